@@ -1,0 +1,32 @@
+#include "core/model/types.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+}
+
+TDateTime ToDateTime(const QDateTime& dt) {
+    const QDateTime local = dt.toLocalTime();
+    const qint64 days = kEpoch.daysTo(local.date());
+    const qint64 ms = local.time().msecsSinceStartOfDay();
+    return double(days) + double(ms) / double(kMsPerDay);
+}
+
+QDateTime FromDateTime(TDateTime t) {
+    if (!std::isfinite(t))
+        return QDateTime(kEpoch, QTime(0, 0));
+    const double whole = std::floor(t);
+    qint64 ms = qint64(std::llround((t - whole) * double(kMsPerDay)));
+    qint64 days = qint64(whole);
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        ++days;
+    }
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+TDateTime NowDateTime() { return ToDateTime(QDateTime::currentDateTime()); }
+

@@ -1,0 +1,99 @@
+#include "platform/dialogs/dialog_service.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+DialogService* g_service = nullptr;
+
+QString buttonText(const DialogService& s, int index, const char* fallback) {
+    const QStringList& t = s.buttonTexts();
+    return index < t.size() && !t[index].isEmpty() ? t[index] : QString::fromUtf8(fallback);
+}
+}  // namespace
+
+DialogService& Dialogs() {
+    static QtDialogService real;
+    return g_service ? *g_service : real;
+}
+
+void SetDialogService(DialogService* service) { g_service = service; }
+
+MsgAnswer QtDialogService::message(const MessageRequest& r) {
+    QMessageBox box;
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    switch (r.icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+    }
+    // Button texts: 0 OK, 1 Cancel, 2 Yes, 3 No.
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    switch (r.buttons) {
+    case MsgButtons::Ok:
+        ok = box.addButton(buttonText(*this, 0, "OK"), QMessageBox::AcceptRole);
+        break;
+    case MsgButtons::OkCancel:
+        ok = box.addButton(buttonText(*this, 0, "OK"), QMessageBox::AcceptRole);
+        cancel = box.addButton(buttonText(*this, 1, "Отмена"), QMessageBox::RejectRole);
+        break;
+    case MsgButtons::YesNo:
+        yes = box.addButton(buttonText(*this, 2, "Да"), QMessageBox::YesRole);
+        no = box.addButton(buttonText(*this, 3, "Нет"), QMessageBox::NoRole);
+        break;
+    case MsgButtons::YesNoCancel:
+        yes = box.addButton(buttonText(*this, 2, "Да"), QMessageBox::YesRole);
+        no = box.addButton(buttonText(*this, 3, "Нет"), QMessageBox::NoRole);
+        cancel = box.addButton(buttonText(*this, 1, "Отмена"), QMessageBox::RejectRole);
+        break;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == nullptr) return MsgAnswer::Closed;
+    if (clicked == ok) return MsgAnswer::Ok;
+    if (clicked == yes) return MsgAnswer::Yes;
+    if (clicked == no) return MsgAnswer::No;
+    if (clicked == cancel) return MsgAnswer::Cancel;
+    return MsgAnswer::Closed;
+}
+
+void QtDialogService::beep(BeepKind) { QApplication::beep(); }
+
+bool QtDialogService::inputQuery(const QString& caption, const QString& prompt, QString& value) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok) value = text;
+    return ok;
+}
+
+bool QtDialogService::passwordQuery(const QString& caption, const QString& prompt, QString& value) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Password, QString(), &ok);
+    if (ok) value = text;
+    return ok;
+}
+
+QString QtDialogService::openFileName(const QString& caption, const QString& startDir, const QString& filter) {
+    return QFileDialog::getOpenFileName(nullptr, caption, startDir, filter);
+}
+
+QString QtDialogService::saveFileName(const QString& caption, const QString& startDir, const QString& filter) {
+    return QFileDialog::getSaveFileName(nullptr, caption, startDir, filter);
+}
+
+QString QtDialogService::directory(const QString& caption, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(nullptr, caption, startDir);
+}
+
+int QtDialogService::exec(QDialog& dialog) { return dialog.exec(); }

@@ -1,0 +1,43 @@
+# Shared by run.sh and test.sh: install what the build needs, configure, build.
+# Sourced, not run.
+set -euo pipefail
+
+KAVIO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KAVIO_BUILD="${KAVIO_BUILD:-$KAVIO_ROOT/build}"
+
+kavio_packages_build=(
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-multimedia-dev libgl-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
+  fonts-dejavu-core fonts-dejavu-extra
+)
+
+kavio_sudo() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages of the list that are not installed yet.
+kavio_install() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    kavio_sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    kavio_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+kavio_build() {
+  local start=$SECONDS
+  if [ ! -f "$KAVIO_BUILD/build.ninja" ]; then
+    cmake -S "$KAVIO_ROOT" -B "$KAVIO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$KAVIO_BUILD" -j "$(nproc)"
+  echo "Build took $((SECONDS - start)) s"
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Kavio in local mode with the
+# build's program folder as its program folder.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+kavio_install "${kavio_packages_build[@]}"
+kavio_build
+cd "$KAVIO_BUILD/bin"
+exec ./Kavio209 "$@"

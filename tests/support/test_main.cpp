@@ -1,0 +1,22 @@
+// Entry point of every test binary: a Qt application object exists for the
+// whole run (widgets on the offscreen platform), then GoogleTest runs.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QLocale>
+#ifdef KAVIO_TEST_GUI
+#include <QApplication>
+#endif
+#include <cstdlib>
+#include <memory>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef KAVIO_TEST_GUI
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    return RUN_ALL_TESTS();
+}
