@@ -46,7 +46,7 @@ function(kavio_test target dir)
   if(KT_GUI)
     target_compile_definitions(${target} PRIVATE KAVIO_TEST_GUI=1)
   endif()
-  target_link_libraries(${target} PRIVATE ${KT_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
+  target_link_libraries(${target} PRIVATE ${KT_LIBS} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

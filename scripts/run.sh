@@ -4,5 +4,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kavio_install "${kavio_packages_build[@]}"
 kavio_build
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: start Kavio from a desktop session (or set DISPLAY)." >&2
+  exit 1
+fi
 cd "$KAVIO_BUILD/bin"
 exec ./Kavio209 "$@"

@@ -1,12 +1,406 @@
 #include "shell/program_main.h"
 
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/model/records_ops.h"
+#include "core/model/types.h"
+#include "core/settings/settings.h"
+#include "core/db/db_common.h"
+#include "core/db/network_start.h"
+#include "core/storage/datafile.h"
+#include "core/storage/historyfile.h"
+#include "core/storage/statefile.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/storage_hooks.h"
+#include "platform/cardreader/card_reader.h"
+#include "platform/dialogs/dialog_service.h"
+#include "hall/table_buttons.h"
+#include "shell/lang/lang.h"
+#include "shell/modes.h"
+#include "shell/kiosk.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/single_instance.h"
+#include "shell/status_bar.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTimer>
+#include <QtEndian>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Runs one optional step of the start-up: its error leaves the defaults in force.
+template <class F>
+void Guarded(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qWarning("start-up step failed: %s", e.what());
+    } catch (...) {
+        qWarning("start-up step failed");
+    }
+}
+
+// The dialog service of the two-process tests: every box goes to stderr and is
+// answered with its first button; prompts are cancelled.
+class StderrDialogService : public DialogService {
+public:
+    MsgAnswer message(const MessageRequest& r) override {
+        std::fprintf(stderr, "KAVIO-MESSAGE%s [%s] %s\n", r.plain ? " plain" : "", qUtf8Printable(r.caption),
+                     qUtf8Printable(r.text));
+        std::fflush(stderr);
+        switch (r.buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel: return MsgAnswer::Ok;
+        default: return MsgAnswer::Yes;
+        }
+    }
+    void beep(BeepKind) override {}
+    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
+    bool passwordQuery(const QString&, const QString&, QString&) override { return false; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString directory(const QString&, const QString&) override { return {}; }
+    int exec(QDialog&) override { return 0; }
+};
+
+// What the data core needs of the main window. The hooks look the window up
+// each time, so they stay safe after it is gone.
+void InstallShellHooks() {
+    DataFileHooks& d = DataFileEnv();
+    d.showInfo = [](const QString& text) { ShowInfo(text); };
+    d.askYesNo = [](const QString& text) { return ConfirmYesNo(text); };
+    d.ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
+    d.stopSyncTimer = [] {
+        if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
+    };
+    d.setSyncInterval = [](int seconds) {
+        if (TAForm1* w = AForm1()) {
+            w->TimerAnalizDB->setInterval(std::max(0, seconds) * 1000);
+            w->Gauge->setMaximum(std::max(0, seconds));
+        }
+    };
+    d.freshDefaults = [] {
+        TAForm1* w = AForm1();
+        if (!w) return;
+        w->move(50, 50);
+        w->resize(800, 670);
+        if (QWidget* pictures = w->findChild<QWidget*>(QStringLiteral("GroupBoxPicList"))) pictures->hide();
+    };
+    d.applyToolPanelMode = [] { ApplyToolPanelMode(); };
+    d.screenSize = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->size() : QSize(1920, 1080);
+    };
+    d.writeLog = [](qint32 code, qint32 tableCode, qint32 objectId, const QString& text, const QString& extra) {
+        WriteLog(code, tableCode, objectId, text, extra);
+    };
+    d.trimEventLog = [] { TrimEventLog(); };
+
+    StorageHooks& h = GetStorageHooks();
+    h.RefreshTimerRunning = [] { return AForm1() && AForm1()->TimerAnalizDB->isActive(); };
+    h.StopRefreshTimer = [] {
+        if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
+    };
+    h.FocusOrderInput = [] { FocusInputField(); };
+}
+
+// A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a
+// terminal) closes the window the normal way, so the files are written.
+volatile std::sig_atomic_t g_stopRequested = 0;
+extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
+
+void StopTimers(TAForm1& w) {
+    for (QTimer* t : {w.Timer1, w.Timer2, w.Timer3, w.TimerAnalizDB, w.Timer_AutVihStolsI, w.Timer_FotoLog,
+                      w.Timer_Bron})
+        t->stop();
+}
+
+}  // namespace
+
+QString ProgramFolder() {
+    const QByteArray env = qgetenv("KAVIO_EXEDIR");
+    if (!env.isEmpty()) return QDir(QString::fromLocal8Bit(env)).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+std::optional<qint32> ReadYazikFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray b = f.read(4);
+    if (b.size() < 4) return std::nullopt;
+    return qFromLittleEndian<qint32>(b.constData());
+}
+
+bool TAForm1::FormCreate() {
+    Settings& s = S();
+    Model& m = M();
+
+    // 1. The report period starts as today.
+    const TDateTime now0 = ServerNow();
+    D().PeriodStart = std::floor(now0);
+    D().PeriodEnd = std::floor(now0) + 1 - 0.00001;
+
+    // 2. The default texts of the check and the reports are the settings'
+    // start values; the data file overwrites them.
+    // 3. Window place and the welcome page (also set in the constructor).
+    move(50, 50);
+    resize(800, 670);
+    PageControl1->setCurrentIndex(PageWelcome);
+
+    // 4, 7, 8, 9. Every list empty, CurBl and CurOB fresh, the function-key
+    // lines, the panel colours and the hall of 301 tables with 10 orders each.
+    ResetModel();
+    // TODO(wiring): the alert windows' sizes (step 5).
+    WorkstationIdHook();
+
+    // 10. Folders.
+    if (P().ExeDir.isEmpty()) SetExeDir(ProgramFolder());
+    QDir().mkpath(P().FotoDir);
+
+    // 11. The language of "yazik.txt", then the one of the data file.
+    qint32 yazik = 0;
+    Guarded([&] {
+        if (auto v = ReadYazikFile()) {
+            yazik = *v;
+            if (yazik >= 0 && yazik <= 15) s.LangIndex = quint8(yazik);
+        }
+    });
+    SetLanguageRoot(this);
+    Guarded([] { ApplyLanguage(); });
+
+    // 12. The data file (in network mode also the database and its reference data).
+    InstallShellHooks();
+    InstallDatabaseLayer();
+    WorkstationIdHook();
+    DataFileLoad loaded = DataFileLoad::FreshDefaults;
+    Guarded([&] { loaded = LoadDataFile(); });
+    if (loaded == DataFileLoad::EndProgram) return false;
+
+    // 13.
+    UpdateZavedFilter();
+    if (s.DbMode != 2) MaxDishIdPlus3();
+
+    // 14. The first staff member is the current worker.
+    if (!m.ListOB.empty()) {
+        const AListOB& first = *m.ListOB.front();
+        m.CurOB->ID = first.ID;
+        m.CurOB->Naim_OB = first.Naim_OB;
+        m.CurOB->Otvets = first.Otvets;
+    }
+
+    // 15.
+    Guarded([] { LoadHistoryFileAtStart(); });
+    // 16. The data file's language.
+    if (s.LangIndex != yazik) Guarded([] { ApplyLanguage(); });
+
+    // 17. One menu for all establishments only in network mode.
+    s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
+    // TODO(wiring): IspEdinMenuStart := IspEdinMenu (model).
+
+    // 18. TODO(wiring): ApplyMenuLanguageToDishes, ApplyMenuLanguageCheckTemplate (menu languages).
+    // 19. TODO(wiring): ReportFontName from ShriftOtch (report output).
+
+    // 20. The report period: the current cash day.
+    const TDateTime now = ServerNow();
+    D().PeriodEnd = std::floor(now) + 1 - 0.00001;
+    D().PeriodStart = std::floor(now) + s.NachRab;
+    if (D().PeriodStart > now) D().PeriodStart -= 1;
+
+    // 21. The camera is not part of this build.
+    // 22. Twelve function-key lines.
+    while (m.ListBlF.size() < size_t(FunctionKeyCount)) {
+        auto line = std::make_unique<AListStolB>();
+        InitOrderLine(*line);
+        m.ListBlF.push_back(std::move(line));
+    }
+
+    // 23.
+    CreateTableButtons();
+    Guarded([] { LoadStateFileAtStart(); });
+    // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
+
+    // 24. Each table shows its first order that holds lines.
+    for (auto& table : m.ListStolK) {
+        for (size_t i = 0; i < table->PLStol.size(); ++i)
+            if (!table->PLStol[i]->PLStol.empty()) {
+                table->PozZak = quint8(i);
+                break;
+            }
+    }
+
+    // 25. Table 0 is current (and selected unless workers log in).
+    SelectStartTable();
+
+    // 26. Report output.
+    (s.VivodEkran ? Print_N : Print_Y)->setChecked(true);
+
+    // 27. Automatic log-out.
+    Timer_AutVihStolsI->setInterval(std::max(0, s.AutVihStolsI) * 1000);
+
+    // 28. TODO(wiring): Kuhn, Barmen, Oficent, Kas from KuhnRoli (kitchen screen).
+
+    // 29. The check counter.
+    if (s.NNomChetaB) {
+        qint32 highest = 0;
+        for (auto& table : m.ListStolK)
+            for (auto& order : table->PLStol) highest = std::max(highest, order->NChek);
+        m.NomCheta = highest;
+    }
+    if (m.NomCheta < 0 || m.NomCheta > 999999) m.NomCheta = 0;
+
+    // 30. Kiosk mode.
+    if (s.BorderIcon) EnterKioskMode();
+
+    // 31. The kitchen closes and marks orders only in network mode.
+    if (s.DbMode != 2) {
+        s.OtmKuh = false;
+        s.ZakrZak = false;
+        s.ZakrZakSoob = false;
+        s.AvtoDobav = true;
+    }
+
+    // 32. TODO(wiring): ApplyInterfaceSettings (settings pages).
+    m.StolChanged = false;
+
+    // 33. TODO(wiring): start folder of the file choosers (special folders).
+    // 34, 35. The card-holder jobs of the day are not part of this build.
+
+    // 36. Look and layout.
+    Guarded([] {
+        LayoutOrderPanel();
+        StatusBarTick();
+    });
+
+    // 37. The start screen.
+    Guarded([this] { EnterStartScreen(); });
+    return true;
+}
+
+void TAForm1::EnterStartScreen() {
+    Settings& s = S();
+    if (s.RabM) {
+        s.WorkMode = s.RabMTip;
+        s.PokPriv = false;
+        for (int i = 0; i <= 3; ++i) ToolBarEx1Items[i]->setEnabled(false);
+        if (s.RabMTip == 1 && !s.ParolZ.isEmpty() && s.IspParolZ) ToolBarEx1Items[3]->setEnabled(true);
+        if (s.RabMTip < ToolBarEx1Items.size()) ToolBarEx1Items[s.RabMTip]->setEnabled(true);
+        if (s.PanelUprvl) setToolPanelRolledUp(true);
+        PanelToolBar1->update();
+    }
+    if (s.PokPriv) return;
+    EnterStartMode();
+}
+
+void TAForm1::FormShowSteps() {
+    // 1.
+    Timer1->start();
+    WriteLog(1, 0, 0, QString(), QString());
+    WorkstationIdHook();
+    // 2.
+    if (S().BorderIcon)
+        EnterKioskMode();
+    else
+        LeaveKioskMode();
+    // 3. The keyboard layout is the desktop's; nothing to remember here.
+    // 4.
+    Guarded([] { ApplyTableHints(); });
+    Guarded([] { ApplyListFonts(); });
+    // 5.
+    if (M().SettingsChanged) SaveDataFile(false);
+    // 6. Only on the first show: the card-reader library (the fiscal-register,
+    // card-terminal and customer-display drivers are not part of this build).
+    if (firstShow_) Guarded([] { LoadMainCardReader(); });
+    // 7.
+    firstShow_ = false;
+    WorkstationIdHook();
+}
+
+bool TAForm1::FormCloseQuery() {
+    SaveDataFile(false);
+    return true;
+}
+
+void TAForm1::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    try {
+        // 1.
+        WriteLog(2, 0, 0, QString(), QString());
+        // 2. The task bar was never hidden; 3. no drivers exist.
+        // 4.
+        StopTimers(*this);
+        // 5.
+        Guarded([] { SaveStateFileAtClose(); });   // sets StolChanged first
+        Guarded([] { FinalNetworkPush(); });
+        // 6.
+        Guarded([] { CloseDatabaseAtExit(); });
+        // 7. The cursor is shown again.
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    } catch (...) {
+    }
+    // 9. The application ends in any case.
+    QCoreApplication::quit();
+}
 
 int ProgramMain(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Kavio 2.09");
-    w.show();
-    return app.exec();
+    SetExeDir(ProgramFolder());
+
+    StderrDialogService logDialogs;
+    if (!qEnvironmentVariableIsEmpty(DialogLogEnv)) SetDialogService(&logDialogs);
+
+    // 1. One copy per program folder.
+    SingleInstance instance(P().ExeDir);
+    if (instance.anotherRuns()) {
+        ShowAlreadyRunning();
+        SetDialogService(nullptr);
+        return 0;
+    }
+
+    // 3. The main window.
+    int code = 0;
+    {
+        TAForm1 form;
+        if (!form.FormCreate()) {
+            SetDialogService(nullptr);
+            return 0;
+        }
+
+        // 4. The index of "yazik.txt" wins over the language of the data file.
+        if (auto v = ReadYazikFile(); v && *v >= 0 && *v <= 15) {
+            S().LangIndex = quint8(*v);
+            ApplyLanguage();
+        }
+
+        // 5. The administrator notice, at every start.
+        ShowAdminNotice();
+
+        // 6. The message loop.
+        std::signal(SIGTERM, OnStopSignal);
+        std::signal(SIGINT, OnStopSignal);
+        QTimer stopWatch;
+        QObject::connect(&stopWatch, &QTimer::timeout, &form, [&form] {
+            if (g_stopRequested) form.close();
+        });
+        stopWatch.start(200);
+        form.show();
+        code = app.exec();
+        form.FormClose();
+    }
+    SetDialogService(nullptr);
+    return code;
 }

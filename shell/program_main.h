@@ -1,3 +1,23 @@
 #pragma once
-// The program's main block.
+// The program's main block and the start-up and shut-down steps of the main
+// window.
+#include <QString>
+#include <optional>
+
+// The program's main block: one copy per program folder, the main window,
+// the language of "yazik.txt", the administrator notice, the message loop.
 int ProgramMain(int argc, char** argv);
+
+// The program folder: the environment variable KAVIO_EXEDIR when set (tests
+// and portable installs), else the folder of the program file.
+QString ProgramFolder();
+
+// The UI-language index of "yazik.txt" in the current folder: the first four
+// bytes as a little-endian 32-bit integer; nothing when the file is missing
+// or shorter.
+std::optional<qint32> ReadYazikFile(const QString& path = QStringLiteral("yazik.txt"));
+
+// Environment variable that makes every message box and prompt of the program
+// be written to stderr and answered with its first button instead of shown:
+// the two-process tests use it, as nothing may wait for a click there.
+inline constexpr const char* DialogLogEnv = "KAVIO_DIALOGS_TO_STDERR";

@@ -1,0 +1,153 @@
+// Saving and loading the compressed files on the UI thread: the container
+// codec on a busy hall's state image and on a 1 MB data image, and the whole
+// state-file save and load.
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/codec/lzss.h"
+#include "core/storage/statefile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const kDishes[] = {"Борщ украинский", "Пельмени домашние", "Салат Цезарь", "Чай чёрный",
+                               "Кофе американо",  "Шашлык из свинины", "Картофель фри", "Сок апельсиновый",
+                               "Блины с икрой",   "Пиво светлое 0,5"};
+
+// 300 tables; every table has three orders of ten lines, as at the height of
+// an evening, and the shift holds 200 checks.
+void FillBusyHall() {
+    ResetModel();
+    ResetSettings();
+    QRandomGenerator g(42);
+    Model& m = M();
+    for (auto& table : m.ListStolK) {
+        table->Prim = g.bounded(4) == 0 ? QStringLiteral("у окна") : QString();
+        for (int o = 0; o < 3; ++o) {
+            AListStol& order = *table->PLStol[size_t(o)];
+            order.Naim_OB = QStringLiteral("Официант %1").arg(g.bounded(12));
+            order.NChek = int(g.bounded(100000));
+            order.Klient = quint8(1 + g.bounded(6));
+            for (int i = 0; i < 10; ++i) {
+                auto line = std::make_unique<AListStolB>();
+                InitOrderLine(*line);
+                const int d = int(g.bounded(10));
+                line->ID = 3 * (d + 1);
+                line->Naim_nBl = QString::fromUtf8(kDishes[d]);
+                line->Kol = 1 + g.bounded(3);
+                line->Cena = 50 + 10 * d;
+                line->EdIzm = QStringLiteral("шт");
+                line->Otvets = quint8(d % 2);
+                line->BilPet = line->Kol;
+                if (g.bounded(5) == 0)
+                    line->Modif = QStringLiteral("без лука");
+                order.PLStol.push_back(std::move(line));
+            }
+        }
+    }
+    for (int k = 0; k < 200; ++k) {
+        auto check = std::make_unique<AListKas>();
+        check->Naim_OB = QStringLiteral("Официант %1").arg(k % 12);
+        check->Dat = 46371 + k / 1000.0;
+        check->NChek = k + 1;
+        check->Summa = 1000 + k;
+        for (int i = 0; i < 5; ++i) {
+            auto line = std::make_unique<AListStolB>();
+            line->Naim_nBl = QString::fromUtf8(kDishes[(k + i) % 10]);
+            line->Cena = 100;
+            check->PLStol.push_back(std::move(line));
+        }
+        m.ListKas.push_back(std::move(check));
+    }
+}
+
+const QByteArray& StateImage() {
+    static const QByteArray image = [] {
+        FillBusyHall();
+        return BuildStateImage();
+    }();
+    return image;
+}
+
+// A data file's image: settings, then catalogues of dishes, staff and card
+// holders; about 1 MB.
+const QByteArray& DataImage() {
+    static const QByteArray image = [] {
+        QRandomGenerator g(7);
+        QByteArray out;
+        while (out.size() < 1024 * 1024) {
+            const QString name = QString::fromUtf8(kDishes[g.bounded(10)]) + QString::number(g.bounded(500));
+            const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+            out.append(char(name.size() * 4)).append('\0').append(utf16).append(QByteArray(2 * name.size() + 2, '\0'));
+            const quint32 price = g.bounded(100000);
+            out.append(reinterpret_cast<const char*>(&price), 4);
+            out.append(QByteArray(int(g.bounded(24)), '\0'));
+            const quint64 phone = 79000000000ull + g.bounded(1000000);
+            out.append(QByteArray::number(phone));
+        }
+        out.truncate(1024 * 1024);
+        return out;
+    }();
+    return image;
+}
+
+void Compress(benchmark::State& state, const QByteArray& image) {
+    QByteArray c;
+    for (auto _ : state) {
+        lzss::Compress(image, c);
+        benchmark::DoNotOptimize(c.data());
+    }
+    state.SetBytesProcessed(state.iterations() * image.size());
+    state.counters["in_KB"] = double(image.size()) / 1024;
+    state.counters["out_KB"] = double(c.size()) / 1024;
+}
+
+void Uncompress(benchmark::State& state, const QByteArray& image) {
+    QByteArray c, d;
+    lzss::Compress(image, c);
+    for (auto _ : state) {
+        lzss::Uncompress(c, d);
+        benchmark::DoNotOptimize(d.data());
+    }
+    state.SetBytesProcessed(state.iterations() * image.size());
+}
+
+void BM_CompressStateImage(benchmark::State& s) { Compress(s, StateImage()); }
+void BM_UncompressStateImage(benchmark::State& s) { Uncompress(s, StateImage()); }
+void BM_CompressDataImage1MB(benchmark::State& s) { Compress(s, DataImage()); }
+void BM_UncompressDataImage1MB(benchmark::State& s) { Uncompress(s, DataImage()); }
+
+void BM_SaveStateFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillBusyHall();
+    for (auto _ : state) {
+        M().StolChanged = true;
+        SaveStateFile();
+    }
+}
+
+void BM_LoadStateFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillBusyHall();
+    M().StolChanged = true;
+    SaveStateFile();
+    for (auto _ : state)
+        LoadStateFile();
+}
+
+} // namespace
+
+BENCHMARK(BM_CompressStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UncompressStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressDataImage1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UncompressDataImage1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStateFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,228 @@
+#include "core/db/db_common.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+#include <QTimer>
+#include <QPointer>
+
+namespace {
+
+struct Hooks {
+    std::function<void()> syncTick;
+    std::function<bool(qint32, qint32)> orderLock;
+    std::function<void(qint32, TDateTime)> orderSaved;
+    QPointer<QTimer> timer;
+};
+
+Hooks& H() {
+    static Hooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+DbGlobals& DBG() {
+    static DbGlobals globals;
+    return globals;
+}
+
+void ResetDbGlobals() {
+    DBG() = DbGlobals{};
+    H() = Hooks{};
+}
+
+void UpdateZavedFilter() {
+    DBG().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(S().CurZavedId);
+}
+
+bool IsNetworkMode() { return S().DbMode == 2; }
+
+TDateTime ServerNow() {
+    if (!IsNetworkMode() || S().ServerHost == QLatin1String("127.0.0.1"))
+        return NowDateTime();
+    try {
+        if (!IsDatabaseOpen())
+            return NowDateTime();
+        DbQuery q(QStringLiteral("select current_timestamp from RDB$DATABASE"));
+        if (!q.execFirst())
+            return NowDateTime();
+        const QDateTime t = q.field(QStringLiteral("CURRENT_TIMESTAMP")).toDateTime();
+        q.finish();
+        if (!t.isValid())
+            return NowDateTime();
+        return ToDateTime(t);
+    } catch (...) {
+        return NowDateTime();
+    }
+}
+
+void StampChange(const QString& column, TDateTime time) {
+    if (column != QLatin1String("DATTU") && column != QLatin1String("DATDK") && column != QLatin1String("DAT"))
+        throw DbError(QStringLiteral("Unknown change stamp column ") + column);
+    DbExec(QStringLiteral("update or insert into IZMEN (ID, ") + column + QStringLiteral(") values (") +
+           SqlInt(S().CurZavedId) + QStringLiteral(", ") + SqlReal(time) + QStringLiteral(") matching (ID)"));
+}
+
+void StampChangeNow(const QString& column) { StampChange(column, ServerNow()); }
+
+QString SanitizeSqlText(const QString& text) {
+    QString out = text.trimmed();
+    out.remove(u'\'');
+    if (IsNetworkMode())
+        out.remove(u'!');
+    return out;
+}
+
+QString EstablishmentFilter() {
+    if (S().IspEdinMenu)
+        return QStringLiteral(" ");
+    return QStringLiteral(" ") + DBG().ZavedFilterSql + QStringLiteral(" and ");
+}
+
+QString EstablishmentIdFilter() {
+    if (S().EdinBDDK)
+        return QStringLiteral(" ");
+    return QStringLiteral(" ID_ZAVED=") + QString::number(S().CurZavedId) + QStringLiteral(" and ");
+}
+
+bool IsNetworkSync() {
+    if (!IsNetworkMode())
+        return false;
+    const Settings& s = S();
+    return (s.WorkMode == 1 && s.AvtoDobav) || (s.WorkMode == 2 && s.AvtoObovK);
+}
+
+void SetSyncTickHook(std::function<void()> hook) { H().syncTick = std::move(hook); }
+
+void RunSyncTick() {
+    if (H().syncTick)
+        H().syncTick();
+}
+
+void SyncIfNetworked() {
+    if (IsNetworkMode() && S().AvtoDobav)
+        RunSyncTick();
+}
+
+void SetRefreshTimer(QTimer* timer) { H().timer = timer; }
+QTimer* RefreshTimer() { return H().timer.data(); }
+
+void StopRefreshTimer() {
+    if (QTimer* t = RefreshTimer())
+        t->stop();
+}
+
+void RestartRefreshTimer() {
+    QTimer* t = RefreshTimer();
+    if (!t)
+        return;
+    // A QTimer with interval 0 would fire without pause.
+    if (IsNetworkSync() && t->interval() > 0)
+        t->start();
+    else
+        t->stop();
+}
+
+bool RefreshTimerRunning() {
+    QTimer* t = RefreshTimer();
+    return t && t->isActive();
+}
+
+void RefreshTimerTick() {
+    StopRefreshTimer();
+    struct Restart {
+        ~Restart() { RestartRefreshTimer(); }
+    } restart;
+    RunSyncTick();
+}
+
+qint32 GetOrderDbId(qint32 table, qint32 order) {
+    DbQuery q(QStringLiteral("select ID from STOL where ") + DBG().ZavedFilterSql + QStringLiteral(" and NOM=") +
+              SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
+              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) order by ID"));
+    AListStolK* stolK = nullptr;
+    StolBList* plZak = nullptr;
+    AListStol* zakaz = nullptr;
+    StolList* plStol = nullptr;
+    const qint32 own = LocateOrder(table, order, stolK, plZak, zakaz, plStol) && zakaz ? zakaz->IDZAK : 0;
+    qint32 first = 0;
+    q.exec();
+    while (q.next()) {
+        const qint32 id = q.intField(QStringLiteral("ID"));
+        if (first == 0)
+            first = id;
+        if (own > 0 && id == own)
+            return own;
+    }
+    return first;
+}
+
+qint32 GetKitchenOrderDbId(qint32 table, qint32 order, qint32 establishment) {
+    QString sql = QStringLiteral("select ID from STOL where ID_ZAV=") + SqlInt(establishment) +
+                  QStringLiteral(" and NOM=") + SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
+                  QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)");
+    if (S().ZakRZakK != 0)
+        sql += QStringLiteral(" and (DAT_CHEK is null)");
+    sql += QStringLiteral(" order by ID");
+    DbQuery q(sql);
+    q.execFirst();
+    return q.intField(QStringLiteral("ID"));
+}
+
+void SetOrderLockHook(std::function<bool(qint32, qint32)> hook) { H().orderLock = std::move(hook); }
+bool OrderLockHook(qint32 table, qint32 order) { return H().orderLock ? H().orderLock(table, order) : false; }
+void SetOrderSavedHook(std::function<void(qint32, TDateTime)> hook) { H().orderSaved = std::move(hook); }
+void OrderSavedHook(qint32 key, TDateTime time) {
+    if (H().orderSaved)
+        H().orderSaved(key, time);
+}
+
+QString WorkstationName() {
+    QString name = QSysInfo::machineHostName().trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("workstation");
+    return name.left(100);
+}
+
+void WorkstationIdHook() {
+    if (!IsNetworkMode() || DBG().CompId > 0 || !IsDatabaseOpen())
+        return;
+    const QString name = WorkstationName();
+    // Two workstations starting at once may both try to insert the same
+    // name; the unique name makes one of them fail, and it then finds the row.
+    for (int attempt = 0; attempt < 2 && DBG().CompId <= 0; ++attempt) {
+        try {
+            DbQuery q(QStringLiteral("update or insert into COMPI (NAMECOMP, VERS) values (:f0, :f1) "
+                                     "matching (NAMECOMP) returning ID"));
+            q.setText(0, name);
+            q.setInt(1, kProgramVersionNumber);
+            q.exec();
+            const qint32 id = q.intField(QStringLiteral("ID"));
+            q.finish();
+            if (id > 0)
+                DBG().CompId = id;
+        } catch (const DbError&) {
+        }
+    }
+}
+
+void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId, const QString& text) {
+    DbQuery q(QStringLiteral("insert into LOG (VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM, PRIM) "
+                             "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7)"));
+    q.setReal(0, time);
+    q.setInt(1, S().CurZavedId);
+    q.setInt(2, DBG().CompId);
+    q.setInt(3, kProgramVersionNumber);
+    q.setInt(4, code);
+    q.setInt(5, tableCode);
+    q.setInt(6, objectId);
+    q.setTextIfNotEmpty(7, text.left(256));
+    q.exec();
+    q.finish();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The shared operations of network mode: the server clock, change stamps,
+// text cleaning, the establishment filters, the refresh switch and its timer,
+// the order look-ups and the workstation's number.
+#include "core/model/types.h"
+
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+
+// Globals of the database side of the program.
+struct DbGlobals {
+    qint32 CompId = 0;                    // this workstation's number (COMPI.ID); 0 until known
+    QString ZavedFilterSql = QStringLiteral("ID_ZAV=1");
+    TDateTime RefStamp = 0;               // last full reference load
+    TDateTime MenuStamp = 0;              // menu loaded up to this time
+    TDateTime CardStamp = 0;              // card holders loaded up to this time
+};
+
+DbGlobals& DBG();
+// Every value back to its start, the hooks emptied and the refresh timer
+// forgotten (tests).
+void ResetDbGlobals();
+
+// The program's version number as COMPI.VERS and LOG.VERS hold it.
+inline constexpr qint32 kProgramVersionNumber = 209;
+
+// ZavedFilterSql := "ID_ZAV=" + CurZavedId.
+void UpdateZavedFilter();
+
+// Network mode: DbMode is 2.
+bool IsNetworkMode();
+
+// The time for every stamp the system stores: the workstation clock outside
+// network mode or when ServerHost is exactly "127.0.0.1", else the server's
+// current_timestamp; any error gives the workstation clock. Never throws.
+TDateTime ServerNow();
+
+// Announces a change to the other workstations: `time` into the column
+// (DATTU, DATDK or DAT; any other name throws DbError) of the establishment's
+// IZMEN row. Errors reach the caller.
+void StampChange(const QString& column, TDateTime time);
+// StampChange with the server time.
+void StampChangeNow(const QString& column);
+
+// The form in which user text goes into the database or the data file: blanks
+// trimmed, apostrophes removed, in network mode "!" removed too.
+QString SanitizeSqlText(const QString& text);
+
+// Condition fragments placed between "where" and the rest of a condition.
+// EstablishmentFilter: " " with IspEdinMenu on, else " ID_ZAV=<id> and ".
+// EstablishmentIdFilter: " " with EdinBDDK on, else " ID_ZAVED=<id> and ".
+QString EstablishmentFilter();
+QString EstablishmentIdFilter();
+
+// Whether the network refresh timer runs on the current screen: network mode
+// and either the hall (WorkMode 1) with AvtoDobav or the kitchen (WorkMode 2)
+// with AvtoObovK.
+bool IsNetworkSync();
+
+// The refresh itself (SyncTick) belongs to the synchronisation module, which
+// installs it here.
+void SetSyncTickHook(std::function<void()> hook);
+void RunSyncTick();
+// After a change of orders: one refresh when network mode and AvtoDobav are on.
+void SyncIfNetworked();
+
+// The refresh timer TimerAnalizDB (owned by the main window, registered here).
+void SetRefreshTimer(QTimer* timer);
+QTimer* RefreshTimer();
+void StopRefreshTimer();
+// Starts the timer exactly when IsNetworkSync is true and its interval is
+// above 0; stops it otherwise.
+void RestartRefreshTimer();
+bool RefreshTimerRunning();
+// The timer's handler: off, one refresh, on again by the rule above (also
+// when the refresh fails).
+void RefreshTimerTick();
+
+// The key of the open STOL row of that order of the current establishment
+// (NOM = table, ZAK = order, UDAL_DT and DAT_OPL NULL), or 0. When several
+// rows qualify, the order's own key wins, else the oldest. Errors reach the
+// caller.
+qint32 GetOrderDbId(qint32 table, qint32 order);
+// The key of the STOL row of that order while it belongs on the kitchen
+// screen (open and, when ZakRZakK is not 0, its bill not printed), or 0.
+qint32 GetKitchenOrderDbId(qint32 table, qint32 order, qint32 establishment);
+
+// True: the order must not be changed now. Default: false.
+void SetOrderLockHook(std::function<bool(qint32 table, qint32 order)> hook);
+bool OrderLockHook(qint32 table, qint32 order);
+// Called after an existing order was rewritten, inside its transaction.
+void SetOrderSavedHook(std::function<void(qint32 key, TDateTime time)> hook);
+void OrderSavedHook(qint32 key, TDateTime time);
+
+// Network mode, CompId not above 0, connection open: finds or creates this
+// workstation's COMPI row (computer name, version) and sets CompId. Errors are
+// swallowed (CompId stays 0 and the next call tries again).
+void WorkstationIdHook();
+// The computer name used for COMPI.NAMECOMP.
+QString WorkstationName();
+
+// Network mode: one event as a LOG row (time, establishment, workstation,
+// version, code, table code, object, text). Errors reach the caller.
+void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId, const QString& text);

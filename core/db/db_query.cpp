@@ -1,0 +1,268 @@
+#include "core/db/db_query.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+QString SqlReal(double x) {
+    if (!std::isfinite(x))
+        return QStringLiteral("0");
+    // QString::number always uses the C locale.
+    return QString::number(x, 'g', QLocale::FloatingPointShortest);
+}
+
+QString SqlInt(qint64 x) { return QString::number(x); }
+
+namespace {
+
+QString ErrorText(const QSqlError& e, const QString& sql) {
+    QString text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("database error");
+    return text + QStringLiteral(" [") + sql.left(300) + u']';
+}
+
+// The highest ":fN" of the text, plus one.
+int CountParams(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral(":f(\\d+)\\b"));
+    int count = 0;
+    auto it = re.globalMatch(sql);
+    while (it.hasNext()) {
+        const int n = it.next().captured(1).toInt();
+        count = std::max(count, n + 1);
+    }
+    return count;
+}
+
+bool HasReturning(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("\\breturning\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+} // namespace
+
+DbQuery::DbQuery(const QString& sql) : DbQuery(sql, QString::fromLatin1(kKavioConnection)) {}
+
+DbQuery::DbQuery(const QString& sql, const QString& connectionName)
+    : sql_(sql), connection_(connectionName) {
+    if (connection_ == QLatin1String(kKavioConnection))
+        KavioDb();
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']');
+    q_ = std::make_unique<QSqlQuery>(db);
+    q_->setForwardOnly(true);
+    if (!q_->prepare(sql_))
+        throw DbError(ErrorText(q_->lastError(), sql_));
+    paramCount_ = CountParams(sql_);
+    for (int i = 0; i < paramCount_; ++i)
+        setNull(i);
+}
+
+DbQuery::~DbQuery() {
+    try {
+        finish();
+    } catch (...) {
+    }
+}
+
+void DbQuery::bind(int index, const QVariant& value) {
+    if (!q_)
+        throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
+    q_->bindValue(QStringLiteral(":f") + QString::number(index), value);
+}
+
+void DbQuery::setInt(int index, qint64 value) {
+    if (value >= INT32_MIN && value <= INT32_MAX)
+        bind(index, QVariant(qint32(value)));
+    else
+        bind(index, QVariant(value));
+}
+void DbQuery::setReal(int index, double value) { bind(index, QVariant(std::isfinite(value) ? value : 0.0)); }
+void DbQuery::setText(int index, const QString& value) { bind(index, QVariant(value)); }
+void DbQuery::setBlob(int index, const QByteArray& value) { bind(index, QVariant(value)); }
+void DbQuery::setNull(int index) { bind(index, QVariant()); }
+
+void DbQuery::setIntIfPositive(int index, qint64 value) {
+    if (value > 0)
+        setInt(index, value);
+}
+void DbQuery::setIntIfNonZero(int index, qint64 value) {
+    if (value != 0)
+        setInt(index, value);
+}
+void DbQuery::setMoney(int index, double value) {
+    if (value >= 0.01)
+        setReal(index, value);
+}
+void DbQuery::setQty(int index, double value) {
+    if (value >= 0.001)
+        setReal(index, value);
+}
+void DbQuery::setTime(int index, TDateTime value) {
+    if (value > 9999)
+        setReal(index, value);
+}
+void DbQuery::setFlag(int index, bool value) {
+    if (value)
+        setInt(index, 1);
+}
+void DbQuery::setTextIfNotEmpty(int index, const QString& value) {
+    if (!value.isEmpty())
+        setText(index, value);
+}
+
+void DbQuery::exec() {
+    if (!q_)
+        throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
+    onRow_ = false;
+    // The driver commits a statement that returns a row only when its cursor
+    // goes away; a RETURNING write outside the order transaction gets a
+    // transaction of its own, committed by finish(), so its row and its key
+    // are committed together.
+    if (HasReturning(sql_) && connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction() &&
+        !ownTransaction_) {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (!db.transaction())
+            throw DbError(ErrorText(db.lastError(), sql_));
+        ownTransaction_ = true;
+    }
+    if (!q_->exec()) {
+        const QString text = ErrorText(q_->lastError(), sql_);
+        if (ownTransaction_) {
+            ownTransaction_ = false;
+            q_.reset();
+            QSqlDatabase::database(connection_, false).rollback();
+        }
+        throw DbError(text);
+    }
+    rowsAffected_ = q_->isSelect() ? 0 : q_->numRowsAffected();
+    record_ = std::make_unique<QSqlRecord>(q_->record());
+    if (q_->isSelect())
+        onRow_ = q_->next();
+    if (q_->isSelect() && !onRow_ && q_->lastError().isValid())
+        throw DbError(ErrorText(q_->lastError(), sql_));
+    firstPending_ = onRow_;
+}
+
+bool DbQuery::next() {
+    if (!q_)
+        return false;
+    if (firstPending_) {
+        firstPending_ = false;
+        return onRow_;
+    }
+    onRow_ = q_->next();
+    if (!onRow_ && q_->lastError().isValid())
+        throw DbError(ErrorText(q_->lastError(), sql_));
+    return onRow_;
+}
+
+bool DbQuery::execFirst() {
+    exec();
+    firstPending_ = false;
+    return onRow_;
+}
+
+QVariant DbQuery::rawField(const QString& name) const {
+    if (!q_ || !onRow_ || !record_)
+        return {};
+    const int i = record_->indexOf(name);
+    if (i < 0)
+        return {};
+    return q_->value(i);
+}
+
+bool DbQuery::hasField(const QString& name) const {
+    return record_ && record_->indexOf(name) >= 0;
+}
+
+bool DbQuery::isNull(const QString& name) const {
+    const QVariant v = rawField(name);
+    return !v.isValid() || v.isNull();
+}
+
+qint64 DbQuery::int64Field(const QString& name) const {
+    const QVariant v = rawField(name);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? qint64(std::trunc(d)) : 0;
+    }
+    return v.toLongLong();
+}
+
+qint32 DbQuery::intField(const QString& name) const {
+    const qint64 v = int64Field(name);
+    return qint32(std::clamp<qint64>(v, INT32_MIN, INT32_MAX));
+}
+
+double DbQuery::realField(const QString& name) const {
+    const QVariant v = rawField(name);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    const double d = v.toDouble();
+    return std::isfinite(d) ? d : 0;
+}
+
+QString DbQuery::textField(const QString& name) const {
+    const QVariant v = rawField(name);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+QByteArray DbQuery::blobField(const QString& name) const {
+    const QVariant v = rawField(name);
+    if (!v.isValid() || v.isNull())
+        return {};
+    return v.toByteArray();
+}
+
+QVariant DbQuery::field(const QString& name) const { return rawField(name); }
+
+int DbQuery::rowsAffected() const { return rowsAffected_; }
+
+void DbQuery::finish() {
+    onRow_ = false;
+    firstPending_ = false;
+    record_.reset();
+    if (q_) {
+        q_->finish();
+        q_.reset(); // the driver commits a statement's own transaction here
+    }
+    if (ownTransaction_) {
+        ownTransaction_ = false;
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (!db.commit()) {
+            const QString text = ErrorText(db.lastError(), sql_);
+            db.rollback();
+            throw DbError(text);
+        }
+    }
+}
+
+void DbExec(const QString& sql) {
+    DbQuery q(sql);
+    q.exec();
+    q.finish();
+}
+
+int DbExecCount(const QString& sql) {
+    DbQuery q(sql);
+    q.exec();
+    const int n = q.rowsAffected();
+    q.finish();
+    return n;
+}

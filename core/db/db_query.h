@@ -1,0 +1,103 @@
+#pragma once
+// One statement on the program's connection, built by the convention every
+// writer follows: keys, counts and indexes go into the text as decimal
+// integers and day numbers and other reals with a dot (SqlReal); user texts
+// and every value that may have to be NULL go as positional parameters ":f0",
+// ":f1", ... in column order. A parameter that is not set is NULL; the set...If
+// forms set a value only above its threshold, which is how the NULL rule of
+// the schema is met.
+//
+// The query is finished (its cursor closed and, outside the explicit
+// transaction, its work committed) by finish() or the destructor, so the next
+// statement always sees it. Every failure throws DbError.
+#include "core/db/db_connection.h"
+#include "core/model/types.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlQuery;
+class QSqlRecord;
+
+// A real as SQL text: a dot, the C locale, the shortest text that reads back
+// as the same double ("45640.53", "0.1", "1e-05").
+QString SqlReal(double x);
+// An integer as SQL text.
+QString SqlInt(qint64 x);
+
+class DbQuery {
+public:
+    // Prepares `sql` on the program's connection (or the named one).
+    explicit DbQuery(const QString& sql);
+    DbQuery(const QString& sql, const QString& connectionName);
+    ~DbQuery();
+    DbQuery(const DbQuery&) = delete;
+    DbQuery& operator=(const DbQuery&) = delete;
+
+    // Parameters by index (":f<index>").
+    void setInt(int index, qint64 value);
+    void setReal(int index, double value);
+    void setText(int index, const QString& value);
+    void setBlob(int index, const QByteArray& value);
+    void setNull(int index);
+
+    // The NULL rule: the value is set only when it passes its threshold.
+    void setIntIfPositive(int index, qint64 value);   // > 0 (keys, codes, counts)
+    void setIntIfNonZero(int index, qint64 value);    // != 0 (percents, roles, bits)
+    void setMoney(int index, double value);           // >= 0.01
+    void setQty(int index, double value);             // >= 0.001
+    void setTime(int index, TDateTime value);         // > 9999 (a day number)
+    void setFlag(int index, bool value);              // 1, or NULL when false
+    void setTextIfNotEmpty(int index, const QString& value);
+
+    // Runs the statement. For a statement with RETURNING the returned row is
+    // then the current row; on the program's connection outside the explicit
+    // transaction it runs in a transaction of its own that finish() commits
+    // (on another connection the caller opens one).
+    void exec();
+    // Moves to the next row of a read; false at the end.
+    bool next();
+    // exec(), then the first row; false when there is none (the fields then
+    // read as 0 or the empty text).
+    bool execFirst();
+
+    // Fields of the current row by name (case-insensitive; with a name twice
+    // in the select list, the first). NULL, a missing row or a missing column
+    // read as 0, the empty text or an empty array.
+    bool hasField(const QString& name) const;
+    bool isNull(const QString& name) const;
+    qint32 intField(const QString& name) const;
+    qint64 int64Field(const QString& name) const;
+    double realField(const QString& name) const;
+    QString textField(const QString& name) const;
+    QByteArray blobField(const QString& name) const;
+    QVariant field(const QString& name) const;
+
+    // The number of rows a write changed.
+    int rowsAffected() const;
+
+    // Closes the cursor and commits the statement's own work.
+    void finish();
+
+private:
+    QVariant rawField(const QString& name) const;
+    void bind(int index, const QVariant& value);
+
+    QString sql_;
+    QString connection_;
+    std::unique_ptr<QSqlQuery> q_;
+    bool onRow_ = false;
+    bool firstPending_ = false;   // exec() already stands on the first row
+    int rowsAffected_ = 0;
+    std::unique_ptr<QSqlRecord> record_;
+    bool ownTransaction_ = false; // a RETURNING write outside the explicit transaction
+    int paramCount_ = 0;
+};
+
+// Executes one write (no parameters) and finishes it.
+void DbExec(const QString& sql);
+// The number of rows a write changed.
+int DbExecCount(const QString& sql);

@@ -1,0 +1,66 @@
+#include "core/db/network_start.h"
+
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/reference_db.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/storage_hooks.h"
+
+#include <memory>
+
+bool DbNetworkLoad::Connect() {
+    try {
+        CloseDatabase();
+        return ReconnectDatabaseFromSettings();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool DbNetworkLoad::EstablishmentExists(qint32 id) {
+    try {
+        return ::EstablishmentExists(id);
+    } catch (...) {
+        return false;
+    }
+}
+
+void DbNetworkLoad::LoadReferenceData() {
+    // A failed catalogue keeps what it had; start-up goes on in any case.
+    ::LoadReferenceData(true, true);
+}
+
+TDateTime DbNetworkLoad::ServerNow() { return ::ServerNow(); }
+
+void InstallDatabaseLayer() {
+    SetNetworkLoad(std::make_unique<DbNetworkLoad>());
+    StorageHooks& h = GetStorageHooks();
+    h.ServerNow = [] { return ::ServerNow(); };
+    h.RefreshTimerRunning = [] { return RefreshTimerRunning(); };
+    h.StopRefreshTimer = [] { StopRefreshTimer(); };
+    h.WriteLogRow = [](const EventLogEntry& e) {
+        if (IsNetworkMode() && IsDatabaseOpen())
+            InsertLogRow(e.Time, e.Code, e.TableCode, e.ObjectId, e.Text);
+    };
+    DataFileHooks& d = DataFileEnv();
+    if (!d.stopSyncTimer)
+        d.stopSyncTimer = [] { StopRefreshTimer(); };
+    if (!d.resumeSyncTimer)
+        d.resumeSyncTimer = [] { RestartRefreshTimer(); };
+}
+
+void FinalNetworkPush() {
+    if (!IsNetworkMode())
+        return;
+    try {
+        S().WorkMode = 1;
+        RunSyncTick();
+    } catch (...) {
+    }
+}
+
+void CloseDatabaseAtExit() {
+    StopRefreshTimer();
+    CloseDatabase();
+}

@@ -1,0 +1,370 @@
+#include "core/db/order_db.h"
+
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/text/numbers.h"
+
+#include <QDebug>
+
+namespace {
+
+std::function<std::optional<PanelWorker>()>& PanelWorkerHook() {
+    static std::function<std::optional<PanelWorker>()> hook;
+    return hook;
+}
+
+// The line columns of STOLB and STOLBARH, in parameter order.
+const QString kLineColumns = QStringLiteral(
+    "(ID_STOL, DAT_IZM, DAT_OTM, POZ, ID_BL, KOLR, PORC, CENA, PRIM, OTV, OTVKUH, NOTSKID, POSTSKID, "
+    "IDMOD, CENAZAKUP, KOLBR, GOTBL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, "
+    ":f11, :f12, :f13, :f14, :f15, :f16)");
+
+// Worker of the order (step 2 of the save). False: the order is not written.
+bool ApplyWorker(qint32 table, qint32 order, AListStol& zakaz) {
+    const Settings& s = S();
+    if (!s.IspDanBO) {
+        zakaz.Naim_OB.clear();
+        zakaz.ID_OB = 0;
+        zakaz.Otvets = 0;
+        return true;
+    }
+    // The panel shows the current order only: its choice belongs to that
+    // order and never to the other orders a refresh writes.
+    const Model& m = M();
+    if (table == m.CurStol && order == m.CurZak && PanelWorkerHook()) {
+        if (const std::optional<PanelWorker> w = PanelWorkerHook()()) {
+            zakaz.Naim_OB = w->name.trimmed();
+            zakaz.Otvets = w->role;
+        }
+    }
+    const QString name = zakaz.Naim_OB.trimmed();
+    if (name.isEmpty())
+        return false;
+    for (const auto& ob : m.ListOB) {
+        if (ob && ob->Naim_OB.trimmed() == name) {
+            zakaz.ID_OB = ob->ID;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook) {
+    PanelWorkerHook() = std::move(hook);
+}
+
+bool LineFullyReady(const AListStolB& line) { return line.Kol - line.GotBl < 0.001; }
+
+OrderTotals ComputeOrderTotals(const AListStol& order) {
+    const Settings& s = S();
+    OrderTotals t;
+    for (const auto& line : order.PLStol) {
+        if (!line)
+            continue;
+        const double lineSum = RoundMoney(line->Cena * line->Kol);
+        t.Sum = RoundMoney(t.Sum + lineSum);
+        t.Discounted = RoundMoney(t.Discounted + LineSumWithDiscount(*line, order.Skidka));
+        if (((line->Prim & 2) != 0 && s.NadbObslu_NV) || line->NotSkid)
+            t.Excluded = RoundMoney(t.Excluded + lineSum);
+    }
+    t.Discount = RoundMoney(t.Sum - t.Discounted);
+    if (!s.NadbObsluz && RoundMoney(order.Obsluz) == 0) {
+        t.Service = 0;
+        t.Total = t.Discounted;
+        return t;
+    }
+    double service = 0;
+    if (!s.NadbObsluz || order.IzmObsl) {
+        service = order.Obsluz;
+    } else {
+        switch (s.NadbRub) {
+        case 0:
+            service = s.NadbObsluzVel;
+            break;
+        case 1:
+            service = s.NadbObsluzVel / 100.0 * (s.MetdRashObs ? t.Sum - t.Excluded : t.Discounted - t.Excluded);
+            break;
+        case 2:
+            service = s.NadbObsluzVel * order.Klient;
+            break;
+        default:
+            service = 0;
+        }
+    }
+    if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
+        service = 0;
+    t.Service = RoundMoney(service);
+    t.Total = RoundMoney(t.Discounted + t.Service);
+    return t;
+}
+
+QString OrderLineWhere(const AListStolB& line, qint32 orderKey, bool withPosition, qint32 position) {
+    QString w = QStringLiteral(" where ID_STOL=") + SqlInt(orderKey) + QStringLiteral(" and ID_BL=") + SqlInt(line.ID);
+    if (line.IDModif <= 0)
+        w += QStringLiteral(" and (IDMOD=0 or (IDMOD is null))");
+    else
+        w += QStringLiteral(" and IDMOD=") + SqlInt(line.IDModif);
+    if (line.Prim != 0)
+        w += QStringLiteral(" and PRIM=") + SqlInt(line.Prim);
+    else
+        w += QStringLiteral(" and (PRIM=0 or (PRIM is null))");
+    if (withPosition)
+        w += QStringLiteral(" and POZ=") + SqlInt(position);
+    return w;
+}
+
+void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 position) {
+    if (!LineFullyReady(line))
+        line.DAT_OTM = 0;
+    const QString table = mode >= 10 ? QStringLiteral("STOLBARH") : QStringLiteral("STOLB");
+    DbQuery q(QStringLiteral("insert into ") + table + u' ' + kLineColumns);
+    q.setInt(0, orderKey);
+    q.setReal(1, line.DAT_IZM);
+    q.setTime(2, line.DAT_OTM);
+    q.setInt(3, position);
+    q.setInt(4, line.ID);
+    q.setReal(5, line.Kol);
+    q.setQty(6, line.Porc);
+    q.setReal(7, line.Cena);
+    q.setIntIfNonZero(8, line.Prim);
+    q.setIntIfNonZero(9, line.Otvets);
+    q.setIntIfPositive(10, line.OtvKuh);
+    q.setFlag(11, line.NotSkid);
+    q.setIntIfNonZero(12, line.PostSkid);
+    q.setIntIfPositive(13, line.IDModif);
+    q.setMoney(14, line.CenaKalk);
+    if (mode < 12) {
+        q.setQty(15, line.BilPet);
+        q.setQty(16, line.GotBl);
+    }
+    q.exec();
+    q.finish();
+}
+
+void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey) {
+    if (table != QLatin1String("STOLB") && table != QLatin1String("STOLBARH"))
+        throw DbError(QStringLiteral("Unknown order-line table ") + table);
+    FreeRecordList(lines);
+    const QString& t = table;
+    DbQuery q(QStringLiteral("select ") + t + QStringLiteral(".*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from ") +
+              t + QStringLiteral(" left join BLUDO on ") + t + QStringLiteral(".ID_BL=BLUDO.ID left join EDIZM on "
+              "BLUDO.EDIZM=EDIZM.IDED left join MODIFT on ") + t + QStringLiteral(".IDMOD=MODIFT.ID where ") + t +
+              QStringLiteral(".ID_STOL=") + SqlInt(orderKey) + QStringLiteral(" order by ") + t + QStringLiteral(".POZ"));
+    q.exec();
+    while (q.next()) {
+        auto line = std::make_unique<AListStolB>();
+        InitOrderLine(*line);
+        line->DAT_IZM = q.realField(QStringLiteral("DAT_IZM"));
+        line->DAT_OTM = q.realField(QStringLiteral("DAT_OTM"));
+        line->ID = q.intField(QStringLiteral("ID_BL"));
+        line->Naim = q.textField(QStringLiteral("NAZVA"));
+        line->Naim_nBl = line->Naim;
+        line->Porc = q.realField(QStringLiteral("PORC")); // the line's own portion comes first
+        line->EdIzm = q.textField(QStringLiteral("NAME"));
+        line->Kol = q.realField(QStringLiteral("KOLR"));
+        line->Cena = RoundMoney(q.realField(QStringLiteral("CENA")));
+        line->CenaKalk = Round2(q.realField(QStringLiteral("CENAZAKUP")));
+        line->Otvets = quint8(std::clamp(q.intField(QStringLiteral("OTV")), 0, 255));
+        line->OtvKuh = q.intField(QStringLiteral("OTVKUH"));
+        line->Prim = quint8(std::clamp(q.intField(QStringLiteral("PRIM")), 0, 255));
+        line->Modif = q.textField(QStringLiteral("MODIF"));
+        line->IDModif = q.intField(QStringLiteral("IDMOD"));
+        line->BilPet = q.realField(QStringLiteral("KOLBR"));
+        line->GotBl = q.realField(QStringLiteral("GOTBL"));
+        line->NotSkid = q.intField(QStringLiteral("NOTSKID")) == 1;
+        line->PostSkid = quint8(std::clamp(q.intField(QStringLiteral("POSTSKID")), 0, 100));
+        if (!LineFullyReady(*line))
+            line->DAT_OTM = 0;
+        lines.push_back(std::move(line));
+    }
+    q.finish();
+}
+
+AListKuhn* FindKitchenOrder(qint32 table, qint32 order, qint32 establishment) {
+    for (const auto& k : M().ListKuhn)
+        if (k && k->Stol == table && k->Zakaz == order && k->ID_ZAV == establishment)
+            return k.get();
+    return nullptr;
+}
+
+namespace {
+
+// Step 7: the stored order K is rewritten. False: the stored one is as new or
+// newer (nothing written).
+bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime saveTime) {
+    const Settings& s = S();
+    {
+        DbQuery q(QStringLiteral("select DAT_IZM from STOL where ID=") + SqlInt(key));
+        q.execFirst();
+        const TDateTime stored = q.realField(QStringLiteral("DAT_IZM"));
+        q.finish();
+        if (stored >= zakaz.DAT_IZM)
+            return false;
+    }
+    {
+        // Every column the order holds, so a rewrite never leaves the stored
+        // check number, card holder or advance behind.
+        DbQuery q(QStringLiteral("update STOL set KLIENT=:f0, ID_OB=:f1, DAT_IZM=:f2, SUMMA=:f3, SKIDKA=:f4, "
+                                 "SUM_SKID=:f5, OBSLUZ=:f6, SUM_ITOGO=:f7, NCHET=:f8, IDKL=:f9, AVANS=:f10 where ID=") +
+                  SqlInt(key));
+        if (s.Klient && zakaz.Klient != 0)
+            q.setInt(0, zakaz.Klient);
+        if (s.IspDanBO)
+            q.setIntIfPositive(1, zakaz.ID_OB);
+        q.setTime(2, zakaz.DAT_IZM);
+        if (t.Sum > 0)
+            q.setReal(3, t.Sum);
+        q.setIntIfNonZero(4, zakaz.Skidka);
+        q.setMoney(5, t.Discount);
+        q.setMoney(6, t.Service);
+        q.setReal(7, t.Total);
+        q.setIntIfPositive(8, zakaz.NChek);
+        q.setIntIfPositive(9, zakaz.IDKL);
+        q.setMoney(10, zakaz.Avans);
+        q.exec();
+        q.finish();
+    }
+    if (!zakaz.BPChek)
+        DbExec(QStringLiteral("update STOL set DAT_CHEK=null where ID=") + SqlInt(key));
+
+    // The kitchen's ready marks come into memory before the lines are replaced.
+    for (qsizetype i = 0; i < qsizetype(zakaz.PLStol.size()); ++i) {
+        AListStolB& line = *zakaz.PLStol[i];
+        DbQuery q(QStringLiteral("select DAT_OTM, GOTBL from STOLB") + OrderLineWhere(line, key, true, qint32(i)));
+        q.execFirst();
+        const TDateTime storedOtm = q.realField(QStringLiteral("DAT_OTM"));
+        const double storedGot = q.realField(QStringLiteral("GOTBL"));
+        q.finish();
+        if (line.DAT_OTM == kLineChangedMark)
+            line.DAT_OTM = 0;
+        else if (storedOtm > line.DAT_OTM)
+            line.DAT_OTM = storedOtm;
+        if (storedGot > line.GotBl)
+            line.GotBl = storedGot;
+    }
+
+    // The old lines go and the new ones come inside this transaction, so
+    // other workstations see one set or the other. No line is ever parked
+    // under a key that another order could hold.
+    DbExec(QStringLiteral("delete from STOLB where ID_STOL=") + SqlInt(key));
+    for (qsizetype i = 0; i < qsizetype(zakaz.PLStol.size()); ++i)
+        InsertOrderLine(0, *zakaz.PLStol[i], key, qint32(i));
+    OrderSavedHook(key, saveTime);
+    return true;
+}
+
+// Step 8: a new STOL row; answers its key.
+qint32 InsertOrder(qint32 table, qint32 order, AListStol& zakaz, const OrderTotals& t) {
+    const Settings& s = S();
+    DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, ID_OB, DAT_SOZD, DAT_IZM, "
+                             "SUMMA, IDKL, SKIDKA, SUM_SKID, OBSLUZ, SUM_ITOGO, AVANS) values (:f0, :f1, :f2, :f3, "
+                             ":f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14, :f15) returning ID"));
+    q.setInt(0, S().CurZavedId);
+    q.setInt(1, DBG().CompId);
+    q.setInt(2, table);
+    q.setInt(3, order);
+    q.setIntIfPositive(4, zakaz.NChek);
+    if (s.Klient && zakaz.Klient != 0)
+        q.setInt(5, zakaz.Klient);
+    if (s.IspDanBO)
+        q.setIntIfPositive(6, zakaz.ID_OB);
+    q.setReal(7, zakaz.DAT_SOZD);
+    q.setReal(8, zakaz.DAT_IZM);
+    q.setReal(9, t.Sum);
+    q.setIntIfPositive(10, zakaz.IDKL);
+    q.setIntIfNonZero(11, zakaz.Skidka);
+    q.setMoney(12, t.Discount);
+    q.setMoney(13, t.Service);
+    q.setReal(14, t.Total);
+    q.setMoney(15, zakaz.Avans);
+    q.exec();
+    const qint32 key = q.intField(QStringLiteral("ID"));
+    q.finish();
+    if (key <= 0)
+        throw DbError(QStringLiteral("The new order got no key"));
+    return key;
+}
+
+} // namespace
+
+bool SaveOrderToDb(qint32 table, qint32 order, bool log) {
+    if (!IsNetworkMode())
+        return false;
+    AListStolK* stolK = nullptr;
+    StolBList* lines = nullptr;
+    AListStol* zakaz = nullptr;
+    StolList* orders = nullptr;
+    if (!LocateOrder(table, order, stolK, lines, zakaz, orders) || !zakaz)
+        return false;
+    if (zakaz->PLStol.empty())
+        return false;
+    for (const auto& line : zakaz->PLStol)
+        if (!line)
+            return false;
+    if (!ApplyWorker(table, order, *zakaz))
+        return false;
+    if (S().Klient && zakaz->Klient == 0)
+        return false;
+    const OrderTotals totals = ComputeOrderTotals(*zakaz);
+
+    // What the order looked like before, put back when the save fails.
+    const qint32 oldKey = zakaz->IDZAK;
+    const TDateTime oldCreated = zakaz->DAT_SOZD;
+    const TDateTime oldChanged = zakaz->DAT_IZM;
+    std::vector<std::pair<TDateTime, double>> oldMarks;
+    oldMarks.reserve(zakaz->PLStol.size());
+    for (const auto& line : zakaz->PLStol)
+        oldMarks.emplace_back(line->DAT_OTM, line->GotBl);
+
+    bool inserted = false;
+    try {
+        PrepareServerAccess();
+        const qint32 key = GetOrderDbId(table, order);
+        const TDateTime saveTime = ServerNow();
+        DbTransaction tx;
+        if (key > 0) {
+            RewriteOrder(*zakaz, key, totals, saveTime);
+            zakaz->IDZAK = key;
+        } else {
+            AssignCheckNumber(*zakaz);
+            if (OrderLockHook(table, order)) {
+                tx.rollback();
+                return false;
+            }
+            zakaz->DAT_SOZD = saveTime;
+            zakaz->DAT_IZM = saveTime;
+            const qint32 newKey = InsertOrder(table, order, *zakaz, totals);
+            zakaz->IDZAK = newKey;
+            inserted = true;
+            for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
+                InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
+            if (log)
+                WriteLog(52, 9, newKey);
+        }
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        qWarning("Order %d.%d not saved: %s", table + 1, order + 1, e.what());
+    } catch (...) {
+        qWarning("Order %d.%d not saved", table + 1, order + 1);
+    }
+    // Rolled back: the order keeps no key of a row that does not exist, and
+    // its lines keep the marks they had.
+    if (inserted || zakaz->IDZAK != oldKey) {
+        zakaz->IDZAK = oldKey;
+        zakaz->DAT_SOZD = oldCreated;
+        zakaz->DAT_IZM = oldChanged;
+    }
+    for (qsizetype i = 0; i < qsizetype(oldMarks.size()) && i < qsizetype(zakaz->PLStol.size()); ++i) {
+        zakaz->PLStol[i]->DAT_OTM = oldMarks[i].first;
+        zakaz->PLStol[i]->GotBl = oldMarks[i].second;
+    }
+    return false;
+}

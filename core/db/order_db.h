@@ -1,0 +1,61 @@
+#pragma once
+// Orders of the hall in the database (network mode): one STOL row per order
+// and one STOLB row per line, written in one transaction; the lines read
+// back; the condition that finds one stored line; the kitchen order look-up.
+#include "core/model/records.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The worker chosen in the order panel's staff box (OfficeComboBoxOB) while
+// the box is enabled and a worker is selected.
+struct PanelWorker {
+    QString name;
+    quint8 role = 0;
+};
+// The hall installs this; empty or nullopt: no worker chosen.
+void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook);
+
+// The sums SaveOrderToDb stores for an order (all by the money rounding).
+struct OrderTotals {
+    double Sum = 0;          // STOL.SUMMA
+    double Discounted = 0;   // the lines after the order's discount
+    double Excluded = 0;     // lines outside the service-charge percent
+    double Discount = 0;     // STOL.SUM_SKID
+    double Service = 0;      // STOL.OBSLUZ
+    double Total = 0;        // STOL.SUM_ITOGO
+};
+OrderTotals ComputeOrderTotals(const AListStol& order);
+
+// Writes order `order` (0..9) of table `table` (0..300) with its lines; true
+// when the transaction was committed (also when the stored order was as new
+// or newer and nothing had to be written). False outside network mode, for an
+// order without lines, one without a worker where workers belong to orders,
+// one without guests where guests are counted, when the lock hook refuses and
+// on any database error (then nothing of it is stored and the order keeps its
+// state; a new order keeps no key). With `log`, a new order is journalled
+// (event 52).
+bool SaveOrderToDb(qint32 table, qint32 order, bool log);
+
+// Inserts one line: mode 0..9 into STOLB, 10 and above into STOLBARH; modes 12
+// and above leave KOLBR and GOTBL out. A line not fully ready loses DAT_OTM
+// (in memory too). Errors reach the caller.
+void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 position);
+
+// Empties `lines` and fills it with the stored lines of the order from
+// "STOLB" or "STOLBARH" (any other name throws DbError), in POZ order.
+void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey);
+
+// " where ID_STOL=<key> and ID_BL=<dish> and <modifier> and <note bits>"
+// [" and POZ=<position>"].
+QString OrderLineWhere(const AListStolB& line, qint32 orderKey, bool withPosition, qint32 position);
+
+// The kitchen order of ListKuhn with that table, order and establishment.
+AListKuhn* FindKitchenOrder(qint32 table, qint32 order, qint32 establishment);
+
+// A line is fully ready when Kol - GotBl is below 0.001.
+bool LineFullyReady(const AListStolB& line);
+// In memory, DAT_OTM 1.0 marks a line added or changed since it was stored.
+inline constexpr TDateTime kLineChangedMark = 1.0;

@@ -1,0 +1,71 @@
+#pragma once
+// Network mode: the catalogues of the current establishment from the
+// database, in place of those of the data file. A full load at start, after a
+// change of establishment and when another workstation announces a change;
+// incremental refreshes of the menu and of the card holders.
+//
+// Each catalogue is read into a new list that replaces the old one only when
+// it was read to its end, so a failed statement keeps what was loaded before
+// and the other catalogues still load; a row that cannot be used is skipped.
+// Names of picture and template files taken from rows are used only when
+// they are bare file names: the file is written into the picture folder, and a
+// name with a folder, ".." or a drive is cleared and nothing is written.
+#include "core/model/records.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class DbQuery;
+
+// What the load needs of the screens and of the picture cache; each may be
+// left empty.
+struct ReferenceHooks {
+    // Bounds of the hall scheme; empty: only negative places are corrected.
+    std::function<QSize()> screenSize;
+    // The establishment list of the database settings page got `count` items.
+    std::function<void(int count)> establishmentsLoaded;
+    // The discount-step list view got `count` items.
+    std::function<void(int count)> discountStepsLoaded;
+    // The staff box of the orders screen is filled again (FillStaffCombo).
+    std::function<void()> fillStaffCombo;
+    // The cache file of a dish's small picture (FetchDishPhoto with "S");
+    // empty: no picture.
+    std::function<QString(const AListBl& dish)> dishPhoto;
+};
+
+ReferenceHooks& RefHooks();
+// Hooks emptied and the remembered list positions forgotten (tests).
+void ResetReferenceState();
+
+// The full load. False when some catalogue could not be read (what it had
+// stays) or the establishment has no ZAVED row (then only the establishment
+// list is read and every other list is kept). Never throws.
+bool LoadReferenceData(bool loadMenu, bool loadCardHolders);
+
+// All dish types and dishes; sets MenuStamp. Errors reach the caller; the old
+// menu then stays.
+void LoadMenu();
+// Applies the menu changes made since `since`; sets MenuStamp to the server
+// time. Errors reach the caller.
+void RefreshMenuSince(TDateTime since);
+void ReadDishTypeRow(AListTip& type, const DbQuery& row);
+void ReadDishRow(AListBl& dish, const DbQuery& row);
+
+// All card holders; sets CardStamp. Errors reach the caller; the old list
+// then stays.
+void LoadCardClients();
+// Applies the card-holder changes since `since` (CardStamp is set by the caller).
+void RefreshCardClientsSince(TDateTime since);
+void ReadCardClientRow(AListKlSkid& holder, const DbQuery& row);
+
+// The deliveries of the open orders (of every establishment).
+void LoadOpenDeliveries();
+
+// Whether ZAVED holds the establishment.
+bool EstablishmentExists(qint32 id);
+
+// The bare file name a row's picture or template name may be written under in
+// the picture folder, or an empty text when the name is not a bare name.
+QString PictureFileName(const QString& storedName);

@@ -1,0 +1,214 @@
+#include "core/model/records_ops.h"
+
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+
+#include <algorithm>
+
+namespace {
+std::function<void()>& KitchenPanelResetHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak,
+                 AListStol*& zakaz, StolList*& plStol) {
+    Model& m = M();
+    if (table < 0 || table >= qint32(m.ListStolK.size()) || !m.ListStolK[size_t(table)])
+        return false;
+    AListStolK* t = m.ListStolK[size_t(table)].get();
+    if (order < 0 || order >= qint32(t->PLStol.size()) || !t->PLStol[size_t(order)])
+        return false;
+    AListStol* z = t->PLStol[size_t(order)].get();
+    stolK = t;
+    plZak = &z->PLStol;
+    zakaz = z;
+    plStol = &t->PLStol;
+    return true;
+}
+
+bool LocateCurrentOrder() {
+    Model& m = M();
+    return LocateOrder(m.CurStol, m.CurZak, m.CurStolK, m.CurPLZak, m.CurZakaz, m.CurPLStol);
+}
+
+AListBl* FindDishById(qint32 id) {
+    for (const auto& tip : M().ListTip) {
+        if (!tip)
+            continue;
+        for (const auto& dish : tip->Bludi)
+            if (dish && dish->ID == id)
+                return dish.get();
+    }
+    return nullptr;
+}
+
+void MaxDishIdPlus3() {
+    qint32 highest = 0;
+    for (const auto& tip : M().ListTip) {
+        if (!tip)
+            continue;
+        for (const auto& dish : tip->Bludi)
+            if (dish)
+                highest = std::max(highest, dish->ID);
+    }
+    M().NextDishId = highest + 3;
+}
+
+double LineSumWithDiscount(const AListStolB& line, qint32 orderDiscount) {
+    const double sum = RoundMoney(line.Kol * line.Cena);
+    qint32 percent = orderDiscount;
+    if (line.PostSkid != 0 || line.NotSkid)
+        percent = line.PostSkid;
+    if (percent <= 0)
+        return sum;
+    return sum - sum / 100.0 * percent;
+}
+
+void InitNewDish(AListBl& dish, bool changed) {
+    const Model& m = M();
+    dish = AListBl{};
+    dish.Blud_Izm = changed;
+    dish.Blud_Isp = true;
+    const QString name = UiLine(88).trimmed();
+    dish.Naim_Bl = name;
+    dish.Naim_nBl = name;
+    dish.Porciy = m.NewBlPorciy;
+    dish.Naim_ED = m.NewBlEdIzm;
+    dish.Otvets = m.NewBlOtvets;
+}
+
+void CopyDish(AListBl& target, const AListBl& source) { target = source; }
+
+void InitOrderLine(AListStolB& line) { line = AListStolB{}; }
+
+void CopyOrderLine(AListStolB& target, const AListStolB& source) { target = source; }
+
+void OrderLineFromDish(AListStolB& line, const AListBl& dish) {
+    line.ID = dish.ID;
+    line.Naim = dish.Naim_Bl;
+    line.Naim_nBl = dish.Naim_nBl;
+    line.Porc = dish.Porciy;
+    line.EdIzm = dish.Naim_ED;
+    line.Cena = dish.Cena;
+    line.CenaKalk = dish.CenaKalk;
+    line.Otvets = dish.Otvets;
+    line.OtvKuh = dish.OtvKuh;
+    line.NotSkid = dish.NotSkid;
+    line.PostSkid = dish.PostSkid;
+}
+
+void InitOrder(AListStol& order, bool clearWorker, bool createLineList) {
+    const Settings& s = S();
+    const bool keepWorker = !clearWorker && s.IspDanBO && s.NeOchRab &&
+                            (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
+    order.DAT_SOZD = 0;
+    order.DAT_IZM = 0;
+    order.ZapBD = true;
+    order.IDZAK = 0;
+    if (!keepWorker) {
+        order.ID_OB = 0;
+        order.Naim_OB.clear();
+        order.Otvets = 0;
+    }
+    order.BPChek = false;
+    order.BPChekR = false;
+    order.NChek = 0;
+    order.Skidka = 0;
+    order.Obsluz = 0;
+    order.Avans = 0;
+    order.Nalich = 0;
+    order.Sdacha = 0;
+    order.IzmObsl = false;
+    order.Klient = 1;
+    order.IDKL = 0;
+    order.Kod.clear();
+    order.ID_Dost = 0;
+    if (createLineList)
+        FreeRecordList(order.PLStol);
+}
+
+void CopyCashRecord(AListKas& target, const AListKas& source) {
+    if (&target == &source)
+        return;
+    StolBList lines;
+    lines.reserve(source.PLStol.size());
+    for (const auto& line : source.PLStol)
+        if (line)
+            lines.push_back(std::make_unique<AListStolB>(*line));
+    target.ID = source.ID;
+    target.IDpr = source.IDpr;
+    target.ID_OB = source.ID_OB;
+    target.Naim_OB = source.Naim_OB;
+    target.Otvets = source.Otvets;
+    target.Dat = source.Dat;
+    target.NStol = source.NStol;
+    target.NChek = source.NChek;
+    target.Klient = source.Klient;
+    target.Skidka = source.Skidka;
+    target.Obsluz = source.Obsluz;
+    target.Avans = source.Avans;
+    target.Nalich = source.Nalich;
+    target.Sdacha = source.Sdacha;
+    target.Summa = source.Summa;
+    target.SumSkid = source.SumSkid;
+    target.Sum_Itg = source.Sum_Itg;
+    target.KolBl = source.KolBl;
+    target.Kod = source.Kod;
+    target.ID_Dost = source.ID_Dost;
+    target.PLStol = std::move(lines);
+    target.Udal = source.Udal;
+}
+
+void FreeCashList() { FreeRecordList(M().ListKas); }
+
+void FreeCashRecords(OwnedList<AListKas>& list) {
+    OwnedList<AListKas> gone;
+    gone.swap(list);
+    auto& dost = M().ListDost;
+    for (const auto& check : gone) {
+        if (!check)
+            continue;
+        const auto it = std::find_if(dost.begin(), dost.end(), [&](const std::unique_ptr<AListDost>& d) {
+            return d && d->ID == check->ID_Dost;
+        });
+        if (it != dost.end()) {
+            if (M().CurDost == it->get())
+                M().CurDost = nullptr;
+            dost.erase(it);
+        }
+    }
+}
+
+void FreeKitchenList() {
+    FreeRecordList(M().ListKuhn);
+    if (const auto& hook = KitchenPanelResetHook())
+        hook();
+}
+
+void SetKitchenPanelResetHook(std::function<void()> hook) { KitchenPanelResetHook() = std::move(hook); }
+
+void AssignCheckNumber(AListStol& order) {
+    if (order.NChek > 0)
+        return;
+    Model& m = M();
+    if (m.NomCheta < 0 || m.NomCheta > 999999)
+        m.NomCheta = 0;
+    ++m.NomCheta;
+    order.NChek = m.NomCheta;
+}
+
+double OrderFingerprint(const AListStol& order) {
+    double f = RoundQty(order.DAT_SOZD + order.DAT_IZM + order.NChek + order.Klient + order.ID_OB +
+                        order.Otvets + order.Skidka + order.Obsluz + order.Avans);
+    for (const auto& line : order.PLStol) {
+        if (!line)
+            continue;
+        f = RoundQty(line->ID * line->Kol + f + line->Prim + line->IDModif + line->Porc + line->Cena +
+                     line->Otvets);
+    }
+    return f;
+}

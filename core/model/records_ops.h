@@ -1,0 +1,69 @@
+#pragma once
+// The small operations on records that every part of the program shares.
+#include "core/model/records.h"
+
+#include <functional>
+
+// Looks up order `order` of table `table` and stores, in this order, the
+// table record, the order's line list, the order record and the table's
+// order list. An index outside the hall changes none of the outputs and
+// answers false, so a caller never edits another order by mistake.
+bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak,
+                 AListStol*& zakaz, StolList*& plStol);
+// LocateOrder of CurStol, CurZak into the four current-selection aliases.
+bool LocateCurrentOrder();
+
+// The first dish with this ID, types and dishes in list order; nullptr if none.
+AListBl* FindDishById(qint32 id);
+
+// NextDishId := the highest dish ID of the menu (0 when none) + 3.
+void MaxDishIdPlus3();
+
+// RoundMoney(Kol x Cena) less the discount: the order's percent, replaced by
+// the line's permanent discount when it has one or is marked no-discount.
+double LineSumWithDiscount(const AListStolB& line, qint32 orderDiscount);
+
+// A new dish with the name of UI line 88 and the last-used portion, role and unit.
+void InitNewDish(AListBl& dish, bool changed);
+void CopyDish(AListBl& target, const AListBl& source);
+
+void InitOrderLine(AListStolB& line);
+void CopyOrderLine(AListStolB& target, const AListStolB& source);
+// Copies the dish's ID, names, portion, unit, prices, role, station and
+// discount fields into the line; the other fields stay as they were.
+void OrderLineFromDish(AListStolB& line, const AListBl& dish);
+
+// Empties an order's fields. The worker is kept only when clearWorker is false
+// and the settings tie workers to their orders (IspDanBO, NeOchRab and one of
+// IspCvOfPar, ZapOBStol, IspDopStol). With createLineList the line list is
+// emptied (its lines are freed); without it the lines are left alone.
+void InitOrder(AListStol& order, bool clearWorker, bool createLineList);
+
+// Copies every field; the copy owns its own copies of the lines.
+void CopyCashRecord(AListKas& target, const AListKas& source);
+
+// Frees every record of the list and empties it.
+template <class T>
+void FreeRecordList(OwnedList<T>& list) {
+    OwnedList<T> gone;
+    gone.swap(list); // the list is empty even if a destructor throws
+}
+
+// Frees every check of ListKas with its lines.
+void FreeCashList();
+// Frees every check of `list` with its lines, together with the first
+// delivery of ListDost whose ID is the check's ID_Dost.
+void FreeCashRecords(OwnedList<AListKas>& list);
+
+// Frees every kitchen-screen order of ListKuhn, then runs the panel-reset hook
+// (the kitchen screen registers it: each existing panel gets the stored size
+// 888 x 888, the place -100, -100 and is hidden).
+void FreeKitchenList();
+void SetKitchenPanelResetHook(std::function<void()> hook);
+
+// Gives the order the next check number unless it has one (numbers run 1 to
+// 1000000 and then start again at 1).
+void AssignCheckNumber(AListStol& order);
+
+// A number that changes when the order's header or lines change.
+double OrderFingerprint(const AListStol& order);

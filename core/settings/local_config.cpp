@@ -1,0 +1,178 @@
+#include "core/settings/local_config.h"
+
+#include "core/model/paths.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+struct State {
+    bool loaded = false;
+    QString loadedFrom;                                 // the path read, so a new ExeDir reads again
+    LocalConfig values;
+    std::vector<std::pair<QString, QString>> others;    // lines of names we do not know, kept
+};
+
+State& St() {
+    static State state;
+    return state;
+}
+
+QString Escape(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (QChar c : value) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString Unescape(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        QChar c = value[i];
+        if (c == u'\\' && i + 1 < value.size()) {
+            const QChar n = value[++i];
+            out += n == u'n' ? QChar(u'\n') : n == u'r' ? QChar(u'\r') : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool Write(const State& st, const QString& path) {
+    QString text;
+    text += QStringLiteral("# Kavio workstation configuration. Keep this file private.\n");
+    text += QStringLiteral("DbUser=") + Escape(st.values.DbUser) + u'\n';
+    text += QStringLiteral("DbPassword=") + Escape(st.values.DbPassword) + u'\n';
+    text += QStringLiteral("ServiceCode=") + Escape(st.values.ServiceCode) + u'\n';
+    for (const auto& [name, value] : st.others)
+        text += name + u'=' + Escape(value) + u'\n';
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The temporary file gets owner-only rights before any secret is in it.
+    file.setPermissions(kOwnerOnly);
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    QFile::setPermissions(path, kOwnerOnly);
+    return true;
+}
+
+bool Read(State& st, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(1 << 20);
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString name = line.left(eq).trimmed();
+        const QString value = Unescape(line.mid(eq + 1));
+        if (name == u"DbUser")
+            st.values.DbUser = value;
+        else if (name == u"DbPassword")
+            st.values.DbPassword = value;
+        else if (name == u"ServiceCode")
+            st.values.ServiceCode = value.trimmed();
+        else
+            st.others.emplace_back(name, value);
+    }
+    return true;
+}
+
+bool Load() {
+    State& st = St();
+    st = State{};
+    const QString path = LocalConfigPath();
+    st.loaded = true;
+    st.loadedFrom = path;
+    const bool existed = Read(st, path);
+    bool ok = true;
+    if (!IsValidServiceCode(st.values.ServiceCode)) {
+        st.values.ServiceCode = NewServiceCode();
+        ok = Write(st, path);
+    } else if (existed) {
+        // An older or hand-made file may be readable by others: tighten it.
+        if ((QFile::permissions(path) & ~kOwnerOnly) != QFileDevice::Permissions{})
+            QFile::setPermissions(path, kOwnerOnly);
+    }
+    return ok;
+}
+
+State& Loaded() {
+    State& st = St();
+    if (!st.loaded || st.loadedFrom != LocalConfigPath())
+        Load();
+    return st;
+}
+
+} // namespace
+
+QString LocalConfigPath() {
+    return P().ExeDirBS + QStringLiteral("kavio.conf");
+}
+
+const LocalConfig& LC() { return Loaded().values; }
+
+bool LoadLocalConfig() { return Load(); }
+
+bool SetDbCredentials(const QString& user, const QString& password) {
+    State& st = Loaded();
+    st.values.DbUser = user;
+    st.values.DbPassword = password;
+    return Write(st, LocalConfigPath());
+}
+
+QString DbUser() { return LC().DbUser; }
+QString DbPassword() { return LC().DbPassword; }
+QString ServiceCode() { return LC().ServiceCode; }
+
+QString NewServiceCode() {
+    QRandomGenerator* rng = QRandomGenerator::system();
+    QString code;
+    code += QChar(u'1' + rng->bounded(9));
+    while (code.size() < 13)
+        code += QChar(u'0' + rng->bounded(10));
+    return code;
+}
+
+bool IsValidServiceCode(const QString& code) {
+    if (code.size() != 13 || code[0] == u'0')
+        return false;
+    for (QChar c : code)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+void ResetLocalConfig() { St() = State{}; }

@@ -1,0 +1,12 @@
+#include "core/settings/settings.h"
+
+Settings& S()
+{
+    static Settings settings;
+    return settings;
+}
+
+void ResetSettings()
+{
+    S() = Settings{};
+}

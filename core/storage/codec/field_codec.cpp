@@ -1,0 +1,151 @@
+#include "core/storage/codec/field_codec.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+FieldWriter::FieldWriter(qsizetype reserve) {
+    if (reserve > 0)
+        m_image.reserve(reserve);
+}
+
+void FieldWriter::PutRaw(const void* data, qsizetype n) {
+    m_image.append(static_cast<const char*>(data), n);
+}
+
+void FieldWriter::PutByte(quint8 v) { m_image.append(char(v)); }
+
+void FieldWriter::PutFlag(bool v) { PutByte(v ? 1 : 0); }
+
+void FieldWriter::PutWord(quint16 v) {
+    const quint16 le = qToLittleEndian(v);
+    PutRaw(&le, 2);
+}
+
+void FieldWriter::PutInteger(qint32 v) {
+    const qint32 le = qToLittleEndian(v);
+    PutRaw(&le, 4);
+}
+
+void FieldWriter::PutReal(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    bits = qToLittleEndian(bits);
+    PutRaw(&bits, 8);
+}
+
+void FieldWriter::PutTime(double v) { PutReal(v); }
+
+void FieldWriter::PutEncodedText(const QString& value, qsizetype units) {
+    // Only the part before the first NUL counts.
+    const qsizetype nul = value.left(units).indexOf(QChar(u'\0'));
+    const qsizetype len = nul >= 0 ? nul : units;
+    // A word holds 4 x len; the limits keep len far below 16384.
+    PutWord(quint16(4 * len));
+    if (len == 0)
+        return;
+    const qsizetype start = m_image.size();
+    m_image.resize(start + 4 * len, '\0'); // text, NUL and zero filler
+    char* out = m_image.data() + start;
+    const char16_t* src = reinterpret_cast<const char16_t*>(value.constData());
+    for (qsizetype i = 0; i < len; ++i)
+        qToLittleEndian<quint16>(quint16(src[i]), out + 2 * i);
+}
+
+void FieldWriter::PutText(QString& value, int limit) {
+    const qsizetype keep = limit > 1 ? limit - 1 : 0;
+    if (value.size() > keep)
+        value.truncate(keep);
+    PutEncodedText(value, value.size());
+}
+
+void FieldWriter::PutTextCopy(const QString& value, int limit) {
+    const qsizetype keep = limit > 1 ? limit - 1 : 0;
+    PutEncodedText(value, qMin(value.size(), keep));
+}
+
+void FieldWriter::PutCount(qint32 count) { PutInteger(count); }
+
+void FieldWriter::PutCountLessOne(qint32 count) { PutInteger(count - 1); }
+
+void FieldWriter::PutVersionTag() {
+    PutByte(7);
+    PutByte(6);
+    PutRaw(fieldcodec::kVersionString, 6);
+}
+
+void FieldWriter::PutClose() { PutByte(fieldcodec::kCloseByte); }
+
+// ---------------------------------------------------------------------------
+
+FieldReader::FieldReader(const QByteArray& image) : m_image(image) {}
+
+const char* FieldReader::Take(qsizetype n) {
+    if (n < 0 || n > Remaining())
+        throw CorruptImage("field past the end of the image");
+    const char* p = m_image.constData() + m_pos;
+    m_pos += n;
+    return p;
+}
+
+bool FieldReader::CheckVersionTag() {
+    const bool ok = m_image.size() >= fieldcodec::kVersionTagSize && quint8(m_image[1]) == 6 &&
+                    std::memcmp(m_image.constData() + 2, fieldcodec::kVersionString, 6) == 0;
+    m_pos = qMin<qsizetype>(fieldcodec::kVersionTagSize, m_image.size());
+    return ok;
+}
+
+quint8 FieldReader::GetByte() { return quint8(*Take(1)); }
+
+bool FieldReader::GetFlag() { return GetByte() != 0; }
+
+quint16 FieldReader::GetWord() { return qFromLittleEndian<quint16>(Take(2)); }
+
+qint32 FieldReader::GetInteger() { return qFromLittleEndian<qint32>(Take(4)); }
+
+double FieldReader::GetReal() {
+    const quint64 bits = qFromLittleEndian<quint64>(Take(8));
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+double FieldReader::GetTime() { return GetReal(); }
+
+QString FieldReader::GetText() {
+    const quint16 n = GetWord();
+    if (n == 0)
+        return {};
+    const char* p = Take(n);
+    const qsizetype units = n / 2;
+    QString s;
+    s.reserve(units);
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = char16_t(qFromLittleEndian<quint16>(p + 2 * i));
+        if (u == 0)
+            break;
+        s.append(QChar(u));
+    }
+    return s;
+}
+
+qint32 FieldReader::CheckCount(qint64 count, qsizetype minRecordSize) {
+    if (count < 0)
+        throw CorruptImage("negative count");
+    if (minRecordSize > 0 && count > Remaining() / minRecordSize)
+        throw CorruptImage("count larger than the image can hold");
+    return qint32(count);
+}
+
+qint32 FieldReader::GetCount(qsizetype minRecordSize) {
+    return CheckCount(GetInteger(), minRecordSize);
+}
+
+qint32 FieldReader::GetCountLessOne(qsizetype minRecordSize) {
+    return CheckCount(qint64(GetInteger()) + 1, minRecordSize);
+}
+
+void FieldReader::SkipClose() {
+    if (Remaining() > 0)
+        ++m_pos;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The field encoding shared by the data, state and history files: flat images
+// of untagged fields, little-endian, framed by the version tag at the start and
+// one closing byte at the end. One writer and one reader serve every file.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+namespace fieldcodec {
+
+// The version string of the tag; the tag is the byte 7, the byte 6 and these
+// six characters.
+inline constexpr char kVersionString[] = "2.09zs";
+inline constexpr qsizetype kVersionTagSize = 8;
+// The byte that closes every image.
+inline constexpr quint8 kCloseByte = 7;
+
+// The encoded size of a text of `units` UTF-16 code units (0 gives 2).
+constexpr qsizetype TextFieldSize(qsizetype units) { return units == 0 ? 2 : 2 + 4 * units; }
+
+// The smallest encoded field of each type, for bounding record counts.
+inline constexpr qsizetype kMinText = 2;
+
+} // namespace fieldcodec
+
+// Thrown by FieldReader when a field, a count or a text would run past the end
+// of the image: the image is corrupt and nothing of it may be loaded.
+class CorruptImage : public std::runtime_error {
+public:
+    explicit CorruptImage(const char* what) : std::runtime_error(what) {}
+};
+
+// Builds an image field by field.
+class FieldWriter {
+public:
+    explicit FieldWriter(qsizetype reserve = 0);
+
+    void PutByte(quint8 v);
+    void PutFlag(bool v);
+    void PutWord(quint16 v);
+    void PutInteger(qint32 v);
+    void PutReal(double v);
+    void PutTime(double v);
+
+    // A text field of limit `limit`: the value is first cut to limit - 1 code
+    // units, in memory too (so after a save the record holds what the file
+    // holds), then stored up to its first NUL unit.
+    void PutText(QString& value, int limit);
+    // The same, cutting a copy only (the value in memory keeps its length).
+    void PutTextCopy(const QString& value, int limit);
+
+    // A list count of the state and history files: the number of records.
+    void PutCount(qint32 count);
+    // A list count of the data file: the number of records less one (an empty
+    // list stores -1).
+    void PutCountLessOne(qint32 count);
+
+    // The 8-byte version tag that opens every image.
+    void PutVersionTag();
+    // The closing byte 7; nothing may follow it.
+    void PutClose();
+
+    qsizetype Size() const { return m_image.size(); }
+    const QByteArray& Image() const { return m_image; }
+    QByteArray TakeImage() { return std::move(m_image); }
+
+private:
+    void PutRaw(const void* data, qsizetype n);
+    void PutEncodedText(const QString& value, qsizetype units);
+
+    QByteArray m_image;
+};
+
+// Reads an image field by field. Every read is checked against the end of the
+// image: a field that would run past it throws CorruptImage.
+class FieldReader {
+public:
+    explicit FieldReader(const QByteArray& image);
+
+    // True when the length-prefixed string at offset 1 is "2.09zs" (the byte
+    // at offset 0 is not tested). Positions the reader at offset 8 either way.
+    bool CheckVersionTag();
+
+    quint8 GetByte();
+    bool GetFlag(); // any non-zero byte is yes
+    quint16 GetWord();
+    qint32 GetInteger();
+    double GetReal();
+    double GetTime();
+    // A text field: the units up to the first NUL, never past its own n bytes;
+    // the next field starts 2 + n bytes after the start of the word.
+    QString GetText();
+
+    // A list count of the state and history files. Throws when it is negative
+    // or when that many records of at least `minRecordSize` bytes each cannot
+    // fit in what is left of the image.
+    qint32 GetCount(qsizetype minRecordSize);
+    // A data-file count (records less one); returns the number of records
+    // (0 for the stored -1). The same checks.
+    qint32 GetCountLessOne(qsizetype minRecordSize);
+
+    // Skips the closing byte when present; it is never tested.
+    void SkipClose();
+
+    qsizetype Pos() const { return m_pos; }
+    qsizetype Remaining() const { return m_image.size() - m_pos; }
+    bool AtEnd() const { return m_pos >= m_image.size(); }
+
+private:
+    const char* Take(qsizetype n);
+    qint32 CheckCount(qint64 count, qsizetype minRecordSize);
+
+    QByteArray m_image; // shared copy: the reader may outlive its argument
+    qsizetype m_pos = 0;
+};

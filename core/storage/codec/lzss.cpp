@@ -1,0 +1,460 @@
+#include "core/storage/codec/lzss.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 kHashSize = 4096;
+constexpr quint32 kMinInput = 32;
+// A successful container is at least this much shorter than its input.
+constexpr quint32 kMinGain = 16;
+
+quint32 MinMatchLen(quint32 w, quint32 m) { return std::max<quint32>(3, (w + m) / 9 + 1); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Compressor
+
+HS_LZSS_Compress::HS_LZSS_Compress() { SetCompressionLevel(lzss::kDefaultLevel); }
+
+HS_LZSS_Compress::~HS_LZSS_Compress() { FreeHashTable(); }
+
+void HS_LZSS_Compress::SetCompressionLevel(quint32 nCompressionLevel) {
+    switch (nCompressionLevel) {
+    case 1: m_nWindowBits = 13; m_nHashChainLimit = 8; break;
+    case 2: m_nWindowBits = 13; m_nHashChainLimit = 16; break;
+    case 3: m_nWindowBits = 14; m_nHashChainLimit = 32; break;
+    case 4: m_nWindowBits = 14; m_nHashChainLimit = 128; break;
+    default: m_nWindowBits = 10; m_nHashChainLimit = 2; break;
+    }
+    m_nMatchLenBits = 4;
+    m_nMinMatchLen = MinMatchLen(m_nWindowBits, m_nMatchLenBits);
+    m_nWindowLen = (1u << m_nWindowBits) - 1 + m_nMinMatchLen;
+    m_nMatchLen = (1u << m_nMatchLenBits) - 1 + m_nMinMatchLen;
+}
+
+// The accumulator keeps m_nCompressedBitsUsed bits in its low end; on reaching
+// 32 bits the upper 16 go out high byte first and 16 stay pending.
+void HS_LZSS_Compress::PutBits(quint32 nValue, quint32 nNumBits) {
+    if (nNumBits == 0) {
+        Flush();
+        return;
+    }
+    nValue &= (1u << nNumBits) - 1;
+    if (m_nCompressedBitsUsed + nNumBits < 32) {
+        m_nCompressedLong = (m_nCompressedLong << nNumBits) | nValue;
+        m_nCompressedBitsUsed += nNumBits;
+        return;
+    }
+    const quint32 first = 32 - m_nCompressedBitsUsed; // 1..16 bits fill the accumulator
+    const quint32 rest = nNumBits - first;
+    const quint32 full = (m_nCompressedLong << first) | (nValue >> rest);
+    m_bCompressedData[m_nCompressedStreamPos++] = quint8(full >> 24);
+    m_bCompressedData[m_nCompressedStreamPos++] = quint8(full >> 16);
+    m_nCompressedSize += 2;
+    m_nCompressedLong = ((full & 0xFFFFu) << rest) | (nValue & ((1u << rest) - 1));
+    m_nCompressedBitsUsed = 16 + rest;
+}
+
+void HS_LZSS_Compress::Flush() {
+    // 16 to 31 bits are pending here (the header alone gives 80 bits).
+    const quint32 acc = m_nCompressedLong << (32 - m_nCompressedBitsUsed);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        m_bCompressedData[m_nCompressedStreamPos++] = quint8(acc >> shift);
+    m_nCompressedSize += 4;
+    m_nCompressedLong = 0;
+    m_nCompressedBitsUsed = 0;
+}
+
+void HS_LZSS_Compress::WriteHeader() {
+    PutBits('L', 8);
+    PutBits('Z', 8);
+    PutBits('S', 8);
+    PutBits('S', 8);
+    PutBits(m_nDataSize >> 16, 16);
+    PutBits(m_nDataSize & 0xFFFFu, 16);
+    PutBits(m_nWindowBits, 8);
+    PutBits(m_nMatchLenBits, 8);
+}
+
+// Each chain keeps its nodes in slots of its own (room chain limit + 1), linked
+// in chain order. Positions only ever grow, so the order in which slots got
+// their current positions is also the order of those positions: a FIFO of
+// slots gives the smallest position at once, both for the in-place
+// replacement of a full chain and for pruning, which only ever removes the
+// smallest positions.
+struct HS_LZSS_Compress::ChainTable {
+    static constexpr quint8 kNone = 0xFF;
+    static constexpr quint32 kMaxRoom = 129;
+    // One chain in one block, so that its walk and updates touch few lines.
+    struct Chain {
+        quint8 head, tail;
+        quint8 count;     // nodes in the chain
+        quint8 fifoHead;  // ring start of the slots by position
+        quint8 allocated; // slots ever used
+        quint8 freeTop;   // slots freed by pruning
+        quint8 next[kMaxRoom], prev[kMaxRoom], fifo[kMaxRoom], freeSlots[kMaxRoom];
+        quint32 pos[kMaxRoom];
+    };
+    explicit ChainTable(quint32 room) : room(room), chains(new Chain[kHashSize]) {
+        for (quint32 h = 0; h < kHashSize; ++h) {
+            Chain& c = chains[h];
+            c.head = c.tail = kNone;
+            c.count = c.fifoHead = c.allocated = c.freeTop = 0;
+        }
+    }
+    quint32 room;
+    std::unique_ptr<Chain[]> chains;
+};
+
+void HS_LZSS_Compress::ClearHashTable() {
+    // Chains of at most 129 nodes: slot numbers fit a byte (0xFF is "none").
+    m_HashTable = std::make_unique<ChainTable>(m_nHashChainLimit + 1);
+}
+
+void HS_LZSS_Compress::FreeHashTable() { m_HashTable.reset(); }
+
+quint32 HS_LZSS_Compress::Hash(quint32 nPos) const {
+    const quint8* b = m_bData + nPos;
+    quint32 h = ((quint32(b[0]) << 4) ^ b[1]) << 4 ^ b[2];
+    h *= 40543u;
+    return (h >> 4) & (kHashSize - 1);
+}
+
+void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
+    ChainTable& t = *m_HashTable;
+    ChainTable::Chain& c = t.chains[nHash];
+    if (c.count <= m_nHashChainLimit) {
+        // Room left: a new node at the tail.
+        const quint8 s = c.freeTop > 0 ? c.freeSlots[--c.freeTop] : c.allocated++;
+        c.pos[s] = nPos;
+        c.next[s] = ChainTable::kNone;
+        c.prev[s] = c.tail;
+        if (c.tail == ChainTable::kNone)
+            c.head = s;
+        else
+            c.next[c.tail] = s;
+        c.tail = s;
+        c.fifo[(c.fifoHead + c.count) % t.room] = s;
+        ++c.count;
+        return;
+    }
+    // Full: the node of the smallest position takes the new one in its place.
+    const quint8 s = c.fifo[c.fifoHead];
+    c.pos[s] = nPos;
+    c.fifoHead = quint8((c.fifoHead + 1) % t.room);
+    c.fifo[(c.fifoHead + c.count - 1) % t.room] = s;
+}
+
+void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
+    ChainTable& t = *m_HashTable;
+    ChainTable::Chain& c = t.chains[nHash];
+    while (c.count > 0 && c.pos[c.fifo[c.fifoHead]] < nWindowStart) {
+        const quint8 s = c.fifo[c.fifoHead];
+        c.fifoHead = quint8((c.fifoHead + 1) % t.room);
+        --c.count;
+        const quint8 p = c.prev[s], n = c.next[s];
+        if (p == ChainTable::kNone)
+            c.head = n;
+        else
+            c.next[p] = n;
+        if (n == ChainTable::kNone)
+            c.tail = p;
+        else
+            c.prev[n] = p;
+        c.freeSlots[c.freeTop++] = s;
+    }
+}
+
+void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32& nDistance, quint32& nLength) {
+    nDistance = 0;
+    nLength = m_nMinMatchLen - 1;
+    if (nPos + 2 >= m_nDataSize)
+        return; // fewer than three bytes left: nothing to find, nothing hashed
+    const quint32 windowStart = nPos < m_nWindowLen ? 0 : nPos - m_nWindowLen;
+    const quint32 h = Hash(nPos);
+    PruneHashChain(h, windowStart);
+
+    const ChainTable::Chain& c = m_HashTable->chains[h];
+    const quint32* pos = c.pos;
+    const quint8* next = c.next;
+    const quint8* cur = m_bData + nPos;
+    // Reaching what is left of the input ends the walk as the maximum does:
+    // no later node could be longer.
+    const quint32 avail = std::min(m_nMatchLen, m_nDataSize - nPos);
+    quint32 best = nLength;
+    for (quint8 s = c.head; s != ChainTable::kNone; s = next[s]) {
+        const quint32 q = pos[s];
+        const quint32 limit = std::min(avail, nPos - q); // the source ends before nPos
+        if (limit <= best)
+            continue;
+        const quint8* src = m_bData + q;
+        if (src[best] != cur[best])
+            continue; // cannot beat the best
+        quint32 len = 0;
+        while (len < limit && src[len] == cur[len])
+            ++len;
+        if (len > best) {
+            best = len;
+            nDistance = nPos - q;
+            if (best >= avail)
+                break;
+        }
+    }
+    nLength = best;
+}
+
+bool HS_LZSS_Compress::CompressLoop() {
+    const quint32 n = m_nDataSize;
+    const quint32 m = m_nMinMatchLen;
+    const quint32 hashEnd = n >= 2 ? n - 2 : 0; // positions that can be hashed
+    quint32 p = m_nDataStreamPos;
+    constexpr quint32 kNoPos = 0xFFFFFFFFu;
+    quint32 cachedPos = kNoPos, cachedDist = 0, cachedLen = 0;
+    while (p < n) {
+        if (m_nCompressedSize >= n - kMinGain)
+            return false;
+        quint32 d1, l1, d2 = 0, l2 = 0;
+        if (cachedPos == p) {
+            // The search at this position ran one step ago, and the only
+            // position added since went to another chain: same result.
+            d1 = cachedDist;
+            l1 = cachedLen;
+        } else {
+            FindMatch(p, d1, l1);
+        }
+        if (p + 1 < n)
+            FindMatch(p + 1, d2, l2);
+        quint32 next;
+        if (d1 == 0 && d2 == 0) {
+            PutBits(m_bData[p], 9); // bit 0, then the byte
+            next = p + 1;
+        } else if (l1 < l2) {
+            PutBits(m_bData[p], 9);
+            PutBits(1, 1);
+            PutBits(d2 - m, m_nWindowBits);
+            PutBits(l2 - m, m_nMatchLenBits);
+            next = p + 1 + l2;
+        } else {
+            PutBits(1, 1);
+            PutBits(d1 - m, m_nWindowBits);
+            PutBits(l1 - m, m_nMatchLenBits);
+            next = p + l1;
+        }
+        const quint32 addEnd = std::min(next, hashEnd);
+        cachedPos = kNoPos;
+        if (next == p + 1 && p + 1 < hashEnd && (p >= addEnd || Hash(p) != Hash(p + 1))) {
+            cachedPos = p + 1;
+            cachedDist = d2;
+            cachedLen = l2;
+        }
+        for (quint32 q = p; q < addEnd; ++q)
+            AddHashEntry(Hash(q), q);
+        p = next;
+    }
+    m_nDataStreamPos = p;
+    return true;
+}
+
+quint32 HS_LZSS_Compress::Compress(const quint8* bData, quint8* bCompressedData, quint32 nDataSize,
+                                   quint32& nCompressedSize, quint32 nCompressionLevel) {
+    if (nDataSize < kMinInput)
+        return 1;
+    SetCompressionLevel(nCompressionLevel);
+    m_bData = bData;
+    m_bCompressedData = bCompressedData;
+    m_nDataSize = nDataSize;
+    m_nDataStreamPos = 0;
+    m_nCompressedStreamPos = 0;
+    m_nCompressedSize = 0;
+    m_nCompressedLong = 0;
+    m_nCompressedBitsUsed = 0;
+    WriteHeader();
+    ClearHashTable();
+    const bool ok = CompressLoop();
+    if (ok) {
+        PutBits(0, 16); // end marker
+        PutBits(0, 0);  // flush
+    }
+    FreeHashTable();
+    if (!ok)
+        return 1;
+    nCompressedSize = m_nCompressedSize;
+    return 0;
+}
+
+quint32 HS_LZSS_Compress::LiteralContainerSize(quint32 nDataSize) {
+    // 80 header bits, 9 per byte, 16 end-marker bits; words go out while more
+    // than 31 bits are pending, then the last 4 bytes.
+    const quint64 bits = 96 + 9ull * nDataSize;
+    return quint32(2 * ((bits - 16) / 16) + 4);
+}
+
+quint32 HS_LZSS_Compress::StoreLiterals(const quint8* bData, quint8* bCompressedData, quint32 nDataSize) {
+    SetCompressionLevel(lzss::kDefaultLevel);
+    m_bData = bData;
+    m_bCompressedData = bCompressedData;
+    m_nDataSize = nDataSize;
+    m_nCompressedStreamPos = 0;
+    m_nCompressedSize = 0;
+    m_nCompressedLong = 0;
+    m_nCompressedBitsUsed = 0;
+    WriteHeader();
+    for (quint32 i = 0; i < nDataSize; ++i)
+        PutBits(bData[i], 9);
+    PutBits(0, 16);
+    PutBits(0, 0);
+    return m_nCompressedSize;
+}
+
+// ---------------------------------------------------------------------------
+// Decompressor
+
+quint32 HS_LZSS_Uncompress::GetUncompressedSize(const quint8* bCompressedData, quint32 nCompressedSize,
+                                                quint32& nUncompressedSize) {
+    if (nCompressedSize < 8)
+        return 1;
+    // The four magic bytes are not tested: the version tag inside identifies a file.
+    nUncompressedSize = (quint32(bCompressedData[4]) << 24) | (quint32(bCompressedData[5]) << 16) |
+                        (quint32(bCompressedData[6]) << 8) | quint32(bCompressedData[7]);
+    return 0;
+}
+
+bool HS_LZSS_Uncompress::SetupWindow() {
+    if (m_nWindowBits < 1 || m_nWindowBits > 16 || m_nMatchLenBits < 1 || m_nMatchLenBits > 16)
+        return false;
+    m_nMinMatchLen = MinMatchLen(m_nWindowBits, m_nMatchLenBits);
+    m_nWindowLen = (1u << m_nWindowBits) - 1 + m_nMinMatchLen;
+    m_nMatchLen = (1u << m_nMatchLenBits) - 1 + m_nMinMatchLen;
+    return true;
+}
+
+bool HS_LZSS_Uncompress::GetBits(quint32 nNumBits, quint32& nValue) {
+    quint32 v = 0;
+    while (nNumBits > 0) {
+        if (m_nCompressedBitsUsed == 0) {
+            if (m_nCompressedStreamPos + 2 > m_nCompressedSize)
+                return false;
+            m_nCompressedLong = (quint32(m_bCompressedData[m_nCompressedStreamPos]) << 8) |
+                                m_bCompressedData[m_nCompressedStreamPos + 1];
+            m_nCompressedStreamPos += 2;
+            m_nCompressedBitsUsed = 16;
+        }
+        const quint32 take = std::min(nNumBits, m_nCompressedBitsUsed);
+        const quint32 shift = m_nCompressedBitsUsed - take;
+        v = (v << take) | ((m_nCompressedLong >> shift) & ((1u << take) - 1));
+        m_nCompressedBitsUsed -= take;
+        nNumBits -= take;
+    }
+    nValue = v;
+    return true;
+}
+
+bool HS_LZSS_Uncompress::Uncompress(const quint8* bCompressedData, quint32 nCompressedSize, quint8* bData,
+                                    quint32 nDataSize) {
+    if (nCompressedSize < lzss::kHeaderSize)
+        return false;
+    quint32 declared = 0;
+    GetUncompressedSize(bCompressedData, nCompressedSize, declared);
+    if (declared != nDataSize)
+        return false;
+    m_bCompressedData = bCompressedData;
+    m_nCompressedSize = nCompressedSize;
+    m_bData = bData;
+    m_nDataSize = nDataSize;
+    m_nWindowBits = bCompressedData[8];
+    m_nMatchLenBits = bCompressedData[9];
+    if (!SetupWindow())
+        return false;
+    m_nCompressedStreamPos = lzss::kHeaderSize;
+    m_nCompressedBitsUsed = 0;
+    m_nDataStreamPos = 0;
+    const quint32 m = m_nMinMatchLen;
+    while (m_nDataStreamPos < m_nDataSize) {
+        quint32 flag;
+        if (!GetBits(1, flag))
+            return false;
+        if (flag == 0) {
+            quint32 byte;
+            if (!GetBits(8, byte))
+                return false;
+            m_bData[m_nDataStreamPos++] = quint8(byte);
+            continue;
+        }
+        quint32 dist, len;
+        if (!GetBits(m_nWindowBits, dist) || !GetBits(m_nMatchLenBits, len))
+            return false;
+        dist += m;
+        len += m;
+        if (dist > m_nDataStreamPos || len > m_nDataSize - m_nDataStreamPos)
+            return false;
+        // Forward, byte by byte: an overlapping copy repeats what it just wrote.
+        quint8* out = m_bData + m_nDataStreamPos;
+        const quint8* src = out - dist;
+        for (quint32 i = 0; i < len; ++i)
+            out[i] = src[i];
+        m_nDataStreamPos += len;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Buffer helpers
+
+namespace lzss {
+
+bool Compress(const QByteArray& data, QByteArray& container, int level) {
+    container.clear();
+    if (quint64(data.size()) > kMaxUncompressedSize)
+        return false;
+    const quint32 n = quint32(data.size());
+    QByteArray out(qsizetype(n) + 8, Qt::Uninitialized);
+    quint32 size = 0;
+    HS_LZSS_Compress c;
+    if (c.Compress(reinterpret_cast<const quint8*>(data.constData()), reinterpret_cast<quint8*>(out.data()), n,
+                   size, quint32(level)) != 0)
+        return false;
+    out.truncate(size);
+    container = std::move(out);
+    return true;
+}
+
+QByteArray StoreLiterals(const QByteArray& data) {
+    const quint32 n = quint32(data.size());
+    QByteArray out(HS_LZSS_Compress::LiteralContainerSize(n), Qt::Uninitialized);
+    HS_LZSS_Compress c;
+    const quint32 size =
+        c.StoreLiterals(reinterpret_cast<const quint8*>(data.constData()), reinterpret_cast<quint8*>(out.data()), n);
+    out.truncate(size);
+    return out;
+}
+
+DecodeResult Uncompress(const QByteArray& container, QByteArray& data) {
+    data.clear();
+    if (container.size() < kHeaderSize || quint64(container.size()) > 0xFFFFFFFFull)
+        return DecodeResult::Corrupt;
+    const auto* c = reinterpret_cast<const quint8*>(container.constData());
+    const quint32 csize = quint32(container.size());
+    HS_LZSS_Uncompress u;
+    quint32 declared = 0;
+    if (u.GetUncompressedSize(c, csize, declared) != 0 || declared > kMaxUncompressedSize)
+        return DecodeResult::Corrupt;
+    const quint32 w = c[8], m = c[9];
+    if (w < 1 || w > 16 || m < 1 || m > 16)
+        return DecodeResult::Corrupt;
+    // The most the stream could produce: every item at its shortest, each
+    // giving the longest match.
+    const quint64 streamBits = quint64(csize - kHeaderSize) * 8;
+    const quint64 minItemBits = std::min<quint64>(9, 1 + w + m);
+    const quint64 maxLen = (1ull << m) - 1 + MinMatchLen(w, m);
+    if (declared > (streamBits / minItemBits) * maxLen)
+        return DecodeResult::Corrupt;
+    QByteArray out(qsizetype(declared), Qt::Uninitialized);
+    if (!u.Uncompress(c, csize, reinterpret_cast<quint8*>(out.data()), declared))
+        return DecodeResult::Corrupt;
+    data = std::move(out);
+    return DecodeResult::Ok;
+}
+
+} // namespace lzss

@@ -1,0 +1,123 @@
+#pragma once
+// The LZSS container of the data, state and history files: "LZSS", the
+// uncompressed size (big-endian 32-bit), window bits, match-length bits, then
+// a bit stream packed most significant bit first into 16-bit words stored high
+// byte first. The compressor must give the same bytes for the same input and
+// level as every earlier writer of these files, so its hash, chain rules and
+// lazy matching are fixed.
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace lzss {
+
+inline constexpr qsizetype kHeaderSize = 10;
+// Level used by every writer of the program.
+inline constexpr int kDefaultLevel = 4;
+// The largest uncompressed size a reader accepts before it allocates.
+inline constexpr quint32 kMaxUncompressedSize = 512u * 1024u * 1024u;
+
+// Container compression of `data` at `level`. Returns false (and leaves
+// `container` empty) when the input is shorter than 32 bytes or does not
+// shrink by about 16 bytes (see HS_LZSS_Compress::Compress).
+bool Compress(const QByteArray& data, QByteArray& container, int level = kDefaultLevel);
+
+// A container of the same format holding every byte as a literal item; it
+// never fails and is read by the same decoder. For images too small to shrink.
+QByteArray StoreLiterals(const QByteArray& data);
+
+enum class DecodeResult { Ok, Corrupt };
+// Decodes a container after checking its header (size, window and length bits
+// and the size the stream can produce at most). On failure `data` is empty.
+DecodeResult Uncompress(const QByteArray& container, QByteArray& data);
+
+} // namespace lzss
+
+// The compressor. One object per save; its chains live only during Compress.
+class HS_LZSS_Compress {
+public:
+    HS_LZSS_Compress();
+    ~HS_LZSS_Compress();
+    HS_LZSS_Compress(const HS_LZSS_Compress&) = delete;
+    HS_LZSS_Compress& operator=(const HS_LZSS_Compress&) = delete;
+
+    // Compresses nDataSize bytes of bData into bCompressedData (which holds at
+    // least nDataSize bytes) and stores the container length in nCompressedSize.
+    // Result 0: success; 1: input shorter than 32 bytes, or the output written
+    // reached input size - 16 bytes before the input was consumed
+    // (nCompressedSize is then not set). A success is always shorter than its
+    // input, though the final flush may leave it less than 16 bytes shorter.
+    quint32 Compress(const quint8* bData, quint8* bCompressedData, quint32 nDataSize,
+                     quint32& nCompressedSize, quint32 nCompressionLevel);
+
+    // Writes a literal-only container into bCompressedData, which must hold
+    // LiteralContainerSize(nDataSize) bytes; returns its length.
+    quint32 StoreLiterals(const quint8* bData, quint8* bCompressedData, quint32 nDataSize);
+    static quint32 LiteralContainerSize(quint32 nDataSize);
+
+    void SetCompressionLevel(quint32 nCompressionLevel);
+
+private:
+    void PutBits(quint32 nValue, quint32 nNumBits);
+    void Flush();
+    void WriteHeader();
+    void ClearHashTable();
+    void FreeHashTable();
+    quint32 Hash(quint32 nPos) const;
+    void AddHashEntry(quint32 nHash, quint32 nPos);
+    void PruneHashChain(quint32 nHash, quint32 nWindowStart);
+    void FindMatch(quint32 nPos, quint32& nDistance, quint32& nLength);
+    bool CompressLoop();
+
+    quint32 m_nDataStreamPos = 0;
+    quint32 m_nCompressedStreamPos = 0;
+    const quint8* m_bData = nullptr;
+    quint8* m_bCompressedData = nullptr;
+    quint32 m_nDataSize = 0;
+    quint32 m_nCompressedSize = 0;
+    quint32 m_nCompressedLong = 0;
+    quint32 m_nCompressedBitsUsed = 0;
+    quint32 m_nWindowBits = 14;
+    quint32 m_nWindowLen = 0;
+    quint32 m_nMatchLenBits = 4;
+    quint32 m_nMatchLen = 0;
+    quint32 m_nMinMatchLen = 3;
+    quint32 m_nHashChainLimit = 128;
+    // The 4096 chains (chain order as a linked list of stable node slots).
+    struct ChainTable;
+    std::unique_ptr<ChainTable> m_HashTable;
+};
+
+// The decompressor. One object per load.
+class HS_LZSS_Uncompress {
+public:
+    // Reads the magic and the declared size from the first 8 bytes. Result 0
+    // and nUncompressedSize set; 1 when fewer than 8 bytes are given.
+    quint32 GetUncompressedSize(const quint8* bCompressedData, quint32 nCompressedSize,
+                                quint32& nUncompressedSize);
+    // Decodes the container into bData, which holds nDataSize bytes (the
+    // declared size). Returns false for a corrupt container: a bad header, a
+    // distance before the start of the output, a length past the declared size,
+    // or a stream that ends too early. Nothing is written past nDataSize.
+    bool Uncompress(const quint8* bCompressedData, quint32 nCompressedSize, quint8* bData,
+                    quint32 nDataSize);
+
+private:
+    bool SetupWindow();
+    bool GetBits(quint32 nNumBits, quint32& nValue);
+
+    quint32 m_nDataStreamPos = 0;
+    quint32 m_nCompressedStreamPos = 0;
+    quint8* m_bData = nullptr;
+    const quint8* m_bCompressedData = nullptr;
+    quint32 m_nDataSize = 0;
+    quint32 m_nCompressedSize = 0;
+    quint32 m_nCompressedLong = 0;
+    quint32 m_nCompressedBitsUsed = 0;
+    quint32 m_nWindowBits = 0;
+    quint32 m_nWindowLen = 0;
+    quint32 m_nMatchLenBits = 0;
+    quint32 m_nMatchLen = 0;
+    quint32 m_nMinMatchLen = 0;
+};

@@ -1,0 +1,790 @@
+#include "core/storage/datafile.h"
+
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/codec/field_codec.h"
+#include "core/storage/codec/image_container.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/network_load.h"
+#include "core/storage/safe_file.h"
+#include "core/storage/settings_block.h"
+#include "core/storage/storage_hooks.h"
+#include "core/text/ui_text.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+namespace {
+std::unique_ptr<NetworkLoad>& NetLoadSlot()
+{
+    static std::unique_ptr<NetworkLoad> impl = std::make_unique<NetworkLoad>();
+    return impl;
+}
+} // namespace
+
+NetworkLoad& NetLoad()
+{
+    return *NetLoadSlot();
+}
+
+void SetNetworkLoad(std::unique_ptr<NetworkLoad> impl)
+{
+    NetLoadSlot() = impl ? std::move(impl) : std::make_unique<NetworkLoad>();
+}
+
+DataFileHooks& DataFileEnv()
+{
+    static DataFileHooks hooks;
+    return hooks;
+}
+
+void ResetDataFileHooks()
+{
+    DataFileEnv() = DataFileHooks{};
+}
+
+QString DataFilePath()
+{
+    return P().ExeDirBS + QLatin1String(kDataFileName);
+}
+
+namespace {
+
+constexpr quint8 kNetworkMode = 2;
+
+bool NetworkMode()
+{
+    return S().DbMode == kNetworkMode;
+}
+
+void StopSyncTimer()
+{
+    if (DataFileEnv().stopSyncTimer)
+        DataFileEnv().stopSyncTimer();
+    else if (GetStorageHooks().StopRefreshTimer)
+        GetStorageHooks().StopRefreshTimer();
+}
+
+void ResumeSyncTimer()
+{
+    if (DataFileEnv().resumeSyncTimer)
+        DataFileEnv().resumeSyncTimer();
+}
+
+void Log(qint32 code, qint32 tableCode, qint32 objectId, const QString& text = {},
+         const QString& extra = {})
+{
+    if (DataFileEnv().writeLog)
+        DataFileEnv().writeLog(code, tableCode, objectId, text, extra);
+    else
+        WriteLog(code, tableCode, objectId, text, extra);
+}
+
+QSize ScreenSize()
+{
+    return DataFileEnv().screenSize ? DataFileEnv().screenSize() : QSize(1920, 1080);
+}
+
+// ---------------------------------------------------------------------------
+// Record layouts. Each layout is written once and serves the writer, the
+// reader and the smallest-record measure (which bounds a stored count).
+
+struct Out {
+    FieldWriter& w;
+    void Int(qint32& v) { w.PutInteger(v); }
+    void Colour(TColor& v) { w.PutInteger(static_cast<qint32>(v)); }
+    void Byte(quint8& v) { w.PutByte(v); }
+    void Flag(bool& v) { w.PutFlag(v); }
+    void Real(double& v) { w.PutReal(v); }
+    void Time(double& v) { w.PutTime(v); }
+    void Text(QString& v, int limit) { w.PutText(v, limit); }
+};
+
+struct In {
+    FieldReader& r;
+    void Int(qint32& v) { v = r.GetInteger(); }
+    void Colour(TColor& v) { v = static_cast<TColor>(r.GetInteger()); }
+    void Byte(quint8& v) { v = r.GetByte(); }
+    void Flag(bool& v) { v = r.GetFlag(); }
+    void Real(double& v) { v = r.GetReal(); }
+    void Time(double& v) { v = r.GetTime(); }
+    void Text(QString& v, int) { v = r.GetText(); }
+};
+
+struct Measure {
+    qsizetype n = 0;
+    void Int(qint32&) { n += 4; }
+    void Colour(TColor&) { n += 4; }
+    void Byte(quint8&) { n += 1; }
+    void Flag(bool&) { n += 1; }
+    void Real(double&) { n += 8; }
+    void Time(double&) { n += 8; }
+    void Text(QString&, int) { n += fieldcodec::kMinText; }
+};
+
+template <class IO> void Layout(IO& io, AListEdIzm& r)
+{
+    io.Int(r.ID_ED);
+    io.Text(r.Naim_ED, 30);
+}
+
+template <class IO> void Layout(IO& io, AListModif& r)
+{
+    io.Int(r.ID);
+    io.Text(r.Modif, 100);
+}
+
+template <class IO> void Layout(IO& io, AListOB& r)
+{
+    io.Int(r.ID);
+    io.Text(r.Naim_OB, 150);
+    io.Byte(r.Otvets);
+    io.Colour(r.Color);
+    io.Text(r.Parol, 30);
+    io.Text(r.Foto, 300);
+}
+
+template <class IO> void Layout(IO& io, AListKuh& r)
+{
+    io.Int(r.ID);
+    io.Text(r.Povar, 100);
+    io.Colour(r.Color);
+    io.Text(r.Parol, 30);
+    io.Text(r.Printr, 300);
+    io.Text(r.FilChk, 300);
+}
+
+template <class IO> void Layout(IO& io, NarSkidStep& r)
+{
+    io.Int(r.ID);
+    io.Real(r.SUMMA);
+    io.Byte(r.SKIDKA);
+}
+
+template <class IO> void Layout(IO& io, AListKlSkid& r)
+{
+    io.Int(r.ID);
+    io.Time(r.DatS);
+    io.Time(r.DAT_IZM);
+    io.Text(r.FIO, 150);
+    io.Text(r.Adres, 200);
+    io.Text(r.Foto, 300);
+    io.Text(r.Tel, 70);
+    io.Text(r.Email, 100);
+    io.Text(r.Kod, 60);
+    io.Byte(r.Skidka);
+    io.Real(r.Avans);
+    io.Int(r.DR);
+    io.Real(r.Summa);
+    io.Real(r.UtogSm);
+    io.Int(r.DatRas);
+}
+
+template <class IO> void Layout(IO& io, AListPrimUdalBl& r)
+{
+    io.Int(r.ID);
+    io.Text(r.Prim, 300);
+}
+
+template <class IO> void Layout(IO& io, AListDost& r)
+{
+    io.Int(r.ID);
+    io.Int(r.ID_KL);
+    io.Text(r.SpDost, 100);
+    io.Text(r.Prim, 300);
+}
+
+template <class IO> void Layout(IO& io, AListDostKl& r)
+{
+    io.Int(r.ID);
+    io.Text(r.Tel, 70);
+    io.Text(r.FIO, 150);
+    io.Text(r.Adr, 200);
+}
+
+template <class IO> void Layout(IO& io, AListBron& r)
+{
+    io.Int(r.ID);
+    io.Int(r.Stol);
+    io.Time(r.DatVrem);
+    io.Byte(r.Prodolz);
+    io.Byte(r.KGost);
+    io.Text(r.Prim, 300);
+}
+
+template <class IO> void Layout(IO& io, AListMYzik& r)
+{
+    io.Int(r.ID);
+    io.Text(r.Name, 100);
+    io.Text(r.Flag, 300);
+    io.Text(r.Chek, 300);
+}
+
+template <class IO> void Layout(IO& io, AListMYBl& r)
+{
+    io.Int(r.ID);
+    io.Text(r.Name_Bl, 150);
+    io.Text(r.Name_MY, 150);
+}
+
+// The dish record; its name field is handled by the callers (the base-language
+// name is stored, cut in a copy).
+constexpr int kDishNameLimit = 150;
+
+template <class IO> void DishTail(IO& io, AListBl& r)
+{
+    io.Text(r.Strih, 60);
+    io.Real(r.Porciy);
+    io.Text(r.Naim_ED, 30);
+    io.Real(r.Cena);
+    io.Real(r.CenaKalk);
+    io.Real(r.KolSL);
+    io.Byte(r.Otvets);
+    io.Int(r.OtvKuh);
+    io.Text(r.Foto, 300);
+    io.Flag(r.NotSkid);
+    io.Byte(r.PostSkid);
+    io.Flag(r.ObzModif);
+    io.Flag(r.Beskon);
+}
+
+template <class R> qsizetype MinSize()
+{
+    R r;
+    Measure m;
+    Layout(m, r);
+    return m.n;
+}
+
+qsizetype MinDishSize()
+{
+    AListBl d;
+    Measure m;
+    m.Int(d.ID);
+    m.Time(d.DAT_IZM);
+    m.Flag(d.Blud_Isp);
+    m.Text(d.Naim_Bl, kDishNameLimit);
+    DishTail(m, d);
+    return m.n;
+}
+
+// A dish type with an empty nested catalogue.
+constexpr qsizetype kMinTypeSize = 4 + 8 + 1 + fieldcodec::kMinText + 1 + 4;
+
+// ---------------------------------------------------------------------------
+// Writing
+
+template <class R> void PutCatalogue(FieldWriter& w, OwnedList<R>& list)
+{
+    w.PutCountLessOne(qint32(list.size()));
+    Out out{w};
+    for (auto& p : list)
+        Layout(out, *p);
+}
+
+bool StopListMode1()
+{
+    return S().IspStopList && S().StopListBl == 1;
+}
+
+void PutDish(FieldWriter& w, AListBl& d)
+{
+    if (S().VestiLog && StopListMode1() && !d.Beskon) {
+        const QString rest = QString::number(static_cast<qint64>(std::trunc(d.KolSL)));
+        if (d.ID < 1)
+            Log(14, 1, d.ID, d.Naim_Bl, rest);
+        else if (d.Blud_Izm)
+            Log(15, 1, d.ID, d.Naim_Bl, rest);
+    }
+    const bool local = !NetworkMode();
+    if (local && d.ID < 1) {
+        d.ID = M().NextDishId;
+        M().NextDishId += 3;
+    }
+    Out out{w};
+    out.Int(d.ID);
+    out.Time(d.DAT_IZM);
+    out.Flag(d.Blud_Isp);
+    // The base-language name is stored; while a menu language is chosen the
+    // shown name holds its translation.
+    w.PutTextCopy(S().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl, kDishNameLimit);
+    DishTail(out, d);
+    if (local)
+        d.Blud_Izm = false;
+}
+
+void PutTypes(FieldWriter& w)
+{
+    auto& types = M().ListTip;
+    w.PutCountLessOne(qint32(types.size()));
+    Out out{w};
+    for (auto& t : types) {
+        out.Int(t->ID);
+        out.Time(t->DAT_IZM);
+        out.Flag(t->Tip_Isp);
+        out.Text(t->Naim_Tip, 100);
+        out.Byte(t->N_Yarl);
+        w.PutCountLessOne(qint32(t->Bludi.size()));
+        for (auto& d : t->Bludi)
+            PutDish(w, *d);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+bool InFotoDir(const QString& storedName)
+{
+    if (storedName.isEmpty())
+        return false;
+    const QString path = StoredNameToPath(P().FotoDir, storedName);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// Reads one catalogue; `keep` applies the reading rules to a record (with
+// its position) and answers whether it joins the list.
+template <class R, class Keep>
+void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep)
+{
+    const qint32 count = r.GetCountLessOne(MinSize<R>());
+    In in{r};
+    for (qint32 i = 0; i < count; ++i) {
+        auto rec = std::make_unique<R>();
+        Layout(in, *rec);
+        if (keep(*rec, i))
+            into.push_back(std::move(rec));
+    }
+}
+
+template <class R> void GetCatalogue(FieldReader& r, OwnedList<R>& into)
+{
+    GetCatalogue(r, into, [](R&, qint32) { return true; });
+}
+
+std::unique_ptr<AListBl> GetDish(FieldReader& r)
+{
+    auto d = std::make_unique<AListBl>();
+    InitNewDish(*d, false);
+    In in{r};
+    in.Int(d->ID);
+    in.Time(d->DAT_IZM);
+    in.Flag(d->Blud_Isp);
+    d->Naim_Bl = r.GetText();
+    d->Naim_nBl = d->Naim_Bl;
+    DishTail(in, *d);
+    d->ID_ED = 0; // the dish names its unit by Naim_ED only
+    if (d->PostSkid > 100)
+        d->PostSkid = 100;
+    if (!InFotoDir(d->Foto))
+        d->Foto.clear();
+    if (StopListMode1() && d->KolSL <= 0 && !d->Beskon)
+        d->Blud_Isp = false;
+    return d;
+}
+
+void GetTypes(FieldReader& r, OwnedList<AListTip>& into)
+{
+    const qint32 count = r.GetCountLessOne(kMinTypeSize);
+    const qsizetype minDish = MinDishSize();
+    In in{r};
+    for (qint32 i = 0; i < count; ++i) {
+        auto t = std::make_unique<AListTip>();
+        in.Int(t->ID);
+        in.Time(t->DAT_IZM);
+        in.Flag(t->Tip_Isp);
+        in.Text(t->Naim_Tip, 100);
+        in.Byte(t->N_Yarl);
+        t->Tip_Izm = false;
+        t->IzmPozBl = false;
+        const qint32 dishes = r.GetCountLessOne(minDish);
+        for (qint32 j = 0; j < dishes; ++j)
+            t->Bludi.push_back(GetDish(r));
+        into.push_back(std::move(t));
+    }
+}
+
+// The thirteen catalogues, read aside and put in place only when all of them
+// came in whole.
+struct Catalogues {
+    OwnedList<AListTip> ListTip;
+    OwnedList<AListEdIzm> ListEdIzm;
+    OwnedList<AListModif> ListModif;
+    OwnedList<AListOB> ListOB;
+    OwnedList<AListKuh> ListKuh;
+    OwnedList<NarSkidStep> ListNarSkid;
+    OwnedList<AListKlSkid> ListKlSkid;
+    OwnedList<AListPrimUdalBl> ListPrimUdalBl;
+    OwnedList<AListDost> ListDost;
+    OwnedList<AListDostKl> ListDostKl;
+    OwnedList<AListBron> ListBron;
+    OwnedList<AListMYzik> ListMYzik;
+    OwnedList<AListMYBl> ListMYBl;
+};
+
+// ---------------------------------------------------------------------------
+// Start-up work after reading
+
+void RefillFunctionKeys()
+{
+    for (auto& line : M().ListBlF) {
+        if (!line || line->ID <= 0)
+            continue;
+        if (const AListBl* dish = FindDishById(line->ID)) {
+            OrderLineFromDish(*line, *dish);
+        } else {
+            InitOrderLine(*line);
+        }
+    }
+}
+
+QString DefaultPhotoLogDir()
+{
+    const QString configured = S().FotoLogMesto;
+    if (configured.size() > 2 && QFileInfo(configured).isDir())
+        return configured;
+    return P().FotoLogDirDefault;
+}
+
+// What is kept of the settings block and its model fields when the block turns
+// out to be cut short: all of it is put back.
+struct BlockSnapshot {
+    Settings settings;
+    qint32 nomCheta;
+    std::vector<qint32> keyIds;
+    struct Table {
+        QString NameStol, Naim_OB;
+        qint32 Left, Top, Width, Height;
+        TColor Color;
+        quint8 Skidka;
+    };
+    std::vector<Table> tables;
+
+    BlockSnapshot() : settings(S()), nomCheta(M().NomCheta)
+    {
+        for (auto& k : M().ListBlF)
+            keyIds.push_back(k ? k->ID : 0);
+        for (auto& t : M().ListStolK)
+            tables.push_back(t ? Table{t->NameStol, t->Naim_OB, t->Left, t->Top, t->Width, t->Height,
+                                       t->Color, t->Skidka}
+                               : Table{});
+    }
+
+    void Restore() const
+    {
+        S() = settings;
+        M().NomCheta = nomCheta;
+        auto& keys = M().ListBlF;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i])
+                keys[i]->ID = i < keyIds.size() ? keyIds[i] : 0;
+        auto& hall = M().ListStolK;
+        for (size_t i = 0; i < hall.size() && i < tables.size(); ++i) {
+            if (!hall[i])
+                continue;
+            const Table& t = tables[i];
+            hall[i]->NameStol = t.NameStol;
+            hall[i]->Naim_OB = t.Naim_OB;
+            hall[i]->Left = t.Left;
+            hall[i]->Top = t.Top;
+            hall[i]->Width = t.Width;
+            hall[i]->Height = t.Height;
+            hall[i]->Color = t.Color;
+            hall[i]->Skidka = t.Skidka;
+        }
+    }
+};
+
+bool KeepOwnerOnly(const QString& path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+enum class Step { Go, EndProgram };
+
+// Network mode: connect, check the establishment and load the reference data.
+// Answers whether the catalogues of the file are still to be read.
+Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues)
+{
+    NetworkLoad& net = NetLoad();
+    readCatalogues = true;
+    bool open = false;
+    try {
+        open = net.Connect();
+    } catch (...) {
+        open = false;
+    }
+    if (open) {
+        bool known = false;
+        try {
+            known = net.EstablishmentExists(S().CurZavedId);
+        } catch (...) {
+            known = false;
+        }
+        if (known) {
+            net.LoadReferenceData();
+            readCatalogues = false;
+        }
+        return Step::Go;
+    }
+    S().DbMode = 0;
+    const auto& ask = DataFileEnv().askYesNo;
+    const bool yes = ask ? ask(UiLine(333)) : true;
+    if (!ctrlHeld && S().ZaprRabProg)
+        return Step::EndProgram;
+    return yes ? Step::Go : Step::EndProgram;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+void WriteCatalogues(FieldWriter& w)
+{
+    Model& m = M();
+    MaxDishIdPlus3();
+    PutTypes(w);
+    PutCatalogue(w, m.ListEdIzm);
+    PutCatalogue(w, m.ListModif);
+    PutCatalogue(w, m.ListOB);
+    PutCatalogue(w, m.ListKuh);
+    PutCatalogue(w, m.ListNarSkid);
+    PutCatalogue(w, m.ListKlSkid);
+    PutCatalogue(w, m.ListPrimUdalBl);
+    PutCatalogue(w, m.ListDost);
+    PutCatalogue(w, m.ListDostKl);
+    PutCatalogue(w, m.ListBron);
+    PutCatalogue(w, m.ListMYzik);
+    PutCatalogue(w, m.ListMYBl);
+}
+
+void ReadCatalogues(FieldReader& r)
+{
+    Catalogues c;
+    GetTypes(r, c.ListTip);
+    GetCatalogue(r, c.ListEdIzm);
+    GetCatalogue(r, c.ListModif);
+    GetCatalogue(r, c.ListOB, [](AListOB& ob, qint32 pos) {
+        if (ob.ID < 1)
+            ob.ID = pos + 1;
+        ob.Izm = false;
+        return true;
+    });
+    GetCatalogue(r, c.ListKuh, [](AListKuh& k, qint32) {
+        if (!InFotoDir(k.FilChk))
+            k.FilChk.clear();
+        k.IDbd = 0;
+        k.Izm = false;
+        return true;
+    });
+    GetCatalogue(r, c.ListNarSkid);
+    GetCatalogue(r, c.ListKlSkid, [](AListKlSkid& h, qint32) {
+        if (!InFotoDir(h.Foto))
+            h.Foto.clear();
+        h.Izm = false;
+        return true;
+    });
+    GetCatalogue(r, c.ListPrimUdalBl, [](AListPrimUdalBl& p, qint32) { return !p.Prim.isEmpty(); });
+    GetCatalogue(r, c.ListDost);
+    GetCatalogue(r, c.ListDostKl);
+    GetCatalogue(r, c.ListBron);
+    GetCatalogue(r, c.ListMYzik, [](AListMYzik& y, qint32) {
+        if (!InFotoDir(y.Chek))
+            y.Chek.clear();
+        y.IDbd = 0;
+        y.Izm = false;
+        return !y.Flag.isEmpty() && InFotoDir(y.Flag) && !y.Name.isEmpty();
+    });
+    GetCatalogue(r, c.ListMYBl);
+
+    // Every record is added to what the lists already hold.
+    Model& m = M();
+    auto append = [](auto& to, auto& from) {
+        for (auto& p : from)
+            to.push_back(std::move(p));
+    };
+    append(m.ListTip, c.ListTip);
+    append(m.ListEdIzm, c.ListEdIzm);
+    append(m.ListModif, c.ListModif);
+    append(m.ListOB, c.ListOB);
+    append(m.ListKuh, c.ListKuh);
+    append(m.ListNarSkid, c.ListNarSkid);
+    append(m.ListKlSkid, c.ListKlSkid);
+    append(m.ListPrimUdalBl, c.ListPrimUdalBl);
+    append(m.ListDost, c.ListDost);
+    append(m.ListDostKl, c.ListDostKl);
+    append(m.ListBron, c.ListBron);
+    append(m.ListMYzik, c.ListMYzik);
+    append(m.ListMYBl, c.ListMYBl);
+}
+
+void SaveDataFile(bool logEvent)
+{
+    if (!NetworkMode())
+        M().PoslChanged = false;
+    StopSyncTimer();
+
+    Settings& s = S();
+    FieldWriter w(1 << 16);
+    w.PutVersionTag();
+    w.PutByte(s.DbMode);
+    w.PutText(s.ServerHost, 30);
+    w.PutInteger(s.ServerPort);
+    w.PutText(s.DbFile, 300);
+    w.PutInteger(s.CurZavedId);
+    WriteSettingsBlock(w);
+    WriteCatalogues(w);
+    w.PutClose();
+
+    const QString path = DataFilePath();
+    const QByteArray packed = imagefile::Pack(w.Image(), kDataFileMinSize);
+    if (TryWriteFileAtomic(path, packed)) {
+        KeepOwnerOnly(path);
+    } else if (DataFileEnv().showInfo) {
+        DataFileEnv().showInfo(UiLine(66));
+    }
+
+    M().SettingsChanged = false;
+    if (logEvent)
+        Log(19, 0, 0);
+    ResumeSyncTimer();
+}
+
+DataFileLoad LoadDataFile()
+{
+    const bool ctrlHeld = DataFileEnv().ctrlHeld && DataFileEnv().ctrlHeld();
+    const QString path = DataFilePath();
+    const QFileInfo info(path);
+
+    std::optional<QByteArray> bytes;
+    if (info.exists() && info.size() >= kDataFileMinSize)
+        bytes = ReadWholeFile(path);
+    if (!bytes || bytes->size() < kDataFileMinSize) {
+        // Whatever stood there could not be used; keep a copy before the
+        // fresh file replaces it.
+        if (info.exists() && info.size() > 0)
+            KeepOwnerOnly(SetAsideUnreadable(path));
+        Settings& s = S();
+        s.MainLeft = 50;
+        s.MainTop = 50;
+        s.MainHeight = 670;
+        s.MainWidth = 800;
+        if (DataFileEnv().freshDefaults)
+            DataFileEnv().freshDefaults();
+        SaveDataFile(false);
+        return DataFileLoad::FreshDefaults;
+    }
+
+    StopSyncTimer();
+    DataFileLoad result = DataFileLoad::Loaded;
+    QByteArray image;
+    if (imagefile::Unpack(*bytes, image) != imagefile::Unpacked::Ok) {
+        result = DataFileLoad::Unreadable;
+    } else {
+        FieldReader r(image);
+        r.CheckVersionTag();
+        BlockSnapshot before;
+        bool blockRead = false;
+        try {
+            Settings& s = S();
+            s.DbMode = r.GetByte();
+            s.ServerHost = r.GetText();
+            s.ServerPort = r.GetInteger();
+            s.DbFile = r.GetText();
+            s.CurZavedId = r.GetInteger();
+            ReadSettingsBlock(r, ScreenSize());
+            blockRead = true;
+        } catch (const CorruptImage&) {
+            before.Restore();
+            result = DataFileLoad::Unreadable;
+        }
+        if (blockRead) {
+            bool readCatalogues = true;
+            if (NetworkMode() && ConnectAtStart(ctrlHeld, readCatalogues) == Step::EndProgram)
+                return DataFileLoad::EndProgram;
+            if (readCatalogues) {
+                try {
+                    ReadCatalogues(r);
+                    r.SkipClose();
+                } catch (const CorruptImage&) {
+                    result = DataFileLoad::Unreadable;
+                }
+            }
+        }
+    }
+    if (result == DataFileLoad::Unreadable)
+        KeepOwnerOnly(SetAsideUnreadable(path));
+
+    Settings& s = S();
+    Model& m = M();
+    if (s.NNomChetaB)
+        m.NomCheta = s.NNomCheta - 1;
+    if (m.NomCheta < 0)
+        m.NomCheta = 1;
+    else if (m.NomCheta > 999999)
+        m.NomCheta = 0;
+    if (DataFileEnv().setSyncInterval)
+        DataFileEnv().setSyncInterval(s.AvtoObovKI);
+
+    if (!NetworkMode())
+        RefillFunctionKeys();
+
+    if (m.ListNarSkid.empty())
+        s.SkidDK = false;
+    if (!NetworkMode())
+        s.FotoBD = false;
+    if (!s.IspDK)
+        s.PetDanDK = false;
+    // A menu language index past the list would pick another language.
+    if (s.MultiYzikTek < 0 || s.MultiYzikTek > qint32(m.ListMYzik.size()))
+        s.MultiYzikTek = 0;
+    if (DataFileEnv().applyToolPanelMode)
+        DataFileEnv().applyToolPanelMode();
+
+    s.VestiLogD = 15;
+    if (!NetworkMode()) {
+        if (DataFileEnv().trimEventLog)
+            DataFileEnv().trimEventLog();
+        else
+            TrimEventLog();
+    }
+
+    if (s.VestiLog && s.VestiFotoLog) {
+        const QString folder =
+            DataFileEnv().photoLogDir ? DataFileEnv().photoLogDir() : DefaultPhotoLogDir();
+        CleanPhotoLog(folder, s.VestiLogD, NetLoad().ServerNow());
+    }
+
+    ResumeSyncTimer();
+    return result;
+}
+
+int CleanPhotoLog(const QString& folder, qint32 days, TDateTime now)
+{
+    if (folder.isEmpty())
+        return 0;
+    static const QRegularExpression kPhotoName(
+        QStringLiteral("^\\d{4}_\\d{2}_\\d{2}__\\d{2}_\\d{2}_\\d{2}\\.jpg$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    int deleted = 0;
+    const auto entries = dir.entryInfoList({QStringLiteral("*.jpg")},
+                                           QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& f : entries) {
+        if (!kPhotoName.match(f.fileName()).hasMatch())
+            continue;
+        const bool old = ToDateTime(f.lastModified()) < now - days;
+        if ((old || f.size() < 10) && QFile::remove(f.absoluteFilePath()))
+            ++deleted;
+    }
+    return deleted;
+}

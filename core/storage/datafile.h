@@ -1,0 +1,91 @@
+#pragma once
+// The data file Posl.kv9 in the program folder: the frame, the settings block
+// and the thirteen catalogues, written by SaveDataFile and read once at start
+// by LoadDataFile (which also does the start-up work that depends on it).
+//
+// The file holds passwords and personal data in the clear because its format
+// requires it, so it is kept readable by its owner only.
+#include "core/model/types.h"
+
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class FieldWriter;
+class FieldReader;
+
+inline constexpr char kDataFileName[] = "Posl.kv9";
+// A data file shorter than this counts as missing.
+inline constexpr qint64 kDataFileMinSize = 100;
+
+// What the data file module needs of the screens and the timers. The shell
+// installs real ones; every hook may be left empty (it is then skipped, or the
+// stated default applies).
+struct DataFileHooks {
+    // An information box (UI line 66 when the file could not be written).
+    std::function<void(const QString& text)> showInfo;
+    // A Yes/No question; true for Yes. Empty: Yes.
+    std::function<bool(const QString& text)> askYesNo;
+    // Whether Ctrl is held at this moment. Empty: not held.
+    std::function<bool()> ctrlHeld;
+    // Stops the network refresh timer TimerAnalizDB. Empty: the storage
+    // hook StopRefreshTimer.
+    std::function<void()> stopSyncTimer;
+    // Switches TimerAnalizDB on exactly when IsNetworkSync is true.
+    std::function<void()> resumeSyncTimer;
+    // Sets TimerAnalizDB's interval and the gauge's maximum to these seconds.
+    std::function<void(int seconds)> setSyncInterval;
+    // The file was missing or short and a fresh one of defaults is about to be
+    // written: the window goes to its default place, skin 28 is applied and
+    // GroupBoxPicList is hidden.
+    std::function<void()> freshDefaults;
+    // Applies the control panel's look (ApplyToolPanelMode).
+    std::function<void()> applyToolPanelMode;
+    // The screen size bounding the on-screen keyboard. Empty: 1920 x 1080.
+    std::function<QSize()> screenSize;
+    // Records an event. Empty: WriteLog of the event log.
+    std::function<void(qint32 code, qint32 tableCode, qint32 objectId, const QString& text,
+                       const QString& extra)>
+        writeLog;
+    // Cuts the event log to the last VestiLogD days (local mode, at start).
+    // Empty: TrimEventLog of the event log.
+    std::function<void()> trimEventLog;
+    // The photo-log folder (PhotoLogDir) without creating anything. Empty:
+    // FotoLogMesto when it has more than 2 characters and exists, else the
+    // default folder under the program folder.
+    std::function<QString()> photoLogDir;
+};
+
+DataFileHooks& DataFileEnv();
+// Empties every hook (tests).
+void ResetDataFileHooks();
+
+// The full path of the data file in the program folder.
+QString DataFilePath();
+
+// Writes the whole file from S() and the model. logEvent: event 19 is logged
+// at the end (the toolbar save button only). A failed write shows UI line 66
+// and leaves the old file as it was.
+void SaveDataFile(bool logEvent);
+
+enum class DataFileLoad {
+    Loaded,        // read (in network mode the catalogues may come from the database)
+    FreshDefaults, // missing or short: defaults kept and a fresh file written
+    Unreadable,    // wrong tag or corrupt: defaults kept, the file copied aside
+    EndProgram,    // the server was not reachable and the program must end
+};
+
+// Reads the file once at start, after the hall and the lists exist.
+DataFileLoad LoadDataFile();
+
+// The image parts, for tests and for the writer and reader above.
+void WriteCatalogues(FieldWriter& w);
+// Reads the thirteen catalogues into the model's lists with their reading
+// rules. All or nothing: on a corrupt image (CorruptImage) the lists keep
+// what they held.
+void ReadCatalogues(FieldReader& r);
+
+// Deletes the photo-log pictures (names "yyyy_mm_dd__hh_nn_ss.jpg") in
+// `folder` whose file time lies more than `days` days before `now`, or whose
+// size is below 10 bytes. Other files are never touched. Returns the count.
+int CleanPhotoLog(const QString& folder, qint32 days, TDateTime now);

@@ -1,0 +1,197 @@
+#include "core/storage/eventlog.h"
+
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+#include "core/storage/safe_file.h"
+#include "core/storage/storage_hooks.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <cstring>
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qsizetype kRecordHead = 16; // time, code, N
+constexpr char kCodePage[] = "windows-1251";
+
+QByteArray Cut(QByteArray b) {
+    if (b.size() > kEventLogMaxText)
+        b.truncate(kEventLogMaxText);
+    return b;
+}
+
+} // namespace
+
+QByteArray ToAnsi(const QString& text) {
+    QStringEncoder enc(kCodePage);
+    if (!enc.isValid())
+        return text.toLatin1();
+    QByteArray out = enc.encode(text);
+    if (!enc.hasError())
+        return out;
+    // Redo it one character at a time so that what the code page lacks
+    // becomes '?' as on the original system.
+    out.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QStringEncoder one(kCodePage);
+        const QByteArray b = one.encode(QStringView(text).mid(i, n));
+        out += one.hasError() || b.isEmpty() ? QByteArray("?") : b;
+        i += n - 1;
+    }
+    return out;
+}
+
+QString FromAnsi(const QByteArray& text) {
+    QStringDecoder dec(kCodePage);
+    if (!dec.isValid())
+        return QString::fromLatin1(text);
+    return dec.decode(text);
+}
+
+QString EventLogRecord::DecodedText() const { return FromAnsi(Text); }
+
+QByteArray EventLogRecordText(qint32 tableCode, const QString& text, const QString& extra) {
+    const QByteArray t = Cut(ToAnsi(text));
+    if (extra.isEmpty())
+        return t;
+    const QByteArray x = ToAnsi(extra);
+    if (tableCode != 0 && t.isEmpty())
+        return Cut(x);
+    return Cut(t + " - " + x);
+}
+
+QString EventLogPath() { return P().ExeDirBS + QStringLiteral("log.kv9"); }
+QString EventLogTmpPath() { return P().ExeDirBS + QStringLiteral("log.tmp"); }
+
+QByteArray EncodeEventLogRecord(TDateTime time, qint32 code, const QByteArray& text) {
+    const QByteArray t = Cut(text);
+    QByteArray rec(kRecordHead + 1 + t.size(), Qt::Uninitialized);
+    char* p = rec.data();
+    quint64 bits;
+    std::memcpy(&bits, &time, 8);
+    qToLittleEndian<quint64>(bits, p);
+    qToLittleEndian<qint32>(code, p + 8);
+    qToLittleEndian<qint32>(qint32(t.size() + 1), p + 12);
+    p[16] = char(quint8(t.size()));
+    std::memcpy(p + 17, t.constData(), size_t(t.size()));
+    return rec;
+}
+
+bool AppendEventLogRecord(const QString& path, TDateTime time, qint32 code, const QByteArray& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    // One write for the whole record, so that a reader never meets half of it
+    // unless the disk itself fails.
+    const QByteArray rec = EncodeEventLogRecord(time, code, text);
+    return file.write(rec) == rec.size();
+}
+
+void WriteLog(qint32 code, qint32 tableCode, qint32 objectId, const QString& text, const QString& extra) {
+    try {
+        const Settings& s = S();
+        if (!s.VestiLog && code != 3)
+            return;
+        const TDateTime now = StorageServerNow();
+        StorageHooks& hooks = GetStorageHooks();
+        if (s.DbMode != 2) {
+            AppendEventLogRecord(EventLogPath(), now, code, EventLogRecordText(tableCode, text, extra));
+        } else if (hooks.WriteLogRow) {
+            QString joined = text;
+            if (!extra.isEmpty())
+                joined = (tableCode != 0 && text.isEmpty()) ? extra : text.left(kEventLogMaxText) + " - " + extra;
+            hooks.WriteLogRow(EventLogEntry{now, code, tableCode, objectId, joined.left(kEventLogMaxText)});
+        }
+        if (s.VestiLog && s.VestiFotoLog && s.FotoLogRejim == 0 && hooks.PhotoLogSnapshot)
+            hooks.PhotoLogSnapshot(now);
+    } catch (...) {
+        // Logging must never stop what is being logged.
+    }
+}
+
+std::vector<EventLogRecord> ParseEventLog(const QByteArray& bytes) {
+    std::vector<EventLogRecord> out;
+    const char* p = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype pos = 0;
+    while (size - pos >= kRecordHead) {
+        const qint32 n = qFromLittleEndian<qint32>(p + pos + 12);
+        if (n < 1 || n > kEventLogMaxField || size - pos - kRecordHead < n)
+            break;
+        EventLogRecord r;
+        const quint64 bits = qFromLittleEndian<quint64>(p + pos);
+        std::memcpy(&r.Time, &bits, 8);
+        r.Code = qFromLittleEndian<qint32>(p + pos + 8);
+        const qsizetype len = qMin<qsizetype>(quint8(p[pos + kRecordHead]), n - 1);
+        r.Text = QByteArray(p + pos + kRecordHead + 1, len);
+        out.push_back(std::move(r));
+        pos += kRecordHead + n;
+    }
+    return out;
+}
+
+std::vector<EventLogRecord> ReadEventLog(const QString& path) {
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    return bytes ? ParseEventLog(*bytes) : std::vector<EventLogRecord>{};
+}
+
+namespace {
+
+bool WriteAndSync(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    bool ok = file.write(data) == data.size() && file.flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(file.handle()) == 0;
+#endif
+    file.close();
+    return ok && file.error() == QFileDevice::NoError;
+}
+
+bool RenameOver(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            ec);
+    return !ec;
+}
+
+} // namespace
+
+TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTime now, qint32 days) {
+    if (QFile::exists(tmpPath)) {
+        if (QFile::exists(logPath))
+            QFile::remove(tmpPath);
+        else if (!RenameOver(tmpPath, logPath))
+            return TrimResult::Untouched;
+    }
+    if (!QFile::exists(logPath))
+        return TrimResult::NoLog;
+    const std::optional<QByteArray> bytes = ReadWholeFile(logPath);
+    if (!bytes)
+        return TrimResult::Untouched;
+    const TDateTime from = now - days;
+    QByteArray kept;
+    kept.reserve(bytes->size());
+    for (const EventLogRecord& r : ParseEventLog(*bytes))
+        if (!(r.Time < from))
+            kept += EncodeEventLogRecord(r.Time, r.Code, r.Text);
+    if (!WriteAndSync(tmpPath, kept) || !RenameOver(tmpPath, logPath)) {
+        QFile::remove(tmpPath);
+        return TrimResult::Untouched;
+    }
+    return TrimResult::Trimmed;
+}
+
+TrimResult TrimEventLog() {
+    return TrimEventLog(EventLogPath(), EventLogTmpPath(), NowDateTime(), S().VestiLogD);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The history file Istr.kv9 (local mode, while IstorZakz is on): closed checks,
+// removed dishes, cash-day closes, time-sheet entries and returned goods.
+#include "core/storage/file_load.h"
+
+#include <QByteArray>
+#include <QString>
+
+// ExeDirBS + "Istr.kv9".
+QString HistoryFilePath();
+// A file of this size or less counts as missing.
+inline constexpr qint64 kHistoryFileMissingSize = 99;
+
+// Writes the five history lists in local mode while IstorZakz is on; does
+// nothing otherwise. A failed write leaves the old file and throws
+// FileWriteError to the caller (payment takes back what it added).
+void SaveHistoryFile();
+
+// Reads the file under the same conditions. Once it is decoded the five lists
+// are replaced by what it holds (emptied for a wrongly tagged file), then
+// IstorZakzD is set to 10 and records older than their retention are dropped.
+// A missing, short or corrupt file changes nothing.
+FileLoadResult LoadHistoryFile();
+
+// The image SaveHistoryFile writes (texts cut in memory).
+QByteArray BuildHistoryImage();
+
+// Start: LoadHistoryFile with every error swallowed.
+FileLoadResult LoadHistoryFileAtStart();

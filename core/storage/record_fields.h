@@ -1,0 +1,34 @@
+#pragma once
+// Field order of the records that the state and history files share: order
+// lines in their three stored forms and the check (AListKas) header. Writing
+// and reading of each record sit side by side so that they cannot drift apart.
+#include "core/model/records.h"
+
+class FieldReader;
+class FieldWriter;
+
+namespace recordfields {
+
+// The three stored forms of an order line.
+enum class LineForm {
+    Order,   // state file, open orders: with note state, free note and printed quantity
+    Shift,   // state file, shift checks: without note state, free note and printed quantity
+    History, // history file, closed checks: with the free note only
+};
+
+// The smallest encoded size of each record (empty texts), for checking counts.
+qsizetype MinLineSize(LineForm form);
+inline constexpr qsizetype kMinCashRecord = 99;
+
+// Texts are cut to their limits in the record too.
+void WriteLine(FieldWriter& w, AListStolB& line, LineForm form);
+// A new line with the defaults of a new order line and the stored values; the
+// stored name goes into both Naim and Naim_nBl.
+std::unique_ptr<AListStolB> ReadLine(FieldReader& r, LineForm form);
+
+// A check with its line count and lines.
+void WriteCashRecord(FieldWriter& w, AListKas& check, LineForm lineForm);
+// A new check with ID 0, an empty IDpr and its own lines.
+std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm);
+
+} // namespace recordfields

@@ -1,0 +1,39 @@
+#pragma once
+// The state file Stol.kv9: every hall table's note with its orders and lines,
+// the next check number and, when kept (HranKas), the checks of the shift.
+#include "core/storage/file_load.h"
+
+#include <QByteArray>
+#include <QString>
+
+// ExeDirBS + "Stol.kv9".
+QString StateFilePath();
+// A file of this size or less counts as missing.
+inline constexpr qint64 kStateFileMissingSize = 49;
+
+// Writes the file when StolChanged is set and the network refresh timer runs
+// or the system is in local mode; clears StolChanged first and gives the focus
+// back to the order screen afterwards. A failed write sets StolChanged again
+// (so the next tick tries again), leaves the old file as it was, and throws
+// FileWriteError to the caller.
+void SaveStateFile();
+
+// Reads the file into the hall (301 tables of 10 orders that exist already).
+// What the file holds replaces the tables' notes and the orders' fields and
+// lines; its shift checks join ListKas unless an equal check is there already.
+// A corrupt image changes nothing. Then, once the file was decoded, the check
+// number is bounded, and old shift checks are dropped (IstorZakz on) or all of
+// them (off).
+FileLoadResult LoadStateFile();
+
+// The image SaveStateFile writes, built from the model (texts cut in memory).
+QByteArray BuildStateImage();
+
+// The steps of start and shut-down that touch the state file.
+// Start: LoadStateFile with every error swallowed (the hall stays empty).
+FileLoadResult LoadStateFileAtStart();
+// The 30-second hall timer: SaveStateFile, an error is dropped (the state
+// stays marked changed and the next tick tries again).
+void SaveStateFileOnTimer();
+// Close: StolChanged set, then SaveStateFile with errors swallowed.
+void SaveStateFileAtClose();

@@ -1,0 +1,34 @@
+#include "hall/hall_state.h"
+
+#include "core/db/db_common.h"
+#include "shell/main_window.h"
+
+#include <QTimer>
+
+namespace {
+HallState g_state;
+HallHooks g_hooks;
+}  // namespace
+
+HallState& HS() { return g_state; }
+void ResetHallState() { g_state = HallState{}; }
+
+HallHooks& HH() { return g_hooks; }
+void ResetHallHooks() { g_hooks = HallHooks{}; }
+
+QTimer* NetworkRefreshTimer() {
+    if (QTimer* timer = RefreshTimer())
+        return timer;
+    TAForm1* form = AForm1();
+    return form ? form->TimerAnalizDB : nullptr;
+}
+
+void RestartRefreshTimerByRule() {
+    QTimer* timer = NetworkRefreshTimer();
+    if (!timer)
+        return;
+    if (IsNetworkSync() && timer->interval() > 0)
+        timer->start();
+    else
+        timer->stop();
+}

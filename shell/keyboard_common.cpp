@@ -1,0 +1,28 @@
+#include "shell/keyboard_common.h"
+
+#include "core/settings/settings.h"
+#include "shell/main_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+int KeyboardAlpha() {
+    const int percent = std::clamp<int>(S().ProzKl, 20, 100);
+    return static_cast<int>(percent * 2.5);
+}
+
+void ApplyKeyboardOpacity(QWidget* dialog) { dialog->setWindowOpacity(KeyboardAlpha() / 255.0); }
+
+void CentreOnMainWindow(QWidget* dialog) {
+    QRect area;
+    if (TAForm1* main = AForm1())
+        area = main->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty()) return;
+    QRect r(QPoint(0, 0), dialog->size());
+    r.moveCenter(area.center());
+    dialog->move(r.topLeft());
+}

@@ -1,0 +1,410 @@
+#include "shell/lang/lang.h"
+
+#include "core/model/exchange.h"
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/lang/caption_pass.h"
+#include "shell/messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <array>
+
+// Outside any namespace, as the resource initialiser requires.
+static void InitLangResources() { Q_INIT_RESOURCE(lang); }
+
+namespace {
+
+const QString kPad15(15, QLatin1Char(' '));
+
+// Resource codes of the built-in tables, by LangIndex.
+const std::array<const char*, kLangBuiltInCount> kLangCodes = {
+    "ru", "en", "uz", "be", "uk", "mn", "pl", "hy", "bg", "kk", "az", "ka"};
+
+// The languages' own names, by LangIndex.
+const std::array<const char16_t*, kLangBuiltInCount> kLangNames = {
+    u"Русский", u"English", u"O‘zbek", u"Беларуская", u"Українська", u"Монгол",
+    u"Polski", u"Հայերեն", u"Български", u"Қазақ", u"Azərbaycan", u"ქართული"};
+
+// The report engine's language file by LangIndex; nullptr: none is loaded.
+const std::array<const char*, 16> kReportFiles = {
+    "Russian.frc", "English.frc", "Russian.frc", "Russian.frc", "Ukrainian.frc", "English.frc",
+    "Polish.frc",  nullptr,       "Bulgarian.frc", "Russian.frc", nullptr,       nullptr,
+    "Russian.frc", "Russian.frc", "Russian.frc", "Russian.frc"};
+
+// The text set of the standard dialogs by LangIndex.
+const std::array<SkinTextSet, 16> kSkinSets = {
+    SkinTextSet::Russian, SkinTextSet::English, SkinTextSet::Russian, SkinTextSet::Russian,
+    SkinTextSet::English, SkinTextSet::English, SkinTextSet::English, SkinTextSet::English,
+    SkinTextSet::English, SkinTextSet::Russian, SkinTextSet::English, SkinTextSet::English,
+    SkinTextSet::Russian, SkinTextSet::Russian, SkinTextSet::Russian, SkinTextSet::Russian};
+
+// The lines that the dish and type dialogs use, checked without applying.
+const int kDialogChecks[][2] = {{265, 20}, {260, 40}, {141, 20}, {46, 15},  {142, 20}, {261, 12},
+                                {262, 12}, {266, 25}, {263, 35}, {264, 30}, {261, 12}, {262, 12}};
+
+QPointer<QWidget>& Root() {
+    static QPointer<QWidget> root;
+    return root;
+}
+
+QStringList Fill(std::initializer_list<const char16_t*> texts) {
+    QStringList list;
+    for (const char16_t* t : texts)
+        list << QString::fromUtf16(t);
+    return list;
+}
+
+LangState StartState() {
+    LangState s;
+    s.YearWord = QStringLiteral(u"года");
+    s.MonthNames = Fill({u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня", u"июля", u"августа",
+                         u"сентября", u"октября", u"ноября", u"декабря"});
+    s.DayNames = Fill({u"понедельник", u"вторник", u"среда", u"четверг", u"пятница", u"суббота",
+                       u"воскресенье"});
+    s.RoleNames = Fill({u"Кухня", u"Бармен", u"Официант", u"Кассир"});
+    // The same words the Russian table's counter lines give.
+    s.CountWord = Fill({u"Блюдо ", u"Пункт заказа ", u"Тип блюда ", u"Работник ", u"Ответственный "});
+    s.CountOf = Fill({u" из ", u" из ", u" из ", u" из ", u" из "});
+    return s;
+}
+
+LangState& State() {
+    static LangState state = StartState();
+    return state;
+}
+
+void ApplySkinTexts(SkinTextSet set) {
+    L().SkinTexts = set;
+    switch (set) {
+    case SkinTextSet::None: Dialogs().setButtonTexts({}); break;
+    case SkinTextSet::Russian:
+        Dialogs().setButtonTexts({QStringLiteral("OK"), QStringLiteral(u"Отмена"), QStringLiteral(u"Да"),
+                                  QStringLiteral(u"Нет")});
+        break;
+    case SkinTextSet::English:
+        Dialogs().setButtonTexts(
+            {QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Yes"), QStringLiteral("No")});
+        break;
+    }
+}
+
+// A counter line "<word> 1 <of> 5" split into its two texts.
+void SplitCounter(const QString& line, QString* word, QString* of) {
+    const qsizetype one = line.indexOf(QLatin1Char('1'));
+    if (one < 0) {
+        *word = line;
+        of->clear();
+        return;
+    }
+    *word = line.left(one);
+    const qsizetype five = line.indexOf(QLatin1Char('5'), one + 1);
+    *of = five < 0 ? line.mid(one + 1) : line.mid(one + 1, five - one - 1);
+}
+
+bool HasFolder(const QString& name) {
+    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'));
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << text.mid(start, i - start);
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    // A final line break does not open another line.
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+// Steps 6 to 9 of ApplyLanguage, on a table in Memo1.
+void ApplyLoadedTable(QWidget* root) {
+    for (const auto& check : kDialogChecks) {
+        if (GetLangLine(check[0]).size() > check[1]) {
+            GetLangLineChecked(check[0], check[1]);
+            break;
+        }
+    }
+
+    LangState& s = L();
+    s.YearWord = GetLangLineOrEmpty(276, 8);
+    for (int i = 0; i < 12; ++i)
+        s.MonthNames[i] = GetLangLineOrEmpty(22 + i, 30);
+    for (int i = 0; i < 7; ++i)
+        s.DayNames[i] = GetLangLineOrEmpty(34 + i, 30);
+    for (int i = 0; i < 3; ++i)
+        s.RoleNames[i] = GetLangLineOrEmpty(41 + i, 30);
+    s.RoleNames[3] = GetLangLineOrEmpty(843, 30);
+
+    for (int i = 0; i < 4; ++i) {
+        const QString line = GetLangLine(51 + i);
+        if (line.size() > 40) {
+            ShowLangFileError(51 + i);
+            return;
+        }
+        SplitCounter(line, &s.CountWord[i], &s.CountOf[i]);
+    }
+    SplitCounter(GetLangLineOrEmpty(493, 40), &s.CountWord[4], &s.CountOf[4]);
+
+    ApplyCaptionPass(root);
+}
+
+}  // namespace
+
+LangState& L() { return State(); }
+
+void ResetLangState() {
+    State() = StartState();
+    SetUiLineProvider({});
+}
+
+QString GetLangLine(int n) {
+    const QStringList& memo = L().Memo1;
+    return n >= 0 && n < memo.size() ? memo[n] : QString();
+}
+
+QString GetLangLineChecked(int n, int maxLength) {
+    const QString line = GetLangLine(n);
+    if (line.size() > maxLength) {
+        ShowLangFileError(n);
+        D().LangError = 5;
+    }
+    return line;
+}
+
+QString GetLangLineOrEmpty(int n, int maxLength) {
+    D().LangError = 0;
+    const QString line = GetLangLineChecked(n, maxLength);
+    return D().LangError == 5 ? QString() : line;
+}
+
+void ShowLangFileError(int n) {
+    const QString number = QString::number(n + 1);
+    MessageRequest r;
+    // Line 15 is the caption of every box; a broken table may not have it.
+    r.caption = GetLangLine(15);
+    if (r.caption.isEmpty())
+        r.caption = QStringLiteral(u"Внимание");
+    r.text = kPad15 + QStringLiteral(u"Ошибка доступа к файлу. Строка ") + number + QLatin1Char('\r') + kPad15 +
+             QStringLiteral("The error of the access to file. Line ") + number + kPad15;
+    r.buttons = MsgButtons::Ok;
+    r.icon = MsgIcon::Information;
+    r.imageIndex = 0;
+    if (S().IspolZvuk)
+        Dialogs().beep(BeepKind::Information);
+    Dialogs().message(r);
+}
+
+QString CenterPad(const QString& text, int width) {
+    const int k = (width - int(text.size())) / 2;
+    if (k < 0)
+        return text;
+    const QString pad(k + 1, QLatin1Char(' '));
+    return pad + text + pad;
+}
+
+QString CounterText(int i, int n, int total) {
+    if (i < 0 || i >= L().CountWord.size())
+        return {};
+    return L().CountWord[i] + QString::number(n) + L().CountOf[i] + QString::number(total);
+}
+
+QString BuiltInLangCode(int index) {
+    if (index < 0 || index >= kLangBuiltInCount)
+        return {};
+    return QString::fromLatin1(kLangCodes[size_t(index)]);
+}
+
+QString BuiltInLangName(int index) {
+    if (index < 0 || index >= kLangBuiltInCount)
+        return {};
+    return QString::fromUtf16(kLangNames[size_t(index)]);
+}
+
+QStringList BuiltInLangTable(int index) {
+    static bool initialised = false;
+    if (!initialised) {
+        InitLangResources();
+        initialised = true;
+    }
+    static QHash<int, QStringList> cache;
+    const QString code = BuiltInLangCode(index);
+    if (code.isEmpty())
+        return {};
+    auto it = cache.constFind(index);
+    if (it != cache.constEnd())
+        return *it;
+    QStringList lines;
+    QFile f(QStringLiteral(":/lang/") + code + QStringLiteral(".txt"));
+    if (f.open(QIODevice::ReadOnly))
+        lines = SplitLines(QString::fromUtf8(f.readAll()));
+    cache.insert(index, lines);
+    return lines;
+}
+
+std::optional<QStringList> ReadLanguageFile(const QString& path, int* badLine) {
+    *badLine = -1;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
+        bytes.remove(0, 2);
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units; ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+    QStringList lines = SplitLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || lines[i].size() > kLangFileMaxLine) {
+            *badLine = int(i);
+            lines = lines.mid(0, i);
+            break;
+        }
+    }
+    return lines;
+}
+
+bool WriteLanguageFile(const QString& path, const QStringList& lines) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QString& line : lines) {
+        for (const QString& part : {line, QStringLiteral("\r\n")}) {
+            for (QChar c : part) {
+                char le[2];
+                qToLittleEndian<quint16>(c.unicode(), le);
+                bytes.append(le, 2);
+            }
+        }
+    }
+    f.write(bytes);
+    return f.commit();
+}
+
+void SetLanguageRoot(QWidget* root) { Root() = root; }
+
+QWidget* LanguageRoot() { return Root().data(); }
+
+void ApplyLanguage() { ApplyLanguage(LanguageRoot()); }
+
+void ApplyLanguage(QWidget* root) {
+    try {
+        // From the first load on, the data core reads its UI lines here.
+        if (!HasUiLineProvider())
+            SetUiLineProvider([](int n) { return GetLangLine(n); });
+
+        LangState& s = L();
+        s.Memo1.clear();
+
+        bool fromFile = false;
+        const QString name = S().LangFile.trimmed();
+        if (!name.isEmpty()) {
+            const QString path = HasFolder(name) ? name : P().ExeDirBS + name;
+            int bad = -1;
+            std::optional<QStringList> lines;
+            if (QFileInfo(path).isFile())
+                lines = ReadLanguageFile(path, &bad);
+            if (!lines) {
+                // Missing, or unreadable like a missing one: the built-in table.
+                S().LangFile.clear();
+            } else if (bad >= 0) {
+                ShowLangFileError(bad);
+                S().LangFile.clear();
+            } else {
+                s.Memo1 = *lines;
+                fromFile = true;
+            }
+        }
+
+        ApplySkinTexts(SkinTextSet::None);
+
+        if (!fromFile) {
+            const int index = S().LangIndex;
+            s.Memo1 = BuiltInLangTable(index);
+            const size_t row = size_t(index < 16 ? index : 12);
+            if (kReportFiles[row])
+                s.ReportLanguageFile = QString::fromLatin1(kReportFiles[row]);
+            ApplySkinTexts(kSkinSets[row]);
+            // An index without a table keeps the design captions.
+            if (s.Memo1.isEmpty())
+                return;
+        }
+
+        ApplyLoadedTable(root);
+    } catch (...) {
+    }
+}
+
+std::optional<qint32> ReadYazikIndex(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.read(4);
+    if (bytes.size() < 4)
+        return std::nullopt;
+    return qFromLittleEndian<qint32>(bytes.constData());
+}
+
+bool ApplyYazikLanguage() {
+    const std::optional<qint32> v = ReadYazikIndex();
+    if (!v || *v < 0 || *v > 15)
+        return false;
+    S().LangIndex = quint8(*v);
+    ApplyLanguage();
+    return true;
+}
+
+qint32 ReadYazikIntoLangIndex() {
+    const std::optional<qint32> v = ReadYazikIndex();
+    if (!v)
+        return 0;
+    if (*v >= 0 && *v <= 15)
+        S().LangIndex = quint8(*v);
+    return *v;
+}
+
+QString ReportLanguageFile() { return L().ReportLanguageFile; }
+
+QString ChooseLanguageFile(const QString& current) {
+    QString name = current;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo info(name);
+    const QString folder = HasFolder(name) ? info.path() : P().ExeDir;
+    const QString bare = info.fileName();
+    const QString start = bare.isEmpty() ? folder : folder + QLatin1Char('/') + bare;
+
+    ClickBeep();
+    const QString chosen =
+        Dialogs().openFileName(GetLangLine(280), start, QStringLiteral("Language (*.lng);;All files (*.*)"));
+    ClickBeep();
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+        return current;
+    const QFileInfo c(chosen);
+    if (c.absolutePath().compare(QFileInfo(P().ExeDir).absoluteFilePath(), Qt::CaseInsensitive) == 0)
+        return c.fileName();
+    return c.absoluteFilePath();
+}
+
+void Button_langClick(QLineEdit* Edit_lang) {
+    if (!Edit_lang)
+        return;
+    Edit_lang->setText(ChooseLanguageFile(Edit_lang->text()));
+}

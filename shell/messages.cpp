@@ -1,0 +1,99 @@
+#include "shell/messages.h"
+
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QString kPad(15, QLatin1Char(' '));
+
+// UI line 15 "Внимание" is the caption of every box.
+QString CaptionLine() { return UiLine(15); }
+bool SoundsOn() { return S().IspolZvuk; }
+
+// Picture 0 of the image list is the information sign, 1 the question sign.
+MsgAnswer Ask(const QString& text, bool warning, MsgButtons buttons, int picture) {
+    if (SoundsOn()) Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
+    MessageRequest r;
+    r.caption = CaptionLine();
+    r.text = PadMessage(text);
+    r.buttons = buttons;
+    r.imageIndex = picture;
+    if (picture == 0)
+        r.icon = warning ? MsgIcon::Warning : MsgIcon::Information;
+    else
+        r.icon = MsgIcon::Question;
+    return Dialogs().message(r);
+}
+}  // namespace
+
+QString PadMessage(const QString& text) { return kPad + text + kPad; }
+
+void ShowInfo(const QString& text, bool warning) { Ask(text, warning, MsgButtons::Ok, 0); }
+
+bool ConfirmOkCancel(const QString& text, bool warning) {
+    return Ask(text, warning, MsgButtons::OkCancel, 1) == MsgAnswer::Ok;
+}
+
+bool ConfirmYesNo(const QString& text, bool warning) {
+    return Ask(text, warning, MsgButtons::YesNo, 1) == MsgAnswer::Yes;
+}
+
+int AskYesNoCancel(const QString& text, bool warning) {
+    switch (Ask(text, warning, MsgButtons::YesNoCancel, 1)) {
+    case MsgAnswer::Yes: return 0;
+    case MsgAnswer::No: return 1;
+    default: return 2;
+    }
+}
+
+void ClickBeep() {
+    if (SoundsOn()) Dialogs().beep(BeepKind::Information);
+}
+
+void ShowAdminNotice() {
+    Dialogs().beep(BeepKind::Warning);
+    MessageRequest r;
+    r.caption = CaptionLine();
+    r.text = PadMessage(UiLine(889));
+    r.buttons = MsgButtons::Ok;
+    r.icon = MsgIcon::Warning;
+    r.imageIndex = 1;
+    Dialogs().message(r);
+}
+
+void ShowAlreadyRunning() {
+    MessageRequest r;
+    r.text = PadMessage(QStringLiteral("Программа уже запущена")) + QLatin1Char('\r');
+    r.buttons = MsgButtons::Ok;
+    r.plain = true;
+    Dialogs().message(r);
+}
+
+bool CopyFileShell(const QString& source, const QString& target) {
+    if (source.isEmpty() || source.size() > 4096 || target.isEmpty()) return false;
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
+    QString to = target;
+    if (QFileInfo(target).isDir()) to = QDir(target).filePath(QFileInfo(source).fileName());
+    if (QFileInfo(to).canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return false;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return false;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The program's message boxes and beeps. Every box goes through Dialogs():
+// caption "Внимание" (UI line 15), the text padded with 15 blanks on each side,
+// and, when sounds are on, the warning or the information beep first.
+#include <QString>
+
+// The text with 15 blanks before and after it, as every box shows it.
+QString PadMessage(const QString& text);
+
+// One OK button.
+void ShowInfo(const QString& text, bool warning = false);
+// OK and Cancel; true on OK.
+bool ConfirmOkCancel(const QString& text, bool warning = false);
+// Yes and No; true on Yes.
+bool ConfirmYesNo(const QString& text, bool warning = false);
+// Yes, No and Cancel: 0 Yes, 1 No, 2 Cancel or closed.
+int AskYesNoCancel(const QString& text, bool warning = false);
+// The click sound of the buttons: the information beep when sounds are on.
+void ClickBeep();
+
+// The notice shown at every start: the warning beep, then UI line 889 with
+// one OK button.
+void ShowAdminNotice();
+// The plain, unskinned box of a second start.
+void ShowAlreadyRunning();
+
+// Copies a file, replacing the target without asking (a folder as target
+// receives the file under its own name); true on success. The target is
+// written whole or not at all.
+bool CopyFileShell(const QString& source, const QString& target);

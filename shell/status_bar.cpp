@@ -1,0 +1,131 @@
+#include "shell/status_bar.h"
+
+#include "core/model/types.h"
+#include "core/settings/settings.h"
+#include "core/text/dates.h"
+#include "core/text/ui_text.h"
+#include "shell/lang/lang.h"
+#include "core/model/exchange.h"
+#include "shell/access.h"
+#include "shell/layout.h"
+#include "shell/main_window.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+QString TodayWord() { return UiLine(50); }
+// The weekday name (Monday first) and the long date of the UI language.
+QString DatePart(const QDate& d) {
+    const QStringList& days = L().DayNames;
+    const int i = d.dayOfWeek() - 1;
+    const QString day = i >= 0 && i < days.size() ? days[i] : QString();
+    return day + QStringLiteral("  ") + FormatDateLong(ToDateTime(QDateTime(d, QTime(12, 0))));
+}
+bool KitchenCountdownShown() { return S().WorkMode == 2 && S().PokPolosuK; }
+
+void EnableSplitters(TAForm1* w) {
+    // Their move handlers disable them at a limit; a second later they are
+    // given back.
+    for (const char* name : {"SplitterEx1", "SplitterEx2", "SplitterEx3", "SplitterExH", "SplitterExH2", "ExPanel_NK"})
+        if (auto* s = w->findChild<QWidget*>(QString::fromLatin1(name))) s->setEnabled(true);
+}
+
+void KitchenCountdown(TAForm1* w) {
+    StatusState& st = SB();
+    st.KitchenRefreshSeconds = quint16(KitchenCountdownSeconds(st.KitchenRefreshSeconds));
+    w->StatusBar->setEnabled(false);
+    w->Gauge->setValue(std::min<int>(st.KitchenRefreshSeconds, w->Gauge->maximum()));
+    w->Gauge->setFormat(QString::number(KitchenCountdownRemaining(w->TimerAnalizDB->interval(), st.KitchenRefreshSeconds)));
+    w->StatusBar->setEnabled(true);
+    ++st.KitchenRefreshSeconds;
+}
+// Index of the settings page control's current page, -1 without one.
+int SettingsPageIndex(TAForm1* w) {
+    QWidget* pages = w->findChild<QWidget*>(QStringLiteral("PageControl_Nastr"));
+    if (auto* tabs = qobject_cast<QTabWidget*>(pages)) return tabs->currentIndex();
+    if (auto* stack = qobject_cast<QStackedWidget*>(pages)) return stack->currentIndex();
+    return -1;
+}
+
+// The card reader on the discount-card settings page, and the card reader and
+// the barcode field in the hall.
+void PollDevices(TAForm1* w) {
+    const Settings& s = S();
+    if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings &&
+        SettingsPageIndex(w) == 4)
+        PollCardReader();
+    if (s.WorkMode == 1 && s.IspStrih && !D().DialogOpen && SB().SecondsSinceStart > 3) {
+        if (s.IspRFID_BL) PollCardReader();
+        // TODO(wiring): ProcessBarcodeEdit (barcode entry) when Edit_Strih holds text.
+    }
+}
+}  // namespace
+
+StatusState& SB() {
+    static StatusState s;
+    return s;
+}
+
+void ResetStatusState() { SB() = StatusState{}; }
+
+QString StatusClockText(const QString& todayWord, const QString& datePart, const QString& time) {
+    return QStringLiteral(" ") + todayWord + QStringLiteral("  ") + datePart + QStringLiteral("  ") + time;
+}
+
+void Timer1Timer() {
+    ++SB().SecondsSinceStart;
+    StatusBarTick();
+}
+
+void StatusBarTick() {
+    TAForm1* w = AForm1();
+    if (!w) return;
+    const QDate today = QDate::currentDate();
+    QString datePart = DatePart(today);
+    if (datePart.trimmed().isEmpty()) datePart = QLocale::system().toString(today, QLocale::ShortFormat);
+    w->StatusPanel2->setText(
+        StatusClockText(TodayWord(), datePart, QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)));
+    EnableSplitters(w);
+    if (KitchenCountdownShown()) KitchenCountdown(w);
+    try {
+        PollDevices(w);
+    } catch (...) {
+    }
+}
+
+void ProgressStart() {
+    TAForm1* w = AForm1();
+    SB().ProgressPos = 0;
+    if (!w) return;
+    w->Gauge->setRange(0, 100);
+    w->Gauge->setValue(0);
+    w->Gauge->setFormat(QStringLiteral("%p%"));
+    w->Gauge->setTextVisible(true);
+    w->Gauge->show();
+    w->StatusPanel3->hide();
+}
+
+void ProgressStep() {
+    StatusState& st = SB();
+    const int before = int(st.ProgressPos);
+    st.ProgressPos += st.ProgressStepSize;
+    const int now = int(st.ProgressPos);
+    TAForm1* w = AForm1();
+    if (!w) return;
+    w->Gauge->setValue(std::clamp(now, w->Gauge->minimum(), w->Gauge->maximum()));
+    if (now != before) {
+        w->Gauge->repaint();
+        StatusBarTick();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The status bar of the main window: the one-second clock, the kitchen
+// refresh countdown, the periodic card and barcode checks and the progress
+// gauge of long operations.
+#include <QtGlobal>
+#include <QString>
+
+struct StatusState {
+    qint32 SecondsSinceStart = 0;        // clock ticks since start
+    quint16 KitchenRefreshSeconds = 0;   // seconds since the kitchen screen's last refresh
+    double ProgressPos = 0;              // gauge position
+    double ProgressStepSize = 0;         // gauge step (100 / number of steps)
+};
+
+StatusState& SB();
+void ResetStatusState();
+
+// The clock text of the second panel: " Сегодня  <weekday>  <date>  <time>".
+QString StatusClockText(const QString& todayWord, const QString& datePart, const QString& time);
+
+// Timer1's handler: one more second, then StatusBarTick.
+void Timer1Timer();
+void StatusBarTick();
+
+// The gauge of a long operation: ProgressStart shows it at 0 of 100 with its
+// percentage; the caller sets SB().ProgressStepSize; each ProgressStep moves
+// it and, when its whole part changed, lets pending paint and timer events
+// through. User input stays queued, so no second action can start inside a
+// long one.
+void ProgressStart();
+void ProgressStep();

@@ -1,0 +1,33 @@
+#pragma once
+// Edit boxes on touch screens: with touch-screen mode (IspSensor) and the
+// keyboard option (EkranKL) on, a tap into a text box opens the on-screen
+// keyboard and a tap into a password box the PIN pad, each with the box's
+// text, and the box takes the result.
+#include <QStringList>
+
+class QLineEdit;
+class QWidget;
+
+// True when the box may open a keyboard: both options on, box visible and enabled.
+bool TouchEntryWanted(const QLineEdit* box);
+
+// KeyboardText := the box's text, the on-screen keyboard, and on DialogOk the
+// box takes KeyboardText.
+void EditWithTouchKeyboard(QLineEdit* box);
+// DialogText2 := the box's text, the PIN pad; ENTER gives the box PinCode,
+// CANCEL leaves it as it was.
+void PasswordWithPinPad(QLineEdit* box);
+
+// Makes a click into the box run EditWithTouchKeyboard / PasswordWithPinPad.
+void AttachTouchKeyboard(QLineEdit* box);
+void AttachPinPad(QLineEdit* box);
+
+// Attaches every named box found below `root` (names of boxes that are not
+// there are skipped); returns how many were attached.
+int AttachTouchKeyboardByName(QWidget* root, const QStringList& names);
+int AttachPinPadByName(QWidget* root, const QStringList& names);
+
+// The boxes of the main window that open the on-screen keyboard, and the
+// password boxes of the settings pages that open the PIN pad.
+const QStringList& MainWindowKeyboardEdits();
+const QStringList& SettingsPinPadEdits();

@@ -1,0 +1,304 @@
+// The container codec: the bytes it writes, round trips, and what a reader
+// refuses.
+#include "core/storage/codec/lzss.h"
+#include "lzss_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <vector>
+
+namespace {
+
+QByteArray Repeat(char c, int n) { return QByteArray(n, c); }
+
+QByteArray RandomBytes(int n, quint32 seed) {
+    QRandomGenerator g(seed);
+    QByteArray out(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        out[i] = char(g.bounded(256));
+    return out;
+}
+
+// Words of a small alphabet: repeats at every distance, many hash collisions.
+QByteArray Wordy(int n, quint32 seed, int alphabet = 4) {
+    QRandomGenerator g(seed);
+    QByteArray out;
+    while (out.size() < n) {
+        const int len = 1 + int(g.bounded(7));
+        for (int i = 0; i < len; ++i)
+            out.append(char('a' + g.bounded(alphabet)));
+        out.append(' ');
+    }
+    out.truncate(n);
+    return out;
+}
+
+// Record-like data as the state file holds: mostly zeros, small numbers,
+// repeated names, with a long gap so matches reach past the window.
+QByteArray Records(int tables) {
+    QByteArray out;
+    for (int t = 0; t < tables; ++t) {
+        out.append(QByteArray("\x10\x00W\x00a\x00i\x00t\x00\x00\x00\x00\x00\x00\x00", 18));
+        for (int o = 0; o < 10; ++o) {
+            out.append(char(o));
+            out.append(QByteArray(40, '\0'));
+            if (t % 7 == 0 && o < 3) {
+                out.append(QByteArray::number(t * 31 + o));
+                out.append(Wordy(90, quint32(t * 10 + o), 20));
+            }
+        }
+    }
+    return out;
+}
+
+struct Named {
+    const char* name;
+    QByteArray data;
+};
+
+std::vector<Named> Inputs() {
+    QByteArray mixed = Wordy(3000, 7) + RandomBytes(500, 8) + Wordy(3000, 7);
+    QByteArray farRepeat = Wordy(700, 1) + RandomBytes(20000, 2) + Wordy(700, 1);
+    return {
+        {"run", Repeat('a', 1000)},
+        {"run_of_zeros", Repeat('\0', 70000)},
+        {"two_symbols", Wordy(5000, 3, 2)},
+        {"words", Wordy(20000, 4)},
+        {"mixed", mixed},
+        {"far_repeat", farRepeat},
+        {"records", Records(300)},
+        {"short_compressible", Repeat('x', 48)},
+    };
+}
+
+QByteArray Decode(const QByteArray& container) {
+    QByteArray out;
+    EXPECT_EQ(lzss::Uncompress(container, out), lzss::DecodeResult::Ok);
+    return out;
+}
+
+// Reads the items of a container as a list of (literal byte) or (distance,
+// length), independently of the decoder.
+struct Item {
+    bool match;
+    unsigned a, b; // literal: a = byte; match: a = distance, b = length
+};
+
+std::vector<Item> Items(const QByteArray& c, size_t maxItems) {
+    const unsigned w = quint8(c[8]), m = quint8(c[9]);
+    const unsigned M = std::max(3u, (w + m) / 9 + 1);
+    qsizetype pos = 10;
+    unsigned word = 0;
+    int left = 0;
+    auto bits = [&](int n) {
+        unsigned v = 0;
+        while (n-- > 0) {
+            if (left == 0) {
+                word = (quint8(c[pos]) << 8) | quint8(c[pos + 1]);
+                pos += 2;
+                left = 16;
+            }
+            v = (v << 1) | ((word >> --left) & 1);
+        }
+        return v;
+    };
+    std::vector<Item> items;
+    while (items.size() < maxItems) {
+        if (bits(1) == 0) {
+            items.push_back({false, bits(8), 0});
+        } else {
+            const unsigned d = bits(int(w)) + M;
+            items.push_back({true, d, bits(int(m)) + M});
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+TEST(Lzss, SameBytesAsTheReferenceAtEveryLevel) {
+    for (const Named& in : Inputs()) {
+        for (int level : {0, 1, 2, 3, 4, 5, 9}) {
+            SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(level));
+            QByteArray expected, actual;
+            const bool refOk = lzssref::Compress(in.data, level, expected);
+            const bool ok = lzss::Compress(in.data, actual, level);
+            ASSERT_EQ(ok, refOk);
+            if (!ok)
+                continue;
+            ASSERT_EQ(actual.toHex(), expected.toHex());
+            // The gain is tested before each item, not on the final length:
+            // a success is shorter than its input, not always by 16 bytes.
+            EXPECT_LT(actual.size(), in.data.size());
+            EXPECT_EQ(Decode(actual), in.data);
+        }
+    }
+}
+
+TEST(Lzss, HeaderAndEndOfStream) {
+    const QByteArray data = Wordy(4000, 11);
+    for (int level : {1, 4, 0}) {
+        QByteArray c;
+        ASSERT_TRUE(lzss::Compress(data, c, level));
+        EXPECT_EQ(c.left(4), QByteArray("LZSS"));
+        EXPECT_EQ(c.mid(4, 4), QByteArray::fromHex("00000fa0"));
+        EXPECT_EQ(quint8(c[8]), level == 4 ? 14 : level == 1 ? 13 : 10);
+        EXPECT_EQ(quint8(c[9]), 4);
+        EXPECT_EQ(c.size() % 2, 0);
+        // The last 4 bytes hold the 16-bit end marker and zero filler: at
+        // least the last 16 bits are zero... and at least 16 zero bits end
+        // the stream, so the final word is zero.
+        EXPECT_EQ(c.right(2), QByteArray(2, '\0'));
+    }
+}
+
+TEST(Lzss, FailureResults) {
+    QByteArray c;
+    EXPECT_FALSE(lzss::Compress(Repeat('a', 31), c)); // too short
+    EXPECT_TRUE(c.isEmpty());
+    QByteArray distinct;
+    for (int i = 0; i < 32; ++i)
+        distinct.append(char(i * 7));
+    EXPECT_FALSE(lzss::Compress(distinct, c)); // cannot shrink by 16
+    EXPECT_FALSE(lzss::Compress(RandomBytes(5000, 5), c));
+    EXPECT_FALSE(lzss::Compress(Repeat('a', 32), c)); // 32 bytes never gain 16
+    EXPECT_TRUE(lzss::Compress(Repeat('a', 48), c));
+
+    // The class interface: result 1 leaves the size untouched.
+    HS_LZSS_Compress comp;
+    std::vector<quint8> out(32);
+    quint32 size = 12345;
+    EXPECT_EQ(comp.Compress(reinterpret_cast<const quint8*>(distinct.constData()), out.data(), 32, size, 4), 1u);
+    EXPECT_EQ(size, 12345u);
+}
+
+TEST(Lzss, RunOfOneByteStartsMatchingAtPositionThree) {
+    QByteArray c;
+    ASSERT_TRUE(lzss::Compress(Repeat('a', 200), c));
+    const std::vector<Item> items = Items(c, 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(items[size_t(i)].match) << i;
+        EXPECT_EQ(items[size_t(i)].a, unsigned('a'));
+    }
+    ASSERT_TRUE(items[3].match);
+    EXPECT_EQ(items[3].a, 3u);
+    EXPECT_EQ(items[3].b, 3u);
+}
+
+TEST(Lzss, EqualMatchesKeepTheFirstInTheChain) {
+    // "abcd" at 0 and 10, then at 20: both earlier copies give 4 bytes; the
+    // older one (first in its chain) wins.
+    QByteArray data = "abcdXXXXXXabcdYYYYYYabcdZ" + RandomBytes(40, 3);
+    QByteArray ref, c;
+    lzssref::Compress(data + data, 4, ref);
+    ASSERT_TRUE(lzss::Compress(data + data, c));
+    EXPECT_EQ(c, ref);
+    const std::vector<Item> items = Items(c, 20);
+    size_t pos = 0;
+    for (const Item& it : items) {
+        if (pos == 20) {
+            ASSERT_TRUE(it.match);
+            EXPECT_EQ(it.a, 20u);
+            break;
+        }
+        pos += it.match ? it.b : 1;
+    }
+}
+
+TEST(Lzss, StoredLiteralsDecodeUnchanged) {
+    for (const QByteArray& in : {QByteArray(), QByteArray("\x07\x06" "2.09zs\x00\x07", 10), RandomBytes(999, 4),
+                                 Repeat('q', 33)}) {
+        const QByteArray c = lzss::StoreLiterals(in);
+        EXPECT_EQ(c.left(4), QByteArray("LZSS"));
+        EXPECT_EQ(quint8(c[8]), 14);
+        EXPECT_EQ(quint32(c.size()), HS_LZSS_Compress::LiteralContainerSize(quint32(in.size())));
+        EXPECT_EQ(Decode(c), in);
+        for (const Item& it : Items(c, size_t(in.size())))
+            EXPECT_FALSE(it.match);
+    }
+}
+
+TEST(Lzss, DecodesAnOverlappingMatch) {
+    lzssref::Writer w;
+    const unsigned size = 12;
+    w.Put('L', 8); w.Put('Z', 8); w.Put('S', 8); w.Put('S', 8);
+    w.Put(0, 16); w.Put(size, 16); w.Put(14, 8); w.Put(4, 8);
+    for (char ch : {'a', 'b', 'c'}) {
+        w.Put(0, 1);
+        w.Put(unsigned(ch), 8);
+    }
+    w.Put(1, 1); w.Put(3 - 3, 14); w.Put(9 - 3, 4); // distance 3, length 9
+    w.Put(0, 16);
+    w.Put(0, 0);
+    const QByteArray c(reinterpret_cast<const char*>(w.out.data()), qsizetype(w.out.size()));
+    EXPECT_EQ(Decode(c), QByteArray("abcabcabcabc"));
+}
+
+TEST(Lzss, ReadsEveryLevelsContainer) {
+    const QByteArray data = Records(40);
+    for (int level : {0, 1, 2, 3, 4}) {
+        QByteArray c;
+        ASSERT_TRUE(lzss::Compress(data, c, level));
+        EXPECT_EQ(Decode(c), data) << level;
+    }
+}
+
+namespace {
+QByteArray Container(unsigned declared, unsigned w, unsigned m, const std::function<void(lzssref::Writer&)>& body) {
+    lzssref::Writer wr;
+    wr.Put('L', 8); wr.Put('Z', 8); wr.Put('S', 8); wr.Put('S', 8);
+    wr.Put(declared >> 16, 16); wr.Put(declared & 0xFFFF, 16); wr.Put(w, 8); wr.Put(m, 8);
+    body(wr);
+    wr.Put(0, 16);
+    wr.Put(0, 0);
+    return QByteArray(reinterpret_cast<const char*>(wr.out.data()), qsizetype(wr.out.size()));
+}
+void Literals(lzssref::Writer& w, const char* s) {
+    for (; *s; ++s) {
+        w.Put(0, 1);
+        w.Put(unsigned(quint8(*s)), 8);
+    }
+}
+} // namespace
+
+TEST(Lzss, CorruptContainers) {
+    QByteArray good;
+    ASSERT_TRUE(lzss::Compress(Wordy(3000, 9), good));
+    QByteArray longer = good;
+    longer[6] = char(quint8(longer[6]) + 1); // declares 256 bytes more than it holds
+
+    struct Case {
+        const char* name;
+        QByteArray container;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"header_only_part", good.left(9)},
+        {"stream_ends_early", good.left(good.size() / 2)},
+        {"declares_more_than_stream", longer},
+        {"declares_huge", [&] { QByteArray c = good; c[4] = char(0x7F); return c; }()},
+        {"window_bits_0", [&] { QByteArray c = good; c[8] = 0; return c; }()},
+        {"window_bits_17", [&] { QByteArray c = good; c[8] = 17; return c; }()},
+        {"length_bits_0", [&] { QByteArray c = good; c[9] = 0; return c; }()},
+        {"match_before_start", Container(10, 14, 4, [](lzssref::Writer& w) {
+             Literals(w, "ab");
+             w.Put(1, 1); w.Put(0, 14); w.Put(0, 4); // distance 3 with 2 bytes out
+         })},
+        {"match_past_declared_size", Container(6, 14, 4, [](lzssref::Writer& w) {
+             Literals(w, "abc");
+             w.Put(1, 1); w.Put(0, 14); w.Put(1, 4); // 4 bytes, 3 allowed
+         })},
+    };
+    for (const Case& k : cases) {
+        QByteArray out("stale");
+        EXPECT_EQ(lzss::Uncompress(k.container, out), lzss::DecodeResult::Corrupt) << k.name;
+        EXPECT_TRUE(out.isEmpty()) << k.name;
+    }
+    // The magic is not tested: another four letters decode the same.
+    QByteArray renamed = good;
+    renamed.replace(0, 4, "ABCD");
+    EXPECT_EQ(Decode(renamed), Wordy(3000, 9));
+    // Bytes after the stream are never read.
+    EXPECT_EQ(Decode(good + QByteArray(50, '\0')), Wordy(3000, 9));
+}

@@ -1,0 +1,532 @@
+// Saving and loading the whole data file: the fresh file of defaults, damaged
+// files, the start fixes, the network branch and the photo-log clean-up.
+#include "core/datafile/datafile_test_env.h"
+#include "core/model/records_ops.h"
+#include "core/storage/eventlog.h"
+#include "core/text/ui_text.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct LogEntry {
+    qint32 code, tableCode, objectId;
+    QString text, extra;
+};
+
+class DataFile : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        InstallRecorders();
+    }
+
+    void InstallRecorders()
+    {
+        DataFileHooks& h = DataFileEnv();
+        h.showInfo = [this](const QString& t) { infos.push_back(t); };
+        h.writeLog = [this](qint32 c, qint32 t, qint32 id, const QString& text, const QString& extra) {
+            log.push_back({c, t, id, text, extra});
+        };
+        h.stopSyncTimer = [this] { calls << u"stop"_s; };
+        h.resumeSyncTimer = [this] { calls << u"resume"_s; };
+        h.setSyncInterval = [this](int s) { calls << u"interval %1"_s.arg(s); };
+        h.freshDefaults = [this] { calls << u"fresh"_s; };
+        h.applyToolPanelMode = [this] { calls << u"toolpanel"_s; };
+        h.trimEventLog = [this] { calls << u"trim"_s; };
+    }
+
+    // Data files set aside in the program folder.
+    static QStringList SetAside()
+    {
+        return QDir(P().ExeDir).entryList({u"Posl.kv9.corrupt-*"_s}, QDir::Files);
+    }
+
+    static void WriteRaw(const QByteArray& bytes)
+    {
+        QFile f(DataFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    static AListBl& AddDish(qint32 id, const QString& name)
+    {
+        if (M().ListTip.empty())
+            M().ListTip.push_back(std::make_unique<AListTip>());
+        auto d = std::make_unique<AListBl>();
+        d->ID = id;
+        d->Blud_Isp = true;
+        d->Naim_Bl = name;
+        d->Naim_nBl = name;
+        d->Cena = 10;
+        M().ListTip[0]->Bludi.push_back(std::move(d));
+        return *M().ListTip[0]->Bludi.back();
+    }
+
+    std::vector<QString> infos;
+    std::vector<LogEntry> log;
+    QStringList calls;
+};
+
+TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain)
+{
+    S().MainLeft = 300; // as the window was placed before the file was read
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
+    EXPECT_TRUE(QFileInfo::exists(DataFilePath()));
+    EXPECT_EQ(S().MainLeft, 50);
+    EXPECT_EQ(S().MainTop, 50);
+    EXPECT_EQ(S().MainHeight, 670);
+    EXPECT_EQ(S().MainWidth, 800);
+    EXPECT_TRUE(calls.contains(u"fresh"_s));
+    EXPECT_TRUE(SetAside().isEmpty());
+
+    S().KolStolik = 42;
+    S().PNParol = u"mail-secret"_s;
+    S().Name_Zavd = u"Кафе"_s;
+    M().SettingsChanged = true;
+    SaveDataFile(false);
+    EXPECT_FALSE(M().SettingsChanged);
+
+    ResetSettings();
+    ResetModel();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(S().KolStolik, 42);
+    EXPECT_EQ(S().PNParol, u"mail-secret"_s);
+    EXPECT_EQ(S().Name_Zavd, u"Кафе"_s);
+    EXPECT_TRUE(infos.empty());
+}
+
+TEST_F(DataFile, FileIsReadableByItsOwnerOnly)
+{
+    SaveDataFile(false);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    auto perms = QFileInfo(DataFilePath()).permissions();
+    EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(perms & others);
+    SaveDataFile(false); // and stays so when it is replaced
+    perms = QFileInfo(DataFilePath()).permissions();
+    EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(perms & others);
+}
+
+TEST_F(DataFile, ShortFileIsReplacedByDefaultsAndKeptAside)
+{
+    WriteRaw(QByteArray(99, 'x'));
+    S().MainLeft = 300;
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
+    EXPECT_EQ(S().MainLeft, 50);
+    EXPECT_GT(QFileInfo(DataFilePath()).size(), 100);
+    const QStringList aside = SetAside();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(FileBytes(P().ExeDirBS + aside[0]), QByteArray(99, 'x'));
+}
+
+TEST_F(DataFile, GarbageFileKeepsDefaultsAndStillRunsTheStartFixes)
+{
+    WriteRaw(QByteArray(100, 'x')); // decoded, and found wrong
+    M().NomCheta = -5;
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
+    EXPECT_EQ(SetAside().size(), 1);
+    EXPECT_EQ(S().KolStolik, 25);
+    EXPECT_EQ(M().NomCheta, 1);
+    EXPECT_EQ(S().VestiLogD, 15);
+    EXPECT_TRUE(calls.contains(u"interval 15"_s));
+    EXPECT_EQ(FileBytes(DataFilePath()), QByteArray(100, 'x')); // not overwritten at load
+}
+
+TEST_F(DataFile, WrongTagLoadsNothing)
+{
+    S().KolStolik = 12;
+    SaveDataFile(false);
+    QByteArray image = DataFileImage();
+    image[7] = 't'; // "2.09zt"
+    WriteRaw(imagefile::Pack(image, kDataFileMinSize));
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
+    EXPECT_EQ(S().KolStolik, 25);
+    EXPECT_EQ(SetAside().size(), 1);
+}
+
+TEST_F(DataFile, ClosingByteIsNotTested)
+{
+    S().KolStolik = 12;
+    SaveDataFile(false);
+    QByteArray image = DataFileImage();
+    image[image.size() - 1] = 9;
+    WriteRaw(imagefile::Pack(image, kDataFileMinSize));
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(S().KolStolik, 12);
+}
+
+TEST_F(DataFile, ImageCutInsideTheBlockKeepsEveryDefault)
+{
+    S().KolStolik = 12;
+    S().PoslNadp = u"До встречи"_s;
+    SaveDataFile(false);
+    const QByteArray image = DataFileImage();
+    WriteRaw(imagefile::Pack(image.left(2000), kDataFileMinSize));
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
+    EXPECT_EQ(S().KolStolik, 25);
+    EXPECT_EQ(S().PoslNadp, u"Приятного аппетита"_s);
+    EXPECT_EQ(SetAside().size(), 1);
+}
+
+TEST_F(DataFile, FailedWriteShowsLine66AndKeepsTheOldFile)
+{
+    S().KolStolik = 12;
+    SaveDataFile(false);
+    const QByteArray before = FileBytes(DataFilePath());
+    SetWriteFailureHook([](const QString&) { return false; });
+    S().KolStolik = 13;
+    M().SettingsChanged = true;
+    SaveDataFile(true);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0], UiLine(66));
+    EXPECT_EQ(FileBytes(DataFilePath()), before);
+    EXPECT_FALSE(M().SettingsChanged);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().code, 19); // logged also after a failed write
+}
+
+TEST_F(DataFile, SaveEventsAndTimer)
+{
+    S().IspStopList = true;
+    AListBl& fresh = AddDish(0, u"Новое"_s);
+    fresh.KolSL = 7.9;
+    AListBl& changed = AddDish(5, u"Старое"_s);
+    changed.KolSL = -2.5;
+    changed.Blud_Izm = true;
+    AddDish(6, u"Без изменений"_s);
+    AListBl& unlimited = AddDish(0, u"Вода"_s);
+    unlimited.Beskon = true;
+    unlimited.Blud_Izm = true;
+    calls.clear();
+    SaveDataFile(false);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].code, 14);
+    EXPECT_EQ(log[0].tableCode, 1);
+    EXPECT_EQ(log[0].text, u"Новое"_s);
+    EXPECT_EQ(log[0].extra, u"7"_s);
+    EXPECT_EQ(log[1].code, 15);
+    EXPECT_EQ(log[1].objectId, 5);
+    EXPECT_EQ(log[1].extra, u"-2"_s);
+    EXPECT_EQ(calls, (QStringList{u"stop"_s, u"resume"_s}));
+
+    log.clear();
+    SaveDataFile(true);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].code, 19);
+    EXPECT_EQ(log[0].tableCode, 0);
+
+    log.clear();
+    S().VestiLog = false;
+    AddDish(0, u"Ещё"_s);
+    SaveDataFile(false);
+    EXPECT_TRUE(log.empty());
+}
+
+struct StartCase {
+    const char* name;
+    std::function<void()> before; // before the save
+    std::function<void()> check;  // after the load
+};
+
+TEST_F(DataFile, StartFixes)
+{
+    const std::vector<StartCase> cases = {
+        {"a check number of -5 becomes 1", [] { M().NomCheta = -5; }, [] { EXPECT_EQ(M().NomCheta, 1); }},
+        {"a check number of 1000000 becomes 0", [] { M().NomCheta = 1000000; }, [] { EXPECT_EQ(M().NomCheta, 0); }},
+        {"a check number of 999999 stays", [] { M().NomCheta = 999999; }, [] { EXPECT_EQ(M().NomCheta, 999999); }},
+        {"the start number is taken less 1",
+         [] { M().NomCheta = 77; S().NNomChetaB = true; S().NNomCheta = 50; },
+         [] { EXPECT_EQ(M().NomCheta, 49); }},
+        {"accumulative discounts need steps",
+         [] { S().SkidDK = true; }, [] { EXPECT_FALSE(S().SkidDK); }},
+        {"accumulative discounts kept with a step",
+         [] {
+             S().SkidDK = true;
+             M().ListNarSkid.push_back(std::make_unique<NarSkidStep>(NarSkidStep{0, 100, 5, false}));
+         },
+         [] { EXPECT_TRUE(S().SkidDK); }},
+        {"pictures only from the database need the network",
+         [] { S().FotoBD = true; }, [] { EXPECT_FALSE(S().FotoBD); }},
+        {"card holder data on the check needs discount cards",
+         [] { S().IspDK = false; }, [] { EXPECT_FALSE(S().PetDanDK); }},
+        {"a menu language past the list falls back to the base language",
+         [] {
+             MakeFoto(u"en.png"_s);
+             auto y = std::make_unique<AListMYzik>();
+             y->ID = 5;
+             y->Name = u"English"_s;
+             y->Flag = u"en.png"_s;
+             M().ListMYzik.push_back(std::move(y));
+             S().MultiYzikTek = 2;
+         },
+         [] { EXPECT_EQ(S().MultiYzikTek, 0); }},
+        {"a menu language within the list stays",
+         [] {
+             MakeFoto(u"en.png"_s);
+             auto y = std::make_unique<AListMYzik>();
+             y->Name = u"English"_s;
+             y->Flag = u"en.png"_s;
+             M().ListMYzik.push_back(std::move(y));
+             S().MultiYzikTek = 1;
+         },
+         [] { EXPECT_EQ(S().MultiYzikTek, 1); }},
+        {"a menu language whose flag went is dropped and no longer chosen",
+         [] {
+             auto y = std::make_unique<AListMYzik>();
+             y->Name = u"English"_s;
+             y->Flag = u"deleted.png"_s;
+             M().ListMYzik.push_back(std::move(y));
+             S().MultiYzikTek = 1;
+         },
+         [] { EXPECT_TRUE(M().ListMYzik.empty()); EXPECT_EQ(S().MultiYzikTek, 0); }},
+        {"function keys are filled from their dishes, a deleted dish empties its key",
+         [] {
+             AddDish(21, u"Чай"_s).Cena = 55;
+             M().ListBlF[0]->ID = 21;
+             M().ListBlF[1]->ID = 22;
+             M().ListBlF[1]->Naim = u"Удалённое"_s;
+         },
+         [] {
+             EXPECT_EQ(M().ListBlF[0]->ID, 21);
+             EXPECT_EQ(M().ListBlF[0]->Naim, u"Чай"_s);
+             EXPECT_EQ(M().ListBlF[0]->Cena, 55);
+             EXPECT_EQ(M().ListBlF[1]->ID, 0);
+             EXPECT_TRUE(M().ListBlF[1]->Naim.isEmpty());
+             EXPECT_EQ(M().ListBlF[2]->ID, 0);
+         }},
+        {"the log retention is 15 days at every start",
+         [] { S().VestiLogD = 90; }, [] { EXPECT_EQ(S().VestiLogD, 15); }},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        InstallRecorders();
+        QFile::remove(DataFilePath());
+        c.before();
+        SaveDataFile(false);
+        ResetSettings();
+        ResetModel();
+        ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+        c.check();
+    }
+}
+
+TEST_F(DataFile, LoadOrderOfTheStartWork)
+{
+    SaveDataFile(false);
+    calls.clear();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(calls, (QStringList{u"stop"_s, u"interval 15"_s, u"toolpanel"_s, u"trim"_s, u"resume"_s}));
+}
+
+TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays)
+{
+    S().VestiLogD = 60;
+    SaveDataFile(false);
+    const TDateTime now = NowDateTime();
+    ASSERT_TRUE(AppendEventLogRecord(EventLogPath(), now - 20, 1, "old"));
+    ASSERT_TRUE(AppendEventLogRecord(EventLogPath(), now - 3, 2, "recent"));
+    DataFileEnv().trimEventLog = nullptr; // the real trim
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    const auto kept = ReadEventLog(EventLogPath());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Code, 2);
+}
+
+// A database that answers as the test says.
+class FakeNetwork : public NetworkLoad {
+public:
+    bool open = true;
+    bool known = true;
+    int connects = 0, lookups = 0, loads = 0;
+    qint32 lookedUp = 0;
+    bool Connect() override
+    {
+        ++connects;
+        return open;
+    }
+    bool EstablishmentExists(qint32 id) override
+    {
+        ++lookups;
+        lookedUp = id;
+        return known;
+    }
+    void LoadReferenceData() override
+    {
+        ++loads;
+        auto m = std::make_unique<AListModif>();
+        m->Modif = u"from the database"_s;
+        M().ListModif.push_back(std::move(m));
+    }
+};
+
+class NetworkStart : public DataFile {
+protected:
+    // A network-mode file with one modifier of its own.
+    FakeNetwork& Prepare(bool open, bool known)
+    {
+        S().DbMode = 2;
+        S().CurZavedId = 7;
+        M().ListModif.push_back(std::make_unique<AListModif>(AListModif{1, u"from the file"_s}));
+        SaveDataFile(false);
+        ResetSettings();
+        ResetModel();
+        auto net = std::make_unique<FakeNetwork>();
+        net->open = open;
+        net->known = known;
+        FakeNetwork& ref = *net;
+        SetNetworkLoad(std::move(net));
+        return ref;
+    }
+
+    void Answer(bool yes, bool ctrl)
+    {
+        DataFileEnv().askYesNo = [this, yes](const QString& q) {
+            questions.push_back(q);
+            return yes;
+        };
+        DataFileEnv().ctrlHeld = [ctrl] { return ctrl; };
+    }
+
+    std::vector<QString> questions;
+};
+
+TEST_F(NetworkStart, KnownEstablishmentLoadsFromTheDatabase)
+{
+    FakeNetwork& net = Prepare(true, true);
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(net.lookedUp, 7);
+    EXPECT_EQ(net.loads, 1);
+    ASSERT_EQ(M().ListModif.size(), 1u);
+    EXPECT_EQ(M().ListModif[0]->Modif, u"from the database"_s);
+    EXPECT_EQ(S().DbMode, 2);
+    EXPECT_FALSE(calls.contains(u"trim"_s)); // the log is trimmed in local mode only
+}
+
+TEST_F(NetworkStart, UnknownEstablishmentReadsTheFileCatalogues)
+{
+    FakeNetwork& net = Prepare(true, false);
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(net.loads, 0);
+    ASSERT_EQ(M().ListModif.size(), 1u);
+    EXPECT_EQ(M().ListModif[0]->Modif, u"from the file"_s);
+}
+
+TEST_F(NetworkStart, NoServerEndsTheProgramWhenForbidden)
+{
+    Prepare(false, false);
+    Answer(true, false);
+    EXPECT_EQ(LoadDataFile(), DataFileLoad::EndProgram);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], UiLine(333));
+}
+
+TEST_F(NetworkStart, CtrlHeldLetsYesContinueLocally)
+{
+    FakeNetwork& net = Prepare(false, false);
+    Answer(true, true);
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(net.lookups, 0);
+    EXPECT_EQ(S().DbMode, 0);
+    ASSERT_EQ(M().ListModif.size(), 1u);
+    EXPECT_EQ(M().ListModif[0]->Modif, u"from the file"_s);
+    EXPECT_TRUE(calls.contains(u"trim"_s));
+}
+
+TEST_F(NetworkStart, NoEndsTheProgram)
+{
+    Prepare(false, false);
+    Answer(false, true);
+    EXPECT_EQ(LoadDataFile(), DataFileLoad::EndProgram);
+}
+
+TEST_F(NetworkStart, YesContinuesWhenNotForbidden)
+{
+    S().ZaprRabProg = false;
+    Prepare(false, false); // saves the setting off; the load reads it back
+    Answer(true, false);
+    EXPECT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(S().DbMode, 0);
+}
+
+class PhotoLog : public DataFile {
+protected:
+    static void MakePhoto(const QString& folder, const QString& name, int ageDays, int size = 100)
+    {
+        QDir().mkpath(folder);
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'j'));
+        f.flush(); // before the time is set, or closing would stamp it again
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
+    }
+
+    static QStringList Left(const QString& folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(PhotoLog, OnlyOldOrEmptyPhotoLogPicturesGo)
+{
+    const QString folder = P().ExeDirBS + u"cam"_s;
+    MakePhoto(folder, u"2026_01_02__10_11_12.jpg"_s, 20);        // old: goes
+    MakePhoto(folder, u"2026_12_01__10_11_12.jpg"_s, 3);         // recent: stays
+    MakePhoto(folder, u"2026_12_02__10_11_12.jpg"_s, 0, 9);      // below 10 bytes: goes
+    MakePhoto(folder, u"holiday.jpg"_s, 400);                    // the user's own: stays
+    MakePhoto(folder, u"2026_01_02__10_11_12 (2).jpg"_s, 400);   // not our name: stays
+    MakePhoto(folder, u"2026_01_02__10_11_12.jpeg"_s, 400);      // stays
+    QDir().mkpath(folder + u"/2020_01_01__00_00_00.jpg"_s);      // a folder: stays
+    S().VestiFotoLog = true;
+    S().FotoLogMesto = folder;
+    SaveDataFile(false);
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(Left(folder), (QStringList{u"2020_01_01__00_00_00.jpg"_s, u"2026_01_02__10_11_12 (2).jpg"_s,
+                                         u"2026_01_02__10_11_12.jpeg"_s, u"2026_12_01__10_11_12.jpg"_s,
+                                         u"holiday.jpg"_s}));
+}
+
+TEST_F(PhotoLog, DefaultFolderWhenTheSettingIsShortAndNothingWithoutPhotoLogging)
+{
+    MakePhoto(P().FotoLogDirDefault, u"2026_01_02__10_11_12.jpg"_s, 20);
+    S().FotoLogMesto = u"ab"_s;
+    SaveDataFile(false);
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded); // photo logging off
+    EXPECT_EQ(Left(P().FotoLogDirDefault).size(), 1);
+
+    S().VestiFotoLog = true;
+    S().FotoLogMesto = u"ab"_s;
+    SaveDataFile(false);
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_TRUE(Left(P().FotoLogDirDefault).isEmpty());
+}
+
+TEST_F(PhotoLog, CleanUpCountsByRetention)
+{
+    const QString folder = P().ExeDirBS + u"cam"_s;
+    MakePhoto(folder, u"2026_01_01__00_00_00.jpg"_s, 16);
+    MakePhoto(folder, u"2026_01_01__00_00_01.jpg"_s, 14);
+    EXPECT_EQ(CleanPhotoLog(folder, 15, NowDateTime()), 1);
+    EXPECT_EQ(CleanPhotoLog(folder, 10, NowDateTime()), 1);
+    EXPECT_EQ(CleanPhotoLog(QString(), 10, NowDateTime()), 0);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#pragma once
+// A fresh database for each test: the closed template that scripts/firebird.sh
+// made from db/schema.sql is copied next to it and the program's connection is
+// opened on the copy, in network mode, with the test user of that server.
+// Without the server's variables the test is skipped.
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/reference_db.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/settings/local_config.h"
+#include "core/settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace dbtest {
+
+inline QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+inline bool ServerConfigured() {
+    return !Env("KAVIO_FB_HOST").isEmpty() && !Env("KAVIO_FB_PORT").isEmpty() &&
+           !Env("KAVIO_FB_USER").isEmpty() && !Env("KAVIO_FB_TEMPLATE").isEmpty() &&
+           QFile::exists(Env("KAVIO_FB_TEMPLATE"));
+}
+
+// Copies the template into the server's folder; returns the new path.
+inline QString FreshDatabaseFile() {
+    const QString dir = QFileInfo(Env("KAVIO_FB_TEMPLATE")).absolutePath() + QStringLiteral("/db");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/t_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+    if (!QFile::copy(Env("KAVIO_FB_TEMPLATE"), path))
+        return {};
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+// Puts the program's globals back to their start values.
+inline void ResetAll() {
+    CloseDatabase();
+    ResetSettings();
+    ResetModel();
+    ResetDbGlobals();
+    ResetReferenceState();
+    ResetLocalConfig();
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ServerConfigured())
+            GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";
+        ASSERT_TRUE(dir.isValid());
+        ResetAll();
+        SetExeDir(dir.path());
+        ASSERT_TRUE(SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD")));
+        dbFile = FreshDatabaseFile();
+        ASSERT_FALSE(dbFile.isEmpty());
+        Settings& s = S();
+        s.DbMode = 2;
+        s.ServerHost = Env("KAVIO_FB_HOST");
+        s.ServerPort = Env("KAVIO_FB_PORT").toInt();
+        s.DbFile = dbFile;
+        s.CurZavedId = 1;
+        UpdateZavedFilter();
+        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+    }
+
+    void TearDown() override {
+        ResetAll();
+        if (!dbFile.isEmpty())
+            QFile::remove(dbFile);
+    }
+
+    // Runs a statement of the test itself.
+    static void Sql(const QString& sql) { DbExec(sql); }
+    // The first column of the first row as text ("" when none).
+    static QString One(const QString& sql, const QString& field) {
+        DbQuery q(sql);
+        q.execFirst();
+        return q.textField(field);
+    }
+    static qint64 Count(const QString& sql) {
+        DbQuery q(sql);
+        q.execFirst();
+        return q.int64Field(QStringLiteral("COUNT"));
+    }
+
+    QTemporaryDir dir;
+    QString dbFile;
+};
+
+} // namespace dbtest

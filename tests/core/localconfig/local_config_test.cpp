@@ -1,0 +1,93 @@
+#include "core/model/paths.h"
+#include "core/settings/local_config.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+class LocalConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetExeDir(dir.path());
+        ResetLocalConfig();
+    }
+    void TearDown() override { ResetLocalConfig(); }
+
+    QByteArray FileBytes() {
+        QFile f(LocalConfigPath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    void WriteRaw(const QByteArray& bytes) {
+        QFile f(LocalConfigPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+};
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+TEST_F(LocalConfigTest, FirstStartWritesDefaultsAndACodeForTheOwnerOnly) {
+    EXPECT_EQ(DbUser(), "sysdba");
+    EXPECT_EQ(DbPassword(), "quietlamp");
+    const QString code = ServiceCode();
+    EXPECT_TRUE(IsValidServiceCode(code)) << code.toStdString();
+    ASSERT_TRUE(QFile::exists(LocalConfigPath()));
+    EXPECT_EQ(QFile::permissions(LocalConfigPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), kOwnerOnly);
+    EXPECT_TRUE(FileBytes().contains("ServiceCode=" + code.toUtf8()));
+
+    // The code stays the same at the next start.
+    ResetLocalConfig();
+    EXPECT_EQ(ServiceCode(), code);
+}
+
+TEST_F(LocalConfigTest, CodesDifferBetweenInstallations) {
+    QSet<QString> codes;
+    for (int i = 0; i < 20; ++i) {
+        const QString c = NewServiceCode();
+        ASSERT_TRUE(IsValidServiceCode(c)) << c.toStdString();
+        codes.insert(c);
+    }
+    EXPECT_EQ(codes.size(), 20);
+}
+
+TEST_F(LocalConfigTest, CredentialsSurviveARestartWithAwkwardCharacters) {
+    const QString password = QStringLiteral("p=a\\ss\nwörd\r#");
+    ASSERT_TRUE(SetDbCredentials(QStringLiteral("KASSA"), password));
+    ResetLocalConfig();
+    EXPECT_EQ(DbUser(), "KASSA");
+    EXPECT_EQ(DbPassword(), password);
+}
+
+TEST_F(LocalConfigTest, BadCodeIsReplacedAndUnknownLinesAndLooseRightsAreMended) {
+    WriteRaw("DbUser=cashier\nServiceCode=12345\nFutureOption=on\n");
+    QFile::setPermissions(LocalConfigPath(), kOwnerOnly | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    EXPECT_EQ(DbUser(), "cashier");
+    EXPECT_EQ(DbPassword(), "quietlamp");
+    EXPECT_TRUE(IsValidServiceCode(ServiceCode()));
+    EXPECT_TRUE(FileBytes().contains("FutureOption=on"));
+    EXPECT_FALSE(QFile::permissions(LocalConfigPath()) & QFileDevice::ReadOther);
+
+    // A valid file that others can read is tightened on the next start.
+    QFile::setPermissions(LocalConfigPath(), kOwnerOnly | QFileDevice::ReadOther);
+    ResetLocalConfig();
+    EXPECT_EQ(DbUser(), "cashier");
+    EXPECT_FALSE(QFile::permissions(LocalConfigPath()) & QFileDevice::ReadOther);
+}
+
+TEST_F(LocalConfigTest, ValidCodes) {
+    EXPECT_TRUE(IsValidServiceCode("1234567890123"));
+    EXPECT_FALSE(IsValidServiceCode("0234567890123"));
+    EXPECT_FALSE(IsValidServiceCode("123456789012"));
+    EXPECT_FALSE(IsValidServiceCode("12345678901234"));
+    EXPECT_FALSE(IsValidServiceCode("12345678901a3"));
+}
+
+} // namespace

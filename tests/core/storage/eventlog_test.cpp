@@ -1,0 +1,149 @@
+// The event log: records, joined texts, the reader's bounds and the start-up
+// trim with its retention and crash leftovers.
+#include "core/storage/eventlog.h"
+#include "storage_fixture.h"
+
+#include <QtEndian>
+
+class EventLogTest : public StorageTest {};
+
+TEST_F(EventLogTest, RecordBytes) {
+    S().VestiLog = true;
+    WriteLog(37, 9, 120, QStringLiteral("№15"));
+    const QByteArray bytes = FileBytes("log.kv9");
+    // time, code 37, N = 4, length 3, "№15" in Windows-1251 (№ is 0xB9)
+    EXPECT_EQ(bytes.toHex(), QByteArray("0000000070a4e640" "25000000" "04000000" "03" "b93135"));
+    const auto recs = ReadEventLog(Path("log.kv9"));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].Time, now);
+    EXPECT_EQ(recs[0].Code, 37);
+    EXPECT_EQ(recs[0].DecodedText(), QStringLiteral("№15"));
+}
+
+TEST_F(EventLogTest, JoinsTexts) {
+    struct Case {
+        qint32 table;
+        QString text, extra;
+        QByteArray stored;
+    } cases[] = {
+        {0, "", "X", " - X"},
+        {9, "", "X", "X"},
+        {1, "Soup", "5", "Soup - 5"},
+        {0, "Soup", "5", "Soup - 5"},
+        {0, "Soup", "", "Soup"},
+        {0, QString(300, 'a'), "", QByteArray(255, 'a')},
+        {0, QString(254, 'a'), "tail", QByteArray(254, 'a') + " "},
+        {0, QStringLiteral("Щи ✓"), "", "\xd9\xe8 ?"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(EventLogRecordText(k.table, k.text, k.extra), k.stored) << k.text.toStdString();
+}
+
+TEST_F(EventLogTest, OnlyEventThreeWhileLoggingIsOff) {
+    S().VestiLog = false;
+    WriteLog(5);
+    WriteLog(3);
+    const auto recs = ReadEventLog(Path("log.kv9"));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].Code, 3);
+}
+
+TEST_F(EventLogTest, NetworkModeGoesToTheRowHookAndPhotoHook) {
+    S().DbMode = 2;
+    S().VestiFotoLog = true;
+    S().FotoLogRejim = 0;
+    std::vector<EventLogEntry> rows;
+    std::vector<TDateTime> photos;
+    GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { rows.push_back(e); };
+    GetStorageHooks().PhotoLogSnapshot = [&](TDateTime t) { photos.push_back(t); };
+    WriteLog(36, 9, 77, "", "12345");
+    EXPECT_FALSE(QFile::exists(Path("log.kv9")));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Code, 36);
+    EXPECT_EQ(rows[0].TableCode, 9);
+    EXPECT_EQ(rows[0].ObjectId, 77);
+    EXPECT_EQ(rows[0].Text, "12345");
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(photos[0], now);
+    // A failing hook never reaches the caller.
+    GetStorageHooks().WriteLogRow = [](const EventLogEntry&) { throw std::runtime_error("db down"); };
+    EXPECT_NO_THROW(WriteLog(36));
+}
+
+TEST_F(EventLogTest, ReaderBounds) {
+    QByteArray log = EncodeEventLogRecord(1.0, 1, "first") + EncodeEventLogRecord(2.0, 2, "second");
+    // A length byte claiming more than its field: the text stops at the field.
+    QByteArray lying = EncodeEventLogRecord(3.0, 3, "abc");
+    lying[16] = char(200);
+    log += lying + EncodeEventLogRecord(4.0, 4, "next");
+    auto recs = ParseEventLog(log);
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_EQ(recs[2].Text, QByteArray("abc"));
+    EXPECT_EQ(recs[3].Text, QByteArray("next"));
+
+    // N outside 1..256 ends the reading; so does half a record.
+    QByteArray badN = EncodeEventLogRecord(5.0, 5, "x");
+    qToLittleEndian<qint32>(257, badN.data() + 12);
+    EXPECT_EQ(ParseEventLog(log + badN + EncodeEventLogRecord(6.0, 6, "y")).size(), 4u);
+    QByteArray zeroN = badN;
+    qToLittleEndian<qint32>(0, zeroN.data() + 12);
+    EXPECT_EQ(ParseEventLog(zeroN).size(), 0u);
+    const QByteArray half = EncodeEventLogRecord(7.0, 7, "cut short");
+    EXPECT_EQ(ParseEventLog(log + half.left(20)).size(), 4u);
+    EXPECT_EQ(ParseEventLog(log + half.left(10)).size(), 4u);
+}
+
+TEST_F(EventLogTest, TrimKeepsTheRetentionPeriod) {
+    S().VestiLogD = 15;
+    const TDateTime today = NowDateTime();
+    QByteArray log = EncodeEventLogRecord(today - 20, 1, "old") + EncodeEventLogRecord(today - 3, 2, "recent") +
+                     EncodeEventLogRecord(today - 3, 2, "recent") + EncodeEventLogRecord(today - 1, 3, "last");
+    QByteArray lying = EncodeEventLogRecord(today - 2, 4, "ab");
+    lying[16] = char(9); // its N recomputed from what was really read
+    WriteBytes("log.kv9", log + lying + EncodeEventLogRecord(today, 5, "torn").left(19));
+    EXPECT_EQ(TrimEventLog(), TrimResult::Trimmed);
+    const auto recs = ReadEventLog(Path("log.kv9"));
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_EQ(recs[0].Text, "recent");
+    EXPECT_EQ(recs[1].Text, "recent"); // same time and code: both kept
+    EXPECT_EQ(recs[2].Text, "last");
+    EXPECT_EQ(recs[3].Text, "ab");
+    EXPECT_EQ(FileBytes("log.kv9").size(), 4 * 16 + 7 + 7 + 5 + 3);
+    EXPECT_EQ(Entries(), QStringList{"log.kv9"});
+}
+
+TEST_F(EventLogTest, TrimBoundaryAndNoLog) {
+    EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::NoLog);
+    EXPECT_FALSE(QFile::exists(Path("log.kv9")));
+    WriteBytes("log.kv9", EncodeEventLogRecord(85.0, 1, "exactly") + EncodeEventLogRecord(84.999, 2, "before"));
+    EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::Trimmed);
+    const auto recs = ReadEventLog(Path("log.kv9"));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].Text, "exactly");
+}
+
+TEST_F(EventLogTest, TrimHandlesCrashLeftovers) {
+    const QByteArray whole = EncodeEventLogRecord(99.0, 1, "a") + EncodeEventLogRecord(99.5, 2, "b");
+    // A partial log.tmp beside a whole log: the log is what counts.
+    WriteBytes("log.kv9", whole);
+    WriteBytes("log.tmp", whole.left(10));
+    EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::Trimmed);
+    EXPECT_EQ(ReadEventLog(Path("log.kv9")).size(), 2u);
+    EXPECT_FALSE(QFile::exists(Path("log.tmp")));
+    // Only log.tmp: the log was moved aside when the crash came; it is put back.
+    QFile::remove(Path("log.kv9"));
+    WriteBytes("log.tmp", whole);
+    EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::Trimmed);
+    EXPECT_EQ(FileBytes("log.kv9"), whole);
+    EXPECT_EQ(Entries(), QStringList{"log.kv9"});
+}
+
+TEST_F(EventLogTest, AppendsAfterExistingRecords) {
+    WriteLog(1);
+    now += 0.5;
+    WriteLog(2, 0, 0, "", "x");
+    const auto recs = ReadEventLog(Path("log.kv9"));
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[1].Time, now);
+    EXPECT_EQ(recs[1].Text, " - x");
+}

@@ -1,0 +1,405 @@
+// The state file: a full round trip, the stored bytes of an order, the rules of
+// reading (check number, shift retention, HranKas, IstorZakz), and that a
+// failed save or an unreadable file never loses the state.
+#include "core/storage/statefile.h"
+
+#include "core/model/records_ops.h"
+#include "core/storage/codec/field_codec.h"
+#include "core/storage/codec/image_container.h"
+#include "storage_fixture.h"
+
+#include <QFileInfo>
+
+namespace {
+
+std::unique_ptr<AListStolB> Line(int i) {
+    auto l = std::make_unique<AListStolB>();
+    InitOrderLine(*l);
+    l->ID = 1000 + i;
+    l->Naim = "shown " + QString::number(i);
+    l->Naim_nBl = QString::fromUtf8("Борщ ") + QString::number(i);
+    l->Kol = 1.5 + i;
+    l->Porc = 250;
+    l->EdIzm = QString::fromUtf8("г");
+    l->Cena = 120.25;
+    l->Otvets = 1;
+    l->OtvKuh = 15;
+    l->Prim = 5;
+    l->Modif = "no salt";
+    l->PrimK = "to go";
+    l->NotSkid = false;
+    l->PostSkid = 7;
+    l->BilPet = 0.5 + i;
+    l->CenaKalk = 40.75;
+    return l;
+}
+
+std::unique_ptr<AListKas> ShiftCheck(TDateTime paid, int lines, int n = 1) {
+    auto k = std::make_unique<AListKas>();
+    k->ID = 555;
+    k->IDpr = "x";
+    k->ID_OB = 3;
+    k->Naim_OB = "Anna";
+    k->Otvets = 2;
+    k->Dat = paid;
+    k->NStol = 12;
+    k->NChek = 40 + n;
+    k->Klient = 4;
+    k->Skidka = 10;
+    k->Kod = "0012345";
+    k->Obsluz = 1;
+    k->Avans = 2;
+    k->Nalich = 3;
+    k->Sdacha = 4;
+    k->Summa = 5;
+    k->SumSkid = 6;
+    k->Sum_Itg = 7;
+    k->KolBl = 8;
+    k->ID_Dost = 9;
+    for (int i = 0; i < lines; ++i)
+        k->PLStol.push_back(Line(i));
+    return k;
+}
+
+void FillOrder(AListStol& o, int lines) {
+    o.Naim_OB = "Boris";
+    o.Otvets = 2;
+    o.BPChek = true;
+    o.NChek = 77;
+    o.Skidka = 15;
+    o.Klient = 3;
+    o.Kod = "778899";
+    o.Obsluz = 10.5;
+    o.Avans = 100;
+    o.Nalich = 500;
+    o.Sdacha = 20;
+    o.IzmObsl = true;
+    o.ID_Dost = 4;
+    o.ID_OB = 9;
+    o.IDKL = 8;
+    for (int i = 0; i < lines; ++i)
+        o.PLStol.push_back(Line(i));
+}
+
+AListStol& Order(int table, int order) { return *M().ListStolK[size_t(table)]->PLStol[size_t(order)]; }
+
+} // namespace
+
+class StateFileTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        S().IstorZakzD = 10;
+    }
+    void Save() {
+        M().StolChanged = true;
+        SaveStateFile();
+    }
+    // Everything back to a fresh start but the files.
+    void Restart() {
+        ResetModel();
+        ResetSettings();
+        S().IstorZakzD = 10;
+    }
+};
+
+TEST_F(StateFileTest, RoundTripOfEveryField) {
+    M().NomCheta = 321;
+    M().ListStolK[0]->Prim = "by the window";
+    M().ListStolK[300]->Prim = QString(400, 'p');
+    FillOrder(Order(0, 0), 2);
+    FillOrder(Order(300, 9), 1);
+    M().ListKas.push_back(ShiftCheck(now - 1, 2));
+    Save();
+    EXPECT_EQ(M().ListStolK[300]->Prim.size(), 299); // cut in memory too
+    EXPECT_FALSE(M().StolChanged);
+    const QByteArray saved = FileBytes("Stol.kv9");
+    ASSERT_GT(saved.size(), 49);
+
+    Restart();
+    std::vector<qint32> buttons;
+    GetStorageHooks().UpdateTableButton = [&](qint32 t) { buttons.push_back(t); };
+    ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    EXPECT_EQ(buttons, (std::vector<qint32>{0, 300}));
+    EXPECT_EQ(M().NomCheta, 321);
+    EXPECT_EQ(M().ListStolK[0]->Prim, "by the window");
+    EXPECT_EQ(M().ListStolK[300]->Prim, QString(299, 'p'));
+
+    const AListStol& o = Order(0, 0);
+    EXPECT_EQ(o.Naim_OB, "Boris");
+    EXPECT_EQ(o.Otvets, 2);
+    EXPECT_TRUE(o.BPChek);
+    EXPECT_TRUE(o.BPChekR);
+    EXPECT_EQ(o.NChek, 77);
+    EXPECT_EQ(o.Skidka, 15);
+    EXPECT_EQ(o.Klient, 3);
+    EXPECT_EQ(o.Kod, "778899");
+    EXPECT_EQ(o.Obsluz, 10.5);
+    EXPECT_EQ(o.Avans, 100);
+    EXPECT_EQ(o.Nalich, 500);
+    EXPECT_EQ(o.Sdacha, 20);
+    EXPECT_TRUE(o.IzmObsl);
+    EXPECT_EQ(o.ID_Dost, 4);
+    EXPECT_EQ(o.ID_OB, 0);
+    EXPECT_EQ(o.IDKL, 0);
+    ASSERT_EQ(o.PLStol.size(), 2u);
+    const AListStolB& l = *o.PLStol[1];
+    EXPECT_EQ(l.ID, 1001);
+    EXPECT_EQ(l.Naim_nBl, QString::fromUtf8("Борщ 1"));
+    EXPECT_EQ(l.Naim, l.Naim_nBl);
+    EXPECT_EQ(l.Kol, 2.5);
+    EXPECT_EQ(l.Porc, 250);
+    EXPECT_EQ(l.EdIzm, QString::fromUtf8("г"));
+    EXPECT_EQ(l.Cena, 120.25);
+    EXPECT_EQ(l.Otvets, 1);
+    EXPECT_EQ(l.OtvKuh, 15);
+    EXPECT_EQ(l.Prim, 5);
+    EXPECT_EQ(l.Modif, "no salt");
+    EXPECT_EQ(l.PrimK, "to go");
+    EXPECT_FALSE(l.NotSkid);
+    EXPECT_EQ(l.PostSkid, 7);
+    EXPECT_EQ(l.BilPet, 1.5); // printed quantity survives a restart
+    EXPECT_EQ(l.CenaKalk, 40.75);
+    EXPECT_EQ(Order(300, 9).PLStol.size(), 1u);
+    EXPECT_EQ(Order(5, 5).Klient, 1);
+
+    ASSERT_EQ(M().ListKas.size(), 1u);
+    const AListKas& k = *M().ListKas[0];
+    EXPECT_EQ(k.ID, 0);
+    EXPECT_TRUE(k.IDpr.isEmpty());
+    EXPECT_EQ(k.ID_OB, 3);
+    EXPECT_EQ(k.Naim_OB, "Anna");
+    EXPECT_EQ(k.Otvets, 2);
+    EXPECT_EQ(k.Dat, now - 1);
+    EXPECT_EQ(k.NStol, 12);
+    EXPECT_EQ(k.NChek, 41);
+    EXPECT_EQ(k.Klient, 4);
+    EXPECT_EQ(k.Skidka, 10);
+    EXPECT_EQ(k.Kod, "0012345");
+    EXPECT_EQ((std::vector<double>{k.Obsluz, k.Avans, k.Nalich, k.Sdacha, k.Summa, k.SumSkid, k.Sum_Itg, k.KolBl}),
+              (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(k.ID_Dost, 9);
+    ASSERT_EQ(k.PLStol.size(), 2u);
+    const AListStolB& sl = *k.PLStol[0];
+    EXPECT_EQ(sl.Naim_nBl, QString::fromUtf8("Борщ 0"));
+    EXPECT_EQ(sl.Modif, "no salt");
+    EXPECT_EQ(sl.CenaKalk, 40.75);
+    EXPECT_EQ(sl.PostSkid, 7);
+    // The shift form stores no note state, free note or printed quantity.
+    EXPECT_EQ(sl.Prim, 0);
+    EXPECT_TRUE(sl.PrimK.isEmpty());
+    EXPECT_EQ(sl.BilPet, 0);
+
+    // Saving what was read gives the same file.
+    Save();
+    EXPECT_EQ(FileBytes("Stol.kv9"), saved);
+}
+
+TEST_F(StateFileTest, ImageLayout) {
+    M().NomCheta = 5;
+    AListStol& o = Order(0, 0);
+    o.Naim_OB = "Al";
+    o.Klient = 2;
+    o.PLStol.push_back(Line(0));
+    o.PLStol[0]->Naim_nBl = "T";
+    o.PLStol[0]->EdIzm.clear();
+    o.PLStol[0]->Modif.clear();
+    o.PLStol[0]->PrimK.clear();
+    Order(0, 1).NChek = 99; // no lines: stored as 0, and 0 in memory
+    const QByteArray img = BuildStateImage();
+    EXPECT_EQ(Order(0, 1).NChek, 0);
+    const QByteArray head = QByteArray::fromHex(
+        "0706322e30397a73" "05000000" "2c010000" // tag, NomCheta, last table index 300
+        "0000" "0a000000"                          // table 0: empty note, 10 orders
+        "0800" "41006c00" "0000" "0000"            // Naim_OB "Al"
+        "00" "00" "00000000" "00" "02" "0000"      // Otvets, BPChek, NChek, Skidka, Klient, Kod
+        "0000000000000000" "0000000000000000" "0000000000000000" "0000000000000000"
+        "00" "00000000" "01000000"                 // IzmObsl, ID_Dost, 1 line
+        "e8030000" "0400" "5400" "0000"            // ID 1000, "T"
+        "000000000000f83f" "0000000000406f40" "0000" "0000000000105e40" // Kol 1.5, Porc 250, unit, Cena
+        "01" "0f000000" "05" "0000" "0000" "00" "07" // Otvets, OtvKuh, Prim, Modif, PrimK, NotSkid, PostSkid
+        "000000000000e03f" "0000000000604440");    // BilPet 0.5, CenaKalk 40.75
+    EXPECT_EQ(img.left(head.size()).toHex(), head.toHex());
+    // Closing: reserved 0, no shift records, byte 7.
+    EXPECT_EQ(img.right(9).toHex(), QByteArray("00000000" "00000000" "07"));
+}
+
+TEST_F(StateFileTest, CheckNumberRules) {
+    struct Case {
+        qint32 stored, current;
+        bool fixed;
+        qint32 expected;
+    } cases[] = {
+        {1200000, 5, false, 0}, // taken, then out of range
+        {300, 5, false, 300},
+        {3, 5, false, 5},
+        {300, 5, true, 5},
+        {-4, -7, false, 0},
+    };
+    for (const Case& k : cases) {
+        Restart();
+        M().NomCheta = k.stored;
+        Save();
+        Restart();
+        M().NomCheta = k.current;
+        S().NNomChetaB = k.fixed;
+        LoadStateFile();
+        EXPECT_EQ(M().NomCheta, k.expected) << k.stored << " " << k.current;
+    }
+}
+
+TEST_F(StateFileTest, ShiftChecksKeptDroppedAndAged) {
+    // HranKas off: none stored.
+    S().HranKas = false;
+    M().ListKas.push_back(ShiftCheck(now - 1, 1));
+    Save();
+    Restart();
+    LoadStateFile();
+    EXPECT_TRUE(M().ListKas.empty());
+
+    // IstorZakz off: what is read is discarded.
+    Restart();
+    M().ListKas.push_back(ShiftCheck(now - 1, 1));
+    Save();
+    Restart();
+    S().IstorZakz = false;
+    LoadStateFile();
+    EXPECT_TRUE(M().ListKas.empty());
+
+    // 11 days old goes and the file is rewritten without it; exactly 10 stays.
+    Restart();
+    M().ListKas.push_back(ShiftCheck(now - 11, 1, 1));
+    M().ListKas.push_back(ShiftCheck(now - 10, 1, 2));
+    Save();
+    Restart();
+    int writes = 0;
+    SetWriteFailureHook([&](const QString&) { ++writes; return true; });
+    LoadStateFile();
+    ASSERT_EQ(M().ListKas.size(), 1u);
+    EXPECT_EQ(M().ListKas[0]->NChek, 42);
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(M().StolChanged);
+    // Nothing old: not rewritten.
+    Restart();
+    LoadStateFile();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(M().ListKas.size(), 1u);
+}
+
+TEST_F(StateFileTest, ReadingAgainNeverDoubles) {
+    FillOrder(Order(7, 2), 3);
+    M().ListKas.push_back(ShiftCheck(now, 2));
+    Save();
+    LoadStateFile();
+    LoadStateFile();
+    EXPECT_EQ(Order(7, 2).PLStol.size(), 3u);
+    EXPECT_EQ(M().ListKas.size(), 1u);
+}
+
+TEST_F(StateFileTest, SaveConditions) {
+    int focus = 0;
+    GetStorageHooks().FocusOrderInput = [&] { ++focus; };
+    M().StolChanged = false;
+    SaveStateFile();
+    EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
+
+    S().DbMode = 2; // network mode: only while the refresh timer runs
+    M().StolChanged = true;
+    SaveStateFile();
+    EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
+    EXPECT_TRUE(M().StolChanged);
+    GetStorageHooks().RefreshTimerRunning = [] { return true; };
+    SaveStateFile();
+    EXPECT_TRUE(QFile::exists(Path("Stol.kv9")));
+    EXPECT_FALSE(M().StolChanged);
+    EXPECT_EQ(focus, 1);
+
+    // Reading in network mode stops the refresh timer.
+    int stopped = 0;
+    GetStorageHooks().StopRefreshTimer = [&] { ++stopped; };
+    LoadStateFile();
+    EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(StateFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark) {
+    FillOrder(Order(1, 0), 1);
+    Save();
+    const QByteArray before = FileBytes("Stol.kv9");
+    FillOrder(Order(2, 0), 2);
+    SetWriteFailureHook([](const QString&) { return false; });
+    M().StolChanged = true;
+    EXPECT_THROW(SaveStateFile(), FileWriteError);
+    EXPECT_TRUE(M().StolChanged);
+    EXPECT_EQ(FileBytes("Stol.kv9"), before);
+    EXPECT_EQ(Entries(), QStringList{"Stol.kv9"}); // no temporary left behind
+    // The timer's save swallows the error and the next one succeeds.
+    SaveStateFileOnTimer();
+    EXPECT_TRUE(M().StolChanged);
+    SetWriteFailureHook({});
+    SaveStateFileOnTimer();
+    EXPECT_FALSE(M().StolChanged);
+    EXPECT_NE(FileBytes("Stol.kv9"), before);
+}
+
+TEST_F(StateFileTest, UnreadableFilesLoadNothingAndAreSetAside) {
+    FillOrder(Order(3, 0), 2);
+    Save();
+    const QByteArray good = FileBytes("Stol.kv9");
+    QByteArray image;
+    ASSERT_EQ(imagefile::Unpack(good, image), imagefile::Unpacked::Ok);
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        FileLoadResult result;
+    } cases[] = {
+        {"short", good.left(49), FileLoadResult::Missing},
+        {"torn container", good.left(good.size() / 2), FileLoadResult::Corrupt},
+        {"image cut in a field", imagefile::Pack(image.left(image.size() / 2), 50), FileLoadResult::Corrupt},
+        {"count past the image", [&] {
+             QByteArray img = image;
+             img[12] = char(0xff); // last table index 300 -> huge
+             img[13] = char(0xff);
+             return imagefile::Pack(img, 50);
+         }(), FileLoadResult::Corrupt},
+        {"wrong tag", [&] {
+             QByteArray img = image;
+             img[7] = 't';
+             return imagefile::Pack(img, 50);
+         }(), FileLoadResult::WrongTag},
+    };
+    for (const Case& k : cases) {
+        for (const QString& f : Entries())
+            QFile::remove(Path(f));
+        Restart();
+        M().ListStolK[4]->Prim = "kept";
+        M().NomCheta = 2000000;
+        WriteBytes("Stol.kv9", k.file);
+        EXPECT_EQ(LoadStateFile(), k.result) << k.name;
+        EXPECT_TRUE(Order(3, 0).PLStol.empty()) << k.name;
+        EXPECT_EQ(M().ListStolK[4]->Prim, "kept") << k.name;
+        const QStringList aside = QDir(dir.path()).entryList({"Stol.kv9.corrupt-*"}, QDir::Files);
+        if (k.result == FileLoadResult::Missing) {
+            EXPECT_TRUE(aside.isEmpty()) << k.name;
+            EXPECT_EQ(M().NomCheta, 2000000) << k.name;
+        } else {
+            ASSERT_EQ(aside.size(), 1) << k.name;
+            EXPECT_EQ(FileBytes(aside[0]), k.file) << k.name;
+            // A wrongly tagged file still runs the checks after decoding.
+            EXPECT_EQ(M().NomCheta, k.result == FileLoadResult::WrongTag ? 0 : 2000000) << k.name;
+        }
+    }
+}
+
+TEST_F(StateFileTest, StartAndCloseSteps) {
+    EXPECT_EQ(LoadStateFileAtStart(), FileLoadResult::Missing);
+    M().StolChanged = false;
+    FillOrder(Order(0, 0), 1);
+    SaveStateFileAtClose(); // marks the state changed itself
+    EXPECT_TRUE(QFile::exists(Path("Stol.kv9")));
+    SetWriteFailureHook([](const QString&) { return false; });
+    EXPECT_NO_THROW(SaveStateFileAtClose());
+    Restart();
+    EXPECT_EQ(LoadStateFileAtStart(), FileLoadResult::Loaded);
+    EXPECT_EQ(Order(0, 0).PLStol.size(), 1u);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A fresh program folder and fresh globals for every storage test.
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+#include "core/storage/safe_file.h"
+#include "core/storage/storage_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetExeDir(dir.path());
+        ResetSettings();
+        ResetModel();
+        ResetStorageHooks();
+        SetWriteFailureHook({});
+        GetStorageHooks().ServerNow = [this] { return now; };
+    }
+    void TearDown() override {
+        SetWriteFailureHook({});
+        ResetStorageHooks();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QByteArray FileBytes(const QString& name) const {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void WriteBytes(const QString& name, const QByteArray& data) const {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir dir;
+    TDateTime now = 46371.5; // 15 Dec 2026, 12:00
+};

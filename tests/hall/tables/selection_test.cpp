@@ -1,0 +1,169 @@
+#include "hall/tables/hall_fixture.h"
+
+#include "hall/check_tabs.h"
+#include "hall/order_view.h"
+#include "hall/table_buttons.h"
+#include "platform/alert/alert_window.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+
+class Selection : public HallFixture {
+protected:
+    void SetUp() override {
+        HallFixture::SetUp();
+        S().KolStolik = 8;
+        CreateTableButtons();
+        showHall();
+    }
+};
+
+TEST_F(Selection, CreatesOnePairPerShownTable) {
+    ASSERT_GE(w().TableButtonsN.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(w().TableButtonsN[size_t(i)]->objectName(), QString("SpeedButtonN%1").arg(i));
+        EXPECT_EQ(w().TableButtonsS[size_t(i)]->objectName(), QString("SpeedButtonS%1").arg(i));
+        EXPECT_EQ(w().TableButtonsN[size_t(i)]->caption(), QString::number(i + 1));
+        EXPECT_EQ(w().TableButtonsN[size_t(i)]->parentWidget(), static_cast<QWidget*>(w().GroupBox3));
+        EXPECT_EQ(w().TableButtonsS[size_t(i)]->parentWidget(), form->TabSheet_Stoli);
+    }
+    EXPECT_TRUE(w().GroupN->exclusive());
+
+    // A lower count keeps the buttons but none of a table out of use can be chosen.
+    S().KolStolik = 3;
+    CreateTableButtons();
+    EXPECT_GE(w().TableButtonsN.size(), 8u);
+    EXPECT_TRUE(w().TableButtonsN[5]->isHidden());
+    w().TableButtonsN[5]->click();
+    EXPECT_EQ(M().CurStol, 0);
+}
+
+TEST_F(Selection, EmptyTableShowsOneHiddenTab) {
+    table(2).PozZak = 4;
+    SelectTableByIndex(2);
+    EXPECT_EQ(M().CurStol, 2);
+    EXPECT_EQ(CheckTabCount(), 1);
+    EXPECT_EQ(CheckTabOrder(0), 4);
+    EXPECT_FALSE(w().PageControlKZ->isVisibleTo(form.get()));
+    EXPECT_EQ(M().CurZak, 4);
+    EXPECT_TRUE(TableButtonDown(2));
+    EXPECT_TRUE(w().TableButtonsS[2]->isChecked());
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 3");
+}
+
+TEST_F(Selection, TabsForEveryOrderWithLinesAndTheLastShown) {
+    addLine(1, 0, "Суп", 1, 100);
+    addLine(1, 3, "Чай", 2, 30);
+    table(1).PozZak = 5;
+    SelectTableByIndex(1);
+    ASSERT_EQ(CheckTabCount(), 3);
+    EXPECT_EQ(w().PageControlKZ->tabText(0), " 2.1 ");
+    EXPECT_EQ(w().PageControlKZ->tabText(1), " 2.4 ");
+    EXPECT_EQ(w().PageControlKZ->tabText(2), " 2.6 ");
+    EXPECT_EQ(ActiveCheckTabOrder(), 5);
+    EXPECT_EQ(w().PageControlKZ->currentIndex(), 2);
+    EXPECT_TRUE(w().PageControlKZ->isVisibleTo(form.get()));
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2.6");
+}
+
+TEST_F(Selection, OneTabMakesItsOrderTheShownOne) {
+    addLine(3, 2, "Суп", 1, 100);
+    table(3).PozZak = 2;
+    SelectTableByIndex(3);
+    EXPECT_EQ(CheckTabCount(), 1);
+    EXPECT_EQ(M().CurZak, 2);
+    EXPECT_EQ(M().ListZakazView.size(), 3u);  // the line, a blank row, the total
+}
+
+TEST_F(Selection, TabSwitchReadsTheTabsOrderNotItsCaption) {
+    addLine(1, 0, "Суп", 1, 100);
+    addLine(1, 7, "Чай", 2, 30);
+    SelectTableByIndex(1);
+    ASSERT_EQ(CheckTabCount(), 2);
+    // A caption that no longer names the order (for example renamed by a
+    // translation) still switches to the right order.
+    w().PageControlKZ->setTabText(1, "  Терраса-VIP ");
+    w().PageControlKZ->setCurrentIndex(1);
+    EXPECT_EQ(M().CurZak, 7);
+    EXPECT_EQ(table(1).PozZak, 7);
+    ASSERT_EQ(M().ListZakazView.size(), 3u);
+    EXPECT_EQ(M().ListZakazView[0]->Naim, "Чай");
+}
+
+TEST_F(Selection, PrintedBillTabsLookPrinted) {
+    addLine(1, 0, "Суп", 1, 100);
+    addLine(1, 1, "Чай", 1, 30);
+    order(1, 1).BPChek = true;
+    SelectTableByIndex(1);
+    EXPECT_TRUE(w().PageControlKZ->tabIcon(0).isNull());
+    EXPECT_FALSE(w().PageControlKZ->tabIcon(1).isNull());
+    EXPECT_EQ(w().PageControlKZ->tabTextColor(1), QColor(0, 0, 255));
+    EXPECT_EQ(w().PageControlKZ->tabTextColor(0), QColor(255, 0, 0));
+}
+
+TEST_F(Selection, InsertAndRemoveKeepTabsInOrderIndexOrder) {
+    addLine(1, 0, "Суп", 1, 100);
+    addLine(1, 4, "Чай", 1, 30);
+    SelectTableByIndex(1);
+    EXPECT_EQ(InsertCheckTab(2), 1);
+    EXPECT_EQ(CheckTabOrder(1), 2);
+    EXPECT_EQ(CheckTabOrder(2), 4);
+    EXPECT_EQ(InsertCheckTab(2), 1);  // no second tab of the same order
+    RemoveCheckTab(0);
+    EXPECT_EQ(CheckTabOrder(0), 2);
+    EXPECT_EQ(CheckTabOfOrder(0), -1);
+}
+
+TEST_F(Selection, ClickingAButtonSelectsAndShowsTheHall) {
+    form->PageControl1->setCurrentIndex(TAForm1::PageScheme);
+    addLine(4, 0, "Суп", 1, 100);
+    int refreshes = 0;
+    SetSyncTickHook([&] { ++refreshes; });
+    S().DbMode = 2;
+    S().WorkMode = 1;
+    w().TableButtonsS[4]->click();
+    EXPECT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageHall));
+    EXPECT_EQ(M().CurStol, 4);
+    EXPECT_TRUE(TableButtonDown(4));
+    EXPECT_EQ(refreshes, 1);                      // another table: one refresh first
+    EXPECT_TRUE(timer->isActive());               // restarted by the sync rule
+    w().TableButtonsN[4]->click();
+    EXPECT_EQ(refreshes, 1);                      // the same table: none
+}
+
+TEST_F(Selection, SchemeClicksAreIgnoredWhileEditing) {
+    HS().SchemeEditMode = true;
+    ButtonClicked(w().TableButtonsS[5]);
+    EXPECT_EQ(M().CurStol, 0);
+    HS().SchemeEditMode = false;
+    ButtonClicked(w().TableButtonsS[5]);
+    EXPECT_EQ(M().CurStol, 5);
+}
+
+TEST_F(Selection, StartTableUnlessWorkersLogIn) {
+    addLine(0, 3, "Суп", 1, 100);
+    table(0).PozZak = 3;
+    SelectStartTable();
+    EXPECT_EQ(M().CurStol, 0);
+    EXPECT_EQ(M().CurZak, 3);
+    EXPECT_TRUE(TableButtonDown(0));
+
+    S().IspCvOfPar = true;
+    w().TableButtonsN[6]->setChecked(true);
+    SelectStartTable();
+    EXPECT_TRUE(TableButtonDown(6));  // nothing selected: the hall waits for a log-in
+}
+
+TEST_F(Selection, TouchModeShowsTheNoteEscaped) {
+    S().IspSensor = true;
+    S().Kursor = true;
+    table(2).Prim = "окно <b>&</b>";
+    ApplyTableHints();
+    SelectTableByIndex(2);
+    ASSERT_EQ(w().AdvAlertWindow2->messageCount(), 1);
+    EXPECT_EQ(w().AdvAlertWindow2->messageHtml(0),
+              "<b>Примечание</b><br><br>окно &lt;b&gt;&amp;&lt;/b&gt;");
+    EXPECT_TRUE(D().ScanReady);
+}

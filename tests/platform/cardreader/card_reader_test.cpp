@@ -1,0 +1,124 @@
+#include "platform/cardreader/card_reader.h"
+
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <array>
+
+namespace {
+
+using SetCardFn = void (*)(const quint16*, int);
+using CountFn = int (*)();
+
+// A program folder holding a copy of the fake reader under the real name.
+class CardReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        SetExeDir(dir_.path());
+        ResetSettings();
+        ResetMainCardReader();
+    }
+    void TearDown() override {
+        ResetMainCardReader();
+        ResetSettings();
+    }
+
+    // Copies `fixture` into the program folder as the reader library.
+    QString install(const char* fixture) {
+        const QString target = QDir(dir_.path()).filePath(QStringLiteral("libfunction.so"));
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(QString::fromUtf8(fixture), target));
+        return target;
+    }
+
+    // The control functions of the installed fake (the same loaded copy).
+    void bindControls() {
+        control_.setFileName(CardReaderLibraryPath());
+        ASSERT_TRUE(control_.load()) << control_.errorString().toStdString();
+        setCard_ = reinterpret_cast<SetCardFn>(control_.resolve("FakeReader_SetCard"));
+        lastMode_ = reinterpret_cast<CountFn>(control_.resolve("FakeReader_LastMode"));
+        ASSERT_NE(setCard_, nullptr);
+        setCard_(nullptr, -1);
+    }
+
+    QTemporaryDir dir_;
+    QLibrary control_;
+    SetCardFn setCard_ = nullptr;
+    CountFn lastMode_ = nullptr;
+};
+
+TEST_F(CardReaderTest, ReadsCardCodesFromTheLibraryInTheProgramFolder) {
+    install(KAVIO_FAKE_READER);
+    CardReader reader;
+    ASSERT_TRUE(reader.load());
+    ASSERT_TRUE(reader.isBound());
+    bindControls();
+
+    struct Case {
+        std::vector<quint16> serial;  // empty with card=false: no card
+        bool card;
+        const char* code;
+    };
+    const Case cases[] = {
+        {{0x04, 0xA3, 0x1F, 0x5B, 0, 0, 0, 0x77}, true, "04031551000000"},  // only 7 elements count
+        {{}, true, "20202020202020"},                                      // read, buffer left blank
+        {{0x12, 0x34}, true, "12342020202020"},                           // short serial: blanks after it
+        {{}, false, ""},                                                   // no card
+    };
+    for (const Case& c : cases) {
+        setCard_(c.serial.data(), c.card ? int(c.serial.size()) : -1);
+        EXPECT_EQ(reader.readCard(), QString::fromLatin1(c.code));
+        EXPECT_EQ(lastMode_(), 0);
+    }
+}
+
+TEST_F(CardReaderTest, MissingOrIncompleteLibraryLeavesTheHolderUnbound) {
+    CardReader reader;
+    EXPECT_FALSE(reader.load());                         // nothing in the program folder
+    EXPECT_EQ(reader.readCard(), QString());
+
+    install(KAVIO_FAKE_READER_NOREQUEST);
+    EXPECT_FALSE(reader.load());                         // loads, but has no UL_Request
+    EXPECT_FALSE(reader.isBound());
+    EXPECT_EQ(reader.readCard(), QString());
+
+    EXPECT_FALSE(reader.load(QStringLiteral("function")));  // never from the search path
+}
+
+TEST_F(CardReaderTest, MainHolderIsLoadedOnlyWhenTheOptionsAskForIt) {
+    install(KAVIO_FAKE_READER);
+    struct Case {
+        bool rfidBl, dk, rfidDk, bound;
+    };
+    const Case cases[] = {
+        {false, true, false, false}, {true, false, false, true},
+        {false, true, true, true},   {false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        ResetMainCardReader();
+        S().IspRFID_BL = c.rfidBl;
+        S().IspDK = c.dk;
+        S().IspRFID_DK = c.rfidDk;
+        LoadMainCardReader();
+        EXPECT_EQ(MainCardReader().isBound(), c.bound) << c.rfidBl << c.dk << c.rfidDk;
+    }
+}
+
+TEST(CardPollTarget, ClearsOnlyWhatTheReaderWrote) {
+    CardPollTarget t;
+    EXPECT_FALSE(t.mayClear(QString()));
+    EXPECT_FALSE(t.mayClear(QStringLiteral("4601")));   // typed by a scanner, not by the reader
+    t.wrote(QStringLiteral("0403"));
+    EXPECT_TRUE(t.mayClear(QStringLiteral("0403")));
+    EXPECT_FALSE(t.mayClear(QStringLiteral("04031")));  // a scan went on after the read
+    t.clear();
+    EXPECT_FALSE(t.mayClear(QStringLiteral("0403")));
+}
+
+}  // namespace

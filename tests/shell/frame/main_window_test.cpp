@@ -1,0 +1,310 @@
+// The main window: its shared components, the start-up steps, the start
+// screen, the status bar and a clean close, with the program folder in a
+// temporary folder and every box scripted.
+#include "shell/main_window.h"
+
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/statefile.h"
+#include "core/storage/storage_hooks.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/kiosk.h"
+#include "shell/lang/lang.h"
+#include "shell/program_main.h"
+#include "shell/single_instance.h"
+#include "shell/status_bar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLockFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void ResetAll() {
+    ResetSettings();
+    ResetModel();
+    ResetExchange();
+    ResetStatusState();
+    ResetLangState();
+    ResetDataFileHooks();
+    ResetStorageHooks();
+    SetUiLineProvider({});
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetAll();
+        SetExeDir(dir.path());
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());   // "yazik.txt" is read from the current folder
+    }
+    void TearDown() override {
+        form.reset();
+        QDir::setCurrent(oldCurrent);
+        ResetAll();
+    }
+    TAForm1& make() {
+        form = std::make_unique<TAForm1>();
+        return *form;
+    }
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+    ScriptedDialogService dialogs;
+    std::unique_ptr<TAForm1> form;
+};
+
+TEST_F(MainWindow, SharedComponentsCarryTheirNames) {
+    TAForm1& w = make();
+    EXPECT_EQ(AForm1(), &w);
+    const QStringList pages{"TabSheet_Ad_Of", "TabSheet_Nastr", "TabSheet_Zakr_Kass", "TabSheet_Privestv",
+                            "TabSheet_Admin", "TabSheet_Kuhna", "TabSheet_Stoli"};
+    ASSERT_EQ(w.PageControl1->count(), pages.size());
+    for (int i = 0; i < pages.size(); ++i) EXPECT_EQ(w.PageControl1->widget(i)->objectName(), pages[i]);
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet_Privestv);
+
+    for (const char* name : {"PageControl1", "ToolBarEx1", "ToolBarEx2", "ToolBarEx3", "PanelToolBar1", "StatusBar",
+                             "StatusPanel1", "StatusPanel2", "StatusPanel3", "Gauge", "Edit_Strih", "Print_N",
+                             "Print_Y", "ButtonLabel_Priv1", "ButtonLabel_Priv2", "ButtonLabel_Priv3"})
+        EXPECT_NE(w.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(w.Gauge->isVisibleTo(&w));
+
+    ASSERT_EQ(w.ToolBarEx1Items.size(), 5);
+    const QStringList hints{" Режим Администратора ", " Режим Бармена / Официанта ", " Режим Кухня ",
+                            " Закрытие кассы и Отчёты ", " Настройки "};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.ToolBarEx1Items[i]->toolTip(), hints[i]);
+        EXPECT_EQ(w.ToolBarEx1Items[i]->objectName(), QStringLiteral("ToolBarEx1Item%1").arg(i));
+    }
+    EXPECT_EQ(w.ToolBarEx3->actions().size(), 3);
+    EXPECT_EQ(w.x(), 50);
+    EXPECT_EQ(w.y(), 50);
+    EXPECT_EQ(w.size(), QSize(800, 670));
+}
+
+TEST_F(MainWindow, TimersAreCreatedStoppedWithTheirIntervals) {
+    TAForm1& w = make();
+    const std::pair<QTimer*, int> timers[] = {
+        {w.Timer1, 1000},        {w.Timer2, 1500},      {w.Timer3, 30000},      {w.TimerAnalizDB, 10000},
+        {w.Timer_AutVihStolsI, 30000}, {w.Timer_Bron, 59000}, {w.Timer_FotoLog, 5000}, {w.Timer_Strih, 500},
+        {w.Timer6, 500}};
+    for (const auto& [t, interval] : timers) {
+        SCOPED_TRACE(t->objectName().toStdString());
+        EXPECT_FALSE(t->isActive());
+        EXPECT_EQ(t->interval(), interval);
+    }
+}
+
+TEST_F(MainWindow, StartsAndClosesCleanly) {
+    TAForm1& w = make();
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_TRUE(QDir(P().FotoDir).exists());
+    EXPECT_FALSE(M().StolChanged);
+    EXPECT_EQ(M().ListStolK.size(), size_t(TableCount + 1));
+    EXPECT_EQ(M().ListBlF.size(), size_t(FunctionKeyCount));
+    // Default settings: the welcome page stays.
+    EXPECT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageWelcome));
+    EXPECT_TRUE(w.Print_N->isChecked());
+
+    w.show();
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_FALSE(w.firstShow());
+
+    w.close();
+    for (QTimer* t : {w.Timer1, w.Timer2, w.Timer3, w.TimerAnalizDB, w.Timer_AutVihStolsI, w.Timer_FotoLog,
+                      w.Timer_Bron})
+        EXPECT_FALSE(t->isActive());
+    // Closing writes the data file and the state file.
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QString::fromLatin1(kDataFileName))));
+    EXPECT_TRUE(QFile::exists(StateFilePath()));
+    // Nothing modal was left waiting.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
+    QFile f(QDir(dir.path()).filePath("yazik.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("0b000000"));
+    f.close();
+    EXPECT_EQ(ReadYazikFile(), 11);
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray::fromHex("ffffffff"));
+    f.close();
+    EXPECT_EQ(ReadYazikFile(), -1);
+    TAForm1& w = make();
+    w.FormCreate();
+    EXPECT_EQ(S().LangIndex, 0);   // a negative index is ignored
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("\x03\x00", 2);
+    f.close();
+    EXPECT_FALSE(ReadYazikFile().has_value());   // too short
+    EXPECT_FALSE(ReadYazikFile(QDir(dir.path()).filePath("none.txt")).has_value());
+}
+
+TEST_F(MainWindow, FixedKitchenWorkstationEnablesOnlyKitchenAndSettings) {
+    TAForm1& w = make();
+    S().RabM = true;
+    S().RabMTip = 2;
+    w.EnterStartScreen();
+    const bool enabled[] = {false, false, true, false, true};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.ToolBarEx1Items[i]->isEnabled(), enabled[i]) << i;
+    EXPECT_FALSE(S().PokPriv);
+    EXPECT_EQ(S().WorkMode, 2);
+    EXPECT_TRUE(w.toolPanelRolledUp());
+}
+
+TEST_F(MainWindow, FixedHallKeepsTheCashDeskWhenItsPasswordIsSet) {
+    TAForm1& w = make();
+    S().RabM = true;
+    S().RabMTip = 1;
+    S().IspParolZ = true;
+    S().ParolZ = QStringLiteral("123");
+    w.EnterStartScreen();
+    const bool enabled[] = {false, true, false, true, true};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.ToolBarEx1Items[i]->isEnabled(), enabled[i]) << i;
+}
+
+TEST_F(MainWindow, ClockTickWritesTheDateIntoTheSecondPanel) {
+    SetUiLineProvider([](int n) { return n == 50 ? QStringLiteral("Сегодня") : QString(); });
+    TAForm1& w = make();
+    Timer1Timer();
+    Timer1Timer();
+    EXPECT_EQ(SB().SecondsSinceStart, 2);
+    EXPECT_TRUE(w.StatusPanel2->text().startsWith(QStringLiteral(" Сегодня  "))) << w.StatusPanel2->text().toStdString();
+}
+
+TEST_F(MainWindow, KitchenCountdownShowsTheSecondsLeft) {
+    TAForm1& w = make();
+    S().WorkMode = 2;
+    S().PokPolosuK = true;
+    w.TimerAnalizDB->setInterval(15000);
+    w.Gauge->setRange(0, 15);
+    QStringList texts;
+    for (int i = 0; i < 3; ++i) {
+        StatusBarTick();
+        texts << w.Gauge->format();
+    }
+    EXPECT_EQ(texts, (QStringList{"15", "14", "13"}));
+    SB().KitchenRefreshSeconds = 0;   // a refresh
+    StatusBarTick();
+    EXPECT_EQ(w.Gauge->format(), QStringLiteral("15"));
+    EXPECT_TRUE(w.StatusBar->isEnabled());
+
+    SB().KitchenRefreshSeconds = 601;   // a countdown that ran away starts again
+    StatusBarTick();
+    EXPECT_EQ(w.Gauge->format(), QStringLiteral("15"));
+}
+
+// A posted event that records its delivery.
+class Probe : public QObject {
+public:
+    int delivered = 0;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) {
+            ++delivered;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST_F(MainWindow, ProgressStepLetsPendingEventsThroughOnlyWhenTheGaugeMoves) {
+    TAForm1& w = make();
+    ProgressStart();
+    EXPECT_TRUE(w.Gauge->isVisibleTo(&w));
+    EXPECT_FALSE(w.StatusPanel3->isVisibleTo(&w));
+    SB().ProgressStepSize = 0.4;
+    Probe probe;
+    QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+    ProgressStep();   // 0.4: same whole part, nothing processed
+    EXPECT_EQ(probe.delivered, 0);
+    ProgressStep();   // 0.8
+    ProgressStep();   // 1.2: the gauge moves
+    EXPECT_EQ(probe.delivered, 1);
+    EXPECT_EQ(w.Gauge->value(), 1);
+}
+
+TEST_F(MainWindow, KioskModeFillsTheScreenAndComesBack) {
+    TAForm1& w = make();
+    w.show();   // the first show leaves kiosk mode: the remembered place (800 x 670)
+    EXPECT_EQ(w.size(), QSize(800, 670));
+    w.resize(600, 400);   // the layout's minimum may hold it a little larger
+    w.move(20, 30);
+    const QSize small = w.size();
+    EnterKioskMode();
+    EXPECT_TRUE(InKioskMode());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(S().MainWidth, small.width());
+    EXPECT_EQ(S().MainHeight, small.height());
+    EXPECT_TRUE(w.windowState().testFlag(Qt::WindowFullScreen));
+    LeaveKioskMode();
+    EXPECT_FALSE(InKioskMode());
+    EXPECT_EQ(w.size(), small);
+    w.close();
+}
+
+TEST_F(MainWindow, ThirdToolBarAddressesAreOurOwn) {
+    EXPECT_EQ(HelpFileUrl(), QUrl::fromLocalFile(QDir(dir.path()).filePath("Kavio_help9.chm")));
+    EXPECT_EQ(SupportMailUrl().scheme(), QStringLiteral("mailto"));
+    EXPECT_TRUE(SupportMailUrl().toString().endsWith(QStringLiteral("kavio.example")));
+    EXPECT_EQ(WebSiteUrl().host(), QStringLiteral("www.kavio.example"));
+}
+
+TEST_F(MainWindow, NarrowWindowLosesTheMailButtonOnce) {
+    TAForm1& w = make();
+    w.resize(880, 600);
+    LayoutOrderPanel();
+    EXPECT_EQ(w.ToolBarEx3->actions().size(), 2);
+    EXPECT_FALSE(w.ToolBarEx3->actions().contains(w.ToolBarEx3Items[1]));
+    w.resize(1200, 600);
+    LayoutOrderPanel();
+    EXPECT_EQ(w.ToolBarEx3->actions().size(), 2);
+}
+
+TEST(SingleInstanceLock, SecondHolderIsRefusedAndFreedLockIsTaken) {
+    QTemporaryDir dir;
+    auto first = std::make_unique<SingleInstance>(dir.path());
+    EXPECT_FALSE(first->anotherRuns());
+    EXPECT_TRUE(first->lockPath().endsWith(QStringLiteral("95607lyyx395xv658ty99y7.lock")));
+    SingleInstance second(dir.path());
+    EXPECT_TRUE(second.anotherRuns());
+    first.reset();
+    EXPECT_FALSE(second.anotherRuns());
+}
+
+TEST(SingleInstanceLock, LockOfADeadProcessIsTakenOver) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("95607lyyx395xv658ty99y7.lock"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // pid, program name, host name: a process number that is not running.
+    f.write("2147480000\nKavio209\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    f.close();
+    SingleInstance s(dir.path());
+    EXPECT_FALSE(s.anotherRuns());
+}
+
+}  // namespace
