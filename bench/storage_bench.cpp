@@ -6,6 +6,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/codec/lzss.h"
+#include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
 
 #include <benchmark/benchmark.h>
@@ -118,7 +119,19 @@ void Uncompress(benchmark::State& state, const QByteArray& image) {
     state.SetBytesProcessed(state.iterations() * image.size());
 }
 
+// A history of one evening: 150 closed checks of five lines.
+const QByteArray& SmallImage() {
+    static const QByteArray image = [] {
+        QByteArray out;
+        for (int k = 0; k < 150; ++k)
+            out += QString::fromUtf8(kDishes[k % 10]).toUtf8() + QByteArray::number(k * 37) + QByteArray(60, '\0');
+        return out;
+    }();
+    return image;
+}
+
 void BM_CompressStateImage(benchmark::State& s) { Compress(s, StateImage()); }
+void BM_CompressSmallImage(benchmark::State& s) { Compress(s, SmallImage()); }
 void BM_UncompressStateImage(benchmark::State& s) { Uncompress(s, StateImage()); }
 void BM_CompressDataImage1MB(benchmark::State& s) { Compress(s, DataImage()); }
 void BM_UncompressDataImage1MB(benchmark::State& s) { Uncompress(s, DataImage()); }
@@ -143,11 +156,59 @@ void BM_LoadStateFile(benchmark::State& state) {
         LoadStateFile();
 }
 
+// Ten days of a busy local workstation: 1500 closed checks of five lines.
+void FillHistory() {
+    ResetModel();
+    ResetSettings();
+    for (int k = 0; k < 1500; ++k) {
+        auto check = std::make_unique<AListKas>();
+        check->Naim_OB = QStringLiteral("Официант %1").arg(k % 12);
+        check->Dat = 46361 + k / 150.0;
+        check->NChek = k + 1;
+        check->NStol = k % 300;
+        check->Summa = 1000 + k;
+        check->Sum_Itg = 1000 + k;
+        for (int i = 0; i < 5; ++i) {
+            auto line = std::make_unique<AListStolB>();
+            line->ID = 3 * ((k + i) % 10 + 1);
+            line->Naim_nBl = QString::fromUtf8(kDishes[(k + i) % 10]);
+            line->EdIzm = QStringLiteral("шт");
+            line->Cena = 100 + i;
+            check->PLStol.push_back(std::move(line));
+        }
+        M().ListKasIstr.push_back(std::move(check));
+    }
+}
+
+void BM_SaveHistoryFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillHistory();
+    for (auto _ : state)
+        SaveHistoryFile();
+}
+
+void BM_LoadHistoryFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillHistory();
+    SaveHistoryFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        S().IstorZakzD = 10;
+        state.ResumeTiming();
+        LoadHistoryFile();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_CompressStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressSmallImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressStateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UncompressDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveHistoryFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);

@@ -128,12 +128,7 @@ void SetCheckTabPrinted(int order, bool printed) {
 }
 
 void PageControlKZChange(int tab) {
-    OrderActionOptions options;
-    options.checkLock = false;
-    options.checkOrderLock = false;
-    options.refuseDelivery = false;
-    options.sync = false;
-    OrderActionGuard guard(options);
+    OrderActionGuard guard(OrderActionOptions::PauseOnly());
     const int order = CheckTabOrder(tab);
     Model& m = M();
     m.CurZak = quint8(order >= 0 && order < OrdersPerTable ? order : 0);

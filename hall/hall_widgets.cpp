@@ -36,7 +36,7 @@ namespace {
 HallWidgets* g_widgets = nullptr;
 
 // The design widths of the order view's columns.
-constexpr int OrderViewWidths[8] = {30, 190, 70, 80, 60, 70, 90, 110};
+constexpr int OrderViewWidths[8] = {30, 180, 75, 90, 100, 70, 95, 110};
 
 // Owns the structure for the life of the main window.
 class HallWidgetsHolder : public QObject {

@@ -20,6 +20,15 @@ struct OrderActionOptions {
     bool busy = false;           // clear OrderActionIdle while acting (no dish is added meanwhile)
     bool sync = true;            // one network refresh after a change
     bool show = true;            // ShowTableOrder(true, true) after a change
+
+    // Only the pause of the refresh and its restart by the rule: no check,
+    // no refresh, no show (tab switches, sorting, dialogs of the hall).
+    static OrderActionOptions PauseOnly() {
+        OrderActionOptions o;
+        o.checkLock = o.checkOrderLock = o.refuseDelivery = false;
+        o.sync = o.show = false;
+        return o;
+    }
 };
 
 class OrderActionGuard {

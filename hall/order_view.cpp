@@ -7,6 +7,7 @@
 #include "core/text/ui_text.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
+#include "hall/order_guard.h"
 #include "hall/order_totals.h"
 #include "hall/table_buttons.h"
 #include "platform/desktop/colors.h"
@@ -255,8 +256,7 @@ void ListView3ColumnClick(int column) {
     if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty() || S().NeSumBlDoZk)
         return;
     HallWidgets* w = HW();
-    if (QTimer* timer = NetworkRefreshTimer())
-        timer->stop();
+    const OrderActionGuard guard(OrderActionOptions::PauseOnly());
     if (w && w->ListView3)
         w->ListView3->setEnabled(false);
 
@@ -305,7 +305,6 @@ void ListView3ColumnClick(int column) {
         }
         w->ListView3->setEnabled(true);
     }
-    RestartRefreshTimerByRule();
 }
 
 void OrderViewRefreshHook() {}

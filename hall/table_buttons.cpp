@@ -612,7 +612,7 @@ void EditTableNote() {
     if (S().IspSensor && S().EkranKL && HH().EditWithKeyboard) {
         ok = HH().EditWithKeyboard(note);
     } else {
-        Dialogs().beep(BeepKind::Information);
+        ClickBeep();
         ok = Dialogs().inputQuery(UiLine(297), UiLine(297), note);
     }
     // Barcodes are taken again whichever way the box was left.
@@ -626,11 +626,7 @@ void EditTableNote() {
 }
 
 void Prim_StolClick() {
-    OrderActionOptions options;
-    options.checkLock = false;
-    options.checkOrderLock = false;
-    options.refuseDelivery = false;
-    OrderActionGuard guard(options);
+    OrderActionGuard guard(OrderActionOptions::PauseOnly());
     EditTableNote();
     SyncIfNetworked();
 }

@@ -212,7 +212,11 @@ void LogIn() {
             if (freeTable < 0 && first.Naim_OB.isEmpty()) freeTable = i;
             if (ownTable < 0 && !first.Naim_OB.isEmpty() && first.Naim_OB == w) ownTable = i;
             if (assigned || !s.ZapOBStol) SetWorker(first, *m.CurOB);
-            if (assigned) ShowWorkerInCombo(table.Naim_OB);
+            if (assigned) {
+                ShowWorkerInCombo(table.Naim_OB);
+                // An assigned table is the worker's own once claimed.
+                if (ownTable < 0) ownTable = i;
+            }
             EnableTableButtons(i, true);
         }
         if (ownTable >= 0) m.CurStol = ownTable;

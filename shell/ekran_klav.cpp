@@ -1,5 +1,6 @@
 #include "shell/ekran_klav.h"
 
+#include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -22,15 +25,6 @@
 
 namespace {
 quint16 g_nativeLayout = kLayoutRussian;
-
-// TODO(wiring): replace by SanitizeSqlText of the database layer once it
-// exists; the same rule: trimmed, apostrophes removed, in network mode also "!".
-QString CleanForStoring(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('\''));
-    if (S().DbMode == 2) t.remove(QLatin1Char('!'));
-    return t;
-}
 
 // One row of character keys: the English virtual keys and, per layout, the
 // characters without and with Shift (one per key).
@@ -127,6 +121,28 @@ double KeyWidthUnits(const TMyKeyboardButton* key, int row) {
 }  // namespace
 
 quint16& NativeKeyboardLayout() { return g_nativeLayout; }
+
+quint16 DesktopKeyboardLayout() {
+    const QInputMethod* im = QGuiApplication::inputMethod();
+    switch (im ? im->locale().language() : QLocale::English) {
+    case QLocale::Russian: return kLayoutRussian;
+    case QLocale::Ukrainian: return kLayoutUkrainian;
+    case QLocale::Belarusian: return kLayoutBelarusian;
+    default: return kLayoutEnglishUS;
+    }
+}
+
+void InitNativeKeyboardLayout() {
+    quint16 layout = DesktopKeyboardLayout();
+    if (layout == kLayoutEnglishUS) {
+        switch (S().LangIndex) {
+        case 3: layout = kLayoutBelarusian; break;
+        case 4: layout = kLayoutUkrainian; break;
+        default: layout = kLayoutRussian; break;
+        }
+    }
+    NativeKeyboardLayout() = layout;
+}
 
 int KeyFontSize(int captionLength) {
     const double area = double(S().EkranKlHeight) * double(S().EkranKlWidth);
@@ -352,7 +368,7 @@ void TAForm18::englishToggled(bool on) {
 }
 
 void TAForm18::enterPressed() {
-    D().KeyboardText = CleanForStoring(Edit1->text());
+    D().KeyboardText = SanitizeSqlText(Edit1->text());
     D().DialogOk = true;
     accept();
 }

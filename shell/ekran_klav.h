@@ -22,6 +22,14 @@ inline constexpr quint16 kLayoutBelarusian = 1059;
 // keyboard when it closes with another layout than US English).
 quint16& NativeKeyboardLayout();
 
+// The layout identifier of the desktop's input language (1033 for US English
+// and for a language without a layout of its own here).
+quint16 DesktopKeyboardLayout();
+// The first show of the main window: the desktop's layout; when that is US
+// English, the layout of the UI language (Belarusian for LangIndex 3,
+// Ukrainian for 4, else Russian).
+void InitNativeKeyboardLayout();
+
 // The font size of a key: trunc(EkranKlHeight x EkranKlWidth x 0.00004) for a
 // one-character caption, x 0.00002 otherwise, at least 15.
 int KeyFontSize(int captionLength);

@@ -1,9 +1,10 @@
 #include "shell/main_window.h"
 
-#include "hall/hall_widgets.h"
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
+#include "hall/hall_widgets.h"
+#include "hall/table_buttons.h"
 #include "core/model/model.h"
 #include "shell/lang/lang.h"
 #include "shell/layout.h"
@@ -352,20 +353,31 @@ T* Find(const char* name) {
 // elsewhere as a fixed height.
 void SetHeight(QWidget* widget, int height) {
     if (!widget) return;
-    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget())) {
+    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget()); split && split->orientation() == Qt::Vertical) {
         const int i = split->indexOf(widget);
         QList<int> sizes = split->sizes();
         if (i < 0 || i >= sizes.size()) return;
-        int total = 0;
-        for (int v : sizes) total += v;
-        const int rest = total - height;
-        const int others = int(sizes.size()) - 1;
-        for (int k = 0; k < sizes.size(); ++k)
-            sizes[k] = k == i ? height : (others > 0 ? std::max(0, rest / others) : 0);
+        // The neighbour below (or above, for the last pane) gives or takes the difference.
+        const int diff = height - sizes[i];
+        sizes[i] = height;
+        const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
+        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
         split->setSizes(sizes);
         return;
     }
     widget->setFixedHeight(std::max(0, height));
+}
+
+// The list (grid) or scheme button of a table.
+QWidget* TableButtonWidget(bool list, int table) {
+    if (HallWidgets* hall = HW()) {
+        const auto& buttons = list ? hall->TableButtonsN : hall->TableButtonsS;
+        if (table >= 0 && size_t(table) < buttons.size()) return buttons[size_t(table)];
+        return nullptr;
+    }
+    TAForm1* w = AForm1();
+    return w ? w->findChild<QWidget*>(QStringLiteral("%1%2").arg(list ? "SpeedButtonN" : "SpeedButtonS").arg(table))
+             : nullptr;
 }
 
 void SetPointSize(QWidget* widget, int size) {
@@ -434,14 +446,24 @@ void LayoutOrderPanel() {
             s.VisOtdeItogo = SeparateTotalMinHeight;
         }
         // 2.
-        if (QWidget* total = Find("ButtonLabel34")) {
+        QWidget* total = Find("ButtonLabel34");
+        if (total) {
             total->setVisible(s.PokOtdeItogo);
             if (s.PokOtdeItogo) {
                 SetHeight(total, s.VisOtdeItogo);
                 SetPointSize(total, SeparateTotalFontSize(s.VisOtdeItogo));
             }
         }
-        if (QWidget* split = Find("SplitterExH2")) split->setVisible(s.PokOtdeItogo);
+        if (QWidget* split = Find("SplitterExH2")) {
+            // A QSplitter holds the order view too: only the handle above the
+            // separate total follows the option.
+            if (auto* qs = qobject_cast<QSplitter*>(split)) {
+                const int i = total ? qs->indexOf(total) : -1;
+                if (i > 0) qs->handle(i)->setVisible(s.PokOtdeItogo);
+            } else {
+                split->setVisible(s.PokOtdeItogo);
+            }
+        }
 
         // 3, 4.
         OrderPanelFlags f;
@@ -491,7 +513,7 @@ void LayoutOrderPanel() {
         std::vector<QSize> schemeSizes;
         std::vector<QWidget*> scheme;
         for (int i = 0; i < s.KolStolik; ++i)
-            if (auto* b = w->findChild<QWidget*>(QStringLiteral("SpeedButtonS%1").arg(i))) {
+            if (QWidget* b = TableButtonWidget(false, i)) {
                 scheme.push_back(b);
                 schemeSizes.push_back(b->size());
             }
@@ -505,13 +527,13 @@ void LayoutOrderPanel() {
         if (grid && grid->isVisibleTo(w)) {
             if (auto g = LayoutTableGrid(s.KolStolik, grid->width(), grid->height())) {
                 for (int i = 0; i < s.KolStolik; ++i)
-                    if (auto* b = w->findChild<QWidget*>(QStringLiteral("SpeedButtonN%1").arg(i))) {
+                    if (QWidget* b = TableButtonWidget(true, i)) {
                         b->setGeometry(g->buttons[size_t(i)]);
                         SetPointSize(b, g->fontSize);
                     }
                 fontSize = g->fontSize;
                 rowHeight = g->rowHeight;
-                // TODO(wiring): PaintTableButtons (hall) repaints them from their orders.
+                PaintTableButtons();
             }
             if (QWidget* label = Find("Label_Stol")) {
                 QFont lf = label->font();
@@ -550,7 +572,8 @@ void SetWidth(QWidget* widget, int width) {
         if (i < 0 || i >= sizes.size()) return;
         const int diff = width - sizes[i];
         sizes[i] = width;
-        if (i + 1 < sizes.size()) sizes[i + 1] = std::max(0, sizes[i + 1] - diff);
+        const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
+        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
         split->setSizes(sizes);
         return;
     }
@@ -564,8 +587,7 @@ int RightEdge(QWidget* widget) {
 }
 
 void DisableAtLimit(const char* splitter, bool limited) {
-    if (!limited) return;
-    if (QWidget* s = Find(splitter)) s->setEnabled(false);
+    if (limited) SetSplitterEnabled(Find(splitter), false);
 }
 
 // The type list and its twin in the back office take one width.
@@ -579,6 +601,15 @@ void TypeListLimit(const char* splitter, const char* panel, const char* follower
     LayoutOrderPanel();
 }
 }  // namespace
+
+void SetSplitterEnabled(QWidget* splitter, bool enabled) {
+    if (!splitter) return;
+    if (auto* qs = qobject_cast<QSplitter*>(splitter)) {
+        for (int i = 1; i < qs->count(); ++i) qs->handle(i)->setEnabled(enabled);
+        return;
+    }
+    splitter->setEnabled(enabled);
+}
 
 void SplitterEx1Moved() { TypeListLimit("SplitterEx1", "CheckListBox1", "ListBox1"); }
 void SplitterEx2Moved() { TypeListLimit("SplitterEx2", "PanelTipOB", "CheckListBox1"); }

@@ -50,6 +50,7 @@ public:
     void FormResize();
     void EnterStartScreen();
     bool firstShow() const { return firstShow_; }
+    bool closed() const { return closed_; }
 
     // The work screens (tabs hidden).
     QStackedWidget* PageControl1 = nullptr;
@@ -151,6 +152,9 @@ void FillStaffCombo();
 // The splitter and panel limits of the hall screen: at a limit the size is
 // set back and the splitter disabled until the next clock tick; then the
 // order panel is laid out again. The hall connects its splitters to these.
+// Enables or disables a splitter: of a QSplitter only its handles, so the
+// panes it holds stay usable.
+void SetSplitterEnabled(QWidget* splitter, bool enabled);
 void SplitterEx1Moved();
 void SplitterEx2Moved();
 void SplitterEx3Moved();

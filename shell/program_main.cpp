@@ -15,7 +15,9 @@
 #include "core/storage/storage_hooks.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
+#include "hall/hall_widgets.h"
 #include "hall/table_buttons.h"
+#include "platform/alert/alert_window.h"
 #include "shell/lang/lang.h"
 #include "shell/modes.h"
 #include "shell/kiosk.h"
@@ -32,6 +34,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTimer>
 #include <QtEndian>
@@ -145,6 +148,13 @@ std::optional<qint32> ReadYazikFile(const QString& path) {
     return qFromLittleEndian<qint32>(b.constData());
 }
 
+void ApplyYazikOverride() {
+    if (auto v = ReadYazikFile(); v && *v >= 0 && *v <= 15) {
+        S().LangIndex = quint8(*v);
+        ApplyLanguage();
+    }
+}
+
 bool TAForm1::FormCreate() {
     Settings& s = S();
     Model& m = M();
@@ -160,12 +170,27 @@ bool TAForm1::FormCreate() {
     move(50, 50);
     resize(800, 670);
     PageControl1->setCurrentIndex(PageWelcome);
+    if (auto* settingsPages = findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
+        settingsPages->setCurrentIndex(0);
+    else if (auto* settingsStack = findChild<QStackedWidget*>(QStringLiteral("PageControl_Nastr")))
+        settingsStack->setCurrentIndex(0);
 
     // 4, 7, 8, 9. Every list empty, CurBl and CurOB fresh, the function-key
     // lines, the panel colours and the hall of 301 tables with 10 orders each.
     ResetModel();
-    // TODO(wiring): the alert windows' sizes (step 5).
+    // 5. The two alert windows start empty, both of one size.
+    if (HallWidgets* hall = HW()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize size = AlertWindow::DefaultSize(screen ? screen->size() : QSize(1920, 1080));
+        for (AlertWindow* alert : {hall->AdvAlertWindow1, hall->AdvAlertWindow2})
+            if (alert) {
+                alert->clearMessages();
+                alert->resize(size);
+            }
+    }
     WorkstationIdHook();
+    // 8. The picture list of the hall starts hidden.
+    if (QWidget* pictures = findChild<QWidget*>(QStringLiteral("GroupBoxPicList"))) pictures->hide();
 
     // 10. Folders.
     if (P().ExeDir.isEmpty()) SetExeDir(ProgramFolder());
@@ -375,16 +400,23 @@ int ProgramMain(int argc, char** argv) {
     int code = 0;
     {
         TAForm1 form;
-        if (!form.FormCreate()) {
+        // An error of a step that is not optional ends the creation there;
+        // the window still opens, as far as it got.
+        bool created = true;
+        try {
+            created = form.FormCreate();
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        } catch (...) {
+            ShowInfo(QStringLiteral("Ошибка при запуске программы"), true);
+        }
+        if (!created) {
             SetDialogService(nullptr);
             return 0;
         }
 
-        // 4. The index of "yazik.txt" wins over the language of the data file.
-        if (auto v = ReadYazikFile(); v && *v >= 0 && *v <= 15) {
-            S().LangIndex = quint8(*v);
-            ApplyLanguage();
-        }
+        // 4.
+        ApplyYazikOverride();
 
         // 5. The administrator notice, at every start.
         ShowAdminNotice();
@@ -399,7 +431,11 @@ int ProgramMain(int argc, char** argv) {
         stopWatch.start(200);
         form.show();
         code = app.exec();
-        form.FormClose();
+        if (!form.closed()) {
+            // The loop ended without the window being closed: the same steps.
+            form.FormCloseQuery();
+            form.FormClose();
+        }
     }
     SetDialogService(nullptr);
     return code;

@@ -17,6 +17,10 @@ QString ProgramFolder();
 // or shorter.
 std::optional<qint32> ReadYazikFile(const QString& path = QStringLiteral("yazik.txt"));
 
+// The index of "yazik.txt" (0 to 15) wins, at every start, over the language
+// saved in the data file: it is stored and the language applied again.
+void ApplyYazikOverride();
+
 // Environment variable that makes every message box and prompt of the program
 // be written to stderr and answered with its first button instead of shown:
 // the two-process tests use it, as nothing may wait for a click there.

@@ -37,7 +37,7 @@ void EnableSplitters(TAForm1* w) {
     // Their move handlers disable them at a limit; a second later they are
     // given back.
     for (const char* name : {"SplitterEx1", "SplitterEx2", "SplitterEx3", "SplitterExH", "SplitterExH2", "ExPanel_NK"})
-        if (auto* s = w->findChild<QWidget*>(QString::fromLatin1(name))) s->setEnabled(true);
+        SetSplitterEnabled(w->findChild<QWidget*>(QString::fromLatin1(name)), true);
 }
 
 void KitchenCountdown(TAForm1* w) {

@@ -83,6 +83,11 @@ int AttachPinPadByName(QWidget* root, const QStringList& names) {
     return AttachByName(root, names, TouchKind::PinPad);
 }
 
+void AttachTouchInput(QWidget* root) {
+    AttachTouchKeyboardByName(root, MainWindowKeyboardEdits());
+    AttachPinPadByName(root, SettingsPinPadEdits());
+}
+
 const QStringList& MainWindowKeyboardEdits() {
     static const QStringList names = {
         "Edit_Name_Firm", "Edit_Name_Zavd", "Edit_INN_Zavd", "Edit_Adr_Zavd", "Edit_Dolz1", "Edit_FIO1",

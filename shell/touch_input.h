@@ -27,6 +27,10 @@ void AttachPinPad(QLineEdit* box);
 int AttachTouchKeyboardByName(QWidget* root, const QStringList& names);
 int AttachPinPadByName(QWidget* root, const QStringList& names);
 
+// Attaches the main window's text boxes and the settings pages' password
+// boxes found below `root`.
+void AttachTouchInput(QWidget* root);
+
 // The boxes of the main window that open the on-screen keyboard, and the
 // password boxes of the settings pages that open the PIN pad.
 const QStringList& MainWindowKeyboardEdits();

@@ -3,6 +3,7 @@
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -11,7 +12,12 @@ namespace {
 struct ConnectionState {
     QString lastError;
     bool inTransaction = false;
+    QElapsedTimer sinceFailedRetry;   // started when an automatic reopening failed
 };
+
+// An unreachable server can take long to answer; the automatic reopening
+// before a statement is tried again only after this pause.
+constexpr qint64 kRetryPauseMs = 15000;
 
 ConnectionState& St() {
     static ConnectionState state;
@@ -59,6 +65,7 @@ bool ReconnectDatabaseFromSettings() {
 
 void CloseDatabase() {
     St().inTransaction = false;
+    St().sinceFailedRetry.invalidate();
     if (!QSqlDatabase::contains(kKavioConnection))
         return;
     QSqlDatabase db = QSqlDatabase::database(kKavioConnection, false);
@@ -75,8 +82,15 @@ bool IsDatabaseOpen() {
 QString LastDatabaseError() { return St().lastError; }
 
 void PrepareServerAccess() {
-    if (S().DbMode == 2 && !IsDatabaseOpen())
-        ReconnectDatabaseFromSettings();
+    if (S().DbMode != 2 || IsDatabaseOpen())
+        return;
+    ConnectionState& st = St();
+    if (st.sinceFailedRetry.isValid() && st.sinceFailedRetry.elapsed() < kRetryPauseMs)
+        return;
+    if (ReconnectDatabaseFromSettings())
+        st.sinceFailedRetry.invalidate();
+    else
+        st.sinceFailedRetry.start();
 }
 
 DbTransaction::DbTransaction() {

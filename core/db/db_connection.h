@@ -36,7 +36,8 @@ bool IsDatabaseOpen();
 QString LastDatabaseError();
 
 // Called first by every network-mode operation that sends SQL: when the
-// connection is not open, one attempt is made to open it with the settings.
+// connection is not open, one attempt is made to open it with the settings
+// (after a failed attempt, the next one waits 15 seconds).
 void PrepareServerAccess();
 
 // The explicit transaction. Begins on construction (throws DbError when it

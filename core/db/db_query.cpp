@@ -58,10 +58,26 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName)
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']');
+    // The driver commits a statement that returns a row only when its cursor
+    // goes away; a RETURNING write outside the order transaction gets a
+    // transaction of its own, committed by finish(), so its row and its key
+    // are committed together and at once.
+    if (HasReturning(sql_) && connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction()) {
+        if (!db.transaction())
+            throw DbError(ErrorText(db.lastError(), sql_));
+        ownTransaction_ = true;
+    }
     q_ = std::make_unique<QSqlQuery>(db);
     q_->setForwardOnly(true);
-    if (!q_->prepare(sql_))
-        throw DbError(ErrorText(q_->lastError(), sql_));
+    if (!q_->prepare(sql_)) {
+        const QString text = ErrorText(q_->lastError(), sql_);
+        q_.reset();
+        if (ownTransaction_) {
+            ownTransaction_ = false;
+            db.rollback();
+        }
+        throw DbError(text);
+    }
     paramCount_ = CountParams(sql_);
     for (int i = 0; i < paramCount_; ++i)
         setNull(i);
@@ -124,17 +140,6 @@ void DbQuery::exec() {
     if (!q_)
         throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
     onRow_ = false;
-    // The driver commits a statement that returns a row only when its cursor
-    // goes away; a RETURNING write outside the order transaction gets a
-    // transaction of its own, committed by finish(), so its row and its key
-    // are committed together.
-    if (HasReturning(sql_) && connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction() &&
-        !ownTransaction_) {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        if (!db.transaction())
-            throw DbError(ErrorText(db.lastError(), sql_));
-        ownTransaction_ = true;
-    }
     if (!q_->exec()) {
         const QString text = ErrorText(q_->lastError(), sql_);
         if (ownTransaction_) {

@@ -7,6 +7,9 @@
 #include "core/storage/datafile.h"
 #include "core/storage/storage_hooks.h"
 
+#include <QTimer>
+
+#include <algorithm>
 #include <memory>
 
 bool DbNetworkLoad::Connect() {
@@ -48,6 +51,11 @@ void InstallDatabaseLayer() {
         d.stopSyncTimer = [] { StopRefreshTimer(); };
     if (!d.resumeSyncTimer)
         d.resumeSyncTimer = [] { RestartRefreshTimer(); };
+    if (!d.setSyncInterval)
+        d.setSyncInterval = [](int seconds) {
+            if (QTimer* t = RefreshTimer())
+                t->setInterval(std::max(0, seconds) * 1000);
+        };
 }
 
 void FinalNetworkPush() {

@@ -113,8 +113,14 @@ bool Read(State& st, const QString& path) {
 bool Load() {
     State& st = St();
     st = State{};
-    const QString path = LocalConfigPath();
     st.loaded = true;
+    if (P().ExeDir.isEmpty()) {
+        // No program folder yet: defaults for now, and nothing written into
+        // whatever the current folder happens to be.
+        st.values.ServiceCode = NewServiceCode();
+        return false;
+    }
+    const QString path = LocalConfigPath();
     st.loadedFrom = path;
     const bool existed = Read(st, path);
     bool ok = true;
@@ -139,6 +145,8 @@ State& Loaded() {
 } // namespace
 
 QString LocalConfigPath() {
+    if (P().ExeDir.isEmpty())
+        return {};
     return P().ExeDirBS + QStringLiteral("kavio.conf");
 }
 
@@ -150,7 +158,7 @@ bool SetDbCredentials(const QString& user, const QString& password) {
     State& st = Loaded();
     st.values.DbUser = user;
     st.values.DbPassword = password;
-    return Write(st, LocalConfigPath());
+    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
 }
 
 QString DbUser() { return LC().DbUser; }

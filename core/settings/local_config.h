@@ -19,7 +19,8 @@ struct LocalConfig {
 // code is made and the file written.
 const LocalConfig& LC();
 
-// The path of the file: ExeDir + "/kavio.conf".
+// The path of the file: ExeDir + "/kavio.conf" (empty while ExeDir is not set;
+// the defaults then hold and nothing is written).
 QString LocalConfigPath();
 
 // Reads the file again (creating it as above). False when it could not be

@@ -6,10 +6,12 @@
 #include "core/storage/storage_hooks.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -167,13 +169,55 @@ bool RenameOver(const QString& from, const QString& to) {
 
 } // namespace
 
-TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTime now, qint32 days) {
-    if (QFile::exists(tmpPath)) {
-        if (QFile::exists(logPath))
-            QFile::remove(tmpPath);
-        else if (!RenameOver(tmpPath, logPath))
-            return TrimResult::Untouched;
+namespace {
+
+// Puts back what a crash left in log.tmp. Alone, it is the whole log (moved
+// aside by a trim that never finished). Beside log.kv9 it is either a partial
+// copy of it (this program's trim) or the whole old log next to a partly
+// written new one (a trim that moved the log first): keeping every record as
+// often as the more complete of the two holds it covers both.
+bool RecoverLeftover(const QString& logPath, const QString& tmpPath) {
+    if (!QFile::exists(tmpPath))
+        return true;
+    if (!QFile::exists(logPath))
+        return RenameOver(tmpPath, logPath);
+    const std::optional<QByteArray> tmpBytes = ReadWholeFile(tmpPath);
+    const std::optional<QByteArray> logBytes = ReadWholeFile(logPath);
+    if (!logBytes)
+        return false;
+    if (!tmpBytes)
+        return QFile::remove(tmpPath);
+    auto key = [](const EventLogRecord& r) {
+        QByteArray k(reinterpret_cast<const char*>(&r.Time), 8);
+        k.append(reinterpret_cast<const char*>(&r.Code), 4);
+        return k + r.Text;
+    };
+    const std::vector<EventLogRecord> old = ParseEventLog(*tmpBytes);
+    QHash<QByteArray, int> unmatched;
+    QByteArray merged;
+    for (const EventLogRecord& r : old) {
+        ++unmatched[key(r)];
+        merged += EncodeEventLogRecord(r.Time, r.Code, r.Text);
     }
+    for (const EventLogRecord& r : ParseEventLog(*logBytes)) {
+        int& n = unmatched[key(r)];
+        if (n > 0)
+            --n;
+        else
+            merged += EncodeEventLogRecord(r.Time, r.Code, r.Text);
+    }
+    // When log.tmp holds nothing that log.kv9 lacks, it was a partial copy.
+    const bool tmpHasMore = std::any_of(unmatched.cbegin(), unmatched.cend(), [](int n) { return n > 0; });
+    if (tmpHasMore && !TryWriteFileAtomic(logPath, merged))
+        return false;
+    return QFile::remove(tmpPath);
+}
+
+} // namespace
+
+TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTime now, qint32 days) {
+    if (!RecoverLeftover(logPath, tmpPath))
+        return TrimResult::Untouched;
     if (!QFile::exists(logPath))
         return TrimResult::NoLog;
     const std::optional<QByteArray> bytes = ReadWholeFile(logPath);

@@ -65,8 +65,9 @@ enum class TrimResult {
 // Keeps the records whose time is not earlier than now - days. The kept records
 // are written to log.tmp, which then replaces log.kv9 in one rename, so a crash
 // leaves the old log or the new one. A log.tmp found at the start is a leftover
-// of a crash: with log.kv9 present it is a partial copy and is deleted; without
-// log.kv9 it is the only copy of the log and is put back first.
+// of a crash and is folded back first: alone it becomes log.kv9; beside it,
+// the records it holds that log.kv9 lacks (a trim that moved the log aside
+// before copying) are kept, and a mere partial copy is deleted.
 TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTime now, qint32 days);
 // The start-up trim: the program folder's log, the workstation clock and
 // VestiLogD days.

@@ -1,6 +1,7 @@
 #include "core/storage/safe_file.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -65,8 +66,17 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize) {
 QString SetAsideUnreadable(const QString& path) { return SetAsideUnreadable(path, QDateTime::currentDateTime()); }
 
 QString SetAsideUnreadable(const QString& path, const QDateTime& when) {
-    if (!QFile::exists(path))
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
         return {};
+    // The same unreadable file met again (read once more before any save
+    // replaced it) is not copied a second time.
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    for (const QFileInfo& copy : folder.entryInfoList({info.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files)) {
+        if (copy.size() == bytes->size() && ReadWholeFile(copy.filePath()) == bytes)
+            return copy.filePath();
+    }
     const QString base = path + QStringLiteral(".corrupt-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 2; QFile::exists(target); ++n) {

@@ -29,8 +29,9 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize = qi
 
 // Copies an unreadable file aside as "<name>.corrupt-yyyyMMdd-HHmmss" in the
 // same folder ("-2", "-3"... when that name is taken), so the next save cannot
-// destroy what may still be recovered by hand. Returns the new path, or an
-// empty string when nothing was copied.
+// destroy what may still be recovered by hand. A file already set aside with
+// the same bytes is not copied again. Returns the copy's path, or an empty
+// string when nothing could be copied.
 QString SetAsideUnreadable(const QString& path);
 QString SetAsideUnreadable(const QString& path, const QDateTime& when);
 

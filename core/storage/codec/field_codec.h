@@ -20,7 +20,7 @@ inline constexpr quint8 kCloseByte = 7;
 // The encoded size of a text of `units` UTF-16 code units (0 gives 2).
 constexpr qsizetype TextFieldSize(qsizetype units) { return units == 0 ? 2 : 2 + 4 * units; }
 
-// The smallest encoded field of each type, for bounding record counts.
+// The smallest encoded text field (an empty text), for bounding record counts.
 inline constexpr qsizetype kMinText = 2;
 
 } // namespace fieldcodec

@@ -1,6 +1,7 @@
 #include "core/storage/codec/lzss.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -104,6 +105,8 @@ struct HS_LZSS_Compress::ChainTable {
             c.count = c.fifoHead = c.allocated = c.freeTop = 0;
         }
     }
+    // An index of the ring (below 2 x room) brought into it, without a division.
+    quint8 Ring(quint32 i) const { return quint8(i >= room ? i - room : i); }
     quint32 room;
     std::unique_ptr<Chain[]> chains;
 };
@@ -136,15 +139,16 @@ void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
         else
             c.next[c.tail] = s;
         c.tail = s;
-        c.fifo[(c.fifoHead + c.count) % t.room] = s;
+        c.fifo[t.Ring(c.fifoHead + c.count)] = s;
         ++c.count;
         return;
     }
-    // Full: the node of the smallest position takes the new one in its place.
+    // Full: the node of the smallest position takes the new one in its place
+    // and, now holding the largest, moves to the back of the ring.
     const quint8 s = c.fifo[c.fifoHead];
     c.pos[s] = nPos;
-    c.fifoHead = quint8((c.fifoHead + 1) % t.room);
-    c.fifo[(c.fifoHead + c.count - 1) % t.room] = s;
+    c.fifoHead = t.Ring(c.fifoHead + 1u);
+    c.fifo[t.Ring(c.fifoHead + c.count - 1u)] = s;
 }
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
@@ -152,7 +156,7 @@ void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     ChainTable::Chain& c = t.chains[nHash];
     while (c.count > 0 && c.pos[c.fifo[c.fifoHead]] < nWindowStart) {
         const quint8 s = c.fifo[c.fifoHead];
-        c.fifoHead = quint8((c.fifoHead + 1) % t.room);
+        c.fifoHead = t.Ring(c.fifoHead + 1u);
         --c.count;
         const quint8 p = c.prev[s], n = c.next[s];
         if (p == ChainTable::kNone)
@@ -184,6 +188,7 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32& nDistance, quint32& nLen
     // no later node could be longer.
     const quint32 avail = std::min(m_nMatchLen, m_nDataSize - nPos);
     quint32 best = nLength;
+    const bool wide = quint64(nPos) + 24 <= m_nDataSize;
     for (quint8 s = c.head; s != ChainTable::kNone; s = next[s]) {
         const quint32 q = pos[s];
         const quint32 limit = std::min(avail, nPos - q); // the source ends before nPos
@@ -193,8 +198,28 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32& nDistance, quint32& nLen
         if (src[best] != cur[best])
             continue; // cannot beat the best
         quint32 len = 0;
-        while (len < limit && src[len] == cur[len])
-            ++len;
+        if (wide) {
+            // Eight bytes at a time; the loads stay inside the input.
+            while (len < limit) {
+                quint64 a, b;
+                std::memcpy(&a, src + len, 8);
+                std::memcpy(&b, cur + len, 8);
+                const quint64 x = a ^ b;
+                if (x != 0) {
+                    // The first differing byte is the lowest one in memory order.
+                    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+                        len += quint32(__builtin_ctzll(x)) / 8;
+                    else
+                        len += quint32(__builtin_clzll(x)) / 8;
+                    break;
+                }
+                len += 8;
+            }
+            len = std::min(len, limit);
+        } else {
+            while (len < limit && src[len] == cur[len])
+                ++len;
+        }
         if (len > best) {
             best = len;
             nDistance = nPos - q;

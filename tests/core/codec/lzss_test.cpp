@@ -40,7 +40,7 @@ QByteArray Wordy(int n, quint32 seed, int alphabet = 4) {
 QByteArray Records(int tables) {
     QByteArray out;
     for (int t = 0; t < tables; ++t) {
-        out.append(QByteArray("\x10\x00W\x00a\x00i\x00t\x00\x00\x00\x00\x00\x00\x00", 18));
+        out.append(QByteArray::fromHex("1000" "57006100" "69007400" "0000" "000000000000"));
         for (int o = 0; o < 10; ++o) {
             out.append(char(o));
             out.append(QByteArray(40, '\0'));

@@ -82,6 +82,17 @@ TEST_F(LocalConfigTest, BadCodeIsReplacedAndUnknownLinesAndLooseRightsAreMended)
     EXPECT_FALSE(QFile::permissions(LocalConfigPath()) & QFileDevice::ReadOther);
 }
 
+TEST_F(LocalConfigTest, NothingIsWrittenBeforeTheProgramFolderIsKnown) {
+    P() = Paths{};
+    EXPECT_EQ(DbUser(), "sysdba");
+    EXPECT_TRUE(IsValidServiceCode(ServiceCode()));
+    EXPECT_FALSE(SetDbCredentials("a", "b"));
+    EXPECT_FALSE(QFile::exists("kavio.conf"));
+    SetExeDir(dir.path());
+    EXPECT_EQ(DbUser(), "sysdba");
+    EXPECT_TRUE(QFile::exists(LocalConfigPath()));
+}
+
 TEST_F(LocalConfigTest, ValidCodes) {
     EXPECT_TRUE(IsValidServiceCode("1234567890123"));
     EXPECT_FALSE(IsValidServiceCode("0234567890123"));

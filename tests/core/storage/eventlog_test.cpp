@@ -130,6 +130,20 @@ TEST_F(EventLogTest, TrimHandlesCrashLeftovers) {
     EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::Trimmed);
     EXPECT_EQ(ReadEventLog(Path("log.kv9")).size(), 2u);
     EXPECT_FALSE(QFile::exists(Path("log.tmp")));
+    // A genuine pair of equal records stays a pair.
+    const QByteArray pair = EncodeEventLogRecord(99.0, 7, "x") + EncodeEventLogRecord(99.0, 7, "x");
+    WriteBytes("log.kv9", pair);
+    WriteBytes("log.tmp", pair.left(pair.size() / 2));
+    TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15);
+    EXPECT_EQ(FileBytes("log.kv9"), pair);
+    // The whole old log in log.tmp beside a partly written new log that has
+    // had an event appended since: nothing is lost, nothing doubled.
+    const QByteArray c = EncodeEventLogRecord(99.7, 3, "c"), d = EncodeEventLogRecord(99.9, 4, "d");
+    WriteBytes("log.tmp", whole + c);
+    WriteBytes("log.kv9", whole.left(whole.size() / 2) + d);
+    EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::Trimmed);
+    EXPECT_EQ(FileBytes("log.kv9"), whole + c + d);
+    EXPECT_EQ(Entries(), QStringList{"log.kv9"});
     // Only log.tmp: the log was moved aside when the crash came; it is put back.
     QFile::remove(Path("log.kv9"));
     WriteBytes("log.tmp", whole);

@@ -6,6 +6,8 @@
 #include "core/storage/codec/image_container.h"
 #include "storage_fixture.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
 void FillHistory(TDateTime now) {
@@ -359,4 +361,37 @@ TEST_F(HistoryFileTest, FailedSaveKeepsTheOldFile) {
     SetWriteFailureHook({});
     EXPECT_EQ(LoadHistoryFileAtStart(), FileLoadResult::Loaded);
     EXPECT_EQ(M().ListKasIstr.size(), 1u);
+}
+
+TEST_F(HistoryFileTest, DamagedFilesNeverCrashOrHalfLoad) {
+    FillHistory(now);
+    FillHistory(now);
+    SaveHistoryFile();
+    const QByteArray good = FileBytes("Istr.kv9");
+    QByteArray image;
+    ASSERT_EQ(imagefile::Unpack(good, image), imagefile::Unpacked::Ok);
+    QRandomGenerator g(2026);
+    for (int round = 0; round < 300; ++round) {
+        // Damage either the container or the image inside it.
+        QByteArray file;
+        if (round % 2 == 0) {
+            file = good;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                file[g.bounded(int(file.size()))] = char(g.bounded(256));
+        } else {
+            QByteArray img = image;
+            for (int k = 0; k < 1 + round % 3; ++k)
+                img[8 + g.bounded(int(img.size()) - 8)] = char(g.bounded(256));
+            file = imagefile::Pack(img, 100);
+        }
+        for (const QString& f : QDir(dir.path()).entryList({"Istr.kv9.corrupt-*"}, QDir::Files))
+            QFile::remove(Path(f));
+        WriteBytes("Istr.kv9", file);
+        ResetModel();
+        const FileLoadResult r = LoadHistoryFile();
+        if (r == FileLoadResult::Corrupt) {
+            EXPECT_TRUE(M().ListKasIstr.empty() && M().ListUdalBl.empty() && M().ListZDen.empty() &&
+                        M().ListTabelVrem.empty() && M().ListVozvBl.empty());
+        }
+    }
 }

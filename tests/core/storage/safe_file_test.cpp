@@ -30,8 +30,12 @@ TEST_F(SafeFileTest, SetsAsideUnderANameThatSaysWhen) {
     WriteBytes("Stol.kv9", "bad");
     const QDateTime when(QDate(2026, 12, 15), QTime(8, 15, 0));
     EXPECT_EQ(SetAsideUnreadable(Path("Stol.kv9"), when), Path("Stol.kv9.corrupt-20261215-081500"));
-    EXPECT_EQ(SetAsideUnreadable(Path("Stol.kv9"), when), Path("Stol.kv9.corrupt-20261215-081500-2"));
-    EXPECT_EQ(FileBytes("Stol.kv9.corrupt-20261215-081500-2"), "bad");
     EXPECT_EQ(FileBytes("Stol.kv9"), "bad"); // copied, not moved
+    // Met again unchanged: the first copy stands.
+    EXPECT_EQ(SetAsideUnreadable(Path("Stol.kv9"), when), Path("Stol.kv9.corrupt-20261215-081500"));
+    // Another bad file in the same second gets its own name.
+    WriteBytes("Stol.kv9", "worse");
+    EXPECT_EQ(SetAsideUnreadable(Path("Stol.kv9"), when), Path("Stol.kv9.corrupt-20261215-081500-2"));
+    EXPECT_EQ(FileBytes("Stol.kv9.corrupt-20261215-081500-2"), "worse");
     EXPECT_TRUE(SetAsideUnreadable(Path("none.kv9"), when).isEmpty());
 }

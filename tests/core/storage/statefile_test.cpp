@@ -403,3 +403,18 @@ TEST_F(StateFileTest, StartAndCloseSteps) {
     EXPECT_EQ(LoadStateFileAtStart(), FileLoadResult::Loaded);
     EXPECT_EQ(Order(0, 0).PLStol.size(), 1u);
 }
+
+TEST_F(StateFileTest, ClosingByteIsNotTested) {
+    FillOrder(Order(2, 1), 1);
+    QByteArray image = BuildStateImage();
+    image[image.size() - 1] = char(0x42);
+    WriteBytes("Stol.kv9", imagefile::Pack(image, 50));
+    Restart();
+    EXPECT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    EXPECT_EQ(Order(2, 1).PLStol.size(), 1u);
+    // Nothing at all after the last record loads as well.
+    image.chop(1);
+    WriteBytes("Stol.kv9", imagefile::Pack(image, 50));
+    Restart();
+    EXPECT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+}

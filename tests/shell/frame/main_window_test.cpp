@@ -13,6 +13,7 @@
 #include "core/text/ui_text.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/kiosk.h"
+#include "shell/layout.h"
 #include "shell/lang/lang.h"
 #include "shell/program_main.h"
 #include "shell/single_instance.h"
@@ -305,6 +306,106 @@ TEST(SingleInstanceLock, LockOfADeadProcessIsTakenOver) {
     f.close();
     SingleInstance s(dir.path());
     EXPECT_FALSE(s.anotherRuns());
+}
+
+}  // namespace
+
+namespace {
+
+class LaidOut : public MainWindow {};
+
+TEST_F(LaidOut, TableGridAndOrderButtonsFollowTheRules) {
+    TAForm1& w = make();
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    w.PageControl1->setCurrentIndex(TAForm1::PageHall);
+    S().WorkMode = 1;
+    S().KolStolik = 7;
+    QWidget* grid = w.findChild<QWidget*>(QStringLiteral("GroupBox3"));
+    if (!grid) GTEST_SKIP() << "the hall page has no table grid yet";
+    LayoutOrderPanel();
+    const auto g = LayoutTableGrid(7, grid->width(), grid->height());
+    ASSERT_TRUE(g);
+    for (int i = 0; i < 7; ++i) {
+        auto* b = w.findChild<QWidget*>(QStringLiteral("SpeedButtonN%1").arg(i));
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->geometry(), g->buttons[size_t(i)]) << i;
+    }
+
+    // Only the buttons the options allow are shown, and they share the row.
+    QWidget* knop = w.findChild<QWidget*>(QStringLiteral("Panel_KnopBO"));
+    ASSERT_NE(knop, nullptr);
+    S().UbrKnOpl = false;
+    S().PokStoli = false;
+    LayoutOrderPanel();
+    for (const char* name : OrderPanelButtonNames)
+        if (QWidget* b = w.findChild<QWidget*>(QString::fromLatin1(name))) {
+            if (QByteArray(name) == "ButtonLabel_Stoli") {
+                EXPECT_FALSE(b->isVisibleTo(&w));
+            }
+            if (QByteArray(name) == "ButtonLabel_Oplat") {
+                EXPECT_EQ(b->width(), knop->width());
+            }
+        }
+}
+
+TEST_F(LaidOut, NoShownTableOrButtonIsNoFault) {
+    TAForm1& w = make();
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    S().KolStolik = 0;
+    S().UbrKnOpl = true;   // no order button left
+    LayoutOrderPanel();
+    SplitterExHMoved();
+    SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+void WriteYazik(const QString& folder, qint32 value) {
+    QFile f(QDir(folder).filePath("yazik.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const char b[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                       char((value >> 24) & 0xFF)};
+    f.write(b, 4);
+}
+
+TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
+    S().LangIndex = 0;
+    SaveDataFile(false);   // a data file that holds Russian
+    ResetSettings();
+    WriteYazik(dir.path(), 11);
+
+    TAForm1& w = make();
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_EQ(S().LangIndex, 0);   // the data file's language, read after the file
+    ApplyYazikOverride();
+    EXPECT_EQ(S().LangIndex, 11);
+    ASSERT_FALSE(L().Memo1.isEmpty());
+    EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(11).value(0));
+}
+
+TEST_F(MainWindow, OutOfRangeYazikKeepsTheDataFileLanguage) {
+    S().LangIndex = 1;
+    SaveDataFile(false);
+    ResetSettings();
+    WriteYazik(dir.path(), 16);
+    TAForm1& w = make();
+    ASSERT_TRUE(w.FormCreate());
+    ApplyYazikOverride();
+    EXPECT_EQ(S().LangIndex, 1);
+}
+
+TEST_F(MainWindow, SavedCashModeBehindItsPasswordOpensTheHall) {
+    TAForm1& w = make();
+    S().PokPriv = false;
+    S().WorkMode = 3;
+    S().IspParolZ = true;
+    w.EnterStartScreen();
+    EXPECT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageHall));
+    EXPECT_TRUE(dialogs.prompts.isEmpty());   // no password was asked
 }
 
 }  // namespace

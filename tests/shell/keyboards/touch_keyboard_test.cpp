@@ -292,3 +292,20 @@ TEST_F(TouchKeyboardTest, CancelledDialogsLeaveTheBoxes) {
 }
 
 }  // namespace
+
+namespace {
+TEST(NativeKeyboardLayoutTest, FollowsTheUiLanguageWhenTheDesktopTypesEnglish) {
+    ResetSettings();
+    if (DesktopKeyboardLayout() != kLayoutEnglishUS) GTEST_SKIP() << "the desktop types another language";
+    const struct {
+        quint8 lang;
+        quint16 layout;
+    } cases[] = {{0, kLayoutRussian}, {3, kLayoutBelarusian}, {4, kLayoutUkrainian}, {11, kLayoutRussian}};
+    for (const auto& c : cases) {
+        S().LangIndex = c.lang;
+        InitNativeKeyboardLayout();
+        EXPECT_EQ(NativeKeyboardLayout(), c.layout) << int(c.lang);
+    }
+    ResetSettings();
+}
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The stop list by dishes: the remainder KolSL of a dish counts down as it is
+// ordered; a dish that runs out may leave the menu, and in network mode the
+// other workstations learn of it through the menu change stamp.
+#include <QtGlobal>
+
+struct AListBl;
+
+// The stop list counts this dish: it is on, by dish quantity, and the dish
+// is not unlimited.
+bool StopListCounts(const AListBl& dish);
+
+// A quantity (already rounded to 3 decimals) may be taken from the remainder.
+bool StopListAllows(const AListBl& dish, double quantity);
+
+// Remainder and quantity compare at 3 decimals.
+bool SameQuantity(double a, double b);
+
+// Takes the dish off sale in memory and rebuilds the dish lists. With
+// `database` in network mode also switches it off in BLUDO and stamps the
+// menu change. Database errors reach the caller.
+void TakeDishOffSale(AListBl& dish, bool database);
+
+// Network mode, the stop list by dishes on, the dish found and not
+// unlimited: the menu change stamp DATTU := the server time, so the other
+// workstations reload the menu. Errors reach the caller.
+void StampDishChange(qint32 dishId);

@@ -1,0 +1,266 @@
+#include "hall/tables/hall_fixture.h"
+
+#include "hall/order_view.h"
+#include "hall/table_buttons.h"
+#include "core/text/numbers.h"
+#include "platform/desktop/colors.h"
+
+#include <QMimeData>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTreeView>
+
+class OrderView : public HallFixture {
+protected:
+    void SetUp() override {
+        HallFixture::SetUp();
+        S().KolStolik = 10;
+        CreateTableButtons();
+        showHall();
+        M().CurStol = 1;
+        M().CurZak = 0;
+    }
+    QString cell(int row, int col) { return OrderViewModel::CellText(row, col); }
+    int rows() { return w().ListView3Model->rowCount(); }
+    QStringList names() {
+        QStringList out;
+        for (const auto& l : order(1, 0).PLStol)
+            out << l->Naim;
+        return out;
+    }
+};
+
+TEST_F(OrderView, LinesDiscountAndTotal) {
+    AListStolB& soup = addLine(1, 0, "Суп", 1, 100);
+    soup.EdIzm = "г";
+    soup.Porc = 250;
+    soup.Otvets = 0;
+    AListStolB& tea = addLine(1, 0, "Чай", 2, 25);
+    tea.NotSkid = true;
+    tea.Otvets = 1;
+    tea.Prim = 0x04 | 0x02;
+    tea.Modif = "без сахара";
+    order(1, 0).Skidka = 10;
+
+    const double total = ShowTableOrder(true, true);
+    EXPECT_DOUBLE_EQ(total, 140);
+    ASSERT_EQ(rows(), 6);  // two lines, blank, discount, blank, total
+    EXPECT_EQ(cell(0, 0), "1");
+    EXPECT_EQ(cell(0, 1), "Суп");
+    EXPECT_EQ(cell(0, 2), "1");
+    EXPECT_EQ(cell(0, 3), "250 г");
+    EXPECT_EQ(cell(0, 4), "100.00");
+    EXPECT_EQ(cell(0, 5), "100.00");
+    EXPECT_EQ(cell(0, 6), "Кухня");
+    EXPECT_EQ(cell(1, 0), "2");
+    EXPECT_EQ(cell(1, 5), "50.00");
+    EXPECT_EQ(cell(1, 6), "Бармен");
+    EXPECT_EQ(cell(1, 7), "Подано  На вынос - без сахара");
+    for (int c = 0; c < 8; ++c)
+        EXPECT_TRUE(cell(2, c).isEmpty());
+    EXPECT_EQ(cell(3, 3), "");
+    EXPECT_EQ(cell(3, 4), "Скидка  10%");
+    EXPECT_EQ(cell(3, 5), "10.00");
+    EXPECT_EQ(M().ListZakazView[3]->Naim, DiscountRowMarker);
+    EXPECT_EQ(cell(5, 4), "Итого");
+    EXPECT_EQ(cell(5, 5), "140.00");
+    EXPECT_EQ(M().ListZakazView[5]->ID, -100);
+    EXPECT_TRUE(M().StolChanged);
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2");
+    EXPECT_EQ(w().ListView3Model->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Сумма порций");
+}
+
+TEST_F(OrderView, ServiceRowAndItsCharge) {
+    S().NadbObsluz = true;
+    S().NadbRub = 2;
+    S().NadbObsluzVel = 10;
+    addLine(1, 0, "Суп", 1, 100);
+    order(1, 0).Klient = 3;
+    EXPECT_DOUBLE_EQ(ShowTableOrder(true, true), 130);
+    ASSERT_EQ(rows(), 5);
+    EXPECT_EQ(M().ListZakazView[2]->Naim, ServiceRowMarker);
+    EXPECT_EQ(cell(2, 4), "Обслуживание");
+    EXPECT_EQ(cell(2, 5), "30.00");
+    EXPECT_DOUBLE_EQ(order(1, 0).Obsluz, 30);
+
+    // With the service charge off the stored charge is cleared on the next rebuild.
+    S().NadbObsluz = false;
+    EXPECT_DOUBLE_EQ(ShowTableOrder(true, true), 100);
+    EXPECT_DOUBLE_EQ(order(1, 0).Obsluz, 0);
+    EXPECT_EQ(rows(), 3);
+}
+
+TEST_F(OrderView, SeparateTotalLabel) {
+    S().PokOtdeItogo = true;
+    addLine(1, 0, "Суп", 3, 33.5);
+    EXPECT_DOUBLE_EQ(ShowTableOrder(true, true), 100.5);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(w().ButtonLabel34->text(), RoundMoneyText(100.5));
+}
+
+TEST_F(OrderView, EmptyOrderClearsTheViewButRefreshesButtonAndCaption) {
+    addLine(1, 0, "Суп", 1, 100);
+    ShowTableOrder(true, true);
+    ASSERT_GT(rows(), 0);
+    order(1, 0).PLStol.clear();
+    w().Label_Stol->clear();
+    EXPECT_EQ(ShowTableOrder(true, true), 0);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(M().ListZakazView.empty());
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2");
+    EXPECT_TRUE(w().TableButtonsN[1]->skinFontColor());
+}
+
+TEST_F(OrderView, ChangedFlagDrivesTheRefreshTimerAndStolChanged) {
+    addLine(1, 0, "Суп", 1, 100);
+    ShowTableOrder(false, true);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(M().StolChanged);
+    ShowTableOrder(true, false);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(M().StolChanged);
+    timer->setInterval(0);   // an interval of 0 never runs
+    ShowTableOrder(true, true);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(OrderView, CaptionNamesTheCheckWhenThereAreSeveral) {
+    addLine(1, 0, "Суп", 1, 100);
+    addLine(1, 2, "Чай", 1, 10);
+    table(1).PozZak = 2;
+    SelectTableByIndex(1);
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2.3");
+    S().IspDopStol = true;
+    table(1).NameStol = "Терраса";
+    ShowTableOrder(false, true);
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № Терраса.3");
+}
+
+TEST_F(OrderView, WorkerAndGuestBoxesFollowTheOrder) {
+    S().IspDanBO = true;
+    w().OfficeComboBoxOB->addItem("  Анна", 2);
+    w().OfficeComboBoxOB->addItem("  Борис", 1);
+    addLine(1, 0, "Суп", 1, 100);
+    order(1, 0).Naim_OB = "Борис";
+    order(1, 0).Klient = 4;
+    ShowTableOrder(false, true);
+    EXPECT_EQ(w().OfficeComboBoxOB->currentIndex(), 1);
+    EXPECT_EQ(order(1, 0).Otvets, 1);
+    EXPECT_EQ(w().OfficeComboBox_Klient->currentText(), "4");
+    order(1, 0).Klient = 99;   // beyond the list: nothing chosen
+    ShowTableOrder(false, true);
+    EXPECT_EQ(w().OfficeComboBox_Klient->currentIndex(), -1);
+
+    S().IspDopStol = S().ZapOBStol = true;
+    table(1).Naim_OB = "Анна";
+    ShowTableOrder(false, true);
+    EXPECT_EQ(w().OfficeComboBoxOB->currentIndex(), 0);
+    EXPECT_FALSE(w().OfficeComboBoxOB->isEnabled());
+}
+
+TEST_F(OrderView, SortingByColumnSortsTheOrderItself) {
+    addLine(1, 0, "борщ", 3, 10);
+    addLine(1, 0, "Аджика", 1, 50);
+    addLine(1, 0, "Вода", 2, 5);
+    order(1, 0).ZapBD = true;
+    ShowTableOrder(false, true);
+    // Select "Вода" (row 2).
+    w().ListView3->selectionModel()->select(w().ListView3Model->index(2, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    ListView3ColumnClick(2);
+    EXPECT_EQ(names(), QStringList({"Аджика", "Вода", "борщ"}));
+    EXPECT_FALSE(HS().SortDescending);
+    EXPECT_FALSE(order(1, 0).ZapBD);
+    ListView3ColumnClick(2);
+    EXPECT_EQ(names(), QStringList({"борщ", "Вода", "Аджика"}));
+    EXPECT_TRUE(HS().SortDescending);
+    ListView3ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"Аджика", "борщ", "Вода"}));
+    EXPECT_FALSE(HS().SortDescending);
+    ListView3ColumnClick(5);
+    EXPECT_EQ(names(), QStringList({"Вода", "борщ", "Аджика"}));  // 10, 30, 50
+    EXPECT_TRUE(w().ListView3->isEnabled());
+    EXPECT_EQ(M().ListZakazView[0]->Naim, "Вода");
+
+    const auto selected = w().ListView3->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 0);  // the same line, at its new place
+}
+
+TEST_F(OrderView, SortingIsRefusedWithoutLinesOrWithoutMerging) {
+    ListView3ColumnClick(2);
+    EXPECT_EQ(HS().SortColumn, 0);
+    addLine(1, 0, "б", 1, 1);
+    addLine(1, 0, "а", 1, 1);
+    S().NeSumBlDoZk = true;
+    ListView3ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"б", "а"}));
+}
+
+TEST_F(OrderView, HeaderClickSorts) {
+    addLine(1, 0, "б", 1, 1);
+    addLine(1, 0, "а", 1, 1);
+    ShowTableOrder(false, true);
+    emit w().ListView3->header()->sectionClicked(1);
+    EXPECT_EQ(names(), QStringList({"а", "б"}));
+}
+
+TEST_F(OrderView, RowColoursByRoleAndNote) {
+    AListStolB& kitchen = addLine(1, 0, "Суп", 1, 100);
+    AListStolB& later = addLine(1, 0, "Стейк", 1, 100);
+    later.Prim = 0x01;
+    AListStolB& ready = addLine(1, 0, "Чай", 0.3, 10);
+    ready.Otvets = 1;
+    ready.DAT_OTM = 46000;
+    ready.GotBl = 0.1 + 0.2;     // not exactly 0.3 in binary
+    AListStolB& partly = addLine(1, 0, "Сок", 2, 10);
+    partly.DAT_OTM = 46000;
+    partly.GotBl = 1;
+    AListStolB& served = addLine(1, 0, "Вино", 1, 10);
+    served.Prim = 0x04 | 0x02;
+    (void)kitchen;
+    ShowTableOrder(false, true);
+    EXPECT_EQ(OrderRowBackground(0), ToQColor(S().CvK2));
+    EXPECT_EQ(OrderRowBackground(1), ToQColor(S().IPrimIP));
+    EXPECT_EQ(OrderRowBackground(2), ToQColor(S().IPrimGotov));
+    EXPECT_EQ(OrderRowBackground(3), ToQColor(S().CvK2));
+    EXPECT_EQ(OrderRowBackground(4), ToQColor(S().IPrimPodano));  // served wins over take-away
+    EXPECT_FALSE(OrderRowBackground(6).isValid());                 // the total row
+
+    S().IPrimGotov = 0;      // a colour of 0 is never applied
+    S().IfBO = false;
+    EXPECT_FALSE(OrderRowBackground(2).isValid());
+    EXPECT_EQ(w().ListView3Model->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), ToQColor(S().IPrimIP));
+}
+
+TEST_F(OrderView, TotalRowFont) {
+    S().IspFontUmolt = false;
+    S().FonItogo.Si = 16;
+    S().FonItogo.St = fsBold;
+    addLine(1, 0, "Суп", 1, 100);
+    ShowTableOrder(false, true);
+    const QFont f = w().ListView3Model->index(2, 4).data(Qt::FontRole).value<QFont>();
+    EXPECT_EQ(f.pointSize(), 16);
+    EXPECT_TRUE(f.bold());
+    EXPECT_FALSE(w().ListView3Model->index(0, 4).data(Qt::FontRole).isValid());
+}
+
+TEST_F(OrderView, DropsFromTheDishListOnlyInTheHallWithADish) {
+    int added = 0;
+    bool selected = false;
+    HH().DishSelected = [&] { return selected; };
+    HH().AddSelectedDishPaused = [&] { ++added; };
+    QMimeData mime;
+    S().WorkMode = 1;
+    EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+    selected = true;
+    EXPECT_TRUE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+    w().ListView3Model->dropMimeData(&mime, Qt::CopyAction, -1, -1, {});
+    EXPECT_EQ(added, 1);
+    S().WorkMode = 3;
+    EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+}

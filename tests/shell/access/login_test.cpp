@@ -1,0 +1,224 @@
+#include "shell/access/access_fixture.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTreeView>
+
+namespace {
+
+// The hall with worker log-in: two waiters, a bartender, a cashier and a
+// waiter who has no password.
+class LoginTest : public AccessFixture {
+protected:
+    void SetUp() override {
+        AccessFixture::SetUp();
+        S().IspDanBO = true;
+        S().IspCvOfPar = true;
+        addStaff(11, "Анна", RoleWaiter, "111");
+        addStaff(12, "Борис", RoleBar, "222");
+        addStaff(13, "Вера", RoleCashier, "333");
+        addStaff(14, "Гоша", RoleWaiter, "");
+        FillStaffCombo();
+    }
+    bool loggedIn() const { return !AS().WaiterLoggedOut; }
+    void logInWith(std::optional<QString> code) {
+        type({code});
+        ButtonLabel_DostupClick();
+    }
+};
+
+TEST_F(LoginTest, HallStartsLockedAndOnlyAKnownCodeLogsIn) {
+    struct Case {
+        std::optional<QString> typed;
+        const char* worker;   // nullptr: nobody logged in
+    };
+    const Case cases[] = {
+        {std::nullopt, nullptr},        // cancelled
+        {QString(""), nullptr},         // an empty code logs nobody in...
+        {QString("x"), nullptr},        // ...nor one without digits, not even a worker without a password
+        {QString("999"), nullptr},
+        {QString("111"), "Анна"},
+        {QString("2a2b2"), "Борис"},    // the digits of what was typed
+    };
+    for (const Case& c : cases) {
+        QFile::remove(EventLogPath());
+        EnterHallMode();
+        ASSERT_FALSE(loggedIn());
+        EXPECT_TRUE(D().ZakazLocked);
+        EXPECT_EQ(dostup->text(), QStringLiteral("Войти"));
+        EXPECT_FALSE(payButton->isEnabled());
+        for (int t = 0; t < 6; ++t) EXPECT_FALSE(tableEnabled(t));
+
+        logInWith(c.typed);
+        const std::string label = c.typed ? c.typed->toStdString() : "cancel";
+        EXPECT_EQ(loggedIn(), c.worker != nullptr) << label;
+        EXPECT_EQ(D().ZakazLocked, c.worker == nullptr) << label;
+        if (c.worker) {
+            EXPECT_EQ(M().CurOB->Naim_OB, QString::fromUtf8(c.worker)) << label;
+            EXPECT_EQ(AS().LogWorkerId, M().CurOB->ID);
+            EXPECT_EQ(loggedEvents(), std::vector<qint32>{93}) << label;
+            EXPECT_EQ(dostup->text(), QStringLiteral("Выйти"));
+            EXPECT_TRUE(payButton->isEnabled());
+            EXPECT_TRUE(form->Timer_AutVihStolsI->isActive());
+            EXPECT_EQ(HW()->OfficeComboBoxOB->currentText().trimmed(), QString::fromUtf8(c.worker));
+            EXPECT_FALSE(HW()->OfficeComboBoxOB->isEnabled());
+        } else {
+            EXPECT_TRUE(loggedEvents().empty()) << label;
+            EXPECT_EQ(dostup->text(), QStringLiteral("Войти"));
+        }
+        // Entering the hall again logs the worker out, without an event.
+        EnterHallMode();
+        EXPECT_FALSE(loggedIn());
+        EXPECT_EQ(loggedEvents().size(), c.worker ? 1u : 0u);
+    }
+}
+
+TEST_F(LoginTest, CashierPasswordReplacedByThePayingPasswordNeverMatchesAnEmptyOne) {
+    // The cashier's code is replaced by ParolOpZak, here empty: that must not
+    // log in the waiter whose own password is empty.
+    EnterHallMode();
+    logInWith(QString("333"));
+    EXPECT_FALSE(loggedIn());
+    EXPECT_TRUE(D().ZakazLocked);
+    EXPECT_TRUE(loggedEvents().empty());
+}
+
+TEST_F(LoginTest, CashierIsFoundFirstAndMayOnlyPayWhenForbiddenToEdit) {
+    addStaff(15, "Дима", RoleWaiter, "333");   // shares the cashier's password
+    S().IspParolOpZak = true;
+    S().ParolOpZak = "777";
+    for (const bool forbid : {false, true}) {
+        S().ZaprKasZakz = forbid;
+        EnterHallMode();
+        logInWith(QString("333"));
+        EXPECT_TRUE(loggedIn()) << forbid;
+        EXPECT_EQ(M().CurOB->Naim_OB, QStringLiteral("Вера"));
+        EXPECT_EQ(D().PinCode, QStringLiteral("777"));
+        for (int t = 0; t < 6; ++t) EXPECT_TRUE(tableEnabled(t));
+        EXPECT_EQ(D().ZakazLocked, forbid);
+        EXPECT_EQ(HW()->ListView3->contextMenuPolicy() == Qt::NoContextMenu, forbid);
+    }
+    // The paying password typed by itself logs a cashier in as well.
+    S().ZaprKasZakz = false;
+    EnterHallMode();
+    logInWith(QString("777"));
+    EXPECT_TRUE(loggedIn());
+    EXPECT_EQ(M().CurOB->ID, 0);
+}
+
+TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
+    order(0, 2).Naim_OB = QStringLiteral("Борис");   // another worker's table
+    addLine(0, 2);
+    order(4, 1).Naim_OB = QStringLiteral("Анна");    // her own table, not on order 0
+    order(3, 0).Naim_OB = QStringLiteral("Анна");    // her own table
+    EnterHallMode();
+    logInWith(QString("111"));
+    ASSERT_TRUE(loggedIn());
+    const bool enabled[6] = {false, true, true, true, true, true};
+    for (int t = 0; t < 6; ++t) EXPECT_EQ(tableEnabled(t), enabled[t]) << t;
+    EXPECT_EQ(M().CurStol, 3);                          // the first whose order 0 is hers
+    EXPECT_EQ(order(1, 0).Naim_OB, QStringLiteral("Анна"));   // free tables are claimed
+    EXPECT_EQ(order(1, 0).ID_OB, 11);
+    EXPECT_EQ(order(0, 0).Naim_OB, QString());           // another's table is left alone
+
+    // Log-out: orders without lines lose their worker, orders with lines and
+    // no worker get the current one.
+    addLine(2, 5);
+    ButtonLabel_DostupClick();
+    EXPECT_FALSE(loggedIn());
+    EXPECT_TRUE(D().ZakazLocked);
+    EXPECT_EQ(loggedEvents(), (std::vector<qint32>{93, 94}));
+    EXPECT_EQ(order(1, 0).Naim_OB, QString());
+    EXPECT_EQ(order(3, 0).Naim_OB, QString());
+    EXPECT_EQ(order(0, 2).Naim_OB, QStringLiteral("Борис"));
+    EXPECT_EQ(order(2, 5).Naim_OB, QStringLiteral("Анна"));
+    for (int t = 0; t < 6; ++t) {
+        EXPECT_FALSE(tableEnabled(t));
+        EXPECT_FALSE(HW()->TableButtonsN[size_t(t)]->isChecked());
+    }
+    EXPECT_EQ(dostup->text(), QStringLiteral("Войти"));
+    EXPECT_FALSE(payButton->isEnabled());
+    EXPECT_FALSE(HW()->ListView3->isEnabled());
+    EXPECT_TRUE(M().ListZakazView.empty());
+    EXPECT_FALSE(form->Timer_AutVihStolsI->isActive());
+}
+
+TEST_F(LoginTest, FirstFreeTableWhenNoneIsOwnAndNoTableWhenAllAreTaken) {
+    order(0, 0).Naim_OB = QStringLiteral("Борис");
+    EnterHallMode();
+    logInWith(QString("111"));
+    EXPECT_TRUE(loggedIn());
+    EXPECT_EQ(M().CurStol, 1);
+
+    EnterHallMode();
+    for (int t = 0; t < 6; ++t) {
+        order(t, 0).Naim_OB = QStringLiteral("Борис");
+        addLine(t, 0);
+    }
+    QFile::remove(EventLogPath());
+    logInWith(QString("111"));
+    EXPECT_FALSE(loggedIn());
+    EXPECT_TRUE(D().ZakazLocked);
+    for (int t = 0; t < 6; ++t) EXPECT_FALSE(tableEnabled(t));
+    EXPECT_TRUE(loggedEvents().empty());
+}
+
+TEST_F(LoginTest, AssignedTables) {
+    S().ZapOBStol = true;
+    S().IspDopStol = true;
+    EnterHallMode();
+    logInWith(QString("111"));
+    // None assigned to her: the event is written, but nobody is logged in.
+    EXPECT_FALSE(loggedIn());
+    EXPECT_TRUE(D().ZakazLocked);
+    EXPECT_EQ(loggedEvents(), std::vector<qint32>{93});
+
+    M().ListStolK[4]->Naim_OB = QStringLiteral("Анна");
+    M().ListStolK[5]->Naim_OB = QStringLiteral("Анна");
+    logInWith(QString("111"));
+    ASSERT_TRUE(loggedIn());
+    for (int t = 0; t < 6; ++t) EXPECT_EQ(tableEnabled(t), t >= 4) << t;
+    EXPECT_EQ(M().CurStol, 4);
+    EXPECT_EQ(order(4, 0).Naim_OB, QStringLiteral("Анна"));
+    // Log-out keeps the workers of assigned tables.
+    ButtonLabel_DostupClick();
+    EXPECT_EQ(order(4, 0).Naim_OB, QStringLiteral("Анна"));
+}
+
+TEST_F(LoginTest, WorkerIsLoggedOutAutomatically) {
+    S().AutVihStols = true;
+    form->Timer_AutVihStolsI->setInterval(20);
+    EnterHallMode();
+    logInWith(QString("111"));
+    ASSERT_TRUE(loggedIn());
+    QElapsedTimer t;
+    t.start();
+    while (loggedIn() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(loggedIn());
+    EXPECT_EQ(loggedEvents(), (std::vector<qint32>{93, 94}));
+
+    // Without the option the timer does not run.
+    S().AutVihStols = false;
+    logInWith(QString("111"));
+    EXPECT_TRUE(loggedIn());
+    EXPECT_FALSE(form->Timer_AutVihStolsI->isActive());
+}
+
+TEST_F(LoginTest, ServiceTicketsOfTheWorkersOrdersAtLogOut) {
+    S().VihPechChek = true;
+    std::vector<std::pair<int, int>> printed;
+    MH().PrintOrderTickets = [&] { printed.emplace_back(M().CurStol, M().CurZak); };
+    EnterHallMode();
+    logInWith(QString("111"));
+    ASSERT_TRUE(loggedIn());
+    order(2, 3).Naim_OB = QStringLiteral("Анна");
+    addLine(2, 3);
+    order(1, 0).Naim_OB = QStringLiteral("Анна");   // no lines: nothing to print
+    order(5, 1).Naim_OB = QStringLiteral("Борис");
+    addLine(5, 1);
+    ButtonLabel_DostupClick();
+    EXPECT_EQ(printed, (std::vector<std::pair<int, int>>{{2, 3}}));
+}
+
+}  // namespace
