@@ -36,7 +36,7 @@ namespace {
 HallWidgets* g_widgets = nullptr;
 
 // The design widths of the order view's columns.
-constexpr int OrderViewWidths[8] = {30, 180, 75, 90, 100, 70, 95, 110};
+constexpr int OrderViewWidths[8] = {24, 95, 40, 50, 55, 60, 80, 100};
 
 // Owns the structure for the life of the main window.
 class HallWidgetsHolder : public QObject {
@@ -156,8 +156,10 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.OfficeComboBox_Klient = Named(new QComboBox(combos), "OfficeComboBox_Klient");
     for (int i = 1; i <= std::max<int>(1, S().KlientMax); ++i)
         w.OfficeComboBox_Klient->addItem(QString::number(i));
+    w.OfficeComboBox_Klient->setMinimumWidth(70);
     comboRow->addWidget(w.OfficeComboBoxOB, 1);
     comboRow->addWidget(w.OfficeComboBox_Klient);
+    comboRow->addStretch(0);
     column->addWidget(combos);
 
     w.Panel_KnopBO = Named(new QWidget(w.Panel_PanelBO), "Panel_KnopBO");

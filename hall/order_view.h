@@ -44,7 +44,7 @@ const std::vector<OrderRowKind>& OrderRowKinds();
 // The line a row was copied from (nullptr for special rows).
 AListStolB* OrderRowSourceLine(int row);
 
-// The background of a dish row (invalid: none) and the font of the total row.
+// The background of a dish row by its role and note marks (invalid: none).
 QColor OrderRowBackground(int row);
 
 class OrderViewModel : public QAbstractTableModel {

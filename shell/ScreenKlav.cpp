@@ -96,6 +96,7 @@ TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Button_Plus, 4, 0);
     grid->addWidget(Button_Minus, 4, 1);
     grid->addWidget(Button_OK, 4, 2, 1, 2);
+    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
     auto* column = new QVBoxLayout(this);
     column->addWidget(EditVCh);
     column->addLayout(grid, 1);

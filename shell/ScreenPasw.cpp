@@ -60,6 +60,7 @@ TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
     grid->addWidget(digitButtons[0], 3, 1);
     grid->addWidget(Button_Cancel, 4, 0, 1, 1);
     grid->addWidget(Button_Enter, 4, 1, 1, 2);
+    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
     auto* column = new QVBoxLayout(this);
     column->addWidget(EditVCh);
     column->addLayout(grid, 1);

@@ -243,6 +243,10 @@ void LogIn() {
     EnableOrderControls(true);
     AS().WaiterLoggedOut = false;
     SelectTableByIndex(m.CurStol);
+    // Showing a table without lines stops the log-out timer; a worker who
+    // just logged in is still logged out automatically.
+    if (TAForm1* f = AForm1())
+        if (s.AutVihStols && f->Timer_AutVihStolsI->interval() > 0) f->Timer_AutVihStolsI->start();
     ApplyCashierRestriction(code);
 }
 

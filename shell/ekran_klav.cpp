@@ -18,6 +18,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -113,10 +114,11 @@ const std::vector<SpecialKey> kRowLayout[5] = {
 };
 constexpr double kRowUnits = 15;
 
-double KeyWidthUnits(const TMyKeyboardButton* key, int row) {
-    for (const SpecialKey& s : kRowLayout[row])
-        if (s.key == key->virtualKey() && s.key != -1) return s.width;
-    return 1;
+// The width of a key in key units, given when the rows are built.
+constexpr const char* kUnitsProperty = "keyUnits";
+double KeyWidthUnits(const TMyKeyboardButton* key) {
+    const QVariant units = key->property(kUnitsProperty);
+    return units.isValid() ? units.toDouble() : 1;
 }
 }  // namespace
 
@@ -206,10 +208,15 @@ TouchKeyboard::TouchKeyboard(QWidget* parent) : QWidget(parent) {
         QList<TMyKeyboardButton*> row;
         for (const SpecialKey& s : kRowLayout[r]) {
             if (s.key == -1) {
-                for (int i = 0; i < kRows[r].count; ++i)
-                    row.append(new TMyKeyboardButton(this, kRows[r].keys[i]));
+                for (int i = 0; i < kRows[r].count; ++i) {
+                    auto* k = new TMyKeyboardButton(this, kRows[r].keys[i]);
+                    k->setProperty(kUnitsProperty, kRows[r].keys[i] == Qt::Key_Backslash ? 1.5 : 1.0);
+                    row.append(k);
+                }
             } else {
-                row.append(new TMyKeyboardButton(this, s.key, s.image));
+                auto* k = new TMyKeyboardButton(this, s.key, s.image);
+                k->setProperty(kUnitsProperty, s.width);
+                row.append(k);
             }
         }
         for (TMyKeyboardButton* k : row) {
@@ -301,7 +308,7 @@ void TouchKeyboard::layoutKeys() {
     for (int r = 0; r < rows_.size(); ++r) {
         double x = gap;
         for (TMyKeyboardButton* k : rows_[r]) {
-            const double w = KeyWidthUnits(k, r) * unit;
+            const double w = KeyWidthUnits(k) * unit;
             k->setGeometry(int(x), gap + r * rowHeight, std::max(1, int(w) - gap), std::max(1, rowHeight - gap));
             x += w;
         }
@@ -358,6 +365,13 @@ void TAForm18::resizeEvent(QResizeEvent* event) {
 void TAForm18::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Edit1->setFocus();
+    // The caret at the end: the first key typed adds to the text, never
+    // replaces it. The dialog's own first focus (which selects all) comes
+    // after this event, hence the deferral.
+    QTimer::singleShot(0, Edit1, [edit = Edit1] {
+        edit->deselect();
+        edit->end(false);
+    });
     ClickBeep();
 }
 

@@ -4,12 +4,15 @@
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "hall/hall_widgets.h"
+#include "hall/menu_browse.h"
 #include "hall/table_buttons.h"
 #include "core/model/model.h"
 #include "shell/lang/lang.h"
 #include "shell/layout.h"
 #include "shell/status_bar.h"
 #include "shell/messages.h"
+#include "shell/modes.h"
+#include "shell/touch_input.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +25,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -53,6 +59,24 @@ QWidget* makePage(QStackedWidget* stack, const char* name) {
     stack->addWidget(page);
     return page;
 }
+
+// The picture of the welcome page until the settings name one of their own.
+QPixmap WelcomeLogo(int side) {
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC0, 0x5A, 0x2B));
+    p.drawRoundedRect(QRectF(4, 4, side - 8, side - 8), side / 6.0, side / 6.0);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(side / 2);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("K"));
+    return pm;
+}
 }  // namespace
 
 TAForm1* AForm1() { return g_form; }
@@ -79,6 +103,9 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
 
     // Subsystem pages are built here
     Hall = BuildHallWidgets(this);
+    Menu = BuildMenuWidgets(this);
+    ConnectModeControls(this);
+    AttachTouchInput(this);
 
     // The start screen is the welcome page until a mode is entered.
     PageControl1->setCurrentIndex(PageWelcome);
@@ -246,7 +273,8 @@ void TAForm1::buildStatusBar() {
         return l;
     };
     StatusPanel1 = makePanel("StatusPanel1", 200);
-    StatusPanel2 = makePanel("StatusPanel2", 330);
+    StatusPanel2 = makePanel("StatusPanel2", 0);
+    StatusPanel2->setMinimumWidth(330);   // the clock; the modes give it its width
     StatusPanel3 = makePanel("StatusPanel3", 0);
     StatusPanel3->setText(QStringLiteral("Kavio 2.09: ") + QString::fromLatin1(WebSiteAddress));
     StatusBar->addWidget(StatusPanel1);
@@ -284,8 +312,8 @@ void TAForm1::buildWelcomePage() {
         return b;
     };
     WelcomePicture = makeLabel("WelcomePicture", QString(), 12);
-    WelcomePicture->setIconSize(QSize(256, 256));
-    WelcomePicture->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    WelcomePicture->setIconSize(QSize(200, 200));
+    WelcomePicture->setIcon(QIcon(WelcomeLogo(200)));
     ButtonLabel_Priv1 = makeLabel("ButtonLabel_Priv1", QStringLiteral("Kavio 2.09"), 22);
     ButtonLabel_Priv2 = makeLabel("ButtonLabel_Priv2", QStringLiteral("VESTRAN"), 12);
     ButtonLabel_Priv3 = makeLabel("ButtonLabel_Priv3", QStringLiteral("17.12.2019"), 12);

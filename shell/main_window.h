@@ -113,6 +113,7 @@ public:
 
     // Widgets of the subsystems (added by their modules)
     struct HallWidgets* Hall = nullptr;      // hall page, scheme, alerts (hall/hall_widgets.h)
+    struct MenuWidgets* Menu = nullptr;      // type and dish lists, menu editor lists (hall/menu_browse.h)
 
 signals:
     // A click on the welcome page's picture or on one of its labels.

@@ -19,6 +19,7 @@
 #include "hall/table_buttons.h"
 #include "platform/alert/alert_window.h"
 #include "shell/lang/lang.h"
+#include "shell/ekran_klav.h"
 #include "shell/modes.h"
 #include "shell/kiosk.h"
 #include "shell/main_window.h"
@@ -340,7 +341,8 @@ void TAForm1::FormShowSteps() {
         EnterKioskMode();
     else
         LeaveKioskMode();
-    // 3. The keyboard layout is the desktop's; nothing to remember here.
+    // 3.
+    InitNativeKeyboardLayout();
     // 4.
     Guarded([] { ApplyTableHints(); });
     Guarded([] { ApplyListFonts(); });

@@ -40,6 +40,27 @@ void EnsurePictureFolder() { QDir().mkpath(P().FotoDir); }
 
 QString PicturePath(const QString& bareName) { return P().FotoDirBS + bareName; }
 
+// Where a row's picture or template name goes in the picture folder; a name
+// that is not a bare file name is cleared and the path is empty.
+QString PicturePathOrClear(QString& name) {
+    const QString bare = PictureFileName(name);
+    if (bare.isEmpty()) {
+        name.clear();
+        return {};
+    }
+    return PicturePath(bare);
+}
+
+// The blob `column` of the row `id` of `table` (empty when there is none).
+QByteArray ReadBlob(const QString& table, const QString& column, qint32 id) {
+    DbQuery q(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ID=") +
+              SqlInt(id));
+    q.execFirst();
+    const QByteArray blob = q.blobField(column);
+    q.finish();
+    return blob;
+}
+
 bool LooksLikeJpeg(const QByteArray& b) {
     return b.size() > 3 && uchar(b[0]) == 0xFF && uchar(b[1]) == 0xD8 && uchar(b[2]) == 0xFF;
 }
@@ -52,19 +73,10 @@ bool LooksLikePng(const QByteArray& b) { return b.startsWith(QByteArray("\x89PNG
 void FetchPicture(QString& name, const QString& table, const QString& column, qint32 id, bool png) {
     if (name.size() <= 4)
         return;
-    const QString bare = PictureFileName(name);
-    if (bare.isEmpty()) {
-        name.clear();
+    const QString path = PicturePathOrClear(name);
+    if (path.isEmpty() || QFileInfo::exists(path))
         return;
-    }
-    const QString path = PicturePath(bare);
-    if (QFileInfo::exists(path))
-        return;
-    DbQuery q(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ID=") +
-              SqlInt(id));
-    q.execFirst();
-    const QByteArray blob = q.blobField(column);
-    q.finish();
+    const QByteArray blob = ReadBlob(table, column, id);
     if (blob.size() <= 100 || !(png ? LooksLikePng(blob) : LooksLikeJpeg(blob))) {
         name.clear();
         return;
@@ -86,21 +98,15 @@ void SetFileTime(const QString& path, TDateTime t) {
 void FetchTemplate(QString& name, const QString& table, qint32 id, TDateTime time, bool onlyWhenOlder) {
     if (name.isEmpty())
         return;
-    const QString bare = PictureFileName(name);
-    if (bare.isEmpty()) {
-        name.clear();
+    const QString path = PicturePathOrClear(name);
+    if (path.isEmpty())
         return;
-    }
-    const QString path = PicturePath(bare);
     if (onlyWhenOlder) {
         const QFileInfo info(path);
         if (info.exists() && (time <= 9999 || ToDateTime(info.lastModified()) >= time))
             return;
     }
-    DbQuery q(QStringLiteral("select FCHEK from ") + table + QStringLiteral(" where ID=") + SqlInt(id));
-    q.execFirst();
-    const QByteArray blob = q.blobField(QStringLiteral("FCHEK"));
-    q.finish();
+    const QByteArray blob = ReadBlob(table, QStringLiteral("FCHEK"), id);
     if (blob.isEmpty())
         return; // nothing stored: an existing file is better than an empty one
     if (TryWriteFileAtomic(path, blob))
@@ -130,6 +136,29 @@ void Row(const char* what, F&& f) {
     } catch (const std::exception& e) {
         qWarning("A row of %s was skipped: %s", what, e.what());
     }
+}
+
+// Every row of `sql` into a new list, `fill` setting a record from the current
+// row. With `skipWhat`, a row that cannot be used is skipped (Row); without
+// it, a failed row ends the step and the old list stays.
+template <class T, class F>
+OwnedList<T> ReadRows(const QString& sql, F&& fill, const char* skipWhat = nullptr) {
+    OwnedList<T> list;
+    DbQuery q(sql);
+    q.exec();
+    while (q.next()) {
+        auto read = [&] {
+            auto rec = std::make_unique<T>();
+            fill(*rec, q);
+            list.push_back(std::move(rec));
+        };
+        if (skipWhat)
+            Row(skipWhat, read);
+        else
+            read();
+    }
+    q.finish();
+    return list;
 }
 
 // The place a record of position `poz` takes in a list kept in POZ order.
@@ -163,109 +192,81 @@ QString DishSelect() {
 void ForgetShownDishes() { M().ListBlVid.clear(); }
 
 void LoadStations() {
-    OwnedList<AListKuh> list;
-    DbQuery q(QStringLiteral("select ID, NAME, COL, PASW, PRINTER, NCHEK, DCHEK from KUH where") + EstablishmentFilter() +
-              QStringLiteral("(UDAL_DT is null) order by POZ"));
-    q.exec();
-    while (q.next()) {
-        Row("stations", [&] {
-            auto k = std::make_unique<AListKuh>();
-            k->ID = q.intField(QStringLiteral("ID"));
-            k->IDbd = k->ID;
-            k->Povar = q.textField(QStringLiteral("NAME"));
-            k->Color = TColor(q.int64Field(QStringLiteral("COL")));
-            k->Parol = q.textField(QStringLiteral("PASW"));
-            k->Printr = q.textField(QStringLiteral("PRINTER"));
-            k->FilChk = q.textField(QStringLiteral("NCHEK"));
-            k->Izm = false;
-            FetchTemplate(k->FilChk, QStringLiteral("KUH"), k->ID, q.realField(QStringLiteral("DCHEK")), false);
-            list.push_back(std::move(k));
-        });
-    }
-    q.finish();
+    auto list = ReadRows<AListKuh>(
+        QStringLiteral("select ID, NAME, COL, PASW, PRINTER, NCHEK, DCHEK from KUH where") + EstablishmentFilter() +
+            QStringLiteral("(UDAL_DT is null) order by POZ"),
+        [](AListKuh& k, const DbQuery& q) {
+            k.ID = q.intField(QStringLiteral("ID"));
+            k.IDbd = k.ID;
+            k.Povar = q.textField(QStringLiteral("NAME"));
+            k.Color = TColor(q.int64Field(QStringLiteral("COL")));
+            k.Parol = q.textField(QStringLiteral("PASW"));
+            k.Printr = q.textField(QStringLiteral("PRINTER"));
+            k.FilChk = q.textField(QStringLiteral("NCHEK"));
+            k.Izm = false;
+            FetchTemplate(k.FilChk, QStringLiteral("KUH"), k.ID, q.realField(QStringLiteral("DCHEK")), false);
+        },
+        "stations");
     M().ListKuh.swap(list);
 }
 
 void LoadUnits() {
-    OwnedList<AListEdIzm> list;
-    DbQuery q(QStringLiteral("select NAME, min(IDED) as MID FROM EDIZM where (NAME is not null) group by NAME order by NAME"));
-    q.exec();
-    while (q.next()) {
-        auto u = std::make_unique<AListEdIzm>();
-        u->ID_ED = q.intField(QStringLiteral("MID"));
-        u->Naim_ED = q.textField(QStringLiteral("NAME"));
-        list.push_back(std::move(u));
-    }
-    q.finish();
+    auto list = ReadRows<AListEdIzm>(
+        QStringLiteral("select NAME, min(IDED) as MID FROM EDIZM where (NAME is not null) group by NAME order by NAME"),
+        [](AListEdIzm& u, const DbQuery& q) {
+            u.ID_ED = q.intField(QStringLiteral("MID"));
+            u.Naim_ED = q.textField(QStringLiteral("NAME"));
+        });
     M().ListEdIzm.swap(list);
 }
 
 void LoadModifiers() {
-    OwnedList<AListModif> list;
-    DbQuery q(QStringLiteral("select ID, MODIF from MODIFT where (UDAL_DT is null) order by POZ"));
-    q.exec();
-    while (q.next()) {
-        auto m = std::make_unique<AListModif>();
-        m->ID = q.intField(QStringLiteral("ID"));
-        m->Modif = q.textField(QStringLiteral("MODIF"));
-        list.push_back(std::move(m));
-    }
-    q.finish();
+    auto list = ReadRows<AListModif>(QStringLiteral("select ID, MODIF from MODIFT where (UDAL_DT is null) order by POZ"),
+                                     [](AListModif& m, const DbQuery& q) {
+                                         m.ID = q.intField(QStringLiteral("ID"));
+                                         m.Modif = q.textField(QStringLiteral("MODIF"));
+                                     });
     M().ListModif.swap(list);
 }
 
 void LoadStaff() {
-    OwnedList<AListOB> list;
-    DbQuery q(QStringLiteral("select ID, NAME, OTV, COL, PASW, FOTO, POZ from OB where ") + DBG().ZavedFilterSql +
-              QStringLiteral(" and (UDAL_DT is null) and ((OTV<4) or (OTV is null)) order by POZ"));
-    q.exec();
-    while (q.next()) {
-        Row("staff", [&] {
-            auto ob = std::make_unique<AListOB>();
-            ob->ID = q.intField(QStringLiteral("ID"));
-            ob->Naim_OB = q.textField(QStringLiteral("NAME"));
-            ob->Otvets = ToByte(q.intField(QStringLiteral("OTV")), 3);
-            ob->Color = TColor(q.int64Field(QStringLiteral("COL")));
-            ob->Parol = q.textField(QStringLiteral("PASW"));
-            ob->Foto = q.textField(QStringLiteral("FOTO"));
-            ob->Izm = false;
+    auto list = ReadRows<AListOB>(
+        QStringLiteral("select ID, NAME, OTV, COL, PASW, FOTO, POZ from OB where ") + DBG().ZavedFilterSql +
+            QStringLiteral(" and (UDAL_DT is null) and ((OTV<4) or (OTV is null)) order by POZ"),
+        [](AListOB& ob, const DbQuery& q) {
+            ob.ID = q.intField(QStringLiteral("ID"));
+            ob.Naim_OB = q.textField(QStringLiteral("NAME"));
+            ob.Otvets = ToByte(q.intField(QStringLiteral("OTV")), 3);
+            ob.Color = TColor(q.int64Field(QStringLiteral("COL")));
+            ob.Parol = q.textField(QStringLiteral("PASW"));
+            ob.Foto = q.textField(QStringLiteral("FOTO"));
+            ob.Izm = false;
             if (!S().FotoBD)
-                FetchPicture(ob->Foto, QStringLiteral("OB"), QStringLiteral("FOTOB"), ob->ID, false);
-            list.push_back(std::move(ob));
-        });
-    }
-    q.finish();
+                FetchPicture(ob.Foto, QStringLiteral("OB"), QStringLiteral("FOTOB"), ob.ID, false);
+        },
+        "staff");
     M().ListOB.swap(list);
 }
 
 void LoadRemovalReasons() {
-    OwnedList<AListPrimUdalBl> list;
-    DbQuery q(QStringLiteral("select PRIM, min(ID) as MID FROM UDALBL where (PRIM is not null) group by PRIM order by PRIM"));
-    q.exec();
-    while (q.next()) {
-        auto r = std::make_unique<AListPrimUdalBl>();
-        r->ID = q.intField(QStringLiteral("MID"));
-        r->Prim = q.textField(QStringLiteral("PRIM"));
-        list.push_back(std::move(r));
-    }
-    q.finish();
+    auto list = ReadRows<AListPrimUdalBl>(
+        QStringLiteral("select PRIM, min(ID) as MID FROM UDALBL where (PRIM is not null) group by PRIM order by PRIM"),
+        [](AListPrimUdalBl& r, const DbQuery& q) {
+            r.ID = q.intField(QStringLiteral("MID"));
+            r.Prim = q.textField(QStringLiteral("PRIM"));
+        });
     M().ListPrimUdalBl.swap(list);
 }
 
 void LoadDiscountSteps() {
-    OwnedList<NarSkidStep> list;
-    DbQuery q(QStringLiteral("select ID, SUMMA, SKIDKA from NARSKID where ID_ZAVED=") + SqlInt(S().CurZavedId) +
-              QStringLiteral(" and (UDAL_DT is null)"));
-    q.exec();
-    while (q.next()) {
-        auto st = std::make_unique<NarSkidStep>();
-        st->ID = q.intField(QStringLiteral("ID"));
-        st->SUMMA = q.realField(QStringLiteral("SUMMA"));
-        st->SKIDKA = ToByte(q.intField(QStringLiteral("SKIDKA")), 100);
-        st->Izm = false;
-        list.push_back(std::move(st));
-    }
-    q.finish();
+    auto list = ReadRows<NarSkidStep>(QStringLiteral("select ID, SUMMA, SKIDKA from NARSKID where ID_ZAVED=") +
+                                          SqlInt(S().CurZavedId) + QStringLiteral(" and (UDAL_DT is null)"),
+                                      [](NarSkidStep& st, const DbQuery& q) {
+                                          st.ID = q.intField(QStringLiteral("ID"));
+                                          st.SUMMA = q.realField(QStringLiteral("SUMMA"));
+                                          st.SKIDKA = ToByte(q.intField(QStringLiteral("SKIDKA")), 100);
+                                          st.Izm = false;
+                                      });
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->SUMMA < b->SUMMA; });
     M().ListNarSkid.swap(list);
     if (RS().hooks.discountStepsLoaded)
@@ -298,20 +299,16 @@ void RefreshFunctionKeyDishes() {
 }
 
 void LoadReservations() {
-    OwnedList<AListBron> list;
-    DbQuery q(QStringLiteral("select ID, STOL, DAT, PRODLZ, KGOST, PRIM from BRON where ") + DBG().ZavedFilterSql);
-    q.exec();
-    while (q.next()) {
-        auto b = std::make_unique<AListBron>();
-        b->ID = q.intField(QStringLiteral("ID"));
-        b->Stol = q.intField(QStringLiteral("STOL"));
-        b->DatVrem = q.realField(QStringLiteral("DAT"));
-        b->Prodolz = ToByte(q.intField(QStringLiteral("PRODLZ")));
-        b->KGost = ToByte(q.intField(QStringLiteral("KGOST")));
-        b->Prim = q.textField(QStringLiteral("PRIM"));
-        list.push_back(std::move(b));
-    }
-    q.finish();
+    auto list = ReadRows<AListBron>(
+        QStringLiteral("select ID, STOL, DAT, PRODLZ, KGOST, PRIM from BRON where ") + DBG().ZavedFilterSql,
+        [](AListBron& b, const DbQuery& q) {
+            b.ID = q.intField(QStringLiteral("ID"));
+            b.Stol = q.intField(QStringLiteral("STOL"));
+            b.DatVrem = q.realField(QStringLiteral("DAT"));
+            b.Prodolz = ToByte(q.intField(QStringLiteral("PRODLZ")));
+            b.KGost = ToByte(q.intField(QStringLiteral("KGOST")));
+            b.Prim = q.textField(QStringLiteral("PRIM"));
+        });
     M().ListBron.swap(list);
 }
 
@@ -359,59 +356,45 @@ void LoadMailingTexts() {
 }
 
 void LoadMenuLanguages() {
-    OwnedList<AListMYzik> list;
-    DbQuery q(QStringLiteral("select ID, NAME, NFLAG, NCHEK, DCHEK from MYZIK where ") + DBG().ZavedFilterSql +
-              QStringLiteral(" and (UDAL_DT is null) order by ID"));
-    q.exec();
-    while (q.next()) {
-        Row("menu languages", [&] {
-            auto y = std::make_unique<AListMYzik>();
-            y->ID = q.intField(QStringLiteral("ID"));
-            y->IDbd = y->ID;
-            y->Name = q.textField(QStringLiteral("NAME"));
-            y->Flag = q.textField(QStringLiteral("NFLAG"));
-            y->Chek = q.textField(QStringLiteral("NCHEK"));
-            y->Izm = false;
-            FetchPicture(y->Flag, QStringLiteral("MYZIK"), QStringLiteral("FLAG"), y->ID, true);
-            FetchTemplate(y->Chek, QStringLiteral("MYZIK"), y->ID, q.realField(QStringLiteral("DCHEK")), true);
-            list.push_back(std::move(y));
-        });
-    }
-    q.finish();
+    auto list = ReadRows<AListMYzik>(
+        QStringLiteral("select ID, NAME, NFLAG, NCHEK, DCHEK from MYZIK where ") + DBG().ZavedFilterSql +
+            QStringLiteral(" and (UDAL_DT is null) order by ID"),
+        [](AListMYzik& y, const DbQuery& q) {
+            y.ID = q.intField(QStringLiteral("ID"));
+            y.IDbd = y.ID;
+            y.Name = q.textField(QStringLiteral("NAME"));
+            y.Flag = q.textField(QStringLiteral("NFLAG"));
+            y.Chek = q.textField(QStringLiteral("NCHEK"));
+            y.Izm = false;
+            FetchPicture(y.Flag, QStringLiteral("MYZIK"), QStringLiteral("FLAG"), y.ID, true);
+            FetchTemplate(y.Chek, QStringLiteral("MYZIK"), y.ID, q.realField(QStringLiteral("DCHEK")), true);
+        },
+        "menu languages");
     M().ListMYzik.swap(list);
 }
 
 void LoadTranslations() {
-    OwnedList<AListMYBl> list;
-    DbQuery q(QStringLiteral("select MYBLUDO.ID_MY, MYBLUDO.NAZVA as MYBL, BLUDO.NAZVA as BL from MYZIK left join "
-                             "MYBLUDO on MYZIK.ID=MYBLUDO.ID_MY left join BLUDO on MYBLUDO.ID_BL=BLUDO.ID where MYZIK.") +
-              DBG().ZavedFilterSql + QStringLiteral(" and (MYZIK.UDAL_DT is null)"));
-    q.exec();
-    while (q.next()) {
-        auto t = std::make_unique<AListMYBl>();
-        t->ID = q.intField(QStringLiteral("ID_MY"));
-        t->Name_Bl = q.textField(QStringLiteral("BL"));
-        t->Name_MY = q.textField(QStringLiteral("MYBL"));
-        list.push_back(std::move(t));
-    }
-    q.finish();
+    auto list = ReadRows<AListMYBl>(
+        QStringLiteral("select MYBLUDO.ID_MY, MYBLUDO.NAZVA as MYBL, BLUDO.NAZVA as BL from MYZIK left join "
+                       "MYBLUDO on MYZIK.ID=MYBLUDO.ID_MY left join BLUDO on MYBLUDO.ID_BL=BLUDO.ID where MYZIK.") +
+            DBG().ZavedFilterSql + QStringLiteral(" and (MYZIK.UDAL_DT is null)"),
+        [](AListMYBl& t, const DbQuery& q) {
+            t.ID = q.intField(QStringLiteral("ID_MY"));
+            t.Name_Bl = q.textField(QStringLiteral("BL"));
+            t.Name_MY = q.textField(QStringLiteral("MYBL"));
+        });
     M().ListMYBl.swap(list);
 }
 
 void LoadEstablishments() {
-    OwnedList<AListZav> list;
-    DbQuery q(QStringLiteral("select ID, ZAVED, PREDPR, INN, ADR from ZAVED order by ID"));
-    q.exec();
-    while (q.next()) {
-        auto z = std::make_unique<AListZav>();
-        z->ID = q.intField(QStringLiteral("ID"));
-        z->ZAVED = q.textField(QStringLiteral("ZAVED"));
-        z->PREDPR = q.textField(QStringLiteral("PREDPR"));
-        z->INN = q.textField(QStringLiteral("INN"));
-        z->ADR = q.textField(QStringLiteral("ADR"));
-        list.push_back(std::move(z));
-    }
-    q.finish();
+    auto list = ReadRows<AListZav>(QStringLiteral("select ID, ZAVED, PREDPR, INN, ADR from ZAVED order by ID"),
+                                   [](AListZav& z, const DbQuery& q) {
+                                       z.ID = q.intField(QStringLiteral("ID"));
+                                       z.ZAVED = q.textField(QStringLiteral("ZAVED"));
+                                       z.PREDPR = q.textField(QStringLiteral("PREDPR"));
+                                       z.INN = q.textField(QStringLiteral("INN"));
+                                       z.ADR = q.textField(QStringLiteral("ADR"));
+                                   });
     M().ListZav.swap(list);
     if (RS().hooks.establishmentsLoaded)
         RS().hooks.establishmentsLoaded(int(M().ListZav.size()));
@@ -500,34 +483,22 @@ void LoadMenu() {
     const TDateTime t = ServerNow();
     if (!EstablishmentExists(S().CurZavedId))
         return; // nothing to load for an unknown establishment: the menu stays
-    OwnedList<AListTip> types;
     std::unordered_map<qint32, qint32> typePoz;
     std::unordered_map<qint32, qint32> dishPoz;
-    {
-        DbQuery q(QStringLiteral("select ID, DAT_IZM, VKL, NAZVA, YARL, POZ from TIP where") + EstablishmentFilter() +
-                  QStringLiteral("(UDAL_DT is null) and POZ>0 order by POZ"));
-        q.exec();
-        while (q.next()) {
-            auto type = std::make_unique<AListTip>();
-            ReadDishTypeRow(*type, q);
-            typePoz[type->ID] = q.intField(QStringLiteral("POZ"));
-            types.push_back(std::move(type));
-        }
-        q.finish();
-    }
+    auto types = ReadRows<AListTip>(QStringLiteral("select ID, DAT_IZM, VKL, NAZVA, YARL, POZ from TIP where") +
+                                        EstablishmentFilter() + QStringLiteral("(UDAL_DT is null) and POZ>0 order by POZ"),
+                                    [&](AListTip& type, const DbQuery& q) {
+                                        ReadDishTypeRow(type, q);
+                                        typePoz[type.ID] = q.intField(QStringLiteral("POZ"));
+                                    });
     for (auto& type : types) {
-        DbQuery q(DishSelect() + QStringLiteral(" where ID_TIP=") + SqlInt(type->ID) +
-                  QStringLiteral(" and (BLUDO.UDAL_DT is null) order by BLUDO.POZ"));
-        q.exec();
-        while (q.next()) {
-            Row("dishes", [&] {
-                auto dish = std::make_unique<AListBl>();
-                ReadDishRow(*dish, q);
-                dishPoz[dish->ID] = q.intField(QStringLiteral("POZ"));
-                type->Bludi.push_back(std::move(dish));
-            });
-        }
-        q.finish();
+        type->Bludi = ReadRows<AListBl>(DishSelect() + QStringLiteral(" where ID_TIP=") + SqlInt(type->ID) +
+                                            QStringLiteral(" and (BLUDO.UDAL_DT is null) order by BLUDO.POZ"),
+                                        [&](AListBl& dish, const DbQuery& q) {
+                                            ReadDishRow(dish, q);
+                                            dishPoz[dish.ID] = q.intField(QStringLiteral("POZ"));
+                                        },
+                                        "dishes");
     }
     ForgetShownDishes();
     M().ListTip.swap(types);
@@ -656,18 +627,9 @@ void LoadCardClients() {
     const TDateTime t = ServerNow();
     if (!EstablishmentExists(S().CurZavedId))
         return;
-    OwnedList<AListKlSkid> list;
-    DbQuery q(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where") + EstablishmentIdFilter() +
-              QStringLiteral("(UDAL_DT is null)"));
-    q.exec();
-    while (q.next()) {
-        Row("card holders", [&] {
-            auto h = std::make_unique<AListKlSkid>();
-            ReadCardClientRow(*h, q);
-            list.push_back(std::move(h));
-        });
-    }
-    q.finish();
+    auto list = ReadRows<AListKlSkid>(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where") +
+                                          EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)"),
+                                      ReadCardClientRow, "card holders");
     M().ListKlSkid.swap(list);
     DBG().CardStamp = t;
 }
@@ -706,19 +668,15 @@ void RefreshCardClientsSince(TDateTime since) {
 }
 
 void LoadOpenDeliveries() {
-    OwnedList<AListDost> list;
-    DbQuery q(QStringLiteral("select DOST.* from STOL left join DOST on STOL.ID_DOST=DOST.ID where (STOL.DAT_OPL is null) "
-                             "and (STOL.UDAL_DT is null)"));
-    q.exec();
-    while (q.next()) {
-        auto d = std::make_unique<AListDost>();
-        d->ID = q.intField(QStringLiteral("ID"));
-        d->ID_KL = q.intField(QStringLiteral("ID_KL"));
-        d->SpDost = q.textField(QStringLiteral("SPDOST"));
-        d->Prim = q.textField(QStringLiteral("PRIM"));
-        list.push_back(std::move(d));
-    }
-    q.finish();
+    auto list = ReadRows<AListDost>(
+        QStringLiteral("select DOST.* from STOL left join DOST on STOL.ID_DOST=DOST.ID where (STOL.DAT_OPL is null) "
+                       "and (STOL.UDAL_DT is null)"),
+        [](AListDost& d, const DbQuery& q) {
+            d.ID = q.intField(QStringLiteral("ID"));
+            d.ID_KL = q.intField(QStringLiteral("ID_KL"));
+            d.SpDost = q.textField(QStringLiteral("SPDOST"));
+            d.Prim = q.textField(QStringLiteral("PRIM"));
+        });
     M().CurDost = nullptr;
     M().ListDost.swap(list);
 }

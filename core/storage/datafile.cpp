@@ -7,6 +7,7 @@
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/eventlog.h"
+#include "core/storage/field_layout.h"
 #include "core/storage/network_load.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/settings_block.h"
@@ -99,38 +100,9 @@ QSize ScreenSize()
 // Record layouts. Each layout is written once and serves the writer, the
 // reader and the smallest-record measure (which bounds a stored count).
 
-struct Out {
-    FieldWriter& w;
-    void Int(qint32& v) { w.PutInteger(v); }
-    void Colour(TColor& v) { w.PutInteger(static_cast<qint32>(v)); }
-    void Byte(quint8& v) { w.PutByte(v); }
-    void Flag(bool& v) { w.PutFlag(v); }
-    void Real(double& v) { w.PutReal(v); }
-    void Time(double& v) { w.PutTime(v); }
-    void Text(QString& v, int limit) { w.PutText(v, limit); }
-};
-
-struct In {
-    FieldReader& r;
-    void Int(qint32& v) { v = r.GetInteger(); }
-    void Colour(TColor& v) { v = static_cast<TColor>(r.GetInteger()); }
-    void Byte(quint8& v) { v = r.GetByte(); }
-    void Flag(bool& v) { v = r.GetFlag(); }
-    void Real(double& v) { v = r.GetReal(); }
-    void Time(double& v) { v = r.GetTime(); }
-    void Text(QString& v, int) { v = r.GetText(); }
-};
-
-struct Measure {
-    qsizetype n = 0;
-    void Int(qint32&) { n += 4; }
-    void Colour(TColor&) { n += 4; }
-    void Byte(quint8&) { n += 1; }
-    void Flag(bool&) { n += 1; }
-    void Real(double&) { n += 8; }
-    void Time(double&) { n += 8; }
-    void Text(QString&, int) { n += fieldcodec::kMinText; }
-};
+using fieldlayout::In;
+using fieldlayout::Measure;
+using fieldlayout::Out;
 
 template <class IO> void Layout(IO& io, AListEdIzm& r)
 {
@@ -258,14 +230,6 @@ template <class IO> void DishTail(IO& io, AListBl& r)
     io.Flag(r.Beskon);
 }
 
-template <class R> qsizetype MinSize()
-{
-    R r;
-    Measure m;
-    Layout(m, r);
-    return m.n;
-}
-
 qsizetype MinDishSize()
 {
     AListBl d;
@@ -356,7 +320,7 @@ bool InFotoDir(const QString& storedName)
 template <class R, class Keep>
 void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep)
 {
-    const qint32 count = r.GetCountLessOne(MinSize<R>());
+    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<R>(Layout));
     In in{r};
     for (qint32 i = 0; i < count; ++i) {
         auto rec = std::make_unique<R>();

@@ -1,108 +1,109 @@
 #include "core/storage/record_fields.h"
 
 #include "core/model/records_ops.h"
-#include "core/storage/codec/field_codec.h"
+#include "core/storage/field_layout.h"
 
 namespace recordfields {
 
+namespace {
+
+using fieldlayout::In;
+using fieldlayout::Measure;
+using fieldlayout::Out;
+
+template <class IO>
+void LineLayout(IO& io, AListStolB& l, LineForm form) {
+    io.Int(l.ID);
+    io.Text(l.Naim_nBl, 150);
+    io.Real(l.Kol);
+    io.Real(l.Porc);
+    io.Text(l.EdIzm, 30);
+    io.Real(l.Cena);
+    io.Byte(l.Otvets);
+    io.Int(l.OtvKuh);
+    if (form == LineForm::Order)
+        io.Byte(l.Prim);
+    io.Text(l.Modif, 150);
+    if (form != LineForm::Shift)
+        io.Text(l.PrimK, 300);
+    io.Flag(l.NotSkid);
+    io.Byte(l.PostSkid);
+    if (form == LineForm::Order)
+        io.Real(l.BilPet);
+    io.Real(l.CenaKalk);
+}
+
+// The check header; its lines follow with their count.
+template <class IO>
+void CashLayout(IO& io, AListKas& c) {
+    io.Int(c.ID_OB);
+    io.Text(c.Naim_OB, 150);
+    io.Byte(c.Otvets);
+    io.Time(c.Dat);
+    io.Int(c.NStol);
+    io.Int(c.NChek);
+    io.Byte(c.Klient);
+    io.Byte(c.Skidka);
+    io.Text(c.Kod, 30);
+    for (double* v : {&c.Obsluz, &c.Avans, &c.Nalich, &c.Sdacha, &c.Summa, &c.SumSkid, &c.Sum_Itg, &c.KolBl})
+        io.Real(*v);
+    io.Int(c.ID_Dost);
+}
+
+} // namespace
+
 qsizetype MinLineSize(LineForm form) {
-    // ID, name, Kol, Porc, unit, Cena, Otvets, OtvKuh, Modif, NotSkid, PostSkid, CenaKalk
-    const qsizetype common = 4 + 2 + 8 + 8 + 2 + 8 + 1 + 4 + 2 + 1 + 1 + 8;
-    switch (form) {
-    case LineForm::Order: return common + 1 + 2 + 8; // Prim, PrimK, BilPet
-    case LineForm::Shift: return common;
-    case LineForm::History: return common + 2; // PrimK
-    }
-    return common;
+    AListStolB line;
+    Measure m;
+    LineLayout(m, line, form);
+    return m.n;
 }
 
 void WriteLine(FieldWriter& w, AListStolB& line, LineForm form) {
-    w.PutInteger(line.ID);
-    w.PutText(line.Naim_nBl, 150);
-    w.PutReal(line.Kol);
-    w.PutReal(line.Porc);
-    w.PutText(line.EdIzm, 30);
-    w.PutReal(line.Cena);
-    w.PutByte(line.Otvets);
-    w.PutInteger(line.OtvKuh);
-    if (form == LineForm::Order)
-        w.PutByte(line.Prim);
-    w.PutText(line.Modif, 150);
-    if (form != LineForm::Shift)
-        w.PutText(line.PrimK, 300);
-    w.PutFlag(line.NotSkid);
-    w.PutByte(line.PostSkid);
-    if (form == LineForm::Order)
-        w.PutReal(line.BilPet);
-    w.PutReal(line.CenaKalk);
+    Out out{w};
+    LineLayout(out, line, form);
 }
 
 std::unique_ptr<AListStolB> ReadLine(FieldReader& r, LineForm form) {
     auto line = std::make_unique<AListStolB>();
     InitOrderLine(*line);
-    line->ID = r.GetInteger();
-    line->Naim_nBl = r.GetText();
+    In in{r};
+    LineLayout(in, *line, form);
     line->Naim = line->Naim_nBl;
-    line->Kol = r.GetReal();
-    line->Porc = r.GetReal();
-    line->EdIzm = r.GetText();
-    line->Cena = r.GetReal();
-    line->Otvets = r.GetByte();
-    line->OtvKuh = r.GetInteger();
-    if (form == LineForm::Order)
-        line->Prim = r.GetByte();
-    line->Modif = r.GetText();
-    if (form != LineForm::Shift)
-        line->PrimK = r.GetText();
-    line->NotSkid = r.GetFlag();
-    line->PostSkid = r.GetByte();
-    if (form == LineForm::Order)
-        line->BilPet = r.GetReal();
-    line->CenaKalk = r.GetReal();
     return line;
 }
 
 void WriteCashRecord(FieldWriter& w, AListKas& check, LineForm lineForm) {
-    w.PutInteger(check.ID_OB);
-    w.PutText(check.Naim_OB, 150);
-    w.PutByte(check.Otvets);
-    w.PutTime(check.Dat);
-    w.PutInteger(check.NStol);
-    w.PutInteger(check.NChek);
-    w.PutByte(check.Klient);
-    w.PutByte(check.Skidka);
-    w.PutText(check.Kod, 30);
-    for (double v : {check.Obsluz, check.Avans, check.Nalich, check.Sdacha, check.Summa, check.SumSkid,
-                     check.Sum_Itg, check.KolBl})
-        w.PutReal(v);
-    w.PutInteger(check.ID_Dost);
-    w.PutCount(qint32(check.PLStol.size()));
-    for (auto& line : check.PLStol)
-        WriteLine(w, *line, lineForm);
+    Out out{w};
+    CashLayout(out, check);
+    fieldlayout::WriteList(w, check.PLStol,
+                           [lineForm](FieldWriter& ww, AListStolB& line) { WriteLine(ww, line, lineForm); });
 }
 
 std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm) {
     auto check = std::make_unique<AListKas>();
     check->ID = 0;
     check->IDpr.clear();
-    check->ID_OB = r.GetInteger();
-    check->Naim_OB = r.GetText();
-    check->Otvets = r.GetByte();
-    check->Dat = r.GetTime();
-    check->NStol = r.GetInteger();
-    check->NChek = r.GetInteger();
-    check->Klient = r.GetByte();
-    check->Skidka = r.GetByte();
-    check->Kod = r.GetText();
-    for (double* v : {&check->Obsluz, &check->Avans, &check->Nalich, &check->Sdacha, &check->Summa,
-                      &check->SumSkid, &check->Sum_Itg, &check->KolBl})
-        *v = r.GetReal();
-    check->ID_Dost = r.GetInteger();
-    const qint32 lines = r.GetCount(MinLineSize(lineForm));
-    check->PLStol.reserve(size_t(lines));
-    for (qint32 i = 0; i < lines; ++i)
-        check->PLStol.push_back(ReadLine(r, lineForm));
+    In in{r};
+    CashLayout(in, *check);
+    check->PLStol = fieldlayout::ReadList<AListStolB>(r, MinLineSize(lineForm),
+                                                      [lineForm](FieldReader& rr) { return ReadLine(rr, lineForm); });
     return check;
+}
+
+void WriteCashList(FieldWriter& w, OwnedList<AListKas>& list, LineForm lineForm) {
+    fieldlayout::WriteList(w, list,
+                           [lineForm](FieldWriter& ww, AListKas& check) { WriteCashRecord(ww, check, lineForm); });
+}
+
+OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm) {
+    // A check with no lines: its header and its line count.
+    AListKas empty;
+    Measure m;
+    CashLayout(m, empty);
+    const qsizetype minCheck = m.n + fieldlayout::kCountSize;
+    return fieldlayout::ReadList<AListKas>(r, minCheck,
+                                           [lineForm](FieldReader& rr) { return ReadCashRecord(rr, lineForm); });
 }
 
 } // namespace recordfields

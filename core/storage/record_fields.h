@@ -16,9 +16,8 @@ enum class LineForm {
     History, // history file, closed checks: with the free note only
 };
 
-// The smallest encoded size of each record (empty texts), for checking counts.
+// The smallest encoded size of a line (empty texts), for checking counts.
 qsizetype MinLineSize(LineForm form);
-inline constexpr qsizetype kMinCashRecord = 99;
 
 // Texts are cut to their limits in the record too.
 void WriteLine(FieldWriter& w, AListStolB& line, LineForm form);
@@ -30,5 +29,10 @@ std::unique_ptr<AListStolB> ReadLine(FieldReader& r, LineForm form);
 void WriteCashRecord(FieldWriter& w, AListKas& check, LineForm lineForm);
 // A new check with ID 0, an empty IDpr and its own lines.
 std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm);
+
+// A list of checks with its count; the count is checked against what is left
+// of the image before anything is read.
+void WriteCashList(FieldWriter& w, OwnedList<AListKas>& list, LineForm lineForm);
+OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm);
 
 } // namespace recordfields

@@ -4,42 +4,49 @@
 #include "core/model/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
-#include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
+#include "core/storage/field_layout.h"
+#include "core/storage/packed_file.h"
 #include "core/storage/record_fields.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
-
-#include <QFileInfo>
 
 using recordfields::LineForm;
 
 namespace {
 
-constexpr qsizetype kMinTableRecord = 2 + 4;
-constexpr qsizetype kMinOrderRecord = 2 + 1 + 1 + 4 + 1 + 1 + 2 + 4 * 8 + 1 + 4 + 4;
-
 bool LocalMode() { return S().DbMode != 2; }
+
+using fieldlayout::In;
+using fieldlayout::Measure;
+using fieldlayout::Out;
+
+// The fields of an order before its lines; serves the hall's orders (writing)
+// and StoredOrder (reading), which have the same field names.
+template <class IO, class O>
+void OrderLayout(IO& io, O& o) {
+    io.Text(o.Naim_OB, 150);
+    io.Byte(o.Otvets);
+    io.Flag(o.BPChek);
+    io.Int(o.NChek);
+    io.Byte(o.Skidka);
+    io.Byte(o.Klient);
+    io.Text(o.Kod, 30);
+    io.Real(o.Obsluz);
+    io.Real(o.Avans);
+    io.Real(o.Nalich);
+    io.Real(o.Sdacha);
+    io.Flag(o.IzmObsl);
+    io.Int(o.ID_Dost);
+}
 
 void WriteOrder(FieldWriter& w, AListStol& order) {
     if (order.PLStol.empty())
         order.NChek = 0;
-    w.PutText(order.Naim_OB, 150);
-    w.PutByte(order.Otvets);
-    w.PutFlag(order.BPChek);
-    w.PutInteger(order.NChek);
-    w.PutByte(order.Skidka);
-    w.PutByte(order.Klient);
-    w.PutText(order.Kod, 30);
-    w.PutReal(order.Obsluz);
-    w.PutReal(order.Avans);
-    w.PutReal(order.Nalich);
-    w.PutReal(order.Sdacha);
-    w.PutFlag(order.IzmObsl);
-    w.PutInteger(order.ID_Dost);
-    w.PutCount(qint32(order.PLStol.size()));
-    for (auto& line : order.PLStol)
-        recordfields::WriteLine(w, *line, LineForm::Order);
+    Out out{w};
+    OrderLayout(out, order);
+    fieldlayout::WriteList(w, order.PLStol,
+                           [](FieldWriter& ww, AListStolB& line) { recordfields::WriteLine(ww, line, LineForm::Order); });
 }
 
 // An order as stored; applied to the hall's order only when the whole image
@@ -69,25 +76,23 @@ struct StoredState {
     OwnedList<AListKas> Shift;
 };
 
+// The smallest stored table (an empty note, no orders) and order (no lines).
+constexpr qsizetype kMinTableRecord = fieldcodec::kMinText + fieldlayout::kCountSize;
+
+qsizetype MinOrderRecord() {
+    StoredOrder o;
+    Measure m;
+    OrderLayout(m, o);
+    return m.n + fieldlayout::kCountSize;
+}
+
 StoredOrder ReadOrder(FieldReader& r) {
     StoredOrder o;
-    o.Naim_OB = r.GetText();
-    o.Otvets = r.GetByte();
-    o.BPChek = r.GetFlag();
-    o.NChek = r.GetInteger();
-    o.Skidka = r.GetByte();
-    o.Klient = r.GetByte();
-    o.Kod = r.GetText();
-    o.Obsluz = r.GetReal();
-    o.Avans = r.GetReal();
-    o.Nalich = r.GetReal();
-    o.Sdacha = r.GetReal();
-    o.IzmObsl = r.GetFlag();
-    o.ID_Dost = r.GetInteger();
-    const qint32 lines = r.GetCount(recordfields::MinLineSize(LineForm::Order));
-    o.Lines.reserve(size_t(lines));
-    for (qint32 i = 0; i < lines; ++i)
-        o.Lines.push_back(recordfields::ReadLine(r, LineForm::Order));
+    In in{r};
+    OrderLayout(in, o);
+    o.Lines = fieldlayout::ReadList<AListStolB>(r, recordfields::MinLineSize(LineForm::Order), [](FieldReader& rr) {
+        return recordfields::ReadLine(rr, LineForm::Order);
+    });
     return o;
 }
 
@@ -97,18 +102,16 @@ StoredState ReadState(FieldReader& r) {
     st.NomCheta = r.GetInteger();
     const qint32 tables = r.GetCountLessOne(kMinTableRecord);
     st.Tables.resize(size_t(tables));
+    const qsizetype minOrder = MinOrderRecord();
     for (StoredTable& t : st.Tables) {
         t.Prim = r.GetText();
-        const qint32 orders = r.GetCount(kMinOrderRecord);
+        const qint32 orders = r.GetCount(minOrder);
         t.Orders.reserve(size_t(orders));
         for (qint32 j = 0; j < orders; ++j)
             t.Orders.push_back(ReadOrder(r));
     }
     r.GetInteger(); // reserved
-    const qint32 shift = r.GetCount(recordfields::kMinCashRecord);
-    st.Shift.reserve(size_t(shift));
-    for (qint32 i = 0; i < shift; ++i)
-        st.Shift.push_back(recordfields::ReadCashRecord(r, LineForm::Shift));
+    st.Shift = recordfields::ReadCashList(r, LineForm::Shift);
     r.SkipClose();
     return st;
 }
@@ -218,13 +221,10 @@ QByteArray BuildStateImage() {
             WriteOrder(w, *order);
     }
     w.PutInteger(0); // reserved
-    if (s.HranKas) {
-        w.PutCount(qint32(m.ListKas.size()));
-        for (auto& check : m.ListKas)
-            recordfields::WriteCashRecord(w, *check, LineForm::Shift);
-    } else {
+    if (s.HranKas)
+        recordfields::WriteCashList(w, m.ListKas, LineForm::Shift);
+    else
         w.PutCount(0);
-    }
     w.PutClose();
     return w.TakeImage();
 }
@@ -255,35 +255,13 @@ FileLoadResult LoadStateFile() {
         if (hooks.StopRefreshTimer)
             hooks.StopRefreshTimer();
     }
-    const QString path = StateFilePath();
-    const QFileInfo info(path);
-    if (!info.exists() || info.size() <= kStateFileMissingSize)
-        return FileLoadResult::Missing;
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
-    if (!bytes)
-        return FileLoadResult::Missing;
-    QByteArray image;
-    const imagefile::Unpacked how = imagefile::Unpack(*bytes, image);
-    if (how == imagefile::Unpacked::Corrupt) {
-        SetAsideUnreadable(path);
-        return FileLoadResult::Corrupt;
-    }
-    FileLoadResult result = FileLoadResult::WrongTag;
-    if (how == imagefile::Unpacked::Ok) {
-        FieldReader r(image);
-        r.CheckVersionTag();
-        StoredState st;
-        try {
-            st = ReadState(r);
-        } catch (const CorruptImage&) {
-            SetAsideUnreadable(path);
-            return FileLoadResult::Corrupt;
-        }
+    StoredState st;
+    const FileLoadResult result =
+        ReadPackedFile(StateFilePath(), kStateFileMissingSize, [&](FieldReader& r) { st = ReadState(r); });
+    if (result == FileLoadResult::Missing || result == FileLoadResult::Corrupt)
+        return result;
+    if (result == FileLoadResult::Loaded)
         ApplyState(st);
-        result = FileLoadResult::Loaded;
-    } else {
-        SetAsideUnreadable(path);
-    }
     AfterDecode(now);
     return result;
 }

@@ -26,20 +26,28 @@ TEST_F(HallFixture, CaptionPassReachesTheHallControls) {
         return false;
     };
     auto header = [](QTreeView* v, int c) { return v->model()->headerData(c, Qt::Horizontal).toString(); };
-    if (reached("ListView3", 44))
+    if (reached("ListView3", 44)) {
         EXPECT_EQ(header(w().ListView3, 1), GetLangLine(44));
-    if (reached("ListView3", 297))
+    }
+    if (reached("ListView3", 297)) {
         EXPECT_EQ(header(w().ListView3, 7), GetLangLine(297));
-    if (reached("Prim_Stol", 1072))
+    }
+    if (reached("Prim_Stol", 1072)) {
         EXPECT_EQ(w().Prim_Stol->text(), GetLangLine(1072));
-    if (reached("GroupBox3", 274))
+    }
+    if (reached("GroupBox3", 274)) {
         EXPECT_EQ(w().GroupBox3->title(), GetLangLine(274));
-    if (reached("ButtonLabel_Stoli", 274))
+    }
+    if (reached("ButtonLabel_Stoli", 274)) {
         EXPECT_EQ(w().ButtonLabel_Stoli->text(), GetLangLine(274));
-    if (reached("ListView_NStol", 61))
+    }
+    if (reached("ListView_NStol", 61)) {
         EXPECT_EQ(header(w().ListView_NStol, 3), GetLangLine(61));
-    if (reached("Button_IspDopStol", 261))
+    }
+    if (reached("Button_IspDopStol", 261)) {
         EXPECT_EQ(w().Button_IspDopStol->text(), " " + GetLangLine(261));
-    if (reached("Color_FonStol", 207))
+    }
+    if (reached("Color_FonStol", 207)) {
         EXPECT_EQ(w().Color_FonStol->text(), " " + GetLangLine(207));
+    }
 }

@@ -79,8 +79,9 @@ TEST(TableButtonLook, EveryOrderStateAndItsPrecedence) {
         const TableButtonLook look = ComputeTableButtonLook(lines, t, o, s, staff);
         EXPECT_EQ(look.skinColor, c.skin);
         EXPECT_EQ(look.keepColor, c.keep);
-        if (!c.skin && !c.keep)
+        if (!c.skin && !c.keep) {
             EXPECT_EQ(look.color, c.colour);
+        }
         EXPECT_TRUE(look.bold);
         EXPECT_EQ(look.underline, c.underline);
     }

@@ -37,6 +37,8 @@ TEST_F(HallFixture, Screenshot) {
     for (int i = 0; i < 25; ++i)
         RefreshTableButton(i, i == 2, table(i), order(i, table(i).PozZak));
     QApplication::processEvents();
+    LayoutOrderPanel();
+    QApplication::processEvents();
     form->grab().save(QString::fromLocal8Bit(out) + "/hall.png");
     form->PageControl1->setCurrentIndex(TAForm1::PageScheme);
     for (int i = 0; i < 10; ++i)

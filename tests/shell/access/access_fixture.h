@@ -63,8 +63,7 @@ protected:
         dostup->setObjectName(QStringLiteral("ButtonLabel_Dostup"));
         payButton = new QPushButton(form->TabSheet_Ad_Of);
         payButton->setObjectName(QStringLiteral("ButtonLabel_Oplat"));
-        CreateTableButtons();
-        ConnectModeControls(form.get());
+        CreateTableButtons();   // the window connects its mode controls itself
     }
 
     void TearDown() override {

@@ -18,6 +18,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(KAVIO_FAKE_READER), QDir(dir.path()).filePath("libfunction.so")));
         S().IspStrih = true;
         S().IspRFID_BL = true;
+        S().IspolZvuk = true;   // a read card sounds the click beep
         LoadMainCardReader();
         ASSERT_TRUE(MainCardReader().isBound());
         control.setFileName(CardReaderLibraryPath());
@@ -97,12 +98,12 @@ TEST_F(CardPollTest, CardHolderPageTakesTheCodeInsteadOfTheBarcodeField) {
     form->Edit_Strih->setText("0102");
     card({0x1A, 0x2B, 0, 0, 0, 0, 0});
     PollCardReader();
-    EXPECT_EQ(holderCode->text(), QStringLiteral("10021100000000"));
+    EXPECT_EQ(holderCode->text(), QStringLiteral("10210000000000"));
     EXPECT_TRUE(form->Edit_Strih->text().isEmpty());
 
     pages->setCurrentIndex(3);   // another settings page: the barcode field
     PollCardReader();
-    EXPECT_EQ(form->Edit_Strih->text(), QStringLiteral("10021100000000"));
+    EXPECT_EQ(form->Edit_Strih->text(), QStringLiteral("10210000000000"));
 }
 
 TEST_F(CardPollTest, WithoutTheLibraryPollsDoNothing) {

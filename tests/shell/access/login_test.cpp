@@ -108,11 +108,11 @@ TEST_F(LoginTest, CashierIsFoundFirstAndMayOnlyPayWhenForbiddenToEdit) {
 }
 
 TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
+    EnterHallMode();   // logs out: empty orders lose their workers, so the tables are set up after it
     order(0, 2).Naim_OB = QStringLiteral("Борис");   // another worker's table
     addLine(0, 2);
     order(4, 1).Naim_OB = QStringLiteral("Анна");    // her own table, not on order 0
     order(3, 0).Naim_OB = QStringLiteral("Анна");    // her own table
-    EnterHallMode();
     logInWith(QString("111"));
     ASSERT_TRUE(loggedIn());
     const bool enabled[6] = {false, true, true, true, true, true};
@@ -145,8 +145,8 @@ TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
 }
 
 TEST_F(LoginTest, FirstFreeTableWhenNoneIsOwnAndNoTableWhenAllAreTaken) {
-    order(0, 0).Naim_OB = QStringLiteral("Борис");
     EnterHallMode();
+    order(0, 0).Naim_OB = QStringLiteral("Борис");
     logInWith(QString("111"));
     EXPECT_TRUE(loggedIn());
     EXPECT_EQ(M().CurStol, 1);

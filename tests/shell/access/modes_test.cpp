@@ -155,7 +155,9 @@ TEST_F(ModesTest, StartModeNeedsNoPassword) {
 
 TEST_F(ModesTest, HallEntryShowsTheTableWhoseButtonIsDown) {
     S().NadZ = QStringLiteral("  Заказ столика № ");
+    form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     SelectTableByIndex(3);
+    ASSERT_TRUE(TableButtonDown(3));
     M().ListStolK[3]->PozZak = 12;
     M().CurStol = 0;
     EnterHallMode();

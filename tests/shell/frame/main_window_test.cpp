@@ -376,15 +376,17 @@ TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
     S().LangIndex = 0;
     SaveDataFile(false);   // a data file that holds Russian
     ResetSettings();
-    WriteYazik(dir.path(), 11);
+    WriteYazik(dir.path(), 1);
 
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(S().LangIndex, 0);   // the data file's language, read after the file
+    EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(0).value(0));
     ApplyYazikOverride();
-    EXPECT_EQ(S().LangIndex, 11);
+    EXPECT_EQ(S().LangIndex, 1);
     ASSERT_FALSE(L().Memo1.isEmpty());
-    EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(11).value(0));
+    EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(1).value(0));
+    EXPECT_NE(BuiltInLangTable(1).value(0), BuiltInLangTable(0).value(0));
 }
 
 TEST_F(MainWindow, OutOfRangeYazikKeepsTheDataFileLanguage) {

@@ -1,0 +1,88 @@
+#pragma once
+// One field layout per stored record serves the writer, the reader and the
+// measure of the record's smallest encoding (which bounds a stored count), so
+// that the three cannot drift apart. A layout is a template over the visitor:
+//
+//     template <class IO> void Layout(IO& io, AListModif& r) {
+//         io.Int(r.ID);
+//         io.Text(r.Modif, 100);
+//     }
+//
+// Included by the storage sources only.
+#include "core/model/types.h"
+#include "core/storage/codec/field_codec.h"
+
+#include <memory>
+#include <vector>
+
+namespace fieldlayout {
+
+// The encoded size of a list count.
+inline constexpr qsizetype kCountSize = 4;
+
+struct Out {
+    FieldWriter& w;
+    void Int(qint32& v) { w.PutInteger(v); }
+    void Colour(TColor& v) { w.PutInteger(static_cast<qint32>(v)); }
+    void Byte(quint8& v) { w.PutByte(v); }
+    void Flag(bool& v) { w.PutFlag(v); }
+    void Real(double& v) { w.PutReal(v); }
+    void Time(double& v) { w.PutTime(v); }
+    // Cuts the text to its limit in memory too (FieldWriter::PutText).
+    void Text(QString& v, int limit) { w.PutText(v, limit); }
+};
+
+struct In {
+    FieldReader& r;
+    void Int(qint32& v) { v = r.GetInteger(); }
+    void Colour(TColor& v) { v = static_cast<TColor>(r.GetInteger()); }
+    void Byte(quint8& v) { v = r.GetByte(); }
+    void Flag(bool& v) { v = r.GetFlag(); }
+    void Real(double& v) { v = r.GetReal(); }
+    void Time(double& v) { v = r.GetTime(); }
+    void Text(QString& v, int) { v = r.GetText(); }
+};
+
+// Adds up the smallest encoding: every text empty.
+struct Measure {
+    qsizetype n = 0;
+    void Int(qint32&) { n += 4; }
+    void Colour(TColor&) { n += 4; }
+    void Byte(quint8&) { n += 1; }
+    void Flag(bool&) { n += 1; }
+    void Real(double&) { n += 8; }
+    void Time(double&) { n += 8; }
+    void Text(QString&, int) { n += fieldcodec::kMinText; }
+};
+
+// The smallest encoding of a record of layout `layout`; called with the
+// overloaded layout name, e.g. MinSize<AListModif>(Layout).
+template <class R>
+qsizetype MinSize(void (*layout)(Measure&, R&)) {
+    R r;
+    Measure m;
+    layout(m, r);
+    return m.n;
+}
+
+// A list of the state and history files: its count, then each record.
+template <class T, class F>
+void WriteList(FieldWriter& w, std::vector<std::unique_ptr<T>>& list, F write) {
+    w.PutCount(qint32(list.size()));
+    for (auto& rec : list)
+        write(w, *rec);
+}
+
+// The count is checked against what is left of the image (records of at
+// least `minSize` bytes) before anything is reserved.
+template <class T, class F>
+std::vector<std::unique_ptr<T>> ReadList(FieldReader& r, qsizetype minSize, F read) {
+    const qint32 n = r.GetCount(minSize);
+    std::vector<std::unique_ptr<T>> list;
+    list.reserve(size_t(n));
+    for (qint32 i = 0; i < n; ++i)
+        list.push_back(read(r));
+    return list;
+}
+
+} // namespace fieldlayout

@@ -1,0 +1,37 @@
+#include "core/storage/packed_file.h"
+
+#include "core/storage/codec/field_codec.h"
+#include "core/storage/codec/image_container.h"
+#include "core/storage/safe_file.h"
+
+#include <QFileInfo>
+
+FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
+                              const std::function<void(FieldReader& r)>& decode) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() <= missingSize)
+        return FileLoadResult::Missing;
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
+        return FileLoadResult::Missing;
+    QByteArray image;
+    switch (imagefile::Unpack(*bytes, image)) {
+    case imagefile::Unpacked::Corrupt:
+        SetAsideUnreadable(path);
+        return FileLoadResult::Corrupt;
+    case imagefile::Unpacked::WrongTag:
+        SetAsideUnreadable(path);
+        return FileLoadResult::WrongTag;
+    case imagefile::Unpacked::Ok:
+        break;
+    }
+    FieldReader r(image);
+    r.CheckVersionTag();
+    try {
+        decode(r);
+    } catch (const CorruptImage&) {
+        SetAsideUnreadable(path);
+        return FileLoadResult::Corrupt;
+    }
+    return FileLoadResult::Loaded;
+}
