@@ -166,11 +166,19 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     auto* buttons = new QHBoxLayout(w.Panel_KnopBO);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
+    // The row holds the buttons in the order the layout shows them; the
+    // later ones are connected by the modules that own their actions.
+    w.ButtonLabel_SensorPM = Named(new QPushButton(QStringLiteral("Функции"), w.Panel_KnopBO), "ButtonLabel_SensorPM");
+    w.ButtonLabel_SensorPM->setMinimumHeight(36);
+    buttons->addWidget(w.ButtonLabel_SensorPM);
     w.ButtonLabel_Stoli = Named(new QPushButton(QStringLiteral("Столики"), w.Panel_KnopBO), "ButtonLabel_Stoli");
     w.ButtonLabel_Stoli->setMinimumHeight(36);
     QObject::connect(w.ButtonLabel_Stoli, &QPushButton::clicked, w.ButtonLabel_Stoli,
                      [] { ButtonLabel_StoliClick(); });
     buttons->addWidget(w.ButtonLabel_Stoli);
+    w.ButtonLabel_Dostup = Named(new QPushButton(QStringLiteral("Войти"), w.Panel_KnopBO), "ButtonLabel_Dostup");
+    w.ButtonLabel_Dostup->setMinimumHeight(36);
+    buttons->addWidget(w.ButtonLabel_Dostup);
     column->addWidget(w.Panel_KnopBO);
 
     w.GroupN = Named(new QButtonGroup(w.GroupBox3), "TableButtonsNGroup");

@@ -43,7 +43,9 @@ struct HallWidgets {
     QWidget* Panel_KnopBO = nullptr;         // the row of order-panel buttons
     QComboBox* OfficeComboBoxOB = nullptr;   // the worker (item data Qt::UserRole = role)
     QComboBox* OfficeComboBox_Klient = nullptr; // the guest count
+    QPushButton* ButtonLabel_SensorPM = nullptr; // the touch menu of extra functions
     QPushButton* ButtonLabel_Stoli = nullptr;   // to the hall scheme
+    QPushButton* ButtonLabel_Dostup = nullptr;  // worker log-in and log-out
 
     // The table buttons, element i = table i: the grid and the scheme.
     std::vector<TableButton*> TableButtonsN;

@@ -261,10 +261,23 @@ bool StopListMode1()
     return S().IspStopList && S().StopListBl == 1;
 }
 
+// The stop-list remainder cut to a whole number, as event text. It comes from
+// the file or a row unchecked: a value past the 64-bit range keeps its digits
+// and one that is not a number gives "0" (no undefined conversion).
+QString WholeRemainderText(double x)
+{
+    const double whole = std::trunc(x);
+    if (!std::isfinite(whole))
+        return QStringLiteral("0");
+    if (std::fabs(whole) < 9.0e18)
+        return QString::number(static_cast<qint64>(whole));
+    return QString::number(whole, 'f', 0);
+}
+
 void PutDish(FieldWriter& w, AListBl& d)
 {
     if (S().VestiLog && StopListMode1() && !d.Beskon) {
-        const QString rest = QString::number(static_cast<qint64>(std::trunc(d.KolSL)));
+        const QString rest = WholeRemainderText(d.KolSL);
         if (d.ID < 1)
             Log(14, 1, d.ID, d.Naim_Bl, rest);
         else if (d.Blud_Izm)

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -232,6 +234,29 @@ TEST_F(DataFile, SaveEventsAndTimer)
     AddDish(0, u"Ещё"_s);
     SaveDataFile(false);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DataFile, RemainderOfADamagedDishIsLoggedSafely)
+{
+    // A remainder read from a damaged file or row may be any double.
+    S().IspStopList = true;
+    const struct {
+        double kolSL;
+        QString text;
+    } cases[] = {
+        {std::nan(""), u"0"_s},
+        {std::numeric_limits<double>::infinity(), u"0"_s},
+        {1e20, u"100000000000000000000"_s},
+        {-3e19, u"-30000000000000000000"_s},
+        {-0.4, u"0"_s},
+        {123456789012.9, u"123456789012"_s},
+    };
+    for (const auto& c : cases)
+        AddDish(0, u"x"_s).KolSL = c.kolSL;
+    SaveDataFile(false);
+    ASSERT_EQ(log.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(log[i].extra, cases[i].text) << i;
 }
 
 struct StartCase {
