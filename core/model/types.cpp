@@ -6,6 +6,7 @@
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
+constexpr double kMaxDays = 3.0e6;
 }
 
 TDateTime ToDateTime(const QDateTime& dt) {
@@ -16,7 +17,10 @@ TDateTime ToDateTime(const QDateTime& dt) {
 }
 
 QDateTime FromDateTime(TDateTime t) {
-    if (!std::isfinite(t))
+    // A stored time may be damaged; past the last day the stored form knows
+    // (31.12.9999) it would not even fit the day count, so it means the epoch,
+    // as an unset time does.
+    if (!std::isfinite(t) || std::fabs(t) > kMaxDays)
         return QDateTime(kEpoch, QTime(0, 0));
     const double whole = std::floor(t);
     qint64 ms = qint64(std::llround((t - whole) * double(kMsPerDay)));

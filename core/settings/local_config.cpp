@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -124,6 +125,12 @@ bool Load() {
     st.loadedFrom = path;
     const bool existed = Read(st, path);
     bool ok = true;
+    if (!existed && QFileInfo::exists(path)) {
+        // There but unreadable: never replace it (it holds the credentials
+        // and the service code); work with defaults until it can be read.
+        st.values.ServiceCode = NewServiceCode();
+        return false;
+    }
     if (!IsValidServiceCode(st.values.ServiceCode)) {
         st.values.ServiceCode = NewServiceCode();
         ok = Write(st, path);

@@ -1,7 +1,8 @@
 #pragma once
 // Field order of the records that the state and history files share: order
-// lines in their three stored forms and the check (AListKas) header. Writing
-// and reading of each record sit side by side so that they cannot drift apart.
+// lines in their three stored forms and the check (AListKas) header. One field
+// layout per record (field_layout.h) serves writing, reading and the smallest
+// size, so that they cannot drift apart.
 #include "core/model/records.h"
 
 class FieldReader;

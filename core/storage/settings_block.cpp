@@ -4,6 +4,7 @@
 #include "core/model/records.h"
 #include "core/settings/settings.h"
 #include "core/storage/codec/field_codec.h"
+#include "core/storage/field_layout.h"
 
 #include <algorithm>
 
@@ -16,8 +17,6 @@ constexpr int kFontNameLimit = 50;
 constexpr int kTableNameLimit = 30;
 constexpr int kTableWorkerLimit = 150;
 constexpr int kReservedTextLimit = 30;
-// The smallest stored hall-table record: two empty texts, five integers, a byte.
-constexpr qsizetype kMinTableRecord = 2 + 5 * 4 + 2 + 1;
 
 // Built on first use, so no other file's start-up code can see it unbuilt.
 const std::vector<SettingField>& Fields()
@@ -411,40 +410,40 @@ void ResetHiddenTables()
     }
 }
 
+// The stored fields of a hall table.
+template <class IO>
+void TableLayout(IO& io, AListStolK& t)
+{
+    io.Text(t.NameStol, kTableNameLimit);
+    io.Int(t.Left);
+    io.Int(t.Top);
+    io.Int(t.Width);
+    io.Int(t.Height);
+    io.Colour(t.Color);
+    io.Text(t.Naim_OB, kTableWorkerLimit);
+    io.Byte(t.Skidka);
+}
+
 void PutHallTables(FieldWriter& w)
 {
     ResetHiddenTables();
     auto& tables = M().ListStolK;
     w.PutCountLessOne(qint32(tables.size()));
+    fieldlayout::Out out{w};
     for (auto& p : tables) {
         AListStolK empty;
-        AListStolK& t = p ? *p : empty;
-        w.PutText(t.NameStol, kTableNameLimit);
-        w.PutInteger(t.Left);
-        w.PutInteger(t.Top);
-        w.PutInteger(t.Width);
-        w.PutInteger(t.Height);
-        w.PutInteger(static_cast<qint32>(t.Color));
-        w.PutText(t.Naim_OB, kTableWorkerLimit);
-        w.PutByte(t.Skidka);
+        TableLayout(out, p ? *p : empty);
     }
 }
 
 void GetHallTables(FieldReader& r)
 {
     auto& tables = M().ListStolK;
-    const qint32 count = r.GetCountLessOne(kMinTableRecord);
+    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<AListStolK>(TableLayout));
+    fieldlayout::In in{r};
     for (qint32 i = 0; i < count; ++i) {
         AListStolK spare; // records beyond the hall are read and dropped
-        AListStolK& t = (i < qint32(tables.size()) && tables[i]) ? *tables[i] : spare;
-        t.NameStol = r.GetText();
-        t.Left = r.GetInteger();
-        t.Top = r.GetInteger();
-        t.Width = r.GetInteger();
-        t.Height = r.GetInteger();
-        t.Color = static_cast<TColor>(r.GetInteger());
-        t.Naim_OB = r.GetText();
-        t.Skidka = r.GetByte();
+        TableLayout(in, (i < qint32(tables.size()) && tables[i]) ? *tables[i] : spare);
     }
 }
 

@@ -282,10 +282,8 @@ bool HS_LZSS_Compress::CompressLoop() {
     return true;
 }
 
-quint32 HS_LZSS_Compress::Compress(const quint8* bData, quint8* bCompressedData, quint32 nDataSize,
-                                   quint32& nCompressedSize, quint32 nCompressionLevel) {
-    if (nDataSize < kMinInput)
-        return 1;
+void HS_LZSS_Compress::BeginStream(const quint8* bData, quint8* bCompressedData, quint32 nDataSize,
+                                   quint32 nCompressionLevel) {
     SetCompressionLevel(nCompressionLevel);
     m_bData = bData;
     m_bCompressedData = bCompressedData;
@@ -296,12 +294,22 @@ quint32 HS_LZSS_Compress::Compress(const quint8* bData, quint8* bCompressedData,
     m_nCompressedLong = 0;
     m_nCompressedBitsUsed = 0;
     WriteHeader();
+}
+
+void HS_LZSS_Compress::EndStream() {
+    PutBits(0, 16); // end marker
+    PutBits(0, 0);  // flush
+}
+
+quint32 HS_LZSS_Compress::Compress(const quint8* bData, quint8* bCompressedData, quint32 nDataSize,
+                                   quint32& nCompressedSize, quint32 nCompressionLevel) {
+    if (nDataSize < kMinInput)
+        return 1;
+    BeginStream(bData, bCompressedData, nDataSize, nCompressionLevel);
     ClearHashTable();
     const bool ok = CompressLoop();
-    if (ok) {
-        PutBits(0, 16); // end marker
-        PutBits(0, 0);  // flush
-    }
+    if (ok)
+        EndStream();
     FreeHashTable();
     if (!ok)
         return 1;
@@ -317,19 +325,10 @@ quint32 HS_LZSS_Compress::LiteralContainerSize(quint32 nDataSize) {
 }
 
 quint32 HS_LZSS_Compress::StoreLiterals(const quint8* bData, quint8* bCompressedData, quint32 nDataSize) {
-    SetCompressionLevel(lzss::kDefaultLevel);
-    m_bData = bData;
-    m_bCompressedData = bCompressedData;
-    m_nDataSize = nDataSize;
-    m_nCompressedStreamPos = 0;
-    m_nCompressedSize = 0;
-    m_nCompressedLong = 0;
-    m_nCompressedBitsUsed = 0;
-    WriteHeader();
+    BeginStream(bData, bCompressedData, nDataSize, lzss::kDefaultLevel);
     for (quint32 i = 0; i < nDataSize; ++i)
         PutBits(bData[i], 9);
-    PutBits(0, 16);
-    PutBits(0, 0);
+    EndStream();
     return m_nCompressedSize;
 }
 

@@ -62,6 +62,10 @@ private:
     void PutBits(quint32 nValue, quint32 nNumBits);
     void Flush();
     void WriteHeader();
+    // The state of a new container, its header written; the end marker and
+    // the last bits.
+    void BeginStream(const quint8* bData, quint8* bCompressedData, quint32 nDataSize, quint32 nCompressionLevel);
+    void EndStream();
     void ClearHashTable();
     void FreeHashTable();
     quint32 Hash(quint32 nPos) const;

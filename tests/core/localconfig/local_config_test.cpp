@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -102,3 +104,17 @@ TEST_F(LocalConfigTest, ValidCodes) {
 }
 
 } // namespace
+
+// A configuration that is there but cannot be read (here: a folder in its
+// place) is never replaced by defaults: it holds the stored credentials.
+TEST(LocalConfigUnreadable, IsNotOverwritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetExeDir(dir.path());
+    ResetLocalConfig();
+    ASSERT_TRUE(QDir().mkpath(LocalConfigPath()));
+    EXPECT_TRUE(IsValidServiceCode(ServiceCode()));
+    EXPECT_EQ(DbUser(), "sysdba");
+    EXPECT_TRUE(QFileInfo(LocalConfigPath()).isDir());
+    ResetLocalConfig();
+}

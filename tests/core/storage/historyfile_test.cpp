@@ -116,13 +116,7 @@ void FillHistory(TDateTime now) {
 
 } // namespace
 
-class HistoryFileTest : public StorageTest {
-protected:
-    void Restart() {
-        ResetModel();
-        ResetSettings();
-    }
-};
+class HistoryFileTest : public StorageTest {};
 
 TEST_F(HistoryFileTest, RoundTripOfEveryList) {
     FillHistory(now);
@@ -340,7 +334,7 @@ TEST_F(HistoryFileTest, UnreadableFiles) {
     EXPECT_EQ(LoadHistoryFile(), FileLoadResult::WrongTag);
     EXPECT_TRUE(M().ListKasIstr.empty());
     EXPECT_TRUE(M().ListVozvBl.empty());
-    EXPECT_EQ(QDir(dir.path()).entryList({"Istr.kv9.corrupt-*"}, QDir::Files).size(), 2);
+    EXPECT_EQ(SetAside("Istr.kv9").size(), 2);
 
     // Short: missing, nothing changes.
     FillHistory(now);
@@ -352,12 +346,8 @@ TEST_F(HistoryFileTest, UnreadableFiles) {
 TEST_F(HistoryFileTest, FailedSaveKeepsTheOldFile) {
     FillHistory(now);
     SaveHistoryFile();
-    const QByteArray before = FileBytes("Istr.kv9");
     FillHistory(now);
-    SetWriteFailureHook([](const QString&) { return false; });
-    EXPECT_THROW(SaveHistoryFile(), FileWriteError);
-    EXPECT_EQ(FileBytes("Istr.kv9"), before);
-    EXPECT_EQ(Entries(), QStringList{"Istr.kv9"});
+    ExpectFailedSaveKeeps("Istr.kv9", SaveHistoryFile);
     SetWriteFailureHook({});
     EXPECT_EQ(LoadHistoryFileAtStart(), FileLoadResult::Loaded);
     EXPECT_EQ(M().ListKasIstr.size(), 1u);
@@ -384,7 +374,7 @@ TEST_F(HistoryFileTest, DamagedFilesNeverCrashOrHalfLoad) {
                 img[8 + g.bounded(int(img.size()) - 8)] = char(g.bounded(256));
             file = imagefile::Pack(img, 100);
         }
-        for (const QString& f : QDir(dir.path()).entryList({"Istr.kv9.corrupt-*"}, QDir::Files))
+        for (const QString& f : SetAside("Istr.kv9"))
             QFile::remove(Path(f));
         WriteBytes("Istr.kv9", file);
         ResetModel();

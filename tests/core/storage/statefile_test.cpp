@@ -96,9 +96,8 @@ protected:
         SaveStateFile();
     }
     // Everything back to a fresh start but the files.
-    void Restart() {
-        ResetModel();
-        ResetSettings();
+    void Restart() override {
+        StorageTest::Restart();
         S().IstorZakzD = 10;
     }
 };
@@ -326,12 +325,9 @@ TEST_F(StateFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark) {
     Save();
     const QByteArray before = FileBytes("Stol.kv9");
     FillOrder(Order(2, 0), 2);
-    SetWriteFailureHook([](const QString&) { return false; });
     M().StolChanged = true;
-    EXPECT_THROW(SaveStateFile(), FileWriteError);
+    ExpectFailedSaveKeeps("Stol.kv9", SaveStateFile);
     EXPECT_TRUE(M().StolChanged);
-    EXPECT_EQ(FileBytes("Stol.kv9"), before);
-    EXPECT_EQ(Entries(), QStringList{"Stol.kv9"}); // no temporary left behind
     // The timer's save swallows the error and the next one succeeds.
     SaveStateFileOnTimer();
     EXPECT_TRUE(M().StolChanged);
@@ -378,7 +374,7 @@ TEST_F(StateFileTest, UnreadableFilesLoadNothingAndAreSetAside) {
         EXPECT_EQ(LoadStateFile(), k.result) << k.name;
         EXPECT_TRUE(Order(3, 0).PLStol.empty()) << k.name;
         EXPECT_EQ(M().ListStolK[4]->Prim, "kept") << k.name;
-        const QStringList aside = QDir(dir.path()).entryList({"Stol.kv9.corrupt-*"}, QDir::Files);
+        const QStringList aside = SetAside("Stol.kv9");
         if (k.result == FileLoadResult::Missing) {
             EXPECT_TRUE(aside.isEmpty()) << k.name;
             EXPECT_EQ(M().NomCheta, 2000000) << k.name;

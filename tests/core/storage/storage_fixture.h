@@ -38,6 +38,25 @@ protected:
         f.write(data);
     }
     QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // The copies of `name` set aside as unreadable.
+    QStringList SetAside(const QString& name) const {
+        return QDir(dir.path()).entryList({name + ".corrupt-*"}, QDir::Files);
+    }
+    // The model and the settings back to a fresh start; the files stay.
+    virtual void Restart() {
+        ResetModel();
+        ResetSettings();
+    }
+    // With every write failing, `save` throws FileWriteError, and `name` keeps
+    // its bytes with no temporary left beside it. The failing hook stays on.
+    template <class Save>
+    void ExpectFailedSaveKeeps(const QString& name, Save save) {
+        const QByteArray before = FileBytes(name);
+        SetWriteFailureHook([](const QString&) { return false; });
+        EXPECT_THROW(save(), FileWriteError);
+        EXPECT_EQ(FileBytes(name), before);
+        EXPECT_EQ(Entries(), QStringList{name}); // no temporary left behind
+    }
 
     QTemporaryDir dir;
     TDateTime now = 46371.5; // 15 Dec 2026, 12:00
