@@ -69,11 +69,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
 
 // The model.
 
+ModifListModel::ModifListModel(QObject* parent)
+    : HeadedTableModel({QStringLiteral("№"), QStringLiteral("Модификаторы")}, parent) {}
+
 int ModifListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(M().ListModif.size());
 }
-
-int ModifListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant ModifListModel::data(const QModelIndex& index, int role) const {
     const auto& list = M().ListModif;
@@ -82,20 +83,6 @@ QVariant ModifListModel::data(const QModelIndex& index, int role) const {
     if (index.column() == 0)
         return QString::number(index.row() + 1);
     return list[size_t(index.row())]->Modif;
-}
-
-QVariant ModifListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 2)
-        return headers_[section];
-    return {};
-}
-
-bool ModifListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
-    if (orientation != Qt::Horizontal || section < 0 || section >= 2 || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return false;
-    headers_[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
 }
 
 Qt::ItemFlags ModifListModel::flags(const QModelIndex& index) const {

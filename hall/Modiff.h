@@ -4,7 +4,8 @@
 // ListModif, ModifIndex. Out: DialogText2 (the modifier text) and DialogId
 // (its ID) when one is applied; nothing is written when the dialog is left
 // without choosing.
-#include <QAbstractTableModel>
+#include "hall/headed_table_model.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -13,15 +14,12 @@ class QLabel;
 class QTreeView;
 
 // The owner-data model of ListViewM over ListModif: "№" and the text.
-class ModifListModel : public QAbstractTableModel {
+class ModifListModel : public HeadedTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ModifListModel(QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     Qt::DropActions supportedDropActions() const override;
     QStringList mimeTypes() const override;
@@ -40,9 +38,6 @@ public:
 signals:
     // A modifier was moved by drag and drop to this row.
     void moved(int row);
-
-private:
-    QString headers_[2] = {QStringLiteral("№"), QStringLiteral("Модификаторы")};
 };
 
 // List operations of the dialog (pure on ListModif).

@@ -27,7 +27,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QTreeView>
 
 #include <exception>
 
@@ -73,16 +72,6 @@ struct MergeUndo {
     TDateTime DAT_IZM = 0;
     TDateTime DAT_OTM = 0;
 };
-
-bool OrderViewEnabled() {
-    HallWidgets* w = HW();
-    return !w || !w->ListView3 || w->ListView3->isEnabled();
-}
-
-bool CurrentOrderIsDelivery() {
-    LocateCurrentOrder();
-    return M().CurZakaz && M().CurZakaz->ID_Dost > 0;
-}
 
 }  // namespace
 
@@ -275,12 +264,6 @@ bool AddSelectedDish(bool ask) {
 }
 
 bool AddSelectedDishPaused(bool ask) {
-    OrderActionOptions options;
-    options.checkLock = false;
-    options.checkOrderLock = false;
-    options.refuseDelivery = false;
-    options.sync = false;
-    options.show = false;
-    OrderActionGuard guard(options);
+    OrderActionGuard guard(OrderActionOptions::PauseOnly());
     return AddSelectedDish(ask);
 }

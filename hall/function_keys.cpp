@@ -15,16 +15,10 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTreeView>
 
 namespace {
 
 bool InHallMode() { return S().WorkMode == ModeHall; }
-
-bool CurrentOrderIsDelivery() {
-    LocateCurrentOrder();
-    return M().CurZakaz && M().CurZakaz->ID_Dost > 0;
-}
 
 AListStolB* Slot(int n) {
     auto& keys = M().ListBlF;
@@ -33,24 +27,12 @@ AListStolB* Slot(int n) {
     return keys[size_t(n - 1)].get();
 }
 
-OrderActionOptions PauseOnly() {
-    OrderActionOptions options;
-    options.checkLock = false;
-    options.checkOrderLock = false;
-    options.refuseDelivery = false;
-    options.sync = false;
-    options.show = false;
-    return options;
-}
-
 }  // namespace
 
 bool AddKeyDish(int n) {
     if (!InHallMode() || D().ZakazLocked)
         return false;
-    if (HW() && HW()->ListView3 && !HW()->ListView3->isEnabled())
-        return false;
-    if (CurrentOrderIsDelivery())
+    if (!OrderViewEnabled() || CurrentOrderIsDelivery())
         return false;
     const AListStolB* slot = Slot(n);
     if (!slot || slot->ID <= 0)
@@ -64,7 +46,7 @@ bool AddKeyDish(int n) {
 }
 
 bool AddKeyDishPaused(int n) {
-    OrderActionGuard guard(PauseOnly());
+    OrderActionGuard guard(OrderActionOptions::PauseOnly());
     return AddKeyDish(n);
 }
 
@@ -94,7 +76,7 @@ bool BindDishToKey(int n) {
 }
 
 bool BindDishToKeyPaused(int n) {
-    OrderActionGuard guard(PauseOnly());
+    OrderActionGuard guard(OrderActionOptions::PauseOnly());
     return BindDishToKey(n);
 }
 

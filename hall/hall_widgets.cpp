@@ -103,6 +103,8 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     orderBox->setContentsMargins(0, 0, 0, 0);
     orderBox->setSpacing(2);
     w.Label_Stol = Named(new QLabel(w.Panel_ZakOB), "Label_Stol");
+    // The caption holds the table's name as typed: never read it as markup.
+    w.Label_Stol->setTextFormat(Qt::PlainText);
     QFont labelFont = w.Label_Stol->font();
     labelFont.setPointSize(14);
     labelFont.setBold(true);
@@ -261,6 +263,10 @@ void BuildActions(HallWidgets& w, TAForm1* form) {
 
 HallWidgets* HW() { return g_widgets; }
 void SetHallWidgets(HallWidgets* widgets) { g_widgets = widgets; }
+
+bool OrderViewEnabled() {
+    return !g_widgets || !g_widgets->ListView3 || g_widgets->ListView3->isEnabled();
+}
 
 HallWidgets* BuildHallWidgets(TAForm1* form) {
     auto* holder = new HallWidgetsHolder(form);

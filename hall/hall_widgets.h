@@ -81,3 +81,7 @@ HallWidgets* BuildHallWidgets(TAForm1* form);
 HallWidgets* HW();
 // Tests and the window's destructor: forget the widgets (the window owns them).
 void SetHallWidgets(HallWidgets* widgets);
+
+// The order view takes changes (it is disabled while nobody may change
+// orders); true before the widgets are built.
+bool OrderViewEnabled();

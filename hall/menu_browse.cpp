@@ -82,6 +82,17 @@ QPushButton* PageButton(QWidget* parent, const char* name, const QString& text) 
     return b;
 }
 
+// A column of the hall's menu (types or dishes): a panel of the stored
+// width (at least 80) with its vertical layout.
+QWidget* MenuPanel(QWidget* area, const char* name, int width) {
+    auto* panel = Named(new QWidget(area), name);
+    panel->setFixedWidth(std::max(80, width));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    return panel;
+}
+
 // A caption row above a list: the caption and the list's own buttons.
 QWidget* CaptionRowOf(QWidget* parent, MenuListBox* list, const QString& caption,
                       std::initializer_list<QToolButton*> buttons, QLabel** labelOut) {
@@ -154,16 +165,6 @@ void StepList(QListWidget* list, int delta) {
     list->setCurrentRow(WrapStep(list->currentRow(), list->count(), delta));
 }
 
-OrderActionOptions PauseOnly() {
-    OrderActionOptions options;
-    options.checkLock = false;
-    options.checkOrderLock = false;
-    options.refuseDelivery = false;
-    options.sync = false;
-    options.show = false;
-    return options;
-}
-
 void SetStatusText(const QString& text) {
     if (TAForm1* f = AForm1())
         if (f->StatusPanel1)
@@ -178,11 +179,8 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
         areaLayout = new QHBoxLayout(area);
 
     // Dish types.
-    w.PanelTipOB = Named(new QWidget(area), "PanelTipOB");
-    w.PanelTipOB->setFixedWidth(std::max(80, S().CheckListBox1Width));
-    auto* types = new QVBoxLayout(w.PanelTipOB);
-    types->setContentsMargins(0, 0, 0, 0);
-    types->setSpacing(2);
+    w.PanelTipOB = MenuPanel(area, "PanelTipOB", S().CheckListBox1Width);
+    auto* types = static_cast<QVBoxLayout*>(w.PanelTipOB->layout());
     w.ListBox1 = Named(new MenuListBox(w.PanelTipOB), "ListBox1");
     w.ListBox1Up = StepButton(w.PanelTipOB, "ListBox1Up", Qt::UpArrow);
     w.ListBox1Down = StepButton(w.PanelTipOB, "ListBox1Down", Qt::DownArrow);
@@ -197,11 +195,8 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     areaLayout->addWidget(w.PanelTipOB);
 
     // Dishes: the name list or the picture list.
-    w.PanelBlOB = Named(new QWidget(area), "PanelBlOB");
-    w.PanelBlOB->setFixedWidth(std::max(80, S().ListBox2Width));
-    auto* dishes = new QVBoxLayout(w.PanelBlOB);
-    dishes->setContentsMargins(0, 0, 0, 0);
-    dishes->setSpacing(2);
+    w.PanelBlOB = MenuPanel(area, "PanelBlOB", S().ListBox2Width);
+    auto* dishes = static_cast<QVBoxLayout*>(w.PanelBlOB->layout());
     w.ListBox2 = Named(new MenuListBox(w.PanelBlOB), "ListBox2");
     w.ListBox2Up = StepButton(w.PanelBlOB, "ListBox2Up", Qt::UpArrow);
     w.ListBox2Down = StepButton(w.PanelBlOB, "ListBox2Down", Qt::DownArrow);
@@ -582,7 +577,7 @@ void PageDishes(bool up) {
     MenuWidgets* w = MW();
     if (!w || !S().IspSensor)
         return;
-    OrderActionGuard guard(PauseOnly());
+    OrderActionGuard guard(OrderActionOptions::PauseOnly());
     if (w->GroupBoxPicList->isVisibleTo(w->PanelBlOB))
         PageList(w->PictureList, up, false);
     else

@@ -15,6 +15,11 @@ int g_depth = 0;
 
 int OrderActionGuard::depth() { return g_depth; }
 
+bool CurrentOrderIsDelivery() {
+    // A failed look-up leaves the previous order in CurZakaz: never read it then.
+    return LocateCurrentOrder() && M().CurZakaz && M().CurZakaz->ID_Dost > 0;
+}
+
 OrderActionGuard::OrderActionGuard(const OrderActionOptions& options) : options_(options) {
     ++g_depth;
     savedIdle_ = HS().OrderActionIdle;
@@ -26,11 +31,8 @@ OrderActionGuard::OrderActionGuard(const OrderActionOptions& options) : options_
         allowed_ = false;
     if (allowed_ && options_.checkOrderLock && OrderLockHook(M().CurStol, M().CurZak))
         allowed_ = false;
-    if (allowed_ && options_.refuseDelivery) {
-        LocateCurrentOrder();
-        if (M().CurZakaz && M().CurZakaz->ID_Dost > 0)
-            allowed_ = false;
-    }
+    if (allowed_ && options_.refuseDelivery && CurrentOrderIsDelivery())
+        allowed_ = false;
     if (allowed_ && options_.busy)
         HS().OrderActionIdle = false;
 }
@@ -51,8 +53,7 @@ TDateTime OrderActionGuard::markChanged(AListStol& order) {
 }
 
 TDateTime OrderActionGuard::markChanged() {
-    LocateCurrentOrder();
-    if (!M().CurZakaz)
+    if (!LocateCurrentOrder() || !M().CurZakaz)
         return ServerNow();
     return markChanged(*M().CurZakaz);
 }

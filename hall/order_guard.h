@@ -13,6 +13,9 @@
 
 struct AListStol;
 
+// The current order can be located and is a delivery order (ID_Dost > 0).
+bool CurrentOrderIsDelivery();
+
 struct OrderActionOptions {
     bool checkLock = true;       // refuse while ZakazLocked is set
     bool checkOrderLock = true;  // refuse while another workstation holds the current order

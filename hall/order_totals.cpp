@@ -20,13 +20,13 @@ double LineNetSum(double kol, double cena, bool notSkid, quint8 postSkid, qint32
     return sum - sum / 100 * percent;
 }
 
-double ServiceChargeBase(const OrderTotals& totals, const Settings& settings) {
+double ServiceChargeBase(const OrderViewTotals& totals, const Settings& settings) {
     return (settings.MetdRashObs ? totals.gross : totals.net) - totals.excluded;
 }
 
-OrderTotals ComputeOrderTotals(const AListStol& order, const Settings& s) {
+OrderViewTotals ComputeOrderViewTotals(const AListStol& order, const Settings& s) {
     const int mode = s.RoundingMode;
-    OrderTotals t;
+    OrderViewTotals t;
     t.obsluz = order.Obsluz;
     t.lineCount = int(order.PLStol.size());
     if (t.lineCount == 0)

@@ -3,12 +3,14 @@
 // them: the dish sum, the sum after discounts, the part that carries no
 // service charge, the discount and service-charge rows and the total.
 // A pure function of the order and the settings: no widget, no global.
+// (The sums stored with an order in the database are core/db's OrderTotals;
+// this one carries the rows of the view as well, under a name of its own.)
 #include <QtGlobal>
 
 struct AListStol;
 struct Settings;
 
-struct OrderTotals {
+struct OrderViewTotals {
     int lineCount = 0;
     double gross = 0;          // sum of quantity x price, rounded after each line
     double net = 0;            // the same after the discounts of each line
@@ -29,8 +31,8 @@ struct OrderTotals {
 double LineNetSum(double kol, double cena, bool notSkid, quint8 postSkid, qint32 orderDiscount,
                   int roundingMode);
 
-OrderTotals ComputeOrderTotals(const AListStol& order, const Settings& settings);
+OrderViewTotals ComputeOrderViewTotals(const AListStol& order, const Settings& settings);
 
 // The sum a service-charge percent applies to: the dish sum, or the sum after
 // discount (MetdRashObs off), less the lines that carry no service charge.
-double ServiceChargeBase(const OrderTotals& totals, const Settings& settings);
+double ServiceChargeBase(const OrderViewTotals& totals, const Settings& settings);

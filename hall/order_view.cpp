@@ -1,5 +1,6 @@
 #include "hall/order_view.h"
 
+#include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -68,21 +69,18 @@ void ClearView() {
             w->ListView3Model->clear();
 }
 
+// Inside an order handler the timer stays paused: the handler's guard
+// restarts it by the sync rule when the handler ends, so no network refresh
+// can run while the handler still works (a message box of the handler would
+// otherwise let the timer fire in its event loop).
 void SwitchRefreshTimer(bool on) {
     QTimer* timer = NetworkRefreshTimer();
     if (!timer)
         return;
-    if (on && timer->interval() > 0)
+    if (on && timer->interval() > 0 && OrderActionGuard::depth() == 0)
         timer->start();
     else
         timer->stop();
-}
-
-QString TableCaption(qint32 table) {
-    const AListStolK& t = *M().ListStolK[size_t(table)];
-    if (S().IspDopStol && !t.NameStol.isEmpty())
-        return t.NameStol;
-    return QString::number(table + 1);
 }
 
 int FindComboItem(QComboBox* box, const QString& text) {
@@ -199,7 +197,7 @@ double ShowTableOrder(bool changed, bool show) {
 
     RefreshTableButton(m.CurStol, true, *m.CurStolK, order);
     if (w && w->Label_Stol) {
-        QString caption = s.NadZ.trimmed() + QLatin1Char(' ') + TableCaption(m.CurStol);
+        QString caption = s.NadZ.trimmed() + QLatin1Char(' ') + TableButtonCaption(m.CurStol);
         if (w->PageControlKZ && w->PageControlKZ->count() > 1)
             caption += QLatin1Char('.') + QString::number(m.CurZak + 1);
         w->Label_Stol->setText(caption);
@@ -210,7 +208,7 @@ double ShowTableOrder(bool changed, bool show) {
         return 0;
     }
 
-    const OrderTotals t = ComputeOrderTotals(order, s);
+    const OrderViewTotals t = ComputeOrderViewTotals(order, s);
     for (const auto& line : order.PLStol) {
         auto copy = std::make_unique<AListStolB>();
         CopyOrderLine(*copy, *line);
@@ -253,7 +251,9 @@ double ShowTableOrder(bool changed, bool show) {
 
 void ListView3ColumnClick(int column) {
     Model& m = M();
-    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty() || S().NeSumBlDoZk)
+    // Sorting rewrites the order's own line list, so it is an order change:
+    // nothing while orders are locked.
+    if (D().ZakazLocked || !LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty() || S().NeSumBlDoZk)
         return;
     HallWidgets* w = HW();
     const OrderActionGuard guard(OrderActionOptions::PauseOnly());
@@ -372,17 +372,15 @@ QColor OrderRowBackground(int row) {
     return ToQColor(colour);
 }
 
-OrderViewModel::OrderViewModel(QObject* parent) : QAbstractTableModel(parent) {
+OrderViewModel::OrderViewModel(QObject* parent)
+    : HeadedTableModel({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Количество"),
+                        QStringLiteral("Сумма порций"), QStringLiteral("Цена"), QStringLiteral("Сумма"),
+                        QStringLiteral("Ответственный"), QStringLiteral("Примечание")},
+                       parent) {
     setObjectName(QStringLiteral("ListView3Model"));
-    headers_ = {QStringLiteral("№"),         QStringLiteral("Наименование"), QStringLiteral("Количество"),
-                QStringLiteral("Сумма порций"), QStringLiteral("Цена"),      QStringLiteral("Сумма"),
-                QStringLiteral("Ответственный"), QStringLiteral("Примечание")};
 }
 
 int OrderViewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int OrderViewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(headers_.size());
-}
 
 void OrderViewModel::reload() {
     beginResetModel();
@@ -470,21 +468,6 @@ QVariant OrderViewModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-}
-
-QVariant OrderViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
-        return headers_.at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool OrderViewModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
-        section >= headers_.size())
-        return false;
-    headers_[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
 }
 
 Qt::ItemFlags OrderViewModel::flags(const QModelIndex& index) const {

@@ -2,7 +2,8 @@
 // The order view ListView3: one row per line of the current order, then the
 // discount, service-charge and total rows. The rows are copies kept in
 // ListZakazView; the view's model reads them when it paints.
-#include <QAbstractTableModel>
+#include "hall/headed_table_model.h"
+
 #include <QColor>
 #include <QFont>
 #include <vector>
@@ -47,16 +48,13 @@ AListStolB* OrderRowSourceLine(int row);
 // The background of a dish row by its role and note marks (invalid: none).
 QColor OrderRowBackground(int row);
 
-class OrderViewModel : public QAbstractTableModel {
+class OrderViewModel : public HeadedTableModel {
     Q_OBJECT
 public:
     explicit OrderViewModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     Qt::DropActions supportedDropActions() const override;
     QStringList mimeTypes() const override;
@@ -73,6 +71,5 @@ public:
     void clear();
 
 private:
-    QStringList headers_;
     int rows_ = 0;
 };

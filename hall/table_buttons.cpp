@@ -31,7 +31,6 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTabBar>
-#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -360,12 +359,14 @@ void ButtonClicked(TableButton* button) {
         return;
     if (TAForm1* form = AForm1())
         form->PageControl1->setCurrentIndex(TAForm1::PageHall);
-    if (QTimer* timer = NetworkRefreshTimer())
-        timer->stop();
-    if (S().DbMode == 2 && S().AvtoDobav && i != M().CurStol)
-        RunSyncTick();
-    SelectTableByIndex(i);
-    RestartRefreshTimerByRule();
+    {
+        // The guard pauses the refresh and restarts it by the sync rule
+        // however this ends, also when the refresh before fails.
+        const OrderActionGuard pause(OrderActionOptions::PauseOnly());
+        if (S().DbMode == 2 && S().AvtoDobav && i != M().CurStol)
+            RunSyncTick();
+        SelectTableByIndex(i);
+    }
     ClickBeep();
 }
 
@@ -621,6 +622,8 @@ void EditTableNote() {
         return;
     t.Prim = note;
     t.PrimT = UiLine(297);
+    // The note lives in the state file: the next save point must write it.
+    m.StolChanged = true;
     ApplyTableHints();
     ClickBeep();
 }

@@ -37,16 +37,14 @@ int ChosenRow() {
 
 }  // namespace
 
-TableListModel::TableListModel(QObject* parent) : QAbstractTableModel(parent) {
+TableListModel::TableListModel(QObject* parent)
+    : HeadedTableModel({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("ФИО"),
+                        QStringLiteral("Скидка")},
+                       parent) {
     setObjectName(QStringLiteral("ListView_NStolModel"));
-    headers_ = {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("ФИО"),
-                QStringLiteral("Скидка")};
 }
 
 int TableListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int TableListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(headers_.size());
-}
 
 void TableListModel::reload() {
     beginResetModel();
@@ -77,21 +75,6 @@ QVariant TableListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole && t->Color != 0)
         return ToQColor(t->Color);
     return {};
-}
-
-QVariant TableListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
-        return headers_.at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool TableListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
-        section >= headers_.size())
-        return false;
-    headers_[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
 }
 
 quint32 TableColourButtonValue() {

@@ -2,26 +2,21 @@
 // The table list of the settings (ListView_NStol): number, name, worker and
 // discount of every table in use, with the editors of the chosen table's
 // name, colour, discount and worker, written back by "Применить".
-#include <QAbstractTableModel>
-#include <QStringList>
+#include "hall/headed_table_model.h"
 
-class TableListModel : public QAbstractTableModel {
+class TableListModel : public HeadedTableModel {
     Q_OBJECT
 public:
     explicit TableListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
     // The row count follows KolStolik.
     void reload();
     void rowChanged(int row);
 
 private:
-    QStringList headers_;
     int rows_ = 0;
 };
 

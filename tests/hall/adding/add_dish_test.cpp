@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeView>
+#include <vector>
 
 namespace {
 
@@ -23,12 +25,16 @@ std::function<int(QDialog&)> ApplyModifier(int row, std::function<void()> meanwh
     };
 }
 
-void AddModifier(qint32 id, const QString& text) {
-    auto m = std::make_unique<AListModif>();
-    m->ID = id;
-    m->Modif = text;
-    M().ListModif.push_back(std::move(m));
-}
+// Notes whether the network refresh timer runs while each message box is up.
+class TimerWatchingDialogs : public ScriptedDialogService {
+public:
+    MsgAnswer message(const MessageRequest& request) override {
+        QTimer* timer = NetworkRefreshTimer();
+        runningDuring.push_back(timer && timer->isActive());
+        return ScriptedDialogService::message(request);
+    }
+    std::vector<bool> runningDuring;
+};
 
 }  // namespace
 
@@ -73,6 +79,22 @@ TEST_F(Adding, StopListCases) {
     }
 }
 
+TEST_F(Adding, NoRefreshCanRunWhileTheStopListBoxIsUp) {
+    S().DbMode = 2;   // network mode: the sync rule runs the timer
+    NetworkRefreshTimer()->setInterval(10000);
+    showMenu();
+    borsch->KolSL = 1;
+    dialogs.reset();
+    auto watch = std::make_unique<TimerWatchingDialogs>();
+    TimerWatchingDialogs* probe = watch.get();
+    dialogs = std::move(watch);
+    EXPECT_TRUE(AddSelectedDishPaused(false));
+    EXPECT_EQ(messageTexts(), QStringList{"Данное блюдо уже закончилось."});
+    ASSERT_EQ(probe->runningDuring.size(), 1u);
+    EXPECT_FALSE(probe->runningDuring[0]);   // a refresh there could reload the menu under the addition
+    EXPECT_TRUE(NetworkRefreshTimer()->isActive());   // restarted by the rule when the addition ended
+}
+
 TEST_F(Adding, RunningOutTakesTheDishOffTheMenuWithNulOtklBl) {
     S().NulOtklBl = true;
     showMenu();
@@ -88,7 +110,7 @@ TEST_F(Adding, RunningOutTakesTheDishOffTheMenuWithNulOtklBl) {
 TEST_F(Adding, RemainderShrunkDuringTheModifierDialogAddsNothing) {
     S().NulOtklBl = true;
     showMenu();
-    AddModifier(4, "Без сметаны");
+    addModifier(4, "Без сметаны");
     borsch->ObzModif = true;
     borsch->KolSL = 3;
     dialogs->dialogHandlers.push_back(ApplyModifier(0, [this] { borsch->KolSL = 1; }));
@@ -151,7 +173,7 @@ TEST_F(Adding, SplitNeverMergesCopiesTheModifierAndLeavesTheRemainder) {
 }
 
 TEST_F(Adding, MandatoryModifier) {
-    AddModifier(4, "Без сметаны");
+    addModifier(4, "Без сметаны");
     borsch->ObzModif = true;
 
     // Cancelled: nothing is added.
@@ -167,7 +189,7 @@ TEST_F(Adding, MandatoryModifier) {
 
     // Network mode: a modifier the database does not know yet is refused.
     S().DbMode = 2;
-    AddModifier(0, "Новый");
+    addModifier(0, "Новый");
     dialogs->dialogHandlers.push_back(ApplyModifier(1));
     EXPECT_EQ(AddDishToOrder(*borsch, true, nullptr, true, 1), nullptr);
     EXPECT_EQ(lines().size(), 1u);

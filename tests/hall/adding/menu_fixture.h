@@ -2,65 +2,41 @@
 // A main window with the hall and the menu built, on fresh model, settings,
 // exchange values and access state, a small menu of two dish types and the
 // UI lines these screens show.
-#include "core/db/db_common.h"
-#include "core/model/exchange.h"
-#include "core/model/model.h"
 #include "core/model/paths.h"
 #include "core/model/records_ops.h"
-#include "core/settings/settings.h"
-#include "core/text/ui_text.h"
-#include "hall/hall_state.h"
+#include "hall/hall_test_base.h"
 #include "hall/hall_widgets.h"
 #include "hall/menu_browse.h"
 #include "hall/menu_state.h"
-#include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/lang/lang.h"
-#include "shell/main_window.h"
 #include "shell/modes.h"
 
-#include <gtest/gtest.h>
 #include <QTemporaryDir>
-#include <map>
-#include <memory>
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public HallTestBase {
 protected:
     void SetUp() override {
-        ResetModel();
-        ResetSettings();
-        ResetExchange();
-        ResetDbGlobals();
-        ResetHallState();
-        ResetHallHooks();
+        // The language state first: its reset drops the UI-line table.
         ResetMenuState();
         ResetMenuHooks();
         ResetAccessState();
         ResetLangState();
+        ResetHall({{17, "Введите количество"},
+                   {62, "Итого"},
+                   {109, "Данная клавиша уже занята блюдом "},
+                   {110, "Заменить?"},
+                   {460, "из списка?"},
+                   {485, "Добавление блюда невозможна так, как его количество равно"},
+                   {486, "Данное блюдо уже закончилось."},
+                   {487, "И поэтому оно будет исключено из меню."},
+                   {839, "Удалить модификатор"},
+                   {841, "Такой модификатор уже существует"},
+                   {842, "Модификатор не может быть присвоен, так как ещё не сохранён в Базе Данных."}});
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        S().IspolZvuk = false;
         S().WorkMode = 1;
-        SetUiLineProvider([](int n) {
-            static const std::map<int, QString> lines = {
-                {17, "Введите количество"},
-                {62, "Итого"},
-                {109, "Данная клавиша уже занята блюдом "},
-                {110, "Заменить?"},
-                {460, "из списка?"},
-                {485, "Добавление блюда невозможна так, как его количество равно"},
-                {486, "Данное блюдо уже закончилось."},
-                {487, "И поэтому оно будет исключено из меню."},
-                {839, "Удалить модификатор"},
-                {841, "Такой модификатор уже существует"},
-                {842, "Модификатор не может быть присвоен, так как ещё не сохранён в Базе Данных."}};
-            auto it = lines.find(n);
-            return it == lines.end() ? QString() : it->second;
-        });
-        M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
-        dialogs = std::make_unique<ScriptedDialogService>();
-        form = std::make_unique<TAForm1>();
-        form->resize(1000, 700);
+        BuildForm(1000, 700);
         soups = &addType("Супы", true);
         borsch = &addDish(*soups, 11, "Борщ", 150);
         solyanka = &addDish(*soups, 12, "Солянка", 180);
@@ -70,11 +46,7 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
-        dialogs.reset();
-        SetUiLineProvider({});
-        ResetHallHooks();
-        ResetDbGlobals();
+        HallTestBase::TearDown();
         ResetModeHooks();
     }
 
@@ -108,6 +80,12 @@ protected:
         LocateCurrentOrder();
         return *M().CurZakaz;
     }
+    void addModifier(qint32 id, const QString& text) {
+        auto m = std::make_unique<AListModif>();
+        m->ID = id;
+        m->Modif = text;
+        M().ListModif.push_back(std::move(m));
+    }
     QStringList messageTexts() const {
         QStringList out;
         for (const MessageRequest& r : dialogs->messages)
@@ -122,8 +100,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<ScriptedDialogService> dialogs;
-    std::unique_ptr<TAForm1> form;
     AListTip* soups = nullptr;
     AListTip* drinks = nullptr;
     AListBl* borsch = nullptr;

@@ -21,12 +21,6 @@ void AddReason(qint32 id, const QString& text) {
     r->Prim = text;
     M().ListPrimUdalBl.push_back(std::move(r));
 }
-void AddModifier(qint32 id, const QString& text) {
-    auto m = std::make_unique<AListModif>();
-    m->ID = id;
-    m->Modif = text;
-    M().ListModif.push_back(std::move(m));
-}
 QStringList ModifierTexts() {
     QStringList out;
     for (const auto& m : M().ListModif)
@@ -72,9 +66,9 @@ TEST_F(Dialogs_, RemovalReasonReusedCaseInsensitivelyOrAppended) {
 }
 
 TEST_F(Dialogs_, ModifierListRules) {
-    AddModifier(5, "Острый");
-    AddModifier(2, "без лука");
-    AddModifier(9, "Аль денте");
+    addModifier(5, "Острый");
+    addModifier(2, "без лука");
+    addModifier(9, "Аль денте");
     MS().ModifIndex = 7;   // beyond the last: held to the last row
     TAForm11 f;
     EXPECT_EQ(f.selectedRow(), 2);
@@ -122,8 +116,8 @@ TEST_F(Dialogs_, ModifierListRules) {
 }
 
 TEST_F(Dialogs_, ModifierApplyOrEsc) {
-    AddModifier(5, "Острый");
-    AddModifier(2, "Без лука");
+    addModifier(5, "Острый");
+    addModifier(2, "Без лука");
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& f = dynamic_cast<TAForm11&>(d);
         f.ListViewMClick(1);

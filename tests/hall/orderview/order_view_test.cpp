@@ -1,5 +1,6 @@
 #include "hall/tables/hall_fixture.h"
 
+#include "hall/order_guard.h"
 #include "hall/order_view.h"
 #include "hall/table_buttons.h"
 #include "core/text/numbers.h"
@@ -127,6 +128,28 @@ TEST_F(OrderView, ChangedFlagDrivesTheRefreshTimerAndStolChanged) {
     EXPECT_FALSE(timer->isActive());
 }
 
+TEST_F(OrderView, InsideAnOrderHandlerTheTimerWaitsForTheHandlersEnd) {
+    S().DbMode = 2;   // network mode: the sync rule runs the timer
+    S().WorkMode = 1;
+    addLine(1, 0, "Суп", 1, 100);
+    {
+        const OrderActionGuard guard(OrderActionOptions::PauseOnly());
+        ShowTableOrder(true, true);
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_TRUE(M().StolChanged);
+    }
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(OrderView, TableNameInTheCaptionIsPlainText) {
+    addLine(1, 0, "Суп", 1, 100);
+    S().IspDopStol = true;
+    table(1).NameStol = "<b>VIP</b> &amp;";
+    ShowTableOrder(false, true);
+    EXPECT_EQ(w().Label_Stol->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № <b>VIP</b> &amp;");
+}
+
 TEST_F(OrderView, CaptionNamesTheCheckWhenThereAreSeveral) {
     addLine(1, 0, "Суп", 1, 100);
     addLine(1, 2, "Чай", 1, 10);
@@ -199,6 +222,19 @@ TEST_F(OrderView, SortingIsRefusedWithoutLinesOrWithoutMerging) {
     S().NeSumBlDoZk = true;
     ListView3ColumnClick(1);
     EXPECT_EQ(names(), QStringList({"б", "а"}));
+}
+
+TEST_F(OrderView, SortingIsRefusedWhileOrdersAreLocked) {
+    addLine(1, 0, "б", 1, 1);
+    addLine(1, 0, "а", 1, 1);
+    order(1, 0).ZapBD = true;
+    D().ZakazLocked = true;
+    ListView3ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"б", "а"}));
+    EXPECT_TRUE(order(1, 0).ZapBD);
+    D().ZakazLocked = false;
+    ListView3ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"а", "б"}));
 }
 
 TEST_F(OrderView, HeaderClickSorts) {

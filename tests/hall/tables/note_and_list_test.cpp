@@ -47,6 +47,17 @@ TEST_F(TableNote, CancelKeepsTheNoteAndTakesBarcodesAgain) {
     EXPECT_TRUE(D().ScanReady);
 }
 
+TEST_F(TableNote, ANewNoteIsWrittenAtTheNextSavePoint) {
+    // The note is kept in the state file, which is written only when changed.
+    M().StolChanged = false;
+    dialogs->inputs.push_back(std::nullopt);
+    EditTableNote();
+    EXPECT_FALSE(M().StolChanged);
+    dialogs->inputs.push_back(QString("у окна"));
+    EditTableNote();
+    EXPECT_TRUE(M().StolChanged);
+}
+
 TEST_F(TableNote, TouchKeyboardWhenConfigured) {
     S().IspSensor = true;
     S().EkranKL = true;

@@ -1,17 +1,84 @@
 #include "hall/tables/hall_fixture.h"
 
+#include "core/model/paths.h"
+#include "hall/menu_browse.h"
 #include "hall/order_view.h"
 #include "hall/table_buttons.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
 
-// Saves hall.png and scheme.png into the folder named by HALL_SHOT (for a
-// look at the hall page at 800 x 670); skipped without it.
+namespace {
+
+// A small menu: three dish types of a few dishes each, the first dish with a
+// picture drawn here, in the picture folder.
+void FillShotMenu() {
+    struct Dish {
+        const char* name;
+        double price;
+    };
+    const struct {
+        const char* type;
+        std::initializer_list<Dish> dishes;
+    } menu[] = {
+        {"Салаты", {{"Цезарь с курицей", 390}, {"Греческий", 320}, {"Оливье", 250}, {"Винегрет", 180}}},
+        {"Горячее", {{"Стейк рибай", 1200}, {"Котлета по-киевски", 460}, {"Плов", 380}}},
+        {"Напитки", {{"Чай чёрный", 60}, {"Кофе", 150}, {"Морс клюквенный", 120}, {"Вино красное, бокал", 350}}},
+    };
+    qint32 id = 1;
+    for (const auto& t : menu) {
+        auto tip = std::make_unique<AListTip>();
+        tip->ID = id;
+        tip->Naim_Tip = QString::fromUtf8(t.type);
+        tip->Tip_Isp = true;
+        for (const Dish& d : t.dishes) {
+            auto dish = std::make_unique<AListBl>();
+            dish->ID = ++id;
+            dish->Naim_Bl = dish->Naim_nBl = QString::fromUtf8(d.name);
+            dish->Cena = d.price;
+            dish->Porciy = 100;
+            dish->Blud_Isp = true;
+            tip->Bludi.push_back(std::move(dish));
+        }
+        M().ListTip.push_back(std::move(tip));
+    }
+    QDir().mkpath(P().FotoDir);
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(QColor(250, 246, 236));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(200, 200, 200), 4));
+    p.drawEllipse(QPoint(160, 120), 110, 100);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 160, 60));
+    p.drawEllipse(QPoint(140, 110), 60, 45);
+    p.setBrush(QColor(230, 190, 110));
+    p.drawEllipse(QPoint(190, 135), 35, 25);
+    p.end();
+    picture.save(P().FotoDirBS + "cezar.jpg", "JPG");
+    M().ListTip.front()->Bludi.front()->Foto = "cezar.jpg";
+}
+
+}  // namespace
+
+// Saves hall.png (dish names), hall_pictures.png (dish pictures) and
+// scheme.png into the folder named by HALL_SHOT (for a look at the hall page
+// at 800 x 670); skipped without it.
 TEST_F(HallFixture, Screenshot) {
     const char* out = std::getenv("HALL_SHOT");
     if (!out)
         GTEST_SKIP();
+    QTemporaryDir exe;
+    ASSERT_TRUE(exe.isValid());
+    const QString oldExe = P().ExeDir;
+    SetExeDir(exe.path());
+    FillShotMenu();
+    S().DobCenaLB = true;
     S().KolStolik = 25;
     CreateTableButtons();
     addLine(1, 0, "Борщ украинский", 2, 250);

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
+#include <stdexcept>
 
 class Selection : public HallFixture {
 protected:
@@ -131,6 +132,15 @@ TEST_F(Selection, ClickingAButtonSelectsAndShowsTheHall) {
     EXPECT_TRUE(timer->isActive());               // restarted by the sync rule
     w().TableButtonsN[4]->click();
     EXPECT_EQ(refreshes, 1);                      // the same table: none
+}
+
+TEST_F(Selection, AFailedRefreshBeforeTheSelectionKeepsTheTimer) {
+    S().DbMode = 2;
+    S().WorkMode = 1;
+    SetSyncTickHook([] { throw std::runtime_error("server gone"); });
+    timer->start();
+    EXPECT_THROW(ButtonClicked(w().TableButtonsN[3]), std::runtime_error);
+    EXPECT_TRUE(timer->isActive());
 }
 
 TEST_F(Selection, SchemeClicksAreIgnoredWhileEditing) {

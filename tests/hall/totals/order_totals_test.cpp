@@ -135,7 +135,7 @@ TEST(OrderTotals, TableOfCases) {
         Settings s;
         c.settings(s);
         const AListStol order = c.order();
-        const OrderTotals t = ComputeOrderTotals(order, s);
+        const OrderViewTotals t = ComputeOrderViewTotals(order, s);
         EXPECT_EQ(t.lineCount, int(order.PLStol.size()));
         EXPECT_DOUBLE_EQ(t.gross, c.expect.gross);
         EXPECT_DOUBLE_EQ(t.net, c.expect.net);
@@ -154,7 +154,7 @@ TEST(OrderTotals, EmptyOrderIsZeroAndKeepsItsCharge) {
     ServicePercent(s, 10, true);
     AListStol order;
     order.Obsluz = 5;
-    const OrderTotals t = ComputeOrderTotals(order, s);
+    const OrderViewTotals t = ComputeOrderViewTotals(order, s);
     EXPECT_EQ(t.lineCount, 0);
     EXPECT_EQ(t.total, 0);
     EXPECT_FALSE(t.serviceRow);
@@ -166,7 +166,7 @@ TEST(OrderTotals, ServiceBaseFollowsTheChosenSum) {
     Settings s;
     const AListStol order = MakeOrder({{2, 100}, {1, 40, false, 0, TakeAway}}, 10);
     s.NadbObslu_NV = true;
-    const OrderTotals t = ComputeOrderTotals(order, s);
+    const OrderViewTotals t = ComputeOrderViewTotals(order, s);
     s.MetdRashObs = true;
     EXPECT_DOUBLE_EQ(ServiceChargeBase(t, s), 240 - 40);
     s.MetdRashObs = false;

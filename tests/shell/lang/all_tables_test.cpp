@@ -176,7 +176,7 @@ TEST_F(AllTablesTest, EveryTableLoadsAndSplitsItsCounters) {
 }
 
 // Enabled once all twelve tables are built in.
-TEST_F(AllTablesTest, DISABLED_AllTwelveTablesAreBuiltIn) {
+TEST_F(AllTablesTest, AllTwelveTablesAreBuiltIn) {
     for (int index = 0; index < kLangBuiltInCount; ++index) {
         SCOPED_TRACE("index " + std::to_string(index) + " " + BuiltInLangCode(index).toStdString());
         EXPECT_EQ(BuiltInLangTable(index).size(), kLangLineCount);

@@ -218,7 +218,7 @@ TEST_F(LangTest, IndexWithoutATableKeepsDesignCaptionsAndRussianDialogs) {
     CaptionTree tree;
     S().LangIndex = 1;
     ApplyLanguage(nullptr);  // the report engine was English
-    for (int index : {13, 5}) {
+    for (int index : {13, 15}) {
         SCOPED_TRACE(index);
         S().LangIndex = quint8(index);
         ApplyLanguage(&tree.root);
@@ -227,7 +227,7 @@ TEST_F(LangTest, IndexWithoutATableKeepsDesignCaptionsAndRussianDialogs) {
         EXPECT_EQ(tree.ButtonLabel_Chek->text(), QStringLiteral("design"));
         EXPECT_TRUE(dialogs.messages.isEmpty());
     }
-    // 13 uses the Russian report and dialog texts; 5 has an English row.
+    // 12 to 15 name no built-in table and use the Russian report and dialog texts.
     S().LangIndex = 13;
     ApplyLanguage(&tree.root);
     EXPECT_EQ(ReportLanguageFile(), QStringLiteral("Russian.frc"));
