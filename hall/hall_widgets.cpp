@@ -105,6 +105,8 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.Label_Stol = Named(new QLabel(w.Panel_ZakOB), "Label_Stol");
     // The caption holds the table's name as typed: never read it as markup.
     w.Label_Stol->setTextFormat(Qt::PlainText);
+    // A long table name is cut, never widens the window past the screen.
+    w.Label_Stol->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont labelFont = w.Label_Stol->font();
     labelFont.setPointSize(14);
     labelFont.setBold(true);

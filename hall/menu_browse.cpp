@@ -356,6 +356,13 @@ int MenuListBox::itemHeight() const {
     return h > 0 ? h : fontMetrics().height() + 2;
 }
 
+void MenuListBox::setVisible(bool visible) {
+    QListWidget::setVisible(visible);
+    QWidget* row = caption_ ? caption_->parentWidget() : nullptr;
+    if (row && row != parentWidget())
+        row->setVisible(visible);
+}
+
 int MenuListBox::captionHeight() const { return caption_ ? caption_->height() : 0; }
 
 void MenuListBox::mousePressEvent(QMouseEvent* event) {

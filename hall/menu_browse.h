@@ -39,6 +39,10 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
+public:
+    // The caption row belongs to the list: it shows and hides with it.
+    void setVisible(bool visible) override;
+
 private:
     QLabel* caption_ = nullptr;
     QString title_;

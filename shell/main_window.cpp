@@ -165,7 +165,10 @@ void TAForm1::buildToolPanel() {
     auto makeBar = [&](const char* name) {
         auto* bar = new QToolBar(PanelToolBar1Body);
         bar->setObjectName(QString::fromLatin1(name));
-        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        // Pictures only, as the tool bars were designed: the hints carry the
+        // texts, and they follow the UI language.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(32, 32));
         bar->setMovable(false);
         bar->setFloatable(false);
         row->addWidget(bar);
@@ -347,6 +350,8 @@ void TAForm1::buildTimers() {
 void TAForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && !reshowing) FormShowSteps();
+    // The order panel's widths depend on the sizes the window has once shown.
+    QTimer::singleShot(0, this, [] { LayoutOrderPanel(); });
 }
 
 void TAForm1::closeEvent(QCloseEvent* event) {

@@ -120,6 +120,17 @@ void InstallShellHooks() {
         if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
     };
     h.FocusOrderInput = [] { FocusInputField(); };
+    // A table that the state file filled gets the look of its first busy order.
+    h.UpdateTableButton = [](qint32 i) {
+        const Model& m = M();
+        if (i < 0 || size_t(i) >= m.ListStolK.size()) return;
+        const AListStolK& table = *m.ListStolK[size_t(i)];
+        for (const auto& order : table.PLStol)
+            if (!order->PLStol.empty()) {
+                RefreshTableButton(i, i == m.CurStol, table, *order);
+                return;
+            }
+    };
 }
 
 // A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a

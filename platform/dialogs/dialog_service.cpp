@@ -26,6 +26,7 @@ void SetDialogService(DialogService* service) { g_service = service; }
 
 MsgAnswer QtDialogService::message(const MessageRequest& r) {
     QMessageBox box;
+    box.setTextFormat(Qt::PlainText);   // names and notes in a text are never markup
     box.setWindowTitle(r.caption);
     box.setText(r.text);
     switch (r.icon) {

@@ -103,13 +103,20 @@ TEST_F(HallFixture, Screenshot) {
     SelectTableByIndex(2);
     for (int i = 0; i < 25; ++i)
         RefreshTableButton(i, i == 2, table(i), order(i, table(i).PozZak));
+    FillTypeList(0);
+    SelectDishType();
     QApplication::processEvents();
     LayoutOrderPanel();
     QApplication::processEvents();
     form->grab().save(QString::fromLocal8Bit(out) + "/hall.png");
+    S().IspFotoBl = true;
+    SelectDishType();
+    QApplication::processEvents();
+    form->grab().save(QString::fromLocal8Bit(out) + "/hall_pictures.png");
     form->PageControl1->setCurrentIndex(TAForm1::PageScheme);
-    for (int i = 0; i < 10; ++i)
-        w().TableButtonsS[size_t(i)]->setGeometry(20 + (i % 5) * 120, 20 + (i / 5) * 110, 90, 80);
+    for (int i = 0; i < 25; ++i)
+        w().TableButtonsS[size_t(i)]->setGeometry(20 + (i % 5) * 120, 20 + (i / 5) * 105, 90, 80);
     QApplication::processEvents();
     form->grab().save(QString::fromLocal8Bit(out) + "/scheme.png");
+    SetExeDir(oldExe);
 }
