@@ -115,3 +115,35 @@ TEST(DemoRestaurant, IsWrittenWhenAsked) {
 }
 
 }  // namespace
+
+#include "hall/Modiff.h"
+#include "shell/lang/lang.h"
+
+namespace {
+
+// Pictures of the modifier dialog in some of the built-in languages, into the
+// folder named by KAVIO_SHOT_DIR. Skipped in ordinary test runs.
+TEST(DemoRestaurant, DialogPicturesInSeveralLanguages) {
+    const char* folder = std::getenv("KAVIO_SHOT_DIR");
+    if (!folder) GTEST_SKIP() << "KAVIO_SHOT_DIR not set";
+    ResetSettings();
+    ResetModel();
+    for (const char* text : {"Средней прожарки", "Без лука", "Острый"}) {
+        auto modif = std::make_unique<AListModif>();
+        modif->ID = qint32(M().ListModif.size() + 1);
+        modif->Modif = QString::fromUtf8(text);
+        M().ListModif.push_back(std::move(modif));
+    }
+    for (int index : {4, 9, 11}) {
+        S().LangIndex = quint8(index);
+        ApplyLanguage(nullptr);
+        TAForm11 dialog;
+        dialog.show();
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral("%1/modifiers_%2.png").arg(QString::fromLocal8Bit(folder)).arg(index)));
+    }
+    ResetLangState();
+    ResetSettings();
+    ResetModel();
+}
+
+}  // namespace
