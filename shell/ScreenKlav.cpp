@@ -139,14 +139,7 @@ QPushButton* TAForm7::makeButton(const QString& text, const char* name) {
 }
 
 void TAForm7::digit(int d) {
-    const QString digitText = QString::number(d);
-    if (replace_) {
-        EditVCh->setText(digitText);
-        replace_ = false;
-    } else {
-        EditVCh->setText(EditVCh->text() + digitText);
-    }
-    ClickBeep();
+    TypeKeypadDigit(EditVCh, replace_, d);
 }
 
 void TAForm7::point() {

@@ -74,14 +74,7 @@ TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
 }
 
 void TAForm8::digit(int d) {
-    const QString digitText = QString::number(d);
-    if (replace_) {
-        EditVCh->setText(digitText);
-        replace_ = false;
-    } else {
-        EditVCh->setText(EditVCh->text() + digitText);
-    }
-    ClickBeep();
+    TypeKeypadDigit(EditVCh, replace_, d);
 }
 
 void TAForm8::accept() {

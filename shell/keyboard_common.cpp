@@ -2,8 +2,10 @@
 
 #include "core/settings/settings.h"
 #include "shell/main_window.h"
+#include "shell/messages.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -25,4 +27,15 @@ void CentreOnMainWindow(QWidget* dialog) {
     QRect r(QPoint(0, 0), dialog->size());
     r.moveCenter(area.center());
     dialog->move(r.topLeft());
+}
+
+void TypeKeypadDigit(QLineEdit* edit, bool& replace, int digit) {
+    const QString digitText = QString::number(digit);
+    if (replace) {
+        edit->setText(digitText);
+        replace = false;
+    } else {
+        edit->setText(edit->text() + digitText);
+    }
+    ClickBeep();
 }

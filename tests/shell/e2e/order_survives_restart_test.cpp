@@ -22,6 +22,7 @@
 #include "shell/lang/caption_pass.h"
 #include "shell/lang/lang.h"
 #include "shell/status_bar.h"
+#include "support/reset_state.h"
 
 #include <QDialog>
 #include <QDir>
@@ -33,15 +34,8 @@
 namespace {
 
 void ResetAll() {
-    ResetSettings();
-    ResetModel();
-    ResetExchange();
-    ResetStatusState();
-    ResetLangState();
-    ResetDataFileHooks();
-    ResetStorageHooks();
+    ResetProgramState();
     ResetAccessState();
-    SetUiLineProvider({});
 }
 
 AListBl* AddDish(AListTip& type, qint32 id, const char* name, double price, bool mandatoryModifier) {

@@ -18,6 +18,7 @@
 #include "shell/program_main.h"
 #include "shell/single_instance.h"
 #include "shell/status_bar.h"
+#include "support/reset_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,16 +41,7 @@
 
 namespace {
 
-void ResetAll() {
-    ResetSettings();
-    ResetModel();
-    ResetExchange();
-    ResetStatusState();
-    ResetLangState();
-    ResetDataFileHooks();
-    ResetStorageHooks();
-    SetUiLineProvider({});
-}
+void ResetAll() { ResetProgramState(); }
 
 class MainWindow : public ::testing::Test {
 protected:
