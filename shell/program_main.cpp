@@ -246,7 +246,7 @@ bool TAForm1::FormCreate() {
 
     // 17. One menu for all establishments only in network mode.
     s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
-    // TODO(wiring): IspEdinMenuStart := IspEdinMenu (model).
+    m.IspEdinMenuStart = s.IspEdinMenu;
 
     // 18. TODO(wiring): ApplyMenuLanguageToDishes, ApplyMenuLanguageCheckTemplate (menu languages).
     // 19. TODO(wiring): ReportFontName from ShriftOtch (report output).

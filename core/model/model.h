@@ -88,6 +88,7 @@ struct Model {
     bool StolChanged = true;                 // hall changed since the state file was written
     bool PoslChanged = false;                // a catalogue changed since the data file was written
     bool SettingsChanged = false;            // a setting changed since then
+    bool IspEdinMenuStart = false;           // IspEdinMenu as it was fixed at start
 
     std::array<QString, 4> RoleNames;        // role names in the UI language
 };
