@@ -1,0 +1,17 @@
+#include "platform/desktop/notices.h"
+
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+
+void ShowPlatformNotice(const QString& text, bool warning) {
+    if (S().IspolZvuk) Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
+    const QString pad(15, QLatin1Char(' '));
+    MessageRequest r;
+    r.caption = UiLine(15);
+    r.text = pad + text + pad;
+    r.buttons = MsgButtons::Ok;
+    r.icon = warning ? MsgIcon::Warning : MsgIcon::Information;
+    r.imageIndex = 0;
+    Dialogs().message(r);
+}

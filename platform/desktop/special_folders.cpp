@@ -1,0 +1,118 @@
+#include "platform/desktop/special_folders.h"
+
+#include "core/text/ui_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+// A value of a desktop entry: backslash, line breaks and tabs escaped.
+QString EntryValue(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// One argument of an Exec line: quoted, with the characters the quoting
+// rules reserve escaped, and '%' doubled (it starts a field code).
+QString ExecArgument(const QString& arg) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : arg) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        if (c == QLatin1Char('%')) out += QLatin1Char('%');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+}  // namespace
+
+QString SpecialFolderPath(int csidl) {
+    QString path;
+    switch (csidl) {
+    case CSIDL_PROGRAMS: path = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation); break;
+    case CSIDL_PERSONAL: path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+    case CSIDL_DESKTOPDIRECTORY: path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); break;
+    case CSIDL_APPDATA: path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
+    default: return {};
+    }
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+}
+
+QString SafeFileNamePart(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool reserved = c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+                              c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') ||
+                              c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|');
+        out += (reserved || c.unicode() < 0x20 || c.unicode() == 0x7F) ? QLatin1Char('_') : c;
+    }
+    out = out.trimmed();
+    while (out.endsWith(QLatin1Char('.'))) out.chop(1);
+    out = out.trimmed();
+    if (out.isEmpty() && !text.isEmpty()) out = QStringLiteral("_");
+    return out;
+}
+
+void CreateShellLink(const QString& workDir, const QString& target, const QString& description,
+                     const QString& linkFile) {
+    const QFileInfo link(linkFile);
+    const QString folder = link.absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        throw DesktopError(QStringLiteral("Cannot create the folder %1").arg(folder));
+
+    QString name = link.fileName();
+    if (name.endsWith(QLatin1String(kLinkExtension))) name.chop(int(qstrlen(kLinkExtension)));
+
+    QString entry = QStringLiteral("[Desktop Entry]\n");
+    if (QFileInfo(target).isDir()) {
+        entry += QStringLiteral("Type=Link\n");
+        entry += QStringLiteral("URL=") + EntryValue(QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded)) +
+                 QLatin1Char('\n');
+        entry += QStringLiteral("Icon=folder\n");
+    } else {
+        entry += QStringLiteral("Type=Application\n");
+        entry += QStringLiteral("Exec=") + EntryValue(ExecArgument(target)) + QLatin1Char('\n');
+        if (!workDir.isEmpty()) entry += QStringLiteral("Path=") + EntryValue(workDir) + QLatin1Char('\n');
+        entry += QStringLiteral("Terminal=false\n");
+    }
+    entry += QStringLiteral("Name=") + EntryValue(name) + QLatin1Char('\n');
+    if (!description.isEmpty()) entry += QStringLiteral("Comment=") + EntryValue(description) + QLatin1Char('\n');
+
+    QSaveFile file(linkFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
+        throw DesktopError(QStringLiteral("Cannot write the shortcut %1").arg(linkFile));
+    // Desktops start only launchers that are marked executable.
+    QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+QString DocumentsFolderName() {
+    return SafeFileNamePart(UiLine(136) + QLatin1Char(' ') + QLatin1String(kProductTitle));
+}
+
+QString EnsureDocumentsFolder() {
+    const QString documents = SpecialFolderPath(CSIDL_PERSONAL);
+    const QString name = DocumentsFolderName();
+    const QString folder = documents.isEmpty() ? name : documents + QLatin1Char('/') + name;
+    if (QFileInfo(folder).isDir()) return folder;
+    if (!QDir().mkpath(folder))
+        throw DesktopError(QStringLiteral("Cannot create the folder %1").arg(folder));
+    const QString desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
+    const QString link = desktop + QLatin1Char('/') + name + QLatin1String(kLinkExtension);
+    CreateShellLink(folder, folder, QLatin1String(kProductTitle) + QStringLiteral("   VESTRAN"), link);
+    return folder;
+}

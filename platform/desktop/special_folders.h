@@ -1,0 +1,52 @@
+#pragma once
+// Special folders, shortcut files and the user's own program folder under the
+// documents folder. The folders come from QStandardPaths (the freedesktop user
+// folders on this system); shortcuts are freedesktop ".desktop" launchers.
+#include <QString>
+#include <stdexcept>
+
+// Raised when a folder or a shortcut cannot be made.
+class DesktopError : public std::runtime_error {
+public:
+    explicit DesktopError(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
+// The numbers of the special folders the program and the installer ask for.
+enum SpecialFolder : int {
+    CSIDL_PROGRAMS = 2,          // the start menu's programs (the launcher folder)
+    CSIDL_PERSONAL = 5,          // the user's documents
+    CSIDL_DESKTOPDIRECTORY = 16, // the desktop
+    CSIDL_APPDATA = 26,          // the user's application data
+};
+
+// The product title that names the program folder and its shortcut.
+inline constexpr const char* kProductTitle = "Kavio 2.09";
+// The extension of a shortcut file.
+inline constexpr const char* kLinkExtension = ".desktop";
+
+// The path of a special folder, without a trailing separator; empty for a
+// number this system has no folder for.
+QString SpecialFolderPath(int csidl);
+
+// A UI line made fit for one part of a file or folder name: path separators,
+// the characters Windows reserves (: * ? " < > |) and control characters become
+// '_', leading and trailing blanks and trailing dots are dropped, and "." or
+// ".." become "_".
+QString SafeFileNamePart(const QString& text);
+
+// Writes a shortcut file to `linkFile`: a link to the folder when `target` is a
+// folder, otherwise a launcher that runs `target` in `workDir`. The link's
+// folder is created when missing (one level). Raises DesktopError when the
+// folder or the file cannot be written.
+void CreateShellLink(const QString& workDir, const QString& target, const QString& description,
+                     const QString& linkFile);
+
+// The user's program folder: the documents folder, UI line 136, a blank and the
+// product title. When it does not exist, it is created with a shortcut to it on
+// the desktop, named the same with the shortcut extension. Returns the folder
+// with no trailing separator. Raises DesktopError when the folder or the
+// shortcut cannot be made.
+QString EnsureDocumentsFolder();
+
+// The name of the program folder (and of its shortcut, without extension).
+QString DocumentsFolderName();

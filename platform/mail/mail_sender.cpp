@@ -1,0 +1,248 @@
+#include "platform/mail/mail_sender.h"
+
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/desktop/key_store.h"
+#include "platform/desktop/notices.h"
+
+#include <QAbstractButton>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <QWidget>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcMail, "kavio.mail")
+
+namespace {
+const char* const kCheckPath = "/download/obnovlenKavio209.txt";
+const char* const kBuiltInCheckServer = "https://kavio.ru";
+const char* const kCheckServerKey = "Software\\Kavio 2.09";
+const char* const kCheckServerValue = "InternetCheckServer";
+
+QString g_caFile;
+QString g_checkServer;
+MailTransport* g_transport = nullptr;
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using CurlList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// The message handed to curl piece by piece.
+struct Upload {
+    const QByteArray* data;
+    qsizetype pos = 0;
+};
+
+size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
+    auto* up = static_cast<Upload*>(user);
+    const size_t room = size * count;
+    const size_t left = size_t(up->data->size() - up->pos);
+    const size_t n = std::min(room, left);
+    std::memcpy(buffer, up->data->constData() + up->pos, n);
+    up->pos += qsizetype(n);
+    return n;
+}
+
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+// A host name fit for a URL: no blanks, control characters, or the characters
+// that would change the URL's meaning. An IPv6 literal gets its brackets.
+std::optional<QString> UrlHost(const QString& host) {
+    const QString h = host.trimmed();
+    if (h.isEmpty()) return std::nullopt;
+    for (const QChar c : h)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\@?#%<>\"'`{}|^").contains(c))
+            return std::nullopt;
+    if (h.contains(QLatin1Char(':')) && !h.startsWith(QLatin1Char('['))) return QLatin1Char('[') + h + QLatin1Char(']');
+    return h;
+}
+
+class CurlMailTransport : public MailTransport {
+public:
+    MailResult send(const MailServer& server, const QString& sender, const QStringList& recipients,
+                    const QByteArray& message) override {
+        GlobalInit();
+        const std::optional<QString> host = UrlHost(server.host);
+        if (!host) return {false, QStringLiteral("invalid mail host")};
+        if (server.port < 1 || server.port > 65535) return {false, QStringLiteral("invalid mail port")};
+        const bool implicitTls = UsesImplicitTls(server);
+        const QByteArray url =
+            QStringLiteral("%1://%2:%3").arg(implicitTls ? "smtps" : "smtp", *host).arg(server.port).toUtf8();
+
+        CurlHandle curl(curl_easy_init());
+        if (!curl) return {false, QStringLiteral("cannot start the mail client")};
+        CURL* c = curl.get();
+        char errorBuffer[CURL_ERROR_SIZE] = {0};
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.connectTimeoutSeconds));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(server.timeoutSeconds));
+        // TLS 1.2 at least, the certificate and the host name verified; on a
+        // port other than 465 the server must agree to STARTTLS.
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        const QByteArray caFile = server.caFile.toLocal8Bit();
+        if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+        const QByteArray login = server.login.toUtf8();
+        const QByteArray password = server.password.toUtf8();
+        if (!login.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_USERNAME, login.constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        }
+        const QByteArray from = "<" + sender.toLatin1() + ">";
+        curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+        CurlList rcpt;
+        for (const QString& r : recipients) {
+            const QByteArray one = "<" + r.toLatin1() + ">";
+            curl_slist* next = curl_slist_append(rcpt.get(), one.constData());
+            if (!next) return {false, QStringLiteral("out of memory")};
+            rcpt.release();
+            rcpt.reset(next);
+        }
+        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+        Upload upload{&message};
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);
+        curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+
+        const CURLcode rc = curl_easy_perform(c);
+        // The handle closes its connection when it is cleaned up, on every path.
+        if (rc != CURLE_OK) {
+            QString why = QString::fromUtf8(errorBuffer).trimmed();
+            if (why.isEmpty()) why = QString::fromUtf8(curl_easy_strerror(rc));
+            if (!password.isEmpty()) why.replace(server.password, QStringLiteral("***"));
+            return {false, why};
+        }
+        return {true, {}};
+    }
+};
+
+QString CheckServer() {
+    if (!g_checkServer.isEmpty()) return g_checkServer;
+    const QString stored = ReadRegistryString(RegistryRoot::CurrentUser, QLatin1String(kCheckServerKey),
+                                              QLatin1String(kCheckServerValue))
+                               .trimmed();
+    return stored.isEmpty() ? QLatin1String(kBuiltInCheckServer) : stored;
+}
+}  // namespace
+
+bool IsImplicitTlsPort(int port) { return port != 25 && port != 587 && port != 2525; }
+
+bool UsesImplicitTls(const MailServer& server) {
+    switch (server.security) {
+    case MailSecurity::ImplicitTls: return true;
+    case MailSecurity::StartTls: return false;
+    case MailSecurity::ByPort: break;
+    }
+    return IsImplicitTlsPort(server.port);
+}
+
+MailTransport& Transport() {
+    static CurlMailTransport smtp;
+    return g_transport ? *g_transport : smtp;
+}
+
+void SetMailTransport(MailTransport* transport) { g_transport = transport; }
+
+void SetMailCaFile(const QString& path) { g_caFile = path; }
+
+MailServer MailServerFromSettings() {
+    const Settings& s = S();
+    MailServer m;
+    m.host = s.PNHost;
+    m.port = s.PNPort > 0 ? s.PNPort : 465;
+    m.login = s.PNLogin;
+    m.password = s.PNParol;
+    m.caFile = g_caFile;
+    return m;
+}
+
+MailResult SendMailMessage(const MailServer& server, const MailMessage& message) {
+    if (!IsPlainAddress(message.senderEmail)) return {false, QStringLiteral("invalid sender address")};
+    if (message.recipients.isEmpty()) return {false, QStringLiteral("no recipient")};
+    for (const QString& r : message.recipients)
+        if (!IsPlainAddress(r)) return {false, QStringLiteral("invalid recipient address")};
+    return Transport().send(server, message.senderEmail, message.recipients, BuildMailMessage(message));
+}
+
+bool SendMail(const QString& subject, const QString& body, const QString& recipients,
+              const QList<MailAttachment>& attachments) {
+    if (recipients.size() <= 5) return false;
+    MailResult result;
+    const std::optional<QStringList> to = ParseRecipients(recipients);
+    if (!to) {
+        result.error = QStringLiteral("invalid recipient address");
+    } else {
+        const Settings& s = S();
+        MailMessage m;
+        m.senderEmail = s.PNEmail.trimmed();
+        m.senderName = s.Name_Zavd;
+        m.recipients = *to;
+        m.subject = subject;
+        // The body, two lines holding one blank each, the footer line and one
+        // more line with a blank.
+        m.body = body + QStringLiteral("\r \r \r") + UiLine(1115) + QStringLiteral("\r ");
+        m.attachments = attachments;
+        result = SendMailMessage(MailServerFromSettings(), m);
+    }
+    if (result.ok) return true;
+    qCWarning(lcMail).noquote() << "Mail not sent:" << result.error;
+    ShowPlatformNotice(UiLine(877), true);
+    return false;
+}
+
+QString InternetCheckUrl() { return CheckServer() + QLatin1String(kCheckPath); }
+
+void SetInternetCheckServer(const QString& server) {
+    QString s = server.trimmed();
+    while (s.endsWith(QLatin1Char('/'))) s.chop(1);
+    g_checkServer = s;
+}
+
+bool InternetCheck() {
+    GlobalInit();
+    const QUrl url(InternetCheckUrl(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return false;
+    CurlHandle curl(curl_easy_init());
+    if (!curl) return false;
+    CURL* c = curl.get();
+    const QByteArray u = url.toEncoded();
+    curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(1 << 20));
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, DiscardBody);
+    return curl_easy_perform(c) == CURLE_OK;
+}
+
+void CheckBox_OtprOtchMailClick(const QAbstractButton& CheckBox_OtprOtchMail, QWidget& Edit_OtchMail) {
+    Edit_OtchMail.setEnabled(CheckBox_OtprOtchMail.isChecked());
+}

@@ -1,0 +1,177 @@
+#include "platform/sound/sound_player.h"
+
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+#include "platform/dialogs/dialog_service.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+
+namespace {
+// Plays through Qt Multimedia. Lives on the worker thread: its one sound
+// object is made there at the first sound.
+class QtSoundSink : public SoundSink {
+public:
+    void beep() override { Dialogs().beep(BeepKind::Information); }
+    void start(const QString& path) override {
+        if (!effect_) effect_ = std::make_unique<QSoundEffect>();
+        effect_->setSource(QUrl::fromLocalFile(path));
+        effect_->play();
+    }
+    void stop() override {
+        if (effect_) effect_->stop();
+    }
+    bool isPlaying() const override { return effect_ && effect_->isPlaying(); }
+
+private:
+    std::unique_ptr<QSoundEffect> effect_;
+};
+
+// The worker's side: it knows only the sink it was given and the object on
+// the UI thread that takes its reports.
+class SoundWorker : public QObject {
+public:
+    SoundWorker(SoundSink* sink, QObject* reports) : sink_(sink), reports_(reports) {}
+
+    // Runs on the worker thread.
+    void play(const QString& path, int n) {
+        if (!sink_) {
+            owned_ = std::make_unique<QtSoundSink>();
+            sink_ = owned_.get();
+        }
+        // The file is opened for reading and closed again at once: this tests
+        // that it exists and can be read.
+        QFile file(path);
+        const bool readable = !path.isEmpty() && file.open(QIODevice::ReadOnly);
+        file.close();
+        if (!readable) {
+            QPointer<QObject> reports = reports_;
+            if (reports) QMetaObject::invokeMethod(reports, [n] { ClearSoundFileSetting(n); }, Qt::QueuedConnection);
+            return;
+        }
+        if (sink_->isPlaying()) sink_->stop();
+        sink_->start(path);
+    }
+
+    // Runs on the worker thread before it ends.
+    void shutDown() {
+        if (sink_ && sink_->isPlaying()) sink_->stop();
+        owned_.reset();
+        sink_ = nullptr;
+    }
+
+    static void ClearSoundFileSetting(int n);
+
+private:
+    SoundSink* sink_;
+    std::unique_ptr<SoundSink> owned_;
+    QPointer<QObject> reports_;
+};
+
+struct SoundState {
+    SoundSink* testSink = nullptr;
+    std::function<void(int)> clearedHandler;
+    QThread* thread = nullptr;
+    SoundWorker* worker = nullptr;
+    QObject* reports = nullptr;  // on the UI thread
+    bool quitHooked = false;
+};
+
+SoundState& State() {
+    static SoundState* state = new SoundState;  // never destroyed: the worker may outlive statics
+    return *state;
+}
+
+void SoundWorker::ClearSoundFileSetting(int n) {
+    Settings& s = S();
+    switch (n) {
+    case 1: s.FZvukKuh.clear(); break;
+    case 2: s.FZvukKuh2.clear(); break;
+    case 3: s.FZvukKuh3.clear(); break;
+    case 4: s.FZvukKuh4.clear(); break;
+    default: return;
+    }
+    if (State().clearedHandler) State().clearedHandler(n);
+}
+
+void EnsureWorker() {
+    SoundState& st = State();
+    if (st.thread) return;
+    if (!st.reports) st.reports = new QObject;  // lives on the thread that plays the first sound
+    if (!st.quitHooked && QCoreApplication::instance()) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { StopSoundWorker(); });
+        st.quitHooked = true;
+    }
+    st.thread = new QThread;
+    st.thread->setObjectName(QStringLiteral("Thread_Zvuk"));
+    st.worker = new SoundWorker(st.testSink, st.reports);
+    st.worker->moveToThread(st.thread);
+    st.thread->start();
+}
+}  // namespace
+
+QString SoundFilePath(int n) {
+    const Settings& s = S();
+    QString name;
+    switch (n) {
+    case 1: name = s.FZvukKuh; break;
+    case 2: name = s.FZvukKuh2; break;
+    case 3: name = s.FZvukKuh3; break;
+    case 4: name = s.FZvukKuh4; break;
+    default: return {};
+    }
+    if (name.trimmed().isEmpty()) return {};
+    // A name with a folder part is used as it stands (a relative one from the
+    // current folder); a bare name lies in the program folder.
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.contains(QLatin1Char('/'))) return name;
+    return P().ExeDirBS + name;
+}
+
+void PlaySoundNo(int n) {
+    if (n < 1 || n > 4) return;
+    if (S().ZvukKuh) {
+        if (State().testSink)
+            State().testSink->beep();
+        else
+            Dialogs().beep(BeepKind::Information);
+        return;
+    }
+    const QString path = SoundFilePath(n);
+    EnsureWorker();
+    SoundWorker* worker = State().worker;
+    QMetaObject::invokeMethod(worker, [worker, path, n] { worker->play(path, n); }, Qt::QueuedConnection);
+}
+
+void SetSoundSink(SoundSink* sink) {
+    StopSoundWorker();
+    State().testSink = sink;
+}
+
+void SetSoundFileClearedHandler(std::function<void(int)> handler) { State().clearedHandler = std::move(handler); }
+
+void FlushSounds() {
+    SoundState& st = State();
+    if (!st.thread) return;
+    QMetaObject::invokeMethod(st.worker, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::sendPostedEvents(st.reports);
+}
+
+void StopSoundWorker() {
+    SoundState& st = State();
+    if (!st.thread) return;
+    SoundWorker* worker = st.worker;
+    QMetaObject::invokeMethod(worker, [worker] { worker->shutDown(); }, Qt::BlockingQueuedConnection);
+    st.thread->quit();
+    st.thread->wait();
+    delete st.worker;
+    delete st.thread;
+    st.worker = nullptr;
+    st.thread = nullptr;
+    // Reports already posted still reach the UI thread's object.
+}

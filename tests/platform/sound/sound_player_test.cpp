@@ -1,0 +1,137 @@
+#include "platform/sound/sound_player.h"
+
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+#include "support/recording_sound_sink.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        SetExeDir(dir_.path());
+        ResetSettings();
+        sink_ = std::make_unique<RecordingSoundSink>();
+    }
+    void TearDown() override {
+        StopSoundWorker();
+        SetSoundFileClearedHandler({});
+        sink_.reset();
+        ResetSettings();
+    }
+    QString wav(const QString& name) {
+        const QString path = QDir(dir_.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF\0\0\0\0WAVE", 12);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<RecordingSoundSink> sink_;
+};
+
+TEST_F(SoundTest, StandardSoundBeepsAndTestsNoFile) {
+    ASSERT_TRUE(S().ZvukKuh);  // the default
+    S().FZvukKuh2 = QStringLiteral("missing.wav");
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_EQ(sink_->events(), QStringList{QStringLiteral("beep")});
+    EXPECT_EQ(S().FZvukKuh2, QStringLiteral("missing.wav"));  // no file was tested
+}
+
+TEST_F(SoundTest, FilePlaysOnTheWorkerThread) {
+    S().ZvukKuh = false;
+    const QString path = wav(QStringLiteral("sound3.wav"));
+    PlaySoundNo(3);
+    FlushSounds();
+    EXPECT_EQ(sink_->events(), QStringList{QStringLiteral("start ") + path});
+    EXPECT_NE(sink_->workerThread(), nullptr);
+    EXPECT_NE(sink_->workerThread(), QThread::currentThread());
+}
+
+// Which path each form of a stored name stands for.
+TEST_F(SoundTest, FileNamesResolveAgainstTheProgramFolder) {
+    struct Case {
+        QString name;
+        QString expected;
+    };
+    const QString bs = P().ExeDirBS;
+    const Case cases[] = {
+        {QStringLiteral("ding.wav"), bs + QStringLiteral("ding.wav")},
+        {QStringLiteral("sub\\ding.wav"), QStringLiteral("sub/ding.wav")},  // relative to the current folder
+        {QStringLiteral("/usr/share/sounds/ding.wav"), QStringLiteral("/usr/share/sounds/ding.wav")},
+        {QStringLiteral("   "), QString()},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        S().FZvukKuh4 = c.name;
+        EXPECT_EQ(SoundFilePath(4), c.expected) << c.name.toStdString();
+    }
+}
+
+TEST_F(SoundTest, MissingFileClearsOnlyItsSettingOnTheUiThread) {
+    S().ZvukKuh = false;
+    S().FZvukKuh2 = QStringLiteral("missing.wav");
+    QList<int> cleared;
+    QThread* clearedOn = nullptr;
+    SetSoundFileClearedHandler([&](int n) {
+        cleared << n;
+        clearedOn = QThread::currentThread();
+    });
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_TRUE(S().FZvukKuh2.isEmpty());
+    EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
+    EXPECT_EQ(S().FZvukKuh3, QStringLiteral("sound3.wav"));
+    EXPECT_EQ(cleared, QList<int>{2});
+    EXPECT_EQ(clearedOn, QThread::currentThread());
+    EXPECT_TRUE(sink_->events().isEmpty());
+
+    // From then on the sound stays silent; a chosen file makes it play again.
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_TRUE(sink_->events().isEmpty());
+    const QString path = wav(QStringLiteral("new.wav"));
+    S().FZvukKuh2 = QStringLiteral("new.wav");
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_EQ(sink_->events(), QStringList{QStringLiteral("start ") + path});
+}
+
+TEST_F(SoundTest, NewerSoundStopsTheOneStillPlaying) {
+    S().ZvukKuh = false;
+    const QString one = wav(QStringLiteral("sound1.wav"));
+    const QString two = wav(QStringLiteral("sound2.wav"));
+    PlaySoundNo(1);
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_EQ(sink_->events(),
+              (QStringList{QStringLiteral("start ") + one, QStringLiteral("stop"), QStringLiteral("start ") + two}));
+
+    // A sound that has ended is not stopped again.
+    sink_->finish();
+    PlaySoundNo(1);
+    FlushSounds();
+    EXPECT_EQ(sink_->events().size(), 4);
+    EXPECT_EQ(sink_->events().last(), QStringLiteral("start ") + one);
+}
+
+TEST_F(SoundTest, NumbersOutsideOneToFourDoNothing) {
+    S().ZvukKuh = false;
+    wav(QStringLiteral("sound1.wav"));
+    for (int n : {0, 5, -1}) PlaySoundNo(n);
+    FlushSounds();
+    EXPECT_TRUE(sink_->events().isEmpty());
+    EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
+}
+
+}  // namespace
