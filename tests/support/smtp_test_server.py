@@ -56,7 +56,7 @@ def main():
     def check(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == a.user
               and auth_data.password.decode() == a.password)
-        return AuthResult(success=ok, handled=False)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
     port = free_port()
     common = dict(hostname="127.0.0.1", port=port, authenticator=check, auth_required=True,
