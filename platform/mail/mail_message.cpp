@@ -6,6 +6,7 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <cerrno>
 #include <iconv.h>
@@ -143,7 +144,7 @@ bool IsPlainAddress(const QString& address) {
     if (address.isEmpty() || address.size() > 254) return false;
     for (const QChar c : address) {
         const ushort u = c.unicode();
-        if (u <= 0x20 || u == 0x7F || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('(') ||
+        if (u <= 0x20 || u >= 0x7F || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('(') ||
             c == QLatin1Char(')') || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char(',') ||
             c == QLatin1Char(';') || c == QLatin1Char(':') || c == QLatin1Char('"') || c == QLatin1Char('\\') ||
             c.isSpace() || c.category() == QChar::Other_Format || c.category() == QChar::Other_Control)
@@ -151,6 +152,18 @@ bool IsPlainAddress(const QString& address) {
     }
     const qsizetype at = address.indexOf(QLatin1Char('@'));
     return at > 0 && at == address.lastIndexOf(QLatin1Char('@')) && at < address.size() - 1;
+}
+
+QString NormalizeAddress(const QString& address) {
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0) return {};
+    const QString domain = address.mid(at + 1);
+    for (const QChar c : domain)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace()) return {};
+    const QByteArray ace = QUrl::toAce(domain);
+    if (ace.isEmpty()) return {};
+    const QString out = address.left(at + 1) + QString::fromLatin1(ace);
+    return IsPlainAddress(out) ? out : QString();
 }
 
 std::optional<QStringList> ParseRecipients(const QString& text) {
@@ -165,8 +178,9 @@ std::optional<QStringList> ParseRecipients(const QString& text) {
         if (item.isEmpty()) continue;
         const qsizetype open = item.lastIndexOf(QLatin1Char('<'));
         if (open >= 0 && item.endsWith(QLatin1Char('>'))) item = item.mid(open + 1, item.size() - open - 2).trimmed();
-        if (!IsPlainAddress(item)) return std::nullopt;
-        out << item;
+        const QString address = NormalizeAddress(item);
+        if (address.isEmpty()) return std::nullopt;
+        out << address;
     }
     if (out.isEmpty()) return std::nullopt;
     return out;

@@ -43,11 +43,16 @@ QByteArray EncodeHeaderText(const QString& text);
 QString CleanHeaderText(const QString& text);
 
 // The addresses of a recipient text: split at ',' and ';', each trimmed; a
-// "Name <address>" item gives its address. nullopt when an item is not a plain
-// address (control characters, blanks, brackets, quotes, no single '@' with
-// text on both sides).
+// "Name <address>" item gives its address, and an international domain its
+// ASCII form. nullopt when an item is not a plain address (control
+// characters, blanks, brackets, quotes, a local part outside ASCII, no single
+// '@' with text on both sides).
 std::optional<QStringList> ParseRecipients(const QString& text);
+// Whether the address can go into the envelope as it stands (ASCII only).
 bool IsPlainAddress(const QString& address);
+// The address with its domain in ASCII form, or empty when it is not a plain
+// address.
+QString NormalizeAddress(const QString& address);
 
 // The whole message, headers and body, CRLF line ends, ready for DATA.
 QByteArray BuildMailMessage(const MailMessage& message, const QDateTime& date = QDateTime::currentDateTime());

@@ -6,6 +6,7 @@
 #include "platform/desktop/notices.h"
 
 #include <QAbstractButton>
+#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QWidget>
@@ -68,8 +69,18 @@ std::optional<QString> UrlHost(const QString& host) {
     for (const QChar c : h)
         if (c.unicode() <= 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\@?#%<>\"'`{}|^").contains(c))
             return std::nullopt;
-    if (h.contains(QLatin1Char(':')) && !h.startsWith(QLatin1Char('['))) return QLatin1Char('[') + h + QLatin1Char(']');
-    return h;
+    // A colon only in an IPv6 address (a port belongs in the port setting).
+    if (h.contains(QLatin1Char(':'))) {
+        QString bare = h;
+        if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']'))) bare = bare.mid(1, bare.size() - 2);
+        if (QHostAddress(bare).protocol() != QAbstractSocket::IPv6Protocol) return std::nullopt;
+        return QLatin1Char('[') + bare + QLatin1Char(']');
+    }
+    if (h.contains(QLatin1Char('[')) || h.contains(QLatin1Char(']'))) return std::nullopt;
+    // An international domain name goes out in its ASCII form.
+    const QByteArray ace = QUrl::toAce(h);
+    if (ace.isEmpty()) return std::nullopt;
+    return QString::fromLatin1(ace);
 }
 
 class CurlMailTransport : public MailTransport {

@@ -69,6 +69,15 @@ bool SpreadsheetStart() {
     return false;
 }
 
+void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow) {
+    PageMargins margins;
+    margins.top = 71;
+    margins.bottom = 71;
+    margins.right = 12;
+    sheet.setMargins(margins);
+    if (setRowHeight && lastRow >= 1) sheet.setRowHeights(1, lastRow, 12.75);
+}
+
 QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& printer, const QString& path) {
     QString file = path;
     if (file.isEmpty()) {

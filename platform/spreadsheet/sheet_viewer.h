@@ -27,6 +27,11 @@ void SetSheetViewer(SheetViewer* viewer);
 // otherwise UI line 1066 is shown and the result is false.
 bool SpreadsheetStart();
 
+// The page layout every finished sheet gets: top and bottom margins of 71
+// points, a right margin of 12; with `setRowHeight`, rows 1 to `lastRow` get
+// the height 12.75.
+void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow);
+
 // Ends a sheet: with `onScreen` it is saved to `path` (a new file in the
 // temporary folder when empty) and opened; otherwise saved the same way and
 // printed to `printer`. UI line 1066 is shown when no program can open or

@@ -62,6 +62,8 @@ TEST(MailRecipients, OnlyPlainAddressesPass) {
         {QStringLiteral("a@example.org, b@example.org;c@example.org"),
          QStringList{"a@example.org", "b@example.org", "c@example.org"}},
         {QStringLiteral("Иван Петров <ivan@example.org>"), QStringList{"ivan@example.org"}},
+        {QStringLiteral("заказ@кафе.рф"), std::nullopt},  // the local part must be ASCII
+        {QStringLiteral("order@кафе.рф"), QStringList{"order@xn--80akn5b.xn--p1ai"}},
         {QStringLiteral("a@example.org\r\nRCPT TO:<x@evil.org>"), std::nullopt},
         {QStringLiteral("a@example.org\n"), std::nullopt},
         {QStringLiteral("a b@example.org"), std::nullopt},

@@ -197,6 +197,20 @@ TEST_F(MailServerTest, StartTlsWhenTheSettingsAskForIt) {
     EXPECT_FALSE(passwordLogged());
 }
 
+TEST(MailHosts, HostsThatWouldChangeTheAddressAreRefusedBeforeConnecting) {
+    MailMessage msg;
+    msg.senderEmail = kUser;
+    msg.recipients = {QStringLiteral("guest@example.org")};
+    for (const char* host : {"", "smtp.example.org:587", "smtp.example.org/x", "user@smtp.example.org",
+                             "smtp example.org", "smtp.exa\r\nmple.org", "[smtp.example.org]"}) {
+        MailServer m;
+        m.host = QString::fromUtf8(host);
+        const MailResult r = SendMailMessage(m, msg);
+        EXPECT_FALSE(r.ok) << host;
+        EXPECT_EQ(r.error, QStringLiteral("invalid mail host")) << host;
+    }
+}
+
 TEST(MailPorts, SubmissionPortsUseStartTls) {
     const QPair<int, bool> cases[] = {{465, true}, {25, false}, {587, false}, {2525, false}, {10465, true}};
     for (const auto& [port, implicit] : cases) EXPECT_EQ(IsImplicitTlsPort(port), implicit) << port;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -132,6 +135,57 @@ TEST_F(SoundTest, NumbersOutsideOneToFourDoNothing) {
     FlushSounds();
     EXPECT_TRUE(sink_->events().isEmpty());
     EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
+}
+
+}  // namespace
+
+namespace {
+
+// A real PCM wav file: 50 ms of a quiet tone, 8000 Hz, 16 bits, mono.
+void WriteWav(const QString& path) {
+    const int samples = 400;
+    QByteArray data;
+    for (int i = 0; i < samples; ++i) {
+        const qint16 v = qint16((i % 20 < 10) ? 1000 : -1000);
+        data.append(reinterpret_cast<const char*>(&v), 2);
+    }
+    auto le32 = [](quint32 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [](quint16 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    QByteArray wav = "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
+                     le32(16000) + le16(2) + le16(16) + "data" + le32(data.size()) + data;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wav);
+}
+
+// The Qt Multimedia sink itself: a missing file is reported the same way, and
+// where the machine has an audio device, files play one after the other.
+TEST(QtSoundSinkTest, PlaysThroughQtMultimedia) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetExeDir(dir.path());
+    ResetSettings();
+    SetSoundSink(nullptr);
+    S().ZvukKuh = false;
+    S().FZvukKuh3 = QStringLiteral("missing.wav");
+    PlaySoundNo(3);
+    FlushSounds();
+    EXPECT_TRUE(S().FZvukKuh3.isEmpty());
+
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        StopSoundWorker();
+        ResetSettings();
+        GTEST_SKIP() << "no audio device";
+    }
+    WriteWav(dir.filePath(QStringLiteral("sound1.wav")));
+    WriteWav(dir.filePath(QStringLiteral("sound2.wav")));
+    PlaySoundNo(1);
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
+    EXPECT_EQ(S().FZvukKuh2, QStringLiteral("sound2.wav"));
+    StopSoundWorker();
+    ResetSettings();
 }
 
 }  // namespace

@@ -58,13 +58,8 @@ TEST_F(SpreadsheetTest, WorkbookReadsBackAsWritten) {
     sheet.setColumnWidth(2, 12);
     sheet.setColumnWidth(3, 60);
     sheet.setColumnWidth(4, 12);
-    sheet.setRowHeights(1, 8, 12.75);
+    PrepareSheetForFinish(sheet, true, sheet.lastRow());  // margins and rows 1..8
     sheet.setRowHeight(3, 30);
-    PageMargins pageMargins;
-    pageMargins.right = 12;
-    pageMargins.top = 71;
-    pageMargins.bottom = 71;
-    sheet.setMargins(pageMargins);
     const QString file = path(QStringLiteral("menu.xlsx"));
     sheet.save(file);
 
