@@ -21,7 +21,8 @@ Q_LOGGING_CATEGORY(lcMail, "kavio.mail")
 
 namespace {
 const char* const kCheckPath = "/download/obnovlenKavio209.txt";
-const char* const kBuiltInCheckServer = "https://kavio.ru";
+// The vendor's web site, as the main window names it.
+const char* const kBuiltInCheckServer = "https://www.kavio.example";
 const char* const kCheckServerKey = "Software\\Kavio 2.09";
 const char* const kCheckServerValue = "InternetCheckServer";
 

@@ -2,6 +2,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "platform/desktop/key_store.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "support/python_tool.h"
 #include "support/smtp_test_server.h"
@@ -289,6 +290,25 @@ TEST(InternetCheckTest, TrueOnlyWhenTheFileCanBeFetched) {
     SetInternetCheckServer(base);
     EXPECT_FALSE(InternetCheck());  // nobody listens
     SetInternetCheckServer({});
+}
+
+TEST(InternetCheckTest, ServerComesFromTheKeyStoreOrTheBuiltInOne) {
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    SetInternetCheckServer({});
+    const QString path = QStringLiteral("/download/obnovlenKavio209.txt");
+    EXPECT_EQ(InternetCheckUrl(), QStringLiteral("https://www.kavio.example") + path);
+    ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Kavio 2.09"),
+                                    QStringLiteral("InternetCheckServer"), QStringLiteral("https://updates.example.net")));
+    EXPECT_EQ(InternetCheckUrl(), QStringLiteral("https://updates.example.net") + path);
+    SetInternetCheckServer(QStringLiteral("http://127.0.0.1:1"));
+    EXPECT_EQ(InternetCheckUrl(), QStringLiteral("http://127.0.0.1:1") + path);
+    SetInternetCheckServer({});
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
 }
 
 TEST(OtprOtchMail, AddressBoxFollowsTheCheckBox) {
