@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
 #include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
@@ -32,11 +31,12 @@ private:
     std::unique_ptr<QSoundEffect> effect_;
 };
 
-// The worker's side: it knows only the sink it was given and the object on
-// the UI thread that takes its reports.
-class SoundWorker : public QObject {
+// The sound thread's worker. It gets its sink and the UI thread's report
+// object when it is made, and the path and number of each sound with the
+// request; it touches no global, setting or record.
+class TThread_Zvuk : public QObject {
 public:
-    SoundWorker(SoundSink* sink, QObject* reports) : sink_(sink), reports_(reports) {}
+    TThread_Zvuk(SoundSink* sink, QObject* reports) : sink_(sink), reports_(reports) {}
 
     // Runs on the worker thread.
     void play(const QString& path, int n) {
@@ -50,8 +50,7 @@ public:
         const bool readable = !path.isEmpty() && file.open(QIODevice::ReadOnly);
         file.close();
         if (!readable) {
-            QPointer<QObject> reports = reports_;
-            if (reports) QMetaObject::invokeMethod(reports, [n] { ClearSoundFileSetting(n); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(reports_, [n] { ClearSoundFileSetting(n); }, Qt::QueuedConnection);
             return;
         }
         if (sink_->isPlaying()) sink_->stop();
@@ -70,14 +69,14 @@ public:
 private:
     SoundSink* sink_;
     std::unique_ptr<SoundSink> owned_;
-    QPointer<QObject> reports_;
+    QObject* reports_;  // never deleted
 };
 
 struct SoundState {
     SoundSink* testSink = nullptr;
     std::function<void(int)> clearedHandler;
     QThread* thread = nullptr;
-    SoundWorker* worker = nullptr;
+    TThread_Zvuk* worker = nullptr;
     QObject* reports = nullptr;  // on the UI thread
     bool quitHooked = false;
 };
@@ -87,7 +86,7 @@ SoundState& State() {
     return *state;
 }
 
-void SoundWorker::ClearSoundFileSetting(int n) {
+void TThread_Zvuk::ClearSoundFileSetting(int n) {
     Settings& s = S();
     switch (n) {
     case 1: s.FZvukKuh.clear(); break;
@@ -109,7 +108,7 @@ void EnsureWorker() {
     }
     st.thread = new QThread;
     st.thread->setObjectName(QStringLiteral("Thread_Zvuk"));
-    st.worker = new SoundWorker(st.testSink, st.reports);
+    st.worker = new TThread_Zvuk(st.testSink, st.reports);
     st.worker->moveToThread(st.thread);
     st.thread->start();
 }
@@ -144,7 +143,7 @@ void PlaySoundNo(int n) {
     }
     const QString path = SoundFilePath(n);
     EnsureWorker();
-    SoundWorker* worker = State().worker;
+    TThread_Zvuk* worker = State().worker;
     QMetaObject::invokeMethod(worker, [worker, path, n] { worker->play(path, n); }, Qt::QueuedConnection);
 }
 
@@ -165,7 +164,7 @@ void FlushSounds() {
 void StopSoundWorker() {
     SoundState& st = State();
     if (!st.thread) return;
-    SoundWorker* worker = st.worker;
+    TThread_Zvuk* worker = st.worker;
     QMetaObject::invokeMethod(worker, [worker] { worker->shutDown(); }, Qt::BlockingQueuedConnection);
     st.thread->quit();
     st.thread->wait();

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/sheet_viewer.h"
 
+#include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/desktop/notices.h"
 #include "platform/spreadsheet/spreadsheet.h"
@@ -63,7 +64,7 @@ SheetViewer& Viewer() {
 
 void SetSheetViewer(SheetViewer* viewer) { g_viewer = viewer; }
 
-bool SpreadsheetStart() {
+bool ExcelStart() {
     if (Viewer().available()) return true;
     ShowPlatformNotice(UiLine(1066), false);
     return false;
@@ -93,4 +94,9 @@ QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& prin
         return {};
     }
     return file;
+}
+
+QString ExcelFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow, const QString& printer, const QString& path) {
+    PrepareSheetForFinish(sheet, setRowHeight, lastRow);
+    return FinishSheet(sheet, S().VivodEkran, printer, path);
 }

@@ -25,7 +25,7 @@ void SetSheetViewer(SheetViewer* viewer);
 
 // Before a sheet is built: true when a spreadsheet program is installed;
 // otherwise UI line 1066 is shown and the result is false.
-bool SpreadsheetStart();
+bool ExcelStart();
 
 // The page layout every finished sheet gets: top and bottom margins of 71
 // points, a right margin of 12; with `setRowHeight`, rows 1 to `lastRow` get
@@ -38,3 +38,9 @@ void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow);
 // print it. Returns the file written, or an empty string when the sheet was
 // not shown or printed. A failed save raises SpreadsheetError.
 QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& printer, const QString& path = {});
+
+// The end of a sheet the program builds: the finishing page layout, then the
+// sheet shown when `VivodEkran` is on, otherwise printed to `printer`. Returns
+// what FinishSheet returns.
+QString ExcelFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow, const QString& printer,
+                    const QString& path = {});

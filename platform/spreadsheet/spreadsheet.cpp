@@ -246,7 +246,7 @@ void Spreadsheet::save(const QString& path) const {
     }
 }
 
-void SetExcelCell(Spreadsheet& sheet, int row, int col, const QString& text, bool wrap, bool bold, int hAlign,
+void ExcelSetCell(Spreadsheet& sheet, int row, int col, const QString& text, bool wrap, bool bold, int hAlign,
                   int fontSize) {
     CellStyle s;
     s.bold = bold;

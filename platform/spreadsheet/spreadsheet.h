@@ -103,5 +103,5 @@ private:
 // A cell the way the spreadsheet program's automation wrote one: the text,
 // wrap and bold flags, an alignment constant and the font size (0 taken as 1),
 // vertically centred, in the sheet's font.
-void SetExcelCell(Spreadsheet& sheet, int row, int col, const QString& text, bool wrap, bool bold,
+void ExcelSetCell(Spreadsheet& sheet, int row, int col, const QString& text, bool wrap, bool bold,
                   int hAlign, int fontSize);

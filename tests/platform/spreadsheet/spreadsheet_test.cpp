@@ -34,15 +34,15 @@ protected:
 TEST_F(SpreadsheetTest, WorkbookReadsBackAsWritten) {
     Spreadsheet sheet(QStringLiteral("Меню"));
     sheet.setFontName(QStringLiteral("DejaVu Sans"));
-    SetExcelCell(sheet, 1, 2, QStringLiteral("Кафе \"Ромашка\""), false, true, -4131, 12);
-    SetExcelCell(sheet, 1, 4, QStringLiteral("15 декабря 2026 г."), false, true, -4152, 12);
-    SetExcelCell(sheet, 3, 3, QStringLiteral("М Е Н Ю"), false, true, -4108, 20);
-    SetExcelCell(sheet, 5, 2, QStringLiteral("Выход, граммы"), true, true, -4108, 12);
-    SetExcelCell(sheet, 5, 3, QStringLiteral("Наименование блюда или изделия"), true, true, -4108, 12);
-    SetExcelCell(sheet, 5, 4, QStringLiteral("Цена"), true, true, -4108, 0);  // size 0 is taken as 1
+    ExcelSetCell(sheet, 1, 2, QStringLiteral("Кафе \"Ромашка\""), false, true, -4131, 12);
+    ExcelSetCell(sheet, 1, 4, QStringLiteral("15 декабря 2026 г."), false, true, -4152, 12);
+    ExcelSetCell(sheet, 3, 3, QStringLiteral("М Е Н Ю"), false, true, -4108, 20);
+    ExcelSetCell(sheet, 5, 2, QStringLiteral("Выход, граммы"), true, true, -4108, 12);
+    ExcelSetCell(sheet, 5, 3, QStringLiteral("Наименование блюда или изделия"), true, true, -4108, 12);
+    ExcelSetCell(sheet, 5, 4, QStringLiteral("Цена"), true, true, -4108, 0);  // size 0 is taken as 1
     sheet.setBorders(5, 2, 5, 4, BorderFromExcel(1));
     sheet.setNumberFormat(6, 4, 6, 4, QStringLiteral("@"));
-    SetExcelCell(sheet, 6, 4, QStringLiteral("120.50"), true, false, -4108, 12);
+    ExcelSetCell(sheet, 6, 4, QStringLiteral("120.50"), true, false, -4108, 12);
     sheet.setBorders(6, 2, 6, 4, BorderWeight::Thin);
     CellStyle money;
     money.numberFormat = QStringLiteral("0.00");
@@ -206,7 +206,7 @@ protected:
 
 TEST_F(SheetViewerTest, NoProgramShowsLine1066) {
     viewer_.installed = false;
-    EXPECT_FALSE(SpreadsheetStart());
+    EXPECT_FALSE(ExcelStart());
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0].text.trimmed(), QStringLiteral("Необходимо установить Microsoft Excel"));
 
@@ -217,12 +217,14 @@ TEST_F(SheetViewerTest, NoProgramShowsLine1066) {
 }
 
 TEST_F(SheetViewerTest, FinishedSheetIsOpenedOrPrinted) {
-    EXPECT_TRUE(SpreadsheetStart());
+    EXPECT_TRUE(ExcelStart());
     Spreadsheet sheet;
     sheet.setText(1, 1, QStringLiteral("x"));
-    const QString shown = FinishSheet(sheet, true, QStringLiteral("ignored"), path(QStringLiteral("a.xlsx")));
+    ASSERT_TRUE(S().VivodEkran);  // the default: on the screen
+    const QString shown = ExcelFinish(sheet, false, 1, QStringLiteral("ignored"), path(QStringLiteral("a.xlsx")));
     EXPECT_EQ(shown, path(QStringLiteral("a.xlsx")));
-    const QString printed = FinishSheet(sheet, false, QStringLiteral("Kitchen HP"));
+    S().VivodEkran = false;
+    const QString printed = ExcelFinish(sheet, false, 1, QStringLiteral("Kitchen HP"));
     ASSERT_FALSE(printed.isEmpty());
     EXPECT_TRUE(QFile::exists(printed));
     EXPECT_EQ(viewer_.calls, (QStringList{QStringLiteral("open ") + shown,
