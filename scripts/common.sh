@@ -34,11 +34,13 @@ kavio_install() {
   fi
 }
 
+# kavio_build [target]: the whole tree, or only the named target and what it
+# needs (run.sh builds the program alone, not the tests).
 kavio_build() {
   local start=$SECONDS
   if [ ! -f "$KAVIO_BUILD/build.ninja" ]; then
     cmake -S "$KAVIO_ROOT" -B "$KAVIO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build "$KAVIO_BUILD" -j "$(nproc)"
+  cmake --build "$KAVIO_BUILD" -j "$(nproc)" ${1:+--target "$1"}
   echo "Build took $((SECONDS - start)) s"
 }

@@ -7,8 +7,13 @@ kavio_build
 
 if [ -f "$KAVIO_ROOT/scripts/firebird.sh" ]; then
   source "$KAVIO_ROOT/scripts/firebird.sh"
-  kavio_firebird_start
   trap kavio_firebird_stop EXIT
+  kavio_firebird_start
+fi
+# On CI the database tests must run: no server is a failed run, not a skip.
+if [ "${CI:-}" = "true" ] && [ -z "${KAVIO_FB_HOST:-}" ]; then
+  echo "CI: the Firebird test server did not start; failing the run" >&2
+  exit 1
 fi
 
 start=$SECONDS

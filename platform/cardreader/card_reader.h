@@ -32,13 +32,17 @@ public:
 
     // Loads the library from `path` (absolute; by default the reader library
     // in P().ExeDir) and binds UL_Request. A library that cannot be loaded, or
-    // has no UL_Request, leaves the holder unbound; nothing is shown. Returns
+    // has no UL_Request, or is not safely owned (see CardReaderFileTrusted),
+    // leaves the holder unbound; nothing is shown. Returns
     // whether the holder is bound.
     bool load();
     bool load(const QString& path);
     // Unbinds and releases the library.
     void unload();
     bool isBound() const { return request_ != nullptr; }
+    // True when the last load found the library but refused it because the
+    // file or its folder could be changed by another user.
+    bool refusedUntrusted() const { return untrusted_; }
 
     // One read: the buffer pre-set to blanks, UL_Request(0, buffer). Returns
     // the card code of a card read, or an empty string when there is no card
@@ -48,10 +52,19 @@ public:
 private:
     std::unique_ptr<QLibrary> library_;
     TUL_Request request_ = nullptr;
+    bool untrusted_ = false;
 };
 
 // The absolute path of the reader library in the program folder.
 QString CardReaderLibraryPath();
+// The file the loader would take for `path` (as given, or with the platform's
+// prefix and suffix), or an empty string when none exists.
+QString CardReaderLibraryFile(const QString& path);
+// A library is taken only when the file and its folder belong to root or to
+// the user running the program and nobody else may write them.
+bool CardReaderFileTrusted(const QString& file);
+// Tells the user that the reader stays off because its library is not safe.
+void ShowUntrustedCardReaderMessage();
 
 // The main window's holder (UL_RequestO). ResetMainCardReader unloads it.
 CardReader& MainCardReader();
@@ -62,7 +75,8 @@ void ResetMainCardReader();
 bool CardReaderWanted();
 
 // The first-show step of the main window: binds the main holder when the
-// reader is wanted and it is not bound yet. Failure is silent.
+// reader is wanted and it is not bound yet. A missing library is silent; one
+// refused as unsafe is told once.
 void LoadMainCardReader();
 
 // Remembers what the reader put into a text field, so that a "no card" poll

@@ -2,7 +2,8 @@
 // A fresh database for each test: the closed template that scripts/firebird.sh
 // made from db/schema.sql is copied next to it and the program's connection is
 // opened on the copy, in network mode, with the test user of that server.
-// Without the server's variables the test is skipped.
+// Without the server's variables the test is skipped, except on CI, where
+// it fails.
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -54,8 +55,12 @@ inline void ResetAll() {
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ServerConfigured())
+        if (!ServerConfigured()) {
+            // On CI a missing server is a failure: the database tests must run there.
+            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))
+                FAIL() << "no Firebird test server on CI";
             GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";
+        }
         ASSERT_TRUE(dir.isValid());
         ResetAll();
         SetExeDir(dir.path());

@@ -2,6 +2,7 @@
 
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
+#include "platform/dialogs/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -108,6 +109,52 @@ TEST_F(CardReaderTest, MainHolderIsLoadedOnlyWhenTheOptionsAskForIt) {
         LoadMainCardReader();
         EXPECT_EQ(MainCardReader().isBound(), c.bound) << c.rfidBl << c.dk << c.rfidDk;
     }
+}
+
+TEST_F(CardReaderTest, LibraryThatOthersCouldChangeIsRefusedWithAMessage) {
+    const QString file = install(KAVIO_FAKE_READER);
+    const QFileDevice::Permissions safe = QFile::permissions(file);
+    const QFileDevice::Permissions folderSafe = QFile::permissions(dir_.path());
+    struct Case {
+        const char* what;
+        QFileDevice::Permissions fileMode, folderMode;
+    };
+    const Case cases[] = {
+        {"file writable by others", safe | QFileDevice::WriteOther, folderSafe},
+        {"file writable by the group", safe | QFileDevice::WriteGroup, folderSafe},
+        {"folder writable by others", safe, folderSafe | QFileDevice::WriteOther | QFileDevice::ExeOther},
+    };
+    S().IspRFID_BL = true;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QFile::setPermissions(file, c.fileMode));
+        ASSERT_TRUE(QFile::setPermissions(dir_.path(), c.folderMode));
+        CardReader reader;
+        EXPECT_FALSE(reader.load()) << c.what;
+        EXPECT_TRUE(reader.refusedUntrusted()) << c.what;
+
+        ScriptedDialogService dialogs;
+        SetDialogService(&dialogs);
+        ResetMainCardReader();
+        LoadMainCardReader();
+        SetDialogService(nullptr);
+        EXPECT_FALSE(MainCardReader().isBound()) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.what;
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("libfunction.so"))) << c.what;
+    }
+    // Put right, the same file loads, and a missing library says nothing.
+    ASSERT_TRUE(QFile::setPermissions(file, safe));
+    ASSERT_TRUE(QFile::setPermissions(dir_.path(), folderSafe));
+    CardReader reader;
+    EXPECT_TRUE(reader.load());
+    EXPECT_FALSE(reader.refusedUntrusted());
+    reader.unload();
+    QFile::remove(file);
+    ScriptedDialogService dialogs;
+    SetDialogService(&dialogs);
+    ResetMainCardReader();
+    LoadMainCardReader();
+    SetDialogService(nullptr);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST(CardPollTarget, ClearsOnlyWhatTheReaderWrote) {
