@@ -11,7 +11,6 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
-#include "shell/lang/lang.h"
 #include "shell/messages.h"
 
 #include <QWidget>
@@ -55,7 +54,7 @@ std::vector<HeaderLine> SaleHeader(const FiscalSaleData& sale) {
         h.push_back({UiLine(922) + u' ' + QString::number(sale.Klient), false, true});
     h.push_back({FormatDateTimeDMYHMS(StorageServerNow()), false, false});
     if (s.IspDanBO && !sale.Naim_OB.trimmed().isEmpty()) {
-        const QStringList& roles = L().RoleNames;
+        const auto& roles = M().RoleNames;
         const QString role = sale.Otvets < roles.size() ? roles[sale.Otvets] : QString();
         h.push_back({role + QStringLiteral(": ") + sale.Naim_OB, false, false});
     }

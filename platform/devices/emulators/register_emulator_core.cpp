@@ -75,7 +75,9 @@ RegisterFault RegisterEmulatorCore::open(Kind kind) {
     receipt_ = Receipt{};
     receipt_->kind = kind;
     receipt_->contact = pendingContact_;
+    receipt_->text = pendingText_;
     pendingContact_.clear();
+    pendingText_.clear();
     return RegisterFault::None;
 }
 
@@ -140,13 +142,23 @@ void RegisterEmulatorCore::setContact(const QString& contact) {
 }
 
 void RegisterEmulatorCore::printText(const QString& text) {
-    if (receipt_) {
+    // Text outside a receipt heads the next one (a register prints the
+    // receipt's header before its first position); any other document
+    // first puts it in the journal on its own.
+    if (receipt_)
         receipt_->text << text;
+    else
+        pendingText_ << text;
+}
+
+void RegisterEmulatorCore::flushText() {
+    if (pendingText_.isEmpty())
         return;
-    }
     QJsonObject e;
     e.insert(QStringLiteral("doc"), QStringLiteral("text"));
-    e.insert(QStringLiteral("text"), text);
+    e.insert(QStringLiteral("register"), family_);
+    e.insert(QStringLiteral("text"), QJsonArray::fromStringList(pendingText_));
+    pendingText_.clear();
     journal_.append(e);
 }
 
@@ -251,6 +263,7 @@ RegisterFault RegisterEmulatorCore::cancel() {
 RegisterFault RegisterEmulatorCore::cashIn(double amount) {
     if (receipt_)
         return RegisterFault::WrongMode;
+    flushText();
     if (!(amount >= 0.01))
         return RegisterFault::BadValue;
     ++counters_.documents;
@@ -269,6 +282,7 @@ RegisterFault RegisterEmulatorCore::cashIn(double amount) {
 RegisterFault RegisterEmulatorCore::cashOut(double amount) {
     if (receipt_)
         return RegisterFault::WrongMode;
+    flushText();
     if (!(amount >= 0.01))
         return RegisterFault::BadValue;
     if (amount > counters_.drawer + 0.005)
@@ -289,6 +303,7 @@ RegisterFault RegisterEmulatorCore::cashOut(double amount) {
 RegisterFault RegisterEmulatorCore::report(bool clearing) {
     if (receipt_)
         return RegisterFault::WrongMode;
+    flushText();
     ++counters_.documents;
     QJsonObject e;
     e.insert(QStringLiteral("doc"), clearing ? QStringLiteral("Z") : QStringLiteral("X"));

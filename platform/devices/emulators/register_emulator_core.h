@@ -102,4 +102,6 @@ private:
     Counters counters_;
     std::optional<Receipt> receipt_;
     QString pendingContact_;
+    QStringList pendingText_;   // printed before the receipt it heads
+    void flushText();
 };
