@@ -169,3 +169,34 @@ TEST_P(EmulatorDayTest, JournalAndZReportAgreeWithTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, EmulatorDayTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Atol" : "Shtrih"; });
+
+TEST_P(EmulatorDayTest, ARefusedPositionLeavesNoHalfReceiptBehind) {
+    {
+        Check c;   // a line of quantity 0 is refused by the register
+        c.lines.push_back(OrderLine("Борщ", 250, 1));
+        c.lines.push_back(OrderLine("Ошибка", 10, 0));
+        c.cash = 500;
+        Pay(std::move(c));
+    }
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Ошибка ККМ: ")) << Messages()[0].toStdString();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().code, 71);
+    // The next check registers normally: nothing of the refused one is left open.
+    Taken next;
+    {
+        Check c;
+        c.lines.push_back(OrderLine("Чай", 80, 1));
+        c.cash = 88;
+        next = Pay(std::move(c));
+    }
+    EXPECT_EQ(Messages().size(), 1);
+    const QString base = GetParam() == 0 ? "atol-register" : "shtrih-register";
+    const auto journal = ReadEmulatorJournal(QDir(dir.path()).filePath("journal/" + base + ".journal"));
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0]["doc"].toString(), "cancelled");
+    EXPECT_EQ(journal[1]["doc"].toString(), "sale");
+    EXPECT_DOUBLE_EQ(journal[1]["total"].toDouble(), next.net);
+    // The tea and the service charge (a position on ATOL, a charge on Shtrih-M).
+    EXPECT_EQ(journal[1]["lines"].toArray().size() + journal[1]["adjustments"].toArray().size(), 2);
+}
