@@ -3,10 +3,16 @@
 // hold exactly what the program took.
 #include "device_test_base.h"
 
+#include "cashdesk/devices/card_terminal.h"
+#include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "core/model/paths.h"
 #include "core/text/numbers.h"
 #include "platform/devices/emulators/emulator_journal.h"
+#include "platform/devices/emulators/terminal_display_emulators.h"
+
+#include <QDialog>
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -199,4 +205,51 @@ TEST_P(EmulatorDayTest, ARefusedPositionLeavesNoHalfReceiptBehind) {
     EXPECT_DOUBLE_EQ(journal[1]["total"].toDouble(), next.net);
     // The tea and the service charge (a position on ATOL, a charge on Shtrih-M).
     EXPECT_EQ(journal[1]["lines"].toArray().size() + journal[1]["adjustments"].toArray().size(), 2);
+}
+
+class EmulatorPeripheralsTest : public DeviceTestBase {
+protected:
+    void SetUp() override {
+        DeviceTestBase::SetUp();
+        SetExeDir(dir.path());
+        ResetLocalConfig();
+        DeviceConfig cfg;
+        cfg.DeviceEmulators = "AddIn.PayCARD; AddIn.Line45; DrvDspl.v1_2";
+        SetDeviceConfig(cfg);
+    }
+    void TearDown() override {
+        DeviceTestBase::TearDown();
+        SetExeDir({});
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(EmulatorPeripheralsTest, TerminalAndBothDisplaysAnswerEveryMemberTheProgramUses) {
+    S().IspSposOpl = S().IspPayCARD = S().IspDispPok = true;
+    for (int display : {0, 1}) {
+        S().VibDispPok = quint8(display);
+        CreateDeviceDriversAtFirstShow(1);
+        ASSERT_TRUE(S().IspPayCARD && S().IspDispPok);
+        EXPECT_TRUE(AutorizacPC(true, 350));
+        EXPECT_TRUE(AutorizacPC(false, 50));
+        DisplayNamePriceLines("Сдача", "Наличные", "", 150);
+        dialogs->dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        dialogs->dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        Button_PayCARDClick();
+        Button_NastrDriverDPClick();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
+        const auto* emulator = dynamic_cast<const DisplayEmulatorBase*>(
+            display == 0 ? DV().DisplayDriver.get() : DV().DisplayDriver2.get());
+        ASSERT_NE(emulator, nullptr);
+        EXPECT_EQ(emulator->line(0), "Сдача       Наличные");
+        EXPECT_EQ(emulator->window()->line(1), QString(14, u' ') + "150.00");
+        ReleaseDeviceDriversAtClose();
+    }
+    EXPECT_EQ(dialogs->dialogs.size(), 4);
+    const auto card = ReadEmulatorJournal(QDir(dir.path()).filePath("devices/card-terminal.journal"));
+    ASSERT_EQ(card.size(), 4u);
+    EXPECT_EQ(card[0]["operation"].toString(), "sale");
+    EXPECT_EQ(card[1]["operation"].toString(), "refund");
+    // Event 86 keeps both the preparation's and the authorisation's answers.
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const LoggedEvent& e) { return e.code == 86; }), 8);
 }
