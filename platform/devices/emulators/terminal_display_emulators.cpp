@@ -3,6 +3,7 @@
 #include "core/text/numbers.h"
 #include "platform/devices/emulators/emulator_properties_dialog.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QJsonObject>
 #include <QLabel>
@@ -109,7 +110,12 @@ void CustomerDisplayWindow::clear() {
 DisplayEmulatorBase::DisplayEmulatorBase(const QString& progId, const QString& journalDir)
     : AutomationMembers(progId), journal_(journalDir, QStringLiteral("customer-display")) {}
 
-DisplayEmulatorBase::~DisplayEmulatorBase() { delete window_.data(); }
+DisplayEmulatorBase::~DisplayEmulatorBase() {
+    // A widget may only go while the application object still exists; past
+    // it the process is ending and the window goes with it.
+    if (QCoreApplication::instance())
+        delete window_.data();
+}
 
 QString DisplayEmulatorBase::line(int row) const { return row >= 0 && row <= 1 ? lines_[row] : QString(); }
 
