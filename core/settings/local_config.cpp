@@ -58,12 +58,49 @@ QString Unescape(const QString& value) {
     return out;
 }
 
+// The device block of the file.
+void WriteDevices(const DeviceConfig& d, QString& text) {
+    text += QStringLiteral("ParolKKMKassir=") + Escape(d.ParolKKMKassir) + u'\n';
+    text += QStringLiteral("ParolKKMAdmin=") + Escape(d.ParolKKMAdmin) + u'\n';
+    text += QStringLiteral("ParolKKMSysAdmin=") + Escape(d.ParolKKMSysAdmin) + u'\n';
+    text += QStringLiteral("ParolShtrih=") + QString::number(d.ParolShtrih) + u'\n';
+    text += QStringLiteral("AvansTypeCloseAtol=") + QString::number(d.AvansTypeCloseAtol) + u'\n';
+    text += QStringLiteral("AvansSummShtrih=") + QString::number(d.AvansSummShtrih) + u'\n';
+    text += QStringLiteral("MaxDepartment=") + QString::number(d.MaxDepartment) + u'\n';
+    text += QStringLiteral("DeviceEmulators=") + Escape(d.DeviceEmulators) + u'\n';
+    text += QStringLiteral("DeviceJournalDir=") + Escape(d.DeviceJournalDir) + u'\n';
+}
+
+// A whole number within the bounds, else the value kept.
+void ReadBounded(const QString& value, qint32 low, qint32 high, qint32& target) {
+    bool ok = false;
+    const qint32 v = value.trimmed().toInt(&ok);
+    if (ok && v >= low && v <= high)
+        target = v;
+}
+
+// True when the name belongs to the device block (its value is then taken).
+bool ReadDevices(const QString& name, const QString& value, DeviceConfig& d) {
+    if (name == u"ParolKKMKassir") d.ParolKKMKassir = value;
+    else if (name == u"ParolKKMAdmin") d.ParolKKMAdmin = value;
+    else if (name == u"ParolKKMSysAdmin") d.ParolKKMSysAdmin = value;
+    else if (name == u"ParolShtrih") ReadBounded(value, 0, 99999999, d.ParolShtrih);
+    else if (name == u"AvansTypeCloseAtol") ReadBounded(value, 1, 15, d.AvansTypeCloseAtol);
+    else if (name == u"AvansSummShtrih") ReadBounded(value, 2, 4, d.AvansSummShtrih);
+    else if (name == u"MaxDepartment") ReadBounded(value, 1, 99, d.MaxDepartment);
+    else if (name == u"DeviceEmulators") d.DeviceEmulators = value.trimmed();
+    else if (name == u"DeviceJournalDir") d.DeviceJournalDir = value.trimmed();
+    else return false;
+    return true;
+}
+
 bool Write(const State& st, const QString& path) {
     QString text;
     text += QStringLiteral("# Kavio workstation configuration. Keep this file private.\n");
     text += QStringLiteral("DbUser=") + Escape(st.values.DbUser) + u'\n';
     text += QStringLiteral("DbPassword=") + Escape(st.values.DbPassword) + u'\n';
     text += QStringLiteral("ServiceCode=") + Escape(st.values.ServiceCode) + u'\n';
+    WriteDevices(st.values.Devices, text);
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
@@ -105,6 +142,8 @@ bool Read(State& st, const QString& path) {
             st.values.DbPassword = value;
         else if (name == u"ServiceCode")
             st.values.ServiceCode = value.trimmed();
+        else if (ReadDevices(name, value, st.values.Devices))
+            continue;
         else
             st.others.emplace_back(name, value);
     }
@@ -188,6 +227,14 @@ bool IsValidServiceCode(const QString& code) {
         if (c < u'0' || c > u'9')
             return false;
     return true;
+}
+
+const DeviceConfig& DevCfg() { return LC().Devices; }
+
+bool SetDeviceConfig(const DeviceConfig& config) {
+    State& st = Loaded();
+    st.values.Devices = config;
+    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
 }
 
 void ResetLocalConfig() { St() = State{}; }

@@ -8,10 +8,29 @@
 // carriage return ("\r") inside a value. Unknown names are kept as they are.
 #include <QString>
 
+// The devices of the workstation. The register passwords are the makers'
+// factory values of those roles until changed here; they are never logged or
+// shown.
+struct DeviceConfig {
+    QString ParolKKMKassir = QStringLiteral("1");     // ATOL operator (sales, returns, cash in and out)
+    QString ParolKKMAdmin = QStringLiteral("29");     // ATOL administrator (X report)
+    QString ParolKKMSysAdmin = QStringLiteral("30");  // ATOL system administrator (Z report)
+    qint32 ParolShtrih = 30;                          // Shtrih-M system administrator
+    qint32 AvansTypeCloseAtol = 2;    // ATOL payment type (TypeClose) of a card advance
+    qint32 AvansSummShtrih = 3;       // Shtrih-M payment sum (Summ2..Summ4) of a card advance
+    qint32 MaxDepartment = 16;        // highest department the register has
+    // Automation names served by the built-in emulators, separated by ',' or
+    // ';' ("all" for every emulator); empty: none. Only for trying the
+    // program without the devices.
+    QString DeviceEmulators;
+    QString DeviceJournalDir;         // the emulators' journals; empty: ExeDir/devices
+};
+
 struct LocalConfig {
     QString DbUser = QStringLiteral("sysdba");
     QString DbPassword = QStringLiteral("quietlamp");
     QString ServiceCode;    // 13 digits, made at the first start
+    DeviceConfig Devices;
 };
 
 // The values in force. The first call (after a reset or a change of ExeDir)
@@ -39,6 +58,11 @@ QString ServiceCode();
 // A new 13-digit code from the system's secure random source (first digit 1-9).
 QString NewServiceCode();
 bool IsValidServiceCode(const QString& code);
+
+// The device settings, and their change (written at once; false when the
+// file could not be written).
+const DeviceConfig& DevCfg();
+bool SetDeviceConfig(const DeviceConfig& config);
 
 // Forgets what was read (tests); the next LC() reads the file again.
 void ResetLocalConfig();

@@ -1,0 +1,75 @@
+#include "cashdesk/devices/card_terminal.h"
+
+#include "cashdesk/devices/device_drivers.h"
+#include "core/model/model.h"
+#include "core/model/records.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/text/ui_text.h"
+#include "shell/messages.h"
+
+namespace {
+AutomationObject& Terminal() {
+    if (!DV().PayCardDriver)
+        throw AutomationError(QStringLiteral("AddIn.PayCARD"), QStringLiteral("The driver was not created."));
+    return *DV().PayCardDriver;
+}
+
+QString Description(AutomationObject& d) {
+    try {
+        return d.call(QStringLiteral("ResultDescription")).toString();
+    } catch (const AutomationError&) {
+        return {};
+    }
+}
+}  // namespace
+
+bool BankTerminalResult(int code, qint32 orderDbId) {
+    QString description;
+    try {
+        description = Description(Terminal());
+    } catch (const AutomationError&) {
+    }
+    bool failed = false;
+    if (code >= -9999 && code <= -1 && code != -5) {
+        ShowInfo(UiLine(1190) + QStringLiteral(": ") + description);
+        failed = true;
+    }
+    WriteLog(86, 9, orderDbId, description);
+    return failed;
+}
+
+bool AutorizacPC(bool sale, double amount, qint32 orderDbId) {
+    try {
+        AutomationObject& d = Terminal();
+        d.put(QStringLiteral("OperationType"), sale ? 0 : 1);
+        if (BankTerminalResult(d.callInt(QStringLiteral("PrepareOnLineAuthorization")), orderDbId))
+            return false;
+        d.put(QStringLiteral("Currency"), S().KodVal);
+        d.put(QStringLiteral("Sum"), amount);
+        const int code = d.callInt(QStringLiteral("OnLineAuthorization"));
+        // The authorisation's answer is kept in the journal as well.
+        WriteLog(86, 9, orderDbId, Description(d));
+        if (code < 0 && !(code >= -10999 && code <= -10000)) {
+            ShowInfo(UiLine(1250));
+            return false;
+        }
+        return true;
+    } catch (const AutomationError&) {
+        ShowInfo(UiLine(1058));
+        return false;
+    }
+}
+
+bool AutorizacPC(bool sale, double amount) {
+    const AListStol* order = M().CurZakaz;
+    return AutorizacPC(sale, amount, order ? order->IDZAK : 0);
+}
+
+void Button_PayCARDClick() {
+    try {
+        Terminal().call(QStringLiteral("ShowProperties"));
+    } catch (const AutomationError&) {
+        ShowInfo(UiLine(1058));
+    }
+}

@@ -1,0 +1,81 @@
+#include "cashdesk/devices/device_drivers.h"
+
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/devices/device_factory.h"
+#include "platform/devices/emulators/device_emulators.h"
+#include "shell/messages.h"
+
+DeviceDrivers& DV() {
+    static DeviceDrivers drivers;
+    return drivers;
+}
+
+AutomationObject& GetShtrihDriver() {
+    DeviceDrivers& dv = DV();
+    if (!dv.FDriver) {
+        if (S().VibFisReg != 1)
+            throw AutomationError(QStringLiteral("Addin.DrvFR"), QStringLiteral("Another register is chosen."));
+        dv.FDriver = CreateAutomationObject(QStringLiteral("Addin.DrvFR"));
+    }
+    return *dv.FDriver;
+}
+
+void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
+    InstallConfiguredDeviceEmulators();
+    Settings& s = S();
+    DeviceDrivers& dv = DV();
+    if (s.IspFisReg && s.VibFisReg == 0) {
+        try {
+            dv.AtolDriver = CreateAutomationObject(QStringLiteral("AddIn.FprnM45"));
+            dv.AtolDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
+        } catch (const AutomationError&) {
+            dv.AtolDriver.reset();
+            s.IspFisReg = false;
+            ShowInfo(UiLine(1060));
+        }
+    }
+    if (s.IspSposOpl && s.IspPayCARD) {
+        try {
+            dv.PayCardDriver = CreateAutomationObject(QStringLiteral("AddIn.PayCARD"));
+            dv.PayCardDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
+        } catch (const AutomationError&) {
+            dv.PayCardDriver.reset();
+            s.IspPayCARD = false;
+            ShowInfo(UiLine(1188));
+        }
+    }
+    if (s.IspDispPok) {
+        if (s.VibDispPok == 0) {
+            try {
+                dv.DisplayDriver = CreateAutomationObject(QStringLiteral("AddIn.Line45"));
+                dv.DisplayDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
+                dv.DisplayDriver->put(QStringLiteral("DeviceEnabled"), true);
+            } catch (const AutomationError&) {
+                dv.DisplayDriver.reset();
+                s.IspDispPok = false;
+                ShowInfo(UiLine(1444));
+            }
+        } else {
+            try {
+                dv.DisplayDriver2 = CreateAutomationObject(QStringLiteral("DrvDspl.v1_2"));
+                dv.DisplayDriver2->put(QStringLiteral("Enable"), 1);
+            } catch (const AutomationError&) {
+                dv.DisplayDriver2.reset();
+                s.IspDispPok = false;
+                ShowInfo(UiLine(1445) + QStringLiteral(" DrvDspl.v1_2"));
+            }
+        }
+    }
+}
+
+void ReleaseDeviceDriversAtClose() {
+    DeviceDrivers& dv = DV();
+    dv.AtolDriver.reset();
+    dv.PayCardDriver.reset();
+    // The display's and the Shtrih-M register's objects go too: the display
+    // emulator owns a window, which must not outlive the application object.
+    dv.DisplayDriver.reset();
+    dv.DisplayDriver2.reset();
+    dv.FDriver.reset();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The driver objects of the outside devices and their life: created when the
+// main window is first shown (the Shtrih-M register's object on first use),
+// released when it closes.
+#include "platform/devices/automation.h"
+
+#include <memory>
+
+struct DeviceDrivers {
+    std::unique_ptr<AutomationObject> AtolDriver;      // "AddIn.FprnM45"
+    std::unique_ptr<AutomationObject> FDriver;         // "Addin.DrvFR", see GetShtrihDriver
+    std::unique_ptr<AutomationObject> PayCardDriver;   // "AddIn.PayCARD"
+    std::unique_ptr<AutomationObject> DisplayDriver;   // "AddIn.Line45"
+    std::unique_ptr<AutomationObject> DisplayDriver2;  // "DrvDspl.v1_2"
+};
+
+DeviceDrivers& DV();
+
+// The Shtrih-M driver, created on first use while VibFisReg is 1;
+// AutomationError when it cannot be had.
+AutomationObject& GetShtrihDriver();
+
+// The first show of the main window: registers the emulators the workstation
+// configuration names, then creates the drivers of the options in force
+// (IspFisReg with VibFisReg 0, IspSposOpl with IspPayCARD, IspDispPok) and
+// hands them the window handle. A driver that cannot be created switches its
+// option off and says so.
+void CreateDeviceDriversAtFirstShow(qint64 windowHandle);
+
+// The close of the main window: releases every driver object (the display's
+// window with it).
+void ReleaseDeviceDriversAtClose();

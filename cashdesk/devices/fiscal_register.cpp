@@ -1,0 +1,269 @@
+#include "cashdesk/devices/fiscal_register.h"
+
+#include "cashdesk/devices/device_drivers.h"
+#include "cashdesk/devices/fiscal_register_steps.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/local_config.h"
+#include "core/settings/settings.h"
+#include "core/storage/storage_hooks.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "shell/messages.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace fiscal {
+
+std::vector<const FiscalLine*> RegisteredLines(const FiscalSaleData& sale) {
+    std::vector<const FiscalLine*> lines;
+    for (const FiscalLine& l : sale.Lines)
+        if (!S().PechFisRegKasir || l.Otvets == 3)
+            lines.push_back(&l);
+    return lines;
+}
+
+bool ServiceRegistered(const FiscalSaleData& sale) {
+    return S().NadbObsluz && !S().PechFisRegKasir && sale.ServiceCharge >= 0.01;
+}
+
+double LineDiscount(const FiscalLine& line) {
+    if (line.Discount <= 0)
+        return 0;
+    return Round2(Round2(line.Kol * line.Cena) * line.Discount / 100.0);
+}
+
+double LineSum(const FiscalLine& line) { return Round2(Round2(line.Kol * line.Cena) - LineDiscount(line)); }
+
+std::vector<HeaderLine> SaleHeader(const FiscalSaleData& sale) {
+    const Settings& s = S();
+    std::vector<HeaderLine> h;
+    if (!s.Name_Zavd.isEmpty())
+        h.push_back({s.Name_Zavd, true, true});
+    if (!s.INN_Zavd.isEmpty())
+        h.push_back({UiLine(1244) + u' ' + s.INN_Zavd, true, true});
+    if (!s.Adr_Zavd.isEmpty())
+        h.push_back({s.Adr_Zavd, true, true});
+    h.push_back({UiLine(60) + u' ' + QString::number(sale.NChek), true, true});
+    h.push_back({UiLine(59) + u' ' + QString::number(sale.NStol + 1), true, true});
+    if (s.Klient)
+        h.push_back({UiLine(922) + u' ' + QString::number(sale.Klient), false, true});
+    h.push_back({FormatDateTimeDMYHMS(StorageServerNow()), false, false});
+    if (s.IspDanBO && !sale.Naim_OB.trimmed().isEmpty()) {
+        const auto& roles = M().RoleNames;
+        const QString role = sale.Otvets < roles.size() ? roles[sale.Otvets] : QString();
+        h.push_back({role + QStringLiteral(": ") + sale.Naim_OB, false, false});
+    }
+    return h;
+}
+
+Payments SplitPayments(const FiscalSaleData& sale, double total) {
+    Payments p;
+    double rest = total;
+    p.advance = std::min(Round2(std::max(sale.Avans, 0.0)), rest);
+    rest = Round2(rest - p.advance);
+    const double card = RoundMoney(sale.OplSumma - sale.OplNalich);
+    p.card = card >= 0.01 ? std::min(card, rest) : 0;
+    rest = Round2(rest - p.card);
+    const bool wholeOrder = RegisteredLines(sale).size() == sale.Lines.size();
+    if (wholeOrder && sale.OplNalich >= 0.01)
+        p.cash = std::max(Round2(sale.OplNalich), rest);
+    else
+        p.cash = rest;
+    if (p.advance < 0.01) p.advance = 0;
+    if (p.card < 0.01) p.card = 0;
+    if (p.cash < 0.01) p.cash = 0;
+    return p;
+}
+
+qint32 Department(qint32 workerId) {
+    return workerId >= 1 && workerId <= DevCfg().MaxDepartment ? workerId : 1;
+}
+
+void ShowNoDriver(bool returnText) {
+    if (returnText)
+        ShowInfo(QStringLiteral("Драйвер не установлен. Где взять и какой драйвер описано в инструкции к программе."));
+    else
+        ShowInfo(UiLine(1058));
+}
+
+}  // namespace fiscal
+
+using namespace fiscal;
+
+std::vector<FiscalLine> FiscalLinesOf(const StolBList& lines, qint32 orderDiscount) {
+    std::vector<FiscalLine> out;
+    out.reserve(lines.size());
+    for (const auto& line : lines) {
+        FiscalLine f;
+        f.Naim = line->Naim;
+        f.Cena = line->Cena;
+        f.Kol = line->Kol;
+        f.Discount = (line->PostSkid != 0 || line->NotSkid) ? line->PostSkid : orderDiscount;
+        f.Otvets = line->Otvets;
+        out.push_back(f);
+    }
+    return out;
+}
+
+FiscalSaleData FiscalSaleFromOrder(const AListStol& order, qint32 table, double serviceCharge) {
+    FiscalSaleData s;
+    s.NChek = order.NChek;
+    s.NStol = table;
+    s.Klient = order.Klient;
+    s.Naim_OB = order.Naim_OB;
+    s.Otvets = order.Otvets;
+    s.ID_OB = order.ID_OB;
+    s.Lines = FiscalLinesOf(order.PLStol, order.Skidka);
+    s.ServiceCharge = serviceCharge;
+    s.IzmObsl = order.IzmObsl;
+    s.Avans = order.Avans;
+    const DialogExchange& d = D();
+    s.OplSumma = d.OplSumma;
+    s.OplNalich = d.OplNalich;
+    s.OplSdacha = d.OplSdacha;
+    s.ChekKontakt = d.ChekKontakt;
+    return s;
+}
+
+FiscalReturnData FiscalReturnFromCheck(const AListKas& check, const StolBList& lines, double serviceCharge) {
+    FiscalReturnData r;
+    r.NChek = check.NChek;
+    r.ID_OB = check.ID_OB;
+    for (FiscalLine& l : FiscalLinesOf(lines, check.Skidka))
+        if (l.Kol >= 0.001)
+            r.Lines.push_back(l);
+    r.ServiceCharge = serviceCharge;
+    r.OplSumma = D().OplSumma;
+    r.OplNalich = D().OplNalich;
+    return r;
+}
+
+double FiscalReceiptTotal(const FiscalSaleData& sale) {
+    double total = 0;
+    for (const FiscalLine* l : RegisteredLines(sale))
+        total = Round2(total + LineSum(*l));
+    if (ServiceRegistered(sale))
+        total = Round2(total + Round2(sale.ServiceCharge));
+    return total;
+}
+
+namespace {
+bool Shtrih() { return S().VibFisReg == 1; }
+
+AutomationObject& Atol() {
+    if (!DV().AtolDriver)
+        throw AutomationError(QStringLiteral("AddIn.FprnM45"), QStringLiteral("The driver was not created."));
+    return *DV().AtolDriver;
+}
+}  // namespace
+
+FiscalOutcome FiscalSale(const FiscalSaleData& sale) {
+    if (S().PechFisRegKasir && RegisteredLines(sale).empty())
+        return FiscalOutcome::Skipped;
+    try {
+        return Shtrih() ? ShtrihSale(GetShtrihDriver(), sale) : AtolSale(Atol(), sale);
+    } catch (const AutomationError&) {
+        ShowNoDriver();
+        return FiscalOutcome::Unreachable;
+    }
+}
+
+FiscalOutcome FiscalReturn(const FiscalReturnData& ret) {
+    try {
+        return Shtrih() ? ShtrihReturn(GetShtrihDriver(), ret) : AtolReturn(Atol(), ret);
+    } catch (const AutomationError&) {
+        ShowNoDriver(!Shtrih());
+        return FiscalOutcome::Unreachable;
+    }
+}
+
+namespace {
+FiscalOutcome Guarded(const std::function<FiscalOutcome()>& step) {
+    try {
+        return step();
+    } catch (const AutomationError&) {
+        ShowNoDriver();
+        return FiscalOutcome::Unreachable;
+    }
+}
+}  // namespace
+
+FiscalOutcome FiscalCashIn(double amount) {
+    return Guarded([&] { return Shtrih() ? ShtrihCash(GetShtrihDriver(), amount, true) : AtolCash(Atol(), amount, true); });
+}
+
+FiscalOutcome FiscalCashOut(double amount) {
+    return Guarded([&] { return Shtrih() ? ShtrihCash(GetShtrihDriver(), amount, false) : AtolCash(Atol(), amount, false); });
+}
+
+FiscalOutcome FiscalXReport() {
+    return Guarded([&] { return Shtrih() ? ShtrihReport(GetShtrihDriver(), false) : AtolReport(Atol(), false); });
+}
+
+FiscalOutcome FiscalZReport() {
+    return Guarded([&] { return Shtrih() ? ShtrihReport(GetShtrihDriver(), true) : AtolReport(Atol(), true); });
+}
+
+void PrintFiscalCheck(double serviceCharge) {
+    AListStolK* stolK = nullptr;
+    StolBList* lines = nullptr;
+    AListStol* order = nullptr;
+    StolList* orders = nullptr;
+    if (LocateOrder(M().CurStol, M().CurZak, stolK, lines, order, orders) && order)
+        FiscalSale(FiscalSaleFromOrder(*order, M().CurStol, serviceCharge));
+    ClickBeep();
+}
+
+void PrintFiscalReturn(double serviceCharge, const AListKas& check) {
+    FiscalReturn(FiscalReturnFromCheck(check, M().ListVozvrChek, serviceCharge));
+    ClickBeep();
+}
+
+// ---- Settings page ----
+
+namespace {
+void Enable(QWidget* page, const char* name, bool on) {
+    if (!page)
+        return;
+    if (QWidget* w = page->findChild<QWidget*>(QString::fromLatin1(name)))
+        w->setEnabled(on);
+}
+bool Ticked(QWidget* page, const char* name) {
+    if (!page)
+        return false;
+    QWidget* w = page->findChild<QWidget*>(QString::fromLatin1(name));
+    return w && w->property("checked").toBool();
+}
+void IgnoreRule(QWidget* page) {
+    const bool on = Ticked(page, "Check_IspFisReg") && Ticked(page, "Check_RazrIgnorFisReg");
+    Enable(page, "Check_IgnorFisReg", on);
+    Enable(page, "Password_IgnorFisReg", on);
+    Enable(page, "Password_IgnorFisReg2", on);
+}
+}  // namespace
+
+void Check_IspFisRegClick(QWidget* page) {
+    const bool on = Ticked(page, "Check_IspFisReg");
+    for (const char* name : {"Button_NastrDriver", "Radio_VibFisReg0", "Radio_VibFisReg1", "Check_RazrIgnorFisReg",
+                             "CheckBox_PechFisRegKasir"})
+        Enable(page, name, on);
+    IgnoreRule(page);
+}
+
+void Check_RazrIgnorFisRegClick(QWidget* page) { IgnoreRule(page); }
+
+void Button_NastrDriverClick() {
+    try {
+        if (Shtrih())
+            GetShtrihDriver().call(QStringLiteral("ShowProperties"));
+        else
+            Atol().call(QStringLiteral("ShowProperties"));
+    } catch (const AutomationError&) {
+        ShowNoDriver();
+    }
+}

@@ -1,0 +1,255 @@
+// A day at the cash desk on the emulated registers, driven through the
+// program's own entry points: the register's journal and its Z report must
+// hold exactly what the program took.
+#include "device_test_base.h"
+
+#include "cashdesk/devices/card_terminal.h"
+#include "cashdesk/devices/customer_display.h"
+#include "cashdesk/devices/fiscal_register.h"
+#include "core/model/paths.h"
+#include "core/text/numbers.h"
+#include "platform/devices/emulators/emulator_journal.h"
+#include "platform/devices/emulators/terminal_display_emulators.h"
+
+#include <QDialog>
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Check {
+    std::vector<std::unique_ptr<AListStolB>> lines;
+    quint8 discount = 0;
+    double advance = 0;
+    double cash = 0;       // handed over; the rest of what is due goes by card
+};
+
+// What the program itself counts for a paid check: net with the service
+// charge (before the advance), cash kept, card, advance.
+struct Taken {
+    double net = 0, cash = 0, card = 0, advance = 0, change = 0;
+};
+
+}  // namespace
+
+class EmulatorDayTest : public DeviceTestBase, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        DeviceTestBase::SetUp();
+        SetExeDir(dir.path());
+        ResetLocalConfig();
+        DeviceConfig cfg;
+        cfg.DeviceEmulators = "all";
+        cfg.DeviceJournalDir = QDir(dir.path()).filePath("journal");
+        SetDeviceConfig(cfg);
+        S().IspFisReg = true;
+        S().VibFisReg = quint8(GetParam());
+        S().NadbObsluz = true;
+        S().NadbRub = 1;
+        S().NadbObsluzVel = 10;
+        S().Name_Zavd = "Кафе";
+        CreateDeviceDriversAtFirstShow(1);
+        ASSERT_TRUE(S().IspFisReg);
+    }
+    void TearDown() override {
+        DeviceTestBase::TearDown();
+        SetExeDir({});
+    }
+
+    // Pays one check through PrintFiscalCheck as the payment does.
+    Taken Pay(Check c) {
+        AListStol* order = M().CurZakaz;
+        order->PLStol.clear();
+        for (auto& l : c.lines)
+            order->PLStol.push_back(std::move(l));
+        order->Skidka = c.discount;
+        order->NChek = ++checkNumber;
+        double net = 0;
+        for (const auto& l : order->PLStol)
+            net = RoundMoney(net + LineSumWithDiscount(*l, order->Skidka));
+        const double service = RoundMoney(S().NadbObsluzVel * net / 100);
+        net = RoundMoney(net + service);
+        order->Avans = c.advance;
+        D().OplSumma = RoundMoney(net - c.advance);
+        D().OplNalich = c.cash;
+        D().OplSdacha = std::max(0.0, RoundMoney(c.cash - D().OplSumma));
+        PrintFiscalCheck(service);
+        Taken t;
+        t.net = net;
+        t.advance = c.advance;
+        t.change = D().OplSdacha;
+        t.cash = RoundMoney(D().OplNalich - D().OplSdacha);   // cash less change
+        t.card = std::max(0.0, RoundMoney(D().OplSumma - D().OplNalich));
+        // Cash records keep the change; nothing zeroes it behind the payment.
+        EXPECT_DOUBLE_EQ(D().OplSdacha, t.change);
+        return t;
+    }
+
+    QTemporaryDir dir;
+    qint32 checkNumber = 0;
+};
+
+TEST_P(EmulatorDayTest, JournalAndZReportAgreeWithTheProgram) {
+    std::vector<Taken> taken;
+    {
+        Check c;   // discount with an exempt and a permanent-discount line; change from cash
+        c.discount = 10;
+        c.lines.push_back(OrderLine("Борщ", 250, 2));
+        c.lines.push_back(OrderLine("Вода", 55.5, 1, 2, true));
+        c.lines.push_back(OrderLine("Пирог", 120, 1, 2, false, 5));
+        c.cash = 1000;
+        taken.push_back(Pay(std::move(c)));
+    }
+    {
+        Check c;   // cash and card parts
+        c.lines.push_back(OrderLine("Стейк", 890, 1));
+        c.lines.push_back(OrderLine("Чай", 80, 1.5));
+        c.cash = 400;
+        taken.push_back(Pay(std::move(c)));
+    }
+    {
+        Check c;   // the discount card's advance, the rest in cash with change
+        c.lines.push_back(OrderLine("Салат", 310, 1));
+        c.advance = 100;
+        c.cash = 300;
+        taken.push_back(Pay(std::move(c)));
+    }
+    // A return of one soup of the first check, in cash.
+    AListKas paid;
+    paid.NChek = 1;
+    paid.Skidka = 10;
+    M().ListVozvrChek.clear();
+    M().ListVozvrChek.push_back(OrderLine("Борщ", 250, 1));
+    const double refund = RoundMoney(LineSumWithDiscount(*M().ListVozvrChek[0], 10));
+    D().OplSumma = D().OplNalich = refund;
+    PrintFiscalReturn(0, paid);
+    EXPECT_EQ(FiscalCashIn(2000), FiscalOutcome::Done);
+    EXPECT_EQ(FiscalCashOut(500), FiscalOutcome::Done);
+    EXPECT_EQ(FiscalXReport(), FiscalOutcome::Done);
+    EXPECT_EQ(FiscalZReport(), FiscalOutcome::Done);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
+
+    const QString base = GetParam() == 0 ? "atol-register" : "shtrih-register";
+    const QString journalPath = QDir(dir.path()).filePath("journal/" + base + ".journal");
+    const auto journal = ReadEmulatorJournal(journalPath);
+    // A copy of the day's journal for a person to read (KAVIO_SCREENSHOT_DIR).
+    if (const QString keep = qEnvironmentVariable("KAVIO_SCREENSHOT_DIR"); !keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::remove(QDir(keep).filePath(base + ".journal"));
+        QFile::copy(journalPath, QDir(keep).filePath(base + ".journal"));
+    }
+    QStringList docs;
+    for (const QJsonObject& e : journal)
+        docs << e["doc"].toString();
+    EXPECT_EQ(docs, (QStringList{"sale", "sale", "sale", "return", "cashIn", "cashOut", "X", "Z"}));
+
+    Taken sum;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        // Each receipt's total is the check's total, its change the change handed back.
+        EXPECT_DOUBLE_EQ(journal[i]["total"].toDouble(), taken[i].net) << i;
+        EXPECT_DOUBLE_EQ(journal[i]["change"].toDouble(), taken[i].change) << i;
+        sum.net = RoundMoney(sum.net + taken[i].net);
+        sum.cash = RoundMoney(sum.cash + taken[i].cash);
+        sum.card = RoundMoney(sum.card + taken[i].card);
+        sum.advance = RoundMoney(sum.advance + taken[i].advance);
+    }
+    EXPECT_DOUBLE_EQ(journal[3]["total"].toDouble(), refund);
+
+    const QJsonObject z = journal[7]["counters"].toObject();
+    const QJsonObject byType = z["salesByType"].toObject();
+    EXPECT_DOUBLE_EQ(z["salesTotal"].toDouble(), sum.net);
+    EXPECT_DOUBLE_EQ(byType["0"].toDouble(), sum.cash);
+    EXPECT_DOUBLE_EQ(byType["1"].toDouble(), sum.card);
+    EXPECT_DOUBLE_EQ(byType["2"].toDouble(), sum.advance);
+    EXPECT_DOUBLE_EQ(z["returnsTotal"].toDouble(), refund);
+    EXPECT_DOUBLE_EQ(z["cashIn"].toDouble(), 2000);
+    EXPECT_DOUBLE_EQ(z["cashOut"].toDouble(), 500);
+    EXPECT_DOUBLE_EQ(z["drawer"].toDouble(), RoundMoney(sum.cash - refund + 2000 - 500));
+    // The X report saw the same figures before the Z report cleared them.
+    EXPECT_EQ(journal[6]["counters"].toObject()["salesTotal"], z["salesTotal"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRegisters, EmulatorDayTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Atol" : "Shtrih"; });
+
+TEST_P(EmulatorDayTest, ARefusedPositionLeavesNoHalfReceiptBehind) {
+    {
+        Check c;   // a line of quantity 0 is refused by the register
+        c.lines.push_back(OrderLine("Борщ", 250, 1));
+        c.lines.push_back(OrderLine("Ошибка", 10, 0));
+        c.cash = 500;
+        Pay(std::move(c));
+    }
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Ошибка ККМ: ")) << Messages()[0].toStdString();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().code, 71);
+    // The next check registers normally: nothing of the refused one is left open.
+    Taken next;
+    {
+        Check c;
+        c.lines.push_back(OrderLine("Чай", 80, 1));
+        c.cash = 88;
+        next = Pay(std::move(c));
+    }
+    EXPECT_EQ(Messages().size(), 1);
+    const QString base = GetParam() == 0 ? "atol-register" : "shtrih-register";
+    const auto journal = ReadEmulatorJournal(QDir(dir.path()).filePath("journal/" + base + ".journal"));
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0]["doc"].toString(), "cancelled");
+    EXPECT_EQ(journal[1]["doc"].toString(), "sale");
+    EXPECT_DOUBLE_EQ(journal[1]["total"].toDouble(), next.net);
+    // The tea and the service charge (a position on ATOL, a charge on Shtrih-M).
+    EXPECT_EQ(journal[1]["lines"].toArray().size() + journal[1]["adjustments"].toArray().size(), 2);
+}
+
+class EmulatorPeripheralsTest : public DeviceTestBase {
+protected:
+    void SetUp() override {
+        DeviceTestBase::SetUp();
+        SetExeDir(dir.path());
+        ResetLocalConfig();
+        DeviceConfig cfg;
+        cfg.DeviceEmulators = "AddIn.PayCARD; AddIn.Line45; DrvDspl.v1_2";
+        SetDeviceConfig(cfg);
+    }
+    void TearDown() override {
+        DeviceTestBase::TearDown();
+        SetExeDir({});
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(EmulatorPeripheralsTest, TerminalAndBothDisplaysAnswerEveryMemberTheProgramUses) {
+    S().IspSposOpl = S().IspPayCARD = S().IspDispPok = true;
+    for (int display : {0, 1}) {
+        S().VibDispPok = quint8(display);
+        CreateDeviceDriversAtFirstShow(1);
+        ASSERT_TRUE(S().IspPayCARD && S().IspDispPok);
+        EXPECT_TRUE(AutorizacPC(true, 350));
+        EXPECT_TRUE(AutorizacPC(false, 50));
+        DisplayNamePriceLines("Сдача", "Наличные", "", 150);
+        dialogs->dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        dialogs->dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        Button_PayCARDClick();
+        Button_NastrDriverDPClick();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
+        const auto* emulator = dynamic_cast<const DisplayEmulatorBase*>(
+            display == 0 ? DV().DisplayDriver.get() : DV().DisplayDriver2.get());
+        ASSERT_NE(emulator, nullptr);
+        EXPECT_EQ(emulator->line(0), "Сдача       Наличные");
+        EXPECT_EQ(emulator->window()->line(1), QString(14, u' ') + "150.00");
+        ReleaseDeviceDriversAtClose();
+    }
+    EXPECT_EQ(dialogs->dialogs.size(), 4);
+    const auto card = ReadEmulatorJournal(QDir(dir.path()).filePath("devices/card-terminal.journal"));
+    ASSERT_EQ(card.size(), 4u);
+    EXPECT_EQ(card[0]["operation"].toString(), "sale");
+    EXPECT_EQ(card[1]["operation"].toString(), "refund");
+    // Event 86 keeps both the preparation's and the authorisation's answers.
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const LoggedEvent& e) { return e.code == 86; }), 8);
+}
