@@ -22,13 +22,6 @@ QString SqlInt(qint64 x) { return QString::number(x); }
 
 namespace {
 
-QString ErrorText(const QSqlError& e, const QString& sql) {
-    QString text = e.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("database error");
-    return text + QStringLiteral(" [") + sql.left(300) + u']';
-}
-
 // The highest ":fN" of the text, plus one.
 int CountParams(const QString& sql) {
     static const QRegularExpression re(QStringLiteral(":f(\\d+)\\b"));
@@ -56,27 +49,30 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName)
     if (connection_ == QLatin1String(kKavioConnection))
         KavioDb();
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']');
+    if (!db.isOpen()) {
+        NoteConnectionLost();
+        throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']',
+                      DbErrorKind::Connection);
+    }
     // The driver commits a statement that returns a row only when its cursor
     // goes away; a RETURNING write outside the order transaction gets a
     // transaction of its own, committed by finish(), so its row and its key
     // are committed together and at once.
     if (HasReturning(sql_) && connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction()) {
         if (!db.transaction())
-            throw DbError(ErrorText(db.lastError(), sql_));
+            throw DbError(db.lastError(), sql_);
         ownTransaction_ = true;
     }
     q_ = std::make_unique<QSqlQuery>(db);
     q_->setForwardOnly(true);
     if (!q_->prepare(sql_)) {
-        const QString text = ErrorText(q_->lastError(), sql_);
+        const DbError error(q_->lastError(), sql_);
         q_.reset();
         if (ownTransaction_) {
             ownTransaction_ = false;
             db.rollback();
         }
-        throw DbError(text);
+        throw error;
     }
     paramCount_ = CountParams(sql_);
     for (int i = 0; i < paramCount_; ++i)
@@ -141,20 +137,20 @@ void DbQuery::exec() {
         throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
     onRow_ = false;
     if (!q_->exec()) {
-        const QString text = ErrorText(q_->lastError(), sql_);
+        const DbError error(q_->lastError(), sql_);
         if (ownTransaction_) {
             ownTransaction_ = false;
             q_.reset();
             QSqlDatabase::database(connection_, false).rollback();
         }
-        throw DbError(text);
+        throw error;
     }
     rowsAffected_ = q_->isSelect() ? 0 : q_->numRowsAffected();
     record_ = std::make_unique<QSqlRecord>(q_->record());
     if (q_->isSelect())
         onRow_ = q_->next();
     if (q_->isSelect() && !onRow_ && q_->lastError().isValid())
-        throw DbError(ErrorText(q_->lastError(), sql_));
+        throw DbError(q_->lastError(), sql_);
     firstPending_ = onRow_;
 }
 
@@ -167,7 +163,7 @@ bool DbQuery::next() {
     }
     onRow_ = q_->next();
     if (!onRow_ && q_->lastError().isValid())
-        throw DbError(ErrorText(q_->lastError(), sql_));
+        throw DbError(q_->lastError(), sql_);
     return onRow_;
 }
 
@@ -251,9 +247,9 @@ void DbQuery::finish() {
         ownTransaction_ = false;
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (!db.commit()) {
-            const QString text = ErrorText(db.lastError(), sql_);
+            const DbError error(db.lastError(), sql_);
             db.rollback();
-            throw DbError(text);
+            throw error;
         }
     }
 }

@@ -64,6 +64,8 @@ bool Write(const State& st, const QString& path) {
     text += QStringLiteral("DbUser=") + Escape(st.values.DbUser) + u'\n';
     text += QStringLiteral("DbPassword=") + Escape(st.values.DbPassword) + u'\n';
     text += QStringLiteral("ServiceCode=") + Escape(st.values.ServiceCode) + u'\n';
+    if (!st.values.WorkstationName.isEmpty())
+        text += QStringLiteral("WorkstationName=") + Escape(st.values.WorkstationName) + u'\n';
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
@@ -105,6 +107,8 @@ bool Read(State& st, const QString& path) {
             st.values.DbPassword = value;
         else if (name == u"ServiceCode")
             st.values.ServiceCode = value.trimmed();
+        else if (name == u"WorkstationName")
+            st.values.WorkstationName = value;
         else
             st.others.emplace_back(name, value);
     }
@@ -171,6 +175,7 @@ bool SetDbCredentials(const QString& user, const QString& password) {
 QString DbUser() { return LC().DbUser; }
 QString DbPassword() { return LC().DbPassword; }
 QString ServiceCode() { return LC().ServiceCode; }
+QString ConfiguredWorkstationName() { return LC().WorkstationName.trimmed(); }
 
 QString NewServiceCode() {
     QRandomGenerator* rng = QRandomGenerator::system();
