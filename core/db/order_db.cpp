@@ -413,6 +413,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
     const OrderTotals totals = ComputeOrderTotals(*zakaz);
 
     const qint32 firstPlace = order;
+    bool retriedConnection = false;
     OrderSaveResult result = Result(SaveStatus::Failed);
     for (int attempt = 0; attempt < kMaxSaveAttempts; ++attempt) {
         // What the order looked like before, put back when the save fails.
@@ -491,6 +492,14 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             // again and finds the winner's order.
             if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts)
                 continue;
+            // A link the server dropped (it restarted) is opened again at
+            // once, and the save tried once more on the new one.
+            if (e.kind() == DbErrorKind::Connection && !retriedConnection) {
+                retriedConnection = true;
+                PrepareServerAccess();
+                if (IsDatabaseOpen() && !ConnectionLost())
+                    continue;
+            }
             const SaveStatus status = e.kind() == DbErrorKind::Refused ? SaveStatus::Refused : SaveStatus::Failed;
             return Result(status, QStringLiteral("Не сохранён ") + PlaceText(table, order) + QStringLiteral(": ") +
                                       QString::fromStdString(e.what()));
