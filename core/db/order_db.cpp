@@ -487,11 +487,14 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             zakaz->IDZAK = 0;
         } catch (const DbError& e) {
             restore();
-            qWarning("Order %d.%d not saved: %s", table + 1, order + 1, qPrintable(e.detail()));
             // Two workstations took the same place at once: the loser tries
             // again and finds the winner's order.
-            if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts)
+            if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
+                qInfo("Order %d.%d: another workstation was writing the same place; trying again", table + 1,
+                      order + 1);
                 continue;
+            }
+            qWarning("Order %d.%d not saved: %s", table + 1, order + 1, qPrintable(e.detail()));
             // A link the server dropped (it restarted) is opened again at
             // once, and the save tried once more on the new one.
             if (e.kind() == DbErrorKind::Connection && !retriedConnection) {
