@@ -1,5 +1,7 @@
 #include "core/db/db_query.h"
 
+#include "core/db/fb_read.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -34,6 +36,11 @@ int CountParams(const QString& sql) {
     return count;
 }
 
+bool IsSelect(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
 bool HasReturning(const QString& sql) {
     static const QRegularExpression re(QStringLiteral("\\breturning\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -53,6 +60,11 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName)
         NoteConnectionLost();
         throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']',
                       DbErrorKind::Connection);
+    }
+    if (connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction() && IsSelect(sql_) &&
+        CountParams(sql_) == 0 && NativeReadsAvailable(db)) {
+        ro_ = std::make_unique<FbReadOnlyQuery>(db, sql_);
+        return;
     }
     // The driver commits a statement that returns a row only when its cursor
     // goes away; a RETURNING write outside the order transaction gets a
@@ -87,7 +99,7 @@ DbQuery::~DbQuery() {
 }
 
 void DbQuery::bind(int index, const QVariant& value) {
-    if (!q_)
+    if (!q_ || ro_)
         throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
     q_->bindValue(QStringLiteral(":f") + QString::number(index), value);
 }
@@ -133,6 +145,14 @@ void DbQuery::setTextIfNotEmpty(int index, const QString& value) {
 }
 
 void DbQuery::exec() {
+    if (ro_) {
+        onRow_ = false;
+        rowsAffected_ = 0;
+        ro_->exec();
+        onRow_ = ro_->next();
+        firstPending_ = onRow_;
+        return;
+    }
     if (!q_)
         throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
     onRow_ = false;
@@ -155,10 +175,14 @@ void DbQuery::exec() {
 }
 
 bool DbQuery::next() {
-    if (!q_)
+    if (!q_ && !ro_)
         return false;
     if (firstPending_) {
         firstPending_ = false;
+        return onRow_;
+    }
+    if (ro_) {
+        onRow_ = ro_->next();
         return onRow_;
     }
     onRow_ = q_->next();
@@ -174,6 +198,8 @@ bool DbQuery::execFirst() {
 }
 
 QVariant DbQuery::rawField(const QString& name) const {
+    if (ro_)
+        return onRow_ ? ro_->value(ro_->indexOf(name)) : QVariant();
     if (!q_ || !onRow_ || !record_)
         return {};
     const int i = record_->indexOf(name);
@@ -183,6 +209,8 @@ QVariant DbQuery::rawField(const QString& name) const {
 }
 
 bool DbQuery::hasField(const QString& name) const {
+    if (ro_)
+        return ro_->indexOf(name) >= 0;
     return record_ && record_->indexOf(name) >= 0;
 }
 
@@ -239,6 +267,10 @@ void DbQuery::finish() {
     onRow_ = false;
     firstPending_ = false;
     record_.reset();
+    if (ro_) {
+        const std::unique_ptr<FbReadOnlyQuery> ro = std::move(ro_);
+        ro->finish();
+    }
     if (q_) {
         q_->finish();
         q_.reset(); // the driver commits a statement's own transaction here

@@ -478,6 +478,40 @@ TEST_F(MenuRows, AMenuLoadWithAFilledPictureFolderReadsNoPictureBlob) {
     EXPECT_EQ(blobsRead, 1);
 }
 
+TEST_F(NetworkWrites, ReadsOutsideTheOrderTransactionRunReadOnlyAndReadEveryType) {
+    const QString mine = QStringLiteral("select MON$READ_ONLY as R from MON$TRANSACTIONS where "
+                                        "MON$TRANSACTION_ID=CURRENT_TRANSACTION");
+    EXPECT_EQ(One(mine, "R"), "1");
+    {
+        DbTransaction tx; // the order transaction writes, and its reads see it
+        EXPECT_EQ(One(mine, "R"), "0");
+    }
+    Sql("insert into EDIZM (IDED, NAME) values (1, 'шт')"); // writes still commit on their own
+    EXPECT_EQ(One("select NAME from EDIZM where IDED=1", "NAME"), QStringLiteral("шт"));
+
+    DbQuery q(QStringLiteral(
+        "select cast(5 as smallint) as S, cast(-7 as integer) as I, cast(9000000000 as bigint) as B, "
+        "cast(12.25 as numeric(10,2)) as N, cast(2.5 as double precision) as D, cast('Щи' as varchar(10)) as V, "
+        "cast('xy' as char(4)) as C, cast('2026-12-15 10:11:12.345' as timestamp) as T, null as Z, "
+        "count(*) as CNT from RDB$DATABASE"));
+    ASSERT_TRUE(q.execFirst());
+    EXPECT_EQ(q.intField("S"), 5);
+    EXPECT_EQ(q.intField("I"), -7);
+    EXPECT_EQ(q.int64Field("B"), 9000000000LL);
+    EXPECT_DOUBLE_EQ(q.realField("N"), 12.25);
+    EXPECT_DOUBLE_EQ(q.realField("D"), 2.5);
+    EXPECT_EQ(q.textField("V"), QStringLiteral("Щи"));
+    EXPECT_EQ(q.textField("C"), QStringLiteral("xy"));
+    EXPECT_EQ(q.field("T").toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12, 345)));
+    EXPECT_TRUE(q.isNull("Z"));
+    EXPECT_EQ(q.int64Field("cnt"), 1);
+    EXPECT_TRUE(q.hasField("v"));
+    EXPECT_FALSE(q.hasField("NOPE"));
+    EXPECT_FALSE(q.next());
+    q.finish();
+    EXPECT_THROW(DbQuery(QStringLiteral("select NOPE from EDIZM")).exec(), DbError);
+}
+
 // ---- the character set and the workstation's name
 
 TEST_F(NetworkWrites, ALongCyrillicNameSurvivesADatabaseWithoutADefaultCharacterSet) {
