@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QThread>
 
 #include <ctime>
@@ -117,6 +118,36 @@ public:
 private:
     QByteArray old_;
 };
+
+TEST(DbErrors, KindsFollowTheServersCodeAndStaffNeverSeeTheStatement) {
+    struct Case {
+        const char* code;
+        const char* text;
+        DbErrorKind kind;
+    };
+    const Case cases[] = {
+        {"-902", "Error reading data from the connection.", DbErrorKind::Connection},
+        {"-902", "Unable to complete network request to host", DbErrorKind::Connection},
+        {"-913", "deadlock - update conflicts with concurrent update", DbErrorKind::Conflict},
+        {"-803", "violation of PRIMARY or UNIQUE KEY constraint", DbErrorKind::Conflict},
+        {"-901", "lock conflict on no wait transaction", DbErrorKind::Conflict},
+        {"-901", "invalid transaction handle", DbErrorKind::Other},
+        {"-551", "no permission for INSERT access to TABLE STOL", DbErrorKind::Refused},
+        {"-836", "exception 1 - E_REFUSED", DbErrorKind::Refused},
+        {"-204", "Table unknown - NOSUCH", DbErrorKind::Other},
+    };
+    for (const Case& c : cases) {
+        const QSqlError e(QStringLiteral("Unable to execute query"), QString::fromLatin1(c.text),
+                          QSqlError::StatementError, QString::fromLatin1(c.code));
+        EXPECT_EQ(ClassifyDbError(e), c.kind) << c.code << " " << c.text;
+        const DbError error(e, QStringLiteral("insert into STOL (ID) values (1)"));
+        EXPECT_EQ(error.kind(), c.kind);
+        EXPECT_EQ(QString::fromStdString(error.what()), DbErrorStaffText(c.kind));
+        EXPECT_TRUE(error.detail().contains(QLatin1String("insert into STOL"))) << error.detail().toStdString();
+        EXPECT_TRUE(error.detail().contains(QString::fromLatin1(c.code)));
+    }
+    CloseDatabase(); // forgets the lost link the first cases noted
+}
 
 constexpr double kHour = 1.0 / 24;
 
