@@ -322,10 +322,13 @@ void InstallMenuHooks() {
     };
     HH().DishSelected = [] { return SelectedMenuDish() != nullptr; };
     HH().AddSelectedDishPaused = [] { AddSelectedDishPaused(false); };
-    RefHooks().dishPhoto = [](const AListBl& dish) {
+    RefHooks().dishPhoto = [](const AListBl& dish, qint64 storedSize, const QString& extension) {
         QString name;
         try {
-            FetchDishPhoto(dish.ID, u'S', name);
+            if (storedSize < 0)
+                FetchDishPhoto(dish.ID, u'S', name);
+            else
+                name = FetchDishPhotoOfSize(dish.ID, u'S', storedSize, extension);
         } catch (...) {
             name.clear();   // a picture that cannot be fetched: the dish shows its name only
         }

@@ -3,6 +3,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/reference_db.h"
 #include "core/model/paths.h"
 #include "core/model/records.h"
 #include "core/text/numbers.h"
@@ -150,23 +151,24 @@ QString CacheDishPhoto(qint32 dishId, QChar sizeClass, qint64 storedSize, const 
     return name;
 }
 
+QString FetchDishPhotoOfSize(qint32 dishId, QChar sizeClass, qint64 storedSize, const QString& rassh) {
+    const QChar c = sizeClass.toUpper();
+    if (storedSize <= 100 || (c != u'B' && c != u'S' && c != u'M'))
+        return {};
+    const QString name = CacheFileName(dishId, c, SafePictureExtension(rassh));
+    const QFileInfo info(name);
+    if (info.exists() && info.size() == storedSize)
+        return name;
+    return CacheDishPhoto(dishId, c, storedSize, rassh, ReadDishPicture(dishId, c));
+}
+
 bool FetchDishPhoto(qint32 dishId, QChar sizeClass, QString& fileName) {
     fileName.clear();
     const QChar c = sizeClass.toUpper();
     if (c != u'B' && c != u'S' && c != u'M')
         return false;
-    PrepareServerAccess();
-    DbQuery q(QStringLiteral("select FOTO") + c + QStringLiteral(", SIZE") + c +
-              QStringLiteral(", RASSH from BLUDO where ID=") + SqlInt(dishId));
-    if (!q.execFirst())
-        return false;
-    const qint64 size = q.int64Field(QStringLiteral("SIZE") + c);
-    if (size <= 100)
-        return false;
-    const QByteArray blob = q.blobField(QStringLiteral("FOTO") + c);
-    const QString rassh = q.textField(QStringLiteral("RASSH"));
-    q.finish();
-    fileName = CacheDishPhoto(dishId, c, size, rassh, blob);
+    const DishPictureInfo stored = ReadDishPictureInfo(dishId, c);
+    fileName = FetchDishPhotoOfSize(dishId, c, stored.size, stored.extension);
     return !fileName.isEmpty();
 }
 

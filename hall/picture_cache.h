@@ -49,6 +49,10 @@ QString CacheDishPhoto(qint32 dishId, QChar sizeClass, qint64 storedSize, const 
 // class, fetched when needed; false (empty name) when there is none.
 // Database errors reach the caller.
 bool FetchDishPhoto(qint32 dishId, QChar sizeClass, QString& fileName);
+// The same for a dish whose stored size and extension are known already (the
+// menu load reads them with the dish): the blob is read only when the cache
+// file is missing or its size differs from the stored size.
+QString FetchDishPhotoOfSize(qint32 dishId, QChar sizeClass, qint64 storedSize, const QString& rassh);
 
 // A resized copy (maximum height) of a picture chosen for a dish, named after
 // the server time in the picture folder. False when it could not be stored:

@@ -1,7 +1,7 @@
 #include "hall/stop_list.h"
 
 #include "core/db/db_common.h"
-#include "core/db/db_query.h"
+#include "core/db/reference_db.h"
 #include "core/model/records.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -27,8 +27,7 @@ void TakeDishOffSale(AListBl& dish, bool database) {
     dish.Blud_Isp = false;
     SelectDishType();
     if (database && IsNetworkMode()) {
-        PrepareServerAccess();
-        DbExec(QStringLiteral("update BLUDO set VKL=null where ID=") + SqlInt(dish.ID));
+        TakeDishOffSaleInDb(dish.ID);
         StampDishChange(dish.ID);
     }
 }

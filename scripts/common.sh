@@ -7,7 +7,7 @@ KAVIO_BUILD="${KAVIO_BUILD:-$KAVIO_ROOT/build}"
 
 kavio_packages_build=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase firebird-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
   openssl python3 python3-openpyxl python3-aiosmtpd

@@ -11,6 +11,8 @@
 #                          closed copy of the fresh database, never opened by
 #                          the server: copy it into KAVIO_FB_DIR and connect to
 #                          the copy)
+#   kavio_firebird_restart stops the running server and starts it again on
+#                          the same folder and port (its databases stay)
 #   kavio_firebird_stop    stops the server and removes its folder
 #
 # Both may be called more than once.
@@ -108,7 +110,7 @@ EOF
       kavio_fb_env "$KAVIO_FB_ISQL" -q -bail -user SYSDBA "$KAVIO_FB_DIR/security3.fdb" &&
     echo "create database '$KAVIO_FB_TEMPLATE' user '$KAVIO_FB_USER' page_size 8192 default character set UTF8;" |
       kavio_fb_env "$KAVIO_FB_ISQL" -q -bail &&
-    kavio_fb_env "$KAVIO_FB_ISQL" -q -bail -user "$KAVIO_FB_USER" -i "$KAVIO_ROOT/db/schema.sql" "$KAVIO_FB_TEMPLATE"
+    kavio_fb_env "$KAVIO_FB_ISQL" -q -bail -ch UTF8 -user "$KAVIO_FB_USER" -i "$KAVIO_ROOT/db/schema.sql" "$KAVIO_FB_TEMPLATE"
   } >"$log" 2>&1; then
     echo "Firebird test setup failed:" >&2
     cat "$log" >&2
@@ -119,30 +121,40 @@ EOF
   cp "$KAVIO_FB_TEMPLATE" "$KAVIO_FB_DB"
   chmod 400 "$KAVIO_FB_TEMPLATE"
 
-  # The server keeps UTC, so a test can tell the server's clock from its own.
-  # Started through env directly (not a shell function), so $! is the
-  # server's own process id.
-  env FIREBIRD="$KAVIO_FB_DIR" FIREBIRD_LOCK="$KAVIO_FB_DIR/lock" FIREBIRD_TMP="$KAVIO_FB_DIR/tmp" TZ=UTC \
-    "$KAVIO_FB_SERVER_BIN" >"$KAVIO_FB_DIR/server.log" 2>&1 &
-  KAVIO_FB_PID=$!
-  local waited=0
-  while ! kavio_fb_port_busy "$KAVIO_FB_PORT"; do
-    if ! kill -0 "$KAVIO_FB_PID" 2>/dev/null || [ "$waited" -ge 100 ]; then
-      echo "Firebird test server did not start:" >&2
-      cat "$KAVIO_FB_DIR/server.log" >&2
-      kavio_firebird_stop
-      return 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  if ! kavio_fb_launch; then
+    kavio_firebird_stop
+    return 1
+  fi
 
   export KAVIO_FB_HOST KAVIO_FB_PORT KAVIO_FB_DB KAVIO_FB_USER KAVIO_FB_PASSWORD
   export KAVIO_FB_TEMPLATE KAVIO_FB_DIR KAVIO_FB_PID
   echo "Firebird test server on $KAVIO_FB_HOST:$KAVIO_FB_PORT (pid $KAVIO_FB_PID), ready in $((SECONDS - start)) s"
 }
 
-kavio_firebird_stop() {
+# Starts the server on KAVIO_FB_DIR and waits until its port answers.
+# The server keeps UTC, so a test can tell the server's clock from its own.
+# Started through env directly (not a shell function), so $! is the server's
+# own process id.
+kavio_fb_launch() {
+  env FIREBIRD="$KAVIO_FB_DIR" FIREBIRD_LOCK="$KAVIO_FB_DIR/lock" FIREBIRD_TMP="$KAVIO_FB_DIR/tmp" TZ=UTC \
+    "$KAVIO_FB_SERVER_BIN" >>"$KAVIO_FB_DIR/server.log" 2>&1 &
+  KAVIO_FB_PID=$!
+  local waited=0
+  while ! kavio_fb_port_busy "$KAVIO_FB_PORT"; do
+    if ! kill -0 "$KAVIO_FB_PID" 2>/dev/null || [ "$waited" -ge 100 ]; then
+      echo "Firebird test server did not start:" >&2
+      cat "$KAVIO_FB_DIR/server.log" >&2
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export KAVIO_FB_PID
+}
+
+# Stops the server process (TERM, then KILL after 5 s) and waits until its
+# port is free.
+kavio_fb_halt() {
   if [ -n "${KAVIO_FB_PID:-}" ]; then
     if kill -0 "$KAVIO_FB_PID" 2>/dev/null; then
       kill "$KAVIO_FB_PID" 2>/dev/null || true
@@ -155,6 +167,26 @@ kavio_firebird_stop() {
     fi
     wait "$KAVIO_FB_PID" 2>/dev/null || true
   fi
+  if [ -n "${KAVIO_FB_PORT:-}" ]; then
+    local j
+    for j in $(seq 1 50); do
+      kavio_fb_port_busy "$KAVIO_FB_PORT" || break
+      sleep 0.1
+    done
+  fi
+}
+
+kavio_firebird_restart() {
+  if [ -z "${KAVIO_FB_DIR:-}" ] || [ ! -d "$KAVIO_FB_DIR" ]; then
+    echo "No Firebird test server to restart" >&2
+    return 1
+  fi
+  kavio_fb_halt
+  kavio_fb_launch
+}
+
+kavio_firebird_stop() {
+  kavio_fb_halt
   if [ -n "${KAVIO_FB_DIR:-}" ] && [ -d "$KAVIO_FB_DIR" ]; then
     rm -rf "$KAVIO_FB_DIR"
   fi

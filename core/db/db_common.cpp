@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 
 #include <QDateTime>
@@ -47,7 +48,9 @@ TDateTime ServerNow() {
     if (!IsNetworkMode() || S().ServerHost == QLatin1String("127.0.0.1"))
         return NowDateTime();
     try {
-        if (!IsDatabaseOpen())
+        if (ConnectionLost())
+            PrepareServerAccess();
+        if (!IsDatabaseOpen() || ConnectionLost())
             return NowDateTime();
         DbQuery q(QStringLiteral("select current_timestamp from RDB$DATABASE"));
         if (!q.execFirst())
@@ -184,7 +187,9 @@ void OrderSavedHook(qint32 key, TDateTime time) {
 }
 
 QString WorkstationName() {
-    QString name = QSysInfo::machineHostName().trimmed();
+    QString name = ConfiguredWorkstationName();
+    if (name.isEmpty())
+        name = QSysInfo::machineHostName().trimmed();
     if (name.isEmpty())
         name = QStringLiteral("workstation");
     return name.left(100);

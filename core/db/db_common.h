@@ -99,7 +99,8 @@ void OrderSavedHook(qint32 key, TDateTime time);
 // workstation's COMPI row (computer name, version) and sets CompId. Errors are
 // swallowed (CompId stays 0 and the next call tries again).
 void WorkstationIdHook();
-// The computer name used for COMPI.NAMECOMP.
+// The name used for COMPI.NAMECOMP: WorkstationName of the workstation's
+// configuration file (kavio.conf) when it sets one, else the computer name.
 QString WorkstationName();
 
 // Network mode: one event as a LOG row (time, establishment, workstation,

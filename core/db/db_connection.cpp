@@ -12,12 +12,15 @@ namespace {
 struct ConnectionState {
     QString lastError;
     bool inTransaction = false;
-    QElapsedTimer sinceFailedRetry;   // started when an automatic reopening failed
+    bool lost = false;                // a connection-class error since the last opening
+    QElapsedTimer sinceFailedRetry;   // started when a slow automatic reopening failed
 };
 
-// An unreachable server can take long to answer; the automatic reopening
-// before a statement is tried again only after this pause.
+// An unreachable server can take long to answer; after an automatic
+// reopening that failed slowly, the next one waits this pause. A refusal that
+// came at once costs nothing and is tried again at the next statement.
 constexpr qint64 kRetryPauseMs = 15000;
+constexpr qint64 kSlowAttemptMs = 1000;
 
 ConnectionState& St() {
     static ConnectionState state;
@@ -25,6 +28,75 @@ ConnectionState& St() {
 }
 
 } // namespace
+
+DbError::DbError(const QString& detail, DbErrorKind kind)
+    : std::runtime_error(DbErrorStaffText(kind).toStdString()), kind_(kind), detail_(detail) {}
+
+DbError::DbError(const QSqlError& error, const QString& sql)
+    : DbError(
+          [&] {
+              QString text = error.text().trimmed();
+              if (text.isEmpty())
+                  text = QStringLiteral("database error");
+              if (!error.nativeErrorCode().isEmpty())
+                  text += QStringLiteral(" (SQL code ") + error.nativeErrorCode() + u')';
+              if (!sql.isEmpty())
+                  text += QStringLiteral(" [") + sql.left(300) + u']';
+              return text;
+          }(),
+          ClassifyDbError(error)) {
+    if (kind() == DbErrorKind::Connection)
+        NoteConnectionLost();
+}
+
+QString DbErrorStaffText(DbErrorKind kind) {
+    switch (kind) {
+    case DbErrorKind::Connection:
+        return QStringLiteral("Нет связи с сервером базы данных.");
+    case DbErrorKind::Conflict:
+        return QStringLiteral("Эти данные сейчас изменяет другое рабочее место.");
+    case DbErrorKind::Refused:
+        return QStringLiteral("Сервер базы данных отклонил изменение.");
+    case DbErrorKind::Other:
+        break;
+    }
+    return QStringLiteral("Ошибка базы данных.");
+}
+
+DbErrorKind ClassifyDbError(const QSqlError& error) {
+    const int code = error.nativeErrorCode().toInt();
+    const QString text = error.databaseText();
+    switch (code) {
+    case -902:
+        return DbErrorKind::Connection;
+    case -913:
+    case -803:
+        return DbErrorKind::Conflict;
+    case -901:
+        if (text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive) ||
+            text.contains(QLatin1String("concurrent"), Qt::CaseInsensitive))
+            return DbErrorKind::Conflict;
+        return DbErrorKind::Other;
+    case -551:   // no permission
+    case -530:   // foreign key
+    case -625:   // not null
+    case -297:   // check constraint
+    case -836:   // an exception raised by the database
+    case -817:   // a write in a read-only transaction or database
+        return DbErrorKind::Refused;
+    default:
+        break;
+    }
+    // A link that died between two statements may report no code.
+    if (error.type() == QSqlError::ConnectionError ||
+        text.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("network request"), Qt::CaseInsensitive))
+        return DbErrorKind::Connection;
+    return DbErrorKind::Other;
+}
+
+void NoteConnectionLost() { St().lost = true; }
+bool ConnectionLost() { return St().lost; }
 
 QSqlDatabase KavioDb() {
     if (QSqlDatabase::contains(kKavioConnection))
@@ -35,6 +107,7 @@ QSqlDatabase KavioDb() {
 
 bool ReconnectDatabase(const QString& path, const QString& host) {
     St().inTransaction = false;
+    St().lost = false;
     QSqlDatabase db = KavioDb();
     if (db.isOpen())
         db.close();
@@ -54,6 +127,8 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
     }
     const bool ok = db.open();
     St().lastError = ok ? QString() : db.lastError().text();
+    if (!ok)
+        qWarning("The database connection did not open: %s", qPrintable(St().lastError));
     // The password is needed again only for the next reconnection.
     db.setPassword(QString());
     return ok && db.isOpen();
@@ -65,6 +140,7 @@ bool ReconnectDatabaseFromSettings() {
 
 void CloseDatabase() {
     St().inTransaction = false;
+    St().lost = false;
     St().sinceFailedRetry.invalidate();
     if (!QSqlDatabase::contains(kKavioConnection))
         return;
@@ -82,25 +158,43 @@ bool IsDatabaseOpen() {
 QString LastDatabaseError() { return St().lastError; }
 
 void PrepareServerAccess() {
-    if (S().DbMode != 2 || IsDatabaseOpen())
-        return;
     ConnectionState& st = St();
+    if (S().DbMode != 2 || st.inTransaction || (IsDatabaseOpen() && !st.lost))
+        return;
     if (st.sinceFailedRetry.isValid() && st.sinceFailedRetry.elapsed() < kRetryPauseMs)
         return;
-    if (ReconnectDatabaseFromSettings())
+    // A link the server dropped still reports itself open: it is closed
+    // first, so the reopening starts from nothing.
+    QElapsedTimer attempt;
+    attempt.start();
+    CloseDatabase();
+    if (ReconnectDatabaseFromSettings()) {
         st.sinceFailedRetry.invalidate();
-    else
+        return;
+    }
+    st.lost = true;
+    if (attempt.elapsed() >= kSlowAttemptMs)
         st.sinceFailedRetry.start();
+    else
+        st.sinceFailedRetry.invalidate();
 }
 
 DbTransaction::DbTransaction() {
     if (St().inTransaction)
         throw DbError(QStringLiteral("A transaction is already open"));
     QSqlDatabase db = KavioDb();
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open"));
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
+    if (!db.isOpen()) {
+        NoteConnectionLost();
+        throw DbError(QStringLiteral("The database connection is not open"), DbErrorKind::Connection);
+    }
+    if (!db.transaction()) {
+        // Starting a transaction fails only when the link is bad.
+        const QSqlError e = db.lastError();
+        NoteConnectionLost();
+        throw DbError(QStringLiteral("Could not start the transaction: ") + e.text() + QStringLiteral(" (SQL code ") +
+                          e.nativeErrorCode() + u')',
+                      DbErrorKind::Connection);
+    }
     active_ = true;
     St().inTransaction = true;
 }
@@ -113,9 +207,9 @@ void DbTransaction::commit() {
     QSqlDatabase db = KavioDb();
     const bool ok = db.commit();
     if (!ok) {
-        const QString text = db.lastError().text();
+        const QSqlError e = db.lastError();
         rollback();
-        throw DbError(text);
+        throw DbError(e, QString());
     }
     active_ = false;
     St().inTransaction = false;

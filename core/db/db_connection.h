@@ -12,12 +12,37 @@
 
 class QSqlDatabase;
 
-// A statement or the connection failed. The text is the driver's message; it
-// never holds the password.
+class QSqlError;
+
+// The kind of a database failure, as far as the caller acts on it.
+enum class DbErrorKind {
+    Other,
+    Connection,   // the link to the server is gone or was never there
+    Conflict,     // another workstation holds or has just changed the same rows
+    Refused,      // the server refused the statement (rights, constraints)
+};
+
+// A statement or the connection failed. what() is a short text for the
+// staff that says what failed, never the SQL; detail() adds the driver's
+// message and the statement, for the log only. Neither holds the password.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    explicit DbError(const QString& detail, DbErrorKind kind = DbErrorKind::Other);
+    DbError(const QSqlError& error, const QString& sql);
+    DbErrorKind kind() const { return kind_; }
+    const QString& detail() const { return detail_; }
+
+private:
+    DbErrorKind kind_;
+    QString detail_;
 };
+
+// The staff text of each kind of failure.
+QString DbErrorStaffText(DbErrorKind kind);
+// The kind of a driver error: SQL code -902 (network, shutdown, lost link)
+// is the connection class; -913, -901 with a lock conflict and -803 are
+// conflicts; rights and constraint errors are refusals.
+DbErrorKind ClassifyDbError(const QSqlError& error);
 
 // The name of the program's connection in QSqlDatabase's registry.
 inline constexpr char kKavioConnection[] = "kavio";
@@ -36,9 +61,16 @@ bool IsDatabaseOpen();
 QString LastDatabaseError();
 
 // Called first by every network-mode operation that sends SQL: when the
-// connection is not open, one attempt is made to open it with the settings
-// (after a failed attempt, the next one waits 15 seconds).
+// connection is not open or a statement has failed with a connection-class
+// error since, the connection is closed and opened again with the settings.
+// After an attempt that failed slowly (an unreachable host), the next one
+// waits 15 seconds; a quick refusal (the server is restarting) is tried
+// again at the next call.
 void PrepareServerAccess();
+// A statement failed with a connection-class error: the next
+// PrepareServerAccess reopens the connection.
+void NoteConnectionLost();
+bool ConnectionLost();
 
 // The explicit transaction. Begins on construction (throws DbError when it
 // cannot); every statement runs inside it until commit(); the destructor rolls

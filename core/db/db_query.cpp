@@ -1,5 +1,7 @@
 #include "core/db/db_query.h"
 
+#include "core/db/fb_read.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -22,13 +24,6 @@ QString SqlInt(qint64 x) { return QString::number(x); }
 
 namespace {
 
-QString ErrorText(const QSqlError& e, const QString& sql) {
-    QString text = e.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("database error");
-    return text + QStringLiteral(" [") + sql.left(300) + u']';
-}
-
 // The highest ":fN" of the text, plus one.
 int CountParams(const QString& sql) {
     static const QRegularExpression re(QStringLiteral(":f(\\d+)\\b"));
@@ -39,6 +34,11 @@ int CountParams(const QString& sql) {
         count = std::max(count, n + 1);
     }
     return count;
+}
+
+bool IsSelect(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
 }
 
 bool HasReturning(const QString& sql) {
@@ -56,27 +56,35 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName)
     if (connection_ == QLatin1String(kKavioConnection))
         KavioDb();
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']');
+    if (!db.isOpen()) {
+        NoteConnectionLost();
+        throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']',
+                      DbErrorKind::Connection);
+    }
+    if (connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction() && IsSelect(sql_) &&
+        CountParams(sql_) == 0 && NativeReadsAvailable(db)) {
+        ro_ = std::make_unique<FbReadOnlyQuery>(db, sql_);
+        return;
+    }
     // The driver commits a statement that returns a row only when its cursor
     // goes away; a RETURNING write outside the order transaction gets a
     // transaction of its own, committed by finish(), so its row and its key
     // are committed together and at once.
     if (HasReturning(sql_) && connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction()) {
         if (!db.transaction())
-            throw DbError(ErrorText(db.lastError(), sql_));
+            throw DbError(db.lastError(), sql_);
         ownTransaction_ = true;
     }
     q_ = std::make_unique<QSqlQuery>(db);
     q_->setForwardOnly(true);
     if (!q_->prepare(sql_)) {
-        const QString text = ErrorText(q_->lastError(), sql_);
+        const DbError error(q_->lastError(), sql_);
         q_.reset();
         if (ownTransaction_) {
             ownTransaction_ = false;
             db.rollback();
         }
-        throw DbError(text);
+        throw error;
     }
     paramCount_ = CountParams(sql_);
     for (int i = 0; i < paramCount_; ++i)
@@ -91,7 +99,7 @@ DbQuery::~DbQuery() {
 }
 
 void DbQuery::bind(int index, const QVariant& value) {
-    if (!q_)
+    if (!q_ || ro_)
         throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
     q_->bindValue(QStringLiteral(":f") + QString::number(index), value);
 }
@@ -137,37 +145,49 @@ void DbQuery::setTextIfNotEmpty(int index, const QString& value) {
 }
 
 void DbQuery::exec() {
+    if (ro_) {
+        onRow_ = false;
+        rowsAffected_ = 0;
+        ro_->exec();
+        onRow_ = ro_->next();
+        firstPending_ = onRow_;
+        return;
+    }
     if (!q_)
         throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
     onRow_ = false;
     if (!q_->exec()) {
-        const QString text = ErrorText(q_->lastError(), sql_);
+        const DbError error(q_->lastError(), sql_);
         if (ownTransaction_) {
             ownTransaction_ = false;
             q_.reset();
             QSqlDatabase::database(connection_, false).rollback();
         }
-        throw DbError(text);
+        throw error;
     }
     rowsAffected_ = q_->isSelect() ? 0 : q_->numRowsAffected();
     record_ = std::make_unique<QSqlRecord>(q_->record());
     if (q_->isSelect())
         onRow_ = q_->next();
     if (q_->isSelect() && !onRow_ && q_->lastError().isValid())
-        throw DbError(ErrorText(q_->lastError(), sql_));
+        throw DbError(q_->lastError(), sql_);
     firstPending_ = onRow_;
 }
 
 bool DbQuery::next() {
-    if (!q_)
+    if (!q_ && !ro_)
         return false;
     if (firstPending_) {
         firstPending_ = false;
         return onRow_;
     }
+    if (ro_) {
+        onRow_ = ro_->next();
+        return onRow_;
+    }
     onRow_ = q_->next();
     if (!onRow_ && q_->lastError().isValid())
-        throw DbError(ErrorText(q_->lastError(), sql_));
+        throw DbError(q_->lastError(), sql_);
     return onRow_;
 }
 
@@ -178,6 +198,8 @@ bool DbQuery::execFirst() {
 }
 
 QVariant DbQuery::rawField(const QString& name) const {
+    if (ro_)
+        return onRow_ ? ro_->value(ro_->indexOf(name)) : QVariant();
     if (!q_ || !onRow_ || !record_)
         return {};
     const int i = record_->indexOf(name);
@@ -187,6 +209,8 @@ QVariant DbQuery::rawField(const QString& name) const {
 }
 
 bool DbQuery::hasField(const QString& name) const {
+    if (ro_)
+        return ro_->indexOf(name) >= 0;
     return record_ && record_->indexOf(name) >= 0;
 }
 
@@ -243,6 +267,10 @@ void DbQuery::finish() {
     onRow_ = false;
     firstPending_ = false;
     record_.reset();
+    if (ro_) {
+        const std::unique_ptr<FbReadOnlyQuery> ro = std::move(ro_);
+        ro->finish();
+    }
     if (q_) {
         q_->finish();
         q_.reset(); // the driver commits a statement's own transaction here
@@ -251,9 +279,9 @@ void DbQuery::finish() {
         ownTransaction_ = false;
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (!db.commit()) {
-            const QString text = ErrorText(db.lastError(), sql_);
+            const DbError error(db.lastError(), sql_);
             db.rollback();
-            throw DbError(text);
+            throw error;
         }
     }
 }

@@ -10,6 +10,10 @@
 // The query is finished (its cursor closed and, outside the explicit
 // transaction, its work committed) by finish() or the destructor, so the next
 // statement always sees it. Every failure throws DbError.
+//
+// A select without parameters on the program's connection outside the
+// explicit transaction runs in a read-only transaction of its own
+// (FbReadOnlyQuery); everything else goes through Qt's driver.
 #include "core/db/db_connection.h"
 #include "core/model/types.h"
 
@@ -19,6 +23,7 @@
 
 #include <memory>
 
+class FbReadOnlyQuery;
 class QSqlQuery;
 class QSqlRecord;
 
@@ -89,6 +94,7 @@ private:
     QString sql_;
     QString connection_;
     std::unique_ptr<QSqlQuery> q_;
+    std::unique_ptr<FbReadOnlyQuery> ro_;
     bool onRow_ = false;
     bool firstPending_ = false;   // exec() already stands on the first row
     int rowsAffected_ = 0;

@@ -11,6 +11,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 std::function<std::optional<PanelWorker>()>& PanelWorkerHook() {
@@ -209,11 +212,22 @@ bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime 
             return false;
     }
     {
-        // Every column the order holds, so a rewrite never leaves the stored
-        // check number, card holder or advance behind.
-        DbQuery q(QStringLiteral("update STOL set KLIENT=:f0, ID_OB=:f1, DAT_IZM=:f2, SUMMA=:f3, SKIDKA=:f4, "
-                                 "SUM_SKID=:f5, OBSLUZ=:f6, SUM_ITOGO=:f7, NCHET=:f8, IDKL=:f9, AVANS=:f10 where ID=") +
-                  SqlInt(key));
+        // The check number, the card holder and the advance may have been set
+        // by another workstation: they are written only when this one holds
+        // a value for them, never cleared.
+        QString sql = QStringLiteral("update STOL set KLIENT=:f0, ID_OB=:f1, DAT_IZM=:f2, SUMMA=:f3, SKIDKA=:f4, "
+                                     "SUM_SKID=:f5, OBSLUZ=:f6, SUM_ITOGO=:f7");
+        int next = 8;
+        const int nchet = zakaz.NChek > 0 ? next++ : -1;
+        const int idkl = zakaz.IDKL > 0 ? next++ : -1;
+        const int avans = zakaz.Avans >= 0.01 ? next++ : -1;
+        if (nchet >= 0)
+            sql += QStringLiteral(", NCHET=:f") + QString::number(nchet);
+        if (idkl >= 0)
+            sql += QStringLiteral(", IDKL=:f") + QString::number(idkl);
+        if (avans >= 0)
+            sql += QStringLiteral(", AVANS=:f") + QString::number(avans);
+        DbQuery q(sql + QStringLiteral(" where ID=") + SqlInt(key));
         if (s.Klient && zakaz.Klient != 0)
             q.setInt(0, zakaz.Klient);
         if (s.IspDanBO)
@@ -225,9 +239,12 @@ bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime 
         q.setMoney(5, t.Discount);
         q.setMoney(6, t.Service);
         q.setReal(7, t.Total);
-        q.setIntIfPositive(8, zakaz.NChek);
-        q.setIntIfPositive(9, zakaz.IDKL);
-        q.setMoney(10, zakaz.Avans);
+        if (nchet >= 0)
+            q.setInt(nchet, zakaz.NChek);
+        if (idkl >= 0)
+            q.setInt(idkl, zakaz.IDKL);
+        if (avans >= 0)
+            q.setReal(avans, zakaz.Avans);
         q.exec();
         q.finish();
     }
@@ -294,77 +311,208 @@ qint32 InsertOrder(qint32 table, qint32 order, AListStol& zakaz, const OrderTota
 
 } // namespace
 
-bool SaveOrderToDb(qint32 table, qint32 order, bool log) {
+namespace {
+
+// The open orders of a table of the current establishment: their places.
+std::vector<qint32> OpenPlacesOfTable(qint32 table) {
+    std::vector<qint32> places;
+    DbQuery q(QStringLiteral("select ZAK from STOL where ") + DBG().ZavedFilterSql + QStringLiteral(" and NOM=") +
+              SqlInt(table) + QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
+    q.exec();
+    while (q.next())
+        places.push_back(q.intField(QStringLiteral("ZAK")));
+    q.finish();
+    return places;
+}
+
+// Takes the lock row of a place of a table inside the running transaction: a
+// second workstation doing the same waits for the first and then fails with
+// a conflict. Then answers whether an open order already stands there.
+bool LockPlaceAndCheckFree(qint32 table, qint32 order, TDateTime time) {
+    {
+        DbQuery q(QStringLiteral("update or insert into STOL_SLOT (ID_ZAV, NOM, ZAK, DAT) values (:f0, :f1, :f2, :f3) "
+                                 "matching (ID_ZAV, NOM, ZAK)"));
+        q.setInt(0, S().CurZavedId);
+        q.setInt(1, table);
+        q.setInt(2, order);
+        q.setReal(3, time);
+        q.exec();
+        q.finish();
+    }
+    DbQuery q(QStringLiteral("select count(*) as N from STOL where ") + DBG().ZavedFilterSql + QStringLiteral(" and NOM=") +
+              SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
+              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
+    q.execFirst();
+    const bool free = q.intField(QStringLiteral("N")) == 0;
+    q.finish();
+    return free;
+}
+
+// Another workstation opened an order at this place first: the order moves in
+// memory to the first place of the table that holds no lines here and no open
+// order in the database. Answers the new place, or -1 when none is free.
+qint32 MoveToFreePlace(qint32 table, qint32 order) {
+    AListStolK& stol = *M().ListStolK[size_t(table)];
+    const std::vector<qint32> taken = OpenPlacesOfTable(table);
+    for (qint32 j = 0; j < qint32(stol.PLStol.size()); ++j) {
+        if (j == order || std::find(taken.begin(), taken.end(), j) != taken.end())
+            continue;
+        const AListStol* other = stol.PLStol[size_t(j)].get();
+        if (!other || !other->PLStol.empty() || other->IDZAK > 0)
+            continue;
+        std::swap(stol.PLStol[size_t(order)], stol.PLStol[size_t(j)]);
+        Model& m = M();
+        if (m.CurStol == table && m.CurZak == order) {
+            m.CurZak = j;
+            LocateCurrentOrder();
+        }
+        return j;
+    }
+    return -1;
+}
+
+QString PlaceText(qint32 table, qint32 order) {
+    return QStringLiteral("заказ ") + QString::number(order + 1) + QStringLiteral(" стола ") + QString::number(table + 1);
+}
+
+OrderSaveResult Result(SaveStatus status, const QString& reason = {}) {
+    OrderSaveResult r;
+    r.status = status;
+    r.reason = reason;
+    return r;
+}
+
+// A place already taken in the database by an order this workstation never
+// stored.
+struct PlaceTaken {};
+
+constexpr int kMaxSaveAttempts = 12;
+
+} // namespace
+
+OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
     if (!IsNetworkMode())
-        return false;
+        return Result(SaveStatus::NothingToSave);
     AListStolK* stolK = nullptr;
     StolBList* lines = nullptr;
     AListStol* zakaz = nullptr;
     StolList* orders = nullptr;
     if (!LocateOrder(table, order, stolK, lines, zakaz, orders) || !zakaz)
-        return false;
+        return Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
     if (zakaz->PLStol.empty())
-        return false;
+        return Result(SaveStatus::NothingToSave);
     for (const auto& line : zakaz->PLStol)
         if (!line)
-            return false;
+            return Result(SaveStatus::Failed, QStringLiteral("В заказе пустая строка."));
     if (!ApplyWorker(table, order, *zakaz))
-        return false;
+        return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                              QStringLiteral(": не выбран официант."));
     if (S().Klient && zakaz->Klient == 0)
-        return false;
+        return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                              QStringLiteral(": не указано число гостей."));
     const OrderTotals totals = ComputeOrderTotals(*zakaz);
 
-    // What the order looked like before, put back when the save fails.
-    const qint32 oldKey = zakaz->IDZAK;
-    const TDateTime oldCreated = zakaz->DAT_SOZD;
-    const TDateTime oldChanged = zakaz->DAT_IZM;
-    std::vector<std::pair<TDateTime, double>> oldMarks;
-    oldMarks.reserve(zakaz->PLStol.size());
-    for (const auto& line : zakaz->PLStol)
-        oldMarks.emplace_back(line->DAT_OTM, line->GotBl);
-
-    bool inserted = false;
-    try {
-        PrepareServerAccess();
-        const qint32 key = GetOrderDbId(table, order);
-        const TDateTime saveTime = ServerNow();
-        DbTransaction tx;
-        if (key > 0) {
-            RewriteOrder(*zakaz, key, totals, saveTime);
-            zakaz->IDZAK = key;
-        } else {
-            AssignCheckNumber(*zakaz);
-            if (OrderLockHook(table, order)) {
-                tx.rollback();
-                return false;
+    const qint32 firstPlace = order;
+    bool retriedConnection = false;
+    OrderSaveResult result = Result(SaveStatus::Failed);
+    for (int attempt = 0; attempt < kMaxSaveAttempts; ++attempt) {
+        // What the order looked like before, put back when the save fails.
+        const qint32 oldKey = zakaz->IDZAK;
+        const TDateTime oldCreated = zakaz->DAT_SOZD;
+        const TDateTime oldChanged = zakaz->DAT_IZM;
+        std::vector<std::pair<TDateTime, double>> oldMarks;
+        oldMarks.reserve(zakaz->PLStol.size());
+        for (const auto& line : zakaz->PLStol)
+            oldMarks.emplace_back(line->DAT_OTM, line->GotBl);
+        auto restore = [&] {
+            zakaz->IDZAK = oldKey;
+            zakaz->DAT_SOZD = oldCreated;
+            zakaz->DAT_IZM = oldChanged;
+            for (qsizetype i = 0; i < qsizetype(oldMarks.size()) && i < qsizetype(zakaz->PLStol.size()); ++i) {
+                zakaz->PLStol[i]->DAT_OTM = oldMarks[i].first;
+                zakaz->PLStol[i]->GotBl = oldMarks[i].second;
             }
-            zakaz->DAT_SOZD = saveTime;
-            zakaz->DAT_IZM = saveTime;
-            const qint32 newKey = InsertOrder(table, order, *zakaz, totals);
-            zakaz->IDZAK = newKey;
-            inserted = true;
-            for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
-                InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
-            if (log)
-                WriteLog(52, 9, newKey);
+        };
+        try {
+            PrepareServerAccess();
+            const qint32 key = GetOrderDbId(table, order);
+            if (key > 0 && zakaz->IDZAK <= 0)
+                throw PlaceTaken{};
+            const TDateTime saveTime = ServerNow();
+            DbTransaction tx;
+            if (key > 0) {
+                RewriteOrder(*zakaz, key, totals, saveTime);
+                zakaz->IDZAK = key;
+            } else {
+                AssignCheckNumber(*zakaz);
+                if (OrderLockHook(table, order)) {
+                    tx.rollback();
+                    return Result(SaveStatus::Refused, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                                           QStringLiteral(": заказ сейчас нельзя изменять."));
+                }
+                if (!LockPlaceAndCheckFree(table, order, saveTime)) {
+                    tx.rollback();
+                    throw PlaceTaken{};
+                }
+                zakaz->DAT_SOZD = saveTime;
+                zakaz->DAT_IZM = saveTime;
+                const qint32 newKey = InsertOrder(table, order, *zakaz, totals);
+                zakaz->IDZAK = newKey;
+                for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
+                    InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
+                if (log)
+                    WriteLog(52, 9, newKey);
+            }
+            tx.commit();
+            result = Result(SaveStatus::Saved);
+            if (order != firstPlace) {
+                result.movedTo = order;
+                result.reason = QStringLiteral("Заказ ") + QString::number(firstPlace + 1) + QStringLiteral(" стола ") +
+                                QString::number(table + 1) +
+                                QStringLiteral(" уже открыт на другом рабочем месте. Ваш заказ сохранён как заказ ") +
+                                QString::number(order + 1) + u'.';
+            }
+            return result;
+        } catch (const PlaceTaken&) {
+            restore();
+            const qint32 j = MoveToFreePlace(table, order);
+            if (j < 0) {
+                qWarning("Order %d.%d not saved: the place is taken and the table has no free place", table + 1,
+                         order + 1);
+                return Result(SaveStatus::Refused, QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
+                                                       QStringLiteral(": на этом месте уже открыт заказ другого "
+                                                                      "рабочего места, а свободного места у стола нет."));
+            }
+            order = j;
+            zakaz->IDZAK = 0;
+        } catch (const DbError& e) {
+            restore();
+            // Two workstations took the same place at once: the loser tries
+            // again and finds the winner's order.
+            if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
+                qInfo("Order %d.%d: another workstation was writing the same place; trying again", table + 1,
+                      order + 1);
+                continue;
+            }
+            qWarning("Order %d.%d not saved: %s", table + 1, order + 1, qPrintable(e.detail()));
+            // A link the server dropped (it restarted) is opened again at
+            // once, and the save tried once more on the new one.
+            if (e.kind() == DbErrorKind::Connection && !retriedConnection) {
+                retriedConnection = true;
+                PrepareServerAccess();
+                if (IsDatabaseOpen() && !ConnectionLost())
+                    continue;
+            }
+            const SaveStatus status = e.kind() == DbErrorKind::Refused ? SaveStatus::Refused : SaveStatus::Failed;
+            return Result(status, QStringLiteral("Не сохранён ") + PlaceText(table, order) + QStringLiteral(": ") +
+                                      QString::fromStdString(e.what()));
+        } catch (const std::exception& e) {
+            restore();
+            qWarning("Order %d.%d not saved: %s", table + 1, order + 1, e.what());
+            return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                                  QStringLiteral(": ошибка программы."));
         }
-        tx.commit();
-        return true;
-    } catch (const std::exception& e) {
-        qWarning("Order %d.%d not saved: %s", table + 1, order + 1, e.what());
-    } catch (...) {
-        qWarning("Order %d.%d not saved", table + 1, order + 1);
     }
-    // Rolled back: the order keeps no key of a row that does not exist, and
-    // its lines keep the marks they had.
-    if (inserted || zakaz->IDZAK != oldKey) {
-        zakaz->IDZAK = oldKey;
-        zakaz->DAT_SOZD = oldCreated;
-        zakaz->DAT_IZM = oldChanged;
-    }
-    for (qsizetype i = 0; i < qsizetype(oldMarks.size()) && i < qsizetype(zakaz->PLStol.size()); ++i) {
-        zakaz->PLStol[i]->DAT_OTM = oldMarks[i].first;
-        zakaz->PLStol[i]->GotBl = oldMarks[i].second;
-    }
-    return false;
+    return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                          QStringLiteral(": другое рабочее место всё время меняет этот заказ."));
 }

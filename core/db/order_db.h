@@ -3,6 +3,7 @@
 // and one STOLB row per line, written in one transaction; the lines read
 // back; the condition that finds one stored line; the kitchen order look-up.
 #include "core/model/records.h"
+#include "core/storage/save_result.h"
 
 #include <QString>
 
@@ -29,15 +30,30 @@ struct OrderTotals {
 };
 OrderTotals ComputeOrderTotals(const AListStol& order);
 
-// Writes order `order` (0..9) of table `table` (0..300) with its lines; true
-// when the transaction was committed (also when the stored order was as new
-// or newer and nothing had to be written). False outside network mode, for an
-// order without lines, one without a worker where workers belong to orders,
-// one without guests where guests are counted, when the lock hook refuses and
-// on any database error (then nothing of it is stored and the order keeps its
-// state; a new order keeps no key). With `log`, a new order is journalled
-// (event 52).
-bool SaveOrderToDb(qint32 table, qint32 order, bool log);
+// What SaveOrderToDb came to. `movedTo` is the order index the lines were
+// stored under when another workstation had opened an order at the same place
+// of the table first (else -1); `reason` then tells the waiter.
+struct OrderSaveResult : SaveResult {
+    qint32 movedTo = -1;
+};
+
+// Writes order `order` (0..9) of table `table` (0..300) with its lines.
+// Saved: the transaction was committed (also when the stored order was as new
+// or newer and nothing had to be written). NothingToSave: outside network
+// mode, or an order without lines. Failed: no such order, no worker where
+// workers belong to orders, no guests where guests are counted, a lost
+// connection or another database error. Refused: the lock hook or the server
+// refused it, or no order place of the table is free. On any failure nothing
+// of it is stored and the order keeps its state (a new order keeps no key);
+// the reason says in words what failed, the log holds the driver's text.
+//
+// One place of a table holds at most one open order of an establishment: a
+// new order takes the place's lock row inside its transaction and looks for
+// an open order there. When another workstation was first, the order moves in
+// memory to the table's next free place (no lines here, no open order in the
+// database) and is stored there; `movedTo` says where.
+// With `log`, a new order is journalled (event 52).
+OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log);
 
 // Inserts one line: mode 0..9 into STOLB, 10 and above into STOLBARH; modes 12
 // and above leave KOLBR and GOTBL out. A line not fully ready loses DAT_OTM

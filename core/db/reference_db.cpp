@@ -120,6 +120,8 @@ bool Step(const char* what, F&& f) {
     try {
         f();
         return true;
+    } catch (const DbError& e) {
+        qWarning("Loading %s from the database failed: %s", what, qPrintable(e.detail()));
     } catch (const std::exception& e) {
         qWarning("Loading %s from the database failed: %s", what, e.what());
     } catch (...) {
@@ -133,6 +135,8 @@ template <class F>
 void Row(const char* what, F&& f) {
     try {
         f();
+    } catch (const DbError& e) {
+        qWarning("A row of %s was skipped: %s", what, qPrintable(e.detail()));
     } catch (const std::exception& e) {
         qWarning("A row of %s was skipped: %s", what, e.what());
     }
@@ -184,8 +188,16 @@ std::unique_ptr<T> TakeById(OwnedList<T>& list, qint32 id) {
     return nullptr;
 }
 
+// The dish columns a load reads: everything but the picture blobs, which are
+// read one by one and only for a picture whose cache file is missing.
+const QString kDishColumns = QStringLiteral(
+    "BLUDO.ID, BLUDO.ID_TIP, BLUDO.POZ, BLUDO.NAZVA, BLUDO.SHTRIH, BLUDO.PORC, BLUDO.EDIZM, BLUDO.CENA, "
+    "BLUDO.CENAZAKUP, BLUDO.KOLSLR, BLUDO.OTV, BLUDO.OTVKUH, BLUDO.NOTSKID, BLUDO.POSTSKID, BLUDO.OBZMODIF, "
+    "BLUDO.BESKON, BLUDO.VKL, BLUDO.SIZEB, BLUDO.SIZES, BLUDO.SIZEM, BLUDO.RASSH, BLUDO.DAT_IZM, BLUDO.UDAL_DT, "
+    "EDIZM.NAME, EDIZM.IDED");
+
 QString DishSelect() {
-    return QStringLiteral("select BLUDO.*, EDIZM.NAME, EDIZM.IDED from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED");
+    return QStringLiteral("select ") + kDishColumns + QStringLiteral(" from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED");
 }
 
 // The menu replaced: the shown-dish aliases would point at freed dishes.
@@ -277,9 +289,10 @@ void RefreshFunctionKeyDishes() {
     for (auto& line : M().ListBlF) {
         if (!line || line->ID <= 0)
             continue;
+        // A dish deleted since the key was bound leaves the key.
         DbQuery q(QStringLiteral("select ID, NAZVA, PORC, EDIZM.NAME, CENA, CENAZAKUP, OTV, OTVKUH, NOTSKID, POSTSKID "
                                  "from BLUDO left join EDIZM on bludo.edizm=EDIZM.IDED where BLUDO.ID=") +
-                  SqlInt(line->ID));
+                  SqlInt(line->ID) + QStringLiteral(" and (BLUDO.UDAL_DT is null)"));
         if (q.execFirst()) {
             line->Naim = q.textField(QStringLiteral("NAZVA"));
             line->Naim_nBl = line->Naim;
@@ -431,6 +444,39 @@ QString PictureFileName(const QString& storedName) {
     return bare == storedName ? bare : QString();
 }
 
+QByteArray ReadDishPicture(qint32 dishId, QChar sizeClass) {
+    const QChar c = sizeClass.toUpper();
+    if (c != u'B' && c != u'S' && c != u'M')
+        return {};
+    PrepareServerAccess();
+    return ReadBlob(QStringLiteral("BLUDO"), QStringLiteral("FOTO") + c, dishId);
+}
+
+DishPictureInfo ReadDishPictureInfo(qint32 dishId, QChar sizeClass) {
+    const QChar c = sizeClass.toUpper();
+    if (c != u'B' && c != u'S' && c != u'M')
+        return {};
+    PrepareServerAccess();
+    DbQuery q(QStringLiteral("select SIZE") + c + QStringLiteral(", RASSH from BLUDO where ID=") + SqlInt(dishId));
+    DishPictureInfo info;
+    if (q.execFirst()) {
+        info.size = q.int64Field(QStringLiteral("SIZE") + c);
+        info.extension = q.textField(QStringLiteral("RASSH"));
+    }
+    q.finish();
+    return info;
+}
+
+void TakeDishOffSaleInDb(qint32 dishId) {
+    PrepareServerAccess();
+    // The change time goes with the switch, so the incremental menu refresh
+    // of the other workstations sees it.
+    DbQuery q(QStringLiteral("update BLUDO set VKL=null, DAT_IZM=:f0 where ID=") + SqlInt(dishId));
+    q.setReal(0, ServerNow());
+    q.exec();
+    q.finish();
+}
+
 bool EstablishmentExists(qint32 id) {
     DbQuery q(QStringLiteral("select ID from ZAVED where ID=") + SqlInt(id));
     const bool found = q.execFirst();
@@ -469,8 +515,10 @@ void ReadDishRow(AListBl& dish, const DbQuery& q) {
     dish.ObzModif = q.intField(QStringLiteral("OBZMODIF")) != 0;
     dish.Beskon = q.intField(QStringLiteral("BESKON")) != 0;
     dish.Foto.clear();
-    if (!S().FotoBD && RS().hooks.dishPhoto)
-        dish.Foto = RS().hooks.dishPhoto(dish);
+    if (!S().FotoBD && RS().hooks.dishPhoto) {
+        const qint64 size = q.hasField(QStringLiteral("SIZES")) ? q.int64Field(QStringLiteral("SIZES")) : -1;
+        dish.Foto = RS().hooks.dishPhoto(dish, size, q.textField(QStringLiteral("RASSH")));
+    }
     const Settings& s = S();
     if (s.IspStopList && s.StopListBl == 1 && dish.Blud_Isp && dish.KolSL <= 0 && !dish.Beskon) {
         dish.Blud_Isp = false;
@@ -567,8 +615,8 @@ void RefreshMenuSince(TDateTime since) {
         q.finish();
     }
     {
-        DbQuery q(QStringLiteral("select TIP.ID as IDT, BLUDO.*, EDIZM.NAME, EDIZM.IDED from BLUDO left join EDIZM on "
-                                 "BLUDO.EDIZM=EDIZM.IDED left join TIP on BLUDO.ID_TIP=TIP.ID where") +
+        DbQuery q(QStringLiteral("select TIP.ID as IDT, ") + kDishColumns +
+                  QStringLiteral(" from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED left join TIP on BLUDO.ID_TIP=TIP.ID where") +
                   EstablishmentFilter() + QStringLiteral("(BLUDO.UDAL_DT is null) and BLUDO.DAT_IZM>=") + s +
                   QStringLiteral(" order by BLUDO.POZ"));
         q.exec();

@@ -12,6 +12,7 @@
 // name with a folder, ".." or a drive is cleared and nothing is written.
 #include "core/model/records.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -30,9 +31,11 @@ struct ReferenceHooks {
     std::function<void(int count)> discountStepsLoaded;
     // The staff box of the orders screen is filled again (FillStaffCombo).
     std::function<void()> fillStaffCombo;
-    // The cache file of a dish's small picture (FetchDishPhoto with "S");
-    // empty: no picture.
-    std::function<QString(const AListBl& dish)> dishPhoto;
+    // The cache file of a dish's small picture (FetchDishPhoto with "S"),
+    // given the stored size SIZES (-1 when the row did not hold it) and the
+    // extension RASSH of the row: the blob is to be read only when that file
+    // is missing or differs in size. Empty: no picture.
+    std::function<QString(const AListBl& dish, qint64 storedSize, const QString& extension)> dishPhoto;
 };
 
 ReferenceHooks& RefHooks();
@@ -62,6 +65,20 @@ void ReadCardClientRow(AListKlSkid& holder, const DbQuery& row);
 
 // The deliveries of the open orders (of every establishment).
 void LoadOpenDeliveries();
+
+// The stored size (SIZE<c>) and extension (RASSH) of a dish's picture of size
+// class B, M or S; no blob is read.
+struct DishPictureInfo {
+    qint64 size = 0;
+    QString extension;
+};
+DishPictureInfo ReadDishPictureInfo(qint32 dishId, QChar sizeClass);
+// The picture blob FOTO<c> of a dish (empty when there is none).
+QByteArray ReadDishPicture(qint32 dishId, QChar sizeClass);
+
+// The stop list switched a dish off: VKL cleared and DAT_IZM set to the
+// server time in one update. Errors reach the caller.
+void TakeDishOffSaleInDb(qint32 dishId);
 
 // Whether ZAVED holds the establishment.
 bool EstablishmentExists(qint32 id);

@@ -101,6 +101,8 @@ bool Write(const State& st, const QString& path) {
     text += QStringLiteral("DbPassword=") + Escape(st.values.DbPassword) + u'\n';
     text += QStringLiteral("ServiceCode=") + Escape(st.values.ServiceCode) + u'\n';
     WriteDevices(st.values.Devices, text);
+    if (!st.values.WorkstationName.isEmpty())
+        text += QStringLiteral("WorkstationName=") + Escape(st.values.WorkstationName) + u'\n';
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
@@ -144,6 +146,8 @@ bool Read(State& st, const QString& path) {
             st.values.ServiceCode = value.trimmed();
         else if (ReadDevices(name, value, st.values.Devices))
             continue;
+        else if (name == u"WorkstationName")
+            st.values.WorkstationName = value;
         else
             st.others.emplace_back(name, value);
     }
@@ -210,6 +214,7 @@ bool SetDbCredentials(const QString& user, const QString& password) {
 QString DbUser() { return LC().DbUser; }
 QString DbPassword() { return LC().DbPassword; }
 QString ServiceCode() { return LC().ServiceCode; }
+QString ConfiguredWorkstationName() { return LC().WorkstationName.trimmed(); }
 
 QString NewServiceCode() {
     QRandomGenerator* rng = QRandomGenerator::system();

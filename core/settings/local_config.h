@@ -31,6 +31,10 @@ struct LocalConfig {
     QString DbPassword = QStringLiteral("quietlamp");
     QString ServiceCode;    // 13 digits, made at the first start
     DeviceConfig Devices;
+    // The name this workstation registers under in the database (COMPI);
+    // empty: the computer's name. Several program folders on one computer
+    // set different names, so each gets a workstation number of its own.
+    QString WorkstationName;
 };
 
 // The values in force. The first call (after a reset or a change of ExeDir)
@@ -54,6 +58,8 @@ QString DbUser();
 QString DbPassword();
 // The per-installation 13-digit service code that opens the settings.
 QString ServiceCode();
+// The workstation name set in the file, blanks trimmed (empty when none).
+QString ConfiguredWorkstationName();
 
 // A new 13-digit code from the system's secure random source (first digit 1-9).
 QString NewServiceCode();

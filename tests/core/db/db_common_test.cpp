@@ -140,7 +140,7 @@ TEST_F(DbRules, ServiceChargeByPercentLeavesTakeAwayLinesOut) {
 
 TEST_F(DbRules, NoStatementIsSentOutsideNetworkMode) {
     S().DbMode = 0;
-    EXPECT_FALSE(SaveOrderToDb(0, 0, true));
+    EXPECT_EQ(SaveOrderToDb(0, 0, true).status, SaveStatus::NothingToSave);
     const TDateTime before = NowDateTime();
     EXPECT_NEAR(ServerNow(), before, 1.0 / 86400 * 2);
 }

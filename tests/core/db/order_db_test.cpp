@@ -29,6 +29,8 @@ protected:
         DbTest::TearDown();
     }
 
+    static bool Saved(const OrderSaveResult& r) { return r.status == SaveStatus::Saved && r.movedTo < 0; }
+
     static AListStol& Order(qint32 table, qint32 order) { return *M().ListStolK[table]->PLStol[order]; }
 
     static AListStolB& AddLine(AListStol& order, qint32 dish, double kol, double cena) {
@@ -84,7 +86,7 @@ TEST_F(OrderDb, ANewOrderIsStoredWithEveryFieldAndReadsBack) {
     bare.Porc = 0.0004;     // below the quantity threshold: NULL
     bare.CenaKalk = 0.004;  // below the money threshold: NULL
 
-    ASSERT_TRUE(SaveOrderToDb(4, 2, true));
+    ASSERT_TRUE(Saved(SaveOrderToDb(4, 2, true)));
     const qint32 key = o.IDZAK;
     ASSERT_GT(key, 0);
     EXPECT_EQ(o.NChek, 42);
@@ -172,7 +174,7 @@ TEST_F(OrderDb, ARewriteWithFewerAndMoreLinesNeverTouchesAnotherOrdersLines) {
     AListStol& o = Order(0, 0);
     AddLine(o, 100, 1, 10);
     AddLine(o, 101, 1, 20);
-    ASSERT_TRUE(SaveOrderToDb(0, 0, false));
+    ASSERT_TRUE(Saved(SaveOrderToDb(0, 0, false)));
     const qint32 key = o.IDZAK;
     // Another order whose key is exactly where old versions parked lines.
     Sql("insert into STOL (ID, ID_ZAV, NOM, ZAK) values (" + SqlInt(key + 10000) + ", 1, 7, 0)");
@@ -184,7 +186,7 @@ TEST_F(OrderDb, ARewriteWithFewerAndMoreLinesNeverTouchesAnotherOrdersLines) {
     o.NChek = 99;
     o.IDKL = 55;
     o.Avans = 7.25;
-    ASSERT_TRUE(SaveOrderToDb(0, 0, false));
+    ASSERT_TRUE(Saved(SaveOrderToDb(0, 0, false)));
     EXPECT_EQ(o.IDZAK, key);
     EXPECT_EQ(Lines(key), 1);
     EXPECT_EQ(One("select POZ from STOLB where ID_STOL=" + SqlInt(key), "POZ"), "0");
@@ -199,7 +201,7 @@ TEST_F(OrderDb, ARewriteWithFewerAndMoreLinesNeverTouchesAnotherOrdersLines) {
     AddLine(o, 101, 2, 20);
     AddLine(o, 100, 3, 10);
     o.DAT_IZM += 0.001;
-    ASSERT_TRUE(SaveOrderToDb(0, 0, false));
+    ASSERT_TRUE(Saved(SaveOrderToDb(0, 0, false)));
     StolBList back;
     LoadOrderLines(QStringLiteral("STOLB"), back, key);
     ASSERT_EQ(back.size(), 3u);
@@ -214,12 +216,12 @@ TEST_F(OrderDb, ARewriteWithFewerAndMoreLinesNeverTouchesAnotherOrdersLines) {
 TEST_F(OrderDb, ANewerStoredOrderIsNotOverwritten) {
     AListStol& o = Order(1, 0);
     AddLine(o, 100, 1, 10);
-    ASSERT_TRUE(SaveOrderToDb(1, 0, false));
+    ASSERT_TRUE(Saved(SaveOrderToDb(1, 0, false)));
     const qint32 key = o.IDZAK;
     Sql("update STOL set DAT_IZM=" + SqlReal(o.DAT_IZM + 1) + " where ID=" + SqlInt(key));
     o.PLStol[0]->Kol = 5;
     o.DAT_IZM += 0.5; // changed here, but earlier than the stored change
-    EXPECT_TRUE(SaveOrderToDb(1, 0, false));
+    EXPECT_TRUE(Saved(SaveOrderToDb(1, 0, false)));
     EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key), "KOLR").toDouble(), 1);
 }
 
@@ -242,12 +244,12 @@ TEST_F(OrderDb, KitchenReadyMarksAreMergedIntoTheRewrite) {
         Sql("delete from STOLB");
         Sql("delete from STOL");
         AddLine(o, 100, 2, 10);
-        ASSERT_TRUE(SaveOrderToDb(2, 0, false));
+        ASSERT_TRUE(Saved(SaveOrderToDb(2, 0, false)));
         const qint32 key = o.IDZAK;
         Sql("update STOLB set GOTBL=" + SqlReal(c.stored) + ", DAT_OTM=45641.5 where ID_STOL=" + SqlInt(key));
         o.PLStol[0]->DAT_OTM = c.localMark;
         o.DAT_IZM += 0.001;
-        ASSERT_TRUE(SaveOrderToDb(2, 0, false));
+        ASSERT_TRUE(Saved(SaveOrderToDb(2, 0, false)));
         EXPECT_EQ(One("select DAT_OTM from STOLB where ID_STOL=" + SqlInt(key), "DAT_OTM").isEmpty(), !c.expectReadyTime)
             << c.stored << " " << c.localMark;
         EXPECT_EQ(One("select GOTBL from STOLB where ID_STOL=" + SqlInt(key), "GOTBL").toDouble(), c.expectGot);
@@ -256,26 +258,41 @@ TEST_F(OrderDb, KitchenReadyMarksAreMergedIntoTheRewrite) {
     }
 }
 
-TEST_F(OrderDb, OrdersThatMustNotBeWrittenAreNot) {
+TEST_F(OrderDb, OrdersThatMustNotBeWrittenAreNotAndTheResultSaysWhy) {
     AddLine(Order(3, 0), 100, 1, 10);
-    S().Klient = true;
     Order(3, 0).Klient = 0;
-    EXPECT_FALSE(SaveOrderToDb(3, 0, false));
-    S().Klient = false;
-
-    S().IspDanBO = true;
-    EXPECT_FALSE(SaveOrderToDb(3, 0, false)); // no worker
-    S().IspDanBO = false;
-
-    SetOrderLockHook([](qint32 t, qint32 z) { return t == 3 && z == 0; });
-    EXPECT_FALSE(SaveOrderToDb(3, 0, false));
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        qint32 table, order;
+        SaveStatus expect;
+        const char* reasonHas;
+    };
+    const Case cases[] = {
+        {"no guests", [] { S().Klient = true; }, 3, 0, SaveStatus::Failed, "гостей"},
+        {"no worker", [] { S().IspDanBO = true; }, 3, 0, SaveStatus::Failed, "официант"},
+        {"locked", [] { SetOrderLockHook([](qint32 t, qint32 z) { return t == 3 && z == 0; }); }, 3, 0,
+         SaveStatus::Refused, "нельзя"},
+        {"no lines", [] {}, 3, 1, SaveStatus::NothingToSave, ""},
+        {"no such table", [] {}, 301, 0, SaveStatus::Failed, "нет"},
+        {"local mode", [] { S().DbMode = 0; }, 3, 0, SaveStatus::NothingToSave, ""},
+    };
+    for (const Case& c : cases) {
+        S().Klient = false;
+        S().IspDanBO = false;
+        S().DbMode = 2;
+        SetOrderLockHook({});
+        c.arrange();
+        const OrderSaveResult r = SaveOrderToDb(c.table, c.order, false);
+        EXPECT_EQ(r.status, c.expect) << c.what;
+        EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.reasonHas))) << c.what << ": " << r.reason.toStdString();
+        EXPECT_EQ(r.movedTo, -1) << c.what;
+    }
+    S().DbMode = 2;
     SetOrderLockHook({});
-
-    EXPECT_FALSE(SaveOrderToDb(3, 1, false)); // no lines
-    EXPECT_FALSE(SaveOrderToDb(301, 0, false));
     EXPECT_EQ(Count("select count(*) from STOL"), 0);
     EXPECT_EQ(Order(3, 0).IDZAK, 0);
-    EXPECT_TRUE(SaveOrderToDb(3, 0, false));
+    EXPECT_TRUE(Saved(SaveOrderToDb(3, 0, false)));
 }
 
 TEST_F(OrderDb, AFailedSaveLeavesNothingHalfWritten) {
@@ -286,19 +303,24 @@ TEST_F(OrderDb, AFailedSaveLeavesNothingHalfWritten) {
     AListStol& o = Order(5, 1);
     AddLine(o, 100, 1, 10);
     AddLine(o, 666, 1, 10);
-    EXPECT_FALSE(SaveOrderToDb(5, 1, true));
+    const OrderSaveResult refused = SaveOrderToDb(5, 1, true);
+    EXPECT_EQ(refused.status, SaveStatus::Refused);
+    // Staff read what failed, never the statement or the driver's text.
+    EXPECT_TRUE(refused.reason.contains(QStringLiteral("стола 6"))) << refused.reason.toStdString();
+    for (const char* hidden : {"insert", "STOLB", "E_REFUSED", "SQL"})
+        EXPECT_FALSE(refused.reason.contains(QLatin1String(hidden), Qt::CaseInsensitive)) << hidden;
     EXPECT_EQ(o.IDZAK, 0); // no key of a row that does not exist
     EXPECT_EQ(Count("select count(*) from STOL"), 0);
     EXPECT_EQ(Count("select count(*) from STOLB"), 0);
     EXPECT_EQ(Count("select count(*) from LOG"), 0);
 
     o.PLStol.pop_back();
-    ASSERT_TRUE(SaveOrderToDb(5, 1, false));
+    ASSERT_TRUE(Saved(SaveOrderToDb(5, 1, false)));
     const qint32 key = o.IDZAK;
     AddLine(o, 666, 1, 10);
     o.PLStol[0]->Kol = 9;
     o.DAT_IZM += 0.001;
-    EXPECT_FALSE(SaveOrderToDb(5, 1, false));
+    EXPECT_EQ(SaveOrderToDb(5, 1, false).status, SaveStatus::Refused);
     EXPECT_EQ(o.IDZAK, key);
     EXPECT_EQ(Lines(key), 1);
     EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key), "KOLR").toDouble(), 1);
@@ -306,7 +328,7 @@ TEST_F(OrderDb, AFailedSaveLeavesNothingHalfWritten) {
 
     // The connection is usable again at once.
     o.PLStol.pop_back();
-    EXPECT_TRUE(SaveOrderToDb(5, 1, false));
+    EXPECT_TRUE(Saved(SaveOrderToDb(5, 1, false)));
     EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key), "KOLR").toDouble(), 9);
 }
 
@@ -325,7 +347,7 @@ TEST_F(OrderDb, ThePanelsWorkerGoesToTheCurrentOrderOnly) {
         AListStol& o = Order(t, z);
         o.Naim_OB = QStringLiteral("Анна");
         AddLine(o, 100, 1, 10);
-        ASSERT_TRUE(SaveOrderToDb(t, z, false));
+        ASSERT_TRUE(Saved(SaveOrderToDb(t, z, false)));
     }
     EXPECT_EQ(One("select ID_OB from STOL where NOM=0", "ID_OB"), "8");
     EXPECT_EQ(One("select ID_OB from STOL where NOM=6", "ID_OB"), "7");

@@ -100,7 +100,7 @@ protected:
             return;
         Fill();
         RefHooks().screenSize = [] { return QSize(1024, 768); };
-        RefHooks().dishPhoto = [](const AListBl& d) { return QStringLiteral("foto%1_S.jpg").arg(d.ID); };
+        RefHooks().dishPhoto = [](const AListBl& d, qint64, const QString&) { return QStringLiteral("foto%1_S.jpg").arg(d.ID); };
         M().ListBlF[0]->ID = 100;
         M().ListBlF[1]->ID = 999;
         M().ListBlF[1]->Naim = QStringLiteral("gone");

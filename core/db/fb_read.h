@@ -1,0 +1,43 @@
+#pragma once
+// A read in a read-only transaction of its own. Qt's Firebird driver runs
+// every statement outside an explicit transaction in a read-write one, which
+// the server records (and, with forced writes, writes to disk) like any
+// change; a read needs none of that. This runs one select without parameters
+// through the client library on the handle of the program's connection, in a
+// read-committed read-only transaction committed when the read is finished.
+//
+// Values come as Qt's driver gives them: integers as int or qlonglong,
+// scaled numbers and floats as double, texts as QString (UTF-8), timestamps
+// as local QDateTime, blobs as QByteArray, NULL as a null QVariant.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
+
+// Whether reads of this connection can take the read-only way (the Firebird
+// driver with a native handle).
+bool NativeReadsAvailable(const QSqlDatabase& db);
+
+class FbReadOnlyQuery {
+public:
+    // Starts the transaction and prepares `sql`; throws DbError.
+    FbReadOnlyQuery(const QSqlDatabase& db, const QString& sql);
+    ~FbReadOnlyQuery();
+    FbReadOnlyQuery(const FbReadOnlyQuery&) = delete;
+    FbReadOnlyQuery& operator=(const FbReadOnlyQuery&) = delete;
+
+    void exec();    // throws DbError
+    bool next();    // the next row; false at the end; throws DbError
+    // The column of that name (its alias), case-insensitive, first match; -1.
+    int indexOf(const QString& name) const;
+    QVariant value(int index) const;
+    // Frees the statement and commits the transaction; throws DbError.
+    void finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
