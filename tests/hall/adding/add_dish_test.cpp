@@ -1,8 +1,8 @@
 #include "hall/adding/menu_fixture.h"
 
-#include "hall/Modiff.h"
-#include "hall/add_dish.h"
-#include "hall/function_keys.h"
+#include "hall/dialogs/modifier_dialog.h"
+#include "hall/adding/add_dish.h"
+#include "hall/adding/function_keys.h"
 #include "shell/modes.h"
 
 #include <QComboBox>

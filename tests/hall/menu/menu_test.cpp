@@ -1,7 +1,7 @@
 #include "hall/adding/menu_fixture.h"
 
-#include "hall/PictureList.h"
-#include "hall/picture_cache.h"
+#include "hall/menu/picture_list.h"
+#include "hall/menu/picture_cache.h"
 #include "shell/lang/caption_pass.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "hall/tables/hall_fixture.h"
 
 #include "core/model/paths.h"
-#include "hall/menu_browse.h"
-#include "hall/order_view.h"
-#include "hall/table_buttons.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "shell/access/access_fixture.h"
 
-#include "shell/ScreenPasw.h"
+#include "shell/pin_pad_dialog.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

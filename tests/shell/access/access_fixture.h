@@ -12,7 +12,7 @@
 #include "core/text/ui_text.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
-#include "hall/table_buttons.h"
+#include "hall/tables/table_buttons.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"

@@ -116,7 +116,7 @@ TEST(DemoRestaurant, IsWrittenWhenAsked) {
 
 }  // namespace
 
-#include "hall/Modiff.h"
+#include "hall/dialogs/modifier_dialog.h"
 #include "shell/lang/lang.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Pictures of the three dialogs for a person to look at: set KEYBOARD_SHOT
 // to a folder and the test writes keypad.png, pinpad.png and keyboard.png.
-#include "shell/ScreenKlav.h"
-#include "shell/ScreenPasw.h"
-#include "shell/ekran_klav.h"
+#include "shell/keypad_dialog.h"
+#include "shell/pin_pad_dialog.h"
+#include "shell/screen_keyboard.h"
 
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"

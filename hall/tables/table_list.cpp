@@ -1,4 +1,4 @@
-#include "hall/table_list.h"
+#include "hall/tables/table_list.h"
 
 #include "core/db/db_common.h"
 #include "core/model/model.h"

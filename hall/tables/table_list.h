@@ -2,7 +2,7 @@
 // The table list of the settings (ListView_NStol): number, name, worker and
 // discount of every table in use, with the editors of the chosen table's
 // name, colour, discount and worker, written back by "Применить".
-#include "hall/headed_table_model.h"
+#include "hall/orderview/headed_table_model.h"
 
 class TableListModel : public HeadedTableModel {
     Q_OBJECT

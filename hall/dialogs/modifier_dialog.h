@@ -4,7 +4,7 @@
 // ListModif, ModifIndex. Out: DialogText2 (the modifier text) and DialogId
 // (its ID) when one is applied; nothing is written when the dialog is left
 // without choosing.
-#include "hall/headed_table_model.h"
+#include "hall/orderview/headed_table_model.h"
 
 #include <QDialog>
 

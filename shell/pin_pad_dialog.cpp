@@ -1,4 +1,4 @@
-#include "shell/ScreenPasw.h"
+#include "shell/pin_pad_dialog.h"
 
 #include "core/model/exchange.h"
 #include "core/text/card_codes.h"

@@ -1,11 +1,11 @@
-#include "hall/order_guard.h"
+#include "hall/orderview/order_guard.h"
 
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/db/db_common.h"
 #include "hall/hall_state.h"
-#include "hall/order_view.h"
+#include "hall/orderview/order_view.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "hall/menu_state.h"
+#include "hall/menu/menu_state.h"
 
 #include "core/model/model.h"
 

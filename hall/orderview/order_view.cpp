@@ -1,4 +1,4 @@
-#include "hall/order_view.h"
+#include "hall/orderview/order_view.h"
 
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -8,9 +8,9 @@
 #include "core/text/ui_text.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
-#include "hall/order_guard.h"
-#include "hall/order_totals.h"
-#include "hall/table_buttons.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_totals.h"
+#include "hall/tables/table_buttons.h"
 #include "platform/desktop/colors.h"
 #include "shell/main_window.h"
 

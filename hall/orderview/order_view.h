@@ -2,7 +2,7 @@
 // The order view ListView3: one row per line of the current order, then the
 // discount, service-charge and total rows. The rows are copies kept in
 // ListZakazView; the view's model reads them when it paints.
-#include "hall/headed_table_model.h"
+#include "hall/orderview/headed_table_model.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "hall/Modiff.h"
+#include "hall/dialogs/modifier_dialog.h"
 
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
@@ -6,7 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "hall/hall_state.h"
-#include "hall/menu_state.h"
+#include "hall/menu/menu_state.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"

@@ -1,4 +1,4 @@
-#include "hall/picture_cache.h"
+#include "hall/menu/picture_cache.h"
 
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"

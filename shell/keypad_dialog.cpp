@@ -1,4 +1,4 @@
-#include "shell/ScreenKlav.h"
+#include "shell/keypad_dialog.h"
 
 #include "core/model/exchange.h"
 #include "core/text/numbers.h"

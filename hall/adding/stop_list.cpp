@@ -1,4 +1,4 @@
-#include "hall/stop_list.h"
+#include "hall/adding/stop_list.h"
 
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
@@ -6,7 +6,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
-#include "hall/menu_browse.h"
+#include "hall/menu/menu_browse.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "hall/sensor_dopfunk.h"
+#include "hall/dialogs/touch_menu_dialog.h"
 
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
@@ -6,7 +6,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "hall/hall_widgets.h"
-#include "hall/order_view.h"
+#include "hall/orderview/order_view.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"

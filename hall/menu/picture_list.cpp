@@ -1,4 +1,4 @@
-#include "hall/PictureList.h"
+#include "hall/menu/picture_list.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "hall/UdalBlud.h"
+#include "hall/dialogs/removal_reason_dialog.h"
 
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"

@@ -1,11 +1,11 @@
-#include "hall/check_tabs.h"
+#include "hall/tables/check_tabs.h"
 
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "hall/hall_widgets.h"
-#include "hall/order_guard.h"
-#include "hall/order_view.h"
-#include "hall/table_buttons.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
 #include "platform/desktop/colors.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "hall/headed_table_model.h"
+#include "hall/orderview/headed_table_model.h"
 
 HeadedTableModel::HeadedTableModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)) {}
