@@ -184,6 +184,10 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.ButtonLabel_Dostup->setMinimumHeight(36);
     buttons->addWidget(w.ButtonLabel_Dostup);
     column->addWidget(w.Panel_KnopBO);
+    for (QWidget* b : {static_cast<QWidget*>(w.ButtonLabel_SensorPM), static_cast<QWidget*>(w.ButtonLabel_Stoli),
+                       static_cast<QWidget*>(w.ButtonLabel_Dostup)})
+        for (int i = 0; i < OrderPanelButtonCount; ++i)
+            if (b->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)])) w.OrderPanelButtons[size_t(i)] = b;
 
     w.GroupN = Named(new QButtonGroup(w.GroupBox3), "TableButtonsNGroup");
     w.GroupN->setExclusive(true);
@@ -239,12 +243,8 @@ void BuildTableList(HallWidgets& w, TAForm1* form) {
 }
 
 void BuildAlerts(HallWidgets& w, TAForm1* form) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = AlertWindow::DefaultSize(screen ? screen->geometry().size() : QSize());
-    w.AdvAlertWindow1 = Named(new AlertWindow(form), "AdvAlertWindow1");
-    w.AdvAlertWindow2 = Named(new AlertWindow(form), "AdvAlertWindow2");
-    w.AdvAlertWindow1->resize(size);
-    w.AdvAlertWindow2->resize(size);
+    w.AdvAlertWindow1 = form->AdvAlertWindow1;
+    w.AdvAlertWindow2 = form->AdvAlertWindow2;
 }
 
 void BuildActions(HallWidgets& w, TAForm1* form) {
@@ -265,6 +265,13 @@ void BuildActions(HallWidgets& w, TAForm1* form) {
 
 HallWidgets* HW() { return g_widgets; }
 void SetHallWidgets(HallWidgets* widgets) { g_widgets = widgets; }
+
+QWidget* OrderPanelButton(int i) {
+    if (!g_widgets || i < 0 || i >= OrderPanelButtonCount) return nullptr;
+    if (QWidget* b = g_widgets->OrderPanelButtons[size_t(i)]) return b;
+    TAForm1* form = AForm1();
+    return form ? form->findChild<QWidget*>(QString::fromLatin1(OrderPanelButtonNames[size_t(i)])) : nullptr;
+}
 
 bool OrderViewEnabled() {
     return !g_widgets || !g_widgets->ListView3 || g_widgets->ListView3->isEnabled();

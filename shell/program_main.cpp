@@ -15,8 +15,6 @@
 #include "core/storage/storage_hooks.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
-#include "hall/hall_widgets.h"
-#include "hall/tables/table_buttons.h"
 #include "platform/alert/alert_window.h"
 #include "shell/lang/lang.h"
 #include "shell/screen_keyboard.h"
@@ -25,7 +23,9 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/single_instance.h"
+#include "shell/program_state.h"
 #include "shell/status_bar.h"
+#include "shell/work_area.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -57,29 +57,6 @@ void Guarded(F&& step) {
         qWarning("start-up step failed");
     }
 }
-
-// The dialog service of the two-process tests: every box goes to stderr and is
-// answered with its first button; prompts are cancelled.
-class StderrDialogService : public DialogService {
-public:
-    MsgAnswer message(const MessageRequest& r) override {
-        std::fprintf(stderr, "KAVIO-MESSAGE%s [%s] %s\n", r.plain ? " plain" : "", qUtf8Printable(r.caption),
-                     qUtf8Printable(r.text));
-        std::fflush(stderr);
-        switch (r.buttons) {
-        case MsgButtons::Ok:
-        case MsgButtons::OkCancel: return MsgAnswer::Ok;
-        default: return MsgAnswer::Yes;
-        }
-    }
-    void beep(BeepKind) override {}
-    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-    bool passwordQuery(const QString&, const QString&, QString&) override { return false; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString directory(const QString&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
-};
 
 // What the data core needs of the main window. The hooks look the window up
 // each time, so they stay safe after it is gone.
@@ -119,18 +96,7 @@ void InstallShellHooks() {
     h.StopRefreshTimer = [] {
         if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
     };
-    h.FocusOrderInput = [] { FocusInputField(); };
-    // A table that the state file filled gets the look of its first busy order.
-    h.UpdateTableButton = [](qint32 i) {
-        const Model& m = M();
-        if (i < 0 || size_t(i) >= m.ListStolK.size()) return;
-        const AListStolK& table = *m.ListStolK[size_t(i)];
-        for (const auto& order : table.PLStol)
-            if (!order->PLStol.empty()) {
-                RefreshTableButton(i, i == m.CurStol, table, *order);
-                return;
-            }
-    };
+    h.FocusOrderInput = [] { FocusWorkAreaInput(); };
 }
 
 // A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a
@@ -191,18 +157,18 @@ bool TAForm1::FormCreate() {
     // lines, the panel colours and the hall of 301 tables with 10 orders each.
     ResetModel();
     // 5. The two alert windows start empty, both of one size.
-    if (HallWidgets* hall = HW()) {
+    {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = AlertWindow::DefaultSize(screen ? screen->size() : QSize(1920, 1080));
-        for (AlertWindow* alert : {hall->AdvAlertWindow1, hall->AdvAlertWindow2})
+        for (AlertWindow* alert : {AdvAlertWindow1, AdvAlertWindow2})
             if (alert) {
                 alert->clearMessages();
                 alert->resize(size);
             }
     }
     WorkstationIdHook();
-    // 8. The picture list of the hall starts hidden.
-    if (QWidget* pictures = findChild<QWidget*>(QStringLiteral("GroupBoxPicList"))) pictures->hide();
+    // 8. The work areas start empty (the picture list of the hall hidden).
+    for (WorkArea* area : WorkAreas()) area->startFresh(*this);
 
     // 10. Folders.
     if (P().ExeDir.isEmpty()) SetExeDir(ProgramFolder());
@@ -265,8 +231,8 @@ bool TAForm1::FormCreate() {
         m.ListBlF.push_back(std::move(line));
     }
 
-    // 23.
-    CreateTableButtons();
+    // 23. The areas' screens for the loaded data (the table buttons), then the state file.
+    for (WorkArea* area : WorkAreas()) area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
     // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
 
@@ -280,7 +246,7 @@ bool TAForm1::FormCreate() {
     }
 
     // 25. Table 0 is current (and selected unless workers log in).
-    SelectStartTable();
+    for (WorkArea* area : WorkAreas()) area->afterStateLoad();
 
     // 26. Report output.
     (s.VivodEkran ? Print_N : Print_Y)->setChecked(true);
@@ -318,7 +284,7 @@ bool TAForm1::FormCreate() {
 
     // 36. Look and layout.
     Guarded([] {
-        LayoutOrderPanel();
+        LayoutWorkAreas();
         StatusBarTick();
     });
 
@@ -355,7 +321,7 @@ void TAForm1::FormShowSteps() {
     // 3.
     InitNativeKeyboardLayout();
     // 4.
-    Guarded([] { ApplyTableHints(); });
+    for (WorkArea* area : WorkAreas()) Guarded([area] { area->shown(); });
     Guarded([] { ApplyListFonts(); });
     // 5.
     if (M().SettingsChanged) SaveDataFile(false);
@@ -394,12 +360,11 @@ void TAForm1::FormClose() {
     QCoreApplication::quit();
 }
 
-int ProgramMain(int argc, char** argv) {
+int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     QApplication app(argc, argv);
+    ResetProgramState();
     SetExeDir(ProgramFolder());
-
-    StderrDialogService logDialogs;
-    if (!qEnvironmentVariableIsEmpty(DialogLogEnv)) SetDialogService(&logDialogs);
+    if (dialogs) SetDialogService(dialogs);
 
     // 1. One copy per program folder.
     SingleInstance instance(P().ExeDir);

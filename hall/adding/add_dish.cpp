@@ -18,6 +18,8 @@
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
 #include "hall/adding/stop_list.h"
+#include "hall/waiter_login.h"
+#include "hall/hall_layout.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/keypad_dialog.h"
 #include "shell/access.h"

@@ -14,6 +14,7 @@
 #include "hall/orderview/order_guard.h"
 #include "hall/menu/picture_cache.h"
 #include "hall/dialogs/touch_menu_dialog.h"
+#include "hall/hall_layout.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
@@ -312,14 +313,6 @@ void BuildMenuEditor(MenuWidgets& w, TAForm1* form) {
 }
 
 void InstallMenuHooks() {
-    MH().FillHallMenu = [] {
-        FillTypeList(0);
-        SelectDishType();
-    };
-    MH().FillBackOfficeMenu = [] {
-        FillTypeCheckList(0);
-        ShowTypeDishes(0);
-    };
     HH().DishSelected = [] { return SelectedMenuDish() != nullptr; };
     HH().AddSelectedDishPaused = [] { AddSelectedDishPaused(false); };
     RefHooks().dishPhoto = [](const AListBl& dish) {

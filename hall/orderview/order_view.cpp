@@ -11,6 +11,7 @@
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_totals.h"
 #include "hall/tables/table_buttons.h"
+#include "hall/hall_layout.h"
 #include "platform/desktop/colors.h"
 #include "shell/main_window.h"
 

@@ -18,7 +18,7 @@
 
 class Menu : public MenuFixture {
 protected:
-    MenuWidgets& mw() { return *form->Menu; }
+    MenuWidgets& mw() { return *MW(); }
     QStringList names(QListWidget* list) {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)

@@ -1,6 +1,7 @@
 #include "hall/tables/hall_fixture.h"
 
 #include "core/model/paths.h"
+#include "hall/hall_layout.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"

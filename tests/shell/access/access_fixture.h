@@ -13,12 +13,15 @@
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
 #include "hall/tables/table_buttons.h"
+#include "hall/waiter_login.h"
+#include "hall/hall_layout.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/status_bar.h"
+#include "support/service_fakes.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -43,7 +46,7 @@ protected:
         ResetHallState();
         ResetHallHooks();
         ResetAccessState();
-        ResetModeHooks();
+        UninstallServices();
         ResetStatusState();
         ResetMainCardReader();
         S().IspolZvuk = false;
@@ -71,7 +74,7 @@ protected:
         dialogs.reset();
         SetUiLineProvider({});
         ResetHallHooks();
-        ResetModeHooks();
+        UninstallServices();
         ResetDbGlobals();
         ResetMainCardReader();
         ResetLocalConfig();

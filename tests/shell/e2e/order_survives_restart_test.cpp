@@ -17,6 +17,7 @@
 #include "hall/dialogs/modifier_dialog.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/tables/table_buttons.h"
+#include "hall/waiter_login.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/lang/caption_pass.h"
