@@ -38,7 +38,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTimer>
-#include <QtEndian>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -118,21 +117,6 @@ QString ProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-std::optional<qint32> ReadYazikFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray b = f.read(4);
-    if (b.size() < 4) return std::nullopt;
-    return qFromLittleEndian<qint32>(b.constData());
-}
-
-void ApplyYazikOverride() {
-    if (auto v = ReadYazikFile(); v && *v >= 0 && *v <= 15) {
-        S().LangIndex = quint8(*v);
-        ApplyLanguage();
-    }
-}
-
 bool TAForm1::FormCreate() {
     Settings& s = S();
     Model& m = M();
@@ -176,12 +160,7 @@ bool TAForm1::FormCreate() {
 
     // 11. The language of "yazik.txt", then the one of the data file.
     qint32 yazik = 0;
-    Guarded([&] {
-        if (auto v = ReadYazikFile()) {
-            yazik = *v;
-            if (yazik >= 0 && yazik <= 15) s.LangIndex = quint8(yazik);
-        }
-    });
+    Guarded([&] { yazik = ReadYazikIntoLangIndex(); });
     SetLanguageRoot(this);
     Guarded([] { ApplyLanguage(); });
 
@@ -394,7 +373,7 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         }
 
         // 4.
-        ApplyYazikOverride();
+        ApplyYazikLanguage();
 
         // 5. The administrator notice, at every start.
         ShowAdminNotice();

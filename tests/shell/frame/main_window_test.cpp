@@ -145,12 +145,12 @@ TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray::fromHex("0b000000"));
     f.close();
-    EXPECT_EQ(ReadYazikFile(), 11);
+    EXPECT_EQ(ReadYazikIndex(), 11);
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray::fromHex("ffffffff"));
     f.close();
-    EXPECT_EQ(ReadYazikFile(), -1);
+    EXPECT_EQ(ReadYazikIndex(), -1);
     TAForm1& w = make();
     w.FormCreate();
     EXPECT_EQ(S().LangIndex, 0);   // a negative index is ignored
@@ -158,8 +158,8 @@ TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("\x03\x00", 2);
     f.close();
-    EXPECT_FALSE(ReadYazikFile().has_value());   // too short
-    EXPECT_FALSE(ReadYazikFile(QDir(dir.path()).filePath("none.txt")).has_value());
+    EXPECT_FALSE(ReadYazikIndex().has_value());   // too short
+    EXPECT_FALSE(ReadYazikIndex(QDir(dir.path()).filePath("none.txt")).has_value());
 }
 
 TEST_F(MainWindow, FixedKitchenWorkstationEnablesOnlyKitchenAndSettings) {
@@ -401,7 +401,7 @@ TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(S().LangIndex, 0);   // the data file's language, read after the file
     EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(0).value(0));
-    ApplyYazikOverride();
+    ApplyYazikLanguage();
     EXPECT_EQ(S().LangIndex, 1);
     ASSERT_FALSE(L().Memo1.isEmpty());
     EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(1).value(0));
@@ -415,7 +415,7 @@ TEST_F(MainWindow, OutOfRangeYazikKeepsTheDataFileLanguage) {
     WriteYazik(dir.path(), 16);
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
-    ApplyYazikOverride();
+    ApplyYazikLanguage();
     EXPECT_EQ(S().LangIndex, 1);
 }
 
