@@ -8,6 +8,7 @@
 #include "platform/alert/alert_window.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/widgets/plain_text.h"
 #include "shell/main_window.h"
 
 #include <QAction>
@@ -102,9 +103,8 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     auto* orderBox = new QVBoxLayout(w.Panel_ZakOB);
     orderBox->setContentsMargins(0, 0, 0, 0);
     orderBox->setSpacing(2);
-    w.Label_Stol = Named(new QLabel(w.Panel_ZakOB), "Label_Stol");
+    w.Label_Stol = Named(MakeLabel(w.Panel_ZakOB), "Label_Stol");
     // The caption holds the table's name as typed: never read it as markup.
-    w.Label_Stol->setTextFormat(Qt::PlainText);
     // A long table name is cut, never widens the window past the screen.
     w.Label_Stol->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont labelFont = w.Label_Stol->font();
@@ -144,7 +144,7 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
                      [](int column) { ListView3ColumnClick(column); });
     w.SplitterExH2->addWidget(w.ListView3);
 
-    w.ButtonLabel34 = Named(new QLabel(w.SplitterExH2), "ButtonLabel34");
+    w.ButtonLabel34 = Named(MakeLabel(w.SplitterExH2), "ButtonLabel34");
     w.ButtonLabel34->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     w.ButtonLabel34->setFrameShape(QFrame::StyledPanel);
     w.ButtonLabel34->setVisible(S().PokOtdeItogo);

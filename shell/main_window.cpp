@@ -12,6 +12,7 @@
 #include "shell/touch_input.h"
 #include "shell/work_area.h"
 #include "platform/alert/alert_window.h"
+#include "platform/widgets/plain_text.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -270,7 +271,7 @@ void TAForm1::buildStatusBar() {
     setStatusBar(StatusBar);
 
     auto makePanel = [&](const char* name, int width) {
-        auto* l = new QLabel(StatusBar);
+        auto* l = MakeLabel(StatusBar);
         l->setObjectName(QString::fromLatin1(name));
         l->setMinimumWidth(0);
         if (width > 0) l->setFixedWidth(width);

@@ -8,6 +8,7 @@
 #include "hall/hall_state.h"
 #include "hall/menu/menu_state.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/widgets/plain_text.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -194,7 +195,7 @@ TAForm11::TAForm11(QWidget* parent) : QDialog(parent) {
     ListViewM->setColumnWidth(0, 50);
     ListViewM->setFont(OrderFont());
 
-    LabelModif = new QLabel(QStringLiteral("Модификатор"), this);
+    LabelModif = MakeLabel(QStringLiteral("Модификатор"), this);
     LabelModif->setObjectName(QStringLiteral("LabelModif"));
     Edit_Modif = new QLineEdit(this);
     Edit_Modif->setObjectName(QStringLiteral("Edit_Modif"));

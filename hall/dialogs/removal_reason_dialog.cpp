@@ -5,6 +5,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/widgets/plain_text.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -48,7 +49,7 @@ TAForm10::TAForm10(QWidget* parent) : QDialog(parent) {
     d.DialogText.clear();
     d.DialogId = 0;
 
-    Label10 = new QLabel(QStringLiteral("Причина удаления"), this);
+    Label10 = MakeLabel(QStringLiteral("Причина удаления"), this);
     Label10->setObjectName(QStringLiteral("Label10"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

@@ -18,6 +18,7 @@
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
+#include "platform/widgets/plain_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -100,7 +101,7 @@ QWidget* CaptionRowOf(QWidget* parent, MenuListBox* list, const QString& caption
     auto* row = new QWidget(parent);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(2, 0, 2, 0);
-    auto* label = new QLabel(caption, row);
+    auto* label = MakeLabel(caption, row);
     label->setObjectName(list->objectName() + QStringLiteral("Caption"));
     QFont f = label->font();
     f.setBold(true);
