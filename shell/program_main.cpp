@@ -78,7 +78,7 @@ void InstallShellHooks() {
         if (!w) return;
         w->move(50, 50);
         w->resize(800, 670);
-        if (QWidget* pictures = w->findChild<QWidget*>(QStringLiteral("GroupBoxPicList"))) pictures->hide();
+        for (WorkArea* area : WorkAreas()) area->startFresh(*w);   // the hall's picture list hidden
     };
     d.applyToolPanelMode = [] { ApplyToolPanelMode(); };
     d.screenSize = [] {

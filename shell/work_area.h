@@ -18,8 +18,9 @@ public:
     virtual void build(TAForm1& form) = 0;
 
     // Start-up steps of FormCreate: the area's screens start empty (before
-    // the data file loads); then the data is loaded and before the state file
-    // is read; after the state file, when the start table is chosen.
+    // the data file loads, and again when the data file gave fresh defaults);
+    // then the data is loaded and before the state file is read; after the
+    // state file, when the start table is chosen.
     virtual void startFresh(TAForm1&) {}
     virtual void beforeStateLoad() {}
     virtual void afterStateLoad() {}

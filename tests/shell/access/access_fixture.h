@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/status_bar.h"
+#include "support/reset_state.h"
 #include "support/service_fakes.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
         ResetLocalConfig();
-        ResetModel();
-        ResetSettings();
-        ResetExchange();
-        ResetDbGlobals();
-        ResetHallState();
+        ResetProgramState();
         ResetHallHooks();
-        ResetAccessState();
         UninstallServices();
-        ResetStatusState();
         ResetMainCardReader();
         S().IspolZvuk = false;
         S().KolStolik = 6;
