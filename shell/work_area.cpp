@@ -34,6 +34,11 @@ void RegisterWorkArea(WorkArea* area) {
     if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
 }
 
+void UnregisterWorkArea(WorkArea* area) {
+    auto& areas = Areas();
+    areas.erase(std::remove(areas.begin(), areas.end(), area), areas.end());
+}
+
 const std::vector<WorkArea*>& WorkAreas() { return Areas(); }
 
 void LayoutWorkAreas() {

@@ -50,6 +50,8 @@ public:
 // Registers an area (not owned; it lives as long as the program). The same
 // area twice is registered once. Areas are asked in their registration order.
 void RegisterWorkArea(WorkArea* area);
+// Takes an area out again (tests that register one of their own).
+void UnregisterWorkArea(WorkArea* area);
 const std::vector<WorkArea*>& WorkAreas();
 
 // Each registered area's step.
