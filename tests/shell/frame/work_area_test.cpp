@@ -1,12 +1,13 @@
 // The main window reaches the subsystems only through their work areas: an
 // area registered beside the hall is built with the window, takes part in
 // the start-up steps in their order, is told of every mode entry around the
-// page switch and of leaving a mode, is laid out with the window, and is
-// reset by the program's one reset.
+// page switch and of leaving a mode, is laid out with the window, follows
+// its language, and is reset by the program's one reset.
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
 #include "hall/hall_state.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/work_area.h"
@@ -36,6 +37,7 @@ public:
     void shown() override { log.push_back("shown"); }
     void layout() override { ++layouts; }
     void applyFonts() override { ++fonts; }
+    void applyLanguage() override { ++languages; }
     void enterMode(int mode) override {
         log.push_back("enter" + std::to_string(mode));
         pageAtEnter = AForm1()->PageControl1->currentIndex();
@@ -57,6 +59,7 @@ public:
     int pageAtShown = -1;
     int layouts = 0;
     int fonts = 0;
+    int languages = 0;
     int resets = 0;
 };
 
@@ -106,6 +109,14 @@ TEST_F(WorkAreas, AreBuiltWithTheWindowAndTakePartInTheStartUpInOrder) {
     w.resize(w.width() + 40, w.height());
     LayoutWorkAreas();
     EXPECT_GT(area.layouts, layouts);
+
+    // The language of the main window reaches the areas; a dialog's does not.
+    const int languages = area.languages;
+    EXPECT_GT(languages, 0);
+    ApplyLanguage();
+    EXPECT_EQ(area.languages, languages + 1);
+    ApplyLanguage(nullptr);
+    EXPECT_EQ(area.languages, languages + 1);
 }
 
 TEST_F(WorkAreas, HearOfEveryModeEntryAroundThePageSwitch) {
