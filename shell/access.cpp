@@ -17,17 +17,10 @@
 #include "shell/services.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QLabel>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <array>
 

@@ -16,13 +16,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <exception>
 
