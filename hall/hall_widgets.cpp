@@ -1,13 +1,14 @@
 #include "hall/hall_widgets.h"
 
 #include "core/settings/settings.h"
-#include "hall/check_tabs.h"
-#include "hall/order_view.h"
-#include "hall/table_buttons.h"
-#include "hall/table_list.h"
+#include "hall/tables/check_tabs.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
+#include "hall/tables/table_list.h"
 #include "platform/alert/alert_window.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/widgets/plain_text.h"
 #include "shell/main_window.h"
 
 #include <QAction>
@@ -102,9 +103,8 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     auto* orderBox = new QVBoxLayout(w.Panel_ZakOB);
     orderBox->setContentsMargins(0, 0, 0, 0);
     orderBox->setSpacing(2);
-    w.Label_Stol = Named(new QLabel(w.Panel_ZakOB), "Label_Stol");
+    w.Label_Stol = Named(MakeLabel(w.Panel_ZakOB), "Label_Stol");
     // The caption holds the table's name as typed: never read it as markup.
-    w.Label_Stol->setTextFormat(Qt::PlainText);
     // A long table name is cut, never widens the window past the screen.
     w.Label_Stol->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont labelFont = w.Label_Stol->font();
@@ -144,7 +144,7 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
                      [](int column) { ListView3ColumnClick(column); });
     w.SplitterExH2->addWidget(w.ListView3);
 
-    w.ButtonLabel34 = Named(new QLabel(w.SplitterExH2), "ButtonLabel34");
+    w.ButtonLabel34 = Named(MakeLabel(w.SplitterExH2), "ButtonLabel34");
     w.ButtonLabel34->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     w.ButtonLabel34->setFrameShape(QFrame::StyledPanel);
     w.ButtonLabel34->setVisible(S().PokOtdeItogo);
@@ -184,6 +184,10 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.ButtonLabel_Dostup->setMinimumHeight(36);
     buttons->addWidget(w.ButtonLabel_Dostup);
     column->addWidget(w.Panel_KnopBO);
+    for (QWidget* b : {static_cast<QWidget*>(w.ButtonLabel_SensorPM), static_cast<QWidget*>(w.ButtonLabel_Stoli),
+                       static_cast<QWidget*>(w.ButtonLabel_Dostup)})
+        for (int i = 0; i < OrderPanelButtonCount; ++i)
+            if (b->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)])) w.OrderPanelButtons[size_t(i)] = b;
 
     w.GroupN = Named(new QButtonGroup(w.GroupBox3), "TableButtonsNGroup");
     w.GroupN->setExclusive(true);
@@ -239,12 +243,8 @@ void BuildTableList(HallWidgets& w, TAForm1* form) {
 }
 
 void BuildAlerts(HallWidgets& w, TAForm1* form) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = AlertWindow::DefaultSize(screen ? screen->geometry().size() : QSize());
-    w.AdvAlertWindow1 = Named(new AlertWindow(form), "AdvAlertWindow1");
-    w.AdvAlertWindow2 = Named(new AlertWindow(form), "AdvAlertWindow2");
-    w.AdvAlertWindow1->resize(size);
-    w.AdvAlertWindow2->resize(size);
+    w.AdvAlertWindow1 = form->AdvAlertWindow1;
+    w.AdvAlertWindow2 = form->AdvAlertWindow2;
 }
 
 void BuildActions(HallWidgets& w, TAForm1* form) {
@@ -265,6 +265,13 @@ void BuildActions(HallWidgets& w, TAForm1* form) {
 
 HallWidgets* HW() { return g_widgets; }
 void SetHallWidgets(HallWidgets* widgets) { g_widgets = widgets; }
+
+QWidget* OrderPanelButton(int i) {
+    if (!g_widgets || i < 0 || i >= OrderPanelButtonCount) return nullptr;
+    if (QWidget* b = g_widgets->OrderPanelButtons[size_t(i)]) return b;
+    TAForm1* form = AForm1();
+    return form ? form->findChild<QWidget*>(QString::fromLatin1(OrderPanelButtonNames[size_t(i)])) : nullptr;
+}
 
 bool OrderViewEnabled() {
     return !g_widgets || !g_widgets->ListView3 || g_widgets->ListView3->isEnabled();

@@ -4,6 +4,9 @@
 // separate total, the button row), the buttons of the hall scheme page, the
 // two pop-up alert windows, the table list of the settings and the hall's
 // actions. The main window holds one pointer to this structure.
+#include "shell/layout.h"
+
+#include <array>
 #include <vector>
 
 class AlertWindow;
@@ -46,6 +49,9 @@ struct HallWidgets {
     QPushButton* ButtonLabel_SensorPM = nullptr; // the touch menu of extra functions
     QPushButton* ButtonLabel_Stoli = nullptr;   // to the hall scheme
     QPushButton* ButtonLabel_Dostup = nullptr;  // worker log-in and log-out
+    // The buttons of the row in the order of OrderPanelButtonNames; a module
+    // that builds one of them sets its slot.
+    std::array<QWidget*, OrderPanelButtonCount> OrderPanelButtons{};
 
     // The table buttons, element i = table i: the grid and the scheme.
     std::vector<TableButton*> TableButtonsN;
@@ -53,7 +59,8 @@ struct HallWidgets {
     QButtonGroup* GroupN = nullptr;          // one list button down at a time
     QButtonGroup* GroupS = nullptr;          // one scheme button down at a time
 
-    // The pop-up windows: messages between workstations, the table note.
+    // The pop-up windows of the main window: messages between workstations,
+    // the table note.
     AlertWindow* AdvAlertWindow1 = nullptr;
     AlertWindow* AdvAlertWindow2 = nullptr;
 
@@ -81,6 +88,10 @@ HallWidgets* BuildHallWidgets(TAForm1* form);
 HallWidgets* HW();
 // Tests and the window's destructor: forget the widgets (the window owns them).
 void SetHallWidgets(HallWidgets* widgets);
+
+// Button i of the order panel's row (OrderPanelButtonNames[i]): its slot,
+// else the window's widget of that name; nullptr when it does not exist.
+QWidget* OrderPanelButton(int i);
 
 // The order view takes changes (it is disabled while nobody may change
 // orders); true before the widgets are built.

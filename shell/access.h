@@ -1,20 +1,14 @@
 #pragma once
-// Access to the guarded actions and modes, and the worker log-in of the hall:
-// AccessDenied is the one check that every password-guarded action uses; the
-// hall's log-in and log-out by personal password or staff card; the card
-// reader poll of the main window.
+// Access to the guarded actions and modes: AccessDenied is the one check that
+// every password-guarded action uses; the card reader poll of the main
+// window. The worker log-in of the hall is the hall's (hall/waiter_login.h).
 #include <QString>
 #include <QtGlobal>
 
 class QWidget;
 
-struct AccessState {
-    bool WaiterLoggedOut = false;   // no worker logged in to the hall
-    qint32 LogWorkerId = 0;         // the worker written with the log-in and log-out events
-};
-
-AccessState& AS();
-void ResetAccessState();
+// Forgets what the card-reader poll put into the barcode field.
+void ResetCardPollState();
 
 // Asks for a code as every access check does: the PIN pad in touch-screen
 // mode; otherwise, after the click beep, the staff-card dialog (IspPaswPK) or
@@ -42,17 +36,6 @@ int WelcomeModeForCode(const QString& code);
 // "Kavio 2.09" with " - " and the establishment name when there is one, as
 // the application's title; the main window's caption is a blank and that.
 void SetAppTitle();
-
-// The order controls of the hall panel, enabled or disabled.
-void EnableOrderControls(bool on);
-
-// Logs a worker in (when none is logged in) or out; with `logOutEvent` the
-// log-out writes event 94.
-void AccessLogin(bool logOutEvent);
-
-// The log-in/log-out button and the automatic log-out timer: the refresh
-// timer is paused around AccessLogin(true).
-void ButtonLabel_DostupClick();
 
 // One poll of the main window's card reader: a card read goes into the
 // barcode field (into the card-holder code field on the card-holder settings

@@ -3,9 +3,6 @@
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
-#include "hall/hall_widgets.h"
-#include "hall/menu_browse.h"
-#include "hall/table_buttons.h"
 #include "core/model/model.h"
 #include "shell/lang/lang.h"
 #include "shell/layout.h"
@@ -13,10 +10,15 @@
 #include "shell/messages.h"
 #include "shell/modes.h"
 #include "shell/touch_input.h"
+#include "shell/work_area.h"
+#include "platform/alert/alert_window.h"
+#include "platform/widgets/plain_text.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -100,10 +102,10 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
     buildStatusBar();
     buildWelcomePage();
     buildTimers();
+    buildAlerts();
 
-    // Subsystem pages are built here
-    Hall = BuildHallWidgets(this);
-    Menu = BuildMenuWidgets(this);
+    // The work areas build their screens into the pages.
+    for (WorkArea* area : WorkAreas()) area->build(*this);
     ConnectModeControls(this);
     AttachTouchInput(this);
 
@@ -269,7 +271,7 @@ void TAForm1::buildStatusBar() {
     setStatusBar(StatusBar);
 
     auto makePanel = [&](const char* name, int width) {
-        auto* l = new QLabel(StatusBar);
+        auto* l = MakeLabel(StatusBar);
         l->setObjectName(QString::fromLatin1(name));
         l->setMinimumWidth(0);
         if (width > 0) l->setFixedWidth(width);
@@ -347,11 +349,22 @@ void TAForm1::buildTimers() {
     connect(TimerAnalizDB, &QTimer::timeout, this, [] { RefreshTimerTick(); });
 }
 
+void TAForm1::buildAlerts() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = AlertWindow::DefaultSize(screen ? screen->geometry().size() : QSize());
+    AdvAlertWindow1 = new AlertWindow(this);
+    AdvAlertWindow1->setObjectName(QStringLiteral("AdvAlertWindow1"));
+    AdvAlertWindow2 = new AlertWindow(this);
+    AdvAlertWindow2->setObjectName(QStringLiteral("AdvAlertWindow2"));
+    AdvAlertWindow1->resize(size);
+    AdvAlertWindow2->resize(size);
+}
+
 void TAForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && !reshowing) FormShowSteps();
     // The order panel's widths depend on the sizes the window has once shown.
-    QTimer::singleShot(0, this, [] { LayoutOrderPanel(); });
+    QTimer::singleShot(0, this, [] { LayoutWorkAreas(); });
 }
 
 void TAForm1::closeEvent(QCloseEvent* event) {
@@ -367,7 +380,7 @@ void TAForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TAForm1::FormResize() {
-    LayoutOrderPanel();
+    LayoutWorkAreas();
     // TODO(wiring): in kitchen mode also FitKitchenPanelHeights (kitchen screen).
 }
 
@@ -382,256 +395,11 @@ T* Find(const char* name) {
     return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-// A height given to a widget: inside a splitter through the splitter's sizes,
-// elsewhere as a fixed height.
-void SetHeight(QWidget* widget, int height) {
-    if (!widget) return;
-    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget()); split && split->orientation() == Qt::Vertical) {
-        const int i = split->indexOf(widget);
-        QList<int> sizes = split->sizes();
-        if (i < 0 || i >= sizes.size()) return;
-        // The neighbour below (or above, for the last pane) gives or takes the difference.
-        const int diff = height - sizes[i];
-        sizes[i] = height;
-        const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
-        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
-        split->setSizes(sizes);
-        return;
-    }
-    widget->setFixedHeight(std::max(0, height));
-}
-
-// The list (grid) or scheme button of a table.
-QWidget* TableButtonWidget(bool list, int table) {
-    if (HallWidgets* hall = HW()) {
-        const auto& buttons = list ? hall->TableButtonsN : hall->TableButtonsS;
-        if (table >= 0 && size_t(table) < buttons.size()) return buttons[size_t(table)];
-        return nullptr;
-    }
-    TAForm1* w = AForm1();
-    return w ? w->findChild<QWidget*>(QStringLiteral("%1%2").arg(list ? "SpeedButtonN" : "SpeedButtonS").arg(table))
-             : nullptr;
-}
-
 void SetPointSize(QWidget* widget, int size) {
     if (!widget || size < 1) return;
     QFont f = widget->font();
     f.setPointSize(size);
     widget->setFont(f);
-}
-
-QFont ToQFont(const TFon& fon, const QFont& base) {
-    QFont f = base;
-    if (!fon.Na.trimmed().isEmpty()) f.setFamily(fon.Na.trimmed());
-    f.setPointSize(std::max(8, fon.Si));
-    f.setBold(fon.St & fsBold);
-    f.setItalic(fon.St & fsItalic);
-    f.setUnderline(fon.St & fsUnderline);
-    f.setStrikeOut(fon.St & fsStrikeOut);
-    return f;
-}
-
-void SetFont(QWidget* widget, const QFont& font, int itemHeight = 0) {
-    if (!widget) return;
-    widget->setFont(font);
-    if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        for (int i = 0; i < list->count(); ++i)
-            if (QListWidgetItem* item = list->item(i)) {
-                item->setFont(font);
-                if (itemHeight > 0) item->setSizeHint(QSize(item->sizeHint().width(), itemHeight));
-            }
-    }
-    widget->update();
-}
-
-int ItemCount(QWidget* list) {
-    if (auto* l = qobject_cast<QListWidget*>(list)) return l->count();
-    if (auto* v = qobject_cast<QAbstractItemView*>(list)) return v->model() ? v->model()->rowCount() : 0;
-    return 0;
-}
-
-int ItemHeight(QWidget* list) {
-    if (auto* v = qobject_cast<QAbstractItemView*>(list)) {
-        const int h = v->sizeHintForRow(0);
-        if (h > 0) return h;
-    }
-    return list ? list->fontMetrics().height() : 0;
-}
-
-// Touch-screen mode: the up and down buttons of a list show when its items
-// do not fit.
-void ScrollButtons(QWidget* list, const char* up, const char* down, bool touch) {
-    const bool shown = touch && list &&
-                       ListNeedsScrollButtons(list->height(), 0, ItemCount(list), ItemHeight(list));
-    for (const char* name : {up, down})
-        if (QWidget* b = Find(name)) b->setVisible(shown);
-}
-}  // namespace
-
-void LayoutOrderPanel() {
-    TAForm1* w = AForm1();
-    if (!w) return;
-    Settings& s = S();
-    try {
-        // 1.
-        if (QWidget* zak = Find("Panel_ZakOB"); zak && zak->height() < OrderPanelMinHeight) {
-            SetHeight(Find("Panel_StolBO"), TablePanelMinHeight);
-            s.VisOtdeItogo = SeparateTotalMinHeight;
-        }
-        // 2.
-        QWidget* total = Find("ButtonLabel34");
-        if (total) {
-            total->setVisible(s.PokOtdeItogo);
-            if (s.PokOtdeItogo) {
-                SetHeight(total, s.VisOtdeItogo);
-                SetPointSize(total, SeparateTotalFontSize(s.VisOtdeItogo));
-            }
-        }
-        if (QWidget* split = Find("SplitterExH2")) {
-            // A QSplitter holds the order view too: only the handle above the
-            // separate total follows the option.
-            if (auto* qs = qobject_cast<QSplitter*>(split)) {
-                const int i = total ? qs->indexOf(total) : -1;
-                if (i > 0) qs->handle(i)->setVisible(s.PokOtdeItogo);
-            } else {
-                split->setVisible(s.PokOtdeItogo);
-            }
-        }
-
-        // 3, 4.
-        OrderPanelFlags f;
-        f.IspSensor = s.IspSensor;
-        f.TabelVrem = s.TabelVrem;
-        f.PokStoli = s.PokStoli;
-        f.COb = s.COb;
-        f.COb2 = s.COb2;
-        f.ChekOplatZal = s.ChekOplatZal;
-        f.KolCopChek = s.KolCopChek;
-        f.AnyTicketPrint = s.CK || s.CB || s.CO || s.CKs || s.CK2 || s.CB2 || s.CO2 || s.CKs2;
-        f.ChekOplatKuh = s.ChekOplatKuh;
-        f.AvtoDobav = s.AvtoDobav;
-        f.IspDanBO = s.IspDanBO;
-        f.IspCvOfPar = s.IspCvOfPar;
-        f.StaffListNotEmpty = !M().ListOB.empty();
-        f.IspDostavka = s.IspDostavka;
-        f.IspDK = s.IspDK;
-        f.UbrKnOpl = s.UbrKnOpl;
-        const auto shown = OrderPanelButtonsShown(f);
-        int shownCount = 0;
-        for (int i = 0; i < OrderPanelButtonCount; ++i) {
-            if (QWidget* b = Find(OrderPanelButtonNames[size_t(i)])) b->setVisible(shown[size_t(i)]);
-            if (shown[size_t(i)]) ++shownCount;
-        }
-        QWidget* knop = Find("Panel_KnopBO");
-        if (knop) {
-            if (auto width = OrderPanelButtonWidth(knop->width(), shownCount))
-                for (const char* name : OrderPanelButtonNames)
-                    if (QWidget* b = Find(name)) b->setFixedWidth(std::max(0, *width));
-            // 5.
-            if (QWidget* staff = Find("OfficeComboBoxOB")) {
-                QWidget* klient = Find("OfficeComboBox_Klient");
-                staff->setFixedWidth(std::max(0, StaffComboWidth(knop->width(), klient ? klient->width() : 0)));
-            }
-        }
-        // 6.
-        if (s.WorkMode == 1) {
-            if (QWidget* types = Find("CheckListBox1")) w->StatusPanel1->setFixedWidth(types->width());
-            if (QWidget* panel = Find("Panel_PanelBO")) w->StatusPanel2->setFixedWidth(panel->width() + 5);
-        }
-        // 7.
-        ScrollButtons(Find("ListBox1"), "ButtonTipUp", "ButtonTipDown", s.IspSensor);
-        ScrollButtons(Find("ListBox2"), "ButtonBlUp", "ButtonBlDown", s.IspSensor);
-
-        // 8.
-        std::vector<QSize> schemeSizes;
-        std::vector<QWidget*> scheme;
-        for (int i = 0; i < s.KolStolik; ++i)
-            if (QWidget* b = TableButtonWidget(false, i)) {
-                scheme.push_back(b);
-                schemeSizes.push_back(b->size());
-            }
-        const int schemeFont = SchemeFontSize(schemeSizes);
-        for (QWidget* b : scheme) SetPointSize(b, schemeFont);
-
-        // 9.
-        int fontSize = schemeFont;
-        int rowHeight = 2 * schemeFont;
-        QWidget* grid = Find("GroupBox3");
-        if (grid && grid->isVisibleTo(w)) {
-            if (auto g = LayoutTableGrid(s.KolStolik, grid->width(), grid->height())) {
-                for (int i = 0; i < s.KolStolik; ++i)
-                    if (QWidget* b = TableButtonWidget(true, i)) {
-                        b->setGeometry(g->buttons[size_t(i)]);
-                        SetPointSize(b, g->fontSize);
-                    }
-                fontSize = g->fontSize;
-                rowHeight = g->rowHeight;
-                PaintTableButtons();
-            }
-            if (QWidget* label = Find("Label_Stol")) {
-                QFont lf = label->font();
-                const int px = TableLabelFontHeight(label->width());
-                if (px > 0) {
-                    lf.setPixelSize(px);
-                    label->setFont(lf);
-                }
-            }
-        }
-        // 10.
-        if (QWidget* tabs = Find("PageControlKZ")) {
-            SetPointSize(tabs, fontSize);
-            if (rowHeight > 0) tabs->setFixedHeight(rowHeight);
-        }
-        // 11. Once narrow, the mail button stays away.
-        if (DropMailButton(w->width(), int(w->ToolBarEx3->actions().size()))) {
-            w->ToolBarEx3->removeAction(w->ToolBarEx3Items[1]);
-            w->ToolBarEx3->setFixedWidth(ToolBarEx3NarrowWidth);
-        }
-        // 12.
-        for (const char* name : {"OfficeComboBoxOB", "OfficeComboBox_Klient"})
-            if (auto* c = Find<QComboBox>(name)) c->setMaxVisibleItems(std::max(1, ComboDropDownCount(w->height())));
-    } catch (...) {
-    }
-}
-
-namespace {
-// A width given to a widget: inside a splitter through the splitter's sizes,
-// elsewhere as a fixed width.
-void SetWidth(QWidget* widget, int width) {
-    if (!widget) return;
-    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget()); split && split->orientation() == Qt::Horizontal) {
-        const int i = split->indexOf(widget);
-        QList<int> sizes = split->sizes();
-        if (i < 0 || i >= sizes.size()) return;
-        const int diff = width - sizes[i];
-        sizes[i] = width;
-        const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
-        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
-        split->setSizes(sizes);
-        return;
-    }
-    widget->setFixedWidth(std::max(0, width));
-}
-
-// The right edge of a widget in window coordinates: where its splitter sits.
-int RightEdge(QWidget* widget) {
-    TAForm1* w = AForm1();
-    return widget && w ? widget->mapTo(w, QPoint(widget->width(), 0)).x() : 0;
-}
-
-void DisableAtLimit(const char* splitter, bool limited) {
-    if (limited) SetSplitterEnabled(Find(splitter), false);
-}
-
-// The type list and its twin in the back office take one width.
-void TypeListLimit(const char* splitter, const char* panel, const char* follower) {
-    QWidget* p = Find(panel);
-    if (!p) return;
-    const Clamped c = TypeListWidth(RightEdge(p), p->width());
-    if (c.limited) SetWidth(p, c.value);
-    DisableAtLimit(splitter, c.limited);
-    if (QWidget* f = Find(follower)) SetWidth(f, p->width());
-    LayoutOrderPanel();
 }
 }  // namespace
 
@@ -642,39 +410,6 @@ void SetSplitterEnabled(QWidget* splitter, bool enabled) {
         return;
     }
     splitter->setEnabled(enabled);
-}
-
-void SplitterEx1Moved() { TypeListLimit("SplitterEx1", "CheckListBox1", "ListBox1"); }
-void SplitterEx2Moved() { TypeListLimit("SplitterEx2", "PanelTipOB", "CheckListBox1"); }
-
-void SplitterEx3Moved() {
-    QWidget* dishes = Find("PanelBlOB");
-    QWidget* types = Find("PanelTipOB");
-    if (!dishes || !types) return;
-    const Clamped c = DishListWidth(RightEdge(dishes), RightEdge(types), dishes->width());
-    if (c.limited) SetWidth(dishes, c.value);
-    DisableAtLimit("SplitterEx3", c.limited);
-    LayoutOrderPanel();
-}
-
-void SplitterExHMoved() {
-    QWidget* grid = Find("GroupBox3");
-    QWidget* tables = Find("Panel_StolBO");
-    if (!grid || !tables || !grid->isVisibleTo(AForm1())) return;
-    const Clamped c = TablePanelHeight(tables->height(), S().KolStolik);
-    if (c.limited) SetHeight(tables, c.value);
-    DisableAtLimit("SplitterExH", c.limited);
-    LayoutOrderPanel();
-}
-
-void SplitterExH2Moved() {
-    QWidget* total = Find("ButtonLabel34");
-    if (!total) return;
-    const Clamped c = SeparateTotalHeight(total->height());
-    if (c.limited) SetHeight(total, c.value);
-    DisableAtLimit("SplitterExH2", c.limited);
-    S().VisOtdeItogo = c.value;
-    LayoutOrderPanel();
 }
 
 void ExPanel_NKResize() {
@@ -692,30 +427,12 @@ void ApplyListFonts() {
     TAForm1* w = AForm1();
     if (!w) return;
     Settings& s = S();
-    SetPointSize(Find("OfficeComboBoxOB"), 12);
-    SetPointSize(Find("OfficeComboBox_Klient"), 14);
     SetPointSize(w->ButtonLabel_Priv1, 22);
     SetPointSize(w->ButtonLabel_Priv2, 12);
     SetPointSize(w->ButtonLabel_Priv3, 12);
     for (TFon* fon : {&s.FonTipBl, &s.FonNamBl, &s.FonZakaz})
         if (fon->Si < 8) fon->Si = 8;
-    const int buttonHeight = 2 * std::max(s.FonTipBl.Si, s.FonNamBl.Si);
-    for (const char* name : {"ButtonTipUp", "ButtonTipDown", "ButtonBlUp", "ButtonBlDown"})
-        if (QWidget* b = Find(name)) b->setFixedHeight(buttonHeight);
-    if (s.IspFontUmolt) {
-        const QFont standard = QApplication::font();
-        for (const char* name : {"CheckListBox1", "ListBox1", "ListBox2", "ListView3"}) SetFont(Find(name), standard);
-        return;
-    }
-    const QFont types = ToQFont(s.FonTipBl, QApplication::font());
-    const QFont dishes = ToQFont(s.FonNamBl, QApplication::font());
-    const QFont order = ToQFont(s.FonZakaz, QApplication::font());
-    SetFont(Find("CheckListBox1"), types, 2 * s.FonTipBl.Si);
-    SetFont(Find("ListBox1"), types, 2 * s.FonTipBl.Si);
-    SetFont(Find("ListBox2"), dishes, 2 * s.FonNamBl.Si);
-    SetFont(Find("PictureList"), dishes);
-    SetFont(Find("ListView1"), order);
-    SetFont(Find("ListView3"), order);
+    for (WorkArea* area : WorkAreas()) area->applyFonts();
 }
 
 void ApplyHintsSetting() {
@@ -749,29 +466,4 @@ void ApplyToolPanelMode() {
     const Settings& s = S();
     w->setToolPanelRollable(s.PanelUprvl);
     w->setToolPanelRolledUp(s.ToolPanelRollUp);
-}
-
-void FocusInputField() {
-    TAForm1* w = AForm1();
-    if (!w) return;
-    if (S().WorkMode != 1 || SB().SecondsSinceStart <= 3) return;
-    if (S().IspStrih)
-        w->Edit_Strih->setFocus();
-    else if (QWidget* dishes = Find("ListBox2"))
-        dishes->setFocus();
-}
-
-void FillStaffCombo() {
-    auto* combo = Find<QComboBox>("OfficeComboBoxOB");
-    if (!combo) return;
-    if (!S().IspDanBO) {
-        combo->hide();
-        return;
-    }
-    combo->show();
-    combo->clear();
-    for (const auto& ob : M().ListOB) {
-        if (ob->Otvets == 0) continue;   // the kitchen takes no orders
-        combo->addItem(QStringLiteral("  ") + ob->Naim_OB, int(ob->Otvets));
-    }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The main window: created once at start, it lives until the program ends and
 // owns the components the subsystems share (work pages, tool bars, status bar,
-// timers). Subsystems add their own widgets as members below and build them
-// in the constructor; their handlers live beside their own code.
+// alert windows, timers). The subsystems' work areas (shell/work_area.h)
+// build their own widgets into its pages from the constructor and keep them.
 #include <QMainWindow>
 #include <QList>
 
+class AlertWindow;
 class QAction;
 class QActionGroup;
 class QButtonGroup;
@@ -107,13 +108,13 @@ public:
     QTimer* Timer_Strih = nullptr;           // 0.5 s: barcode input check
     QTimer* Timer6 = nullptr;                // step-wise deletion of an establishment's orders
 
+    // The pop-up windows: messages between workstations, the table note.
+    AlertWindow* AdvAlertWindow1 = nullptr;
+    AlertWindow* AdvAlertWindow2 = nullptr;
+
     // Set while a change of the window's frame shows it again: that is not a
     // new show of the window, so the show steps do not run.
     bool reshowing = false;
-
-    // Widgets of the subsystems (added by their modules)
-    struct HallWidgets* Hall = nullptr;      // hall page, scheme, alerts (hall/hall_widgets.h)
-    struct MenuWidgets* Menu = nullptr;      // type and dish lists, menu editor lists (hall/menu_browse.h)
 
 signals:
     // A click on the welcome page's picture or on one of its labels.
@@ -132,6 +133,7 @@ private:
     void buildStatusBar();
     void buildWelcomePage();
     void buildTimers();
+    void buildAlerts();
 
     bool firstShow_ = true;
     bool closed_ = false;
@@ -142,25 +144,17 @@ private:
 // The main window once it exists (nullptr before and after).
 TAForm1* AForm1();
 
-// The hall screen's sizes and the shared look (the rules are in layout.h).
-void LayoutOrderPanel();
+// The shared look: the list fonts (the welcome page's, then each work
+// area's), the hints of the tool bars, the roll-up of the control panel.
 void ApplyListFonts();
 void ApplyHintsSetting();
 void ApplyToolPanelMode();
-void FocusInputField();
-void FillStaffCombo();
 
-// The splitter and panel limits of the hall screen: at a limit the size is
-// set back and the splitter disabled until the next clock tick; then the
-// order panel is laid out again. The hall connects its splitters to these.
 // Enables or disables a splitter: of a QSplitter only its handles, so the
-// panes it holds stay usable.
+// panes it holds stay usable. The move handlers disable a splitter at its
+// limit; the clock tick gives it back.
 void SetSplitterEnabled(QWidget* splitter, bool enabled);
-void SplitterEx1Moved();
-void SplitterEx2Moved();
-void SplitterEx3Moved();
-void SplitterExHMoved();
-void SplitterExH2Moved();
+// The sample panel of the kitchen settings keeps its size.
 void ExPanel_NKResize();
 
 // Addresses of the third tool bar: the help file in the program folder, a new

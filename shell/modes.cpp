@@ -6,24 +6,21 @@
 #include "core/settings/settings.h"
 #include "core/storage/statefile.h"
 #include "core/text/ui_text.h"
-#include "hall/hall_widgets.h"
-#include "hall/order_view.h"
-#include "hall/table_buttons.h"
 #include "platform/alert/alert_window.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 #include "shell/status_bar.h"
+#include "shell/work_area.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <exception>
 
@@ -61,7 +58,23 @@ void CameraPreviewOff() {
 }
 
 void SetAlertTime(int ms, int minimum) {
-    if (HW() && HW()->AdvAlertWindow1) HW()->AdvAlertWindow1->setDisplayTime(std::max(ms, minimum));
+    if (TAForm1* w = AForm1(); w && w->AdvAlertWindow1) w->AdvAlertWindow1->setDisplayTime(std::max(ms, minimum));
+}
+
+// The work mode changes: the areas leave the mode that was active.
+void SetWorkMode(int mode) {
+    const int old = S().WorkMode;
+    if (old != mode)
+        for (WorkArea* a : WorkAreas()) a->leaveMode(old);
+    S().WorkMode = mode;
+}
+
+void AreasEnter(int mode) {
+    for (WorkArea* a : WorkAreas()) a->enterMode(mode);
+}
+
+void AreasShown(int mode) {
+    for (WorkArea* a : WorkAreas()) a->modeShown(mode);
 }
 
 void PanelsByThirds() {
@@ -72,17 +85,7 @@ void PanelsByThirds() {
     w->StatusPanel2->setFixedWidth(third);
 }
 
-void Run(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 }  // namespace
-
-ModeHooks& MH() {
-    static ModeHooks hooks;
-    return hooks;
-}
-
-void ResetModeHooks() { MH() = ModeHooks{}; }
 
 int ModePage(int workMode) {
     switch (workMode) {
@@ -104,15 +107,13 @@ bool EnterBackOfficeMode(bool askPassword) {
     }
     SetAppTitle();
     RunSyncTick();
-    S().WorkMode = ModeBackOffice;
+    SetWorkMode(ModeBackOffice);
     // Dishes are added in the base language only (no menu language chosen).
     if (auto* add = Find<QAction>("Dobv_Blud")) add->setEnabled(s.MultiYzikTek == 0);
-    Run(MH().FillBackOfficeMenu);
+    AreasEnter(ModeBackOffice);
     ShowPage(TAForm1::PageBackOffice);
-    if (TAForm1* w = AForm1()) {
-        if (QWidget* types = Find("CheckListBox1")) w->StatusPanel1->setFixedWidth(types->width());
-        w->StatusPanel2->setFixedWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
-    }
+    AreasShown(ModeBackOffice);   // the first status panel stands over the type list
+    if (TAForm1* w = AForm1()) w->StatusPanel2->setFixedWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
     CameraPreviewOff();
     SetRefreshInterval(s.MVremZaderzh * 5000);
     RestartRefresh();
@@ -123,54 +124,19 @@ bool EnterBackOfficeMode(bool askPassword) {
 
 void EnterHallMode() {
     const Settings& s = S();
-    Model& m = M();
     StopRefresh();
     SetAppTitle();
-    S().WorkMode = ModeHall;
+    SetWorkMode(ModeHall);
     RunSyncTick();
     SetAlertTime(s.MVremZaderzh * 1000 - 1000, 20000);
-    TAForm1* w = AForm1();
-    HallWidgets* hw = HW();
-    const int shown = std::clamp<int>(s.KolStolik, 0, int(m.ListStolK.size()));
-    if (s.IspDanBO && s.IspCvOfPar && !m.ListOB.empty()) {
-        // The hall always starts logged out when workers log in.
-        AS().WaiterLoggedOut = false;
-        AccessLogin(false);
-    } else {
-        EnableOrderControls(true);
-        D().ZakazLocked = false;
-        if (hw && hw->OfficeComboBoxOB) hw->OfficeComboBoxOB->setEnabled(true);
-        if (hw && hw->ListView3) hw->ListView3->setEnabled(true);
-        if (w) w->Timer_AutVihStolsI->stop();
-        if (hw)
-            for (int i = 0; i < shown; ++i) {
-                if (i < int(hw->TableButtonsN.size()) && hw->TableButtonsN[i]) hw->TableButtonsN[i]->setEnabled(true);
-                if (i < int(hw->TableButtonsS.size()) && hw->TableButtonsS[i]) hw->TableButtonsS[i]->setEnabled(true);
-            }
-        PaintTableButtons();
-    }
-    Run(MH().FillHallMenu);
-    for (int i = 0; i < shown; ++i) {
-        if (!TableButtonDown(i)) continue;
-        if (hw && hw->Label_Stol) hw->Label_Stol->setText(s.NadZ.trimmed() + QStringLiteral(" ") + QString::number(i + 1));
-        m.CurStol = i;
-        const quint8 poz = m.ListStolK[i]->PozZak;
-        m.CurZak = poz > 9 ? 0 : poz;
-        ShowTableOrder(false, true);
-        break;
-    }
+    AreasEnter(ModeHall);   // the log-in or the open order controls, the menu, the table down
     ShowPage(TAForm1::PageHall);
-    LayoutOrderPanel();
-    if (s.IspFotoBl) {
-        if (QWidget* pictures = Find("PictureList"); pictures && pictures->isVisible() && pictures->isEnabled())
-            pictures->setFocus();
-    } else if (QWidget* dishes = Find("ListBox2"); dishes && dishes->isVisible() && dishes->isEnabled()) {
-        dishes->setFocus();
-    }
+    LayoutWorkAreas();
+    AreasShown(ModeHall);   // the dish list or the picture list takes the focus
     SetRefreshInterval(s.MVremZaderzh * 1000 + s.KolStolik * 40);
     RestartRefresh();
     CameraPreviewOff();
-    FocusInputField();
+    FocusWorkAreaInput();
     SyncModeToolBar();   // starts the 30-second state save
     ClickBeep();
 }
@@ -182,7 +148,7 @@ void EnterKitchenMode() {
     const QString title = QStringLiteral("Kavio 2.09 - ") + UiLine(41) + QStringLiteral("  ");
     QGuiApplication::setApplicationDisplayName(title);
     if (w) w->setWindowTitle(title);
-    S().WorkMode = ModeKitchen;
+    SetWorkMode(ModeKitchen);
     RunSyncTick();
     SetAlertTime(s.AvtoObovKI * 1000 - 1000, 30000);
     if (s.PokPolosuK && w) {
@@ -193,8 +159,11 @@ void EnterKitchenMode() {
         SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 50);
     }
     if (w) w->StatusPanel1->setText(UiLine(306));
-    if (s.DbMode != 2) Run(MH().BuildKitchenScreen);
+    // The kitchen screen builds its orders from the local lists (not in
+    // network mode, where the refresh brings them).
+    AreasEnter(ModeKitchen);
     ShowPage(TAForm1::PageKitchen);
+    AreasShown(ModeKitchen);
     SB().KitchenRefreshSeconds = 0;
     RestartRefresh();
     PanelsByThirds();
@@ -212,10 +181,12 @@ bool EnterCashMode(bool askPassword) {
     }
     SetAppTitle();
     if (s.WorkMode == ModeHall || s.WorkMode == ModeKitchen) RunSyncTick();
-    S().WorkMode = ModeCashDesk;
+    SetWorkMode(ModeCashDesk);
     for (const char* name : {"Izyat_DenegSredstv", "Vnesen_DenegSredstv"})
         if (QWidget* b = Find(name)) b->setEnabled(s.RazrIzyt_Deneg);
+    AreasEnter(ModeCashDesk);
     ShowPage(TAForm1::PageCashDesk);
+    AreasShown(ModeCashDesk);
     PanelsByThirds();
     CameraPreviewOff();
     // No network refresh in the cash desk.
@@ -226,8 +197,8 @@ bool EnterCashMode(bool askPassword) {
 }
 
 bool EnterSettingsMode(bool checkAccess) {
-    if (MH().ShowSettingsPage) {
-        MH().ShowSettingsPage(checkAccess);
+    if (SettingsPage* page = SettingsPageService()) {
+        page->showSettingsPage(checkAccess);
         SyncModeToolBar();
         return S().WorkMode != ModeSettings;
     }
@@ -238,9 +209,11 @@ bool EnterSettingsMode(bool checkAccess) {
     }
     SetAppTitle();
     RunSyncTick();
-    S().WorkMode = ModeSettings;
+    SetWorkMode(ModeSettings);
     PanelsByThirds();
+    AreasEnter(ModeSettings);
     ShowPage(TAForm1::PageSettings);
+    AreasShown(ModeSettings);
     SetRefreshInterval(S().MVremZaderzh * 5000);
     RestartRefresh();
     SyncModeToolBar();
@@ -336,8 +309,5 @@ void ConnectModeControls(TAForm1* form) {
     for (int i = 0; i < form->ToolBarEx1Items.size(); ++i)
         QObject::connect(form->ToolBarEx1Items[i], &QAction::triggered, form, [i] { ModeToolBarClick(i); });
     QObject::connect(form, &TAForm1::welcomeClicked, form, [] { WelcomePageClick(); });
-    QObject::connect(form->Timer_AutVihStolsI, &QTimer::timeout, form, [] { ButtonLabel_DostupClick(); });
     QObject::connect(form->Timer3, &QTimer::timeout, form, [] { SaveStateFileOnTimer(); });
-    if (auto* dostup = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_Dostup")))
-        QObject::connect(dostup, &QAbstractButton::clicked, form, [] { ButtonLabel_DostupClick(); });
 }

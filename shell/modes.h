@@ -3,27 +3,12 @@
 // cash desk, settings): their entries from the mode tool bar, the welcome
 // page and the start-up, with the titles, pages, status panels and timers
 // each mode sets.
-#include <functional>
-
 class TAForm1;
 
-// What the mode entries call in the screens of other modules. Each has a safe
-// default (nothing), so the modes work before those screens exist.
-struct ModeHooks {
-    std::function<void()> FillHallMenu;          // FillTypeList(0), SelectDishType
-    std::function<void()> FillBackOfficeMenu;    // FillTypeCheckList(0), ShowTypeDishes(0)
-    std::function<void()> BuildKitchenScreen;    // local mode: BuildKitchenOrders, LayoutKitchenPanels(true)
-    std::function<void()> PrintOrderTickets;     // the service tickets of the current order
-    // The settings page's own entry (ShowSettingsPage with its access check).
-    // Without it EnterSettingsMode switches to the page itself.
-    std::function<void(bool checkAccess)> ShowSettingsPage;
-    // The card dialog in its staff-card mode: leaves the card code in PinCode.
-    // Without it the password prompt is used.
-    std::function<void()> StaffCardDialog;
-};
-
-ModeHooks& MH();
-void ResetModeHooks();
+// The work areas (shell/work_area.h) take part in every entry: enterMode
+// before the mode's page is shown, modeShown right after it. The settings
+// page's own entry is the SettingsPage service when one is installed
+// (shell/services.h).
 
 // WorkMode values and the PageControl1 page each shows.
 enum WorkModeIndex { ModeBackOffice = 0, ModeHall = 1, ModeKitchen = 2, ModeCashDesk = 3, ModeSettings = 4 };
@@ -51,6 +36,6 @@ void WelcomePageClick();
 // hall where that mode needs a password.
 void EnterStartMode();
 
-// Connects the mode tool bar, the welcome page, the log-in button, the
-// automatic log-out timer and the state-save timer of the window.
+// Connects the mode tool bar, the welcome page and the state-save timer of
+// the window.
 void ConnectModeControls(TAForm1* form);

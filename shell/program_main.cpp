@@ -15,17 +15,17 @@
 #include "core/storage/storage_hooks.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
-#include "hall/hall_widgets.h"
-#include "hall/table_buttons.h"
 #include "platform/alert/alert_window.h"
 #include "shell/lang/lang.h"
-#include "shell/ekran_klav.h"
+#include "shell/screen_keyboard.h"
 #include "shell/modes.h"
 #include "shell/kiosk.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/single_instance.h"
+#include "shell/program_state.h"
 #include "shell/status_bar.h"
+#include "shell/work_area.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -38,7 +38,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTimer>
-#include <QtEndian>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -57,29 +56,6 @@ void Guarded(F&& step) {
         qWarning("start-up step failed");
     }
 }
-
-// The dialog service of the two-process tests: every box goes to stderr and is
-// answered with its first button; prompts are cancelled.
-class StderrDialogService : public DialogService {
-public:
-    MsgAnswer message(const MessageRequest& r) override {
-        std::fprintf(stderr, "KAVIO-MESSAGE%s [%s] %s\n", r.plain ? " plain" : "", qUtf8Printable(r.caption),
-                     qUtf8Printable(r.text));
-        std::fflush(stderr);
-        switch (r.buttons) {
-        case MsgButtons::Ok:
-        case MsgButtons::OkCancel: return MsgAnswer::Ok;
-        default: return MsgAnswer::Yes;
-        }
-    }
-    void beep(BeepKind) override {}
-    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-    bool passwordQuery(const QString&, const QString&, QString&) override { return false; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString directory(const QString&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
-};
 
 // What the data core needs of the main window. The hooks look the window up
 // each time, so they stay safe after it is gone.
@@ -102,7 +78,7 @@ void InstallShellHooks() {
         if (!w) return;
         w->move(50, 50);
         w->resize(800, 670);
-        if (QWidget* pictures = w->findChild<QWidget*>(QStringLiteral("GroupBoxPicList"))) pictures->hide();
+        for (WorkArea* area : WorkAreas()) area->startFresh(*w);   // the hall's picture list hidden
     };
     d.applyToolPanelMode = [] { ApplyToolPanelMode(); };
     d.screenSize = [] {
@@ -119,18 +95,7 @@ void InstallShellHooks() {
     h.StopRefreshTimer = [] {
         if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
     };
-    h.FocusOrderInput = [] { FocusInputField(); };
-    // A table that the state file filled gets the look of its first busy order.
-    h.UpdateTableButton = [](qint32 i) {
-        const Model& m = M();
-        if (i < 0 || size_t(i) >= m.ListStolK.size()) return;
-        const AListStolK& table = *m.ListStolK[size_t(i)];
-        for (const auto& order : table.PLStol)
-            if (!order->PLStol.empty()) {
-                RefreshTableButton(i, i == m.CurStol, table, *order);
-                return;
-            }
-    };
+    h.FocusOrderInput = [] { FocusWorkAreaInput(); };
 }
 
 // A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a
@@ -150,21 +115,6 @@ QString ProgramFolder() {
     const QByteArray env = qgetenv("KAVIO_EXEDIR");
     if (!env.isEmpty()) return QDir(QString::fromLocal8Bit(env)).absolutePath();
     return QCoreApplication::applicationDirPath();
-}
-
-std::optional<qint32> ReadYazikFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray b = f.read(4);
-    if (b.size() < 4) return std::nullopt;
-    return qFromLittleEndian<qint32>(b.constData());
-}
-
-void ApplyYazikOverride() {
-    if (auto v = ReadYazikFile(); v && *v >= 0 && *v <= 15) {
-        S().LangIndex = quint8(*v);
-        ApplyLanguage();
-    }
 }
 
 bool TAForm1::FormCreate() {
@@ -191,18 +141,18 @@ bool TAForm1::FormCreate() {
     // lines, the panel colours and the hall of 301 tables with 10 orders each.
     ResetModel();
     // 5. The two alert windows start empty, both of one size.
-    if (HallWidgets* hall = HW()) {
+    {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = AlertWindow::DefaultSize(screen ? screen->size() : QSize(1920, 1080));
-        for (AlertWindow* alert : {hall->AdvAlertWindow1, hall->AdvAlertWindow2})
+        for (AlertWindow* alert : {AdvAlertWindow1, AdvAlertWindow2})
             if (alert) {
                 alert->clearMessages();
                 alert->resize(size);
             }
     }
     WorkstationIdHook();
-    // 8. The picture list of the hall starts hidden.
-    if (QWidget* pictures = findChild<QWidget*>(QStringLiteral("GroupBoxPicList"))) pictures->hide();
+    // 8. The work areas start empty (the picture list of the hall hidden).
+    for (WorkArea* area : WorkAreas()) area->startFresh(*this);
 
     // 10. Folders.
     if (P().ExeDir.isEmpty()) SetExeDir(ProgramFolder());
@@ -210,12 +160,7 @@ bool TAForm1::FormCreate() {
 
     // 11. The language of "yazik.txt", then the one of the data file.
     qint32 yazik = 0;
-    Guarded([&] {
-        if (auto v = ReadYazikFile()) {
-            yazik = *v;
-            if (yazik >= 0 && yazik <= 15) s.LangIndex = quint8(yazik);
-        }
-    });
+    Guarded([&] { yazik = ReadYazikIntoLangIndex(); });
     SetLanguageRoot(this);
     Guarded([] { ApplyLanguage(); });
 
@@ -265,8 +210,8 @@ bool TAForm1::FormCreate() {
         m.ListBlF.push_back(std::move(line));
     }
 
-    // 23.
-    CreateTableButtons();
+    // 23. The areas' screens for the loaded data (the table buttons), then the state file.
+    for (WorkArea* area : WorkAreas()) area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
     // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
 
@@ -280,7 +225,7 @@ bool TAForm1::FormCreate() {
     }
 
     // 25. Table 0 is current (and selected unless workers log in).
-    SelectStartTable();
+    for (WorkArea* area : WorkAreas()) area->afterStateLoad();
 
     // 26. Report output.
     (s.VivodEkran ? Print_N : Print_Y)->setChecked(true);
@@ -318,7 +263,7 @@ bool TAForm1::FormCreate() {
 
     // 36. Look and layout.
     Guarded([] {
-        LayoutOrderPanel();
+        LayoutWorkAreas();
         StatusBarTick();
     });
 
@@ -355,7 +300,7 @@ void TAForm1::FormShowSteps() {
     // 3.
     InitNativeKeyboardLayout();
     // 4.
-    Guarded([] { ApplyTableHints(); });
+    for (WorkArea* area : WorkAreas()) Guarded([area] { area->shown(); });
     Guarded([] { ApplyListFonts(); });
     // 5.
     if (M().SettingsChanged) SaveDataFile(false);
@@ -394,12 +339,11 @@ void TAForm1::FormClose() {
     QCoreApplication::quit();
 }
 
-int ProgramMain(int argc, char** argv) {
+int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     QApplication app(argc, argv);
+    ResetProgramState();
     SetExeDir(ProgramFolder());
-
-    StderrDialogService logDialogs;
-    if (!qEnvironmentVariableIsEmpty(DialogLogEnv)) SetDialogService(&logDialogs);
+    if (dialogs) SetDialogService(dialogs);
 
     // 1. One copy per program folder.
     SingleInstance instance(P().ExeDir);
@@ -429,7 +373,7 @@ int ProgramMain(int argc, char** argv) {
         }
 
         // 4.
-        ApplyYazikOverride();
+        ApplyYazikLanguage();
 
         // 5. The administrator notice, at every start.
         ShowAdminNotice();

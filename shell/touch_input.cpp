@@ -2,8 +2,8 @@
 
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
-#include "shell/ScreenPasw.h"
-#include "shell/ekran_klav.h"
+#include "shell/pin_pad_dialog.h"
+#include "shell/screen_keyboard.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 #include "shell/lang/caption_pass.h"
 
 #include "shell/lang/lang.h"
+#include "platform/widgets/plain_text.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -80,8 +81,8 @@ bool SetCaption(QObject* o, const QString& text) {
 }
 
 bool SetHint(QObject* o, const QString& text) {
-    if (auto* a = qobject_cast<QAction*>(o)) { a->setToolTip(text); return true; }
-    if (auto* w = qobject_cast<QWidget*>(o)) { w->setToolTip(text); return true; }
+    if (auto* a = qobject_cast<QAction*>(o)) { SetPlainToolTip(a, text); return true; }
+    if (auto* w = qobject_cast<QWidget*>(o)) { SetPlainToolTip(w, text); return true; }
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/messages.h"
+#include "shell/work_area.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -349,6 +350,9 @@ void ApplyLanguage(QWidget* root) {
         }
 
         ApplyLoadedTable(root);
+        // The work areas follow the main window's new language.
+        if (root && root == LanguageRoot())
+            for (WorkArea* area : WorkAreas()) area->applyLanguage();
     } catch (...) {
     }
 }

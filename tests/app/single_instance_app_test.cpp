@@ -1,8 +1,8 @@
 // Two starts of the real program on one program folder: the second shows the
-// plain "already running" box and ends, the first goes on running. Every box
-// is written to stderr (KAVIO_DIALOGS_TO_STDERR), so nothing waits for a click.
+// plain "already running" box and ends, the first goes on running. The test
+// build of the program (Kavio209_test) writes every box to stderr, so nothing
+// waits for a click.
 #include "core/storage/eventlog.h"
-#include "shell/program_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,12 +16,12 @@
 
 namespace {
 
-QString ProgramPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kavio209")); }
+QString ProgramPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kavio209_test")); }
 
 class TwoStarts : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(ProgramPath())) GTEST_SKIP() << "Kavio209 is not built beside the tests";
+        if (!QFileInfo::exists(ProgramPath())) GTEST_SKIP() << "Kavio209_test is not built beside the tests";
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
@@ -37,7 +37,6 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KAVIO_EXEDIR"), dir.path());
-        env.insert(QString::fromLatin1(DialogLogEnv), QStringLiteral("1"));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(dir.path());
         p->setProgram(ProgramPath());

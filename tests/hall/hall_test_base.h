@@ -11,6 +11,7 @@
 #include "hall/hall_state.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/main_window.h"
+#include "support/reset_state.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -19,11 +20,7 @@
 class HallTestBase : public ::testing::Test {
 protected:
     void ResetHall(std::map<int, QString> uiLines) {
-        ResetModel();
-        ResetSettings();
-        ResetExchange();
-        ResetDbGlobals();
-        ResetHallState();
+        ResetProgramState();
         ResetHallHooks();
         S().IspolZvuk = false;
         SetUiLineProvider([lines = std::move(uiLines)](int n) {

@@ -1,10 +1,14 @@
 // Entry point of every test binary: a Qt application object exists for the
-// whole run (widgets on the offscreen platform), then GoogleTest runs.
+// whole run (widgets on the offscreen platform), the program's work areas are
+// registered for the tests of the whole program, then GoogleTest runs.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QLocale>
 #ifdef KAVIO_TEST_GUI
 #include <QApplication>
+#endif
+#ifdef KAVIO_TEST_WORK_AREAS
+#include "app/work_areas.h"
 #endif
 #include <cstdlib>
 #include <memory>
@@ -17,6 +21,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
+#endif
+#ifdef KAVIO_TEST_WORK_AREAS
+    RegisterWorkAreas();
 #endif
     return RUN_ALL_TESTS();
 }

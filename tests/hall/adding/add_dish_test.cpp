@@ -1,8 +1,8 @@
 #include "hall/adding/menu_fixture.h"
 
-#include "hall/Modiff.h"
-#include "hall/add_dish.h"
-#include "hall/function_keys.h"
+#include "hall/dialogs/modifier_dialog.h"
+#include "hall/adding/add_dish.h"
+#include "hall/adding/function_keys.h"
 #include "shell/modes.h"
 
 #include <QComboBox>
@@ -244,7 +244,7 @@ TEST_F(Adding, NewOrderTakesTheLoggedInWorkerNotTheLastCodeTyped) {
 
 TEST_F(Adding, SelectedDishWithQuantityPrompt) {
     showMenu();
-    form->Menu->ListBox2->setCurrentRow(1);   // Солянка
+    MW()->ListBox2->setCurrentRow(1);   // Солянка
     S().DobBlKol = true;
 
     dialogs->inputs.push_back(std::nullopt);    // cancelled
@@ -288,7 +288,7 @@ TEST_F(Adding, FunctionKeys) {
     EXPECT_FALSE(AddKeyDish(5));
     EXPECT_TRUE(lines().empty());
 
-    form->Menu->ListBox2->setCurrentRow(0);   // Борщ
+    MW()->ListBox2->setCurrentRow(0);   // Борщ
     EXPECT_TRUE(BindDishToKey(5));
     EXPECT_EQ(M().ListBlF[4]->ID, 11);
     EXPECT_TRUE(KeySlotUsed(5));
@@ -297,7 +297,7 @@ TEST_F(Adding, FunctionKeys) {
     EXPECT_EQ(lines()[0]->Naim, "Борщ");
 
     // Rebinding an used key asks first; No keeps it.
-    form->Menu->ListBox2->setCurrentRow(1);
+    MW()->ListBox2->setCurrentRow(1);
     dialogs->answers.push_back(MsgAnswer::No);
     EXPECT_FALSE(BindDishToKey(5));
     EXPECT_EQ(M().ListBlF[4]->ID, 11);
@@ -307,9 +307,9 @@ TEST_F(Adding, FunctionKeys) {
     EXPECT_EQ(M().ListBlF[4]->ID, 12);
 
     // The pop-up ticks the used keys only.
-    PopupMenuCLB22Popup(form->Menu->PopupMenuCLB22);
+    PopupMenuCLB22Popup(MW()->PopupMenuCLB22);
     for (int n = 1; n <= 12; ++n)
-        EXPECT_EQ(form->Menu->MM_F[n - 1]->isChecked(), n == 5) << n;
+        EXPECT_EQ(MW()->MM_F[n - 1]->isChecked(), n == 5) << n;
 
     // A dish that left the menu, outside the hall, or a locked order: nothing.
     S().WorkMode = 3;

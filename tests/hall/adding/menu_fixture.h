@@ -6,8 +6,9 @@
 #include "core/model/records_ops.h"
 #include "hall/hall_test_base.h"
 #include "hall/hall_widgets.h"
-#include "hall/menu_browse.h"
-#include "hall/menu_state.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/menu_state.h"
+#include "hall/waiter_login.h"
 #include "shell/access.h"
 #include "shell/lang/lang.h"
 #include "shell/modes.h"
@@ -47,7 +48,6 @@ protected:
 
     void TearDown() override {
         HallTestBase::TearDown();
-        ResetModeHooks();
     }
 
     AListTip& addType(const QString& name, bool inUse) {

@@ -1,9 +1,9 @@
 #include "hall/adding/menu_fixture.h"
 
-#include "hall/Modiff.h"
-#include "hall/UdalBlud.h"
-#include "hall/order_view.h"
-#include "hall/sensor_dopfunk.h"
+#include "hall/dialogs/modifier_dialog.h"
+#include "hall/dialogs/removal_reason_dialog.h"
+#include "hall/orderview/order_view.h"
+#include "hall/dialogs/touch_menu_dialog.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "hall/adding/menu_fixture.h"
 
-#include "hall/PictureList.h"
-#include "hall/picture_cache.h"
+#include "hall/menu/picture_list.h"
+#include "hall/menu/picture_cache.h"
 #include "shell/lang/caption_pass.h"
 
 #include <QBuffer>
@@ -18,7 +18,7 @@
 
 class Menu : public MenuFixture {
 protected:
-    MenuWidgets& mw() { return *form->Menu; }
+    MenuWidgets& mw() { return *MW(); }
     QStringList names(QListWidget* list) {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)

@@ -1,7 +1,7 @@
 #include "hall/tables/hall_fixture.h"
 
-#include "hall/order_guard.h"
-#include "hall/table_buttons.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/tables/table_buttons.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "hall/tables/hall_fixture.h"
 
-#include "hall/order_guard.h"
-#include "hall/order_view.h"
-#include "hall/table_buttons.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
 #include "core/text/numbers.h"
 #include "platform/desktop/colors.h"
 

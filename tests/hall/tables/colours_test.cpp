@@ -1,6 +1,6 @@
 #include "hall/tables/hall_fixture.h"
 
-#include "hall/table_buttons.h"
+#include "hall/tables/table_buttons.h"
 
 #include <QLabel>
 #include <functional>

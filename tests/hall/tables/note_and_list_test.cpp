@@ -1,7 +1,7 @@
 #include "hall/tables/hall_fixture.h"
 
-#include "hall/table_buttons.h"
-#include "hall/table_list.h"
+#include "hall/tables/table_buttons.h"
+#include "hall/tables/table_list.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>

@@ -2,7 +2,7 @@
 
 #include "core/model/paths.h"
 #include "core/storage/datafile.h"
-#include "hall/table_buttons.h"
+#include "hall/tables/table_buttons.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "hall/tables/hall_fixture.h"
 
-#include "hall/check_tabs.h"
-#include "hall/order_view.h"
-#include "hall/table_buttons.h"
+#include "hall/tables/check_tabs.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
 #include "platform/alert/alert_window.h"
 
 #include <QButtonGroup>

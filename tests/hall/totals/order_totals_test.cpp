@@ -1,4 +1,4 @@
-#include "hall/order_totals.h"
+#include "hall/orderview/order_totals.h"
 
 #include "core/model/records.h"
 #include "core/settings/settings.h"

@@ -1,6 +1,6 @@
 #include "shell/access/access_fixture.h"
 
-#include "shell/ScreenPasw.h"
+#include "shell/pin_pad_dialog.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -50,11 +50,12 @@ TEST_F(AccessDeniedTest, StaffCardCodesAreComparedWithTheStoredCodeInCapitals) {
     S().IspPaswPK = true;
     QString card;
     int opened = 0;
-    MH().StaffCardDialog = [&] {
+    FakeStaffCardDialog staffCard([&] {
         ++opened;
         EXPECT_EQ(D().DialogMode, 0);
         D().PinCode = card;
-    };
+    });
+    InstallStaffCardDialog(&staffCard);
     const struct {
         const char* card;
         const char* stored;
@@ -71,6 +72,7 @@ TEST_F(AccessDeniedTest, StaffCardCodesAreComparedWithTheStoredCodeInCapitals) {
     }
     EXPECT_EQ(opened, 4);
     EXPECT_TRUE(dialogs->prompts.isEmpty());   // no password prompt with staff cards
+    InstallStaffCardDialog(nullptr);
 }
 
 TEST_F(AccessDeniedTest, TouchModeUsesThePinPad) {

@@ -12,13 +12,17 @@
 #include "core/text/ui_text.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
-#include "hall/table_buttons.h"
+#include "hall/tables/table_buttons.h"
+#include "hall/waiter_login.h"
+#include "hall/hall_layout.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/status_bar.h"
+#include "support/reset_state.h"
+#include "support/service_fakes.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -36,15 +40,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
         ResetLocalConfig();
-        ResetModel();
-        ResetSettings();
-        ResetExchange();
-        ResetDbGlobals();
-        ResetHallState();
+        ResetProgramState();
         ResetHallHooks();
-        ResetAccessState();
-        ResetModeHooks();
-        ResetStatusState();
+        UninstallServices();
         ResetMainCardReader();
         S().IspolZvuk = false;
         S().KolStolik = 6;
@@ -71,7 +69,7 @@ protected:
         dialogs.reset();
         SetUiLineProvider({});
         ResetHallHooks();
-        ResetModeHooks();
+        UninstallServices();
         ResetDbGlobals();
         ResetMainCardReader();
         ResetLocalConfig();

@@ -208,7 +208,8 @@ TEST_F(LoginTest, WorkerIsLoggedOutAutomatically) {
 TEST_F(LoginTest, ServiceTicketsOfTheWorkersOrdersAtLogOut) {
     S().VihPechChek = true;
     std::vector<std::pair<int, int>> printed;
-    MH().PrintOrderTickets = [&] { printed.emplace_back(M().CurStol, M().CurZak); };
+    FakeTicketPrinter tickets([&] { printed.emplace_back(M().CurStol, M().CurZak); });
+    InstallTicketPrinter(&tickets);
     EnterHallMode();
     logInWith(QString("111"));
     ASSERT_TRUE(loggedIn());
@@ -218,6 +219,7 @@ TEST_F(LoginTest, ServiceTicketsOfTheWorkersOrdersAtLogOut) {
     order(5, 1).Naim_OB = QStringLiteral("Борис");
     addLine(5, 1);
     ButtonLabel_DostupClick();
+    InstallTicketPrinter(nullptr);
     EXPECT_EQ(printed, (std::vector<std::pair<int, int>>{{2, 3}}));
 }
 

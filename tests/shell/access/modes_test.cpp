@@ -171,13 +171,14 @@ TEST_F(ModesTest, HallEntryShowsTheTableWhoseButtonIsDown) {
 
 TEST_F(ModesTest, SettingsPageEntryOfItsOwnIsUsedWhenInstalled) {
     std::vector<bool> calls;
-    MH().ShowSettingsPage = [&](bool check) {
+    FakeSettingsPage page([&](bool check) {
         calls.push_back(check);
         if (!SettingsAccessDenied(check)) {
             S().WorkMode = ModeSettings;
             form->PageControl1->setCurrentIndex(TAForm1::PageSettings);
         }
-    };
+    });
+    InstallSettingsPage(&page);
     EnterHallMode();
     S().IspParolN = true;
     S().ParolN = "9";

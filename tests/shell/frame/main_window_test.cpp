@@ -11,6 +11,8 @@
 #include "core/storage/statefile.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_widgets.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/kiosk.h"
 #include "shell/layout.h"
@@ -18,17 +20,20 @@
 #include "shell/program_main.h"
 #include "shell/single_instance.h"
 #include "shell/status_bar.h"
+#include "shell/work_area.h"
 #include "support/reset_state.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHostInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -140,12 +145,12 @@ TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray::fromHex("0b000000"));
     f.close();
-    EXPECT_EQ(ReadYazikFile(), 11);
+    EXPECT_EQ(ReadYazikIndex(), 11);
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray::fromHex("ffffffff"));
     f.close();
-    EXPECT_EQ(ReadYazikFile(), -1);
+    EXPECT_EQ(ReadYazikIndex(), -1);
     TAForm1& w = make();
     w.FormCreate();
     EXPECT_EQ(S().LangIndex, 0);   // a negative index is ignored
@@ -153,8 +158,8 @@ TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("\x03\x00", 2);
     f.close();
-    EXPECT_FALSE(ReadYazikFile().has_value());   // too short
-    EXPECT_FALSE(ReadYazikFile(QDir(dir.path()).filePath("none.txt")).has_value());
+    EXPECT_FALSE(ReadYazikIndex().has_value());   // too short
+    EXPECT_FALSE(ReadYazikIndex(QDir(dir.path()).filePath("none.txt")).has_value());
 }
 
 TEST_F(MainWindow, FixedKitchenWorkstationEnablesOnlyKitchenAndSettings) {
@@ -269,11 +274,11 @@ TEST_F(MainWindow, ThirdToolBarAddressesAreOurOwn) {
 TEST_F(MainWindow, NarrowWindowLosesTheMailButtonOnce) {
     TAForm1& w = make();
     w.resize(880, 600);
-    LayoutOrderPanel();
+    LayoutWorkAreas();
     EXPECT_EQ(w.ToolBarEx3->actions().size(), 2);
     EXPECT_FALSE(w.ToolBarEx3->actions().contains(w.ToolBarEx3Items[1]));
     w.resize(1200, 600);
-    LayoutOrderPanel();
+    LayoutWorkAreas();
     EXPECT_EQ(w.ToolBarEx3->actions().size(), 2);
 }
 
@@ -341,15 +346,37 @@ TEST_F(LaidOut, TableGridAndOrderButtonsFollowTheRules) {
         }
 }
 
-TEST_F(LaidOut, NoShownTableOrButtonIsNoFault) {
+TEST_F(LaidOut, NoShownTableOrButtonHidesTheRowAndKeepsItsWidths) {
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
     w.show();
-    S().KolStolik = 0;
-    S().UbrKnOpl = true;   // no order button left
+    w.PageControl1->setCurrentIndex(TAForm1::PageHall);
+    QApplication::processEvents();
+    // Every option of the button row off: no button is left to share it.
+    Settings& s = S();
+    s.KolStolik = 0;
+    s.IspSensor = s.TabelVrem = s.PokStoli = s.IspDanBO = s.IspDostavka = s.IspDK = false;
+    s.KolCopChek = 0;
+    s.AvtoDobav = true;
+    s.UbrKnOpl = true;
+    HallWidgets* hw = HW();
+    ASSERT_NE(hw, nullptr);
+    std::vector<std::pair<QWidget*, int>> widths;
+    for (int i = 0; i < OrderPanelButtonCount; ++i)
+        if (QWidget* b = OrderPanelButton(i)) widths.emplace_back(b, b->width());
+    ASSERT_FALSE(widths.empty());
     LayoutOrderPanel();
+    for (const auto& [b, width] : widths) {
+        EXPECT_FALSE(b->isVisibleTo(&w)) << b->objectName().toStdString();
+        EXPECT_EQ(b->width(), width) << b->objectName().toStdString();   // no width from an empty row
+    }
+
+    // With no table the table panel's least height is that of no table; a
+    // height beyond a limit disables the splitter until the next clock tick.
+    ASSERT_TRUE(hw->GroupBox3->isVisibleTo(&w));
+    const Clamped c = TablePanelHeight(hw->Panel_StolBO->height(), 0);
     SplitterExHMoved();
-    SUCCEED();
+    EXPECT_EQ(hw->SplitterExH->handle(1)->isEnabled(), !c.limited);
 }
 
 }  // namespace
@@ -374,7 +401,7 @@ TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(S().LangIndex, 0);   // the data file's language, read after the file
     EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(0).value(0));
-    ApplyYazikOverride();
+    ApplyYazikLanguage();
     EXPECT_EQ(S().LangIndex, 1);
     ASSERT_FALSE(L().Memo1.isEmpty());
     EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(1).value(0));
@@ -388,7 +415,7 @@ TEST_F(MainWindow, OutOfRangeYazikKeepsTheDataFileLanguage) {
     WriteYazik(dir.path(), 16);
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
-    ApplyYazikOverride();
+    ApplyYazikLanguage();
     EXPECT_EQ(S().LangIndex, 1);
 }
 

@@ -1,5 +1,5 @@
-#include "shell/ScreenKlav.h"
-#include "shell/ScreenPasw.h"
+#include "shell/keypad_dialog.h"
+#include "shell/pin_pad_dialog.h"
 #include "shell/keyboard_common.h"
 
 #include "core/model/exchange.h"

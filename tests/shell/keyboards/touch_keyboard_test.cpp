@@ -1,4 +1,4 @@
-#include "shell/ekran_klav.h"
+#include "shell/screen_keyboard.h"
 #include "shell/touch_input.h"
 
 #include "core/model/exchange.h"

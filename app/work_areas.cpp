@@ -1,0 +1,8 @@
+#include "app/work_areas.h"
+
+#include "hall/hall_area.h"
+#include "shell/work_area.h"
+
+void RegisterWorkAreas() {
+    RegisterWorkArea(&TheHallArea());
+}

@@ -1,0 +1,42 @@
+#include "hall/adding/stop_list.h"
+
+#include "core/db/db_common.h"
+#include "core/db/reference_db.h"
+#include "core/model/records.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/text/numbers.h"
+#include "hall/menu/menu_browse.h"
+
+#include <cmath>
+
+bool StopListCounts(const AListBl& dish) {
+    const Settings& s = S();
+    return s.IspStopList && s.StopListBl == 1 && !dish.Beskon;
+}
+
+bool SameQuantity(double a, double b) { return std::fabs(RoundQty(a) - RoundQty(b)) < 0.0005; }
+
+bool StopListAllows(const AListBl& dish, double quantity) {
+    if (!StopListCounts(dish))
+        return true;
+    return quantity < dish.KolSL || SameQuantity(quantity, dish.KolSL);
+}
+
+void TakeDishOffSale(AListBl& dish, bool database) {
+    dish.Blud_Isp = false;
+    SelectDishType();
+    if (database && IsNetworkMode()) {
+        TakeDishOffSaleInDb(dish.ID);
+        StampDishChange(dish.ID);
+    }
+}
+
+void StampDishChange(qint32 dishId) {
+    if (!IsNetworkMode() || !S().IspStopList || S().StopListBl != 1)
+        return;
+    const AListBl* dish = FindDishById(dishId);
+    if (!dish || dish->Beskon)
+        return;
+    StampChangeNow(QStringLiteral("DATTU"));
+}

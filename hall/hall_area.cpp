@@ -1,0 +1,129 @@
+#include "hall/hall_area.h"
+
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/storage/storage_hooks.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_state.h"
+#include "hall/hall_widgets.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/menu_state.h"
+#include "hall/menu/picture_list.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
+#include "hall/waiter_login.h"
+#include "shell/main_window.h"
+#include "shell/modes.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+
+void HallArea::build(TAForm1& form) {
+    BuildHallWidgets(&form);
+    BuildMenuWidgets(&form);
+    // The log-in button and the automatic log-out of the worker.
+    QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { ButtonLabel_DostupClick(); });
+    if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)
+        QObject::connect(hw->ButtonLabel_Dostup, &QPushButton::clicked, &form, [] { ButtonLabel_DostupClick(); });
+}
+
+void HallArea::startFresh(TAForm1&) {
+    // The picture list of the hall starts hidden.
+    if (MenuWidgets* mw = MW(); mw && mw->GroupBoxPicList) mw->GroupBoxPicList->hide();
+    // A table that the state file filled gets the look of its first busy order.
+    GetStorageHooks().UpdateTableButton = [](qint32 i) {
+        const Model& m = M();
+        if (i < 0 || size_t(i) >= m.ListStolK.size()) return;
+        const AListStolK& table = *m.ListStolK[size_t(i)];
+        for (const auto& order : table.PLStol)
+            if (!order->PLStol.empty()) {
+                RefreshTableButton(i, i == m.CurStol, table, *order);
+                return;
+            }
+    };
+}
+
+void HallArea::beforeStateLoad() { CreateTableButtons(); }
+void HallArea::afterStateLoad() { SelectStartTable(); }
+void HallArea::shown() { ApplyTableHints(); }
+void HallArea::layout() { LayoutOrderPanel(); }
+void HallArea::applyFonts() { ApplyHallListFonts(); }
+void HallArea::focusInput() { FocusInputField(); }
+
+void HallArea::enterMode(int mode) {
+    if (mode == ModeBackOffice) {
+        if (MW()) {
+            FillTypeCheckList(0);
+            ShowTypeDishes(0);
+        }
+        return;
+    }
+    if (mode != ModeHall) return;
+    const Settings& s = S();
+    Model& m = M();
+    TAForm1* w = AForm1();
+    HallWidgets* hw = HW();
+    const int shown = std::clamp<int>(s.KolStolik, 0, int(m.ListStolK.size()));
+    if (s.IspDanBO && s.IspCvOfPar && !m.ListOB.empty()) {
+        // The hall always starts logged out when workers log in.
+        AS().WaiterLoggedOut = false;
+        AccessLogin(false);
+    } else {
+        EnableOrderControls(true);
+        D().ZakazLocked = false;
+        if (hw && hw->OfficeComboBoxOB) hw->OfficeComboBoxOB->setEnabled(true);
+        if (hw && hw->ListView3) hw->ListView3->setEnabled(true);
+        if (w) w->Timer_AutVihStolsI->stop();
+        if (hw)
+            for (int i = 0; i < shown; ++i) {
+                if (i < int(hw->TableButtonsN.size()) && hw->TableButtonsN[i]) hw->TableButtonsN[i]->setEnabled(true);
+                if (i < int(hw->TableButtonsS.size()) && hw->TableButtonsS[i]) hw->TableButtonsS[i]->setEnabled(true);
+            }
+        PaintTableButtons();
+    }
+    if (MW()) {
+        FillTypeList(0);
+        SelectDishType();
+    }
+    for (int i = 0; i < shown; ++i) {
+        if (!TableButtonDown(i)) continue;
+        if (hw && hw->Label_Stol) hw->Label_Stol->setText(s.NadZ.trimmed() + QStringLiteral(" ") + QString::number(i + 1));
+        m.CurStol = i;
+        const quint8 poz = m.ListStolK[i]->PozZak;
+        m.CurZak = poz > 9 ? 0 : poz;
+        ShowTableOrder(false, true);
+        break;
+    }
+}
+
+void HallArea::modeShown(int mode) {
+    const MenuWidgets* mw = MW();
+    if (mode == ModeBackOffice) {
+        if (TAForm1* w = AForm1(); w && mw && mw->CheckListBox1) w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
+        return;
+    }
+    if (mode != ModeHall || !mw) return;
+    if (S().IspFotoBl) {
+        if (QWidget* pictures = mw->PictureList; pictures && pictures->isVisible() && pictures->isEnabled())
+            pictures->setFocus();
+    } else if (QWidget* dishes = mw->ListBox2; dishes && dishes->isVisible() && dishes->isEnabled()) {
+        dishes->setFocus();
+    }
+}
+
+void HallArea::resetState() {
+    ResetHallState();
+    ResetMenuState();
+    ResetAccessState();
+}
+
+HallArea& TheHallArea() {
+    static HallArea area;
+    return area;
+}

@@ -1,0 +1,368 @@
+#include "hall/hall_layout.h"
+
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "hall/hall_widgets.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/picture_list.h"
+#include "hall/tables/table_buttons.h"
+#include "shell/layout.h"
+#include "shell/main_window.h"
+#include "shell/status_bar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
+#include <vector>
+
+namespace {
+// A splitter of the menu panels that the menu screens have not built yet:
+// found by its name while it has no member of its own.
+QWidget* MenuSplitter(const char* name) {
+    TAForm1* w = AForm1();
+    return w ? w->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// A height given to a widget: inside a splitter through the splitter's sizes,
+// elsewhere as a fixed height.
+void SetHeight(QWidget* widget, int height) {
+    if (!widget) return;
+    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget()); split && split->orientation() == Qt::Vertical) {
+        const int i = split->indexOf(widget);
+        QList<int> sizes = split->sizes();
+        if (i < 0 || i >= sizes.size()) return;
+        // The neighbour below (or above, for the last pane) gives or takes the difference.
+        const int diff = height - sizes[i];
+        sizes[i] = height;
+        const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
+        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
+        split->setSizes(sizes);
+        return;
+    }
+    widget->setFixedHeight(std::max(0, height));
+}
+
+// A width given to a widget: inside a splitter through the splitter's sizes,
+// elsewhere as a fixed width.
+void SetWidth(QWidget* widget, int width) {
+    if (!widget) return;
+    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget()); split && split->orientation() == Qt::Horizontal) {
+        const int i = split->indexOf(widget);
+        QList<int> sizes = split->sizes();
+        if (i < 0 || i >= sizes.size()) return;
+        const int diff = width - sizes[i];
+        sizes[i] = width;
+        const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
+        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
+        split->setSizes(sizes);
+        return;
+    }
+    widget->setFixedWidth(std::max(0, width));
+}
+
+// The list (grid) or scheme button of a table.
+QWidget* TableButtonWidget(const HallWidgets& hall, bool list, int table) {
+    const auto& buttons = list ? hall.TableButtonsN : hall.TableButtonsS;
+    if (table >= 0 && size_t(table) < buttons.size()) return buttons[size_t(table)];
+    return nullptr;
+}
+
+void SetPointSize(QWidget* widget, int size) {
+    if (!widget || size < 1) return;
+    QFont f = widget->font();
+    f.setPointSize(size);
+    widget->setFont(f);
+}
+
+QFont ToQFont(const TFon& fon, const QFont& base) {
+    QFont f = base;
+    if (!fon.Na.trimmed().isEmpty()) f.setFamily(fon.Na.trimmed());
+    f.setPointSize(std::max(8, fon.Si));
+    f.setBold(fon.St & fsBold);
+    f.setItalic(fon.St & fsItalic);
+    f.setUnderline(fon.St & fsUnderline);
+    f.setStrikeOut(fon.St & fsStrikeOut);
+    return f;
+}
+
+void SetFont(QWidget* widget, const QFont& font, int itemHeight = 0) {
+    if (!widget) return;
+    widget->setFont(font);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        for (int i = 0; i < list->count(); ++i)
+            if (QListWidgetItem* item = list->item(i)) {
+                item->setFont(font);
+                if (itemHeight > 0) item->setSizeHint(QSize(item->sizeHint().width(), itemHeight));
+            }
+    }
+    widget->update();
+}
+
+int ItemCount(QWidget* list) {
+    if (auto* l = qobject_cast<QListWidget*>(list)) return l->count();
+    if (auto* v = qobject_cast<QAbstractItemView*>(list)) return v->model() ? v->model()->rowCount() : 0;
+    return 0;
+}
+
+int ItemHeight(QWidget* list) {
+    if (auto* v = qobject_cast<QAbstractItemView*>(list)) {
+        const int h = v->sizeHintForRow(0);
+        if (h > 0) return h;
+    }
+    return list ? list->fontMetrics().height() : 0;
+}
+
+// Touch-screen mode: the up and down buttons of a list show when its items
+// do not fit.
+void ScrollButtons(QWidget* list, QWidget* up, QWidget* down, bool touch) {
+    const bool shown = touch && list &&
+                       ListNeedsScrollButtons(list->height(), 0, ItemCount(list), ItemHeight(list));
+    for (QWidget* b : {up, down})
+        if (b) b->setVisible(shown);
+}
+
+// The right edge of a widget in window coordinates: where its splitter sits.
+int RightEdge(QWidget* widget) {
+    TAForm1* w = AForm1();
+    return widget && w ? widget->mapTo(w, QPoint(widget->width(), 0)).x() : 0;
+}
+
+void DisableAtLimit(QWidget* splitter, bool limited) {
+    if (limited) SetSplitterEnabled(splitter, false);
+}
+
+// The type list and its twin in the back office take one width.
+void TypeListLimit(const char* splitter, QWidget* panel, QWidget* follower) {
+    if (!panel) return;
+    const Clamped c = TypeListWidth(RightEdge(panel), panel->width());
+    if (c.limited) SetWidth(panel, c.value);
+    DisableAtLimit(MenuSplitter(splitter), c.limited);
+    if (follower) SetWidth(follower, panel->width());
+    LayoutOrderPanel();
+}
+}  // namespace
+
+void LayoutOrderPanel() {
+    TAForm1* w = AForm1();
+    HallWidgets* hw = HW();
+    if (!w || !hw) return;
+    const MenuWidgets* mw = MW();
+    Settings& s = S();
+    try {
+        // A short order panel gives the table panel its least height back.
+        if (hw->Panel_ZakOB && hw->Panel_ZakOB->height() < OrderPanelMinHeight) {
+            SetHeight(hw->Panel_StolBO, TablePanelMinHeight);
+            s.VisOtdeItogo = SeparateTotalMinHeight;
+        }
+        // The separate total, with its splitter handle.
+        QLabel* total = hw->ButtonLabel34;
+        if (total) {
+            total->setVisible(s.PokOtdeItogo);
+            if (s.PokOtdeItogo) {
+                SetHeight(total, s.VisOtdeItogo);
+                SetPointSize(total, SeparateTotalFontSize(s.VisOtdeItogo));
+            }
+        }
+        if (QSplitter* split = hw->SplitterExH2) {
+            // The splitter holds the order view too: only the handle above the
+            // separate total follows the option.
+            const int i = total ? split->indexOf(total) : -1;
+            if (i > 0) split->handle(i)->setVisible(s.PokOtdeItogo);
+        }
+
+        // The order-panel buttons the options allow, sharing the row.
+        OrderPanelFlags f;
+        f.IspSensor = s.IspSensor;
+        f.TabelVrem = s.TabelVrem;
+        f.PokStoli = s.PokStoli;
+        f.COb = s.COb;
+        f.COb2 = s.COb2;
+        f.ChekOplatZal = s.ChekOplatZal;
+        f.KolCopChek = s.KolCopChek;
+        f.AnyTicketPrint = s.CK || s.CB || s.CO || s.CKs || s.CK2 || s.CB2 || s.CO2 || s.CKs2;
+        f.ChekOplatKuh = s.ChekOplatKuh;
+        f.AvtoDobav = s.AvtoDobav;
+        f.IspDanBO = s.IspDanBO;
+        f.IspCvOfPar = s.IspCvOfPar;
+        f.StaffListNotEmpty = !M().ListOB.empty();
+        f.IspDostavka = s.IspDostavka;
+        f.IspDK = s.IspDK;
+        f.UbrKnOpl = s.UbrKnOpl;
+        const auto shown = OrderPanelButtonsShown(f);
+        int shownCount = 0;
+        for (int i = 0; i < OrderPanelButtonCount; ++i) {
+            if (QWidget* b = OrderPanelButton(i)) b->setVisible(shown[size_t(i)]);
+            if (shown[size_t(i)]) ++shownCount;
+        }
+        if (QWidget* knop = hw->Panel_KnopBO) {
+            if (auto width = OrderPanelButtonWidth(knop->width(), shownCount))
+                for (int i = 0; i < OrderPanelButtonCount; ++i)
+                    if (QWidget* b = OrderPanelButton(i)) b->setFixedWidth(std::max(0, *width));
+            // The worker box takes what the guest box leaves.
+            if (QComboBox* staff = hw->OfficeComboBoxOB) {
+                QComboBox* klient = hw->OfficeComboBox_Klient;
+                staff->setFixedWidth(std::max(0, StaffComboWidth(knop->width(), klient ? klient->width() : 0)));
+            }
+        }
+        // In the hall the status panels stand over the type list and the order panel.
+        if (s.WorkMode == 1) {
+            if (mw && mw->CheckListBox1) w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
+            if (hw->Panel_PanelBO) w->StatusPanel2->setFixedWidth(hw->Panel_PanelBO->width() + 5);
+        }
+        // The touch paging buttons of the type and dish lists.
+        if (mw) {
+            ScrollButtons(mw->ListBox1, mw->ButtonTipUp, mw->ButtonTipDown, s.IspSensor);
+            ScrollButtons(mw->ListBox2, mw->ButtonBlUp, mw->ButtonBlDown, s.IspSensor);
+        }
+
+        // The scheme buttons share one font size.
+        std::vector<QSize> schemeSizes;
+        std::vector<QWidget*> scheme;
+        for (int i = 0; i < s.KolStolik; ++i)
+            if (QWidget* b = TableButtonWidget(*hw, false, i)) {
+                scheme.push_back(b);
+                schemeSizes.push_back(b->size());
+            }
+        const int schemeFont = SchemeFontSize(schemeSizes);
+        for (QWidget* b : scheme) SetPointSize(b, schemeFont);
+
+        // The table grid and the caption of the current table.
+        int fontSize = schemeFont;
+        int rowHeight = 2 * schemeFont;
+        QGroupBox* grid = hw->GroupBox3;
+        if (grid && grid->isVisibleTo(w)) {
+            if (auto g = LayoutTableGrid(s.KolStolik, grid->width(), grid->height())) {
+                for (int i = 0; i < s.KolStolik; ++i)
+                    if (QWidget* b = TableButtonWidget(*hw, true, i)) {
+                        b->setGeometry(g->buttons[size_t(i)]);
+                        SetPointSize(b, g->fontSize);
+                    }
+                fontSize = g->fontSize;
+                rowHeight = g->rowHeight;
+                PaintTableButtons();
+            }
+            if (QLabel* label = hw->Label_Stol) {
+                QFont lf = label->font();
+                const int px = TableLabelFontHeight(label->width());
+                if (px > 0) {
+                    lf.setPixelSize(px);
+                    label->setFont(lf);
+                }
+            }
+        }
+        // The check tabs follow the grid's font and row height.
+        if (QTabBar* tabs = hw->PageControlKZ) {
+            SetPointSize(tabs, fontSize);
+            if (rowHeight > 0) tabs->setFixedHeight(rowHeight);
+        }
+        // The drop-down length of the worker and guest boxes.
+        for (QComboBox* c : {hw->OfficeComboBoxOB, hw->OfficeComboBox_Klient})
+            if (c) c->setMaxVisibleItems(std::max(1, ComboDropDownCount(w->height())));
+    } catch (...) {
+    }
+}
+
+void SplitterEx1Moved() {
+    if (const MenuWidgets* mw = MW()) TypeListLimit("SplitterEx1", mw->CheckListBox1, mw->ListBox1);
+}
+void SplitterEx2Moved() {
+    if (const MenuWidgets* mw = MW()) TypeListLimit("SplitterEx2", mw->PanelTipOB, mw->CheckListBox1);
+}
+
+void SplitterEx3Moved() {
+    const MenuWidgets* mw = MW();
+    QWidget* dishes = mw ? mw->PanelBlOB : nullptr;
+    QWidget* types = mw ? mw->PanelTipOB : nullptr;
+    if (!dishes || !types) return;
+    const Clamped c = DishListWidth(RightEdge(dishes), RightEdge(types), dishes->width());
+    if (c.limited) SetWidth(dishes, c.value);
+    DisableAtLimit(MenuSplitter("SplitterEx3"), c.limited);
+    LayoutOrderPanel();
+}
+
+void SplitterExHMoved() {
+    HallWidgets* hw = HW();
+    QWidget* grid = hw ? hw->GroupBox3 : nullptr;
+    QWidget* tables = hw ? hw->Panel_StolBO : nullptr;
+    if (!grid || !tables || !grid->isVisibleTo(AForm1())) return;
+    const Clamped c = TablePanelHeight(tables->height(), S().KolStolik);
+    if (c.limited) SetHeight(tables, c.value);
+    DisableAtLimit(hw->SplitterExH, c.limited);
+    LayoutOrderPanel();
+}
+
+void SplitterExH2Moved() {
+    HallWidgets* hw = HW();
+    QWidget* total = hw ? hw->ButtonLabel34 : nullptr;
+    if (!total) return;
+    const Clamped c = SeparateTotalHeight(total->height());
+    if (c.limited) SetHeight(total, c.value);
+    DisableAtLimit(hw->SplitterExH2, c.limited);
+    S().VisOtdeItogo = c.value;
+    LayoutOrderPanel();
+}
+
+void ApplyHallListFonts() {
+    HallWidgets* hw = HW();
+    const MenuWidgets* mw = MW();
+    if (!hw) return;
+    const Settings& s = S();
+    SetPointSize(hw->OfficeComboBoxOB, 12);
+    SetPointSize(hw->OfficeComboBox_Klient, 14);
+    const int buttonHeight = 2 * std::max(s.FonTipBl.Si, s.FonNamBl.Si);
+    if (mw)
+        for (QWidget* b : {mw->ButtonTipUp, mw->ButtonTipDown, mw->ButtonBlUp, mw->ButtonBlDown})
+            if (b) b->setFixedHeight(buttonHeight);
+    QWidget* checkList = mw ? mw->CheckListBox1 : nullptr;
+    QWidget* types = mw ? mw->ListBox1 : nullptr;
+    QWidget* dishes = mw ? mw->ListBox2 : nullptr;
+    if (s.IspFontUmolt) {
+        const QFont standard = QApplication::font();
+        for (QWidget* list : {checkList, types, dishes, static_cast<QWidget*>(hw->ListView3)}) SetFont(list, standard);
+        return;
+    }
+    const QFont typeFont = ToQFont(s.FonTipBl, QApplication::font());
+    const QFont dishFont = ToQFont(s.FonNamBl, QApplication::font());
+    const QFont orderFont = ToQFont(s.FonZakaz, QApplication::font());
+    SetFont(checkList, typeFont, 2 * s.FonTipBl.Si);
+    SetFont(types, typeFont, 2 * s.FonTipBl.Si);
+    SetFont(dishes, dishFont, 2 * s.FonNamBl.Si);
+    SetFont(mw ? mw->PictureList : nullptr, dishFont);
+    SetFont(mw ? mw->ListView1 : nullptr, orderFont);
+    SetFont(hw->ListView3, orderFont);
+}
+
+void FocusInputField() {
+    TAForm1* w = AForm1();
+    if (!w) return;
+    if (S().WorkMode != 1 || SB().SecondsSinceStart <= 3) return;
+    if (S().IspStrih)
+        w->Edit_Strih->setFocus();
+    else if (const MenuWidgets* mw = MW(); mw && mw->ListBox2)
+        mw->ListBox2->setFocus();
+}
+
+void FillStaffCombo() {
+    HallWidgets* hw = HW();
+    QComboBox* combo = hw ? hw->OfficeComboBoxOB : nullptr;
+    if (!combo) return;
+    if (!S().IspDanBO) {
+        combo->hide();
+        return;
+    }
+    combo->show();
+    combo->clear();
+    for (const auto& ob : M().ListOB) {
+        if (ob->Otvets == 0) continue;   // the kitchen takes no orders
+        combo->addItem(QStringLiteral("  ") + ob->Naim_OB, int(ob->Otvets));
+    }
+}

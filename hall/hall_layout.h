@@ -1,0 +1,26 @@
+#pragma once
+// The sizes of the hall screen (the rules are the pure functions of
+// shell/layout.h) applied to the hall's widgets: the order panel, the table
+// grid and the scheme buttons, the splitter limits, the list fonts, the input
+// focus and the staff box.
+class QWidget;
+
+// Lays the order panel out again: after a resize, a show, a settings change.
+void LayoutOrderPanel();
+// The list fonts of the settings on the hall's and the menu editor's lists.
+void ApplyHallListFonts();
+// The hall's input field takes the keyboard: the barcode field when the
+// scanner is used, else the dish list (only in the hall, after the first
+// seconds of the program).
+void FocusInputField();
+// The worker box of the order panel: every worker who takes orders.
+void FillStaffCombo();
+
+// The splitter and panel limits of the hall screen: at a limit the size is
+// set back and the splitter disabled until the next clock tick; then the
+// order panel is laid out again.
+void SplitterEx1Moved();
+void SplitterEx2Moved();
+void SplitterEx3Moved();
+void SplitterExHMoved();
+void SplitterExH2Moved();

@@ -1,0 +1,73 @@
+#include "hall/orderview/order_guard.h"
+
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/db/db_common.h"
+#include "hall/hall_state.h"
+#include "hall/orderview/order_view.h"
+
+#include <QTimer>
+
+namespace {
+int g_depth = 0;
+}  // namespace
+
+int OrderActionGuard::depth() { return g_depth; }
+
+bool CurrentOrderIsDelivery() {
+    // A failed look-up leaves the previous order in CurZakaz: never read it then.
+    return LocateCurrentOrder() && M().CurZakaz && M().CurZakaz->ID_Dost > 0;
+}
+
+OrderActionGuard::OrderActionGuard(const OrderActionOptions& options) : options_(options) {
+    ++g_depth;
+    savedIdle_ = HS().OrderActionIdle;
+    if (QTimer* timer = NetworkRefreshTimer())
+        timer->stop();
+
+    allowed_ = true;
+    if (options_.checkLock && D().ZakazLocked)
+        allowed_ = false;
+    if (allowed_ && options_.checkOrderLock && OrderLockHook(M().CurStol, M().CurZak))
+        allowed_ = false;
+    if (allowed_ && options_.refuseDelivery && CurrentOrderIsDelivery())
+        allowed_ = false;
+    if (allowed_ && options_.busy)
+        HS().OrderActionIdle = false;
+}
+
+OrderActionGuard::~OrderActionGuard() {
+    HS().OrderActionIdle = savedIdle_;
+    --g_depth;
+    if (g_depth == 0)
+        RestartRefreshTimerByRule();
+}
+
+TDateTime OrderActionGuard::markChanged(AListStol& order) {
+    const TDateTime t = ServerNow();
+    order.DAT_IZM = t;
+    order.ZapBD = false;
+    changed_ = true;
+    return t;
+}
+
+TDateTime OrderActionGuard::markChanged() {
+    if (!LocateCurrentOrder() || !M().CurZakaz)
+        return ServerNow();
+    return markChanged(*M().CurZakaz);
+}
+
+double OrderActionGuard::finish() {
+    if (finished_)
+        return 0;
+    finished_ = true;
+    if (!changed_)
+        markChanged();
+    double total = 0;
+    if (options_.show)
+        total = ShowTableOrder(true, true);
+    if (options_.sync)
+        SyncIfNetworked();
+    return total;
+}

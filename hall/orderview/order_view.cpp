@@ -1,0 +1,496 @@
+#include "hall/orderview/order_view.h"
+
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "hall/hall_state.h"
+#include "hall/hall_widgets.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_totals.h"
+#include "hall/tables/table_buttons.h"
+#include "hall/hall_layout.h"
+#include "platform/desktop/colors.h"
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::vector<OrderRowKind> g_kinds;
+
+constexpr quint8 NoteLater = 0x01;
+constexpr quint8 NoteTakeAway = 0x02;
+constexpr quint8 NoteServed = 0x04;
+// A real ready time is a day number above this.
+constexpr double ReadyTimeFloor = 9999;
+// Quantities keep three decimals: a ready quantity this close to the line's
+// quantity is all of it.
+constexpr double QtyTolerance = 0.001;
+
+void AppendRow(OrderRowKind kind, std::unique_ptr<AListStolB> row) {
+    M().ListZakazView.push_back(std::move(row));
+    g_kinds.push_back(kind);
+}
+
+std::unique_ptr<AListStolB> SpecialRow(const char* marker, double porc, double cena) {
+    auto row = std::make_unique<AListStolB>();
+    InitOrderLine(*row);
+    row->ID = -100;
+    row->Kol = 0;
+    row->Porc = porc;
+    row->Cena = cena;
+    if (marker) {
+        row->Naim = QString::fromLatin1(marker);
+        row->Naim_nBl = row->Naim;
+    }
+    return row;
+}
+
+void ClearRows() {
+    FreeRecordList(M().ListZakazView);
+    g_kinds.clear();
+}
+
+void ClearView() {
+    if (HallWidgets* w = HW())
+        if (w->ListView3Model)
+            w->ListView3Model->clear();
+}
+
+// Inside an order handler the timer stays paused: the handler's guard
+// restarts it by the sync rule when the handler ends, so no network refresh
+// can run while the handler still works (a message box of the handler would
+// otherwise let the timer fire in its event loop).
+void SwitchRefreshTimer(bool on) {
+    QTimer* timer = NetworkRefreshTimer();
+    if (!timer)
+        return;
+    if (on && timer->interval() > 0 && OrderActionGuard::depth() == 0)
+        timer->start();
+    else
+        timer->stop();
+}
+
+int FindComboItem(QComboBox* box, const QString& text) {
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).trimmed() == wanted)
+            return i;
+    return -1;
+}
+
+void FillWorkerBox(HallWidgets& w, AListStolK& table, AListStol& order) {
+    QComboBox* box = w.OfficeComboBoxOB;
+    if (!box)
+        return;
+    const Settings& s = S();
+    const QSignalBlocker block(box);
+    const bool keep = s.IspDanBO && s.NeOchRab && (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
+    if (!keep)
+        box->setCurrentIndex(-1);
+    if (s.IspDanBO && (!s.IspCvOfPar || order.ID_OB > 0)) {
+        box->setCurrentIndex(-1);
+        const int i = FindComboItem(box, order.Naim_OB);
+        if (i >= 0) {
+            box->setCurrentIndex(i);
+            order.Otvets = quint8(box->itemData(i, Qt::UserRole).toInt());
+        }
+    }
+    if (s.IspDopStol && s.ZapOBStol && s.IspDanBO) {
+        box->setCurrentIndex(FindComboItem(box, table.Naim_OB));
+        box->setEnabled(false);
+    }
+}
+
+void FillGuestBox(HallWidgets& w, const AListStol& order) {
+    QComboBox* box = w.OfficeComboBox_Klient;
+    if (!box)
+        return;
+    const QSignalBlocker block(box);
+    const int i = int(order.Klient) - 1;
+    box->setCurrentIndex(i >= 0 && i < box->count() ? i : -1);
+}
+
+QFont FontOf(const TFon& f, const QFont& base) {
+    QFont font = base;
+    if (!f.Na.trimmed().isEmpty())
+        font.setFamily(f.Na.trimmed());
+    if (f.Si > 0)
+        font.setPointSize(f.Si);
+    font.setBold(f.St & fsBold);
+    font.setItalic(f.St & fsItalic);
+    font.setUnderline(f.St & fsUnderline);
+    font.setStrikeOut(f.St & fsStrikeOut);
+    return font;
+}
+
+}  // namespace
+
+QString LineNoteStateText(quint8 prim) {
+    QString text;
+    if (prim & NoteServed)
+        text = UiLine(1082) + QStringLiteral("  ");
+    const bool later = prim & NoteLater;
+    const bool away = prim & NoteTakeAway;
+    if (later && away)
+        text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
+    else if (later)
+        text += UiLine(298);
+    else if (away)
+        text += UiLine(299);
+    return text;
+}
+
+const std::vector<OrderRowKind>& OrderRowKinds() { return g_kinds; }
+
+AListStolB* OrderRowSourceLine(int row) {
+    if (row < 0 || size_t(row) >= g_kinds.size() || g_kinds[size_t(row)] != OrderRowKind::Line)
+        return nullptr;
+    StolBList* src = M().ListZakazViewSrc;
+    if (!src || size_t(row) >= src->size())
+        return nullptr;
+    return (*src)[size_t(row)].get();
+}
+
+void AddBlankOrderRow() {
+    auto row = SpecialRow(nullptr, 0, 0);
+    AppendRow(OrderRowKind::Blank, std::move(row));
+}
+
+double ShowTableOrder(bool changed, bool show) {
+    Model& m = M();
+    const Settings& s = S();
+    HallWidgets* w = HW();
+    TAForm1* form = AForm1();
+
+    SwitchRefreshTimer(false);
+    if (form && form->Timer_AutVihStolsI)
+        form->Timer_AutVihStolsI->stop();
+    const bool located = LocateCurrentOrder();
+
+    if (located && w) {
+        FillWorkerBox(*w, *m.CurStolK, *m.CurZakaz);
+        FillGuestBox(*w, *m.CurZakaz);
+    }
+
+    ClearRows();
+    if (!located || !m.CurPLZak) {
+        m.ListZakazViewSrc = nullptr;
+        SwitchRefreshTimer(changed);
+        ClearView();
+        return 0;
+    }
+    m.ListZakazViewSrc = m.CurPLZak;
+    AListStol& order = *m.CurZakaz;
+
+    RefreshTableButton(m.CurStol, true, *m.CurStolK, order);
+    if (w && w->Label_Stol) {
+        QString caption = s.NadZ.trimmed() + QLatin1Char(' ') + TableButtonCaption(m.CurStol);
+        if (w->PageControlKZ && w->PageControlKZ->count() > 1)
+            caption += QLatin1Char('.') + QString::number(m.CurZak + 1);
+        w->Label_Stol->setText(caption);
+    }
+    if (order.PLStol.empty()) {
+        SwitchRefreshTimer(changed);
+        ClearView();
+        return 0;
+    }
+
+    const OrderViewTotals t = ComputeOrderViewTotals(order, s);
+    for (const auto& line : order.PLStol) {
+        auto copy = std::make_unique<AListStolB>();
+        CopyOrderLine(*copy, *line);
+        AppendRow(OrderRowKind::Line, std::move(copy));
+    }
+    if (t.discountRow) {
+        AddBlankOrderRow();
+        AppendRow(OrderRowKind::Discount, SpecialRow(DiscountRowMarker, order.Skidka, t.discount));
+    }
+    order.Obsluz = t.obsluz;
+    if (t.serviceRow) {
+        AddBlankOrderRow();
+        AppendRow(OrderRowKind::Service, SpecialRow(ServiceRowMarker, 10, t.service));
+    }
+    if (s.PokOtdeItogo) {
+        if (w && w->ButtonLabel34)
+            w->ButtonLabel34->setText(RoundMoneyText(t.total));
+    } else {
+        AddBlankOrderRow();
+        AppendRow(OrderRowKind::Total, SpecialRow(nullptr, 0, t.total));
+    }
+
+    if (show && w && w->ListView3Model) {
+        w->ListView3Model->reload();
+        if (w->ListView3) {
+            w->ListView3->scrollToBottom();
+            w->ListView3->viewport()->update();
+        }
+    }
+
+    if (s.IspDanBO && s.IspCvOfPar && s.AutVihStols && form && form->Timer_AutVihStolsI &&
+        form->Timer_AutVihStolsI->interval() > 0)
+        form->Timer_AutVihStolsI->start();
+
+    m.StolChanged = changed;
+    SwitchRefreshTimer(changed);
+    FocusInputField();
+    return t.total;
+}
+
+void ListView3ColumnClick(int column) {
+    Model& m = M();
+    // Sorting rewrites the order's own line list, so it is an order change:
+    // nothing while orders are locked.
+    if (D().ZakazLocked || !LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty() || S().NeSumBlDoZk)
+        return;
+    HallWidgets* w = HW();
+    const OrderActionGuard guard(OrderActionOptions::PauseOnly());
+    if (w && w->ListView3)
+        w->ListView3->setEnabled(false);
+
+    // The rows selected before, by the lines they show.
+    std::vector<const AListStolB*> selected;
+    if (w && w->ListView3 && w->ListView3->selectionModel())
+        for (const QModelIndex& i : w->ListView3->selectionModel()->selectedRows())
+            if (AListStolB* line = OrderRowSourceLine(i.row()))
+                selected.push_back(line);
+
+    HallState& h = HS();
+    h.SortDescending = (column == h.SortColumn) ? !h.SortDescending : false;
+    h.SortColumn = column;
+
+    StolBList& lines = m.CurZakaz->PLStol;
+    const int mode = S().RoundingMode;
+    auto key = [column, mode](const AListStolB& l) -> double {
+        switch (column) {
+        case 2: return l.Kol;
+        case 3: return l.Porc;
+        case 4: return l.Cena;
+        case 5: return RoundMoney(l.Kol * l.Cena, mode);
+        default: return 0;
+        }
+    };
+    if (column >= 1 && column <= 5) {
+        const bool desc = h.SortDescending;
+        std::stable_sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) {
+            if (column == 1) {
+                const int c = QString::compare(a->Naim.toUpper(), b->Naim.toUpper(), Qt::CaseInsensitive);
+                return desc ? c > 0 : c < 0;
+            }
+            return desc ? key(*a) > key(*b) : key(*a) < key(*b);
+        });
+        m.CurZakaz->ZapBD = false;
+    }
+    ShowTableOrder(true, true);
+
+    if (w && w->ListView3) {
+        if (QItemSelectionModel* sel = w->ListView3->selectionModel()) {
+            sel->clearSelection();
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (std::find(selected.begin(), selected.end(), lines[i].get()) != selected.end())
+                    sel->select(w->ListView3Model->index(int(i), 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        w->ListView3->setEnabled(true);
+    }
+}
+
+void OrderViewRefreshHook() {}
+
+void CheckBox_KolonIzmClick() {
+    TAForm1* form = AForm1();
+    if (!form)
+        return;
+    auto* izm = form->findChild<QAbstractButton*>(QStringLiteral("CheckBox_KolonIzm"));
+    auto* prim = form->findChild<QAbstractButton*>(QStringLiteral("CheckBox_BPrimK"));
+    const bool on = izm && izm->isChecked();
+    if (prim)
+        prim->setEnabled(on);
+    const bool both = on && prim && prim->isChecked();
+    for (const char* name : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"})
+        if (auto* b = form->findChild<QWidget*>(QString::fromLatin1(name)))
+            b->setEnabled(both);
+}
+
+void CheckBox_KolonPorcClick() {
+    TAForm1* form = AForm1();
+    if (!form)
+        return;
+    auto* porc = form->findChild<QAbstractButton*>(QStringLiteral("CheckBox_KolonPorc"));
+    const bool on = porc && porc->isChecked();
+    for (const char* name : {"RadioBox_KolonPorc1", "RadioBox_KolonPorc2"})
+        if (auto* b = form->findChild<QWidget*>(QString::fromLatin1(name)))
+            b->setEnabled(on);
+}
+
+QColor OrderRowBackground(int row) {
+    const Model& m = M();
+    const Settings& s = S();
+    if (row < 0 || size_t(row) >= g_kinds.size() || g_kinds[size_t(row)] != OrderRowKind::Line)
+        return {};
+    const AListStolB& shown = *m.ListZakazView[size_t(row)];
+    TColor colour = 0;
+    auto take = [&colour](TColor c) {
+        if (c > 0)
+            colour = c;
+    };
+    if (s.IfBO) {
+        switch (shown.Otvets) {
+        case 0: take(s.CvK2); break;
+        case 1: take(s.CvB2); break;
+        case 2: take(s.CvO2); break;
+        case 3: take(s.CvKs2); break;
+        default: break;
+        }
+    }
+    if (s.IPrim) {
+        if (const AListStolB* line = OrderRowSourceLine(row)) {
+            if (line->Prim & NoteLater)
+                take(s.IPrimIP);
+            if (line->Prim & NoteTakeAway)
+                take(s.IPrimIV);
+            if (line->DAT_OTM > ReadyTimeFloor && std::fabs(line->Kol - line->GotBl) < QtyTolerance)
+                take(s.IPrimGotov);
+            if (line->Prim & NoteServed)
+                take(s.IPrimPodano);
+        }
+    }
+    if (colour == 0)
+        return {};
+    return ToQColor(colour);
+}
+
+OrderViewModel::OrderViewModel(QObject* parent)
+    : HeadedTableModel({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Количество"),
+                        QStringLiteral("Сумма порций"), QStringLiteral("Цена"), QStringLiteral("Сумма"),
+                        QStringLiteral("Ответственный"), QStringLiteral("Примечание")},
+                       parent) {
+    setObjectName(QStringLiteral("ListView3Model"));
+}
+
+int OrderViewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+void OrderViewModel::reload() {
+    beginResetModel();
+    rows_ = int(std::min(M().ListZakazView.size(), g_kinds.size()));
+    endResetModel();
+}
+
+void OrderViewModel::clear() {
+    beginResetModel();
+    rows_ = 0;
+    endResetModel();
+}
+
+QString OrderViewModel::CellText(int row, int column) {
+    const Model& m = M();
+    if (row < 0 || size_t(row) >= m.ListZakazView.size() || size_t(row) >= g_kinds.size())
+        return {};
+    const AListStolB& r = *m.ListZakazView[size_t(row)];
+    switch (g_kinds[size_t(row)]) {
+    case OrderRowKind::Line: {
+        if (r.Kol <= 0)
+            return {};
+        switch (column) {
+        case 0: return QString::number(row + 1);
+        case 1: return r.Naim;
+        case 2: return QtyDotText(r.Kol);
+        case 3: {
+            QString text = QtyDotText(r.Porc * r.Kol);
+            if (S().PorcEdIzm && !r.EdIzm.isEmpty())
+                text += QLatin1Char(' ') + r.EdIzm;
+            return text;
+        }
+        case 4: return RoundMoneyDotText(r.Cena);
+        case 5: return RoundMoneyDotText(r.Cena * r.Kol);
+        case 6: return r.Otvets < m.RoleNames.size() ? m.RoleNames[r.Otvets] : QString();
+        case 7: {
+            const QString note = LineNoteStateText(r.Prim).trimmed();
+            if (r.Modif.isEmpty())
+                return note;
+            return note.isEmpty() ? r.Modif : note + QStringLiteral(" - ") + r.Modif;
+        }
+        default: return {};
+        }
+    }
+    case OrderRowKind::Blank:
+        return {};
+    case OrderRowKind::Discount:
+        if (column == 4)
+            return UiLine(61).trimmed() + QStringLiteral("  ") + QString::number(qint64(r.Porc)) +
+                   QLatin1Char('%');
+        return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
+    case OrderRowKind::Service:
+        if (column == 4)
+            return UiLine(413).trimmed();
+        return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
+    case OrderRowKind::Total:
+        if (column == 4)
+            return UiLine(62).trimmed();
+        return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
+    }
+    return {};
+}
+
+QVariant OrderViewModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(row, index.column());
+    case Qt::BackgroundRole: {
+        const QColor c = OrderRowBackground(row);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::FontRole:
+        if (size_t(row) < g_kinds.size() && g_kinds[size_t(row)] == OrderRowKind::Total && S().VidItogSum &&
+            !S().IspFontUmolt)
+            return FontOf(S().FonItogo, QFont());
+        return {};
+    case Qt::ForegroundRole:
+        if (size_t(row) < g_kinds.size() && g_kinds[size_t(row)] == OrderRowKind::Total && S().VidItogSum &&
+            !S().IspFontUmolt)
+            return ToQColor(S().FonItogo.Co);
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags OrderViewModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+}
+
+Qt::DropActions OrderViewModel::supportedDropActions() const { return Qt::CopyAction | Qt::MoveAction; }
+
+QStringList OrderViewModel::mimeTypes() const {
+    return {QStringLiteral("application/x-qabstractitemmodeldatalist"), QStringLiteral("text/plain")};
+}
+
+bool OrderViewModel::canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const {
+    return S().WorkMode == 1 && HH().DishSelected && HH().DishSelected();
+}
+
+bool OrderViewModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                  const QModelIndex& parent) {
+    if (!canDropMimeData(data, action, row, column, parent) || !HH().AddSelectedDishPaused)
+        return false;
+    HH().AddSelectedDishPaused();
+    return false;  // the view's rows come from the model, never from the drop
+}

@@ -1,0 +1,111 @@
+#include "shell/pin_pad_dialog.h"
+
+#include "core/model/exchange.h"
+#include "core/text/card_codes.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/keyboard_common.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* MakePadButton(QWidget* parent, const QString& text, const QString& name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(70);
+    QFont f = b->font();
+    f.setPointSize(20);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+}  // namespace
+
+TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AForm8"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(338, 503);
+
+    EditVCh = new QLineEdit(this);
+    EditVCh->setObjectName(QStringLiteral("EditVCh"));
+    EditVCh->setEchoMode(QLineEdit::Password);
+    EditVCh->setReadOnly(true);
+    EditVCh->setFocusPolicy(Qt::NoFocus);
+    EditVCh->setAlignment(Qt::AlignCenter);
+    QFont big = EditVCh->font();
+    big.setPointSize(28);
+    EditVCh->setFont(big);
+
+    for (int d = 0; d <= 9; ++d) {
+        QPushButton* b = MakePadButton(this, QString::number(d), QStringLiteral("Button_%1").arg(d));
+        connect(b, &QPushButton::clicked, this, [this, d] { digit(d); });
+        digitButtons.append(b);
+    }
+    Button_Enter = MakePadButton(this, QStringLiteral("ENTER"), QStringLiteral("Button_Enter"));
+    Button_Cancel = MakePadButton(this, QStringLiteral("CANCEL"), QStringLiteral("Button_Cancel"));
+    connect(Button_Enter, &QPushButton::clicked, this, &TAForm8::accept);
+    connect(Button_Cancel, &QPushButton::clicked, this, &TAForm8::reject);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    for (int d = 1; d <= 9; ++d) grid->addWidget(digitButtons[d], (9 - d) / 3, (d - 1) % 3);
+    grid->addWidget(digitButtons[0], 3, 1);
+    grid->addWidget(Button_Cancel, 4, 0, 1, 1);
+    grid->addWidget(Button_Enter, 4, 1, 1, 2);
+    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(EditVCh);
+    column->addLayout(grid, 1);
+
+    setWindowTitle(UiLine(279) + QStringLiteral("  "));
+    D().PinCode.clear();
+    EditVCh->setText(D().DialogText2);
+    ApplyKeyboardOpacity(this);
+    CentreOnMainWindow(this);
+    ClickBeep();
+}
+
+void TAForm8::digit(int d) {
+    TypeKeypadDigit(EditVCh, replace_, d);
+}
+
+void TAForm8::accept() {
+    D().PinCode = DigitsOnly(EditVCh->text());
+    QDialog::accept();
+}
+
+void TAForm8::reject() {
+    ClickBeep();
+    D().PinCode.clear();
+    QDialog::reject();
+}
+
+void TAForm8::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        digit(key - Qt::Key_0);
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        accept();
+    } else if (key == Qt::Key_Escape) {
+        reject();
+    } else {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool ShowPinPad() {
+    TAForm8 dialog(AForm1());
+    const bool entered = Dialogs().exec(dialog) == QDialog::Accepted;
+    if (!entered) D().PinCode.clear();
+    return entered;
+}

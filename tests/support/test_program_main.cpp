@@ -1,0 +1,40 @@
+// The program as the two-process tests start it: the real main block with
+// every message box and prompt written to stderr and answered with its first
+// button (prompts cancelled), as nothing may wait for a click there. Built
+// only with the tests, as Kavio209_test beside the program.
+#include "app/work_areas.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/program_main.h"
+
+#include <cstdio>
+
+namespace {
+
+class StderrDialogService : public DialogService {
+public:
+    MsgAnswer message(const MessageRequest& r) override {
+        std::fprintf(stderr, "KAVIO-MESSAGE%s [%s] %s\n", r.plain ? " plain" : "", qUtf8Printable(r.caption),
+                     qUtf8Printable(r.text));
+        std::fflush(stderr);
+        switch (r.buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel: return MsgAnswer::Ok;
+        default: return MsgAnswer::Yes;
+        }
+    }
+    void beep(BeepKind) override {}
+    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
+    bool passwordQuery(const QString&, const QString&, QString&) override { return false; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString directory(const QString&, const QString&) override { return {}; }
+    int exec(QDialog&) override { return 0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StderrDialogService dialogs;
+    RegisterWorkAreas();
+    return ProgramMain(argc, argv, &dialogs);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the developers' demo program makes: a demo restaurant folder to start
+// the program on, and pictures of the screens for a person to look at.
+#include <QString>
+
+// Writes a small working restaurant into `folder` (created when missing): a
+// menu of three dish types with a picture for every dish, a modifier, two
+// waiters, and four busy orders on tables 2, 7 and 10. With `pictures` the
+// hall shows the dish pictures in place of the dish names. True when the
+// data file and the state file were written.
+bool MakeDemoRestaurant(const QString& folder, bool pictures);
+
+// Pictures into `folder`: hall.png, hall_pictures.png and scheme.png (the
+// hall page at 800 x 670 and the scheme); true when all were saved.
+bool SaveHallPictures(const QString& folder);
+// keypad.png, pinpad.png, keyboard.png and modifiers_<language>.png (the
+// modifier dialog in some of the built-in languages); true when all were saved.
+bool SaveDialogPictures(const QString& folder);
