@@ -38,6 +38,18 @@ for s in "${subsystems[@]}"; do
   check_includes "$s" "${others[@]}"
 done
 
+# Inside the core each folder uses only the ones before it:
+#   base, log -> text -> settings -> model -> storage -> db -> sync
+core_order=(base log text settings model storage db sync)
+for i in "${!core_order[@]}"; do
+  later=()
+  for j in "${!core_order[@]}"; do
+    [ "$j" -gt "$i" ] && [ "${core_order[$j]}" != log ] && later+=("core/${core_order[$j]}")
+  done
+  [ "${core_order[$i]}" = base ] && later+=(core/log)
+  [ "${#later[@]}" -gt 0 ] && check_includes "core/${core_order[$i]}" "${later[@]}"
+done
+
 # The links: every kavio_module(...) and target_link_libraries(...) of the
 # top CMakeLists.txt, as "target dependency" pairs, ranked by layer.
 links=$(awk '

@@ -7,6 +7,7 @@
 #include "shell/keyboard_common.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "core/settings/money.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

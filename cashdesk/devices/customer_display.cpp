@@ -6,6 +6,7 @@
 #include "core/text/strings.h"
 #include "core/text/ui_text.h"
 #include "shell/messages.h"
+#include "core/settings/money.h"
 
 #include <QWidget>
 

@@ -12,6 +12,7 @@
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "shell/messages.h"
+#include "core/settings/money.h"
 
 #include <QWidget>
 

@@ -7,6 +7,7 @@
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "shell/messages.h"
+#include "core/settings/money.h"
 
 namespace {
 

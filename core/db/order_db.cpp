@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
+#include "core/settings/money.h"
 
 #include <QDebug>
 

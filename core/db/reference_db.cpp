@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
 #include "core/text/numbers.h"
+#include "core/settings/money.h"
 
 #include <QDateTime>
 #include <QDir>

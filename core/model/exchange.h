@@ -1,7 +1,7 @@
 #pragma once
 // The values through which dialogs receive and return their data, the payment
 // exchange values and two hall-wide flags. One instance, reached through D().
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QString>
 

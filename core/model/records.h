@@ -4,7 +4,8 @@
 // the data, state and history files and the database rows are laid out by it.
 // A fresh record holds zeros and empty texts except where a comment says
 // otherwise (those defaults are the ones the Init... procedures give).
-#include "core/model/types.h"
+#include "core/base/stored_font.h"
+#include "core/base/types.h"
 
 #include <QString>
 #include <array>
@@ -401,20 +402,6 @@ struct AListZav {
     QString ZAVED;            // name of the establishment (ZAVED.ZAVED)
     QString INN;              // taxpayer number (ZAVED.INN)
     QString ADR;              // address (ZAVED.ADR)
-};
-
-// Font style bits of a stored font.
-enum TFontStyle : quint8 { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-
-// A stored font.
-struct TFon {
-    quint8 Ch = 0;            // charset
-    TColor Co = 0;            // colour
-    qint32 He = 0;            // height
-    QString Na;               // font name
-    quint8 Pi = 0;            // pitch
-    qint32 Si = 0;            // size
-    quint8 St = 0;            // TFontStyle bits
 };
 
 // An accumulative-discount step (held by ListNarSkid).

@@ -1,6 +1,7 @@
 #include "core/model/records_ops.h"
 
 #include "core/model/model.h"
+#include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"

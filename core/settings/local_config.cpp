@@ -1,6 +1,6 @@
 #include "core/settings/local_config.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -9,8 +9,8 @@
 // place) are plain numbers here; the screens apply them. The hall tables and
 // the function-key dish IDs of the block live in the model (ListStolK,
 // ListBlF), not here.
-#include "core/model/records.h"
-#include "core/model/types.h"
+#include "core/base/stored_font.h"
+#include "core/base/types.h"
 
 #include <QString>
 #include <array>

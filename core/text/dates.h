@@ -1,6 +1,6 @@
 #pragma once
 // Date and time texts of stored day numbers (TDateTime).
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QString>
 

@@ -1,7 +1,5 @@
 #include "core/text/numbers.h"
 
-#include "core/settings/settings.h"
-
 #include <QLocale>
 #include <charconv>
 #include <cmath>
@@ -256,9 +254,6 @@ double RoundMoney(double x, int mode) {
 
 QString RoundMoneyDotText(double x, int mode) { return FirstCommaToDot(RoundMoneyText(x, mode)); }
 
-QString RoundMoneyText(double x) { return RoundMoneyText(x, S().RoundingMode); }
-double RoundMoney(double x) { return RoundMoney(x, S().RoundingMode); }
-QString RoundMoneyDotText(double x) { return RoundMoneyDotText(x, S().RoundingMode); }
 
 double Round2(double x) {
     qint64 r = 0;

@@ -28,12 +28,9 @@ qint64 RoundToThousands(double x);
 
 // Money by RoundingMode (1 to 0.01, 2 to 0.1, 3 to 1, 4 to 10, 5 to 100,
 // 6 to 1000); any other mode, and a value out of range, give "0" / 0.
-// The one-argument forms read the setting.
-QString RoundMoneyText(double x);
+// The forms that take the mode from the settings are in core/settings/money.h.
 QString RoundMoneyText(double x, int mode);
-double RoundMoney(double x);
 double RoundMoney(double x, int mode);
-QString RoundMoneyDotText(double x);
 QString RoundMoneyDotText(double x, int mode);
 
 // Rounded to 0.01 (as a number, or as text with a dot) and to 0.001.

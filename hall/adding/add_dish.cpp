@@ -25,6 +25,7 @@
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "core/settings/money.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "platform/widgets/plain_text.h"
+#include "core/settings/money.h"
 
 #include <QAbstractButton>
 #include <QAction>

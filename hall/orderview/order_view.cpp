@@ -14,6 +14,7 @@
 #include "hall/hall_layout.h"
 #include "platform/desktop/colors.h"
 #include "shell/main_window.h"
+#include "core/settings/money.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

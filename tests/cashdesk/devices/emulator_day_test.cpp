@@ -10,6 +10,7 @@
 #include "core/text/numbers.h"
 #include "platform/devices/emulators/emulator_journal.h"
 #include "platform/devices/emulators/terminal_display_emulators.h"
+#include "core/settings/money.h"
 
 #include <QDialog>
 #include <algorithm>

@@ -2,6 +2,7 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/strings.h"
+#include "core/settings/money.h"
 
 #include <gtest/gtest.h>
 

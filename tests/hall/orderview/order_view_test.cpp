@@ -5,6 +5,7 @@
 #include "hall/tables/table_buttons.h"
 #include "core/text/numbers.h"
 #include "platform/desktop/colors.h"
+#include "core/settings/money.h"
 
 #include <QMimeData>
 

@@ -1,4 +1,4 @@
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QDateTime>
 #include <cmath>
