@@ -355,8 +355,10 @@ void ShowHallMessage(HallPass& pass) {
             if (!IsConcurrentUpdate(QString::fromStdString(e.what())))
                 throw;
         }
-        if (changedRows != 1)
+        if (changedRows != 1) {
+            ++SG().MessagesLost;
             continue;
+        }
         const HallMessageText t = HallMessageFor(r.naprv, r.name, r.text);
         if (!t.text.isEmpty()) {
             DisplayMessage msg;

@@ -32,6 +32,8 @@ struct SyncGlobals {
     // Passes run and passes that ended in an error (tests, the status line).
     qint64 Passes = 0;
     qint64 FailedPasses = 0;
+    // Pending messages that another workstation consumed first.
+    qint64 MessagesLost = 0;
 };
 
 SyncGlobals& SG();
