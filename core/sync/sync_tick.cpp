@@ -104,6 +104,7 @@ struct PlaceRow {
     qint32 id = 0;
     qint32 nom = 0;
     qint32 zak = 0;
+    TDateTime izm = 0;
 };
 
 std::vector<PlaceRow> ReadPlaces(const QString& sql) {
@@ -112,9 +113,40 @@ std::vector<PlaceRow> ReadPlaces(const QString& sql) {
     q.exec();
     while (q.next())
         rows.push_back({q.intField(QStringLiteral("ID")), q.intField(QStringLiteral("NOM")),
-                        q.intField(QStringLiteral("ZAK"))});
+                        q.intField(QStringLiteral("ZAK")), q.realField(QStringLiteral("DAT_IZM"))});
     q.finish();
     return rows;
+}
+
+// The kitchen's marks of one stored line.
+struct StoredMark {
+    qint32 poz = 0, dish = 0, modifier = 0, prim = 0;
+    TDateTime readyAt = 0;
+    double got = 0;
+};
+
+// The marks of every stored line of an order, in one read. A line matches
+// the stored row at its own position with the same dish, modifier and note
+// bits (the rows OrderLineWhere with the position finds).
+std::vector<StoredMark> ReadMarks(qint32 key) {
+    std::vector<StoredMark> marks;
+    DbQuery q(QStringLiteral("select POZ, ID_BL, IDMOD, PRIM, DAT_OTM, GOTBL from STOLB where ID_STOL=") + SqlInt(key) +
+              QStringLiteral(" order by POZ"));
+    q.exec();
+    while (q.next())
+        marks.push_back({q.intField(QStringLiteral("POZ")), q.intField(QStringLiteral("ID_BL")),
+                         q.intField(QStringLiteral("IDMOD")), q.intField(QStringLiteral("PRIM")),
+                         q.realField(QStringLiteral("DAT_OTM")), q.realField(QStringLiteral("GOTBL"))});
+    q.finish();
+    return marks;
+}
+
+const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB& line, qint32 position) {
+    for (const StoredMark& m : marks)
+        if (m.poz == position && m.dish == line.ID && std::max(m.modifier, 0) == std::max(line.IDModif, 0) &&
+            m.prim == line.Prim)
+            return &m;
+    return nullptr;
 }
 
 // Step 2: the kitchen's ready marks of the open orders changed since the
@@ -124,8 +156,9 @@ void TakeReadyMarks(HallPass& pass) {
     if (!s.OtmKuh)
         return;
     const std::vector<PlaceRow> rows = ReadPlaces(
-        QStringLiteral("select ID, NOM, ZAK from STOL where ") + DBG().ZavedFilterSql + QStringLiteral(" and DAT_IZM>=") +
-        SqlReal(SG().LastPollTime) + QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"));
+        QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where ") + DBG().ZavedFilterSql +
+        QStringLiteral(" and DAT_IZM>=") + SqlReal(SG().LastPollTime) +
+        QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"));
     Model& m = M();
     for (const PlaceRow& r : rows) {
         if (!ValidPlace(r.nom, r.zak, TableCount))
@@ -135,16 +168,23 @@ void TakeReadyMarks(HallPass& pass) {
         // happens to stand in the same place here.
         if (o.IDZAK != r.id)
             continue;
+        // This very version is here already, marks and all.
+        if (o.ZapBD && o.DAT_IZM >= r.izm)
+            continue;
+        bool wanted = false;
+        for (const auto& line : o.PLStol)
+            wanted = wanted || (line->DAT_OTM < 2 && line->ID > 0);
+        if (!wanted)
+            continue;
+        const std::vector<StoredMark> marks = ReadMarks(r.id);
         bool changed = false;
         for (qsizetype i = 0; i < qsizetype(o.PLStol.size()); ++i) {
             AListStolB& line = *o.PLStol[size_t(i)];
             if (!(line.DAT_OTM < 2) || line.ID <= 0)
                 continue;
-            DbQuery q(QStringLiteral("select DAT_OTM, GOTBL from STOLB") + OrderLineWhere(line, r.id, true, qint32(i)));
-            q.execFirst();
-            const TDateTime k = q.realField(QStringLiteral("DAT_OTM"));
-            const double storedGot = q.realField(QStringLiteral("GOTBL"));
-            q.finish();
+            const StoredMark* mark = MarkOf(marks, line, qint32(i));
+            const TDateTime k = mark ? mark->readyAt : 0;
+            const double storedGot = mark ? mark->got : 0;
             const bool readyAfterChange = k > kNoTime && line.DAT_IZM <= k;
             if (readyAfterChange && line.DAT_OTM == kLineChangedMark) {
                 line.DAT_OTM = 0;
@@ -199,7 +239,8 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
     // A local change not written yet, or a newer one, wins against an older copy.
     if (!o.PLStol.empty() && !o.ZapBD && o.DAT_IZM >= r.izm)
         return RowFate::Skipped;
-    if (sameOrder && o.DAT_IZM > r.izm)
+    // That version, or a newer one, is here already.
+    if (sameOrder && o.DAT_IZM >= r.izm)
         return RowFate::Skipped;
 
     // The lines first: a failed read leaves the order as it was.
@@ -307,7 +348,7 @@ void CopyOtherOrders(HallPass& pass) {
             deferred.push_back(&r);
 
     const std::vector<PlaceRow> closed = ReadPlaces(
-        QStringLiteral("select ID, NOM, ZAK from STOL where DAT_IZM>=") + since + QStringLiteral(" and ") +
+        QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where DAT_IZM>=") + since + QStringLiteral(" and ") +
         DBG().ZavedFilterSql + QStringLiteral(" and ((DAT_OPL is not null) or (UDAL_DT is not null)) order by ID"));
     for (const PlaceRow& r : closed)
         if (ValidPlace(r.nom, r.zak, s.KolStolik))
