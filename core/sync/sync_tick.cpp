@@ -233,8 +233,9 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
     AListStol& o = OrderAt(r.nom, r.zak);
     const bool sameOrder = o.IDZAK == r.id;
     // Another order stands in this place here (a new one not stored yet, or
-    // another stored one): it is never overwritten.
-    if (!sameOrder && !o.PLStol.empty())
+    // another stored one): it is never overwritten. An order with nothing to
+    // write and no key yet (read back from the state file) takes its row.
+    if (!sameOrder && !o.PLStol.empty() && (o.IDZAK > 0 || !o.ZapBD))
         return RowFate::Deferred;
     // A local change not written yet, or a newer one, wins against an older copy.
     if (!o.PLStol.empty() && !o.ZapBD && o.DAT_IZM >= r.izm)

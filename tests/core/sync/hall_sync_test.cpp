@@ -174,6 +174,29 @@ TEST_F(HallSync, ANewLocalOrderInTheSamePlaceIsNeverOverwrittenNorReset) {
     EXPECT_TRUE(a.view.resets.isEmpty());
 }
 
+TEST_F(HallSync, AnOrderReadBackFromTheStateFileIsLinkedToItsRow) {
+    Workstation& a = station(1);
+    Workstation& b = station(2);
+    const qint32 key = on(a, [] {
+        take(5, 1, {{100, 3}});
+        SyncTick();
+        return at(5, 1).IDZAK;
+    });
+    // B restarted: its state file gave it the order without its key.
+    on(b, [] {
+        take(5, 1, {{100, 3}});
+        at(5, 1).ZapBD = true;
+        at(5, 1).IDZAK = 0;
+    });
+    tick(b);
+    on(b, [&] { EXPECT_EQ(at(5, 1).IDZAK, key); });
+    Later();
+    Sql("update STOL set DAT_OPL=" + SqlReal(ServerNow()) + ", DAT_IZM=" + SqlReal(ServerNow()) +
+        " where ID=" + SqlInt(key));
+    tick(b);
+    on(b, [] { EXPECT_TRUE(at(5, 1).PLStol.empty()); });
+}
+
 TEST_F(HallSync, APlaceFreedAndTakenAgainElsewhereShowsTheNewOrder) {
     Workstation& a = station(1);
     Workstation& b = station(2);
@@ -275,10 +298,31 @@ TEST_F(HallSync, TheKitchensReadyMarksComeIntoTheHall) {
     });
     ASSERT_EQ(a.view.alerts.size(), 1u);
     EXPECT_EQ(a.view.alerts[0].title, QStringLiteral("Готово на кухне  ") + SyncTimeText(ready));
+    EXPECT_GT(a.sync.LastPollTime, 0);
     EXPECT_EQ(a.view.alerts[0].body, (QStringList{QStringLiteral("Столик № 4"), QStringLiteral("Борщ = 2")}));
     // Told once.
     tick(a);
     EXPECT_EQ(a.view.alerts.size(), 1u);
+
+    // A line changed here but not written yet, that the kitchen then marks
+    // ready: its change mark goes, and the marks are read again next pass.
+    a.settings.AvtoDobav = false;
+    on(a, [] {
+        AListStolB& tea = *at(3, 0).PLStol[1];
+        tea.DAT_OTM = kLineChangedMark;
+        tea.DAT_IZM = ServerNow();
+        touch(at(3, 0));
+    });
+    Later();
+    const TDateTime teaReady = ServerNow();
+    Sql("update STOLB set GOTBL=1, DAT_OTM=" + SqlReal(teaReady) + " where ID_STOL=" + SqlInt(key) + " and POZ=1");
+    Sql("update STOL set DAT_IZM=" + SqlReal(teaReady) + " where ID=" + SqlInt(key));
+    const TDateTime pollBefore = a.sync.LastPollTime;
+    tick(a);
+    EXPECT_DOUBLE_EQ(a.sync.LastPollTime, pollBefore);
+    on(a, [&] { EXPECT_DOUBLE_EQ(at(3, 0).PLStol[1]->DAT_OTM, teaReady); });
+    ASSERT_EQ(a.view.alerts.size(), 2u);
+    EXPECT_EQ(a.view.alerts[1].body[1], QStringLiteral("Чай = 1"));
 }
 
 TEST_F(HallSync, TheCashDeskExchangesNothingAndTheKitchenRunsItsPass) {
