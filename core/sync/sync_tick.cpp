@@ -201,7 +201,12 @@ void TakeReadyMarks(HallPass& pass) {
                 if (s.GotBludSoob) {
                     DisplayMessage msg;
                     msg.title = UiLine(339) + QStringLiteral("  ") + SyncTimeText(k);
-                    msg.body << UiLine(59) + QString::number(r.nom + 1)
+                    // The line ends in a blank before the number; a language
+                    // file that lost it still shows the number apart.
+                    QString table = UiLine(59);
+                    if (!table.isEmpty() && !table.back().isSpace())
+                        table += QLatin1Char(' ');
+                    msg.body << table + QString::number(r.nom + 1)
                              << line.Naim + QStringLiteral(" = ") + QtyDotText(line.Kol - line.GotBl);
                     Display(msg);
                 }
