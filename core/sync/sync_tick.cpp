@@ -66,6 +66,23 @@ bool IsConcurrentUpdate(const QString& text) {
            t.contains(QLatin1String("lock conflict"));
 }
 
+// Marks a pending message shown. True only when this very update changed the
+// row: a message is shown by exactly one workstation.
+bool ConsumeMessage(qint32 id, TDateTime passTime) {
+    int changedRows = 0;
+    try {
+        changedRows = DbExecCount(QStringLiteral("update SOOB set UDAL_DT=") + SqlReal(passTime) +
+                                  QStringLiteral(" where ID=") + SqlInt(id) + QStringLiteral(" and (UDAL_DT is null)"));
+    } catch (const DbError& e) {
+        if (!IsConcurrentUpdate(QString::fromStdString(e.what())))
+            throw;
+    }
+    if (changedRows == 1)
+        return true;
+    ++SG().MessagesLost;
+    return false;
+}
+
 // ---- hall ------------------------------------------------------------------
 
 struct HallPass {
@@ -392,20 +409,8 @@ void ShowHallMessage(HallPass& pass) {
         q.finish();
     }
     for (const MessageRow& r : rows) {
-        // Consumed only when this very update changed the row: a message is
-        // shown by exactly one workstation.
-        int changedRows = 0;
-        try {
-            changedRows = DbExecCount(QStringLiteral("update SOOB set UDAL_DT=") + SqlReal(pass.P) +
-                                      QStringLiteral(" where ID=") + SqlInt(r.id) + QStringLiteral(" and (UDAL_DT is null)"));
-        } catch (const DbError& e) {
-            if (!IsConcurrentUpdate(QString::fromStdString(e.what())))
-                throw;
-        }
-        if (changedRows != 1) {
-            ++SG().MessagesLost;
+        if (!ConsumeMessage(r.id, pass.P))
             continue;
-        }
         const HallMessageText t = HallMessageFor(r.naprv, r.name, r.text);
         if (!t.text.isEmpty()) {
             DisplayMessage msg;
@@ -622,6 +627,42 @@ HallMessageText HallMessageFor(qint32 address, const QString& senderName, const 
     if (address == 5555)
         return {UiLine(76), messageText};
     return {};
+}
+
+bool ShowKitchenTextMessage(TDateTime passTime) {
+    SyncView& view = SyncViewInUse();
+    view.clearHiddenAlert();
+    if (view.alertMessageCount() > 0)
+        return false;
+    struct Row {
+        qint32 id = 0;
+        TDateTime dat = 0;
+        QString text, establishment, sender;
+    };
+    std::vector<Row> rows;
+    {
+        DbQuery q(QStringLiteral("select SOOB.ID, SOOB.DAT, SOOB.TEXT, ZAVED.ZAVED, OB.NAME from SOOB left join ZAVED on "
+                                 "SOOB.ID_ZAV=ZAVED.ID left join OB on SOOB.ID_OB=OB.ID where SOOB.NAPRV=9999 and "
+                                 "(SOOB.UDAL_DT is null) order by SOOB.ID"));
+        q.exec();
+        while (rows.size() < 8 && q.next())
+            rows.push_back({q.intField(QStringLiteral("ID")), q.realField(QStringLiteral("DAT")),
+                            q.textField(QStringLiteral("TEXT")), q.textField(QStringLiteral("ZAVED")),
+                            q.textField(QStringLiteral("NAME"))});
+        q.finish();
+    }
+    for (const Row& r : rows) {
+        if (!ConsumeMessage(r.id, passTime))
+            continue;
+        DisplayMessage msg;
+        msg.title = r.establishment;
+        msg.senderBold = r.sender;
+        msg.senderTail = QStringLiteral("  ") + SyncTimeText(r.dat);
+        msg.body << r.text;
+        Display(msg);
+        return true;
+    }
+    return false;
 }
 
 QString SyncTimeText(TDateTime t) { return FormatDateDMY(t) + QLatin1Char(' ') + FormatTimeHMS(t); }

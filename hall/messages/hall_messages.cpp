@@ -59,6 +59,13 @@ void SendKitchenMessage(const AListKuhn& order, bool comeToKitchen) {
     ClickBeep();
 }
 
+bool SendReadyOnPanelClose(const AListKuhn& order) {
+    if (!IsNetworkMode() || !S().ZakrZakSoob)
+        return false;
+    SendKitchenMessage(order);
+    return true;
+}
+
 int KitchenPanelIndex(const QString& componentName) {
     if (componentName.size() <= 7)
         return -1;

@@ -20,6 +20,10 @@ inline constexpr qint32 kOfficeTextAddress = 9555;
 // click beep. Database errors reach the caller.
 void SendKitchenMessage(const AListKuhn& order, bool comeToKitchen = false);
 
+// A kitchen panel closed: the order-ready message when ZakrZakSoob is on.
+// True when a row was inserted; database errors reach the caller.
+bool SendReadyOnPanelClose(const AListKuhn& order);
+
 // The panel index of a kitchen panel's component name ("ExPanel" and the
 // index), -1 when the name does not end in a number.
 int KitchenPanelIndex(const QString& componentName);

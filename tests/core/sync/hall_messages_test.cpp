@@ -134,4 +134,29 @@ TEST_F(HallMessages, AMessageIsShownByOnlyOneOfTwoHallWorkstations) {
     EXPECT_EQ(b.view.messagesShown(), 5);
 }
 
+TEST_F(HallMessages, TheKitchenShowsTextsToTheKitchenOfEveryEstablishmentOnce) {
+    Sql("insert into ZAVED (ID, ZAVED) values (2, 'Бар <у моста>')");
+    Workstation& kitchen = station(1);
+    Workstation& other = station(2);
+    kitchen.settings.WorkMode = 2;
+    other.settings.WorkMode = 2;
+    SetKitchenPassHook([](TDateTime p) { ShowKitchenTextMessage(p); });
+    const qint32 hall = post(41, 7);
+    const qint32 text = post(9999, 8, QStringLiteral("Нет хлеба"), 2);
+    tick(kitchen);
+    tick(other);
+    EXPECT_FALSE(pending(text));
+    EXPECT_TRUE(pending(hall));
+    ASSERT_EQ(kitchen.view.alerts.size(), 1u);
+    const DisplayMessage& m = kitchen.view.alerts[0];
+    EXPECT_EQ(m.title, QStringLiteral("Бар <у моста>"));
+    EXPECT_EQ(m.senderBold, QStringLiteral("Борис"));
+    EXPECT_EQ(m.senderTail, QStringLiteral("  14.12.2025 12:00:00"));
+    EXPECT_EQ(m.body, QStringList{QStringLiteral("Нет хлеба")});
+    EXPECT_EQ(other.view.messagesShown(), 0);
+    EXPECT_EQ(MessageBoxText(m), QStringLiteral("Бар <у моста>\r") + QString(15, ' ') +
+                                     QStringLiteral("Борис  14.12.2025 12:00:00\r\r") + QString(15, ' ') +
+                                     QStringLiteral("Нет хлеба"));
+}
+
 } // namespace

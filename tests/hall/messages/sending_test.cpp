@@ -116,6 +116,16 @@ TEST_F(Sending, TheKitchenTellsTheHallAnOrderIsReadyOrAWaiterIsWanted) {
     EXPECT_EQ(One("select count(*) from SOOB where ID_OB is null", "COUNT"), QStringLiteral("1"));
 }
 
+TEST_F(Sending, ClosingAPanelSendsTheReadyMessageOnlyWhenAsked) {
+    const AListKuhn& order = kitchenOrder(4, 1, 7, 0);
+    S().ZakrZakSoob = false;
+    EXPECT_FALSE(SendReadyOnPanelClose(order));
+    EXPECT_EQ(Count("select count(*) from SOOB"), 0);
+    S().ZakrZakSoob = true;
+    EXPECT_TRUE(SendReadyOnPanelClose(order));
+    EXPECT_EQ(One("select NAPRV from SOOB", "NAPRV"), QStringLiteral("41"));
+}
+
 TEST_F(Sending, ATextGoesToItsAddressAndTheJournalPointsAtItsOwnRow) {
     S().CurZavedId = 3;
     M().CurOB->ID = 7;
