@@ -259,10 +259,8 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
     // write and no key yet (read back from the state file) takes its row.
     if (!sameOrder && !o.PLStol.empty() && (o.IDZAK > 0 || !o.ZapBD))
         return RowFate::Deferred;
-    // A local change not written yet, or a newer one, wins against an older copy.
-    if (!o.PLStol.empty() && !o.ZapBD && o.DAT_IZM >= r.izm)
-        return RowFate::Skipped;
-    // That version, or a newer one, is here already.
+    // That version is here already, or a newer one (a local change, written
+    // or not yet): an older copy never replaces it. A newer stored one wins.
     if (sameOrder && o.DAT_IZM >= r.izm)
         return RowFate::Skipped;
 
