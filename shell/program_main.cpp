@@ -13,6 +13,8 @@
 #include "core/storage/statefile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/storage_hooks.h"
+#include "core/sync/sync_tick.h"
+#include "hall/messages/message_display.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/alert/alert_window.h"
@@ -167,6 +169,7 @@ bool TAForm1::FormCreate() {
     // 12. The data file (in network mode also the database and its reference data).
     InstallShellHooks();
     InstallDatabaseLayer();
+    InstallNetworkRefresh();
     WorkstationIdHook();
     DataFileLoad loaded = DataFileLoad::FreshDefaults;
     Guarded([&] { loaded = LoadDataFile(); });
@@ -328,7 +331,7 @@ void TAForm1::FormClose() {
         StopTimers(*this);
         // 5.
         Guarded([] { SaveStateFileAtClose(); });   // sets StolChanged first
-        Guarded([] { FinalNetworkPush(); });
+        Guarded([] { SyncAtClose(); });
         // 6.
         Guarded([] { CloseDatabaseAtExit(); });
         // 7. The cursor is shown again.

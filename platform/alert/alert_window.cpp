@@ -34,6 +34,11 @@ AlertMessage& AlertMessage::br(int count) {
     return *this;
 }
 
+AlertMessage& AlertMessage::hr() {
+    html_ += QLatin1String("<hr>");
+    return *this;
+}
+
 AlertWindow::AlertWindow(QWidget* parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);

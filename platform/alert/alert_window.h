@@ -24,6 +24,8 @@ public:
     AlertMessage& bold(const QString& plain);
     // A line break of the program's own markup.
     AlertMessage& br(int count = 1);
+    // A horizontal rule of the program's own markup.
+    AlertMessage& hr();
 
     const QString& html() const { return html_; }
     bool isEmpty() const { return html_.isEmpty(); }

@@ -1,0 +1,222 @@
+// One hall refresh with a full hall: 300 open orders of 10 lines written by
+// 8 workstations, against the loopback test server (run through
+// scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
+// kavio_firebird_start). Budgets: under 50 ms when nothing changed, under
+// 200 ms when 30 orders changed since the last pass.
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/network_start.h"
+#include "core/db/order_db.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/settings/local_config.h"
+#include "core/settings/settings.h"
+#include "core/sync/sync_tick.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+constexpr int kOrders = 300;
+constexpr int kLines = 10;
+constexpr int kWorkstations = 8;
+constexpr int kOrdersPerTable = 5;
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+// The hall of one workstation on a fresh copy of the test database, its
+// first pass already made (every order copied in).
+class FullHall {
+public:
+    bool ready() const { return ready_; }
+    const QString& problem() const { return problem_; }
+
+    static FullHall& get() {
+        static FullHall hall;
+        return hall;
+    }
+
+    // Orders 0..n-1 changed by their workstations just now.
+    void changeOrders(int n) {
+        const TDateTime now = ServerNow();
+        for (int i = 0; i < n; ++i) {
+            const qint32 key = keys_[size_t((next_ + i) % kOrders)];
+            DbExec(QStringLiteral("update STOLB set KOLR=KOLR+1, DAT_IZM=") + SqlReal(now) +
+                   QStringLiteral(" where POZ=0 and ID_STOL=") + SqlInt(key));
+            DbExec(QStringLiteral("update STOL set DAT_IZM=") + SqlReal(now) + QStringLiteral(" where ID=") + SqlInt(key));
+        }
+        next_ = (next_ + n) % kOrders;
+    }
+
+private:
+    FullHall() {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "kavio_bench";
+            static char* argv[] = {name, nullptr};
+            static QCoreApplication app(argc, argv);
+        }
+        if (Env("KAVIO_FB_HOST").isEmpty() || !QFile::exists(Env("KAVIO_FB_TEMPLATE"))) {
+            problem_ = QStringLiteral("no Firebird test server (run through scripts/firebird.sh)");
+            return;
+        }
+        SetExeDir(folder_.path());
+        ResetSettings();
+        ResetModel();
+        ResetDbGlobals();
+        ResetSyncState();
+        const QString dir = QFileInfo(Env("KAVIO_FB_TEMPLATE")).absolutePath() + QStringLiteral("/db");
+        QDir().mkpath(dir);
+        dbFile_ = dir + QStringLiteral("/bench_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+        QFile::copy(Env("KAVIO_FB_TEMPLATE"), dbFile_);
+        QFile::setPermissions(dbFile_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD"));
+        Settings& s = S();
+        s.DbMode = 2;
+        s.ServerHost = Env("KAVIO_FB_HOST");
+        s.ServerPort = Env("KAVIO_FB_PORT").toInt();
+        s.DbFile = dbFile_;
+        s.WorkMode = 1;
+        s.KolStolik = kOrders / kOrdersPerTable;
+        s.ObnovDanBO = true;
+        s.OtmKuh = true;
+        s.IspDanBO = false;
+        s.VestiLog = false;
+        UpdateZavedFilter();
+        if (!ReconnectDatabaseFromSettings()) {
+            problem_ = LastDatabaseError();
+            return;
+        }
+        InstallDatabaseLayer();
+        InstallSyncTick(nullptr);
+        try {
+            fill();
+            // The first pass copies every order in; later passes see only changes.
+            SyncTick();
+            // The orders were written a minute ago: outside the next passes' window.
+            ready_ = SG().FailedPasses == 0;
+            if (!ready_)
+                problem_ = QStringLiteral("the first pass failed");
+        } catch (const std::exception& e) {
+            problem_ = QString::fromUtf8(e.what());
+        }
+    }
+
+    ~FullHall() {
+        CloseDatabase();
+        if (!dbFile_.isEmpty())
+            QFile::remove(dbFile_);
+    }
+
+    void fill() {
+        DbExec(QStringLiteral("insert into ZAVED (ID, ZAVED) values (1, 'Bench')"));
+        for (int d = 0; d < kLines; ++d)
+            DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA, PORC, CENA) values (%1, 'Dish %1', 250, 120)").arg(100 + d));
+        const TDateTime t0 = ServerNow() - 60.0 / 86400;
+        DbTransaction tx;
+        for (int i = 0; i < kOrders; ++i) {
+            DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_SOZD, DAT_IZM, SUMMA, "
+                                     "SUM_ITOGO) values (1, :f0, :f1, :f2, :f3, 2, :f4, :f4, 1200, 1200) returning ID"));
+            q.setInt(0, 1 + i % kWorkstations);
+            q.setInt(1, i / kOrdersPerTable);
+            q.setInt(2, i % kOrdersPerTable);
+            q.setInt(3, i + 1);
+            q.setReal(4, t0);
+            q.exec();
+            keys_.push_back(q.intField(QStringLiteral("ID")));
+            q.finish();
+            for (int l = 0; l < kLines; ++l) {
+                DbQuery line(QStringLiteral("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, CENA, DAT_IZM) values "
+                                            "(:f0, :f1, :f2, 1, 250, 120, :f3)"));
+                line.setInt(0, keys_.back());
+                line.setInt(1, l);
+                line.setInt(2, 100 + l);
+                line.setReal(3, t0);
+                line.exec();
+                line.finish();
+            }
+        }
+        tx.commit();
+    }
+
+    QTemporaryDir folder_;
+    QString dbFile_;
+    std::vector<qint32> keys_;
+    int next_ = 0;
+    bool ready_ = false;
+    QString problem_;
+};
+
+void BM_HallTickUnchanged(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    S().OtmKuh = state.range(0) != 0;
+    for (auto _ : state)
+        SyncTick();
+    if (SG().FailedPasses)
+        state.SkipWithError("a pass failed");
+}
+
+void BM_HallTick30Changed(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    S().OtmKuh = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        hall.changeOrders(30);
+        state.ResumeTiming();
+        SyncTick();
+    }
+    if (SG().FailedPasses)
+        state.SkipWithError("a pass failed");
+}
+
+} // namespace
+
+// The argument: the kitchen's ready marks followed (OtmKuh) or not.
+BENCHMARK(BM_HallTickUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HallTick30Changed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The parts of a pass: one order's lines, one line's ready mark.
+void BM_LoadOrderLinesOnce(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    const qint32 key = M().ListStolK[0]->PLStol[0]->IDZAK;
+    StolBList lines;
+    for (auto _ : state)
+        LoadOrderLines(QStringLiteral("STOLB"), lines, key);
+}
+void BM_ReadyMarkOnce(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    const AListStol& o = *M().ListStolK[0]->PLStol[0];
+    for (auto _ : state) {
+        DbQuery q(QStringLiteral("select DAT_OTM, GOTBL from STOLB") + OrderLineWhere(*o.PLStol[3], o.IDZAK, true, 3));
+        q.execFirst();
+        q.finish();
+    }
+}
+BENCHMARK(BM_LoadOrderLinesOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadyMarkOnce)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,95 @@
+#pragma once
+// The network refresh between workstations (network mode). The workstations
+// never talk to each other: they meet in the database. One operation,
+// SyncTick, does all the exchanging for the current work mode:
+//   hall (1)          writes this workstation's changed orders, takes over the
+//                     kitchen's ready marks, copies the orders that other
+//                     workstations changed, drops those paid or deleted
+//                     elsewhere, shows one message addressed to the hall and
+//                     reloads changed catalogues;
+//   kitchen (2)       the kitchen pass (installed by the kitchen screen);
+//   settings (4)      reloads changed card holders and reference data;
+//   back office (0)   reloads a changed menu and reference data;
+//   cash desk (3)     nothing.
+// A failed statement ends the pass; the error is reported once (again only
+// after a pass succeeded), orders not written stay unsaved and the next
+// period runs the refresh again.
+#include "core/model/types.h"
+
+#include <QString>
+
+#include <functional>
+#include <set>
+
+class SyncView;
+
+struct SyncGlobals {
+    // Lower bound of STOL.DAT_IZM for the hall's reads; after a clean pass it
+    // becomes the pass time less MVremZaderzh seconds. Only grows.
+    TDateTime LastPollTime = 0;
+    // The last pass failed and its error was reported.
+    bool ErrorReported = false;
+    // Passes run and passes that ended in an error (tests, the status line).
+    qint64 Passes = 0;
+    qint64 FailedPasses = 0;
+    // Pending messages that another workstation consumed first.
+    qint64 MessagesLost = 0;
+};
+
+SyncGlobals& SG();
+// Stamps, counters and the kitchen hook back to their start (the view stays).
+void ResetSyncState();
+
+// The screens the refresh talks to; nullptr puts the silent default back.
+// Not owned.
+void SetSyncView(SyncView* view);
+SyncView& SyncViewInUse();
+
+// The kitchen pass of the kitchen screen, run with the pass time.
+void SetKitchenPassHook(std::function<void(TDateTime passTime)> hook);
+
+// One refresh for the current WorkMode. Does nothing outside network mode.
+// Never throws: a database error is reported through the view.
+void SyncTick();
+// The last refresh at close: WorkMode 1, one pass that pushes the local
+// orders; an error is not shown (the program is closing).
+void SyncAtClose();
+
+// Installs SyncTick as the refresh of the database layer (SetSyncTickHook)
+// and `view` as its screens.
+void InstallSyncTick(SyncView* view);
+
+// The periods of the refresh timer TimerAnalizDB, in milliseconds.
+// Entering the hall: MVremZaderzh x 1000 + KolStolik x 40.
+int HallSyncPeriodMs();
+// Entering the kitchen screen: AvtoObovKI x 1000 + KolStolik x 50.
+int KitchenEntrySyncPeriodMs();
+// After a kitchen pass with AvtoObovK on: (AvtoObovKI + n) x 1000 with
+// n = trunc(kitchen orders / KolStolik x AvtoObovKI).
+int KitchenPassSyncPeriodMs(int kitchenOrders);
+// The back office and the settings pages: MVremZaderzh x 5000.
+int OfficeSyncPeriodMs();
+// After loading the data file: AvtoObovKI x 1000.
+int DataFileSyncPeriodMs();
+// After saving the settings: AvtoObovKI x 1000 + KolStolik x 40.
+int SettingsSavedSyncPeriodMs();
+
+// The texts of a hall message by its address (SOOB.NAPRV), or an empty text
+// when the address is not shown by the hall: 0..510 the order is ready (the
+// sender's name, trimmed, when there is one), 7777 come to the kitchen (only
+// with a sender), 5555 a text from the accountant.
+struct HallMessageText {
+    QString title;
+    QString text;
+};
+HallMessageText HallMessageFor(qint32 address, const QString& senderName, const QString& messageText);
+
+// Step 9 of the kitchen pass: the first pending text to the kitchen (9999),
+// of any establishment, consumed by this workstation and shown with the
+// establishment's name, the sender's name and the time (only while the
+// pop-up window holds no message). True when one was shown. Database errors
+// reach the caller.
+bool ShowKitchenTextMessage(TDateTime passTime);
+
+// A day number as the refresh shows it: "dd.mm.yyyy hh:nn:ss".
+QString SyncTimeText(TDateTime t);

@@ -1,0 +1,70 @@
+#pragma once
+// What the network refresh asks of the screens. The refresh itself lives in
+// the data core and knows no widgets; every call it makes to a screen goes
+// through this one interface, which the hall installs at start and tests
+// replace with a recorder. Each call has a safe default (nothing), so the
+// refresh runs headless.
+#include "core/model/types.h"
+
+#include <QString>
+#include <QStringList>
+
+struct AListStol;
+
+// One incoming message as the refresh composes it. Every part is plain text
+// (names and texts from the database included); the screen that shows it
+// escapes them and adds only its own markup.
+struct DisplayMessage {
+    QString title;          // first line ("Кухня  <time>", an establishment name)
+    QString senderBold;     // kitchen messages only: the sender's name, in bold
+    QString senderTail;     // after the sender's name (two blanks and the time)
+    QStringList body;       // the paragraphs below the rule, in bold
+};
+
+// The message-box form: the title; the sender line after a line break and 15
+// blanks; every paragraph after two line breaks and 15 blanks.
+QString MessageBoxText(const DisplayMessage& message);
+
+class SyncView {
+public:
+    virtual ~SyncView() = default;
+
+    // The pop-up window AdvAlertWindow1: how many messages it holds, and
+    // emptying it when it is hidden but still holds messages.
+    virtual int alertMessageCount() { return 0; }
+    virtual void clearHiddenAlert() {}
+    // A message into the pop-up window: added, the window shown, the click
+    // beep sounded.
+    virtual void showAlertMessage(const DisplayMessage&) {}
+    // A message box with one OK button (the text is MessageBoxText).
+    virtual void showMessageBox(const QString&) {}
+
+    // The table's button after its order changed (RefreshTableButton).
+    virtual void refreshTableButton(int /*table*/, int /*order*/) {}
+    // The table's label or buttons back to their normal colour, repainted.
+    virtual void resetTableLook(int /*table*/, int /*order*/) {}
+    // Whether the order view can be used (enabled).
+    virtual bool orderViewEnabled() { return false; }
+    // The order tab shown for the current table (0..9), -1 when none.
+    virtual int shownOrderTab() { return -1; }
+    // The current table shown again (SelectTableByIndex).
+    virtual void showCurrentTable() {}
+    // The table's delivery text after its order took a delivery (the text of
+    // the delivery screen, DeliveryInfoText).
+    virtual void applyDeliveryText(int /*table*/, const AListStol& /*order*/) {}
+
+    // Hall, after a catalogue reload: the order view repainted, its refresh
+    // hook, the dish types and the shown dishes filled again.
+    virtual void hallCatalogsReloaded() {}
+    // Settings pages: the card-holder list repainted when its page is shown;
+    // the list of the page shown repainted after a reference reload.
+    virtual void settingsCardHoldersReloaded() {}
+    virtual void settingsReferenceReloaded() {}
+    // Back office: the dish-type check list and the type's dishes filled again.
+    virtual void backOfficeMenuReloaded() {}
+    // The input focus back to the order screen.
+    virtual void focusInput() {}
+
+    // A refresh failed: the application's error message.
+    virtual void reportError(const QString&) {}
+};

@@ -1,0 +1,133 @@
+#include "hall/messages/hall_messages.h"
+
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/text/ui_text.h"
+#include "hall/messages/text_message_dialog.h"
+#include "shell/access.h"
+#include "shell/messages.h"
+
+#include <exception>
+
+namespace {
+
+// Runs a sending action with the refresh timer off; its error is shown.
+template <class F>
+void WithRefreshPaused(F&& action) {
+    StopRefreshTimer();
+    try {
+        action();
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()), true);
+    }
+    RestartRefreshTimer();
+}
+
+const AListKuhn* KitchenOrderOnPanel(const QString& panelName) {
+    const int panel = KitchenPanelIndex(panelName);
+    if (panel < 0)
+        return nullptr;
+    for (const auto& k : M().ListKuhn)
+        if (k && k->NPanel == panel)
+            return k.get();
+    return nullptr;
+}
+
+void SendText(int titleLine, qint32 address, qint32 eventCode) {
+    if (D().ZakazLocked)
+        return;
+    WithRefreshPaused([&] { SendTextMessage(titleLine, address, eventCode); });
+}
+
+} // namespace
+
+void SendKitchenMessage(const AListKuhn& order, bool comeToKitchen) {
+    const qint32 address = comeToKitchen ? kComeToKitchenAddress : order.Stol * 10 + order.Zakaz;
+    PrepareServerAccess();
+    DbQuery q(QStringLiteral("insert into SOOB (ID_ZAV, ID_OB, NAPRV, DAT) values (:f0, :f1, :f2, :f3)"));
+    q.setInt(0, order.ID_ZAV);
+    q.setIntIfPositive(1, order.ID_OB);
+    q.setInt(2, address);
+    q.setReal(3, ServerNow());
+    q.exec();
+    q.finish();
+    ClickBeep();
+}
+
+bool SendReadyOnPanelClose(const AListKuhn& order) {
+    if (!IsNetworkMode() || !S().ZakrZakSoob)
+        return false;
+    SendKitchenMessage(order);
+    return true;
+}
+
+int KitchenPanelIndex(const QString& componentName) {
+    if (componentName.size() <= 7)
+        return -1;
+    bool ok = false;
+    const int n = componentName.mid(7).toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+bool SendOrderReadyMessage(const QString& panelName) {
+    const AListKuhn* order = KitchenOrderOnPanel(panelName);
+    if (!order)
+        return false;
+    SendKitchenMessage(*order);
+    return true;
+}
+
+bool SendComeToKitchenMessage(const QString& panelName) {
+    const AListKuhn* order = KitchenOrderOnPanel(panelName);
+    if (!order)
+        return false;
+    SendKitchenMessage(*order, true);
+    return true;
+}
+
+void Menu366Click(const QString& panelName) {
+    WithRefreshPaused([&] {
+        SendOrderReadyMessage(panelName);
+        SyncIfNetworked();
+    });
+}
+
+void Menu367Click(const QString& panelName) {
+    WithRefreshPaused([&] {
+        SendComeToKitchenMessage(panelName);
+        SyncIfNetworked();
+    });
+}
+
+qint32 SendTextMessage(int titleLine, qint32 address, qint32 eventCode) {
+    QString text;
+    if (!AskMessageText(UiLine(titleLine), text))
+        return 0;
+    PrepareServerAccess();
+    const AListOB* worker = M().CurOB.get();
+    const qint32 workerId = worker && !AS().WaiterLoggedOut ? worker->ID : 0;
+    DbQuery q(QStringLiteral("insert into SOOB (ID_ZAV, ID_OB, NAPRV, DAT, TEXT) values (:f0, :f1, :f2, :f3, :f4) "
+                             "returning ID"));
+    q.setInt(0, S().CurZavedId);
+    q.setIntIfPositive(1, workerId);
+    q.setInt(2, address);
+    q.setReal(3, ServerNow());
+    q.setText(4, text.left(TAForm30::MaxTextLength));
+    q.exec();
+    const qint32 id = q.intField(QStringLiteral("ID"));
+    q.finish();
+    WriteLog(eventCode, 8, id);
+    ClickBeep();
+    return id;
+}
+
+bool KitchenTextItemVisible() { return IsNetworkMode() && S().SoobKyh; }
+bool OfficeTextItemVisible() { return IsNetworkMode() && S().SoobBuhg; }
+
+void OtprSoobKyhClick() { SendText(363, kKitchenTextAddress, 44); }
+void OtprSoobBuhgClick() { SendText(1004, kOfficeTextAddress, 66); }

@@ -1,0 +1,62 @@
+#pragma once
+// Messages between the kitchen, the hall and the office (network mode): the
+// sending side. Each message is one SOOB row; the network refresh of the
+// receiving workstation shows it and marks it shown (core/sync).
+//   table index x 10 + order index   the order is ready (kitchen -> hall)
+//   7777                             come to the kitchen (kitchen -> hall)
+//   9999                             a text to the kitchen (hall -> kitchen)
+//   9555                             a text to the accountant (hall -> office)
+#include "core/model/records.h"
+
+#include <QString>
+
+inline constexpr qint32 kComeToKitchenAddress = 7777;
+inline constexpr qint32 kKitchenTextAddress = 9999;
+inline constexpr qint32 kOfficeTextAddress = 9555;
+
+// Inserts one SOOB row for the kitchen order: the order-ready message
+// (address table x 10 + order), or with `comeToKitchen` the 7777 message;
+// with the order's establishment, its waiter and the server time; then the
+// click beep. Database errors reach the caller.
+void SendKitchenMessage(const AListKuhn& order, bool comeToKitchen = false);
+
+// A kitchen panel closed: the order-ready message when ZakrZakSoob is on.
+// True when a row was inserted; database errors reach the caller.
+bool SendReadyOnPanelClose(const AListKuhn& order);
+
+// The panel index of a kitchen panel's component name ("ExPanel" and the
+// index), -1 when the name does not end in a number.
+int KitchenPanelIndex(const QString& componentName);
+
+// The kitchen panel's pop-up menu (the panel that opened it by its name):
+// the order-ready message of the first kitchen order on that panel, or the
+// come-to-the-kitchen message. Nothing is sent for a panel without an order.
+// True when a row was inserted; database errors reach the caller.
+bool SendOrderReadyMessage(const QString& panelName);
+bool SendComeToKitchenMessage(const QString& panelName);
+
+// The items Menu366 ("Готов") and Menu367 ("Подойдите на кухню"): the refresh
+// timer is stopped, the message sent, one refresh runs and the timer starts
+// again by the refresh rule. A database error is shown.
+void Menu366Click(const QString& panelName);
+void Menu367Click(const QString& panelName);
+
+// A text typed in the message dialog (title: UI line `titleLine`) as one SOOB
+// row to `address` (9999 or 9555) with the current establishment, the
+// logged-in worker and the server time; the event `eventCode` is written with
+// table code 8 and the new row's own key, which links the journal to the
+// text. Nothing is sent when the dialog is cancelled or left empty. Answers
+// the new row's key, 0 when nothing was sent. Database errors reach the caller.
+qint32 SendTextMessage(int titleLine, qint32 address, qint32 eventCode);
+
+// Whether the order list's items OtprSoobKyh and OtprSoobBuhg are shown:
+// network mode with SoobKyh, respectively SoobBuhg, on.
+bool KitchenTextItemVisible();
+bool OfficeTextItemVisible();
+
+// The items OtprSoobKyh ("Отправить сообщение на Кухню": UI line 363, 9999,
+// event 44) and OtprSoobBuhg ("Отправить сообщение Бухгалтеру": UI line 1004,
+// 9555, event 66). Nothing while order editing is locked for the worker; the
+// refresh timer is stopped around the sending; a database error is shown.
+void OtprSoobKyhClick();
+void OtprSoobBuhgClick();

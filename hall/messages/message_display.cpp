@@ -1,0 +1,164 @@
+#include "hall/messages/message_display.h"
+
+#include "core/model/model.h"
+#include "core/sync/sync_tick.h"
+#include "hall/hall_widgets.h"
+#include "hall/menu_browse.h"
+#include "hall/order_view.h"
+#include "hall/table_buttons.h"
+#include "platform/alert/alert_window.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+#include <QAbstractItemView>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVariant>
+
+namespace {
+
+AlertWindow* Alert() {
+    HallWidgets* w = HW();
+    return w ? w->AdvAlertWindow1 : nullptr;
+}
+
+// Repaints a list of the main window found by its name; a list that does not
+// exist (its page is not built) is left alone.
+void RepaintList(const char* name) {
+    TAForm1* form = AForm1();
+    if (!form)
+        return;
+    if (auto* view = form->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
+        view->viewport()->update();
+}
+
+// The page of the settings shown (PageControl_Nastr), -1 when none.
+int SettingsPage() {
+    TAForm1* form = AForm1();
+    if (!form)
+        return -1;
+    if (auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
+        return tabs->currentIndex();
+    return -1;
+}
+
+void RefreshButton(int table, int order) {
+    const Model& m = M();
+    if (table < 0 || size_t(table) >= m.ListStolK.size() || order < 0 || order >= OrdersPerTable)
+        return;
+    const AListStolK& record = *m.ListStolK[size_t(table)];
+    RefreshTableButton(table, table == m.CurStol, record, *record.PLStol[size_t(order)]);
+}
+
+} // namespace
+
+AlertMessage BuildAlertMessage(const DisplayMessage& message) {
+    AlertMessage a;
+    a.text(message.title);
+    if (!message.senderBold.isEmpty() || !message.senderTail.isEmpty())
+        a.br().bold(message.senderBold).text(message.senderTail);
+    a.text(QStringLiteral(" ")).hr().br();
+    for (int i = 0; i < message.body.size(); ++i) {
+        if (i > 0)
+            a.br(2);
+        a.bold(message.body[i]);
+    }
+    return a;
+}
+
+int HallSyncView::alertMessageCount() {
+    AlertWindow* a = Alert();
+    return a ? a->messageCount() : 0;
+}
+
+void HallSyncView::clearHiddenAlert() {
+    AlertWindow* a = Alert();
+    if (a && !a->isVisible() && !a->isEmpty())
+        a->clearMessages();
+}
+
+void HallSyncView::showAlertMessage(const DisplayMessage& message) {
+    AlertWindow* a = Alert();
+    if (!a) {
+        showMessageBox(MessageBoxText(message));
+        return;
+    }
+    // The message stays through the next close of the window.
+    a->setClearOnClose(false);
+    a->addMessage(BuildAlertMessage(message));
+    a->showAlert();
+    ClickBeep();
+}
+
+void HallSyncView::showMessageBox(const QString& text) { ShowInfo(text); }
+
+void HallSyncView::refreshTableButton(int table, int order) { RefreshButton(table, order); }
+
+void HallSyncView::resetTableLook(int table, int order) { RefreshButton(table, order); }
+
+bool HallSyncView::orderViewEnabled() {
+    HallWidgets* w = HW();
+    return w && w->ListView3 && w->ListView3->isEnabled();
+}
+
+int HallSyncView::shownOrderTab() {
+    HallWidgets* w = HW();
+    if (!w || !w->PageControlKZ || w->PageControlKZ->currentIndex() < 0)
+        return -1;
+    // Each tab carries its order index; without it the caption reads
+    // "<table>.<order>": the number after the first point.
+    const QVariant data = w->PageControlKZ->tabData(w->PageControlKZ->currentIndex());
+    if (data.isValid())
+        return data.toInt();
+    const QString caption = w->PageControlKZ->tabText(w->PageControlKZ->currentIndex());
+    const int dot = caption.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return -1;
+    bool ok = false;
+    const int n = caption.mid(dot + 1).trimmed().toInt(&ok);
+    return ok ? n - 1 : -1;
+}
+
+void HallSyncView::showCurrentTable() { SelectTableByIndex(M().CurStol); }
+
+void HallSyncView::hallCatalogsReloaded() {
+    if (HallWidgets* w = HW(); w && w->ListView3)
+        w->ListView3->viewport()->update();
+    OrderViewRefreshHook();
+    FillTypeList(0);
+    SelectDishType();
+}
+
+void HallSyncView::settingsCardHoldersReloaded() {
+    if (SettingsPage() == 4)
+        RepaintList("ListView_DK");
+}
+
+void HallSyncView::settingsReferenceReloaded() {
+    switch (SettingsPage()) {
+    case 2:
+        RepaintList("ListViewOB");
+        RepaintList("ListView_NStol");
+        break;
+    case 3: RepaintList("ListViewKuh"); break;
+    case 4: RepaintList("ListView_DKS"); break;
+    case 5: RepaintList("ListView_MY"); break;
+    case 6: RepaintList("ListView_BD"); break;
+    default: break;
+    }
+}
+
+void HallSyncView::backOfficeMenuReloaded() {
+    FillTypeCheckList(0);
+    ShowTypeDishes(0);
+}
+
+void HallSyncView::focusInput() { FocusInputField(); }
+
+void HallSyncView::reportError(const QString& text) { ShowInfo(text, true); }
+
+void InstallNetworkRefresh() {
+    static HallSyncView view;
+    InstallSyncTick(&view);
+}

@@ -1,0 +1,108 @@
+// Catalogues changed elsewhere reach a workstation through the change stamps
+// of the establishment's IZMEN row: each screen reloads what it shows.
+#include "workstations.h"
+
+#include <QFileInfo>
+
+using namespace synctest;
+
+namespace {
+
+class CatalogueStamps : public Workstations {
+protected:
+    void stamp(const char* column, TDateTime t) {
+        Sql(QStringLiteral("update or insert into IZMEN (ID, %1) values (1, %2) matching (ID)")
+                .arg(QString::fromLatin1(column), SqlReal(t)));
+    }
+    // A new dish type with one dish, changed at `t`.
+    void newDish(TDateTime t) {
+        Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA, VKL, DAT_IZM) values (5, 1, 1, 'Супы', 1, " + SqlReal(t) + ")");
+        Sql("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, CENA, VKL, DAT_IZM) values (102, 5, 1, 'Уха', 250, 1, " +
+            SqlReal(t) + ")");
+    }
+    void newCardHolder(TDateTime t) {
+        Sql("insert into KLSKID (ID, ID_ZAVED, FIO, KOD, SKIDKA, DAT_IZM) values (31, 1, 'Иванов', '1234', 5, " +
+            SqlReal(t) + ")");
+    }
+    static bool hasWorker(const char* name) {
+        for (const auto& ob : M().ListOB)
+            if (ob->Naim_OB == QString::fromUtf8(name))
+                return true;
+        return false;
+    }
+    QString dataFile() const { return dir.path() + QStringLiteral("/Posl.kv9"); }
+};
+
+TEST_F(CatalogueStamps, TheHallReloadsTheMenuCardHoldersAndReferenceDataThatMoved) {
+    Workstation& a = station(1);
+    tick(a);
+    EXPECT_EQ(a.view.hallReloads, 0);
+    EXPECT_FALSE(QFileInfo::exists(dataFile()));
+
+    const TDateTime t = ServerNow();
+    newDish(t);
+    newCardHolder(t);
+    Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (9, 1, 'Вера', 2)");
+    stamp("DATTU", t);
+    stamp("DATDK", t);
+    stamp("DAT", t);
+    tick(a);
+    on(a, [&] {
+        ASSERT_EQ(M().ListTip.size(), 1u);
+        EXPECT_EQ(M().ListTip[0]->Naim_Tip, QStringLiteral("Супы"));
+        ASSERT_EQ(M().ListTip[0]->Bludi.size(), 1u);
+        EXPECT_EQ(M().ListTip[0]->Bludi[0]->Naim_Bl, QStringLiteral("Уха"));
+        ASSERT_EQ(M().ListKlSkid.size(), 1u);
+        EXPECT_EQ(M().ListKlSkid[0]->FIO, QStringLiteral("Иванов"));
+        EXPECT_TRUE(hasWorker("Вера"));
+        EXPECT_DOUBLE_EQ(DBG().MenuStamp, t);
+        EXPECT_DOUBLE_EQ(DBG().CardStamp, t);
+        EXPECT_GE(DBG().RefStamp, t);
+    });
+    EXPECT_EQ(a.view.hallReloads, 1);
+    EXPECT_TRUE(QFileInfo::exists(dataFile()));
+
+    // Nothing moved since: nothing is read again.
+    tick(a);
+    EXPECT_EQ(a.view.hallReloads, 1);
+}
+
+TEST_F(CatalogueStamps, EachOfficeScreenReloadsOnlyWhatItShows) {
+    Workstation& settings = station(1);
+    Workstation& office = station(2);
+    settings.settings.WorkMode = 4;
+    office.settings.WorkMode = 0;
+    const TDateTime t = ServerNow();
+    newDish(t);
+    newCardHolder(t);
+    stamp("DATTU", t);
+    stamp("DATDK", t);
+    tick(settings);
+    tick(office);
+    // The settings pages follow the card holders, not the menu.
+    EXPECT_EQ(settings.view.cardReloads, 1);
+    EXPECT_EQ(settings.view.menuReloads, 0);
+    on(settings, [] {
+        EXPECT_EQ(M().ListKlSkid.size(), 1u);
+        EXPECT_TRUE(M().ListTip.empty());
+    });
+    EXPECT_TRUE(QFileInfo::exists(dataFile()));
+    // The back office follows the menu, not the card holders.
+    EXPECT_EQ(office.view.menuReloads, 1);
+    EXPECT_EQ(office.view.cardReloads, 0);
+    on(office, [] {
+        EXPECT_EQ(M().ListTip.size(), 1u);
+        EXPECT_TRUE(M().ListKlSkid.empty());
+    });
+
+    // Reference data: both reload it.
+    Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (9, 1, 'Вера', 2)");
+    stamp("DAT", ServerNow() + 1.0 / 86400);
+    tick(settings);
+    tick(office);
+    EXPECT_EQ(settings.view.refReloads, 1);
+    on(settings, [] { EXPECT_TRUE(hasWorker("Вера")); });
+    on(office, [] { EXPECT_TRUE(hasWorker("Вера")); });
+}
+
+} // namespace
