@@ -10,6 +10,7 @@
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/menu_state.h"
 #include "hall/menu/picture_list.h"
+#include "hall/messages/message_display.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/waiter_login.h"
@@ -27,6 +28,8 @@
 void HallArea::build(TAForm1& form) {
     BuildHallWidgets(&form);
     BuildMenuWidgets(&form);
+    // The network refresh shows what it brings on the hall's screens.
+    InstallNetworkRefresh();
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { ButtonLabel_DostupClick(); });
     if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)

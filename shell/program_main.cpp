@@ -14,7 +14,6 @@
 #include "core/storage/eventlog.h"
 #include "core/storage/storage_hooks.h"
 #include "core/sync/sync_tick.h"
-#include "hall/messages/message_display.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/alert/alert_window.h"
@@ -169,7 +168,6 @@ bool TAForm1::FormCreate() {
     // 12. The data file (in network mode also the database and its reference data).
     InstallShellHooks();
     InstallDatabaseLayer();
-    InstallNetworkRefresh();
     WorkstationIdHook();
     DataFileLoad loaded = DataFileLoad::FreshDefaults;
     Guarded([&] { loaded = LoadDataFile(); });

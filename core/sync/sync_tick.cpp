@@ -13,6 +13,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/settings/money.h"
 
 #include <QDebug>
 
@@ -74,7 +75,7 @@ bool ConsumeMessage(qint32 id, TDateTime passTime) {
         changedRows = DbExecCount(QStringLiteral("update SOOB set UDAL_DT=") + SqlReal(passTime) +
                                   QStringLiteral(" where ID=") + SqlInt(id) + QStringLiteral(" and (UDAL_DT is null)"));
     } catch (const DbError& e) {
-        if (!IsConcurrentUpdate(QString::fromStdString(e.what())))
+        if (e.kind() != DbErrorKind::Conflict && !IsConcurrentUpdate(e.detail()))
             throw;
     }
     if (changedRows == 1)
@@ -104,10 +105,16 @@ void WriteChangedOrders(HallPass& pass) {
                 continue;
             const TDateTime before = o.DAT_IZM;
             o.DAT_IZM = pass.P;
-            if (SaveOrderToDb(t, z, true)) {
-                o.ZapBD = true;
-                if (o.IDZAK > 0)
-                    pass.written.insert(o.IDZAK);
+            const OrderSaveResult saved = SaveOrderToDb(t, z, true);
+            if (saved.status == SaveStatus::Saved) {
+                // Another workstation had taken this place first: the order
+                // now stands, stored, on the table's next free place.
+                AListStol& stored = saved.movedTo >= 0 ? OrderAt(t, saved.movedTo) : o;
+                stored.ZapBD = true;
+                if (stored.IDZAK > 0)
+                    pass.written.insert(stored.IDZAK);
+                if (saved.movedTo >= 0)
+                    SyncViewInUse().showMessageBox(saved.reason);
             } else {
                 // Not written: its own change time stays, so a newer change
                 // made elsewhere still wins against it.

@@ -9,6 +9,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/ui_text.h"
 #include "hall/messages/text_message_dialog.h"
+#include "hall/waiter_login.h"
 #include "shell/access.h"
 #include "shell/messages.h"
 

@@ -3,12 +3,13 @@
 #include "core/model/model.h"
 #include "core/sync/sync_tick.h"
 #include "hall/hall_widgets.h"
-#include "hall/menu_browse.h"
-#include "hall/order_view.h"
-#include "hall/table_buttons.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
 #include "platform/alert/alert_window.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "hall/hall_layout.h"
 
 #include <QAbstractItemView>
 #include <QTabBar>

@@ -17,13 +17,13 @@ using namespace synctest;
 
 namespace {
 
-QString ProgramPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kavio209")); }
+QString ProgramPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kavio209_test")); }
 
 class ProgramInstance : public Workstations {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(ProgramPath()))
-            GTEST_SKIP() << "Kavio209 is not built beside the tests";
+            GTEST_SKIP() << "Kavio209_test is not built beside the tests";
         Workstations::SetUp();
     }
     void TearDown() override {
@@ -66,7 +66,6 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KAVIO_EXEDIR"), folder.path());
-        env.insert(QStringLiteral("KAVIO_DIALOGS_TO_STDERR"), QStringLiteral("1"));
         program->setProcessEnvironment(env);
         program->setWorkingDirectory(folder.path());
         program->start(ProgramPath(), QStringList());

@@ -16,6 +16,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
+#include "hall/waiter_login.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
