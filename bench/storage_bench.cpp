@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 namespace {
 
 const char* const kDishes[] = {"Борщ украинский", "Пельмени домашние", "Салат Цезарь", "Чай чёрный",
@@ -130,7 +132,24 @@ const QByteArray& SmallImage() {
     return image;
 }
 
+// zlib at level 6 on the same bytes, the yardstick for the compressor.
+void Deflate(benchmark::State& state, const QByteArray& image) {
+    QByteArray out(qsizetype(compressBound(uLong(image.size()))), Qt::Uninitialized);
+    uLongf size = 0;
+    for (auto _ : state) {
+        size = uLongf(out.size());
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(image.constData()),
+                  uLong(image.size()), 6);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * image.size());
+    state.counters["in_KB"] = double(image.size()) / 1024;
+    state.counters["out_KB"] = double(size) / 1024;
+}
+
 void BM_CompressStateImage(benchmark::State& s) { Compress(s, StateImage()); }
+void BM_ZlibLevel6StateImage(benchmark::State& s) { Deflate(s, StateImage()); }
+void BM_ZlibLevel6DataImage1MB(benchmark::State& s) { Deflate(s, DataImage()); }
 void BM_CompressSmallImage(benchmark::State& s) { Compress(s, SmallImage()); }
 void BM_UncompressStateImage(benchmark::State& s) { Uncompress(s, StateImage()); }
 void BM_CompressDataImage1MB(benchmark::State& s) { Compress(s, DataImage()); }
@@ -204,9 +223,11 @@ void BM_LoadHistoryFile(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_CompressStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibLevel6StateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressSmallImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressStateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressDataImage1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibLevel6DataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UncompressDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);

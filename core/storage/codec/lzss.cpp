@@ -346,7 +346,7 @@ quint32 HS_LZSS_Uncompress::GetUncompressedSize(const quint8* bCompressedData, q
 }
 
 bool HS_LZSS_Uncompress::SetupWindow() {
-    if (m_nWindowBits < 1 || m_nWindowBits > 16 || m_nMatchLenBits < 1 || m_nMatchLenBits > 16)
+    if (!lzss::AcceptedParameters(m_nWindowBits, m_nMatchLenBits))
         return false;
     m_nMinMatchLen = MinMatchLen(m_nWindowBits, m_nMatchLenBits);
     m_nWindowLen = (1u << m_nWindowBits) - 1 + m_nMinMatchLen;
@@ -428,6 +428,14 @@ bool HS_LZSS_Uncompress::Uncompress(const quint8* bCompressedData, quint32 nComp
 
 namespace lzss {
 
+bool AcceptedParameters(quint32 windowBits, quint32 matchLenBits) {
+    // Levels 1 and 2 write 13 window bits, 3 and 4 write 14, any other 10;
+    // every level writes 4 length bits. With 4 length bits an item of at least
+    // 15 bits gives at most 18 bytes, so a small file can never declare (and
+    // make the reader allocate) more than about 10 times its own size.
+    return matchLenBits == 4 && (windowBits == 10 || windowBits == 13 || windowBits == 14);
+}
+
 bool Compress(const QByteArray& data, QByteArray& container, int level) {
     container.clear();
     if (quint64(data.size()) > kMaxUncompressedSize)
@@ -465,7 +473,7 @@ DecodeResult Uncompress(const QByteArray& container, QByteArray& data) {
     if (u.GetUncompressedSize(c, csize, declared) != 0 || declared > kMaxUncompressedSize)
         return DecodeResult::Corrupt;
     const quint32 w = c[8], m = c[9];
-    if (w < 1 || w > 16 || m < 1 || m > 16)
+    if (!AcceptedParameters(w, m))
         return DecodeResult::Corrupt;
     // The most the stream could produce: every item at its shortest, each
     // giving the longest match.

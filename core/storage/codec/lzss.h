@@ -27,6 +27,10 @@ bool Compress(const QByteArray& data, QByteArray& container, int level = kDefaul
 // never fails and is read by the same decoder. For images too small to shrink.
 QByteArray StoreLiterals(const QByteArray& data);
 
+// Whether a container header's window and length bits are ones this
+// program's compressor writes at some level; the reader refuses any other.
+bool AcceptedParameters(quint32 windowBits, quint32 matchLenBits);
+
 enum class DecodeResult { Ok, Corrupt };
 // Decodes a container after checking its header (size, window and length bits
 // and the size the stream can produce at most). On failure `data` is empty.
