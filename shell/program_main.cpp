@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"
+#include "core/storage/background_save.h"
 #include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
@@ -120,6 +121,7 @@ void InstallShellHooks() {
         if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
     };
     h.FocusOrderInput = [] { FocusInputField(); };
+    h.ShowProblem = [](const QString& text) { ShowInfo(text, true); };
     // A table that the state file filled gets the look of its first busy order.
     h.UpdateTableButton = [](qint32 i) {
         const Model& m = M();
@@ -397,6 +399,8 @@ void TAForm1::FormClose() {
 int ProgramMain(int argc, char** argv) {
     QApplication app(argc, argv);
     SetExeDir(ProgramFolder());
+    // The state and data files are compressed and written off the UI thread.
+    SetBackgroundSaving(true);
 
     StderrDialogService logDialogs;
     if (!qEnvironmentVariableIsEmpty(DialogLogEnv)) SetDialogService(&logDialogs);

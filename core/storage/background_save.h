@@ -34,9 +34,9 @@ public:
     // Wait(), whichever comes first.
     void Start(const QString& path, QByteArray image, qsizetype minFileSize, QFileDevice::Permissions permissions,
                Done done);
-    // Waits for the running save, runs its Done now when it has not run yet,
-    // and returns its outcome (NothingToSave when no save was started since
-    // the last Wait).
+    // Waits for the last save started, runs its Done now when it has not run
+    // yet, and returns its outcome (NothingToSave when no save was started
+    // since the last Wait).
     SaveResult Wait();
     bool Running() const;
 
