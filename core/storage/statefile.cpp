@@ -323,13 +323,13 @@ SaveResult SaveStateFileAtClose() {
     } catch (...) {
         r = SaveResult::failed(QStringLiteral("unknown error"));
     }
-    // The program ends after this: every save still running is waited for.
-    const SaveResult data = DataFileSaver().Wait();
+    // The program ends after this: every save still running is waited for
+    // (a data file that could not be written shows its own message).
+    DataFileSaver().Wait();
     if (r.status == SaveStatus::Writing)
         r = StateFileSaver().Wait();
     if (r.status == SaveStatus::Failed)
         ReportStorageProblem(StateNotSavedText(r.reason));
-    (void)data; // a data-file failure is shown by its own saver
     return r;
 }
 

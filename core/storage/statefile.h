@@ -23,7 +23,10 @@ SaveResult SaveStateFile();
 
 // Reads the file into the hall (301 tables of 10 orders that exist already).
 // What the file holds replaces the tables' notes and the orders' fields and
-// lines; its shift checks join ListKas unless an equal check is there already.
+// lines; its shift checks join ListKas, except those that were in memory
+// before this read already (the same check in every stored field, each met
+// once): a re-read never doubles a check, and checks of the file that agree
+// with each other are all kept.
 // A corrupt image changes nothing. Then, once the file was decoded, the check
 // number is bounded, and old shift checks are dropped (IstorZakz on) or all of
 // them (off).

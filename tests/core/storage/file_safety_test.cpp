@@ -169,3 +169,27 @@ TEST_F(FileSafetyTest, FailuresSayWhy) {
     S().DbMode = 2;
     EXPECT_EQ(SaveHistoryFile().status, SaveStatus::NothingToSave);
 }
+
+TEST_F(FileSafetyTest, UnreadableStateAndHistoryAreNamedOnceWithTheirCopies) {
+    QStringList shown;
+    GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
+    struct Case {
+        const char* file;
+        std::function<FileLoadResult()> load;
+    } cases[] = {
+        {"Stol.kv9", [] { return LoadStateFile(); }},
+        {"Istr.kv9", [] { return LoadHistoryFile(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        shown.clear();
+        WriteBytes(k.file, QByteArray(400, '\x33'));
+        EXPECT_EQ(k.load(), FileLoadResult::Corrupt);
+        const QStringList aside = SetAside(k.file);
+        ASSERT_EQ(aside.size(), 1);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0], UnreadableFileText(Path(k.file), Path(aside[0])));
+        k.load(); // read again in this run: said once
+        EXPECT_EQ(shown.size(), 1);
+    }
+}
