@@ -91,24 +91,17 @@ struct HS_LZSS_Compress::ChainTable {
     static constexpr quint32 kMaxRoom = 129;
     static constexpr quint32 kHole = 0xFFFFFFFFu;
     // One chain in one block, so that its walk and updates touch few lines.
+    // The counts and the start of the ring share the first cache line.
     struct Chain {
-        quint32 pos[kMaxRoom]; // chain order, holes included
-        quint8 used;           // array entries in use, holes included
-        quint8 count;          // nodes in the chain
-        quint8 fifoHead;       // ring start of the node indexes by position
+        quint8 used;     // array entries in use, holes included
+        quint8 count;    // nodes in the chain
+        quint8 fifoHead; // ring start of the node indexes by position
         quint8 fifo[kMaxRoom];
+        quint32 pos[kMaxRoom]; // chain order, holes included
     };
-    ChainTable(quint32 room, const quint8* data, quint32 size) : room(room), chains(new Chain[kHashSize]) {
+    explicit ChainTable(quint32 room) : room(room), chains(new Chain[kHashSize]) {
         for (quint32 h = 0; h < kHashSize; ++h)
             chains[h].used = chains[h].count = chains[h].fifoHead = 0;
-        // The hash of every position that has three bytes, computed once.
-        const quint32 hashed = size >= 2 ? size - 2 : 0;
-        hashes.reset(new quint16[hashed + 1]);
-        for (quint32 p = 0; p < hashed; ++p) {
-            quint32 h = ((quint32(data[p]) << 4) ^ data[p + 1]) << 4 ^ data[p + 2];
-            h *= 40543u;
-            hashes[p] = quint16((h >> 4) & (kHashSize - 1));
-        }
     }
     // An index of the ring (below 2 x room) brought into it, without a division.
     quint8 Ring(quint32 i) const { return quint8(i >= room ? i - room : i); }
@@ -131,19 +124,16 @@ struct HS_LZSS_Compress::ChainTable {
     }
     quint32 room;
     std::unique_ptr<Chain[]> chains;
-    std::unique_ptr<quint16[]> hashes;
 };
 
 void HS_LZSS_Compress::ClearHashTable() {
     // Chains of at most 129 nodes: indexes fit a byte.
-    m_HashTable = std::make_unique<ChainTable>(m_nHashChainLimit + 1, m_bData, m_nDataSize);
+    m_HashTable = std::make_unique<ChainTable>(m_nHashChainLimit + 1);
 }
 
 void HS_LZSS_Compress::FreeHashTable() { m_HashTable.reset(); }
 
 quint32 HS_LZSS_Compress::Hash(quint32 nPos) const {
-    if (m_HashTable)
-        return m_HashTable->hashes[nPos];
     const quint8* b = m_bData + nPos;
     quint32 h = ((quint32(b[0]) << 4) ^ b[1]) << 4 ^ b[2];
     h *= 40543u;

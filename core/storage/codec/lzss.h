@@ -72,9 +72,9 @@ private:
     void EndStream();
     void ClearHashTable();
     void FreeHashTable();
-    quint32 Hash(quint32 nPos) const;
-    void AddHashEntry(quint32 nHash, quint32 nPos);
-    void PruneHashChain(quint32 nHash, quint32 nWindowStart);
+    [[gnu::always_inline]] inline quint32 Hash(quint32 nPos) const;
+    [[gnu::always_inline]] inline void AddHashEntry(quint32 nHash, quint32 nPos);
+    [[gnu::always_inline]] inline void PruneHashChain(quint32 nHash, quint32 nWindowStart);
     void FindMatch(quint32 nPos, quint32& nDistance, quint32& nLength);
     bool CompressLoop();
 
