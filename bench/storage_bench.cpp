@@ -5,7 +5,9 @@
 #include "core/model/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/storage/background_save.h"
 #include "core/storage/codec/lzss.h"
+#include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
 
@@ -14,6 +16,8 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 namespace {
 
@@ -130,7 +134,24 @@ const QByteArray& SmallImage() {
     return image;
 }
 
+// zlib at level 6 on the same bytes, the yardstick for the compressor.
+void Deflate(benchmark::State& state, const QByteArray& image) {
+    QByteArray out(qsizetype(compressBound(uLong(image.size()))), Qt::Uninitialized);
+    uLongf size = 0;
+    for (auto _ : state) {
+        size = uLongf(out.size());
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(image.constData()),
+                  uLong(image.size()), 6);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * image.size());
+    state.counters["in_KB"] = double(image.size()) / 1024;
+    state.counters["out_KB"] = double(size) / 1024;
+}
+
 void BM_CompressStateImage(benchmark::State& s) { Compress(s, StateImage()); }
+void BM_ZlibLevel6StateImage(benchmark::State& s) { Deflate(s, StateImage()); }
+void BM_ZlibLevel6DataImage1MB(benchmark::State& s) { Deflate(s, DataImage()); }
 void BM_CompressSmallImage(benchmark::State& s) { Compress(s, SmallImage()); }
 void BM_UncompressStateImage(benchmark::State& s) { Uncompress(s, StateImage()); }
 void BM_CompressDataImage1MB(benchmark::State& s) { Compress(s, DataImage()); }
@@ -144,6 +165,87 @@ void BM_SaveStateFile(benchmark::State& state) {
         M().StolChanged = true;
         SaveStateFile();
     }
+}
+
+// The UI thread's share of a state save when packing and writing go to the
+// worker: building the image and handing it over. The wait for the worker is
+// not timed (it runs while the UI goes on).
+void BM_SaveStateFileUiShare(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillBusyHall();
+    SetBackgroundSaving(true);
+    for (auto _ : state) {
+        M().StolChanged = true;
+        SaveStateFile();
+        state.PauseTiming();
+        StateFileSaver().Wait();
+        state.ResumeTiming();
+    }
+    SetBackgroundSaving(false);
+}
+
+// A large menu: 60 dish types of 100 dishes, 3000 card holders, 40 staff.
+void FillLargeMenu() {
+    ResetModel();
+    ResetSettings();
+    QRandomGenerator g(11);
+    Model& m = M();
+    for (int t = 0; t < 60; ++t) {
+        auto type = std::make_unique<AListTip>();
+        type->ID = t + 1;
+        type->Naim_Tip = QStringLiteral("Раздел %1").arg(t);
+        for (int d = 0; d < 100; ++d) {
+            auto dish = std::make_unique<AListBl>();
+            dish->ID = 3 * (t * 100 + d + 1);
+            dish->Naim_Bl = QString::fromUtf8(kDishes[g.bounded(10)]) + QStringLiteral(" №%1").arg(d);
+            dish->Naim_nBl = dish->Naim_Bl;
+            dish->Naim_ED = QStringLiteral("порц");
+            dish->Cena = 100 + g.bounded(900);
+            dish->Porciy = 250;
+            dish->Strih = QString::number(4600000000000ull + g.bounded(1000000));
+            type->Bludi.push_back(std::move(dish));
+        }
+        m.ListTip.push_back(std::move(type));
+    }
+    for (int k = 0; k < 3000; ++k) {
+        auto holder = std::make_unique<AListKlSkid>();
+        holder->ID = k + 1;
+        holder->FIO = QStringLiteral("Гость %1 Иванович").arg(k);
+        holder->Tel = QStringLiteral("+7 900 %1").arg(1000000 + k);
+        holder->Kod = QString::number(100000 + k);
+        holder->Skidka = quint8(k % 15);
+        m.ListKlSkid.push_back(std::move(holder));
+    }
+    for (int k = 0; k < 40; ++k) {
+        auto ob = std::make_unique<AListOB>();
+        ob->ID = k + 1;
+        ob->Naim_OB = QStringLiteral("Официант %1").arg(k);
+        ob->Parol = QString::number(1000 + k);
+        m.ListOB.push_back(std::move(ob));
+    }
+}
+
+void BM_SaveDataFileLargeMenu(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillLargeMenu();
+    for (auto _ : state)
+        SaveDataFile(false);
+}
+
+void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillLargeMenu();
+    SetBackgroundSaving(true);
+    for (auto _ : state) {
+        SaveDataFile(false);
+        state.PauseTiming();
+        DataFileSaver().Wait();
+        state.ResumeTiming();
+    }
+    SetBackgroundSaving(false);
 }
 
 void BM_LoadStateFile(benchmark::State& state) {
@@ -204,11 +306,16 @@ void BM_LoadHistoryFile(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_CompressStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibLevel6StateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressSmallImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressStateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressDataImage1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibLevel6DataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UncompressDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStateFileUiShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFileLargeMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFileLargeMenuUiShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveHistoryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"
+#include "core/storage/background_save.h"
 #include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
@@ -97,6 +98,7 @@ void InstallShellHooks() {
         if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
     };
     h.FocusOrderInput = [] { FocusWorkAreaInput(); };
+    h.ShowProblem = [](const QString& text) { ShowInfo(text, true); };
 }
 
 // A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a
@@ -345,6 +347,8 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     ResetProgramState();
     SetExeDir(ProgramFolder());
     if (dialogs) SetDialogService(dialogs);
+    // The state and data files are compressed and written off the UI thread.
+    SetBackgroundSaving(true);
 
     // 1. One copy per program folder.
     SingleInstance instance(P().ExeDir);

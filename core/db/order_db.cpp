@@ -448,7 +448,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 AssignCheckNumber(*zakaz);
                 if (OrderLockHook(table, order)) {
                     tx.rollback();
-                    return Result(SaveStatus::Refused, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                    return Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
                                                            QStringLiteral(": заказ сейчас нельзя изменять."));
                 }
                 if (!LockPlaceAndCheckFree(table, order, saveTime)) {
@@ -480,7 +480,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             if (j < 0) {
                 qWarning("Order %d.%d not saved: the place is taken and the table has no free place", table + 1,
                          order + 1);
-                return Result(SaveStatus::Refused, QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
+                return Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
                                                        QStringLiteral(": на этом месте уже открыт заказ другого "
                                                                       "рабочего места, а свободного места у стола нет."));
             }
@@ -504,7 +504,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 if (IsDatabaseOpen() && !ConnectionLost())
                     continue;
             }
-            const SaveStatus status = e.kind() == DbErrorKind::Refused ? SaveStatus::Refused : SaveStatus::Failed;
+            const SaveStatus status = e.kind() == DbErrorKind::Refused ? SaveStatus::RefusedByServer : SaveStatus::Failed;
             return Result(status, QStringLiteral("Не сохранён ") + PlaceText(table, order) + QStringLiteral(": ") +
                                       QString::fromStdString(e.what()));
         } catch (const std::exception& e) {

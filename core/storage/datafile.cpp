@@ -4,6 +4,7 @@
 #include "core/model/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/storage/background_save.h"
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/eventlog.h"
@@ -57,6 +58,19 @@ void ResetDataFileHooks()
 QString DataFilePath()
 {
     return P().ExeDirBS + QLatin1String(kDataFileName);
+}
+
+QStringList ProgramFileNames()
+{
+    return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"), QStringLiteral("Istr.kv9"),
+            QStringLiteral("log.kv9")};
+}
+
+void DataFileNotSaved(const SaveResult& r)
+{
+    qCWarning(lcStorage).noquote() << "data file not saved:" << r.reason;
+    if (DataFileEnv().showInfo)
+        DataFileEnv().showInfo(UiLine(66));
 }
 
 namespace {
@@ -330,10 +344,19 @@ bool InFotoDir(const QString& storedName)
 
 // Reads one catalogue; `keep` applies the reading rules to a record (with
 // its position) and answers whether it joins the list.
+// The most records of one catalogue a file may hold.
+template <class R> constexpr qint32 CatalogueLimit()
+{
+    if constexpr (std::is_same_v<R, AListKlSkid> || std::is_same_v<R, AListDostKl> || std::is_same_v<R, AListDost>)
+        return recordlimits::kPeopleRecords;
+    else
+        return recordlimits::kCatalogueRecords;
+}
+
 template <class R, class Keep>
 void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep)
 {
-    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<R>(Layout));
+    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<R>(Layout), CatalogueLimit<R>());
     In in{r};
     for (qint32 i = 0; i < count; ++i) {
         auto rec = std::make_unique<R>();
@@ -371,7 +394,7 @@ std::unique_ptr<AListBl> GetDish(FieldReader& r)
 
 void GetTypes(FieldReader& r, OwnedList<AListTip>& into)
 {
-    const qint32 count = r.GetCountLessOne(kMinTypeSize);
+    const qint32 count = r.GetCountLessOne(kMinTypeSize, recordlimits::kDishTypes);
     const qsizetype minDish = MinDishSize();
     In in{r};
     for (qint32 i = 0; i < count; ++i) {
@@ -383,7 +406,7 @@ void GetTypes(FieldReader& r, OwnedList<AListTip>& into)
         in.Byte(t->N_Yarl);
         t->Tip_Izm = false;
         t->IzmPozBl = false;
-        const qint32 dishes = r.GetCountLessOne(minDish);
+        const qint32 dishes = r.GetCountLessOne(minDish, recordlimits::kDishesPerType);
         for (qint32 j = 0; j < dishes; ++j)
             t->Bludi.push_back(GetDish(r));
         into.push_back(std::move(t));
@@ -481,11 +504,6 @@ struct BlockSnapshot {
     }
 };
 
-bool KeepOwnerOnly(const QString& path)
-{
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 enum class Step { Go, EndProgram };
 
 // Network mode: connect, check the establishment and load the reference data.
@@ -508,7 +526,16 @@ Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues)
             known = false;
         }
         if (known) {
-            net.LoadReferenceData();
+            // A failed load of the reference data leaves the lists as the
+            // database layer left them; the file's catalogues are not read
+            // over them, and the start goes on.
+            try {
+                net.LoadReferenceData();
+            } catch (const std::exception& e) {
+                qCWarning(lcStorage) << "reference data not loaded:" << e.what();
+            } catch (...) {
+                qCWarning(lcStorage) << "reference data not loaded";
+            }
             readCatalogues = false;
         }
         return Step::Go;
@@ -604,8 +631,10 @@ void ReadCatalogues(FieldReader& r)
     append(m.ListMYBl, c.ListMYBl);
 }
 
-void SaveDataFile(bool logEvent)
+SaveResult SaveDataFile(bool logEvent)
 {
+    if (!ProgramFolderSet())
+        return SaveResult::failed(ProgramFolderUnsetReason());
     if (!NetworkMode())
         M().PoslChanged = false;
     StopSyncTimer();
@@ -622,23 +651,34 @@ void SaveDataFile(bool logEvent)
     WriteCatalogues(w);
     w.PutClose();
 
+    // The file holds passwords and personal data: the owner's alone.
     const QString path = DataFilePath();
-    const QByteArray packed = imagefile::Pack(w.Image(), kDataFileMinSize);
-    if (TryWriteFileAtomic(path, packed)) {
-        KeepOwnerOnly(path);
-    } else if (DataFileEnv().showInfo) {
-        DataFileEnv().showInfo(UiLine(66));
+    SaveResult result;
+    if (BackgroundSaving()) {
+        DataFileSaver().Start(path, w.TakeImage(), kDataFileMinSize, kOwnerOnly, [](const SaveResult& r) {
+            if (!r.ok())
+                DataFileNotSaved(r);
+        });
+        result = {SaveStatus::Writing, {}};
+    } else {
+        result = PackAndWriteFile(path, w.Image(), kDataFileMinSize, kOwnerOnly, CurrentWriteFailureHook());
+        if (!result.ok())
+            DataFileNotSaved(result);
     }
 
     M().SettingsChanged = false;
     if (logEvent)
         Log(19, 0, 0);
     ResumeSyncTimer();
+    return result;
 }
 
 DataFileLoad LoadDataFile()
 {
     const bool ctrlHeld = DataFileEnv().ctrlHeld && DataFileEnv().ctrlHeld();
+    DataFileSaver().Wait();
+    // What a save killed between writing and renaming left behind.
+    RemoveStaleTemporaries(P().ExeDir, ProgramFileNames());
     const QString path = DataFilePath();
     const QFileInfo info(path);
 
@@ -649,15 +689,19 @@ DataFileLoad LoadDataFile()
         // Whatever stood there could not be used; keep a copy before the
         // fresh file replaces it.
         if (info.exists() && info.size() > 0)
-            KeepOwnerOnly(SetAsideUnreadable(path));
+            ReportUnreadableFile(path, SetAsideUnreadable(path));
         Settings& s = S();
+        // A fresh file starts from the settings' defaults, the check number 1
+        // among them.
+        if (M().NomCheta < 1)
+            M().NomCheta = 1;
         s.MainLeft = 50;
         s.MainTop = 50;
         s.MainHeight = 670;
         s.MainWidth = 800;
         if (DataFileEnv().freshDefaults)
             DataFileEnv().freshDefaults();
-        SaveDataFile(false);
+        (void)SaveDataFile(false);
         return DataFileLoad::FreshDefaults;
     }
 
@@ -699,7 +743,7 @@ DataFileLoad LoadDataFile()
         }
     }
     if (result == DataFileLoad::Unreadable)
-        KeepOwnerOnly(SetAsideUnreadable(path));
+        ReportUnreadableFile(path, SetAsideUnreadable(path));
 
     Settings& s = S();
     Model& m = M();

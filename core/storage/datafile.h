@@ -6,9 +6,11 @@
 // The file holds passwords and personal data in the clear because its format
 // requires it, so it is kept readable by its owner only.
 #include "core/model/types.h"
+#include "core/storage/save_result.h"
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class FieldWriter;
@@ -64,9 +66,18 @@ void ResetDataFileHooks();
 QString DataFilePath();
 
 // Writes the whole file from S() and the model. logEvent: event 19 is logged
-// at the end (the toolbar save button only). A failed write shows UI line 66
-// and leaves the old file as it was.
-void SaveDataFile(bool logEvent);
+// at the end (the toolbar save button only). A failed write shows UI line 66,
+// is logged, and leaves the old file as it was. With background saving on,
+// the image is built here and written on a worker (Writing); UI line 66 then
+// comes when the failure comes back. Without a program folder nothing is
+// written or changed (Failed).
+SaveResult SaveDataFile(bool logEvent);
+// UI line 66 and the log line of a data file that was not written.
+void DataFileNotSaved(const SaveResult& r);
+
+// The program's own files in its folder, whose save temporaries are removed
+// at start.
+QStringList ProgramFileNames();
 
 enum class DataFileLoad {
     Loaded,        // read (in network mode the catalogues may come from the database)

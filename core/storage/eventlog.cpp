@@ -90,7 +90,8 @@ QByteArray EncodeEventLogRecord(TDateTime time, qint32 code, const QByteArray& t
 
 bool AppendEventLogRecord(const QString& path, TDateTime time, qint32 code, const QByteArray& text) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A new log is the owner's alone from its creation.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly))
         return false;
     // One write for the whole record, so that a reader never meets half of it
     // unless the disk itself fails.
@@ -106,6 +107,9 @@ void WriteLog(qint32 code, qint32 tableCode, qint32 objectId, const QString& tex
         const TDateTime now = StorageServerNow();
         StorageHooks& hooks = GetStorageHooks();
         if (s.DbMode != 2) {
+            // Without the program folder the log would land in the current one.
+            if (!ProgramFolderSet())
+                return;
             AppendEventLogRecord(EventLogPath(), now, code, EventLogRecordText(tableCode, text, extra));
         } else if (hooks.WriteLogRow) {
             QString joined = text;
@@ -120,7 +124,7 @@ void WriteLog(qint32 code, qint32 tableCode, qint32 objectId, const QString& tex
     }
 }
 
-std::vector<EventLogRecord> ParseEventLog(const QByteArray& bytes) {
+std::vector<EventLogRecord> ParseEventLog(const QByteArray& bytes, qsizetype* consumed) {
     std::vector<EventLogRecord> out;
     const char* p = bytes.constData();
     const qsizetype size = bytes.size();
@@ -138,6 +142,8 @@ std::vector<EventLogRecord> ParseEventLog(const QByteArray& bytes) {
         out.push_back(std::move(r));
         pos += kRecordHead + n;
     }
+    if (consumed)
+        *consumed = pos;
     return out;
 }
 
@@ -150,7 +156,8 @@ namespace {
 
 bool WriteAndSync(const QString& path, const QByteArray& data) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly) ||
+        !file.setPermissions(kOwnerOnly))
         return false;
     bool ok = file.write(data) == data.size() && file.flush();
 #ifdef Q_OS_UNIX
@@ -208,7 +215,7 @@ bool RecoverLeftover(const QString& logPath, const QString& tmpPath) {
     }
     // When log.tmp holds nothing that log.kv9 lacks, it was a partial copy.
     const bool tmpHasMore = std::any_of(unmatched.cbegin(), unmatched.cend(), [](int n) { return n > 0; });
-    if (tmpHasMore && !TryWriteFileAtomic(logPath, merged))
+    if (tmpHasMore && !TryWriteFileAtomic(logPath, merged, kOwnerOnly))
         return false;
     return QFile::remove(tmpPath);
 }
@@ -223,10 +230,28 @@ TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTim
     const std::optional<QByteArray> bytes = ReadWholeFile(logPath);
     if (!bytes)
         return TrimResult::Untouched;
+    qsizetype whole = 0;
+    const std::vector<EventLogRecord> records = ParseEventLog(*bytes, &whole);
+    // A damaged record (a length outside 1 to 256) ends the reading, and
+    // whatever follows it would be lost with the trim: the whole log is copied
+    // aside first, and the trim goes on only when that copy exists. Half a
+    // record at the very end (a write cut short) loses nothing more.
+    const qsizetype left = bytes->size() - whole;
+    const bool damaged =
+        left >= kRecordHead && [&] {
+            const qint32 n = qFromLittleEndian<qint32>(bytes->constData() + whole + 12);
+            return n < 1 || n > kEventLogMaxField;
+        }();
+    if (damaged) {
+        const QString copy = SetAsideUnreadable(logPath);
+        ReportUnreadableFile(logPath, copy);
+        if (copy.isEmpty())
+            return TrimResult::Untouched;
+    }
     const TDateTime from = now - days;
     QByteArray kept;
     kept.reserve(bytes->size());
-    for (const EventLogRecord& r : ParseEventLog(*bytes))
+    for (const EventLogRecord& r : records)
         if (!(r.Time < from))
             kept += EncodeEventLogRecord(r.Time, r.Code, r.Text);
     if (!WriteAndSync(tmpPath, kept) || !RenameOver(tmpPath, logPath)) {
@@ -237,5 +262,7 @@ TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTim
 }
 
 TrimResult TrimEventLog() {
+    if (!ProgramFolderSet())
+        return TrimResult::Untouched;
     return TrimEventLog(EventLogPath(), EventLogTmpPath(), NowDateTime(), S().VestiLogD);
 }

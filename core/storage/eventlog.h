@@ -24,7 +24,8 @@ struct EventLogRecord {
 };
 
 // Records an event. Nothing happens unless logging (VestiLog) is on or the code
-// is 3 (logging switched off is always recorded). Local mode appends to
+// is 3 (logging switched off is always recorded), nor in local mode while the
+// program folder is unset. Local mode appends to
 // log.kv9; network mode hands the event to the journal-row hook. With the
 // photo log in its per-event mode the camera hook takes a picture. Every error
 // is swallowed: logging never interrupts the action that logs.
@@ -52,7 +53,9 @@ bool AppendEventLogRecord(const QString& path, TDateTime time, qint32 code, cons
 // The records of a log image up to its real end. A record cut short by the end
 // or whose N lies outside 1 to 256 ends the reading. A text never runs into the
 // next record: it holds at most N - 1 bytes whatever its length byte says.
-std::vector<EventLogRecord> ParseEventLog(const QByteArray& bytes);
+// `consumed` receives the bytes taken by whole records: less than the size
+// means the log is damaged there (or ends in half a record).
+std::vector<EventLogRecord> ParseEventLog(const QByteArray& bytes, qsizetype* consumed = nullptr);
 // ParseEventLog of a file; nothing when it cannot be read.
 std::vector<EventLogRecord> ReadEventLog(const QString& path);
 
@@ -67,7 +70,10 @@ enum class TrimResult {
 // leaves the old log or the new one. A log.tmp found at the start is a leftover
 // of a crash and is folded back first: alone it becomes log.kv9; beside it,
 // the records it holds that log.kv9 lacks (a trim that moved the log aside
-// before copying) are kept, and a mere partial copy is deleted.
+// before copying) are kept, and a mere partial copy is deleted. A log damaged
+// before its end is copied aside (SetAsideUnreadable) and reported before
+// the trim drops what follows the damage (half a record at the end is no
+// damage); when no copy can be made, the log stays untouched.
 TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTime now, qint32 days);
 // The start-up trim: the program folder's log, the workstation clock and
 // VestiLogD days.

@@ -11,6 +11,7 @@
 // Included by the storage sources only.
 #include "core/model/types.h"
 #include "core/storage/codec/field_codec.h"
+#include "core/storage/record_limits.h"
 
 #include <memory>
 #include <vector>
@@ -73,11 +74,11 @@ void WriteList(FieldWriter& w, std::vector<std::unique_ptr<T>>& list, F write) {
         write(w, *rec);
 }
 
-// The count is checked against what is left of the image (records of at
-// least `minSize` bytes) before anything is reserved.
+// The count is checked against its limit and against what is left of the
+// image (records of at least `minSize` bytes) before anything is reserved.
 template <class T, class F>
-std::vector<std::unique_ptr<T>> ReadList(FieldReader& r, qsizetype minSize, F read) {
-    const qint32 n = r.GetCount(minSize);
+std::vector<std::unique_ptr<T>> ReadList(FieldReader& r, qsizetype minSize, qint32 maxCount, F read) {
+    const qint32 n = r.GetCount(minSize, maxCount);
     std::vector<std::unique_ptr<T>> list;
     list.reserve(size_t(n));
     for (qint32 i = 0; i < n; ++i)

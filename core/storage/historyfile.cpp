@@ -3,6 +3,7 @@
 #include "core/model/model.h"
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
+#include "core/storage/background_save.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/field_layout.h"
 #include "core/storage/packed_file.h"
@@ -85,7 +86,8 @@ void WriteList(FieldWriter& w, OwnedList<T>& list) {
 
 template <class T>
 OwnedList<T> ReadList(FieldReader& r) {
-    return fieldlayout::ReadList<T>(r, fieldlayout::MinSize<T>(Layout), [](FieldReader& rr) {
+    return fieldlayout::ReadList<T>(r, fieldlayout::MinSize<T>(Layout), recordlimits::kHistoryRecords,
+                                    [](FieldReader& rr) {
         auto rec = std::make_unique<T>();
         In in{rr};
         Layout(in, *rec);
@@ -103,7 +105,7 @@ struct StoredHistory {
 
 StoredHistory ReadHistory(FieldReader& r) {
     StoredHistory h;
-    h.Checks = recordfields::ReadCashList(r, LineForm::History);
+    h.Checks = recordfields::ReadCashList(r, LineForm::History, recordlimits::kHistoryRecords);
     r.GetInteger(); // reserved
     h.Removed = ReadList<AListUdalBl>(r);
     h.DayCloses = ReadList<AListZDen>(r);
@@ -136,12 +138,15 @@ QByteArray BuildHistoryImage() {
     return w.TakeImage();
 }
 
-void SaveHistoryFile() {
+SaveResult SaveHistoryFile() {
     if (!HistoryActive())
-        return;
+        return SaveResult::nothingToSave();
+    if (!ProgramFolderSet())
+        return SaveResult::failed(ProgramFolderUnsetReason());
     // An emptied history must replace the old file too: an image too small to
     // shrink is stored as literal items, padded above the missing size.
-    WriteFileAtomic(HistoryFilePath(), imagefile::Pack(BuildHistoryImage(), kHistoryFileMissingSize + 1));
+    return PackAndWriteFile(HistoryFilePath(), BuildHistoryImage(), kHistoryFileMissingSize + 1, kOwnerOnly,
+                            CurrentWriteFailureHook());
 }
 
 FileLoadResult LoadHistoryFile() {

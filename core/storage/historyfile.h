@@ -2,6 +2,7 @@
 // The history file Istr.kv9 (local mode, while IstorZakz is on): closed checks,
 // removed dishes, cash-day closes, time-sheet entries and returned goods.
 #include "core/storage/file_load.h"
+#include "core/storage/save_result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,10 +12,11 @@ QString HistoryFilePath();
 // A file of this size or less counts as missing.
 inline constexpr qint64 kHistoryFileMissingSize = 99;
 
-// Writes the five history lists in local mode while IstorZakz is on; does
-// nothing otherwise. A failed write leaves the old file and throws
-// FileWriteError to the caller (payment takes back what it added).
-void SaveHistoryFile();
+// Writes the five history lists in local mode while IstorZakz is on
+// (NothingToSave otherwise). Written before it returns: a failure (Failed,
+// with the reason) leaves the old file, and the caller acts on it (payment
+// takes back what it added). Without a program folder nothing is written.
+SaveResult SaveHistoryFile();
 
 // Reads the file under the same conditions. Once it is decoded the five lists
 // are replaced by what it holds (emptied for a wrongly tagged file), then

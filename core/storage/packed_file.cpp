@@ -3,6 +3,7 @@
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/safe_file.h"
+#include "core/storage/storage_hooks.h"
 
 #include <QFileInfo>
 
@@ -17,10 +18,10 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     QByteArray image;
     switch (imagefile::Unpack(*bytes, image)) {
     case imagefile::Unpacked::Corrupt:
-        SetAsideUnreadable(path);
+        ReportUnreadableFile(path, SetAsideUnreadable(path));
         return FileLoadResult::Corrupt;
     case imagefile::Unpacked::WrongTag:
-        SetAsideUnreadable(path);
+        ReportUnreadableFile(path, SetAsideUnreadable(path));
         return FileLoadResult::WrongTag;
     case imagefile::Unpacked::Ok:
         break;
@@ -30,7 +31,7 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     try {
         decode(r);
     } catch (const CorruptImage&) {
-        SetAsideUnreadable(path);
+        ReportUnreadableFile(path, SetAsideUnreadable(path));
         return FileLoadResult::Corrupt;
     }
     return FileLoadResult::Loaded;

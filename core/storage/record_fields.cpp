@@ -86,7 +86,7 @@ std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm) {
     check->IDpr.clear();
     In in{r};
     CashLayout(in, *check);
-    check->PLStol = fieldlayout::ReadList<AListStolB>(r, MinLineSize(lineForm),
+    check->PLStol = fieldlayout::ReadList<AListStolB>(r, MinLineSize(lineForm), recordlimits::kLinesPerOrder,
                                                       [lineForm](FieldReader& rr) { return ReadLine(rr, lineForm); });
     return check;
 }
@@ -96,13 +96,13 @@ void WriteCashList(FieldWriter& w, OwnedList<AListKas>& list, LineForm lineForm)
                            [lineForm](FieldWriter& ww, AListKas& check) { WriteCashRecord(ww, check, lineForm); });
 }
 
-OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm) {
+OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm, qint32 maxChecks) {
     // A check with no lines: its header and its line count.
     AListKas empty;
     Measure m;
     CashLayout(m, empty);
     const qsizetype minCheck = m.n + fieldlayout::kCountSize;
-    return fieldlayout::ReadList<AListKas>(r, minCheck,
+    return fieldlayout::ReadList<AListKas>(r, minCheck, maxChecks,
                                            [lineForm](FieldReader& rr) { return ReadCashRecord(rr, lineForm); });
 }
 

@@ -34,6 +34,7 @@ std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm);
 // A list of checks with its count; the count is checked against what is left
 // of the image before anything is read.
 void WriteCashList(FieldWriter& w, OwnedList<AListKas>& list, LineForm lineForm);
-OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm);
+// At most `maxChecks` checks (recordlimits) are accepted.
+OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm, qint32 maxChecks);
 
 } // namespace recordfields

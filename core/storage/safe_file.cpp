@@ -4,51 +4,152 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <chrono>
+#include <thread>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-std::function<bool(const QString&)>& FailureHook() {
-    static std::function<bool(const QString&)> hook;
+
+WriteFailureHook& FailureHook() {
+    static WriteFailureHook hook;
     return hook;
 }
-} // namespace
 
-void SetWriteFailureHook(std::function<bool(const QString& path)> hook) { FailureHook() = std::move(hook); }
+constexpr char kTemporaryMark[] = ".kvsave-";
 
-bool TryWriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    // Never fall back to writing in place: that is what could tear the file.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (FailureHook() && !FailureHook()(path)) {
-        file.cancelWriting();
-        file.commit();
-        if (error)
-            *error = QStringLiteral("No space left on device");
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+mode_t ToMode(QFileDevice::Permissions p) {
+    mode_t m = 0;
+    if (p & QFileDevice::ReadOwner) m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner) m |= S_IWUSR;
+    if (p & QFileDevice::ExeOwner) m |= S_IXUSR;
+    if (p & QFileDevice::ReadGroup) m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup) m |= S_IWGRP;
+    if (p & QFileDevice::ExeGroup) m |= S_IXGRP;
+    if (p & QFileDevice::ReadOther) m |= S_IROTH;
+    if (p & QFileDevice::WriteOther) m |= S_IWOTH;
+    if (p & QFileDevice::ExeOther) m |= S_IXOTH;
+    return m;
+}
+
+QString SystemError(const char* what, int err) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(err)));
+}
+
+bool WriteAll(int fd, const char* p, qsizetype n) {
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, size_t(n));
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += k;
+        n -= k;
     }
     return true;
 }
 
-void WriteFileAtomic(const QString& path, const QByteArray& data) {
+// A temporary name that no other write uses at the same time (the UI thread
+// and a worker may write at once): the process, the thread and the clock.
+// O_EXCL refuses a name that is taken anyway, and the caller tries another.
+QString TemporaryPath(const QString& path, int attempt) {
+    const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return path + QLatin1String(kTemporaryMark) + QString::number(::getpid()) + QLatin1Char('-') +
+           QString::number(quint64(thread) % 100000u) + QLatin1Char('-') + QString::number(qint64(ticks) + attempt);
+}
+
+} // namespace
+
+void SetWriteFailureHook(WriteFailureHook hook) { FailureHook() = std::move(hook); }
+WriteFailureHook CurrentWriteFailureHook() { return FailureHook(); }
+
+bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
+                         const WriteFailureHook& failureHook, QString* error) {
+    const mode_t mode = ToMode(permissions);
+    QByteArray tmpName;
+    int fd = -1;
+    // Created with the permissions (umask can only take away), so the bytes
+    // are never readable by others; fchmod then sets them exactly.
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmpName = QFile::encodeName(TemporaryPath(path, attempt));
+        fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int err = errno;
+        if (error)
+            *error = SystemError("cannot create the file", err);
+        return false;
+    }
+    auto fail = [&](const QString& why) {
+        ::unlink(tmpName.constData());
+        if (error)
+            *error = why;
+        return false;
+    };
+    bool ok = ::fchmod(fd, mode) == 0;
+    int err = ok ? 0 : errno;
+    if (ok && !WriteAll(fd, data.constData(), data.size())) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+        return fail(SystemError("cannot write the file", err));
+    if (failureHook && !failureHook(path))
+        return fail(QStringLiteral("No space left on device"));
+    if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(SystemError("cannot replace the file", errno));
+    // The rename itself reaches the disk with the folder.
+    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool TryWriteFileAtomic(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
+                        QString* error) {
+    return WriteFileAtomicWith(path, data, permissions, FailureHook(), error);
+}
+
+void WriteFileAtomic(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions) {
     QString error;
-    if (!TryWriteFileAtomic(path, data, &error))
+    if (!TryWriteFileAtomic(path, data, permissions, &error))
         throw FileWriteError(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
+}
+
+QString TemporaryNamePattern(const QString& fileName) { return fileName + QLatin1String(kTemporaryMark) + '*'; }
+
+int RemoveStaleTemporaries(const QString& folder, const QStringList& fileNames) {
+    if (folder.isEmpty())
+        return 0;
+    QStringList patterns;
+    for (const QString& name : fileNames)
+        patterns << TemporaryNamePattern(name);
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QFileInfo& f : dir.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    return removed;
 }
 
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize) {
@@ -84,5 +185,7 @@ QString SetAsideUnreadable(const QString& path, const QDateTime& when) {
             return {};
         target = base + QLatin1Char('-') + QString::number(n);
     }
-    return QFile::copy(path, target) ? target : QString();
+    // Written afresh (not copied) so that the copy is the owner's alone from
+    // its first byte, whatever the damaged file's permissions were.
+    return WriteFileAtomicWith(target, *bytes, kOwnerOnly, {}, nullptr) ? target : QString();
 }

@@ -2,6 +2,7 @@
 // Whole-file reads and atomic replacement for the program's own files, and the
 // setting aside of a file that could not be read.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -16,12 +17,38 @@ public:
     explicit FileWriteError(const QString& what) : std::runtime_error(what.toStdString()) {}
 };
 
+// Readable and writable by the owner only: every file that holds orders,
+// settings, passwords or the event log.
+inline constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Owner may write, everybody may read (pictures and other shared files).
+inline constexpr QFileDevice::Permissions kWorldReadable =
+    kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// Before every atomic write commits it is asked (with the target path) whether
+// the write may go on; false makes the write fail as a full disk would.
+using WriteFailureHook = std::function<bool(const QString& path)>;
+
 // Replaces `path` with `data`: written to a temporary file in the same folder
-// and renamed over the old one, so a crash or a full disk leaves the old file
-// or the new one, never a torn one. Throws FileWriteError.
-void WriteFileAtomic(const QString& path, const QByteArray& data);
+// (created with `permissions` before its first byte), flushed to disk and
+// renamed over the old one, so a crash or a full disk leaves the old file or
+// the new one, never a torn one, and the contents are never readable by
+// others, not even for a moment. The new file has `permissions` whatever the
+// old one had. Throws FileWriteError.
+void WriteFileAtomic(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions);
 // The same without throwing; `error` receives the reason.
-bool TryWriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+bool TryWriteFileAtomic(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
+                        QString* error = nullptr);
+// The same for a worker thread: it touches no global, so the failure hook is
+// passed in (a copy taken on the UI thread; empty for none).
+bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
+                         const WriteFailureHook& failureHook, QString* error);
+
+// The temporary name pattern of the writes above: "<file name>.kvsave-*".
+// RemoveStaleTemporaries deletes, in `folder`, every such leftover of the
+// given file names (a kill between writing and renaming leaves one); it must
+// run before the first save of the session. Returns the count removed.
+QString TemporaryNamePattern(const QString& fileName);
+int RemoveStaleTemporaries(const QString& folder, const QStringList& fileNames);
 
 // The whole file, or nothing when it does not exist or cannot be read. A file
 // larger than maxSize is not read (nothing).
@@ -29,13 +56,16 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize = qi
 
 // Copies an unreadable file aside as "<name>.corrupt-yyyyMMdd-HHmmss" in the
 // same folder ("-2", "-3"... when that name is taken), so the next save cannot
-// destroy what may still be recovered by hand. A file already set aside with
-// the same bytes is not copied again. Returns the copy's path, or an empty
-// string when nothing could be copied.
+// destroy what may still be recovered by hand. The copy is readable by the
+// owner only. A file already set aside with the same bytes is not copied
+// again. Returns the copy's path, or an empty string when nothing could be
+// copied.
 QString SetAsideUnreadable(const QString& path);
 QString SetAsideUnreadable(const QString& path, const QDateTime& when);
 
 // Test hook: when set, it is asked before every atomic write commits; returning
 // false makes that write fail as a full disk would (the temporary file is
 // discarded). Production leaves it empty.
-void SetWriteFailureHook(std::function<bool(const QString& path)> hook);
+void SetWriteFailureHook(WriteFailureHook hook);
+// The hook in force (a copy), for handing to a worker thread.
+WriteFailureHook CurrentWriteFailureHook();

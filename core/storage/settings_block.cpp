@@ -439,7 +439,8 @@ void PutHallTables(FieldWriter& w)
 void GetHallTables(FieldReader& r)
 {
     auto& tables = M().ListStolK;
-    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<AListStolK>(TableLayout));
+    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<AListStolK>(TableLayout),
+                                           recordlimits::kHallRecordsRead);
     fieldlayout::In in{r};
     for (qint32 i = 0; i < count; ++i) {
         AListStolK spare; // records beyond the hall are read and dropped

@@ -4,12 +4,15 @@
 #include "core/model/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/storage/background_save.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/field_layout.h"
 #include "core/storage/packed_file.h"
 #include "core/storage/record_fields.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
+
+#include <QHash>
 
 using recordfields::LineForm;
 
@@ -90,7 +93,8 @@ StoredOrder ReadOrder(FieldReader& r) {
     StoredOrder o;
     In in{r};
     OrderLayout(in, o);
-    o.Lines = fieldlayout::ReadList<AListStolB>(r, recordfields::MinLineSize(LineForm::Order), [](FieldReader& rr) {
+    o.Lines = fieldlayout::ReadList<AListStolB>(r, recordfields::MinLineSize(LineForm::Order),
+                                                recordlimits::kLinesPerOrder, [](FieldReader& rr) {
         return recordfields::ReadLine(rr, LineForm::Order);
     });
     return o;
@@ -100,18 +104,18 @@ StoredOrder ReadOrder(FieldReader& r) {
 StoredState ReadState(FieldReader& r) {
     StoredState st;
     st.NomCheta = r.GetInteger();
-    const qint32 tables = r.GetCountLessOne(kMinTableRecord);
+    const qint32 tables = r.GetCountLessOne(kMinTableRecord, recordlimits::kTables);
     st.Tables.resize(size_t(tables));
     const qsizetype minOrder = MinOrderRecord();
     for (StoredTable& t : st.Tables) {
         t.Prim = r.GetText();
-        const qint32 orders = r.GetCount(minOrder);
+        const qint32 orders = r.GetCount(minOrder, recordlimits::kOrdersPerTable);
         t.Orders.reserve(size_t(orders));
         for (qint32 j = 0; j < orders; ++j)
             t.Orders.push_back(ReadOrder(r));
     }
     r.GetInteger(); // reserved
-    st.Shift = recordfields::ReadCashList(r, LineForm::Shift);
+    st.Shift = recordfields::ReadCashList(r, LineForm::Shift, recordlimits::kShiftChecks);
     r.SkipClose();
     return st;
 }
@@ -141,9 +145,12 @@ void ApplyOrder(AListStol& order, StoredOrder& o) {
         order.BPChekR = true;
 }
 
-bool SameCheck(const AListKas& a, const AListKas& b) {
-    return a.Dat == b.Dat && a.NStol == b.NStol && a.NChek == b.NChek && a.ID_OB == b.ID_OB &&
-           a.Summa == b.Summa && a.Sum_Itg == b.Sum_Itg && a.PLStol.size() == b.PLStol.size();
+// A shift check as the file stores it: two checks are the same when every
+// stored field and line agrees.
+QByteArray StoredBytes(AListKas& check) {
+    FieldWriter w(256);
+    recordfields::WriteCashRecord(w, check, LineForm::Shift);
+    return w.TakeImage();
 }
 
 void ApplyState(StoredState& st) {
@@ -168,12 +175,22 @@ void ApplyState(StoredState& st) {
             hooks.UpdateTableButton(qint32(i));
     }
     // Shift checks already in memory (the file is read again after a change
-    // of establishment) are not added twice.
+    // of establishment) are not added twice. Only what was there before this
+    // read counts, each of it once: checks of the file that agree with each
+    // other (cash operations of one millisecond) are all kept.
+    QHash<QByteArray, int> inMemory;
+    for (auto& k : m.ListKas)
+        if (k)
+            ++inMemory[StoredBytes(*k)];
     for (auto& check : st.Shift) {
-        const bool known = std::any_of(m.ListKas.begin(), m.ListKas.end(),
-                                       [&](const auto& k) { return k && SameCheck(*k, *check); });
-        if (!known)
-            m.ListKas.push_back(std::move(check));
+        if (!inMemory.isEmpty()) {
+            auto it = inMemory.find(StoredBytes(*check));
+            if (it != inMemory.end() && it.value() > 0) {
+                --it.value();
+                continue;
+            }
+        }
+        m.ListKas.push_back(std::move(check));
     }
 }
 
@@ -192,12 +209,8 @@ void AfterDecode(TDateTime now) {
             m.ListKas.erase(old, m.ListKas.end());
             m.StolChanged = true;
         }
-        try {
-            SaveStateFile();
-        } catch (const FileWriteError&) {
-            // The file was read; the rewrite waits for the next save, as the
-            // state stays marked changed.
-        }
+        // A failed rewrite keeps the state marked changed for the next save.
+        (void)SaveStateFile();
     } else {
         FreeCashList();
     }
@@ -229,26 +242,45 @@ QByteArray BuildStateImage() {
     return w.TakeImage();
 }
 
-void SaveStateFile() {
+SaveResult SaveStateFile() {
     Model& m = M();
     const StorageHooks& hooks = GetStorageHooks();
     const bool timerRuns = hooks.RefreshTimerRunning && hooks.RefreshTimerRunning();
     if (!m.StolChanged || !(timerRuns || LocalMode()))
-        return;
+        return SaveResult::nothingToSave();
+    if (!ProgramFolderSet())
+        return SaveResult::failed(ProgramFolderUnsetReason());
     m.StolChanged = false;
-    try {
-        // An image too small to shrink is stored as literal items rather than
-        // keeping a stale file; the padding keeps it above the missing size.
-        WriteFileAtomic(StateFilePath(), imagefile::Pack(BuildStateImage(), kStateFileMissingSize + 1));
-    } catch (...) {
-        m.StolChanged = true;
-        throw;
+    // An image too small to shrink is stored as literal items rather than
+    // keeping a stale file; the padding keeps it above the missing size.
+    QByteArray image = BuildStateImage();
+    SaveResult result;
+    if (BackgroundSaving()) {
+        // The hall is read here; packing and writing go to the worker. A
+        // failure marks the state changed again when it comes back.
+        StateFileSaver().Start(StateFilePath(), std::move(image), kStateFileMissingSize + 1, kOwnerOnly,
+                               [](const SaveResult& r) {
+                                   if (!r.ok()) {
+                                       M().StolChanged = true;
+                                       qCWarning(lcStorage).noquote() << "state file not saved:" << r.reason;
+                                   }
+                               });
+        result = {SaveStatus::Writing, {}};
+    } else {
+        result = PackAndWriteFile(StateFilePath(), image, kStateFileMissingSize + 1, kOwnerOnly,
+                                  CurrentWriteFailureHook());
+        if (!result.ok()) {
+            m.StolChanged = true;
+            return result;
+        }
     }
     if (hooks.FocusOrderInput)
         hooks.FocusOrderInput();
+    return result;
 }
 
 FileLoadResult LoadStateFile() {
+    StateFileSaver().Wait(); // a save still being written is read back whole
     const TDateTime now = StorageServerNow();
     if (!LocalMode()) {
         const StorageHooks& hooks = GetStorageHooks();
@@ -275,17 +307,32 @@ FileLoadResult LoadStateFileAtStart() {
 }
 
 void SaveStateFileOnTimer() {
-    try {
-        SaveStateFile();
-    } catch (...) {
-        // StolChanged stays set: the next tick tries again.
-    }
+    // A failure keeps StolChanged set: the next tick tries again.
+    const SaveResult r = SaveStateFile();
+    if (r.status == SaveStatus::Failed)
+        qCWarning(lcStorage).noquote() << "state file not saved:" << r.reason;
 }
 
-void SaveStateFileAtClose() {
+SaveResult SaveStateFileAtClose() {
     M().StolChanged = true;
+    SaveResult r;
     try {
-        SaveStateFile();
+        r = SaveStateFile();
+    } catch (const std::exception& e) {
+        r = SaveResult::failed(QString::fromLocal8Bit(e.what()));
     } catch (...) {
+        r = SaveResult::failed(QStringLiteral("unknown error"));
     }
+    // The program ends after this: every save still running is waited for
+    // (a data file that could not be written shows its own message).
+    DataFileSaver().Wait();
+    if (r.status == SaveStatus::Writing)
+        r = StateFileSaver().Wait();
+    if (r.status == SaveStatus::Failed)
+        ReportStorageProblem(StateNotSavedText(r.reason));
+    return r;
+}
+
+QString StateNotSavedText(const QString& reason) {
+    return QStringLiteral("Состояние столов не сохранено (Stol.kv9): %1").arg(reason);
 }

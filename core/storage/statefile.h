@@ -2,6 +2,7 @@
 // The state file Stol.kv9: every hall table's note with its orders and lines,
 // the next check number and, when kept (HranKas), the checks of the shift.
 #include "core/storage/file_load.h"
+#include "core/storage/save_result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,15 +13,20 @@ QString StateFilePath();
 inline constexpr qint64 kStateFileMissingSize = 49;
 
 // Writes the file when StolChanged is set and the network refresh timer runs
-// or the system is in local mode; clears StolChanged first and gives the focus
-// back to the order screen afterwards. A failed write sets StolChanged again
-// (so the next tick tries again), leaves the old file as it was, and throws
-// FileWriteError to the caller.
-void SaveStateFile();
+// or the system is in local mode (NothingToSave otherwise); clears
+// StolChanged first and gives the focus back to the order screen afterwards.
+// A failed write sets StolChanged again (so the next tick tries again) and
+// leaves the old file as it was. Without a program folder nothing is written
+// (Failed). With background saving on, the image is built here and written
+// on a worker (Writing); a failure then sets StolChanged when it comes back.
+SaveResult SaveStateFile();
 
 // Reads the file into the hall (301 tables of 10 orders that exist already).
 // What the file holds replaces the tables' notes and the orders' fields and
-// lines; its shift checks join ListKas unless an equal check is there already.
+// lines; its shift checks join ListKas, except those that were in memory
+// before this read already (the same check in every stored field, each met
+// once): a re-read never doubles a check, and checks of the file that agree
+// with each other are all kept.
 // A corrupt image changes nothing. Then, once the file was decoded, the check
 // number is bounded, and old shift checks are dropped (IstorZakz on) or all of
 // them (off).
@@ -35,5 +41,8 @@ FileLoadResult LoadStateFileAtStart();
 // The 30-second hall timer: SaveStateFile, an error is dropped (the state
 // stays marked changed and the next tick tries again).
 void SaveStateFileOnTimer();
-// Close: StolChanged set, then SaveStateFile with errors swallowed.
-void SaveStateFileAtClose();
+// Close: StolChanged set, then SaveStateFile; waits for every save still
+// running. A failure is logged and shown (ReportStorageProblem) and returned.
+SaveResult SaveStateFileAtClose();
+// The text shown when the state file could not be saved at close.
+QString StateNotSavedText(const QString& reason);

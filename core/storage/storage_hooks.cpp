@@ -1,13 +1,59 @@
 #include "core/storage/storage_hooks.h"
 
+#include "core/model/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcStorage, "kavio.storage")
+
+namespace {
+// The unreadable files already reported in this run.
+QSet<QString>& ReportedFiles() {
+    static QSet<QString> files;
+    return files;
+}
+} // namespace
+
 StorageHooks& GetStorageHooks() {
     static StorageHooks hooks;
     return hooks;
 }
 
-void ResetStorageHooks() { GetStorageHooks() = StorageHooks{}; }
+void ResetStorageHooks() {
+    GetStorageHooks() = StorageHooks{};
+    ReportedFiles().clear();
+}
 
 TDateTime StorageServerNow() {
     const StorageHooks& h = GetStorageHooks();
     return h.ServerNow ? h.ServerNow() : NowDateTime();
 }
+
+void ReportStorageProblem(const QString& text) {
+    qCWarning(lcStorage).noquote() << text;
+    const StorageHooks& h = GetStorageHooks();
+    if (h.ShowProblem)
+        h.ShowProblem(text);
+}
+
+QString UnreadableFileText(const QString& path, const QString& copy) {
+    const QString name = QFileInfo(path).fileName();
+    const QString head = QStringLiteral("Файл %1 не удалось прочитать, его данные не загружены.").arg(name);
+    if (copy.isEmpty())
+        return head + QStringLiteral(" Сохранить копию файла не удалось.");
+    return head + QStringLiteral(" Копия файла сохранена: %1").arg(QDir::toNativeSeparators(copy));
+}
+
+void ReportUnreadableFile(const QString& path, const QString& copy) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (ReportedFiles().contains(key))
+        return;
+    ReportedFiles().insert(key);
+    ReportStorageProblem(UnreadableFileText(path, copy));
+}
+
+bool ProgramFolderSet() { return !P().ExeDir.isEmpty(); }
+
+QString ProgramFolderUnsetReason() { return QStringLiteral("the program folder is not set"); }

@@ -4,9 +4,13 @@
 // behaviour as its default; the module that owns the real thing installs it.
 #include "core/model/types.h"
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <functional>
+
+// The storage code's log messages ("kavio.storage").
+Q_DECLARE_LOGGING_CATEGORY(lcStorage)
 
 // One event as the network journal row needs it.
 struct EventLogEntry {
@@ -33,6 +37,10 @@ struct StorageHooks {
     // Photo log with a picture per event: takes the camera picture for the
     // event's time; default: no picture.
     std::function<void(TDateTime time)> PhotoLogSnapshot;
+    // Shows staff a storage problem they must know of (a file that could not
+    // be read or written); the shell puts it in an information box. Default:
+    // the problem is only logged.
+    std::function<void(const QString& text)> ShowProblem;
 };
 
 StorageHooks& GetStorageHooks();
@@ -41,3 +49,18 @@ void ResetStorageHooks();
 
 // ServerNow through the hook, or the workstation clock.
 TDateTime StorageServerNow();
+
+// Logs a storage problem and shows it through ShowProblem.
+void ReportStorageProblem(const QString& text);
+// An unreadable file was set aside (`copy` is empty when no copy could be
+// made): said once per file and run, naming the file and where its copy is.
+void ReportUnreadableFile(const QString& path, const QString& copy);
+// The text of that notice.
+QString UnreadableFileText(const QString& path, const QString& copy);
+
+// Whether the program folder is set. Every writer of the program's files
+// refuses to write without it (it would write into whatever the current
+// folder is).
+bool ProgramFolderSet();
+// The reason given by a save refused for that.
+QString ProgramFolderUnsetReason();

@@ -262,9 +262,11 @@ QStringList BuiltInLangTable(int index) {
 std::optional<QStringList> ReadLanguageFile(const QString& path, int* badLine) {
     *badLine = -1;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kLangFileMaxSize)
         return std::nullopt;
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = f.read(kLangFileMaxSize + 1);
+    if (bytes.size() > kLangFileMaxSize)
+        return std::nullopt;
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
         bytes.remove(0, 2);
     const qsizetype units = bytes.size() / 2;

@@ -19,6 +19,10 @@ class QWidget;
 constexpr int kLangLineCount = 1472;
 // Longest line a language file may hold.
 constexpr int kLangFileMaxLine = 120;
+// The largest language file read: every line at its longest with its line
+// break, a byte-order mark and room for a few lines more; a larger file is
+// not a language file and is not read at all.
+constexpr qint64 kLangFileMaxSize = qint64(kLangLineCount + 64) * (kLangFileMaxLine + 2) * 2 + 2;
 // Built-in table indexes 0 to 11; 12 to 15 are for use with a language file.
 constexpr int kLangBuiltInCount = 12;
 

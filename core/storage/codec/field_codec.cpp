@@ -129,20 +129,22 @@ QString FieldReader::GetText() {
     return s;
 }
 
-qint32 FieldReader::CheckCount(qint64 count, qsizetype minRecordSize) {
+qint32 FieldReader::CheckCount(qint64 count, qsizetype minRecordSize, qint32 maxCount) {
     if (count < 0)
         throw CorruptImage("negative count");
+    if (count > maxCount)
+        throw CorruptImage("count above the limit of its records");
     if (minRecordSize > 0 && count > Remaining() / minRecordSize)
         throw CorruptImage("count larger than the image can hold");
     return qint32(count);
 }
 
-qint32 FieldReader::GetCount(qsizetype minRecordSize) {
-    return CheckCount(GetInteger(), minRecordSize);
+qint32 FieldReader::GetCount(qsizetype minRecordSize, qint32 maxCount) {
+    return CheckCount(GetInteger(), minRecordSize, maxCount);
 }
 
-qint32 FieldReader::GetCountLessOne(qsizetype minRecordSize) {
-    return CheckCount(qint64(GetInteger()) + 1, minRecordSize);
+qint32 FieldReader::GetCountLessOne(qsizetype minRecordSize, qint32 maxCount) {
+    return CheckCount(qint64(GetInteger()) + 1, minRecordSize, maxCount);
 }
 
 void FieldReader::SkipClose() {

@@ -93,13 +93,14 @@ public:
     // the next field starts 2 + n bytes after the start of the word.
     QString GetText();
 
-    // A list count of the state and history files. Throws when it is negative
-    // or when that many records of at least `minRecordSize` bytes each cannot
-    // fit in what is left of the image.
-    qint32 GetCount(qsizetype minRecordSize);
+    // A list count of the state and history files. Throws when it is negative,
+    // above `maxCount` (the limit of that kind of record), or when that many
+    // records of at least `minRecordSize` bytes each cannot fit in what is
+    // left of the image.
+    qint32 GetCount(qsizetype minRecordSize, qint32 maxCount);
     // A data-file count (records less one); returns the number of records
     // (0 for the stored -1). The same checks.
-    qint32 GetCountLessOne(qsizetype minRecordSize);
+    qint32 GetCountLessOne(qsizetype minRecordSize, qint32 maxCount);
 
     // Skips the closing byte when present; it is never tested.
     void SkipClose();
@@ -110,7 +111,7 @@ public:
 
 private:
     const char* Take(qsizetype n);
-    qint32 CheckCount(qint64 count, qsizetype minRecordSize);
+    qint32 CheckCount(qint64 count, qsizetype minRecordSize, qint32 maxCount);
 
     QByteArray m_image; // shared copy: the reader may outlive its argument
     qsizetype m_pos = 0;

@@ -79,40 +79,55 @@ void HS_LZSS_Compress::WriteHeader() {
     PutBits(m_nMatchLenBits, 8);
 }
 
-// Each chain keeps its nodes in slots of its own (room chain limit + 1), linked
-// in chain order. Positions only ever grow, so the order in which slots got
-// their current positions is also the order of those positions: a FIFO of
-// slots gives the smallest position at once, both for the in-place
-// replacement of a full chain and for pruning, which only ever removes the
-// smallest positions.
+// Each chain keeps its positions in chain order in one array, so that a walk
+// is a plain scan. Positions only ever grow, so the order in which nodes got
+// their current positions is also the order of those positions: a ring of
+// array indexes in that order (the FIFO) gives the smallest position at once,
+// both for the in-place replacement of a full chain and for pruning, which
+// only ever removes the smallest positions. A pruned node leaves a hole (a
+// position no walk can use) that keeps the others in place; the holes are
+// closed, keeping the chain order, only when a new node finds the array full.
 struct HS_LZSS_Compress::ChainTable {
-    static constexpr quint8 kNone = 0xFF;
     static constexpr quint32 kMaxRoom = 129;
+    static constexpr quint32 kHole = 0xFFFFFFFFu;
     // One chain in one block, so that its walk and updates touch few lines.
+    // The counts and the start of the ring share the first cache line.
     struct Chain {
-        quint8 head, tail;
-        quint8 count;     // nodes in the chain
-        quint8 fifoHead;  // ring start of the slots by position
-        quint8 allocated; // slots ever used
-        quint8 freeTop;   // slots freed by pruning
-        quint8 next[kMaxRoom], prev[kMaxRoom], fifo[kMaxRoom], freeSlots[kMaxRoom];
-        quint32 pos[kMaxRoom];
+        quint8 used;     // array entries in use, holes included
+        quint8 count;    // nodes in the chain
+        quint8 fifoHead; // ring start of the node indexes by position
+        quint8 fifo[kMaxRoom];
+        quint32 pos[kMaxRoom]; // chain order, holes included
     };
     explicit ChainTable(quint32 room) : room(room), chains(new Chain[kHashSize]) {
-        for (quint32 h = 0; h < kHashSize; ++h) {
-            Chain& c = chains[h];
-            c.head = c.tail = kNone;
-            c.count = c.fifoHead = c.allocated = c.freeTop = 0;
-        }
+        for (quint32 h = 0; h < kHashSize; ++h)
+            chains[h].used = chains[h].count = chains[h].fifoHead = 0;
     }
     // An index of the ring (below 2 x room) brought into it, without a division.
     quint8 Ring(quint32 i) const { return quint8(i >= room ? i - room : i); }
+    // Closes the holes of a chain; the nodes keep their order.
+    void Compact(Chain& c) const {
+        quint8 renumber[kMaxRoom];
+        quint32 kept = 0;
+        for (quint32 i = 0; i < c.used; ++i) {
+            if (c.pos[i] == kHole)
+                continue;
+            renumber[i] = quint8(kept);
+            c.pos[kept++] = c.pos[i];
+        }
+        quint8 ring[kMaxRoom];
+        for (quint32 i = 0; i < c.count; ++i)
+            ring[i] = renumber[c.fifo[Ring(c.fifoHead + i)]];
+        std::memcpy(c.fifo, ring, c.count);
+        c.fifoHead = 0;
+        c.used = quint8(kept);
+    }
     quint32 room;
     std::unique_ptr<Chain[]> chains;
 };
 
 void HS_LZSS_Compress::ClearHashTable() {
-    // Chains of at most 129 nodes: slot numbers fit a byte (0xFF is "none").
+    // Chains of at most 129 nodes: indexes fit a byte.
     m_HashTable = std::make_unique<ChainTable>(m_nHashChainLimit + 1);
 }
 
@@ -130,45 +145,31 @@ void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
     ChainTable::Chain& c = t.chains[nHash];
     if (c.count <= m_nHashChainLimit) {
         // Room left: a new node at the tail.
-        const quint8 s = c.freeTop > 0 ? c.freeSlots[--c.freeTop] : c.allocated++;
+        if (c.used == t.room)
+            t.Compact(c);
+        const quint8 s = c.used++;
         c.pos[s] = nPos;
-        c.next[s] = ChainTable::kNone;
-        c.prev[s] = c.tail;
-        if (c.tail == ChainTable::kNone)
-            c.head = s;
-        else
-            c.next[c.tail] = s;
-        c.tail = s;
         c.fifo[t.Ring(c.fifoHead + c.count)] = s;
         ++c.count;
         return;
     }
     // Full: the node of the smallest position takes the new one in its place
-    // and, now holding the largest, moves to the back of the ring.
-    const quint8 s = c.fifo[c.fifoHead];
-    c.pos[s] = nPos;
+    // and, now holding the largest, moves to the back of the ring (the cell
+    // the ring's start leaves).
+    c.pos[c.fifo[c.fifoHead]] = nPos;
     c.fifoHead = t.Ring(c.fifoHead + 1u);
-    c.fifo[t.Ring(c.fifoHead + c.count - 1u)] = s;
 }
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     ChainTable& t = *m_HashTable;
     ChainTable::Chain& c = t.chains[nHash];
     while (c.count > 0 && c.pos[c.fifo[c.fifoHead]] < nWindowStart) {
-        const quint8 s = c.fifo[c.fifoHead];
+        c.pos[c.fifo[c.fifoHead]] = ChainTable::kHole;
         c.fifoHead = t.Ring(c.fifoHead + 1u);
         --c.count;
-        const quint8 p = c.prev[s], n = c.next[s];
-        if (p == ChainTable::kNone)
-            c.head = n;
-        else
-            c.next[p] = n;
-        if (n == ChainTable::kNone)
-            c.tail = p;
-        else
-            c.prev[n] = p;
-        c.freeSlots[c.freeTop++] = s;
     }
+    if (c.count == 0)
+        c.used = c.fifoHead = 0;
 }
 
 void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32& nDistance, quint32& nLength) {
@@ -182,15 +183,17 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32& nDistance, quint32& nLen
 
     const ChainTable::Chain& c = m_HashTable->chains[h];
     const quint32* pos = c.pos;
-    const quint8* next = c.next;
+    const quint32 count = c.used;
     const quint8* cur = m_bData + nPos;
     // Reaching what is left of the input ends the walk as the maximum does:
     // no later node could be longer.
     const quint32 avail = std::min(m_nMatchLen, m_nDataSize - nPos);
     quint32 best = nLength;
     const bool wide = quint64(nPos) + 24 <= m_nDataSize;
-    for (quint8 s = c.head; s != ChainTable::kNone; s = next[s]) {
-        const quint32 q = pos[s];
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 q = pos[i];
+        if (q >= nPos)
+            continue; // a hole
         const quint32 limit = std::min(avail, nPos - q); // the source ends before nPos
         if (limit <= best)
             continue;
@@ -249,8 +252,17 @@ bool HS_LZSS_Compress::CompressLoop() {
         } else {
             FindMatch(p, d1, l1);
         }
-        if (p + 1 < n)
-            FindMatch(p + 1, d2, l2);
+        if (p + 1 < n) {
+            // A match at p as long as any match at p + 1 could be wins
+            // whatever p + 1 holds: only the search's pruning of that chain
+            // is done, since it decides how the chain grows.
+            if (d1 != 0 && l1 >= std::min(m_nMatchLen, n - p - 1)) {
+                if (p + 3 < n)
+                    PruneHashChain(Hash(p + 1), p + 1 < m_nWindowLen ? 0 : p + 1 - m_nWindowLen);
+            } else {
+                FindMatch(p + 1, d2, l2);
+            }
+        }
         quint32 next;
         if (d1 == 0 && d2 == 0) {
             PutBits(m_bData[p], 9); // bit 0, then the byte
@@ -346,7 +358,7 @@ quint32 HS_LZSS_Uncompress::GetUncompressedSize(const quint8* bCompressedData, q
 }
 
 bool HS_LZSS_Uncompress::SetupWindow() {
-    if (m_nWindowBits < 1 || m_nWindowBits > 16 || m_nMatchLenBits < 1 || m_nMatchLenBits > 16)
+    if (!lzss::AcceptedParameters(m_nWindowBits, m_nMatchLenBits))
         return false;
     m_nMinMatchLen = MinMatchLen(m_nWindowBits, m_nMatchLenBits);
     m_nWindowLen = (1u << m_nWindowBits) - 1 + m_nMinMatchLen;
@@ -428,6 +440,14 @@ bool HS_LZSS_Uncompress::Uncompress(const quint8* bCompressedData, quint32 nComp
 
 namespace lzss {
 
+bool AcceptedParameters(quint32 windowBits, quint32 matchLenBits) {
+    // Levels 1 and 2 write 13 window bits, 3 and 4 write 14, any other 10;
+    // every level writes 4 length bits. With 4 length bits an item of at least
+    // 15 bits gives at most 18 bytes, so a small file can never declare (and
+    // make the reader allocate) more than about 10 times its own size.
+    return matchLenBits == 4 && (windowBits == 10 || windowBits == 13 || windowBits == 14);
+}
+
 bool Compress(const QByteArray& data, QByteArray& container, int level) {
     container.clear();
     if (quint64(data.size()) > kMaxUncompressedSize)
@@ -465,7 +485,7 @@ DecodeResult Uncompress(const QByteArray& container, QByteArray& data) {
     if (u.GetUncompressedSize(c, csize, declared) != 0 || declared > kMaxUncompressedSize)
         return DecodeResult::Corrupt;
     const quint32 w = c[8], m = c[9];
-    if (w < 1 || w > 16 || m < 1 || m > 16)
+    if (!AcceptedParameters(w, m))
         return DecodeResult::Corrupt;
     // The most the stream could produce: every item at its shortest, each
     // giving the longest match.

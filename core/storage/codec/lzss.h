@@ -27,6 +27,10 @@ bool Compress(const QByteArray& data, QByteArray& container, int level = kDefaul
 // never fails and is read by the same decoder. For images too small to shrink.
 QByteArray StoreLiterals(const QByteArray& data);
 
+// Whether a container header's window and length bits are ones this
+// program's compressor writes at some level; the reader refuses any other.
+bool AcceptedParameters(quint32 windowBits, quint32 matchLenBits);
+
 enum class DecodeResult { Ok, Corrupt };
 // Decodes a container after checking its header (size, window and length bits
 // and the size the stream can produce at most). On failure `data` is empty.
@@ -68,9 +72,9 @@ private:
     void EndStream();
     void ClearHashTable();
     void FreeHashTable();
-    quint32 Hash(quint32 nPos) const;
-    void AddHashEntry(quint32 nHash, quint32 nPos);
-    void PruneHashChain(quint32 nHash, quint32 nWindowStart);
+    [[gnu::always_inline]] inline quint32 Hash(quint32 nPos) const;
+    [[gnu::always_inline]] inline void AddHashEntry(quint32 nHash, quint32 nPos);
+    [[gnu::always_inline]] inline void PruneHashChain(quint32 nHash, quint32 nWindowStart);
     void FindMatch(quint32 nPos, quint32& nDistance, quint32& nLength);
     bool CompressLoop();
 

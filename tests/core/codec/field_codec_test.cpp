@@ -103,9 +103,9 @@ TEST(FieldCodec, TagCloseAndCounts) {
     FieldReader r(w.Image());
     EXPECT_TRUE(r.CheckVersionTag());
     EXPECT_EQ(r.Pos(), 8);
-    EXPECT_EQ(r.GetCount(4), 0);
-    EXPECT_EQ(r.GetCountLessOne(4), 0);
-    EXPECT_THROW(r.GetCountLessOne(4), CorruptImage); // 3 records of 4 bytes do not fit in 1 byte
+    EXPECT_EQ(r.GetCount(4, 100), 0);
+    EXPECT_EQ(r.GetCountLessOne(4, 100), 0);
+    EXPECT_THROW(r.GetCountLessOne(4, 100), CorruptImage); // 3 records of 4 bytes do not fit in 1 byte
 }
 
 TEST(FieldCodec, VersionTagTest) {
@@ -128,11 +128,15 @@ TEST(FieldCodec, ReaderRefusesToRunPastTheEnd) {
     EXPECT_THROW(FieldReader(Hex("00")).GetWord(), CorruptImage);
     EXPECT_THROW(FieldReader(Hex("00000000000000")).GetReal(), CorruptImage);
     EXPECT_THROW(FieldReader(Hex("1000" "41004200")).GetText(), CorruptImage); // n past the end
-    EXPECT_THROW(FieldReader(Hex("ffffffff")).GetCount(1), CorruptImage);      // negative
-    EXPECT_THROW(FieldReader(Hex("feffffff")).GetCountLessOne(1), CorruptImage);
-    EXPECT_THROW(FieldReader(Hex("ffffff7f")).GetCount(1), CorruptImage); // huge
+    EXPECT_THROW(FieldReader(Hex("ffffffff")).GetCount(1, 100), CorruptImage);      // negative
+    EXPECT_THROW(FieldReader(Hex("feffffff")).GetCountLessOne(1, 100), CorruptImage);
+    EXPECT_THROW(FieldReader(Hex("ffffff7f")).GetCount(1, 100), CorruptImage); // huge
     FieldReader r(Hex("02000000" "aabbccddeeff0011"));
-    EXPECT_EQ(r.GetCount(4), 2); // exactly fits
+    EXPECT_EQ(r.GetCount(4, 2), 2); // exactly fits, at the limit
+    // A count above the limit of its records is refused although the image
+    // could hold that many.
+    EXPECT_THROW(FieldReader(Hex("03000000" "000000")).GetCount(1, 2), CorruptImage);
+    EXPECT_THROW(FieldReader(Hex("02000000" "000000")).GetCountLessOne(1, 2), CorruptImage);
     FieldReader end(QByteArray{});
     EXPECT_NO_THROW(end.SkipClose());
 }

@@ -281,6 +281,13 @@ TEST(Lzss, CorruptContainers) {
         {"window_bits_0", [&] { QByteArray c = good; c[8] = 0; return c; }()},
         {"window_bits_17", [&] { QByteArray c = good; c[8] = 17; return c; }()},
         {"length_bits_0", [&] { QByteArray c = good; c[9] = 0; return c; }()},
+        // Parameters no level of this program writes, however well formed.
+        {"window_1_length_16", Container(1u << 20, 1, 16, [](lzssref::Writer& w) {
+             Literals(w, "abc");
+             for (int i = 0; i < 20; ++i) { w.Put(1, 1); w.Put(0, 1); w.Put(0xFFFF, 16); }
+         })},
+        {"window_12", [&] { QByteArray c = good; c[8] = 12; return c; }()},
+        {"length_bits_5", [&] { QByteArray c = good; c[9] = 5; return c; }()},
         {"match_before_start", Container(10, 14, 4, [](lzssref::Writer& w) {
              Literals(w, "ab");
              w.Put(1, 1); w.Put(0, 14); w.Put(0, 4); // distance 3 with 2 bytes out

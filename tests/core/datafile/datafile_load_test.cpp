@@ -2,12 +2,16 @@
 // files, the start fixes, the network branch and the photo-log clean-up.
 #include "core/datafile/datafile_test_env.h"
 #include "core/model/records_ops.h"
+#include "core/storage/background_save.h"
 #include "core/storage/eventlog.h"
+#include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
 
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QThread>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -555,3 +559,135 @@ TEST_F(PhotoLog, CleanUpCountsByRetention)
 }
 
 } // namespace
+
+// The database layer fails while it loads the reference data.
+class ThrowingNetwork : public FakeNetwork {
+public:
+    void LoadReferenceData() override
+    {
+        ++loads;
+        throw std::runtime_error("connection lost");
+    }
+};
+
+TEST_F(NetworkStart, FailedReferenceLoadStillRunsTheLaterSteps)
+{
+    // Stored, and then bounded or fixed by the later steps.
+    M().NomCheta = -5;
+    S().AvtoObovKI = 20;
+    S().SkidDK = true; // no discount steps: switched off by the start fixes
+    Prepare(true, true);
+    auto net = std::make_unique<ThrowingNetwork>();
+    ThrowingNetwork& ref = *net;
+    SetNetworkLoad(std::move(net));
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(ref.loads, 1);
+    EXPECT_EQ(M().NomCheta, 1);
+    EXPECT_TRUE(calls.contains(u"interval 20"_s));
+    EXPECT_TRUE(calls.contains(u"toolpanel"_s));
+    EXPECT_FALSE(S().SkidDK);
+    EXPECT_EQ(calls.last(), u"resume"_s);
+    // The file's catalogues are not read over what the database layer left.
+    for (const auto& m : M().ListModif)
+        EXPECT_NE(m->Modif, u"from the file"_s);
+}
+
+TEST_F(DataFile, FreshFileStartsFromCheckNumberOne)
+{
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
+    EXPECT_EQ(M().NomCheta, 1);
+    ResetModel();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(M().NomCheta, 1);
+}
+
+TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries)
+{
+    const QStringList stale = {u"Posl.kv9.kvsave-4242-17-99"_s, u"Stol.kv9.kvsave-1-2-3"_s,
+                               u"Istr.kv9.kvsave-9-9-9"_s, u"log.kv9.kvsave-5-5-5"_s};
+    const QStringList others = {u"Posl.kv9.backup"_s, u"menu.kvsave-1"_s, u"Stol.kv9.corrupt-20261215-081500"_s};
+    for (const QString& name : stale + others) {
+        QFile f(P().ExeDirBS + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+    }
+    LoadDataFile();
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(P().ExeDirBS + name)) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(P().ExeDirBS + name)) << name.toStdString();
+}
+
+TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy)
+{
+    QStringList shown;
+    ResetStorageHooks();
+    GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
+    WriteRaw(QByteArray(300, '\x5a'));
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
+    const QStringList aside = SetAside();
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], UnreadableFileText(DataFilePath(), P().ExeDirBS + aside[0]));
+    EXPECT_TRUE(shown[0].contains(u"Posl.kv9"_s));
+    EXPECT_TRUE(shown[0].contains(aside[0]));
+    // Read again in the same run: not said a second time.
+    ResetModel();
+    LoadDataFile();
+    EXPECT_EQ(shown.size(), 1);
+    ResetStorageHooks();
+}
+
+class DataFileInBackground : public DataFile {
+protected:
+    void SetUp() override
+    {
+        DataFile::SetUp();
+        SetBackgroundSaving(true);
+    }
+    void TearDown() override
+    {
+        SetBackgroundSaving(false);
+        DataFile::TearDown();
+    }
+};
+
+TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread)
+{
+    for (int i = 0; i < 50; ++i)
+        AddDish(0, u"Блюдо %1"_s.arg(i));
+    S().KolStolik = 12;
+    EXPECT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
+    EXPECT_FALSE(M().SettingsChanged); // the rest of the save ran at once
+    EXPECT_EQ(DataFileSaver().Wait().status, SaveStatus::Saved);
+    const QByteArray background = FileBytes(DataFilePath());
+    SetBackgroundSaving(false);
+    EXPECT_EQ(SaveDataFile(false).status, SaveStatus::Saved);
+    EXPECT_EQ(FileBytes(DataFilePath()), background);
+
+    // A failure comes back through the event loop as UI line 66; the hook in
+    // force when the save started decides, not the one at writing time.
+    SetBackgroundSaving(true);
+    SetWriteFailureHook([](const QString&) { return false; });
+    EXPECT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
+    SetWriteFailureHook({});
+    for (int i = 0; i < 200 && infos.empty(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0], UiLine(66));
+    EXPECT_EQ(FileBytes(DataFilePath()), background);
+    // Waiting afterwards gives the outcome again but does not show it twice.
+    EXPECT_EQ(DataFileSaver().Wait().status, SaveStatus::Failed);
+    EXPECT_EQ(infos.size(), 1u);
+}
+
+TEST_F(DataFileInBackground, LoadWaitsForTheSaveStillBeingWritten)
+{
+    S().KolStolik = 17;
+    SaveDataFile(false);
+    ResetSettings();
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(S().KolStolik, 17);
+}

@@ -360,7 +360,7 @@ TEST_F(TwoWorkstations, AnOrderNeverStoredMovesWhenItsPlaceWasTakenMeanwhile) {
     Sql("insert into STOL (ID_ZAV, NOM, ZAK) values (1, 5, 0)");
     AddLine(Order(5, 0), 101, 1, 5);
     const OrderSaveResult full = SaveOrderToDb(5, 0, false);
-    EXPECT_EQ(full.status, SaveStatus::Refused);
+    EXPECT_EQ(full.status, SaveStatus::RefusedByServer);
     EXPECT_FALSE(full.reason.isEmpty());
     EXPECT_EQ(Order(5, 0).PLStol.size(), 1u);
     EXPECT_EQ(Order(5, 0).IDZAK, 0);

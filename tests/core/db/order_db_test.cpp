@@ -272,7 +272,7 @@ TEST_F(OrderDb, OrdersThatMustNotBeWrittenAreNotAndTheResultSaysWhy) {
         {"no guests", [] { S().Klient = true; }, 3, 0, SaveStatus::Failed, "гостей"},
         {"no worker", [] { S().IspDanBO = true; }, 3, 0, SaveStatus::Failed, "официант"},
         {"locked", [] { SetOrderLockHook([](qint32 t, qint32 z) { return t == 3 && z == 0; }); }, 3, 0,
-         SaveStatus::Refused, "нельзя"},
+         SaveStatus::RefusedByServer, "нельзя"},
         {"no lines", [] {}, 3, 1, SaveStatus::NothingToSave, ""},
         {"no such table", [] {}, 301, 0, SaveStatus::Failed, "нет"},
         {"local mode", [] { S().DbMode = 0; }, 3, 0, SaveStatus::NothingToSave, ""},
@@ -304,7 +304,7 @@ TEST_F(OrderDb, AFailedSaveLeavesNothingHalfWritten) {
     AddLine(o, 100, 1, 10);
     AddLine(o, 666, 1, 10);
     const OrderSaveResult refused = SaveOrderToDb(5, 1, true);
-    EXPECT_EQ(refused.status, SaveStatus::Refused);
+    EXPECT_EQ(refused.status, SaveStatus::RefusedByServer);
     // Staff read what failed, never the statement or the driver's text.
     EXPECT_TRUE(refused.reason.contains(QStringLiteral("стола 6"))) << refused.reason.toStdString();
     for (const char* hidden : {"insert", "STOLB", "E_REFUSED", "SQL"})
@@ -320,7 +320,7 @@ TEST_F(OrderDb, AFailedSaveLeavesNothingHalfWritten) {
     AddLine(o, 666, 1, 10);
     o.PLStol[0]->Kol = 9;
     o.DAT_IZM += 0.001;
-    EXPECT_EQ(SaveOrderToDb(5, 1, false).status, SaveStatus::Refused);
+    EXPECT_EQ(SaveOrderToDb(5, 1, false).status, SaveStatus::RefusedByServer);
     EXPECT_EQ(o.IDZAK, key);
     EXPECT_EQ(Lines(key), 1);
     EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key), "KOLR").toDouble(), 1);

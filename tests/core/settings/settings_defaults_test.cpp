@@ -20,9 +20,6 @@ struct Expect {
     std::vector<double> list = {};
 };
 
-// The check number is the model's counter; the file holds its start value.
-constexpr double kModelCheckNumber = -1e9;
-
 Expect F(const char* n, bool v) { return {n, E::Flag, double(v)}; }
 Expect B(const char* n, double v) { return {n, E::Byte, v}; }
 Expect W(const char* n, double v) { return {n, E::Word, v}; }
@@ -236,7 +233,7 @@ const std::vector<Expect> kDefaults = {
     F("PoslNadpB", true),
     T("PoslNadp", u"Приятного аппетита"_s),
     I("KolCopChek", 1),
-    I("NomCheta", kModelCheckNumber),
+    I("NomCheta", 1), // a fresh file starts from check number 1
     F("NNomChetaB", false),
     I("NNomCheta", 1),
     I("SkinIndex", 49),
@@ -397,10 +394,7 @@ void Check(FieldReader& r, const Expect& e)
     case E::Byte: EXPECT_EQ(r.GetByte(), e.num); break;
     case E::Word: EXPECT_EQ(r.GetWord(), e.num); break;
     case E::Int:
-        if (e.num == kModelCheckNumber)
-            EXPECT_EQ(r.GetInteger(), Model{}.NomCheta);
-        else
-            EXPECT_EQ(r.GetInteger(), qint32(qint64(e.num)));
+        EXPECT_EQ(r.GetInteger(), qint32(qint64(e.num)));
         break;
     case E::AnyInt: EXPECT_GT(r.GetInteger(), 0); break;
     case E::Real: EXPECT_DOUBLE_EQ(r.GetReal(), e.num); break;

@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <unistd.h>
+
 class EventLogTest : public StorageTest {};
 
 TEST_F(EventLogTest, RecordBytes) {
@@ -160,4 +162,59 @@ TEST_F(EventLogTest, AppendsAfterExistingRecords) {
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[1].Time, now);
     EXPECT_EQ(recs[1].Text, " - x");
+}
+
+TEST_F(EventLogTest, DamagedLogIsSetAsideBeforeTheTrim) {
+    QStringList shown;
+    GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
+    const QByteArray good = EncodeEventLogRecord(99.0, 1, "a") + EncodeEventLogRecord(99.5, 2, "b");
+    QByteArray badN = EncodeEventLogRecord(99.6, 5, "x");
+    qToLittleEndian<qint32>(300, badN.data() + 12);
+    const QByteArray after = EncodeEventLogRecord(99.7, 6, "lost without a copy");
+    struct Case {
+        const char* name;
+        QByteArray log;
+        bool setAside;
+    } cases[] = {
+        {"whole", good, false},
+        {"half_a_record_at_the_end", good + after.left(20), false},
+        {"bad_length_inside", good + badN + after, true},
+        {"zero_length_first", QByteArray(16, '\0') + good, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const QString& name : SetAside("log.kv9"))
+            QFile::remove(Path(name));
+        shown.clear();
+        WriteBytes("log.kv9", k.log);
+        EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::Trimmed);
+        const QStringList aside = SetAside("log.kv9");
+        if (k.setAside) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(FileBytes(aside[0]), k.log); // everything, the damage and what follows it
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains("log.kv9"));
+            EXPECT_TRUE(shown[0].contains(aside[0]));
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_TRUE(shown.isEmpty());
+        }
+        // The trim itself keeps the whole records before the damage.
+        EXPECT_EQ(FileBytes("log.kv9"), k.setAside && k.log.startsWith(QByteArray(16, '\0')) ? QByteArray() : good);
+        ResetStorageHooks();
+        GetStorageHooks().ServerNow = [this] { return now; };
+        GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
+    }
+}
+
+TEST_F(EventLogTest, DamagedLogThatCannotBeCopiedIsLeftUntrimmed) {
+    QByteArray log = EncodeEventLogRecord(99.0, 1, "a") + QByteArray(16, '\0') + EncodeEventLogRecord(99.5, 2, "b");
+    WriteBytes("log.kv9", log);
+    // No copy can be made in a folder that refuses new files.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(TrimEventLog(Path("log.kv9"), Path("log.tmp"), 100.0, 15), TrimResult::Untouched);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(FileBytes("log.kv9"), log);
 }

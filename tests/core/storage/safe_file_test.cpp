@@ -7,21 +7,21 @@
 class SafeFileTest : public StorageTest {};
 
 TEST_F(SafeFileTest, ReplacesOrKeepsTheOldFile) {
-    WriteFileAtomic(Path("a.kv9"), "first");
-    WriteFileAtomic(Path("a.kv9"), "second");
+    WriteFileAtomic(Path("a.kv9"), "first", kOwnerOnly);
+    WriteFileAtomic(Path("a.kv9"), "second", kOwnerOnly);
     EXPECT_EQ(FileBytes("a.kv9"), "second");
 
     SetWriteFailureHook([](const QString&) { return false; });
     QString error;
-    EXPECT_FALSE(TryWriteFileAtomic(Path("a.kv9"), "third", &error));
+    EXPECT_FALSE(TryWriteFileAtomic(Path("a.kv9"), "third", kOwnerOnly, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_THROW(WriteFileAtomic(Path("a.kv9"), "third"), FileWriteError);
+    EXPECT_THROW(WriteFileAtomic(Path("a.kv9"), "third", kOwnerOnly), FileWriteError);
     EXPECT_EQ(FileBytes("a.kv9"), "second");
     EXPECT_EQ(Entries(), QStringList{"a.kv9"});
     SetWriteFailureHook({});
 
     // A folder that does not exist: an error, nothing written.
-    EXPECT_THROW(WriteFileAtomic(Path("missing/a.kv9"), "x"), FileWriteError);
+    EXPECT_THROW(WriteFileAtomic(Path("missing/a.kv9"), "x", kOwnerOnly), FileWriteError);
     EXPECT_FALSE(ReadWholeFile(Path("missing/a.kv9")).has_value());
     EXPECT_EQ(ReadWholeFile(Path("a.kv9")).value(), "second");
 }

@@ -7,6 +7,13 @@
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
 #include "storage_fixture.h"
+#include "core/storage/background_save.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
 
 #include <QFileInfo>
 
@@ -413,4 +420,129 @@ TEST_F(StateFileTest, ClosingByteIsNotTested) {
     WriteBytes("Stol.kv9", imagefile::Pack(image, 50));
     Restart();
     EXPECT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+}
+
+TEST_F(StateFileTest, ShiftChecksThatAgreeAreAllKeptAtStart) {
+    // Three cash operations of one millisecond agree in every field; only a
+    // re-read while they are in memory may drop what the file repeats.
+    S().HranKas = true;
+    for (int i = 0; i < 3; ++i)
+        M().ListKas.push_back(ShiftCheck(now, 1));
+    auto other = ShiftCheck(now, 1);
+    other->Nalich = 300; // agrees with the others in all but the cash given
+    M().ListKas.push_back(std::move(other));
+    Save();
+
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        size_t expected;
+    } cases[] = {
+        {"start", [] {}, 4},
+        {"read_again", [] {}, 4},
+        {"read_again_with_one_gone_from_memory", [] { M().ListKas.erase(M().ListKas.begin()); }, 4},
+    };
+    Restart();
+    S().HranKas = true;
+    for (const Case& k : cases) {
+        k.before();
+        LoadStateFile();
+        EXPECT_EQ(M().ListKas.size(), k.expected) << k.name;
+    }
+    const auto withCash = std::count_if(M().ListKas.begin(), M().ListKas.end(),
+                                        [](const auto& c) { return c->Nalich == 300; });
+    EXPECT_EQ(withCash, 1);
+}
+
+namespace {
+// Catches the storage log's warnings while it lives.
+class StorageLogCatcher {
+public:
+    StorageLogCatcher() { previous = qInstallMessageHandler(&StorageLogCatcher::Handle); }
+    ~StorageLogCatcher() { qInstallMessageHandler(previous); }
+    static QStringList& Lines() {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
+        if (type == QtWarningMsg && ctx.category && QByteArray(ctx.category) == "kavio.storage")
+            Lines() << text;
+    }
+    QtMessageHandler previous;
+};
+} // namespace
+
+TEST_F(StateFileTest, FailedSaveAtCloseIsShownAndLogged) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        SetBackgroundSaving(background);
+        QStringList shown;
+        GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
+        StorageLogCatcher catcher;
+        StorageLogCatcher::Lines().clear();
+        FillOrder(Order(0, 0), 1);
+        SetWriteFailureHook([](const QString&) { return false; });
+        const SaveResult r = SaveStateFileAtClose();
+        SetWriteFailureHook({});
+        SetBackgroundSaving(false);
+        EXPECT_EQ(r.status, SaveStatus::Failed);
+        EXPECT_TRUE(r.reason.contains("Stol.kv9")) << r.reason.toStdString();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0], StateNotSavedText(r.reason));
+        EXPECT_TRUE(StorageLogCatcher::Lines().contains(shown[0])) << StorageLogCatcher::Lines().join('|').toStdString();
+        EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
+        // A save that works says nothing.
+        EXPECT_EQ(SaveStateFileAtClose().status, SaveStatus::Saved);
+        EXPECT_EQ(shown.size(), 1);
+        QFile::remove(Path("Stol.kv9"));
+    }
+}
+
+class StateFileInBackground : public StateFileTest {
+protected:
+    void SetUp() override {
+        StateFileTest::SetUp();
+        SetBackgroundSaving(true);
+    }
+    void TearDown() override {
+        SetBackgroundSaving(false);
+        StateFileTest::TearDown();
+    }
+};
+
+TEST_F(StateFileInBackground, WritesWhatTheHallHeldWhenTheSaveWasAsked) {
+    FillOrder(Order(3, 1), 2);
+    SetBackgroundSaving(false);
+    Save();
+    const QByteArray direct = FileBytes("Stol.kv9");
+    QFile::remove(Path("Stol.kv9"));
+    SetBackgroundSaving(true);
+    M().StolChanged = true;
+    EXPECT_EQ(SaveStateFile().status, SaveStatus::Writing);
+    EXPECT_FALSE(M().StolChanged);
+    // The hall may change at once: the image was taken before.
+    Order(3, 1).PLStol.push_back(Line(5));
+    EXPECT_EQ(StateFileSaver().Wait().status, SaveStatus::Saved);
+    EXPECT_EQ(FileBytes("Stol.kv9"), direct);
+}
+
+TEST_F(StateFileInBackground, FailureMarksTheStateChangedAgainAndLoadWaits) {
+    FillOrder(Order(3, 1), 2);
+    SetWriteFailureHook([](const QString&) { return false; });
+    M().StolChanged = true;
+    EXPECT_EQ(SaveStateFile().status, SaveStatus::Writing);
+    SetWriteFailureHook({}); // the hook of the moment the save began counts
+    for (int i = 0; i < 200 && !M().StolChanged; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(M().StolChanged);
+    EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
+    // The next save works, and a load right after it reads it whole.
+    EXPECT_EQ(SaveStateFile().status, SaveStatus::Writing);
+    Restart();
+    EXPECT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    EXPECT_EQ(Order(3, 1).PLStol.size(), 2u);
 }

@@ -4,6 +4,7 @@
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
+#include "core/storage/save_result.h"
 #include "core/storage/storage_hooks.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +48,16 @@ protected:
         ResetModel();
         ResetSettings();
     }
-    // With every write failing, `save` throws FileWriteError, and `name` keeps
-    // its bytes with no temporary left beside it. The failing hook stays on.
+    // With every write failing, `save` reports a failure with its reason, and
+    // `name` keeps its bytes with no temporary left beside it. The failing
+    // hook stays on.
     template <class Save>
     void ExpectFailedSaveKeeps(const QString& name, Save save) {
         const QByteArray before = FileBytes(name);
         SetWriteFailureHook([](const QString&) { return false; });
-        EXPECT_THROW(save(), FileWriteError);
+        const SaveResult r = save();
+        EXPECT_EQ(r.status, SaveStatus::Failed);
+        EXPECT_TRUE(r.reason.contains(name)) << r.reason.toStdString();
         EXPECT_EQ(FileBytes(name), before);
         EXPECT_EQ(Entries(), QStringList{name}); // no temporary left behind
     }

@@ -320,6 +320,29 @@ TEST_F(LangTest, ReadLanguageFileAcceptsFilesWithoutMarkOrFinalBreak) {
     EXPECT_FALSE(ReadLanguageFile(file("none.lng"), &bad));
 }
 
+TEST_F(LangTest, ReadLanguageFileRefusesAFileLargerThanAnyTable) {
+    // A whole table at the longest lines fits; one byte past the bound is not
+    // read at all (a file of any size would otherwise be read whole).
+    for (const qint64 size : {kLangFileMaxSize, kLangFileMaxSize + 1}) {
+        SCOPED_TRACE(size);
+        QFile f(file("big.lng"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray line;
+        for (int i = 0; i < kLangFileMaxLine; ++i)
+            line.append("a\0", 2);
+        line.append("\r\0\n\0", 4);
+        QByteArray bytes("\xFF\xFE", 2);
+        while (bytes.size() + line.size() <= size)
+            bytes += line;
+        bytes.append(QByteArray(size - bytes.size(), ' '));
+        f.write(bytes);
+        f.close();
+        int bad = 0;
+        const std::optional<QStringList> lines = ReadLanguageFile(file("big.lng"), &bad);
+        EXPECT_EQ(lines.has_value(), size == kLangFileMaxSize);
+    }
+}
+
 TEST_F(LangTest, CaptionPassReachesTheEndWithBothTables) {
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);

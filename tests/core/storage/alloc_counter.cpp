@@ -1,0 +1,85 @@
+#include "alloc_counter.h"
+
+#include <atomic>
+#include <malloc.h>
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace {
+std::atomic<long long> g_inUse{0};
+std::atomic<long long> g_peak{0};
+std::atomic<long long> g_base{0};
+
+void Grew(void* p) {
+    if (!p)
+        return;
+    const long long now = g_inUse.fetch_add((long long)malloc_usable_size(p)) + (long long)malloc_usable_size(p);
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+void Shrank(void* p) {
+    if (p)
+        g_inUse.fetch_sub((long long)malloc_usable_size(p));
+}
+} // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    void* p = __libc_malloc(n);
+    Grew(p);
+    return p;
+}
+void* calloc(size_t n, size_t size) {
+    void* p = __libc_calloc(n, size);
+    Grew(p);
+    return p;
+}
+void* realloc(void* old, size_t n) {
+    Shrank(old);
+    void* p = __libc_realloc(old, n);
+    if (p)
+        Grew(p);
+    else if (old && n != 0)
+        Grew(old); // the old block stays
+    return p;
+}
+void free(void* p) {
+    Shrank(p);
+    __libc_free(p);
+}
+void* memalign(size_t align, size_t n) {
+    void* p = __libc_memalign(align, n);
+    Grew(p);
+    return p;
+}
+void* aligned_alloc(size_t align, size_t n) { return memalign(align, n); }
+int posix_memalign(void** out, size_t align, size_t n) {
+    void* p = memalign(align, n);
+    if (!p)
+        return 12; // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+
+namespace alloccount {
+
+void Start() {
+    const long long now = g_inUse.load();
+    g_base = now;
+    g_peak = now;
+}
+
+std::size_t PeakSinceStart() {
+    const long long d = g_peak.load() - g_base.load();
+    return d > 0 ? std::size_t(d) : 0;
+}
+
+} // namespace alloccount
