@@ -254,5 +254,7 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
         if (s.PausMChek > 50) PausePrinters(s.PausMChek);
         if (failure) throw *failure;
     }
-    return RoundMoney(total);
+    // The total is rounded already; rounding it again would move a negative
+    // amount by a cent.
+    return total;
 }
