@@ -10,6 +10,7 @@ kavio_packages_build=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
+  cups printer-driver-cups-pdf poppler-utils
   fonts-dejavu-core fonts-dejavu-extra
 )
 
