@@ -237,3 +237,26 @@ TEST_F(PrintingTest, DeliveryCheck) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     for (const QString& s : t) EXPECT_FALSE(s.startsWith(QStringLiteral("Столик"))) << s.toStdString();
 }
+
+TEST_F(PrintingTest, ChecksExportToPdf) {
+    // The client and the delivery check as PDF files, one endless page each
+    // (KAVIO_REPORT_PICTURES keeps them for looking at).
+    const QString keep = qEnvironmentVariable("KAVIO_REPORT_PICTURES");
+    const QString folder = keep.isEmpty() ? dir.path() : keep;
+    AListStol& o = FullOrder();
+    S().COb2 = false;
+    FillCheckReport(o, RC().frxReport_ChekZal, true, false);
+    ExportPdf(RC().frxReport_ChekZal.prepared(), folder + QStringLiteral("/client_check.pdf"));
+    o.ID_Dost = 1;
+    M().ListDost.push_back(std::make_unique<AListDost>(AListDost{1, 2, QStringLiteral("Картой курьеру"), QStringLiteral("Позвонить за 10 минут")}));
+    M().ListDostKl.push_back(std::make_unique<AListDostKl>(AListDostKl{2, QStringLiteral("+7 900 000-00-01"), QStringLiteral("Иванова Мария"), QStringLiteral("пр. Мира, 10, кв. 3")}));
+    FillCheckReport(o, RC().frxReport_ChekDost, true, false);
+    ExportPdf(RC().frxReport_ChekDost.prepared(), folder + QStringLiteral("/delivery_check.pdf"));
+    for (const char* name : {"/client_check.pdf", "/delivery_check.pdf"}) {
+        QFile f(folder + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray pdf = f.readAll();
+        EXPECT_TRUE(pdf.startsWith("%PDF")) << name;
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1) << name;
+    }
+}

@@ -11,12 +11,14 @@
 #include "core/model/paths.h"
 #include "core/model/records_ops.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "platform/report/report_export.h"
 #include "platform/report/report_print.h"
 #include "platform/report/report_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 class PrintingTest : public ::testing::Test {
