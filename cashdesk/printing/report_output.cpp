@@ -28,6 +28,13 @@ namespace {
 
 std::function<QStringList()> g_fontList;
 std::function<bool()> g_toScreen;
+QString g_appliedLanguage;   // the report language file in force
+bool g_languageApplied = false;
+
+// The report windows' texts follow a UI language chosen since they were loaded.
+void FollowLanguage() {
+    if (!g_languageApplied || g_appliedLanguage != ReportLanguageFile()) ApplyReportLanguage();
+}
 
 bool OutputToScreen() {
     if (g_toScreen) return g_toScreen();
@@ -140,7 +147,10 @@ void PrintOrPreviewReport(Report& report) {
     } else {
         report.Prepare();
     }
-    if (preview) ShowReportPreview(report);
+    if (preview) {
+        FollowLanguage();
+        ShowReportPreview(report);
+    }
     ClickBeep();
 }
 
@@ -153,7 +163,7 @@ void LoadCheckTemplates() {
         QString& setting = s.*(t.setting);
         Report& report = rc.*(t.report);
         const QString bare = BareFileName(setting.trimmed());
-        const QString path = bare.isEmpty() ? QString() : P().ExeDirBS + bare;
+        const QString path = TemplateFilePath(P().ExeDir, setting);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             setting.clear();
             continue;
@@ -165,6 +175,12 @@ void LoadCheckTemplates() {
             ShowInfo(ReportText("template.fallback").arg(bare, e.message()), true);
         }
     }
+}
+
+QString TemplateFilePath(const QString& folder, const QString& storedName) {
+    const QString bare = BareFileName(storedName.trimmed());
+    if (bare.isEmpty() || folder.isEmpty()) return QString();
+    return QDir(folder).filePath(bare);
 }
 
 void ChooseTemplateFile(const QString& title, QLineEdit* edit) {
@@ -196,11 +212,14 @@ void OpenTemplateDesigner(Report& report) {
     d.templateFilter = QtFilter(ReportText("designer.filter"));
     d.templateSuffix = QStringLiteral("fr3");
     d.startFolder = P().ExeDir;
+    FollowLanguage();
     RunReportDesigner(report, d);
 }
 
 void ApplyReportLanguage() {
-    QString name = BareFileName(ReportLanguageFile());
+    g_appliedLanguage = ReportLanguageFile();
+    g_languageApplied = true;
+    QString name = BareFileName(g_appliedLanguage);
     if (name.isEmpty()) name = QStringLiteral("Russian.frc");
     QByteArray data;
     QFile local(P().ExeDirBS + name);

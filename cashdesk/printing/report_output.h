@@ -31,6 +31,10 @@ void ClearReportRow(AListOtch& row);
 // folder; a name whose file is not there empties its setting; a file that
 // does not load leaves the built-in layout in force and says so.
 void LoadCheckTemplates();
+// The file of a template name taken from a setting or a row: its bare file
+// name inside `folder` (the program folder, the picture folder); empty when
+// no name is left. A name never leads out of its folder.
+QString TemplateFilePath(const QString& folder, const QString& storedName);
 // Lets the user choose a template file for a settings-page edit (the file
 // buttons). A file in the program folder is stored by its bare name; a file
 // elsewhere is refused with a message (templates live in the program folder).
@@ -40,7 +44,8 @@ void ChooseTemplateFile(const QString& title, QLineEdit* edit);
 void OpenTemplateDesigner(Report& report);
 
 // Loads the report windows' texts for the UI language (the language file
-// ReportLanguageFile from the program folder, else the built-in one).
+// ReportLanguageFile from the program folder, else the built-in one). The
+// preview and the designer call it themselves when the language changed.
 void ApplyReportLanguage();
 
 // The report font kept with ShriftOtch (default "MS Sans Serif").

@@ -454,7 +454,6 @@ private:
         if (cached != images_.constEnd()) return *cached;
         QImage img;
         QImageReader reader(path);
-        QImageReader::setAllocationLimit(64);
         if (!reader.read(&img)) img = QImage();
         if (images_.size() < 256) images_.insert(path, img);
         return img;

@@ -49,7 +49,7 @@ public:
     DesignItem(ReportDesignerDialog& d, ReportObject& o, double bandTop)
         : QGraphicsRectItem(0, 0, o.rect.width() * kScale, o.rect.height() * kScale), d_(d), o_(o), bandTop_(bandTop) {
         setPos(o.rect.x() * kScale, (bandTop + o.rect.y()) * kScale);
-        setFlags(ItemIsSelectable);
+        setFlags(ItemIsSelectable | ItemClipsChildrenToShape);
         setPen(QPen(o.visible ? QColor(40, 80, 160) : QColor(180, 180, 180), 0, Qt::DashLine));
         setBrush(o.visible ? QColor(230, 238, 255, 160) : QColor(240, 240, 240, 120));
         auto* label = new QGraphicsSimpleTextItem(o.kind == ObjectKind::Memo ? o.text.left(60) : o.name, this);
@@ -349,6 +349,7 @@ void ReportDesignerDialog::fillProperties() {
         SpinHeight->setValue(object_->rect.height());
         CheckVisible->setChecked(object_->visible);
         ComboFont->setCurrentFont(QFont(object_->fontFamily));
+        filledFontFamily_ = ComboFont->currentFont().family();
         SpinFontSize->setValue(object_->fontSize);
         CheckBold->setChecked(object_->bold);
         const auto h = object_->align & Qt::AlignHorizontal_Mask;
@@ -373,7 +374,12 @@ void ReportDesignerDialog::propertiesEdited() {
         object_->rect = QRectF(SpinLeft->value(), SpinTop->value(), SpinWidth->value(), SpinHeight->value());
         if (object_->kind == ObjectKind::Memo) {
             object_->text = EditText->toPlainText();
-            object_->fontFamily = ComboFont->currentFont().family();
+            // The combo shows the family the system substitutes; the memo's
+            // own family changes only when another one is chosen.
+            if (ComboFont->currentFont().family() != filledFontFamily_) {
+                object_->fontFamily = ComboFont->currentFont().family();
+                filledFontFamily_ = object_->fontFamily;
+            }
             object_->fontSize = SpinFontSize->value() > 0 ? SpinFontSize->value() : object_->fontSize;
             object_->bold = CheckBold->isChecked();
             static const Qt::Alignment kH[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};

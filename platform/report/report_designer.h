@@ -97,6 +97,7 @@ private:
     ReportObject* object_ = nullptr;
     ReportBand* band_ = nullptr;
     bool filling_ = false;
+    QString filledFontFamily_;
 
     ReportPage* currentPage();
     ReportBand* bandOf(const ReportObject* object);

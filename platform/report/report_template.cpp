@@ -219,7 +219,6 @@ private:
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer);
-        QImageReader::setAllocationLimit(64);
         if (!reader.read(&o.image)) return fail(QStringLiteral("A picture of the template cannot be read."));
         return true;
     }

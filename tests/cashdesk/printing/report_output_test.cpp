@@ -112,6 +112,17 @@ TEST_F(PrintingTest, LoadCheckTemplates) {
     EXPECT_NE(RC().frxReport_ChekZal.findObject(QStringLiteral("Mine")), nullptr);
 }
 
+TEST_F(PrintingTest, TemplateNamesStayInTheirFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"check.fr3", "check.fr3"}, {"  check.fr3 ", "check.fr3"}, {"C:\\Kavio\\check.fr3", "check.fr3"},
+        {"../../etc/passwd", "passwd"}, {"sub\\..\\..\\x.fr3", "x.fr3"}, {"..", ""}, {"", ""}, {"dir/", ""},
+    };
+    for (const auto& [stored, bare] : cases) {
+        const QString path = TemplateFilePath(dir.path(), QString::fromLatin1(stored));
+        EXPECT_EQ(path, *bare ? dir.filePath(QString::fromLatin1(bare)) : QString()) << stored;
+    }
+}
+
 TEST_F(PrintingTest, ChooseTemplateFile) {
     QLineEdit edit;
     WriteFile(dir.filePath(QStringLiteral("check.fr3")), "x");
@@ -140,6 +151,11 @@ TEST_F(PrintingTest, ReportWindowsLanguage) {
         ApplyReportLanguage();
         EXPECT_EQ(ReportText("preview.close"), QString::fromUtf8(close)) << file;
     }
+    // The preview follows a language chosen after the texts were loaded.
+    L().ReportLanguageFile = QStringLiteral("Polish.frc");
+    toScreen = true;
+    PrintOrPreviewReport(RC().frxReport_ChekZal);
+    EXPECT_EQ(ReportText("preview.close"), QStringLiteral("Zamknij"));
     // A file of that name in the program folder wins over the built-in one.
     WriteFile(dir.filePath(QStringLiteral("English.frc")), "preview.close=Shut\n");
     L().ReportLanguageFile = QStringLiteral("English.frc");

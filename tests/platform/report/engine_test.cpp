@@ -5,6 +5,10 @@
 
 #include "platform/report/report_expression.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
 namespace {
 QString Memo(const QString& name, double y, const QString& text, const QString& extra = {}, double x = 0) {
     return QStringLiteral("<memo name=\"%1\" x=\"%5\" y=\"%2\" width=\"25\" height=\"5\" %4>%3</memo>")
@@ -148,4 +152,45 @@ TEST(ReportEngine, VariablesKeepValuesAndCreateUnknownNames) {
     r.Prepare();
     // Another prepare without setting anything shows the kept value.
     EXPECT_EQ(Texts(r.Prepare()), QStringList{QStringLiteral("2")});
+}
+
+TEST(ReportEngine, PicturesFromRowPathsAndBarCharts) {
+    QTemporaryDir dir;
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString photo = dir.filePath(QStringLiteral("2026_03_05__12_00_00.jpg"));
+    ASSERT_TRUE(img.save(photo, "JPG"));
+    QFile broken(dir.filePath(QStringLiteral("broken.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    RowsDataSet rows(QStringLiteral("Log"), {{{"Foto", photo}, {"n", "3"}, {"x", "Пн"}},
+                                             {{"Foto", QString()}, {"n", "1,5"}, {"x", "Вт"}},
+                                             {{"Foto", broken.fileName()}, {"n", "x"}, {"x", "Ср"}},
+                                             {{"Foto", dir.filePath(QStringLiteral("missing.jpg"))}, {"n", "2"}, {"x", "Чт"}}});
+    Report r;
+    r.addDataSet(&rows.ds);
+    LoadXml(r, Wrap(QStringLiteral("height=\"0\""),
+                    QStringLiteral("<band kind=\"master-data\" name=\"MD\" height=\"10\" dataset=\"Log\">"
+                                   "<picture name=\"Foto\" width=\"20\" height=\"10\" source=\"[Log.&quot;Foto&quot;]\"/></band>"
+                                   "<band kind=\"summary\" name=\"S\" height=\"40\">"
+                                   "<chart name=\"Chart\" width=\"100\" height=\"40\" dataset=\"Log\" label-field=\"x\" value-field=\"n\"/>"
+                                   "</band>")));
+    const auto& p = r.Prepare();
+    int pictures = 0;
+    const PreparedItem* chart = nullptr;
+    for (const auto& item : p.pages[0].items) {
+        if (item.kind == ItemKind::Picture) {
+            ++pictures;
+            EXPECT_EQ(item.image.size(), QSize(20, 10));
+            EXPECT_NEAR(item.rect.top(), 10, 0.01);   // the first row only
+        }
+        if (item.kind == ItemKind::Chart) chart = &item;
+    }
+    EXPECT_EQ(pictures, 1);   // an empty, unreadable or missing path leaves the picture out
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->bars.size(), 4u);
+    EXPECT_EQ(chart->bars[0], std::make_pair(QStringLiteral("Пн"), 3.0));
+    EXPECT_EQ(chart->bars[1].second, 1.5);   // a comma is read as the decimal separator
+    EXPECT_EQ(chart->bars[2].second, 0.0);   // not a number: no bar
 }

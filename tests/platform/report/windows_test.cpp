@@ -102,6 +102,14 @@ TEST(ReportWindows, DesignerEditsSavesAndReopens) {
         designer.EditText->setPlainText(QStringLiteral("Итого [D.\"n\"]"));
         designer.setObjectRect(QRectF(55, 1, 40, 6));
         designer.CheckBold->setChecked(true);
+        EXPECT_EQ(memo->fontFamily, QStringLiteral("Arial"));   // not the family the system substitutes
+        // The band's data set is bound through its combo.
+        designer.selectBand(designer.workLayout().pages[0]->bands[0].get());
+        designer.ComboDataSet->setCurrentText(QString());
+        EXPECT_EQ(designer.selectedBand()->dataSet, QString());
+        designer.ComboDataSet->setCurrentText(QStringLiteral("D"));
+        EXPECT_EQ(designer.selectedBand()->dataSet, QStringLiteral("D"));
+        designer.selectObject(memo);
         EXPECT_FALSE(designer.LivePreview->pixmap().isNull());
         // The band's data set and a second, hidden memo.
         ReportObject* hidden = designer.addMemo();
