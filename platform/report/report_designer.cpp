@@ -27,6 +27,7 @@
 #include <QSaveFile>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,7 +51,7 @@ public:
         : QGraphicsRectItem(0, 0, o.rect.width() * kScale, o.rect.height() * kScale), d_(d), o_(o), bandTop_(bandTop) {
         setPos(o.rect.x() * kScale, (bandTop + o.rect.y()) * kScale);
         setFlags(ItemIsSelectable | ItemClipsChildrenToShape);
-        setPen(QPen(o.visible ? QColor(40, 80, 160) : QColor(180, 180, 180), 0, Qt::DashLine));
+        showSelected(false);
         setBrush(o.visible ? QColor(230, 238, 255, 160) : QColor(240, 240, 240, 120));
         auto* label = new QGraphicsSimpleTextItem(o.kind == ObjectKind::Memo ? o.text.left(60) : o.name, this);
         QFont f(o.fontFamily);
@@ -61,6 +62,10 @@ public:
         setToolTip(o.name);
     }
     ReportObject& object() { return o_; }
+    void showSelected(bool selected) {
+        if (selected) setPen(QPen(Qt::red, 0));
+        else setPen(QPen(o_.visible ? QColor(40, 80, 160) : QColor(180, 180, 180), 0, Qt::DashLine));
+    }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* e) override {
@@ -68,7 +73,11 @@ protected:
         resizing_ = p.x() > rect().width() - 6 && p.y() > rect().height() - 6;
         start_ = e->scenePos();
         startRect_ = o_.rect;
-        d_.selectObject(&o_);
+        current_ = o_.rect;
+        moved_ = false;
+        // The scene stays as it is while the item is held (rebuilding it
+        // would delete the item under the mouse).
+        d_.objectPressed(&o_);
         e->accept();
     }
     void mouseMoveEvent(QGraphicsSceneMouseEvent* e) override {
@@ -89,8 +98,9 @@ protected:
         moved_ = true;
     }
     void mouseReleaseEvent(QGraphicsSceneMouseEvent*) override {
-        if (moved_) d_.objectDragged(&o_, current_);
+        const bool moved = moved_;
         moved_ = false;
+        if (moved) d_.objectDragged(&o_, current_);   // the last use of this item
     }
 
 private:
@@ -306,6 +316,18 @@ void ReportDesignerDialog::rebuildTree() {
     filling_ = false;
 }
 
+void ReportDesignerDialog::syncTreeSelection() {
+    // Only the current item changes: the tree is never rebuilt from its own signal.
+    filling_ = true;
+    void* wanted = object_ ? static_cast<void*>(object_) : static_cast<void*>(band_);
+    for (QTreeWidgetItemIterator it(TreeBands); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).value<void*>() == wanted && wanted) {
+            TreeBands->setCurrentItem(*it);
+            break;
+        }
+    filling_ = false;
+}
+
 void ReportDesignerDialog::rebuildScene() {
     scene_->clear();
     ReportPage* page = currentPage();
@@ -323,7 +345,7 @@ void ReportDesignerDialog::rebuildScene() {
         scene_->addRect(0, y * kScale, width * kScale, b->height * kScale, QPen(QColor(200, 200, 200)), QBrush(Qt::white));
         for (auto& o : b->objects) {
             auto* item = new DesignItem(*this, *o, y);
-            if (o.get() == object_) item->setPen(QPen(Qt::red, 0));
+            if (o.get() == object_) item->showSelected(true);
             scene_->addItem(item);
         }
         y += b->height;
@@ -398,6 +420,7 @@ void ReportDesignerDialog::propertiesEdited() {
 }
 
 void ReportDesignerDialog::changed() {
+    rebuildTree();
     rebuildScene();
     refreshPreview();
 }
@@ -405,7 +428,7 @@ void ReportDesignerDialog::changed() {
 void ReportDesignerDialog::selectObject(ReportObject* object) {
     object_ = object;
     band_ = object ? bandOf(object) : band_;
-    rebuildTree();
+    syncTreeSelection();
     rebuildScene();
     fillProperties();
 }
@@ -413,21 +436,34 @@ void ReportDesignerDialog::selectObject(ReportObject* object) {
 void ReportDesignerDialog::selectBand(ReportBand* band) {
     object_ = nullptr;
     band_ = band;
-    rebuildTree();
+    syncTreeSelection();
     rebuildScene();
     fillProperties();
+}
+
+void ReportDesignerDialog::objectPressed(ReportObject* object) {
+    object_ = object;
+    band_ = bandOf(object);
+    syncTreeSelection();
+    fillProperties();
+    for (QGraphicsItem* item : scene_->items())
+        if (auto* d = dynamic_cast<DesignItem*>(item)) d->showSelected(&d->object() == object);
 }
 
 void ReportDesignerDialog::objectDragged(ReportObject* object, const QRectF& rect) {
     object->rect = rect;
     object_ = object;
     fillProperties();
-    changed();
+    refreshPreview();
+    // Called from the dragged item itself: the scene is rebuilt afterwards.
+    QMetaObject::invokeMethod(this, [this] { rebuildScene(); }, Qt::QueuedConnection);
 }
 
 void ReportDesignerDialog::setObjectRect(const QRectF& rect) {
     if (!object_) return;
-    objectDragged(object_, rect);
+    object_->rect = rect;
+    fillProperties();
+    changed();
 }
 
 ReportObject* ReportDesignerDialog::addMemo() {
@@ -456,6 +492,9 @@ ReportObject* ReportDesignerDialog::addMemo() {
     o->text = o->name;
     ReportObject* raw = o.get();
     band->objects.push_back(std::move(o));
+    object_ = raw;
+    band_ = band;
+    rebuildTree();
     selectObject(raw);
     refreshPreview();
     return raw;
@@ -478,6 +517,9 @@ ReportBand* ReportDesignerDialog::addBand(BandKind kind) {
     b->height = 10;
     ReportBand* raw = b.get();
     page->bands.push_back(std::move(b));
+    band_ = raw;
+    object_ = nullptr;
+    rebuildTree();
     selectBand(raw);
     refreshPreview();
     return raw;
@@ -492,6 +534,8 @@ void ReportDesignerDialog::deleteSelected() {
                     if (it->get() == object_) {
                         objs.erase(it);
                         object_ = nullptr;
+                        band_ = bit->get();
+                        rebuildTree();
                         selectBand(bit->get());
                         refreshPreview();
                         return;
@@ -499,6 +543,7 @@ void ReportDesignerDialog::deleteSelected() {
             } else if (bit->get() == band_) {
                 p->bands.erase(bit);
                 band_ = nullptr;
+                rebuildTree();
                 selectBand(nullptr);
                 refreshPreview();
                 return;

@@ -85,7 +85,8 @@ public:
     QPushButton* ButtonOk = nullptr;
     QPushButton* ButtonCancel = nullptr;
 
-    // Called by the scene's items when one was dragged.
+    // Called by the scene's items when one is pressed and when it was dragged.
+    void objectPressed(ReportObject* object);
     void objectDragged(ReportObject* object, const QRectF& rect);
 
 private:
@@ -102,6 +103,7 @@ private:
     ReportPage* currentPage();
     ReportBand* bandOf(const ReportObject* object);
     void rebuildTree();
+    void syncTreeSelection();
     void rebuildScene();
     void fillProperties();
     void propertiesEdited();

@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QDoubleSpinBox>
+#include <QGraphicsView>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 void ThreePages(Report& r, RowsDataSet& ds) {
@@ -147,4 +150,45 @@ TEST(ReportWindows, DesignerEditsSavesAndReopens) {
     ReportDesignerDialog designer(r, defaults);
     EXPECT_FALSE(designer.openTemplate(bad.fileName()));
     EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST(ReportWindows, DesignerMovesAndResizesByDragging) {
+    ScriptedDialogService dialogs;
+    Report r;
+    RowsDataSet ds(QStringLiteral("D"), {{{"n", "1"}}});
+    ThreePages(r, ds);
+    ReportDesignerDialog designer(r, ReportDesignerDefaults());
+    designer.resize(1100, 700);
+    designer.show();
+    ReportObject* memo = designer.workLayout().pages[0]->bands[0]->objects[0].get();   // 50 x 5 mm at 0, 0
+    QWidget* viewport = designer.DesignView->viewport();
+    const double k = 96.0 / 25.4;
+    auto at = [&](double xMm, double yMm) {
+        // The band's caption strip (5 mm) lies above its area.
+        return designer.DesignView->mapFromScene(QPointF(xMm * k, (5 + yMm) * k));
+    };
+    // Drag the middle 10 mm right and 2 mm down: moved, on the half-millimetre grid.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(25, 2.5));
+    QTest::mouseMove(viewport, at(35, 4.5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(35, 4.5));
+    EXPECT_EQ(designer.selectedObject(), memo);
+    EXPECT_NEAR(memo->rect.x(), 10, 0.51);
+    EXPECT_NEAR(memo->rect.y(), 2, 0.51);
+    EXPECT_NEAR(memo->rect.width(), 50, 0.01);
+    EXPECT_DOUBLE_EQ(designer.SpinLeft->value(), memo->rect.x());
+    // Drag the lower right corner: resized, the place kept.
+    const QRectF before = memo->rect;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(before.right() - 0.5, before.bottom() - 0.5));
+    QTest::mouseMove(viewport, at(before.right() + 9.5, before.bottom() + 4.5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(before.right() + 9.5, before.bottom() + 4.5));
+    EXPECT_EQ(memo->rect.topLeft(), before.topLeft());
+    EXPECT_NEAR(memo->rect.width(), before.width() + 10, 0.51);
+    EXPECT_NEAR(memo->rect.height(), before.height() + 5, 0.51);
+    // Choosing in the band list selects without rebuilding the list under the click.
+    designer.selectBand(designer.workLayout().pages[0]->bands[0].get());
+    const auto found = designer.TreeBands->findItems(QStringLiteral("m"), Qt::MatchRecursive | Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    designer.TreeBands->setCurrentItem(found[0]);
+    EXPECT_EQ(designer.selectedObject(), memo);
+    EXPECT_EQ(designer.TreeBands->currentItem(), found[0]);
 }
