@@ -17,9 +17,9 @@
 // ---------------------------------------------------------------------------
 // The component
 
-Report::Report(QString componentName) : componentName_(std::move(componentName)) {
-    layout_.pages.push_back(std::make_unique<ReportPage>());
-}
+// A component starts without pages: until it gets a layout, preparing it
+// gives no page, so nothing blank is ever printed.
+Report::Report(QString componentName) : componentName_(std::move(componentName)) {}
 
 void Report::setBuiltInLayout(const QString& resourcePath) {
     builtIn_ = resourcePath;
@@ -35,7 +35,6 @@ void Report::resetToBuiltIn() {
     } else {
         if (!builtIn_.isEmpty()) qWarning("Built-in report layout %s: %s", qPrintable(builtIn_), qPrintable(error));
         layout_ = ReportLayout();
-        layout_.pages.push_back(std::make_unique<ReportPage>());
     }
     for (const auto& v : layout_.variables)
         if (!hasVariable(v.name)) setVariable(v.name, v.value);

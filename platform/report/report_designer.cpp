@@ -469,10 +469,10 @@ void ReportDesignerDialog::setObjectRect(const QRectF& rect) {
 ReportObject* ReportDesignerDialog::addMemo() {
     ReportBand* band = band_;
     if (!band) {
+        // A new layout gets its page (the designer's defaults) and a title band.
         ReportPage* page = currentPage();
-        if (!page) return nullptr;
-        if (page->bands.empty()) addBand(BandKind::ReportTitle);
-        band = page->bands.front().get();
+        if (!page || page->bands.empty()) addBand(BandKind::ReportTitle);
+        band = currentPage()->bands.front().get();
     }
     int n = 1;
     auto taken = [&](const QString& name) {

@@ -38,3 +38,18 @@ TEST(ReportPrint, RecordsJobsAndRefusesUnknownPrinters) {
     EXPECT_FALSE(SystemPrinterExists(r.PrinterName));
     EXPECT_THROW(r.Print(), ReportError);
 }
+
+TEST(ReportPrint, AReportWithoutALayoutPrintsNothing) {
+    RecordingPrintSink sink;
+    SetPrintSink(&sink);
+    Report r(QStringLiteral("frxReport_NotYetLaidOut"));
+    r.PrinterName = QStringLiteral("Any");
+    r.PrepareAndPrint();
+    EXPECT_TRUE(r.prepared().pages.empty());
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].pages, 0);
+    SetPrintSink(nullptr);
+    // The system sink sends no job for no pages (even to a printer that is not there).
+    r.PrinterName = QStringLiteral("kavio-no-such-printer-7c1f");
+    EXPECT_NO_THROW(r.Print());
+}

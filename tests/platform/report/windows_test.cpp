@@ -192,3 +192,21 @@ TEST(ReportWindows, DesignerMovesAndResizesByDragging) {
     EXPECT_EQ(designer.selectedObject(), memo);
     EXPECT_EQ(designer.TreeBands->currentItem(), found[0]);
 }
+
+TEST(ReportWindows, DesignerStartsAnEmptyReportWithTheDefaults) {
+    ScriptedDialogService dialogs;
+    Report r;
+    ReportDesignerDefaults d;
+    d.margins = 10;
+    d.pageWidth = 210;
+    d.pageHeight = 297;
+    ReportDesignerDialog designer(r, d);
+    ReportObject* memo = designer.addMemo();
+    ASSERT_NE(memo, nullptr);
+    const ReportPage& page = *designer.workLayout().pages.at(0);
+    EXPECT_EQ(QSizeF(page.width, page.height), QSizeF(210, 297));
+    EXPECT_EQ(page.marginLeft, 10);
+    EXPECT_EQ(page.bands.at(0)->kind, BandKind::ReportTitle);
+    EXPECT_EQ(memo->fontFamily, QStringLiteral("Arial"));
+    EXPECT_NEAR(memo->fontSize, 13 * 72.0 / 96.0, 1e-9);   // 13 pixels
+}
