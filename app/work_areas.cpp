@@ -1,8 +1,10 @@
 #include "app/work_areas.h"
 
+#include "cashdesk/cashdesk_area.h"
 #include "hall/hall_area.h"
 #include "shell/work_area.h"
 
 void RegisterWorkAreas() {
     RegisterWorkArea(&TheHallArea());
+    RegisterWorkArea(&TheCashdeskArea());
 }

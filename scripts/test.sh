@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a private Firebird server on the
-# loopback address with a fresh test database, and runs every test.
+# loopback address with a fresh test database and a private CUPS server with
+# a test queue, and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kavio_install "${kavio_packages_build[@]}" xvfb xauth
 kavio_build
 
+kavio_test_servers_stop() {
+  if declare -F kavio_cups_stop >/dev/null; then kavio_cups_stop; fi
+  if declare -F kavio_firebird_stop >/dev/null; then kavio_firebird_stop; fi
+}
+trap kavio_test_servers_stop EXIT
 if [ -f "$KAVIO_ROOT/scripts/firebird.sh" ]; then
   source "$KAVIO_ROOT/scripts/firebird.sh"
-  trap kavio_firebird_stop EXIT
   kavio_firebird_start
 fi
 # On CI the database tests must run: no server is a failed run, not a skip.
 if [ "${CI:-}" = "true" ] && [ -z "${KAVIO_FB_HOST:-}" ]; then
   echo "CI: the Firebird test server did not start; failing the run" >&2
   exit 1
+fi
+# A private CUPS server with a test queue for the printing tests.
+if [ -f "$KAVIO_ROOT/scripts/cups.sh" ]; then
+  source "$KAVIO_ROOT/scripts/cups.sh"
+  kavio_cups_start
 fi
 
 start=$SECONDS

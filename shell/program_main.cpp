@@ -258,10 +258,11 @@ bool TAForm1::FormCreate() {
         s.AvtoDobav = true;
     }
 
-    // 32. TODO(wiring): ApplyInterfaceSettings (settings pages).
+    // 32, 33. The interface settings and the start folder of the file
+    // choosers, from the areas that own them.
+    for (WorkArea* area : WorkAreas()) Guarded([this, area] { area->finishStart(*this); });
     m.StolChanged = false;
 
-    // 33. TODO(wiring): start folder of the file choosers (special folders).
     // 34, 35. The card-holder jobs of the day are not part of this build.
 
     // 36. Look and layout.
@@ -307,9 +308,12 @@ void TAForm1::FormShowSteps() {
     Guarded([] { ApplyListFonts(); });
     // 5.
     if (M().SettingsChanged) SaveDataFile(false);
-    // 6. Only on the first show: the card-reader library (the fiscal-register,
-    // card-terminal and customer-display drivers are not part of this build).
-    if (firstShow_) Guarded([] { LoadMainCardReader(); });
+    // 6. Only on the first show: the card-reader library and the areas'
+    // devices (fiscal register, card terminal, customer display).
+    if (firstShow_) {
+        Guarded([] { LoadMainCardReader(); });
+        for (WorkArea* area : WorkAreas()) Guarded([this, area] { area->firstShown(*this); });
+    }
     // 7.
     firstShow_ = false;
     WorkstationIdHook();
@@ -326,7 +330,8 @@ void TAForm1::FormClose() {
     try {
         // 1.
         WriteLog(2, 0, 0, QString(), QString());
-        // 2. The task bar was never hidden; 3. no drivers exist.
+        // 2. The task bar was never hidden; 3. the areas release their devices.
+        for (WorkArea* area : WorkAreas()) Guarded([area] { area->closing(); });
         // 4.
         StopTimers(*this);
         // 5.

@@ -26,6 +26,14 @@ public:
     virtual void afterStateLoad() {}
     // Every show of the window: hints and list fonts of the area.
     virtual void shown() {}
+    // The first show only: the outside devices the settings ask for.
+    virtual void firstShown(TAForm1&) {}
+    // The last start-up steps, once the data and the state are in: the
+    // interface settings and the start folder of the file choosers.
+    virtual void finishStart(TAForm1&) {}
+    // The window closes: the area lets go of what it holds outside the
+    // program (device drivers, report components).
+    virtual void closing() {}
 
     // Sizes of the area's screens after a resize, a show or a settings change.
     virtual void layout() {}

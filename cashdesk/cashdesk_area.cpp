@@ -1,0 +1,16 @@
+#include "cashdesk/cashdesk_area.h"
+
+#include "cashdesk/devices/device_drivers.h"
+#include "cashdesk/printing/report_components.h"
+#include "shell/main_window.h"
+
+void CashdeskArea::build(TAForm1&) { CreateReportComponents(); }
+
+void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }
+
+void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
+
+CashdeskArea& TheCashdeskArea() {
+    static CashdeskArea area;
+    return area;
+}

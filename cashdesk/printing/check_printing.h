@@ -1,0 +1,31 @@
+#pragma once
+// The client check and the delivery check: filling a check report from an
+// order, the line data set's values, and printing on the check printers.
+#include "core/model/records.h"
+
+#include <QString>
+
+#include <functional>
+
+class Report;
+
+// Fills the report from the order and, in print mode, prints it on check
+// printer 1 and 2 (copies KolCopChek, no dialog); returns the total to pay.
+// Print mode off is the report mode of the full cash-close report (the
+// order's IDKL carries the check's table index). With KolCopChek 0 or less
+// and force false nothing happens and 0 is returned. An empty title means
+// UI line 60. A printer that is not there, or a failed print, raises
+// ReportError after the order's printed marks are set.
+double FillCheckReport(AListStol& order, Report& report, bool printMode, bool force, const QString& title = {});
+
+// The value of a field of the current row of frxUserDataSet_Chek (names
+// without case); empty for an unknown field or a row past the end.
+QString frxUserDataSet_ChekGetValue(const QString& field);
+
+// The note text of a line's note flags: "Подано" and two blanks when served,
+// then "Попозже", "На вынос" or both joined by " / " (UI lines 1082, 298, 299).
+QString CheckNoteText(quint8 prim);
+
+// The wait after a check went to the printers (PausMChek above 50). Tests
+// replace it; an empty function puts the real sleep back.
+void SetPrinterPause(std::function<void(int ms)> pause);

@@ -1,0 +1,284 @@
+// Filling and printing the client check and the delivery check from an
+// order: every variable, the rows of the line data set, the objects shown
+// and hidden, the service-charge kinds, the printers with their copies, the
+// pause, and what happens without copies, in report mode and with a printer
+// that is not there.
+#include "printing_fixture.h"
+
+TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
+    AListStol& order = FullOrder();
+    Report& r = RC().frxReport_ChekZal;
+    const double total = FillCheckReport(order, r, true, false, QString());
+
+    // Gross 751, net after 10 % (wine excepted) 715.90; service 10 % of the
+    // gross less tea (take-away) and wine (no discount): 30.10; less the advance.
+    EXPECT_DOUBLE_EQ(total, 646);
+    const std::pair<const char*, const char*> vars[] = {
+        {"SumKolBl", "4"},
+        {"Name_Zavd", "Кафе «Ромашка»"},
+        {"Nstol", "5"},
+        {"Vrem_sozd_zakaz", "05.03.2026 12:30:15"},
+        {"TipSchet", "Счёт №"},
+        {"Nchet", "17"},
+        {"times", "13:45"},
+        {"datas", "05 марта 2026 года"},
+        {"NumKlient", "3"},
+        {"dolznost", "Официант"},
+        {"rabotnik", "Анна"},
+        {"summa1", "751.00 руб."},
+        {"procent", "10"},
+        {"summa2", "35.10 руб."},
+        {"KodDK", "12345"},
+        {"summaA", "100.00 (0.00) руб."},
+        {"proc_obsluz", "4"},
+        {"obsluz", "30.10 руб."},
+        {"Nal", "1000.00 руб."},
+        {"Sdacha", "50.00 руб."},
+        {"shtrih_kod", "Анна 646.00"},
+        {"obschay_cena", "646.00 руб."},
+        {"poslednya_nadpis", "Приятного аппетита"},
+        {"FIODostav", ""},
+    };
+    for (const auto& [name, value] : vars) EXPECT_EQ(Var(r, name), Q(value)) << name;
+
+    // The line data set: fields without case, empty past the end or for an unknown field.
+    ReportDataSet& ds = RC().frxUserDataSet_Chek;
+    EXPECT_EQ(ds.RangeEndCount, 3);
+    ds.RecNo = 1;
+    EXPECT_EQ(frxUserDataSet_ChekGetValue(QStringLiteral("NAM_BLUDO")), QStringLiteral("Чай"));
+    EXPECT_EQ(frxUserDataSet_ChekGetValue(QStringLiteral("porc_bludo")), QStringLiteral("200"));
+    EXPECT_EQ(frxUserDataSet_ChekGetValue(QStringLiteral("kol_bludo")), QStringLiteral("1"));
+    EXPECT_EQ(frxUserDataSet_ChekGetValue(QStringLiteral("modif")), QStringLiteral("\rПодано  На вынос"));
+    EXPECT_EQ(frxUserDataSet_ChekGetValue(QStringLiteral("nosuch")), QString());
+    ds.RecNo = 3;
+    EXPECT_EQ(frxUserDataSet_ChekGetValue(QStringLiteral("nam_bludo")), QString());
+
+    // Printed on both check printers with the copies, named "Чек", then the pause.
+    ASSERT_EQ(sink.jobs.size(), 2u);
+    EXPECT_EQ(sink.jobs[0].job.printerName, QStringLiteral("Check-1"));
+    EXPECT_EQ(sink.jobs[1].job.printerName, QStringLiteral("Check-2"));
+    for (const auto& job : sink.jobs) {
+        EXPECT_EQ(job.job.copies, 2);
+        EXPECT_EQ(job.job.reportName, QStringLiteral("Чек"));
+        EXPECT_FALSE(job.job.showDialog);
+        EXPECT_EQ(job.pages, 1);
+    }
+    EXPECT_EQ(pauses, std::vector<int>{200});
+    EXPECT_TRUE(order.BPChek && order.BPChekR);
+
+    const QStringList texts = sink.jobs[0].textList();
+    for (const char* t : {"Кафе «Ромашка»", "Столик № 5 - Посетителей 3", "Счёт № 17", "13:45  05 марта 2026 года",
+                          "Официант: Анна", "Суп, 300 гр\nбез лука", "Чай, 200 мл\nПодано  На вынос", "301.00",
+                          "Сумма  751.00 руб.", "Дисконтная карта:  12345", "Скидка (10%)  35.10 руб.",
+                          "Обслуживание (4%)  30.10 руб.", "Аванс / Бонус  100.00 (0.00) руб.",
+                          "К оплате  646.00 руб.", "Наличные  1000.00 руб.", "Сдача  50.00 руб.", "Приятного аппетита"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    // The endless page: one page, as tall as its content.
+    const auto& page = sink.jobs[0].report.pages[0];
+    EXPECT_EQ(page.width, 210);
+    EXPECT_GT(page.height, 80);
+    EXPECT_LT(page.height, 140);
+}
+
+TEST_F(PrintingTest, HiddenFooterLinesCloseUpAndLongChecksStayOnOnePage) {
+    AListStol& full = FullOrder();
+    Report& r = RC().frxReport_ChekZal;
+    FillCheckReport(full, r, true, false);
+    auto gap = [&](const RecordingPrintSink::Job& job) {
+        return job.item(QStringLiteral("Memo17"))->pos.y() - job.item(QStringLiteral("Memo13"))->pos.y();
+    };
+    const double fullGap = gap(sink.jobs[0]);
+
+    // A plain order: no discount, card, advance, service, cash or change.
+    S().NadbObsluz = false;
+    S().IspSposOpl = false;
+    AListStol& plain = full;
+    plain.Skidka = 0;
+    plain.Kod.clear();
+    plain.Avans = plain.Nalich = plain.Sdacha = 0;
+    plain.PLStol.erase(plain.PLStol.begin() + 1, plain.PLStol.end());
+    for (int i = 0; i < 60; ++i) AddLine(plain, "Пирожок", 1, 35, 80, "гр");
+    sink.jobs.clear();
+    const double total = FillCheckReport(plain, r, true, false);
+    EXPECT_DOUBLE_EQ(total, 301 + 60 * 35);
+    const auto& job = sink.jobs[0];
+    for (const char* hidden : {"Memo18", "Memo19", "Memo23", "Memo9", "Memo16", "Memo24"})
+        EXPECT_EQ(job.item(QString::fromLatin1(hidden)), nullptr) << hidden;
+    // The four hidden lines between the sum and the total leave no gap.
+    EXPECT_NEAR(fullGap - gap(job), 4 * 4.5, 0.01);
+    EXPECT_EQ(job.pages, 1);
+    EXPECT_GT(job.report.pages[0].height, 297);   // longer than A4, still one check
+    EXPECT_EQ(Var(r, "proc_obsluz"), Q(""));
+}
+
+struct ServiceCase {
+    const char* what;
+    quint8 nadbRub;
+    bool metdRashObs;
+    bool waiterOnly;
+    quint8 role;
+    bool changedByHand;
+    double expected;
+    const char* percent;
+};
+
+TEST_F(PrintingTest, ServiceChargeKinds) {
+    // Gross 751, net 715.90, lines without service 450 (tea and wine); 3 guests.
+    const ServiceCase cases[] = {
+        {"fixed amount", 0, true, false, 2, false, 10, "1"},
+        {"percent of the gross", 1, true, false, 2, false, 30.1, "4"},
+        {"percent of the net", 1, false, false, 2, false, 26.59, "4"},
+        {"per guest", 2, true, false, 2, false, 30, "4"},
+        {"changed by hand", 1, true, false, 2, true, 77, "10"},
+        {"waiter only, a bartender's order", 1, true, true, 1, true, 0, "0"},
+        {"waiter only, a waiter's order", 1, true, true, 2, false, 30.1, "4"},
+    };
+    for (const ServiceCase& c : cases) {
+        SetUp();
+        AListStol& o = FullOrder();
+        S().NadbRub = c.nadbRub;
+        S().MetdRashObs = c.metdRashObs;
+        S().IspObsluzOf = c.waiterOnly;
+        o.Otvets = c.role;
+        o.IzmObsl = c.changedByHand;
+        o.Obsluz = 77;
+        Report& r = RC().frxReport_ChekZal;
+        const double total = FillCheckReport(o, r, true, false);
+        EXPECT_NEAR(total, 715.9 + c.expected - 100, 1e-9) << c.what;
+        EXPECT_EQ(Var(r, "proc_obsluz"), Q(c.percent)) << c.what;
+        EXPECT_EQ(r.findObject(QStringLiteral("Memo9"))->visible, c.expected >= 0.01) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(PrintingTest, NoCopiesReportModeAndEmptyOrders) {
+    AListStol& o = FullOrder();
+    Report& r = RC().frxReport_ChekZal;
+    S().KolCopChek = 0;
+    EXPECT_EQ(FillCheckReport(o, r, true, false), 0);
+    EXPECT_TRUE(sink.jobs.empty());
+    EXPECT_FALSE(o.BPChek);
+    EXPECT_FALSE(r.hasVariable(QStringLiteral("obschay_cena")));
+
+    // Report mode, forced: the table comes from IDKL, the service charge is
+    // the order's own, nothing is printed.
+    o.IDKL = 7;
+    o.Obsluz = 12.5;
+    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, false, true), 715.9 + 12.5 - 100);
+    EXPECT_EQ(Var(r, "Nstol"), Q("8"));
+    EXPECT_EQ(RC().frxUserDataSet_Chek.RangeEndCount, 3);
+    EXPECT_TRUE(sink.jobs.empty());
+    EXPECT_TRUE(pauses.empty());
+
+    // An order without lines: no rows, "0" dishes, minus the advance.
+    S().KolCopChek = 1;
+    o.PLStol.clear();
+    o.Avans = 12.345;
+    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false, QStringLiteral("Отложенный счёт №")), -12.34);
+    EXPECT_EQ(Var(r, "SumKolBl"), Q("0"));
+    EXPECT_EQ(Var(r, "TipSchet"), Q("Отложенный счёт №"));
+    EXPECT_EQ(RC().frxUserDataSet_Chek.RangeEndCount, 0);
+    ASSERT_EQ(sink.jobs.size(), 2u);
+    EXPECT_FALSE(sink.jobs[0].textList().contains(QStringLiteral("Суп, 300 гр\nбез лука")));
+}
+
+TEST_F(PrintingTest, AMissingPrinterRaisesAfterTheOtherPrinted) {
+    AListStol& o = FullOrder();
+    S().PrinterOb = QStringLiteral("Gone");
+    try {
+        FillCheckReport(o, RC().frxReport_ChekZal, true, false);
+        ADD_FAILURE() << "no error for a missing printer";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Gone")));
+    }
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].job.printerName, QStringLiteral("Check-2"));
+    EXPECT_EQ(pauses, std::vector<int>{200});
+    EXPECT_TRUE(o.BPChek);
+}
+
+TEST_F(PrintingTest, TemplateWithoutTheNamedObjectsStillFills) {
+    QFile f(dir.filePath(QStringLiteral("bare.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<kavio-report version=\"1\"><page height=\"0\"><band kind=\"master-data\" name=\"MD\" height=\"5\" "
+            "dataset=\"frxUserDataSet_Chek\"><memo name=\"X\" width=\"50\">[frxUserDataSet_Chek.\"nam_bludo\"] "
+            "[obschay_cena]</memo></band></page></kavio-report>");
+    f.close();
+    Report& r = RC().frxReport_ChekZal;
+    r.loadFromFile(f.fileName());
+    AListStol& o = FullOrder();
+    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false), 646);
+    EXPECT_EQ(sink.jobs[0].textList(), (QStringList{"Суп 646.00 руб.", "Чай 646.00 руб.", "Вино 646.00 руб."}));
+}
+
+TEST_F(PrintingTest, DeliveryCheck) {
+    AListStol& o = FullOrder();
+    o.ID_Dost = 5;
+    auto d = std::make_unique<AListDost>();
+    d->ID = 5;
+    d->ID_KL = 9;
+    d->SpDost = QStringLiteral("Наличными курьеру");
+    d->Prim = QStringLiteral("Домофон 12");
+    M().ListDost.push_back(std::move(d));
+    auto k = std::make_unique<AListDostKl>();
+    k->ID = 9;
+    k->Tel = QStringLiteral("+7 900 123-45-67");
+    k->FIO = QStringLiteral("Петров Пётр");
+    k->Adr = QStringLiteral("ул. Садовая, 5, кв. 7");
+    M().ListDostKl.push_back(std::move(k));
+    S().KolCopChek = 0;   // the delivery check is forced
+    S().COb2 = false;
+    Report& r = RC().frxReport_ChekDost;
+    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, true), 646);
+    EXPECT_EQ(Var(r, "SpDost"), Q("Наличными курьеру"));
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const QStringList t = sink.jobs[0].textList();
+    for (const char* s : {"Курьер: Анна", "Петров Пётр", "ул. Садовая, 5, кв. 7", "+7 900 123-45-67", "Домофон 12"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+    for (const QString& s : t) EXPECT_FALSE(s.startsWith(QStringLiteral("Столик"))) << s.toStdString();
+}
+
+TEST_F(PrintingTest, ChecksExportToPdf) {
+    // The client and the delivery check as PDF files, one endless page each
+    // (KAVIO_REPORT_PICTURES keeps them for looking at).
+    const QString keep = qEnvironmentVariable("KAVIO_REPORT_PICTURES");
+    const QString folder = keep.isEmpty() ? dir.path() : keep;
+    AListStol& o = FullOrder();
+    S().COb2 = false;
+    FillCheckReport(o, RC().frxReport_ChekZal, true, false);
+    ExportPdf(RC().frxReport_ChekZal.prepared(), folder + QStringLiteral("/client_check.pdf"));
+    o.ID_Dost = 1;
+    M().ListDost.push_back(std::make_unique<AListDost>(AListDost{1, 2, QStringLiteral("Картой курьеру"), QStringLiteral("Позвонить за 10 минут")}));
+    M().ListDostKl.push_back(std::make_unique<AListDostKl>(AListDostKl{2, QStringLiteral("+7 900 000-00-01"), QStringLiteral("Иванова Мария"), QStringLiteral("пр. Мира, 10, кв. 3")}));
+    FillCheckReport(o, RC().frxReport_ChekDost, true, false);
+    ExportPdf(RC().frxReport_ChekDost.prepared(), folder + QStringLiteral("/delivery_check.pdf"));
+    for (const char* name : {"/client_check.pdf", "/delivery_check.pdf"}) {
+        QFile f(folder + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray pdf = f.readAll();
+        EXPECT_TRUE(pdf.startsWith("%PDF")) << name;
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1) << name;
+    }
+}
+
+TEST_F(PrintingTest, TicketLayoutShowsItsVariablesAndRows) {
+    // The built-in kitchen and bar ticket reads the ticket variables and the
+    // line data set as the ticket printing fills them.
+    Report& r = RC().frxReport_ChekKuh;
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Naznach", "Чек для кухни"}, {"Nstol", "5"}, {"NumKlient", "2"}, {"Prim_Stol", "у окна"},
+             {"Vrem_sozd_zakaz", "05.03.2026 12:30:15"}})
+        SetReportVariable(QString::fromLatin1(name), QString::fromUtf8(value), r);
+    for (const char* dish : {"Борщ", "Плов"}) {
+        auto row = std::make_unique<AListZakPr>();
+        row->FIO = QString::fromUtf8(dish);
+        row->Kol = 2;
+        row->Prim = 1;
+        M().ListZakPr.push_back(std::move(row));
+    }
+    RC().frxUserDataSet_Chek.RangeEndCount = 2;
+    const QStringList t = [&] { QStringList out; for (const auto& i : r.Prepare().pages[0].items) if (i.kind == ItemKind::Text) out << i.text; return out; }();
+    for (const char* s : {"Чек для кухни", "Столик № 5 - Посетителей 2", "у окна", "Борщ\nПопозже", "Плов\nПопозже", "2",
+                          "Заказ создан: 05.03.2026 12:30:15"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+}

@@ -1,0 +1,55 @@
+// Printing: the recording sink sees printer, copies, name, pages and texts;
+// an unknown printer raises through both sinks.
+#include "report_fixture.h"
+
+#include "platform/report/report_print.h"
+
+TEST(ReportPrint, RecordsJobsAndRefusesUnknownPrinters) {
+    RecordingPrintSink sink;
+    sink.printers = {QStringLiteral("Check-1")};
+    SetPrintSink(&sink);
+    Report r;
+    LoadXml(r, Wrap(QStringLiteral("height=\"0\""),
+                    QStringLiteral("<band kind=\"report-title\" name=\"B\" height=\"5\">"
+                                   "<memo name=\"M\" x=\"5\" y=\"1\" width=\"40\" height=\"4\">hello</memo></band>")));
+    r.ReportName = QStringLiteral("Чек");
+    r.PrinterName = QStringLiteral("check-1");
+    r.Copies = 2;
+    r.PrepareAndPrint();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const auto& job = sink.jobs[0];
+    EXPECT_EQ(job.job.printerName, QStringLiteral("check-1"));
+    EXPECT_EQ(job.job.copies, 2);
+    EXPECT_EQ(job.job.reportName, QStringLiteral("Чек"));
+    EXPECT_FALSE(job.job.showDialog);
+    EXPECT_EQ(job.pages, 1);
+    ASSERT_NE(job.item(QStringLiteral("M")), nullptr);
+    EXPECT_EQ(job.item(QStringLiteral("M"))->pos, QPointF(15, 11));   // margins 10 mm
+    r.PrinterName = QStringLiteral("Nowhere");
+    EXPECT_THROW(r.Print(), ReportError);
+    sink.failPrint = true;
+    r.PrinterName = QStringLiteral("Check-1");
+    EXPECT_THROW(r.Print(), ReportError);
+    EXPECT_EQ(sink.jobs.size(), 1u);
+    SetPrintSink(nullptr);
+
+    // The system sink: a printer name that the system does not know.
+    r.PrinterName = QStringLiteral("kavio-no-such-printer-7c1f");
+    EXPECT_FALSE(SystemPrinterExists(r.PrinterName));
+    EXPECT_THROW(r.Print(), ReportError);
+}
+
+TEST(ReportPrint, AReportWithoutALayoutPrintsNothing) {
+    RecordingPrintSink sink;
+    SetPrintSink(&sink);
+    Report r(QStringLiteral("frxReport_NotYetLaidOut"));
+    r.PrinterName = QStringLiteral("Any");
+    r.PrepareAndPrint();
+    EXPECT_TRUE(r.prepared().pages.empty());
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].pages, 0);
+    SetPrintSink(nullptr);
+    // The system sink sends no job for no pages (even to a printer that is not there).
+    r.PrinterName = QStringLiteral("kavio-no-such-printer-7c1f");
+    EXPECT_NO_THROW(r.Print());
+}
