@@ -3,6 +3,7 @@
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
+#include "admin/settings/settings_page.h"
 #include "hall/hall_widgets.h"
 #include "hall/menu_browse.h"
 #include "hall/table_buttons.h"
@@ -106,6 +107,7 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
     Menu = BuildMenuWidgets(this);
     ConnectModeControls(this);
     AttachTouchInput(this);
+    RegisterSettingsMode(this);
 
     // The start screen is the welcome page until a mode is entered.
     PageControl1->setCurrentIndex(PageWelcome);

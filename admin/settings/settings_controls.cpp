@@ -1,0 +1,169 @@
+#include "admin/settings/settings_controls.h"
+
+#include "platform/desktop/colors.h"
+#include "platform/dialogs/dialog_service.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
+    setColor(0);
+    connect(this, &QPushButton::clicked, this, [this] { chooseColor(); });
+}
+
+void ColorButton::setColor(TColor color) {
+    color_ = color & 0x00FFFFFF;
+    QPixmap swatch(18, 14);
+    swatch.fill(ToQColor(color_));
+    QPainter p(&swatch);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, swatch.width() - 1, swatch.height() - 1);
+    p.end();
+    setIcon(QIcon(swatch));
+}
+
+bool ColorButton::chooseColor() {
+    QColorDialog dialog(ToQColor(color_), this);
+    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    if (Dialogs().exec(dialog) != QDialog::Accepted) return false;
+    setColor(FromQColor(dialog.currentColor()));
+    emit colorChosen();
+    return true;
+}
+
+namespace {
+template <typename T>
+T* Named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+template <typename T>
+T* Put(QBoxLayout* into, T* w) {
+    if (into) into->addWidget(w);
+    return w;
+}
+
+QWidget* Host(QBoxLayout* into) { return into ? into->parentWidget() : nullptr; }
+}  // namespace
+
+QCheckBox* AddCheck(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QCheckBox(text, Host(into)), name));
+}
+
+QRadioButton* AddRadio(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QRadioButton(text, Host(into)), name));
+}
+
+QSpinBox* AddSpin(QBoxLayout* into, const char* name) {
+    auto* s = Named(new QSpinBox(Host(into)), name);
+    s->setMinimumWidth(70);
+    return Put(into, s);
+}
+
+QDoubleSpinBox* AddRealSpin(QBoxLayout* into, const char* name) {
+    auto* s = Named(new QDoubleSpinBox(Host(into)), name);
+    s->setMinimumWidth(90);
+    return Put(into, s);
+}
+
+QLineEdit* AddEdit(QBoxLayout* into, const char* name) {
+    return Put(into, Named(new QLineEdit(Host(into)), name));
+}
+
+QLabel* AddLabel(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QLabel(text, Host(into)), name));
+}
+
+QPushButton* AddButton(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QPushButton(text, Host(into)), name));
+}
+
+ColorButton* AddColor(QBoxLayout* into, const char* name, const QString& text) {
+    auto* c = Named(new ColorButton(Host(into)), name);
+    c->setText(text);
+    return Put(into, c);
+}
+
+QComboBox* AddCombo(QBoxLayout* into, const char* name) {
+    return Put(into, Named(new QComboBox(Host(into)), name));
+}
+
+QGroupBox* AddGroup(QBoxLayout* into, const char* name, const QString& title, bool checkable) {
+    auto* g = Named(new QGroupBox(title, Host(into)), name);
+    g->setCheckable(checkable);
+    auto* l = new QVBoxLayout(g);
+    l->setContentsMargins(6, 4, 6, 4);
+    l->setSpacing(2);
+    return Put(into, g);
+}
+
+QBoxLayout* AddRow(QBoxLayout* into) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    if (into) into->addLayout(row);
+    return row;
+}
+
+QBoxLayout* Body(QGroupBox* group) { return qobject_cast<QBoxLayout*>(group->layout()); }
+
+SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
+    SettingsPageFrame frame;
+    frame.page = page;
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget(scroll);
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(6, 6, 6, 6);
+    for (int i = 0; i < columns; ++i) {
+        auto* col = new QVBoxLayout;
+        col->setSpacing(4);
+        row->addLayout(col, 1);
+        frame.columns.push_back(col);
+    }
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return frame;
+}
+
+void FinishSettingsPage(SettingsPageFrame& frame) {
+    for (QBoxLayout* c : frame.columns) c->addStretch(1);
+}
+
+QWidget* FindIn(QWidget* root, const char* name) {
+    return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void EnableIn(QWidget* root, const char* name, bool on) {
+    if (QWidget* w = FindIn(root, name)) w->setEnabled(on);
+}
+
+bool TickedIn(QWidget* root, const char* name) {
+    QWidget* w = FindIn(root, name);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isChecked();
+    return false;
+}
+
+void SetTickedIn(QWidget* root, const char* name, bool on) {
+    QWidget* w = FindIn(root, name);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setChecked(on);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setChecked(on);
+}
