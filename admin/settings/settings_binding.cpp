@@ -574,9 +574,8 @@ void TakeBackSection(QWidget* root, BindSection section) {
 }
 
 QString FormatWorkTime(TDateTime t) {
-    double frac = t - std::floor(t);
-    if (t >= 1.0 && frac == 0.0) frac = 0.0;   // 24:00 is shown as 00:00
-    int minutes = int(std::floor(frac * 24 * 60 + 1e-6));
+    // The nearest minute: a stored 0.41666666 is 10:00 (24:00 shows as 00:00).
+    int minutes = int(std::lround((t - std::floor(t)) * 24 * 60));
     if (minutes >= 24 * 60) minutes = 0;
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }

@@ -25,6 +25,7 @@
 #include "shell/modes.h"
 #include "shell/touch_input.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -134,7 +135,14 @@ QStringList PasswordsWithoutDigits(QWidget* root) {
     for (const SettingBinding& b : SettingBindings()) {
         if (b.kind != BindKind::Password || b.rule != BindRule::Digits) continue;
         auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(b.control));
-        if (e && !e->text().isEmpty() && DigitsOnly(e->text()).isEmpty()) names << QString::fromLatin1(b.setting);
+        if (!e || e->text().isEmpty() || !DigitsOnly(e->text()).isEmpty()) continue;
+        // Named by the caption of its protection's box where it has one.
+        const char* boxName = qstrcmp(b.setting, "ParolBron") == 0 ? "CheckBox_ParolBron" : nullptr;
+        for (const PasswordPair& p : PasswordPairs())
+            if (b.member == SettingMember(p.first) || b.member == SettingMember(p.second)) boxName = p.name;
+        auto* box = boxName ? root->findChild<QAbstractButton*>(QString::fromLatin1(boxName)) : nullptr;
+        const QString caption = box ? box->text().trimmed() : QString();
+        names << (caption.isEmpty() ? QString::fromLatin1(b.setting) : caption);
     }
     return names;
 }
@@ -146,7 +154,7 @@ void TellPasswordsWithoutDigits(const QStringList& settings) {
                                             "сохранены пустыми:\n")
                            : QStringLiteral("A password holds digits only. These passwords held no digit and were "
                                             "stored empty:\n");
-    text += settings.join(QStringLiteral(", "));
+    text += settings.join(QStringLiteral("\n"));
     ShowInfo(text, true);
 }
 
