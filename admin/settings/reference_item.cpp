@@ -3,11 +3,13 @@
 #include "admin/settings/settings_controls.h"
 #include "core/model/model.h"
 #include "core/model/paths.h"
+#include "core/model/types.h"
 #include "core/settings/settings.h"
 #include "shell/main_window.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -76,7 +78,10 @@ void FillReferenceLists(QWidget* root) {
     if (auto* list = Editor<QTreeWidget>(root, "ListView_DK")) {
         list->clear();
         for (const auto& k : m.ListKlSkid)
-            Row(list, {QString::number(k->ID), k->FIO, k->Foto, QString(), k->Adres, k->Tel, k->Email, QString(), QString(),
+            // The card code itself is never shown in the list.
+            Row(list, {QString::number(k->ID), FromDateTime(k->DatS).toString(QStringLiteral("dd.MM.yyyy")), k->FIO, k->Foto,
+                       k->DR < 10000 ? QString() : QDate(1899, 12, 30).addDays(k->DR).toString(QStringLiteral("dd.MM.yyyy")),
+                       k->Adres, k->Tel, k->Email, k->Kod.isEmpty() ? QString() : QStringLiteral("••••"),
                        QString::number(k->Skidka), QString::number(k->Avans, 'f', 2)});
     }
     if (auto* list = Editor<QTreeWidget>(root, "ListView_MY")) {

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +71,7 @@ QRadioButton* AddRadio(QBoxLayout* into, const char* name, const QString& text) 
 QSpinBox* AddSpin(QBoxLayout* into, const char* name) {
     auto* s = Named(new QSpinBox(Host(into)), name);
     s->setMinimumWidth(70);
+    s->setMaximumWidth(110);
     return Put(into, s);
 }
 
@@ -128,14 +130,20 @@ SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget(scroll);
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(6, 6, 6, 6);
+    // Two columns side by side; a third and fourth continue below them, so a
+    // page scrolls down, never sideways.
+    auto* grid = new QGridLayout(inner);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(10);
     for (int i = 0; i < columns; ++i) {
         auto* col = new QVBoxLayout;
         col->setSpacing(4);
-        row->addLayout(col, 1);
+        grid->addLayout(col, i / 2, i % 2, Qt::AlignTop);
         frame.columns.push_back(col);
     }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(std::max(1, (columns + 1) / 2), 1);
     scroll->setWidget(inner);
     outer->addWidget(scroll);
     return frame;
@@ -144,6 +152,7 @@ SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
 void FinishSettingsPage(SettingsPageFrame& frame) {
     for (QBoxLayout* c : frame.columns) c->addStretch(1);
 }
+
 
 QWidget* FindIn(QWidget* root, const char* name) {
     return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
