@@ -72,6 +72,7 @@ void BuildCardsPage(QWidget* page) {
         AddEdit(row, edit);
     }
     if (auto* code = page->findChild<QLineEdit*>(QStringLiteral("Edit_KodKientDK"))) code->setEchoMode(QLineEdit::Password);
+    if (auto* mail = page->findChild<QLabel*>(QStringLiteral("Label_EmailKientDK"))) mail->setText(QStringLiteral("E-mail"));
     row = AddRow(Body(holders));
     AddLabel(row, "Label_SkidKientDK");
     AddSpin(row, "SpinEdit_SkidKientDK")->setRange(0, 100);
