@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -329,6 +330,10 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         if (row == 2) ApplyLinkClick();
     });
     QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab] { SetTickedIn(tab, "Check_VklKamera", false); });
+    // A click on a row of a reference list shows that entry in its editors.
+    for (QTreeWidget* list : tab->findChildren<QTreeWidget*>())
+        QObject::connect(list, &QTreeWidget::itemClicked, tab,
+                         [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
     SPS().root = tab;
     QObject::connect(tab, &QObject::destroyed, [tab] {
         if (SPS().root == tab) SPS().root = nullptr;
@@ -521,6 +526,14 @@ void SaveButtonClick() {
 void ApplyLinkClick() {
     SaveSettingsFromPage();
     ClickBeep();
+}
+
+void ApplySettingsAtStart() {
+    ApplyInterfaceSettings();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    SPS().pictureFolder = SPS().soundFolder = SPS().templateFolder = documents;
+    const QString style = SkinStyleName(S().SkinIndex);
+    if (!style.isEmpty() && AForm1()) QApplication::setStyle(style);
 }
 
 void RegisterSettingsMode(TAForm1* form) {

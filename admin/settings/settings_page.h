@@ -78,6 +78,11 @@ void MarkSettingsChanged();
 // Runs every option handler of the pages once, with the boxes as they are.
 void RunAllOptionHandlers(QWidget* root);
 
+// What the start-up does for the settings once the data file is read: the
+// main window shaped by the settings (ApplyInterfaceSettings), the file
+// choosers starting in the user's documents folder, and the stored skin.
+void ApplySettingsAtStart();
+
 // Registers the settings mode with the main window: builds the pages on its
 // settings tab, connects the save button and installs ShowSettingsPage as the
 // mode entry.
