@@ -1,7 +1,10 @@
 #include "admin/settings/settings_controls.h"
 
 #include "platform/desktop/colors.h"
+#include "core/model/exchange.h"
+#include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/ScreenKlav.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -10,7 +13,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -18,6 +24,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <cmath>
 
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
     setColor(0);
@@ -175,4 +182,44 @@ void SetTickedIn(QWidget* root, const char* name, bool on) {
         b->setChecked(on);
     else if (auto* g = qobject_cast<QGroupBox*>(w))
         g->setChecked(on);
+}
+
+namespace {
+class KeypadClickFilter : public QObject {
+public:
+    KeypadClickFilter(QAbstractSpinBox* box, QObject* watched) : QObject(box), box_(box), watched_(watched) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == watched_ && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && S().IspSensor && S().EkranKL &&
+            box_->isEnabled()) {
+            EditNumberWithKeypad(box_);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QAbstractSpinBox* box_;
+    QObject* watched_;
+};
+}  // namespace
+
+void EditNumberWithKeypad(QAbstractSpinBox* box) {
+    if (!box || !S().IspSensor || !S().EkranKL) return;
+    QPointer<QAbstractSpinBox> guard = box;
+    auto* whole = qobject_cast<QSpinBox*>(box);
+    auto* real = qobject_cast<QDoubleSpinBox*>(box);
+    D().KeypadMode = real ? QStringLiteral("o") : QStringLiteral("k");
+    D().DialogValue = whole ? whole->value() : real ? real->value() : 0;
+    ShowNumericKeypad();
+    if (!D().DialogOk || !guard || D().DialogValue < 0) return;
+    if (whole) whole->setValue(int(std::trunc(D().DialogValue)));
+    if (real) real->setValue(D().DialogValue);
+}
+
+void AttachKeypad(QAbstractSpinBox* box) {
+    if (!box) return;
+    QObject* target = box->findChild<QLineEdit*>();
+    if (!target) target = box;
+    target->installEventFilter(new KeypadClickFilter(box, target));
 }

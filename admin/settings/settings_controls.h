@@ -71,3 +71,10 @@ void EnableIn(QWidget* root, const char* name, bool on);
 // The tick of a check box, radio or check panel named `name` (false when none).
 bool TickedIn(QWidget* root, const char* name);
 void SetTickedIn(QWidget* root, const char* name, bool on);
+
+class QAbstractSpinBox;
+// On a touch screen (IspSensor and EkranKL on) a tap into a number box opens
+// the numeric keypad with the box's value; OK puts the typed number into the
+// box (within its bounds, cut to a whole number for a whole-number box).
+void EditNumberWithKeypad(QAbstractSpinBox* box);
+void AttachKeypad(QAbstractSpinBox* box);

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -323,6 +324,8 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         AttachTouchKeyboard(tab->findChild<QLineEdit*>(QString::fromLatin1(name)));
     AttachTouchKeyboard(tab->findChild<QLineEdit*>(QStringLiteral("PasswordEdit_PNParol")));
     AttachPinPad(tab->findChild<QLineEdit*>(QStringLiteral("Password_ParolBron")));
+    for (QAbstractSpinBox* number : tab->findChildren<QAbstractSpinBox*>())
+        if (qobject_cast<QSpinBox*>(number) || qobject_cast<QDoubleSpinBox*>(number)) AttachKeypad(number);
 
     QObject::connect(links, &QListWidget::itemClicked, tab, [links](QListWidgetItem* item) {
         const int row = links->row(item);

@@ -4,7 +4,11 @@
 #include "settings_fixture.h"
 
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include "shell/ScreenKlav.h"
 #include <cmath>
 
 class PageRulesTest : public SettingsFixture {};
@@ -248,4 +252,36 @@ TEST_F(PageRulesTest, CardHoldWindowSecondsAndPortsAreBounded) {
     spin("SpinEdit_ZakrDanSekDK")->setValue(600);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_EQ(S().ZakrDanSekDK, 255);
+}
+
+TEST_F(PageRulesTest, TouchModeTypesNumbersOnTheKeypadAndTextsOnTheKeyboard) {
+    S().IspSensor = true;
+    S().EkranKL = true;
+    form->show();
+    show();
+    auto* copies = spin("SpinEdit_KolCopChek");
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& pad = static_cast<TAForm7&>(d);
+        pad.digitButtons[4]->click();
+        pad.digitButtons[2]->click();
+        pad.Button_OK->click();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(copies->findChild<QLineEdit*>(), Qt::LeftButton);
+    ASSERT_EQ(dialogs->dialogs.value(0), "AForm7");
+    EXPECT_EQ(copies->value(), 42);
+
+    int shown = 0;
+    dialogs->dialogHandlers.push_back([&shown](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    auto* host = edit("Edit_PNHost");
+    w<QTabWidget>("PageControl_Nastr")->setCurrentIndex(0);
+    QTest::mouseClick(host, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    // Without touch-screen mode a tap is only a tap.
+    S().IspSensor = false;
+    QTest::mouseClick(copies->findChild<QLineEdit*>(), Qt::LeftButton);
+    EXPECT_EQ(dialogs->dialogs.size(), 2);
 }
