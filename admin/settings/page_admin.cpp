@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,6 +155,14 @@ void BuildAdminPage(QWidget* page) {
     row = AddRow(Body(report));
     AddCheck(row, "CheckBox_OtprOtchMail");
     AddEdit(row, "Edit_OtchMail");
+    // The day-close report of a chosen cash day (its button belongs to the cash-day close).
+    row = AddRow(Body(report));
+    AddLabel(row, "Label_PokZD");
+    auto* day = new QDateEdit(report);
+    day->setObjectName(QStringLiteral("DateEdit_PokZD"));
+    day->setCalendarPopup(true);
+    row->addWidget(day);
+    AddButton(row, "Button_PokZD");
     row = AddRow(c2);
     AddLabel(row, "Label_ShriftOtch");
     auto* font = new QFontComboBox(page);

@@ -29,6 +29,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -377,6 +379,12 @@ bool ShowSettingsPage(bool checkAccess) {
         if (QWidget* guests = MainFind("OfficeComboBox_Klient")) guests->setVisible(s.Klient);
         Ignoring([] { Call(SPH().kitchenPreview); });
         UpdateMailReportControls(root);
+        // The cash day of the last day close, or yesterday when there is none.
+        if (auto* day = root->findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))) {
+            const QDate epoch(1899, 12, 30);
+            day->setDate(M().ListZDen.empty() ? FromDateTime(ServerNow() - 1).date()
+                                              : epoch.addDays(M().ListZDen.back()->KasDen));
+        }
         if (auto* bd = root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD"))) {
             int index = 0;
             for (size_t i = 0; i < M().ListZav.size(); ++i)
