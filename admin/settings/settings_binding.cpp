@@ -23,8 +23,10 @@ using R = BindRule;
 
 std::vector<SettingBinding> MakeBindings() {
     return {
+        // Main page: the language
         {"LangIndex", "OfficeComboBox_lang", K::ComboData, B::Language, &Settings::LangIndex, 0, 0, R::ShownOnly, {}},
         {"LangFile", "Edit_lang", K::Text, B::Language, &Settings::LangFile, 0, 0, R::ShownOnly, {}},
+        // Main page
         {"Name_Firm", "Edit_Name_Firm", K::Text, B::Main, &Settings::Name_Firm, 0, 0, R::Sanitize, {}},
         {"Name_Zavd", "Edit_Name_Zavd", K::Text, B::Main, &Settings::Name_Zavd, 0, 0, R::Sanitize, {}},
         {"INN_Zavd", "Edit_INN_Zavd", K::Text, B::Main, &Settings::INN_Zavd, 0, 0, R::Sanitize, {}},
@@ -51,6 +53,7 @@ std::vector<SettingBinding> MakeBindings() {
         {"PorcEdIzm", "CheckBox_PorcEdIzm", K::Check, B::Main, &Settings::PorcEdIzm, 0, 0, R::None, {}},
         {"DatPoslProfIsp", "CheckRadio_DatPoslProfIsp", K::Check, B::Main, &Settings::DatPoslProfIsp, 0, 0, R::None, {}},
         {"RoundingMode", "RadioBox_do001", K::Radio, B::Main, &Settings::RoundingMode, 0, 0, R::None, {{"RadioBox_do001", 1}, {"RadioBox_do010", 2}, {"RadioBox_do1", 3}, {"RadioBox_do10", 4}, {"RadioBox_do100", 5}, {"RadioBox_do1000", 6}}},
+        // Check page
         {"IspFisReg", "Check_IspFisReg", K::Check, B::Check, &Settings::IspFisReg, 0, 0, R::None, {}},
         {"VibFisReg", "Radio_VibFisReg0", K::Radio, B::Check, &Settings::VibFisReg, 0, 0, R::None, {{"Radio_VibFisReg0", 0}, {"Radio_VibFisReg1", 1}}},
         {"RazrIgnorFisReg", "Check_RazrIgnorFisReg", K::Check, B::Check, &Settings::RazrIgnorFisReg, 0, 0, R::None, {}},
@@ -85,6 +88,7 @@ std::vector<SettingBinding> MakeBindings() {
         {"CB2", "CheckBox_CB2", K::Check, B::Check, &Settings::CB2, 0, 0, R::None, {}},
         {"CO2", "CheckBox_CO2", K::Check, B::Check, &Settings::CO2, 0, 0, R::None, {}},
         {"CKs2", "CheckBox_CKs2", K::Check, B::Check, &Settings::CKs2, 0, 0, R::None, {}},
+        // Bartender / waiter page, up to the caption above the orders
         {"IspDispPok", "Check_IspDispPok", K::Check, B::HallFirst, &Settings::IspDispPok, 0, 0, R::None, {}},
         {"VibDispPok", "Radio_VibDispPok0", K::Radio, B::HallFirst, &Settings::VibDispPok, 0, 0, R::None, {{"Radio_VibDispPok0", 0}, {"Radio_VibDispPok1", 1}}},
         {"IspSensor", "CheckBox_IspSensor", K::Check, B::HallFirst, &Settings::IspSensor, 0, 0, R::None, {}},
@@ -108,7 +112,9 @@ std::vector<SettingBinding> MakeBindings() {
         {"Klient", "CheckBox_Klient", K::Check, B::HallFirst, &Settings::Klient, 0, 0, R::None, {}},
         {"KlientMax", "SpinEdit_Klient", K::Spin, B::HallFirst, &Settings::KlientMax, 2, 99, R::None, {}},
         {"NadZ", "Edit_NadZ", K::Text, B::HallFirst, &Settings::NadZ, 0, 0, R::None, {}},
+        // Bartender / waiter page: the number of tables
         {"KolStolik", "SpinEdit_KolStolik", K::Spin, B::TableCount, &Settings::KolStolik, 1, 300, R::ShownOnly, {}},
+        // Bartender / waiter page: the rest
         {"PokStoli", "Check_PokStoli", K::Check, B::HallRest, &Settings::PokStoli, 0, 0, R::None, {}},
         {"PokStoliBO", "Check_PokStoliBO", K::Check, B::HallRest, &Settings::PokStoliBO, 0, 0, R::None, {}},
         {"IspDopStol", "Panel_IspDopStol", K::Check, B::HallRest, &Settings::IspDopStol, 0, 0, R::None, {}},
@@ -159,6 +165,7 @@ std::vector<SettingBinding> MakeBindings() {
         {"SoobKyh", "CheckBox_SoobKyh", K::Check, B::HallRest, &Settings::SoobKyh, 0, 0, R::None, {}},
         {"SoobBuhg", "CheckBox_SoobBuhg", K::Check, B::HallRest, &Settings::SoobBuhg, 0, 0, R::None, {}},
         {"UbrKnOpl", "CheckBox_UbrKnOpl", K::Check, B::HallRest, &Settings::UbrKnOpl, 0, 0, R::None, {}},
+        // Kitchen page
         {"SpisKuh", "Panel_SpisKuh", K::Check, B::Kitchen, &Settings::SpisKuh, 0, 0, R::None, {}},
         {"IspCvKuh", "CheckBox_IspCvKuh", K::Check, B::Kitchen, &Settings::IspCvKuh, 0, 0, R::None, {}},
         {"IspCvKuhPar", "CheckBox_IspCvKuhPar", K::Check, B::Kitchen, &Settings::IspCvKuhPar, 0, 0, R::None, {}},
@@ -195,6 +202,7 @@ std::vector<SettingBinding> MakeBindings() {
         {"FZvukKuh2", "Edit_FZvukKuh2", K::Text, B::Kitchen, &Settings::FZvukKuh2, 0, 0, R::None, {}},
         {"FZvukKuh3", "Edit_FZvukKuh3", K::Text, B::Kitchen, &Settings::FZvukKuh3, 0, 0, R::None, {}},
         {"FZvukKuh4", "Edit_FZvukKuh4", K::Text, B::Kitchen, &Settings::FZvukKuh4, 0, 0, R::None, {}},
+        // Discount cards page
         {"IspDK", "CheckBox_IspDK", K::Check, B::Cards, &Settings::IspDK, 0, 0, R::None, {}},
         {"IspRFID_DK", "Check_IspRFID_DK", K::Check, B::Cards, &Settings::IspRFID_DK, 0, 0, R::None, {}},
         {"AutEntrDK", "CheckBox_AutEntrDK", K::Check, B::Cards, &Settings::AutEntrDK, 0, 0, R::None, {}},
@@ -208,6 +216,7 @@ std::vector<SettingBinding> MakeBindings() {
         {"SbosNarDK", "RadioBox_SbosNarDK1", K::Radio, B::Cards, &Settings::SbosNarDK, 0, 0, R::None, {{"RadioBox_SbosNarDK1", 0}, {"RadioBox_SbosNarDK2", 1}}},
         {"EdinBDDK", "CheckBox_EdinBDDK", K::Check, B::Cards, &Settings::EdinBDDK, 0, 0, R::None, {}},
         {"OtprEmailIspDK", "Check_OtprEmailIspDK", K::Check, B::Cards, &Settings::OtprEmailIspDK, 0, 0, R::None, {}},
+        // Administrator page
         {"AutoSohrTipBl", "CheckBox_AutoSohrTipBl", K::Check, B::Admin, &Settings::AutoSohrTipBl, 0, 0, R::None, {}},
         {"IspMultiYzik", "Panel_IspMultiYzik", K::Check, B::Admin, &Settings::IspMultiYzik, 0, 0, R::ShownOnly, {}},
         {"IfAd", "CheckBox_IfAd", K::Check, B::Admin, &Settings::IfAd, 0, 0, R::None, {}},

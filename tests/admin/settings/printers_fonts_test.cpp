@@ -7,7 +7,10 @@
 #include "admin/settings/skin_choice.h"
 #include "platform/printers/printer_service.h"
 
+#include <QApplication>
 #include <QFontDialog>
+#include <QListWidget>
+#include <QStyle>
 #include <QPushButton>
 
 TEST(ChoosePrinterTest, PresetsTheDialogAndRestoresTheSelection) {
@@ -104,4 +107,23 @@ TEST(SkinIndexTest, ClampedToTheStylesThere) {
     EXPECT_EQ(ClampSkinIndex(1, 3), 1);
     EXPECT_EQ(ClampSkinIndex(0, 0), -1);
     EXPECT_EQ(SkinStyleName(1000), SkinNames().last());
+}
+
+TEST_F(PrinterButtonTest, SkinLinkAppliesTheChosenStyleAndKeepsItsIndex) {
+    const QString before = QApplication::style()->name();
+    const QStringList names = SkinNames();
+    ASSERT_FALSE(names.isEmpty());
+    S().SkinIndex = 49;
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>("SkinList");
+        EXPECT_EQ(list->currentRow(), list->count() - 1);   // preset: the stored index, clamped
+        list->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    });
+    auto* links = w<QListWidget>("LinkBar_Nastr");
+    emit links->itemClicked(links->item(0));
+    EXPECT_EQ(dialogs->dialogs.value(0), "SkinDialog");
+    EXPECT_EQ(S().SkinIndex, 0);
+    EXPECT_EQ(QApplication::style()->name().toLower(), names[0].toLower());
+    QApplication::setStyle(before);
 }

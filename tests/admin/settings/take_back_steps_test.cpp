@@ -4,6 +4,7 @@
 
 #include "core/model/records_ops.h"
 
+#include <QListWidget>
 #include <QTabWidget>
 
 class TakeBackStepsTest : public SettingsFixture {
@@ -197,4 +198,14 @@ TEST_F(TakeBackStepsTest, SaveButtonTakesThePageBackThenWritesTheFiles) {
     form->ToolBarEx2Items[0]->trigger();
     EXPECT_EQ(S().Dolz2, QStringLiteral("Шеф"));
     EXPECT_EQ(steps, (QStringList{"sync", "stateFile", "dataFile"}));
+}
+
+TEST_F(TakeBackStepsTest, ApplyLinkTakesThePageBackAndWritesNoFile) {
+    show();
+    edit("Edit_FIO3")->setText(QStringLiteral("Орлова О. О."));
+    auto* links = w<QListWidget>("LinkBar_Nastr");
+    emit links->itemClicked(links->item(2));
+    EXPECT_EQ(S().FIO3, QStringLiteral("Орлова О. О."));
+    EXPECT_TRUE(steps.contains("log5"));
+    EXPECT_FALSE(steps.contains("dataFile") || steps.contains("stateFile"));
 }
