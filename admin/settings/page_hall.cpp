@@ -7,6 +7,8 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "hall/hall_widgets.h"
+#include "hall/table_list.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -97,6 +99,13 @@ void BuildHallPage(QWidget* page) {
     AddSpin(row, "SpinEdit_UmenRazmSrift");
     AddLabel(row, "Label_UmenRazmSrift");
     AddCheck(Body(extra), "CheckBox_ZapOBStol");
+    // The hall's table list with its editors has its place here.
+    if (QWidget* tables = page->window()->findChild<QWidget*>(QStringLiteral("TableListPanel"))) {
+        tables->setParent(extra);
+        tables->setMinimumHeight(160);
+        Body(extra)->addWidget(tables);
+        tables->show();
+    }
     QGroupBox* pictures = AddGroup(c1, "GroupBox_FotoBl");
     for (const char* name : {"CheckBox_IspFotoBl", "CheckBox_IspFotoBl_Naim", "CheckBox_IspGridLine"})
         AddCheck(Body(pictures), name);
@@ -327,6 +336,8 @@ void ConnectHallHandlers(QWidget* root) {
     for (const char* n : {"CheckBox_IfBO", "CheckBox_IspGridLine"}) onToggle(n, [root] { IfBOClick(root); });
     onToggle("CheckBox_IPrim", [root] { IPrimClick(root); });
     onToggle("CheckBox_NadbObsluz", [root] { NadbObsluzClick(root); });
+    onToggle("Check_IspFonStol", [root] { Check_IspFonStolClick(T(root, "Check_IspFonStol")); });
+    onToggle("Check_UmenRazmSriftB", [root] { Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB")); });
     for (const char* n : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl", "Radio_MetdRashObs1",
                           "Radio_MetdRashObs2"})
         if (auto* r = root->findChild<QRadioButton*>(QString::fromLatin1(n)))
@@ -348,6 +359,8 @@ void RunHallHandlers(QWidget* root) {
     IfBOClick(root);
     IPrimClick(root);
     NadbObsluzClick(root);
+    Check_IspFonStolClick(T(root, "Check_IspFonStol"));
+    Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB"));
     // Ticking the stored service-charge radio runs its handler too.
     if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl")) NadbRadioClick(root);
 }

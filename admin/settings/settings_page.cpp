@@ -15,7 +15,9 @@
 #include "core/storage/statefile.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "hall/hall_widgets.h"
 #include "hall/table_buttons.h"
+#include "hall/table_list.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/access.h"
 #include "shell/kiosk.h"
@@ -78,6 +80,11 @@ void WriteChangedOrders() {
             const AListStol& order = *m.ListStolK[t]->PLStol[z];
             if (!order.PLStol.empty() && !order.ZapBD) SaveOrderToDb(qint32(t), qint32(z), false);
         }
+}
+
+// The table list of the Bartender / waiter page follows KolStolik.
+void ReloadTableList() {
+    if (HallWidgets* hall = HW(); hall && hall->ListView_NStolModel) hall->ListView_NStolModel->reload();
 }
 
 void HideTableButtons() {
@@ -369,6 +376,7 @@ bool ShowSettingsPage(bool checkAccess) {
     }
     if (root) {
         FillReferenceLists(root);
+        ReloadTableList();
         if (auto* workers = qobject_cast<QComboBox*>(MainFind("ComboBoxEx_FIO_Rab"))) {
             workers->clear();
             workers->addItem(QString());
@@ -479,6 +487,7 @@ TakeBackResult SaveSettingsFromPage() {
         Call(SPH().createTableButtons);
     }
     if (tables) s.KolStolik = tables->value();
+    ReloadTableList();
 
     // The rest of the Bartender / waiter page.
     TakeBackSection(root, BindSection::HallRest);
