@@ -458,8 +458,15 @@ void FillBoundControls(QWidget* root) {
             break;
         case K::ComboData:
             if (auto* c = Child<QComboBox>(root, b.control)) {
-                const int i = c->findData(int(GetInt(b)));
-                if (i >= 0) c->setCurrentIndex(i);
+                // A stored value without an item of its own gets one, so that
+                // taking the page back keeps it (a language from a file).
+                const int v = int(GetInt(b));
+                int i = c->findData(v);
+                if (i < 0) {
+                    c->addItem(QStringLiteral("(%1)").arg(v), v);
+                    i = c->count() - 1;
+                }
+                c->setCurrentIndex(i);
             }
             break;
         case K::ComboText:

@@ -209,3 +209,11 @@ TEST_F(TakeBackStepsTest, ApplyLinkTakesThePageBackAndWritesNoFile) {
     EXPECT_TRUE(steps.contains("log5"));
     EXPECT_FALSE(steps.contains("dataFile") || steps.contains("stateFile"));
 }
+
+TEST_F(TakeBackStepsTest, ALanguageWithoutAnItemOfItsOwnIsKept) {
+    S().LangIndex = 13;   // a language that only a language file gives
+    show();
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(S().LangIndex, 13);
+    EXPECT_FALSE(steps.contains("language"));
+}
