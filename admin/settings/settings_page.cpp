@@ -72,14 +72,16 @@ void Call(const std::function<void()>& f) {
 
 // Every order of every table with lines that is not yet in the database goes
 // there before the tables are emptied.
-void WriteChangedOrders() {
-    if (!IsNetworkMode()) return;
+bool WriteChangedOrders() {
+    if (!IsNetworkMode()) return true;
     const Model& m = M();
+    bool all = true;
     for (size_t t = 0; t < m.ListStolK.size(); ++t)
         for (size_t z = 0; z < m.ListStolK[t]->PLStol.size(); ++z) {
             const AListStol& order = *m.ListStolK[t]->PLStol[z];
-            if (!order.PLStol.empty() && !order.ZapBD) SaveOrderToDb(qint32(t), qint32(z), false);
+            if (!order.PLStol.empty() && !order.ZapBD && !SaveOrderToDb(qint32(t), qint32(z), false)) all = false;
         }
+    return all;
 }
 
 // The table list of the Bartender / waiter page follows KolStolik.
@@ -480,7 +482,13 @@ TakeBackResult SaveSettingsFromPage() {
     auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
     if (tables && tables->value() != s.KolStolik) {
         if (!wasNetwork && !ConfirmOkCancel(UiLine(90))) return TakeBackResult::TableCountCancelled;
-        if (wasNetwork) Call(SPH().writeChangedOrders);
+        // Nothing unsaved is emptied: an order that cannot be written keeps
+        // every table as it is.
+        if (wasNetwork && SPH().writeChangedOrders && !SPH().writeChangedOrders()) {
+            ShowInfo(UiLine(66), true);
+            if (tables) tables->setValue(s.KolStolik);
+            return TakeBackResult::OrdersNotWritten;
+        }
         Call(SPH().hideTableButtons);
         EmptyAllTables();
         s.KolStolik = tables->value();

@@ -20,7 +20,7 @@ struct SettingsPageHooks {
     std::function<void()> applyToolPanelMode;
     std::function<void()> refreshTableButtons;     // worker colours appear or vanish
     std::function<void()> saveKitchenColumnWidths;
-    std::function<void()> writeChangedOrders;      // network mode: orders not yet stored go to the database
+    std::function<bool()> writeChangedOrders;      // network mode: orders not yet stored go to the database; false when one could not
     std::function<void()> hideTableButtons;        // the list and scheme buttons of the tables in use
     std::function<void()> createTableButtons;      // buttons for KolStolik tables, table 0 selected
     std::function<void()> kitchenPreview;          // the kitchen panel preview rebuilt
@@ -60,7 +60,13 @@ QWidget* BuildSettingsPages(QWidget* tab);
 bool ShowSettingsPage(bool checkAccess);
 
 // How a take-back ended.
-enum class TakeBackResult { Done, NoEstablishmentName, NoEstablishmentAddress, TableCountCancelled };
+enum class TakeBackResult {
+    Done,
+    NoEstablishmentName,
+    NoEstablishmentAddress,
+    TableCountCancelled,   // the question about the table count was cancelled
+    OrdersNotWritten,      // network mode: an order could not be written, so no table was emptied
+};
 TakeBackResult SaveSettingsFromPage();
 
 // The settings that shape the main window, applied to it.

@@ -85,7 +85,10 @@ protected:
         h.applyToolPanelMode = rec("toolPanel");
         h.refreshTableButtons = rec("tableButtons");
         h.saveKitchenColumnWidths = rec("kitchenWidths");
-        h.writeChangedOrders = rec("writeOrders");
+        h.writeChangedOrders = [this] {
+            steps << "writeOrders";
+            return true;
+        };
         h.hideTableButtons = rec("hideTables");
         h.createTableButtons = rec("createTables");
         h.kitchenPreview = rec("kitchenPreview");

@@ -130,6 +130,7 @@ TEST_F(TakeBackStepsTest, TableCountInNetworkModeWritesChangedOrdersBeforeEmptyi
     SPH().writeChangedOrders = [&] {
         linesWhenWritten = lines(3, 0);
         steps << "writeOrders";
+        return true;
     };
     show();
     spin("SpinEdit_KolStolik")->setValue(10);
@@ -216,4 +217,19 @@ TEST_F(TakeBackStepsTest, ALanguageWithoutAnItemOfItsOwnIsKept) {
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_EQ(S().LangIndex, 13);
     EXPECT_FALSE(steps.contains("language"));
+}
+
+TEST_F(TakeBackStepsTest, TableCountInNetworkModeKeepsEveryTableWhenAnOrderCannotBeWritten) {
+    S().DbMode = 2;
+    addLine(3, 0);
+    SPH().writeChangedOrders = [] { return false; };
+    show();
+    spin("SpinEdit_KolStolik")->setValue(10);
+    EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::OrdersNotWritten);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text.trimmed(), QStringLiteral("line 66"));
+    EXPECT_EQ(lines(3, 0), 1u);
+    EXPECT_EQ(S().KolStolik, 25);
+    EXPECT_EQ(spin("SpinEdit_KolStolik")->value(), 25);
+    EXPECT_FALSE(steps.contains("hideTables"));
 }
