@@ -285,3 +285,19 @@ TEST_F(PageRulesTest, TouchModeTypesNumbersOnTheKeypadAndTextsOnTheKeyboard) {
     QTest::mouseClick(copies->findChild<QLineEdit*>(), Qt::LeftButton);
     EXPECT_EQ(dialogs->dialogs.size(), 2);
 }
+
+TEST_F(PageRulesTest, WelcomePictureChooserFillsOrEmptiesItsBox) {
+    S().FotoPriv = QStringLiteral("old.jpg");
+    show();
+    dialogs->files.push_back(dir.path() + QStringLiteral("/pictures/welcome.png"));
+    w<QPushButton>("Button_FotoPriv")->click();
+    EXPECT_EQ(edit("Edit_FotoPriv")->text(), dir.path() + QStringLiteral("/pictures/welcome.png"));
+    EXPECT_EQ(SPS().pictureFolder, dir.path() + QStringLiteral("/pictures"));
+    dialogs->files.push_back(QString());   // Cancel
+    w<QPushButton>("Button_FotoPriv")->click();
+    EXPECT_TRUE(edit("Edit_FotoPriv")->text().isEmpty());
+    // The box follows its option.
+    tick("CheckBox_PokPriv", false);
+    EXPECT_FALSE(w("Edit_FotoPriv")->isEnabled());
+    EXPECT_FALSE(w("Button_FotoPriv")->isEnabled());
+}
