@@ -1,5 +1,6 @@
 #include "app/work_areas.h"
 
+#include "admin/admin_area.h"
 #include "cashdesk/cashdesk_area.h"
 #include "hall/hall_area.h"
 #include "shell/work_area.h"
@@ -7,4 +8,5 @@
 void RegisterWorkAreas() {
     RegisterWorkArea(&TheHallArea());
     RegisterWorkArea(&TheCashdeskArea());
+    RegisterWorkArea(&TheAdminArea());
 }

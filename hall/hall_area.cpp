@@ -13,9 +13,11 @@
 #include "hall/messages/message_display.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
+#include "hall/tables/table_list.h"
 #include "hall/waiter_login.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
+#include "shell/services.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,7 +27,38 @@
 #include <QTreeView>
 #include <algorithm>
 
+namespace {
+
+// What the settings and the back office ask of the hall.
+class HallLinkImpl : public HallLink {
+public:
+    void recreateTableButtons() override {
+        CreateTableButtons();
+        SelectTableByIndex(0);
+    }
+    void hideTableButtons() override {
+        HallWidgets* hw = HW();
+        if (!hw) return;
+        const int shown = std::min<int>(S().KolStolik, int(hw->TableButtonsN.size()));
+        for (int i = 0; i < shown; ++i) {
+            if (hw->TableButtonsN[size_t(i)]) hw->TableButtonsN[size_t(i)]->hide();
+            if (size_t(i) < hw->TableButtonsS.size() && hw->TableButtonsS[size_t(i)]) hw->TableButtonsS[size_t(i)]->hide();
+        }
+    }
+    void paintTableButtons() override { PaintTableButtons(); }
+    void reloadTableList() override {
+        if (HallWidgets* hw = HW(); hw && hw->ListView_NStolModel) hw->ListView_NStolModel->reload();
+    }
+    void fillStaffCombo() override { FillStaffCombo(); }
+    void layoutOrderPanel() override { LayoutOrderPanel(); }
+    void applyTableHints() override { ApplyTableHints(); }
+};
+
+}  // namespace
+
 void HallArea::build(TAForm1& form) {
+    static HallLinkImpl link;
+    InstallHallLink(&link);
     BuildHallWidgets(&form);
     BuildMenuWidgets(&form);
     // The network refresh shows what it brings on the hall's screens.

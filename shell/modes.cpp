@@ -61,6 +61,16 @@ void SetAlertTime(int ms, int minimum) {
     if (TAForm1* w = AForm1(); w && w->AdvAlertWindow1) w->AdvAlertWindow1->setDisplayTime(std::max(ms, minimum));
 }
 
+void PanelsByThirds() {
+    TAForm1* w = AForm1();
+    if (!w) return;
+    const int third = w->width() / 3;
+    w->StatusPanel1->setFixedWidth(third);
+    w->StatusPanel2->setFixedWidth(third);
+}
+
+}  // namespace
+
 // The work mode changes: the areas leave the mode that was active.
 void SetWorkMode(int mode) {
     const int old = S().WorkMode;
@@ -77,15 +87,6 @@ void AreasShown(int mode) {
     for (WorkArea* a : WorkAreas()) a->modeShown(mode);
 }
 
-void PanelsByThirds() {
-    TAForm1* w = AForm1();
-    if (!w) return;
-    const int third = w->width() / 3;
-    w->StatusPanel1->setFixedWidth(third);
-    w->StatusPanel2->setFixedWidth(third);
-}
-
-}  // namespace
 
 int ModePage(int workMode) {
     switch (workMode) {

@@ -21,6 +21,12 @@ void EnterHallMode();
 void EnterKitchenMode();
 bool EnterCashMode(bool askPassword);
 bool EnterSettingsMode(bool checkAccess);
+// The steps every mode entry shares, for a page that enters its mode itself:
+// the areas leave the mode that was active, then hear of the new one before
+// its page is shown and right after.
+void SetWorkMode(int mode);
+void AreasEnter(int mode);
+void AreasShown(int mode);
 
 // A click on item 0..4 of the mode tool bar: its entry, then the tool bar
 // shows the mode that is active.

@@ -25,6 +25,22 @@ public:
     virtual void printOrderTickets() = 0;
 };
 
+// What the settings and the back office ask of the hall: its table buttons
+// and table list after the table count or the table names changed, the
+// worker box after the staff changed, and its order panel after the layout
+// settings changed.
+class HallLink {
+public:
+    virtual ~HallLink() = default;
+    virtual void recreateTableButtons() = 0;   // all buttons anew, the first table chosen
+    virtual void hideTableButtons() = 0;       // the buttons of the shown tables hidden
+    virtual void paintTableButtons() = 0;      // every button's look again
+    virtual void reloadTableList() = 0;        // the settings' list of tables
+    virtual void fillStaffCombo() = 0;         // the order panel's worker box
+    virtual void layoutOrderPanel() = 0;
+    virtual void applyTableHints() = 0;        // the tables' hints by the hint settings
+};
+
 // Installed services (not owned); nullptr when none is installed.
 SettingsPage* SettingsPageService();
 void InstallSettingsPage(SettingsPage* service);
@@ -32,3 +48,5 @@ StaffCardDialog* StaffCardReader();
 void InstallStaffCardDialog(StaffCardDialog* service);
 TicketPrinter* Tickets();
 void InstallTicketPrinter(TicketPrinter* service);
+HallLink* Hall();
+void InstallHallLink(HallLink* service);

@@ -17,6 +17,7 @@ std::vector<WorkArea*>& Areas() {
 SettingsPage* g_settingsPage = nullptr;
 StaffCardDialog* g_staffCard = nullptr;
 TicketPrinter* g_tickets = nullptr;
+HallLink* g_hall = nullptr;
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
@@ -58,3 +59,5 @@ StaffCardDialog* StaffCardReader() { return g_staffCard; }
 void InstallStaffCardDialog(StaffCardDialog* service) { g_staffCard = service; }
 TicketPrinter* Tickets() { return g_tickets; }
 void InstallTicketPrinter(TicketPrinter* service) { g_tickets = service; }
+HallLink* Hall() { return g_hall; }
+void InstallHallLink(HallLink* service) { g_hall = service; }

@@ -88,11 +88,11 @@ TEST_F(CardPollTest, NothingIsReadWhileADialogIsOpenOrTheOptionsAreOff) {
 }
 
 TEST_F(CardPollTest, CardHolderPageTakesTheCodeInsteadOfTheBarcodeField) {
-    auto* pages = new QTabWidget(form->TabSheet_Nastr);
-    pages->setObjectName("PageControl_Nastr");
-    for (int i = 0; i < 5; ++i) pages->addTab(new QWidget, QString::number(i));
-    auto* holderCode = new QLineEdit(pages->widget(4));
-    holderCode->setObjectName("Edit_KodKientDK");
+    // The settings tab's own pages: the card holders are on page 4.
+    auto* pages = form->TabSheet_Nastr->findChild<QTabWidget*>("PageControl_Nastr");
+    ASSERT_NE(pages, nullptr);
+    auto* holderCode = pages->widget(4)->findChild<QLineEdit*>("Edit_KodKientDK");
+    ASSERT_NE(holderCode, nullptr);
     form->PageControl1->setCurrentIndex(TAForm1::PageSettings);
     pages->setCurrentIndex(4);
     form->Edit_Strih->setText("0102");

@@ -121,6 +121,7 @@ TEST_F(WorkAreas, AreBuiltWithTheWindowAndTakePartInTheStartUpInOrder) {
 
 TEST_F(WorkAreas, HearOfEveryModeEntryAroundThePageSwitch) {
     make();
+
     S().WorkMode = ModeHall;
     const struct {
         int mode;

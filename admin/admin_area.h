@@ -1,0 +1,14 @@
+#pragma once
+// The back office's work area in the main window: the settings pages on the
+// settings tab (with the save button and the settings entry), the menu
+// editor and the staff list, and the interface settings applied at start.
+#include "shell/work_area.h"
+
+class AdminArea : public WorkArea {
+public:
+    void build(TAForm1& form) override;
+    void finishStart(TAForm1& form) override;
+};
+
+// The one back-office area of the program.
+AdminArea& TheAdminArea();

@@ -1,0 +1,283 @@
+// The Administrator page of the settings (TabSheet_NAdm): menu and stop-list
+// options, the password pairs, history, journals and logging, the cash-day
+// close and its report, report font and templates, the fixed work mode and
+// kiosk mode.
+#include "admin/settings/settings_pages.h"
+
+#include "admin/settings/choose_printer.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "core/settings/settings.h"
+#include "shell/access.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+namespace {
+struct PasswordRow {
+    const char* box;
+    const char* first;
+    const char* second;
+};
+
+const PasswordRow kPasswordRows[] = {
+    {"CheckBox_ParolA", "PasEdit_ParolA", "PasEdit_ParolA2"},
+    {"CheckBox_ParolN", "PasEdit_ParolN", "PasEdit_ParolN2"},
+    {"CheckBox_ParolZ", "PasEdit_ParolZ", "PasEdit_ParolZ2"},
+    {"CheckBox_ParolVozvrBl", "Password_ParolVozvrBl", "Password_ParolVozvrBl2"},
+    {"CheckBox_ParolPetChek", "Password_ParolPetChek", "Password_ParolPetChek2"},
+    {"CheckBox_ParolZakaz", "Password_ParolZakaz", "Password_ParolZakaz2"},
+    {"CheckBox_ParolUdalBl", "Password_ParolUdalBl", "Password_ParolUdalBl2"},
+    {"CheckBox_ParolPerenosBl", "Password_ParolPerenosBl", "Password_ParolPerenosBl2"},
+    {"CheckBox_ParolUstPrim", "Password_ParolUstPrim", "Password_ParolUstPrim2"},
+    {"CheckBox_ParolOpZak", "Password_ParolOpZak", "Password_ParolOpZak2"},
+    {"Check_IgnorFisReg", "Password_IgnorFisReg", "Password_IgnorFisReg2"},
+    {"CheckBox_ParolZakProg", "Password_ParolZakProg", "Password_ParolZakProg2"},
+    {"CheckBox_ParolZakDen", "Password_ParolZakDen", "Password_ParolZakDen2"},
+    {"CheckBox_ParolSkidkObsl", "Password_ParolSkidkObsl", "Password_ParolSkidkObsl2"},
+};
+}  // namespace
+
+void BuildAdminPage(QWidget* page) {
+    SettingsPageFrame f = MakeSettingsPage(page, 3);
+    QBoxLayout* c0 = f.columns[0];
+    AddCheck(c0, "CheckBox_AutoSohrTipBl");
+    QGroupBox* multi = AddGroup(c0, "Panel_IspMultiYzik", QString(), true);
+    auto* languages = new QTreeWidget(multi);
+    languages->setObjectName(QStringLiteral("ListView_MY"));
+    languages->setColumnCount(3);
+    languages->setRootIsDecorated(false);
+    languages->setMaximumHeight(90);
+    Body(multi)->addWidget(languages);
+    for (auto [label, edit] : {std::pair{"Label_NameYzik", "Edit_NameYzik"}, {"Label_FlagYzik", "Edit_FlagYzik"},
+                               {"Label_ChekYzik", "Edit_ChekYzik"}}) {
+        QBoxLayout* row = AddRow(Body(multi));
+        AddLabel(row, label)->setMinimumWidth(80);
+        AddEdit(row, edit);
+    }
+    AddLabel(Body(multi), "Image_FlagYzik")->setFixedSize(32, 20);
+    QBoxLayout* row = AddRow(Body(multi));
+    for (const char* name : {"Button_MY_Dobav", "Button_MY_Korrk", "Button_MY_Udal"}) AddButton(row, name);
+    QGroupBox* editor = AddGroup(c0, "GroupBox_IfAd");
+    AddCheck(Body(editor), "CheckBox_IfAd");
+    row = AddRow(Body(editor));
+    for (const char* name : {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}) AddColor(row, name);
+    QGroupBox* stop = AddGroup(c0, "GroupBox_StopList");
+    AddCheck(Body(stop), "CheckBox_IspStopList");
+    row = AddRow(Body(stop));
+    AddCheck(row, "CheckBox_CvtNulBl");
+    AddColor(row, "ColorButton_CvtNulBlC");
+    AddRadio(Body(stop), "RadioBox_StopListBl");
+    AddCheck(Body(stop), "CheckBox_NulOtklBl");
+    AddRadio(Body(stop), "RadioBox_StopListProd");
+    auto* norms = new QWidget(stop);
+    norms->setObjectName(QStringLiteral("Panel_NormRascht"));
+    auto* normRow = new QHBoxLayout(norms);
+    normRow->setContentsMargins(0, 0, 0, 0);
+    AddLabel(normRow, "Label_NormRascht");
+    AddRadio(normRow, "CheckRadio_NormRascht100", QStringLiteral("100"));
+    AddRadio(normRow, "CheckRadio_NormRascht1", QStringLiteral("1"));
+    Body(stop)->addWidget(norms);
+    AddCheck(Body(stop), "CheckBox_MinProdOtklBl");
+
+    QBoxLayout* c1 = f.columns[1];
+    AddCheck(c1, "CheckBox_IspPaswPK");
+    QGroupBox* passwords = AddGroup(c1, "GroupBox_Paroli");
+    AddLabel(Body(passwords), "LabelParolO");
+    for (const PasswordRow& p : kPasswordRows) {
+        AddCheck(Body(passwords), p.box);
+        row = AddRow(Body(passwords));
+        AddEdit(row, p.first);
+        AddEdit(row, p.second);
+    }
+
+    QBoxLayout* c2 = f.columns[2];
+    QGroupBox* history = AddGroup(c2, "GroupBox_Istor");
+    AddCheck(Body(history), "CheckBox_IstorZakz");
+    row = AddRow(Body(history));
+    AddLabel(row, "Label_IstorZakz");
+    AddSpin(row, "SpinEdit_IstorZakz");
+    AddCheck(Body(history), "CheckBox_VUchetUdal");
+    row = AddRow(Body(history));
+    for (const char* name : {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs"})
+        AddCheck(row, name);
+    AddCheck(Body(history), "CheckBox_VnUdBlChek");
+    AddCheck(Body(history), "CheckBox_VUchetUdalPS");
+    row = AddRow(Body(history));
+    AddCheck(row, "Check_TabelVrem");
+    AddLabel(row, "Label_TabelVremI");
+    AddSpin(row, "Spin_TabelVremI");
+    QGroupBox* log = AddGroup(c2, "GroupBox_Log");
+    row = AddRow(Body(log));
+    AddCheck(row, "CheckBox_VestiLog");
+    AddLabel(row, "Label_VestiLog");
+    AddSpin(row, "SpinEdit_VestiLogD");
+    AddCheck(Body(log), "CheckBox_VestiFotoLog");
+    row = AddRow(Body(log));
+    AddRadio(row, "RadioBox_FotoLog0");
+    AddRadio(row, "RadioBox_FotoLog1");
+    row = AddRow(Body(log));
+    AddLabel(row, "Label_FotoLogTimer");
+    AddSpin(row, "SpinEdit_FotoLogTimer");
+    AddLabel(row, "Label_FotoLogTimer2");
+    row = AddRow(Body(log));
+    AddLabel(row, "Label_FotoLogChustv");
+    AddSpin(row, "TrackEdit_FotoLogChustv")->setSingleStep(100);
+    row = AddRow(Body(log));
+    AddLabel(row, "Label_FotoLogKamera");
+    AddCombo(row, "ComboBox_FotoLogKamera");
+    row = AddRow(Body(log));
+    AddLabel(row, "Label_FotoLogMesto");
+    AddEdit(row, "Edit_FotoLogMesto");
+    AddButton(row, "Button_FotoLogMesto");
+    AddCheck(Body(log), "CheckBox_LogSvoi");
+    QGroupBox* cash = AddGroup(c2, "GroupBox_Kassa");
+    for (const char* name : {"CheckBox_RazrIzyt_Deneg", "Check_NapomPerdZD", "CheckBox_HranKas", "CheckBox_ZaprZDpOZ",
+                             "CheckBox_ZaprZakPustKas"})
+        AddCheck(Body(cash), name);
+    QGroupBox* report = AddGroup(c2, "GroupBox_ZK");
+    row = AddRow(Body(report));
+    AddLabel(row, "Label_ZK");
+    AddRadio(row, "RadioBox_ZK1", QStringLiteral("Microsoft Excel"));
+    AddRadio(row, "RadioBox_ZK2", QStringLiteral("FastReport"));
+    row = AddRow(Body(report));
+    AddEdit(row, "EditF_ZK");
+    AddButton(row, "Button_Fail_ZK", QStringLiteral("Файл"));
+    AddButton(row, "Button_Disin_ZK")->setEnabled(false);
+    row = AddRow(Body(report));
+    AddCheck(row, "CheckBox_OtprOtchMail");
+    AddEdit(row, "Edit_OtchMail");
+    // The day-close report of a chosen cash day (its button belongs to the cash-day close).
+    row = AddRow(Body(report));
+    AddLabel(row, "Label_PokZD");
+    auto* day = new QDateEdit(report);
+    day->setObjectName(QStringLiteral("DateEdit_PokZD"));
+    day->setCalendarPopup(true);
+    row->addWidget(day);
+    AddButton(row, "Button_PokZD");
+    row = AddRow(c2);
+    AddLabel(row, "Label_ShriftOtch");
+    auto* font = new QFontComboBox(page);
+    font->setObjectName(QStringLiteral("FontComboBox_ShriftOtch"));
+    row->addWidget(font, 1);
+    row = AddRow(c2);
+    AddEdit(row, "EditF_Cenik");
+    AddButton(row, "Button_Fail_Cenik", QStringLiteral("Файл"));
+    AddButton(row, "Button_Disin_Cenik")->setEnabled(false);
+    row = AddRow(c2);
+    AddEdit(row, "EditF_VozvraTov");
+    AddButton(row, "Button_Fail_VozvraTov", QStringLiteral("Файл"));
+    AddButton(row, "Button_Disin_VozvraTov")->setEnabled(false);
+    AddButton(c2, "Button_PrinterOtchet");
+    QGroupBox* place = AddGroup(c2, "GroupBox_RabM");
+    row = AddRow(Body(place));
+    AddCheck(row, "CheckBox_RabM");
+    AddRadio(row, "RadioBox_RabM1");
+    AddRadio(row, "RadioBox_RabM2");
+    AddCheck(Body(place), "CheckBox_BorderIcon");
+    FinishSettingsPage(f);
+}
+
+namespace {
+bool T(QWidget* root, const char* n) { return TickedIn(root, n); }
+
+void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
+    for (const char* n : names) EnableIn(root, n, on);
+}
+
+// SetProductStopListControls: the product-based stop list exists in network
+// mode only.
+void SetProductStopListControls(QWidget* root, bool stopList, bool byDishCount, bool network) {
+    EnableIn(root, "RadioBox_StopListProd", stopList && network);
+    Enable(root, {"Label_NormRascht", "CheckRadio_NormRascht100", "CheckRadio_NormRascht1", "CheckBox_MinProdOtklBl"},
+           stopList && network && !byDishCount);
+}
+
+void SetStopListControls(QWidget* root, bool stopList, bool byDishCount) {
+    Enable(root, {"CheckBox_CvtNulBl", "RadioBox_StopListBl"}, stopList);
+    EnableIn(root, "ColorButton_CvtNulBlC", stopList && T(root, "CheckBox_CvtNulBl"));
+    EnableIn(root, "CheckBox_NulOtklBl", stopList && byDishCount);
+    SetProductStopListControls(root, stopList, byDishCount, NetworkTicked(root));
+}
+
+void StopListClick(QWidget* root) { SetStopListControls(root, T(root, "CheckBox_IspStopList"), T(root, "RadioBox_StopListBl")); }
+
+void VUchetUdalClick(QWidget* root) {
+    const bool on = T(root, "CheckBox_VUchetUdal") && FindIn(root, "CheckBox_VUchetUdal")->isEnabled();
+    Enable(root, {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs",
+                  "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
+           on);
+}
+
+void IstorZakzClick(QWidget* root) {
+    const bool on = T(root, "CheckBox_IstorZakz");
+    Enable(root, {"Label_IstorZakz", "SpinEdit_IstorZakz"}, on && !NetworkTicked(root));
+    Enable(root, {"CheckBox_VUchetUdal", "CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO",
+                  "CheckBox_VUchetUdalKs", "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
+           on);
+    if (on) VUchetUdalClick(root);
+}
+
+void RabMClick(QWidget* root) { Enable(root, {"RadioBox_RabM1", "RadioBox_RabM2"}, T(root, "CheckBox_RabM")); }
+}  // namespace
+
+void ConnectAdminHandlers(QWidget* root) {
+    auto onToggle = [root](const char* name, std::function<void()> handler) {
+        QWidget* w = FindIn(root, name);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) QObject::connect(b, &QAbstractButton::toggled, root, handler);
+    };
+    for (const char* n : {"CheckBox_IspStopList", "RadioBox_StopListBl", "RadioBox_StopListProd", "CheckRadio_NormRascht1",
+                          "CheckRadio_NormRascht100", "CheckBox_CvtNulBl"})
+        onToggle(n, [root] { StopListClick(root); });
+    onToggle("CheckBox_IfAd", [root] {
+        Enable(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}, T(root, "CheckBox_IfAd"));
+    });
+    onToggle("CheckBox_IstorZakz", [root] { IstorZakzClick(root); });
+    onToggle("CheckBox_VUchetUdal", [root] { VUchetUdalClick(root); });
+    for (const char* n : {"CheckBox_RabM", "CheckBox_BorderIcon"}) onToggle(n, [root] { RabMClick(root); });
+    for (const char* n : {"RadioBox_ZK1", "RadioBox_ZK2", "CheckBox_OtprOtchMail"})
+        onToggle(n, [root] { UpdateMailReportControls(root); });
+    if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_PrinterOtchet")))
+        QObject::connect(b, &QPushButton::clicked, root, [b] {
+            S().PrinterOtchet = ChoosePrinter(S().PrinterOtchet);
+            b->setToolTip(S().PrinterOtchet);
+        });
+    auto chooser = [root](const char* button, const char* edit) {
+        if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
+            QObject::connect(b, &QPushButton::clicked, root, [root, edit] {
+                ChooseFileInto(root, edit, QStringLiteral("Открыть шаблон"), QStringLiteral("Templates (*.fr3 *.kvt);;All (*)"),
+                               SPS().templateFolder);
+            });
+    };
+    chooser("Button_Fail_ZK", "EditF_ZK");
+    chooser("Button_Fail_Cenik", "EditF_Cenik");
+    chooser("Button_Fail_VozvraTov", "EditF_VozvraTov");
+    ConnectPasswordCheckBoxes(root);
+}
+
+void RunAdminHandlers(QWidget* root) {
+    StopListClick(root);
+    Enable(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}, T(root, "CheckBox_IfAd"));
+    IstorZakzClick(root);
+    RabMClick(root);
+    ApplyPasswordCheckBoxes(root);
+    if (QWidget* b = FindIn(root, "Button_PrinterOtchet")) b->setToolTip(S().PrinterOtchet);
+}
+
+void UpdateMailReportControls(QWidget* root) {
+    if (!root) return;
+    const bool templ = T(root, "RadioBox_ZK2");
+    Enable(root, {"EditF_ZK", "Button_Disin_ZK", "Button_Fail_ZK"}, templ);
+    EnableIn(root, "CheckBox_OtprOtchMail", !templ);
+    EnableIn(root, "Edit_OtchMail", !templ && T(root, "CheckBox_OtprOtchMail"));
+}
+
+void UpdateMailReportControls() { UpdateMailReportControls(SPS().root); }

@@ -1,0 +1,94 @@
+// The Discount cards page of the settings (TabSheet_DK): how cards are read
+// and used, the kind of discount and the reset of accumulated sums, with the
+// lists of discount steps and card holders.
+#include "admin/settings/settings_pages.h"
+
+#include "admin/settings/settings_controls.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+namespace {
+QTreeWidget* AddList(QBoxLayout* into, const char* name, int columns) {
+    auto* list = new QTreeWidget(into->parentWidget());
+    list->setObjectName(QString::fromLatin1(name));
+    list->setColumnCount(columns);
+    list->setRootIsDecorated(false);
+    list->setMinimumHeight(100);
+    into->addWidget(list, 1);
+    return list;
+}
+}  // namespace
+
+void BuildCardsPage(QWidget* page) {
+    SettingsPageFrame f = MakeSettingsPage(page, 3);
+    QBoxLayout* c0 = f.columns[0];
+    for (const char* name : {"CheckBox_IspDK", "Check_IspRFID_DK", "CheckBox_AutEntrDK", "CheckBox_ZaprVdDK",
+                             "CheckBox_PokDanDK"})
+        AddCheck(c0, name);
+    QBoxLayout* row = AddRow(c0);
+    AddCheck(row, "CheckBox_ZakrDanDK");
+    AddSpin(row, "SpinEdit_ZakrDanSekDK");
+    AddLabel(row, "Label_ZakrDanDK");
+    QGroupBox* kind = AddGroup(c0, "GroupBox_SkidDK");
+    AddLabel(Body(kind), "Label_SkidDK");
+    row = AddRow(Body(kind));
+    AddRadio(row, "RadioBox_SkidDK1");
+    AddRadio(row, "RadioBox_SkidDK2");
+    AddCheck(c0, "Check_SkidLozNaAvans");
+    QGroupBox* reset = AddGroup(c0, "GroupBox_SbosNarDK");
+    AddCheck(Body(reset), "CheckBox_SbosAutoNarDK");
+    row = AddRow(Body(reset));
+    AddRadio(row, "RadioBox_SbosNarDK1");
+    AddRadio(row, "RadioBox_SbosNarDK2");
+    AddButton(Body(reset), "Button_SbrosNarDK");
+    AddCheck(c0, "CheckBox_EdinBDDK");
+    AddCheck(c0, "Check_OtprEmailIspDK");
+
+    QBoxLayout* c1 = f.columns[1];
+    QGroupBox* steps = AddGroup(c1, "GroupBox_NarSkid");
+    AddList(Body(steps), "ListView_DKS", 2);
+    row = AddRow(Body(steps));
+    AddSpin(row, "SpinEdit_SkidNarDK1")->setRange(0, 999999999);
+    AddSpin(row, "SpinEdit_SkidNarDK2")->setRange(0, 100);
+    row = AddRow(Body(steps));
+    for (const char* name : {"Button_AddNarSkidDK", "Button_RedNarSkidDK", "Button_UdalNarSkidDK"}) AddButton(row, name);
+
+    QBoxLayout* c2 = f.columns[2];
+    QGroupBox* holders = AddGroup(c2, "GroupBox_KlientDK");
+    AddList(Body(holders), "ListView_DK", 13);
+    for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"}, {"Label_AdresKientDK", "Edit_AdresKientDK"},
+                               {"Label_EmailKientDK", "Edit_EmailKientDK"}, {"Label_TelKientDK", "Edit_TelKientDK"},
+                               {"Label_KodKientDK", "Edit_KodKientDK"}}) {
+        row = AddRow(Body(holders));
+        AddLabel(row, label)->setMinimumWidth(90);
+        AddEdit(row, edit);
+    }
+    if (auto* code = page->findChild<QLineEdit*>(QStringLiteral("Edit_KodKientDK"))) code->setEchoMode(QLineEdit::Password);
+    if (auto* mail = page->findChild<QLabel*>(QStringLiteral("Label_EmailKientDK"))) mail->setText(QStringLiteral("E-mail"));
+    row = AddRow(Body(holders));
+    AddLabel(row, "Label_SkidKientDK");
+    AddSpin(row, "SpinEdit_SkidKientDK")->setRange(0, 100);
+    AddLabel(row, "Label_PredoplKientDK");
+    AddRealSpin(row, "CalcEdit_PredoplKientDK")->setRange(-1e9, 1e9);
+    row = AddRow(Body(holders));
+    AddLabel(row, "Label_DRKientDK");
+    auto* birthday = new QDateEdit(holders);
+    birthday->setObjectName(QStringLiteral("DateEdit_DRKientDK"));
+    row->addWidget(birthday);
+    AddLabel(row, "Label_FotoKientDK");
+    AddEdit(row, "Edit_FotoKientDK");
+    row = AddRow(Body(holders));
+    for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK"}) AddButton(row, name);
+    FinishSettingsPage(f);
+}
+
+void ConnectCardsHandlers(QWidget*) {}
+void RunCardsHandlers(QWidget*) {}

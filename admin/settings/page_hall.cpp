@@ -1,0 +1,376 @@
+// The Bartender / waiter page of the settings (TabSheet_NBO): devices, touch
+// screen, barcodes, workers, guests, tables, fonts, colours, payment,
+// delivery, reservations and the service charge.
+#include "admin/settings/settings_pages.h"
+
+#include "admin/settings/font_dialog.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "core/settings/settings.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <cmath>
+
+void BuildHallPage(QWidget* page) {
+    SettingsPageFrame f = MakeSettingsPage(page, 4);
+    QBoxLayout* c0 = f.columns[0];
+    QGroupBox* display = AddGroup(c0, "GroupBox_DispPok");
+    AddCheck(Body(display), "Check_IspDispPok");
+    QBoxLayout* row = AddRow(Body(display));
+    AddRadio(row, "Radio_VibDispPok0", QStringLiteral("АТОЛ"));
+    AddRadio(row, "Radio_VibDispPok1", QStringLiteral("Штрих-М"));
+    AddButton(row, "Button_NastrDriverDP");
+    QGroupBox* touch = AddGroup(c0, "GroupBox_Sensor");
+    for (const char* name : {"CheckBox_IspSensor", "CheckBox_Kursor", "CheckBox_EkranKL"}) AddCheck(Body(touch), name);
+    row = AddRow(Body(touch));
+    AddLabel(row, "Label_ProzKl");
+    AddSpin(row, "SpinEdit_ProzKl");
+    QGroupBox* barcode = AddGroup(c0, "GroupBox_Strih");
+    AddCheck(Body(barcode), "CheckBox_IspStrih");
+    row = AddRow(Body(barcode));
+    AddLabel(row, "Label_KolCfVK");
+    AddSpin(row, "SpinEdit_KolCfVK");
+    row = AddRow(Body(barcode));
+    AddLabel(row, "Label_CtepVes");
+    AddSpin(row, "SpinEdit_CtepVes");
+    for (const char* name : {"Check_IspRFID_BL", "CheckBox_ZaprDobOtdel", "CheckBox_DobBlKol"}) AddCheck(Body(barcode), name);
+    QGroupBox* workers = AddGroup(c0, "Panel_IspDanBO", QString(), true);
+    for (const char* name : {"CheckBox_IspCvOfPar", "CheckBox_IspCvOf", "CheckBox_AutVihStols"}) AddCheck(Body(workers), name);
+    row = AddRow(Body(workers));
+    AddSpin(row, "SpinEdit_AutVihStolsI");
+    AddLabel(row, "Label_AutVihStols");
+    for (const char* name : {"CheckBox_VihPechChek", "CheckBox_NeOchRab", "CheckBox_ZaprKasZakz"}) AddCheck(Body(workers), name);
+    // The staff list with its editors.
+    auto* staff = new QTreeWidget(workers);
+    staff->setObjectName(QStringLiteral("ListViewOB"));
+    staff->setColumnCount(4);
+    staff->setRootIsDecorated(false);
+    staff->setMinimumHeight(110);
+    Body(workers)->addWidget(staff);
+    row = AddRow(Body(workers));
+    AddLabel(row, "Label_FIOOB", QStringLiteral("ФИО"));
+    AddEdit(row, "Edit_FIO");
+    row = AddRow(Body(workers));
+    AddCombo(row, "ComboBoxEx_Dolz")->addItems({QString(), QString(), QString(), QString()});
+    AddColor(row, "Color_Officnt");
+    row = AddRow(Body(workers));
+    AddEdit(row, "Edit_IspCvOfPar")->setEchoMode(QLineEdit::Password);
+    AddLabel(row, "Label_FotoOB");
+    AddEdit(row, "Edit_FotoOB");
+    auto* photo = AddLabel(Body(workers), "Image_OB");
+    photo->setFixedSize(80, 80);
+    photo->setScaledContents(true);
+    row = AddRow(Body(workers));
+    for (const char* name : {"Button_OB_Dobav", "Button_OB_Korrk", "Button_OB_Udal"}) AddButton(row, name);
+
+    QBoxLayout* c1 = f.columns[1];
+    QGroupBox* guests = AddGroup(c1, "GroupBox_Klient");
+    AddCheck(Body(guests), "CheckBox_Klient");
+    row = AddRow(Body(guests));
+    AddLabel(row, "StdLabel_Klient");
+    AddSpin(row, "SpinEdit_Klient");
+    row = AddRow(c1);
+    AddLabel(row, "Label_NadZ");
+    AddEdit(row, "Edit_NadZ");
+    row = AddRow(c1);
+    AddLabel(row, "Label_KolStolik");
+    AddSpin(row, "SpinEdit_KolStolik");
+    QGroupBox* tables = AddGroup(c1, "GroupBox_Stoli");
+    AddCheck(Body(tables), "Check_PokStoli");
+    AddButton(Body(tables), "Button_PokStoli");
+    AddCheck(Body(tables), "Check_PokStoliBO");
+    QGroupBox* extra = AddGroup(c1, "Panel_IspDopStol", QString(), true);
+    AddCheck(Body(extra), "Check_IspFonStol");
+    row = AddRow(Body(extra));
+    AddCheck(row, "Check_UmenRazmSriftB");
+    AddSpin(row, "SpinEdit_UmenRazmSrift");
+    AddLabel(row, "Label_UmenRazmSrift");
+    AddCheck(Body(extra), "CheckBox_ZapOBStol");
+    // The hall's table list with its editors has its place here.
+    if (QWidget* tables = page->window()->findChild<QWidget*>(QStringLiteral("TableListPanel"))) {
+        tables->setParent(extra);
+        tables->setMinimumHeight(160);
+        Body(extra)->addWidget(tables);
+        tables->show();
+    }
+    QGroupBox* pictures = AddGroup(c1, "GroupBox_FotoBl");
+    for (const char* name : {"CheckBox_IspFotoBl", "CheckBox_IspFotoBl_Naim", "CheckBox_IspGridLine"})
+        AddCheck(Body(pictures), name);
+    QGroupBox* fonts = AddGroup(c1, "GroupBox_Shrift");
+    AddCheck(Body(fonts), "Check_IspFontUmolt");
+    for (const char* name : {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"}) AddButton(Body(fonts), name);
+    AddCheck(Body(fonts), "CheckBox_VidItogSum");
+    AddButton(Body(fonts), "ButtonShrItogo");
+    AddCheck(Body(fonts), "CheckBox_PokOtdeItogo");
+    QGroupBox* click = AddGroup(c1, "GroupBox_KolKlik");
+    AddLabel(Body(click), "Label_KolKlik");
+    row = AddRow(Body(click));
+    AddRadio(row, "RadioBox_KolKlik1");
+    AddRadio(row, "RadioBox_KolKlik2");
+    AddCheck(c1, "CheckBox_NeSumBlDoZk");
+    row = AddRow(c1);
+    AddSpin(row, "SpinEdit_NeSumBlDoZkI");
+    AddLabel(row, "Label_NeSumBlDoZk");
+
+    QBoxLayout* c2 = f.columns[2];
+    QGroupBox* roles = AddGroup(c2, "GroupBox_IfBO");
+    AddCheck(Body(roles), "CheckBox_IfBO");
+    for (const char* name : {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"}) AddColor(Body(roles), name);
+    QGroupBox* notes = AddGroup(c2, "GroupBox_IPrim");
+    AddCheck(Body(notes), "CheckBox_IPrim");
+    for (const char* name : {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"})
+        AddColor(Body(notes), name);
+    QGroupBox* pay = AddGroup(c2, "GroupBox_SposOpl");
+    AddCheck(Body(pay), "CheckBox_IspSposOpl");
+    AddCheck(Body(pay), "Check_IspPayCARD");
+    row = AddRow(Body(pay));
+    AddLabel(row, "Label_KodVal");
+    AddEdit(row, "Edit_KodVal")->setMaximumWidth(60);
+    AddButton(row, "Button_PayCARD");
+    row = AddRow(c2);
+    AddCheck(row, "CheckBox_IspDostavka");
+    AddColor(row, "ColorButton_Dostavka");
+    QGroupBox* booking = AddGroup(c2, "GroupBox_Bron");
+    row = AddRow(Body(booking));
+    AddCheck(row, "CheckBox_IspBronStol");
+    AddColor(row, "ColorButton_CvBron");
+    row = AddRow(Body(booking));
+    AddCheck(row, "CheckBox_ParolBron");
+    AddEdit(row, "Password_ParolBron");
+    row = AddRow(Body(booking));
+    AddLabel(row, "Label_PredBron");
+    AddSpin(row, "SpinEdit_PredBron");
+    AddLabel(row, "Label_PredBronM");
+    AddCheck(c2, "CheckBox_DobCenaLB");
+
+    QBoxLayout* c3 = f.columns[3];
+    QGroupBox* service = AddGroup(c3, "GroupBox_Obsluz");
+    AddCheck(Body(service), "CheckBox_NadbObsluz");
+    AddRealSpin(Body(service), "SpinEdit_NadbObsluz");
+    auto* modes = new QWidget(service);   // the three charge radios, exclusive among themselves
+    modes->setObjectName(QStringLiteral("Panel_NadbRub"));
+    auto* modeRow = new QHBoxLayout(modes);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    for (const char* name : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl"}) AddRadio(modeRow, name);
+    Body(service)->addWidget(modes);
+    AddLabel(Body(service), "Label_MetdRashObs");
+    auto* base = new QWidget(service);
+    base->setObjectName(QStringLiteral("Panel_MetdRashObs"));
+    auto* baseCol = new QVBoxLayout(base);
+    baseCol->setContentsMargins(0, 0, 0, 0);
+    AddRadio(baseCol, "Radio_MetdRashObs1");
+    AddRadio(baseCol, "Radio_MetdRashObs2");
+    Body(service)->addWidget(base);
+    for (const char* name : {"CheckBox_IspObsluzOf", "CheckBox_IzmNadbObsluz", "CheckBox_NadbObslu_NV"})
+        AddCheck(Body(service), name);
+    QGroupBox* colours = AddGroup(c3, "GroupBox_CvStol");
+    AddLabel(Body(colours), "Label_CvStol");
+    for (const char* name : {"ColorButton_Neopl", "ColorButton_PslPetServis", "ColorButton_PslPet"}) AddColor(Body(colours), name);
+    for (const char* name : {"CheckBox_SoobKyh", "CheckBox_SoobBuhg", "CheckBox_UbrKnOpl"}) AddCheck(c3, name);
+    FinishSettingsPage(f);
+}
+
+namespace {
+
+// The background colour of the tables is chosen only while it is used.
+void Check_IspFonStolClick(QWidget* root, bool checked) {
+    if (QWidget* w = root->window()->findChild<QWidget*>(QStringLiteral("Color_FonStol"))) w->setEnabled(checked);
+}
+
+// The font reduction of the table buttons is set only while it is used.
+void Check_UmenRazmSriftBClick(QWidget* root, bool checked) {
+    for (const char* name : {"SpinEdit_UmenRazmSrift", "Label_UmenRazmSrift"})
+        if (QWidget* w = root->window()->findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(checked);
+}
+
+void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
+    for (const char* n : names) EnableIn(root, n, on);
+}
+
+bool T(QWidget* root, const char* name) { return TickedIn(root, name); }
+
+void IspSensorClick(QWidget* root) {
+    const bool on = T(root, "CheckBox_IspSensor");
+    Enable(root, {"CheckBox_Kursor", "CheckBox_EkranKL", "Label_ProzKl", "SpinEdit_ProzKl"}, on);
+    if (!on) SetTickedIn(root, "CheckBox_Kursor", true);
+}
+
+void IspStrihClick(QWidget* root) {
+    Enable(root, {"Label_KolCfVK", "SpinEdit_KolCfVK", "Label_CtepVes", "SpinEdit_CtepVes", "Check_IspRFID_BL"},
+           T(root, "CheckBox_IspStrih"));
+}
+
+void PayCardClick(QWidget* root) {
+    Enable(root, {"Label_KodVal", "Edit_KodVal", "Button_PayCARD"},
+           T(root, "Check_IspPayCARD") && T(root, "CheckBox_IspSposOpl"));
+}
+
+void SposOplClick(QWidget* root) {
+    EnableIn(root, "Check_IspPayCARD", T(root, "CheckBox_IspSposOpl"));
+    PayCardClick(root);
+}
+
+void KlientClick(QWidget* root) {
+    const bool on = T(root, "CheckBox_Klient");
+    Enable(root, {"StdLabel_Klient", "SpinEdit_Klient"}, on);
+    EnableIn(root, "RadioBox_NadbKolKl", on && T(root, "CheckBox_NadbObsluz"));
+}
+
+void AutVihClick(QWidget* root) {
+    Enable(root, {"SpinEdit_AutVihStolsI", "Label_AutVihStols"},
+           T(root, "CheckBox_AutVihStols") && T(root, "CheckBox_IspCvOfPar") && T(root, "Panel_IspDanBO"));
+}
+
+void IspCvOfParClick(QWidget* root) {
+    const bool on = T(root, "CheckBox_IspCvOfPar");
+    EnableIn(root, "Edit_IspCvOfPar", on);
+    Enable(root, {"CheckBox_AutVihStols", "CheckBox_VihPechChek"}, on && T(root, "Panel_IspDanBO"));
+    AutVihClick(root);
+}
+
+void PokStoliClick(QWidget* root) { Enable(root, {"Check_PokStoliBO", "Button_PokStoli"}, T(root, "Check_PokStoli")); }
+
+void FontButtonsClick(QWidget* root) {
+    const bool standard = T(root, "Check_IspFontUmolt");
+    const bool separate = T(root, "CheckBox_PokOtdeItogo");
+    Enable(root, {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"}, !standard);
+    EnableIn(root, "CheckBox_VidItogSum", !standard && !separate);
+    EnableIn(root, "ButtonShrItogo", !standard && !separate && T(root, "CheckBox_VidItogSum"));
+}
+
+void NeSumClick(QWidget* root) {
+    Enable(root, {"SpinEdit_NeSumBlDoZkI", "Label_NeSumBlDoZk"}, T(root, "CheckBox_NeSumBlDoZk"));
+}
+
+void IfBOClick(QWidget* root) {
+    Enable(root, {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"}, T(root, "CheckBox_IfBO"));
+}
+
+void IPrimClick(QWidget* root) {
+    Enable(root, {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"},
+           T(root, "CheckBox_IPrim"));
+}
+
+void MetdRashEnable(QWidget* root) {
+    Enable(root, {"Label_MetdRashObs", "Radio_MetdRashObs1", "Radio_MetdRashObs2"},
+           T(root, "CheckBox_NadbObsluz") && T(root, "RadioBox_NadbProc"));
+}
+
+void NadbObsluzClick(QWidget* root) {
+    const bool on = T(root, "CheckBox_NadbObsluz");
+    Enable(root, {"SpinEdit_NadbObsluz", "RadioBox_NadbProc", "RadioBox_NadbRub", "CheckBox_IzmNadbObsluz",
+                  "CheckBox_NadbObslu_NV", "CheckBox_IspObsluzOf"},
+           on);
+    MetdRashEnable(root);
+    EnableIn(root, "RadioBox_NadbKolKl", on && T(root, "CheckBox_Klient"));
+}
+
+// The service-charge radios: the mode is taken over at once; in percent mode
+// the box takes whole numbers up to 100 (above 100 becomes 10), otherwise
+// decimals without an upper limit.
+void NadbRadioClick(QWidget* root) {
+    if (T(root, "RadioBox_NadbProc"))
+        S().NadbRub = 1;
+    else if (T(root, "RadioBox_NadbRub"))
+        S().NadbRub = 0;
+    else if (T(root, "RadioBox_NadbKolKl"))
+        S().NadbRub = 2;
+    if (auto* box = root->findChild<QDoubleSpinBox*>(QStringLiteral("SpinEdit_NadbObsluz"))) {
+        double value = box->value();
+        if (S().NadbRub == 1) {
+            value = std::trunc(value);
+            if (value > 100) value = 10;
+            box->setDecimals(0);
+            box->setRange(0, 100);
+        } else {
+            box->setDecimals(2);
+            box->setRange(0, 1e9);
+        }
+        box->setValue(value);
+        box->update();
+    }
+    MetdRashEnable(root);
+}
+
+QFont ListFont(const char* name) {
+    if (TAForm1* w = AForm1())
+        if (QWidget* list = w->findChild<QWidget*>(QString::fromLatin1(name))) return list->font();
+    return QApplication::font();
+}
+
+void FontButtonClick(QWidget* root, const char* button) {
+    QString title;
+    if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button))) title = b->text();
+    Settings& s = S();
+    if (qstrcmp(button, "ButtonShrTipBl") == 0)
+        ChooseHallFont(title, ListFont("ListBox1"), s.FonTipBl);
+    else if (qstrcmp(button, "ButtonShrNamBl") == 0)
+        ChooseHallFont(title, ListFont("ListBox2"), s.FonNamBl);
+    else if (qstrcmp(button, "ButtonShrZakaz") == 0)
+        ChooseHallFont(title, ListFont("ListView3"), s.FonZakaz);
+    else
+        ChooseHallFont(title, FonToQFont(s.FonItogo, QApplication::font()), s.FonItogo);
+}
+}  // namespace
+
+void ConnectHallHandlers(QWidget* root) {
+    auto onToggle = [root](const char* name, std::function<void()> handler) {
+        QWidget* w = FindIn(root, name);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) QObject::connect(b, &QAbstractButton::toggled, root, handler);
+        if (auto* g = qobject_cast<QGroupBox*>(w)) QObject::connect(g, &QGroupBox::toggled, root, handler);
+    };
+    onToggle("CheckBox_IspSensor", [root] { IspSensorClick(root); });
+    for (const char* n : {"CheckBox_IspStrih", "CheckBox_ZaprDobOtdel", "CheckBox_DobBlKol"})
+        onToggle(n, [root] { IspStrihClick(root); });
+    onToggle("CheckBox_IspSposOpl", [root] { SposOplClick(root); });
+    onToggle("Check_IspPayCARD", [root] { PayCardClick(root); });
+    onToggle("CheckBox_Klient", [root] { KlientClick(root); });
+    onToggle("CheckBox_IspCvOfPar", [root] { IspCvOfParClick(root); });
+    onToggle("Panel_IspDanBO", [root] { IspCvOfParClick(root); });
+    onToggle("CheckBox_AutVihStols", [root] { AutVihClick(root); });
+    onToggle("Check_PokStoli", [root] { PokStoliClick(root); });
+    for (const char* n : {"Check_IspFontUmolt", "CheckBox_VidItogSum", "CheckBox_PokOtdeItogo"})
+        onToggle(n, [root] { FontButtonsClick(root); });
+    onToggle("CheckBox_NeSumBlDoZk", [root] { NeSumClick(root); });
+    for (const char* n : {"CheckBox_IfBO", "CheckBox_IspGridLine"}) onToggle(n, [root] { IfBOClick(root); });
+    onToggle("CheckBox_IPrim", [root] { IPrimClick(root); });
+    onToggle("CheckBox_NadbObsluz", [root] { NadbObsluzClick(root); });
+    onToggle("Check_IspFonStol", [root] { Check_IspFonStolClick(root, T(root, "Check_IspFonStol")); });
+    onToggle("Check_UmenRazmSriftB", [root] { Check_UmenRazmSriftBClick(root, T(root, "Check_UmenRazmSriftB")); });
+    for (const char* n : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl", "Radio_MetdRashObs1",
+                          "Radio_MetdRashObs2"})
+        if (auto* r = root->findChild<QRadioButton*>(QString::fromLatin1(n)))
+            QObject::connect(r, &QRadioButton::clicked, root, [root] { NadbRadioClick(root); });
+    for (const char* n : {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz", "ButtonShrItogo"})
+        if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(n)))
+            QObject::connect(b, &QPushButton::clicked, root, [root, n] { FontButtonClick(root, n); });
+}
+
+void RunHallHandlers(QWidget* root) {
+    IspSensorClick(root);
+    IspStrihClick(root);
+    SposOplClick(root);
+    KlientClick(root);
+    IspCvOfParClick(root);
+    PokStoliClick(root);
+    FontButtonsClick(root);
+    NeSumClick(root);
+    IfBOClick(root);
+    IPrimClick(root);
+    NadbObsluzClick(root);
+    Check_IspFonStolClick(root, T(root, "Check_IspFonStol"));
+    Check_UmenRazmSriftBClick(root, T(root, "Check_UmenRazmSriftB"));
+    // Ticking the stored service-charge radio runs its handler too.
+    if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl")) NadbRadioClick(root);
+}

@@ -1,0 +1,124 @@
+// The Main page of the settings (TabSheet_NOsn): language, establishment and
+// signatories, work day, mail, general options and money rounding.
+#include "admin/settings/settings_pages.h"
+
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/lang/lang.h"
+#include "shell/messages.h"
+#include "shell/touch_input.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void BuildMainPage(QWidget* page) {
+    SettingsPageFrame f = MakeSettingsPage(page, 3);
+    QBoxLayout* c0 = f.columns[0];
+    QBoxLayout* row = AddRow(c0);
+    AddLabel(row, "LabelS_lang", QStringLiteral("Язык интерфейса"));
+    QComboBox* lang = AddCombo(row, "OfficeComboBox_lang");
+    for (int i = 0; i < 12; ++i) lang->addItem(BuiltInLangName(i), i);
+    row = AddRow(c0);
+    AddEdit(row, "Edit_lang");
+    AddButton(row, "Button_lang", QStringLiteral("Файл"));
+
+    QGroupBox* firm = AddGroup(c0, "GroupBox_Zaved");
+    for (auto [label, edit] : {std::pair{"Label_Name_Firm", "Edit_Name_Firm"}, {"Label_Name_Zavd", "Edit_Name_Zavd"},
+                               {"Label_INN_Zavd", "Edit_INN_Zavd"}, {"Label_Adr_Zavd", "Edit_Adr_Zavd"}}) {
+        AddLabel(Body(firm), label);
+        AddEdit(Body(firm), edit);
+    }
+    QGroupBox* sign = AddGroup(c0, "GroupBox_Podpis");
+    row = AddRow(Body(sign));
+    AddLabel(row, "Label_Dolz");
+    AddLabel(row, "Label_FIO");
+    for (auto [post, name] : {std::pair{"Edit_Dolz1", "Edit_FIO1"}, {"Edit_Dolz2", "Edit_FIO2"}, {"Edit_Dolz3", "Edit_FIO3"}}) {
+        row = AddRow(Body(sign));
+        AddEdit(row, post);
+        AddEdit(row, name);
+    }
+
+    QBoxLayout* c1 = f.columns[1];
+    QGroupBox* day = AddGroup(c1, "GroupBox_Rab");
+    AddLabel(Body(day), "Label_Rab");
+    row = AddRow(Body(day));
+    AddLabel(row, "Label_NachRab");
+    AddEdit(row, "TimeEdit_NachRab")->setMaximumWidth(60);
+    AddLabel(row, "Label_KonRab");
+    AddEdit(row, "TimeEdit_KonRab")->setMaximumWidth(60);
+    AddLabel(row, "Label_RabR");
+    row->addStretch(1);
+    QGroupBox* mail = AddGroup(c1, "GroupBox_PochNastr");
+    for (auto [label, edit] : {std::pair{"Label_PNLogin", "Edit_PNLogin"}, {"Label_PNParol", "PasswordEdit_PNParol"},
+                               {"Label_PNEmail", "Edit_PNEmail"}, {"Label_PNHost", "Edit_PNHost"}}) {
+        row = AddRow(Body(mail));
+        AddLabel(row, label)->setMinimumWidth(110);
+        AddEdit(row, edit);
+    }
+    row = AddRow(Body(mail));
+    AddLabel(row, "Label_PNPort")->setMinimumWidth(110);
+    AddSpin(row, "SpinEdit_PNPort");
+    row->addStretch(1);
+
+    QBoxLayout* c2 = f.columns[2];
+    AddCheck(c2, "CheckBox_PokPriv");
+    row = AddRow(c2);
+    AddEdit(row, "Edit_FotoPriv");
+    AddButton(row, "Button_FotoPriv", QStringLiteral("Файл"));
+    for (const char* name : {"IspolZvuk", "PokazHint", "Pok_Predupr", "CheckBox_PanelUprvl", "CheckBox_PorcEdIzm",
+                             "CheckRadio_DatPoslProfIsp"})
+        AddCheck(c2, name);
+    QGroupBox* round = AddGroup(c2, "GroupBox_Okrug", QStringLiteral("Округление цены"));
+    for (const char* name : {"RadioBox_do001", "RadioBox_do010", "RadioBox_do1", "RadioBox_do10", "RadioBox_do100",
+                             "RadioBox_do1000"})
+        AddRadio(Body(round), name);
+    FinishSettingsPage(f);
+
+    // On a touch screen the time boxes are typed on the on-screen keyboard.
+    for (const char* name : {"TimeEdit_NachRab", "TimeEdit_KonRab", "Edit_PNEmail", "Edit_PNHost", "Edit_PNLogin"})
+        AttachTouchKeyboard(page->findChild<QLineEdit*>(QString::fromLatin1(name)));
+}
+
+namespace {
+void PokPrivClick(QWidget* root) {
+    const bool on = TickedIn(root, "CheckBox_PokPriv");
+    EnableIn(root, "Edit_FotoPriv", on);
+    EnableIn(root, "Button_FotoPriv", on);
+}
+
+// The welcome picture: OK puts the file into the box and remembers its
+// folder; Cancel empties the box.
+void FotoPrivClick(QWidget* root) {
+    auto* box = root->findChild<QLineEdit*>(QStringLiteral("Edit_FotoPriv"));
+    if (!box) return;
+    QString start = SPS().pictureFolder;
+    if (!box->text().isEmpty()) start = QFileInfo(box->text()).absolutePath();
+    const QString file = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
+                                                QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
+    if (file.isEmpty()) {
+        box->clear();
+        return;
+    }
+    box->setText(file);
+    SPS().pictureFolder = QFileInfo(file).absolutePath();
+    ClickBeep();
+}
+}  // namespace
+
+void ConnectMainHandlers(QWidget* root) {
+    if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("CheckBox_PokPriv")))
+        QObject::connect(b, &QAbstractButton::toggled, root, [root] { PokPrivClick(root); });
+    if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_FotoPriv")))
+        QObject::connect(b, &QPushButton::clicked, root, [root] { FotoPrivClick(root); });
+    if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_lang")))
+        QObject::connect(b, &QPushButton::clicked, root, [root] {
+            Button_langClick(root->findChild<QLineEdit*>(QStringLiteral("Edit_lang")));
+        });
+}
+
+void RunMainHandlers(QWidget* root) { PokPrivClick(root); }

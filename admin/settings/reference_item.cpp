@@ -1,0 +1,157 @@
+#include "admin/settings/reference_item.h"
+
+#include "admin/settings/settings_controls.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/model/types.h"
+#include "core/settings/settings.h"
+#include "shell/main_window.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+namespace {
+void Row(QTreeWidget* list, const QStringList& texts) { list->addTopLevelItem(new QTreeWidgetItem(texts)); }
+
+template <typename T>
+T* Editor(QWidget* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+void SetText(QWidget* root, const char* name, const QString& text) {
+    if (auto* e = Editor<QLineEdit>(root, name)) e->setText(text);
+}
+
+// A photo from the picture folder: a name shorter than 5 characters means
+// none; a file that is missing or unreadable clears the entry's name.
+void ShowPhoto(QWidget* root, const char* imageName, QString& storedName) {
+    auto* image = Editor<QLabel>(root, imageName);
+    if (!image) return;
+    image->clear();
+    if (storedName.size() < 5) return;
+    QPixmap pm;
+    if (!pm.load(StoredNameToPath(P().FotoDir, storedName))) {
+        storedName.clear();
+        return;
+    }
+    image->setPixmap(pm);
+}
+
+void WriteStatus(QTreeWidget* list, int index) {
+    TAForm1* w = AForm1();
+    if (!w || !w->StatusPanel1) return;
+    const QString name = list->objectName();
+    if (name == QLatin1String("ListViewOB"))
+        w->StatusPanel1->setText(QStringLiteral("Работник %1из%2").arg(index + 1).arg(M().ListOB.size()));
+    else if (name == QLatin1String("ListViewKuh"))
+        w->StatusPanel1->setText(QStringLiteral("Ответственный %1из%2").arg(index + 1).arg(M().ListKuh.size()));
+}
+}  // namespace
+
+void FillReferenceLists(QWidget* root) {
+    const Model& m = M();
+    if (auto* list = Editor<QTreeWidget>(root, "ListViewOB")) {
+        list->clear();
+        for (const auto& ob : m.ListOB) Row(list, {QString::number(ob->ID), ob->Naim_OB, m.RoleNames[ob->Otvets % 4]});
+    }
+    if (auto* list = Editor<QTreeWidget>(root, "ListViewKuh")) {
+        list->clear();
+        for (const auto& k : m.ListKuh) Row(list, {QString::number(k->ID), k->Povar, QString(), k->Printr, k->FilChk});
+    }
+    if (auto* list = Editor<QTreeWidget>(root, "ListView_BD")) {
+        list->clear();
+        for (const auto& z : m.ListZav) Row(list, {z->PREDPR, z->ZAVED, z->INN, z->ADR});
+    }
+    if (auto* list = Editor<QTreeWidget>(root, "ListView_DKS")) {
+        list->clear();
+        for (const auto& s : m.ListNarSkid) Row(list, {QString::number(s->SUMMA, 'f', 2), QString::number(s->SKIDKA)});
+    }
+    if (auto* list = Editor<QTreeWidget>(root, "ListView_DK")) {
+        list->clear();
+        for (const auto& k : m.ListKlSkid)
+            // The card code itself is never shown in the list.
+            Row(list, {QString::number(k->ID), FromDateTime(k->DatS).toString(QStringLiteral("dd.MM.yyyy")), k->FIO, k->Foto,
+                       k->DR < 10000 ? QString() : QDate(1899, 12, 30).addDays(k->DR).toString(QStringLiteral("dd.MM.yyyy")),
+                       k->Adres, k->Tel, k->Email, k->Kod.isEmpty() ? QString() : QStringLiteral("••••"),
+                       QString::number(k->Skidka), QString::number(k->Avans, 'f', 2)});
+    }
+    if (auto* list = Editor<QTreeWidget>(root, "ListView_MY")) {
+        list->clear();
+        for (const auto& y : m.ListMYzik) Row(list, {y->Name, y->Flag, y->Chek});
+    }
+}
+
+void ShowReferenceItem(int index, QTreeWidget* list) {
+    if (!list) return;
+    QWidget* root = list->window();
+    const int count = list->topLevelItemCount();
+    if (index > count - 1) index = count - 1;
+    if (count == 0 || index < 0) {
+        WriteStatus(list, std::max(index, 0));
+        return;
+    }
+    QTreeWidgetItem* item = list->topLevelItem(index);
+    list->scrollToItem(item);
+    list->setCurrentItem(item);
+    Model& m = M();
+    const QString name = list->objectName();
+    if (name == QLatin1String("ListViewOB") && size_t(index) < m.ListOB.size()) {
+        AListOB& ob = *m.ListOB[size_t(index)];
+        SetText(root, "Edit_FIO", ob.Naim_OB);
+        if (auto* role = Editor<QComboBox>(root, "ComboBoxEx_Dolz")) role->setCurrentIndex(ob.Otvets);
+        if (auto* colour = Editor<ColorButton>(root, "Color_Officnt")) colour->setColor(ob.Color);
+        SetText(root, "Edit_IspCvOfPar", ob.Parol);
+        ShowPhoto(root, "Image_OB", ob.Foto);
+        SetText(root, "Edit_FotoOB", ob.Foto);
+    } else if (name == QLatin1String("ListViewKuh") && size_t(index) < m.ListKuh.size()) {
+        const AListKuh& k = *m.ListKuh[size_t(index)];
+        SetText(root, "Edit_OtvKuh", k.Povar);
+        if (auto* colour = Editor<ColorButton>(root, "Color_Kuh")) colour->setColor(k.Color);
+        SetText(root, "Edit_IspCvKuhPar", k.Parol);
+        SetText(root, "Edit_Fail_OtK", k.FilChk);
+    } else if (name == QLatin1String("ListView_BD") && size_t(index) < m.ListZav.size()) {
+        const AListZav& z = *m.ListZav[size_t(index)];
+        SetText(root, "Edit_PREDPR", z.PREDPR);
+        SetText(root, "Edit_ZAVED", z.ZAVED);
+        SetText(root, "Edit_INN", z.INN);
+        SetText(root, "Edit_ADR", z.ADR);
+    } else if (name == QLatin1String("ListView_DKS") && size_t(index) < m.ListNarSkid.size()) {
+        const NarSkidStep& s = *m.ListNarSkid[size_t(index)];
+        if (auto* sum = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK1")) sum->setValue(int(s.SUMMA));
+        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK2")) pct->setValue(s.SKIDKA);
+    } else if (name == QLatin1String("ListView_DK") && size_t(index) < m.ListKlSkid.size()) {
+        AListKlSkid& k = *m.ListKlSkid[size_t(index)];
+        SetText(root, "Edit_FIOKientDK", k.FIO);
+        SetText(root, "Edit_AdresKientDK", k.Adres);
+        SetText(root, "Edit_EmailKientDK", k.Email);
+        SetText(root, "Edit_TelKientDK", k.Tel);
+        SetText(root, "Edit_KodKientDK", k.Kod);
+        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidKientDK")) pct->setValue(k.Skidka);
+        if (auto* advance = Editor<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK")) advance->setValue(k.Avans);
+        if (auto* birthday = Editor<QDateEdit>(root, "DateEdit_DRKientDK"))
+            birthday->setDate(k.DR < 10000 ? QDate() : QDate(1899, 12, 30).addDays(k.DR));
+        if (QWidget* camera = Editor<QWidget>(root, "VideoWindow2")) camera->hide();
+        SetTickedIn(root, "Check_VklKamera", false);
+        EnableIn(root, "Button_FotoSKam", false);
+        if (!(S().DbMode == 2 && S().FotoBD && k.ID > 0)) ShowPhoto(root, "Image_KientDK", k.Foto);
+        SetText(root, "Edit_FotoKientDK", k.Foto);
+    } else if (name == QLatin1String("ListView_MY") && size_t(index) < m.ListMYzik.size()) {
+        AListMYzik& y = *m.ListMYzik[size_t(index)];
+        SetText(root, "Edit_NameYzik", y.Name);
+        SetText(root, "Edit_FlagYzik", y.Flag);
+        SetText(root, "Edit_ChekYzik", y.Chek);
+        ShowPhoto(root, "Image_FlagYzik", y.Flag);
+    }
+    list->update();
+    list->setFocus();
+    WriteStatus(list, index);
+}

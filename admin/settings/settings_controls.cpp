@@ -1,0 +1,225 @@
+#include "admin/settings/settings_controls.h"
+
+#include "platform/desktop/colors.h"
+#include "core/model/exchange.h"
+#include "core/settings/settings.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/keypad_dialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
+    setColor(0);
+    connect(this, &QPushButton::clicked, this, [this] { chooseColor(); });
+}
+
+void ColorButton::setColor(TColor color) {
+    color_ = color & 0x00FFFFFF;
+    QPixmap swatch(18, 14);
+    swatch.fill(ToQColor(color_));
+    QPainter p(&swatch);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, swatch.width() - 1, swatch.height() - 1);
+    p.end();
+    setIcon(QIcon(swatch));
+}
+
+bool ColorButton::chooseColor() {
+    QColorDialog dialog(ToQColor(color_), this);
+    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    if (Dialogs().exec(dialog) != QDialog::Accepted) return false;
+    setColor(FromQColor(dialog.currentColor()));
+    emit colorChosen();
+    return true;
+}
+
+namespace {
+template <typename T>
+T* Named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+template <typename T>
+T* Put(QBoxLayout* into, T* w) {
+    if (into) into->addWidget(w);
+    return w;
+}
+
+QWidget* Host(QBoxLayout* into) { return into ? into->parentWidget() : nullptr; }
+}  // namespace
+
+QCheckBox* AddCheck(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QCheckBox(text, Host(into)), name));
+}
+
+QRadioButton* AddRadio(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QRadioButton(text, Host(into)), name));
+}
+
+QSpinBox* AddSpin(QBoxLayout* into, const char* name) {
+    auto* s = Named(new QSpinBox(Host(into)), name);
+    s->setMinimumWidth(70);
+    s->setMaximumWidth(110);
+    return Put(into, s);
+}
+
+QDoubleSpinBox* AddRealSpin(QBoxLayout* into, const char* name) {
+    auto* s = Named(new QDoubleSpinBox(Host(into)), name);
+    s->setMinimumWidth(90);
+    return Put(into, s);
+}
+
+QLineEdit* AddEdit(QBoxLayout* into, const char* name) {
+    return Put(into, Named(new QLineEdit(Host(into)), name));
+}
+
+QLabel* AddLabel(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QLabel(text, Host(into)), name));
+}
+
+QPushButton* AddButton(QBoxLayout* into, const char* name, const QString& text) {
+    return Put(into, Named(new QPushButton(text, Host(into)), name));
+}
+
+ColorButton* AddColor(QBoxLayout* into, const char* name, const QString& text) {
+    auto* c = Named(new ColorButton(Host(into)), name);
+    c->setText(text);
+    return Put(into, c);
+}
+
+QComboBox* AddCombo(QBoxLayout* into, const char* name) {
+    return Put(into, Named(new QComboBox(Host(into)), name));
+}
+
+QGroupBox* AddGroup(QBoxLayout* into, const char* name, const QString& title, bool checkable) {
+    auto* g = Named(new QGroupBox(title, Host(into)), name);
+    g->setCheckable(checkable);
+    auto* l = new QVBoxLayout(g);
+    l->setContentsMargins(6, 4, 6, 4);
+    l->setSpacing(2);
+    return Put(into, g);
+}
+
+QBoxLayout* AddRow(QBoxLayout* into) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    if (into) into->addLayout(row);
+    return row;
+}
+
+QBoxLayout* Body(QGroupBox* group) { return qobject_cast<QBoxLayout*>(group->layout()); }
+
+SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
+    SettingsPageFrame frame;
+    frame.page = page;
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget(scroll);
+    // Two columns side by side; a third and fourth continue below them, so a
+    // page scrolls down, never sideways.
+    auto* grid = new QGridLayout(inner);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(10);
+    for (int i = 0; i < columns; ++i) {
+        auto* col = new QVBoxLayout;
+        col->setSpacing(4);
+        grid->addLayout(col, i / 2, i % 2, Qt::AlignTop);
+        frame.columns.push_back(col);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(std::max(1, (columns + 1) / 2), 1);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return frame;
+}
+
+void FinishSettingsPage(SettingsPageFrame& frame) {
+    for (QBoxLayout* c : frame.columns) c->addStretch(1);
+}
+
+
+QWidget* FindIn(QWidget* root, const char* name) {
+    return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void EnableIn(QWidget* root, const char* name, bool on) {
+    if (QWidget* w = FindIn(root, name)) w->setEnabled(on);
+}
+
+bool TickedIn(QWidget* root, const char* name) {
+    QWidget* w = FindIn(root, name);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isChecked();
+    return false;
+}
+
+void SetTickedIn(QWidget* root, const char* name, bool on) {
+    QWidget* w = FindIn(root, name);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setChecked(on);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setChecked(on);
+}
+
+namespace {
+class KeypadClickFilter : public QObject {
+public:
+    KeypadClickFilter(QAbstractSpinBox* box, QObject* watched) : QObject(box), box_(box), watched_(watched) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == watched_ && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && S().IspSensor && S().EkranKL &&
+            box_->isEnabled()) {
+            EditNumberWithKeypad(box_);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QAbstractSpinBox* box_;
+    QObject* watched_;
+};
+}  // namespace
+
+void EditNumberWithKeypad(QAbstractSpinBox* box) {
+    if (!box || !S().IspSensor || !S().EkranKL) return;
+    QPointer<QAbstractSpinBox> guard = box;
+    auto* whole = qobject_cast<QSpinBox*>(box);
+    auto* real = qobject_cast<QDoubleSpinBox*>(box);
+    D().KeypadMode = real ? QStringLiteral("o") : QStringLiteral("k");
+    D().DialogValue = whole ? whole->value() : real ? real->value() : 0;
+    ShowNumericKeypad();
+    if (!D().DialogOk || !guard || D().DialogValue < 0) return;
+    if (whole) whole->setValue(int(std::trunc(D().DialogValue)));
+    if (real) real->setValue(D().DialogValue);
+}
+
+void AttachKeypad(QAbstractSpinBox* box) {
+    if (!box) return;
+    QObject* target = box->findChild<QLineEdit*>();
+    if (!target) target = box;
+    target->installEventFilter(new KeypadClickFilter(box, target));
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The building blocks of the settings pages: the colour button (the one place
+// where a stored colour meets a Qt colour) and small helpers that create a
+// named control into a layout. Captions come from the caption pass; the text
+// given here is what a control shows before it.
+#include "core/model/types.h"
+
+#include <QPushButton>
+
+#include <QBoxLayout>
+#include <vector>
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+
+// A button that shows and holds a stored colour (0x00BBGGRR). A click opens
+// the colour dialog through the dialog service; OK takes its colour.
+class ColorButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ColorButton(QWidget* parent = nullptr);
+    TColor color() const { return color_; }
+    void setColor(TColor color);
+    // The colour dialog preset to the colour; true when a colour was chosen.
+    bool chooseColor();
+
+signals:
+    void colorChosen();
+
+private:
+    TColor color_ = 0;
+};
+
+// Named controls, each added to `into` (nullptr: not laid out).
+QCheckBox* AddCheck(QBoxLayout* into, const char* name, const QString& text = {});
+QRadioButton* AddRadio(QBoxLayout* into, const char* name, const QString& text = {});
+QSpinBox* AddSpin(QBoxLayout* into, const char* name);
+QDoubleSpinBox* AddRealSpin(QBoxLayout* into, const char* name);
+QLineEdit* AddEdit(QBoxLayout* into, const char* name);
+QLabel* AddLabel(QBoxLayout* into, const char* name, const QString& text = {});
+QPushButton* AddButton(QBoxLayout* into, const char* name, const QString& text = {});
+ColorButton* AddColor(QBoxLayout* into, const char* name, const QString& text = {});
+QComboBox* AddCombo(QBoxLayout* into, const char* name);
+// A group box (frame with a title); `checkable` makes it a check panel whose
+// tick enables what it holds. Its layout is a QVBoxLayout.
+QGroupBox* AddGroup(QBoxLayout* into, const char* name, const QString& title = {}, bool checkable = false);
+// A row inside a column: label, control and unit side by side.
+QBoxLayout* AddRow(QBoxLayout* into);
+// The layout of a group made by AddGroup.
+QBoxLayout* Body(QGroupBox* group);
+
+// A page of the settings: a scrolling area holding `columns` columns.
+struct SettingsPageFrame {
+    QWidget* page = nullptr;
+    std::vector<QBoxLayout*> columns;
+};
+SettingsPageFrame MakeSettingsPage(QWidget* page, int columns);
+// Ends every column with a stretch.
+void FinishSettingsPage(SettingsPageFrame& frame);
+
+// The first widget named `name` below root (nullptr when none).
+QWidget* FindIn(QWidget* root, const char* name);
+// Enables the named widget (nothing when it is not there).
+void EnableIn(QWidget* root, const char* name, bool on);
+// The tick of a check box, radio or check panel named `name` (false when none).
+bool TickedIn(QWidget* root, const char* name);
+void SetTickedIn(QWidget* root, const char* name, bool on);
+
+class QAbstractSpinBox;
+// On a touch screen (IspSensor and EkranKL on) a tap into a number box opens
+// the numeric keypad with the box's value; OK puts the typed number into the
+// box (within its bounds, cut to a whole number for a whole-number box).
+void EditNumberWithKeypad(QAbstractSpinBox* box);
+void AttachKeypad(QAbstractSpinBox* box);

@@ -1,0 +1,571 @@
+#include "admin/settings/settings_page.h"
+
+#include "admin/settings/reference_item.h"
+#include "admin/settings/settings_binding.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_pages.h"
+#include "admin/settings/skin_choice.h"
+#include "core/db/db_common.h"
+#include "core/db/order_db.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/statefile.h"
+#include "core/text/card_codes.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/access.h"
+#include "shell/kiosk.h"
+#include "shell/lang/lang.h"
+#include "shell/main_window.h"
+#include "shell/services.h"
+#include "shell/messages.h"
+#include "shell/modes.h"
+#include "shell/touch_input.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+SettingsPageHooks g_hooks;
+SettingsPageState g_state;
+
+QWidget* MainFind(const char* name) {
+    TAForm1* w = AForm1();
+    return w ? w->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+template <typename F>
+void Ignoring(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        // the preview and the camera list are optional: the page is still filled
+    }
+}
+
+void Call(const std::function<void()>& f) {
+    if (f) f();
+}
+
+// Every order of every table with lines that is not yet in the database goes
+// there before the tables are emptied.
+bool WriteChangedOrders() {
+    if (!IsNetworkMode()) return true;
+    const Model& m = M();
+    bool all = true;
+    for (size_t t = 0; t < m.ListStolK.size(); ++t)
+        for (size_t z = 0; z < m.ListStolK[t]->PLStol.size(); ++z) {
+            const AListStol& order = *m.ListStolK[t]->PLStol[z];
+            if (!order.PLStol.empty() && !order.ZapBD && !SaveOrderToDb(qint32(t), qint32(z), false).ok()) all = false;
+        }
+    return all;
+}
+
+// The table list of the Bartender / waiter page follows KolStolik.
+void ReloadTableList() {
+    if (HallLink* hall = Hall()) hall->reloadTableList();
+}
+
+void HideTableButtons() {
+    if (HallLink* hall = Hall(); hall && AForm1()) hall->hideTableButtons();
+}
+
+void RecreateTableButtons() {
+    if (HallLink* hall = Hall(); hall && AForm1()) hall->recreateTableButtons();
+}
+
+// Empties the orders of all 301 tables.
+void EmptyAllTables() {
+    for (auto& table : M().ListStolK) {
+        table->PozZak = 0;
+        for (auto& order : table->PLStol) {
+            FreeRecordList(order->PLStol);
+            InitOrder(*order, true, true);
+        }
+    }
+}
+
+void ShowCursorByKursor() {
+    const bool hide = !S().Kursor;
+    if (hide && !SPS().cursorHidden) {
+        QApplication::setOverrideCursor(Qt::BlankCursor);
+        SPS().cursorHidden = true;
+    } else if (!hide && SPS().cursorHidden) {
+        QApplication::restoreOverrideCursor();
+        SPS().cursorHidden = false;
+    }
+}
+
+// Switching the menu in several languages off brings the base names back.
+void MultiLanguageOff(QWidget* root) {
+    Settings& s = S();
+    const bool box = TickedIn(root, "Panel_IspMultiYzik");
+    if (s.IspMultiYzik && !box) {
+        s.MultiYzikTek = 0;
+        for (auto& type : M().ListTip)
+            for (auto& dish : type->Bludi) dish->Naim_Bl = dish->Naim_nBl;
+        for (int t = 0; t <= std::min<int>(s.KolStolik - 1, int(M().ListStolK.size()) - 1); ++t)
+            for (auto& order : M().ListStolK[size_t(t)]->PLStol)
+                for (auto& line : order->PLStol) line->Naim = line->Naim_nBl;
+        if (auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_MultiYzik")))
+            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    }
+    s.IspMultiYzik = box;
+}
+
+// The names of the protections whose typed password held no digit at all.
+QStringList PasswordsWithoutDigits(QWidget* root) {
+    QStringList names;
+    for (const SettingBinding& b : SettingBindings()) {
+        if (b.kind != BindKind::Password || b.rule != BindRule::Digits) continue;
+        auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(b.control));
+        if (!e || e->text().isEmpty() || !DigitsOnly(e->text()).isEmpty()) continue;
+        // Named by the caption of its protection's box where it has one.
+        const char* boxName = qstrcmp(b.setting, "ParolBron") == 0 ? "CheckBox_ParolBron" : nullptr;
+        for (const PasswordPair& p : PasswordPairs())
+            if (b.member == SettingMember(p.first) || b.member == SettingMember(p.second)) boxName = p.name;
+        auto* box = boxName ? root->findChild<QAbstractButton*>(QString::fromLatin1(boxName)) : nullptr;
+        const QString caption = box ? box->text().trimmed() : QString();
+        names << (caption.isEmpty() ? QString::fromLatin1(b.setting) : caption);
+    }
+    return names;
+}
+
+void TellPasswordsWithoutDigits(const QStringList& settings) {
+    if (settings.isEmpty()) return;
+    const bool russian = S().LangIndex == 0;
+    QString text = russian ? QStringLiteral("Пароль может состоять только из цифр. Эти пароли не содержат цифр и "
+                                            "сохранены пустыми:\n")
+                           : QStringLiteral("A password holds digits only. These passwords held no digit and were "
+                                            "stored empty:\n");
+    text += settings.join(QStringLiteral("\n"));
+    ShowInfo(text, true);
+}
+
+// The rules of the password pairs: a pair whose two passwords are empty has
+// its protection switched off.
+void ApplyPasswordPairRules() {
+    Settings& s = S();
+    for (const PasswordPair& p : PasswordPairs())
+        if ((s.*p.first).isEmpty() && (s.*p.second).isEmpty()) s.*p.flag = false;
+}
+
+// The day-close report by mail: not with a report template, and only to an
+// address of at least 7 characters that is not our support address.
+void ApplyMailReportRule() {
+    Settings& s = S();
+    if (s.ZK2) s.OtprOtchMail = false;
+    if (s.OtchMail.size() < 7 || s.OtchMail.compare(QLatin1String(SupportMailAddress), Qt::CaseInsensitive) == 0) {
+        s.OtprOtchMail = false;
+        s.OtchMail.clear();
+    }
+}
+
+void ApplyFixedWorkMode() {
+    TAForm1* w = AForm1();
+    if (!w || w->ToolBarEx1Items.size() < 3) return;
+    const Settings& s = S();
+    for (int i = 0; i < 3; ++i) w->ToolBarEx1Items[i]->setEnabled(!s.RabM);
+    if (s.RabM && (s.RabMTip == 1 || s.RabMTip == 2)) w->ToolBarEx1Items[s.RabMTip]->setEnabled(true);
+}
+
+void TakeBackReportFont(QWidget* root) {
+    Ignoring([root] {
+        auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
+        const int i = S().ShriftOtch;
+        if (combo && i >= 0 && i < combo->count()) SPS().ReportFontName = combo->itemText(i).trimmed();
+    });
+}
+
+void SetRefreshInterval(int ms) {
+    if (QTimer* t = RefreshTimer()) t->setInterval(ms);
+}
+}  // namespace
+
+SettingsPageHooks& SPH() { return g_hooks; }
+
+void ResetSettingsPageHooks() {
+    SettingsPageHooks& h = g_hooks;
+    h.syncTick = [] { RunSyncTick(); };
+    h.applyLanguage = [] { ApplyLanguage(); };
+    h.applyToolPanelMode = [] { ApplyToolPanelMode(); };
+    h.refreshTableButtons = [] {
+        if (HallLink* hall = Hall(); hall && AForm1()) hall->paintTableButtons();
+    };
+    h.saveKitchenColumnWidths = {};
+    h.writeChangedOrders = WriteChangedOrders;
+    h.hideTableButtons = HideTableButtons;
+    h.createTableButtons = RecreateTableButtons;
+    h.kitchenPreview = {};
+    h.writeLog = [](qint32 code) { WriteLog(code); };
+    h.applyInterfaceSettings = ApplyInterfaceSettings;
+    h.layoutOrderPanel = [] {
+        if (HallLink* hall = Hall(); hall && AForm1()) hall->layoutOrderPanel();
+    };
+    h.takeBackDatabasePage = {};
+    h.enterKioskMode = [] {
+        if (AForm1()) EnterKioskMode();
+    };
+    h.leaveKioskMode = [] {
+        if (AForm1()) LeaveKioskMode();
+    };
+    h.saveStateFile = [] { SaveStateFile(); };
+    h.saveDataFile = [] { SaveDataFile(true); };
+}
+
+SettingsPageState& SPS() { return g_state; }
+
+void ResetSettingsPageState() {
+    QWidget* root = g_state.root;
+    if (g_state.cursorHidden) QApplication::restoreOverrideCursor();
+    g_state = SettingsPageState{};
+    g_state.root = root;
+}
+
+void MarkSettingsChanged() { M().SettingsChanged = true; }
+
+bool NetworkTicked(QWidget* root) {
+    if (auto* seti = root ? root->findChild<QAbstractButton*>(QStringLiteral("RadioBox_Seti")) : nullptr)
+        return seti->isChecked();
+    return S().DbMode == 2;
+}
+
+void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, const QString& filter, QString& folder) {
+    auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(edit));
+    if (!box) return;
+    const QString file = Dialogs().openFileName(caption, folder, filter);
+    if (file.isEmpty()) return;
+    box->setText(file);
+    folder = QFileInfo(file).absolutePath();
+    ClickBeep();
+}
+
+void RebuildGuestsCombo() {
+    auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_Klient"));
+    if (!combo) return;
+    const int n = S().KlientMax;
+    combo->clear();
+    for (int i = 1; i <= n; ++i) combo->addItem(QStringLiteral("  ") + QString::number(i));
+    if (n < 25) combo->setMaxVisibleItems(n);
+}
+
+void RunAllOptionHandlers(QWidget* root) {
+    RunMainHandlers(root);
+    RunCheckHandlers(root);
+    RunHallHandlers(root);
+    RunKitchenHandlers(root);
+    RunCardsHandlers(root);
+    RunAdminHandlers(root);
+}
+
+QWidget* BuildSettingsPages(QWidget* tab) {
+    auto* row = new QHBoxLayout(tab);
+    row->setContentsMargins(2, 2, 2, 2);
+    auto* links = new QListWidget(tab);
+    links->setObjectName(QStringLiteral("LinkBar_Nastr"));
+    links->addItems({QStringLiteral("Выбор Скина"), QStringLiteral("Не забудьте применить настройки"), QStringLiteral("Применить")});
+    links->item(1)->setFlags(Qt::ItemIsEnabled);   // a header, not a command
+    QFont header = links->font();
+    header.setBold(true);
+    links->item(1)->setFont(header);
+    links->setWordWrap(true);
+    links->setFixedWidth(170);
+    row->addWidget(links);
+    auto* pages = new QTabWidget(tab);
+    pages->setObjectName(QStringLiteral("PageControl_Nastr"));
+    row->addWidget(pages, 1);
+    struct PageDef {
+        const char* name;
+        const char* caption;
+        void (*build)(QWidget*);
+    };
+    const PageDef defs[] = {
+        {"TabSheet_NOsn", " Основные ", BuildMainPage},          {"TabSheet_NChek", " Чек ", BuildCheckPage},
+        {"TabSheet_NBO", " Бармен / Официант ", BuildHallPage}, {"TabSheet_Kuhn", " Кухня ", BuildKitchenPage},
+        {"TabSheet_DK", " Дисконтные Карты ", BuildCardsPage},  {"TabSheet_NAdm", " Администратор ", BuildAdminPage},
+        {"TabSheet_BD", " База Данных ", nullptr},
+    };
+    for (const PageDef& d : defs) {
+        auto* page = new QWidget(pages);
+        page->setObjectName(QString::fromLatin1(d.name));
+        if (d.build) d.build(page);
+        pages->addTab(page, QString::fromUtf8(d.caption));
+    }
+    ApplyBindingLimits(tab);
+    ConnectMainHandlers(tab);
+    ConnectCheckHandlers(tab);
+    ConnectHallHandlers(tab);
+    ConnectKitchenHandlers(tab);
+    ConnectCardsHandlers(tab);
+    ConnectAdminHandlers(tab);
+    AttachTouchInput(tab);
+    // The other text boxes of the pages that the shared lists do not name.
+    for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK", "EditF_Cenik",
+                             "EditF_VozvraTov", "Edit_FotoLogMesto", "Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3",
+                             "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoOB", "Edit_FotoKientDK"})
+        AttachTouchKeyboard(tab->findChild<QLineEdit*>(QString::fromLatin1(name)));
+    AttachTouchKeyboard(tab->findChild<QLineEdit*>(QStringLiteral("PasswordEdit_PNParol")));
+    AttachPinPad(tab->findChild<QLineEdit*>(QStringLiteral("Password_ParolBron")));
+    for (QAbstractSpinBox* number : tab->findChildren<QAbstractSpinBox*>())
+        if (qobject_cast<QSpinBox*>(number) || qobject_cast<QDoubleSpinBox*>(number)) AttachKeypad(number);
+
+    QObject::connect(links, &QListWidget::itemClicked, tab, [links](QListWidgetItem* item) {
+        const int row = links->row(item);
+        if (row == 0) SkinLinkClick();
+        if (row == 2) ApplyLinkClick();
+    });
+    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab] { SetTickedIn(tab, "Check_VklKamera", false); });
+    // A click on a row of a reference list shows that entry in its editors.
+    for (QTreeWidget* list : tab->findChildren<QTreeWidget*>())
+        QObject::connect(list, &QTreeWidget::itemClicked, tab,
+                         [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
+    SPS().root = tab;
+    QObject::connect(tab, &QObject::destroyed, [tab] {
+        if (SPS().root == tab) SPS().root = nullptr;
+    });
+    return tab;
+}
+
+bool ShowSettingsPage(bool checkAccess) {
+    QWidget* root = SPS().root;
+    if (SettingsAccessDenied(checkAccess)) return false;
+    Settings& s = S();
+    StopRefreshTimer();
+    SetAppTitle();
+    Call(SPH().syncTick);
+    SetWorkMode(ModeSettings);
+    TAForm1* w = AForm1();
+    if (w && w->StatusPanel1 && w->StatusPanel2) {
+        w->StatusPanel1->setMinimumWidth(w->width() / 3);
+        w->StatusPanel2->setMinimumWidth(w->width() / 3);
+    }
+    // Local mode has no kitchen marks, no closing on the kitchen screen and
+    // always writes its orders.
+    if (s.DbMode != 2) {
+        s.OtmKuh = false;
+        s.ZakrZak = false;
+        s.ZakrZakSoob = false;
+        s.AvtoDobav = true;
+    }
+    if (root) {
+        FillReferenceLists(root);
+        ReloadTableList();
+        if (auto* workers = qobject_cast<QComboBox*>(MainFind("ComboBoxEx_FIO_Rab"))) {
+            workers->clear();
+            workers->addItem(QString());
+            for (const auto& ob : M().ListOB) workers->addItem(ob->Naim_OB);
+        }
+        FillBoundControls(root);
+        RunAllOptionHandlers(root);
+        if (QWidget* guests = MainFind("OfficeComboBox_Klient")) guests->setVisible(s.Klient);
+        Ignoring([] { Call(SPH().kitchenPreview); });
+        UpdateMailReportControls(root);
+        // The cash day of the last day close, or yesterday when there is none.
+        if (auto* day = root->findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))) {
+            const QDate epoch(1899, 12, 30);
+            day->setDate(M().ListZDen.empty() ? FromDateTime(ServerNow() - 1).date()
+                                              : epoch.addDays(M().ListZDen.back()->KasDen));
+        }
+        if (auto* bd = root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD"))) {
+            int index = 0;
+            for (size_t i = 0; i < M().ListZav.size(); ++i)
+                if (M().ListZav[i]->ID == s.CurZavedId) index = int(i);
+            ShowReferenceItem(index, bd);
+        }
+        SetTickedIn(root, "RadioBox_Local", true);
+        if (s.DbMode == 2) SetTickedIn(root, "RadioBox_Seti", true);
+    }
+    SPS().vestiLogShown = s.VestiLog;
+    AreasEnter(ModeSettings);
+    if (w) w->PageControl1->setCurrentIndex(TAForm1::PageSettings);
+    AreasShown(ModeSettings);
+    if (QWidget* links = root ? FindIn(root, "LinkBar_Nastr") : nullptr) links->setFocus();
+    SetRefreshInterval(s.MVremZaderzh * 5000);
+    RestartRefreshTimer();
+    ClickBeep();
+    return true;
+}
+
+TakeBackResult SaveSettingsFromPage() {
+    QWidget* root = SPS().root;
+    if (!root) return TakeBackResult::Done;
+    Settings& s = S();
+    const bool wasNetwork = s.DbMode == 2;
+
+    // Language.
+    {
+        auto* lang = root->findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
+        auto* file = root->findChild<QLineEdit*>(QStringLiteral("Edit_lang"));
+        const QString newFile = file ? file->text() : s.LangFile;
+        const int newIndex = lang && lang->currentIndex() >= 0 ? lang->currentData().toInt() : s.LangIndex;
+        if (newFile != s.LangFile || newIndex != s.LangIndex) {
+            s.LangFile = newFile;
+            s.LangIndex = quint8(newIndex);
+            Call(SPH().applyLanguage);
+            if (QWidget* page = FindIn(root, "TabSheet_NOsn")) page->update();
+        }
+    }
+
+    // The establishment's name and address are checked before anything of
+    // the establishment is changed.
+    auto text = [root](const char* name) {
+        auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name));
+        return e ? e->text() : QString();
+    };
+    auto bringMainPage = [root](const char* focus) {
+        if (auto* pages = root->findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
+            pages->setCurrentWidget(FindIn(root, "TabSheet_NOsn"));
+        if (QWidget* e = FindIn(root, focus)) e->setFocus();
+    };
+    if (SanitizeSqlText(text("Edit_Name_Zavd")).size() < 4) {
+        ShowInfo(UiLine(352));
+        bringMainPage("Edit_Name_Zavd");
+        return TakeBackResult::NoEstablishmentName;
+    }
+    if (SanitizeSqlText(text("Edit_Adr_Zavd")).size() < 10) {
+        ShowInfo(UiLine(1448));
+        bringMainPage("Edit_Adr_Zavd");
+        return TakeBackResult::NoEstablishmentAddress;
+    }
+    if (text("Edit_Name_Firm") != s.Name_Firm || text("Edit_Name_Zavd") != s.Name_Zavd) {
+        for (auto& z : M().ListZav)
+            if (z->ID == s.CurZavedId) {
+                z->PREDPR = SanitizeSqlText(text("Edit_Name_Firm"));
+                z->ZAVED = SanitizeSqlText(text("Edit_Name_Zavd"));
+                z->INN = SanitizeSqlText(text("Edit_INN_Zavd"));
+                z->ADR = SanitizeSqlText(text("Edit_Adr_Zavd"));
+            }
+    }
+
+    // Main and Check pages.
+    TakeBackSection(root, BindSection::Main);
+    Call(SPH().applyToolPanelMode);
+    TakeBackSection(root, BindSection::Check);
+
+    // The Bartender / waiter page up to the caption above the orders.
+    const bool workerColours = s.IspCvOf;
+    TakeBackSection(root, BindSection::HallFirst);
+    ShowCursorByKursor();
+    if (workerColours != s.IspCvOf) Call(SPH().refreshTableButtons);
+    if (TAForm1* w = AForm1()) w->Timer_AutVihStolsI->setInterval(s.AutVihStolsI * 1000);
+    RebuildGuestsCombo();
+    Call(SPH().saveKitchenColumnWidths);
+
+    // The number of tables.
+    auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
+    if (tables && tables->value() != s.KolStolik) {
+        if (!wasNetwork && !ConfirmOkCancel(UiLine(90))) return TakeBackResult::TableCountCancelled;
+        // Nothing unsaved is emptied: an order that cannot be written keeps
+        // every table as it is.
+        if (wasNetwork && SPH().writeChangedOrders && !SPH().writeChangedOrders()) {
+            ShowInfo(UiLine(66), true);
+            if (tables) tables->setValue(s.KolStolik);
+            return TakeBackResult::OrdersNotWritten;
+        }
+        Call(SPH().hideTableButtons);
+        EmptyAllTables();
+        s.KolStolik = tables->value();
+        Call(SPH().createTableButtons);
+    }
+    if (tables) s.KolStolik = tables->value();
+    ReloadTableList();
+
+    // The rest of the Bartender / waiter page.
+    TakeBackSection(root, BindSection::HallRest);
+    ApplyGridLines(qobject_cast<QAbstractItemView*>(MainFind("ListView3")), s.IspGridLine);
+    if (s.ParolBron.isEmpty()) s.IspParolBron = false;
+
+    // Kitchen, discount cards and administrator.
+    TakeBackSection(root, BindSection::Kitchen);
+    Ignoring([] { Call(SPH().kitchenPreview); });
+    TakeBackSection(root, BindSection::Cards);
+    MultiLanguageOff(root);
+    const QStringList withoutDigits = PasswordsWithoutDigits(root);
+    TakeBackSection(root, BindSection::Admin);
+    ApplyPasswordPairRules();
+    TellPasswordsWithoutDigits(withoutDigits);
+    ApplyMailReportRule();
+    TakeBackReportFont(root);
+    if (s.VestiLog != SPS().vestiLogShown) {
+        if (SPH().writeLog) SPH().writeLog(s.VestiLog ? 4 : 3);
+        SPS().vestiLogShown = s.VestiLog;
+    }
+    ApplyFixedWorkMode();
+    const bool kiosk = TickedIn(root, "CheckBox_BorderIcon");
+    if (kiosk != s.BorderIcon) {
+        Call(kiosk ? SPH().enterKioskMode : SPH().leaveKioskMode);
+        s.BorderIcon = kiosk;
+    }
+
+    // The Database page.
+    Call(SPH().takeBackDatabasePage);
+
+    SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 40);
+    if (TAForm1* w = AForm1()) w->Gauge->setMaximum(s.AvtoObovKI);
+    if (s.DbMode != 2) {
+        s.OtmKuh = false;
+        s.ZaprRabProg = false;
+    }
+    if (SPH().writeLog) SPH().writeLog(5);
+    Call(SPH().applyInterfaceSettings);
+    if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty()) w->ToolBarEx2Items[0]->setEnabled(true);
+    Call(SPH().layoutOrderPanel);
+    MarkSettingsChanged();
+    if (TAForm1* w = AForm1()) w->update();
+    return TakeBackResult::Done;
+}
+
+void SaveButtonClick() {
+    TAForm1* w = AForm1();
+    if (w && w->PageControl1->currentIndex() == TAForm1::PageSettings) SaveSettingsFromPage();
+    Call(SPH().syncTick);
+    Call(SPH().saveStateFile);
+    Call(SPH().saveDataFile);
+    ClickBeep();
+}
+
+void ApplyLinkClick() {
+    SaveSettingsFromPage();
+    ClickBeep();
+}
+
+void ApplySettingsAtStart() {
+    ApplyInterfaceSettings();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    SPS().pictureFolder = SPS().soundFolder = SPS().templateFolder = documents;
+    const QString style = SkinStyleName(S().SkinIndex);
+    if (!style.isEmpty() && AForm1()) QApplication::setStyle(style);
+}
+
+void RegisterSettingsMode(TAForm1* form) {
+    if (!form) return;
+    if (!g_hooks.syncTick) ResetSettingsPageHooks();
+    BuildSettingsPages(form->TabSheet_Nastr);
+    static struct : SettingsPage {
+        void showSettingsPage(bool checkAccess) override { ShowSettingsPage(checkAccess); }
+    } service;
+    InstallSettingsPage(&service);
+    if (!form->ToolBarEx2Items.isEmpty())
+        QObject::connect(form->ToolBarEx2Items[0], &QAction::triggered, form, [] { SaveButtonClick(); });
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The settings mode of the main window: entering it (ShowSettingsPage fills
+// every control of the pages from its setting), taking the pages back
+// (SaveSettingsFromPage, in a fixed order of steps that stops at the
+// establishment check and at a refused table-count change), applying what
+// shapes the main window (ApplyInterfaceSettings), and the save and apply
+// commands.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QWidget;
+class TAForm1;
+
+// What the steps call outside the pages. Each defaults to the program's own
+// function; tests replace them to record the order of the steps.
+struct SettingsPageHooks {
+    std::function<void()> syncTick;                // one network refresh
+    std::function<void()> applyLanguage;           // the caption pass in the chosen language
+    std::function<void()> applyToolPanelMode;
+    std::function<void()> refreshTableButtons;     // worker colours appear or vanish
+    std::function<void()> saveKitchenColumnWidths;
+    std::function<bool()> writeChangedOrders;      // network mode: orders not yet stored go to the database; false when one could not
+    std::function<void()> hideTableButtons;        // the list and scheme buttons of the tables in use
+    std::function<void()> createTableButtons;      // buttons for KolStolik tables, table 0 selected
+    std::function<void()> kitchenPreview;          // the kitchen panel preview rebuilt
+    std::function<void(qint32 code)> writeLog;
+    std::function<void()> applyInterfaceSettings;
+    std::function<void()> layoutOrderPanel;
+    std::function<void()> takeBackDatabasePage;    // the Database page's own take-back
+    std::function<void()> enterKioskMode;
+    std::function<void()> leaveKioskMode;
+    std::function<void()> saveStateFile;
+    std::function<void()> saveDataFile;
+};
+
+SettingsPageHooks& SPH();
+// Puts the program's own functions back.
+void ResetSettingsPageHooks();
+
+// The state of the settings mode beyond the settings themselves.
+struct SettingsPageState {
+    QWidget* root = nullptr;          // the settings tab (holds PageControl_Nastr)
+    bool vestiLogShown = true;        // VestiLog when the pages were last shown
+    QString ReportFontName;           // name of the report font (ShriftOtch)
+    QString pictureFolder;            // start folder of the picture chooser
+    QString soundFolder;              // start folder of the sound chooser
+    QString templateFolder;           // start folder of the template chooser
+    bool cursorHidden = false;
+};
+SettingsPageState& SPS();
+void ResetSettingsPageState();
+
+// Builds the settings tab's pages below `tab` and remembers it as the root.
+QWidget* BuildSettingsPages(QWidget* tab);
+
+// Enters the settings mode. With `checkAccess` and IspParolN on, the settings
+// password (or this installation's service code) is asked; a refusal changes
+// nothing. False when refused.
+bool ShowSettingsPage(bool checkAccess);
+
+// How a take-back ended.
+enum class TakeBackResult {
+    Done,
+    NoEstablishmentName,
+    NoEstablishmentAddress,
+    TableCountCancelled,   // the question about the table count was cancelled
+    OrdersNotWritten,      // network mode: an order could not be written, so no table was emptied
+};
+TakeBackResult SaveSettingsFromPage();
+
+// The settings that shape the main window, applied to it.
+void ApplyInterfaceSettings();
+
+// The save button: takes the page back when the settings tab is shown, then
+// refreshes and writes the state and data files.
+void SaveButtonClick();
+// "Применить": takes the page back and beeps; writes no file.
+void ApplyLinkClick();
+
+// Sets SettingsChanged.
+void MarkSettingsChanged();
+
+// Runs every option handler of the pages once, with the boxes as they are.
+void RunAllOptionHandlers(QWidget* root);
+
+// What the start-up does for the settings once the data file is read: the
+// main window shaped by the settings (ApplyInterfaceSettings), the file
+// choosers starting in the user's documents folder, and the stored skin.
+void ApplySettingsAtStart();
+
+// Registers the settings mode with the main window: builds the pages on its
+// settings tab, connects the save button and installs ShowSettingsPage as the
+// mode entry.
+void RegisterSettingsMode(TAForm1* form);
+
+class QAbstractItemView;
+// Grid lines of an item view (the order table), on or off.
+void ApplyGridLines(QAbstractItemView* view, bool on);

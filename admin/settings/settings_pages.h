@@ -1,0 +1,48 @@
+#pragma once
+// The pages of the settings tab, one module each: every page builds its
+// controls (named as the settings table names them), connects its option
+// handlers and can run them all once, which the page fill does because
+// setting a box from code runs no click handler in Qt.
+#include <QString>
+
+class QWidget;
+
+void BuildMainPage(QWidget* page);            // TabSheet_NOsn
+void ConnectMainHandlers(QWidget* root);
+void RunMainHandlers(QWidget* root);
+
+void BuildCheckPage(QWidget* page);           // TabSheet_NChek
+void ConnectCheckHandlers(QWidget* root);
+void RunCheckHandlers(QWidget* root);
+
+void BuildHallPage(QWidget* page);            // TabSheet_NBO
+void ConnectHallHandlers(QWidget* root);
+void RunHallHandlers(QWidget* root);
+
+void BuildKitchenPage(QWidget* page);         // TabSheet_Kuhn
+void ConnectKitchenHandlers(QWidget* root);
+void RunKitchenHandlers(QWidget* root);
+
+void BuildCardsPage(QWidget* page);           // TabSheet_DK
+void ConnectCardsHandlers(QWidget* root);
+void RunCardsHandlers(QWidget* root);
+
+void BuildAdminPage(QWidget* page);           // TabSheet_NAdm
+void ConnectAdminHandlers(QWidget* root);
+void RunAdminHandlers(QWidget* root);
+
+// The network flag the handlers read: RadioBox_Seti when the Database page
+// shows it, else the storage mode in force.
+bool NetworkTicked(QWidget* root);
+
+// The day-close report controls by the report kind (RadioBox_ZK2 ticked: a
+// report template; otherwise a spreadsheet that may be mailed).
+void UpdateMailReportControls();
+void UpdateMailReportControls(QWidget* root);
+
+// The guests list of the order panel: items "  1" to "  N" (N = KlientMax).
+void RebuildGuestsCombo();
+
+// A file chooser for an edit box of the pages; the chosen file goes into the
+// box and the folder is remembered in `folder`.
+void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, const QString& filter, QString& folder);

@@ -1,0 +1,69 @@
+#include "platform/printers/printer_service.h"
+
+#include "platform/dialogs/dialog_service.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+PrinterService* g_service = nullptr;
+
+SystemPrinterService& SystemService() {
+    static SystemPrinterService service;
+    return service;
+}
+}  // namespace
+
+QString PrinterService::selectedName() {
+    const QStringList list = printerNames();
+    const int i = selectedIndex();
+    return i >= 0 && i < list.size() ? list.at(i) : QString();
+}
+
+PrinterService& Printers() { return g_service ? *g_service : SystemService(); }
+void SetPrinterService(PrinterService* service) { g_service = service; }
+
+QStringList SystemPrinterService::printerNames() { return QPrinterInfo::availablePrinterNames(); }
+
+int SystemPrinterService::selectedIndex() {
+    const QStringList list = printerNames();
+    const QString name = selected_ ? *selected_ : QPrinterInfo::defaultPrinterName();
+    return int(list.indexOf(name));
+}
+
+void SystemPrinterService::setSelectedIndex(int index) {
+    const QStringList list = printerNames();
+    if (index >= 0 && index < list.size())
+        selected_ = list.at(index);
+    else
+        selected_.reset();
+}
+
+bool SystemPrinterService::showPrintDialog() {
+    QPrinter printer;
+    const QString current = selectedName();
+    if (!current.isEmpty()) printer.setPrinterName(current);
+    QPrintDialog dialog(&printer);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (Dialogs().exec(dialog) != QDialog::Accepted) return false;
+    const int index = int(printerNames().indexOf(printer.printerName()));
+    if (index >= 0) selected_ = printer.printerName();
+    return true;
+}
+
+FixedPrinterService::FixedPrinterService(QStringList list, int sel) : names(std::move(list)), selected(sel) {
+    SetPrinterService(this);
+}
+
+FixedPrinterService::~FixedPrinterService() {
+    if (&Printers() == this) SetPrinterService(nullptr);
+}
+
+bool FixedPrinterService::showPrintDialog() {
+    ++dialogsShown;
+    selectedWhenShown = selected;
+    if (!dialogChoice) return false;
+    selected = *dialogChoice;
+    return true;
+}

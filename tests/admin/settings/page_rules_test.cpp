@@ -1,0 +1,303 @@
+// The rules of single controls: the work-day boxes, the service charge,
+// password pairs, the kitchen roles, the day-close mail, kiosk mode, the
+// logging events, the fixed work mode and the enabling handlers.
+#include "settings_fixture.h"
+
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include "shell/keypad_dialog.h"
+#include <cmath>
+
+class PageRulesTest : public SettingsFixture {};
+
+TEST(WorkTimeText, ReadByTheRulesOfTheBox) {
+    struct Case {
+        const char* text;
+        bool end;
+        int minutes;   // expected minutes of the day; 1440 = 24:00
+    };
+    const Case cases[] = {
+        {"09:30", false, 570}, {"9 :3 ", false, 570}, {" 9:30", false, 570}, {"23:59", false, 1439},
+        {"00:00", true, 1440}, {"00:00", false, 0},   {"ab:cd", false, 600}, {"", true, 1380},
+        {"25:00", false, 600}, {"12:60", true, 1380},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TDateTime fallback = c.end ? 23.0 / 24 : 10.0 / 24;
+        EXPECT_EQ(std::lround(ParseWorkTime(QString::fromLatin1(c.text), fallback, c.end) * 1440), c.minutes);
+    }
+    EXPECT_EQ(FormatWorkTime(10.0 / 24), "10:00");
+    EXPECT_EQ(FormatWorkTime(1.0), "00:00");
+}
+
+TEST_F(PageRulesTest, WorkDayBoxesKeepAnUntouchedTimeAndReadAnEditedOne) {
+    S().NachRab = 0.41666666;   // not exactly 10:00
+    show();
+    EXPECT_EQ(edit("TimeEdit_NachRab")->text(), "10:00");
+    edit("TimeEdit_KonRab")->setText("00:00");
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(S().NachRab, 0.41666666);
+    EXPECT_EQ(S().KonRab, 1.0);
+}
+
+TEST_F(PageRulesTest, ServiceChargeRadiosSetTheModeAndTheValueRule) {
+    S().NadbObsluz = true;
+    S().NadbRub = 1;
+    S().NadbObsluzVel = 15;
+    show();
+    auto* value = w<QDoubleSpinBox>("SpinEdit_NadbObsluz");
+    EXPECT_EQ(value->decimals(), 0);
+    EXPECT_TRUE(w("Radio_MetdRashObs1")->isEnabled());
+
+    click("RadioBox_NadbRub");   // an amount: decimals above 100
+    EXPECT_EQ(S().NadbRub, 0);   // taken over at once
+    EXPECT_FALSE(w("Radio_MetdRashObs1")->isEnabled());
+    value->setValue(150.5);
+    EXPECT_DOUBLE_EQ(value->value(), 150.5);
+
+    click("RadioBox_NadbProc");   // back to percent: above 100 becomes 10
+    EXPECT_EQ(S().NadbRub, 1);
+    EXPECT_DOUBLE_EQ(value->value(), 10);
+
+    // Per guest needs the guest count; without it the take-back stores percent.
+    tick("CheckBox_Klient");
+    click("RadioBox_NadbKolKl");
+    EXPECT_EQ(S().NadbRub, 2);
+    tick("CheckBox_Klient", false);
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(S().NadbRub, 1);
+}
+
+TEST_F(PageRulesTest, PasswordPairsKeepDigitsAndAnEmptyPairSwitchesOff) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* storedFirst;
+        bool on;
+        bool told;   // the manager is told that a password held no digit
+    };
+    const Case cases[] = {
+        {"12a3", "", "123", true, false},
+        {"abc", "", "", false, true},
+        {"", "", "", false, false},
+        {"", "x9y", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        show();
+        dialogs->messages.clear();
+        tick("CheckBox_ParolN");
+        edit("PasEdit_ParolN")->setText(QString::fromLatin1(c.first));
+        edit("PasEdit_ParolN2")->setText(QString::fromLatin1(c.second));
+        EXPECT_EQ(edit("PasEdit_ParolN")->echoMode(), QLineEdit::Password);
+        ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+        EXPECT_EQ(S().ParolN, QString::fromLatin1(c.storedFirst));
+        EXPECT_EQ(S().IspParolN, c.on);
+        EXPECT_EQ(dialogs->messages.size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_TRUE(dialogs->messages[0].text.contains("ParolN"));
+        }
+    }
+    // The reservation password follows the same rule.
+    show();
+    tick("CheckBox_ParolBron");
+    edit("Password_ParolBron")->setText("--");
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_FALSE(S().IspParolBron);
+    // The mail password is kept as typed, blanks and all.
+    show();
+    edit("PasswordEdit_PNParol")->setText(" s3cret ");
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(S().PNParol, " s3cret ");
+    EXPECT_EQ(edit("PasswordEdit_PNParol")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(PageRulesTest, KitchenRolesMaskShownAndTakenBack) {
+    struct Case {
+        quint8 mask;
+        bool kitchen, bar, waiter, cashier;
+    };
+    const Case cases[] = {{6, false, true, true, false}, {9, true, false, false, true}, {1, true, false, false, false},
+                          {0, true, false, false, false}, {31, true, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mask));
+        S().KuhnRoli = c.mask;
+        show();
+        EXPECT_EQ(ticked("CheckBox_Kuhn"), c.kitchen);
+        EXPECT_EQ(ticked("CheckBox_Barmen"), c.bar);
+        EXPECT_EQ(ticked("CheckBox_Oficent"), c.waiter);
+        EXPECT_EQ(ticked("CheckBox_Kas"), c.cashier);
+        ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+        EXPECT_EQ(S().KuhnRoli, (c.kitchen ? 1 : 0) | (c.bar ? 2 : 0) | (c.waiter ? 4 : 0) | (c.cashier ? 8 : 0));
+    }
+    // No box ticked: the kitchen, and its box shows it.
+    show();
+    for (const char* n : {"CheckBox_Kuhn", "CheckBox_Barmen", "CheckBox_Oficent", "CheckBox_Kas"}) tick(n, false);
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(S().KuhnRoli, 1);
+    EXPECT_TRUE(ticked("CheckBox_Kuhn"));
+}
+
+TEST_F(PageRulesTest, DayCloseMailRule) {
+    struct Case {
+        bool templ;
+        const char* address;
+        bool mailed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {false, "boss@cafe.ru", true, "boss@cafe.ru"},  {false, "  a@b.c ", false, ""},
+        {true, "boss@cafe.ru", false, "boss@cafe.ru"},  {false, "SUPPORT@kavio.example", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        show();
+        click(c.templ ? "RadioBox_ZK2" : "RadioBox_ZK1");
+        EXPECT_EQ(w("EditF_ZK")->isEnabled(), c.templ);
+        EXPECT_EQ(w("CheckBox_OtprOtchMail")->isEnabled(), !c.templ);
+        tick("CheckBox_OtprOtchMail");
+        EXPECT_EQ(w("Edit_OtchMail")->isEnabled(), !c.templ);
+        edit("Edit_OtchMail")->setText(QString::fromLatin1(c.address));
+        ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+        EXPECT_EQ(S().OtprOtchMail, c.mailed);
+        EXPECT_EQ(S().OtchMail, QString::fromLatin1(c.kept));
+    }
+}
+
+TEST_F(PageRulesTest, KioskModeEnteredAndLeftOnlyOnAChange) {
+    show();
+    tick("CheckBox_BorderIcon");
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_TRUE(S().BorderIcon);
+    EXPECT_EQ(steps.count("enterKiosk"), 1);
+    steps.clear();
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_FALSE(steps.contains("enterKiosk") || steps.contains("leaveKiosk"));
+    tick("CheckBox_BorderIcon", false);
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_FALSE(S().BorderIcon);
+    EXPECT_EQ(steps.count("leaveKiosk"), 1);
+}
+
+TEST_F(PageRulesTest, SwitchingLoggingWritesItsEventOnce) {
+    show();
+    tick("CheckBox_VestiLog", false);
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(steps.count("log3"), 1);
+    steps.clear();
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(steps.count("log3"), 0);
+    tick("CheckBox_VestiLog");
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(steps.count("log4"), 1);
+}
+
+TEST_F(PageRulesTest, FixedWorkModeLeavesOnlyItsModeButton) {
+    show();
+    tick("CheckBox_RabM");
+    click("RadioBox_RabM2");
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_FALSE(form->ToolBarEx1Items[0]->isEnabled());
+    EXPECT_FALSE(form->ToolBarEx1Items[1]->isEnabled());
+    EXPECT_TRUE(form->ToolBarEx1Items[2]->isEnabled());
+    EXPECT_TRUE(form->ToolBarEx1Items[3]->isEnabled());
+    tick("CheckBox_RabM", false);
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(form->ToolBarEx1Items[i]->isEnabled());
+}
+
+TEST_F(PageRulesTest, EnablingHandlersFollowTheBoxes) {
+    S().IspSensor = true;
+    S().Kursor = false;
+    S().CK = false;
+    S().IspStopList = true;
+    show();
+    // Filling ran the handlers: the cursor box is usable in touch mode.
+    EXPECT_TRUE(w("CheckBox_Kursor")->isEnabled());
+    EXPECT_FALSE(w("Button_PrinterK")->isEnabled());
+    // Unticking touch mode disables and ticks the cursor box; it stays shown.
+    click("CheckBox_IspSensor");
+    EXPECT_FALSE(w("CheckBox_Kursor")->isEnabled());
+    EXPECT_TRUE(ticked("CheckBox_Kursor"));
+    // A print flag enables its printer button at once.
+    click("CheckBox_CK");
+    EXPECT_TRUE(w("Button_PrinterK")->isEnabled());
+    // The product stop list needs network mode.
+    click("RadioBox_StopListBl");
+    EXPECT_FALSE(w("RadioBox_StopListProd")->isEnabled());
+    EXPECT_FALSE(w("CheckBox_MinProdOtklBl")->isEnabled());
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_TRUE(S().Kursor);
+    EXPECT_TRUE(S().CK);
+}
+
+TEST_F(PageRulesTest, AccumulativeDiscountNeedsAStep) {
+    S().SkidDK = true;
+    show();
+    EXPECT_TRUE(ticked("RadioBox_SkidDK2"));
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_FALSE(S().SkidDK);
+    EXPECT_TRUE(ticked("RadioBox_SkidDK1"));
+}
+
+TEST_F(PageRulesTest, CardHoldWindowSecondsAndPortsAreBounded) {
+    show();
+    EXPECT_EQ(spin("SpinEdit_ZakrDanSekDK")->maximum(), 255);
+    EXPECT_EQ(spin("SpinEdit_ZakrDanSekDK")->minimum(), 1);
+    EXPECT_EQ(spin("SpinEdit_PNPort")->maximum(), 65535);
+    EXPECT_EQ(spin("SpinEdit_PNPort")->minimum(), 1);
+    spin("SpinEdit_ZakrDanSekDK")->setValue(600);
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(S().ZakrDanSekDK, 255);
+}
+
+TEST_F(PageRulesTest, TouchModeTypesNumbersOnTheKeypadAndTextsOnTheKeyboard) {
+    S().IspSensor = true;
+    S().EkranKL = true;
+    form->show();
+    show();
+    auto* copies = spin("SpinEdit_KolCopChek");
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& pad = static_cast<TAForm7&>(d);
+        pad.digitButtons[4]->click();
+        pad.digitButtons[2]->click();
+        pad.Button_OK->click();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(copies->findChild<QLineEdit*>(), Qt::LeftButton);
+    ASSERT_EQ(dialogs->dialogs.value(0), "AForm7");
+    EXPECT_EQ(copies->value(), 42);
+
+    int shown = 0;
+    dialogs->dialogHandlers.push_back([&shown](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    auto* host = edit("Edit_PNHost");
+    w<QTabWidget>("PageControl_Nastr")->setCurrentIndex(0);
+    QTest::mouseClick(host, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    // Without touch-screen mode a tap is only a tap.
+    S().IspSensor = false;
+    QTest::mouseClick(copies->findChild<QLineEdit*>(), Qt::LeftButton);
+    EXPECT_EQ(dialogs->dialogs.size(), 2);
+}
+
+TEST_F(PageRulesTest, WelcomePictureChooserFillsOrEmptiesItsBox) {
+    S().FotoPriv = QStringLiteral("old.jpg");
+    show();
+    dialogs->files.push_back(dir.path() + QStringLiteral("/pictures/welcome.png"));
+    w<QPushButton>("Button_FotoPriv")->click();
+    EXPECT_EQ(edit("Edit_FotoPriv")->text(), dir.path() + QStringLiteral("/pictures/welcome.png"));
+    EXPECT_EQ(SPS().pictureFolder, dir.path() + QStringLiteral("/pictures"));
+    dialogs->files.push_back(QString());   // Cancel
+    w<QPushButton>("Button_FotoPriv")->click();
+    EXPECT_TRUE(edit("Edit_FotoPriv")->text().isEmpty());
+    // The box follows its option.
+    tick("CheckBox_PokPriv", false);
+    EXPECT_FALSE(w("Edit_FotoPriv")->isEnabled());
+    EXPECT_FALSE(w("Button_FotoPriv")->isEnabled());
+}

@@ -1,0 +1,92 @@
+// The reference lists of the pages, the menu languages switched off, and
+// what ApplyInterfaceSettings does to the main window.
+#include "settings_fixture.h"
+
+#include "admin/settings/reference_item.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
+
+class ReferenceApplyTest : public SettingsFixture {
+protected:
+    void addStaff(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto ob = std::make_unique<AListOB>();
+            ob->ID = i + 1;
+            ob->Naim_OB = QStringLiteral("Работник %1").arg(i + 1);
+            ob->Otvets = quint8(i % 4);
+            ob->Parol = QStringLiteral("%1%1%1").arg(i);
+            ob->Foto = QStringLiteral("нет.jpg");   // no such file
+            M().ListOB.push_back(std::move(ob));
+        }
+    }
+};
+
+TEST_F(ReferenceApplyTest, StaffEntryShownWithItsStatusText) {
+    addStaff(10);
+    show();
+    auto* list = w<QTreeWidget>("ListViewOB");
+    ASSERT_EQ(list->topLevelItemCount(), 10);
+    ShowReferenceItem(2, list);
+    EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("Работник 3из10"));
+    EXPECT_EQ(edit("Edit_FIO")->text(), QStringLiteral("Работник 3"));
+    EXPECT_EQ(edit("Edit_IspCvOfPar")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit("Edit_IspCvOfPar")->text(), QStringLiteral("222"));
+    EXPECT_TRUE(M().ListOB[2]->Foto.isEmpty());   // a photo that cannot be read is forgotten
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
+    ShowReferenceItem(99, list);                   // cut to the last entry
+    EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("Работник 10из10"));
+    // A click on a row does the same.
+    emit list->itemClicked(list->topLevelItem(4), 0);
+    EXPECT_EQ(edit("Edit_FIO")->text(), QStringLiteral("Работник 5"));
+}
+
+TEST_F(ReferenceApplyTest, SwitchingMenuLanguagesOffBringsBackTheBaseNamesOfTheTablesInUse) {
+    S().IspMultiYzik = true;
+    S().MultiYzikTek = 1;
+    S().KolStolik = 5;
+    auto type = std::make_unique<AListTip>();
+    auto dish = std::make_unique<AListBl>();
+    dish->Naim_nBl = QStringLiteral("Борщ");
+    dish->Naim_Bl = QStringLiteral("Borscht");
+    type->Bludi.push_back(std::move(dish));
+    M().ListTip.push_back(std::move(type));
+    for (int table : {4, 5}) {
+        auto line = std::make_unique<AListStolB>();
+        line->Naim_nBl = QStringLiteral("Борщ");
+        line->Naim = QStringLiteral("Borscht");
+        M().ListStolK[size_t(table)]->PLStol[0]->PLStol.push_back(std::move(line));
+    }
+    show();
+    tick("Panel_IspMultiYzik", false);
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_FALSE(S().IspMultiYzik);
+    EXPECT_EQ(S().MultiYzikTek, 0);
+    EXPECT_EQ(M().ListTip[0]->Bludi[0]->Naim_Bl, QStringLiteral("Борщ"));
+    EXPECT_EQ(M().ListStolK[4]->PLStol[0]->PLStol[0]->Naim, QStringLiteral("Борщ"));
+    EXPECT_EQ(M().ListStolK[5]->PLStol[0]->PLStol[0]->Naim, QStringLiteral("Borscht"));   // above KolStolik
+}
+
+TEST_F(ReferenceApplyTest, InterfaceSettingsShapeTheMainWindow) {
+    S().IspStrih = true;
+    S().IspBronStol = true;
+    S().VestiLog = true;
+    S().VestiFotoLog = true;
+    S().FotoLogRejim = 1;
+    S().FotoLogTimer = 7;
+    S().Name_Zavd = QStringLiteral("Кафе Луна");
+    ApplyInterfaceSettings();
+    EXPECT_TRUE(form->Timer_Strih->isActive());
+    EXPECT_TRUE(form->Timer_Bron->isActive());
+    EXPECT_TRUE(form->Timer_FotoLog->isActive());
+    EXPECT_EQ(form->Timer_FotoLog->interval(), 7000);
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("Кафе Луна")));
+    S().IspStrih = false;
+    S().IspBronStol = false;
+    S().VestiFotoLog = false;
+    ApplyInterfaceSettings();
+    EXPECT_FALSE(form->Timer_Strih->isActive());
+    EXPECT_FALSE(form->Timer_Bron->isActive());
+    EXPECT_TRUE(form->Timer_FotoLog->isActive());   // never stopped here
+}

@@ -1,0 +1,148 @@
+// Every setting of the settings block through the pages: filled, taken back
+// without an edit, and only the documented forced rules change anything.
+#include "settings_fixture.h"
+
+#include "core/storage/settings_block.h"
+
+#include <QComboBox>
+#include <QMap>
+
+namespace {
+QString FonText(const TFon& f) {
+    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7").arg(f.Ch).arg(f.Co).arg(f.He).arg(f.Na).arg(f.Pi).arg(f.Si).arg(f.St);
+}
+
+// The value of every member of the block, as text, by setting name.
+QMap<QString, QString> Snapshot() {
+    QMap<QString, QString> values;
+    Settings& s = S();
+    for (const SettingField& f : SettingsBlockFields()) {
+        const QString text = std::visit(
+            [&s](auto m) -> QString {
+                using T = decltype(m);
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    return {};
+                else if constexpr (std::is_same_v<T, std::span<quint16> (*)(Settings&)> ||
+                                   std::is_same_v<T, std::span<qint32> (*)(Settings&)>) {
+                    QStringList parts;
+                    for (auto v : m(s)) parts << QString::number(v);
+                    return parts.join(u',');
+                } else if constexpr (std::is_same_v<T, QString Settings::*>)
+                    return s.*m;
+                else if constexpr (std::is_same_v<T, TFon Settings::*>)
+                    return FonText(s.*m);
+                else if constexpr (std::is_same_v<T, double Settings::*>)
+                    return QString::number(s.*m, 'g', 17);
+                else
+                    return QString::number(s.*m);
+            },
+            f.member);
+        if (!std::holds_alternative<std::monostate>(f.member)) values[QString::fromLatin1(f.name)] = text;
+    }
+    values[QStringLiteral("NomCheta")] = QString::number(M().NomCheta);
+    return values;
+}
+
+// What differs between two snapshots: "name: before => after", by name.
+QStringList Changes(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
+    QStringList changed;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (after.value(it.key()) != it.value()) changed << it.key() + ": " + it.value() + " => " + after.value(it.key());
+    return changed;
+}
+
+// A legal value other than the default for every bound setting.
+void SetEveryBoundSetting() {
+    Settings& s = S();
+    for (const SettingBinding& b : SettingBindings()) {
+        const QString name = QString::fromLatin1(b.setting);
+        if (std::holds_alternative<std::monostate>(b.member)) {
+            M().NomCheta = 4711;
+            continue;
+        }
+        std::visit(
+            [&](auto m) {
+                using T = decltype(m);
+                if constexpr (std::is_same_v<T, bool Settings::*>) {
+                    s.*m = !(s.*m);
+                } else if constexpr (std::is_same_v<T, QString Settings::*>) {
+                    if (b.kind == BindKind::Password)
+                        s.*m = b.rule == BindRule::Digits ? QStringLiteral("4321") : QStringLiteral(" pass word ");
+                    else if (b.kind == BindKind::ComboText)
+                        s.*m = QStringLiteral("Камера 2");
+                    else
+                        s.*m = QStringLiteral("Значение ") + name;
+                } else if constexpr (std::is_same_v<T, double Settings::*>) {
+                    s.*m = b.kind == BindKind::Time ? 0.375 : 12.5;
+                } else if constexpr (std::is_same_v<T, TColor Settings::*>) {
+                    s.*m = 0x00123456;
+                } else if constexpr (std::is_same_v<T, quint8 Settings::*> || std::is_same_v<T, quint16 Settings::*> ||
+                                     std::is_same_v<T, qint32 Settings::*>) {
+                    using V = std::remove_reference_t<decltype(s.*m)>;
+                    if (b.kind == BindKind::Radio)
+                        s.*m = V(b.radios.back().value);
+                    else if (b.kind == BindKind::Spin)
+                        s.*m = V(b.lo + (b.hi - b.lo) / 3 + 1);
+                    else if (b.kind == BindKind::RoleMask)
+                        s.*m = 6;
+                    else if (b.kind == BindKind::ComboData)
+                        s.*m = 1;
+                    else if (b.kind == BindKind::ComboIndex)
+                        s.*m = 0;
+                }
+            },
+            b.member);
+    }
+    // Values that must stay consistent with each other on a real page.
+    s.Name_Zavd = QStringLiteral("Кафе Ромашка");
+    s.Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+    s.OtchMail = QStringLiteral("manager@cafe.example");
+    s.NadbRub = 2;   // per guest, with guests counted (Klient flipped on)
+    auto step = std::make_unique<NarSkidStep>();
+    step->SUMMA = 1000;
+    step->SKIDKA = 5;
+    M().ListNarSkid.push_back(std::move(step));
+}
+}  // namespace
+
+class RoundTripTest : public SettingsFixture {};
+
+TEST_F(RoundTripTest, DefaultsComeBackExceptTheForcedRules) {
+    const auto before = Snapshot();
+    show();
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    const QStringList expected = {
+        "Kursor: 0 => 1",         // touch-screen mode is off, so the mouse cursor is shown
+        "WorkMode: 1 => 4",       // the settings mode itself
+        "ZakrZak: 1 => 0",        // local mode: no closing on the kitchen screen
+        "ZakrZakSoob: 1 => 0",
+        "ZaprRabProg: 1 => 0",
+    };
+    EXPECT_EQ(Changes(before, Snapshot()), expected);
+}
+
+TEST_F(RoundTripTest, EveryBoundSettingComesBackAsStored) {
+    SetEveryBoundSetting();
+    // Local mode forces these at the entry; store them as they will be.
+    S().ZakrZak = false;
+    S().ZakrZakSoob = false;
+    S().OtmKuh = false;
+    S().AvtoDobav = true;
+    const auto before = Snapshot();
+    show();
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    const QStringList expected = {
+        "OtprOtchMail: 1 => 0",   // the day-close report is a template: not mailed
+        "WorkMode: 1 => 4",
+        "ZakRZakK: 2 => 0",       // "не закрывать" needs the kitchen to close orders
+        "ZaprRabProg: 1 => 0",    // local mode
+    };
+    EXPECT_EQ(Changes(before, Snapshot()), expected);
+}
+
+TEST_F(RoundTripTest, EveryRowNamesAControlOfThePages) {
+    for (const SettingBinding& b : SettingBindings()) {
+        EXPECT_NE(FindIn(root, b.control), nullptr) << b.setting << " " << b.control;
+        for (const RadioValue& r : b.radios) EXPECT_NE(FindIn(root, r.control), nullptr) << b.setting << " " << r.control;
+    }
+}

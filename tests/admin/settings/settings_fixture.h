@@ -1,0 +1,122 @@
+#pragma once
+// The main window with its settings tab in a temporary program folder, on
+// fresh settings and model, dialogs scripted and the outside steps of the
+// settings mode recorded by name.
+#include "admin/settings/settings_binding.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "core/db/db_common.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/settings/local_config.h"
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "hall/hall_state.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/access.h"
+#include "shell/main_window.h"
+#include "shell/modes.h"
+#include "shell/status_bar.h"
+#include "support/reset_state.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetProgramState();
+        ResetSettingsPageState();
+        SetExeDir(dir.path());
+        S().IspolZvuk = false;
+        S().Name_Zavd = QStringLiteral("Кафе Ромашка");
+        S().Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+        auto zav = std::make_unique<AListZav>();
+        zav->ID = S().CurZavedId;
+        zav->ZAVED = S().Name_Zavd;
+        zav->ADR = S().Adr_Zavd;
+        M().ListZav.push_back(std::move(zav));
+        SetUiLineProvider([](int n) { return QStringLiteral("line %1").arg(n); });
+        dialogs = std::make_unique<ScriptedDialogService>();
+        form = std::make_unique<TAForm1>();
+        form->resize(1280, 800);
+        root = SPS().root;
+        ResetSettingsPageHooks();
+        record();
+    }
+
+    void TearDown() override {
+        form.reset();
+        dialogs.reset();
+        ResetSettingsPageHooks();
+        ResetSettingsPageState();
+        SetUiLineProvider({});
+        ResetProgramState();
+    }
+
+    // Every outside step only records its name.
+    void record() {
+        SettingsPageHooks& h = SPH();
+        auto rec = [this](const char* name) { return [this, name] { steps << QString::fromLatin1(name); }; };
+        h.syncTick = rec("sync");
+        h.applyLanguage = rec("language");
+        h.applyToolPanelMode = rec("toolPanel");
+        h.refreshTableButtons = rec("tableButtons");
+        h.saveKitchenColumnWidths = rec("kitchenWidths");
+        h.writeChangedOrders = [this] {
+            steps << "writeOrders";
+            return true;
+        };
+        h.hideTableButtons = rec("hideTables");
+        h.createTableButtons = rec("createTables");
+        h.kitchenPreview = rec("kitchenPreview");
+        h.writeLog = [this](qint32 code) { steps << QStringLiteral("log%1").arg(code); };
+        h.applyInterfaceSettings = rec("applyInterface");
+        h.layoutOrderPanel = rec("layout");
+        h.takeBackDatabasePage = rec("databasePage");
+        h.enterKioskMode = rec("enterKiosk");
+        h.leaveKioskMode = rec("leaveKiosk");
+        h.saveStateFile = rec("stateFile");
+        h.saveDataFile = rec("dataFile");
+    }
+
+    // Enters the mode without a password and forgets the steps of the entry.
+    void show() {
+        ASSERT_TRUE(ShowSettingsPage(false));
+        steps.clear();
+    }
+
+    template <typename T = QWidget>
+    T* w(const char* name) {
+        T* found = root->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* edit(const char* name) { return w<QLineEdit>(name); }
+    QSpinBox* spin(const char* name) { return w<QSpinBox>(name); }
+    QAbstractButton* box(const char* name) { return w<QAbstractButton>(name); }
+    bool ticked(const char* name) { return TickedIn(root, name); }
+    void tick(const char* name, bool on = true) { SetTickedIn(root, name, on); }
+    // A user's click on a radio or check box (runs its handlers).
+    void click(const char* name) { box(name)->click(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<TAForm1> form;
+    QWidget* root = nullptr;
+    QStringList steps;
+};
