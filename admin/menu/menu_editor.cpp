@@ -256,9 +256,10 @@ void Attach(MenuWidgets& w) {
     QObject::connect(types, &QListWidget::itemChanged, types, [types](QListWidgetItem* item) {
         CheckListBox1ClickCheck(types->row(item), item->checkState() == Qt::Checked);
     });
-    QObject::connect(dishes, &QTreeWidget::itemChanged, dishes, [dishes](QTreeWidgetItem* item, int column) {
-        if (column == 0)
-            ListView1ItemChecked(dishes->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+    // A click on a dish row compares its box with the dish (the fill of the
+    // list sets the boxes too, so their change signal is not used).
+    QObject::connect(dishes, &QTreeWidget::itemClicked, dishes, [dishes](QTreeWidgetItem* item, int) {
+        ListView1ItemChecked(dishes->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
     });
 }
 
@@ -498,7 +499,7 @@ void ListView1ItemChecked(int row, bool checked) {
     if (!type || row < 0 || row >= int(type->Bludi.size()))
         return;
     AListBl& dish = *type->Bludi[size_t(row)];
-    if (SetDishOnSale(dish, checked)) {
+    if (dish.Blud_Isp != checked && SetDishOnSale(dish, checked)) {
         M().PoslChanged = true;
         WriteMenuChange([&dish, type, row] { StoreDishRow(dish, *type, row + 1); });
     }
@@ -583,7 +584,7 @@ bool CheckListBox1DragOver(QPoint pos, bool fromTypes) {
 }
 
 void CheckListBox1DragDrop(int targetRow, bool fromTypes, bool ctrl) {
-    if (SharedMenuOn())
+    if (!BackOffice() || SharedMenuOn())
         return;
     auto& types = M().ListTip;
     if (types.empty())
