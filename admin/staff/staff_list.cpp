@@ -15,6 +15,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/touch_input.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -213,6 +214,8 @@ void Build(TAForm1* form) {
     SetStaffColor(16777215);
     CheckBox_IspCvOfClick();
     w.ListViewOBModel->reload();
+    // The window attached its boxes before this panel existed.
+    AttachTouchInput(w.StaffPanel);
 }
 
 void StaffChanged() {
