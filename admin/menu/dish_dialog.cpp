@@ -15,6 +15,7 @@
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/caption_pass.h"
+#include "shell/ScreenKlav.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
 
@@ -202,7 +203,33 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     AttachTouchKeyboard(Edit1);
     AttachTouchKeyboard(Edit_Strih);
     AttachTouchKeyboard(Edit2);
+    CurrencyEdit->installEventFilter(this);
+    Image_NotFoto->installEventFilter(this);
     ClickBeep();
+}
+
+bool TAForm4::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CurrencyEdit && event->type() == QEvent::MouseButtonPress && S().IspSensor && S().EkranKL) {
+        CurrencyEditClick();
+        return true;
+    }
+    if (watched == Image_NotFoto && event->type() == QEvent::MouseButtonDblClick) {
+        ButtonFotoClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAForm4::CurrencyEditClick() {
+    DialogExchange& d = D();
+    d.KeypadMode = QStringLiteral("so");
+    const double typed = ParseFloatLenient(CurrencyEdit->text());
+    d.DialogValue = typed < 0 ? 0 : RoundMoney(typed);
+    ShowNumericKeypad();
+    const bool taken = d.DialogOk && d.DialogValue >= 0;
+    d.DialogOk = false;   // the dish dialog's own result is still open
+    if (taken)
+        CurrencyEdit->setText(RoundMoneyText(d.DialogValue));
 }
 
 TAForm4::~TAForm4() {
@@ -424,5 +451,8 @@ void TAForm4::ButtonUdalFotoClick() {
 
 void ShowDishDialog() {
     TAForm4 dialog;
-    Dialogs().exec(dialog);
+    // The on-screen keyboard and the keypad inside the dialog set DialogOk
+    // too: only the dialog's own OK counts.
+    const int result = Dialogs().exec(dialog);
+    D().DialogOk = D().DialogOk && result == QDialog::Accepted;
 }

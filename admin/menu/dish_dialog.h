@@ -57,6 +57,9 @@ public:
     void TimerRFIDTimer();
     void CheckBoxKolSLClick();
     void ComboBox12Change();
+    // A click on the price box in touch-screen mode with the on-screen
+    // keyboard: the numeric keypad with the box's value.
+    void CurrencyEditClick();
     // Whether the picture or the placeholder is shown.
     bool pictureShown() const;
 
@@ -64,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPicture();

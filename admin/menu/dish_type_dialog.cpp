@@ -114,5 +114,8 @@ void TAForm5::ButtonOKClick() {
 
 void ShowDishTypeDialog() {
     TAForm5 dialog;
-    Dialogs().exec(dialog);
+    // The on-screen keyboard and the keypad inside the dialog set DialogOk
+    // too: only the dialog's own OK counts.
+    const int result = Dialogs().exec(dialog);
+    D().DialogOk = D().DialogOk && result == QDialog::Accepted;
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QDropEvent>
 #include <QStackedWidget>
 
@@ -392,4 +393,29 @@ TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {
     EXPECT_EQ(dishes()->topLevelItem(0)->text(1), "Чай");
     CheckListBox1DownButtonClick();
     EXPECT_EQ(types()->currentRow(), 0);
+}
+
+TEST_F(MenuEditor, ThePriceKeypadDoesNotCountAsTheDialogsOk) {
+    S().IspSensor = true;
+    S().EkranKL = true;
+    // The keypad answers 77.5; then the dish dialog is cancelled.
+    dialogs->dialogHandlers.push_back([this](QDialog& d) {
+        auto& f = dynamic_cast<TAForm4&>(d);
+        dialogs->dialogHandlers.push_back([](QDialog&) {
+            EXPECT_EQ(D().KeypadMode, "so");
+            EXPECT_DOUBLE_EQ(D().DialogValue, 0);
+            D().DialogValue = 77.5;
+            D().DialogOk = true;
+            return int(QDialog::Accepted);
+        });
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(f.CurrencyEdit, &press);
+        EXPECT_EQ(f.CurrencyEdit->text(), "77.50");
+        f.reject();
+        return f.result();
+    });
+    AddDish();
+    EXPECT_EQ(dialogs->dialogs.size(), 2);
+    EXPECT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
 }
