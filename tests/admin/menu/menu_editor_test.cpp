@@ -419,3 +419,47 @@ TEST_F(MenuEditor, ThePriceKeypadDoesNotCountAsTheDialogsOk) {
     EXPECT_EQ(dialogs->dialogs.size(), 2);
     EXPECT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
 }
+
+#ifdef KAVIO_FAKE_READER
+#include "core/text/card_codes.h"
+#include "platform/cardreader/card_reader.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QTimer>
+
+TEST_F(MenuEditor, TheTagReaderFillsTheBarcodeBox) {
+    S().IspStrih = true;
+    S().IspRFID_BL = true;
+    *M().CurBl = *borsch;
+    {
+        // No reader library: the reader stays off, nothing is shown.
+        TAForm4 f;
+        f.show();
+        EXPECT_FALSE(f.TimerRFID->isActive());
+        f.close();
+    }
+    ASSERT_TRUE(QFile::copy(KAVIO_FAKE_READER, CardReaderLibraryPath()));
+    QLibrary control(CardReaderLibraryPath());
+    ASSERT_TRUE(control.load());
+    using SetCardFn = void (*)(const quint16*, int);
+    auto setCard = reinterpret_cast<SetCardFn>(control.resolve("FakeReader_SetCard"));
+    ASSERT_NE(setCard, nullptr);
+    setCard(nullptr, -1);
+    TAForm4 f;
+    f.show();
+    EXPECT_TRUE(f.TimerRFID->isActive());
+    EXPECT_EQ(f.TimerRFID->interval(), 700);
+    f.Edit_Strih->setText("typed");
+    f.TimerRFIDTimer();   // no card: the box keeps what was typed
+    EXPECT_EQ(f.Edit_Strih->text(), "typed");
+    const quint16 serial[7] = {0x04, 0xA1, 0x2B, 0x3C, 0x11, 0x90, 0x7F};
+    setCard(serial, 7);
+    f.TimerRFIDTimer();
+    EXPECT_EQ(f.Edit_Strih->text(), SerialToCardCode(serial, 7));
+    EXPECT_FALSE(f.Edit_Strih->text().isEmpty());
+    setCard(nullptr, -1);   // before closing: the dialog frees the library
+    f.close();
+    EXPECT_FALSE(f.TimerRFID->isActive());
+}
+#endif
