@@ -200,6 +200,7 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QKe
                    std::function<void()> f) {
     auto* a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
+    // The key is shown in the menu; the lists' own key handling runs it.
     if (!keys.isEmpty())
         a->setShortcut(keys);
     a->setShortcutContext(Qt::WidgetShortcut);
@@ -219,9 +220,9 @@ void Attach(MenuWidgets& w) {
 
     filter->typeMenu = new QMenu(types);
     filter->typeMenu->setObjectName(QStringLiteral("PopupMenuTip"));
-    AddAction(filter->typeMenu, "Dobv_Tip", QStringLiteral("Добавить тип блюда"), {}, DobvTipClick);
-    AddAction(filter->typeMenu, "Korr_Tip", QStringLiteral("Корректировать тип блюда"), {}, KorrTipClick);
-    AddAction(filter->typeMenu, "Udal_Tip", QStringLiteral("Удалить тип блюда"), {}, UdalTipClick);
+    AddAction(filter->typeMenu, "Dobv_Tip", QStringLiteral("Добавить тип блюда"), QKeySequence(Qt::Key_Insert), DobvTipClick);
+    AddAction(filter->typeMenu, "Korr_Tip", QStringLiteral("Корректировать тип блюда"), QKeySequence(Qt::Key_Return), KorrTipClick);
+    AddAction(filter->typeMenu, "Udal_Tip", QStringLiteral("Удалить тип блюда"), QKeySequence(Qt::Key_Delete), UdalTipClick);
     AddAction(filter->typeMenu, "IzmSkidka_Tip", QStringLiteral("Постоянная скидка"), {}, IzmSkidkaTipClick);
     AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, [] {
         if (MEH().priceTags)
@@ -233,9 +234,9 @@ void Attach(MenuWidgets& w) {
     });
     filter->dishMenu = new QMenu(dishes);
     filter->dishMenu->setObjectName(QStringLiteral("PopupMenuBlud"));
-    AddAction(filter->dishMenu, "Dobv_Blud", QStringLiteral("Добавить блюдо"), {}, AddDish);
-    AddAction(filter->dishMenu, "Izmen_Blud", QStringLiteral("Корректировать блюдо"), {}, EditDish);
-    AddAction(filter->dishMenu, "Udal_Blud", QStringLiteral("Удалить блюдо"), {}, UdalBludClick);
+    AddAction(filter->dishMenu, "Dobv_Blud", QStringLiteral("Добавить блюдо"), QKeySequence(Qt::Key_Insert), AddDish);
+    AddAction(filter->dishMenu, "Izmen_Blud", QStringLiteral("Корректировать блюдо"), QKeySequence(Qt::Key_Return), EditDish);
+    AddAction(filter->dishMenu, "Udal_Blud", QStringLiteral("Удалить блюдо"), QKeySequence(Qt::Key_Delete), UdalBludClick);
 
     for (QObject* o : {static_cast<QObject*>(types), static_cast<QObject*>(types->viewport()),
                        static_cast<QObject*>(dishes), static_cast<QObject*>(dishes->viewport())})
