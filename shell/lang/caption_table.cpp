@@ -575,6 +575,8 @@ const CaptionRow kRows[] = {
     {328, 50, "Label_ClearBD", P::Text, 0, F::Plain},
     {396, 17, "Button_ClearBD", P::Text, 0, F::Plain},
     {1107, 17, "Button_Vostanov", P::Text, 0, F::Plain},
+    // Staff list: the label of the password or card-code box
+    {208, 15, "Label_IspCvOfPar", P::Text, 0, F::Plain},
 };
 }  // namespace
 

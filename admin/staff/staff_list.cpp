@@ -1,0 +1,543 @@
+#include "admin/staff/staff_list.h"
+
+#include "admin/menu/editor_seams.h"
+#include "admin/staff/staff_db.h"
+#include "admin/staff/staff_rules.h"
+#include "admin/staff/worker_box.h"
+#include "core/db/db_common.h"
+#include "core/db/db_query.h"
+#include "core/db/reference_db.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/desktop/colors.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/touch_input.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+StaffWidgets* g_staff = nullptr;
+
+class StaffWidgetsHolder : public QObject {
+public:
+    explicit StaffWidgetsHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("StaffWidgetsHolder")); }
+    ~StaffWidgetsHolder() override {
+        if (g_staff == &widgets)
+            g_staff = nullptr;
+    }
+    StaffWidgets widgets;
+};
+
+const QString kDragSourceMime = QStringLiteral("application/x-kavio-drag-source");
+
+template <class W>
+W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+void SetStatus(const QString& text) {
+    if (TAForm1* f = AForm1())
+        if (f->StatusPanel1)
+            f->StatusPanel1->setText(text);
+}
+
+void ShowPhoto(StaffWidgets& w, const QImage& image) {
+    if (image.isNull()) {
+        w.Image_OB->clear();
+        w.Image_OB->hide();
+        w.Image_NotFoto_OB->show();
+        return;
+    }
+    w.Image_OB->setPixmap(QPixmap::fromImage(image.scaled(w.Image_OB->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    w.Image_OB->show();
+    w.Image_NotFoto_OB->hide();
+}
+
+QImage PhotoFromFile(const QString& name) {
+    if (name.size() < 5)
+        return {};
+    const QString path = StoredNameToPath(P().FotoDir, name);
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    return reader.read();
+}
+
+// Drops inside the staff list.
+class StaffDropFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        StaffWidgets* w = SW();
+        if (!w || watched != w->ListViewOB->viewport())
+            return false;
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            const bool own = e->source() == w->ListViewOB ||
+                             (e->mimeData() && e->mimeData()->data(kDragSourceMime) == "ListViewOB");
+            if (own) {
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(event);
+            const bool own = e->source() == w->ListViewOB ||
+                             (e->mimeData() && e->mimeData()->data(kDragSourceMime) == "ListViewOB");
+            if (!own) {
+                e->ignore();
+                return true;
+            }
+            const QModelIndex at = w->ListViewOB->indexAt(e->position().toPoint());
+            ListViewOBDragDrop(at.isValid() ? at.row() : -1);
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return true;
+        }
+        return false;
+    }
+};
+
+void Build(TAForm1* form) {
+    auto* holder = new StaffWidgetsHolder(form);
+    g_staff = &holder->widgets;
+    StaffWidgets& w = *g_staff;
+    w.StaffPanel = Named(new QWidget(form->TabSheet_Nastr), "StaffPanel");
+    w.StaffPanel->hide();
+    auto* grid = new QGridLayout(w.StaffPanel);
+    w.ListViewOB = Named(new QTreeView(w.StaffPanel), "ListViewOB");
+    w.ListViewOBModel = new StaffListModel(w.ListViewOB);
+    w.ListViewOB->setModel(w.ListViewOBModel);
+    w.ListViewOB->setRootIsDecorated(false);
+    w.ListViewOB->setUniformRowHeights(true);
+    w.ListViewOB->setSelectionBehavior(QAbstractItemView::SelectRows);
+    w.ListViewOB->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.ListViewOB->setDragEnabled(true);
+    w.ListViewOB->viewport()->setAcceptDrops(true);
+    w.ListViewOB->setDragDropMode(QAbstractItemView::DragDrop);
+    w.ListViewOB->setDefaultDropAction(Qt::CopyAction);
+    w.ListViewOB->header()->setSectionsClickable(true);
+    w.ListViewOB->setColumnWidth(0, 40);
+    w.ListViewOB->setColumnWidth(1, 200);
+    w.ListViewOB->setColumnWidth(2, 120);
+    w.ListViewOB->viewport()->installEventFilter(new StaffDropFilter(w.ListViewOB));
+    grid->addWidget(w.ListViewOB, 0, 0, 1, 4);
+
+    w.Label_FIO = Named(new QLabel(QStringLiteral("ФИО"), w.StaffPanel), "Label_FIO");
+    w.Edit_FIO = Named(new QLineEdit(w.StaffPanel), "Edit_FIO");
+    w.Edit_FIO->setMaxLength(150);
+    w.Label_Dolz = Named(new QLabel(QStringLiteral("Должность"), w.StaffPanel), "Label_Dolz");
+    w.ComboBoxEx_Dolz = Named(new QComboBox(w.StaffPanel), "ComboBoxEx_Dolz");
+    for (const char* role : {"Кухня", "Бармен", "Официант", "Кассир"})
+        w.ComboBoxEx_Dolz->addItem(QString::fromUtf8(role));
+    w.ComboBoxEx_Dolz->setCurrentIndex(-1);
+    auto* codeLabel = Named(new QLabel(QStringLiteral("Пароль"), w.StaffPanel), "Label_IspCvOfPar");
+    w.Edit_IspCvOfPar = Named(new QLineEdit(w.StaffPanel), "Edit_IspCvOfPar");
+    w.Edit_IspCvOfPar->setEchoMode(QLineEdit::Password);
+    w.Edit_IspCvOfPar->setMaxLength(30);
+    w.CheckBox_IspCvOf = Named(new QCheckBox(QStringLiteral("Использовать"), w.StaffPanel), "CheckBox_IspCvOf");
+    w.Color_Officnt = Named(new QPushButton(QStringLiteral(" Цвет"), w.StaffPanel), "Color_Officnt");
+    w.Label_FotoOB = Named(new QLabel(QStringLiteral("Фото"), w.StaffPanel), "Label_FotoOB");
+    w.Edit_FotoOB = Named(new QLineEdit(w.StaffPanel), "Edit_FotoOB");
+    w.Button_FotoOB = Named(new QPushButton(QStringLiteral("Файл"), w.StaffPanel), "Button_FotoOB");
+    w.Image_OB = Named(new QLabel(w.StaffPanel), "Image_OB");
+    w.Image_OB->setFixedSize(120, 150);
+    w.Image_OB->setAlignment(Qt::AlignCenter);
+    w.Image_OB->hide();
+    w.Image_NotFoto_OB = Named(new QLabel(QStringLiteral("—"), w.StaffPanel), "Image_NotFoto_OB");
+    w.Image_NotFoto_OB->setFixedSize(120, 150);
+    w.Image_NotFoto_OB->setAlignment(Qt::AlignCenter);
+    w.Image_NotFoto_OB->setFrameShape(QFrame::StyledPanel);
+    w.Button_OB_Dobav = Named(new QPushButton(QStringLiteral(" Добавить"), w.StaffPanel), "Button_OB_Dobav");
+    w.Button_OB_Korrk = Named(new QPushButton(QStringLiteral(" Редактировать"), w.StaffPanel), "Button_OB_Korrk");
+    w.Button_OB_Udal = Named(new QPushButton(QStringLiteral(" Удалить"), w.StaffPanel), "Button_OB_Udal");
+
+    grid->addWidget(w.Label_FIO, 1, 0);
+    grid->addWidget(w.Edit_FIO, 1, 1, 1, 2);
+    grid->addWidget(w.Label_Dolz, 2, 0);
+    grid->addWidget(w.ComboBoxEx_Dolz, 2, 1, 1, 2);
+    grid->addWidget(codeLabel, 3, 0);
+    grid->addWidget(w.Edit_IspCvOfPar, 3, 1, 1, 2);
+    grid->addWidget(w.CheckBox_IspCvOf, 4, 0);
+    grid->addWidget(w.Color_Officnt, 4, 1);
+    grid->addWidget(w.Label_FotoOB, 5, 0);
+    grid->addWidget(w.Edit_FotoOB, 5, 1);
+    grid->addWidget(w.Button_FotoOB, 5, 2);
+    grid->addWidget(w.Image_OB, 1, 3, 5, 1);
+    grid->addWidget(w.Image_NotFoto_OB, 1, 3, 5, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(w.Button_OB_Dobav);
+    buttons->addWidget(w.Button_OB_Korrk);
+    buttons->addWidget(w.Button_OB_Udal);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 6, 0, 1, 4);
+
+    QObject::connect(w.Button_OB_Dobav, &QPushButton::clicked, w.StaffPanel, [] { Button_OB_DobavClick(); });
+    QObject::connect(w.Button_OB_Korrk, &QPushButton::clicked, w.StaffPanel, [] { Button_OB_KorrkClick(); });
+    QObject::connect(w.Button_OB_Udal, &QPushButton::clicked, w.StaffPanel, [] { Button_OB_UdalClick(); });
+    QObject::connect(w.Button_FotoOB, &QPushButton::clicked, w.StaffPanel, [] { Button_FotoOBClick(); });
+    QObject::connect(w.CheckBox_IspCvOf, &QCheckBox::clicked, w.StaffPanel, [] { CheckBox_IspCvOfClick(); });
+    QObject::connect(w.Color_Officnt, &QPushButton::clicked, w.StaffPanel, [] {
+        QColorDialog dialog(ToQColor(TColor(SW()->color)));
+        dialog.setObjectName(QStringLiteral("ColorDialog1"));
+        if (Dialogs().exec(dialog) == QDialog::Accepted)
+            SetStaffColor(FromQColor(dialog.selectedColor()));
+    });
+    QObject::connect(w.ListViewOB, &QTreeView::clicked, w.StaffPanel, [](const QModelIndex& i) { ListViewOBClick(i.row()); });
+    QObject::connect(w.ListViewOB, &QTreeView::doubleClicked, w.StaffPanel, [](const QModelIndex&) { ListViewOBDblClick(); });
+    QObject::connect(w.ListViewOB->header(), &QHeaderView::sectionClicked, w.StaffPanel, [](int c) { ListViewOBColumnClick(c); });
+    SetStaffColor(16777215);
+    CheckBox_IspCvOfClick();
+    w.ListViewOBModel->reload();
+    // The window attached its boxes before this panel existed.
+    AttachTouchInput(w.StaffPanel);
+}
+
+void StaffChanged() {
+    MarkMenuChanged();
+    FillStaffCombo();
+}
+
+// The photo named in Edit_FotoOB stored for `worker`; false when the user
+// declined to replace a file of that name.
+bool TakePhoto(AListOB& worker, bool changing) {
+    StaffWidgets& w = *SW();
+    const QString chosen = w.Edit_FotoOB->text().trimmed();
+    if (chosen.size() < 5) {
+        worker.Foto.clear();
+        return true;
+    }
+    if (changing && BareFileName(chosen) == worker.Foto && !QFileInfo(chosen).isAbsolute())
+        return true;   // the stored photo, unchanged
+    if (StaffPhotoWouldReplace(chosen) &&
+        !ConfirmYesNo(UiLine(457) + QStringLiteral("\r\n\r\n") + QString(15, u' ') + UiLine(458)))
+        return false;
+    const QString stored = StoreStaffPhoto(chosen);
+    if (!stored.isEmpty() || !changing)
+        worker.Foto = stored;
+    return true;
+}
+
+TColor ColorToStore() {
+    StaffWidgets& w = *SW();
+    return S().IspCvOf || w.CheckBox_IspCvOf->isChecked() ? TColor(w.color) : TColor(16777215);
+}
+
+}  // namespace
+
+// The list model.
+int StaffListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(M().ListOB.size()); }
+int StaffListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant StaffListModel::data(const QModelIndex& index, int role) const {
+    const auto& staff = M().ListOB;
+    if (!index.isValid() || index.row() >= int(staff.size()))
+        return {};
+    const AListOB& ob = *staff[size_t(index.row())];
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0: return index.row() + 1;
+        case 1: return ob.Naim_OB;
+        case 2: return M().RoleNames[std::min<size_t>(ob.Otvets, 3)];
+        case 3: return ob.Parol.isEmpty() ? QString() : QStringLiteral("****");   // never the code itself
+        default: return {};
+        }
+    }
+    if (role == Qt::BackgroundRole) {
+        const bool ticked = SW() && SW()->CheckBox_IspCvOf && SW()->CheckBox_IspCvOf->isChecked();
+        const TColor c = StaffRowColor(index.row(), ticked);
+        if (c > 0)
+            return QBrush(ToQColor(c));
+    }
+    return {};
+}
+
+QVariant StaffListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+        return headers_[section];
+    return {};
+}
+
+bool StaffListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= 4 || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    headers_[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags StaffListModel::flags(const QModelIndex& index) const {
+    return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+void StaffListModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+StaffWidgets* SW() { return g_staff; }
+
+void RegisterStaffList() {
+    TAForm1* form = AForm1();
+    if (form && !form->findChild<QObject*>(QStringLiteral("StaffWidgetsHolder")))
+        Build(form);
+    if (!RefHooks().fillStaffCombo)
+        RefHooks().fillStaffCombo = [] { FillStaffCombo(); };
+    if (!ES().showReferenceItem)
+        ES().showReferenceItem = [](int index, QAbstractItemView* list) {
+            if (SW() && list == SW()->ListViewOB)
+                ShowStaffItem(index);
+        };
+    ConnectWorkerBox();
+}
+
+int SelectedStaffRow() {
+    StaffWidgets* w = SW();
+    if (!w)
+        return -1;
+    const QModelIndexList rows = w->ListViewOB->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return -1;
+    const int row = rows.front().row();
+    return row < int(M().ListOB.size()) ? row : -1;
+}
+
+void ShowStaffList(int row) {
+    StaffWidgets* w = SW();
+    if (!w)
+        return;
+    w->ListViewOBModel->reload();
+    if (row >= 0 && row < int(M().ListOB.size())) {
+        const QModelIndex i = w->ListViewOBModel->index(row, 0);
+        w->ListViewOB->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w->ListViewOB->setCurrentIndex(i);
+        w->ListViewOB->scrollTo(i);
+    }
+}
+
+void ShowStaffItem(int index) {
+    StaffWidgets* w = SW();
+    auto& staff = M().ListOB;
+    const int count = int(staff.size());
+    if (!w)
+        return;
+    if (count == 0) {
+        SetStatus(QStringLiteral("Работник ") + QString::number(0) + QStringLiteral("из") + QString::number(0));
+        return;
+    }
+    index = std::clamp(index, 0, count - 1);
+    ShowStaffList(index);
+    AListOB& ob = *staff[size_t(index)];
+    w->Edit_FIO->setText(ob.Naim_OB);
+    w->ComboBoxEx_Dolz->setCurrentIndex(std::min<int>(ob.Otvets, 3));
+    SetStaffColor(ob.Color);
+    w->Edit_IspCvOfPar->setText(ob.Parol);
+    w->Edit_FotoOB->setText(ob.Foto);
+    QImage photo;
+    if (IsNetworkMode() && S().FotoBD && ob.ID > 0) {
+        try {
+            DbQuery q(QStringLiteral("select ID, FOTOB from OB where ID=") + SqlInt(ob.ID));
+            q.execFirst();
+            photo = QImage::fromData(q.blobField(QStringLiteral("FOTOB")), "JPEG");
+            q.finish();
+        } catch (...) {
+            photo = QImage();
+        }
+        if (photo.width() < 11)
+            photo = PhotoFromFile(ob.Foto);
+    } else {
+        photo = PhotoFromFile(ob.Foto);
+    }
+    if (photo.isNull() && !ob.Foto.isEmpty()) {
+        ob.Foto.clear();   // a photo that cannot be read is forgotten
+        w->Edit_FotoOB->clear();
+    }
+    ShowPhoto(*w, photo);
+    w->ListViewOB->setFocus();
+    SetStatus(QStringLiteral("Работник ") + QString::number(index + 1) + QStringLiteral("из") + QString::number(count));
+}
+
+void ListViewOBClick(int row) { EditorShowReferenceItem(row, SW() ? SW()->ListViewOB : nullptr); }
+
+void SetStaffColor(unsigned int color) {
+    StaffWidgets* w = SW();
+    if (!w)
+        return;
+    w->color = color;
+    const QColor c = ToQColor(TColor(color));
+    w->Color_Officnt->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+}
+
+void CheckBox_IspCvOfClick() {
+    StaffWidgets* w = SW();
+    if (!w)
+        return;
+    w->Color_Officnt->setEnabled(w->CheckBox_IspCvOf->isChecked() || S().IspCvOf);
+    w->ListViewOB->viewport()->update();
+}
+
+void Button_FotoOBClick() {
+    StaffWidgets* w = SW();
+    if (!w)
+        return;
+    const QString start = w->Edit_FotoOB->text().isEmpty() ? P().FotoDir : QFileInfo(w->Edit_FotoOB->text()).absolutePath();
+    const QString chosen = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
+                                                  QStringLiteral("JPEG (*.jpg *.jpeg)"));
+    if (chosen.isEmpty()) {
+        w->Edit_FotoOB->clear();
+        return;
+    }
+    w->Edit_FotoOB->setText(chosen);
+    ShowPhoto(*w, QImage(chosen));
+    M().PoslChanged = true;
+    ClickBeep();
+}
+
+void Button_OB_DobavClick() {
+    StaffWidgets* w = SW();
+    if (!w)
+        return;
+    const StaffCheck c = CheckStaffEntry(w->Edit_FIO->text(), w->ComboBoxEx_Dolz->currentIndex(),
+                                         w->Edit_IspCvOfPar->text(), -1);
+    if (c.uiLine != 0) {
+        ShowInfo(c.message);
+        (c.uiLine == 113 ? static_cast<QWidget*>(w->ComboBoxEx_Dolz) : w->Edit_FIO)->setFocus();
+        return;
+    }
+    auto ob = std::make_unique<AListOB>();
+    ob->ID = 0;
+    ob->Naim_OB = c.name;
+    ob->Otvets = quint8(w->ComboBoxEx_Dolz->currentIndex());
+    ob->Color = ColorToStore();
+    if (!TakePhoto(*ob, false))
+        return;
+    ob->Parol = c.code;
+    ob->Izm = true;
+    AListOB* added = ob.get();
+    M().ListOB.push_back(std::move(ob));
+    const int row = int(M().ListOB.size()) - 1;
+    WriteStaffChange([added, row] { StoreStaffRow(*added, row + 1); });
+    ShowStaffList(row);
+    w->Edit_FIO->clear();
+    w->Edit_IspCvOfPar->clear();
+    w->ComboBoxEx_Dolz->setCurrentIndex(-1);
+    w->Edit_FIO->setFocus();
+    ClickBeep();
+    StaffChanged();
+}
+
+void Button_OB_KorrkClick() {
+    StaffWidgets* w = SW();
+    if (!w || M().ListOB.empty())
+        return;
+    const int row = SelectedStaffRow();
+    if (row < 0) {
+        Button_OB_DobavClick();
+        return;
+    }
+    const StaffCheck c = CheckStaffEntry(w->Edit_FIO->text(), w->ComboBoxEx_Dolz->currentIndex(),
+                                         w->Edit_IspCvOfPar->text(), row);
+    if (c.uiLine != 0) {
+        ShowInfo(c.message);
+        (c.uiLine == 113 ? static_cast<QWidget*>(w->ComboBoxEx_Dolz) : w->Edit_FIO)->setFocus();
+        return;
+    }
+    AListOB& ob = *M().ListOB[size_t(row)];
+    if (!TakePhoto(ob, true))
+        return;
+    ob.Color = ColorToStore();
+    ob.Parol = c.code;
+    ob.Naim_OB = c.name;
+    ob.Otvets = quint8(w->ComboBoxEx_Dolz->currentIndex());
+    ob.Izm = true;
+    WriteStaffChange([&ob, row] { StoreStaffRow(ob, row + 1); });
+    ShowStaffList(row);
+    ClickBeep();
+    StaffChanged();
+}
+
+void Button_OB_UdalClick() {
+    const int row = SelectedStaffRow();
+    if (row < 0)
+        return;
+    auto& staff = M().ListOB;
+    const AListOB& ob = *staff[size_t(row)];
+    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") + UiLine(460)))
+        return;
+    WriteStaffChange([&ob] { RemoveStaffRow(ob); });
+    staff.erase(staff.begin() + row);
+    ShowStaffList(std::min(row, int(staff.size()) - 1));
+    StaffChanged();
+    ClickBeep();
+}
+
+void ListViewOBDblClick() {
+    auto& staff = M().ListOB;
+    if (staff.empty())
+        return;
+    int row = SelectedStaffRow();
+    if (row < 0)
+        row = int(staff.size()) - 1;
+    const AListOB& ob = *staff[size_t(row)];
+    const QString list = WorkerTablesList(ob);
+    if (list.isEmpty())
+        ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(836));
+    else
+        ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(835) + QStringLiteral(": ") + QStringLiteral("\r\n\r\n") +
+                 list);
+}
+
+void ListViewOBColumnClick(int column) {
+    const int row = SelectedStaffRow();
+    const AListOB* kept = row >= 0 ? M().ListOB[size_t(row)].get() : nullptr;
+    StaffWidgets* w = SW();
+    if (w)
+        w->ListViewOB->setEnabled(false);
+    const bool sorted = SortStaff(column);
+    if (w)
+        w->ListViewOB->setEnabled(true);
+    if (!sorted)
+        return;
+    int again = -1;
+    for (int i = 0; i < int(M().ListOB.size()); ++i)
+        if (M().ListOB[size_t(i)].get() == kept)
+            again = i;
+    WriteStaffChange([] { StoreStaffPositions(); });
+    ShowStaffList(again);
+}
+
+void ListViewOBDragDrop(int targetRow) {
+    const int from = SelectedStaffRow();
+    if (from < 0 || !MoveStaff(from, targetRow))
+        return;
+    const int to = targetRow < 0 || targetRow >= int(M().ListOB.size()) ? int(M().ListOB.size()) - 1 : targetRow;
+    WriteStaffChange([] { StoreStaffPositions(); });
+    ShowStaffList(to);
+    EditorMarkSettingsChanged();
+    FillStaffCombo();
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The back office of a main window with the menu editor registered, on fresh
+// globals, a small menu (two types, three dishes, one unit) and the UI lines
+// of the editor's dialogs and messages. The data-file save is counted.
+#include "admin/menu/dish_dialog.h"
+#include "admin/menu/dish_type_dialog.h"
+#include "admin/menu/editor_seams.h"
+#include "admin/menu/menu_editor.h"
+#include "admin/menu/menu_rules.h"
+#include "core/model/paths.h"
+#include "hall/hall_test_base.h"
+#include "hall/menu_browse.h"
+#include "hall/menu_state.h"
+#include "shell/lang/lang.h"
+#include "shell/modes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+class MenuEditorFixture : public HallTestBase {
+protected:
+    void SetUp() override {
+        ResetLangState();
+        ResetMenuState();
+        ResetMenuEditState();
+        ResetEditorSeams();
+        ResetHall({{86, "Новый тип"},
+                   {87, "Вы хотите удалить тип"},
+                   {88, "Новое блюдо"},
+                   {89, "Вы хотите удалить блюдо"},
+                   {91, "Введите скидку"},
+                   {267, "Измените наименование типа"},
+                   {268, "Данное наименование типа уже существует"},
+                   {269, "Измените наименование блюда."},
+                   {270, "Данное наименование блюда уже существует"},
+                   {271, "Порция записана неверно."},
+                   {272, "Цена записана неверно."},
+                   {273, "Цена равно 0. Исправить?"},
+                   {821, "Постоянная скидка"},
+                   {982, "Данный код уже зарегистрирован за"}});
+        ASSERT_TRUE(dir.isValid());
+        SetExeDir(dir.path());
+        S().WorkMode = 0;
+        ES().saveDataFile = [this] { ++saves; };
+        ES().ctrlHeld = [] { return false; };
+        BuildForm(1000, 700);
+        RegisterMenuEditor();
+        soups = &addType("Супы");
+        borsch = &addDish(*soups, 11, "Борщ", 150);
+        solyanka = &addDish(*soups, 12, "Солянка", 180);
+        drinks = &addType("Напитки");
+        tea = &addDish(*drinks, 21, "Чай", 40);
+        auto unit = std::make_unique<AListEdIzm>();
+        unit->ID_ED = 7;
+        unit->Naim_ED = "гр";
+        M().ListEdIzm.push_back(std::move(unit));
+        show(0);
+    }
+
+    void TearDown() override {
+        HallTestBase::TearDown();
+        ResetModeHooks();
+        ResetEditorSeams();
+        ResetMenuEditState();
+    }
+
+    AListTip& addType(const QString& name) {
+        auto tip = std::make_unique<AListTip>();
+        tip->ID = int(M().ListTip.size()) + 1;
+        tip->Naim_Tip = name;
+        tip->Tip_Isp = true;
+        M().ListTip.push_back(std::move(tip));
+        return *M().ListTip.back();
+    }
+
+    AListBl& addDish(AListTip& tip, qint32 id, const QString& name, double price) {
+        auto dish = std::make_unique<AListBl>();
+        dish->ID = id;
+        dish->Naim_Bl = name;
+        dish->Naim_nBl = name;
+        dish->Cena = price;
+        dish->Porciy = 100;
+        dish->Blud_Isp = true;
+        tip.Bludi.push_back(std::move(dish));
+        return *tip.Bludi.back();
+    }
+
+    QListWidget* types() { return form->Menu->CheckListBox1; }
+    QTreeWidget* dishes() { return form->Menu->ListView1; }
+
+    // Both lists with type `row` selected (and, when given, dish `dish`).
+    void show(int row, int dish = -1) {
+        FillTypeCheckList(row);
+        ShowTypeDishes(row);
+        if (dish >= 0) {
+            dishes()->setCurrentItem(dishes()->topLevelItem(dish));
+            dishes()->topLevelItem(dish)->setSelected(true);
+        }
+    }
+
+    QStringList dishNames(const AListTip& t) {
+        QStringList out;
+        for (const auto& d : t.Bludi)
+            out << d->Naim_Bl;
+        return out;
+    }
+    QStringList typeNames() {
+        QStringList out;
+        for (const auto& t : M().ListTip)
+            out << t->Naim_Tip;
+        return out;
+    }
+    QStringList messageTexts() {
+        QStringList out;
+        for (const auto& m : dialogs->messages)
+            out << m.text.trimmed();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    int saves = 0;
+    AListTip* soups = nullptr;
+    AListTip* drinks = nullptr;
+    AListBl* borsch = nullptr;
+    AListBl* solyanka = nullptr;
+    AListBl* tea = nullptr;
+};

@@ -1,0 +1,196 @@
+// Against the real Firebird server: what the menu editor and the staff list
+// enter on one workstation is loaded by another (its full reference load and
+// its menu refresh). Skipped without the test server.
+#include "core/db/db_fixture.h"
+
+#include "admin/menu/dish_dialog.h"
+#include "admin/menu/dish_type_dialog.h"
+#include "admin/menu/editor_seams.h"
+#include "admin/menu/menu_editor.h"
+#include "admin/menu/menu_rules.h"
+#include "admin/staff/staff_list.h"
+#include "core/model/exchange.h"
+#include "core/model/records_ops.h"
+#include "core/text/ui_text.h"
+#include "hall/menu_browse.h"
+#include "hall/menu_state.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/lang/lang.h"
+#include "shell/main_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class MenuNetwork : public dbtest::DbTest {
+protected:
+    void SetUp() override {
+        dbtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ResetLangState();
+        ResetExchange();
+        ResetMenuState();
+        ResetMenuEditState();
+        ResetEditorSeams();
+        SetUiLineProvider([](int n) { return UiLineFallback(n); });
+        M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+        S().IspolZvuk = false;
+        S().WorkMode = 0;
+        S().Pok_Predupr = false;
+        Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+        ES().saveDataFile = [] {};
+        dialogs = std::make_unique<ScriptedDialogService>();
+        form = std::make_unique<TAForm1>();
+        RegisterMenuEditor();
+        RegisterStaffList();
+    }
+
+    void TearDown() override {
+        form.reset();
+        dialogs.reset();
+        ResetEditorSeams();
+        SetUiLineProvider({});
+        dbtest::DbTest::TearDown();
+    }
+
+    void addType(const QString& name) {
+        dialogs->dialogHandlers.push_back([name](QDialog& d) {
+            auto& f = dynamic_cast<TAForm5&>(d);
+            f.Edit1->setText(name);
+            f.Button_OK->click();
+            return f.result();
+        });
+        DobvTipClick();
+    }
+
+    void addDish(const QString& name, const QString& price, const QString& unit) {
+        dialogs->dialogHandlers.push_back([=](QDialog& d) {
+            auto& f = dynamic_cast<TAForm4&>(d);
+            f.Edit1->setText(name);
+            f.Edit2->setText("250");
+            f.ComboBox5->setEditText(unit);
+            f.CurrencyEdit->setText(price);
+            f.Button_OK->click();
+            return f.result();
+        });
+        AddDish();
+    }
+
+    // Another workstation: nothing in memory, then its reference load.
+    void loadOnAnotherWorkstation() {
+        ResetModel();
+        M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+        ASSERT_TRUE(LoadReferenceData(true, false));
+    }
+
+    std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<TAForm1> form;
+};
+
+TEST_F(MenuNetwork, ADishAndAWorkerAddedHereAreLoadedByAnotherWorkstation) {
+    addType("Супы");
+    addDish("Борщ", "150,5", "гр");
+    ASSERT_EQ(M().ListTip.size(), 1u);
+    const AListTip& type = *M().ListTip[0];
+    ASSERT_EQ(type.Bludi.size(), 1u);
+    const qint32 typeId = type.ID;
+    const qint32 dishId = type.Bludi[0]->ID;
+    EXPECT_GT(typeId, 0);   // the keys their own inserts returned
+    EXPECT_GT(dishId, 0);
+    EXPECT_GT(type.Bludi[0]->ID_ED, 0);
+    EXPECT_EQ(One("select NAME from EDIZM where IDED=" + QString::number(type.Bludi[0]->ID_ED), "NAME"), "гр");
+
+    StaffWidgets& w = *SW();
+    w.Edit_FIO->setText("Анна");
+    w.ComboBoxEx_Dolz->setCurrentIndex(RoleWaiter);
+    w.Edit_IspCvOfPar->setText("4321");
+    w.Button_OB_Dobav->click();
+    ASSERT_EQ(M().ListOB.size(), 1u);
+    const qint32 workerId = M().ListOB[0]->ID;
+    EXPECT_GT(workerId, 0);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    EXPECT_GT(One("select DATTU from IZMEN where ID=1", "DATTU").toDouble(), 0);
+    EXPECT_GT(One("select DAT from IZMEN where ID=1", "DAT").toDouble(), 0);
+
+    loadOnAnotherWorkstation();
+    ASSERT_EQ(M().ListTip.size(), 1u);
+    const AListTip& loaded = *M().ListTip[0];
+    EXPECT_EQ(loaded.ID, typeId);
+    EXPECT_EQ(loaded.Naim_Tip, "Супы");
+    EXPECT_TRUE(loaded.Tip_Isp);
+    ASSERT_EQ(loaded.Bludi.size(), 1u);
+    const AListBl& dish = *loaded.Bludi[0];
+    EXPECT_EQ(dish.ID, dishId);
+    EXPECT_EQ(dish.Naim_Bl, "Борщ");
+    EXPECT_DOUBLE_EQ(dish.Cena, 150.5);
+    EXPECT_DOUBLE_EQ(dish.Porciy, 250);
+    EXPECT_EQ(dish.Naim_ED, "гр");
+    EXPECT_TRUE(dish.Blud_Isp);
+    ASSERT_EQ(M().ListOB.size(), 1u);
+    EXPECT_EQ(M().ListOB[0]->ID, workerId);
+    EXPECT_EQ(M().ListOB[0]->Naim_OB, "Анна");
+    EXPECT_EQ(M().ListOB[0]->Otvets, RoleWaiter);
+    EXPECT_EQ(M().ListOB[0]->Parol, "4321");
+}
+
+TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
+    addType("Супы");
+    addDish("Борщ", "150", "гр");
+    addDish("Щи", "90", "гр");
+    // The other workstation loads the menu; its copy is kept aside.
+    loadOnAnotherWorkstation();
+    const TDateTime loadedUpTo = DBG().MenuStamp;
+    OwnedList<AListTip> other;
+    for (const auto& t : M().ListTip) {
+        auto copy = std::make_unique<AListTip>();
+        copy->ID = t->ID;
+        copy->Naim_Tip = t->Naim_Tip;
+        copy->Tip_Isp = t->Tip_Isp;
+        for (const auto& d : t->Bludi)
+            copy->Bludi.push_back(std::make_unique<AListBl>(*d));
+        other.push_back(std::move(copy));
+    }
+
+    // This workstation moves a dish, deletes one, adds one and changes a price.
+    FillTypeCheckList(0);
+    ShowTypeDishes(0);
+    QTreeWidget* list = form->Menu->ListView1;
+    auto select = [list](int row) {
+        list->setCurrentItem(list->topLevelItem(row));
+        list->topLevelItem(row)->setSelected(true);
+    };
+    select(1);
+    ListView1DragDrop(0);   // Щи first
+    select(1);
+    UdalBludClick();        // Борщ deleted (no question: warnings off)
+    addDish("Солянка", "180", "гр");
+    select(0);
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& f = dynamic_cast<TAForm4&>(d);
+        f.CurrencyEdit->setText("95");
+        f.Button_OK->click();
+        return f.result();
+    });
+    EditDish();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_GT(One("select DATTU from IZMEN where ID=1", "DATTU").toDouble(), loadedUpTo);
+
+    // The other workstation's refresh from its own copy.
+    M().ListBlVid.clear();
+    M().ListTip.swap(other);
+    RefreshMenuSince(loadedUpTo);
+    ASSERT_EQ(M().ListTip.size(), 1u);
+    QStringList names;
+    for (const auto& d : M().ListTip[0]->Bludi)
+        names << d->Naim_Bl;
+    EXPECT_EQ(names, (QStringList{"Щи", "Солянка"}));
+    EXPECT_DOUBLE_EQ(M().ListTip[0]->Bludi[0]->Cena, 95);
+    EXPECT_GT(M().ListTip[0]->Bludi[1]->ID, 0);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// A new restaurant from an empty program folder: the manager enters two dish
+// types, five dishes and two waiters in the real main window; the program
+// closes and starts again; a waiter logs in with his code and takes an order
+// of those dishes.
+#include "admin/menu/dish_dialog.h"
+#include "admin/menu/dish_type_dialog.h"
+#include "admin/menu/editor_seams.h"
+#include "admin/menu/menu_editor.h"
+#include "admin/menu/menu_rules.h"
+#include "admin/staff/staff_list.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "hall/add_dish.h"
+#include "hall/menu_browse.h"
+#include "hall/menu_state.h"
+#include "hall/table_buttons.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/access.h"
+#include "shell/main_window.h"
+#include "shell/modes.h"
+#include "support/reset_state.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+void ResetAll() {
+    ResetProgramState();
+    ResetAccessState();
+    ResetMenuState();
+    ResetMenuEditState();
+    ResetEditorSeams();
+}
+
+class NewRestaurant : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetAll();
+        SetExeDir(dir.path());
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override {
+        form.reset();
+        QDir::setCurrent(oldCurrent);
+        ResetAll();
+    }
+
+    void Start() {
+        form = std::make_unique<TAForm1>();
+        ASSERT_TRUE(form->FormCreate());
+        RegisterMenuEditor();
+        RegisterStaffList();
+        form->show();
+    }
+    void Close() {
+        form->close();
+        form.reset();
+        ResetAll();
+        SetExeDir(dir.path());
+    }
+
+    void AddType(const QString& name) {
+        dialogs->dialogHandlers.push_back([name](QDialog& d) {
+            auto& f = dynamic_cast<TAForm5&>(d);
+            f.Edit1->setText(name);
+            f.Button_OK->click();
+            return f.result();
+        });
+        DobvTipClick();
+    }
+    void AddDishTo(int typeRow, const QString& name, const QString& price, int role) {
+        MW()->CheckListBox1->setCurrentRow(typeRow);
+        dialogs->dialogHandlers.push_back([=](QDialog& d) {
+            auto& f = dynamic_cast<TAForm4&>(d);
+            f.Edit1->setText(name);
+            f.Edit2->setText("1");
+            f.ComboBox5->setEditText("порц");
+            f.CurrencyEdit->setText(price);
+            f.ComboBox12->setCurrentIndex(role);
+            f.Button_OK->click();
+            return f.result();
+        });
+        AddDish();
+    }
+    void AddWaiter(const QString& name, const QString& code) {
+        StaffWidgets& w = *SW();
+        w.Edit_FIO->setText(name);
+        w.ComboBoxEx_Dolz->setCurrentIndex(RoleWaiter);
+        w.Edit_IspCvOfPar->setText(code);
+        w.Button_OB_Dobav->click();
+    }
+    bool Order(int row) {
+        MW()->ListBox2->setCurrentRow(row);
+        return AddSelectedDish(false);
+    }
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+    std::unique_ptr<ScriptedDialogService> dialogs = std::make_unique<ScriptedDialogService>();
+    std::unique_ptr<TAForm1> form;
+};
+
+TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {
+    ASSERT_FALSE(QFile::exists(dir.filePath(kDataFileName)));
+    Start();
+    ASSERT_TRUE(M().ListTip.empty());
+    ASSERT_TRUE(M().ListOB.empty());
+    // The manager's session in the back office.
+    EnterBackOfficeMode(false);
+    AddType("Супы");
+    AddType("Напитки");
+    AddDishTo(0, "Борщ", "250", RoleKitchen);
+    AddDishTo(0, "Солянка", "280,50", RoleKitchen);
+    AddDishTo(0, "Уха", "300", RoleKitchen);
+    AddDishTo(1, "Морс", "120", RoleBar);
+    AddDishTo(1, "Чай", "60", RoleBar);
+    AddWaiter("Анна", "111");
+    AddWaiter("Борис", "222");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    ASSERT_EQ(M().ListTip.size(), 2u);
+    EXPECT_EQ(M().ListTip[0]->Bludi.size(), 3u);
+    EXPECT_EQ(M().ListTip[1]->Bludi.size(), 2u);
+    EXPECT_EQ(MW()->ListView1->topLevelItemCount(), 2);
+    // What the settings page would take over: waiters log in with their codes.
+    S().IspDanBO = true;
+    S().IspCvOfPar = true;
+    S().PokPriv = false;
+    SaveDataFile(false);
+    Close();
+
+    Start();
+    ASSERT_EQ(M().ListTip.size(), 2u);
+    ASSERT_EQ(M().ListOB.size(), 2u);
+    const AListBl& solyanka = *M().ListTip[0]->Bludi[1];
+    EXPECT_EQ(solyanka.Naim_Bl, "Солянка");
+    EXPECT_DOUBLE_EQ(solyanka.Cena, 280.5);
+    EXPECT_GT(solyanka.ID, 0);   // dishes got their IDs when the file was written
+    EXPECT_EQ(M().ListOB[1]->Naim_OB, "Борис");
+    EXPECT_EQ(M().ListOB[1]->Parol, "222");
+
+    EnterHallMode();
+    ASSERT_EQ(MW()->ListBox1->count(), 2);
+    EXPECT_TRUE(D().ZakazLocked);   // nobody logged in yet
+    dialogs->inputs.push_back(QStringLiteral("222"));
+    ButtonLabel_DostupClick();
+    ASSERT_FALSE(D().ZakazLocked);
+    EXPECT_EQ(M().CurOB->Naim_OB, "Борис");
+    SelectTableByIndex(2);
+    MW()->ListBox1->setCurrentRow(0);
+    SelectDishType();
+    ASSERT_EQ(MW()->ListBox2->count(), 3);
+    ASSERT_TRUE(Order(1));
+    ASSERT_TRUE(Order(1));
+    MW()->ListBox1->setCurrentRow(1);
+    SelectDishType();
+    ASSERT_TRUE(Order(0));
+    LocateCurrentOrder();
+    const AListStol& order = *M().CurZakaz;
+    ASSERT_EQ(order.PLStol.size(), 2u);
+    EXPECT_EQ(order.Naim_OB, "Борис");
+    EXPECT_EQ(order.PLStol[0]->Naim, "Солянка");
+    EXPECT_DOUBLE_EQ(order.PLStol[0]->Kol, 2);
+    EXPECT_DOUBLE_EQ(order.PLStol[0]->Cena, 280.5);
+    EXPECT_EQ(order.PLStol[0]->ID, solyanka.ID);
+    EXPECT_EQ(order.PLStol[1]->Naim, "Морс");
+    EXPECT_EQ(order.PLStol[1]->Otvets, RoleBar);
+    Close();
+}
+
+}  // namespace
