@@ -1,9 +1,15 @@
 #include "admin/admin_area.h"
 
+#include "admin/menu/menu_editor.h"
 #include "admin/settings/settings_page.h"
+#include "admin/staff/staff_list.h"
 #include "shell/main_window.h"
 
-void AdminArea::build(TAForm1& form) { RegisterSettingsMode(&form); }
+void AdminArea::build(TAForm1& form) {
+    RegisterSettingsMode(&form);
+    RegisterMenuEditor();
+    RegisterStaffList();
+}
 
 void AdminArea::finishStart(TAForm1&) { ApplySettingsAtStart(); }
 

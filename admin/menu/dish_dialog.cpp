@@ -11,13 +11,14 @@
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
-#include "hall/picture_cache.h"
+#include "hall/menu/picture_cache.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/caption_pass.h"
-#include "shell/ScreenKlav.h"
+#include "shell/keypad_dialog.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
+#include "core/settings/money.h"
 
 #include <QCheckBox>
 #include <QComboBox>

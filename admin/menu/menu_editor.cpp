@@ -12,10 +12,10 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
-#include "hall/menu_browse.h"
+#include "hall/menu/menu_browse.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
-#include "shell/ScreenKlav.h"
+#include "shell/keypad_dialog.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 

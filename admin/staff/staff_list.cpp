@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
+#include "hall/hall_layout.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -6,7 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
-#include "hall/picture_cache.h"
+#include "hall/menu/picture_cache.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,10 +7,11 @@
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
 #include "hall/hall_widgets.h"
-#include "hall/menu_browse.h"
-#include "hall/order_view.h"
-#include "hall/PictureList.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/orderview/order_view.h"
+#include "hall/menu/picture_list.h"
 #include "shell/main_window.h"
+#include "hall/hall_layout.h"
 
 #include <QComboBox>
 #include <QTreeView>

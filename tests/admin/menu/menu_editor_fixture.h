@@ -9,10 +9,11 @@
 #include "admin/menu/menu_rules.h"
 #include "core/model/paths.h"
 #include "hall/hall_test_base.h"
-#include "hall/menu_browse.h"
-#include "hall/menu_state.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/menu_state.h"
 #include "shell/lang/lang.h"
 #include "shell/modes.h"
+#include "hall/waiter_login.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +66,6 @@ protected:
 
     void TearDown() override {
         HallTestBase::TearDown();
-        ResetModeHooks();
         ResetEditorSeams();
         ResetMenuEditState();
     }
@@ -91,8 +91,8 @@ protected:
         return *tip.Bludi.back();
     }
 
-    QListWidget* types() { return form->Menu->CheckListBox1; }
-    QTreeWidget* dishes() { return form->Menu->ListView1; }
+    QListWidget* types() { return MW()->CheckListBox1; }
+    QTreeWidget* dishes() { return MW()->ListView1; }
 
     // Both lists with type `row` selected (and, when given, dish `dish`).
     void show(int row, int dish = -1) {

@@ -12,8 +12,8 @@
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
 #include "core/text/ui_text.h"
-#include "hall/menu_browse.h"
-#include "hall/menu_state.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/menu_state.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
@@ -159,7 +159,7 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     // This workstation moves a dish, deletes one, adds one and changes a price.
     FillTypeCheckList(0);
     ShowTypeDishes(0);
-    QTreeWidget* list = form->Menu->ListView1;
+    QTreeWidget* list = MW()->ListView1;
     auto select = [list](int row) {
         list->setCurrentItem(list->topLevelItem(row));
         list->topLevelItem(row)->setSelected(true);

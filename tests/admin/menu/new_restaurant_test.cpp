@@ -14,15 +14,16 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
-#include "hall/add_dish.h"
-#include "hall/menu_browse.h"
-#include "hall/menu_state.h"
-#include "hall/table_buttons.h"
+#include "hall/adding/add_dish.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/menu_state.h"
+#include "hall/tables/table_buttons.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "support/reset_state.h"
+#include "hall/waiter_login.h"
 
 #include <QComboBox>
 #include <QDir>

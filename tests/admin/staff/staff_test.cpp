@@ -9,10 +9,12 @@
 #include "core/storage/storage_hooks.h"
 #include "hall/hall_test_base.h"
 #include "hall/hall_widgets.h"
-#include "hall/menu_browse.h"
-#include "hall/menu_state.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/menu_state.h"
 #include "shell/lang/lang.h"
 #include "shell/modes.h"
+#include "hall/waiter_login.h"
+#include "hall/hall_layout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,7 +59,6 @@ protected:
 
     void TearDown() override {
         HallTestBase::TearDown();
-        ResetModeHooks();
         ResetEditorSeams();
         GetStorageHooks().WriteLogRow = nullptr;
     }
