@@ -4,6 +4,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
+#include "hall/entry/entry_install.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
@@ -27,6 +28,7 @@
 void HallArea::build(TAForm1& form) {
     BuildHallWidgets(&form);
     BuildMenuWidgets(&form);
+    InstallHallEntry(form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { ButtonLabel_DostupClick(); });
     if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)
@@ -57,6 +59,7 @@ void HallArea::applyFonts() { ApplyHallListFonts(); }
 void HallArea::focusInput() { FocusInputField(); }
 
 void HallArea::enterMode(int mode) {
+    EntryEnterMode(mode);
     if (mode == ModeBackOffice) {
         if (MW()) {
             FillTypeCheckList(0);
@@ -121,6 +124,7 @@ void HallArea::resetState() {
     ResetHallState();
     ResetMenuState();
     ResetAccessState();
+    ResetEntryState();
 }
 
 HallArea& TheHallArea() {
