@@ -229,13 +229,16 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     // A key event travels up to the parents when its widget ignores it; the
     // filter sees it once, for the widget it was meant for.
-    if (event == lastEvent_ && lastReceiver_ && watched->isWidgetType() && lastReceiver_->isWidgetType() &&
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ && key->key() == lastKey_ &&
+        key->timestamp() == lastTimestamp_ && watched->isWidgetType() && lastReceiver_->isWidgetType() &&
         static_cast<QWidget*>(watched)->isAncestorOf(static_cast<QWidget*>(lastReceiver_.data())))
         return QObject::eventFilter(watched, event);
     lastEvent_ = event;
     lastReceiver_ = watched;
+    lastKey_ = key->key();
+    lastTimestamp_ = key->timestamp();
     if (!IsHallKeyReceiver(watched)) return QObject::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
     const HallKey kind = ClassifyHallKey(*key);
     HallNumberKey(kind, kind == HallKey::Digit ? QChar(u'0' + (key->key() - Qt::Key_0)) : QChar());
     if (kind == HallKey::Enter) {

@@ -69,6 +69,8 @@ protected:
 private:
     const QEvent* lastEvent_ = nullptr;
     QPointer<QObject> lastReceiver_;
+    int lastKey_ = 0;
+    quint64 lastTimestamp_ = 0;
 };
 
 // True when a key event for `receiver` is hall input: the hall is the work
