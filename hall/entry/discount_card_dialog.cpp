@@ -178,6 +178,7 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
     } else {
         d.DialogText = UiLine(472).left(40);
     }
+    startCaption_ = d.DialogText;
     setWindowTitle(d.DialogText);
     ApplyCaptionRows(this, kCaptions);
     ClickBeep();
@@ -275,6 +276,9 @@ void TAForm12::lookUpCard(const QString& code) {
         }
         showPicture(image);
     } else if (!holder.found) {
+        // Nothing of a holder found for an earlier, shorter code stays.
+        d.DialogText = startCaption_;
+        d.DialogFoto.clear();
         Edit_FIO->clear();
         Edit_Adres->clear();
         Edit_Tel->clear();
@@ -322,7 +326,12 @@ void TAForm12::lookUpStaff(const QString& code) {
         if (foto.size() > 4) d.DialogFoto = foto;
         showPicture(image);
     } else {
-        // A code of nobody shows nothing, whatever else it may open.
+        // A code of nobody shows nothing, whatever else it may open, and
+        // keeps nobody found for an earlier, shorter code.
+        d.DialogIndex = 0;
+        d.DialogWorker.clear();
+        d.DialogText = startCaption_;
+        d.DialogFoto.clear();
         Edit_FIO->clear();
         showPicture({});
     }

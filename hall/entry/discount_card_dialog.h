@@ -92,6 +92,7 @@ private:
     bool shownOnce_ = false;
     bool closed_ = false;
     int seconds_ = 0;
+    QString startCaption_;
     QImage picture_;
     std::unique_ptr<CardReader> reader_;
 };
