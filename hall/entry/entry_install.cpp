@@ -6,7 +6,11 @@
 #include "hall/entry/discount_card_dialog.h"
 #include "hall/entry/number_entry.h"
 #include "hall/hall_widgets.h"
+#include "hall/adding/add_dish.h"
+#include "hall/menu/menu_state.h"
 #include "hall/menu/picture_cache.h"
+#include "core/model/exchange.h"
+#include "core/model/records.h"
 #include "shell/layout.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
@@ -59,12 +63,25 @@ void InstallHallEntry(TAForm1& form) {
         if (S().WorkMode == 1 && S().IspStrih) VvodStrihRuchClick();
     });
 
+    // "Фото" of the dish list's pop-up menu: the selected dish in the viewer.
+    if (!MNH().ShowDishPhoto) MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
     InstallStaffCardService();
     SetViewerDishPictureHook([](qint32 dishId) {
         QString name;
         FetchDishPhoto(dishId, QLatin1Char('B'), name);
         return name;
     });
+}
+
+void ShowSelectedDishPhoto() {
+    const AListBl* dish = SelectedMenuDish();
+    if (!dish) return;
+    DialogExchange& d = D();
+    d.DialogMode = ViewerDish;
+    d.DialogId = dish->ID;
+    d.FotoViewFile = dish->Foto;
+    d.DialogText = dish->Naim_Bl;
+    ShowPhotoViewer();
 }
 
 void EntryEnterMode(int mode) {

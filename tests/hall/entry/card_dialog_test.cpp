@@ -307,3 +307,24 @@ TEST_F(CardOnOrder, OnlyInTheHallForAnOrderWithLines) {
         EXPECT_TRUE(dialogs->dialogs.isEmpty());
     }
 }
+
+TEST_F(CardDialog, DishPictureOfTheMenuInTheViewer) {
+    writePicture("cheese.jpg", {200, 100});
+    cheese->Foto = "cheese.jpg";
+    FillTypeList(0);
+    SelectDishType();
+    ASSERT_TRUE(MNH().ShowDishPhoto);
+    QString title;
+    QSize size;
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        title = d.windowTitle();
+        size = d.size();
+        return int(QDialog::Rejected);
+    });
+    MNH().ShowDishPhoto();   // the first dish of the type is selected
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
+    EXPECT_EQ(title, "Сыр");
+    EXPECT_EQ(size, QSize(200, 150));
+    EXPECT_EQ(D().DialogMode, 1);
+    EXPECT_EQ(D().DialogId, 101);
+}
