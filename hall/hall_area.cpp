@@ -4,6 +4,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
+#include "hall/entry/entry_install.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
@@ -63,6 +64,7 @@ void HallArea::build(TAForm1& form) {
     BuildMenuWidgets(&form);
     // The network refresh shows what it brings on the hall's screens.
     InstallNetworkRefresh();
+    InstallHallEntry(form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { ButtonLabel_DostupClick(); });
     if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)
@@ -93,6 +95,7 @@ void HallArea::applyFonts() { ApplyHallListFonts(); }
 void HallArea::focusInput() { FocusInputField(); }
 
 void HallArea::enterMode(int mode) {
+    EntryEnterMode(mode);
     if (mode == ModeBackOffice) {
         if (MW()) {
             FillTypeCheckList(0);
@@ -157,6 +160,7 @@ void HallArea::resetState() {
     ResetHallState();
     ResetMenuState();
     ResetAccessState();
+    ResetEntryState();
 }
 
 HallArea& TheHallArea() {

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-Q_LOGGING_CATEGORY(lcStorage, "kavio.storage")
 
 namespace {
 // The unreadable files already reported in this run.

@@ -2,15 +2,13 @@
 // Where the storage code calls into modules built on top of it (the database
 // layer, the main window, the hall, the camera). Each hook has the local
 // behaviour as its default; the module that owns the real thing installs it.
+#include "core/log/logging.h"
 #include "core/model/types.h"
 
 #include <QLoggingCategory>
 #include <QString>
 
 #include <functional>
-
-// The storage code's log messages ("kavio.storage").
-Q_DECLARE_LOGGING_CATEGORY(lcStorage)
 
 // One event as the network journal row needs it.
 struct EventLogEntry {

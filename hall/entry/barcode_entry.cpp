@@ -1,0 +1,220 @@
+#include "hall/entry/barcode_entry.h"
+
+#include "core/db/db_common.h"
+#include "core/log/logging.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/text/card_codes.h"
+#include "core/text/ui_text.h"
+#include "hall/adding/add_dish.h"
+#include "hall/entry/card_lookup.h"
+#include "hall/entry/card_to_order.h"
+#include "hall/entry/discount_card_dialog.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_state.h"
+#include "hall/hall_widgets.h"
+#include "hall/orderview/order_guard.h"
+#include "platform/alert/alert_window.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/access.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cmath>
+#include <exception>
+
+namespace {
+QLineEdit* BarcodeField() {
+    TAForm1* w = AForm1();
+    return w ? w->Edit_Strih : nullptr;
+}
+
+// Workers who log in with their own passwords are not asked the order password.
+bool OrderPasswordRefused() {
+    const Settings& s = S();
+    if (s.IspDanBO && s.IspCvOfPar) return false;
+    return AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2);
+}
+
+// Another dialog (a modal window, the card or dish dialog) has the input.
+bool OtherDialogOpen() { return D().DialogOpen || QApplication::activeModalWidget() != nullptr; }
+
+bool AddScannedDish(AListBl& dish, double quantity) {
+    AddDishToOrder(dish, true, nullptr, true, quantity);
+    ClickBeep();
+    return true;
+}
+}  // namespace
+
+bool Ean13CheckDigitValid(const QString& code) {
+    if (code.size() != 13) return false;
+    int sum = 0;
+    for (int i = 0; i < 13; ++i)
+        if (!code[i].isDigit() || code[i].unicode() > '9') return false;
+    for (int i = 0; i < 12; ++i) sum += (code[i].unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+    return (10 - sum % 10) % 10 == code[12].unicode() - '0';
+}
+
+bool LooksLikeWeightBarcode(const QString& code) { return code.size() == 13 && code.startsWith(QLatin1Char('2')); }
+
+std::optional<WeightBarcode> ParseWeightBarcode(const QString& code, int dishDigits, int divisorPower) {
+    if (!LooksLikeWeightBarcode(code) || !Ean13CheckDigitValid(code)) return std::nullopt;
+    if (dishDigits < 1 || dishDigits >= 12) return std::nullopt;
+    const QString digits = code.mid(dishDigits, 12 - dishDigits);
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    if (!ok || n <= 0 || n > 2147483647LL) return std::nullopt;
+    WeightBarcode w;
+    w.dishCode = code.left(dishDigits);
+    w.quantity = double(n) / std::pow(10.0, divisorPower);
+    return w;
+}
+
+AListBl* FindDishByBarcode(const QString& code) {
+    if (code.isEmpty()) return nullptr;
+    for (const auto& type : M().ListTip) {
+        if (!type->Tip_Isp) continue;
+        for (const auto& dish : type->Bludi)
+            if (dish->Blud_Isp && dish->Strih == code) return dish.get();
+    }
+    return nullptr;
+}
+
+bool ApplyScannedCode(const QString& code) {
+    const Settings& s = S();
+    if (code.size() < 5) return false;
+    if (LooksLikeWeightBarcode(code)) {
+        if (AListBl* dish = FindDishByBarcode(code.left(s.KolCfVK))) {
+            if (const auto weight = ParseWeightBarcode(code, s.KolCfVK, s.CtepVes))
+                return AddScannedDish(*dish, weight->quantity);
+            // A weight code that cannot be read (wrong check digit, no
+            // weight) is no dish, unless the whole code is a dish's barcode.
+            if (AListBl* whole = FindDishByBarcode(code)) return AddScannedDish(*whole, 1);
+            return false;
+        }
+    }
+    if (AListBl* dish = FindDishByBarcode(code)) return AddScannedDish(*dish, 1);
+    if (!s.IspDK) return false;
+
+    DialogExchange& d = D();
+    d.PinCode = code;
+    CardHolderFound holder;
+    if (!IsNetworkMode() || s.WorkMode != 1) {
+        holder = LookUpCardLocal(code);
+    } else {
+        try {
+            holder = LookUpCardNetwork(code);
+        } catch (const std::exception& e) {
+            qCWarning(lcDb) << "card look-up failed:" << e.what();
+            ShowInfo(QString::fromUtf8(e.what()));
+            return true;   // told already; not an unknown code
+        }
+    }
+    if (!holder.found) return false;
+    d.DialogValue2 = holder.Skidka;
+    d.DialogValue = holder.Avans;
+    d.DialogFoto = holder.Foto;
+    d.DialogId = holder.ID;
+    if (s.PokDanDK) {
+        d.DialogMode = 5;
+        d.DialogValue = 0;
+        ShowDiscountCardDialog();
+        // Cancelled: the order keeps what it had.
+        if (d.PinCode.isEmpty()) return true;
+        if (!LastCardLookup().found) {
+            ReportUnknownCard(d.PinCode);
+            return true;
+        }
+    }
+    PutCardOnOrder(code, d.DialogValue2, d.DialogValue, d.DialogId, true);
+    return true;
+}
+
+void ReportUnknownCode(const QString& code) {
+    if (S().PoluSoob == 1) {
+        ShowInfo(code + QStringLiteral(" - ") + UiLine(1055));
+        return;
+    }
+    TAForm1* w = AForm1();
+    AlertWindow* alert = w ? w->AdvAlertWindow1 : nullptr;
+    if (HallWidgets* hw = HW(); hw && hw->AdvAlertWindow1) alert = hw->AdvAlertWindow1;
+    if (alert) {
+        AlertMessage m;
+        m.br().bold(code + QStringLiteral(" - ") + UiLine(1055));
+        alert->addMessage(m);
+        alert->showAlert();
+    }
+    ClickBeep();
+}
+
+void ProcessBarcodeEdit() {
+    QLineEdit* field = BarcodeField();
+    if (!field) return;
+    // While another dialog has the input the field waits for it to close.
+    if (OtherDialogOpen()) return;
+    const Settings& s = S();
+    DialogExchange& d = D();
+    if (s.WorkMode == 1 && s.IspStrih && d.ScanReady && !d.ZakazLocked && !field->text().isEmpty() &&
+        OrderViewEnabled()) {
+        const QString text = field->text();
+        d.ScanReady = false;   // no second run while the password is asked
+        const bool refused = OrderPasswordRefused() || CurrentOrderIsDelivery();
+        if (!refused) {
+            OrderActionGuard pause(OrderActionOptions::PauseOnly());
+            const QString code = DigitsOnly(text);
+            field->clear();
+            if (code.size() >= 5 && !ApplyScannedCode(code)) ReportUnknownCode(code);
+            if (QLineEdit* f = BarcodeField()) f->setFocus();
+        }
+    }
+    d.ScanReady = true;
+    if (QLineEdit* f = BarcodeField()) f->clear();
+}
+
+void ActionEnterExecute() { ProcessBarcodeEdit(); }
+
+void EnterBarcodeManually() {
+    const Settings& s = S();
+    DialogExchange& d = D();
+    if (!s.IspStrih) return;
+    if (OrderPasswordRefused()) return;
+    if (!OrderViewEnabled() || CurrentOrderIsDelivery()) return;
+    d.ScanReady = false;
+    QString text;
+    bool entered = false;
+    if (s.IspSensor && s.EkranKL && HH().EditWithKeyboard) {
+        entered = HH().EditWithKeyboard(text);
+    } else {
+        entered = Dialogs().inputQuery(UiLine(978), UiLine(978) + QStringLiteral(": "), text);
+    }
+    if (!entered) {
+        d.ScanReady = true;
+        return;
+    }
+    const QString code = DigitsOnly(text);
+    if (!ApplyScannedCode(code) && !code.isEmpty()) ReportUnknownCode(code);
+    d.ScanReady = true;
+    if (QLineEdit* f = BarcodeField()) {
+        f->clear();
+        f->setFocus();
+    }
+    ClickBeep();
+}
+
+void VvodStrihRuchClick() {
+    OrderActionGuard pause(OrderActionOptions::PauseOnly());
+    EnterBarcodeManually();
+}
+
+bool CollectBarcodeKey(QObject* receiver, const QKeyEvent& event) {
+    QLineEdit* field = BarcodeField();
+    if (!field || receiver == field || !S().IspStrih || !D().ScanReady) return false;
+    const QString text = event.text();
+    if (text.size() != 1 || !text[0].isDigit()) return false;
+    field->setText(field->text() + text);
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Finding the holder of a discount card (in the database in network mode, in
+// the card-holder list ListKlSkid otherwise) and the staff member of a staff
+// card, with their pictures.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+struct CardHolderFound {
+    bool found = false;
+    qint32 ID = 0;          // 0 in local mode (holders are matched by code there)
+    QString FIO;
+    QString Adres;
+    QString Tel;
+    QString Foto;           // the stored picture name
+    QByteArray FotoBlob;    // network mode: the FOTOB blob
+    qint32 Skidka = 0;
+    double Avans = 0;       // money-rounded
+};
+
+// Network mode: the first live KLSKID row of that code for this
+// establishment (the code goes as a parameter). Database errors reach the caller.
+CardHolderFound LookUpCardNetwork(const QString& code);
+// The first holder of ListKlSkid with that code.
+CardHolderFound LookUpCardLocal(const QString& code);
+// The holder by the storage mode.
+CardHolderFound LookUpCard(const QString& code);
+
+struct StaffFound {
+    bool found = false;
+    qint32 ID = 0;
+    QString Name;
+    QString Foto;
+};
+// The first staff member of ListOB whose password or card code is `code`.
+StaffFound LookUpStaff(const QString& code);
+
+// A picture by its stored name: loaded from the picture folder by its bare
+// name only, when the name is longer than 4 characters and the file exists.
+QImage PictureFromFolder(const QString& storedName);
+// A JPEG (or other) picture from a blob; null when it cannot be decoded.
+QImage PictureFromBlob(const QByteArray& blob);
+// Network mode: the FOTO name and FOTOB blob of staff member `id`.
+void ReadStaffPictureRow(qint32 id, QString& foto, QByteArray& blob);

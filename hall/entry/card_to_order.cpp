@@ -1,0 +1,91 @@
+#include "hall/entry/card_to_order.h"
+
+#include "core/db/db_common.h"
+#include "core/db/order_db.h"
+#include "core/log/logging.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/text/ui_text.h"
+#include "hall/entry/discount_card_dialog.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_widgets.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_view.h"
+#include "shell/layout.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+constexpr int kCardButton = 8;   // ButtonLabel_DK in the order panel's row
+
+bool CardButtonShown() {
+    QWidget* b = OrderPanelButton(kCardButton);
+    TAForm1* w = AForm1();
+    return b && w && b->isVisibleTo(w);
+}
+}  // namespace
+
+EntryHooks& EH() {
+    static EntryHooks h;
+    return h;
+}
+void ResetEntryHooks() { EH() = EntryHooks{}; }
+
+void ReportUnknownCard(const QString& code) { ShowInfo(code + QStringLiteral(" - ") + UiLine(455)); }
+
+bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32 holderId, bool writeToDb) {
+    Model& m = M();
+    if (EH().CustomerDisplay) EH().CustomerDisplay(code, UiLine(61) + QStringLiteral(": ") + QString::number(discount));
+    if (OrderLockHook(m.CurStol, m.CurZak)) return false;
+    if (!LocateCurrentOrder() || !m.CurZakaz) return false;
+    AListStol& order = *m.CurZakaz;
+    order.Skidka = quint8(std::clamp(discount, 0, 100));
+    order.Avans = advance;
+    order.IDKL = holderId;
+    order.Kod = code;
+    order.DAT_IZM = ServerNow();
+    order.ZapBD = false;
+    order.BPChek = false;
+    if (writeToDb && IsNetworkMode()) {
+        const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, false);
+        if (!saved.ok())
+            qCWarning(lcDb) << "order with card not stored:" << saved.reason;
+        LocateCurrentOrder();
+    }
+    WriteLog(36, 9, m.CurZakaz ? m.CurZakaz->IDZAK : 0, code);
+    ShowTableOrder(true, true);
+    return true;
+}
+
+void ApplyCardToOrder() {
+    const Model& m = M();
+    if (!CardButtonShown() || S().WorkMode != 1 || CurrentOrderIsDelivery()) return;
+    if (!LocateCurrentOrder() || !m.CurPLZak || m.CurPLZak->empty()) return;
+    DialogExchange& d = D();
+    d.DialogMode = 5;
+    d.DialogId = 0;
+    d.DialogValue = 0;
+    d.PinCode.clear();
+    d.DialogFoto.clear();
+    ShowDiscountCardDialog();
+    if (!d.PinCode.isEmpty()) {
+        if (!LastCardLookup().found) ReportUnknownCard(d.PinCode);
+        else PutCardOnOrder(d.PinCode, d.DialogValue2, d.DialogValue, d.DialogId, false);
+    }
+    ShowTableOrder(true, true);
+}
+
+void ButtonLabel_DKClick() {
+    {
+        OrderActionGuard pause(OrderActionOptions::PauseOnly());
+        ApplyCardToOrder();
+        SyncIfNetworked();
+    }
+    FocusInputField();
+}

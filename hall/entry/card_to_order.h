@@ -1,0 +1,33 @@
+#pragma once
+// Applying a discount card to the current order: "Дисконтная Карта"
+// (ButtonLabel_DK, Ctrl+Shift+K) through the card dialog, and the card of a
+// scanned code.
+#include <QString>
+#include <functional>
+
+struct CardHolderFound;
+
+struct EntryHooks {
+    // The customer display's two texts (the code; "Скидка: <percent>").
+    // Default: nothing.
+    std::function<void(const QString& text1, const QString& text2)> CustomerDisplay;
+};
+EntryHooks& EH();
+void ResetEntryHooks();
+
+// Puts the card's discount, advance, holder and code on the current order,
+// shows it on the customer display and journals event 36. `writeToDb`
+// stores the order at once (a scanned card). False when another
+// workstation holds the order.
+bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32 holderId, bool writeToDb);
+
+// The card dialog for the current order; an unknown code changes nothing and
+// is told. Only in the hall, with ButtonLabel_DK shown, for an order that is
+// not a delivery and has lines.
+void ApplyCardToOrder();
+// The button's handler: the network timer paused, ApplyCardToOrder, one
+// refresh, the timer by the sync rule, the focus back to the input field.
+void ButtonLabel_DKClick();
+
+// The message for a card code that names no holder.
+void ReportUnknownCard(const QString& code);

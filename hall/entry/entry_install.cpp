@@ -1,0 +1,100 @@
+#include "hall/entry/entry_install.h"
+
+#include "core/settings/settings.h"
+#include "hall/entry/barcode_entry.h"
+#include "hall/entry/card_to_order.h"
+#include "hall/entry/discount_card_dialog.h"
+#include "hall/entry/number_entry.h"
+#include "hall/hall_widgets.h"
+#include "hall/adding/add_dish.h"
+#include "hall/menu/menu_state.h"
+#include "hall/menu/picture_cache.h"
+#include "core/model/exchange.h"
+#include "core/model/records.h"
+#include "shell/layout.h"
+#include "shell/main_window.h"
+#include "shell/modes.h"
+#include "shell/picture_viewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+constexpr int kCardButton = 8;   // ButtonLabel_DK in OrderPanelButtonNames
+}
+
+EntryWidgets& EW() {
+    static EntryWidgets w;
+    return w;
+}
+
+void InstallHallEntry(TAForm1& form) {
+    EntryWidgets& ew = EW();
+    ew = EntryWidgets{};
+    qApp->installEventFilter(new NumberKeyFilter(&form));
+    QObject::connect(form.Timer2, &QTimer::timeout, &form, [] { Timer2Timer(); });
+    QObject::connect(form.Timer_Strih, &QTimer::timeout, &form, [] { ProcessBarcodeEdit(); });
+
+    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+        ew.ButtonLabel_DK = new QPushButton(QStringLiteral("Дисконтная Карта"), hw->Panel_KnopBO);
+        ew.ButtonLabel_DK->setObjectName(QStringLiteral("ButtonLabel_DK"));
+        ew.ButtonLabel_DK->setMinimumSize(1, 36);   // the row gives each button its width
+        ew.ButtonLabel_DK->setFocusPolicy(Qt::NoFocus);
+        if (auto* row = qobject_cast<QBoxLayout*>(hw->Panel_KnopBO->layout())) row->addWidget(ew.ButtonLabel_DK);
+        hw->OrderPanelButtons[size_t(kCardButton)] = ew.ButtonLabel_DK;
+        QObject::connect(ew.ButtonLabel_DK, &QPushButton::clicked, &form, [] { ButtonLabel_DKClick(); });
+    }
+    ew.ActionShift_K = new QAction(&form);
+    ew.ActionShift_K->setObjectName(QStringLiteral("ActionShift_K"));
+    ew.ActionShift_K->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    form.addAction(ew.ActionShift_K);
+    QObject::connect(ew.ActionShift_K, &QAction::triggered, &form, [] {
+        if (S().WorkMode == 1) ButtonLabel_DKClick();
+    });
+    ew.ActionVvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
+    ew.ActionVvodStrihRuch->setObjectName(QStringLiteral("ActionVvodStrihRuch"));
+    ew.ActionVvodStrihRuch->setShortcut(QKeySequence(Qt::Key_Escape));
+    ew.ActionVvodStrihRuch->setEnabled(false);
+    form.addAction(ew.ActionVvodStrihRuch);
+    QObject::connect(ew.ActionVvodStrihRuch, &QAction::triggered, &form, [] {
+        if (S().WorkMode == 1 && S().IspStrih) VvodStrihRuchClick();
+    });
+
+    // "Фото" of the dish list's pop-up menu: the selected dish in the viewer.
+    if (!MNH().ShowDishPhoto) MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
+    InstallStaffCardService();
+    SetViewerDishPictureHook([](qint32 dishId) {
+        QString name;
+        FetchDishPhoto(dishId, QLatin1Char('B'), name);
+        return name;
+    });
+}
+
+void ShowSelectedDishPhoto() {
+    const AListBl* dish = SelectedMenuDish();
+    if (!dish) return;
+    DialogExchange& d = D();
+    d.DialogMode = ViewerDish;
+    d.DialogId = dish->ID;
+    d.FotoViewFile = dish->Foto;
+    d.DialogText = dish->Naim_Bl;
+    ShowPhotoViewer();
+}
+
+void EntryEnterMode(int mode) {
+    TAForm1* w = AForm1();
+    if (!w || !w->Timer_Strih) return;
+    if (mode == ModeHall && S().IspStrih) w->Timer_Strih->start();
+    else w->Timer_Strih->stop();
+    if (EW().ActionVvodStrihRuch) EW().ActionVvodStrihRuch->setEnabled(mode == ModeHall && S().IspStrih);
+}
+
+void ResetEntryState() {
+    ResetNumberEntryState();
+    ResetEntryHooks();
+    SetEntryClock({});
+    SetCardDialogReaderLibrary({});
+}

@@ -1,0 +1,234 @@
+// Dishes and cards by barcode: what the scanner types reaches the barcode
+// field, Enter or the half-second check takes it, and the code adds a dish,
+// a weighed dish or a card, or is reported as unknown.
+#include "hall/entry/entry_fixture.h"
+
+#include "core/storage/eventlog.h"
+#include "platform/alert/alert_window.h"
+
+#include <QPushButton>
+
+namespace {
+// What a code came to.
+struct Expect {
+    const char* dish = nullptr;   // the line added (nullptr: none)
+    double quantity = 0;
+    bool reported = false;        // told as an unknown code
+};
+}  // namespace
+
+class Barcodes : public EntryFixture {
+protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        S().PoluSoob = 1;   // unknown codes in a message box
+        S().IspDK = false;
+    }
+    void clearOrder() {
+        lines().clear();
+        dialogs->messages.clear();
+    }
+};
+
+TEST_F(Barcodes, CheckDigit) {
+    const std::pair<const char*, bool> cases[] = {
+        {"4006381333931", true}, {"4006381333932", false}, {"5901234123457", true},
+        {"2000123012346", true}, {"200012301234", false},  {"20001230123a6", false},
+    };
+    for (auto [code, valid] : cases) EXPECT_EQ(Ean13CheckDigitValid(code), valid) << code;
+}
+
+TEST_F(Barcodes, ScannedCodes) {
+    addDish(105, "Орехи", 1200, "20001");
+    struct Case {
+        const char* code;
+        int dishDigits, power;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"2000123012346", 7, 3, {"Сыр", 1.234}},          // 2 + 000123, weight 01234, check 6
+        {"2000100002506", 5, 2, {"Орехи", 2.5}},          // a five-digit dish code, weight 0000250 / 100
+        {"2000123012345", 7, 3, {nullptr, 0, true}},      // wrong check digit
+        {"2000123000008", 7, 3, {nullptr, 0, true}},      // weighs nothing
+        {"2999999000017", 7, 3, {"Набор", 1}},            // no dish code, but the whole code is a dish
+        {"4600000000017", 7, 3, {"Чай", 1}},
+        {"1234", 7, 3, {}},                               // too short: dropped silently
+        {"654321", 7, 3, {nullptr, 0, true}},
+        {"777777", 7, 3, {nullptr, 0, true}},             // the dish is off sale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        clearOrder();
+        S().KolCfVK = quint8(c.dishDigits);
+        S().CtepVes = quint8(c.power);
+        scan(c.code);
+        EXPECT_TRUE(barcodeField()->text().isEmpty());
+        EXPECT_TRUE(D().ScanReady);
+        if (c.expect.dish) {
+            ASSERT_EQ(lines().size(), 1u);
+            EXPECT_EQ(lines()[0]->Naim, c.expect.dish);
+            EXPECT_DOUBLE_EQ(lines()[0]->Kol, c.expect.quantity);
+        } else {
+            EXPECT_TRUE(lines().empty());
+        }
+        if (c.expect.reported) {
+            ASSERT_EQ(messageTexts().size(), 1);
+            EXPECT_EQ(messageTexts()[0], QString(c.code) + " - Штрих-код неверен");
+        } else {
+            EXPECT_TRUE(messageTexts().isEmpty());
+        }
+    }
+}
+
+TEST_F(Barcodes, DigitsReachTheFieldFromAnyWidgetAndTheHalfSecondCheckTakesThem) {
+    EntryEnterMode(ModeHall);
+    ASSERT_TRUE(form->Timer_Strih->isActive());
+    EXPECT_EQ(form->Timer_Strih->interval(), 500);
+    for (QChar c : QString("4600000000017")) digit(char(c.unicode()));
+    EXPECT_EQ(barcodeField()->text(), "4600000000017");
+    ProcessBarcodeEdit();   // Timer_Strih's tick
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->Naim, "Чай");
+
+    // Typed straight into the field (it has the focus) the digits stay its own.
+    receiver = barcodeField();
+    digit('4');
+    EXPECT_EQ(barcodeField()->text(), "4");
+
+    EntryEnterMode(ModeBackOffice);
+    EXPECT_FALSE(form->Timer_Strih->isActive());
+    S().IspStrih = false;
+    EntryEnterMode(ModeHall);
+    EXPECT_FALSE(form->Timer_Strih->isActive());
+}
+
+TEST_F(Barcodes, UnknownCodeInTheAlertWindow) {
+    S().PoluSoob = 2;
+    scan("654321");
+    AlertWindow* alert = HW()->AdvAlertWindow1 ? HW()->AdvAlertWindow1 : form->AdvAlertWindow1;
+    ASSERT_NE(alert, nullptr);
+    ASSERT_EQ(alert->messageCount(), 1);
+    EXPECT_EQ(alert->messageHtml(0), "<br><b>654321 - Штрих-код неверен</b>");
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+TEST_F(Barcodes, NothingIsTakenWhileAnotherDialogIsOpenOrTheOrderIsRefused) {
+    barcodeField()->setText("4600000000017");
+    D().DialogOpen = true;
+    ProcessBarcodeEdit();
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(barcodeField()->text(), "4600000000017");   // it waits for the dialog
+    D().DialogOpen = false;
+
+    // A refused order password drops the code.
+    S().IspParolZakaz = true;
+    S().ParolZakaz = "4321";
+    dialogs->inputs.push_back(QString("1"));
+    ProcessBarcodeEdit();
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(barcodeField()->text().isEmpty());
+    dialogs->inputs.push_back(QString("4321"));
+    scan("4600000000017");
+    EXPECT_EQ(lines().size(), 1u);
+
+    // Orders locked, or the barcode option off: the field is only emptied.
+    S().IspParolZakaz = false;
+    clearOrder();
+    for (auto lock : {+[] { D().ZakazLocked = true; }, +[] { S().IspStrih = false; }}) {
+        lock();
+        barcodeField()->setText("4600000000017");
+        ProcessBarcodeEdit();
+        EXPECT_TRUE(lines().empty());
+        EXPECT_TRUE(barcodeField()->text().isEmpty());
+        D().ZakazLocked = false;
+        S().IspStrih = true;
+    }
+}
+
+TEST_F(Barcodes, EnteredByHand) {
+    dialogs->inputs.push_back(QString("46 000-000 000 17"));
+    EnterBarcodeManually();
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(dialogs->prompts.value(0), "Штрих-код");
+    EXPECT_TRUE(D().ScanReady);
+
+    dialogs->inputs.push_back(std::nullopt);   // cancelled
+    EnterBarcodeManually();
+    dialogs->inputs.push_back(QString("99999"));
+    EnterBarcodeManually();
+    EXPECT_EQ(lines().size(), 1u);
+    EXPECT_EQ(messageTexts(), QStringList{"99999 - Штрих-код неверен"});
+    EXPECT_TRUE(D().ScanReady);
+}
+
+class ScannedCards : public Barcodes {
+protected:
+    void SetUp() override {
+        Barcodes::SetUp();
+        S().IspDK = true;
+        S().ZakrDanDK = false;
+        addHolder("5550001112", "Иванов Пётр", 10, 250);
+        addLine("Суп");
+    }
+};
+
+TEST_F(ScannedCards, AppliedAtOnceWithoutTheHoldersData) {
+    S().PokDanDK = false;
+    S().VestiLog = true;
+    order().IDZAK = 0;
+    order().BPChek = true;
+    QString shown;
+    EH().CustomerDisplay = [&](const QString& a, const QString& b) { shown = a + "|" + b; };
+    scan("5550001112");
+    EXPECT_TRUE(dialogs->dialogs.isEmpty());
+    EXPECT_EQ(order().Skidka, 10);
+    EXPECT_DOUBLE_EQ(order().Avans, 250);
+    EXPECT_EQ(order().Kod, "5550001112");
+    EXPECT_FALSE(order().ZapBD);
+    EXPECT_FALSE(order().BPChek);
+    EXPECT_EQ(shown, "5550001112|Скидка: 10");
+    const auto log = ReadEventLog(EventLogPath());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Code, 36);
+    EXPECT_TRUE(log.back().DecodedText().contains("5550001112"));
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+TEST_F(ScannedCards, ShownInTheCardDialogFirst) {
+    S().PokDanDK = true;
+    QString nameShown;
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        auto& card = static_cast<TAForm12&>(d);
+        card.FormShow();   // the scanned code goes into the box and is looked up
+        nameShown = card.Edit_FIO->text();
+        card.Button_OKClick();
+        return card.result();
+    });
+    scan("5550001112");
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm12"});
+    EXPECT_EQ(nameShown, "Иванов Пётр");
+    EXPECT_EQ(order().Skidka, 10);
+    EXPECT_DOUBLE_EQ(order().Avans, 250);
+
+    // Cancelled in the dialog: the order keeps its card, nothing is reported.
+    order().Skidka = 3;
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& card = static_cast<TAForm12&>(d);
+        card.FormShow();
+        card.Button_CanselClick();
+        return card.result();
+    });
+    scan("5550001112");
+    EXPECT_EQ(order().Skidka, 3);
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+TEST_F(ScannedCards, UnknownCardsOrCardsOffAreUnknownCodes) {
+    S().PokDanDK = false;
+    scan("5550009999");
+    S().IspDK = false;
+    scan("5550001112");
+    EXPECT_EQ(order().Skidka, 0);
+    EXPECT_TRUE(order().Kod.isEmpty());
+    EXPECT_EQ(messageTexts(), (QStringList{"5550009999 - Штрих-код неверен", "5550001112 - Штрих-код неверен"}));
+}

@@ -1,0 +1,173 @@
+// The card dialog and the scanned card against the Firebird test server:
+// the holder found by its code (a parameter) among the live rows of this
+// establishment, its picture from the blob or the picture folder, the staff
+// member's picture, and a scanned card put on the order.
+#include "hall/entry/entry_fixture.h"
+
+#include "core/db/db_fixture.h"
+
+#include <QBuffer>
+#include <QLabel>
+
+class CardDb : public EntryFixture {
+protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        if (!dbtest::ServerConfigured()) {
+            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))
+                FAIL() << "no Firebird test server on CI";
+            GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";
+        }
+        ASSERT_TRUE(SetDbCredentials(dbtest::Env("KAVIO_FB_USER"), dbtest::Env("KAVIO_FB_PASSWORD")));
+        dbFile = dbtest::FreshDatabaseFile();
+        ASSERT_FALSE(dbFile.isEmpty());
+        Settings& s = S();
+        s.DbMode = 2;
+        s.ServerHost = dbtest::Env("KAVIO_FB_HOST");
+        s.ServerPort = dbtest::Env("KAVIO_FB_PORT").toInt();
+        s.DbFile = dbFile;
+        s.CurZavedId = 1;
+        s.ZakrDanDK = false;
+        UpdateZavedFilter();
+        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+
+        holderJpeg = jpeg({120, 160});
+        insertHolder(11, 1, "777001", "Кузнецова Ольга", "kuz.jpg", holderJpeg, 12, 99.996, false);
+        insertHolder(12, 2, "777002", "Орлов Иван", "", {}, 5, 0, false);
+        insertHolder(13, 1, "777003", "Удалённый", "", {}, 50, 0, true);
+        D().DialogMode = 5;
+    }
+
+    void TearDown() override {
+        CloseDatabase();
+        if (!dbFile.isEmpty()) QFile::remove(dbFile);
+        EntryFixture::TearDown();
+    }
+
+    static QByteArray jpeg(QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(30, 90, 160));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    }
+
+    static void insertHolder(qint32 id, qint32 zaved, const QString& kod, const QString& fio, const QString& foto,
+                             const QByteArray& blob, int skidka, double avans, bool deleted) {
+        DbQuery q(QStringLiteral("insert into KLSKID (ID, ID_ZAVED, KOD, FIO, ADRES, TEL, FOTO, FOTOB, SKIDKA, AVANS, "
+                                 "UDAL_DT) values (") +
+                  SqlInt(id) + ", " + SqlInt(zaved) + ", :f0, :f1, :f2, :f3, :f4, :f5, " + SqlInt(skidka) + ", " +
+                  SqlReal(avans) + ", " + (deleted ? QStringLiteral("45000") : QStringLiteral("null")) + ")");
+        q.setText(0, kod);
+        q.setText(1, fio);
+        q.setText(2, QStringLiteral("пр. Мира, 1"));
+        q.setText(3, QStringLiteral("+7 911 111-11-11"));
+        q.setTextIfNotEmpty(4, foto);
+        if (blob.isEmpty()) q.setNull(5);
+        else q.setBlob(5, blob);
+        q.exec();
+        q.finish();
+    }
+
+    QString dbFile;
+    QByteArray holderJpeg;
+};
+
+TEST_F(CardDb, HolderFoundByCodeAmongLiveRowsOfThisEstablishment) {
+    struct Case {
+        const char* typed;
+        bool oneBase;        // EdinBDDK
+        QString name;
+        qint32 id;
+        qint32 discount;
+    };
+    const Case cases[] = {
+        {"777001", true, "Кузнецова Ольга", 11, 12},
+        {"777-002", true, "Орлов Иван", 12, 5},
+        {"777002", false, "", 0, 0},            // another establishment's card
+        {"777003", true, "", 0, 0},             // deleted
+        {"777001' or '1'='1", true, "", 0, 0},  // digits only: 77700111
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        S().EdinBDDK = c.oneBase;
+        D().PinCode.clear();
+        TAForm12 dlg(form.get());
+        dlg.FormShow();
+        dlg.PasswordEdit_KodDK->setText(c.typed);
+        dlg.Button_OKClick();
+        EXPECT_EQ(dlg.Edit_FIO->text(), c.name);
+        EXPECT_EQ(D().DialogId, c.id);
+        EXPECT_EQ(D().DialogValue2, c.discount);
+        EXPECT_EQ(LastCardLookup().found, c.id > 0);
+    }
+    EXPECT_DOUBLE_EQ(D().DialogValue, 0);
+    D().PinCode.clear();
+    TAForm12 dlg(form.get());
+    dlg.PasswordEdit_KodDK->setText("777001");
+    EXPECT_DOUBLE_EQ(D().DialogValue, 100);   // 99.996 by the money rounding
+    EXPECT_EQ(dlg.Edit_Avans->text(), "100.00");
+}
+
+TEST_F(CardDb, HolderPictureFromTheBlobOrThePictureFolder) {
+    for (bool fromDb : {true, false}) {
+        SCOPED_TRACE(fromDb ? "blob" : "folder");
+        S().FotoBD = fromDb;
+        D().PinCode.clear();
+        TAForm12 dlg(form.get());
+        dlg.PasswordEdit_KodDK->setText("777001");
+        EXPECT_EQ(D().DialogFoto, "kuz.jpg");
+        EXPECT_EQ(dlg.picture().size(), fromDb ? QSize(120, 160) : QSize(0, 0));
+        EXPECT_EQ(dlg.Image_NotFoto_B->isHidden(), fromDb);
+    }
+    writePicture("kuz.jpg", {60, 80});
+    TAForm12 dlg(form.get());
+    dlg.PasswordEdit_KodDK->setText("777001");
+    EXPECT_EQ(dlg.picture().size(), QSize(60, 80));
+
+    // A picture name under 5 characters means none; a broken blob shows the placeholder.
+    DbExec("update KLSKID set FOTO='a.jp' where ID=11");
+    S().FotoBD = true;
+    TAForm12 noName(form.get());
+    noName.PasswordEdit_KodDK->setText("777001");
+    EXPECT_FALSE(noName.Image_NotFoto_B->isHidden());
+    DbExec("update KLSKID set FOTO='kuz.jpg', FOTOB=x'0102030405' where ID=11");
+    TAForm12 broken(form.get());
+    broken.PasswordEdit_KodDK->setText("777001");
+    EXPECT_FALSE(broken.Image_NotFoto_B->isHidden());
+    EXPECT_EQ(broken.Edit_FIO->text(), "Кузнецова Ольга");
+}
+
+TEST_F(CardDb, StaffPictureFromTheStaffRow) {
+    addStaff(21, "Повар Сергей", "2468");
+    DbQuery q("insert into OB (ID, ID_ZAV, NAME, PASW, FOTO, FOTOB) values (21, 1, :f0, '2468', 'serg.jpg', :f1)");
+    q.setText(0, "Повар Сергей");
+    q.setBlob(1, jpeg({90, 90}));
+    q.exec();
+    q.finish();
+    S().FotoBD = true;
+    D().DialogMode = 0;
+    TAForm12 dlg(form.get());
+    dlg.PasswordEdit_KodDK->setText("2468");
+    EXPECT_EQ(D().DialogIndex, 21);
+    EXPECT_EQ(D().DialogFoto, "serg.jpg");
+    EXPECT_EQ(dlg.picture().size(), QSize(90, 90));
+}
+
+TEST_F(CardDb, ScannedCardIsLookedUpInTheDatabase) {
+    S().PokDanDK = false;
+    S().PoluSoob = 1;
+    addLine("Суп");
+    EXPECT_TRUE(ApplyScannedCode("777001"));
+    EXPECT_EQ(order().Skidka, 12);
+    EXPECT_DOUBLE_EQ(order().Avans, 100);
+    EXPECT_EQ(order().IDKL, 11);
+    EXPECT_EQ(order().Kod, "777001");
+    // An unknown code there is an unknown barcode; the list in memory is not asked.
+    addHolder("888888", "Только в памяти", 40, 0);
+    scan("888888");
+    EXPECT_EQ(order().Skidka, 12);
+    EXPECT_EQ(messageTexts(), QStringList{"888888 - Штрих-код неверен"});
+}
