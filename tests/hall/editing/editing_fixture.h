@@ -18,6 +18,7 @@
 struct PrintedRefusal {
     QString where;   // "station <ID>", "role <n>" or "role <n> second"
     QString title;
+    size_t linesLeft = 0;  // lines of the current order when it printed
     std::vector<std::pair<QString, double>> rows;  // dish name, refused quantity
 };
 
@@ -34,7 +35,9 @@ public:
 
 private:
     void record(const QString& where, const QString& title) {
-        PrintedRefusal t{where, title, {}};
+        PrintedRefusal t{where, title, 0, {}};
+        if (LocateCurrentOrder() && M().CurZakaz)
+            t.linesLeft = M().CurZakaz->PLStol.size();
         for (const auto& row : M().ListZakPr)
             t.rows.emplace_back(row->FIO, row->Kol);
         tickets.push_back(std::move(t));
