@@ -349,6 +349,8 @@ bool SearchMenu() {
     }
     FillSearchResults(text);
     FillDishThumbnails();
+    // Scanning was held only while the text was typed.
+    d.ScanReady = true;
     ClickBeep();
     return true;
 }
