@@ -1,7 +1,6 @@
 #include "hall/editing/order_popup_menu.h"
 
 #include "core/settings/settings.h"
-#include "hall/dialogs/touch_menu_dialog.h"
 #include "hall/editing/line_editing.h"
 #include "hall/editing/order_adjustments.h"
 #include "hall/editing/order_moves.h"
@@ -12,7 +11,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QTreeView>
 
 const char* const SingleSelectionItems[15] = {
@@ -117,11 +115,7 @@ QMenu* BuildOrderPopupMenu(TAForm1* form) {
             QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, menu,
                              [] { PopupMenu3Popup(); });
     }
-    if (w && w->ButtonLabel_SensorPM)
-        QObject::connect(w->ButtonLabel_SensorPM, &QPushButton::clicked, form, [] {
-            PopupMenu3Popup();
-            ButtonLabel_SensorPMClick();
-        });
+    PopupMenu3Popup();
     return menu;
 }
 
