@@ -87,7 +87,7 @@ QMenu* BuildOrderPopupMenu(TAForm1* form) {
     for (const Item& item : kItems) {
         if (!item.handler)
             continue;
-        auto* action = new QAction(QString::fromUtf8(item.text), form);
+        auto* action = new QAction(QString::fromUtf8(item.text), menu);
         action->setObjectName(QString::fromLatin1(item.name));
         if (item.key.key() != Qt::Key_unknown && item.key.toCombined() != 0) {
             QList<QKeySequence> keys{QKeySequence(item.key)};
