@@ -4,6 +4,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
+#include "hall/editing/order_popup_menu.h"
 #include "hall/entry/entry_install.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
@@ -65,6 +66,7 @@ void HallArea::build(TAForm1& form) {
     // The network refresh shows what it brings on the hall's screens.
     InstallNetworkRefresh();
     InstallHallEntry(form);
+    BuildOrderPopupMenu(&form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { ButtonLabel_DostupClick(); });
     if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)

@@ -517,3 +517,22 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
     return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
                                           QStringLiteral(": другое рабочее место всё время меняет этот заказ."));
 }
+
+void MarkOrderDeletedInDb(qint32 orderKey, TDateTime time) {
+    if (orderKey <= 0)
+        return;
+    DbTransaction transaction;
+    {
+        DbQuery lines(QStringLiteral("delete from STOLB where ID_STOL=") + SqlInt(orderKey));
+        lines.exec();
+        lines.finish();
+    }
+    {
+        DbQuery order(QStringLiteral("update STOL set UDAL_DT=") + SqlReal(time) + QStringLiteral(", DAT_IZM=") +
+                      SqlReal(time) + QStringLiteral(" where ID=") + SqlInt(orderKey) +
+                      QStringLiteral(" and (DAT_OPL is null)"));
+        order.exec();
+        order.finish();
+    }
+    transaction.commit();
+}

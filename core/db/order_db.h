@@ -75,3 +75,9 @@ AListKuhn* FindKitchenOrder(qint32 table, qint32 order, qint32 establishment);
 bool LineFullyReady(const AListStolB& line);
 // In memory, DAT_OTM 1.0 marks a line added or changed since it was stored.
 inline constexpr TDateTime kLineChangedMark = 1.0;
+
+// Marks a stored open order deleted: its lines go and the STOL row gets
+// UDAL_DT and DAT_IZM := `time`, so other workstations and the kitchen drop
+// it at their next refresh. One transaction; errors reach the caller and
+// leave the row as it was.
+void MarkOrderDeletedInDb(qint32 orderKey, TDateTime time);

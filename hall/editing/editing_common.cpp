@@ -1,0 +1,159 @@
+#include "hall/editing/editing_common.h"
+
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/text/numbers.h"
+#include "hall/hall_widgets.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/check_tabs.h"
+#include "hall/tables/table_buttons.h"
+#include "shell/access.h"
+
+#include <QItemSelectionModel>
+#include <QTabBar>
+#include <QTreeView>
+#include <algorithm>
+#include <cmath>
+
+bool OrderPasswordDenied() {
+    const Settings& s = S();
+    if (s.IspDanBO && s.IspCvOfPar)
+        return false;
+    return AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2);
+}
+
+bool RemovalPasswordDenied(bool printed) {
+    const Settings& s = S();
+    if (s.IspParolUdalBl && printed)
+        return AccessDenied(true, s.ParolUdalBl, s.ParolUdalBl2);
+    return OrderPasswordDenied();
+}
+
+bool MovePasswordDenied(bool printed) {
+    const Settings& s = S();
+    if (s.IspParolPerenosBl && printed)
+        return AccessDenied(true, s.ParolPerenosBl, s.ParolPerenosBl2);
+    return OrderPasswordDenied();
+}
+
+bool DiscountPasswordDenied() {
+    const Settings& s = S();
+    if (s.IspParolSkidkObsl)
+        return AccessDenied(true, s.ParolSkidkObsl, s.ParolSkidkObsl2);
+    return OrderPasswordDenied();
+}
+
+bool NotePasswordDenied() {
+    const Settings& s = S();
+    if (s.IspParolUstPrim)
+        return AccessDenied(true, s.ParolUstPrim, s.ParolUstPrim2);
+    return OrderPasswordDenied();
+}
+
+std::optional<double> ParseNumberStrict(const QString& text) {
+    const QString t = FirstCommaToDot(text.trimmed());
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> ParseQuantityChange(const QString& text, double old) {
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
+        const std::optional<double> n = ParseNumberStrict(t.mid(1));
+        if (!n || *n < 0)
+            return std::nullopt;
+        return RoundQty(t.startsWith(QLatin1Char('+')) ? old + *n : old - *n);
+    }
+    const std::optional<double> n = ParseNumberStrict(t);
+    if (!n)
+        return std::nullopt;
+    return RoundQty(*n);
+}
+
+std::vector<AListStolB*> SelectedOrderLines() {
+    std::vector<AListStolB*> lines;
+    HallWidgets* w = HW();
+    if (!w || !w->ListView3 || !w->ListView3->selectionModel())
+        return lines;
+    std::vector<int> rows;
+    for (const QModelIndex& i : w->ListView3->selectionModel()->selectedRows())
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows)
+        if (AListStolB* line = OrderRowSourceLine(row))
+            lines.push_back(line);
+    return lines;
+}
+
+int CurrentOrderRow() {
+    HallWidgets* w = HW();
+    if (!w || !w->ListView3 || !w->ListView3->selectionModel())
+        return -1;
+    const QModelIndex cur = w->ListView3->currentIndex();
+    if (cur.isValid() && w->ListView3->selectionModel()->isRowSelected(cur.row(), {}))
+        return cur.row();
+    const QModelIndexList rows = w->ListView3->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        return rows.first().row();
+    return cur.isValid() ? cur.row() : -1;
+}
+
+bool LinePrinted(const AListStolB& line, const AListStol& order) {
+    return line.BilPet >= 0.001 || order.BPChekR;
+}
+
+QString OrderPlaceText(int table, int order) {
+    return QString::number(table + 1) + QLatin1Char('.') + QString::number(order + 1);
+}
+
+AListStol* OrderAt(int table, int order) {
+    AListStolK* k = nullptr;
+    StolBList* lines = nullptr;
+    AListStol* zakaz = nullptr;
+    StolList* orders = nullptr;
+    if (!LocateOrder(table, order, k, lines, zakaz, orders))
+        return nullptr;
+    return zakaz;
+}
+
+int FirstOrderWithLines(int table) {
+    if (table < 0 || size_t(table) >= M().ListStolK.size())
+        return 0;
+    const AListStolK& t = *M().ListStolK[size_t(table)];
+    for (int j = 0; j < int(t.PLStol.size()); ++j)
+        if (!t.PLStol[size_t(j)]->PLStol.empty())
+            return j;
+    return 0;
+}
+
+void RepaintTableButtons(int table) {
+    Model& m = M();
+    if (table < 0 || size_t(table) >= m.ListStolK.size())
+        return;
+    const AListStolK& t = *m.ListStolK[size_t(table)];
+    const AListStol& order = *t.PLStol[size_t(FirstOrderWithLines(table))];
+    RefreshTableButton(table, table == m.CurStol, t, order);
+}
+
+void LeaveEmptiedOrder() {
+    Model& m = M();
+    const int emptied = m.CurZak;
+    const int next = FirstOrderWithLines(m.CurStol);
+    m.CurZak = quint8(next);
+    m.ListStolK[size_t(m.CurStol)]->PozZak = quint8(next);
+    LocateCurrentOrder();
+    if (next != emptied)
+        RemoveCheckTab(emptied);
+    SetActiveCheckTab(next);
+    if (HallWidgets* w = HW(); w && w->PageControlKZ)
+        w->PageControlKZ->setVisible(CheckTabCount() >= 2);
+    RepaintTableButtons(m.CurStol);
+}
+
+bool ServiceIsPercent() { return S().NadbRub == 1; }

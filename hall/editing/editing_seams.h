@@ -1,0 +1,37 @@
+#pragma once
+// The two outside pieces the editing handlers call: the refusal tickets of
+// the kitchen and the dish dialog of an item off the menu. Each is an
+// interface installed once at start; without one installed the default
+// prints nothing (refusals) or says that the dialog is not available.
+#include <QString>
+
+struct AListBl;
+struct AListKuh;
+
+// Prints a refusal ticket from the rows prepared in ListZakPr for the
+// current table and order (CurStol, CurZak). A failure throws; the caller
+// reports it and keeps what it changed.
+class RefusalTicketPrinter {
+public:
+    virtual ~RefusalTicketPrinter() = default;
+    // A cook station's ticket (role code 99) on the station's printer with
+    // its template.
+    virtual void printStationTicket(const AListKuh& station, const QString& title) = 0;
+    // A role's ticket (0 kitchen, 1 bar, 2 waiter, 3 cashier) on the role's
+    // first or second printer.
+    virtual void printRoleTicket(int role, bool secondPrinter, const QString& title) = 0;
+};
+
+// The dish dialog in its new-dish mode, for an item off the menu: fills
+// `dish` and answers true on OK.
+class FreeItemDialog {
+public:
+    virtual ~FreeItemDialog() = default;
+    virtual bool editFreeItem(AListBl& dish) = 0;
+};
+
+// The installed services (not owned); the defaults when none is installed.
+RefusalTicketPrinter& RefusalTickets();
+void InstallRefusalTicketPrinter(RefusalTicketPrinter* printer);
+FreeItemDialog& FreeItemEditor();
+void InstallFreeItemDialog(FreeItemDialog* dialog);

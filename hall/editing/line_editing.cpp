@@ -1,0 +1,293 @@
+#include "hall/editing/line_editing.h"
+
+#include "core/db/db_common.h"
+#include "core/db/order_db.h"
+#include "core/log/logging.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "hall/adding/stop_list.h"
+#include "hall/editing/editing_common.h"
+#include "hall/editing/order_adjustments.h"
+#include "hall/editing/removed_dishes.h"
+#include "hall/hall_widgets.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/check_tabs.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/keypad_dialog.h"
+#include "shell/messages.h"
+
+#include <QTabBar>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+OrderActionOptions Busy() {
+    OrderActionOptions o;
+    o.busy = true;
+    return o;
+}
+
+// The kind of row `row` of the order view (Line when out of range).
+OrderRowKind RowKind(int row) {
+    const auto& kinds = OrderRowKinds();
+    return row >= 0 && size_t(row) < kinds.size() ? kinds[size_t(row)] : OrderRowKind::Line;
+}
+
+// The new quantity typed for a line; nullopt when cancelled or not a number.
+std::optional<double> AskNewQuantity(const AListStolB& line, double old) {
+    DialogExchange& d = D();
+    if (S().IspSensor) {
+        d.KeypadMode = QStringLiteral("k");
+        d.DialogValue = old;
+        d.DialogOk = false;
+        ShowNumericKeypad();
+        if (!d.DialogOk)
+            return std::nullopt;
+        return RoundQty(d.DialogValue);
+    }
+    ClickBeep();
+    QString text = QtyTextOf(old);
+    if (!Dialogs().inputQuery(UiLine(16) + QLatin1Char(' ') + line.Naim, UiLine(17) + QStringLiteral(": "), text))
+        return std::nullopt;
+    ClickBeep();
+    return ParseQuantityChange(text, old);
+}
+
+// Deletes `line` from the current order's list.
+void EraseLine(AListStolB* line) {
+    StolBList& lines = M().CurZakaz->PLStol;
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [line](const auto& l) { return l.get() == line; }),
+                lines.end());
+}
+
+}  // namespace
+
+bool ChangeLineQuantity() {
+    const Settings& s = S();
+    if (OrderPasswordDenied())
+        return false;
+    const int row = CurrentOrderRow();
+    AListStolB* line = row >= 0 ? OrderRowSourceLine(row) : nullptr;
+    if (!line) {
+        if (row < 0 || RowKind(row) == OrderRowKind::Line)
+            return false;
+        if (s.NadbObsluz && s.IzmNadbObsluz && RowKind(row) == OrderRowKind::Service)
+            return SetServiceCharge();
+        return SetOrderDiscount();
+    }
+    if (!LocateCurrentOrder() || !M().CurZakaz)
+        return false;
+    Model& m = M();
+    AListStol& order = *m.CurZakaz;
+    const double old = RoundQty(line->Kol);
+    const std::optional<double> typed = AskNewQuantity(*line, old);
+    if (!typed)
+        return false;
+    const double now = *typed;
+    if (OrderLockHook(m.CurStol, m.CurZak) || SameQuantity(now, old))
+        return false;
+    const bool lowering = now < old;
+    if (lowering && s.IspParolUdalBl && RemovalPasswordDenied(LinePrinted(*line, order)))
+        return false;
+    const TDateTime t = ServerNow();
+    // What leaves the order: never more than the line held.
+    const double removed = lowering ? RoundQty(old - std::max(now, 0.0)) : 0;
+    if (lowering && s.VUchetUdal && (!s.VnUdBlChek || order.BPChekR || line->BilPet > now + 0.0005))
+        if (!RecordRemovedDish(order, *line, removed, t))
+            return false;
+
+    order.DAT_IZM = t;
+    order.ZapBD = false;
+    order.BPChek = false;
+    if (ServiceIsPercent())
+        order.IzmObsl = false;
+
+    std::optional<RefusalJob> refusal;
+    if (lowering && now < line->BilPet - 0.0005) {
+        const double kept = std::max(now, 0.0);
+        if (s.ChekUdlBl)
+            refusal = MakeRefusalJob(*line, RoundQty(line->BilPet - kept));
+        line->BilPet = kept;
+    }
+    if (lowering)
+        ReturnToStopList(*line, removed);
+    const qint32 dishId = line->ID;
+    const QString name = line->Naim;
+    if (now > 0) {
+        line->Kol = now;
+        line->DAT_IZM = order.DAT_IZM;
+        if (!lowering)
+            line->DAT_OTM = 1;
+    }
+    WriteLog(39, 1, dishId, name,
+             OrderPlaceText(m.CurStol, m.CurZak) + QStringLiteral(" - ") + QtyTextOf(old) + QStringLiteral(" -> ") +
+                 QtyTextOf(now));
+    if (now <= 0) {
+        EraseLine(line);
+        if (order.PLStol.empty())
+            LeaveEmptiedOrder();
+    }
+    ShowTableOrder(true, true);
+    if (refusal)
+        PrintLineRefusal(*refusal);
+    return true;
+}
+
+void Vvod_KolClick() {
+    RunOrderAction(Busy(), [](OrderActionGuard&) {
+        if (ChangeLineQuantity())
+            SyncIfNetworked();
+        return false;
+    });
+}
+
+bool RemoveOrderLine(AListStolB* line) {
+    const Settings& s = S();
+    Model& m = M();
+    if (!line || !LocateCurrentOrder() || !m.CurZakaz)
+        return false;
+    AListStol& order = *m.CurZakaz;
+    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(92) + line->Naim + QStringLiteral(" ?")))
+        return false;
+    if (ServiceIsPercent())
+        order.IzmObsl = false;
+    const TDateTime t = ServerNow();
+    const bool printedLine = line->BilPet >= 0.001;
+    if (!s.VUchetUdal || (s.VnUdBlChek && !order.BPChekR && !printedLine)) {
+        WriteLog(38, 1, line->ID, line->Naim, OrderPlaceText(m.CurStol, m.CurZak));
+    } else if (!RecordRemovedDish(order, *line, line->Kol, t)) {
+        return false;
+    }
+    ReturnToStopList(*line, line->Kol);
+    std::optional<RefusalJob> refusal;
+    if (s.ChekUdlBl && line->BilPet > 0)
+        refusal = MakeRefusalJob(*line, line->BilPet);
+    EraseLine(line);
+    order.DAT_IZM = t;
+    order.ZapBD = false;
+    order.BPChek = false;
+    order.BPChekR = false;
+    if (order.PLStol.empty() && CheckTabCount() > 0)
+        LeaveEmptiedOrder();
+    else if (order.PLStol.empty())
+        RepaintTableButtons(m.CurStol);
+    if (refusal)
+        PrintLineRefusal(*refusal);
+    return true;
+}
+
+void UdalL3Click() {
+    RunOrderAction({}, [](OrderActionGuard&) {
+        std::vector<AListStolB*> lines = SelectedOrderLines();
+        if (lines.empty() || !LocateCurrentOrder() || !M().CurZakaz)
+            return false;
+        const AListStol& order = *M().CurZakaz;
+        bool printed = false;
+        for (auto it = lines.rbegin(); it != lines.rend() && !printed; ++it)
+            printed = LinePrinted(**it, order);
+        if (RemovalPasswordDenied(printed))
+            return false;
+        const int table = M().CurStol;
+        const int start = M().CurZak;
+        bool removed = false;
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            // A removal that emptied the order moved to another check: stop there.
+            if (M().CurStol != table || M().CurZak != start)
+                break;
+            removed = RemoveOrderLine(*it) || removed;
+        }
+        ShowTableOrder(true, true);
+        ClickBeep();
+        if (removed)
+            SyncIfNetworked();
+        return false;
+    });
+}
+
+bool DeleteWholeOrder() {
+    const Settings& s = S();
+    Model& m = M();
+    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
+        return false;
+    AListStol& order = *m.CurZakaz;
+    double printedSum = 0;
+    for (const auto& line : order.PLStol)
+        printedSum = Round3(printedSum + line->BilPet);
+    const bool printed = printedSum >= 0.001 || order.BPChekR;
+    if (RemovalPasswordDenied(printed))
+        return false;
+    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93)))
+        return false;
+    const TDateTime t = ServerNow();
+
+    if (s.VUchetUdal && (!s.VnUdBlChek || order.BPChekR || printedSum >= 0.001)) {
+        const bool anyRole = std::any_of(order.PLStol.begin(), order.PLStol.end(),
+                                         [](const auto& l) { return RoleKeepsJournal(*l); });
+        if (anyRole) {
+            RemovalReason reason;
+            if (!AskRemovalReason(reason))
+                return false;
+            const RemovalWorker worker = CurrentRemovalWorker(order);
+            bool entered = false;
+            for (const auto& line : order.PLStol)
+                if (line->Kol >= 0.001 && RoleKeepsJournal(*line) && (line->BilPet >= 0.001 || order.BPChekR)) {
+                    AddJournalEntry(order, *line, line->Kol, t, worker, reason);
+                    entered = true;
+                }
+            if (entered)
+                SaveJournal();
+        }
+    }
+    for (const auto& line : order.PLStol)
+        ReturnToStopList(*line, line->Kol);
+    std::vector<RefusalJob> refusals;
+    if (s.ChekUdlBl)
+        for (const auto& line : order.PLStol)
+            if (line->BilPet > 0)
+                refusals.push_back(MakeRefusalJob(*line, line->BilPet));
+
+    const qint32 key = order.IDZAK;
+    const QString place = OrderPlaceText(m.CurStol, m.CurZak);
+    if (IsNetworkMode() && key > 0) {
+        try {
+            MarkOrderDeletedInDb(key, t);
+        } catch (const std::exception& e) {
+            qCWarning(lcHall) << "deleted order not marked in the database:" << e.what();
+            ShowInfo(QStringLiteral("Удаление заказа не записано в базу данных: ") + QString::fromLocal8Bit(e.what()),
+                     true);
+        }
+    }
+    const qint32 idOb = order.ID_OB;
+    const QString naimOb = order.Naim_OB;
+    const quint8 otvets = order.Otvets;
+    FreeRecordList(order.PLStol);
+    InitOrder(order, false, false);
+    order.ID_OB = idOb;
+    order.Naim_OB = naimOb;
+    order.Otvets = otvets;
+    WriteLog(43, 9, key, QString(), key > 0 ? QString() : place);
+
+    if (CheckTabCount() > 0)
+        LeaveEmptiedOrder();
+    else
+        RepaintTableButtons(m.CurStol);
+    ShowTableOrder(true, true);
+    ClickBeep();
+    PrintOrderRefusal(refusals);
+    return true;
+}
+
+void Udal_ZakazClick() {
+    RunOrderAction(Busy(), [](OrderActionGuard&) {
+        if (DeleteWholeOrder())
+            SyncIfNetworked();
+        return false;
+    });
+}

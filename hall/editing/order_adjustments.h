@@ -1,0 +1,35 @@
+#pragma once
+// The smaller changes of an order: discount, service charge, splitting lines
+// into single portions, an item off the menu, modifiers and note marks of
+// lines, and the further checks (check tabs) of a table. The operations act
+// on the current order; the ...Click handlers wrap them in the order-action
+// guard.
+#include <QString>
+
+struct AListStolB;
+
+// Answer whether the order changed.
+bool SetOrderDiscount();
+bool SetServiceCharge();
+// Splits one line into pieces of 1 (the last may be a fraction); the pieces
+// keep the line's price, note bits and discount flags.
+bool SplitOrderLine(AListStolB& line);
+bool SplitSelectedLines();
+bool AddFreeItem();
+bool SetLineModifier();
+// n 0..2 sets note bit n of the lines (all lines of the order with
+// `allLines`, else the selected ones); -1 clears the bits and the modifier.
+bool SetNoteOnOrderLine(int n, bool allLines);
+// Opens the first empty check of the table as a new tab (at most 10).
+bool AddCheckTab();
+
+void SkidkMClick();
+void ObsluzhMClick();
+void RazdelBlClick();
+void Dobav_OtdelClick();
+void Dobav_ModifClick();
+void PrigPozzeClick();
+void NaVinosClick();
+void PodanoClick();
+void Otmen_PrimClick();
+void Dobav_ChekClick();

@@ -1,0 +1,361 @@
+#include "hall/editing/order_moves.h"
+
+#include "core/db/db_common.h"
+#include "core/db/order_db.h"
+#include "core/log/logging.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "hall/editing/editing_common.h"
+#include "hall/hall_state.h"
+#include "hall/hall_widgets.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/check_tabs.h"
+#include "hall/tables/table_buttons.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/keypad_dialog.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/modes.h"
+
+#include <QListWidget>
+#include <QTabBar>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+std::optional<MoveTarget> DecodeMoveTarget(double product) {
+    product = RoundQty(product);
+    if (!std::isfinite(product) || product < 0)
+        return std::nullopt;
+    const int number = int(std::floor(product / 10 + 1e-9));
+    const double rest = RoundQty(product - 10.0 * number);
+    const int digit = int(std::floor(rest + 1e-9));
+    const int order = digit <= 1 ? 0 : digit - 1;
+    if (number < 1 || number > S().KolStolik || size_t(number - 1) >= M().ListStolK.size() || order < 0 ||
+        order >= OrdersPerTable)
+        return std::nullopt;
+    return MoveTarget{number - 1, order};
+}
+
+namespace {
+
+// The target typed by the waiter; nullopt when cancelled or refused (the
+// refusal is shown).
+std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
+    DialogExchange& d = D();
+    double product = 0;
+    if (S().IspSensor) {
+        d.KeypadMode = QStringLiteral("t");
+        d.DialogValue = 0;
+        d.DialogOk = false;
+        ShowNumericKeypad();
+        if (!d.DialogOk)
+            return std::nullopt;
+        product = d.DialogValue;
+    } else {
+        QString text = QStringLiteral("0");
+        if (!Dialogs().inputQuery(caption, UiLine(521) + QStringLiteral(": "), text))
+            return std::nullopt;
+        const std::optional<double> n = ParseNumberStrict(text);
+        product = n ? RoundQty(*n * 10) : -1;
+    }
+    const std::optional<MoveTarget> target = DecodeMoveTarget(product);
+    const Model& m = M();
+    if (!target || (target->table == m.CurStol && target->order == m.CurZak)) {
+        ShowInfo(UiLine(522));
+        return std::nullopt;
+    }
+    return target;
+}
+
+bool SameLine(const AListStolB& a, const AListStolB& b) {
+    return a.ID == b.ID && a.Prim == b.Prim && a.IDModif == b.IDModif;
+}
+
+// Unless workers log in and are tied to tables, an order without a worker
+// takes the worker of the order its lines came from.
+void HandOverWorker(AListStol& target, const AListStol& source) {
+    const Settings& s = S();
+    if (s.IspCvOfPar && s.IspDanBO && s.ZapOBStol && s.IspDopStol)
+        return;
+    if (target.ID_OB > 0 || !target.Naim_OB.isEmpty())
+        return;
+    target.ID_OB = source.ID_OB;
+    target.Naim_OB = source.Naim_OB;
+    target.Otvets = source.Otvets;
+}
+
+QString MoveText(int fromTable, int fromOrder, const MoveTarget& to) {
+    return OrderPlaceText(fromTable, fromOrder) + QStringLiteral(" -> ") + OrderPlaceText(to.table, to.order);
+}
+
+// The target becomes the current order and its table is selected.
+void FollowTarget(const MoveTarget& target, bool selectByIndex) {
+    Model& m = M();
+    m.ListStolK[size_t(target.table)]->PozZak = quint8(target.order);
+    m.CurStol = target.table;
+    m.CurZak = quint8(target.order);
+    LocateCurrentOrder();
+    if (selectByIndex)
+        SelectTableByIndex(target.table);
+    else
+        ShowTableOrder(true, true);
+}
+
+bool TargetIsDelivery(const MoveTarget& target) {
+    const AListStol* order = OrderAt(target.table, target.order);
+    return !order || order->ID_Dost > 0;
+}
+
+// Network mode: the stored row of an order whose lines went elsewhere is
+// marked deleted, so no workstation shows them twice.
+void DropStoredOrder(qint32 key, TDateTime time) {
+    if (!IsNetworkMode() || key <= 0)
+        return;
+    try {
+        MarkOrderDeletedInDb(key, time);
+    } catch (const std::exception& e) {
+        qCWarning(lcHall) << "moved order not marked in the database:" << e.what();
+        ShowInfo(QStringLiteral("Перенос заказа не записан в базу данных: ") + QString::fromLocal8Bit(e.what()), true);
+    }
+}
+
+}  // namespace
+
+void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TDateTime time) {
+    Model& m = M();
+    if (!line || !LocateCurrentOrder() || !m.CurZakaz)
+        return;
+    AListStol& source = *m.CurZakaz;
+    AListStol* targetOrder = OrderAt(target.table, target.order);
+    if (!targetOrder || targetOrder == &source)
+        return;
+    const int fromTable = m.CurStol;
+    const int fromOrder = m.CurZak;
+    if (ServiceIsPercent())
+        source.IzmObsl = false;
+    source.DAT_IZM = time;
+    source.ZapBD = false;
+    source.BPChek = false;
+    auto it = std::find_if(source.PLStol.begin(), source.PLStol.end(),
+                           [line](const auto& l) { return l.get() == line; });
+    if (it == source.PLStol.end())
+        return;
+    std::unique_ptr<AListStolB> moved = std::move(*it);
+    source.PLStol.erase(it);
+    moved->DAT_IZM = time;
+
+    AListStol& dest = *targetOrder;
+    dest.DAT_IZM = time;
+    dest.ZapBD = false;
+    dest.BPChek = false;
+    const qint32 dishId = moved->ID;
+    if (dest.PLStol.empty()) {
+        dest.PLStol.push_back(std::move(moved));
+        AssignCheckNumber(dest);
+        HandOverWorker(dest, source);
+    } else {
+        AListStolB* same = nullptr;
+        if (!S().NeSumBlDoZk)
+            for (const auto& l : dest.PLStol)
+                if (SameLine(*l, *moved)) {
+                    same = l.get();
+                    break;
+                }
+        if (same)
+            same->Kol = RoundQty(same->Kol + moved->Kol);
+        else
+            dest.PLStol.push_back(std::move(moved));
+    }
+    WriteLog(53, 1, dishId, QString(), MoveText(fromTable, fromOrder, target));
+    RepaintTableButtons(target.table);
+    RepaintTableButtons(fromTable);
+    if (follow)
+        FollowTarget(target, true);
+}
+
+bool MoveSelectedLines() {
+    std::vector<AListStolB*> lines = SelectedOrderLines();
+    if (lines.empty() || !LocateCurrentOrder() || !M().CurZakaz)
+        return false;
+    const AListStol& order = *M().CurZakaz;
+    bool printed = false;
+    for (auto it = lines.rbegin(); it != lines.rend() && !printed; ++it)
+        printed = LinePrinted(**it, order);
+    if (MovePasswordDenied(printed))
+        return false;
+    const std::optional<MoveTarget> target = AskMoveTarget(UiLine(251));
+    if (!target || TargetIsDelivery(*target) || OrderLockHook(M().CurStol, M().CurZak))
+        return false;
+    const TDateTime t = ServerNow();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        MoveLineToOrder(*it, *target, std::next(it) == lines.rend(), t);
+    ShowTableOrder(true, true);
+    SyncIfNetworked();
+    ClickBeep();
+    return true;
+}
+
+bool MoveOrderToTable() {
+    const Settings& s = S();
+    Model& m = M();
+    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
+        return false;
+    AListStol& source = *m.CurZakaz;
+    double printedSum = 0;
+    for (const auto& line : source.PLStol)
+        printedSum = Round3(printedSum + line->BilPet);
+    if (MovePasswordDenied(printedSum >= 0.001 || source.BPChekR))
+        return false;
+    const std::optional<MoveTarget> target = AskMoveTarget(UiLine(520));
+    if (!target || OrderLockHook(m.CurStol, m.CurZak) || TargetIsDelivery(*target))
+        return false;
+    AListStol& dest = *OrderAt(target->table, target->order);
+    const int fromTable = m.CurStol;
+    const int fromOrder = m.CurZak;
+    TDateTime t = ServerNow();
+    if (ServiceIsPercent())
+        source.IzmObsl = false;
+
+    const bool emptyTarget = dest.PLStol.empty();
+    if (emptyTarget) {
+        HandOverWorker(dest, source);
+        dest.NChek = source.NChek;
+        dest.PLStol.swap(source.PLStol);
+        dest.Klient = source.Klient;
+    } else {
+        if (!ConfirmYesNo(UiLine(523)))
+            return false;
+        t = ServerNow();
+        for (auto& line : source.PLStol) {
+            AListStolB* same = nullptr;
+            if (!s.NeSumBlDoZk)
+                for (const auto& l : dest.PLStol)
+                    if (SameLine(*l, *line)) {
+                        same = l.get();
+                        break;
+                    }
+            if (same) {
+                same->DAT_IZM = t;
+                same->BilPet = RoundQty(same->BilPet + line->BilPet);
+                same->Kol = RoundQty(same->Kol + line->Kol);
+            } else {
+                line->DAT_IZM = t;
+                dest.PLStol.push_back(std::move(line));
+            }
+        }
+        FreeRecordList(source.PLStol);
+        dest.Klient = quint8(std::min(255, int(dest.Klient) + int(source.Klient)));
+    }
+    AssignCheckNumber(dest);
+    dest.DAT_IZM = t;
+    dest.ZapBD = false;
+    if (dest.Skidka < source.Skidka) {
+        dest.Skidka = source.Skidka;
+        dest.IDKL = source.IDKL;
+        dest.Kod = source.Kod;
+    }
+    // One card's advance is paid once, however many of its orders merge.
+    const bool sameCard = (source.IDKL > 0 && source.IDKL == dest.IDKL) ||
+                          (!source.Kod.isEmpty() && source.Kod == dest.Kod);
+    dest.Avans = sameCard && !emptyTarget ? std::max(dest.Avans, source.Avans) : RoundMoney(dest.Avans + source.Avans);
+    dest.Obsluz = RoundMoney(dest.Obsluz + source.Obsluz);
+    dest.Nalich = RoundMoney(dest.Nalich + source.Nalich);
+    dest.Sdacha = RoundMoney(dest.Sdacha + source.Sdacha);
+    dest.IzmObsl = dest.IzmObsl || source.IzmObsl;
+
+    const qint32 sourceKey = source.IDZAK;
+    InitOrder(source, false, false);
+    DropStoredOrder(sourceKey, t);
+    WriteLog(42, 9, sourceKey, QString(), MoveText(fromTable, fromOrder, *target));
+    m.ListStolK[size_t(target->table)]->PozZak = quint8(target->order);
+    m.ListStolK[size_t(fromTable)]->PozZak = quint8(FirstOrderWithLines(fromTable));
+    RepaintTableButtons(fromTable);
+    RepaintTableButtons(target->table);
+    FollowTarget(*target, !(s.IspDanBO && s.IspCvOfPar));
+    return true;
+}
+
+void PerenesBlClick() {
+    RunOrderAction({}, [](OrderActionGuard&) {
+        MoveSelectedLines();
+        return false;
+    });
+}
+
+void PerenesZakazClick() {
+    RunOrderAction({}, [](OrderActionGuard&) {
+        if (MoveOrderToTable())
+            SyncIfNetworked();
+        return false;
+    });
+}
+
+bool ContainsText(const QString& text, const QString& part) {
+    if (part.size() > text.size())
+        return false;
+    return text.contains(part, Qt::CaseSensitive);
+}
+
+int FillSearchResults(const QString& text) {
+    const QString part = text.toUpper();
+    auto& shown = M().ListBlVid;
+    shown.clear();
+    for (const auto& tip : M().ListTip) {
+        if (!tip->Tip_Isp)
+            continue;
+        for (const auto& dish : tip->Bludi)
+            if (dish->Blud_Isp && (ContainsText(dish->Naim_Bl.toUpper(), part) ||
+                                   ContainsText(dish->Naim_nBl.toUpper(), part) ||
+                                   ContainsText(dish->Strih.toUpper(), part)))
+                shown.push_back(dish.get());
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const AListBl* a, const AListBl* b) {
+        return QString::compare(a->Naim_Bl.toUpper(), b->Naim_Bl.toUpper(), Qt::CaseInsensitive) < 0;
+    });
+    return int(shown.size());
+}
+
+bool SearchMenu() {
+    const Settings& s = S();
+    MenuWidgets* mw = MW();
+    if (s.WorkMode != ModeHall || !mw || !mw->ListBox1 || !mw->ListBox1->isEnabled())
+        return false;
+    DialogExchange& d = D();
+    d.ScanReady = false;
+    QString text;
+    bool ok = false;
+    if (s.IspSensor && s.EkranKL && HH().EditWithKeyboard) {
+        ok = HH().EditWithKeyboard(text);
+    } else {
+        ClickBeep();
+        ok = Dialogs().inputQuery(UiLine(1019), UiLine(404) + QStringLiteral(": "), text);
+    }
+    if (!ok) {
+        d.ScanReady = true;
+        return false;
+    }
+    text = SanitizeSqlText(text).trimmed().toUpper();
+    if (text.isEmpty()) {
+        d.ScanReady = true;
+        return false;
+    }
+    FillSearchResults(text);
+    FillDishThumbnails();
+    // Scanning was held only while the text was typed.
+    d.ScanReady = true;
+    ClickBeep();
+    return true;
+}
+
+void PoiskBlZakTClick() {
+    OrderActionGuard guard(OrderActionOptions::PauseOnly());
+    SearchMenu();
+}

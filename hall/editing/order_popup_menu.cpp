@@ -1,0 +1,135 @@
+#include "hall/editing/order_popup_menu.h"
+
+#include "core/settings/settings.h"
+#include "hall/editing/line_editing.h"
+#include "hall/editing/order_adjustments.h"
+#include "hall/editing/order_moves.h"
+#include "hall/hall_widgets.h"
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeView>
+
+const char* const SingleSelectionItems[15] = {
+    "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",  "PoiskBlZakT", "Dobav_Chek",  "SkidkM",      "ObsluzhM",     "PerenesZakaz",
+    "Udal_Zakaz",  "VozvrBl_Of",    "FotoBlMZ",  "Prim_Stol",   "Bron_Stol",   "OtprSoobKyh", "OtprSoobBuhg"};
+
+namespace {
+
+QPointer<QMenu> g_menu;
+
+struct Item {
+    const char* name;
+    const char* text;
+    void (*handler)();
+    QKeyCombination key;
+};
+
+// The items in menu order; items of other screens (barcode entry, returns,
+// pictures, reservations, messages) join the menu when they exist.
+const Item kItems[] = {
+    {"Dobav_Otdel", "Добавить отдельно", &Dobav_OtdelClick, QKeyCombination(Qt::Key_Insert)},
+    {"VvodStrihRuch", nullptr, nullptr, {}},
+    {"Vvod_Kol", "Коррекция количества", &Vvod_KolClick, QKeyCombination(Qt::Key_Return)},
+    {"UdalL3", "Удалить", &UdalL3Click, QKeyCombination(Qt::Key_Delete)},
+    {"RazdelBl", "Разделить", &RazdelBlClick, {}},
+    {"PoiskBlZakT", "Поиск", &PoiskBlZakTClick, QKeyCombination(Qt::CTRL, Qt::Key_F)},
+    {"Dobav_Chek", "Добавить чек", &Dobav_ChekClick, QKeyCombination(Qt::CTRL, Qt::Key_Insert)},
+    {"SkidkM", "Скидка", &SkidkMClick, QKeyCombination(Qt::CTRL, Qt::Key_S)},
+    {"ObsluzhM", "Обслуживание", &ObsluzhMClick, {}},
+    {"PerenesBl", "Перенести блюдо на другой столик", &PerenesBlClick, {}},
+    {"PerenesZakaz", "Перенести заказ на другой столик", &PerenesZakazClick, {}},
+    {"Udal_Zakaz", "Удалить весь заказ", &Udal_ZakazClick, {}},
+    {"VozvrBl_Of", nullptr, nullptr, {}},
+    {"Dobav_Modif", "Добавить модификатор", &Dobav_ModifClick, QKeyCombination(Qt::SHIFT, Qt::Key_Insert)},
+    {"PrigPozze", "Приготовить попозже", &PrigPozzeClick, {}},
+    {"NaVinos", "На вынос", &NaVinosClick, QKeyCombination(Qt::Key_Home)},
+    {"Podano", "Подано", &PodanoClick, QKeyCombination(Qt::Key_End)},
+    {"Otmen_Prim", "Отмена", &Otmen_PrimClick, {}},
+    {"FotoBlMZ", nullptr, nullptr, {}},
+    {"Prim_Stol", nullptr, nullptr, {}},
+    {"Bron_Stol", nullptr, nullptr, {}},
+    {"OtprSoobKyh", nullptr, nullptr, {}},
+    {"OtprSoobBuhg", nullptr, nullptr, {}},
+};
+
+QAction* FindItem(const char* name) {
+    TAForm1* form = AForm1();
+    return form ? form->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// Items of other screens made after the menu was built join it when it opens.
+void AdoptForeignItems() {
+    if (!g_menu)
+        return;
+    for (const Item& item : kItems) {
+        if (item.handler)
+            continue;
+        QAction* a = FindItem(item.name);
+        if (a && !g_menu->actions().contains(a))
+            g_menu->addAction(a);
+    }
+}
+
+}  // namespace
+
+QMenu* PopupMenu3() { return g_menu; }
+
+QMenu* BuildOrderPopupMenu(TAForm1* form) {
+    HallWidgets* w = HW();
+    auto* menu = new QMenu(form);
+    menu->setObjectName(QStringLiteral("PopupMenu3"));
+    g_menu = menu;
+    QTreeView* view = w ? w->ListView3 : nullptr;
+    for (const Item& item : kItems) {
+        if (!item.handler)
+            continue;
+        auto* action = new QAction(QString::fromUtf8(item.text), menu);
+        action->setObjectName(QString::fromLatin1(item.name));
+        if (item.key.key() != Qt::Key_unknown && item.key.toCombined() != 0) {
+            QList<QKeySequence> keys{QKeySequence(item.key)};
+            if (item.key.key() == Qt::Key_Return)
+                keys << QKeySequence(Qt::Key_Enter);
+            action->setShortcuts(keys);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
+        QObject::connect(action, &QAction::triggered, form, [h = item.handler] { h(); });
+        menu->addAction(action);
+        if (view)
+            view->addAction(action);
+    }
+    AdoptForeignItems();
+    if (view) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(view, &QWidget::customContextMenuRequested, menu, [view](const QPoint& pos) {
+            PopupMenu3Popup();
+            if (g_menu)
+                g_menu->popup(view->viewport()->mapToGlobal(pos));
+        });
+        QObject::connect(view, &QAbstractItemView::doubleClicked, form, [] { Vvod_KolClick(); });
+        // The shortcuts follow the selection as the menu does.
+        if (view->selectionModel())
+            QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, menu,
+                             [] { PopupMenu3Popup(); });
+    }
+    PopupMenu3Popup();
+    return menu;
+}
+
+void PopupMenu3Popup() {
+    AdoptForeignItems();
+    const Settings& s = S();
+    int selected = 0;
+    if (HallWidgets* w = HW(); w && w->ListView3 && w->ListView3->selectionModel())
+        selected = int(w->ListView3->selectionModel()->selectedRows().size());
+    for (const char* name : SingleSelectionItems)
+        if (QAction* a = FindItem(name))
+            a->setEnabled(selected < 2);
+    if (QAction* a = FindItem("Dobav_Otdel"))
+        a->setVisible(!s.ZaprDobOtdel);
+    if (QAction* a = FindItem("ObsluzhM"))
+        a->setVisible(s.NadbObsluz && s.IzmNadbObsluz);
+}

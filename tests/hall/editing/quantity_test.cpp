@@ -1,0 +1,278 @@
+// Changing the quantity of a line: the typed text, the passwords of printed
+// and unprinted lines, the journal, the stop list and the refusal tickets.
+#include "editing_fixture.h"
+
+#include "hall/editing/editing_common.h"
+#include "hall/editing/line_editing.h"
+
+namespace {
+
+class Quantity : public EditingFixture {};
+
+struct TextCase {
+    const char* text;
+    double expected;   // the line's new quantity; 0: the line is gone
+    bool logged;       // event 39 written
+};
+
+TEST_F(Quantity, TypedTextAddsSubtractsOrSetsAndNonNumbersChangeNothing) {
+    const TextCase cases[] = {
+        {"+2", 5, true},  {"-5", 0, true},   {"-3", 0, true},  {"1", 1, true},    {"2,5", 2.5, true},
+        {"3", 3, false},  {"abc", 3, false}, {"+x", 3, false}, {"-", 3, false},   {"", 3, false},
+        {"1e400", 3, false},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile::remove(EventLogPath());
+        FreeRecordList(order().PLStol);
+        addLine(*borsch, 3);
+        order().ZapBD = true;
+        select({0});
+        dialogs->inputs = {QString::fromUtf8(c.text)};
+        Vvod_KolClick();
+        if (c.expected == 0) {
+            EXPECT_TRUE(lines().empty());
+        } else {
+            ASSERT_EQ(lines().size(), 1u);
+            EXPECT_DOUBLE_EQ(lines()[0]->Kol, c.expected);
+        }
+        EXPECT_EQ(!eventTexts(39).isEmpty(), c.logged);
+        EXPECT_EQ(order().ZapBD, !c.logged) << "only a change marks the order for writing";
+    }
+}
+
+TEST_F(Quantity, ParserTable) {
+    struct P { const char* text; std::optional<double> value; };
+    const P cases[] = {{"+2", 5}, {"-5", -2}, {" 4 ", 4}, {"0,5", 0.5}, {"abc", std::nullopt},
+                       {"+", std::nullopt}, {"--1", std::nullopt}, {"2x", std::nullopt}};
+    for (const P& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseQuantityChange(QString::fromUtf8(c.text), 3), c.value);
+    }
+}
+
+struct PasswordCase {
+    const char* name;
+    double printed;     // BilPet of the line of 3
+    bool billPrinted;   // BPChekR
+    std::vector<QString> typed;  // order password, quantity, second password
+    double expected;
+};
+
+TEST_F(Quantity, PrintedLinesAskTheRemovalPasswordUnprintedTheOrderPassword) {
+    S().IspParolZakaz = true;
+    S().ParolZakaz = "11";
+    S().IspParolUdalBl = true;
+    S().ParolUdalBl = "22";
+    const PasswordCase cases[] = {
+        {"unprinted lowered with the order password", 0, false, {"11", "1", "11"}, 1},
+        {"unprinted lowered, removal password refused", 0, false, {"11", "1", "22"}, 3},
+        {"printed lowered with the removal password", 1, false, {"11", "1", "22"}, 1},
+        {"printed lowered, order password refused", 1, false, {"11", "1", "11"}, 3},
+        {"printed bill counts as printed", 0, true, {"11", "2", "22"}, 2},
+        {"raising asks nothing more", 2, false, {"11", "5"}, 5},
+        {"wrong order password", 0, false, {"99"}, 3},
+    };
+    for (const PasswordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeRecordList(order().PLStol);
+        addLine(*borsch, 3, c.printed);
+        order().BPChekR = c.billPrinted;
+        select({0});
+        dialogs->inputs.clear();
+        for (const QString& t : c.typed)
+            dialogs->inputs.push_back(t);
+        Vvod_KolClick();
+        ASSERT_EQ(lines().size(), 1u);
+        EXPECT_DOUBLE_EQ(lines()[0]->Kol, c.expected);
+        EXPECT_TRUE(dialogs->inputs.empty()) << "every scripted answer was asked for";
+    }
+}
+
+TEST_F(Quantity, WithoutTheRemovalSwitchLoweringAsksTheOrderPasswordOnce) {
+    S().IspParolZakaz = true;
+    S().ParolZakaz = "11";
+    addLine(*borsch, 3, 3);
+    select({0});
+    dialogs->inputs = {QString("11"), QString("1")};
+    Vvod_KolClick();
+    EXPECT_DOUBLE_EQ(lines()[0]->Kol, 1);
+}
+
+TEST_F(Quantity, LoweringBelowThePrintedPartPrintsARefusalForTheDifference) {
+    S().ChekUdlBl = true;
+    S().CK = true;
+    addLine(*borsch, 4, 3);
+    select({0});
+    dialogs->inputs = {QString("1")};
+    Vvod_KolClick();
+    EXPECT_DOUBLE_EQ(lines()[0]->Kol, 1);
+    EXPECT_DOUBLE_EQ(lines()[0]->BilPet, 1);
+    ASSERT_EQ(printer.tickets.size(), 1u);
+    EXPECT_EQ(printer.tickets[0].where, "role 0");
+    EXPECT_EQ(printer.tickets[0].title, "Отказ от блюда");
+    ASSERT_EQ(printer.tickets[0].rows.size(), 1u);
+    EXPECT_EQ(printer.tickets[0].rows[0].first, "Борщ");
+    EXPECT_DOUBLE_EQ(printer.tickets[0].rows[0].second, 2);
+}
+
+struct TicketCase {
+    const char* name;
+    quint8 role;
+    qint32 station;
+    bool spisKuh, ck, ck2, cb, cb2;
+    std::vector<QString> where;
+};
+
+TEST_F(Quantity, RefusalTicketsGoToTheStationOrTheRolePrinters) {
+    S().ChekUdlBl = true;
+    auto kuh = std::make_unique<AListKuh>();
+    kuh->ID = 7;
+    kuh->Povar = "Горячий цех";
+    kuh->Printr = "HotPrinter";
+    M().ListKuh.push_back(std::move(kuh));
+    const TicketCase cases[] = {
+        {"kitchen line", 0, 0, false, true, false, false, false, {"role 0"}},
+        {"kitchen, second printer too", 0, 0, false, true, true, false, false, {"role 0", "role 0 second"}},
+        {"station replaces the kitchen printer", 0, 7, true, true, true, false, false, {"station 7"}},
+        {"station of another line", 0, 3, true, true, false, false, false, {"role 0"}},
+        {"stations off", 0, 7, false, true, false, false, false, {"role 0"}},
+        {"bar line", 1, 0, false, true, false, true, true, {"role 1", "role 1 second"}},
+        {"bar tickets off", 1, 0, false, true, true, false, false, {}},
+    };
+    for (const TicketCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        S().SpisKuh = c.spisKuh;
+        S().CK = c.ck;
+        S().CK2 = c.ck2;
+        S().CB = c.cb;
+        S().CB2 = c.cb2;
+        printer.tickets.clear();
+        FreeRecordList(order().PLStol);
+        AListStolB& line = addLine(*borsch, 2, 2);
+        line.Otvets = c.role;
+        line.OtvKuh = c.station;
+        select({0});
+        dialogs->inputs = {QString("-1")};
+        Vvod_KolClick();
+        std::vector<QString> where;
+        for (const auto& t : printer.tickets) {
+            where.push_back(t.where);
+            EXPECT_DOUBLE_EQ(t.rows.at(0).second, 1);
+        }
+        EXPECT_EQ(where, c.where);
+        if (c.station == 7 && c.spisKuh) {
+            EXPECT_EQ(printer.tickets.at(0).title, "Отказ от блюда - Горячий цех");
+        }
+        EXPECT_DOUBLE_EQ(lines().at(0)->BilPet, 1);
+    }
+}
+
+TEST_F(Quantity, AFailedTicketIsReportedAndTheChangeStands) {
+    S().ChekUdlBl = true;
+    S().VUchetUdal = true;
+    S().IspStopList = true;
+    borsch->KolSL = 5;
+    addLine(*borsch, 3, 3);
+    printer.fail = true;
+    select({0});
+    dialogs->inputs = {QString("1")};
+    Vvod_KolClick();
+    EXPECT_DOUBLE_EQ(lines()[0]->Kol, 1);
+    EXPECT_DOUBLE_EQ(lines()[0]->BilPet, 1);
+    EXPECT_EQ(M().ListUdalBl.size(), 1u);
+    EXPECT_DOUBLE_EQ(borsch->KolSL, 7);
+    EXPECT_EQ(printer.tickets.size(), 1u) << "printed once, not repeated";
+    ASSERT_FALSE(messageTexts().isEmpty());
+    EXPECT_TRUE(messageTexts().last().contains("printer offline"));
+}
+
+TEST_F(Quantity, JournalEntriesFollowThePrintedRuleAndNameTheLoggedInWorker) {
+    S().VUchetUdal = true;
+    order().Naim_OB = "Иванова";
+    struct J { const char* name; bool vnUd; double printed; const char* typed; size_t entries; double kol; };
+    const J cases[] = {
+        {"every removal journaled", false, 0, "1", 1, 2},
+        {"unprinted not journaled with VnUdBlChek", true, 0, "1", 0, 0},
+        {"printed above the new quantity journaled", true, 2, "1", 1, 2},
+        {"removal below zero journals only what was there", false, 0, "-5", 1, 3},
+    };
+    for (const J& c : cases) {
+        SCOPED_TRACE(c.name);
+        S().VnUdBlChek = c.vnUd;
+        FreeRecordList(M().ListUdalBl);
+        FreeRecordList(order().PLStol);
+        addLine(*borsch, 3, c.printed);
+        select({0});
+        dialogs->inputs = {QString::fromUtf8(c.typed)};
+        Vvod_KolClick();
+        ASSERT_EQ(M().ListUdalBl.size(), c.entries);
+        if (c.entries) {
+            const AListUdalBl& e = *M().ListUdalBl[0];
+            EXPECT_DOUBLE_EQ(e.Kol, c.kol);
+            EXPECT_EQ(e.Kto, "Иванова");
+            EXPECT_EQ(e.ID, borsch->ID);
+            EXPECT_EQ(e.Stol, M().CurStol + 1);
+            EXPECT_EQ(e.NChet, order().NChek);
+        }
+    }
+
+    // Workers log in: the logged-in worker removed it, not the order's one.
+    S().IspDanBO = S().IspCvOfPar = true;
+    auto ob = std::make_unique<AListOB>();
+    ob->ID = 5;
+    ob->Naim_OB = "Петров";
+    M().ListOB.push_back(std::move(ob));
+    AS().LogWorkerId = 5;
+    S().VnUdBlChek = false;
+    FreeRecordList(M().ListUdalBl);
+    FreeRecordList(order().PLStol);
+    addLine(*borsch, 3);
+    select({0});
+    dialogs->inputs = {QString("2")};
+    Vvod_KolClick();
+    ASSERT_EQ(M().ListUdalBl.size(), 1u);
+    EXPECT_EQ(M().ListUdalBl[0]->Kto, "Петров");
+}
+
+TEST_F(Quantity, RemovedQuantitiesGoBackToTheStopListAndBringADishBack) {
+    S().IspStopList = true;
+    borsch->KolSL = 0;
+    borsch->Blud_Isp = false;
+    addLine(*borsch, 3);
+    select({0});
+    dialogs->inputs = {QString("-5")};
+    Vvod_KolClick();
+    EXPECT_TRUE(lines().empty());
+    EXPECT_DOUBLE_EQ(borsch->KolSL, 3) << "never more than the line held";
+    EXPECT_TRUE(borsch->Blud_Isp);
+    EXPECT_TRUE(M().PoslChanged);
+}
+
+TEST_F(Quantity, RaisingMarksTheLineChangedForTheKitchen) {
+    AListStolB& line = addLine(*borsch, 1);
+    line.DAT_OTM = 45000;
+    select({0});
+    dialogs->inputs = {QString("+1")};
+    Vvod_KolClick();
+    EXPECT_DOUBLE_EQ(lines()[0]->DAT_OTM, 1);
+    const QStringList texts = eventTexts(39);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(" - 1 -> 2")) << texts[0].toStdString();
+}
+
+TEST_F(Quantity, ADeliveryOrLockedOrderIsLeftAlone) {
+    addLine(*borsch, 3);
+    select({0});
+    order().ID_Dost = 4;
+    dialogs->inputs = {QString("1")};
+    Vvod_KolClick();
+    EXPECT_DOUBLE_EQ(lines()[0]->Kol, 3);
+    order().ID_Dost = 0;
+    D().ZakazLocked = true;
+    Vvod_KolClick();
+    EXPECT_DOUBLE_EQ(lines()[0]->Kol, 3);
+    EXPECT_TRUE(dialogs->prompts.isEmpty());
+}
+
+}  // namespace

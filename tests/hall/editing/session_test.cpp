@@ -1,0 +1,221 @@
+// A working session in the real main window: an order on two checks of a
+// table, a line moved from one check to the other, a line split, one removed
+// with a reason and a discount set; the program closes and starts again and
+// everything is as it was, with the journal of removed dishes and the event
+// log holding the entries.
+#include "shell/main_window.h"
+
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/paths.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/historyfile.h"
+#include "hall/adding/add_dish.h"
+#include "hall/dialogs/removal_reason_dialog.h"
+#include "hall/dialogs/touch_menu_dialog.h"
+#include "hall/editing/line_editing.h"
+#include "hall/editing/order_adjustments.h"
+#include "hall/editing/order_moves.h"
+#include "hall/hall_widgets.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/check_tabs.h"
+#include "hall/tables/table_buttons.h"
+#include "hall/waiter_login.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "support/reset_state.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void ResetAll() {
+    ResetProgramState();
+    ResetAccessState();
+}
+
+class EditingSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetAll();
+        SetExeDir(dir.path());
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override {
+        form.reset();
+        QDir::setCurrent(oldCurrent);
+        ResetAll();
+    }
+
+    void WriteRestaurant() {
+        Settings& s = S();
+        s.PokPriv = false;
+        s.WorkMode = 1;
+        s.Pok_Predupr = false;
+        s.VUchetUdal = true;
+        s.VUchetUdalPS = true;
+        s.IstorZakz = true;
+        s.VestiLog = true;
+        auto type = std::make_unique<AListTip>();
+        type->ID = 1;
+        type->Tip_Isp = true;
+        type->Naim_Tip = QStringLiteral("Горячее");
+        const struct { qint32 id; const char* name; double price; } dishes[] = {
+            {3, "Борщ", 250}, {6, "Стейк", 900}, {9, "Морс", 120}};
+        for (const auto& d : dishes) {
+            auto dish = std::make_unique<AListBl>();
+            InitNewDish(*dish, false);
+            dish->ID = d.id;
+            dish->Naim_Bl = dish->Naim_nBl = QString::fromUtf8(d.name);
+            dish->Cena = d.price;
+            dish->Beskon = true;
+            type->Bludi.push_back(std::move(dish));
+        }
+        M().ListTip.push_back(std::move(type));
+        SaveDataFile(false);
+        ResetAll();
+        SetExeDir(dir.path());
+    }
+
+    void Start() {
+        form = std::make_unique<TAForm1>();
+        ASSERT_TRUE(form->FormCreate());
+        LoadHistoryFileAtStart();   // as the program's start does after the window
+        form->resize(1200, 800);
+        form->show();
+    }
+    void Close() {
+        form->close();
+        form.reset();
+        ResetAll();
+        SetExeDir(dir.path());
+    }
+    bool Order(int row) {
+        MW()->ListBox2->setCurrentRow(row);
+        return AddSelectedDish(false);
+    }
+    void Select(std::initializer_list<int> rows) {
+        QTreeView* view = HW()->ListView3;
+        view->selectionModel()->clearSelection();
+        for (int row : rows)
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(view->model()->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
+    }
+    QStringList Names(int table, int order) const {
+        QStringList names;
+        for (const auto& l : M().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol)
+            names << l->Naim + QLatin1Char('x') + QString::number(l->Kol);
+        return names;
+    }
+    // Screenshots for people, when a folder is given.
+    void Shot(QWidget* w, const char* name) {
+        const QByteArray folder = qgetenv("KAVIO_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name));
+    }
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+    std::unique_ptr<ScriptedDialogService> dialogs = std::make_unique<ScriptedDialogService>();
+    std::unique_ptr<TAForm1> form;
+};
+
+TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
+    WriteRestaurant();
+    Start();
+    ASSERT_EQ(MW()->ListBox2->count(), 3);
+    SelectTableByIndex(4);
+    ASSERT_EQ(M().CurStol, 4);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Order(0));   // borsch x3
+    ASSERT_TRUE(Order(2));       // mors
+    Dobav_ChekClick();
+    ASSERT_EQ(M().CurZak, 1);
+    ASSERT_EQ(CheckTabCount(), 2);
+    ASSERT_TRUE(Order(1));       // steak on the second check
+
+    // Back to the first check; the mors moves to the second one.
+    PageControlKZChange(CheckTabOfOrder(0));
+    ASSERT_EQ(M().CurZak, 0);
+    Select({1});
+    dialogs->inputs = {QStringLiteral("5.2")};
+    PerenesBlClick();
+    EXPECT_EQ(Names(4, 1), QStringList({"Стейкx1", "Морсx1"}));
+    EXPECT_EQ(M().CurZak, 1) << "the hall follows the moved line";
+
+    PageControlKZChange(CheckTabOfOrder(0));
+    Select({0});
+    RazdelBlClick();
+    EXPECT_EQ(Names(4, 0), QStringList({"Борщx1", "Борщx1", "Борщx1"}));
+
+    Select({2});
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& f = dynamic_cast<TAForm10&>(d);
+        f.ComboBox1->setEditText(QStringLiteral("Ошибка официанта"));
+        f.Button_OKClick();
+        return int(QDialog::Accepted);
+    });
+    UdalL3Click();
+    EXPECT_EQ(Names(4, 0), QStringList({"Борщx1", "Борщx1"}));
+
+    dialogs->inputs = {QStringLiteral("10")};
+    SkidkMClick();
+    EXPECT_EQ(M().ListStolK[4]->PLStol[0]->Skidka, 10);
+    Shot(HW()->ListView3, "order_view_after_edits.png");
+    Shot(form.get(), "hall_after_edits.png");
+
+    // The touch menu with two lines selected.
+    Select({0, 1});
+    dialogs->dialogHandlers.push_back([this](QDialog& d) {
+        d.resize(900, 600);
+        d.show();
+        Shot(&d, "touch_menu_two_lines.png");
+        auto& f = dynamic_cast<TAForm19&>(d);
+        EXPECT_FALSE(f.button(3)->isEnabled());   // quantity: one line only
+        EXPECT_FALSE(f.button(8)->isEnabled());   // discount: not for a selection
+        EXPECT_TRUE(f.button(4)->isEnabled());    // removal
+        EXPECT_TRUE(f.button(5)->isEnabled());    // splitting
+        EXPECT_TRUE(f.button(16)->isEnabled());   // take away
+        f.button(0)->click();
+        return int(QDialog::Rejected);
+    });
+    ShowTouchFunctionsMenu();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    Close();
+
+    Start();
+    EXPECT_EQ(Names(4, 0), QStringList({"Борщx1", "Борщx1"}));
+    EXPECT_EQ(Names(4, 1), QStringList({"Стейкx1", "Морсx1"}));
+    EXPECT_EQ(M().ListStolK[4]->PLStol[0]->Skidka, 10);
+    ASSERT_EQ(M().ListUdalBl.size(), 1u);
+    EXPECT_EQ(M().ListUdalBl[0]->NaimBl, QStringLiteral("Борщ"));
+    EXPECT_EQ(M().ListUdalBl[0]->Prim, QStringLiteral("Ошибка официанта"));
+    EXPECT_EQ(M().ListUdalBl[0]->Stol, 5);
+    std::vector<qint32> codes;
+    for (const EventLogRecord& r : ReadEventLog(EventLogPath()))
+        codes.push_back(r.Code);
+    for (qint32 code : {41, 53, 38, 40})
+        EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+    Close();
+}
+
+}  // namespace
