@@ -11,6 +11,7 @@
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
+#include "platform/alert/alert_window.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
@@ -259,6 +260,9 @@ void LogOut(bool logOutEvent) {
     if (hw && hw->Label_Stol) hw->Label_Stol->clear();
     if (hw && hw->ButtonLabel34) hw->ButtonLabel34->clear();
     if (hw && hw->PageControlKZ) hw->PageControlKZ->hide();
+    // The note of the table just left goes with the worker: its pop-up would
+    // cover the log-in button of the next one.
+    if (hw && hw->AdvAlertWindow2 && hw->AdvAlertWindow2->isVisible()) hw->AdvAlertWindow2->closeAlert();
     const int shown = ShownTables();
     for (int i = 0; i < shown; ++i) ReleaseTableButtons(i);
     if (s.IspDopStol) LayoutOrderPanel();
@@ -328,4 +332,12 @@ void ButtonLabel_DostupClick() {
     AccessLogin(true);
     if (TAForm1* w = AForm1())
         if (IsNetworkSync() && w->TimerAnalizDB->interval() > 0) w->TimerAnalizDB->start();
+}
+
+void AutoLogOutTimer() {
+    if (AS().WaiterLoggedOut) {
+        if (TAForm1* w = AForm1()) w->Timer_AutVihStolsI->stop();
+        return;
+    }
+    ButtonLabel_DostupClick();
 }

@@ -8,6 +8,7 @@
 #include "core/text/ui_text.h"
 #include "hall/tables/check_tabs.h"
 #include "hall/hall_state.h"
+#include "shell/screen_keyboard.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
@@ -610,8 +611,18 @@ void EditTableNote() {
     QString note = t.Prim;
     D().ScanReady = false;
     bool ok = false;
-    if (S().IspSensor && S().EkranKL && HH().EditWithKeyboard) {
-        ok = HH().EditWithKeyboard(note);
+    if (S().IspSensor && S().EkranKL) {
+        if (HH().EditWithKeyboard) {
+            ok = HH().EditWithKeyboard(note);
+        } else {
+            // The on-screen keyboard with the note; Enter accepts.
+            D().KeyboardText = note;
+            D().DialogOk = false;
+            ShowTouchKeyboard();
+            ok = D().DialogOk;
+            if (ok)
+                note = D().KeyboardText;
+        }
     } else {
         ClickBeep();
         ok = Dialogs().inputQuery(UiLine(297), UiLine(297), note);
