@@ -78,7 +78,16 @@ void ForTableButtons(int table, F f) {
 void EnableTableButtons(int table, bool on) {
     ForTableButtons(table, [on](TableButton* b) {
         b->setEnabled(on);
+        if (on) b->setLocked(false);
         b->update();
+    });
+}
+
+// Another worker's table: it stays disabled and shows that it is locked.
+void LockTableButtons(int table) {
+    ForTableButtons(table, [](TableButton* b) {
+        b->setEnabled(false);
+        b->setLocked(true);
     });
 }
 
@@ -88,6 +97,7 @@ void ReleaseTableButtons(int table) {
         if (g) g->setExclusive(false);
     ForTableButtons(table, [](TableButton* b) {
         b->setEnabled(false);
+        b->setLocked(false);
         b->setChecked(false);
         b->clearTableHint();
         b->update();
@@ -199,7 +209,10 @@ void LogIn() {
                     }
                 takesPart = f.isEmpty() || f == w;
             }
-            if (!takesPart) continue;
+            if (!takesPart) {
+                LockTableButtons(i);
+                continue;
+            }
             anyTable = true;
             // Judged before this log-in claims the table.
             if (freeTable < 0 && first.Naim_OB.isEmpty()) freeTable = i;

@@ -214,9 +214,36 @@ void TableButton::clearTableHint() {
     setToolTip(QString());
 }
 
+void TableButton::setLocked(bool locked) {
+    if (locked_ == locked)
+        return;
+    locked_ = locked;
+    update();
+}
+
+namespace {
+// A locked table: the face dimmed and a small padlock in the top right corner.
+void PaintLockedMark(QWidget* button) {
+    QPainter p(button);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(button->rect().adjusted(1, 1, -1, -1), QColor(96, 96, 96, 120));
+    const int side = std::clamp(std::min(button->width(), button->height()) / 3, 8, 24);
+    const QRectF body(button->width() - side - 3, 3 + side * 0.45, side, side * 0.55);
+    QPen pen(QColor(40, 40, 40), std::max(1.5, side / 8.0));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF shackle(body.left() + side * 0.2, body.top() - side * 0.4, side * 0.6, side * 0.8);
+    p.drawArc(shackle, 0, 180 * 16);
+    p.setBrush(QColor(230, 190, 60));
+    p.drawRoundedRect(body, 2, 2);
+}
+}  // namespace
+
 void TableButton::paintEvent(QPaintEvent* event) {
     if (!own_) {
         QToolButton::paintEvent(event);
+        if (locked_ && !isEnabled())
+            PaintLockedMark(this);
         return;
     }
     QStylePainter p(this);
@@ -241,6 +268,9 @@ void TableButton::paintEvent(QPaintEvent* event) {
     const QFontMetrics fm(f);
     const int top = (height() - fm.height() - 2) / 2;
     p.drawText(QRect(0, top, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, caption_);
+    p.end();
+    if (locked_ && !isEnabled())
+        PaintLockedMark(this);
 }
 
 void TableButton::mousePressEvent(QMouseEvent* event) {
