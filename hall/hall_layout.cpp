@@ -268,7 +268,10 @@ void LayoutOrderPanel() {
             // The worker box takes what the guest box leaves.
             if (QComboBox* staff = hw->OfficeComboBoxOB) {
                 QComboBox* klient = hw->OfficeComboBox_Klient;
-                staff->setFixedWidth(std::max(0, StaffComboWidth(knop->width(), klient ? klient->width() : 0)));
+                // Its width as a most, not a least: the window can be made
+                // smaller again after it was maximised.
+                staff->setMinimumWidth(1);
+                staff->setMaximumWidth(std::max(1, StaffComboWidth(knop->width(), klient ? klient->width() : 0)));
             }
         }
         // In the hall the status panels stand over the type list and the order panel.

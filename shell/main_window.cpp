@@ -270,6 +270,9 @@ void TAForm1::buildStatusBar() {
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    // The panels get their widths from the window's width; the bar never holds
+    // the window at a width it had (maximised) once the window is made smaller.
+    StatusBar->setMinimumWidth(1);
     setStatusBar(StatusBar);
 
     auto makePanel = [&](const char* name, int width) {
