@@ -68,7 +68,7 @@ void HallArea::build(TAForm1& form) {
     InstallHallEntry(form);
     BuildOrderPopupMenu(&form);
     // The log-in button and the automatic log-out of the worker.
-    QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { ButtonLabel_DostupClick(); });
+    QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });
     if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)
         QObject::connect(hw->ButtonLabel_Dostup, &QPushButton::clicked, &form, [] { ButtonLabel_DostupClick(); });
 }

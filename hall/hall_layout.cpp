@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -151,6 +152,63 @@ void TypeListLimit(const char* splitter, QWidget* panel, QWidget* follower) {
 }
 }  // namespace
 
+namespace {
+class OrderButtonRow : public QLayout {
+public:
+    explicit OrderButtonRow(QWidget* panel) : QLayout(panel) {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    ~OrderButtonRow() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    QSize sizeHint() const override { return {0, rowHeight(false)}; }
+    QSize minimumSize() const override { return {0, rowHeight(true)}; }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        const QRect r = contentsRect();
+        std::vector<QLayoutItem*> shown;
+        for (QLayoutItem* item : items_)
+            if (!item->isEmpty()) shown.push_back(item);
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](QLayoutItem* a, QLayoutItem* b) { return rank(a) < rank(b); });
+        const auto width = OrderPanelButtonWidth(r.width(), int(shown.size()));
+        if (!width) return;
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i]->setGeometry(QRect(r.x() + int(i) * *width, r.y(), *width, r.height()));
+    }
+
+private:
+    // The place of a button in the row: its index among the order-panel
+    // buttons, unknown ones last.
+    static int rank(QLayoutItem* item) {
+        const QWidget* w = item->widget();
+        if (!w) return OrderPanelButtonCount;
+        for (int i = 0; i < OrderPanelButtonCount; ++i)
+            if (w->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)])) return i;
+        return OrderPanelButtonCount;
+    }
+    int rowHeight(bool minimum) const {
+        int h = 0;
+        for (QLayoutItem* item : items_)
+            if (!item->isEmpty())
+                h = std::max(h, minimum ? item->minimumSize().height() : item->sizeHint().height());
+        const QMargins m = contentsMargins();
+        return h + m.top() + m.bottom();
+    }
+
+    QList<QLayoutItem*> items_;
+};
+}  // namespace
+
+QLayout* NewOrderButtonRow(QWidget* panel) { return new OrderButtonRow(panel); }
+
 void LayoutOrderPanel() {
     TAForm1* w = AForm1();
     HallWidgets* hw = HW();
@@ -198,25 +256,28 @@ void LayoutOrderPanel() {
         f.IspDK = s.IspDK;
         f.UbrKnOpl = s.UbrKnOpl;
         const auto shown = OrderPanelButtonsShown(f);
-        int shownCount = 0;
-        for (int i = 0; i < OrderPanelButtonCount; ++i) {
+        for (int i = 0; i < OrderPanelButtonCount; ++i)
             if (QWidget* b = OrderPanelButton(i)) b->setVisible(shown[size_t(i)]);
-            if (shown[size_t(i)]) ++shownCount;
-        }
         if (QWidget* knop = hw->Panel_KnopBO) {
-            if (auto width = OrderPanelButtonWidth(knop->width(), shownCount))
-                for (int i = 0; i < OrderPanelButtonCount; ++i)
-                    if (QWidget* b = OrderPanelButton(i)) b->setFixedWidth(std::max(0, *width));
+            // The row's layout gives each shown button its share of the
+            // panel's width, now and at every later size.
+            if (QLayout* row = knop->layout()) {
+                row->invalidate();
+                row->activate();
+            }
             // The worker box takes what the guest box leaves.
             if (QComboBox* staff = hw->OfficeComboBoxOB) {
                 QComboBox* klient = hw->OfficeComboBox_Klient;
-                staff->setFixedWidth(std::max(0, StaffComboWidth(knop->width(), klient ? klient->width() : 0)));
+                // Its width as a most, not a least: the window can be made
+                // smaller again after it was maximised.
+                staff->setMinimumWidth(1);
+                staff->setMaximumWidth(std::max(1, StaffComboWidth(knop->width(), klient ? klient->width() : 0)));
             }
         }
         // In the hall the status panels stand over the type list and the order panel.
         if (s.WorkMode == 1) {
             if (mw && mw->CheckListBox1) w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
-            if (hw->Panel_PanelBO) w->StatusPanel2->setFixedWidth(hw->Panel_PanelBO->width() + 5);
+            if (hw->Panel_PanelBO) SetClockPanelWidth(hw->Panel_PanelBO->width() + 5);
         }
         // The touch paging buttons of the type and dish lists.
         if (mw) {

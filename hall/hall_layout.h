@@ -3,7 +3,15 @@
 // shell/layout.h) applied to the hall's widgets: the order panel, the table
 // grid and the scheme buttons, the splitter limits, the list fonts, the input
 // focus and the staff box.
+class QLayout;
 class QWidget;
+
+// The layout of the order-panel button row (Panel_KnopBO): the shown buttons
+// side by side in the order of OrderPanelButtonNames, each as wide as the
+// row divided by their number (cut), at every size of the window. Buttons
+// added by other modules join it with addWidget. The row asks for no width
+// of its own, so the window can always be made smaller again.
+QLayout* NewOrderButtonRow(QWidget* panel);
 
 // Lays the order panel out again: after a resize, a show, a settings change.
 void LayoutOrderPanel();

@@ -30,7 +30,7 @@ struct HallHooks {
     std::function<bool()> DishSelected;
     std::function<void()> AddSelectedDishPaused;
     // Edits a text with the on-screen keyboard; false when cancelled.
-    // Default: none (the input box is used).
+    // Default: none (the shell's on-screen keyboard TAForm18 is used).
     std::function<bool(QString& text)> EditWithKeyboard;
 };
 

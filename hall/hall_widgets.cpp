@@ -1,4 +1,5 @@
 #include "hall/hall_widgets.h"
+#include "hall/hall_layout.h"
 
 #include "core/settings/settings.h"
 #include "hall/tables/check_tabs.h"
@@ -35,9 +36,6 @@
 namespace {
 
 HallWidgets* g_widgets = nullptr;
-
-// The design widths of the order view's columns.
-constexpr int OrderViewWidths[8] = {24, 95, 40, 50, 55, 60, 80, 100};
 
 // Owns the structure for the life of the main window.
 class HallWidgetsHolder : public QObject {
@@ -138,8 +136,9 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.ListView3->setDropIndicatorShown(false);
     w.ListView3->header()->setSectionsClickable(true);
     w.ListView3->header()->setStretchLastSection(true);
+    // The design widths (the settings' defaults until the data file is read).
     for (int i = 0; i < 8; ++i)
-        w.ListView3->setColumnWidth(i, OrderViewWidths[i]);
+        w.ListView3->setColumnWidth(i, S().ListView3Widths[size_t(i)]);
     QObject::connect(w.ListView3->header(), &QHeaderView::sectionClicked, w.ListView3,
                      [](int column) { ListView3ColumnClick(column); });
     w.SplitterExH2->addWidget(w.ListView3);
@@ -167,9 +166,7 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     column->addWidget(combos);
 
     w.Panel_KnopBO = Named(new QWidget(w.Panel_PanelBO), "Panel_KnopBO");
-    auto* buttons = new QHBoxLayout(w.Panel_KnopBO);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(2);
+    QLayout* buttons = NewOrderButtonRow(w.Panel_KnopBO);
     // The row holds the buttons in the order the layout shows them; the
     // later ones are connected by the modules that own their actions.
     w.ButtonLabel_SensorPM = Named(new QPushButton(QStringLiteral("Функции"), w.Panel_KnopBO), "ButtonLabel_SensorPM");

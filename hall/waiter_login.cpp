@@ -11,6 +11,7 @@
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
+#include "platform/alert/alert_window.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
@@ -77,7 +78,16 @@ void ForTableButtons(int table, F f) {
 void EnableTableButtons(int table, bool on) {
     ForTableButtons(table, [on](TableButton* b) {
         b->setEnabled(on);
+        if (on) b->setLocked(false);
         b->update();
+    });
+}
+
+// Another worker's table: it stays disabled and shows that it is locked.
+void LockTableButtons(int table) {
+    ForTableButtons(table, [](TableButton* b) {
+        b->setEnabled(false);
+        b->setLocked(true);
     });
 }
 
@@ -87,6 +97,7 @@ void ReleaseTableButtons(int table) {
         if (g) g->setExclusive(false);
     ForTableButtons(table, [](TableButton* b) {
         b->setEnabled(false);
+        b->setLocked(false);
         b->setChecked(false);
         b->clearTableHint();
         b->update();
@@ -198,7 +209,10 @@ void LogIn() {
                     }
                 takesPart = f.isEmpty() || f == w;
             }
-            if (!takesPart) continue;
+            if (!takesPart) {
+                LockTableButtons(i);
+                continue;
+            }
             anyTable = true;
             // Judged before this log-in claims the table.
             if (freeTable < 0 && first.Naim_OB.isEmpty()) freeTable = i;
@@ -259,6 +273,9 @@ void LogOut(bool logOutEvent) {
     if (hw && hw->Label_Stol) hw->Label_Stol->clear();
     if (hw && hw->ButtonLabel34) hw->ButtonLabel34->clear();
     if (hw && hw->PageControlKZ) hw->PageControlKZ->hide();
+    // The note of the table just left goes with the worker: its pop-up would
+    // cover the log-in button of the next one.
+    if (hw && hw->AdvAlertWindow2 && hw->AdvAlertWindow2->isVisible()) hw->AdvAlertWindow2->closeAlert();
     const int shown = ShownTables();
     for (int i = 0; i < shown; ++i) ReleaseTableButtons(i);
     if (s.IspDopStol) LayoutOrderPanel();
@@ -328,4 +345,12 @@ void ButtonLabel_DostupClick() {
     AccessLogin(true);
     if (TAForm1* w = AForm1())
         if (IsNetworkSync() && w->TimerAnalizDB->interval() > 0) w->TimerAnalizDB->start();
+}
+
+void AutoLogOutTimer() {
+    if (AS().WaiterLoggedOut) {
+        if (TAForm1* w = AForm1()) w->Timer_AutVihStolsI->stop();
+        return;
+    }
+    ButtonLabel_DostupClick();
 }

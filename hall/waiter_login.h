@@ -23,3 +23,6 @@ void AccessLogin(bool logOutEvent);
 // The log-in/log-out button and the automatic log-out timer: the refresh
 // timer is paused around AccessLogin(true).
 void ButtonLabel_DostupClick();
+// The automatic log-out timer fired: logs the worker out as the button does;
+// with nobody logged in it only stops (it never opens the log-in prompt).
+void AutoLogOutTimer();

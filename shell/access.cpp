@@ -10,6 +10,7 @@
 #include "core/text/ui_text.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/lang/lang.h"
 #include "shell/pin_pad_dialog.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -87,7 +88,12 @@ QString AskAccessCode() {
             StaffCardReader()->readStaffCard();
         } else {
             QString typed;
-            if (Dialogs().passwordQuery(UiLine(279).trimmed(), QString(), typed)) d.PinCode = DigitsOnly(typed);
+            // The prompt "Пароль: " (line 208 and a colon), as the language pass set it.
+            QString prompt = L().PasswordDialogPrompt;
+            if (prompt.isEmpty()) prompt = UiLine(208).trimmed() + QStringLiteral(": ");
+            QString caption = L().PasswordDialogCaption.trimmed();
+            if (caption.isEmpty()) caption = UiLine(279).trimmed();
+            if (Dialogs().passwordQuery(caption, prompt, typed)) d.PinCode = DigitsOnly(typed);
         }
     }
     return d.PinCode;

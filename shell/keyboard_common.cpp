@@ -39,3 +39,7 @@ void TypeKeypadDigit(QLineEdit* edit, bool& replace, int digit) {
     }
     ClickBeep();
 }
+
+Qt::WindowFlags KeypadWindowFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // What the keypad, the PIN pad and the on-screen keyboard share.
 #include <QtGlobal>
+#include <Qt>
 
 class QLineEdit;
 class QWidget;
@@ -9,6 +10,12 @@ class QWidget;
 // percent gives 250. ProzKl is held to 20..100 first.
 int KeyboardAlpha();
 void ApplyKeyboardOpacity(QWidget* dialog);
+
+// The window of the keypad and the PIN pad: a caption and no minimise or
+// maximise button. Qt hands the window manager every window function
+// (minimise and maximise among them) when the flags name none, so the close
+// function is named: the dialogs decide what closing does.
+Qt::WindowFlags KeypadWindowFlags();
 
 // Centres a dialog on the main window (on the screen when there is none).
 void CentreOnMainWindow(QWidget* dialog);

@@ -44,7 +44,7 @@ bool IsMoneyMode(const QString& mode) { return mode == u"o" || mode == u"id"; }
 
 TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm7"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(KeypadWindowFlags());
     setFixedSize(476, 526);
 
     EditVCh = new QLineEdit(this);

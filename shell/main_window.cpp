@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "shell/column_widths.h"
 
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
@@ -108,6 +109,7 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
     for (WorkArea* area : WorkAreas()) area->build(*this);
     ConnectModeControls(this);
     AttachTouchInput(this);
+    TrackColumnWidths(this);
 
     // The start screen is the welcome page until a mode is entered.
     PageControl1->setCurrentIndex(PageWelcome);
@@ -268,6 +270,9 @@ void TAForm1::buildStatusBar() {
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    // The panels get their widths from the window's width; the bar never holds
+    // the window at a width it had (maximised) once the window is made smaller.
+    StatusBar->setMinimumWidth(1);
     setStatusBar(StatusBar);
 
     auto makePanel = [&](const char* name, int width) {

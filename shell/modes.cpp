@@ -66,7 +66,7 @@ void PanelsByThirds() {
     if (!w) return;
     const int third = w->width() / 3;
     w->StatusPanel1->setFixedWidth(third);
-    w->StatusPanel2->setFixedWidth(third);
+    SetClockPanelWidth(third);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool EnterBackOfficeMode(bool askPassword) {
     AreasEnter(ModeBackOffice);
     ShowPage(TAForm1::PageBackOffice);
     AreasShown(ModeBackOffice);   // the first status panel stands over the type list
-    if (TAForm1* w = AForm1()) w->StatusPanel2->setFixedWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
+    if (TAForm1* w = AForm1()) SetClockPanelWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
     CameraPreviewOff();
     SetRefreshInterval(s.MVremZaderzh * 5000);
     RestartRefresh();

@@ -31,7 +31,7 @@ QPushButton* MakePadButton(QWidget* parent, const QString& text, const QString& 
 
 TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm8"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(KeypadWindowFlags());
     setFixedSize(338, 503);
 
     EditVCh = new QLineEdit(this);

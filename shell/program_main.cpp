@@ -1,4 +1,5 @@
 #include "shell/program_main.h"
+#include "shell/column_widths.h"
 
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -174,6 +175,8 @@ bool TAForm1::FormCreate() {
     DataFileLoad loaded = DataFileLoad::FreshDefaults;
     Guarded([&] { loaded = LoadDataFile(); });
     if (loaded == DataFileLoad::EndProgram) return false;
+    // The stored column widths reach the list views.
+    Guarded([this] { ApplyStoredColumnWidths(this); });
 
     // 13.
     UpdateZavedFilter();

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 
 namespace {
 QString TodayWord() { return UiLine(50); }
@@ -82,6 +84,24 @@ QString StatusClockText(const QString& todayWord, const QString& datePart, const
     return QStringLiteral(" ") + todayWord + QStringLiteral("  ") + datePart + QStringLiteral("  ") + time;
 }
 
+QString ClockTimeText(const QTime& time) { return time.toString(QStringLiteral("hh:mm:ss")); }
+
+void SetClockPanelWidth(int width) {
+    TAForm1* w = AForm1();
+    if (!w || !w->StatusPanel2) return;
+    QLabel* panel = w->StatusPanel2;
+    QString text = panel->text();
+    if (text.isEmpty()) {
+        // Not ticked yet: the width of the clock as it will read.
+        const QDate today = QDate::currentDate();
+        text = StatusClockText(TodayWord(), DatePart(today), ClockTimeText(QTime(23, 59, 59)));
+    }
+    const QMargins m = panel->contentsMargins();
+    const int need = panel->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 2 * panel->margin() +
+                     2 * std::max(0, panel->indent()) + 8;
+    panel->setFixedWidth(std::max({0, width, need}));
+}
+
 void Timer1Timer() {
     ++SB().SecondsSinceStart;
     StatusBarTick();
@@ -93,8 +113,9 @@ void StatusBarTick() {
     const QDate today = QDate::currentDate();
     QString datePart = DatePart(today);
     if (datePart.trimmed().isEmpty()) datePart = QLocale::system().toString(today, QLocale::ShortFormat);
-    w->StatusPanel2->setText(
-        StatusClockText(TodayWord(), datePart, QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)));
+    w->StatusPanel2->setText(StatusClockText(TodayWord(), datePart, ClockTimeText(QTime::currentTime())));
+    SetClockPanelWidth(w->StatusPanel2->maximumWidth() < QWIDGETSIZE_MAX ? w->StatusPanel2->maximumWidth()
+                                                                          : w->StatusPanel2->width());
     EnableSplitters(w);
     if (KitchenCountdownShown()) KitchenCountdown(w);
     try {

@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <QString>
 
+class QTime;
+
 struct StatusState {
     qint32 SecondsSinceStart = 0;        // clock ticks since start
     quint16 KitchenRefreshSeconds = 0;   // seconds since the kitchen screen's last refresh
@@ -17,6 +19,13 @@ void ResetStatusState();
 
 // The clock text of the second panel: " Сегодня  <weekday>  <date>  <time>".
 QString StatusClockText(const QString& todayWord, const QString& datePart, const QString& time);
+
+// The time of the clock: hours, minutes and seconds, "hh:mm:ss", without
+// the zone the system's long format adds.
+QString ClockTimeText(const QTime& time);
+// Gives the clock panel (StatusPanel2) this width, or the width its text
+// needs when that is more: the clock is never cut.
+void SetClockPanelWidth(int width);
 
 // Timer1's handler: one more second, then StatusBarTick.
 void Timer1Timer();

@@ -36,8 +36,13 @@ private:
     TouchKind kind_;
 };
 
+// A box is attached once, however often the attaching runs (a screen built
+// later runs it again over the whole window).
+constexpr char kAttachedProperty[] = "kavioTouchInput";
+
 void Attach(QLineEdit* box, TouchKind kind) {
-    if (box == nullptr) return;
+    if (box == nullptr || box->property(kAttachedProperty).isValid()) return;
+    box->setProperty(kAttachedProperty, int(kind));
     box->installEventFilter(new TouchClickFilter(box, kind));
 }
 

@@ -130,6 +130,9 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
                 ShowModifiersDialog();
                 if (D().DialogText2.isEmpty())
                     return nullptr;
+                // The dialog let timers run: the worker may be logged out by now.
+                if (!OrderChangesAllowed())
+                    return nullptr;
             }
             if (OrderLockHook(m.CurStol, m.CurZak))
                 return nullptr;
@@ -254,13 +257,20 @@ bool AddSelectedDish(bool ask) {
     AListBl* dish = SelectedMenuDish();
     if (!dish)
         return false;
+    const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     if (!(s.IspDanBO && s.IspCvOfPar) && AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2))
         return false;
+    // Each dialog lets timers run: the lock and the log-in are checked again,
+    // and the dish is looked up again (a refresh may have rebuilt the list).
+    if (!OrderChangesAllowed() || SelectedMenuDish() != dish)
+        return false;
     double quantity = 1;
-    const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    if (ctrl || ask || s.DobBlKol)
+    if (ctrl || ask || s.DobBlKol) {
         if (!AskDishQuantity(*dish, quantity))
             return false;
+        if (!OrderChangesAllowed() || SelectedMenuDish() != dish || CurrentOrderIsDelivery())
+            return false;
+    }
     const AListStolB* line = AddDishToOrder(*dish, true, nullptr, true, quantity);
     ClickBeep();
     return line != nullptr;

@@ -59,18 +59,22 @@ bool BindDishToKey(int n) {
     AListStolB* slot = Slot(n);
     if (!slot || !InHallMode())
         return false;
-    MenuWidgets* w = MW();
-    const auto& shown = M().ListBlVid;
-    const int row = w && w->ListBox2 ? w->ListBox2->currentRow() : -1;
-    if (row < 0 || row >= int(shown.size()))
+    // The dish selected in the list shown: the pictures or the names.
+    AListBl* dish = SelectedMenuDish();
+    if (!dish)
         return false;
     if (CurrentOrderIsDelivery())
         return false;
+    const qint32 id = dish->ID;
     if (slot->ID > 0 &&
         !ConfirmYesNo(UiLine(109) + slot->Naim + QStringLiteral(". ") + UiLine(110)))
         return false;
+    // The question let a refresh run: take the dish that is selected now, if it is the same.
+    dish = SelectedMenuDish();
+    if (!dish || dish->ID != id)
+        return false;
     InitOrderLine(*slot);
-    OrderLineFromDish(*slot, *shown[size_t(row)]);
+    OrderLineFromDish(*slot, *dish);
     ClickBeep();
     return true;
 }

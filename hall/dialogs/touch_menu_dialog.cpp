@@ -108,12 +108,20 @@ TouchMenuState ComputeTouchMenu(const TouchMenuContext& c, const Settings& s) {
     if (c.selectedRows >= 2)
         for (Code code : kSingleButtons)
             st.enabled[code] = false;
+    // A button without its action would do nothing and say nothing.
+    for (int code = 1; code < TouchActionCount; ++code)
+        if (!c.built[size_t(code)])
+            st.enabled[size_t(code)] = false;
     return st;
 }
 
 TouchMenuContext CurrentTouchMenuContext() {
     TouchMenuContext c;
     c.network = IsNetworkMode();
+    if (TAForm1* form = AForm1())
+        for (int code = 1; code < TouchActionCount; ++code)
+            c.built[size_t(code)] =
+                form->findChild<QAction*>(QString::fromLatin1(TouchMenuItemNames[size_t(code)])) != nullptr;
     if (LocateCurrentOrder() && M().CurZakaz) {
         c.delivery = M().CurZakaz->ID_Dost > 0;
         c.orderHasLines = !M().CurZakaz->PLStol.empty();

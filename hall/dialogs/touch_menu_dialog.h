@@ -15,6 +15,13 @@ extern const std::array<const char*, TouchActionCount> TouchButtonNames;
 // The order-view pop-up item each code clicks (nullptr for 0).
 extern const std::array<const char*, TouchActionCount> TouchMenuItemNames;
 
+constexpr std::array<bool, TouchActionCount> AllTouchActionsBuilt() {
+    std::array<bool, TouchActionCount> all{};
+    for (bool& b : all)
+        b = true;
+    return all;
+}
+
 // What the order view offers the menu.
 struct TouchMenuContext {
     int selectedRows = 0;        // rows selected in the order view
@@ -22,6 +29,10 @@ struct TouchMenuContext {
     bool delivery = false;       // the current order is a delivery
     bool orderHasLines = false;
     bool network = false;
+    // The pop-up item of each code exists (its action is built); a button
+    // whose item is not there is disabled. Code 0 (Vihod) needs none. All
+    // built unless said otherwise; CurrentTouchMenuContext looks them up.
+    std::array<bool, TouchActionCount> built = AllTouchActionsBuilt();
 };
 
 struct TouchMenuState {

@@ -21,6 +21,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/keypad_dialog.h"
 #include "shell/messages.h"
+#include "core/settings/money.h"
 
 #include <QGuiApplication>
 #include <QTabBar>

@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/modes.h"
+#include "core/settings/money.h"
 
 #include <QListWidget>
 #include <QTabBar>

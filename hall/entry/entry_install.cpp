@@ -43,7 +43,7 @@ void InstallHallEntry(TAForm1& form) {
         ew.ButtonLabel_DK->setObjectName(QStringLiteral("ButtonLabel_DK"));
         ew.ButtonLabel_DK->setMinimumSize(1, 36);   // the row gives each button its width
         ew.ButtonLabel_DK->setFocusPolicy(Qt::NoFocus);
-        if (auto* row = qobject_cast<QBoxLayout*>(hw->Panel_KnopBO->layout())) row->addWidget(ew.ButtonLabel_DK);
+        if (QLayout* row = hw->Panel_KnopBO->layout()) row->addWidget(ew.ButtonLabel_DK);
         hw->OrderPanelButtons[size_t(kCardButton)] = ew.ButtonLabel_DK;
         QObject::connect(ew.ButtonLabel_DK, &QPushButton::clicked, &form, [] { ButtonLabel_DKClick(); });
     }

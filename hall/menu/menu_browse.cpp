@@ -365,6 +365,9 @@ int MenuListBox::captionHeight() const { return caption_ ? caption_->height() : 
 
 void MenuListBox::mousePressEvent(QMouseEvent* event) {
     QListWidget::mousePressEvent(event);
+    // Only the primary button picks: the right one opens the pop-up menu.
+    if (event->button() != Qt::LeftButton)
+        return;
     const QPoint pos = event->position().toPoint();
     emit pressed(pos, indexAt(pos).isValid());
 }

@@ -4,8 +4,11 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/db/db_common.h"
+#include "core/settings/settings.h"
 #include "hall/hall_state.h"
+#include "hall/hall_widgets.h"
 #include "hall/orderview/order_view.h"
+#include "hall/waiter_login.h"
 
 #include <QTimer>
 
@@ -18,6 +21,15 @@ int OrderActionGuard::depth() { return g_depth; }
 bool CurrentOrderIsDelivery() {
     // A failed look-up leaves the previous order in CurZakaz: never read it then.
     return LocateCurrentOrder() && M().CurZakaz && M().CurZakaz->ID_Dost > 0;
+}
+
+bool OrderChangesAllowed() {
+    if (D().ZakazLocked)
+        return false;
+    const Settings& s = S();
+    if (s.IspDanBO && s.IspCvOfPar && AS().WaiterLoggedOut)
+        return false;
+    return OrderViewEnabled();
 }
 
 OrderActionGuard::OrderActionGuard(const OrderActionOptions& options) : options_(options) {
@@ -35,6 +47,16 @@ OrderActionGuard::OrderActionGuard(const OrderActionOptions& options) : options_
         allowed_ = false;
     if (allowed_ && options_.busy)
         HS().OrderActionIdle = false;
+}
+
+bool OrderActionGuard::stillAllowed() {
+    if (!allowed_)
+        return false;
+    if (options_.checkLock && !OrderChangesAllowed())
+        allowed_ = false;
+    if (allowed_ && options_.checkOrderLock && OrderLockHook(M().CurStol, M().CurZak))
+        allowed_ = false;
+    return allowed_;
 }
 
 OrderActionGuard::~OrderActionGuard() {

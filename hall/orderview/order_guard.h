@@ -16,6 +16,12 @@ struct AListStol;
 // The current order can be located and is a delivery order (ID_Dost > 0).
 bool CurrentOrderIsDelivery();
 
+// Whether the orders of the hall may be changed now: not locked, somebody
+// logged in when workers log in, the order view enabled. A dialog inside an
+// order action lets timers run (the automatic log-out among them), so every
+// action asks again after each dialog before it changes anything.
+bool OrderChangesAllowed();
+
 struct OrderActionOptions {
     bool checkLock = true;       // refuse while ZakazLocked is set
     bool checkOrderLock = true;  // refuse while another workstation holds the current order
@@ -43,6 +49,9 @@ public:
 
     // Whether the action may go on (the checks of the options passed).
     bool allowed() const { return allowed_; }
+    // After a dialog inside the action: the lock, the log-in and the order
+    // lock are checked again; false also makes allowed() false.
+    bool stillAllowed();
 
     // The current order (or the one given) gets DAT_IZM := the server time
     // and loses its stored flag, so the next refresh writes it. Returns the

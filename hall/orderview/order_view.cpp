@@ -12,6 +12,7 @@
 #include "hall/orderview/order_totals.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/hall_layout.h"
+#include "hall/waiter_login.h"
 #include "platform/desktop/colors.h"
 #include "shell/main_window.h"
 #include "core/settings/money.h"
@@ -241,7 +242,9 @@ double ShowTableOrder(bool changed, bool show) {
         }
     }
 
-    if (s.IspDanBO && s.IspCvOfPar && s.AutVihStols && form && form->Timer_AutVihStolsI &&
+    // The automatic log-out counts from the last table shown, and only while
+    // somebody is logged in.
+    if (s.IspDanBO && s.IspCvOfPar && s.AutVihStols && !AS().WaiterLoggedOut && form && form->Timer_AutVihStolsI &&
         form->Timer_AutVihStolsI->interval() > 0)
         form->Timer_AutVihStolsI->start();
 

@@ -8,6 +8,7 @@
 #include "core/text/ui_text.h"
 #include "hall/tables/check_tabs.h"
 #include "hall/hall_state.h"
+#include "shell/screen_keyboard.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
@@ -213,9 +214,36 @@ void TableButton::clearTableHint() {
     setToolTip(QString());
 }
 
+void TableButton::setLocked(bool locked) {
+    if (locked_ == locked)
+        return;
+    locked_ = locked;
+    update();
+}
+
+namespace {
+// A locked table: the face dimmed and a small padlock in the top right corner.
+void PaintLockedMark(QWidget* button) {
+    QPainter p(button);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(button->rect().adjusted(1, 1, -1, -1), QColor(96, 96, 96, 120));
+    const int side = std::clamp(std::min(button->width(), button->height()) / 3, 8, 24);
+    const QRectF body(button->width() - side - 3, 3 + side * 0.45, side, side * 0.55);
+    QPen pen(QColor(40, 40, 40), std::max(1.5, side / 8.0));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF shackle(body.left() + side * 0.2, body.top() - side * 0.4, side * 0.6, side * 0.8);
+    p.drawArc(shackle, 0, 180 * 16);
+    p.setBrush(QColor(230, 190, 60));
+    p.drawRoundedRect(body, 2, 2);
+}
+}  // namespace
+
 void TableButton::paintEvent(QPaintEvent* event) {
     if (!own_) {
         QToolButton::paintEvent(event);
+        if (locked_ && !isEnabled())
+            PaintLockedMark(this);
         return;
     }
     QStylePainter p(this);
@@ -240,6 +268,9 @@ void TableButton::paintEvent(QPaintEvent* event) {
     const QFontMetrics fm(f);
     const int top = (height() - fm.height() - 2) / 2;
     p.drawText(QRect(0, top, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, caption_);
+    p.end();
+    if (locked_ && !isEnabled())
+        PaintLockedMark(this);
 }
 
 void TableButton::mousePressEvent(QMouseEvent* event) {
@@ -610,8 +641,18 @@ void EditTableNote() {
     QString note = t.Prim;
     D().ScanReady = false;
     bool ok = false;
-    if (S().IspSensor && S().EkranKL && HH().EditWithKeyboard) {
-        ok = HH().EditWithKeyboard(note);
+    if (S().IspSensor && S().EkranKL) {
+        if (HH().EditWithKeyboard) {
+            ok = HH().EditWithKeyboard(note);
+        } else {
+            // The on-screen keyboard with the note; Enter accepts.
+            D().KeyboardText = note;
+            D().DialogOk = false;
+            ShowTouchKeyboard();
+            ok = D().DialogOk;
+            if (ok)
+                note = D().KeyboardText;
+        }
     } else {
         ClickBeep();
         ok = Dialogs().inputQuery(UiLine(297), UiLine(297), note);

@@ -56,6 +56,11 @@ public:
     TColor fillColor() const { return fill_; }
     int captionPointSize() const;
 
+    // Another worker's table while a worker is logged in: disabled and drawn
+    // dimmed with a padlock, so it does not look like a busy table to use.
+    void setLocked(bool locked);
+    bool locked() const { return locked_; }
+
     // The hint: a title and a text, shown as the tool tip when enabled.
     void setTableHint(const QString& title, const QString& hint);
     void clearTableHint();
@@ -90,6 +95,7 @@ private:
     QString hintTitle_;
     QString hintText_;
     bool hintShown_ = false;
+    bool locked_ = false;
     QPoint grab_;
     std::optional<QPoint> resizeGrab_;
 };

@@ -71,18 +71,29 @@ MsgAnswer QtDialogService::message(const MessageRequest& r) {
 
 void QtDialogService::beep(BeepKind) { QApplication::beep(); }
 
+// A one-line prompt whose buttons carry the texts of the UI language
+// (Qt's own would read "OK" and "Cancel" in every language).
+bool QtDialogService::prompt(const QString& caption, const QString& label, QString& value, bool password) {
+    QInputDialog dialog;
+    dialog.setObjectName(password ? QStringLiteral("PasswordDialog1") : QStringLiteral("InputDialog"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(password ? QString() : value);
+    dialog.setOkButtonText(buttonText(*this, 0, "OK"));
+    dialog.setCancelButtonText(buttonText(*this, 1, "Отмена"));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue();
+    return true;
+}
+
 bool QtDialogService::inputQuery(const QString& caption, const QString& prompt, QString& value) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok) value = text;
-    return ok;
+    return this->prompt(caption, prompt, value, false);
 }
 
 bool QtDialogService::passwordQuery(const QString& caption, const QString& prompt, QString& value) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Password, QString(), &ok);
-    if (ok) value = text;
-    return ok;
+    return this->prompt(caption, prompt, value, true);
 }
 
 QString QtDialogService::openFileName(const QString& caption, const QString& startDir, const QString& filter) {

@@ -72,4 +72,7 @@ public:
     QString saveFileName(const QString& caption, const QString& startDir, const QString& filter) override;
     QString directory(const QString& caption, const QString& startDir) override;
     int exec(QDialog& dialog) override;
+
+private:
+    bool prompt(const QString& caption, const QString& label, QString& value, bool password);
 };

@@ -1,5 +1,7 @@
 #include "shell/lang/lang.h"
 
+#include "core/model/model.h"
+
 #include "core/model/exchange.h"
 #include "core/model/paths.h"
 #include "core/settings/settings.h"
@@ -152,6 +154,9 @@ void ApplyLoadedTable(QWidget* root) {
     for (int i = 0; i < 3; ++i)
         s.RoleNames[i] = GetLangLineOrEmpty(41 + i, 30);
     s.RoleNames[3] = GetLangLineOrEmpty(843, 30);
+    // The screens read the role names from the model: they follow the language.
+    for (int i = 0; i < 4 && i < s.RoleNames.size(); ++i)
+        if (!s.RoleNames[i].isEmpty()) M().RoleNames[size_t(i)] = s.RoleNames[i];
 
     for (int i = 0; i < 4; ++i) {
         const QString line = GetLangLine(51 + i);

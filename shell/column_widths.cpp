@@ -1,0 +1,50 @@
+#include "shell/column_widths.h"
+
+#include "core/settings/settings.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+#include <span>
+
+namespace {
+struct StoredWidths {
+    const char* view;
+    std::span<qint32> (*widths)(Settings&);
+};
+
+const StoredWidths kViews[] = {
+    {"ListView1", +[](Settings& s) { return std::span<qint32>(s.ListView1Widths); }},
+    {"ListView3", +[](Settings& s) { return std::span<qint32>(s.ListView3Widths); }},
+    {"ListView_DK", +[](Settings& s) { return std::span<qint32>(s.ListView_DKWidths); }},
+};
+
+constexpr char kTrackedProperty[] = "kavioColumnWidthsTracked";
+}  // namespace
+
+void ApplyStoredColumnWidths(QWidget* root) {
+    if (!root) return;
+    for (const StoredWidths& v : kViews) {
+        auto* view = root->findChild<QTreeView*>(QString::fromLatin1(v.view));
+        if (!view || !view->header()) continue;
+        const std::span<qint32> widths = v.widths(S());
+        const int columns = std::min<int>(int(widths.size()), view->header()->count());
+        for (int i = 0; i < columns; ++i)
+            if (widths[size_t(i)] > 0) view->setColumnWidth(i, widths[size_t(i)]);
+    }
+}
+
+void TrackColumnWidths(QWidget* root) {
+    if (!root) return;
+    for (const StoredWidths& v : kViews) {
+        auto* view = root->findChild<QTreeView*>(QString::fromLatin1(v.view));
+        if (!view || !view->header() || view->property(kTrackedProperty).isValid()) continue;
+        view->setProperty(kTrackedProperty, true);
+        auto widthsOf = v.widths;
+        QObject::connect(view->header(), &QHeaderView::sectionResized, view,
+                         [widthsOf](int column, int, int width) {
+                             const std::span<qint32> widths = widthsOf(S());
+                             if (column >= 0 && size_t(column) < widths.size() && width > 0)
+                                 widths[size_t(column)] = width;
+                         });
+    }
+}
