@@ -2,7 +2,7 @@
 // codec on a busy hall's state image and on a 1 MB data image, and the whole
 // state-file save and load.
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"

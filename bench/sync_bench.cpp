@@ -9,7 +9,7 @@
 #include "core/db/network_start.h"
 #include "core/db/order_db.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/sync/sync_tick.h"

@@ -1,7 +1,7 @@
 #include "shell/main_window.h"
 #include "shell/column_widths.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"

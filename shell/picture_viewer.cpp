@@ -5,7 +5,7 @@
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/main_window.h"

@@ -3,9 +3,9 @@
 
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
-#include "core/model/types.h"
+#include "core/base/types.h"
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"

@@ -1,6 +1,6 @@
 #include "shell/status_bar.h"
 
-#include "core/model/types.h"
+#include "core/base/types.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"

@@ -6,7 +6,7 @@
 #include "core/db/db_query.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"

@@ -2,8 +2,8 @@
 
 #include "admin/settings/settings_controls.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
-#include "core/model/types.h"
+#include "core/base/paths.h"
+#include "core/base/types.h"
 #include "core/settings/settings.h"
 #include "shell/main_window.h"
 

@@ -3,7 +3,7 @@
 // where a stored colour meets a Qt colour) and small helpers that create a
 // named control into a layout. Captions come from the caption pass; the text
 // given here is what a control shows before it.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QPushButton>
 

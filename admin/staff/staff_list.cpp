@@ -8,7 +8,7 @@
 #include "core/db/db_query.h"
 #include "core/db/reference_db.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/desktop/colors.h"

@@ -2,7 +2,7 @@
 
 #include "core/db/db_common.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"

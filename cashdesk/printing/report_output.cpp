@@ -3,7 +3,7 @@
 #include "cashdesk/printing/report_components.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"

@@ -2,7 +2,7 @@
 // The shared operations of network mode: the server clock, change stamps,
 // text cleaning, the establishment filters, the refresh switch and its timer,
 // the order look-ups and the workstation's number.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QString>
 

@@ -15,7 +15,7 @@
 // explicit transaction runs in a read-only transaction of its own
 // (FbReadOnlyQuery); everything else goes through Qt's driver.
 #include "core/db/db_connection.h"
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QByteArray>
 #include <QString>

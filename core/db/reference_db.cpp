@@ -4,7 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"

@@ -5,7 +5,7 @@
 //
 // The file holds passwords and personal data in the clear because its format
 // requires it, so it is kept readable by its owner only.
-#include "core/model/types.h"
+#include "core/base/types.h"
 #include "core/storage/save_result.h"
 
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "core/storage/eventlog.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"

@@ -4,7 +4,7 @@
 // byte L and L characters of 8-bit text in the workstation's ANSI code page,
 // Windows-1251). Appended in local mode; in network mode an event is a row of
 // the journal table (through a hook). Cut to its retention at every start.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QByteArray>
 #include <QString>

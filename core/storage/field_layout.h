@@ -9,7 +9,7 @@
 //     }
 //
 // Included by the storage sources only.
-#include "core/model/types.h"
+#include "core/base/types.h"
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/record_limits.h"
 

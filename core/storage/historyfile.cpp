@@ -1,7 +1,7 @@
 #include "core/storage/historyfile.h"
 
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"
 #include "core/storage/codec/image_container.h"

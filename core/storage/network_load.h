@@ -4,7 +4,7 @@
 // database layer installs an implementation at start. The default does what a
 // workstation without a database does: the connection never opens, so a
 // network-mode file falls back to local mode with its own catalogues.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The settings block of the data file: every setting of S(), the hall tables
 // and the function-key dish IDs of the model, in stored order. One table of
 // field descriptors drives both the writer and the reader.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QSize>
 #include <span>

@@ -1,7 +1,7 @@
 #include "core/storage/statefile.h"
 
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"

@@ -1,6 +1,6 @@
 #include "core/storage/storage_hooks.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

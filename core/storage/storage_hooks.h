@@ -3,7 +3,7 @@
 // layer, the main window, the hall, the camera). Each hook has the local
 // behaviour as its default; the module that owns the real thing installs it.
 #include "core/log/logging.h"
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -14,7 +14,7 @@
 // A failed statement ends the pass; the error is reported once (again only
 // after a pass succeeded), orders not written stay unsaved and the next
 // period runs the refresh again.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // through this one interface, which the hall installs at start and tests
 // replace with a recorder. Each call has a safe default (nothing), so the
 // refresh runs headless.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QString>
 #include <QStringList>

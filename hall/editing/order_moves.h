@@ -1,7 +1,7 @@
 #pragma once
 // Moving lines and whole orders to another table and check, and the menu
 // search of the order page.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QString>
 #include <optional>

@@ -2,7 +2,7 @@
 // What follows a dish out of an order: the journal of removed dishes
 // (ListUdalBl, kept in the history file) with its event, the return of the
 // quantity to the stop list, and the refusal tickets that tell the kitchen.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <QString>
 #include <vector>

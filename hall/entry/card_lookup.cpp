@@ -3,7 +3,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/settings/money.h"

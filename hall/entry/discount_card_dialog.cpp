@@ -3,7 +3,7 @@
 #include "core/db/db_common.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"

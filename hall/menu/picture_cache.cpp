@@ -4,7 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/reference_db.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records.h"
 #include "core/text/numbers.h"
 

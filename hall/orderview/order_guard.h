@@ -7,7 +7,7 @@
 // return, a refusal, an exception), its destructor puts OrderActionIdle back
 // and, for the outermost guard, restarts the refresh timer by the rule, so a
 // failed action never leaves the hall without its refresh or stuck busy.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "platform/cardreader/card_reader.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 

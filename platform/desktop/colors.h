@@ -1,6 +1,6 @@
 #pragma once
 // Stored colours (0x00BBGGRR) as Qt colours, for painting.
-#include "core/model/types.h"
+#include "core/base/types.h"
 #include <QColor>
 
 inline QColor ToQColor(TColor c) {

@@ -1,6 +1,6 @@
 #include "platform/sound/sound_player.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
 

@@ -3,7 +3,7 @@
 #include "core/model/model.h"
 
 #include "core/model/exchange.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"

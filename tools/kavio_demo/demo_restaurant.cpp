@@ -4,7 +4,7 @@
 #include "tools/kavio_demo/demo.h"
 
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"

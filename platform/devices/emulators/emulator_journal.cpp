@@ -1,6 +1,6 @@
 #include "platform/devices/emulators/emulator_journal.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/local_config.h"
 
 #include <QDateTime>

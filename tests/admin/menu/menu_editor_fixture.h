@@ -7,7 +7,7 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "hall/hall_test_base.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/menu_state.h"

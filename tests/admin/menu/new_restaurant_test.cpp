@@ -10,7 +10,7 @@
 #include "admin/staff/staff_list.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"

@@ -4,7 +4,7 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "platform/dialogs/scripted_dialogs.h"

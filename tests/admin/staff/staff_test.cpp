@@ -4,7 +4,7 @@
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
 #include "admin/staff/worker_box.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/storage/storage_hooks.h"
 #include "hall/hall_test_base.h"

@@ -6,7 +6,7 @@
 #include "cashdesk/devices/card_terminal.h"
 #include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/fiscal_register.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/text/numbers.h"
 #include "platform/devices/emulators/emulator_journal.h"
 #include "platform/devices/emulators/terminal_display_emulators.h"

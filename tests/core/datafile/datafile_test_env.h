@@ -2,7 +2,7 @@
 // A program folder of its own for every test, with the model, the settings and
 // the data file's hooks at their start values.
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"

@@ -1,4 +1,4 @@
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/local_config.h"
 
 #include <gtest/gtest.h>

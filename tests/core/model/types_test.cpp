@@ -1,6 +1,6 @@
 // The stored time form and Qt's: round trips, the day boundary, and damaged
 // values, which come from files and rows unchecked.
-#include "core/model/types.h"
+#include "core/base/types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh program folder and fresh globals for every storage test.
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/save_result.h"

@@ -2,7 +2,7 @@
 // A main window with the hall and the menu built, on fresh model, settings,
 // exchange values and access state, a small menu of two dish types and the
 // UI lines these screens show.
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "hall/hall_test_base.h"
 #include "hall/hall_widgets.h"

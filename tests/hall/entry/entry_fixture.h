@@ -3,7 +3,7 @@
 // a small menu with barcodes, card holders, staff and modifiers, a clock the
 // test moves, and key presses posted to the order view as the keyboard (or a
 // scanner acting as one) would send them.
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "hall/entry/barcode_entry.h"
 #include "hall/entry/card_to_order.h"

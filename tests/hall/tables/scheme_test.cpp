@@ -1,6 +1,6 @@
 #include "hall/tables/hall_fixture.h"
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/storage/datafile.h"
 #include "hall/tables/table_buttons.h"
 

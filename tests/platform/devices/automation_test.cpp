@@ -1,7 +1,7 @@
 // The automation layer: members by name without regard to case, the one
 // error type, the factory with nothing registered by default, the recording
 // double, and the device block of the workstation configuration.
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "platform/devices/automation.h"
 #include "platform/devices/device_factory.h"

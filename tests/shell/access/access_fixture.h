@@ -5,7 +5,7 @@
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"

@@ -2,7 +2,7 @@
 // data file and state file load back with the menu, the staff and the busy
 // orders, and every dish has its picture in the picture folder.
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/storage/statefile.h"

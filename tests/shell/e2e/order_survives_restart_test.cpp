@@ -6,7 +6,7 @@
 
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/model/records.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"

@@ -5,7 +5,7 @@
 #include "shell/main_window.h"
 
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "hall/hall_layout.h"

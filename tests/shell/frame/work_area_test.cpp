@@ -3,7 +3,7 @@
 // the start-up steps in their order, is told of every mode entry around the
 // page switch and of leaving a mode, is laid out with the window, follows
 // its language, and is reset by the program's one reset.
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "hall/hall_state.h"
 #include "platform/dialogs/scripted_dialogs.h"

@@ -4,7 +4,7 @@
 #include "shell/lang/lang.h"
 
 #include "core/model/exchange.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/scripted_dialogs.h"

@@ -6,7 +6,7 @@
 #include "core/db/db_fixture.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/main_window.h"
