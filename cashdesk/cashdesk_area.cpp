@@ -2,11 +2,16 @@
 
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
 #include "shell/main_window.h"
 
 void CashdeskArea::build(TAForm1&) { CreateReportComponents(); }
 
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }
+
+// The check and ticket templates named in the settings replace the built-in
+// layouts.
+void CashdeskArea::finishStart(TAForm1&) { LoadCheckTemplates(); }
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
 

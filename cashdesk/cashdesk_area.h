@@ -8,6 +8,7 @@ class CashdeskArea : public WorkArea {
 public:
     void build(TAForm1& form) override;
     void firstShown(TAForm1& form) override;
+    void finishStart(TAForm1& form) override;
     void closing() override;
 };
 

@@ -16,6 +16,7 @@
 #include "shell/messages.h"
 #include "shell/modes.h"
 #include "shell/services.h"
+#include "core/build_info.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -124,7 +125,7 @@ int WelcomeModeForCode(const QString& code) {
 }
 
 void SetAppTitle() {
-    QString title = QStringLiteral("Kavio 2.09");
+    QString title = QString::fromLatin1(kProgramTitle);
     if (!S().Name_Zavd.isEmpty()) title += QStringLiteral(" - ") + S().Name_Zavd;
     QGuiApplication::setApplicationDisplayName(title);
     if (TAForm1* w = AForm1()) w->setWindowTitle(QStringLiteral(" ") + title);

@@ -14,6 +14,7 @@
 #include "shell/work_area.h"
 #include "platform/alert/alert_window.h"
 #include "platform/widgets/plain_text.h"
+#include "core/build_info.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -87,7 +88,7 @@ TAForm1* AForm1() { return g_form; }
 TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
     g_form = this;
     setObjectName(QStringLiteral("AForm1"));
-    setWindowTitle(QStringLiteral(" Kavio 2.09"));
+    setWindowTitle(QStringLiteral(" ") + QString::fromLatin1(kProgramTitle));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("CentralPanel"));
@@ -286,7 +287,7 @@ void TAForm1::buildStatusBar() {
     StatusPanel2 = makePanel("StatusPanel2", 0);
     StatusPanel2->setMinimumWidth(330);   // the clock; the modes give it its width
     StatusPanel3 = makePanel("StatusPanel3", 0);
-    StatusPanel3->setText(QStringLiteral("Kavio 2.09: ") + QString::fromLatin1(WebSiteAddress));
+    StatusPanel3->setText(QString::fromLatin1(kProgramTitle) + QStringLiteral(": ") + QString::fromLatin1(WebSiteAddress));
     StatusBar->addWidget(StatusPanel1);
     StatusBar->addWidget(StatusPanel2);
     StatusBar->addWidget(StatusPanel3, 1);
@@ -324,11 +325,11 @@ void TAForm1::buildWelcomePage() {
     WelcomePicture = makeLabel("WelcomePicture", QString(), 12);
     WelcomePicture->setIconSize(QSize(200, 200));
     WelcomePicture->setIcon(QIcon(WelcomeLogo(200)));
-    ButtonLabel_Priv1 = makeLabel("ButtonLabel_Priv1", QStringLiteral("Kavio 2.09"), 22);
+    ButtonLabel_Priv1 = makeLabel("ButtonLabel_Priv1", QString::fromLatin1(kProgramTitle), 22);
     ButtonLabel_Priv2 = makeLabel("ButtonLabel_Priv2", QStringLiteral("VESTRAN"), 12);
     ButtonLabel_Priv3 = makeLabel("ButtonLabel_Priv3", QStringLiteral("17.12.2019"), 12);
     for (QPushButton* b : {ButtonLabel_Priv1, ButtonLabel_Priv2, ButtonLabel_Priv3})
-        b->setToolTip(QStringLiteral(" Kavio 2.09 "));
+        b->setToolTip(QStringLiteral(" ") + QString::fromLatin1(kProgramTitle) + QStringLiteral(" "));
     col->addWidget(WelcomePicture, 0, Qt::AlignHCenter);
     col->addWidget(ButtonLabel_Priv1, 0, Qt::AlignHCenter);
     col->addWidget(ButtonLabel_Priv2, 0, Qt::AlignHCenter);

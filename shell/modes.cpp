@@ -13,6 +13,7 @@
 #include "shell/services.h"
 #include "shell/status_bar.h"
 #include "shell/work_area.h"
+#include "core/build_info.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -146,7 +147,7 @@ void EnterKitchenMode() {
     const Settings& s = S();
     StopRefresh();
     TAForm1* w = AForm1();
-    const QString title = QStringLiteral("Kavio 2.09 - ") + UiLine(41) + QStringLiteral("  ");
+    const QString title = QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") + UiLine(41) + QStringLiteral("  ");
     QGuiApplication::setApplicationDisplayName(title);
     if (w) w->setWindowTitle(title);
     SetWorkMode(ModeKitchen);

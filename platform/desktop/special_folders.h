@@ -3,6 +3,7 @@
 // documents folder. The folders come from QStandardPaths (the freedesktop user
 // folders on this system); shortcuts are freedesktop ".desktop" launchers.
 #include <QString>
+#include "core/build_info.h"
 #include <stdexcept>
 
 // Raised when a folder or a shortcut cannot be made.
@@ -20,7 +21,7 @@ enum SpecialFolder : int {
 };
 
 // The product title that names the program folder and its shortcut.
-inline constexpr const char* kProductTitle = "Kavio 2.09";
+inline constexpr const char* kProductTitle = kProgramTitle;
 // The extension of a shortcut file.
 inline constexpr const char* kLinkExtension = ".desktop";
 

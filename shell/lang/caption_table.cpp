@@ -1,6 +1,7 @@
 // The rows of the main window's caption pass, in the order in which they are
 // applied: UI line, maximum length, control, what of it, form of the text.
 #include "shell/lang/caption_pass.h"
+#include "core/build_info.h"
 
 namespace {
 using P = CaptionPart;
@@ -581,7 +582,7 @@ const CaptionRow kRows[] = {
 }  // namespace
 
 const char* const kVendorWebAddress = "www.kavio.example";
-const char* const kProductTitle = "Kavio 2.09";
+const char* const kProductTitle = ::kProgramTitle;
 const char* const kVersionDate = "17.12.2019";
 
 std::span<const CaptionRow> CaptionTable() { return kRows; }
