@@ -121,7 +121,7 @@ bool IsPayingPassword(const QString& code) {
     return CodeMatches(code, s.ParolOpZak) || CodeMatches(code, s.ParolOpZak2);
 }
 
-// Step 8 of the log-in, also run by the log-out: a cashier who may only pay
+// The end of the log-in, also run by the log-out: a cashier who may only pay
 // loses the dish lists and the order view's menu.
 void ApplyCashierRestriction(const QString& code) {
     const Settings& s = S();

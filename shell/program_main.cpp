@@ -125,14 +125,14 @@ bool TAForm1::FormCreate() {
     Settings& s = S();
     Model& m = M();
 
-    // 1. The report period starts as today.
+    // The report period starts as today.
     const TDateTime now0 = ServerNow();
     D().PeriodStart = std::floor(now0);
     D().PeriodEnd = std::floor(now0) + 1 - 0.00001;
 
-    // 2. The default texts of the check and the reports are the settings'
+    // The default texts of the check and the reports are the settings'
     // start values; the data file overwrites them.
-    // 3. Window place and the welcome page (also set in the constructor).
+    // Window place and the welcome page (also set in the constructor).
     move(50, 50);
     resize(800, 670);
     PageControl1->setCurrentIndex(PageWelcome);
@@ -141,10 +141,10 @@ bool TAForm1::FormCreate() {
     else if (auto* settingsStack = findChild<QStackedWidget*>(QStringLiteral("PageControl_Nastr")))
         settingsStack->setCurrentIndex(0);
 
-    // 4, 7, 8, 9. Every list empty, CurBl and CurOB fresh, the function-key
+    // Every list empty, CurBl and CurOB fresh, the function-key
     // lines, the panel colours and the hall of 301 tables with 10 orders each.
     ResetModel();
-    // 5. The two alert windows start empty, both of one size.
+    // The two alert windows start empty, both of one size.
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = AlertWindow::DefaultSize(screen ? screen->size() : QSize(1920, 1080));
@@ -155,20 +155,20 @@ bool TAForm1::FormCreate() {
             }
     }
     WorkstationIdHook();
-    // 8. The work areas start empty (the picture list of the hall hidden).
+    // The work areas start empty (the picture list of the hall hidden).
     for (WorkArea* area : WorkAreas()) area->startFresh(*this);
 
-    // 10. Folders.
+    // Folders.
     if (P().ExeDir.isEmpty()) SetExeDir(ProgramFolder());
     QDir().mkpath(P().FotoDir);
 
-    // 11. The language of "yazik.txt", then the one of the data file.
+    // The language of "yazik.txt", then the one of the data file.
     qint32 yazik = 0;
     Guarded([&] { yazik = ReadYazikIntoLangIndex(); });
     SetLanguageRoot(this);
     Guarded([] { ApplyLanguage(); });
 
-    // 12. The data file (in network mode also the database and its reference data).
+    // The data file (in network mode also the database and its reference data).
     InstallShellHooks();
     InstallDatabaseLayer();
     WorkstationIdHook();
@@ -178,11 +178,11 @@ bool TAForm1::FormCreate() {
     // The stored column widths reach the list views.
     Guarded([this] { ApplyStoredColumnWidths(this); });
 
-    // 13.
+    // The establishment filter, and in local mode the next dish ID.
     UpdateZavedFilter();
     if (s.DbMode != 2) MaxDishIdPlus3();
 
-    // 14. The first staff member is the current worker.
+    // The first staff member is the current worker.
     if (!m.ListOB.empty()) {
         const AListOB& first = *m.ListOB.front();
         m.CurOB->ID = first.ID;
@@ -190,38 +190,38 @@ bool TAForm1::FormCreate() {
         m.CurOB->Otvets = first.Otvets;
     }
 
-    // 15.
+    // The history file.
     Guarded([] { LoadHistoryFileAtStart(); });
-    // 16. The data file's language.
+    // The data file's language.
     if (s.LangIndex != yazik) Guarded([] { ApplyLanguage(); });
 
-    // 17. One menu for all establishments only in network mode.
+    // One menu for all establishments only in network mode.
     s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
     m.IspEdinMenuStart = s.IspEdinMenu;
 
-    // 18. TODO(wiring): ApplyMenuLanguageToDishes, ApplyMenuLanguageCheckTemplate (menu languages).
-    // 19. TODO(wiring): ReportFontName from ShriftOtch (report output).
+    // TODO(wiring): ApplyMenuLanguageToDishes, ApplyMenuLanguageCheckTemplate (menu languages).
+    // TODO(wiring): ReportFontName from ShriftOtch (report output).
 
-    // 20. The report period: the current cash day.
+    // The report period: the current cash day.
     const TDateTime now = ServerNow();
     D().PeriodEnd = std::floor(now) + 1 - 0.00001;
     D().PeriodStart = std::floor(now) + s.NachRab;
     if (D().PeriodStart > now) D().PeriodStart -= 1;
 
-    // 21. The camera is not part of this build.
-    // 22. Twelve function-key lines.
+    // The camera is not part of this build.
+    // Twelve function-key lines.
     while (m.ListBlF.size() < size_t(FunctionKeyCount)) {
         auto line = std::make_unique<AListStolB>();
         InitOrderLine(*line);
         m.ListBlF.push_back(std::move(line));
     }
 
-    // 23. The areas' screens for the loaded data (the table buttons), then the state file.
+    // The areas' screens for the loaded data (the table buttons), then the state file.
     for (WorkArea* area : WorkAreas()) area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
     // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
 
-    // 24. Each table shows its first order that holds lines.
+    // Each table shows its first order that holds lines.
     for (auto& table : m.ListStolK) {
         for (size_t i = 0; i < table->PLStol.size(); ++i)
             if (!table->PLStol[i]->PLStol.empty()) {
@@ -230,18 +230,18 @@ bool TAForm1::FormCreate() {
             }
     }
 
-    // 25. Table 0 is current (and selected unless workers log in).
+    // Table 0 is current (and selected unless workers log in).
     for (WorkArea* area : WorkAreas()) area->afterStateLoad();
 
-    // 26. Report output.
+    // Report output.
     (s.VivodEkran ? Print_N : Print_Y)->setChecked(true);
 
-    // 27. Automatic log-out.
+    // Automatic log-out.
     Timer_AutVihStolsI->setInterval(std::max(0, s.AutVihStolsI) * 1000);
 
-    // 28. TODO(wiring): Kuhn, Barmen, Oficent, Kas from KuhnRoli (kitchen screen).
+    // TODO(wiring): Kuhn, Barmen, Oficent, Kas from KuhnRoli (kitchen screen).
 
-    // 29. The check counter.
+    // The check counter.
     if (s.NNomChetaB) {
         qint32 highest = 0;
         for (auto& table : m.ListStolK)
@@ -250,10 +250,10 @@ bool TAForm1::FormCreate() {
     }
     if (m.NomCheta < 0 || m.NomCheta > 999999) m.NomCheta = 0;
 
-    // 30. Kiosk mode.
+    // Kiosk mode.
     if (s.BorderIcon) EnterKioskMode();
 
-    // 31. The kitchen closes and marks orders only in network mode.
+    // The kitchen closes and marks orders only in network mode.
     if (s.DbMode != 2) {
         s.OtmKuh = false;
         s.ZakrZak = false;
@@ -261,20 +261,20 @@ bool TAForm1::FormCreate() {
         s.AvtoDobav = true;
     }
 
-    // 32, 33. The interface settings and the start folder of the file
+    // The interface settings and the start folder of the file
     // choosers, from the areas that own them.
     for (WorkArea* area : WorkAreas()) Guarded([this, area] { area->finishStart(*this); });
     m.StolChanged = false;
 
-    // 34, 35. The card-holder jobs of the day are not part of this build.
+    // The card-holder jobs of the day are not part of this build.
 
-    // 36. Look and layout.
+    // Look and layout.
     Guarded([] {
         LayoutWorkAreas();
         StatusBarTick();
     });
 
-    // 37. The start screen.
+    // The start screen.
     Guarded([this] { EnterStartScreen(); });
     return true;
 }
@@ -295,29 +295,29 @@ void TAForm1::EnterStartScreen() {
 }
 
 void TAForm1::FormShowSteps() {
-    // 1.
+    // The clock runs and the start is logged.
     Timer1->start();
     WriteLog(1, 0, 0, QString(), QString());
     WorkstationIdHook();
-    // 2.
+    // Kiosk mode by the settings.
     if (S().BorderIcon)
         EnterKioskMode();
     else
         LeaveKioskMode();
-    // 3.
+    // The keyboard layout of the input.
     InitNativeKeyboardLayout();
-    // 4.
+    // The areas show their hints and list fonts.
     for (WorkArea* area : WorkAreas()) Guarded([area] { area->shown(); });
     Guarded([] { ApplyListFonts(); });
-    // 5.
+    // Settings changed by the start are written.
     if (M().SettingsChanged) SaveDataFile(false);
-    // 6. Only on the first show: the card-reader library and the areas'
+    // Only on the first show: the card-reader library and the areas'
     // devices (fiscal register, card terminal, customer display).
     if (firstShow_) {
         Guarded([] { LoadMainCardReader(); });
         for (WorkArea* area : WorkAreas()) Guarded([this, area] { area->firstShown(*this); });
     }
-    // 7.
+    // Shown once.
     firstShow_ = false;
     WorkstationIdHook();
 }
@@ -331,22 +331,22 @@ void TAForm1::FormClose() {
     if (closed_) return;
     closed_ = true;
     try {
-        // 1.
+        // The close is logged.
         WriteLog(2, 0, 0, QString(), QString());
-        // 2. The task bar was never hidden; 3. the areas release their devices.
+        // The task bar was never hidden; the areas release their devices.
         for (WorkArea* area : WorkAreas()) Guarded([area] { area->closing(); });
-        // 4.
+        // The timers stop.
         StopTimers(*this);
-        // 5.
+        // The state file, then in network mode the last refresh.
         Guarded([] { SaveStateFileAtClose(); });   // sets StolChanged first
         Guarded([] { SyncAtClose(); });
-        // 6.
+        // The database connection closes.
         Guarded([] { CloseDatabaseAtExit(); });
-        // 7. The cursor is shown again.
+        // The cursor is shown again.
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     } catch (...) {
     }
-    // 9. The application ends in any case.
+    // The application ends in any case.
     QCoreApplication::quit();
 }
 
@@ -358,7 +358,7 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     // The state and data files are compressed and written off the UI thread.
     SetBackgroundSaving(true);
 
-    // 1. One copy per program folder.
+    // One copy per program folder.
     SingleInstance instance(P().ExeDir);
     if (instance.anotherRuns()) {
         ShowAlreadyRunning();
@@ -366,7 +366,7 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         return 0;
     }
 
-    // 3. The main window.
+    // The main window.
     int code = 0;
     {
         TAForm1 form;
@@ -385,13 +385,13 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
             return 0;
         }
 
-        // 4.
+        // The language of the language file.
         ApplyYazikLanguage();
 
-        // 5. The administrator notice, at every start.
+        // The administrator notice, at every start.
         ShowAdminNotice();
 
-        // 6. The message loop.
+        // The message loop.
         std::signal(SIGTERM, OnStopSignal);
         std::signal(SIGINT, OnStopSignal);
         QTimer stopWatch;

@@ -19,8 +19,8 @@ public:
 
 void InstallDatabaseLayer();
 
-// Close, step 5: in network mode the hall's orders are pushed by one last
+// At close: in network mode the hall's orders are pushed by one last
 // refresh (WorkMode 1). Errors are swallowed.
 void FinalNetworkPush();
-// Close, step 6: the connection is closed (also outside network mode).
+// At close: the connection is closed (also outside network mode).
 void CloseDatabaseAtExit();

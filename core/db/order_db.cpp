@@ -28,7 +28,7 @@ const QString kLineColumns = QStringLiteral(
     "IDMOD, CENAZAKUP, KOLBR, GOTBL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, "
     ":f11, :f12, :f13, :f14, :f15, :f16)");
 
-// Worker of the order (step 2 of the save). False: the order is not written.
+// Worker of the order. False: the order is not written.
 bool ApplyWorker(qint32 table, qint32 order, AListStol& zakaz) {
     const Settings& s = S();
     if (!s.IspDanBO) {
@@ -200,7 +200,7 @@ AListKuhn* FindKitchenOrder(qint32 table, qint32 order, qint32 establishment) {
 
 namespace {
 
-// Step 7: the stored order K is rewritten. False: the stored one is as new or
+// The stored order K is rewritten. False: the stored one is as new or
 // newer (nothing written).
 bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime saveTime) {
     const Settings& s = S();
@@ -278,7 +278,7 @@ bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime 
     return true;
 }
 
-// Step 8: a new STOL row; answers its key.
+// A new STOL row; answers its key.
 qint32 InsertOrder(qint32 table, qint32 order, AListStol& zakaz, const OrderTotals& t) {
     const Settings& s = S();
     DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, ID_OB, DAT_SOZD, DAT_IZM, "

@@ -194,7 +194,7 @@ void ApplyState(StoredState& st) {
     }
 }
 
-// Step 4 of reading: once the container was decoded, tagged or not.
+// Reading: once the container was decoded, tagged or not.
 void AfterDecode(TDateTime now) {
     Model& m = M();
     if (m.NomCheta < 0 || m.NomCheta > 999999)

@@ -92,7 +92,7 @@ struct HallPass {
     std::set<qint32> written;   // keys this pass wrote: never copied back
 };
 
-// Step 1: every changed order of the shown tables is written.
+// Every changed order of the shown tables is written.
 void WriteChangedOrders(HallPass& pass) {
     const Settings& s = S();
     if (!s.AvtoDobav)
@@ -173,7 +173,7 @@ const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB&
     return nullptr;
 }
 
-// Step 2: the kitchen's ready marks of the open orders changed since the
+// The kitchen's ready marks of the open orders changed since the
 // last pass.
 void TakeReadyMarks(HallPass& pass) {
     const Settings& s = S();
@@ -255,7 +255,7 @@ struct OrderRow {
 
 enum class RowFate { Taken, Skipped, Deferred };
 
-// Step 3.1 for one row: the local order of that place takes the stored one.
+// For one row: the local order of that place takes the stored one.
 RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
     if (pass.written.count(r.id))
         return RowFate::Skipped;
@@ -316,7 +316,7 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
     return RowFate::Taken;
 }
 
-// Step 3.2 for one row: a local order paid or deleted elsewhere is reset.
+// For one row: a local order paid or deleted elsewhere is reset.
 void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
     if (pass.written.count(r.id))
         return;
@@ -332,7 +332,7 @@ void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
         SyncViewInUse().showCurrentTable();
 }
 
-// Step 3: other workstations' orders.
+// Other workstations' orders.
 void CopyOtherOrders(HallPass& pass) {
     const Settings& s = S();
     if (!s.ObnovDanBO)
@@ -389,7 +389,7 @@ void CopyOtherOrders(HallPass& pass) {
                      r->zak + 1);
 }
 
-// Step 4: one pending message addressed to the hall.
+// One pending message addressed to the hall.
 void ShowHallMessage(HallPass& pass) {
     SyncView& view = SyncViewInUse();
     view.clearHiddenAlert();
@@ -439,7 +439,7 @@ Stamps ReadStamps() {
     return st;
 }
 
-// Step 6: catalogues changed elsewhere.
+// Catalogues changed elsewhere.
 void ReloadHallCatalogues() {
     DbGlobals& g = DBG();
     const Stamps st = ReadStamps();

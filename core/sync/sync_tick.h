@@ -84,7 +84,7 @@ struct HallMessageText {
 };
 HallMessageText HallMessageFor(qint32 address, const QString& senderName, const QString& messageText);
 
-// Step 9 of the kitchen pass: the first pending text to the kitchen (9999),
+// The kitchen pass: the first pending text to the kitchen (9999),
 // of any establishment, consumed by this workstation and shown with the
 // establishment's name, the sender's name and the time (only while the
 // pop-up window holds no message). True when one was shown. Database errors

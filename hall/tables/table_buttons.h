@@ -49,7 +49,7 @@ public:
     bool skinFontColor() const { return skinColor_; }
     TColor fontColor() const { return color_; }
 
-    // Drawn by ourselves (PaintTableButton step 3): the table colour inside a
+    // Drawn by ourselves (as PaintTableButton asks): the table colour inside a
     // one-pixel border (fill 0: none), the caption font reduced by a percent.
     void setOwnDrawing(bool own, TColor fill, int reducePercent, bool hasLines, bool workerColours);
     bool ownDrawing() const { return own_; }

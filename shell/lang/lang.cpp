@@ -136,7 +136,7 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
-// Steps 6 to 9 of ApplyLanguage, on a table in Memo1.
+// The line-by-line part of ApplyLanguage, on a table in Memo1.
 void ApplyLoadedTable(QWidget* root) {
     for (const auto& check : kDialogChecks) {
         if (GetLangLine(check[0]).size() > check[1]) {
