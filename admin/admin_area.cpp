@@ -1,8 +1,11 @@
 #include "admin/admin_area.h"
 
+#include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
+#include "admin/menu/menu_rules.h"
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
+#include "admin/staff/staff_rules.h"
 #include "shell/main_window.h"
 
 void AdminArea::build(TAForm1& form) {
@@ -12,6 +15,12 @@ void AdminArea::build(TAForm1& form) {
 }
 
 void AdminArea::finishStart(TAForm1&) { ApplySettingsAtStart(); }
+
+void AdminArea::resetState() {
+    ResetMenuEditState();
+    ResetEditorSeams();
+    ResetStaffState();
+}
 
 AdminArea& TheAdminArea() {
     static AdminArea area;

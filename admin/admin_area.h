@@ -8,6 +8,7 @@ class AdminArea : public WorkArea {
 public:
     void build(TAForm1& form) override;
     void finishStart(TAForm1& form) override;
+    void resetState() override;
 };
 
 // The one back-office area of the program.

@@ -33,45 +33,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include "support/program_session.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-void ResetAll() {
-    ResetProgramState();
-    ResetAccessState();
-    ResetMenuState();
-    ResetMenuEditState();
-    ResetEditorSeams();
-}
-
-class NewRestaurant : public ::testing::Test {
+class NewRestaurant : public ProgramSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetAll();
-        SetExeDir(dir.path());
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override {
-        form.reset();
-        QDir::setCurrent(oldCurrent);
-        ResetAll();
-    }
-
     void Start() {
         form = std::make_unique<TAForm1>();
         ASSERT_TRUE(form->FormCreate());
-        RegisterMenuEditor();
-        RegisterStaffList();
         form->show();
-    }
-    void Close() {
-        form->close();
-        form.reset();
-        ResetAll();
-        SetExeDir(dir.path());
     }
 
     void AddType(const QString& name) {
@@ -104,15 +77,7 @@ protected:
         w.Edit_IspCvOfPar->setText(code);
         w.Button_OB_Dobav->click();
     }
-    bool Order(int row) {
-        MW()->ListBox2->setCurrentRow(row);
-        return AddSelectedDish(false);
-    }
 
-    QTemporaryDir dir;
-    QString oldCurrent;
-    std::unique_ptr<ScriptedDialogService> dialogs = std::make_unique<ScriptedDialogService>();
-    std::unique_ptr<TAForm1> form;
 };
 
 TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {

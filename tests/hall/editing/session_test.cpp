@@ -37,32 +37,16 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include "support/program_session.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-void ResetAll() {
-    ResetProgramState();
-    ResetAccessState();
-}
-
-class EditingSession : public ::testing::Test {
+class EditingSession : public ProgramSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetAll();
-        SetExeDir(dir.path());
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override {
-        form.reset();
-        QDir::setCurrent(oldCurrent);
-        ResetAll();
-    }
-
     void WriteRestaurant() {
         Settings& s = S();
         s.PokPriv = false;
@@ -89,7 +73,7 @@ protected:
         }
         M().ListTip.push_back(std::move(type));
         SaveDataFile(false);
-        ResetAll();
+        ResetProgramState();
         SetExeDir(dir.path());
     }
 
@@ -99,16 +83,6 @@ protected:
         LoadHistoryFileAtStart();   // as the program's start does after the window
         form->resize(1200, 800);
         form->show();
-    }
-    void Close() {
-        form->close();
-        form.reset();
-        ResetAll();
-        SetExeDir(dir.path());
-    }
-    bool Order(int row) {
-        MW()->ListBox2->setCurrentRow(row);
-        return AddSelectedDish(false);
     }
     void Select(std::initializer_list<int> rows) {
         QTreeView* view = HW()->ListView3;
@@ -133,10 +107,6 @@ protected:
         w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name));
     }
 
-    QTemporaryDir dir;
-    QString oldCurrent;
-    std::unique_ptr<ScriptedDialogService> dialogs = std::make_unique<ScriptedDialogService>();
-    std::unique_ptr<TAForm1> form;
 };
 
 TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {

@@ -28,16 +28,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
+#include "support/program_session.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-void ResetAll() {
-    ResetProgramState();
-    ResetAccessState();
-}
 
 AListBl* AddDish(AListTip& type, qint32 id, const char* name, double price, bool mandatoryModifier) {
     auto dish = std::make_unique<AListBl>();
@@ -51,21 +48,8 @@ AListBl* AddDish(AListTip& type, qint32 id, const char* name, double price, bool
     return type.Bludi.back().get();
 }
 
-class Session : public ::testing::Test {
+class Session : public ProgramSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetAll();
-        SetExeDir(dir.path());
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override {
-        form.reset();
-        QDir::setCurrent(oldCurrent);
-        ResetAll();
-    }
-
     // What the back office would have set up: a menu, a modifier, a waiter
     // with a password, the hall as the start screen, worker log-in on.
     void WriteRestaurant() {
@@ -94,7 +78,7 @@ protected:
         waiter->Parol = QStringLiteral("111");
         m.ListOB.push_back(std::move(waiter));
         SaveDataFile(false);
-        ResetAll();
+        ResetProgramState();
         SetExeDir(dir.path());
     }
 
@@ -104,23 +88,7 @@ protected:
         form->show();
         return *form;
     }
-    void Close() {
-        form->close();
-        form.reset();
-        ResetAll();
-        SetExeDir(dir.path());
-    }
-    // Picks the dish of `row` in the hall's dish list and adds it, as a
-    // click on the list does.
-    bool Order(int row) {
-        MW()->ListBox2->setCurrentRow(row);
-        return AddSelectedDish(false);
-    }
 
-    QTemporaryDir dir;
-    QString oldCurrent;
-    std::unique_ptr<ScriptedDialogService> dialogs = std::make_unique<ScriptedDialogService>();
-    std::unique_ptr<TAForm1> form;
 };
 
 TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
