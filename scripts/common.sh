@@ -15,6 +15,40 @@ kavio_packages_build=(
   fonts-dejavu-core fonts-dejavu-extra
 )
 
+# Whether something listens on the port of 127.0.0.1.
+kavio_port_busy() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+# kavio_free_port NAME: a free port of 127.0.0.1 for the private server NAME.
+kavio_free_port() {
+  local port tries
+  for tries in $(seq 1 200); do
+    port=$((20000 + RANDOM % 30000))
+    if ! kavio_port_busy "$port"; then
+      echo "$port"
+      return 0
+    fi
+  done
+  echo "No free port for $1" >&2
+  return 1
+}
+
+# kavio_stop_pid PID: stops a private server's process (TERM, then KILL
+# after 5 s) and reaps it.
+kavio_stop_pid() {
+  local pid="$1" i
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    for i in $(seq 1 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
 kavio_sudo() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

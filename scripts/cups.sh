@@ -18,23 +18,6 @@
 kavio_cups_packages=(cups printer-driver-cups-pdf poppler-utils)
 KAVIO_CUPSD_BIN="${KAVIO_CUPSD_BIN:-/usr/sbin/cupsd}"
 
-kavio_cups_port_busy() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-kavio_cups_free_port() {
-  local port tries
-  for tries in $(seq 1 200); do
-    port=$((20000 + RANDOM % 30000))
-    if ! kavio_cups_port_busy "$port"; then
-      echo "$port"
-      return 0
-    fi
-  done
-  echo "No free port for CUPS" >&2
-  return 1
-}
-
 kavio_cups_start() {
   if [ -n "${KAVIO_CUPS_PID:-}" ] && kill -0 "$KAVIO_CUPS_PID" 2>/dev/null; then
     return 0
@@ -63,7 +46,7 @@ kavio_cups_start() {
   fi
   chown -R "$user:$group" "$KAVIO_CUPS_DIR/spool" "$KAVIO_CUPS_DIR/cache" 2>/dev/null || true
 
-  KAVIO_CUPS_PORT="$(kavio_cups_free_port)"
+  KAVIO_CUPS_PORT="$(kavio_free_port CUPS)"
   KAVIO_CUPS_SOCKET="$KAVIO_CUPS_DIR/cups.sock"
   cat > "$KAVIO_CUPS_DIR/etc/cupsd.conf" <<EOF
 Listen 127.0.0.1:$KAVIO_CUPS_PORT
@@ -116,7 +99,7 @@ EOF
     >"$KAVIO_CUPS_DIR/log/server.log" 2>&1 &
   KAVIO_CUPS_PID=$!
   local waited=0
-  while ! kavio_cups_port_busy "$KAVIO_CUPS_PORT" || [ ! -S "$KAVIO_CUPS_SOCKET" ]; do
+  while ! kavio_port_busy "$KAVIO_CUPS_PORT" || [ ! -S "$KAVIO_CUPS_SOCKET" ]; do
     if ! kill -0 "$KAVIO_CUPS_PID" 2>/dev/null || [ "$waited" -ge 100 ]; then
       echo "CUPS test server did not start:" >&2
       cat "$KAVIO_CUPS_DIR/log/server.log" "$KAVIO_CUPS_DIR/log/error_log" 2>/dev/null >&2
@@ -175,16 +158,7 @@ PPD
 
 kavio_cups_stop() {
   if [ -n "${KAVIO_CUPS_PID:-}" ]; then
-    if kill -0 "$KAVIO_CUPS_PID" 2>/dev/null; then
-      kill "$KAVIO_CUPS_PID" 2>/dev/null || true
-      local i
-      for i in $(seq 1 50); do
-        kill -0 "$KAVIO_CUPS_PID" 2>/dev/null || break
-        sleep 0.1
-      done
-      kill -9 "$KAVIO_CUPS_PID" 2>/dev/null || true
-    fi
-    wait "$KAVIO_CUPS_PID" 2>/dev/null || true
+    kavio_stop_pid "$KAVIO_CUPS_PID"
   fi
   if [ -n "${KAVIO_CUPS_DIR:-}" ] && [ -d "$KAVIO_CUPS_DIR" ]; then
     rm -rf "$KAVIO_CUPS_DIR"

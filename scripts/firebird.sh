@@ -26,23 +26,6 @@ kavio_fb_env() {
   env FIREBIRD="$KAVIO_FB_DIR" FIREBIRD_LOCK="$KAVIO_FB_DIR/lock" FIREBIRD_TMP="$KAVIO_FB_DIR/tmp" "$@"
 }
 
-kavio_fb_port_busy() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-kavio_fb_free_port() {
-  local port tries
-  for tries in $(seq 1 200); do
-    port=$((20000 + RANDOM % 30000))
-    if ! kavio_fb_port_busy "$port"; then
-      echo "$port"
-      return 0
-    fi
-  done
-  echo "No free port for Firebird" >&2
-  return 1
-}
-
 # Letters and digits from the system's random source (no early pipe close,
 # so pipefail never trips).
 kavio_fb_random_secret() {
@@ -72,7 +55,7 @@ kavio_firebird_start() {
   if [ -f "$lib/plugins.conf" ]; then cp "$lib/plugins.conf" "$KAVIO_FB_DIR/"; fi
   if [ -f "$lib/intl/fbintl.conf" ]; then cp "$lib/intl/fbintl.conf" "$KAVIO_FB_DIR/"; fi
 
-  KAVIO_FB_PORT="$(kavio_fb_free_port)"
+  KAVIO_FB_PORT="$(kavio_free_port Firebird)"
   cat > "$KAVIO_FB_DIR/firebird.conf" <<EOF
 RemoteServicePort = $KAVIO_FB_PORT
 RemoteBindAddress = 127.0.0.1
@@ -140,7 +123,7 @@ kavio_fb_launch() {
     "$KAVIO_FB_SERVER_BIN" >>"$KAVIO_FB_DIR/server.log" 2>&1 &
   KAVIO_FB_PID=$!
   local waited=0
-  while ! kavio_fb_port_busy "$KAVIO_FB_PORT"; do
+  while ! kavio_port_busy "$KAVIO_FB_PORT"; do
     if ! kill -0 "$KAVIO_FB_PID" 2>/dev/null || [ "$waited" -ge 100 ]; then
       echo "Firebird test server did not start:" >&2
       cat "$KAVIO_FB_DIR/server.log" >&2
@@ -156,21 +139,12 @@ kavio_fb_launch() {
 # port is free.
 kavio_fb_halt() {
   if [ -n "${KAVIO_FB_PID:-}" ]; then
-    if kill -0 "$KAVIO_FB_PID" 2>/dev/null; then
-      kill "$KAVIO_FB_PID" 2>/dev/null || true
-      local i
-      for i in $(seq 1 50); do
-        kill -0 "$KAVIO_FB_PID" 2>/dev/null || break
-        sleep 0.1
-      done
-      kill -9 "$KAVIO_FB_PID" 2>/dev/null || true
-    fi
-    wait "$KAVIO_FB_PID" 2>/dev/null || true
+    kavio_stop_pid "$KAVIO_FB_PID"
   fi
   if [ -n "${KAVIO_FB_PORT:-}" ]; then
     local j
     for j in $(seq 1 50); do
-      kavio_fb_port_busy "$KAVIO_FB_PORT" || break
+      kavio_port_busy "$KAVIO_FB_PORT" || break
       sleep 0.1
     done
   fi
