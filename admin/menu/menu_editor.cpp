@@ -23,7 +23,9 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -208,6 +210,34 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QKe
     return a;
 }
 
+// The type list's up and down buttons, under the list.
+void AddTypeListButtons(QListWidget* types) {
+    auto* row = qobject_cast<QBoxLayout*>(types->parentWidget() ? types->parentWidget()->layout() : nullptr);
+    const int at = row ? row->indexOf(types) : -1;
+    if (at < 0)
+        return;
+    auto* column = new QWidget(types->parentWidget());
+    column->setObjectName(QStringLiteral("CheckListBox1Column"));
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    row->insertWidget(at, column);
+    types->setParent(column);
+    v->addWidget(types, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    for (auto [name, arrow] : {std::pair{"CheckListBox1Up", Qt::UpArrow}, std::pair{"CheckListBox1Down", Qt::DownArrow}}) {
+        auto* b = new QToolButton(column);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setArrowType(arrow);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        buttons->addWidget(b);
+        QObject::connect(b, &QToolButton::clicked, column,
+                         arrow == Qt::UpArrow ? &CheckListBox1UpButtonClick : &CheckListBox1DownButtonClick);
+    }
+    v->addLayout(buttons);
+    types->show();
+}
 
 void Attach(MenuWidgets& w) {
     if (!w.CheckListBox1 || !w.ListView1 || w.ListView1->property("menuEditorAttached").toBool())
@@ -254,6 +284,7 @@ void Attach(MenuWidgets& w) {
     dishes->setItemDelegate(new DishRowDelegate(dishes));
     dishes->header()->setSectionsClickable(true);
     QObject::connect(dishes->header(), &QHeaderView::sectionClicked, dishes, [](int c) { ListView1ColumnClick(c); });
+    AddTypeListButtons(types);
     QObject::connect(types, &QListWidget::itemChanged, types, [types](QListWidgetItem* item) {
         CheckListBox1ClickCheck(types->row(item), item->checkState() == Qt::Checked);
     });

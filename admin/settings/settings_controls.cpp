@@ -5,6 +5,7 @@
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/keypad_dialog.h"
+#include "shell/services.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -167,6 +168,21 @@ QWidget* FindIn(QWidget* root, const char* name) {
 
 void EnableIn(QWidget* root, const char* name, bool on) {
     if (QWidget* w = FindIn(root, name)) w->setEnabled(on);
+}
+
+void ConnectButton(QWidget* root, const char* name, std::function<void()> handler) {
+    if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
+        QObject::connect(b, &QAbstractButton::clicked, root, [h = std::move(handler)] { h(); });
+}
+
+void DeviceBoxesClicked(QWidget* root) {
+    if (CashdeskSetup* cash = CashdeskSetupService()) cash->deviceBoxesClicked(root);
+}
+
+void ConnectDesignerButton(QWidget* root, const char* button, const char* component) {
+    ConnectButton(root, button, [component] {
+        if (CashdeskSetup* cash = CashdeskSetupService()) cash->openTemplateDesigner(QString::fromLatin1(component));
+    });
 }
 
 bool TickedIn(QWidget* root, const char* name) {

@@ -15,6 +15,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/picture_viewer.h"
 #include "shell/touch_input.h"
 #include "hall/hall_layout.h"
 
@@ -25,6 +26,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -124,6 +126,27 @@ public:
     }
 };
 
+// Double clicks on the photo (the viewer) and on its placeholder (the file
+// choice).
+class StaffPictureFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        StaffWidgets* w = SW();
+        if (!w || event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (watched == w->Image_OB) {
+            Image_OBDblClick();
+            return true;
+        }
+        if (watched == w->Image_NotFoto_OB) {
+            Button_FotoOBClick();
+            return true;
+        }
+        return false;
+    }
+};
+
 void Build(TAForm1* form) {
     auto* holder = new StaffWidgetsHolder(form);
     g_staff = &holder->widgets;
@@ -214,9 +237,17 @@ void Build(TAForm1* form) {
     QObject::connect(w.ListViewOB->header(), &QHeaderView::sectionClicked, w.StaffPanel, [](int c) { ListViewOBColumnClick(c); });
     SetStaffColor(16777215);
     CheckBox_IspCvOfClick();
+    w.Image_OB->installEventFilter(new StaffPictureFilter(w.StaffPanel));
+    w.Image_NotFoto_OB->installEventFilter(new StaffPictureFilter(w.StaffPanel));
     w.ListViewOBModel->reload();
     // The window attached its boxes before this panel existed.
     AttachTouchInput(w.StaffPanel);
+    // The staff list has its place in the workers' group of the waiter page.
+    if (auto* group = form->TabSheet_Nastr->findChild<QGroupBox*>(QStringLiteral("Panel_IspDanBO")); group && group->layout()) {
+        w.StaffPanel->setParent(group);
+        group->layout()->addWidget(w.StaffPanel);
+        w.StaffPanel->show();
+    }
 }
 
 void StaffChanged() {
@@ -404,19 +435,16 @@ void CheckBox_IspCvOfClick() {
 
 void Button_FotoOBClick() {
     StaffWidgets* w = SW();
-    if (!w)
+    if (w && ChooseStaffPicture(w->Edit_FotoOB, nullptr, nullptr))
+        ShowPhoto(*w, QImage(w->Edit_FotoOB->text()));
+}
+
+void Image_OBDblClick() {
+    const int row = SelectedStaffRow();
+    if (row < 0)
         return;
-    const QString start = w->Edit_FotoOB->text().isEmpty() ? P().FotoDir : QFileInfo(w->Edit_FotoOB->text()).absolutePath();
-    const QString chosen = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
-                                                  QStringLiteral("JPEG (*.jpg *.jpeg)"));
-    if (chosen.isEmpty()) {
-        w->Edit_FotoOB->clear();
-        return;
-    }
-    w->Edit_FotoOB->setText(chosen);
-    ShowPhoto(*w, QImage(chosen));
-    M().PoslChanged = true;
-    ClickBeep();
+    const AListOB& ob = *M().ListOB[size_t(row)];
+    ViewStaffPicture(ob.ID, ob.Foto, ob.Naim_OB);
 }
 
 void Button_OB_DobavClick() {

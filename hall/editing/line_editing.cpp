@@ -16,6 +16,7 @@
 #include "hall/editing/removed_dishes.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
+#include "hall/orderview/guest_display.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/check_tabs.h"
 #include "platform/dialogs/dialog_service.h"
@@ -134,7 +135,9 @@ bool ChangeLineQuantity() {
         if (order.PLStol.empty())
             LeaveEmptiedOrder();
     }
-    ShowTableOrder(true, true);
+    const double total = ShowTableOrder(true, true);
+    if (now > 0.001)
+        DisplayLineAndTotal(*line, total);
     if (refusal)
         PrintLineRefusal(*refusal);
     return true;

@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
@@ -49,7 +50,7 @@ const Item kItems[] = {
     {"NaVinos", "На вынос", &NaVinosClick, QKeyCombination(Qt::Key_Home)},
     {"Podano", "Подано", &PodanoClick, QKeyCombination(Qt::Key_End)},
     {"Otmen_Prim", "Отмена", &Otmen_PrimClick, {}},
-    {"FotoBlMZ", nullptr, nullptr, {}},
+    {"FotoBlMZ", "Фото", &FotoBlMZClick, {}},
     {"Prim_Stol", nullptr, nullptr, {}},
     {"Bron_Stol", nullptr, nullptr, {}},
     {"OtprSoobKyh", nullptr, nullptr, {}},
@@ -110,6 +111,9 @@ QMenu* BuildOrderPopupMenu(TAForm1* form) {
                 g_menu->popup(view->viewport()->mapToGlobal(pos));
         });
         QObject::connect(view, &QAbstractItemView::doubleClicked, form, [] { Vvod_KolClick(); });
+        // The guest list of the order panel.
+        if (w->OfficeComboBox_Klient)
+            QObject::connect(w->OfficeComboBox_Klient, &QComboBox::activated, form, [] { OfficeComboBox_KlientCloseUp(); });
         // The shortcuts follow the selection as the menu does.
         if (view->selectionModel())
             QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, menu,
@@ -130,6 +134,8 @@ void PopupMenu3Popup() {
             a->setEnabled(selected < 2);
     if (QAction* a = FindItem("Dobav_Otdel"))
         a->setVisible(!s.ZaprDobOtdel);
+    if (QAction* a = FindItem("VvodStrihRuch"))
+        a->setVisible(s.IspStrih);
     if (QAction* a = FindItem("ObsluzhM"))
         a->setVisible(s.NadbObsluz && s.IzmNadbObsluz);
 }
