@@ -16,6 +16,7 @@
 #include "hall/menu/picture_cache.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/named_widget.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/keypad_dialog.h"
 #include "shell/messages.h"
@@ -64,11 +65,6 @@ const CaptionRow kDishDialogRows[] = {
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 bool StopListByCount() { return S().IspStopList && S().StopListBl == 1; }
 

@@ -315,6 +315,16 @@ int SelectedTypeRow() {
     return row >= 0 && row < int(M().ListTip.size()) ? row : -1;
 }
 
+DishPlace SelectedDishPlace() {
+    DishPlace place;
+    place.typeRow = SelectedTypeRow();
+    place.dishRow = SelectedDishRow();
+    place.type = TypeAt(place.typeRow);
+    if (place.type && place.dishRow >= 0)
+        place.dish = place.type->Bludi[size_t(place.dishRow)].get();
+    return place;
+}
+
 int SelectedDishRow() {
     QTreeWidget* list = Dishes();
     AListTip* type = TypeAt(SelectedTypeRow());
@@ -457,13 +467,10 @@ void AddDish() {
 }
 
 void EditDish() {
-    const int typeRow = SelectedTypeRow();
-    const int dishRow = SelectedDishRow();
-    AListTip* type = TypeAt(typeRow);
-    if (!type || dishRow < 0)
+    const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
+    if (!dish)
         return;
     Model& m = M();
-    AListBl* dish = type->Bludi[size_t(dishRow)].get();
     CopyDish(*m.CurBl, *dish);
     MES().CurBlOrig = dish;
     ShowDishDialog();
@@ -500,12 +507,9 @@ void EditDish() {
 }
 
 void UdalBludClick() {
-    const int typeRow = SelectedTypeRow();
-    const int dishRow = SelectedDishRow();
-    AListTip* type = TypeAt(typeRow);
-    if (!type || dishRow < 0)
+    const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
+    if (!dish)
         return;
-    AListBl* dish = type->Bludi[size_t(dishRow)].get();
     if (S().Pok_Predupr && !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
     WriteMenuChange([dish] { RemoveDishRow(*dish); });

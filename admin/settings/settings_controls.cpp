@@ -4,6 +4,7 @@
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/named_widget.h"
 #include "shell/keypad_dialog.h"
 #include "shell/services.h"
 
@@ -53,11 +54,6 @@ bool ColorButton::chooseColor() {
 }
 
 namespace {
-template <typename T>
-T* Named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 template <typename T>
 T* Put(QBoxLayout* into, T* w) {

@@ -13,6 +13,7 @@
 #include "core/text/ui_text.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/named_widget.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/picture_viewer.h"
@@ -54,11 +55,6 @@ public:
 
 const QString kDragSourceMime = QStringLiteral("application/x-kavio-drag-source");
 
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void SetStatus(const QString& text) {
     if (TAForm1* f = AForm1())

@@ -220,17 +220,14 @@ bool DeleteWholeOrder() {
     if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
         return false;
     AListStol& order = *m.CurZakaz;
-    double printedSum = 0;
-    for (const auto& line : order.PLStol)
-        printedSum = Round3(printedSum + line->BilPet);
-    const bool printed = printedSum >= 0.001 || order.BPChekR;
+    const bool printed = OrderPrinted(order);
     if (RemovalPasswordDenied(printed))
         return false;
     if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93)))
         return false;
     const TDateTime t = ServerNow();
 
-    if (s.VUchetUdal && (!s.VnUdBlChek || order.BPChekR || printedSum >= 0.001)) {
+    if (s.VUchetUdal && (!s.VnUdBlChek || printed)) {
         const bool anyRole = std::any_of(order.PLStol.begin(), order.PLStol.end(),
                                          [](const auto& l) { return RoleKeepsJournal(*l); });
         if (anyRole) {

@@ -210,10 +210,7 @@ bool MoveOrderToTable() {
     if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
         return false;
     AListStol& source = *m.CurZakaz;
-    double printedSum = 0;
-    for (const auto& line : source.PLStol)
-        printedSum = Round3(printedSum + line->BilPet);
-    if (MovePasswordDenied(printedSum >= 0.001 || source.BPChekR))
+    if (MovePasswordDenied(OrderPrinted(source)))
         return false;
     const std::optional<MoveTarget> target = AskMoveTarget(UiLine(520));
     if (!target || OrderLockHook(m.CurStol, m.CurZak) || TargetIsDelivery(*target))
