@@ -343,7 +343,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     // The other text boxes of the pages that the shared lists do not name.
     for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK", "EditF_Cenik",
                              "EditF_VozvraTov", "Edit_FotoLogMesto", "Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3",
-                             "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoOB", "Edit_FotoKientDK"})
+                             "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoKientDK"})
         AttachTouchKeyboard(tab->findChild<QLineEdit*>(QString::fromLatin1(name)));
     AttachTouchKeyboard(tab->findChild<QLineEdit*>(QStringLiteral("PasswordEdit_PNParol")));
     AttachPinPad(tab->findChild<QLineEdit*>(QStringLiteral("Password_ParolBron")));

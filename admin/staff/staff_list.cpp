@@ -238,6 +238,7 @@ void Build(TAForm1* form) {
     w.ListViewOBModel->reload();
     // The window attached its boxes before this panel existed.
     AttachTouchInput(w.StaffPanel);
+    AttachTouchKeyboard(w.Edit_FotoOB);
     // The staff list has its place in the workers' group of the waiter page.
     if (auto* group = form->TabSheet_Nastr->findChild<QGroupBox*>(QStringLiteral("Panel_IspDanBO")); group && group->layout()) {
         w.StaffPanel->setParent(group);

@@ -4,6 +4,7 @@
 
 #include "hall/editing/editing_seams.h"
 #include "hall/editing/order_adjustments.h"
+#include "support/test_pictures.h"
 
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
@@ -480,10 +481,8 @@ TEST_F(MenuEditor, TheTagReaderFillsTheBarcodeBox) {
 #endif
 
 TEST_F(MenuEditor, ADoubleClickOnTheDishPictureOpensTheViewer) {
-    QImage picture(300, 200, QImage::Format_RGB32);
-    picture.fill(Qt::red);
     QDir().mkpath(P().FotoDir);
-    ASSERT_TRUE(picture.save(P().FotoDirBS + "borsch.jpg", "JPG"));
+    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "borsch.jpg", {300, 200}));
     borsch->Foto = "borsch.jpg";
     *M().CurBl = *borsch;
     TAForm4 f;

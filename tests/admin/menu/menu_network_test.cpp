@@ -19,8 +19,8 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
+#include "support/test_pictures.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -200,25 +200,12 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
 }
 
 TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePictureFolder) {
-    auto jpeg = [](QSize size) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG");
-        return bytes;
-    };
     QDir().mkpath(P().FotoDir);
-    {
-        QImage file(40, 60, QImage::Format_RGB32);
-        file.fill(Qt::yellow);
-        ASSERT_TRUE(file.save(P().FotoDirBS + "file.jpg", "JPG"));
-    }
+    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "file.jpg", {40, 60}));
     struct Row { qint32 id; const char* name; const char* foto; QByteArray blob; QSize shown; bool nameKept; };
     const Row rows[] = {
-        {31, "Из базы", "none.jpg", jpeg({90, 120}), {90, 120}, true},   // the blob; the file is not needed
-        {32, "Узкое фото", "file.jpg", jpeg({8, 120}), {40, 60}, true},  // too narrow: the file of the folder
+        {31, "Из базы", "none.jpg", JpegBytes({90, 120}), {90, 120}, true},   // the blob; the file is not needed
+        {32, "Узкое фото", "file.jpg", JpegBytes({8, 120}), {40, 60}, true},  // too narrow: the file of the folder
         {33, "Без фото", "none.jpg", QByteArray(), {}, false},            // neither: the name goes
     };
     S().FotoBD = true;

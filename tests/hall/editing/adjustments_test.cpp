@@ -13,6 +13,7 @@
 #include "hall/editing/line_editing.h"
 #include "shell/services.h"
 #include "support/service_fakes.h"
+#include "support/test_pictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -352,10 +353,8 @@ TEST_F(Adjust, TheGuestCountComesFromThePanelListEvenWhileTheOrderIsLocked) {
 }
 
 TEST_F(Adjust, ThePictureItemShowsTheDishOfTheSelectedLine) {
-    QImage picture(120, 80, QImage::Format_RGB32);
-    picture.fill(Qt::green);
     QDir().mkpath(P().FotoDir);
-    ASSERT_TRUE(picture.save(P().FotoDirBS + "tea.jpg", "JPG"));
+    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "tea.jpg", {120, 80}));
     tea->Foto = "tea.jpg";
     addLine(*borsch, 1);        // no picture
     addLine(*tea, 1);
