@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTreeView>
+#include <iterator>
 
 const char* const SingleSelectionItems[15] = {
     "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",  "PoiskBlZakT", "Dobav_Chek",  "SkidkM",      "ObsluzhM",     "PerenesZakaz",
@@ -66,12 +67,19 @@ QAction* FindItem(const char* name) {
 void AdoptForeignItems() {
     if (!g_menu)
         return;
-    for (const Item& item : kItems) {
-        if (item.handler)
+    const size_t count = std::size(kItems);
+    for (size_t i = 0; i < count; ++i) {
+        if (kItems[i].handler)
             continue;
-        QAction* a = FindItem(item.name);
-        if (a && !g_menu->actions().contains(a))
-            g_menu->addAction(a);
+        QAction* a = FindItem(kItems[i].name);
+        if (!a || g_menu->actions().contains(a))
+            continue;
+        // In its place: before the next item of the menu that is there.
+        QAction* before = nullptr;
+        for (size_t j = i + 1; j < count && !before; ++j)
+            if (QAction* next = FindItem(kItems[j].name); next && g_menu->actions().contains(next))
+                before = next;
+        g_menu->insertAction(before, a);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "hall/tables/check_tabs.h"
 #include "core/base/paths.h"
 #include "core/model/exchange.h"
+#include "hall/adding/add_dish.h"
 #include "hall/editing/line_editing.h"
 #include "shell/services.h"
 #include "support/service_fakes.h"
@@ -322,6 +323,8 @@ TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
         {&ObsluzhMClick, "10%", "Установлено||Обслуживание: |13.5"},   // of the sum after the discount
         {&Vvod_KolClick, "+1", "Борщ|Итого: |283.5|300"},
         {&Vvod_KolClick, "0", nullptr},                                   // the line went: nothing to show
+        // A dish added: 2 × 40; the total 72 after the discount and the charge of 13.5.
+        {[] { AddDishToOrder(*M().ListTip[1]->Bludi[0], true, nullptr, true, 2); }, "", "Чай|Итого: |85.5|80"},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -393,6 +396,10 @@ TEST_F(Adjust, TouchFunctionTwoAsksForABarcode) {
     HW()->ButtonLabel_SensorPM->click();
     EXPECT_EQ(D().TouchAction, 2);
     ASSERT_EQ(dialogs->prompts.size(), 1);
+    // The same entry is the order view's menu item, in its place after the first.
+    const QList<QAction*> items = PopupMenu3()->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[1]->objectName(), "VvodStrihRuch");
     EXPECT_EQ(lines().size(), 1u);
 }
 
