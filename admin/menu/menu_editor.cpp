@@ -45,6 +45,12 @@ QTreeWidget* Dishes() { return MW() ? MW()->ListView1 : nullptr; }
 
 bool BackOffice() { return S().WorkMode == 0; }
 
+// The type commands work in the back office while the menu is not shared.
+bool TypeCommandsOn() { return BackOffice() && !SharedMenuOn(); }
+
+// The icon the type dialog chose, within the icons there are.
+quint8 DialogIcon() { return quint8(std::clamp(D().DialogMode, 0, kDishTypeIconCount - 1)); }
+
 AListTip* TypeAt(int row) {
     auto& types = M().ListTip;
     return row >= 0 && row < int(types.size()) ? types[size_t(row)].get() : nullptr;
@@ -335,7 +341,7 @@ int SelectedDishRow() {
 }
 
 void DobvTipClick() {
-    if (!BackOffice() || SharedMenuOn())
+    if (!TypeCommandsOn())
         return;
     DialogExchange& d = D();
     d.DialogText = UiLine(86);
@@ -349,7 +355,7 @@ void DobvTipClick() {
     type->Tip_Izm = true;
     type->Tip_Isp = true;
     type->Naim_Tip = d.DialogText;
-    type->N_Yarl = quint8(std::clamp(d.DialogMode, 0, kDishTypeIconCount - 1));
+    type->N_Yarl = DialogIcon();
     AListTip* t = type.get();
     M().ListTip.push_back(std::move(type));
     const int row = int(M().ListTip.size()) - 1;
@@ -359,7 +365,7 @@ void DobvTipClick() {
 }
 
 void KorrTipClick() {
-    if (!BackOffice() || SharedMenuOn())
+    if (!TypeCommandsOn())
         return;
     const int row = SelectedTypeRow();
     AListTip* type = TypeAt(row);
@@ -375,7 +381,7 @@ void KorrTipClick() {
     if (!d.DialogOk)
         return;
     type->Naim_Tip = d.DialogText;
-    type->N_Yarl = quint8(std::clamp(d.DialogMode, 0, kDishTypeIconCount - 1));
+    type->N_Yarl = DialogIcon();
     type->Tip_Izm = true;
     WriteMenuChange([type, row] { StoreDishTypeRow(*type, row + 1); });
     RefreshLists(row);
@@ -383,10 +389,8 @@ void KorrTipClick() {
 }
 
 void UdalTipClick() {
-    if (!BackOffice() || SharedMenuOn())
-        return;
     const int row = SelectedTypeRow();
-    AListTip* type = TypeAt(row);
+    AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
     if (!type)
         return;
     if (S().Pok_Predupr &&
@@ -407,10 +411,8 @@ void UdalTipClick() {
 }
 
 void IzmSkidkaTipClick() {
-    if (!BackOffice() || SharedMenuOn())
-        return;
     const int row = SelectedTypeRow();
-    AListTip* type = TypeAt(row);
+    AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
     if (!type)
         return;
     DialogExchange& d = D();
@@ -620,7 +622,7 @@ bool CheckListBox1DragOver(QPoint pos, bool fromTypes) {
 }
 
 void CheckListBox1DragDrop(int targetRow, bool fromTypes, bool ctrl) {
-    if (!BackOffice() || SharedMenuOn())
+    if (!TypeCommandsOn())
         return;
     auto& types = M().ListTip;
     if (types.empty())

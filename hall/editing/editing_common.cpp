@@ -108,6 +108,11 @@ bool LinePrinted(const AListStolB& line, const AListStol& order) {
     return line.BilPet >= 0.001 || order.BPChekR;
 }
 
+AListStol* CurrentOrderWithLines() {
+    AListStol* order = LocateCurrentOrder() ? M().CurZakaz : nullptr;
+    return order && !order->PLStol.empty() ? order : nullptr;
+}
+
 bool OrderPrinted(const AListStol& order) {
     double printed = 0;
     for (const auto& line : order.PLStol)

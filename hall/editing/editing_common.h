@@ -47,6 +47,8 @@ bool OrderPrinted(const AListStol& order);
 // table + 1 "." order + 1, as the event log writes an order's place.
 QString OrderPlaceText(int table, int order);
 
+// The current order when it has lines (nullptr otherwise).
+AListStol* CurrentOrderWithLines();
 // The order at `table`, `order` (nullptr outside the hall).
 AListStol* OrderAt(int table, int order);
 // The first order of a table that has lines, 0 when none.

@@ -217,9 +217,10 @@ void UdalL3Click() {
 bool DeleteWholeOrder() {
     const Settings& s = S();
     Model& m = M();
-    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
+    AListStol* current = CurrentOrderWithLines();
+    if (!current)
         return false;
-    AListStol& order = *m.CurZakaz;
+    AListStol& order = *current;
     const bool printed = OrderPrinted(order);
     if (RemovalPasswordDenied(printed))
         return false;

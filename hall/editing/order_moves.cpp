@@ -207,9 +207,10 @@ bool MoveSelectedLines() {
 bool MoveOrderToTable() {
     const Settings& s = S();
     Model& m = M();
-    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
+    AListStol* current = CurrentOrderWithLines();
+    if (!current)
         return false;
-    AListStol& source = *m.CurZakaz;
+    AListStol& source = *current;
     if (MovePasswordDenied(OrderPrinted(source)))
         return false;
     const std::optional<MoveTarget> target = AskMoveTarget(UiLine(520));
