@@ -65,7 +65,6 @@ const CaptionRow kDishDialogRows[] = {
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
-
 bool StopListByCount() { return S().IspStopList && S().StopListBl == 1; }
 
 QLabel* PictureBox(QWidget* parent, const char* name) {

@@ -157,7 +157,6 @@ void FinishSettingsPage(SettingsPageFrame& frame) {
     for (QBoxLayout* c : frame.columns) c->addStretch(1);
 }
 
-
 QWidget* FindIn(QWidget* root, const char* name) {
     return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
 }

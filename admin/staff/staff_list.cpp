@@ -55,7 +55,6 @@ public:
 
 const QString kDragSourceMime = QStringLiteral("application/x-kavio-drag-source");
 
-
 void SetStatus(const QString& text) {
     if (TAForm1* f = AForm1())
         if (f->StatusPanel1)
