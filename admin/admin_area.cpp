@@ -1,17 +1,20 @@
 #include "admin/admin_area.h"
 
+#include "admin/menu/dish_dialog.h"
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
+#include "hall/editing/editing_seams.h"
 #include "shell/main_window.h"
 
 void AdminArea::build(TAForm1& form) {
     RegisterSettingsMode(&form);
     RegisterMenuEditor();
     RegisterStaffList();
+    InstallFreeItemDialog(&TheFreeItemDishDialog());
 }
 
 void AdminArea::finishStart(TAForm1&) { ApplySettingsAtStart(); }

@@ -188,7 +188,7 @@ void ViewStaffPicture(qint32 id, const QString& foto, const QString& name) {
 }
 
 bool ChooseStaffPicture(QLineEdit* edit, QLabel* image, QWidget* placeholder) {
-    QString start = g_lastPictureFolder;
+    QString start = g_lastPictureFolder.isEmpty() ? P().FotoDir : g_lastPictureFolder;
     if (edit && !edit->text().isEmpty()) {
         const QString current = ViewerFilePath(edit->text());
         if (!current.isEmpty()) start = current;

@@ -4,6 +4,10 @@
 // by a test. Without one installed the callers keep their own fallback.
 #include "shell/work_area.h"
 
+#include <QString>
+
+class QWidget;
+
 // The settings page's own entry, with its access check.
 class SettingsPage {
 public:
@@ -41,6 +45,31 @@ public:
     virtual void applyTableHints() = 0;        // the tables' hints by the hint settings
 };
 
+// What the settings pages ask of the cash desk: the template designer on one
+// of its report components (by component name, e.g. "frxReport_ChekZal"),
+// the own setup dialogs of the drivers of its devices, and the enabling of
+// the devices' controls on `pages` by their use boxes.
+class CashdeskSetup {
+public:
+    virtual ~CashdeskSetup() = default;
+    virtual void deviceBoxesClicked(QWidget* pages) = 0;
+    virtual void openTemplateDesigner(const QString& componentName) = 0;
+    virtual void setUpFiscalRegister() = 0;    // "Настройка драйвера" of the register
+    virtual void setUpCardTerminal() = 0;      // ... of the bank-card terminal
+    virtual void setUpCustomerDisplay() = 0;   // ... of the customer display
+};
+
+// The customer display facing the guest (nothing is shown while it is off):
+// an item with its amount over the total, or two texts with an amount.
+class GuestDisplay {
+public:
+    virtual ~GuestDisplay() = default;
+    virtual void showItemAndTotal(const QString& itemText, const QString& totalCaption, double total,
+                                  double itemAmount) = 0;
+    virtual void showTextsAndAmount(const QString& text1, const QString& text2, const QString& text3,
+                                    double amount) = 0;
+};
+
 // Installed services (not owned); nullptr when none is installed.
 SettingsPage* SettingsPageService();
 void InstallSettingsPage(SettingsPage* service);
@@ -50,3 +79,7 @@ TicketPrinter* Tickets();
 void InstallTicketPrinter(TicketPrinter* service);
 HallLink* Hall();
 void InstallHallLink(HallLink* service);
+CashdeskSetup* CashdeskSetupService();
+void InstallCashdeskSetup(CashdeskSetup* service);
+GuestDisplay* CustomerDisplayService();
+void InstallGuestDisplay(GuestDisplay* service);

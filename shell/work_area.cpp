@@ -18,6 +18,8 @@ SettingsPage* g_settingsPage = nullptr;
 StaffCardDialog* g_staffCard = nullptr;
 TicketPrinter* g_tickets = nullptr;
 HallLink* g_hall = nullptr;
+CashdeskSetup* g_cashdeskSetup = nullptr;
+GuestDisplay* g_guestDisplay = nullptr;
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
@@ -61,3 +63,7 @@ TicketPrinter* Tickets() { return g_tickets; }
 void InstallTicketPrinter(TicketPrinter* service) { g_tickets = service; }
 HallLink* Hall() { return g_hall; }
 void InstallHallLink(HallLink* service) { g_hall = service; }
+CashdeskSetup* CashdeskSetupService() { return g_cashdeskSetup; }
+void InstallCashdeskSetup(CashdeskSetup* service) { g_cashdeskSetup = service; }
+GuestDisplay* CustomerDisplayService() { return g_guestDisplay; }
+void InstallGuestDisplay(GuestDisplay* service) { g_guestDisplay = service; }

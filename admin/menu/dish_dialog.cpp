@@ -6,17 +6,21 @@
 #include "core/db/db_query.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/model/records_ops.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "hall/editing/editing_seams.h"
 #include "hall/menu/picture_cache.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/named_widget.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/keypad_dialog.h"
 #include "shell/messages.h"
+#include "shell/picture_viewer.h"
 #include "shell/touch_input.h"
 #include "core/settings/money.h"
 
@@ -60,12 +64,6 @@ const CaptionRow kDishDialogRows[] = {
     {261, 12, "Button_OK", CP::Text, 0, CF::Plain},
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 bool StopListByCount() { return S().IspStopList && S().StopListBl == 1; }
 
@@ -206,6 +204,7 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     AttachTouchKeyboard(Edit2);
     CurrencyEdit->installEventFilter(this);
     Image_NotFoto->installEventFilter(this);
+    Image1->installEventFilter(this);
     ClickBeep();
 }
 
@@ -218,7 +217,20 @@ bool TAForm4::eventFilter(QObject* watched, QEvent* event) {
         ButtonFotoClick();
         return true;
     }
+    if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
+        Image1DblClick();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void TAForm4::Image1DblClick() {
+    DialogExchange& d = D();
+    d.DialogText = Edit1->text().trimmed();
+    d.DialogId = M().CurBl->ID;
+    d.FotoViewFile = M().CurBl->Foto;
+    d.DialogMode = ViewerDish;
+    ShowPhotoViewer();
 }
 
 void TAForm4::CurrencyEditClick() {
@@ -456,4 +468,30 @@ void ShowDishDialog() {
     // too: only the dialog's own OK counts.
     const int result = Dialogs().exec(dialog);
     D().DialogOk = D().DialogOk && result == QDialog::Accepted;
+}
+
+namespace {
+// The dish dialog for an item off the menu: a new dish, compared with the
+// whole menu as any new dish is.
+class FreeItemDishDialog : public FreeItemDialog {
+public:
+    bool editFreeItem(AListBl& dish) override {
+        Model& m = M();
+        if (!m.CurBl)
+            m.CurBl = std::make_unique<AListBl>();
+        const bool own = &dish == m.CurBl.get();
+        if (!own)
+            CopyDish(*m.CurBl, dish);
+        MES().CurBlOrig = nullptr;
+        ShowDishDialog();
+        if (D().DialogOk && !own)
+            CopyDish(dish, *m.CurBl);
+        return D().DialogOk;
+    }
+};
+}  // namespace
+
+FreeItemDialog& TheFreeItemDishDialog() {
+    static FreeItemDishDialog dialog;
+    return dialog;
 }

@@ -60,6 +60,8 @@ public:
     // A click on the price box in touch-screen mode with the on-screen
     // keyboard: the numeric keypad with the box's value.
     void CurrencyEditClick();
+    // A double click on the picture: the picture viewer on the dish's picture.
+    void Image1DblClick();
     // Whether the picture or the placeholder is shown.
     bool pictureShown() const;
 
@@ -79,3 +81,8 @@ private:
 
 // Creates the dialog, shows it modally through the dialog service, frees it.
 void ShowDishDialog();
+
+// The dish dialog as the hall's dialog for an item off the menu (installed
+// by the back office's area).
+class FreeItemDialog;
+FreeItemDialog& TheFreeItemDishDialog();

@@ -5,6 +5,7 @@
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/named_widget.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
@@ -47,11 +48,6 @@ const CaptionRow kTypeDialogRows[] = {
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 }  // namespace
 
 TAForm5::TAForm5(QWidget* parent) : QDialog(parent) {

@@ -23,7 +23,9 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -42,6 +44,12 @@ QListWidget* Types() { return MW() ? MW()->CheckListBox1 : nullptr; }
 QTreeWidget* Dishes() { return MW() ? MW()->ListView1 : nullptr; }
 
 bool BackOffice() { return S().WorkMode == 0; }
+
+// The type commands work in the back office while the menu is not shared.
+bool TypeCommandsOn() { return BackOffice() && !SharedMenuOn(); }
+
+// The icon the type dialog chose, within the icons there are.
+quint8 DialogIcon() { return quint8(std::clamp(D().DialogMode, 0, kDishTypeIconCount - 1)); }
 
 AListTip* TypeAt(int row) {
     auto& types = M().ListTip;
@@ -208,6 +216,34 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QKe
     return a;
 }
 
+// The type list's up and down buttons, under the list.
+void AddTypeListButtons(QListWidget* types) {
+    auto* row = qobject_cast<QBoxLayout*>(types->parentWidget() ? types->parentWidget()->layout() : nullptr);
+    const int at = row ? row->indexOf(types) : -1;
+    if (at < 0)
+        return;
+    auto* column = new QWidget(types->parentWidget());
+    column->setObjectName(QStringLiteral("CheckListBox1Column"));
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    row->insertWidget(at, column);
+    types->setParent(column);
+    v->addWidget(types, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    for (auto [name, arrow] : {std::pair{"CheckListBox1Up", Qt::UpArrow}, std::pair{"CheckListBox1Down", Qt::DownArrow}}) {
+        auto* b = new QToolButton(column);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setArrowType(arrow);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        buttons->addWidget(b);
+        QObject::connect(b, &QToolButton::clicked, column,
+                         arrow == Qt::UpArrow ? &CheckListBox1UpButtonClick : &CheckListBox1DownButtonClick);
+    }
+    v->addLayout(buttons);
+    types->show();
+}
 
 void Attach(MenuWidgets& w) {
     if (!w.CheckListBox1 || !w.ListView1 || w.ListView1->property("menuEditorAttached").toBool())
@@ -254,6 +290,7 @@ void Attach(MenuWidgets& w) {
     dishes->setItemDelegate(new DishRowDelegate(dishes));
     dishes->header()->setSectionsClickable(true);
     QObject::connect(dishes->header(), &QHeaderView::sectionClicked, dishes, [](int c) { ListView1ColumnClick(c); });
+    AddTypeListButtons(types);
     QObject::connect(types, &QListWidget::itemChanged, types, [types](QListWidgetItem* item) {
         CheckListBox1ClickCheck(types->row(item), item->checkState() == Qt::Checked);
     });
@@ -284,6 +321,16 @@ int SelectedTypeRow() {
     return row >= 0 && row < int(M().ListTip.size()) ? row : -1;
 }
 
+DishPlace SelectedDishPlace() {
+    DishPlace place;
+    place.typeRow = SelectedTypeRow();
+    place.dishRow = SelectedDishRow();
+    place.type = TypeAt(place.typeRow);
+    if (place.type && place.dishRow >= 0)
+        place.dish = place.type->Bludi[size_t(place.dishRow)].get();
+    return place;
+}
+
 int SelectedDishRow() {
     QTreeWidget* list = Dishes();
     AListTip* type = TypeAt(SelectedTypeRow());
@@ -294,7 +341,7 @@ int SelectedDishRow() {
 }
 
 void DobvTipClick() {
-    if (!BackOffice() || SharedMenuOn())
+    if (!TypeCommandsOn())
         return;
     DialogExchange& d = D();
     d.DialogText = UiLine(86);
@@ -308,7 +355,7 @@ void DobvTipClick() {
     type->Tip_Izm = true;
     type->Tip_Isp = true;
     type->Naim_Tip = d.DialogText;
-    type->N_Yarl = quint8(std::clamp(d.DialogMode, 0, kDishTypeIconCount - 1));
+    type->N_Yarl = DialogIcon();
     AListTip* t = type.get();
     M().ListTip.push_back(std::move(type));
     const int row = int(M().ListTip.size()) - 1;
@@ -318,7 +365,7 @@ void DobvTipClick() {
 }
 
 void KorrTipClick() {
-    if (!BackOffice() || SharedMenuOn())
+    if (!TypeCommandsOn())
         return;
     const int row = SelectedTypeRow();
     AListTip* type = TypeAt(row);
@@ -334,7 +381,7 @@ void KorrTipClick() {
     if (!d.DialogOk)
         return;
     type->Naim_Tip = d.DialogText;
-    type->N_Yarl = quint8(std::clamp(d.DialogMode, 0, kDishTypeIconCount - 1));
+    type->N_Yarl = DialogIcon();
     type->Tip_Izm = true;
     WriteMenuChange([type, row] { StoreDishTypeRow(*type, row + 1); });
     RefreshLists(row);
@@ -342,10 +389,8 @@ void KorrTipClick() {
 }
 
 void UdalTipClick() {
-    if (!BackOffice() || SharedMenuOn())
-        return;
     const int row = SelectedTypeRow();
-    AListTip* type = TypeAt(row);
+    AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
     if (!type)
         return;
     if (S().Pok_Predupr &&
@@ -366,10 +411,8 @@ void UdalTipClick() {
 }
 
 void IzmSkidkaTipClick() {
-    if (!BackOffice() || SharedMenuOn())
-        return;
     const int row = SelectedTypeRow();
-    AListTip* type = TypeAt(row);
+    AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
     if (!type)
         return;
     DialogExchange& d = D();
@@ -426,13 +469,10 @@ void AddDish() {
 }
 
 void EditDish() {
-    const int typeRow = SelectedTypeRow();
-    const int dishRow = SelectedDishRow();
-    AListTip* type = TypeAt(typeRow);
-    if (!type || dishRow < 0)
+    const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
+    if (!dish)
         return;
     Model& m = M();
-    AListBl* dish = type->Bludi[size_t(dishRow)].get();
     CopyDish(*m.CurBl, *dish);
     MES().CurBlOrig = dish;
     ShowDishDialog();
@@ -469,12 +509,9 @@ void EditDish() {
 }
 
 void UdalBludClick() {
-    const int typeRow = SelectedTypeRow();
-    const int dishRow = SelectedDishRow();
-    AListTip* type = TypeAt(typeRow);
-    if (!type || dishRow < 0)
+    const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
+    if (!dish)
         return;
-    AListBl* dish = type->Bludi[size_t(dishRow)].get();
     if (S().Pok_Predupr && !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
     WriteMenuChange([dish] { RemoveDishRow(*dish); });
@@ -585,7 +622,7 @@ bool CheckListBox1DragOver(QPoint pos, bool fromTypes) {
 }
 
 void CheckListBox1DragDrop(int targetRow, bool fromTypes, bool ctrl) {
-    if (!BackOffice() || SharedMenuOn())
+    if (!TypeCommandsOn())
         return;
     auto& types = M().ListTip;
     if (types.empty())

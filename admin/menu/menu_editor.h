@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+struct AListBl;
+struct AListTip;
 class QDropEvent;
 class QDragMoveEvent;
 class QWidget;
@@ -54,3 +56,11 @@ bool CheckListBox1DragOver(QPoint pos, bool fromTypes);
 // The type and dish rows selected now (-1 none).
 int SelectedTypeRow();
 int SelectedDishRow();
+// The selected type and dish; `dish` is set only when both are selected.
+struct DishPlace {
+    int typeRow = -1;
+    int dishRow = -1;
+    AListTip* type = nullptr;
+    AListBl* dish = nullptr;
+};
+DishPlace SelectedDishPlace();

@@ -151,7 +151,7 @@ void BuildAdminPage(QWidget* page) {
     row = AddRow(Body(report));
     AddEdit(row, "EditF_ZK");
     AddButton(row, "Button_Fail_ZK", QStringLiteral("Файл"));
-    AddButton(row, "Button_Disin_ZK")->setEnabled(false);
+    AddButton(row, "Button_Disin_ZK");
     row = AddRow(Body(report));
     AddCheck(row, "CheckBox_OtprOtchMail");
     AddEdit(row, "Edit_OtchMail");
@@ -171,11 +171,11 @@ void BuildAdminPage(QWidget* page) {
     row = AddRow(c2);
     AddEdit(row, "EditF_Cenik");
     AddButton(row, "Button_Fail_Cenik", QStringLiteral("Файл"));
-    AddButton(row, "Button_Disin_Cenik")->setEnabled(false);
+    AddButton(row, "Button_Disin_Cenik");
     row = AddRow(c2);
     AddEdit(row, "EditF_VozvraTov");
     AddButton(row, "Button_Fail_VozvraTov", QStringLiteral("Файл"));
-    AddButton(row, "Button_Disin_VozvraTov")->setEnabled(false);
+    AddButton(row, "Button_Disin_VozvraTov");
     AddButton(c2, "Button_PrinterOtchet");
     QGroupBox* place = AddGroup(c2, "GroupBox_RabM");
     row = AddRow(Body(place));
@@ -230,6 +230,9 @@ void RabMClick(QWidget* root) { Enable(root, {"RadioBox_RabM1", "RadioBox_RabM2"
 }  // namespace
 
 void ConnectAdminHandlers(QWidget* root) {
+    ConnectDesignerButton(root, "Button_Disin_ZK", "frxReport_ZakitKassi");
+    ConnectDesignerButton(root, "Button_Disin_Cenik", "frxReport_Cenniki");
+    ConnectDesignerButton(root, "Button_Disin_VozvraTov", "frxReport_VozvrTov");
     auto onToggle = [root](const char* name, std::function<void()> handler) {
         QWidget* w = FindIn(root, name);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) QObject::connect(b, &QAbstractButton::toggled, root, handler);

@@ -6,6 +6,7 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "shell/services.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -38,7 +39,7 @@ void AddTemplateRow(QBoxLayout* into, const char* edit, const char* file, const 
     QBoxLayout* row = AddRow(into);
     AddEdit(row, edit);
     AddButton(row, file, QStringLiteral("Файл"));
-    AddButton(row, designer)->setEnabled(false);   // the template designer is not part of this program
+    AddButton(row, designer);
 }
 
 void PrinterFlagClick(QWidget* root, const PrinterRow& r) { EnableIn(root, r.button, TickedIn(root, r.flag)); }
@@ -133,6 +134,13 @@ void ConnectCheckHandlers(QWidget* root) {
                                SPS().templateFolder);
             });
     };
+    ConnectDesignerButton(root, "Button_Disin_Kl", "frxReport_ChekZal");
+    ConnectDesignerButton(root, "Button_Disin_Dost", "frxReport_ChekDost");
+    ConnectDesignerButton(root, "Button_Disin_Ost", "frxReport_ChekKuh");
+    for (const char* box : {"Check_IspFisReg", "Check_RazrIgnorFisReg"}) onToggle(box, [root] { DeviceBoxesClicked(root); });
+    ConnectButton(root, "Button_NastrDriver", [] {
+        if (CashdeskSetup* cash = CashdeskSetupService()) cash->setUpFiscalRegister();
+    });
     chooser("Button_Fail_Kl", "EditF_Kl");
     chooser("Button_Fail_Dost", "EditF_Dost");
     chooser("Button_Fail_Ost", "EditF_Ost");

@@ -7,6 +7,8 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "hall/tables/table_list.h"
+#include "shell/services.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <cmath>
 
 void BuildHallPage(QWidget* page) {
@@ -51,28 +52,7 @@ void BuildHallPage(QWidget* page) {
     AddSpin(row, "SpinEdit_AutVihStolsI");
     AddLabel(row, "Label_AutVihStols");
     for (const char* name : {"CheckBox_VihPechChek", "CheckBox_NeOchRab", "CheckBox_ZaprKasZakz"}) AddCheck(Body(workers), name);
-    // The staff list with its editors.
-    auto* staff = new QTreeWidget(workers);
-    staff->setObjectName(QStringLiteral("ListViewOB"));
-    staff->setColumnCount(4);
-    staff->setRootIsDecorated(false);
-    staff->setMinimumHeight(110);
-    Body(workers)->addWidget(staff);
-    row = AddRow(Body(workers));
-    AddLabel(row, "Label_FIOOB", QStringLiteral("ФИО"));
-    AddEdit(row, "Edit_FIO");
-    row = AddRow(Body(workers));
-    AddCombo(row, "ComboBoxEx_Dolz")->addItems({QString(), QString(), QString(), QString()});
-    AddColor(row, "Color_Officnt");
-    row = AddRow(Body(workers));
-    AddEdit(row, "Edit_IspCvOfPar")->setEchoMode(QLineEdit::Password);
-    AddLabel(row, "Label_FotoOB");
-    AddEdit(row, "Edit_FotoOB");
-    auto* photo = AddLabel(Body(workers), "Image_OB");
-    photo->setFixedSize(80, 80);
-    photo->setScaledContents(true);
-    row = AddRow(Body(workers));
-    for (const char* name : {"Button_OB_Dobav", "Button_OB_Korrk", "Button_OB_Udal"}) AddButton(row, name);
+    // The staff list with its editors (the staff panel) takes its place here.
 
     QBoxLayout* c1 = f.columns[1];
     QGroupBox* guests = AddGroup(c1, "GroupBox_Klient");
@@ -182,17 +162,6 @@ void BuildHallPage(QWidget* page) {
 }
 
 namespace {
-
-// The background colour of the tables is chosen only while it is used.
-void Check_IspFonStolClick(QWidget* root, bool checked) {
-    if (QWidget* w = root->window()->findChild<QWidget*>(QStringLiteral("Color_FonStol"))) w->setEnabled(checked);
-}
-
-// The font reduction of the table buttons is set only while it is used.
-void Check_UmenRazmSriftBClick(QWidget* root, bool checked) {
-    for (const char* name : {"SpinEdit_UmenRazmSrift", "Label_UmenRazmSrift"})
-        if (QWidget* w = root->window()->findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(checked);
-}
 
 void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
     for (const char* n : names) EnableIn(root, n, on);
@@ -346,8 +315,15 @@ void ConnectHallHandlers(QWidget* root) {
     for (const char* n : {"CheckBox_IfBO", "CheckBox_IspGridLine"}) onToggle(n, [root] { IfBOClick(root); });
     onToggle("CheckBox_IPrim", [root] { IPrimClick(root); });
     onToggle("CheckBox_NadbObsluz", [root] { NadbObsluzClick(root); });
-    onToggle("Check_IspFonStol", [root] { Check_IspFonStolClick(root, T(root, "Check_IspFonStol")); });
-    onToggle("Check_UmenRazmSriftB", [root] { Check_UmenRazmSriftBClick(root, T(root, "Check_UmenRazmSriftB")); });
+    onToggle("Check_IspFonStol", [root] { Check_IspFonStolClick(T(root, "Check_IspFonStol")); });
+    onToggle("Check_UmenRazmSriftB", [root] { Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB")); });
+    onToggle("Check_IspDispPok", [root] { DeviceBoxesClicked(root); });
+    ConnectButton(root, "Button_NastrDriverDP", [] {
+        if (CashdeskSetup* cash = CashdeskSetupService()) cash->setUpCustomerDisplay();
+    });
+    ConnectButton(root, "Button_PayCARD", [] {
+        if (CashdeskSetup* cash = CashdeskSetupService()) cash->setUpCardTerminal();
+    });
     for (const char* n : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl", "Radio_MetdRashObs1",
                           "Radio_MetdRashObs2"})
         if (auto* r = root->findChild<QRadioButton*>(QString::fromLatin1(n)))
@@ -369,8 +345,9 @@ void RunHallHandlers(QWidget* root) {
     IfBOClick(root);
     IPrimClick(root);
     NadbObsluzClick(root);
-    Check_IspFonStolClick(root, T(root, "Check_IspFonStol"));
-    Check_UmenRazmSriftBClick(root, T(root, "Check_UmenRazmSriftB"));
+    Check_IspFonStolClick(T(root, "Check_IspFonStol"));
+    Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB"));
+    DeviceBoxesClicked(root);
     // Ticking the stored service-charge radio runs its handler too.
     if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl")) NadbRadioClick(root);
 }

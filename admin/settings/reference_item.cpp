@@ -1,6 +1,7 @@
 #include "admin/settings/reference_item.h"
 
 #include "admin/settings/settings_controls.h"
+#include "admin/staff/staff_list.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/base/types.h"
@@ -50,19 +51,14 @@ void WriteStatus(QTreeWidget* list, int index) {
     TAForm1* w = AForm1();
     if (!w || !w->StatusPanel1) return;
     const QString name = list->objectName();
-    if (name == QLatin1String("ListViewOB"))
-        w->StatusPanel1->setText(QStringLiteral("Работник %1из%2").arg(index + 1).arg(M().ListOB.size()));
-    else if (name == QLatin1String("ListViewKuh"))
+    if (name == QLatin1String("ListViewKuh"))
         w->StatusPanel1->setText(QStringLiteral("Ответственный %1из%2").arg(index + 1).arg(M().ListKuh.size()));
 }
 }  // namespace
 
 void FillReferenceLists(QWidget* root) {
     const Model& m = M();
-    if (auto* list = Editor<QTreeWidget>(root, "ListViewOB")) {
-        list->clear();
-        for (const auto& ob : m.ListOB) Row(list, {QString::number(ob->ID), ob->Naim_OB, m.RoleNames[ob->Otvets % 4]});
-    }
+    ShowStaffList(-1);   // the staff panel's list
     if (auto* list = Editor<QTreeWidget>(root, "ListViewKuh")) {
         list->clear();
         for (const auto& k : m.ListKuh) Row(list, {QString::number(k->ID), k->Povar, QString(), k->Printr, k->FilChk});
@@ -104,15 +100,7 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
     list->setCurrentItem(item);
     Model& m = M();
     const QString name = list->objectName();
-    if (name == QLatin1String("ListViewOB") && size_t(index) < m.ListOB.size()) {
-        AListOB& ob = *m.ListOB[size_t(index)];
-        SetText(root, "Edit_FIO", ob.Naim_OB);
-        if (auto* role = Editor<QComboBox>(root, "ComboBoxEx_Dolz")) role->setCurrentIndex(ob.Otvets);
-        if (auto* colour = Editor<ColorButton>(root, "Color_Officnt")) colour->setColor(ob.Color);
-        SetText(root, "Edit_IspCvOfPar", ob.Parol);
-        ShowPhoto(root, "Image_OB", ob.Foto);
-        SetText(root, "Edit_FotoOB", ob.Foto);
-    } else if (name == QLatin1String("ListViewKuh") && size_t(index) < m.ListKuh.size()) {
+    if (name == QLatin1String("ListViewKuh") && size_t(index) < m.ListKuh.size()) {
         const AListKuh& k = *m.ListKuh[size_t(index)];
         SetText(root, "Edit_OtvKuh", k.Povar);
         if (auto* colour = Editor<ColorButton>(root, "Color_Kuh")) colour->setColor(k.Color);

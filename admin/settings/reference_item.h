@@ -9,6 +9,6 @@ class QWidget;
 void FillReferenceLists(QWidget* root);
 
 // Selects entry `index` (cut to the last one) of the list and fills the
-// editors of that entry; the status text of the staff and station lists is
+// editors of that entry; the status text of the station list is
 // written on every way out.
 void ShowReferenceItem(int index, QTreeWidget* list);

@@ -4,7 +4,9 @@
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/named_widget.h"
 #include "shell/keypad_dialog.h"
+#include "shell/services.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -52,11 +54,6 @@ bool ColorButton::chooseColor() {
 }
 
 namespace {
-template <typename T>
-T* Named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 template <typename T>
 T* Put(QBoxLayout* into, T* w) {
@@ -160,13 +157,27 @@ void FinishSettingsPage(SettingsPageFrame& frame) {
     for (QBoxLayout* c : frame.columns) c->addStretch(1);
 }
 
-
 QWidget* FindIn(QWidget* root, const char* name) {
     return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
 }
 
 void EnableIn(QWidget* root, const char* name, bool on) {
     if (QWidget* w = FindIn(root, name)) w->setEnabled(on);
+}
+
+void ConnectButton(QWidget* root, const char* name, std::function<void()> handler) {
+    if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
+        QObject::connect(b, &QAbstractButton::clicked, root, [h = std::move(handler)] { h(); });
+}
+
+void DeviceBoxesClicked(QWidget* root) {
+    if (CashdeskSetup* cash = CashdeskSetupService()) cash->deviceBoxesClicked(root);
+}
+
+void ConnectDesignerButton(QWidget* root, const char* button, const char* component) {
+    ConnectButton(root, button, [component] {
+        if (CashdeskSetup* cash = CashdeskSetupService()) cash->openTemplateDesigner(QString::fromLatin1(component));
+    });
 }
 
 bool TickedIn(QWidget* root, const char* name) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <QBoxLayout>
+#include <functional>
 #include <vector>
 class QCheckBox;
 class QComboBox;
@@ -71,6 +72,14 @@ void EnableIn(QWidget* root, const char* name, bool on);
 // The tick of a check box, radio or check panel named `name` (false when none).
 bool TickedIn(QWidget* root, const char* name);
 void SetTickedIn(QWidget* root, const char* name, bool on);
+// Runs `handler` on every click of the button named `name` (nothing when it
+// is not there).
+void ConnectButton(QWidget* root, const char* name, std::function<void()> handler);
+// The cash desk's devices: their controls enabled by their use boxes, and
+// the template designer on report component `component`. Nothing without
+// the cash desk's service.
+void DeviceBoxesClicked(QWidget* root);
+void ConnectDesignerButton(QWidget* root, const char* button, const char* component);
 
 class QAbstractSpinBox;
 // On a touch screen (IspSensor and EkranKL on) a tap into a number box opens

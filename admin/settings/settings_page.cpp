@@ -37,6 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -198,6 +200,19 @@ void TakeBackReportFont(QWidget* root) {
     });
 }
 
+// The photo log's camera list: the video inputs of this computer; the page
+// fill then selects the stored camera (kept in the list even when it is not
+// attached now). A failure leaves the list as it was.
+void FillCameraList(QWidget* root) {
+    auto* list = root->findChild<QComboBox*>(QStringLiteral("ComboBox_FotoLogKamera"));
+    if (!list || !SPH().cameraNames) return;
+    Ignoring([list] {
+        const QStringList names = SPH().cameraNames();
+        list->clear();
+        list->addItems(names);
+    });
+}
+
 void SetRefreshInterval(int ms) {
     if (QTimer* t = RefreshTimer()) t->setInterval(ms);
 }
@@ -232,6 +247,11 @@ void ResetSettingsPageHooks() {
     };
     h.saveStateFile = [] { SaveStateFile(); };
     h.saveDataFile = [] { SaveDataFile(true); };
+    h.cameraNames = [] {
+        QStringList names;
+        for (const QCameraDevice& camera : QMediaDevices::videoInputs()) names << camera.description();
+        return names;
+    };
 }
 
 SettingsPageState& SPS() { return g_state; }
@@ -323,7 +343,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     // The other text boxes of the pages that the shared lists do not name.
     for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK", "EditF_Cenik",
                              "EditF_VozvraTov", "Edit_FotoLogMesto", "Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3",
-                             "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoOB", "Edit_FotoKientDK"})
+                             "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoKientDK"})
         AttachTouchKeyboard(tab->findChild<QLineEdit*>(QString::fromLatin1(name)));
     AttachTouchKeyboard(tab->findChild<QLineEdit*>(QStringLiteral("PasswordEdit_PNParol")));
     AttachPinPad(tab->findChild<QLineEdit*>(QStringLiteral("Password_ParolBron")));
@@ -376,6 +396,7 @@ bool ShowSettingsPage(bool checkAccess) {
             workers->addItem(QString());
             for (const auto& ob : M().ListOB) workers->addItem(ob->Naim_OB);
         }
+        FillCameraList(root);
         FillBoundControls(root);
         RunAllOptionHandlers(root);
         if (QWidget* guests = MainFind("OfficeComboBox_Klient")) guests->setVisible(s.Klient);

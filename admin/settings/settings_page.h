@@ -6,6 +6,7 @@
 // shapes the main window (ApplyInterfaceSettings), and the save and apply
 // commands.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
@@ -32,6 +33,7 @@ struct SettingsPageHooks {
     std::function<void()> leaveKioskMode;
     std::function<void()> saveStateFile;
     std::function<void()> saveDataFile;
+    std::function<QStringList()> cameraNames;      // the friendly names of the video inputs
 };
 
 SettingsPageHooks& SPH();

@@ -13,8 +13,10 @@
 #include "core/text/ui_text.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/named_widget.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/picture_viewer.h"
 #include "shell/touch_input.h"
 #include "hall/hall_layout.h"
 
@@ -25,6 +27,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -51,12 +54,6 @@ public:
 };
 
 const QString kDragSourceMime = QStringLiteral("application/x-kavio-drag-source");
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void SetStatus(const QString& text) {
     if (TAForm1* f = AForm1())
@@ -118,6 +115,27 @@ public:
             ListViewOBDragDrop(at.isValid() ? at.row() : -1);
             e->setDropAction(Qt::CopyAction);
             e->accept();
+            return true;
+        }
+        return false;
+    }
+};
+
+// Double clicks on the photo (the viewer) and on its placeholder (the file
+// choice).
+class StaffPictureFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        StaffWidgets* w = SW();
+        if (!w || event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (watched == w->Image_OB) {
+            Image_OBDblClick();
+            return true;
+        }
+        if (watched == w->Image_NotFoto_OB) {
+            Button_FotoOBClick();
             return true;
         }
         return false;
@@ -214,9 +232,18 @@ void Build(TAForm1* form) {
     QObject::connect(w.ListViewOB->header(), &QHeaderView::sectionClicked, w.StaffPanel, [](int c) { ListViewOBColumnClick(c); });
     SetStaffColor(16777215);
     CheckBox_IspCvOfClick();
+    w.Image_OB->installEventFilter(new StaffPictureFilter(w.StaffPanel));
+    w.Image_NotFoto_OB->installEventFilter(new StaffPictureFilter(w.StaffPanel));
     w.ListViewOBModel->reload();
     // The window attached its boxes before this panel existed.
     AttachTouchInput(w.StaffPanel);
+    AttachTouchKeyboard(w.Edit_FotoOB);
+    // The staff list has its place in the workers' group of the waiter page.
+    if (auto* group = form->TabSheet_Nastr->findChild<QGroupBox*>(QStringLiteral("Panel_IspDanBO")); group && group->layout()) {
+        w.StaffPanel->setParent(group);
+        group->layout()->addWidget(w.StaffPanel);
+        w.StaffPanel->show();
+    }
 }
 
 void StaffChanged() {
@@ -404,19 +431,16 @@ void CheckBox_IspCvOfClick() {
 
 void Button_FotoOBClick() {
     StaffWidgets* w = SW();
-    if (!w)
+    if (w && ChooseStaffPicture(w->Edit_FotoOB, nullptr, nullptr))
+        ShowPhoto(*w, QImage(w->Edit_FotoOB->text()));
+}
+
+void Image_OBDblClick() {
+    const int row = SelectedStaffRow();
+    if (row < 0)
         return;
-    const QString start = w->Edit_FotoOB->text().isEmpty() ? P().FotoDir : QFileInfo(w->Edit_FotoOB->text()).absolutePath();
-    const QString chosen = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
-                                                  QStringLiteral("JPEG (*.jpg *.jpeg)"));
-    if (chosen.isEmpty()) {
-        w->Edit_FotoOB->clear();
-        return;
-    }
-    w->Edit_FotoOB->setText(chosen);
-    ShowPhoto(*w, QImage(chosen));
-    M().PoslChanged = true;
-    ClickBeep();
+    const AListOB& ob = *M().ListOB[size_t(row)];
+    ViewStaffPicture(ob.ID, ob.Foto, ob.Naim_OB);
 }
 
 void Button_OB_DobavClick() {

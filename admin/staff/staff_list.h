@@ -3,7 +3,8 @@
 // editors (name, role, password or card code, colour, photo), the add, change
 // and delete buttons, the column sort, reordering by drag and drop, the row
 // colours and the overview of the tables a worker holds. The panel is built
-// hidden on the settings page; the settings window places it on its hall page.
+// into the workers' group (Panel_IspDanBO) of the settings' waiter page, or
+// hidden on the settings tab when the pages are not there.
 #include <QAbstractTableModel>
 #include <QString>
 
@@ -74,6 +75,7 @@ void ListViewOBColumnClick(int column);
 void ListViewOBDragDrop(int targetRow);
 void CheckBox_IspCvOfClick();
 void Button_FotoOBClick();
+void Image_OBDblClick();   // the selected member's photo in the picture viewer
 void SetStaffColor(unsigned int color);
 
 // The selected row (-1 none) and the list shown again with `row` selected.

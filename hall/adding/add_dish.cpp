@@ -16,6 +16,7 @@
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/menu_state.h"
 #include "hall/orderview/order_guard.h"
+#include "hall/orderview/guest_display.h"
 #include "hall/orderview/order_view.h"
 #include "hall/adding/stop_list.h"
 #include "hall/waiter_login.h"
@@ -194,8 +195,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
     if (s.NadbRub == 1)
         order.IzmObsl = false;
     const double total = ShowTableOrder(true, show);
-    if (MNH().CustomerDisplay)
-        MNH().CustomerDisplay(*line, total);
+    DisplayLineAndTotal(*line, total);
 
     if (counts) {
         if (SameQuantity(dish.KolSL, quantity)) {

@@ -108,6 +108,18 @@ bool LinePrinted(const AListStolB& line, const AListStol& order) {
     return line.BilPet >= 0.001 || order.BPChekR;
 }
 
+AListStol* CurrentOrderWithLines() {
+    AListStol* order = LocateCurrentOrder() ? M().CurZakaz : nullptr;
+    return order && !order->PLStol.empty() ? order : nullptr;
+}
+
+bool OrderPrinted(const AListStol& order) {
+    double printed = 0;
+    for (const auto& line : order.PLStol)
+        printed = Round3(printed + line->BilPet);
+    return printed >= 0.001 || order.BPChekR;
+}
+
 QString OrderPlaceText(int table, int order) {
     return QString::number(table + 1) + QLatin1Char('.') + QString::number(order + 1);
 }

@@ -40,9 +40,15 @@ int CurrentOrderRow();
 // The line has a printed quantity (at least 0.001) or the order's bill was printed.
 bool LinePrinted(const AListStolB& line, const AListStol& order);
 
+// Something of the order was printed: its lines' printed quantities come to
+// at least 0.001, or its bill was printed.
+bool OrderPrinted(const AListStol& order);
+
 // table + 1 "." order + 1, as the event log writes an order's place.
 QString OrderPlaceText(int table, int order);
 
+// The current order when it has lines (nullptr otherwise).
+AListStol* CurrentOrderWithLines();
 // The order at `table`, `order` (nullptr outside the hall).
 AListStol* OrderAt(int table, int order);
 // The first order of a table that has lines, 0 when none.

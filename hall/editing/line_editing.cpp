@@ -16,6 +16,7 @@
 #include "hall/editing/removed_dishes.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
+#include "hall/orderview/guest_display.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/check_tabs.h"
 #include "platform/dialogs/dialog_service.h"
@@ -134,7 +135,9 @@ bool ChangeLineQuantity() {
         if (order.PLStol.empty())
             LeaveEmptiedOrder();
     }
-    ShowTableOrder(true, true);
+    const double total = ShowTableOrder(true, true);
+    if (now > 0.001)
+        DisplayLineAndTotal(*line, total);
     if (refusal)
         PrintLineRefusal(*refusal);
     return true;
@@ -214,20 +217,18 @@ void UdalL3Click() {
 bool DeleteWholeOrder() {
     const Settings& s = S();
     Model& m = M();
-    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
+    AListStol* current = CurrentOrderWithLines();
+    if (!current)
         return false;
-    AListStol& order = *m.CurZakaz;
-    double printedSum = 0;
-    for (const auto& line : order.PLStol)
-        printedSum = Round3(printedSum + line->BilPet);
-    const bool printed = printedSum >= 0.001 || order.BPChekR;
+    AListStol& order = *current;
+    const bool printed = OrderPrinted(order);
     if (RemovalPasswordDenied(printed))
         return false;
     if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93)))
         return false;
     const TDateTime t = ServerNow();
 
-    if (s.VUchetUdal && (!s.VnUdBlChek || order.BPChekR || printedSum >= 0.001)) {
+    if (s.VUchetUdal && (!s.VnUdBlChek || printed)) {
         const bool anyRole = std::any_of(order.PLStol.begin(), order.PLStol.end(),
                                          [](const auto& l) { return RoleKeepsJournal(*l); });
         if (anyRole) {

@@ -13,16 +13,20 @@
 #include "hall/dialogs/modifier_dialog.h"
 #include "hall/editing/editing_common.h"
 #include "hall/editing/editing_seams.h"
+#include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_totals.h"
+#include "hall/orderview/guest_display.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/check_tabs.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/keypad_dialog.h"
 #include "shell/messages.h"
+#include "shell/picture_viewer.h"
 #include "core/settings/money.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QTabBar>
 #include <algorithm>
@@ -86,6 +90,7 @@ bool SetOrderDiscount() {
     MarkChanged(*order);
     order->BPChek = false;
     WriteLog(40, 9, order->IDZAK, QString(), QString::number(order->Skidka));
+    DisplayTextsAndAmount(UiLine(1446), QString(), UiLine(61) + QStringLiteral(": "), order->Skidka);
     ShowTableOrder(true, true);
     ClickBeep();
     return true;
@@ -113,6 +118,7 @@ bool SetServiceCharge() {
     if (!typed || *typed < 0)
         return false;
     const double amount = RoundMoney(*typed);
+    DisplayTextsAndAmount(UiLine(1447), QString(), UiLine(413) + QStringLiteral(": "), *typed);
     order->Obsluz = amount;
     order->IzmObsl = true;
     MarkChanged(*order);
@@ -317,6 +323,33 @@ bool AddCheckTab() {
     return true;
 }
 
+bool SetGuestCount(int item) {
+    AListStol* order = CurrentOrder();
+    if (!order || item < 0)
+        return false;
+    order->Klient = quint8(std::min(item + 1, 255));
+    MarkChanged(*order);
+    const Settings& s = S();
+    if (s.NadbObsluz && s.NadbRub == 2)
+        ShowTableOrder(true, true);
+    return true;
+}
+
+bool ShowLinePicture() {
+    const std::vector<AListStolB*> lines = SelectedOrderLines();
+    if (lines.empty())
+        return false;
+    const AListBl* dish = FindDishById(lines.front()->ID);
+    if (!dish)
+        return false;
+    DialogExchange& d = D();
+    d.DialogText = dish->Naim_Bl;
+    d.DialogId = dish->ID;
+    d.FotoViewFile = dish->Foto;
+    d.DialogMode = ViewerDish;
+    return ShowPhotoViewer();
+}
+
 namespace {
 
 void Guarded(bool (*op)()) {
@@ -337,6 +370,26 @@ void Note(int n) {
 }
 
 }  // namespace
+
+void OfficeComboBox_KlientCloseUp() {
+    {
+        OrderActionGuard pause(OrderActionOptions::PauseOnly());
+        HallWidgets* w = HW();
+        if (w && w->OfficeComboBox_Klient)
+            SetGuestCount(w->OfficeComboBox_Klient->currentIndex());
+    }
+    FocusInputField();
+}
+
+void FotoBlMZClick() {
+    OrderActionOptions options;
+    options.sync = false;
+    options.show = false;
+    RunOrderAction(options, [](OrderActionGuard&) {
+        ShowLinePicture();
+        return false;
+    });
+}
 
 void SkidkMClick() { Guarded(&SetOrderDiscount); }
 void ObsluzhMClick() { Guarded(&SetServiceCharge); }

@@ -22,6 +22,13 @@ bool SetLineModifier();
 bool SetNoteOnOrderLine(int n, bool allLines);
 // Opens the first empty check of the table as a new tab (at most 10).
 bool AddCheckTab();
+// The guest count of the current order from item `item` of the order
+// panel's guest list (item + 1 guests); the order view is shown again when
+// the service is charged per guest.
+bool SetGuestCount(int item);
+// The picture of the first selected line's dish (a dish of the menu) in the
+// picture viewer; answers whether it was shown.
+bool ShowLinePicture();
 
 void SkidkMClick();
 void ObsluzhMClick();
@@ -33,3 +40,5 @@ void NaVinosClick();
 void PodanoClick();
 void Otmen_PrimClick();
 void Dobav_ChekClick();
+void OfficeComboBox_KlientCloseUp();
+void FotoBlMZClick();

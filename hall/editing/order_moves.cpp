@@ -207,13 +207,11 @@ bool MoveSelectedLines() {
 bool MoveOrderToTable() {
     const Settings& s = S();
     Model& m = M();
-    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
+    AListStol* current = CurrentOrderWithLines();
+    if (!current)
         return false;
-    AListStol& source = *m.CurZakaz;
-    double printedSum = 0;
-    for (const auto& line : source.PLStol)
-        printedSum = Round3(printedSum + line->BilPet);
-    if (MovePasswordDenied(printedSum >= 0.001 || source.BPChekR))
+    AListStol& source = *current;
+    if (MovePasswordDenied(OrderPrinted(source)))
         return false;
     const std::optional<MoveTarget> target = AskMoveTarget(UiLine(520));
     if (!target || OrderLockHook(m.CurStol, m.CurZak) || TargetIsDelivery(*target))

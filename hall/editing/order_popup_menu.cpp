@@ -8,10 +8,12 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
 #include <QTreeView>
+#include <iterator>
 
 const char* const SingleSelectionItems[15] = {
     "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",  "PoiskBlZakT", "Dobav_Chek",  "SkidkM",      "ObsluzhM",     "PerenesZakaz",
@@ -49,7 +51,7 @@ const Item kItems[] = {
     {"NaVinos", "На вынос", &NaVinosClick, QKeyCombination(Qt::Key_Home)},
     {"Podano", "Подано", &PodanoClick, QKeyCombination(Qt::Key_End)},
     {"Otmen_Prim", "Отмена", &Otmen_PrimClick, {}},
-    {"FotoBlMZ", nullptr, nullptr, {}},
+    {"FotoBlMZ", "Фото", &FotoBlMZClick, {}},
     {"Prim_Stol", nullptr, nullptr, {}},
     {"Bron_Stol", nullptr, nullptr, {}},
     {"OtprSoobKyh", nullptr, nullptr, {}},
@@ -65,12 +67,19 @@ QAction* FindItem(const char* name) {
 void AdoptForeignItems() {
     if (!g_menu)
         return;
-    for (const Item& item : kItems) {
-        if (item.handler)
+    const size_t count = std::size(kItems);
+    for (size_t i = 0; i < count; ++i) {
+        if (kItems[i].handler)
             continue;
-        QAction* a = FindItem(item.name);
-        if (a && !g_menu->actions().contains(a))
-            g_menu->addAction(a);
+        QAction* a = FindItem(kItems[i].name);
+        if (!a || g_menu->actions().contains(a))
+            continue;
+        // In its place: before the next item of the menu that is there.
+        QAction* before = nullptr;
+        for (size_t j = i + 1; j < count && !before; ++j)
+            if (QAction* next = FindItem(kItems[j].name); next && g_menu->actions().contains(next))
+                before = next;
+        g_menu->insertAction(before, a);
     }
 }
 
@@ -110,6 +119,9 @@ QMenu* BuildOrderPopupMenu(TAForm1* form) {
                 g_menu->popup(view->viewport()->mapToGlobal(pos));
         });
         QObject::connect(view, &QAbstractItemView::doubleClicked, form, [] { Vvod_KolClick(); });
+        // The guest list of the order panel.
+        if (w->OfficeComboBox_Klient)
+            QObject::connect(w->OfficeComboBox_Klient, &QComboBox::activated, form, [] { OfficeComboBox_KlientCloseUp(); });
         // The shortcuts follow the selection as the menu does.
         if (view->selectionModel())
             QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, menu,
@@ -130,6 +142,8 @@ void PopupMenu3Popup() {
             a->setEnabled(selected < 2);
     if (QAction* a = FindItem("Dobav_Otdel"))
         a->setVisible(!s.ZaprDobOtdel);
+    if (QAction* a = FindItem("VvodStrihRuch"))
+        a->setVisible(s.IspStrih);
     if (QAction* a = FindItem("ObsluzhM"))
         a->setVisible(s.NadbObsluz && s.IzmNadbObsluz);
 }

@@ -12,6 +12,7 @@
 #include "hall/entry/discount_card_dialog.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
+#include "hall/orderview/guest_display.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
 #include "shell/layout.h"
@@ -31,17 +32,11 @@ bool CardButtonShown() {
 }
 }  // namespace
 
-EntryHooks& EH() {
-    static EntryHooks h;
-    return h;
-}
-void ResetEntryHooks() { EH() = EntryHooks{}; }
-
 void ReportUnknownCard(const QString& code) { ShowInfo(code + QStringLiteral(" - ") + UiLine(455)); }
 
 bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32 holderId, bool writeToDb) {
     Model& m = M();
-    if (EH().CustomerDisplay) EH().CustomerDisplay(code, UiLine(61) + QStringLiteral(": ") + QString::number(discount));
+    DisplayTextsAndAmount(code, QString(), UiLine(61) + QStringLiteral(": "), discount);
     if (OrderLockHook(m.CurStol, m.CurZak)) return false;
     if (!LocateCurrentOrder() || !m.CurZakaz) return false;
     AListStol& order = *m.CurZakaz;

@@ -3,17 +3,8 @@
 // (ButtonLabel_DK, Ctrl+Shift+K) through the card dialog, and the card of a
 // scanned code.
 #include <QString>
-#include <functional>
 
 struct CardHolderFound;
-
-struct EntryHooks {
-    // The customer display's two texts (the code; "Скидка: <percent>").
-    // Default: nothing.
-    std::function<void(const QString& text1, const QString& text2)> CustomerDisplay;
-};
-EntryHooks& EH();
-void ResetEntryHooks();
 
 // Puts the card's discount, advance, holder and code on the current order,
 // shows it on the customer display and journals event 36. `writeToDb`

@@ -63,6 +63,13 @@ void InstallHallEntry(TAForm1& form) {
         if (S().WorkMode == 1 && S().IspStrih) VvodStrihRuchClick();
     });
 
+    // The order view's menu item of the same entry (also touch function 2).
+    ew.VvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
+    ew.VvodStrihRuch->setObjectName(QStringLiteral("VvodStrihRuch"));
+    QObject::connect(ew.VvodStrihRuch, &QAction::triggered, &form, [] {
+        if (S().WorkMode == 1 && S().IspStrih) VvodStrihRuchClick();
+    });
+
     // "Фото" of the dish list's pop-up menu: the selected dish in the viewer.
     if (!MNH().ShowDishPhoto) MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
     InstallStaffCardService();
@@ -94,7 +101,6 @@ void EntryEnterMode(int mode) {
 
 void ResetEntryState() {
     ResetNumberEntryState();
-    ResetEntryHooks();
     SetEntryClock({});
     SetCardDialogReaderLibrary({});
 }

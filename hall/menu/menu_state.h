@@ -19,7 +19,6 @@ void ResetMenuState();
 
 struct MenuHooks {
     // The customer display: the dish with quantity x price and the total.
-    std::function<void(const AListStolB& line, double total)> CustomerDisplay;
     // Items of the dish-list pop-up that other screens serve.
     std::function<void()> SearchDish;      // PoiskBlZak
     std::function<void()> ShowDishPhoto;   // FotoBlM

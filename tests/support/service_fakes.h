@@ -3,6 +3,7 @@
 // one call that takes every installed service away again.
 #include "shell/services.h"
 
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -22,6 +23,18 @@ struct FakeTicketPrinter : TicketPrinter {
     explicit FakeTicketPrinter(std::function<void()> f) : fn(std::move(f)) {}
     void printOrderTickets() override { fn(); }
     std::function<void()> fn;
+};
+
+// The customer display: each line shown as "text1|text2|text3|amount" or
+// "item|caption|total|amount".
+struct RecordingGuestDisplay : GuestDisplay {
+    void showItemAndTotal(const QString& item, const QString& caption, double total, double amount) override {
+        shown << item + "|" + caption + "|" + QString::number(total) + "|" + QString::number(amount);
+    }
+    void showTextsAndAmount(const QString& t1, const QString& t2, const QString& t3, double amount) override {
+        shown << t1 + "|" + t2 + "|" + t3 + "|" + QString::number(amount);
+    }
+    QStringList shown;
 };
 
 inline void UninstallServices() {

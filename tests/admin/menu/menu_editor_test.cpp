@@ -2,13 +2,22 @@
 // deleting with the data file written, checks, sorting, drag and drop.
 #include "menu_editor_fixture.h"
 
+#include "hall/editing/editing_seams.h"
+#include "hall/editing/order_adjustments.h"
+#include "support/test_pictures.h"
+
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QDropEvent>
 #include <QStackedWidget>
 
@@ -387,11 +396,18 @@ TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {
     QApplication::sendEvent(types(), &insert);
     QApplication::sendEvent(dishes(), &insert);
     EXPECT_EQ(dialogs->dialogs, (QStringList{"TAForm5", "TAForm4"}));
-    // Up from the first type wraps to the last.
-    CheckListBox1UpButtonClick();
+    // The arrows under the type list: up from the first type wraps to the last.
+    auto* up = form->findChild<QToolButton*>("CheckListBox1Up");
+    auto* down = form->findChild<QToolButton*>("CheckListBox1Down");
+    ASSERT_TRUE(up && down);
+    EXPECT_TRUE(up->parentWidget()->isAncestorOf(types()));
+    up->click();
     EXPECT_EQ(types()->currentRow(), 1);
     EXPECT_EQ(dishes()->topLevelItem(0)->text(1), "Чай");
-    CheckListBox1DownButtonClick();
+    down->click();
+    EXPECT_EQ(types()->currentRow(), 0);
+    down->click();
+    down->click();   // from the last type back to the first
     EXPECT_EQ(types()->currentRow(), 0);
 }
 
@@ -463,3 +479,51 @@ TEST_F(MenuEditor, TheTagReaderFillsTheBarcodeBox) {
     EXPECT_FALSE(f.TimerRFID->isActive());
 }
 #endif
+
+TEST_F(MenuEditor, ADoubleClickOnTheDishPictureOpensTheViewer) {
+    QDir().mkpath(P().FotoDir);
+    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "borsch.jpg", {300, 200}));
+    borsch->Foto = "borsch.jpg";
+    *M().CurBl = *borsch;
+    TAForm4 f;
+    f.show();
+    ASSERT_TRUE(f.pictureShown());
+    f.Edit1->setText("  Борщ красный ");
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Борщ красный");
+        return int(QDialog::Accepted);
+    });
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(3, 3), f.Image1->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Image1, &dbl);
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
+    EXPECT_EQ(D().DialogMode, 1);
+    EXPECT_EQ(D().DialogId, 11);
+    EXPECT_FALSE(D().DialogOk);   // the dish dialog's own answer is untouched
+    f.close();
+}
+
+TEST_F(MenuEditor, AnItemOffTheMenuIsEnteredInTheDishDialogAndLeavesTheMenuAlone) {
+    InstallFreeItemDialog(&TheFreeItemDishDialog());
+    S().WorkMode = 1;
+    M().CurStol = 2;
+    M().CurZak = 0;
+    const QStringList menuBefore = dishNames(*soups) + dishNames(*drinks);
+    // A name of the menu is refused as for any new dish; then the item is taken.
+    dialogs->dialogHandlers.push_back(DishDialog({{"борщ", "300", "гр", "100", ""}, {"Компот", "200", "мл", "55", "", 1}}));
+    ASSERT_TRUE(AddFreeItem());
+    EXPECT_EQ(messageTexts(), QStringList{"Данное наименование блюда уже существует"});
+    const StolBList& lines = M().ListStolK[2]->PLStol[0]->PLStol;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->Naim, "Компот");
+    EXPECT_DOUBLE_EQ(lines[0]->Cena, 55);
+    EXPECT_DOUBLE_EQ(lines[0]->Porc, 200);
+    EXPECT_EQ(lines[0]->Otvets, 1);
+    EXPECT_EQ(lines[0]->ID, -1);
+    EXPECT_EQ(dishNames(*soups) + dishNames(*drinks), menuBefore);
+    // Cancel adds nothing.
+    dialogs->dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(AddFreeItem());
+    EXPECT_EQ(lines.size(), 1u);
+    InstallFreeItemDialog(nullptr);
+}

@@ -9,6 +9,8 @@
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
 #include "admin/staff/staff_list.h"
+#include "core/base/paths.h"
+#include "core/db/db_query.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
 #include "core/text/ui_text.h"
@@ -17,8 +19,12 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
+#include "support/test_pictures.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -191,6 +197,44 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     EXPECT_EQ(names, (QStringList{"Щи", "Солянка"}));
     EXPECT_DOUBLE_EQ(M().ListTip[0]->Bludi[0]->Cena, 95);
     EXPECT_GT(M().ListTip[0]->Bludi[1]->ID, 0);
+}
+
+TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePictureFolder) {
+    QDir().mkpath(P().FotoDir);
+    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "file.jpg", {40, 60}));
+    struct Row { qint32 id; const char* name; const char* foto; QByteArray blob; QSize shown; bool nameKept; };
+    const Row rows[] = {
+        {31, "Из базы", "none.jpg", JpegBytes({90, 120}), {90, 120}, true},   // the blob; the file is not needed
+        {32, "Узкое фото", "file.jpg", JpegBytes({8, 120}), {40, 60}, true},  // too narrow: the file of the folder
+        {33, "Без фото", "none.jpg", QByteArray(), {}, false},            // neither: the name goes
+    };
+    S().FotoBD = true;
+    for (const Row& r : rows) {
+        DbQuery q("insert into OB (ID, ID_ZAV, NAME, FOTO, FOTOB) values (" + QString::number(r.id) + ", 1, :f0, :f1, :f2)");
+        q.setText(0, QString::fromUtf8(r.name));
+        q.setText(1, QString::fromLatin1(r.foto));
+        q.setBlob(2, r.blob);
+        q.exec();
+        q.finish();
+        auto ob = std::make_unique<AListOB>();
+        ob->ID = r.id;
+        ob->Naim_OB = QString::fromUtf8(r.name);
+        ob->Foto = QString::fromLatin1(r.foto);
+        M().ListOB.push_back(std::move(ob));
+    }
+    StaffWidgets& w = *SW();
+    for (int i = 0; i < 3; ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.name);
+        ShowStaffItem(i);
+        const bool shown = r.shown.isValid();
+        EXPECT_EQ(!w.Image_OB->isHidden(), shown);
+        EXPECT_EQ(w.Image_NotFoto_OB->isHidden(), shown);
+        if (shown) {
+            EXPECT_EQ(w.Image_OB->pixmap().size(), r.shown.scaled(w.Image_OB->size(), Qt::KeepAspectRatio));
+        }
+        EXPECT_EQ(M().ListOB[size_t(i)]->Foto.isEmpty(), !r.nameKept);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
@@ -78,8 +80,17 @@ TEST_F(Screens, BackOfficeDishDialogAndStaffPage) {
     addWorker("Кузнецов Глеб", RoleKitchen, "");
     form->PageControl1->setCurrentIndex(TAForm1::PageSettings);
     StaffWidgets& w = *SW();
-    w.StaffPanel->setGeometry(form->TabSheet_Nastr->rect());
+    // The staff list in the workers' group of the waiter page (when the
+    // settings pages are there), else the panel on its own.
+    auto* pages = form->findChild<QTabWidget*>("PageControl_Nastr");
+    auto* group = qobject_cast<QGroupBox*>(w.StaffPanel->parentWidget());
+    if (pages && group) {
+        pages->setCurrentWidget(form->findChild<QWidget*>("TabSheet_NBO"));
+        group->setChecked(true);
+    } else {
+        w.StaffPanel->setGeometry(form->TabSheet_Nastr->rect());
+    }
     w.StaffPanel->show();
     ShowStaffItem(0);
-    save(form.get(), "staff_page.png");
+    save(group ? static_cast<QWidget*>(group) : form.get(), "staff_page.png");
 }

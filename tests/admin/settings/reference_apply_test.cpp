@@ -3,9 +3,11 @@
 #include "settings_fixture.h"
 
 #include "admin/settings/reference_item.h"
+#include "admin/staff/staff_list.h"
 
 #include <QLabel>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 class ReferenceApplyTest : public SettingsFixture {
@@ -26,19 +28,23 @@ protected:
 TEST_F(ReferenceApplyTest, StaffEntryShownWithItsStatusText) {
     addStaff(10);
     show();
-    auto* list = w<QTreeWidget>("ListViewOB");
-    ASSERT_EQ(list->topLevelItemCount(), 10);
-    ShowReferenceItem(2, list);
+    // One staff list, the staff panel's, in the workers' group of the waiter page.
+    ASSERT_EQ(form->findChildren<QWidget*>(QStringLiteral("ListViewOB")).size(), 1);
+    auto* list = w<QTreeView>("ListViewOB");
+    ASSERT_TRUE(list && SW() && list == SW()->ListViewOB);
+    EXPECT_TRUE(w("Panel_IspDanBO")->isAncestorOf(list));
+    ASSERT_EQ(list->model()->rowCount(), 10);
+    ListViewOBClick(2);
     EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("Работник 3из10"));
     EXPECT_EQ(edit("Edit_FIO")->text(), QStringLiteral("Работник 3"));
     EXPECT_EQ(edit("Edit_IspCvOfPar")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit("Edit_IspCvOfPar")->text(), QStringLiteral("222"));
     EXPECT_TRUE(M().ListOB[2]->Foto.isEmpty());   // a photo that cannot be read is forgotten
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
-    ShowReferenceItem(99, list);                   // cut to the last entry
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    ListViewOBClick(99);                           // cut to the last entry
     EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("Работник 10из10"));
     // A click on a row does the same.
-    emit list->itemClicked(list->topLevelItem(4), 0);
+    emit list->clicked(list->model()->index(4, 0));
     EXPECT_EQ(edit("Edit_FIO")->text(), QStringLiteral("Работник 5"));
 }
 

@@ -5,6 +5,7 @@
 #include "admin/staff/staff_rules.h"
 #include "admin/staff/worker_box.h"
 #include "core/base/paths.h"
+#include "core/model/exchange.h"
 #include "core/model/records_ops.h"
 #include "core/storage/storage_hooks.h"
 #include "hall/hall_test_base.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -312,6 +315,43 @@ TEST_F(Staff, TablesOfAWorker) {
     ShowStaffList(0);
     ListViewOBDblClick();
     EXPECT_TRUE(messageTexts().back().startsWith("Иванов занимает столики: \r\n\r\n"));
+}
+
+TEST_F(Staff, DoubleClicksOnThePhotoViewItAndOnThePlaceholderChooseOne) {
+    auto dblClick = [](QWidget* target) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    jpeg(P().FotoDirBS + "ivanov.jpg", QSize(200, 100));
+    ivanov->Foto = "ivanov.jpg";
+    ShowStaffItem(0);
+    ASSERT_FALSE(w().Image_OB->isHidden());
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Иванов");
+        EXPECT_EQ(d.size(), QSize(200, 150));   // the viewer fitted to the picture
+        return int(QDialog::Accepted);
+    });
+    dblClick(w().Image_OB);
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
+    EXPECT_EQ(D().DialogMode, 3);
+    EXPECT_EQ(D().DialogId, 1);
+
+    // A member without a photo: the placeholder opens the file choice there.
+    ShowStaffItem(1);
+    ASSERT_FALSE(w().Image_NotFoto_OB->isHidden());
+    const QString chosen = jpeg(dir.filePath("new.jpg"), QSize(60, 80));
+    dialogs->files.push_back(chosen);
+    M().PoslChanged = false;
+    dblClick(w().Image_NotFoto_OB);
+    EXPECT_EQ(w().Edit_FotoOB->text(), chosen);
+    EXPECT_FALSE(w().Image_OB->isHidden());
+    EXPECT_TRUE(M().PoslChanged);
+    // Cancelled, the choice empties the name.
+    dialogs->files.push_back(QString());
+    Button_FotoOBClick();
+    EXPECT_TRUE(w().Edit_FotoOB->text().isEmpty());
+    EXPECT_EQ(dialogs->dialogs.size(), 1);   // no viewer for the placeholder
 }
 
 TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {

@@ -391,4 +391,32 @@ TEST_F(OrderDb, PaidOrderLinesGoToTheArchiveWithoutKitchenCounts) {
     EXPECT_EQ(back[0]->GotBl, 2);
 }
 
+TEST_F(OrderDb, ADeletedOrderLosesItsLinesAndItsPlaceForEveryWorkstation) {
+    AListStol& gone = Order(2, 0);
+    AddLine(gone, 100, 1, 10);
+    AddLine(gone, 101, 2, 20);
+    ASSERT_TRUE(Saved(SaveOrderToDb(2, 0, false)));
+    AListStol& kept = Order(3, 0);
+    AddLine(kept, 101, 1, 20);
+    ASSERT_TRUE(Saved(SaveOrderToDb(3, 0, false)));
+    const QString goneRow = " from STOL where ID=" + SqlInt(gone.IDZAK);
+    ASSERT_EQ(Lines(gone.IDZAK), 2);
+
+    MarkOrderDeletedInDb(0, 45641.5);   // an order never stored: nothing to mark
+    EXPECT_EQ(Lines(gone.IDZAK), 2);
+    EXPECT_EQ(One("select UDAL_DT" + goneRow, "UDAL_DT"), "");
+
+    MarkOrderDeletedInDb(gone.IDZAK, 45641.5);
+    EXPECT_EQ(Lines(gone.IDZAK), 0);
+    EXPECT_DOUBLE_EQ(One("select UDAL_DT" + goneRow, "UDAL_DT").toDouble(), 45641.5);
+    EXPECT_DOUBLE_EQ(One("select DAT_IZM" + goneRow, "DAT_IZM").toDouble(), 45641.5);
+    // Another workstation no longer finds an order at that place.
+    gone.IDZAK = 0;
+    EXPECT_EQ(GetOrderDbId(2, 0), 0);
+    // The other order is untouched.
+    EXPECT_EQ(Lines(kept.IDZAK), 1);
+    EXPECT_EQ(One("select UDAL_DT from STOL where ID=" + SqlInt(kept.IDZAK), "UDAL_DT"), "");
+    EXPECT_EQ(GetOrderDbId(3, 0), kept.IDZAK);
+}
+
 } // namespace

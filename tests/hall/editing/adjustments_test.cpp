@@ -8,8 +8,19 @@
 #include "hall/editing/order_popup_menu.h"
 #include "hall/orderview/order_totals.h"
 #include "hall/tables/check_tabs.h"
+#include "core/base/paths.h"
+#include "core/model/exchange.h"
+#include "hall/adding/add_dish.h"
+#include "hall/editing/line_editing.h"
+#include "shell/services.h"
+#include "support/service_fakes.h"
+#include "support/test_pictures.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -294,6 +305,102 @@ TEST_F(Adjust, TheTouchMenuRunsTheChosenItem) {
     dialogs->inputs = {QString("20")};
     press(8);
     EXPECT_EQ(order().Skidka, 20);
+}
+
+TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
+    RecordingGuestDisplay display;
+    GuestDisplay* before = CustomerDisplayService();
+    InstallGuestDisplay(&display);
+    S().NadbObsluz = true;
+    S().IzmNadbObsluz = true;
+    S().NadbRub = 0;
+    addLine(*borsch, 1);   // 150
+    struct C { void (*act)(); const char* typed; const char* shown; };
+    const C cases[] = {
+        {&SkidkMClick, "10", "Установлена||Скидка: |10"},
+        {&SkidkMClick, "abc", nullptr},
+        {&ObsluzhMClick, "20", "Установлено||Обслуживание: |20"},
+        {&ObsluzhMClick, "10%", "Установлено||Обслуживание: |13.5"},   // of the sum after the discount
+        {&Vvod_KolClick, "+1", "Борщ|Итого: |283.5|300"},
+        {&Vvod_KolClick, "0", nullptr},                                   // the line went: nothing to show
+        // A dish added: 2 × 40; the total 72 after the discount and the charge of 13.5.
+        {[] { AddDishToOrder(*M().ListTip[1]->Bludi[0], true, nullptr, true, 2); }, "", "Чай|Итого: |85.5|80"},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.typed);
+        display.shown.clear();
+        select({0});
+        dialogs->inputs = {QString::fromUtf8(c.typed)};
+        c.act();
+        EXPECT_EQ(display.shown, c.shown ? QStringList{QString::fromUtf8(c.shown)} : QStringList());
+    }
+    InstallGuestDisplay(before);
+}
+
+TEST_F(Adjust, TheGuestCountComesFromThePanelListEvenWhileTheOrderIsLocked) {
+    S().NadbObsluz = true;
+    S().NadbRub = 2;           // per guest
+    S().NadbObsluzVel = 20;
+    addLine(*borsch, 1);
+    ShowTableOrder(true, true);
+    QComboBox* guests = HW()->OfficeComboBox_Klient;
+    ASSERT_GE(guests->count(), 3);
+    order().ZapBD = true;
+    D().ZakazLocked = true;
+    guests->setCurrentIndex(2);
+    emit guests->activated(2);
+    EXPECT_EQ(order().Klient, 3);
+    EXPECT_FALSE(order().ZapBD);
+    EXPECT_DOUBLE_EQ(ComputeOrderViewTotals(order(), S()).service, 60);
+    D().ZakazLocked = false;
+}
+
+TEST_F(Adjust, ThePictureItemShowsTheDishOfTheSelectedLine) {
+    QDir().mkpath(P().FotoDir);
+    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "tea.jpg", {120, 80}));
+    tea->Foto = "tea.jpg";
+    addLine(*borsch, 1);        // no picture
+    addLine(*tea, 1);
+    addLine(*tea, 1).ID = -1;   // an item off the menu of the same name
+    QAction* item = AForm1()->findChild<QAction*>("FotoBlMZ");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(PopupMenu3()->actions().contains(item));
+    struct C { int row; bool shown; };
+    for (const C c : {C{0, false}, C{2, false}, C{1, true}}) {
+        SCOPED_TRACE(c.row);
+        dialogs->dialogs.clear();
+        select({c.row});
+        item->trigger();
+        EXPECT_EQ(dialogs->dialogs, c.shown ? QStringList{"AForm61"} : QStringList());
+    }
+    EXPECT_EQ(D().DialogText, "Чай");
+    EXPECT_EQ(D().DialogId, 21);
+    EXPECT_EQ(D().DialogMode, 1);
+}
+
+TEST_F(Adjust, TouchFunctionTwoAsksForABarcode) {
+    S().IspStrih = true;
+    addLine(*borsch, 1);
+    form->PageControl1->setCurrentIndex(TAForm1::PageHall);
+    form->show();
+    HW()->ButtonLabel_SensorPM->setEnabled(true);
+    HW()->ButtonLabel_SensorPM->show();
+    select({0});
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& menu = static_cast<TAForm19&>(d);
+        EXPECT_TRUE(menu.button(2)->isEnabled());
+        menu.button(2)->click();
+        return int(QDialog::Accepted);
+    });
+    dialogs->inputs = {std::nullopt};   // the barcode prompt cancelled
+    HW()->ButtonLabel_SensorPM->click();
+    EXPECT_EQ(D().TouchAction, 2);
+    ASSERT_EQ(dialogs->prompts.size(), 1);
+    // The same entry is the order view's menu item, in its place after the first.
+    const QList<QAction*> items = PopupMenu3()->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[1]->objectName(), "VvodStrihRuch");
+    EXPECT_EQ(lines().size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "core/storage/eventlog.h"
 #include "platform/alert/alert_window.h"
+#include "shell/services.h"
+#include "support/service_fakes.h"
 
 #include <QPushButton>
 
@@ -177,16 +179,18 @@ TEST_F(ScannedCards, AppliedAtOnceWithoutTheHoldersData) {
     S().VestiLog = true;
     order().IDZAK = 0;
     order().BPChek = true;
-    QString shown;
-    EH().CustomerDisplay = [&](const QString& a, const QString& b) { shown = a + "|" + b; };
+    RecordingGuestDisplay display;
+    GuestDisplay* before = CustomerDisplayService();
+    InstallGuestDisplay(&display);
     scan("5550001112");
+    InstallGuestDisplay(before);
     EXPECT_TRUE(dialogs->dialogs.isEmpty());
     EXPECT_EQ(order().Skidka, 10);
     EXPECT_DOUBLE_EQ(order().Avans, 250);
     EXPECT_EQ(order().Kod, "5550001112");
     EXPECT_FALSE(order().ZapBD);
     EXPECT_FALSE(order().BPChek);
-    EXPECT_EQ(shown, "5550001112|Скидка: 10");
+    EXPECT_EQ(display.shown, QStringList{"5550001112||Скидка: |10"});
     const auto log = ReadEventLog(EventLogPath());
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().Code, 36);

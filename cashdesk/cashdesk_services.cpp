@@ -1,0 +1,49 @@
+#include "cashdesk/cashdesk_services.h"
+
+#include "cashdesk/devices/card_terminal.h"
+#include "cashdesk/devices/customer_display.h"
+#include "cashdesk/devices/fiscal_register.h"
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "shell/services.h"
+
+namespace {
+
+class Setup : public CashdeskSetup {
+public:
+    void deviceBoxesClicked(QWidget* pages) override {
+        Check_IspFisRegClick(pages);
+        Check_IspDispPokClick(pages);
+    }
+    void openTemplateDesigner(const QString& componentName) override {
+        if (Report* report = RC().report(componentName))
+            OpenTemplateDesigner(*report);
+    }
+    void setUpFiscalRegister() override { Button_NastrDriverClick(); }
+    void setUpCardTerminal() override { Button_PayCARDClick(); }
+    void setUpCustomerDisplay() override { Button_NastrDriverDPClick(); }
+};
+
+class Display : public GuestDisplay {
+public:
+    void showItemAndTotal(const QString& itemText, const QString& totalCaption, double total,
+                          double itemAmount) override {
+        DisplayQtyPriceLines(itemText, totalCaption, total, itemAmount);
+    }
+    void showTextsAndAmount(const QString& text1, const QString& text2, const QString& text3,
+                            double amount) override {
+        DisplayNamePriceLines(text1, text2, text3, amount);
+    }
+};
+
+}  // namespace
+
+CashdeskSetup& TheCashdeskSetup() {
+    static Setup setup;
+    return setup;
+}
+
+GuestDisplay& TheGuestDisplay() {
+    static Display display;
+    return display;
+}

@@ -1,0 +1,15 @@
+#include "hall/orderview/guest_display.h"
+
+#include "core/model/records.h"
+#include "core/settings/money.h"
+#include "core/text/ui_text.h"
+#include "shell/services.h"
+
+void DisplayLineAndTotal(const AListStolB& line, double total) {
+    if (GuestDisplay* display = CustomerDisplayService())
+        display->showItemAndTotal(line.Naim, UiLine(62) + QStringLiteral(": "), total, RoundMoney(line.Kol * line.Cena));
+}
+
+void DisplayTextsAndAmount(const QString& text1, const QString& text2, const QString& text3, double amount) {
+    if (GuestDisplay* display = CustomerDisplayService()) display->showTextsAndAmount(text1, text2, text3, amount);
+}
