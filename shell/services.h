@@ -4,6 +4,8 @@
 // by a test. Without one installed the callers keep their own fallback.
 #include "shell/work_area.h"
 
+class QString;
+
 // The settings page's own entry, with its access check.
 class SettingsPage {
 public:
@@ -50,3 +52,32 @@ TicketPrinter* Tickets();
 void InstallTicketPrinter(TicketPrinter* service);
 HallLink* Hall();
 void InstallHallLink(HallLink* service);
+
+// What the kitchen screen asks of the messages between kitchen and hall:
+// the order-ready message of a closed panel (when ZakrZakSoob is on; true
+// when one was sent, database errors reach the caller) and the two items of
+// a panel's pop-up menu (by the panel's component name).
+struct AListKuhn;
+class KitchenMessages {
+public:
+    virtual ~KitchenMessages() = default;
+    virtual bool sendReadyOnPanelClose(const AListKuhn& order) = 0;
+    virtual void orderReadyClick(const QString& panelName) = 0;
+    virtual void comeToKitchenClick(const QString& panelName) = 0;
+};
+KitchenMessages* KitchenMessaging();
+void InstallKitchenMessages(KitchenMessages* service);
+
+// The sample kitchen panel of the settings' kitchen page: built into the
+// page once, shown again with the settings of the page (when the page is
+// shown and saved), and its column widths and width stored as the panels'.
+class QWidget;
+class KitchenPreview {
+public:
+    virtual ~KitchenPreview() = default;
+    virtual QWidget* buildPreview(QWidget* parent) = 0;
+    virtual void showPreview() = 0;
+    virtual void saveColumnWidths() = 0;
+};
+KitchenPreview* KitchenPreviewService();
+void InstallKitchenPreview(KitchenPreview* service);
