@@ -65,14 +65,28 @@ void UpdateOrderLines(AListKuhn& o, qint32 key, TDateTime P, PassFlags& pass) {
             line->PrimK.clear();
 
     const std::vector<KitchenLineRow> rows = ReadKitchenLines(key);
+    // Each stored row answers one local line: the one at its position when
+    // dish and note bits agree, else the first one of the same dish, note
+    // bits and modifier that no row has answered yet (a line removed in the
+    // middle moves the ones after it up).
+    std::vector<bool> matched(o.PLBlud.size(), false);
     for (const KitchenLineRow& r : rows) {
         if (r.dish < 1)
             continue;
         AListStolB* found = nullptr;
-        if (r.poz >= 0 && size_t(r.poz) < o.PLBlud.size()) {
+        if (r.poz >= 0 && size_t(r.poz) < o.PLBlud.size() && !matched[size_t(r.poz)]) {
             AListStolB& l = *o.PLBlud[size_t(r.poz)];
-            if (l.ID == r.dish && l.Prim == r.prim)
+            if (l.ID == r.dish && l.Prim == r.prim) {
                 found = &l;
+                matched[size_t(r.poz)] = true;
+            }
+        }
+        for (size_t i = 0; !found && i < o.PLBlud.size(); ++i) {
+            AListStolB& l = *o.PLBlud[i];
+            if (!matched[i] && l.ID == r.dish && l.Prim == r.prim && SameModifier(l.IDModif, r.idMod)) {
+                found = &l;
+                matched[i] = true;
+            }
         }
         if (found) {
             AListStolB& L = *found;
@@ -148,6 +162,7 @@ void UpdateOrderLines(AListKuhn& o, qint32 key, TDateTime P, PassFlags& pass) {
             pass.withSound = true;
         }
         o.PLBlud.push_back(std::move(line));
+        matched.push_back(true);
         if (shown) {
             pass.changed = true;
             scrollDown = true;
@@ -158,10 +173,7 @@ void UpdateOrderLines(AListKuhn& o, qint32 key, TDateTime P, PassFlags& pass) {
     // pass (one removal per order and pass).
     for (size_t i = 0; i < o.PLBlud.size(); ++i) {
         AListStolB& L = *o.PLBlud[i];
-        const bool stored = std::any_of(rows.begin(), rows.end(), [&](const KitchenLineRow& r) {
-            return r.dish == L.ID && SameModifier(r.idMod, L.IDModif) && r.prim == L.Prim;
-        });
-        if (stored)
+        if (matched[i])
             continue;
         const bool shown = KitchenStateShown(L.Otvets);
         if (L.Kol <= 0) {
