@@ -6,6 +6,10 @@
 #include "core/db/order_db.h"
 #include "core/settings/settings.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 std::vector<KitchenOrderRow> ReadOrders(const QString& sql) {
@@ -64,11 +68,11 @@ std::map<KitchenPlace, qint32> ReadKitchenOrderKeys() {
     return keys;
 }
 
-std::vector<KitchenLineRow> ReadKitchenLines(qint32 key) {
-    std::vector<KitchenLineRow> rows;
-    DbQuery q(QStringLiteral("select STOLB.*, MODIFT.MODIF from STOLB left join MODIFT on STOLB.IDMOD=MODIFT.ID where "
-                             "STOLB.ID_STOL=") +
-              SqlInt(key) + QStringLiteral(" order by STOLB.POZ"));
+namespace {
+
+void ReadLines(const QString& where, std::map<qint32, std::vector<KitchenLineRow>>& out) {
+    DbQuery q(QStringLiteral("select STOLB.*, MODIFT.MODIF from STOLB left join MODIFT on STOLB.IDMOD=MODIFT.ID where ") +
+              where + QStringLiteral(" order by STOLB.ID_STOL, STOLB.POZ"));
     q.exec();
     while (q.next()) {
         KitchenLineRow r;
@@ -89,10 +93,29 @@ std::vector<KitchenLineRow> ReadKitchenLines(qint32 key) {
         r.izm = q.realField(QStringLiteral("DAT_IZM"));
         r.otm = q.realField(QStringLiteral("DAT_OTM"));
         r.modif = q.textField(QStringLiteral("MODIF"));
-        rows.push_back(std::move(r));
+        out[q.intField(QStringLiteral("ID_STOL"))].push_back(std::move(r));
     }
     q.finish();
-    return rows;
+}
+
+} // namespace
+
+std::vector<KitchenLineRow> ReadKitchenLines(qint32 key) {
+    std::map<qint32, std::vector<KitchenLineRow>> out;
+    ReadLines(QStringLiteral("STOLB.ID_STOL=") + SqlInt(key), out);
+    return std::move(out[key]);
+}
+
+std::map<qint32, std::vector<KitchenLineRow>> ReadKitchenLinesOf(const std::vector<qint32>& keys) {
+    std::map<qint32, std::vector<KitchenLineRow>> out;
+    constexpr size_t kChunk = 500;   // well inside the server's limit of an IN list
+    for (size_t from = 0; from < keys.size(); from += kChunk) {
+        QStringList list;
+        for (size_t i = from; i < std::min(keys.size(), from + kChunk); ++i)
+            list << SqlInt(keys[i]);
+        ReadLines(QStringLiteral("STOLB.ID_STOL in (") + list.join(QLatin1Char(',')) + QLatin1Char(')'), out);
+    }
+    return out;
 }
 
 KitchenDish ReadKitchenDish(qint32 dish) {

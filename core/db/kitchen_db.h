@@ -43,6 +43,9 @@ struct KitchenLineRow {
 };
 // The stored lines of order `key` in POZ order.
 std::vector<KitchenLineRow> ReadKitchenLines(qint32 key);
+// The stored lines of every order of `keys` (each in POZ order), in a few
+// reads rather than one per order.
+std::map<qint32, std::vector<KitchenLineRow>> ReadKitchenLinesOf(const std::vector<qint32>& keys);
 
 // A dish's name, portion and unit from the menu.
 struct KitchenDish {

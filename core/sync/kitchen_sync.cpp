@@ -53,7 +53,7 @@ QString Note(int line, double quantity) { return UiLine(line) + QLatin1Char(' ')
 bool SameModifier(qint32 a, qint32 b) { return std::max(a, 0) == std::max(b, 0); }
 
 // The stored lines against the kitchen's copies of one order.
-void UpdateOrderLines(AListKuhn& o, qint32 key, TDateTime P, PassFlags& pass) {
+void UpdateOrderLines(AListKuhn& o, const std::vector<KitchenLineRow>& rows, TDateTime P, PassFlags& pass) {
     KitchenView& view = KitchenViewInUse();
     const Settings& s = S();
     const TDateTime minuteAgo = P - kMinute;
@@ -64,7 +64,6 @@ void UpdateOrderLines(AListKuhn& o, qint32 key, TDateTime P, PassFlags& pass) {
         if (KitchenLineReady(line->DAT_OTM))
             line->PrimK.clear();
 
-    const std::vector<KitchenLineRow> rows = ReadKitchenLines(key);
     // Each stored row answers one local line: the one at its position when
     // dish and note bits agree, else the first one of the same dish, note
     // bits and modifier that no row has answered yet (a line removed in the
@@ -274,11 +273,19 @@ void KitchenPass(TDateTime P) {
         return it == keys.end() ? 0 : it->second;
     };
 
-    // Existing panels.
+    // Existing panels, with the stored lines of all of them in one read.
+    std::vector<qint32> stored;
+    for (const auto& o : m.ListKuhn)
+        if (const qint32 key = keyOf(*o); key > 0)
+            stored.push_back(key);
+    const std::map<qint32, std::vector<KitchenLineRow>> lines = ReadKitchenLinesOf(stored);
+    static const std::vector<KitchenLineRow> none;
     for (auto& o : m.ListKuhn) {
         const qint32 key = keyOf(*o);
-        if (key > 0)
-            UpdateOrderLines(*o, key, P, pass);
+        if (key <= 0)
+            continue;
+        const auto it = lines.find(key);
+        UpdateOrderLines(*o, it == lines.end() ? none : it->second, P, pass);
     }
 
     // Orders that left the kitchen.
