@@ -239,7 +239,6 @@ bool TAForm1::FormCreate() {
     // Automatic log-out.
     Timer_AutVihStolsI->setInterval(std::max(0, s.AutVihStolsI) * 1000);
 
-
     // The check counter.
     if (s.NNomChetaB) {
         qint32 highest = 0;
