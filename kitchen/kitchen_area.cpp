@@ -14,7 +14,10 @@
 #include "shell/services.h"
 #include "shell/status_bar.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -108,8 +111,30 @@ void InstallKitchenScreen(QWidget* page) {
     InstallKitchenPreview(&preview);
 }
 
+namespace {
+// A page of the stacked work screens gets its size only while it is shown;
+// the kitchen page is sized with the stack always, so the panels are placed
+// on the real page when the kitchen mode is entered.
+class KitchenPageSizer : public QObject {
+public:
+    KitchenPageSizer(QWidget* stack, QWidget* page) : QObject(stack), stack_(stack), page_(page) {
+        stack->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == stack_ && event->type() == QEvent::Resize && page_ && !page_->isVisible())
+            page_->setGeometry(stack_->contentsRect());
+        return false;
+    }
+
+private:
+    QWidget* stack_;
+    QPointer<QWidget> page_;
+};
+} // namespace
+
 void KitchenArea::build(TAForm1& form) {
     form.TabSheet_Kuhna->setFocusPolicy(Qt::StrongFocus);
+    new KitchenPageSizer(form.PageControl1, form.TabSheet_Kuhna);
     InstallKitchenScreen(form.TabSheet_Kuhna);
 }
 

@@ -34,7 +34,7 @@ constexpr double kNoTime = 9999;
 
 struct ScreenState {
     QPointer<QWidget> page;
-    std::array<KitchenPanel*, KitchenPanelCount> panels{};
+    std::array<QPointer<KitchenPanel>, KitchenPanelCount> panels{};
 };
 
 ScreenState& SS() {
@@ -196,7 +196,7 @@ int SlotFor(AListKuhn& order) {
 void SetKitchenPage(QWidget* page) { SS().page = page; }
 QWidget* KitchenPage() { return SS().page; }
 
-std::array<KitchenPanel*, KitchenPanelCount>& KitchenPanels() { return SS().panels; }
+std::array<QPointer<KitchenPanel>, KitchenPanelCount>& KitchenPanels() { return SS().panels; }
 
 KitchenPanel* PanelOfOrder(const AListKuhn& order) {
     KitchenPanel* p = PanelAt(order.NPanel);
@@ -397,7 +397,7 @@ bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
     const int slot = SlotFor(order);
     if (slot < 0) return false;
     order.NPanel = slot;
-    KitchenPanel*& p = SS().panels[size_t(slot)];
+    QPointer<KitchenPanel>& p = SS().panels[size_t(slot)];
     const bool fresh = !p;
     if (fresh) {
         p = new KitchenPanel(QStringLiteral("ExPanel") + QString::number(slot),
@@ -619,6 +619,6 @@ void ExPanelNClose(const QString& panelName) {
 }
 
 void ResetKitchenScreen() {
-    SS().panels.fill(nullptr);
+    SS().panels.fill(QPointer<KitchenPanel>());
     SS().page = nullptr;
 }

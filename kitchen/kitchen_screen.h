@@ -8,6 +8,7 @@
 #include "core/base/types.h"
 #include "core/model/model.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -22,8 +23,9 @@ class QWidget;
 void SetKitchenPage(QWidget* page);
 QWidget* KitchenPage();
 
-// The 101 panel slots; nullptr where no panel was created yet.
-std::array<KitchenPanel*, KitchenPanelCount>& KitchenPanels();
+// The 101 panel slots; null where no panel was created yet (or the page
+// that held them is gone).
+std::array<QPointer<KitchenPanel>, KitchenPanelCount>& KitchenPanels();
 // The panel of a kitchen order (its slot holds a panel showing this order).
 KitchenPanel* PanelOfOrder(const AListKuhn& order);
 // The order a panel shows, nullptr when none.
