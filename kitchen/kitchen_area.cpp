@@ -136,6 +136,13 @@ void KitchenArea::build(TAForm1& form) {
     form.TabSheet_Kuhna->setFocusPolicy(Qt::StrongFocus);
     new KitchenPageSizer(form.PageControl1, form.TabSheet_Kuhna);
     InstallKitchenScreen(form.TabSheet_Kuhna);
+    // The control panel rolled by hand: the panels fit the page's new height
+    // once the window has laid it out.
+    QObject::connect(&form, &TAForm1::toolPanelRollUpChanged, &form, [] {
+        QTimer::singleShot(0, [] {
+            if (InKitchenMode()) FitKitchenPanelHeights();
+        });
+    });
 }
 
 void KitchenArea::layout() {
