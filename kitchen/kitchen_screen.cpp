@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -579,12 +580,20 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
             const QSignalBlocker block(list);
             note->setText(line.Kol == 0 ? QString() : QLatin1Char(' ') + KitchenStateText(line.Prim));
         }
-    if (s.IschZakBl) {
-        const QSignalBlocker block(list);
-        list->removeRow(row);
-        if (s.AvtoShir) list->resizeColumnsToContents();
-    }
     PaintKitchenRows(list);
+    if (s.IschZakBl) {
+        // The row goes once the click that ticked it is over.
+        QTimer::singleShot(0, list, [list = QPointer<QTableWidget>(list), index] {
+            if (!list) return;
+            for (int r = 0; r < list->rowCount(); ++r)
+                if (const QTableWidgetItem* first = list->item(r, 0); first && first->data(Qt::UserRole).toInt() == index) {
+                    const QSignalBlocker block(list);
+                    list->removeRow(r);
+                    break;
+                }
+            if (S().AvtoShir) list->resizeColumnsToContents();
+        });
+    }
 }
 
 void ExPanelNClose(const QString& panelName) {

@@ -10,6 +10,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "support/recording_sound_sink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>
@@ -134,6 +135,22 @@ TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->item(0, 0)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(1, 0)->checkState(), Qt::Checked);
+}
+
+// With IschZakBl a ticked dish leaves the panel, and stays away.
+TEST_F(KitchenNetwork, ATickedDishLeavesThePanelWhenAskedTo) {
+    S().IschZakBl = true;
+    storeOrder(4);
+    SyncTick();
+    QTableWidget* list = listOf(4);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rowCount(), 2);
+    list->item(1, 0)->setCheckState(Qt::Checked);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("Борщ"));
+    SyncTick();
+    EXPECT_EQ(listOf(4)->rowCount(), 1);
 }
 
 TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
