@@ -37,6 +37,7 @@ KitchenPanel* BuildKitchenPreview(QWidget* parent) {
     if (!Sample()) {
         Sample() = new KitchenPanel(QStringLiteral("ExPanel_NK"), QStringLiteral("ListView_NK"), parent);
         Sample()->setFixedHeight(180);
+        ShowKitchenPanelPreview();
     }
     return Sample();
 }

@@ -85,7 +85,7 @@ void BuildKitchenPage(QWidget* page) {
         AddButton(row, buttons[i], QStringLiteral("Файл"));
     }
     // The sample panel of the kitchen screen.
-    if (KitchenPreview* preview = KitchenPreviewService()) c1->addWidget(preview->buildPreview(page));
+    if (KitchenPreview* preview = KitchenPreviewService()) c1->addWidget(preview->buildPreview(page), 0, Qt::AlignLeft);
     FinishSettingsPage(f);
 }
 
