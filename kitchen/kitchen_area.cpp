@@ -30,10 +30,6 @@ public:
         const KitchenPanel* p = PanelOfOrder(o);
         return p && !p->isHidden();
     }
-    int captionImage(const AListKuhn& o) override {
-        const KitchenPanel* p = PanelOfOrder(o);
-        return p ? p->image() : KitchenImageNone;
-    }
     void setCaptionImage(const AListKuhn& o, int image) override {
         if (KitchenPanel* p = PanelOfOrder(o)) p->setImage(image);
     }

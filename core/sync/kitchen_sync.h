@@ -36,7 +36,6 @@ public:
     virtual ~KitchenView() = default;
     // The order's panel exists, holds this order and is shown.
     virtual bool panelShown(const AListKuhn&) { return false; }
-    virtual int captionImage(const AListKuhn&) { return KitchenImageNone; }
     virtual void setCaptionImage(const AListKuhn&, int /*image*/) {}
     // FillKitchenPanelList and FillKitchenPanelHeader of a shown panel.
     virtual void fillPanelList(AListKuhn&, bool /*scrollDown*/) {}

@@ -22,10 +22,6 @@ Place PlaceOf(const AListKuhn& o) { return {o.ID_ZAV, o.Stol, o.Zakaz}; }
 class RecordingKitchenView : public KitchenView {
 public:
     bool panelShown(const AListKuhn& o) override { return placed.count(PlaceOf(o)) > 0; }
-    int captionImage(const AListKuhn& o) override {
-        const auto it = images.find(PlaceOf(o));
-        return it == images.end() ? KitchenImageNone : it->second;
-    }
     void setCaptionImage(const AListKuhn& o, int image) override { images[PlaceOf(o)] = image; }
     void fillPanelList(AListKuhn& o, bool) override { ++fills[PlaceOf(o)]; }
     void fillPanelHeader(AListKuhn& o) override { ++headers[PlaceOf(o)]; }
