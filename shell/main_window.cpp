@@ -156,7 +156,6 @@ void TAForm1::buildToolPanel() {
         if (!toolPanelRollable_) return;
         setToolPanelRolledUp(!toolPanelRolledUp_);
         S().ToolPanelRollUp = toolPanelRolledUp_;
-        // TODO(wiring): in kitchen mode FitKitchenPanelHeights (kitchen screen).
         emit toolPanelRollUpChanged(toolPanelRolledUp_);
     });
 
@@ -386,8 +385,7 @@ void TAForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TAForm1::FormResize() {
-    LayoutWorkAreas();
-    // TODO(wiring): in kitchen mode also FitKitchenPanelHeights (kitchen screen).
+    LayoutWorkAreas();   // in kitchen mode the kitchen panels take the new height
 }
 
 QUrl HelpFileUrl() { return QUrl::fromLocalFile(QDir(P().ExeDir).filePath(QStringLiteral("Kavio_help9.chm"))); }

@@ -239,8 +239,6 @@ bool TAForm1::FormCreate() {
     // Automatic log-out.
     Timer_AutVihStolsI->setInterval(std::max(0, s.AutVihStolsI) * 1000);
 
-    // TODO(wiring): Kuhn, Barmen, Oficent, Kas from KuhnRoli (kitchen screen).
-
     // The check counter.
     if (s.NNomChetaB) {
         qint32 highest = 0;

@@ -83,3 +83,31 @@ CashdeskSetup* CashdeskSetupService();
 void InstallCashdeskSetup(CashdeskSetup* service);
 GuestDisplay* CustomerDisplayService();
 void InstallGuestDisplay(GuestDisplay* service);
+
+// What the kitchen screen asks of the messages between kitchen and hall:
+// the order-ready message of a closed panel (when ZakrZakSoob is on; true
+// when one was sent, database errors reach the caller) and the two items of
+// a panel's pop-up menu (by the panel's component name).
+struct AListKuhn;
+class KitchenMessages {
+public:
+    virtual ~KitchenMessages() = default;
+    virtual bool sendReadyOnPanelClose(const AListKuhn& order) = 0;
+    virtual void orderReadyClick(const QString& panelName) = 0;
+    virtual void comeToKitchenClick(const QString& panelName) = 0;
+};
+KitchenMessages* KitchenMessaging();
+void InstallKitchenMessages(KitchenMessages* service);
+
+// The sample kitchen panel of the settings' kitchen page: built into the
+// page once, shown again with the settings of the page (when the page is
+// shown and saved), and its column widths and width stored as the panels'.
+class KitchenPreview {
+public:
+    virtual ~KitchenPreview() = default;
+    virtual QWidget* buildPreview(QWidget* parent) = 0;
+    virtual void showPreview() = 0;
+    virtual void saveColumnWidths() = 0;
+};
+KitchenPreview* KitchenPreviewService();
+void InstallKitchenPreview(KitchenPreview* service);

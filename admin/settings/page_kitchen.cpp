@@ -7,6 +7,7 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "shell/services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +84,8 @@ void BuildKitchenPage(QWidget* page) {
         AddEdit(row, edits[i]);
         AddButton(row, buttons[i], QStringLiteral("Файл"));
     }
+    // The sample panel of the kitchen screen.
+    if (KitchenPreview* preview = KitchenPreviewService()) c1->addWidget(preview->buildPreview(page), 0, Qt::AlignLeft);
     FinishSettingsPage(f);
 }
 

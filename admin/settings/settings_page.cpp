@@ -228,11 +228,15 @@ void ResetSettingsPageHooks() {
     h.refreshTableButtons = [] {
         if (HallLink* hall = Hall(); hall && AForm1()) hall->paintTableButtons();
     };
-    h.saveKitchenColumnWidths = {};
+    h.saveKitchenColumnWidths = [] {
+        if (KitchenPreview* preview = KitchenPreviewService()) preview->saveColumnWidths();
+    };
     h.writeChangedOrders = WriteChangedOrders;
     h.hideTableButtons = HideTableButtons;
     h.createTableButtons = RecreateTableButtons;
-    h.kitchenPreview = {};
+    h.kitchenPreview = [] {
+        if (KitchenPreview* preview = KitchenPreviewService()) preview->showPreview();
+    };
     h.writeLog = [](qint32 code) { WriteLog(code); };
     h.applyInterfaceSettings = ApplyInterfaceSettings;
     h.layoutOrderPanel = [] {

@@ -16,3 +16,7 @@ bool SaveHallPictures(const QString& folder);
 // keypad.png, pinpad.png, keyboard.png and modifiers_<language>.png (the
 // modifier dialog in some of the built-in languages); true when all were saved.
 bool SaveDialogPictures(const QString& folder);
+// kitchen.png (the kitchen screen with a dozen orders in two rows, 1300 x
+// 820) and kitchen_panel_notes.png (one panel with change notes, note marks
+// and a modifier); true when both were saved.
+bool SaveKitchenPictures(const QString& folder);

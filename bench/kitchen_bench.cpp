@@ -1,0 +1,188 @@
+// One kitchen pass with 100 orders on the kitchen screen (5 lines each, ten
+// rows of ten panels), against the loopback test server (run through
+// scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
+// kavio_firebird_start). Run alone: kavio_bench --benchmark_filter=Kitchen
+// (the hall benchmarks keep their own program state). Budget: under 100 ms.
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/network_start.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/base/paths.h"
+#include "core/settings/local_config.h"
+#include "core/settings/settings.h"
+#include "core/sync/kitchen_sync.h"
+#include "core/sync/sync_tick.h"
+#include "kitchen/kitchen_area.h"
+#include "kitchen/kitchen_panel.h"
+#include "kitchen/kitchen_screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kKitchenOrders = 100;
+constexpr int kKitchenLines = 5;
+
+QString FbEnv(const char* name) { return qEnvironmentVariable(name); }
+
+class FullKitchen {
+public:
+    static FullKitchen& get() {
+        static FullKitchen kitchen;
+        return kitchen;
+    }
+    bool ready() const { return ready_; }
+    const QString& problem() const { return problem_; }
+    int panelsShown() const {
+        int n = 0;
+        for (const KitchenPanel* p : KitchenPanels()) n += p && !p->isHidden();
+        return n;
+    }
+    // Orders 0..n-1 changed in the hall just now: a quantity up.
+    void changeOrders(int n) {
+        const TDateTime now = ServerNow();
+        for (int i = 0; i < n; ++i) {
+            const qint32 key = keys_[size_t((next_ + i) % kKitchenOrders)];
+            DbExec(QStringLiteral("update STOLB set KOLR=KOLR+1, DAT_IZM=") + SqlReal(now) +
+                   QStringLiteral(" where POZ=0 and ID_STOL=") + SqlInt(key));
+            DbExec(QStringLiteral("update STOL set DAT_IZM=") + SqlReal(now) + QStringLiteral(" where ID=") + SqlInt(key));
+        }
+        next_ = (next_ + n) % kKitchenOrders;
+    }
+
+private:
+    FullKitchen() {
+        if (!QCoreApplication::instance()) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            static int argc = 1;
+            static char name[] = "kavio_bench";
+            static char* argv[] = {name, nullptr};
+            static QApplication app(argc, argv);
+        }
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            problem_ = QStringLiteral("run the kitchen benchmark alone (--benchmark_filter=Kitchen)");
+            return;
+        }
+        if (FbEnv("KAVIO_FB_HOST").isEmpty() || !QFile::exists(FbEnv("KAVIO_FB_TEMPLATE"))) {
+            problem_ = QStringLiteral("no Firebird test server (run through scripts/firebird.sh)");
+            return;
+        }
+        SetExeDir(folder_.path());
+        ResetSettings();
+        ResetModel();
+        ResetDbGlobals();
+        ResetSyncState();
+        const QString dir = QFileInfo(FbEnv("KAVIO_FB_TEMPLATE")).absolutePath() + QStringLiteral("/db");
+        QDir().mkpath(dir);
+        dbFile_ = dir + QStringLiteral("/kbench_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+        QFile::copy(FbEnv("KAVIO_FB_TEMPLATE"), dbFile_);
+        QFile::setPermissions(dbFile_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SetDbCredentials(FbEnv("KAVIO_FB_USER"), FbEnv("KAVIO_FB_PASSWORD"));
+        Settings& s = S();
+        s.DbMode = 2;
+        s.ServerHost = FbEnv("KAVIO_FB_HOST");
+        s.ServerPort = FbEnv("KAVIO_FB_PORT").toInt();
+        s.DbFile = dbFile_;
+        s.WorkMode = 2;
+        s.KolRad = 10;
+        s.OtmKuh = true;
+        s.VestiLog = false;
+        s.ZvukKuh = true;
+        UpdateZavedFilter();
+        if (!ReconnectDatabaseFromSettings()) {
+            problem_ = LastDatabaseError();
+            return;
+        }
+        InstallDatabaseLayer();
+        InstallSyncTick(nullptr);
+        page_ = std::make_unique<QWidget>();
+        page_->resize(10 * 302 + 10, 10 * 120);
+        InstallKitchenScreen(page_.get());
+        try {
+            fill();
+            SyncTick();   // places every panel
+            ready_ = SG().FailedPasses == 0 && panelsShown() == kKitchenOrders;
+            if (!ready_)
+                problem_ = QStringLiteral("the first pass did not place every order");
+        } catch (const std::exception& e) {
+            problem_ = QString::fromUtf8(e.what());
+        }
+    }
+
+    ~FullKitchen() {
+        CloseDatabase();
+        if (!dbFile_.isEmpty())
+            QFile::remove(dbFile_);
+    }
+
+    void fill() {
+        DbExec(QStringLiteral("insert into ZAVED (ID, ZAVED) values (1, 'Bench')"));
+        for (int d = 0; d < kKitchenLines; ++d)
+            DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA, PORC, CENA) values (%1, 'Dish %1', 250, 120)").arg(100 + d));
+        const TDateTime t0 = ServerNow() - 120.0 / 86400;
+        DbTransaction tx;
+        for (int i = 0; i < kKitchenOrders; ++i) {
+            DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, NOM, ZAK, KLIENT, DAT_SOZD, DAT_IZM) values "
+                                     "(1, :f0, :f1, 2, :f2, :f2) returning ID"));
+            q.setInt(0, i / 2);
+            q.setInt(1, i % 2);
+            q.setReal(2, t0 + i / 86400.0);
+            q.exec();
+            keys_.push_back(q.intField(QStringLiteral("ID")));
+            q.finish();
+            for (int l = 0; l < kKitchenLines; ++l)
+                DbExec(QStringLiteral("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, CENA, DAT_IZM) values "
+                                      "(%1, %2, %3, 1, 250, 120, %4)")
+                           .arg(keys_.back())
+                           .arg(l)
+                           .arg(100 + l)
+                           .arg(SqlReal(t0)));
+        }
+        tx.commit();
+    }
+
+    QTemporaryDir folder_;
+    QString dbFile_;
+    std::unique_ptr<QWidget> page_;
+    std::vector<qint32> keys_;
+    int next_ = 0;
+    bool ready_ = false;
+    QString problem_;
+};
+
+// The argument: orders changed in the hall since the last pass.
+void BM_KitchenPass100Orders(benchmark::State& state) {
+    FullKitchen& kitchen = FullKitchen::get();
+    if (!kitchen.ready()) {
+        state.SkipWithError(qPrintable(kitchen.problem()));
+        return;
+    }
+    for (auto _ : state) {
+        if (state.range(0) > 0) {
+            state.PauseTiming();
+            kitchen.changeOrders(int(state.range(0)));
+            state.ResumeTiming();
+        }
+        SyncTick();
+    }
+    if (SG().FailedPasses)
+        state.SkipWithError("a pass failed");
+    state.counters["panels"] = kitchen.panelsShown();
+}
+
+} // namespace
+
+BENCHMARK(BM_KitchenPass100Orders)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,201 @@
+#include "kitchen/kitchen_panel.h"
+
+#include "platform/desktop/colors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSizeGrip>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+// The caption images of the kitchen panels: a coloured sign for each kind of
+// change.
+QPixmap CaptionPixmap(int image) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    struct Look {
+        QColor color;
+        const char* sign;
+    };
+    Look look{Qt::gray, ""};
+    switch (image) {
+    case 34: look = {QColor(0, 150, 0), "+"}; break;
+    case 35: look = {QColor(30, 90, 200), "i"}; break;
+    case 36: look = {QColor(230, 170, 0), "*"}; break;
+    case 37: look = {QColor(230, 120, 0), "~"}; break;
+    case 38: look = {QColor(200, 0, 0), "-"}; break;
+    default: return {};
+    }
+    p.setBrush(look.color);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 14, 14);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(look.sign));
+    return pm;
+}
+
+} // namespace
+
+KitchenPanel::KitchenPanel(const QString& name, const QString& listName, QWidget* parent) : QFrame(parent) {
+    setObjectName(name);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+
+    Caption = new QWidget(this);
+    Caption->setObjectName(name + QStringLiteral("_Caption"));
+    Caption->setAutoFillBackground(true);
+    QPalette cp = Caption->palette();
+    cp.setColor(QPalette::Window, palette().color(QPalette::Mid));
+    Caption->setPalette(cp);
+    auto* row = new QHBoxLayout(Caption);
+    row->setContentsMargins(4, 0, 2, 0);
+    row->setSpacing(4);
+    CaptionImage = new QLabel(Caption);
+    CaptionImage->setFixedSize(16, 16);
+    CaptionImage->hide();
+    CaptionText = new QLabel(Caption);
+    CaptionText->setObjectName(name + QStringLiteral("_CaptionText"));
+    CloseButton = new QToolButton(Caption);
+    CloseButton->setObjectName(name + QStringLiteral("_Close"));
+    CloseButton->setText(QStringLiteral("✕"));
+    CloseButton->setAutoRaise(true);
+    CloseButton->hide();
+    row->addWidget(CaptionImage);
+    row->addWidget(CaptionText, 1);
+    row->addWidget(CloseButton);
+    QObject::connect(CloseButton, &QToolButton::clicked, this, [this] {
+        if (onClose) onClose();
+    });
+    Caption->installEventFilter(this);
+    CaptionText->installEventFilter(this);
+
+    Band = new QFrame(this);
+    Band->setAutoFillBackground(true);
+    HeaderPanel = new QFrame(this);
+    HeaderPanel->setFrameShape(QFrame::StyledPanel);
+    Label = new QLabel(this);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    List = new QTableWidget(this);
+    List->setObjectName(listName);
+    List->setShowGrid(true);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setSortingEnabled(false);
+    List->verticalHeader()->hide();
+    List->setWordWrap(false);
+    List->horizontalHeader()->setHighlightSections(false);
+
+    Grip = new QSizeGrip(this);
+    Grip->hide();
+    setCaptionHeight(36);
+}
+
+void KitchenPanel::markFree() {
+    table = kFreePanelMark;
+    order = kFreePanelMark;
+}
+
+void KitchenPanel::setImage(int image) {
+    image_ = image;
+    const QPixmap pm = CaptionPixmap(image);
+    CaptionImage->setPixmap(pm);
+    CaptionImage->setVisible(!pm.isNull());
+}
+
+void KitchenPanel::setCaption(const QString& text) { CaptionText->setText(text); }
+QString KitchenPanel::caption() const { return CaptionText->text(); }
+
+void KitchenPanel::setCaptionHeight(int height) {
+    captionHeight_ = std::max(16, height);
+    arrange();
+}
+
+void KitchenPanel::setClosable(bool closable) { CloseButton->setVisible(closable); }
+
+void KitchenPanel::setResizable(bool resizable) {
+    Grip->setVisible(resizable);
+    if (resizable) Grip->raise();
+}
+
+void KitchenPanel::setHeaderParts(bool band, bool headerPanel, bool label, int height) {
+    Band->setVisible(band);
+    HeaderPanel->setVisible(headerPanel);
+    Label->setVisible(label);
+    headerHeight_ = (band || headerPanel) ? std::max(0, height) : 0;
+    arrange();
+}
+
+void KitchenPanel::setBandColor(TColor color) {
+    QPalette p = Band->palette();
+    p.setColor(QPalette::Window, ToQColor(color));
+    Band->setPalette(p);
+}
+
+void KitchenPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    arrange();
+}
+
+void KitchenPanel::arrange() {
+    const int b = frameWidth();
+    const int w = std::max(0, width() - 2 * b);
+    int y = b;
+    Caption->setGeometry(b, y, w, captionHeight_);
+    y += captionHeight_;
+    if (headerHeight_ > 0) {
+        Band->setGeometry(b, y, w, headerHeight_);
+        HeaderPanel->setGeometry(b, y, w, headerHeight_);
+    }
+    if (!Label->isHidden()) {
+        const int labelHeight = Label->sizeHint().height();
+        Label->setGeometry(b + 4, y + 2, std::max(0, w - 8), labelHeight);
+        Label->raise();
+    }
+    y += headerHeight_;
+    List->setGeometry(b, y, w, std::max(0, height() - b - y));
+    if (!Grip->isHidden()) Grip->move(width() - Grip->width() - b, height() - Grip->height() - b);
+}
+
+bool KitchenPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Caption || watched == CaptionText) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (movable_ && me->button() == Qt::LeftButton) {
+                dragging_ = true;
+                dragStart_ = me->globalPosition().toPoint() - pos();
+                raise();
+                return true;
+            }
+            break;
+        case QEvent::MouseMove:
+            if (dragging_) {
+                move(me->globalPosition().toPoint() - dragStart_);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            dragging_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,151 @@
+#include "kitchen/kitchen_preview.h"
+
+#include "core/base/types.h"
+#include "core/db/db_common.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "kitchen/kitchen_panel.h"
+#include "kitchen/kitchen_screen.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTableWidget>
+
+namespace {
+
+QPointer<KitchenPanel>& Sample() {
+    static QPointer<KitchenPanel> panel;
+    return panel;
+}
+
+int Random(int low, int high) { return int(QRandomGenerator::global()->bounded(low, high + 1)); }
+
+QTableWidgetItem* Cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+} // namespace
+
+KitchenPanel* BuildKitchenPreview(QWidget* parent) {
+    if (!Sample()) {
+        Sample() = new KitchenPanel(QStringLiteral("ExPanel_NK"), QStringLiteral("ListView_NK"), parent);
+        Sample()->setFixedHeight(180);
+        ShowKitchenPanelPreview();
+    }
+    return Sample();
+}
+
+KitchenPanel* KitchenPreviewPanel() { return Sample(); }
+
+QString BuildPanelCaptionSample() {
+    const Settings& s = S();
+    QString text;
+    if (s.PokZaved) text = s.Name_Zavd + QStringLiteral(" - ");
+    text += s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(Random(1, 15));
+    const int order = Random(0, 2);
+    if (order != 0) text += QLatin1Char('.') + QString::number(order + 1);
+    if (s.Klient || s.IspDanBO) text += QStringLiteral("  -  ");
+    if (s.Klient) text += QString::number(Random(2, 6));
+    if (s.Klient && s.IspDanBO) text += QStringLiteral(", ");
+    if (s.IspDanBO) text += QStringLiteral("Snake");
+    if (s.PokTimSozd) text += QStringLiteral("  (") + FormatTimeHMS(NowDateTime()) + QLatin1Char(')');
+    return text;
+}
+
+void ShowKitchenPanelPreview() {
+    KitchenPanel* p = Sample();
+    if (!p) return;
+    const Settings& s = S();
+    p->setFixedWidth(std::clamp<int>(s.ShirPanK, 100, 1000));
+    QFont captionFont = KitchenHeaderFont();
+    captionFont.setBold(true);
+    p->Caption->setFont(captionFont);
+    const int size = captionFont.pointSize() > 0 ? captionFont.pointSize() : 9;
+    p->setCaptionHeight(4 * size);
+
+    // The header from sample values.
+    const QFont font = KitchenHeaderFont();
+    p->Label->setFont(font);
+    const QString time = s.PokTimSozd ? QStringLiteral("  (") + FormatTimeHMS(NowDateTime()) + QLatin1Char(')') : QString();
+    bool band = false;
+    if (s.StolHV) {
+        QString first = s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(Random(1, 15));
+        const int order = Random(0, 2);
+        if (order != 0) first += QLatin1Char('.') + QString::number(order + 1);
+        if (s.Klient) first += QStringLiteral("  -  ") + QString::number(Random(2, 6));
+        const QString waiter = s.IspDanBO ? UiLine(43) : QString();
+        if (s.PokZaved) {
+            p->setCaption((IsNetworkMode() ? QString() : s.Name_Zavd) + time);
+            p->Label->setText(s.IspDanBO ? first + QLatin1Char('\n') + waiter : first);
+        } else {
+            p->setCaption(first + time);
+            p->Label->setText(waiter);
+        }
+        const int lines = int(p->Label->text().count(QLatin1Char('\n'))) + 1;
+        band = s.CvetStol;
+        p->setHeaderParts(band, !band, true, lines * QFontMetrics(font).height() + 6);
+    } else {
+        p->setCaption(BuildPanelCaptionSample());
+        band = s.CvetStol;
+        p->setHeaderParts(band, false, false, band ? 8 : 0);
+    }
+    if (band) p->setBandColor(KuhnPanelColors[size_t(Random(0, int(KuhnPanelColors.size()) - 1))]);
+
+    // Columns and seven sample rows.
+    QTableWidget* list = p->List;
+    BuildKitchenColumns(list);
+    const KitchenColumns cols = KitchenColumnLayout();
+    static const int portions[] = {50, 100, 150, 200};
+    for (int i = 0; i < 7; ++i) {
+        list->insertRow(i);
+        const bool ticked = Random(1, 5) <= 3;
+        const QString name = UiLine(44) + QString::number(i + 1);
+        if (cols.check >= 0) {
+            QTableWidgetItem* box = Cell(QString());
+            box->setFlags(box->flags() | Qt::ItemIsUserCheckable);
+            box->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+            list->setItem(i, cols.check, box);
+        }
+        list->setItem(i, cols.name, Cell(name));
+        const int quantity = cols.portion >= 0 ? i + 1 + Random(0, 9) : 1;
+        if (cols.portion >= 0) {
+            const int portion = portions[Random(0, 3)];
+            QString text = QString::number(s.KolonPorcVid == 2 ? portion * quantity : portion);
+            if (s.PorcEdIzm) text += QStringLiteral(" gramm");
+            list->setItem(i, cols.portion, Cell(text));
+        }
+        list->setItem(i, cols.quantity, Cell(QString::number(quantity)));
+        if (cols.station >= 0) {
+            const auto& stations = M().ListKuh;
+            list->setItem(i, cols.station,
+                          Cell(stations.empty() ? QString() : stations[size_t(Random(0, int(stations.size()) - 1))]->Povar));
+        }
+        if (cols.note >= 0 && !(cols.check >= 0 && ticked)) {
+            const QString change = UiLine(Random(340, 341)) + QLatin1Char(' ') + QString::number(Random(1, 3));
+            list->setItem(i, cols.note, Cell(change + QLatin1Char(' ') + KitchenStateText(quint8(Random(0, 7)))));
+        }
+        list->setItem(i, cols.modifier, Cell(Random(0, 1) ? UiLine(840) + QString::number(Random(1, 9)) : QString()));
+    }
+    PaintKitchenRows(list);
+    if (s.AvtoShir) list->resizeColumnsToContents();
+}
+
+void SaveKitchenColumnWidths() {
+    KitchenPanel* p = Sample();
+    if (!p) return;
+    Settings& s = S();
+    const KitchenColumns cols = KitchenColumnLayout();
+    const int present[] = {cols.check, cols.name, cols.portion, cols.quantity, cols.station, cols.note, cols.modifier};
+    QTableWidget* list = p->List;
+    for (size_t i = 0; i < s.ShirKolK.size(); ++i)
+        if (present[i] >= 0 && present[i] < list->columnCount())
+            s.ShirKolK[i] = quint16(std::clamp(list->columnWidth(present[i]), 0, 65535));
+    s.ShirPanK = quint16(std::clamp(p->width(), 1, 65535));
+}

@@ -1,0 +1,633 @@
+#include "kitchen/kitchen_screen.h"
+
+#include "core/db/db_common.h"
+#include "core/db/kitchen_db.h"
+#include "core/db/order_db.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "core/sync/kitchen_sync.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "kitchen/kitchen_panel.h"
+#include "platform/desktop/colors.h"
+#include "shell/access.h"
+#include "shell/messages.h"
+#include "shell/services.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr double kNoTime = 9999;
+
+struct ScreenState {
+    QPointer<QWidget> page;
+    std::array<QPointer<KitchenPanel>, KitchenPanelCount> panels{};
+};
+
+ScreenState& SS() {
+    static ScreenState st;
+    return st;
+}
+
+QFont FontOf(const TFon& fon) {
+    QFont f = QApplication::font();
+    if (!fon.Na.trimmed().isEmpty()) f.setFamily(fon.Na.trimmed());
+    if (fon.Si > 0) f.setPointSize(fon.Si);
+    f.setBold(fon.St & 1);
+    f.setItalic(fon.St & 2);
+    return f;
+}
+
+int HeaderFontSize() {
+    const QFont f = KitchenHeaderFont();
+    return f.pointSize() > 0 ? f.pointSize() : std::max(8, f.pixelSize() * 3 / 4);
+}
+
+int RowsShown() { return std::clamp<int>(S().KolRad, 1, 10); }
+
+bool LineShown(const AListStolB& line) {
+    if (!KitchenStateShown(line.Otvets)) return false;
+    return !(S().IschZakBl && KitchenLineReady(line.DAT_OTM));
+}
+
+QString StationName(qint32 id) {
+    if (id <= 0) return {};
+    for (const auto& k : M().ListKuh)
+        if (k->ID == id) return k->Povar;
+    return {};
+}
+
+const AListKuh* StationNamed(const QString& name) {
+    if (name.isEmpty()) return nullptr;
+    for (const auto& k : M().ListKuh)
+        if (k->Povar == name) return k.get();
+    return nullptr;
+}
+
+QString TimeText(TDateTime t) { return QStringLiteral("  (") + FormatTimeHMS(t) + QLatin1Char(')'); }
+
+QString PortionText(const AListStolB& line) {
+    const Settings& s = S();
+    QString text = QtyTextOf(s.KolonPorcVid == 2 ? line.Porc * line.Kol : line.Porc);
+    if (s.PorcEdIzm && !line.EdIzm.isEmpty()) text += QLatin1Char(' ') + line.EdIzm;
+    return text;
+}
+
+QTableWidgetItem* Cell(const QString& text, bool centred = false) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (centred) item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+// The rows of a panel: each shown line of the order is one row; the row
+// remembers the line's index. `refill` is the form the refresh uses.
+void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
+    const Settings& s = S();
+    const KitchenColumns cols = KitchenColumnLayout();
+    QTableWidget* list = panel->List;
+    const QSignalBlocker block(list);
+    list->setRowCount(0);
+    for (size_t i = 0; i < order.PLBlud.size(); ++i) {
+        const AListStolB& line = *order.PLBlud[i];
+        if (!LineShown(line)) continue;
+        if (refill && line.Kol <= 0 && line.PrimK != UiLine(342)) continue;
+        const int row = list->rowCount();
+        list->insertRow(row);
+        QTableWidgetItem* first = nullptr;
+        if (cols.check >= 0) {
+            first = Cell(QString());
+            first->setFlags(first->flags() | Qt::ItemIsUserCheckable);
+            first->setCheckState(KitchenLineReady(line.DAT_OTM) ? Qt::Checked : Qt::Unchecked);
+            list->setItem(row, cols.check, first);
+            list->setItem(row, cols.name, Cell(line.Naim));
+        } else {
+            first = Cell(line.Naim);
+            list->setItem(row, cols.name, first);
+        }
+        first->setData(Qt::UserRole, int(i));
+        if (cols.portion >= 0)
+            list->setItem(row, cols.portion,
+                          Cell(refill ? QString::number(line.Porc, 'g', 10) : PortionText(line), true));
+        list->setItem(row, cols.quantity, Cell(QtyTextOf(line.Kol), true));
+        if (cols.station >= 0) list->setItem(row, cols.station, Cell(StationName(line.OtvKuh)));
+        if (cols.note >= 0) {
+            QString note;
+            if (!refill)
+                note = line.PrimK + KitchenStateText(line.Prim);
+            else if (line.Kol == 0)
+                note = line.PrimK;
+            else
+                note = line.PrimK + QLatin1Char(' ') + KitchenStateText(line.Prim);
+            list->setItem(row, cols.note, Cell(note));
+        }
+        list->setItem(row, cols.modifier, Cell(line.Modif));
+    }
+    PaintKitchenRows(list);
+    if (s.AvtoShir) list->resizeColumnsToContents();
+}
+
+void ConnectPanel(KitchenPanel* panel, int index) {
+    panel->onClose = [name = panel->objectName()] { ExPanelNClose(name); };
+    QObject::connect(panel->List, &QTableWidget::itemChanged, panel, [panel, index](QTableWidgetItem* item) {
+        if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || item->column() != 0) return;
+        StopRefreshTimer();
+        MarkDishReady(index, item->row(), item->checkState() == Qt::Checked);
+        RestartRefreshTimer();
+    });
+    panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(panel, &QWidget::customContextMenuRequested, panel, [panel](const QPoint& at) {
+        if (!S().SoobZal || !IsNetworkMode()) return;
+        KitchenMessages* messages = KitchenMessaging();
+        if (!messages) return;
+        QMenu menu(panel);
+        menu.setObjectName(QStringLiteral("PopupMenuKuh"));
+        QAction* ready = menu.addAction(UiLine(366));
+        ready->setObjectName(QStringLiteral("Menu366"));
+        QAction* come = menu.addAction(UiLine(367));
+        come->setObjectName(QStringLiteral("Menu367"));
+        QAction* chosen = menu.exec(panel->mapToGlobal(at));
+        if (chosen == ready) messages->orderReadyClick(panel->objectName());
+        if (chosen == come) messages->comeToKitchenClick(panel->objectName());
+    });
+}
+
+KitchenPanel* PanelAt(int index) {
+    if (index < 0 || index >= KitchenPanelCount) return nullptr;
+    return SS().panels[size_t(index)];
+}
+
+bool SlotClaimed(int index, const AListKuhn* except) {
+    for (const auto& k : M().ListKuhn)
+        if (k.get() != except && k->NPanel == index) return true;
+    return false;
+}
+
+// The slot for an order: its own when it is free or already its own, else
+// the first free one. -1 when none.
+int SlotFor(AListKuhn& order) {
+    if (KitchenPanel* own = PanelAt(order.NPanel)) {
+        if (own->isFree() || OrderOfPanel(*own) == &order) return order.NPanel;
+    } else if (order.NPanel >= 0 && order.NPanel < KitchenPanelCount) {
+        return order.NPanel;
+    }
+    for (int i = 0; i < KitchenPanelCount; ++i) {
+        KitchenPanel* p = SS().panels[size_t(i)];
+        if ((!p || p->isFree()) && !SlotClaimed(i, &order)) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void SetKitchenPage(QWidget* page) { SS().page = page; }
+QWidget* KitchenPage() { return SS().page; }
+
+std::array<QPointer<KitchenPanel>, KitchenPanelCount>& KitchenPanels() { return SS().panels; }
+
+KitchenPanel* PanelOfOrder(const AListKuhn& order) {
+    KitchenPanel* p = PanelAt(order.NPanel);
+    if (!p || p->isFree()) return nullptr;
+    if (p->zav != order.ID_ZAV || p->table != order.Stol || p->order != order.Zakaz) return nullptr;
+    return p;
+}
+
+AListKuhn* OrderOfPanel(const KitchenPanel& panel) {
+    if (panel.isFree()) return nullptr;
+    for (const auto& k : M().ListKuhn)
+        if (k->ID_ZAV == panel.zav && k->Stol == panel.table && k->Zakaz == panel.order &&
+            PanelAt(k->NPanel) == &panel)
+            return k.get();
+    return nullptr;
+}
+
+QFont KitchenLinesFont() { return S().IspFontUmoltK ? QApplication::font() : FontOf(S().FonKuh); }
+QFont KitchenHeaderFont() { return S().IspFontUmoltK ? QApplication::font() : FontOf(S().FonKuhZ); }
+
+QString KitchenStateText(quint8 prim) {
+    QString text;
+    if (prim & 4) text = UiLine(1082) + QStringLiteral("  ");
+    const bool later = prim & 1, away = prim & 2;
+    if (later && away)
+        text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
+    else if (later)
+        text += UiLine(298);
+    else if (away)
+        text += UiLine(299);
+    return text;
+}
+
+std::optional<TColor> KitchenRowColor(const QString& note, const QString& station) {
+    const Settings& s = S();
+    if (!s.BPrimK || !s.KolonIzm) return std::nullopt;
+    std::optional<TColor> color;
+    const QString t = note.trimmed();
+    const QString later = UiLine(298), away = UiLine(299);
+    const bool hasLater = !later.isEmpty() && t.contains(later);
+    const bool hasAway = !away.isEmpty() && t.contains(away);
+    if (!t.isEmpty() && !hasLater && !hasAway) color = s.IzmenK;
+    if (hasLater) color = s.IPrimKP;
+    if (hasAway) color = s.IPrimKV;
+    if (s.SpisKuh && s.IspCvKuh)
+        if (const AListKuh* k = StationNamed(station)) color = k->Color;
+    return color;
+}
+
+void PaintKitchenRows(QTableWidget* list) {
+    if (!list) return;
+    const KitchenColumns cols = KitchenColumnLayout();
+    for (int r = 0; r < list->rowCount(); ++r) {
+        auto text = [&](int c) {
+            const QTableWidgetItem* it = c >= 0 ? list->item(r, c) : nullptr;
+            return it ? it->text() : QString();
+        };
+        const std::optional<TColor> color = KitchenRowColor(text(cols.note), text(cols.station));
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (QTableWidgetItem* it = list->item(r, c)) {
+                if (color)
+                    it->setBackground(ToQColor(*color));
+                else
+                    it->setData(Qt::BackgroundRole, QVariant());
+            }
+    }
+}
+
+TColor TakePanelColor(TDateTime now) {
+    auto& palette = M().ListKuhnColor;
+    if (palette.empty()) return 0xFFFFFF;
+    KuhnColorEntry* oldest = palette.front().get();
+    for (const auto& e : palette)
+        if (e->LastUse < oldest->LastUse) oldest = e.get();
+    oldest->LastUse = now;
+    return oldest->Color;
+}
+
+KitchenColumns KitchenColumnLayout() {
+    const Settings& s = S();
+    KitchenColumns c;
+    int n = 0;
+    c.check = s.OtmKuh ? n++ : -1;
+    c.name = n++;
+    c.portion = s.KolonPorc ? n++ : -1;
+    c.quantity = n++;
+    c.station = s.SpisKuh ? n++ : -1;
+    c.note = s.KolonIzm ? n++ : -1;
+    c.modifier = n++;
+    c.count = n;
+    return c;
+}
+
+void BuildKitchenColumns(QTableWidget* list) {
+    const Settings& s = S();
+    const KitchenColumns cols = KitchenColumnLayout();
+    const QSignalBlocker block(list);
+    list->setRowCount(0);
+    list->setColumnCount(cols.count);
+    struct Column {
+        int index;
+        QString caption;
+        int stored, low, high;
+        bool centred;
+    };
+    const Column columns[] = {
+        {cols.check, QString(), s.ShirKolK[0], 20, 28, false},
+        {cols.name, UiLine(44), s.ShirKolK[1], 50, 500, false},
+        {cols.portion, UiLine(141), s.ShirKolK[2], 30, 100, true},
+        {cols.quantity, QStringLiteral(" ") + UiLine(45), s.ShirKolK[3], 20, 70, true},
+        {cols.station, UiLine(142), s.ShirKolK[4], 30, 450, false},
+        {cols.note, UiLine(297), s.ShirKolK[5], 30, 450, false},
+        {cols.modifier, UiLine(840), s.ShirKolK[6], 30, 450, false},
+    };
+    for (const Column& c : columns) {
+        if (c.index < 0) continue;
+        auto* head = new QTableWidgetItem(c.caption);
+        head->setTextAlignment(c.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        list->setHorizontalHeaderItem(c.index, head);
+        list->setColumnWidth(c.index, std::clamp(c.stored, c.low, c.high));
+    }
+    list->setFont(KitchenLinesFont());
+}
+
+void BuildKitchenOrders() {
+    if (S().DbMode != 0) return;
+    FreeKitchenList();
+    Model& m = M();
+    qint32 running = 0;
+    for (qint32 t = 0; t <= TableCount && size_t(t) < m.ListStolK.size(); ++t) {
+        const auto& table = *m.ListStolK[size_t(t)];
+        for (int z = 0; z < OrdersPerTable && size_t(z) < table.PLStol.size(); ++z) {
+            const AListStol& o = *table.PLStol[size_t(z)];
+            if (o.PLStol.empty()) continue;
+            auto k = std::make_unique<AListKuhn>();
+            k->ID_ZAV = S().CurZavedId;
+            k->Stol = t;
+            k->Zakaz = quint8(z);
+            k->Klient = o.Klient;
+            k->ID_OB = o.ID_OB;
+            k->Naim_OB = o.Naim_OB;
+            k->BPChek = o.BPChek;
+            k->DAT_SOZD = o.DAT_SOZD;
+            k->DAT_IZM = o.DAT_IZM;
+            // Only 101 panels exist: the orders past them wait without a slot.
+            k->NPanel = running < KitchenPanelCount ? running : -1;
+            ++running;
+            k->Color = 0;
+            for (const auto& line : o.PLStol) k->PLBlud.push_back(std::make_unique<AListStolB>(*line));
+            m.ListKuhn.push_back(std::move(k));
+        }
+    }
+}
+
+void LayoutKitchenPanels(bool newOrder) {
+    QWidget* page = KitchenPage();
+    if (!page) return;
+    const Settings& s = S();
+    auto& list = M().ListKuhn;
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->DAT_SOZD < b->DAT_SOZD; });
+    const int width = std::max<int>(1, s.ShirPanK);
+    int r = 0, c = 0;
+    for (auto& o : list) {
+        const bool any = std::any_of(o->PLBlud.begin(), o->PLBlud.end(), [](const auto& l) { return LineShown(*l); });
+        bool place = any;
+        if (any) {
+            for (auto& line : o->PLBlud) line->BilPet = line->Kol;
+            if (page->width() < width * (c + 1) + 2) {
+                ++r;
+                c = 0;
+            }
+            if (r >= RowsShown()) {
+                // Every order from the first row out of sight on waits.
+                if (s.OcheredKuh)
+                    place = false;
+                else
+                    r = 0;
+            }
+        }
+        if (place && CreateKitchenPanel(*o, r, c, newOrder)) {
+            ++c;
+            continue;
+        }
+        if (any) ++c;
+        if (KitchenPanel* p = PanelOfOrder(*o)) FreeKitchenPanel(p);
+        if (IsNetworkMode()) o->NPanel = -1;
+    }
+}
+
+bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
+    QWidget* page = KitchenPage();
+    if (!page) return false;
+    Settings& s = S();
+    const int rows = RowsShown();
+    const int H = (page->height() - 2 * rows) / rows;
+    // Ready marks exist only in network mode.
+    if (!IsNetworkMode()) s.OtmKuh = false;
+    const int slot = SlotFor(order);
+    if (slot < 0) return false;
+    order.NPanel = slot;
+    QPointer<KitchenPanel>& p = SS().panels[size_t(slot)];
+    const bool fresh = !p;
+    if (fresh) {
+        p = new KitchenPanel(QStringLiteral("ExPanel") + QString::number(slot),
+                             QStringLiteral("ListViewE") + QString::number(slot), page);
+        p->hide();
+        ConnectPanel(p, slot);
+    }
+    if (newOrder && !(p->image() >= 34 && p->image() <= 38)) p->setImage(KitchenImageNew);
+    p->setClosable(s.ZakrZak && IsNetworkMode());
+    QFont captionFont = KitchenHeaderFont();
+    captionFont.setBold(true);
+    p->Caption->setFont(captionFont);
+    p->setCaptionHeight(4 * HeaderFontSize());
+    p->setGeometry(column * s.ShirPanK + 2 * column, row * H + 2 * row, s.ShirPanK, H);
+    p->zav = order.ID_ZAV;
+    p->table = order.Stol;
+    p->order = order.Zakaz;
+    p->setMovable(s.DvigZak);
+    p->setResizable(s.IzmRazmZak);
+    FillKitchenPanelHeader(order);
+    if (fresh || M().SettingsChanged || p->List->columnCount() != KitchenColumnLayout().count)
+        BuildKitchenColumns(p->List);
+    FillRows(p, order, false);
+    p->show();
+    return true;
+}
+
+QString KitchenPanelCaption(const AListKuhn& order) {
+    const Settings& s = S();
+    QString text;
+    if (s.PokZaved) {
+        QString name;
+        if (IsNetworkMode()) {
+            try {
+                name = ReadEstablishmentName(order.ID_ZAV);
+            } catch (const std::exception&) {
+            }
+        }
+        if (name.trimmed().isEmpty()) name = s.Name_Zavd;
+        text = name + QStringLiteral(" - ");
+    }
+    text += s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(order.Stol + 1);
+    if (order.Zakaz != 0) text += QLatin1Char('.') + QString::number(order.Zakaz + 1);
+    if (s.Klient || s.IspDanBO) text += QStringLiteral("  -  ");
+    if (s.Klient) text += QString::number(order.Klient);
+    if (s.Klient && s.IspDanBO) text += QStringLiteral(", ");
+    if (s.IspDanBO) text += order.Naim_OB;
+    if (s.PokTimSozd) text += TimeText(order.DAT_IZM);
+    return text;
+}
+
+void FillKitchenPanelHeader(AListKuhn& order) {
+    KitchenPanel* p = PanelAt(order.NPanel);
+    if (!p) return;
+    const Settings& s = S();
+    const QFont font = KitchenHeaderFont();
+    p->Label->setFont(font);
+    bool band = false;
+    if (s.StolHV) {
+        QString first = s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(order.Stol + 1);
+        if (order.Zakaz != 0) first += QLatin1Char('.') + QString::number(order.Zakaz + 1);
+        if (s.Klient) first += QStringLiteral("  -  ") + QString::number(order.Klient);
+        const QString waiter = s.IspDanBO ? order.Naim_OB : QString();
+        const QString time = s.PokTimSozd ? TimeText(order.DAT_IZM) : QString();
+        if (s.PokZaved) {
+            p->setCaption((IsNetworkMode() ? QString() : s.Name_Zavd) + time);
+            p->Label->setText(s.IspDanBO ? first + QLatin1Char('\n') + waiter : first);
+        } else {
+            p->setCaption(first + time);
+            p->Label->setText(waiter);
+        }
+        const int lines = p->Label->text().isEmpty() ? 1 : int(p->Label->text().count(QLatin1Char('\n'))) + 1;
+        const int labelHeight = lines * QFontMetrics(font).height() + 2;
+        band = s.CvetStol;
+        p->setHeaderParts(band, !band, true, labelHeight + 4);
+    } else {
+        p->setCaption(KitchenPanelCaption(order));
+        band = s.CvetStol;
+        p->setHeaderParts(band, false, false, band ? 8 : 0);
+    }
+    if (band) {
+        if (order.Color < 100000) order.Color = qint32(TakePanelColor(NowDateTime()));
+        p->setBandColor(TColor(order.Color));
+    }
+}
+
+void FillKitchenPanelList(AListKuhn& order, bool scrollDown) {
+    KitchenPanel* p = PanelOfOrder(order);
+    if (!p || p->isHidden()) return;
+    FillRows(p, order, true);
+    if (scrollDown) p->List->scrollToBottom();
+    p->update();
+    p->raise();
+}
+
+void FitKitchenPanelHeights() {
+    QWidget* page = KitchenPage();
+    if (!page) return;
+    const int rows = RowsShown();
+    const int height = (page->height() - 5 * rows) / rows;
+    int oldHeight = -1;
+    for (KitchenPanel* p : SS().panels) {
+        if (!p) continue;
+        if (oldHeight < 0) oldHeight = p->height();
+        int top = p->y();
+        if (top > 10) {
+            // The panels of each further row move down by the change of
+            // every row above them.
+            const int row = std::max(1, int(double(top) / std::max(1, oldHeight + 2) + 0.5));
+            top = std::max(0, top + row * (height - oldHeight));
+        }
+        p->setGeometry(p->x(), top, p->width(), std::max(0, height));
+    }
+}
+
+void FreeKitchenPanel(KitchenPanel* panel) {
+    if (!panel) return;
+    panel->markFree();
+    panel->setImage(KitchenImageNone);
+    panel->move(-100, -100);
+    panel->hide();
+}
+
+void HideAllKitchenPanels() {
+    for (KitchenPanel* p : SS().panels) {
+        if (!p) continue;
+        FreeKitchenPanel(p);
+        p->resize(888, 888);
+    }
+}
+
+void MarkDishReady(int panelIndex, int row, bool ticked) {
+    KitchenPanel* p = PanelAt(panelIndex);
+    if (!p || !IsNetworkMode() || !S().OtmKuh) return;
+    QTableWidget* list = p->List;
+    QTableWidgetItem* box = list->item(row, 0);
+    AListKuhn* order = FindKitchenOrder(p->table, p->order, p->zav);
+    if (!box || !order) return;
+    const int index = box->data(Qt::UserRole).toInt();
+    if (index < 0 || size_t(index) >= order->PLBlud.size()) return;
+    AListStolB& line = *order->PLBlud[size_t(index)];
+    auto setBox = [&](bool on) {
+        const QSignalBlocker block(list);
+        box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    };
+    // A ready dish stays ready: the tick comes back.
+    if (KitchenLineReady(line.DAT_OTM)) {
+        if (!ticked) setBox(true);
+        return;
+    }
+    if (!ticked) return;
+    const Settings& s = S();
+    if (s.SpisKuh && s.IspCvKuhPar)
+        for (const auto& k : M().ListKuh)
+            if (k->ID == line.OtvKuh && line.OtvKuh > 0 && !k->Parol.isEmpty()) {
+                if (AccessDenied(true, k->Parol, k->Parol)) {
+                    setBox(false);
+                    return;
+                }
+                break;
+            }
+    // The mark goes to the database first, so the hall learns of it and the
+    // next pass keeps it; a failed write leaves the dish not ready.
+    const TDateTime now = ServerNow();
+    try {
+        const qint32 key = GetKitchenOrderDbId(order->Stol, order->Zakaz, order->ID_ZAV);
+        if (key > 0) StoreDishReady(key, line, qint32(index), now);
+    } catch (const std::exception& e) {
+        setBox(false);
+        ShowInfo(QString::fromUtf8(e.what()), true);
+        return;
+    }
+    line.DAT_OTM = now;
+    line.GotBl = line.Kol;
+    line.PrimK.clear();
+    const KitchenColumns cols = KitchenColumnLayout();
+    if (cols.note >= 0)
+        if (QTableWidgetItem* note = list->item(row, cols.note)) {
+            const QSignalBlocker block(list);
+            note->setText(line.Kol == 0 ? QString() : QLatin1Char(' ') + KitchenStateText(line.Prim));
+        }
+    PaintKitchenRows(list);
+    if (s.IschZakBl) {
+        // The row goes once the click that ticked it is over.
+        QTimer::singleShot(0, list, [list = QPointer<QTableWidget>(list), index] {
+            if (!list) return;
+            for (int r = 0; r < list->rowCount(); ++r)
+                if (const QTableWidgetItem* first = list->item(r, 0); first && first->data(Qt::UserRole).toInt() == index) {
+                    const QSignalBlocker block(list);
+                    list->removeRow(r);
+                    break;
+                }
+            if (S().AvtoShir) list->resizeColumnsToContents();
+        });
+    }
+}
+
+void ExPanelNClose(const QString& panelName) {
+    bool ok = false;
+    const int index = panelName.size() > 7 ? panelName.mid(7).toInt(&ok) : -1;
+    if (!ok) return;
+    KitchenPanel* p = PanelAt(index);
+    if (!p) return;
+    StopRefreshTimer();
+    AListKuhn* order = OrderOfPanel(*p);
+    if (!order) {
+        RestartRefreshTimer();
+        return;
+    }
+    if (S().ZakrZakSoob)
+        if (KitchenMessages* messages = KitchenMessaging()) {
+            try {
+                messages->sendReadyOnPanelClose(*order);
+            } catch (const std::exception& e) {
+                // The panel stays, so the cook can close it again.
+                ShowInfo(QString::fromUtf8(e.what()), true);
+                RestartRefreshTimer();
+                return;
+            }
+        }
+    RememberClosedKitchenOrder(order->ID_ZAV, order->Stol, order->Zakaz, ServerNow());
+    FreeKitchenPanel(p);
+    auto& list = M().ListKuhn;
+    list.erase(std::remove_if(list.begin(), list.end(), [order](const auto& k) { return k.get() == order; }), list.end());
+    if (S().SdvZak) LayoutKitchenPanels(false);
+    RestartRefreshTimer();
+}
+
+void ResetKitchenScreen() {
+    SS().panels.fill(QPointer<KitchenPanel>());
+    SS().page = nullptr;
+}

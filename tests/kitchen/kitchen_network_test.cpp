@@ -1,0 +1,189 @@
+// The kitchen screen in network mode on the test server: the refresh places
+// the panels, the cook ticks dishes ready (with the station password), the
+// hall's changes show with their sounds through the sound sink.
+#include "kitchen_fixture.h"
+
+#include "core/db/db_fixture.h"
+#include "core/db/kitchen_db.h"
+#include "core/db/network_start.h"
+#include "core/sync/sync_tick.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "support/recording_sound_sink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+
+using namespace kitchentest;
+
+namespace {
+
+class KitchenNetwork : public dbtest::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        InstallDatabaseLayer();
+        InstallSyncTick(nullptr);
+        SetUiLineProvider(KitchenUiLine);
+        page = std::make_unique<QWidget>();
+        page->resize(650, 700);
+        InstallKitchenScreen(page.get());
+        Settings& s = S();
+        s.WorkMode = 2;
+        s.OtmKuh = true;
+        s.ZvukKuh = false;
+        // The four sound files in the program folder.
+        for (int n = 1; n <= 4; ++n) {
+            QFile f(QDir(dir.path()).filePath(QStringLiteral("sound%1.wav").arg(n)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("RIFF\0\0\0\0WAVE", 12);
+        }
+        Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+        Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (7, 1, 'Анна', 2)");
+        Sql("insert into BLUDO (ID, NAZVA, PORC) values (100, 'Борщ', 300)");
+        Sql("insert into BLUDO (ID, NAZVA, PORC) values (101, 'Чай', 200)");
+        auto station = std::make_unique<AListKuh>();
+        station->ID = 5;
+        station->Povar = QStringLiteral("Гриль");
+        station->Parol = QStringLiteral("123");
+        M().ListKuh.push_back(std::move(station));
+    }
+    void TearDown() override {
+        StopSoundWorker();
+        FreeKitchenList();
+        ResetKitchenScreen();
+        page.reset();
+        SetUiLineProvider({});
+        ResetSyncState();
+        ResetKitchenSync();
+        DbTest::TearDown();
+    }
+
+    // An open order of table `nom` with borsch (station 5) and tea.
+    qint32 storeOrder(qint32 nom) {
+        const TDateTime now = ServerNow();
+        DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, NOM, ZAK, KLIENT, ID_OB, DAT_SOZD, DAT_IZM) values "
+                                 "(1, :f0, 0, 2, 7, :f1, :f1) returning ID"));
+        q.setInt(0, nom);
+        q.setReal(1, now);
+        q.exec();
+        const qint32 key = q.intField(QStringLiteral("ID"));
+        q.finish();
+        Sql(QStringLiteral("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, OTVKUH, DAT_IZM) values "
+                           "(%1, 0, 100, 2, 300, 5, %2)").arg(key).arg(SqlReal(now)));
+        Sql(QStringLiteral("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, DAT_IZM) values (%1, 1, 101, 1, 200, %2)")
+                .arg(key).arg(SqlReal(now)));
+        return key;
+    }
+    QStringList soundsPlayed() {
+        FlushSounds();
+        QStringList names;
+        for (const QString& e : sink.events())
+            if (e.startsWith(QStringLiteral("start "))) names << QFileInfo(e.mid(6)).fileName();
+        return names;
+    }
+    static QTableWidget* listOf(qint32 nom) {
+        AListKuhn* k = FindKitchenOrder(nom, 0, 1);
+        KitchenPanel* p = k ? PanelOfOrder(*k) : nullptr;
+        return p ? p->List : nullptr;
+    }
+
+    static int shownPanelsOn() {
+        int n = 0;
+        for (const KitchenPanel* p : KitchenPanels()) n += p && !p->isHidden();
+        return n;
+    }
+
+    std::unique_ptr<QWidget> page;
+    RecordingSoundSink sink;
+    ScriptedDialogService dialogs;
+};
+
+TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
+    const qint32 key = storeOrder(2);
+    SyncTick();
+    QTableWidget* list = listOf(2);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(soundsPlayed(), QStringList{QStringLiteral("sound1.wav")});
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("Чай"));
+
+    // Tea has no station: ticking it marks it ready in the database.
+    list->item(1, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and POZ=1 and DAT_OTM>9999 and GOTBL=1").arg(key)), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOL where ID=%1 and DAT_IZM>%2").arg(key).arg(SqlReal(ServerNow() - 0.01))), 1);
+    // Unticking a ready dish puts the tick back.
+    list->item(1, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(list->item(1, 0)->checkState(), Qt::Checked);
+
+    // The station's password guards the borsch: a wrong one undoes the tick.
+    S().SpisKuh = true;
+    S().IspCvKuhPar = true;
+    dialogs.inputs.push_back(QStringLiteral("999"));
+    list->item(0, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(list->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and DAT_OTM>9999").arg(key)), 1);
+    dialogs.inputs.push_back(QStringLiteral("123"));
+    list->item(0, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and DAT_OTM>9999").arg(key)), 2);
+
+    // The next refresh keeps both marks.
+    SyncTick();
+    list = listOf(2);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(1, 0)->checkState(), Qt::Checked);
+}
+
+// With IschZakBl a ticked dish leaves the panel, and stays away.
+TEST_F(KitchenNetwork, ATickedDishLeavesThePanelWhenAskedTo) {
+    S().IschZakBl = true;
+    storeOrder(4);
+    SyncTick();
+    QTableWidget* list = listOf(4);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rowCount(), 2);
+    list->item(1, 0)->setCheckState(Qt::Checked);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("Борщ"));
+    SyncTick();
+    EXPECT_EQ(listOf(4)->rowCount(), 1);
+}
+
+TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
+    const qint32 key = storeOrder(3);
+    SyncTick();
+    ASSERT_TRUE(listOf(3));
+    soundsPlayed();
+    sink.finish();
+
+    // The hall cancels the tea and reduces the borsch.
+    const TDateTime now = ServerNow();
+    Sql(QStringLiteral("delete from STOLB where ID_STOL=%1 and POZ=1").arg(key));
+    Sql(QStringLiteral("update STOLB set KOLR=1, DAT_IZM=%2 where ID_STOL=%1").arg(key).arg(SqlReal(now)));
+    Sql(QStringLiteral("update STOL set DAT_IZM=%2 where ID=%1").arg(key).arg(SqlReal(now)));
+    const int before = int(sink.events().size());
+    SyncTick();
+    QTableWidget* list = listOf(3);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rowCount(), 2);
+    const KitchenColumns cols = KitchenColumnLayout();
+    EXPECT_EQ(list->item(0, cols.note)->text(), QStringLiteral("Уменьшено 1 "));
+    EXPECT_EQ(list->item(1, cols.note)->text(), QStringLiteral("Отменён"));
+    EXPECT_EQ(list->item(1, cols.quantity)->text(), QStringLiteral("0"));
+    EXPECT_EQ(PanelOfOrder(*FindKitchenOrder(3, 0, 1))->image(), KitchenImageReduced);
+    FlushSounds();
+    EXPECT_TRUE(sink.events().mid(before).contains(QStringLiteral("start ") + QDir(dir.path()).filePath(QStringLiteral("sound3.wav"))));
+
+    // Paid: the panel goes and sound 4 plays.
+    Sql(QStringLiteral("update STOL set DAT_OPL=%2 where ID=%1").arg(key).arg(SqlReal(ServerNow())));
+    SyncTick();
+    EXPECT_EQ(FindKitchenOrder(3, 0, 1), nullptr);
+    EXPECT_EQ(shownPanelsOn(), 0);
+    EXPECT_EQ(soundsPlayed().last(), QStringLiteral("sound4.wav"));
+}
+
+} // namespace
