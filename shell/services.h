@@ -4,6 +4,10 @@
 // by a test. Without one installed the callers keep their own fallback.
 #include "shell/work_area.h"
 
+#include <QString>
+
+struct AListStol;
+
 // The settings page's own entry, with its access check.
 class SettingsPage {
 public:
@@ -41,6 +45,24 @@ public:
     virtual void applyTableHints() = 0;        // the tables' hints by the hint settings
 };
 
+// What the hall prints with the cash desk's report components: the delivery
+// check, the delivery report and the guest check's template of the chosen
+// menu language.
+class HallReports {
+public:
+    virtual ~HallReports() = default;
+    // Prints the delivery check of the order (frxReport_ChekDost) and
+    // answers its total; throws when it could not be printed.
+    virtual double printDeliveryCheck(AListStol& order) = 0;
+    // The delivery report (frxReport_Dost) from the rows of ListOtch with its
+    // totals; with splitPay the cash and the cashless parts are shown too.
+    virtual void showDeliveryReport(double total, double advances, double cash, bool splitPay) = 0;
+    // The guest check (frxReport_ChekZal) from that template file, or from
+    // the built-in layout for an empty path; false when the file did not load
+    // (the layout in force stays).
+    virtual bool useGuestCheckTemplate(const QString& path) = 0;
+};
+
 // Installed services (not owned); nullptr when none is installed.
 SettingsPage* SettingsPageService();
 void InstallSettingsPage(SettingsPage* service);
@@ -50,3 +72,5 @@ TicketPrinter* Tickets();
 void InstallTicketPrinter(TicketPrinter* service);
 HallLink* Hall();
 void InstallHallLink(HallLink* service);
+HallReports* HallReportService();
+void InstallHallReports(HallReports* service);

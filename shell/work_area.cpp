@@ -18,6 +18,7 @@ SettingsPage* g_settingsPage = nullptr;
 StaffCardDialog* g_staffCard = nullptr;
 TicketPrinter* g_tickets = nullptr;
 HallLink* g_hall = nullptr;
+HallReports* g_hallReports = nullptr;
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
@@ -61,3 +62,5 @@ TicketPrinter* Tickets() { return g_tickets; }
 void InstallTicketPrinter(TicketPrinter* service) { g_tickets = service; }
 HallLink* Hall() { return g_hall; }
 void InstallHallLink(HallLink* service) { g_hall = service; }
+HallReports* HallReportService() { return g_hallReports; }
+void InstallHallReports(HallReports* service) { g_hallReports = service; }
