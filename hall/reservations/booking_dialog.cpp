@@ -193,6 +193,8 @@ void TAForm16::showRows(int select) {
         item->setText(4, QString::number(b.KGost));
         item->setText(5, b.Prim);
     }
+    for (int c = 0; c < 5; ++c)
+        ListView_Bron->resizeColumnToContents(c);
     if (!list.empty())
         ListView_Bron->setCurrentItem(ListView_Bron->topLevelItem(std::clamp(select, 0, int(list.size()) - 1)));
     ShowSelectedRow();

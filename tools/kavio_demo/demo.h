@@ -16,3 +16,6 @@ bool SaveHallPictures(const QString& folder);
 // keypad.png, pinpad.png, keyboard.png and modifiers_<language>.png (the
 // modifier dialog in some of the built-in languages); true when all were saved.
 bool SaveDialogPictures(const QString& folder);
+// hall_reservation.png (a booked table with its hint), booking_dialog.png,
+// delivery_dialog.png and delivery_check.pdf; true when all were saved.
+bool SaveBookingPictures(const QString& folder);
