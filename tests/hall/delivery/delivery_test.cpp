@@ -98,6 +98,16 @@ TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
     EXPECT_EQ(reports.printed.size(), 1u);
 }
 
+TEST_F(Delivery, AnOrderHeldByAnotherWorkstationOpensNoDialog) {
+    addLine(2, 0, "Борщ", 150);
+    M().CurStol = 2;
+    SetOrderLockHook([](qint32, qint32) { return true; });
+    ButtonLabel_DostavkaClick();
+    SetOrderLockHook({});
+    EXPECT_TRUE(dialogs->dialogs.isEmpty());
+    EXPECT_EQ(order(2, 0).ID_Dost, 0);
+}
+
 TEST_F(Delivery, ACheckThatDidNotPrintLeavesTheOrderAsItWas) {
     M().CurStol = 1;
     table(1).Prim = "у окна";

@@ -3,6 +3,7 @@
 #include "core/db/db_fixture.h"
 
 #include "core/model/records_ops.h"
+#include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
 #include "delivery_fixture.h"
 #include "hall/delivery/delivery_report.h"
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override {
         InstallHallReports(previous);
+        ResetStorageHooks();
         form.reset();
         dialogs.reset();
         SetUiLineProvider({});
@@ -73,7 +75,10 @@ protected:
 TEST_F(NetworkHall, AnOrderNotStoredYetIsStoredAndLinkedToItsDelivery) {
     Sql("insert into DOSTKL (TEL, FIO, ADR) values ('5551234', 'Иванов', 'Мира, 5')");
     Sql("select GEN_ID(GEN_DOST_ID, 11) from RDB$DATABASE");  // another workstation's deliveries
+    std::vector<EventLogEntry> events;
+    GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { events.push_back(e); };
     M().CurStol = 2;
+    order(2, 0).NChek = 17;
     addLine(2, "Борщ");
     ASSERT_EQ(GetOrderDbId(2, 0), 0);
     answerDialog({"5551234", "", "Лесная, 1", "курьер", ""});
@@ -84,6 +89,11 @@ TEST_F(NetworkHall, AnOrderNotStoredYetIsStoredAndLinkedToItsDelivery) {
     ASSERT_GT(key, 0);
     const qint32 dost = order(2, 0).ID_Dost;
     EXPECT_GT(dost, 11);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().Code, 34);
+    EXPECT_EQ(events.back().TableCode, 9);
+    EXPECT_EQ(events.back().ObjectId, key);
+    EXPECT_EQ(events.back().Text, "№17 - 123.45");
     EXPECT_EQ(One(QStringLiteral("select ID_DOST from STOL where ID=%1").arg(key), "ID_DOST"), QString::number(dost));
     EXPECT_EQ(One(QStringLiteral("select SPDOST from DOST where ID=%1").arg(dost), "SPDOST"), "курьер");
     // The known customer: the stored name stays, the new address is taken.

@@ -221,4 +221,15 @@ TEST_F(Reservations, TheDialogListsOneTableOrAllSortsByColumnAndDeletes) {
     EXPECT_EQ(column(4), QStringList({"4", "6"}));
 }
 
+TEST_F(Reservations, ThePasswordGuardsTheBookingDialog) {
+    S().IspParolBron = true;
+    S().ParolBron = "4711";
+    dialogs->inputs.push_back(QStringLiteral("1234"));
+    dialogs->inputs.push_back(QStringLiteral("4711"));
+    Bron_StolClick();
+    EXPECT_TRUE(dialogs->dialogs.isEmpty());
+    Bron_StolClick();
+    EXPECT_EQ(dialogs->dialogs, QStringList({"AForm16"}));
+}
+
 }  // namespace
