@@ -6,6 +6,7 @@
 #include "hall/delivery/delivery_report.h"
 #include "hall/delivery/delivery_seams.h"
 #include "hall/hall_widgets.h"
+#include "hall/orderview/order_guard.h"
 
 namespace {
 
@@ -89,6 +90,10 @@ TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
     EXPECT_EQ(HW()->TableButtonsN[2]->hintTitle(), "Доставка");
     EXPECT_EQ(HW()->TableButtonsN[2]->fontColor(), S().Dostavka);
     EXPECT_TRUE(HS().OrderActionIdle);
+    {
+        OrderActionGuard edit;  // a delivery order is no longer edited
+        EXPECT_FALSE(edit.allowed());
+    }
 
     // Already a delivery, or no lines: no dialog at all.
     ButtonLabel_DostavkaClick();
