@@ -14,6 +14,8 @@
 #include "hall/delivery/delivery_orders.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
+#include "hall/languages/menu_languages.h"
+#include "hall/menu/menu_browse.h"
 #include "hall/orderview/order_view.h"
 #include "hall/reservations/booking_dialog.h"
 #include "hall/reservations/reservations.h"
@@ -23,6 +25,8 @@
 #include "shell/program_state.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -118,6 +122,58 @@ bool SaveBookingPictures(const QString& folder) {
         QApplication::processEvents();
         ok = WithToolTip(form).save(out.filePath("hall_reservation.png")) && ok;
         QToolTip::hideText();
+
+        // The menu in English, chosen with its flag in the order panel.
+        {
+            auto tip = std::make_unique<AListTip>();
+            tip->ID = 1;
+            tip->Naim_Tip = "Супы";
+            tip->Tip_Isp = true;
+            for (const char* name : {"Борщ", "Солянка", "Уха"}) {
+                auto dish = std::make_unique<AListBl>();
+                dish->ID = int(tip->Bludi.size()) + 1;
+                dish->Naim_Bl = dish->Naim_nBl = QString::fromUtf8(name);
+                dish->Cena = 250;
+                dish->Blud_Isp = true;
+                tip->Bludi.push_back(std::move(dish));
+            }
+            M().ListTip.push_back(std::move(tip));
+            QDir().mkpath(P().FotoDir);
+            QImage flag(24, 16, QImage::Format_RGB32);
+            flag.fill(QColor(0, 36, 125));
+            QPainter p(&flag);
+            p.setPen(QPen(Qt::white, 4));
+            p.drawLine(0, 0, 24, 16);
+            p.drawLine(24, 0, 0, 16);
+            p.setPen(QPen(QColor(207, 20, 43), 2));
+            p.drawLine(12, 0, 12, 16);
+            p.drawLine(0, 8, 24, 8);
+            p.end();
+            flag.save(P().FotoDirBS + "en.png", "PNG");
+            auto en = std::make_unique<AListMYzik>();
+            en->ID = 5;
+            en->Name = "English";
+            en->Flag = "en.png";
+            M().ListMYzik.push_back(std::move(en));
+            for (auto [base, shown] : {std::pair{"Борщ", "Borscht"}, {"Солянка", "Solyanka"}}) {
+                auto t = std::make_unique<AListMYBl>();
+                t->ID = 5;
+                t->Name_Bl = QString::fromUtf8(base);
+                t->Name_MY = QString::fromUtf8(shown);
+                M().ListMYBl.push_back(std::move(t));
+            }
+            AddLine(1, "Солянка", 1, 250).Naim_nBl = "Солянка";
+            s.IspMultiYzik = true;
+            LoadMenuLanguageFlags();
+            if (QComboBox* selector = MenuLanguageSelector()) selector->setCurrentIndex(1);
+            OfficeComboBox_MultiYzikCloseUp(1);
+            SelectTableByIndex(1);
+            QApplication::processEvents();
+            LayoutOrderPanel();
+            QApplication::processEvents();
+            ok = form.grab().save(out.filePath("menu_language.png")) && ok;
+            OfficeComboBox_MultiYzikCloseUp(0);
+        }
 
         M().CurStol = 4;
         {

@@ -16,6 +16,7 @@ bool SaveHallPictures(const QString& folder);
 // keypad.png, pinpad.png, keyboard.png and modifiers_<language>.png (the
 // modifier dialog in some of the built-in languages); true when all were saved.
 bool SaveDialogPictures(const QString& folder);
-// hall_reservation.png (a booked table with its hint), booking_dialog.png,
+// hall_reservation.png (a booked table with its hint), menu_language.png (the
+// menu in a menu language chosen by its flag), booking_dialog.png,
 // delivery_dialog.png and delivery_check.pdf; true when all were saved.
 bool SaveBookingPictures(const QString& folder);
