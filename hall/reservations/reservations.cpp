@@ -198,7 +198,10 @@ void InstallReservations(TAForm1& form) {
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     action->setShortcutContext(Qt::WindowShortcut);
     action->setVisible(S().IspBronStol);
-    QObject::connect(action, &QAction::triggered, &form, [] { Bron_StolClick(); });
+    QObject::connect(action, &QAction::triggered, &form, [] {
+        if (S().WorkMode == 1)
+            Bron_StolClick();
+    });
     form.addAction(action);
     if (form.Timer_Bron)
         QObject::connect(form.Timer_Bron, &QTimer::timeout, &form, [] { ReservationTick(); });
