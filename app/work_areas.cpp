@@ -3,6 +3,7 @@
 #include "admin/admin_area.h"
 #include "cashdesk/cashdesk_area.h"
 #include "cashdesk/cashdesk_services.h"
+#include "cashdesk/printing/hall_reports.h"
 #include "hall/hall_area.h"
 #include "hall/messages/hall_messages.h"
 #include "kitchen/kitchen_area.h"
@@ -28,4 +29,5 @@ void RegisterWorkAreas() {
     RegisterWorkArea(&TheAdminArea());
     InstallCashdeskSetup(&TheCashdeskSetup());
     InstallGuestDisplay(&TheGuestDisplay());
+    InstallCashdeskHallReports();
 }

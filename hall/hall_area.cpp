@@ -4,16 +4,19 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
+#include "hall/delivery/delivery_orders.h"
 #include "hall/editing/order_popup_menu.h"
 #include "hall/entry/entry_install.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
+#include "hall/languages/menu_languages.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/menu_state.h"
 #include "hall/menu/picture_list.h"
 #include "hall/messages/message_display.h"
 #include "hall/orderview/order_view.h"
+#include "hall/reservations/reservations.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/tables/table_list.h"
 #include "hall/waiter_login.h"
@@ -66,6 +69,9 @@ void HallArea::build(TAForm1& form) {
     // The network refresh shows what it brings on the hall's screens.
     InstallNetworkRefresh();
     InstallHallEntry(form);
+    InstallReservations(form);
+    InstallDeliveryOrders(form);
+    InstallMenuLanguages(form);
     BuildOrderPopupMenu(&form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });
@@ -90,7 +96,13 @@ void HallArea::startFresh(TAForm1&) {
 }
 
 void HallArea::beforeStateLoad() { CreateTableButtons(); }
-void HallArea::afterStateLoad() { SelectStartTable(); }
+void HallArea::afterStateLoad() {
+    SelectStartTable();
+    // The menu language kept with the data file is applied once at start.
+    ApplyMenuLanguageToDishes();
+    ApplyMenuLanguageToOrders();
+    ApplyMenuLanguageCheckTemplate();
+}
 void HallArea::shown() { ApplyTableHints(); }
 void HallArea::layout() { LayoutOrderPanel(); }
 void HallArea::applyFonts() { ApplyHallListFonts(); }
@@ -163,6 +175,7 @@ void HallArea::resetState() {
     ResetMenuState();
     ResetAccessState();
     ResetEntryState();
+    ResetMenuLanguageState();
 }
 
 HallArea& TheHallArea() {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QWidget;
+struct AListStol;
 
 // The settings page's own entry, with its access check.
 class SettingsPage {
@@ -68,6 +69,22 @@ public:
                                   double itemAmount) = 0;
     virtual void showTextsAndAmount(const QString& text1, const QString& text2, const QString& text3,
                                     double amount) = 0;
+// What the hall prints with the cash desk's report components: the delivery
+// check, the delivery report and the guest check's template of the chosen
+// menu language.
+class HallReports {
+public:
+    virtual ~HallReports() = default;
+    // Prints the delivery check of the order (frxReport_ChekDost) and
+    // answers its total; throws when it could not be printed.
+    virtual double printDeliveryCheck(AListStol& order) = 0;
+    // The delivery report (frxReport_Dost) from the rows of ListOtch with its
+    // totals; with splitPay the cash and the cashless parts are shown too.
+    virtual void showDeliveryReport(double total, double advances, double cash, bool splitPay) = 0;
+    // The guest check (frxReport_ChekZal) from that template file, or from
+    // the built-in layout for an empty path; false when the file did not load
+    // (the layout in force stays).
+    virtual bool useGuestCheckTemplate(const QString& path) = 0;
 };
 
 // Installed services (not owned); nullptr when none is installed.
@@ -111,3 +128,5 @@ public:
 };
 KitchenPreview* KitchenPreviewService();
 void InstallKitchenPreview(KitchenPreview* service);
+HallReports* HallReportService();
+void InstallHallReports(HallReports* service);

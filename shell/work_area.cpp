@@ -20,6 +20,7 @@ TicketPrinter* g_tickets = nullptr;
 HallLink* g_hall = nullptr;
 CashdeskSetup* g_cashdeskSetup = nullptr;
 GuestDisplay* g_guestDisplay = nullptr;
+HallReports* g_hallReports = nullptr;
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
@@ -67,3 +68,5 @@ CashdeskSetup* CashdeskSetupService() { return g_cashdeskSetup; }
 void InstallCashdeskSetup(CashdeskSetup* service) { g_cashdeskSetup = service; }
 GuestDisplay* CustomerDisplayService() { return g_guestDisplay; }
 void InstallGuestDisplay(GuestDisplay* service) { g_guestDisplay = service; }
+HallReports* HallReportService() { return g_hallReports; }
+void InstallHallReports(HallReports* service) { g_hallReports = service; }

@@ -6,6 +6,7 @@
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
+#include "hall/languages/menu_languages.h"
 #include "shell/services.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
@@ -67,7 +68,7 @@ void ApplyInterfaceSettings() {
     if (!w) return;
     Settings& s = S();
     const bool network = IsNetworkMode();
-    SetShown(w, "OfficeComboBox_MultiYzik", s.IspMultiYzik && !M().ListMYzik.empty());
+    LoadMenuLanguageFlags();
     ApplyTableList(w);
     SetShown(w, "ObsluzhM", s.IzmNadbObsluz && s.NadbObsluz);
     SetShown(w, "OtprSoobKyh", network && s.SoobKyh);

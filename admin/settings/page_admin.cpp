@@ -5,6 +5,7 @@
 #include "admin/settings/settings_pages.h"
 
 #include "admin/settings/choose_printer.h"
+#include "admin/settings/page_languages.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
@@ -51,21 +52,8 @@ void BuildAdminPage(QWidget* page) {
     QBoxLayout* c0 = f.columns[0];
     AddCheck(c0, "CheckBox_AutoSohrTipBl");
     QGroupBox* multi = AddGroup(c0, "Panel_IspMultiYzik", QString(), true);
-    auto* languages = new QTreeWidget(multi);
-    languages->setObjectName(QStringLiteral("ListView_MY"));
-    languages->setColumnCount(3);
-    languages->setRootIsDecorated(false);
-    languages->setMaximumHeight(90);
-    Body(multi)->addWidget(languages);
-    for (auto [label, edit] : {std::pair{"Label_NameYzik", "Edit_NameYzik"}, {"Label_FlagYzik", "Edit_FlagYzik"},
-                               {"Label_ChekYzik", "Edit_ChekYzik"}}) {
-        QBoxLayout* row = AddRow(Body(multi));
-        AddLabel(row, label)->setMinimumWidth(80);
-        AddEdit(row, edit);
-    }
-    AddLabel(Body(multi), "Image_FlagYzik")->setFixedSize(32, 20);
-    QBoxLayout* row = AddRow(Body(multi));
-    for (const char* name : {"Button_MY_Dobav", "Button_MY_Korrk", "Button_MY_Udal"}) AddButton(row, name);
+    BuildMenuLanguageList(multi);
+    QBoxLayout* row = nullptr;
     QGroupBox* editor = AddGroup(c0, "GroupBox_IfAd");
     AddCheck(Body(editor), "CheckBox_IfAd");
     row = AddRow(Body(editor));

@@ -190,6 +190,17 @@ void SposOplClick(QWidget* root) {
     PayCardClick(root);
 }
 
+// Reservations: the colour, the password box and the minutes only while
+// reservations are used; the password itself only with its box ticked too.
+void IspBronStolClick(QWidget* root) {
+    const bool on = T(root, "CheckBox_IspBronStol");
+    Enable(root, {"ColorButton_CvBron", "CheckBox_ParolBron", "SpinEdit_PredBron", "Label_PredBron", "Label_PredBronM"},
+           on);
+    EnableIn(root, "Password_ParolBron", on && T(root, "CheckBox_ParolBron"));
+}
+
+void IspDostavkaClick(QWidget* root) { EnableIn(root, "ColorButton_Dostavka", T(root, "CheckBox_IspDostavka")); }
+
 void KlientClick(QWidget* root) {
     const bool on = T(root, "CheckBox_Klient");
     Enable(root, {"StdLabel_Klient", "SpinEdit_Klient"}, on);
@@ -305,6 +316,9 @@ void ConnectHallHandlers(QWidget* root) {
     onToggle("CheckBox_IspSposOpl", [root] { SposOplClick(root); });
     onToggle("Check_IspPayCARD", [root] { PayCardClick(root); });
     onToggle("CheckBox_Klient", [root] { KlientClick(root); });
+    for (const char* n : {"CheckBox_IspBronStol", "CheckBox_ParolBron"})
+        onToggle(n, [root] { IspBronStolClick(root); });
+    onToggle("CheckBox_IspDostavka", [root] { IspDostavkaClick(root); });
     onToggle("CheckBox_IspCvOfPar", [root] { IspCvOfParClick(root); });
     onToggle("Panel_IspDanBO", [root] { IspCvOfParClick(root); });
     onToggle("CheckBox_AutVihStols", [root] { AutVihClick(root); });
@@ -338,6 +352,8 @@ void RunHallHandlers(QWidget* root) {
     IspStrihClick(root);
     SposOplClick(root);
     KlientClick(root);
+    IspBronStolClick(root);
+    IspDostavkaClick(root);
     IspCvOfParClick(root);
     PokStoliClick(root);
     FontButtonsClick(root);

@@ -82,7 +82,10 @@ void FillReferenceLists(QWidget* root) {
     }
     if (auto* list = Editor<QTreeWidget>(root, "ListView_MY")) {
         list->clear();
-        for (const auto& y : m.ListMYzik) Row(list, {y->Name, y->Flag, y->Chek});
+        for (size_t i = 0; i < m.ListMYzik.size(); ++i) {
+            const AListMYzik& y = *m.ListMYzik[i];
+            Row(list, {QString::number(i + 1), y.Name, y.Flag, y.Chek});
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "hall/messages/message_display.h"
 
+#include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/sync/sync_tick.h"
+#include "hall/delivery/delivery_orders.h"
 #include "hall/hall_widgets.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/orderview/order_view.h"
@@ -12,6 +14,7 @@
 #include "hall/hall_layout.h"
 
 #include <QAbstractItemView>
+#include <exception>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -95,6 +98,19 @@ void HallSyncView::showAlertMessage(const DisplayMessage& message) {
 void HallSyncView::showMessageBox(const QString& text) { ShowInfo(text); }
 
 void HallSyncView::refreshTableButton(int table, int order) { RefreshButton(table, order); }
+
+void HallSyncView::applyDeliveryText(int table, const AListStol& order) {
+    Model& m = M();
+    if (table < 0 || size_t(table) >= m.ListStolK.size())
+        return;
+    try {
+        QString text;
+        if (DeliveryInfoText(table, order.ID_Dost, text))
+            m.ListStolK[size_t(table)]->PrimV = text;
+    } catch (const std::exception& e) {
+        qCWarning(lcHall) << "delivery text not read:" << e.what();
+    }
+}
 
 void HallSyncView::resetTableLook(int table, int order) { RefreshButton(table, order); }
 

@@ -24,6 +24,7 @@ public:
     bool orderViewEnabled() override;
     int shownOrderTab() override;
     void showCurrentTable() override;
+    void applyDeliveryText(int table, const AListStol& order) override;
     void hallCatalogsReloaded() override;
     void settingsCardHoldersReloaded() override;
     void settingsReferenceReloaded() override;

@@ -20,3 +20,7 @@ bool SaveDialogPictures(const QString& folder);
 // 820) and kitchen_panel_notes.png (one panel with change notes, note marks
 // and a modifier); true when both were saved.
 bool SaveKitchenPictures(const QString& folder);
+// hall_reservation.png (a booked table with its hint), menu_language.png (the
+// menu in a menu language chosen by its flag), booking_dialog.png,
+// delivery_dialog.png and delivery_check.pdf; true when all were saved.
+bool SaveBookingPictures(const QString& folder);

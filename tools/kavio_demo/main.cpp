@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         ok = SaveHallPictures(folder);
         ok = SaveDialogPictures(folder) && ok;
         ok = SaveKitchenPictures(folder) && ok;
+        ok = SaveBookingPictures(folder) && ok;
         if (ok) std::printf("Pictures in %s\n", qPrintable(folder));
     } else {
         return Usage();

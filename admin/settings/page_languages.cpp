@@ -1,0 +1,369 @@
+#include "admin/settings/page_languages.h"
+
+#include "admin/settings/reference_item.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "core/base/paths.h"
+#include "core/db/db_common.h"
+#include "core/db/menu_language_db.h"
+#include "core/log/logging.h"
+#include "core/model/model.h"
+#include "core/text/ui_text.h"
+#include "hall/menu/picture_cache.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString g_flagFolder;       // the folder the flag was last chosen in
+QString g_templateFolder;   // the folder the template was last chosen in
+
+QTreeWidget* List(QWidget* root) { return root ? root->findChild<QTreeWidget*>(QStringLiteral("ListView_MY")) : nullptr; }
+QLineEdit* Box(QWidget* root, const char* name) {
+    return root ? root->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
+}
+QString Text(QWidget* root, const char* name) {
+    QLineEdit* e = Box(root, name);
+    return e ? e->text() : QString();
+}
+void SetBox(QWidget* root, const char* name, const QString& text) {
+    if (QLineEdit* e = Box(root, name))
+        e->setText(text);
+}
+void Focus(QWidget* root, const char* name) {
+    if (QWidget* w = root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr)
+        w->setFocus();
+}
+QLabel* Preview(QWidget* root) { return root ? root->findChild<QLabel*>(QStringLiteral("Image_FlagYzik")) : nullptr; }
+void ShowPreview(QWidget* root, const QString& path) {
+    QLabel* image = Preview(root);
+    if (!image)
+        return;
+    image->clear();
+    QPixmap pm;
+    if (!path.isEmpty() && pm.load(path))
+        image->setPixmap(pm);
+}
+
+int SelectedRow(QWidget* root) {
+    QTreeWidget* list = List(root);
+    QTreeWidgetItem* item = list ? list->currentItem() : nullptr;
+    return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
+}
+
+void SelectRow(QWidget* root, int row) {
+    QTreeWidget* list = List(root);
+    if (!list || row < 0 || row >= list->topLevelItemCount())
+        return;
+    list->setCurrentItem(list->topLevelItem(row));
+    list->topLevelItem(row)->setSelected(true);
+}
+
+void Changed() {
+    MarkSettingsChanged();
+    M().PoslChanged = true;
+}
+
+// A flag file as the boxes name it: a bare name in the picture folder, a name
+// with its folder as written. Empty when it does not exist.
+QString FlagSource(const QString& boxText) {
+    if (boxText.isEmpty())
+        return {};
+    const QString written = QString(boxText).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (BareFileName(boxText) == boxText) {
+        const QString inFolder = StoredNameToPath(P().FotoDir, boxText);
+        return !inFolder.isEmpty() && QFileInfo(inFolder).isFile() ? inFolder : QString();
+    }
+    return QFileInfo(written).isFile() ? written : QString();
+}
+
+// The flag scaled to 24 pixels into the picture folder; answers its file name.
+QString CopyFlag(const QString& source) {
+    const QString name = QFileInfo(source).fileName();
+    const QString target = StoredNameToPath(P().FotoDir, name);
+    if (target.isEmpty())
+        return {};
+    if (QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+        QDir().mkpath(P().FotoDir);
+        ResizePngFile(source, target, 24);
+    }
+    return name;
+}
+
+// The template copied into the picture folder under its cleaned name (an
+// existing file there stays as it is); answers that name, empty on failure.
+QString CopyTemplate(const QString& source) {
+    const QString name = BareFileName(SanitizeSqlText(QFileInfo(source).fileName()));
+    const QString target = StoredNameToPath(P().FotoDir, name);
+    if (name.isEmpty() || target.isEmpty())
+        return {};
+    if (!QFileInfo::exists(target)) {
+        QDir().mkpath(P().FotoDir);
+        if (!CopyFileShell(source, target))
+            return {};
+    }
+    return name;
+}
+
+// Network mode: the language goes to its MYZIK row at once.
+void WriteRow(AListMYzik& y) {
+    if (!IsNetworkMode())
+        return;
+    try {
+        SaveMenuLanguageRow(y);
+    } catch (const std::exception& e) {
+        qCWarning(lcDb) << "menu language not written:" << e.what();
+        ShowInfo(QStringLiteral("Язык меню не записан в базу данных: ") + QString::fromLocal8Bit(e.what()), true);
+    }
+}
+
+bool CheckName(QWidget* root, const QString& name, int except) {
+    const QString error = MenuLanguageNameError(name, except);
+    if (error.isEmpty())
+        return true;
+    ShowInfo(error, true);
+    Focus(root, "Edit_NameYzik");
+    return false;
+}
+
+}  // namespace
+
+qint32 NextMenuLanguageId() {
+    qint32 highest = 0;
+    for (const auto& y : M().ListMYzik)
+        highest = std::max(highest, y->ID);
+    return highest + 5;
+}
+
+QString MenuLanguageNameError(const QString& name, int except) {
+    if (name.isEmpty())
+        return UiLine(1128);
+    const auto& list = M().ListMYzik;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (int(i) != except && list[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return UiLine(1125) + QLatin1Char(' ') + name + QLatin1Char(' ') + UiLine(115);
+    return {};
+}
+
+void BuildMenuLanguageList(QGroupBox* group) {
+    auto* list = new QTreeWidget(group);
+    list->setObjectName(QStringLiteral("ListView_MY"));
+    list->setColumnCount(4);
+    list->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Флаг"),
+                           QStringLiteral("Шаблон чека")});
+    list->setRootIsDecorated(false);
+    list->setMaximumHeight(110);
+    Body(group)->addWidget(list);
+    for (auto [label, edit, button] : {std::tuple{"Label_NameYzik", "Edit_NameYzik", ""},
+                                       {"Label_FlagYzik", "Edit_FlagYzik", "Button_FlagYzik"},
+                                       {"Label_ChekYzik", "Edit_ChekYzik", "Button_ChekYzik"}}) {
+        QBoxLayout* row = AddRow(Body(group));
+        AddLabel(row, label)->setMinimumWidth(80);
+        AddEdit(row, edit);
+        if (*button)
+            AddButton(row, button, QStringLiteral("Файл"));
+    }
+    AddLabel(Body(group), "Image_FlagYzik")->setFixedSize(32, 20);
+    QBoxLayout* row = AddRow(Body(group));
+    for (const char* name : {"Button_MY_Dobav", "Button_MY_Korrk", "Button_MY_Udal"})
+        AddButton(row, name);
+
+    auto connect = [group](const char* name, void (*handler)(QWidget*)) {
+        if (auto* b = group->findChild<QPushButton*>(QString::fromLatin1(name)))
+            QObject::connect(b, &QPushButton::clicked, b, [b, handler] { handler(b->window()); });
+    };
+    connect("Button_FlagYzik", &Button_FlagYzikClick);
+    connect("Button_ChekYzik", &Button_ChekYzikClick);
+    connect("Button_MY_Dobav", &Button_MY_DobavClick);
+    connect("Button_MY_Korrk", &Button_MY_KorrkClick);
+    connect("Button_MY_Udal", &Button_MY_UdalClick);
+    QObject::connect(list, &QTreeWidget::itemClicked, list,
+                     [list](QTreeWidgetItem* item, int) { ListView_MYClick(list->window(), list->indexOfTopLevelItem(item)); });
+}
+
+void FillMenuLanguageList(QWidget* root) {
+    QTreeWidget* list = List(root);
+    if (!list)
+        return;
+    const auto& languages = M().ListMYzik;
+    list->clear();
+    for (size_t i = 0; i < languages.size(); ++i) {
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, QString::number(i + 1));
+        item->setText(1, languages[i]->Name);
+        item->setText(2, languages[i]->Flag);
+        item->setText(3, languages[i]->Chek);
+        item->setToolTip(1, languages[i]->Name);
+        item->setToolTip(2, languages[i]->Flag);
+        item->setToolTip(3, languages[i]->Chek);
+    }
+}
+
+void ListView_MYClick(QWidget* root, int row) {
+    if (QTreeWidget* list = List(root); list && row >= 0)
+        ShowReferenceItem(row, list);
+    if (row >= 0 && size_t(row) < M().ListMYzik.size())
+        ShowPreview(root, StoredNameToPath(P().FotoDir, BareFileName(M().ListMYzik[size_t(row)]->Flag)));
+}
+
+void Button_FlagYzikClick(QWidget* root) {
+    const QString current = Text(root, "Edit_FlagYzik");
+    QString start = FlagSource(current);
+    if (start.isEmpty())
+        start = g_flagFolder.isEmpty() ? P().FotoDir : g_flagFolder;
+    const QString chosen =
+        Dialogs().openFileName(QString(), start, QStringLiteral("PNG (*.png);;All files (*.*)"));
+    if (chosen.isEmpty()) {
+        SetBox(root, "Edit_FlagYzik", QString());
+        return;
+    }
+    g_flagFolder = QFileInfo(chosen).absolutePath();
+    SetBox(root, "Edit_FlagYzik", chosen);
+    try {
+        const QString name = CopyFlag(chosen);
+        ShowPreview(root, StoredNameToPath(P().FotoDir, name));
+    } catch (const std::exception& e) {
+        ShowPreview(root, QString());
+        ShowInfo(QString::fromLocal8Bit(e.what()), true);
+        return;
+    }
+    Changed();
+    ClickBeep();
+}
+
+void Button_ChekYzikClick(QWidget* root) {
+    const QString current = Text(root, "Edit_ChekYzik");
+    QString folder = QFileInfo(QString(current).replace(QLatin1Char('\\'), QLatin1Char('/'))).path();
+    if (current.isEmpty() || folder == QLatin1String(".") || !QFileInfo(folder).isDir())
+        folder = g_templateFolder.isEmpty() ? P().FotoDir : g_templateFolder;
+    const QString chosen =
+        Dialogs().openFileName(UiLine(281), folder, QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+        return;
+    g_templateFolder = QFileInfo(chosen).absolutePath();
+    const QString name = CopyTemplate(chosen);
+    if (!name.isEmpty())
+        SetBox(root, "Edit_ChekYzik", name);
+}
+
+void Button_MY_DobavClick(QWidget* root) {
+    const QString name = SanitizeSqlText(Text(root, "Edit_NameYzik"));
+    if (!CheckName(root, name, -1))
+        return;
+    const QString flag = FlagSource(Text(root, "Edit_FlagYzik"));
+    if (flag.isEmpty()) {
+        ShowInfo(UiLine(1129), true);
+        Focus(root, "Button_FlagYzik");
+        return;
+    }
+    auto y = std::make_unique<AListMYzik>();
+    y->ID = NextMenuLanguageId();
+    y->IDbd = 0;
+    y->Name = name;
+    try {
+        y->Flag = CopyFlag(flag);
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromLocal8Bit(e.what()), true);
+        Focus(root, "Button_FlagYzik");
+        return;
+    }
+    const QString chek = Text(root, "Edit_ChekYzik");
+    const QString chekSource = QString(chek).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString inFolder = StoredNameToPath(P().FotoDir, BareFileName(chek));
+    if (!chek.isEmpty() && QFileInfo(chekSource).isFile())
+        y->Chek = CopyTemplate(chekSource);
+    else if (!inFolder.isEmpty() && QFileInfo(inFolder).isFile())
+        y->Chek = BareFileName(chek);
+    y->Izm = true;
+    AListMYzik& added = *y;
+    M().ListMYzik.push_back(std::move(y));
+    WriteRow(added);
+    FillMenuLanguageList(root);
+    SelectRow(root, int(M().ListMYzik.size()) - 1);
+    for (const char* box : {"Edit_NameYzik", "Edit_FlagYzik", "Edit_ChekYzik"})
+        SetBox(root, box, QString());
+    ShowPreview(root, QString());
+    ClickBeep();
+    Changed();
+}
+
+void Button_MY_KorrkClick(QWidget* root) {
+    const int row = SelectedRow(root);
+    auto& list = M().ListMYzik;
+    if (row < 0 || size_t(row) >= list.size()) {
+        Button_MY_DobavClick(root);
+        return;
+    }
+    const QString name = SanitizeSqlText(Text(root, "Edit_NameYzik"));
+    if (!CheckName(root, name, row))
+        return;
+    const QString flag = FlagSource(Text(root, "Edit_FlagYzik"));
+    if (flag.isEmpty()) {
+        ShowInfo(UiLine(1129), true);
+        ShowPreview(root, QString());
+        Focus(root, "Button_FlagYzik");
+        return;
+    }
+    AListMYzik& y = *list[size_t(row)];
+    QString flagName;
+    try {
+        flagName = CopyFlag(flag);
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromLocal8Bit(e.what()), true);
+        return;
+    }
+    const QString chek = Text(root, "Edit_ChekYzik");
+    const QString written = QString(chek).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!chek.isEmpty() && BareFileName(chek) != chek) {
+        // A template named with its folder is copied into the picture folder.
+        SetBox(root, "Edit_ChekYzik", QFileInfo(written).isFile() ? CopyTemplate(written) : QString());
+    } else if (chek.isEmpty() || !QFileInfo(StoredNameToPath(P().FotoDir, chek)).isFile()) {
+        SetBox(root, "Edit_ChekYzik", QString());
+    }
+    y.Name = name;
+    y.Flag = flagName;
+    y.Chek = BareFileName(Text(root, "Edit_ChekYzik"));
+    y.Izm = true;
+    WriteRow(y);
+    FillMenuLanguageList(root);
+    SelectRow(root, row);
+    ClickBeep();
+    Changed();
+}
+
+void Button_MY_UdalClick(QWidget* root) {
+    const int row = SelectedRow(root);
+    auto& list = M().ListMYzik;
+    if (row < 0 || size_t(row) >= list.size())
+        return;
+    if (!ConfirmYesNo(UiLine(1130) + QLatin1Char(' ') + list[size_t(row)]->Name + QLatin1Char(' ') + UiLine(460)))
+        return;
+    if (IsNetworkMode()) {
+        try {
+            DeleteMenuLanguageRow(*list[size_t(row)]);
+        } catch (const std::exception& e) {
+            qCWarning(lcDb) << "menu language not deleted:" << e.what();
+            ShowInfo(QStringLiteral("Язык меню не удалён из базы данных: ") + QString::fromLocal8Bit(e.what()), true);
+            return;
+        }
+    }
+    list.erase(list.begin() + row);
+    FillMenuLanguageList(root);
+    SelectRow(root, std::min(row, int(list.size()) - 1));
+    ClickBeep();
+    Changed();
+}

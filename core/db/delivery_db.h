@@ -1,0 +1,38 @@
+#pragma once
+// The delivery customers (DOSTKL), the deliveries (DOST) and the link of an
+// order's row to its delivery (STOL.ID_DOST) in network mode. A new row gets
+// the key its own insert returned. Errors throw DbError.
+#include "core/base/types.h"
+
+#include <QString>
+
+#include <optional>
+
+struct DeliveryCustomerRow {
+    qint32 ID = 0;
+    QString FIO;
+    QString ADR;
+};
+
+// The customer with exactly that phone (the first row found), if any.
+std::optional<DeliveryCustomerRow> FindDeliveryCustomer(const QString& tel);
+// A new customer (the texts only when not empty); answers its key.
+qint32 InsertDeliveryCustomer(TDateTime now, const QString& tel, const QString& fio, const QString& adr);
+// The customer's time of last use, name and address (an empty text: NULL).
+void UpdateDeliveryCustomer(qint32 id, TDateTime now, const QString& fio, const QString& adr);
+// A new delivery (way and note only when not empty); answers its key.
+qint32 InsertDeliveryRow(qint32 customerId, const QString& way, const QString& note);
+// STOL.ID_DOST of the order's row; answers the rows changed.
+int LinkOrderToDelivery(qint32 orderDbId, qint32 deliveryId);
+
+// A stored delivery with its customer.
+struct DeliveryInfoRow {
+    QString TEL;
+    QString FIO;
+    QString ADR;
+    QString SPDOST;
+    QString PRIM;
+};
+// The delivery of that key, with its customer's fields empty when the
+// customer row is gone; nothing when there is no such delivery.
+std::optional<DeliveryInfoRow> LoadDeliveryInfo(qint32 deliveryId);

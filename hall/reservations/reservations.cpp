@@ -1,0 +1,208 @@
+#include "hall/reservations/reservations.h"
+
+#include "core/db/db_common.h"
+#include "core/db/reservation_db.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/text/dates.h"
+#include "core/text/ui_text.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_state.h"
+#include "hall/hall_widgets.h"
+#include "hall/reservations/booking_dialog.h"
+#include "hall/tables/table_buttons.h"
+#include "shell/access.h"
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::function<TDateTime()> g_clock;
+
+TableButton* Button(const std::vector<TableButton*>& list, qint32 table) {
+    return table >= 0 && size_t(table) < list.size() ? list[size_t(table)] : nullptr;
+}
+
+// The order a table's buttons are styled after: its first with lines, else the first.
+const AListStol* StyleOrder(const AListStolK& t) {
+    for (const auto& order : t.PLStol)
+        if (!order->PLStol.empty())
+            return order.get();
+    return t.PLStol.empty() ? nullptr : t.PLStol.front().get();
+}
+
+// Both buttons of the table drawn again after its state.
+void RedrawTable(qint32 table) {
+    const Model& m = M();
+    HallWidgets* hw = HW();
+    if (!hw || table < 0 || size_t(table) >= m.ListStolK.size())
+        return;
+    const AListStolK& t = *m.ListStolK[size_t(table)];
+    const AListStol* order = StyleOrder(t);
+    if (!order)
+        return;
+    const int lines = TableLineCount(t);
+    const bool current = table == m.CurStol;
+    StyleTableButton(lines, table, current, Button(hw->TableButtonsN, table), *order, t);
+    StyleTableButton(lines, table, current, Button(hw->TableButtonsS, table), *order, t);
+}
+
+bool BothButtonsExist(qint32 table) {
+    HallWidgets* hw = HW();
+    return hw && Button(hw->TableButtonsN, table) && Button(hw->TableButtonsS, table);
+}
+
+// The table loses the mark of its reservation and keeps only its own note in the hint.
+void UnmarkTable(AListStolK& t, qint32 table) {
+    t.ID_Bron = 0;
+    if (HallWidgets* hw = HW()) {
+        if (TableButton* b = Button(hw->TableButtonsN, table))
+            b->clearTableHint();
+        if (TableButton* b = Button(hw->TableButtonsS, table))
+            b->clearTableHint();
+    }
+    RedrawTable(table);
+    t.PrimT.clear();
+    t.PrimV.clear();
+    if (!t.Prim.isEmpty())
+        t.PrimT = UiLine(297);
+}
+
+void MarkTable(AListStolK& t, qint32 table, const AListBron& b) {
+    t.ID_Bron = b.ID;
+    t.PrimT = ReservationTimeText(b.DatVrem);
+    t.PrimV = UiLine(864) + QStringLiteral(": ") + QString::number(b.Prodolz) + QLatin1Char(' ') + UiLine(392) +
+              QLatin1Char('\r') + UiLine(654) + QStringLiteral(": ") + QString::number(b.KGost) + QLatin1Char('\r') +
+              b.Prim;
+    RedrawTable(table);
+}
+
+}  // namespace
+
+void SetReservationClock(std::function<TDateTime()> clock) { g_clock = std::move(clock); }
+
+TDateTime ReservationNow() { return g_clock ? g_clock() : ToDateTime(QDateTime::currentDateTime()); }
+
+void ReservationTick() {
+    const Settings& s = S();
+    Model& m = M();
+    if (!s.IspBronStol || m.ListBron.empty())
+        return;
+    const TDateTime now = ReservationNow();
+    const double window = s.PredBron * ReservationMinute;
+    for (size_t i = 0; i < m.ListBron.size();) {
+        const AListBron& b = *m.ListBron[i];
+        AListStolK* table = b.Stol >= 0 && size_t(b.Stol) < m.ListStolK.size() ? m.ListStolK[size_t(b.Stol)].get()
+                                                                                 : nullptr;
+        if (now >= b.DatVrem + window) {
+            // Over: the table is unmarked and the reservation dropped.
+            const qint32 stol = b.Stol;
+            m.ListBron.erase(m.ListBron.begin() + std::ptrdiff_t(i));
+            if (table)
+                UnmarkTable(*table, stol);
+            m.SettingsChanged = true;
+            continue;
+        }
+        if (now >= b.DatVrem - window && now < b.DatVrem + b.Prodolz * ReservationHour && table &&
+            b.Stol < s.KolStolik && BothButtonsExist(b.Stol))
+            MarkTable(*table, b.Stol, b);
+        ++i;
+    }
+    FocusInputField();
+}
+
+bool ReservationsOverlap(TDateTime start, int hours, TDateTime existStart, int existHours) {
+    const TDateTime end = start + hours * ReservationHour;
+    const TDateTime existEnd = existStart + existHours * ReservationHour;
+    return start < existEnd && end > existStart;
+}
+
+const AListBron* ConflictingReservation(qint32 table, TDateTime start, int hours) {
+    for (const auto& b : M().ListBron)
+        if (b->Stol == table && ReservationsOverlap(start, hours, b->DatVrem, b->Prodolz))
+            return b.get();
+    return nullptr;
+}
+
+QString ReservationTimeText(TDateTime t) {
+    const double seconds = std::round((t - std::floor(t)) * 86400.0);
+    if (seconds == 0 || seconds == 86400)
+        return FormatDateDMY(std::round(t)) + QStringLiteral(" 00:00");
+    return FormatDateDMY(t) + QLatin1Char(' ') + FormatTimeHMS(t);
+}
+
+AListBron& AddReservation(qint32 table, TDateTime start, int hours, int guests, const QString& note) {
+    auto b = std::make_unique<AListBron>();
+    b->Stol = table;
+    b->DatVrem = start;
+    b->Prodolz = quint8(std::clamp(hours, 0, 255));
+    b->KGost = quint8(std::clamp(guests, 0, 255));
+    b->Prim = SanitizeSqlText(note);
+    Model& m = M();
+    if (IsNetworkMode()) {
+        b->ID = InsertReservationRow(*b);
+    } else {
+        qint32 highest = 0;
+        for (const auto& r : m.ListBron)
+            highest = std::max(highest, r->ID);
+        b->ID = highest + 1;
+    }
+    m.ListBron.push_back(std::move(b));
+    return *m.ListBron.back();
+}
+
+bool DeleteReservation(qint32 id) {
+    Model& m = M();
+    const auto it = std::find_if(m.ListBron.begin(), m.ListBron.end(), [id](const auto& b) { return b->ID == id; });
+    if (it == m.ListBron.end())
+        return false;
+    if (IsNetworkMode())
+        DeleteReservationRow(id);
+    const qint32 stol = (*it)->Stol;
+    m.ListBron.erase(it);
+    if (stol >= 0 && size_t(stol) < m.ListStolK.size()) {
+        AListStolK& t = *m.ListStolK[size_t(stol)];
+        if (t.ID_Bron == id) {
+            t.ID_Bron = 0;
+            RedrawTable(stol);
+        }
+    }
+    return true;
+}
+
+void Bron_StolClick() {
+    const Settings& s = S();
+    if (AccessDenied(s.IspParolBron, s.ParolBron, QString()))
+        return;
+    StopRefreshTimer();
+    struct Restart {
+        ~Restart() { RestartRefreshTimerByRule(); }
+    } restart;
+    ShowBookingDialog();
+    ApplyTableHints();
+    SyncIfNetworked();
+    FocusInputField();
+}
+
+void InstallReservations(TAForm1& form) {
+    HH().ReservationTick = [] { ReservationTick(); };
+    auto* action = new QAction(QStringLiteral("Бронировать столик"), &form);
+    action->setObjectName(QStringLiteral("Bron_Stol"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setVisible(S().IspBronStol);
+    QObject::connect(action, &QAction::triggered, &form, [] {
+        if (S().WorkMode == 1)
+            Bron_StolClick();
+    });
+    form.addAction(action);
+    if (form.Timer_Bron)
+        QObject::connect(form.Timer_Bron, &QTimer::timeout, &form, [] { ReservationTick(); });
+}

@@ -1,0 +1,146 @@
+// Deliveries and reservations in network mode, against the real server: the
+// order is stored before it is linked, every key is its own insert's.
+#include "core/db/db_fixture.h"
+
+#include "core/model/records_ops.h"
+#include "core/storage/storage_hooks.h"
+#include "core/text/ui_text.h"
+#include "delivery_fixture.h"
+#include "hall/delivery/delivery_report.h"
+#include "hall/reservations/reservations.h"
+#include "hall/hall_state.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/main_window.h"
+
+namespace {
+
+class NetworkHall : public dbtest::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ResetHallHooks();
+        ResetHallState();
+        S().IspolZvuk = false;
+        SetUiLineProvider([](int n) { return n == 858 ? QStringLiteral("Доставка") : QString(); });
+        Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+        dialogs = std::make_unique<ScriptedDialogService>();
+        form = std::make_unique<TAForm1>();
+        previous = HallReportService();
+        InstallHallReports(&reports);
+        S().IspDostavka = true;
+        S().WorkMode = 1;
+        S().KolStolik = 10;
+        S().AvtoDobav = false;
+        CreateTableButtons();
+    }
+    void TearDown() override {
+        InstallHallReports(previous);
+        ResetStorageHooks();
+        form.reset();
+        dialogs.reset();
+        SetUiLineProvider({});
+        ResetHallHooks();
+        DbTest::TearDown();
+    }
+    AListStol& order(int t, int o) { return *M().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
+    void addLine(int t, const QString& name) {
+        auto line = std::make_unique<AListStolB>();
+        InitOrderLine(*line);
+        line->ID = 1;
+        line->Naim = line->Naim_nBl = name;
+        line->Cena = 100;
+        order(t, 0).PLStol.push_back(std::move(line));
+    }
+    void answerDialog(const DeliveryEntry& e) {
+        dialogs->dialogHandlers.push_back([e](QDialog& d) {
+            auto& f = dynamic_cast<TAForm15&>(d);
+            f.Edit_Tel->setText(e.tel);
+            f.Edit_FIO->setText(e.fio);
+            f.Edit_Adr->setText(e.adr);
+            f.Edit_SpDost->setText(e.way);
+            f.Edit_Prim->setText(e.note);
+            f.Button_OKClick();
+            return f.result();
+        });
+    }
+
+    std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<TAForm1> form;
+    RecordingHallReports reports;
+    HallReports* previous = nullptr;
+};
+
+TEST_F(NetworkHall, AnOrderNotStoredYetIsStoredAndLinkedToItsDelivery) {
+    Sql("insert into DOSTKL (TEL, FIO, ADR) values ('5551234', 'Иванов', 'Мира, 5')");
+    Sql("select GEN_ID(GEN_DOST_ID, 11) from RDB$DATABASE");  // another workstation's deliveries
+    std::vector<EventLogEntry> events;
+    GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { events.push_back(e); };
+    M().CurStol = 2;
+    order(2, 0).NChek = 17;
+    addLine(2, "Борщ");
+    ASSERT_EQ(GetOrderDbId(2, 0), 0);
+    answerDialog({"5551234", "", "Лесная, 1", "курьер", ""});
+    ButtonLabel_DostavkaClick();
+    ASSERT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages[0].text.toStdString();
+
+    const qint32 key = GetOrderDbId(2, 0);
+    ASSERT_GT(key, 0);
+    const qint32 dost = order(2, 0).ID_Dost;
+    EXPECT_GT(dost, 11);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().Code, 34);
+    EXPECT_EQ(events.back().TableCode, 9);
+    EXPECT_EQ(events.back().ObjectId, key);
+    EXPECT_EQ(events.back().Text, "№17 - 123.45");
+    EXPECT_EQ(One(QStringLiteral("select ID_DOST from STOL where ID=%1").arg(key), "ID_DOST"), QString::number(dost));
+    EXPECT_EQ(One(QStringLiteral("select SPDOST from DOST where ID=%1").arg(dost), "SPDOST"), "курьер");
+    // The known customer: the stored name stays, the new address is taken.
+    EXPECT_EQ(Count("select count(*) from DOSTKL"), 1);
+    EXPECT_EQ(One("select FIO from DOSTKL", "FIO"), "Иванов");
+    EXPECT_EQ(One("select ADR from DOSTKL", "ADR"), "Лесная, 1");
+
+    QString text;
+    ASSERT_TRUE(DeliveryInfoText(2, dost, text));
+    EXPECT_EQ(text, "5551234\rИванов\rЛесная, 1\rкурьер\r");
+}
+
+TEST_F(NetworkHall, ANewCustomerAndAReservationTakeTheKeysTheirInsertsReturned) {
+    Sql("select GEN_ID(GEN_DOSTKL_ID, 20) from RDB$DATABASE");
+    Sql("select GEN_ID(GEN_BRON_ID, 30) from RDB$DATABASE");
+    ASSERT_TRUE(ApplyDeliveryEntry({"5559999", "Петров", "", "", ""}));
+    ASSERT_EQ(M().ListDostKl.size(), 1u);
+    EXPECT_EQ(QString::number(M().ListDostKl[0]->ID), One("select ID from DOSTKL where TEL='5559999'", "ID"));
+    EXPECT_GT(M().ListDostKl[0]->ID, 20);
+
+    const AListBron& b = AddReservation(279, 46371.75, 2, 0, "окно");
+    EXPECT_GT(b.ID, 30);
+    EXPECT_EQ(One(QStringLiteral("select STOL from BRON where ID=%1").arg(b.ID), "STOL"), "279");
+    ASSERT_TRUE(DeleteReservation(b.ID));
+    EXPECT_EQ(Count("select count(*) from BRON"), 0);
+}
+
+TEST_F(NetworkHall, TheReportGroupsByTheCustomersOfTheDeliveryRows) {
+    Sql("insert into DOSTKL (ID, TEL, FIO, ADR) values (1, '111111', 'Анна', 'Мира, 5')");
+    Sql("insert into DOST (ID, ID_KL) values (1, 1)");
+    Sql("insert into DOST (ID, ID_KL) values (2, 1)");
+    Sql("insert into DOST (ID) values (3)");
+    D().PeriodStart = 46000;
+    D().PeriodEnd = 46001;
+    for (qint32 dost : {1, 2, 3}) {
+        auto k = std::make_unique<AListKas>();
+        k->ID_Dost = dost;
+        k->Dat = 46000.5;
+        k->Sum_Itg = 10;
+        M().ListKasPeriod.push_back(std::move(k));
+    }
+    BuildDeliveryReportRows(M().ListKasPeriod);
+    const auto& rows = M().ListOtch;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->PokV[1] + "|" + rows[0]->PokV[2] + "|" + rows[0]->PokV[3], "111111|Анна|Мира, 5");
+    EXPECT_EQ(rows[0]->Kol, 2);
+    EXPECT_EQ(rows[1]->PokV[1], "");
+}
+
+}  // namespace
