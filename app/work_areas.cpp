@@ -2,6 +2,7 @@
 
 #include "admin/admin_area.h"
 #include "cashdesk/cashdesk_area.h"
+#include "cashdesk/payment/bill_payment.h"
 #include "hall/hall_area.h"
 #include "shell/work_area.h"
 
@@ -9,4 +10,5 @@ void RegisterWorkAreas() {
     RegisterWorkArea(&TheHallArea());
     RegisterWorkArea(&TheCashdeskArea());
     RegisterWorkArea(&TheAdminArea());
+    InstallPaymentDesk();
 }

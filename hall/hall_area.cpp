@@ -13,6 +13,7 @@
 #include "hall/menu/menu_state.h"
 #include "hall/menu/picture_list.h"
 #include "hall/messages/message_display.h"
+#include "hall/orderview/bill_buttons.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/tables/table_list.h"
@@ -66,6 +67,7 @@ void HallArea::build(TAForm1& form) {
     // The network refresh shows what it brings on the hall's screens.
     InstallNetworkRefresh();
     InstallHallEntry(form);
+    InstallBillButtons(form);
     BuildOrderPopupMenu(&form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });

@@ -18,6 +18,7 @@ SettingsPage* g_settingsPage = nullptr;
 StaffCardDialog* g_staffCard = nullptr;
 TicketPrinter* g_tickets = nullptr;
 HallLink* g_hall = nullptr;
+Payments* g_payments = nullptr;
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
@@ -59,5 +60,7 @@ StaffCardDialog* StaffCardReader() { return g_staffCard; }
 void InstallStaffCardDialog(StaffCardDialog* service) { g_staffCard = service; }
 TicketPrinter* Tickets() { return g_tickets; }
 void InstallTicketPrinter(TicketPrinter* service) { g_tickets = service; }
+Payments* PaymentDesk() { return g_payments; }
+void InstallPayments(Payments* service) { g_payments = service; }
 HallLink* Hall() { return g_hall; }
 void InstallHallLink(HallLink* service) { g_hall = service; }
