@@ -64,9 +64,9 @@ enum class PaymentStep {
     CheckPrinted,
     TicketsPrinted,
     CashRecordAdded,
-    HistoryWritten,
     OrderEmptied,
-    StateSaved,
+    StateSaved,       // the state file holds the check and the emptied order
+    HistoryWritten,   // the payment is recorded from here on
     Mailed,
     Finished,
 };
