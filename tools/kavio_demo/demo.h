@@ -16,3 +16,6 @@ bool SaveHallPictures(const QString& folder);
 // keypad.png, pinpad.png, keyboard.png and modifiers_<language>.png (the
 // modifier dialog in some of the built-in languages); true when all were saved.
 bool SaveDialogPictures(const QString& folder);
+// payment_cash.png, payment_cashless.png, payment_fiscal.png (the payment
+// dialog) and payment_check.pdf (the client check of a paid order).
+bool SavePaymentPictures(const QString& folder);

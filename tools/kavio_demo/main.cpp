@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[1], "pictures") == 0) {
         ok = SaveHallPictures(folder);
         ok = SaveDialogPictures(folder) && ok;
+        ok = SavePaymentPictures(folder) && ok;
         if (ok) std::printf("Pictures in %s\n", qPrintable(folder));
     } else {
         return Usage();
