@@ -10,12 +10,14 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/text/dates.h"
 #include "platform/report/report_export.h"
 #include "shell/lang/lang.h"
 #include "shell/program_state.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 
@@ -63,6 +65,7 @@ bool SavePaymentPictures(const QString& folder) {
     Settings& s = S();
     s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     s.IspSposOpl = true;
+    s.COb = s.COb2 = false;   // filled and exported, not printed
     s.PoslNadp = QStringLiteral("Спасибо за визит!");
     CreateReportComponents();
     Model& m = M();
@@ -84,6 +87,8 @@ bool SavePaymentPictures(const QString& folder) {
         order.PLStol.push_back(std::move(line));
     }
     order.NChek = 118;
+    order.DAT_SOZD = ToDateTime(QDateTime(QDate(2026, 12, 15), QTime(13, 5)));
+    order.DAT_IZM = ToDateTime(QDateTime(QDate(2026, 12, 15), QTime(14, 20)));
     order.Skidka = 5;
     order.Klient = 2;
     order.Nalich = 2000;
