@@ -377,6 +377,9 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     // Network mode: the order is stored and claimed for this workstation
     // before anything reaches a device, so a second workstation is told now.
     if (network) {
+        // A stored order that is no longer open was paid or deleted elsewhere:
+        // its own key lets the claim say so instead of storing it anew.
+        if (key == 0) key = order.IDZAK;
         if (key == 0) {
             order.DAT_IZM = ServerNow();
             const OrderSaveResult r = SaveOrderToDb(table, orderIndex, true);
