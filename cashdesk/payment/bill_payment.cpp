@@ -323,6 +323,7 @@ void PrintBill(const OrderPanel& panel) {
     }
     order->BPChek = true;
     order->BPChekR = true;
+    order->ZapBD = false;   // the next refresh writes the number, the worker and the guests
     if (IsNetworkMode() && key > 0) {
         try {
             StampBillInDb(key, now);
