@@ -7,6 +7,7 @@
 #include "cashdesk/payment/bill_payment.h"
 #include "core/db/network_start.h"
 #include "core/db/order_db.h"
+#include "core/db/payment_db.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
 #include "core/storage/storage_hooks.h"
@@ -16,6 +17,8 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/services.h"
+
+#include <QDialog>
 
 using namespace dbtest;
 
@@ -94,6 +97,15 @@ TEST_F(NetworkPayment, AnOrderBeingPaidElsewhereIsRefusedBeforeAnyDevice) {
     PayOrder(4, 0, {});
     EXPECT_TRUE(display->log.isEmpty());
     EXPECT_TRUE(M().ListKas.empty());
+}
+
+TEST_F(NetworkPayment, ACancelledPaymentGivesItsClaimBack) {
+    S().IspSposOpl = true;
+    dialogs->dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
+    PayOrder(4, 0, {});
+    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), "");
+    EXPECT_EQ(ClaimOrderPayment(key, 2, ServerNow()), PaymentClaim::Ours);
 }
 
 TEST_F(NetworkPayment, APaymentWritesThePaidRowTheClosedLinesAndTheCardHolder) {
