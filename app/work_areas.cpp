@@ -4,6 +4,7 @@
 #include "cashdesk/cashdesk_area.h"
 #include "cashdesk/cashdesk_services.h"
 #include "cashdesk/printing/hall_reports.h"
+#include "cashdesk/payment/bill_payment.h"
 #include "hall/hall_area.h"
 #include "hall/messages/hall_messages.h"
 #include "kitchen/kitchen_area.h"
@@ -30,4 +31,5 @@ void RegisterWorkAreas() {
     InstallCashdeskSetup(&TheCashdeskSetup());
     InstallGuestDisplay(&TheGuestDisplay());
     InstallCashdeskHallReports();
+    InstallPaymentDesk();
 }

@@ -52,6 +52,8 @@ CREATE TABLE STOL (
     IDKL       INTEGER,
     ID_DOST    INTEGER,
     ID_DOLZN   INTEGER,
+    OPL_COMP   INTEGER,            /* the workstation paying the order now */
+    OPL_NACH   DOUBLE PRECISION,   /* when it began */
     CONSTRAINT PK_STOL PRIMARY KEY (ID)
 );
 CREATE INDEX IX_STOL_ZAV_IZM ON STOL (ID_ZAV, DAT_IZM);

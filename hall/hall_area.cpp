@@ -15,6 +15,7 @@
 #include "hall/menu/menu_state.h"
 #include "hall/menu/picture_list.h"
 #include "hall/messages/message_display.h"
+#include "hall/orderview/bill_buttons.h"
 #include "hall/orderview/order_view.h"
 #include "hall/reservations/reservations.h"
 #include "hall/tables/table_buttons.h"
@@ -72,6 +73,7 @@ void HallArea::build(TAForm1& form) {
     InstallReservations(form);
     InstallDeliveryOrders(form);
     InstallMenuLanguages(form);
+    InstallBillButtons(form);
     BuildOrderPopupMenu(&form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });

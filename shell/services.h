@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 struct AListStol;
 
@@ -28,6 +30,26 @@ class TicketPrinter {
 public:
     virtual ~TicketPrinter() = default;
     virtual void printOrderTickets() = 0;
+};
+
+// What the hall's order panel tells the bill and the payment, and what the
+// hall redraws for them.
+struct OrderPanel {
+    bool workerSelected = false;   // a worker is chosen in OfficeComboBoxOB
+    QString workerCaption;         // its caption
+    quint8 workerRole = 0;         // the role stored with it
+    int guestIndex = -1;           // the entry of OfficeComboBox_Klient, -1 none
+    std::function<void()> billPrinted;   // the bill went out: table button and check tab
+    std::function<void()> orderPaid;     // the order was emptied: view, guests, tabs, current order
+    std::function<void()> showOrder;     // the order view rebuilt (ShowTableOrder)
+};
+
+// The bill ("Печать Чека") and the payment ("Оплачено") of the current order.
+class Payments {
+public:
+    virtual ~Payments() = default;
+    virtual void printBill(const OrderPanel& panel) = 0;
+    virtual void payOrder(qint32 table, qint32 order, const OrderPanel& panel) = 0;
 };
 
 // What the settings and the back office ask of the hall: its table buttons
@@ -94,6 +116,8 @@ StaffCardDialog* StaffCardReader();
 void InstallStaffCardDialog(StaffCardDialog* service);
 TicketPrinter* Tickets();
 void InstallTicketPrinter(TicketPrinter* service);
+Payments* PaymentDesk();
+void InstallPayments(Payments* service);
 HallLink* Hall();
 void InstallHallLink(HallLink* service);
 CashdeskSetup* CashdeskSetupService();

@@ -21,6 +21,7 @@ HallLink* g_hall = nullptr;
 CashdeskSetup* g_cashdeskSetup = nullptr;
 GuestDisplay* g_guestDisplay = nullptr;
 HallReports* g_hallReports = nullptr;
+Payments* g_payments = nullptr;
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
@@ -62,6 +63,8 @@ StaffCardDialog* StaffCardReader() { return g_staffCard; }
 void InstallStaffCardDialog(StaffCardDialog* service) { g_staffCard = service; }
 TicketPrinter* Tickets() { return g_tickets; }
 void InstallTicketPrinter(TicketPrinter* service) { g_tickets = service; }
+Payments* PaymentDesk() { return g_payments; }
+void InstallPayments(Payments* service) { g_payments = service; }
 HallLink* Hall() { return g_hall; }
 void InstallHallLink(HallLink* service) { g_hall = service; }
 CashdeskSetup* CashdeskSetupService() { return g_cashdeskSetup; }

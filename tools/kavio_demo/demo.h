@@ -24,3 +24,6 @@ bool SaveKitchenPictures(const QString& folder);
 // menu in a menu language chosen by its flag), booking_dialog.png,
 // delivery_dialog.png and delivery_check.pdf; true when all were saved.
 bool SaveBookingPictures(const QString& folder);
+// payment_cash.png, payment_cashless.png, payment_fiscal.png (the payment
+// dialog) and payment_check.pdf (the client check of a paid order).
+bool SavePaymentPictures(const QString& folder);

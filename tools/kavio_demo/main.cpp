@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         ok = SaveDialogPictures(folder) && ok;
         ok = SaveKitchenPictures(folder) && ok;
         ok = SaveBookingPictures(folder) && ok;
+        ok = SavePaymentPictures(folder) && ok;
         if (ok) std::printf("Pictures in %s\n", qPrintable(folder));
     } else {
         return Usage();

@@ -335,13 +335,17 @@ TEST_F(LaidOut, TableGridAndOrderButtonsFollowTheRules) {
     S().UbrKnOpl = false;
     S().PokStoli = false;
     LayoutOrderPanel();
+    int shownButtons = 0;
+    for (const char* name : OrderPanelButtonNames)
+        if (QWidget* b = w.findChild<QWidget*>(QString::fromLatin1(name)); b && b->isVisibleTo(&w)) ++shownButtons;
+    ASSERT_GT(shownButtons, 0);
     for (const char* name : OrderPanelButtonNames)
         if (QWidget* b = w.findChild<QWidget*>(QString::fromLatin1(name))) {
             if (QByteArray(name) == "ButtonLabel_Stoli") {
                 EXPECT_FALSE(b->isVisibleTo(&w));
             }
             if (QByteArray(name) == "ButtonLabel_Oplat") {
-                EXPECT_EQ(b->width(), knop->width());
+                EXPECT_EQ(b->width(), knop->width() / shownButtons);
             }
         }
 }

@@ -1,0 +1,72 @@
+#pragma once
+// The bill and the payment of an order in the database (network mode).
+//
+// The bill stamps STOL.DAT_CHEK. A payment first claims the order for this
+// workstation (STOL.OPL_COMP, OPL_NACH), so that a second workstation paying
+// the same order is told before it touches any device; the paid state is then
+// written in one transaction by a conditional update ("... where ID = <key>
+// and DAT_OPL is null"), which exactly one workstation can win: DAT_OPL, the
+// payment's sums and DAT_IZM (so other workstations drop the order), and the
+// lines moved from STOLB to STOLBARH, where the closed checks are read from.
+// The card holder's sums, advance and percent go back to KLSKID with the
+// change stamp.
+//
+// Every function takes the connection by name (the program's one by
+// default); errors reach the caller as DbError.
+#include "core/db/db_connection.h"
+#include "core/model/records.h"
+
+#include <QString>
+
+// What the payment stores in the order's STOL row.
+struct PaidOrderRow {
+    qint32 key = 0;          // STOL.ID
+    qint32 comp = 0;         // the paying workstation (STOL.COMP)
+    TDateTime paidAt = 0;    // DAT_OPL, also DAT_IZM
+    qint32 nchek = 0;        // NCHET
+    quint8 klient = 0;       // KLIENT
+    qint32 idOb = 0;         // ID_OB
+    quint8 skidka = 0;       // SKIDKA
+    double summa = 0;        // SUMMA, the gross sum of the lines
+    double sumSkid = 0;      // SUM_SKID
+    double obsluz = 0;       // OBSLUZ
+    double sumItogo = 0;     // SUM_ITOGO, net with the service charge
+    double avans = 0;        // AVANS
+    double nal = 0;          // NAL
+    double sdacha = 0;       // SDACHA
+    qint32 idkl = 0;         // IDKL
+};
+
+enum class PaymentClaim {
+    Ours,             // this workstation may pay it
+    BeingPaid,        // another workstation is paying it now
+    AlreadyPaid,      // it is paid (or deleted) already
+    Missing,          // no such row
+};
+
+// A claim older than this (in days) is taken over: the workstation that held
+// it stopped without finishing or releasing it.
+inline constexpr double kPaymentClaimStaleDays = 10.0 / (24 * 60);
+
+// The bill was printed: DAT_CHEK and DAT_IZM := time (an open order only).
+void StampBillInDb(qint32 orderKey, TDateTime time, const QString& connection = QLatin1String(kKavioConnection));
+
+// Claims the open order for workstation `comp` at `now`: granted when nobody
+// holds it, this workstation holds it already, or the holder's claim is stale.
+PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now,
+                               const QString& connection = QLatin1String(kKavioConnection));
+// Gives the claim of `comp` back (a payment that stopped before anything
+// irreversible happened). Never throws.
+void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection = QLatin1String(kKavioConnection));
+
+// Writes the paid state and moves the lines, in one transaction. True when
+// this call recorded the payment; false when the order was paid already
+// (another workstation won) or is gone: nothing is changed then. `lines` are
+// the lines paid; they replace what STOLB held.
+bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines,
+                       const QString& connection = QLatin1String(kKavioConnection));
+
+// The card holder's Skidka, Avans, Summa and UtogSm and DAT_IZM := time into
+// its KLSKID row, and the card-holder change stamp (IZMEN.DATDK), so other
+// workstations read it again.
+void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time);

@@ -1,0 +1,118 @@
+#include "hall/orderview/bill_buttons.h"
+
+#include "core/db/db_common.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
+#include "hall/editing/editing_common.h"
+#include "hall/hall_widgets.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/check_tabs.h"
+#include "shell/layout.h"
+#include "shell/main_window.h"
+#include "shell/services.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kBillButton = 3;   // ButtonLabel_Chek in OrderPanelButtonNames
+constexpr int kPayButton = 9;    // ButtonLabel_Oplat
+
+QPushButton* AddPanelButton(HallWidgets& hw, int index, const QString& text) {
+    auto* b = new QPushButton(text, hw.Panel_KnopBO);
+    b->setObjectName(QLatin1String(OrderPanelButtonNames[size_t(index)]));
+    b->setMinimumSize(1, 36);   // the row gives each button its width
+    b->setFocusPolicy(Qt::NoFocus);
+    if (QLayout* row = hw.Panel_KnopBO->layout()) row->addWidget(b);
+    hw.OrderPanelButtons[size_t(index)] = b;
+    return b;
+}
+
+void AddAction(TAForm1& form, const char* name, QKeyCombination keys, void (*handler)()) {
+    auto* a = new QAction(&form);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(QKeySequence(keys));
+    form.addAction(a);
+    QObject::connect(a, &QAction::triggered, &form, [handler] {
+        if (S().WorkMode == 1) handler();
+    });
+}
+
+bool PanelButtonShown(int index) {
+    HallWidgets* hw = HW();
+    QWidget* b = hw ? hw->OrderPanelButtons[size_t(index)] : nullptr;
+    return b && !b->isHidden();
+}
+
+OrderActionOptions BillActionOptions() {
+    OrderActionOptions o;
+    o.checkOrderLock = false;   // the bill and the payment test the lock themselves
+    o.refuseDelivery = false;
+    o.sync = false;
+    o.show = false;
+    return o;
+}
+
+}  // namespace
+
+OrderPanel CurrentOrderPanel() {
+    OrderPanel p;
+    HallWidgets* hw = HW();
+    if (hw && hw->OfficeComboBoxOB && hw->OfficeComboBoxOB->isEnabled() && hw->OfficeComboBoxOB->currentIndex() >= 0) {
+        p.workerSelected = true;
+        p.workerCaption = hw->OfficeComboBoxOB->currentText();
+        p.workerRole = quint8(hw->OfficeComboBoxOB->currentData(Qt::UserRole).toInt());
+    }
+    if (hw && hw->OfficeComboBox_Klient) p.guestIndex = hw->OfficeComboBox_Klient->currentIndex();
+    p.billPrinted = [] {
+        Model& m = M();
+        RepaintTableButtons(m.CurStol);
+        SetCheckTabPrinted(CheckTabOfOrder(m.CurZak) >= 0 ? m.CurZak : CheckTabOrder(CheckTabCount() - 1), true);
+    };
+    p.orderPaid = [] {
+        Model& m = M();
+        HallWidgets* w = HW();
+        if (S().Klient && w && w->OfficeComboBox_Klient) w->OfficeComboBox_Klient->setCurrentIndex(0);
+        m.ListStolK[size_t(m.CurStol)]->PozZak = quint8(FirstOrderWithLines(m.CurStol));
+        if (w && w->PageControlKZ && CheckTabCount() == 1) w->PageControlKZ->hide();
+        const int active = ActiveCheckTabOrder();
+        m.CurZak = quint8(active >= 0 ? active : 0);
+        LocateCurrentOrder();
+        RepaintTableButtons(m.CurStol);
+    };
+    p.showOrder = [] { ShowTableOrder(true, true); };
+    return p;
+}
+
+void ButtonLabel_ChekClick() {
+    if (!PanelButtonShown(kBillButton)) return;
+    OrderActionGuard guard(BillActionOptions());
+    if (!guard.allowed()) return;
+    if (Payments* desk = PaymentDesk()) desk->printBill(CurrentOrderPanel());
+    SyncIfNetworked();
+}
+
+void ButtonLabel_OplatClick() {
+    if (!PanelButtonShown(kPayButton)) return;
+    OrderActionGuard guard(BillActionOptions());
+    if (!guard.allowed()) return;
+    const Model& m = M();
+    if (Payments* desk = PaymentDesk()) desk->payOrder(m.CurStol, m.CurZak, CurrentOrderPanel());
+}
+
+void InstallBillButtons(TAForm1& form) {
+    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+        QPushButton* bill = AddPanelButton(*hw, kBillButton, QStringLiteral("Печать Чека"));
+        QObject::connect(bill, &QPushButton::clicked, &form, [] { ButtonLabel_ChekClick(); });
+        QPushButton* pay = AddPanelButton(*hw, kPayButton, QStringLiteral("Оплачено"));
+        QObject::connect(pay, &QPushButton::clicked, &form, [] { ButtonLabel_OplatClick(); });
+    }
+    AddAction(form, "ActionShift_C", Qt::CTRL | Qt::SHIFT | Qt::Key_C, &ButtonLabel_ChekClick);
+    AddAction(form, "ActionShift_O", Qt::CTRL | Qt::SHIFT | Qt::Key_O, &ButtonLabel_OplatClick);
+}

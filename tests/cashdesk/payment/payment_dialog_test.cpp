@@ -1,0 +1,136 @@
+// The payment dialog: the active-field rule, F11 and F12, the split that
+// must pay the amount due, the fiscal tick with its password, its layout.
+#include "payment_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class PaymentDialogTest : public PaymentTest {
+protected:
+    void SetUp() override {
+        PaymentTest::SetUp();
+        D().OplSumma = 850;
+    }
+};
+
+TEST_F(PaymentDialogTest, TheActiveFieldFillsTheOtherAndTheChangeComesFromTheFieldTyped) {
+    struct Case {
+        const char* what;
+        int active;                 // 1 cash, 2 cashless
+        const char* field;          // the field typed into
+        QString text;
+        QString cash, cashless, change;   // the fields afterwards
+    };
+    const Case cases[] = {
+        {"cash 1000, cash active", 1, "Edit_Nal", "1000", "1000", "", "150.00"},
+        {"cashless 300, cashless active", 2, "Edit_Elektr", "300", "550.00", "300", ""},
+        {"cash 900 while cashless is active", 2, "Edit_Nal", "900", "900", "0.00", "50.00"},
+        {"unreadable cash", 1, "Edit_Nal", "abc", "abc", "850.00", ""},
+    };
+    for (const Case& c : cases) {
+        TAForm14 f;
+        f.FormShow();   // cash gets the whole amount, cashless 0
+        if (c.active == 1) f.Edit_NalClick();
+        else f.Edit_ElektrClick();
+        EXPECT_EQ(f.activeField(), c.active) << c.what;
+        f.findChild<QLineEdit*>(c.field)->setText(c.text);
+        EXPECT_EQ(f.Edit_Nal->text(), c.cash) << c.what;
+        EXPECT_EQ(f.Edit_Elektr->text(), c.cashless) << c.what;
+        EXPECT_EQ(f.Edit_Sdach->text(), c.change) << c.what;
+    }
+}
+
+TEST_F(PaymentDialogTest, PayConfirmsOnlyASplitThatPaysTheAmountDue) {
+    struct Case {
+        const char* what;
+        QString cash, cashless;
+        int active;
+        bool ok;
+        double nalich, sdacha;
+    };
+    const Case cases[] = {
+        {"cash with change", "1000", {}, 1, true, 1000, 150},
+        {"cash and cashless", {}, "300", 2, true, 550, 0},
+        {"both unreadable: nothing", "x", "y", 0, false, 0, 0},
+        {"too little", "800", {}, 0, false, 0, 0},
+        {"cashless above the amount", "0", "900", 0, false, 0, 0},
+        {"cash typed over a full cashless part", "900", {}, 2, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetExchange();
+        D().OplSumma = 850;
+        dialogs->messages.clear();
+        TAForm14 f;
+        f.FormShow();
+        if (c.active == 2) {
+            f.Button_ElektrClick();   // F12: the whole amount cashless
+            f.Edit_ElektrClick();
+        }
+        if (c.active == 1) f.Edit_NalClick();
+        if (!c.cashless.isNull()) f.Edit_Elektr->setText(c.cashless);
+        if (!c.cash.isNull()) f.Edit_Nal->setText(c.cash);
+        f.Button_OplClick();
+        EXPECT_EQ(D().DialogOk, c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(D().OplNalich, c.nalich) << c.what;
+            EXPECT_DOUBLE_EQ(D().OplSdacha, c.sdacha) << c.what;
+            EXPECT_TRUE(D().PechFiskal) << c.what;
+        }
+    }
+    EXPECT_TRUE(PaymentSplitMatches(850, 1000, 150, 0));
+    EXPECT_TRUE(PaymentSplitMatches(850, 550.004, 0, 300));
+    EXPECT_FALSE(PaymentSplitMatches(850, 550.01, 0, 300));
+}
+
+TEST_F(PaymentDialogTest, F11AndF12PutTheWholeAmountOnOneWayAndRememberIt) {
+    TAForm14 f;
+    f.Button_ElektrClick();
+    EXPECT_EQ(f.Edit_Elektr->text(), "850.00");
+    EXPECT_EQ(f.Edit_Nal->text(), "0.00");
+    EXPECT_EQ(S().SposOplNal, 0);
+    TAForm14 next;
+    next.FormShow();
+    EXPECT_EQ(next.Edit_Elektr->text(), "850.00");
+    next.Button_NalClick();
+    EXPECT_EQ(next.Edit_Nal->text(), "850.00");
+    EXPECT_EQ(S().SposOplNal, 1);
+}
+
+TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
+    struct Case {
+        bool fisReg, allowUntick;
+        int height;
+        bool contact, tick;
+    };
+    for (const Case& c : {Case{false, true, 415, false, false}, Case{true, false, 490, true, false},
+                          Case{true, true, 490, true, true}}) {
+        S().IspFisReg = c.fisReg;
+        S().RazrIgnorFisReg = c.allowUntick;
+        TAForm14 f;
+        EXPECT_EQ(f.height(), c.height);
+        EXPECT_EQ(!f.Edit_TelEmail->isHidden(), c.contact);
+        EXPECT_EQ(!f.Edit_TelEmail->isReadOnly(), c.contact);
+        EXPECT_EQ(!f.Check_PechFisReg->isHidden(), c.tick);
+    }
+    // The contact goes to the register cleaned; unticking asks the password.
+    S().IspIgnorFisReg = true;
+    S().IgnorFisReg = "55";
+    TAForm14 f;
+    f.Edit_TelEmail->setText(QStringLiteral(" guest@mail.example' "));
+    dialogs->inputs = {QString("11"), QString("55")};
+    f.Check_PechFisReg->click();
+    EXPECT_TRUE(f.Check_PechFisReg->isChecked());   // wrong password
+    f.Check_PechFisReg->click();
+    EXPECT_FALSE(f.Check_PechFisReg->isChecked());
+    f.FormShow();
+    f.Button_OplClick();
+    EXPECT_TRUE(D().DialogOk);
+    EXPECT_FALSE(D().PechFiskal);
+    EXPECT_EQ(D().ChekKontakt, "guest@mail.example");
+}
+
+}  // namespace
