@@ -91,6 +91,8 @@ public:
                                   double itemAmount) = 0;
     virtual void showTextsAndAmount(const QString& text1, const QString& text2, const QString& text3,
                                     double amount) = 0;
+};
+
 // What the hall prints with the cash desk's report components: the delivery
 // check, the delivery report and the guest check's template of the chosen
 // menu language.
