@@ -15,6 +15,7 @@
 #include "shell/status_bar.h"
 
 #include <QLabel>
+#include <QProgressBar>
 
 namespace {
 constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
@@ -85,6 +86,10 @@ void LinkBar_KasItems9Click() {
         ExcelFinish(sheet, false, row, S().PrinterOtchet);
     } catch (const std::exception& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);
+    }
+    if (TAForm1* w = AForm1()) {
+        if (w->Gauge) w->Gauge->hide();
+        if (w->StatusPanel3) w->StatusPanel3->show();
     }
     ClickBeep();
 }

@@ -72,10 +72,12 @@ QString OrderText(qint32 event, qint32 id) {
                QString::number(q.intField(QStringLiteral("NCHET")));
     const double itogo = q.realField(QStringLiteral("SUM_ITOGO"));
     const double nal = q.realField(QStringLiteral("NAL"));
+    // The sums follow the table and check with a separator of their own.
+    const QString sep = out.isEmpty() ? QString() : QStringLiteral(": ");
     if (event == 37)
-        out += Money(itogo) + QStringLiteral(" - ") + Money(nal) + QStringLiteral(" - ") +
+        out += sep + Money(itogo) + QStringLiteral(" - ") + Money(nal) + QStringLiteral(" - ") +
                Money(q.realField(QStringLiteral("SDACHA")));
-    if (event == 86) out += Money(itogo - nal);
+    if (event == 86) out += sep + Money(itogo - nal);
     if (event == 67 || event == 92) out += QStringLiteral(": ") + Money(itogo);
     q.finish();
     return out;
@@ -118,7 +120,10 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
     for (const Simple& s : kSimple)
         if (s.code == code) {
             QString out = LogLookupText(Select(s.fragment, id), QLatin1String(s.column));
-            if (event == 63 || event == 64) out += TariffPeriodName(event, id);
+            if (event == 63 || event == 64) {
+                const QString period = TariffPeriodName(event, id);
+                if (!period.isEmpty()) out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + period;
+            }
             return out;
         }
     switch (code) {
