@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
+
 namespace {
 void Save(const PreparedReport& rep, const QString& folder, const QString& name) {
     for (size_t i = 0; i < rep.pages.size() && i < 2; ++i)
@@ -48,6 +50,9 @@ TEST_F(ReportsTest, RenderedPagesForALook) {
         k.Sum_Itg = total;
         k.Nalich = i % 2 ? total : 0;
     }
+    auto& list = M().ListKasPeriod;
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Dat < b->Dat; });
+    s.SpisKuh = true;
     ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
     D().PeriodGrouping = 1;
     LinkBar_FasReportItems2Click();
