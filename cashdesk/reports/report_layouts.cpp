@@ -109,8 +109,11 @@ ReportLayout MakeTable(const char* title, const Table& t) {
             pic->source = Field(t.dataSet, c.field);
             data->objects.push_back(std::move(pic));
         } else {
-            data->objects.push_back(Memo(QStringLiteral("MemoF%1").arg(n), x, 0, w, data->height,
-                                         Field(t.dataSet, c.field), 8, false, c.align, FrameAll));
+            auto memo = Memo(QStringLiteral("MemoF%1").arg(n), x, 0, w, data->height, Field(t.dataSet, c.field), 8,
+                             false, c.align, FrameAll);
+            // Only texts (names, notes) grow; numbers and times always fit.
+            memo->stretch = c.align == Qt::AlignLeft;
+            data->objects.push_back(std::move(memo));
         }
         x += w;
     }
