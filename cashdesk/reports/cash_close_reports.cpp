@@ -8,6 +8,7 @@
 #include "cashdesk/reports/report_seams.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/report_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -54,12 +55,19 @@ void Prepare(Report& r, ReportDataSet& ds, int rows, int nameLine) {
 
 CashCloseTotals& CashTotalsOfReport() { return g_totals; }
 
-void BuildShortCloseRows() {
+const OwnedList<AListZDen>& DayClosesOfPeriod(OwnedList<AListZDen>& db) {
+    if (!IsNetworkMode()) return M().ListZDen;
+    FreeRecordList(db);
+    LoadDayClosesFromDb(db, std::floor(D().PeriodStart), D().PeriodEnd, S().CurZavedId, DBG().CompId);
+    return db;
+}
+
+void BuildShortCloseRows(const OwnedList<AListZDen>* closes) {
     Model& m = M();
     FreeRecordList(m.ListOtch);
     g_totals = CashCloseTotals();
     int n = 0;
-    for (const auto& z : m.ListZDen) {
+    for (const auto& z : closes ? *closes : m.ListZDen) {
         if (!CashDayInPeriod(z->KasDen)) continue;
         auto r = NewRow();
         r->ID = ++n;
@@ -79,14 +87,15 @@ void BuildShortCloseRows() {
     }
 }
 
-void BuildMediumCloseRows() {
+void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
     Model& m = M();
     const Settings& s = S();
+    const OwnedList<AListZDen>& list = closes ? *closes : m.ListZDen;
     FreeRecordList(m.ListOtch);
     FreeRecordList(m.ListOtch2);
     g_totals = CashCloseTotals();
-    for (size_t i = 0; i < m.ListZDen.size(); ++i) {
-        const AListZDen& z = *m.ListZDen[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const AListZDen& z = *list[i];
         if (!CashDayInPeriod(z.KasDen)) continue;
         auto master = NewRow();
         master->ID = qint32(i);
@@ -184,10 +193,10 @@ void BuildStopListRows() {
     }
 }
 
-void BuildRemovedDishRows() {
+void BuildRemovedDishRows(const OwnedList<AListUdalBl>* removals) {
     Model& m = M();
     FreeRecordList(m.ListOtch);
-    for (const auto& u : m.ListUdalBl) {
+    for (const auto& u : removals ? *removals : m.ListUdalBl) {
         if (!InReportPeriod(u->DatUdl)) continue;
         auto r = NewRow();
         r->PokV[0] = FormatDateTimeDMYHMS(u->DatUdl);
@@ -201,10 +210,10 @@ void BuildRemovedDishRows() {
     }
 }
 
-void BuildReturnRows() {
+void BuildReturnRows(const OwnedList<AListVozvBl>* returns) {
     Model& m = M();
     FreeRecordList(m.ListOtch);
-    for (const auto& v : m.ListVozvBl) {
+    for (const auto& v : returns ? *returns : m.ListVozvBl) {
         if (!InReportPeriod(v->DAT)) continue;
         auto r = NewRow();
         const AListBl* dish = FindDishById(v->IDBL);
@@ -341,8 +350,8 @@ void LinkBar_KasItems2Click() {
     D().DialogMode = 0;
     if (!ShowPeriodDialog()) return;
     ChosenCashDayPeriod();
-    if (IsNetworkMode()) PrepareServerAccess();
-    BuildShortCloseRows();
+    OwnedList<AListZDen> db;
+    BuildShortCloseRows(&DayClosesOfPeriod(db));
     if (M().ListOtch.empty()) {
         ShowInfo(UiLine(1241));
         return;
@@ -359,8 +368,8 @@ void LinkBar_KasItems4Click() {
     c.withLines = 1;
     c.flagE = 1;
     if (SelectReportPeriod(c)) return;
-    if (IsNetworkMode()) PrepareServerAccess();
-    BuildMediumCloseRows();
+    OwnedList<AListZDen> db;
+    BuildMediumCloseRows(&DayClosesOfPeriod(db));
     if (M().ListOtch2.empty()) {
         ShowInfo(UiLine(1241));
         return;
@@ -421,8 +430,9 @@ void LinkBar_ZakPoBlItems4Click() {
 void LinkBar_ZakPoBlItems3Click() {
     D().DialogMode = 0;
     if (!ShowPeriodDialog()) return;
-    if (IsNetworkMode()) PrepareServerAccess();
-    BuildRemovedDishRows();
+    OwnedList<AListUdalBl> db;
+    if (IsNetworkMode()) LoadRemovedDishesFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+    BuildRemovedDishRows(IsNetworkMode() ? &db : nullptr);
     if (M().ListOtch.empty()) return;
     Report& r = RC().frxReport_UdalBl;
     PrepareReportComponents();
@@ -433,7 +443,9 @@ void LinkBar_ZakPoBlItems3Click() {
 void LinkBar_ZakPoBlItems5Click() {
     D().DialogMode = 0;
     if (!ShowPeriodDialog()) return;
-    BuildReturnRows();
+    OwnedList<AListVozvBl> db;
+    if (IsNetworkMode()) LoadReturnsFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+    BuildReturnRows(IsNetworkMode() ? &db : nullptr);
     if (M().ListOtch.empty()) return;
     PrepareReportComponents();
     Report& r = RC().frxReport_VozvTov;

@@ -19,15 +19,20 @@ struct CashCloseTotals {
 };
 CashCloseTotals& CashTotalsOfReport();
 
-// Rows of the reports, from the model's lists and the period in force.
-void BuildShortCloseRows();
-void BuildMediumCloseRows();
+// Rows of the reports, from the model's lists (or the given ones) and the
+// period in force.
+void BuildShortCloseRows(const OwnedList<AListZDen>* closes = nullptr);
+void BuildMediumCloseRows(const OwnedList<AListZDen>* closes = nullptr);
 // The full report's records: what ListKasPeriod holds outside the period
 // (bounds included) is dropped from it; totals over the rest.
 void BuildFullCloseTotals();
 void BuildStopListRows();
-void BuildRemovedDishRows();
-void BuildReturnRows();
+void BuildRemovedDishRows(const OwnedList<AListUdalBl>* removals = nullptr);
+void BuildReturnRows(const OwnedList<AListVozvBl>* returns = nullptr);
+
+// The day closes of the period: network mode reads them from the database
+// into `db`, local mode gives ListZDen.
+const OwnedList<AListZDen>& DayClosesOfPeriod(OwnedList<AListZDen>& db);
 
 void BindCashCloseDataSets();
 

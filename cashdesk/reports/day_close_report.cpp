@@ -4,9 +4,11 @@
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
+#include "cashdesk/reports/report_seams.h"
 #include "cashdesk/reports/sales_reports.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/report_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -22,6 +24,8 @@
 #include "shell/messages.h"
 
 #include <QDateTime>
+
+#include <cmath>
 
 namespace {
 constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
@@ -58,7 +62,7 @@ void CollectDayCloseRows(const AListZDen& close) {
     Model& m = M();
     FreeRecordList(m.ListUdalBlZDen);
     if (IsNetworkMode()) {
-        PrepareServerAccess();
+        LoadRemovedDishesFromDb(m.ListUdalBlZDen, close.VremNach, close.VremZkr, S().CurZavedId);
         return;
     }
     for (const auto& u : m.ListUdalBl) {
@@ -383,13 +387,23 @@ QString ShowDayCloseReport(const AListZDen& close, bool first) {
 }
 
 void ShowEarlierDayClose(const QDate& cashDate, int shift) {
-    if (IsNetworkMode()) PrepareServerAccess();
     const qint32 day = qint32(std::floor(ToDateTime(QDateTime(cashDate, QTime(0, 0)))));
-    for (const auto& z : M().ListZDen) {
+    OwnedList<AListZDen> db;
+    if (IsNetworkMode()) LoadDayClosesFromDb(db, day, day, S().CurZavedId, DBG().CompId);
+    for (const auto& z : IsNetworkMode() ? db : M().ListZDen) {
         if (z->KasDen != day || z->Smena != shift) continue;
         D().PeriodStart = z->VremNach;
         D().PeriodEnd = z->VremZkr;
         const AListZDen close = *z;
+        // The checks of that close (a close without sales is shown all the same).
+        if (IsNetworkMode()) {
+            PeriodChoice checks;
+            checks.askPeriod = 0;
+            checks.withLines = 1;
+            SelectReportPeriod(checks);
+        } else {
+            CopyChecksOfPeriodFromHistory();
+        }
         ShowDayCloseReport(close, false);
         return;
     }

@@ -34,6 +34,15 @@ bool NoRecordsInPeriod() {
     });
 }
 
+void CopyChecksOfPeriodFromHistory() {
+    Model& m = M();
+    FreeRecordList(m.ListKasPeriod);
+    CopyChecksOfPeriod(m.ListKasIstr, m.ListKasPeriod);
+    CopyChecksOfPeriod(m.ListKas, m.ListKasPeriod);
+    std::stable_sort(m.ListKasPeriod.begin(), m.ListKasPeriod.end(),
+                     [](const auto& a, const auto& b) { return a->Dat < b->Dat; });
+}
+
 bool ShowPeriodDialog() {
     if (g_seams.showPeriodDialog) return g_seams.showPeriodDialog();
     DialogExchange& d = D();
@@ -50,13 +59,8 @@ bool SelectReportPeriod(const PeriodChoice& choice) {
     if (g_seams.selectReportPeriod) return g_seams.selectReportPeriod(choice);
     D().DialogMode = choice.offerGrouping ? 1 : 0;
     if (choice.askPeriod && !ShowPeriodDialog()) return true;
-    Model& m = M();
-    FreeRecordList(m.ListKasPeriod);
-    CopyChecksOfPeriod(m.ListKasIstr, m.ListKasPeriod);
-    CopyChecksOfPeriod(m.ListKas, m.ListKasPeriod);
-    std::stable_sort(m.ListKasPeriod.begin(), m.ListKasPeriod.end(),
-                     [](const auto& a, const auto& b) { return a->Dat < b->Dat; });
-    if (m.ListKasPeriod.empty() || NoRecordsInPeriod()) {
+    CopyChecksOfPeriodFromHistory();
+    if (M().ListKasPeriod.empty() || NoRecordsInPeriod()) {
         ShowInfo(UiLine(1241));
         return true;
     }

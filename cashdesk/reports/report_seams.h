@@ -48,5 +48,9 @@ bool ShowPeriodDialog();
 // start of the first day to the end of the last.
 void ChosenCashDayPeriod();
 
+// ListKasPeriod refilled with copies of the history's and the shift's checks
+// of PeriodStart..PeriodEnd (with their lines), by payment time. No message.
+void CopyChecksOfPeriodFromHistory();
+
 // True when no record of ListKasPeriod lies within PeriodStart..PeriodEnd.
 bool NoRecordsInPeriod();

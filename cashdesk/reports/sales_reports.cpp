@@ -2,6 +2,7 @@
 
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/cash_close_reports.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
 #include "cashdesk/reports/report_seams.h"
@@ -189,9 +190,9 @@ void BuildWeekdayRows() {
 void BuildCashDayRows() {
     Model& m = M();
     FreeRecordList(m.ListOtch2);
-    if (IsNetworkMode()) return;
+    OwnedList<AListZDen> db;
     const double from = std::floor(D().PeriodStart);
-    for (const auto& z : m.ListZDen) {
+    for (const auto& z : DayClosesOfPeriod(db)) {
         if (z->KasDen < from || z->KasDen > D().PeriodEnd) continue;
         auto r = NewRow();
         r->PokV[0] = FormatDateTimeDMYHMS(z->KasDen) + QStringLiteral(" (") + ShortDayName(z->KasDen) + QLatin1Char(')');

@@ -289,9 +289,19 @@ TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
 TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
     auto z = std::make_unique<AListZDen>(Close());
     M().ListZDen.push_back(std::move(z));
+    // The close's own checks come from the history.
+    auto k = std::make_unique<AListKas>();
+    k->Dat = T(2026, 3, 5, 12);
+    k->NChek = 3;
+    Line(*k, 1, "Солянка", 1, 200);
+    M().ListKasIstr.push_back(std::move(k));
+    Check(T(2026, 3, 1, 12), 1, 1, 0).PLStol.clear();
+    Line(*M().ListKasPeriod.back(), 2, "Чужое", 1, 10);
     S().ZK2 = true;
     ShowEarlierDayClose(QDate(2026, 3, 5), 1);
-    EXPECT_EQ(sink.jobs.size(), 1u);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_TRUE(sink.jobs[0].textList().contains("Солянка"));
+    EXPECT_FALSE(sink.jobs[0].textList().contains("Чужое"));
     EXPECT_DOUBLE_EQ(D().PeriodStart, T(2026, 3, 5, 10));
     S().ZK2 = false;
     ShowEarlierDayClose(QDate(2026, 3, 5), 1);

@@ -1,9 +1,11 @@
-// The event journal of network mode: the LOG rows of a period with their
-// workstation, the workstation filter, and the look-ups of the objects by
-// table code, a failing one among them.
+// The reports' sources in network mode: the journal's LOG rows of a period
+// with their workstation, the workstation filter and the look-ups of the
+// objects by table code (a failing one among them); the day closes, removed
+// dishes and returns of a period.
 #include "db_fixture.h"
 
 #include "core/db/journal_db.h"
+#include "core/db/report_db.h"
 #include "core/text/ui_text.h"
 
 namespace dbtest {
@@ -66,6 +68,48 @@ TEST_F(JournalDbTest, RowsOfThePeriodAndTheirObjects) {
     EXPECT_EQ(JournalObjectText(68, 17, 1), "");
     EXPECT_EQ(JournalObjectText(15, 1, 5), "Суп");
     EXPECT_EQ(LogLookupText(QString(), QStringLiteral("NAZVA")), "");
+}
+
+TEST_F(JournalDbTest, DayClosesRemovalsAndReturnsOfAPeriod) {
+    const char* closes[] = {
+        "(1, 1, 3, 46080, 1, 46080.4, 46080.9, 12, 500.5, 20, 5, 'Ольга')",
+        "(2, 1, 3, 46081, 2, 46081.4, 46081.9, 7, 300, 0, 0, 'Ольга')",
+        "(3, 1, 3, 46081, 1, 46081.1, 46081.4, 5, 100, 0, 0, 'Иван')",
+        "(4, 1, 4, 46081, 1, 46081.1, 46081.4, 5, 100, 0, 0, 'другая касса')",
+        "(5, 1, 3, 46083, 1, 46083.1, 46083.4, 5, 100, 0, 0, 'позже')",
+    };
+    for (const char* c : closes)
+        Sql(QStringLiteral("insert into ZAKDEN (ID, ID_ZAV, COMP, KASDEN, SMENA, VREMNACH, VREMZKR, CHEKOV, SUMMA, "
+                           "VNESENDN, CHEKVNES, ZAKRIL) values ") + QString::fromUtf8(c));
+    OwnedList<AListZDen> z;
+    LoadDayClosesFromDb(z, 46080, 46082.5, 1, 3);
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_EQ(z[0]->Chekov, 12);
+    EXPECT_DOUBLE_EQ(z[0]->Summa, 500.5);
+    EXPECT_DOUBLE_EQ(z[0]->VnesenDn, 20);
+    EXPECT_EQ(z[1]->Zakril, "Иван");   // shift 1 before shift 2 of the same date
+    EXPECT_EQ(z[2]->Smena, 2);
+
+    Sql("insert into BLUDO (ID, NAZVA) values (5, 'Суп')");
+    Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (7, 1, 'Анна', 2)");
+    Sql("insert into UDALBL (ID, ID_ZAV, ID_BL, STOL, NCHET, KOL, ID_OB, SPIS, DAT, PRIM) values "
+        "(1, 1, 5, 4, 17, 1.5, 7, 1, 46080.5, 'остыл')");
+    Sql("insert into UDALBL (ID, ID_ZAV, ID_BL, DAT) values (2, 2, 5, 46080.5)");
+    OwnedList<AListUdalBl> u;
+    LoadRemovedDishesFromDb(u, 46080, 46081, 1);
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0]->NaimBl, "Суп");
+    EXPECT_EQ(u[0]->Kto, "Анна");
+    EXPECT_EQ(u[0]->Spis, 1);
+    EXPECT_DOUBLE_EQ(u[0]->Kol, 1.5);
+
+    Sql("insert into VOZVTOV (ID, ID_ZAVED, KASS, NDOC, DAT, IDBL, KOL, CENA) values (1, 1, 2, '12', 46080.5, 5, 2, 45.5)");
+    Sql("insert into VOZVTOV (ID, ID_ZAVED, KASS, NDOC, DAT, IDBL, KOL, CENA) values (2, 1, 2, '13', 46090.5, 5, 2, 45.5)");
+    OwnedList<AListVozvBl> v;
+    LoadReturnsFromDb(v, 46080, 46081, 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0]->NDOC, "12");
+    EXPECT_DOUBLE_EQ(v[0]->CENA, 45.5);
 }
 
 }  // namespace dbtest
