@@ -307,7 +307,6 @@ void BuildWorkerTotals() {
     g_totals.service = 0;
     g_totals.discount = 0;
     const auto& checks = m.ListKasPeriod;
-    std::vector<bool> done(checks.size(), false);
     auto add = [](AListOtch& row, const AListKas& k, bool firstCheck) {
         if (!firstCheck) {
             row.Kol += 1;
@@ -332,21 +331,23 @@ void BuildWorkerTotals() {
         g_totals.service = RoundMoney(g_totals.service + k.Obsluz);
         g_totals.discount = RoundMoney(g_totals.discount + discount);
     };
-    for (size_t i = 0; i < checks.size(); ++i) {
-        if (done[i] || !IsCheckInPeriod(*checks[i])) continue;
-        const QString name = checks[i]->Naim_OB.trimmed();
+    // One row per worker in the order of their first check; every later
+    // check of the same name is merged into it.
+    QHash<QString, AListOtch*> byName;
+    for (const auto& k : checks) {
+        if (!IsCheckInPeriod(*k)) continue;
+        const QString name = k->Naim_OB.trimmed();
+        if (AListOtch* row = byName.value(name)) {
+            add(*row, *k, false);
+            continue;
+        }
         auto r = NewRow();
         r->PokV[0] = name;
         r->Kol = 1;
-        r->Otvets = checks[i]->Klient;
-        add(*r, *checks[i], true);
-        done[i] = true;
-        for (size_t j = i + 1; j < checks.size(); ++j) {
-            if (done[j] || !IsCheckInPeriod(*checks[j]) || checks[j]->Naim_OB.trimmed() != name) continue;
-            add(*r, *checks[j], false);
-            done[j] = true;
-        }
+        r->Otvets = k->Klient;
+        add(*r, *k, true);
         r->ID = int(m.ListOtch2.size()) + 1;
+        byName.insert(name, r.get());
         m.ListOtch2.push_back(std::move(r));
     }
 }
