@@ -38,6 +38,8 @@ struct Table {
     const char* masterText = nullptr;
     const char* masterTotals = nullptr;
     const char* picture = nullptr;   // a picture column from a data field (photo log)
+    // Totals rows laid out under the columns (one text per column, "" none).
+    std::vector<std::vector<const char*>> grid = {};
 };
 
 std::unique_ptr<ReportObject> Memo(const QString& name, double x, double y, double w, double h, const QString& text,
@@ -132,15 +134,32 @@ ReportLayout MakeTable(const char* title, const Table& t) {
     } else {
         page->bands.push_back(std::move(data));
     }
-    if (!t.footer.empty()) {
-        auto footer = Band(BandKind::Summary, QStringLiteral("Summary1"), kRow * double(t.footer.size()) + 2);
-        double y = 2;
-        for (const auto& [name, text] : t.footer) {
-            footer->objects.push_back(Memo(QString::fromLatin1(name), 0, y, kWidth, kRow, QString::fromUtf8(text), 9,
-                                           true, Qt::AlignRight));
+    // One summary band: the totals under the columns, then the totals lines.
+    if (!t.grid.empty() || !t.footer.empty()) {
+        const double gridHeight = kRow * double(t.grid.size());
+        auto summary = Band(BandKind::Summary, QStringLiteral("Summary1"),
+                            gridHeight + kRow * double(t.footer.size()) + 2);
+        double y = 0;
+        int row = 0;
+        for (const auto& texts : t.grid) {
+            double gx = 0;
+            ++row;
+            for (size_t i = 0; i < t.columns.size() && i < texts.size(); ++i) {
+                const double w = t.columns[i].width * scale;
+                summary->objects.push_back(Memo(QStringLiteral("MemoT%1_%2").arg(row).arg(i + 1), gx, y, w, kRow,
+                                                QString::fromUtf8(texts[i]), 8, true,
+                                                i == 0 ? Qt::AlignLeft : Qt::AlignRight, FrameAll));
+                gx += w;
+            }
             y += kRow;
         }
-        page->bands.push_back(std::move(footer));
+        y += 2;
+        for (const auto& [name, text] : t.footer) {
+            summary->objects.push_back(Memo(QString::fromLatin1(name), 0, y, kWidth, kRow, QString::fromUtf8(text), 9,
+                                            true, Qt::AlignRight));
+            y += kRow;
+        }
+        page->bands.push_back(std::move(summary));
     }
     layout.pages.push_back(std::move(page));
 
@@ -223,14 +242,15 @@ void PrepareReportComponents() {
         "[frxUserDataSet2.\"Otvetstv\"]:  [frxUserDataSet2.\"sumk\"]  /  [frxUserDataSet2.\"sumotv\"] [den_ed]  /  "
         "[frxUserDataSet2.\"Prib\"]";
     Install(rc.frxReport_BlpoOtv, "Заказы по ответственным за блюда", blpoOtv);
-    Install(rc.frxReport_Rabotn, "Заказы по работникам",
-            {"frxUserDataSet_Diagr",
-             {{"Nk_rabotn", "Naim", 30}, {"Nk_KolZak", "Kol", 10, R}, {"sumdn", "Cena", 14, R},
-              {"Nk_Obsl", "Obsluz", 12, R}, {"Nk_Skidka", "Skidka", 12, R}, {"Nk_otvKuh", "OtvKuh", 12, R},
-              {"Nk_otvBar", "OtvBar", 12, R}, {"Nk_otvOf", "OtvOf", 12, R}, {"Nk_otvKas", "OtvKas", 12, R}},
-             {{"MemoBS", "[sumdn] [soskidk]: [skol] / [sKuhBS] / [sBarBS] / [sOfBS] / [sKasBS]"},
-              {"MemoSum", "[sumdn]: [skol] / [sKuh] / [sBar] / [sOf] / [sKas] / [ob] / [aa] [den_ed] / [sk]"}},
-             {{"Naim", "Cena"}, {"Naim", "Kol"}}});
+    Table rabotn{"frxUserDataSet_Diagr",
+                 {{"Nk_rabotn", "Naim", 30}, {"Nk_KolZak", "Kol", 10, R}, {"sumdn", "Cena", 14, R},
+                  {"Nk_Obsl", "Obsluz", 16, R}, {"Nk_Skidka", "Skidka", 12, R}, {"Nk_otvKuh", "OtvKuh", 12, R},
+                  {"Nk_otvBar", "OtvBar", 12, R}, {"Nk_otvOf", "OtvOf", 12, R}, {"Nk_otvKas", "OtvKas", 12, R}},
+                 {{"MemoSum", "[sumdn]: [aa] [den_ed]"}},
+                 {{"Naim", "Cena"}, {"Naim", "Kol"}}};
+    rabotn.grid = {{"[sumdn] [soskidk]", "[skol]", "", "", "", "[sKuhBS]", "[sBarBS]", "[sOfBS]", "[sKasBS]"},
+                   {"[sumdn]", "[skol]", "[aa]", "[ob]", "[sk]", "[sKuh]", "[sBar]", "[sOf]", "[sKas]"}};
+    Install(rc.frxReport_Rabotn, "Заказы по работникам", rabotn);
     Install(rc.frxReport_KratKas, "Краткое",
             {"frxUserDataSet_Otch",
              {{"Nk_np", "Np", 6, C}, {"Nk_kasden", "p1", 22, C}, {"Nk_klm", "p2", 10, C},
