@@ -14,8 +14,11 @@ void CashdeskArea::build(TAForm1& form) {
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }
 
 // The check and ticket templates named in the settings replace the built-in
-// layouts.
-void CashdeskArea::finishStart(TAForm1&) { LoadCheckTemplates(); }
+// layouts; the button that shows an earlier day close gets its handler.
+void CashdeskArea::finishStart(TAForm1& form) {
+    LoadCheckTemplates();
+    ConnectDayCloseButton(form);
+}
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
 

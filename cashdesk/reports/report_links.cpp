@@ -1,6 +1,7 @@
 #include "cashdesk/reports/report_links.h"
 
 #include "cashdesk/reports/cash_close_reports.h"
+#include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/reports/event_journal.h"
 #include "cashdesk/reports/menu_sheet.h"
 #include "cashdesk/reports/report_layouts.h"
@@ -9,7 +10,10 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFont>
 #include <QListWidget>
 
@@ -89,4 +93,30 @@ void BuildReportLinkBars(TAForm1& form) {
     QBoxLayout* layout = qobject_cast<QBoxLayout*>(page->layout());
     if (!layout) layout = new QHBoxLayout(page);
     layout->insertWidget(0, panel);
+}
+
+void ConnectDayCloseButton(TAForm1& form) {
+    auto* button = form.findChild<QAbstractButton*>(QStringLiteral("Button_PokZD"));
+    if (!button || button->property("kavioConnected").toBool()) return;
+    button->setProperty("kavioConnected", true);
+    auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
+    if (!shift) {
+        shift = new QComboBox(button->parentWidget());
+        shift->setObjectName(QStringLiteral("Combo_Smena"));
+        shift->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+        if (auto* row = button->parentWidget() ? qobject_cast<QBoxLayout*>(button->parentWidget()->layout()) : nullptr) {
+            const int at = row->indexOf(button);
+            row->insertWidget(at < 0 ? row->count() : at, shift);
+        }
+    }
+    QObject::connect(button, &QAbstractButton::clicked, button, [&form, shift] {
+        auto* day = form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"));
+        if (!day) return;
+        const int smena = qBound(1, shift->currentText().toInt(), 4);
+        try {
+            ShowEarlierDayClose(day->date(), smena);
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        }
+    });
 }
