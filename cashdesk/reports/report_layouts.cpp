@@ -32,11 +32,10 @@ struct Table {
     std::vector<Column> columns;
     std::vector<std::pair<const char*, const char*>> footer;   // (object name, text)
     std::vector<Chart> charts;
-    // A master band above the table (master-detail reports): its data set,
-    // its text and the text of its totals line under the details.
+    // A master band above the table (master-detail reports): its data set
+    // and its text (the group's name and totals).
     const char* masterDataSet = nullptr;
     const char* masterText = nullptr;
-    const char* masterTotals = nullptr;
     const char* picture = nullptr;   // a picture column from a data field (photo log)
     // Totals rows laid out under the columns (one text per column, "" none).
     std::vector<std::vector<const char*>> grid = {};
@@ -126,11 +125,6 @@ ReportLayout MakeTable(const char* title, const Table& t) {
                                        Qt::AlignLeft, FrameBottom));
         page->bands.push_back(std::move(master));
         page->bands.push_back(std::move(data));
-        if (t.masterTotals) {
-            auto totals = Band(BandKind::DetailData, QStringLiteral("MasterTotals"), kRow + 1,
-                               QString::fromLatin1(t.masterDataSet) + QStringLiteral("Totals"));
-            page->bands.push_back(std::move(totals));
-        }
     } else {
         page->bands.push_back(std::move(data));
     }
@@ -271,7 +265,6 @@ void PrepareReportComponents() {
         "[frxUserDataSet_SrednKas.\"SummaKD\"] [den_ed]  ([nals]: [frxUserDataSet_SrednKas.\"Nal\"])";
     Install(rc.frxReport_SrednKas, "Среднее", sredn);
     {
-        Table t{"frxUserDataSet_PolnVivod", {}, {}, {}};
         ReportLayout layout;
         layout.title = QStringLiteral("Полное (вывод чеков)");
         auto page = std::make_unique<ReportPage>();
@@ -293,7 +286,7 @@ void PrepareReportComponents() {
         }
         page->bands.push_back(std::move(summary));
         layout.pages.push_back(std::move(page));
-        layout.dataSets << QString::fromLatin1(t.dataSet);
+        layout.dataSets << QStringLiteral("frxUserDataSet_PolnVivod");
         rc.frxReport_PolnVivod.layout() = std::move(layout);
     }
     Table sl{"frxUserDataSet_OtchSL2",
