@@ -3,11 +3,13 @@
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_links.h"
 #include "shell/main_window.h"
 
 void CashdeskArea::build(TAForm1& form) {
     CreateReportComponents();
+    PrepareReportComponents();
     BuildReportLinkBars(form);
 }
 

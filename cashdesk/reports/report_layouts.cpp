@@ -202,8 +202,19 @@ void PrepareReportComponents() {
     if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty()) return;
     g_prepared = &rc;
     InitReportResources();
-    if (rc.frxReport_ZakitKassi.builtInLayout().isEmpty())
-        rc.frxReport_ZakitKassi.setBuiltInLayout(QStringLiteral(":/reports/layouts/day_close.xml"));
+    Report& dayClose = rc.frxReport_ZakitKassi;
+    if (dayClose.builtInLayout().isEmpty()) {
+        // A template file loaded before stays in force over the built-in layout.
+        const QString loaded = dayClose.loadedFile();
+        dayClose.setBuiltInLayout(QStringLiteral(":/reports/layouts/day_close.xml"));
+        if (!loaded.isEmpty()) {
+            try {
+                dayClose.loadFromFile(loaded);
+            } catch (const ReportError&) {
+                // The built-in layout serves.
+            }
+        }
+    }
 
     const char* summa = "[sumdn]: [summ] [den_ed]";
     Install(rc.frxReport_VseZakz, "Все заказы",

@@ -359,3 +359,33 @@ TEST_F(DayCloseTest, MenuSheetReadsBack) {
     LinkBar_KasItems9Click();
     EXPECT_EQ(viewer.opened.size(), 1);
 }
+
+TEST_F(DayCloseTest, ATemplateFileReplacesTheBuiltInLayout) {
+    // A template of our own with one of the report's variables.
+    Report own;
+    auto page = std::make_unique<ReportPage>();
+    auto band = std::make_unique<ReportBand>();
+    band->kind = BandKind::ReportTitle;
+    auto memo = std::make_unique<ReportObject>();
+    memo->rect = QRectF(0, 0, 100, 6);
+    memo->text = QStringLiteral("Итог смены [Summa]");
+    band->objects.push_back(std::move(memo));
+    page->bands.push_back(std::move(band));
+    own.layout().pages.push_back(std::move(page));
+    own.saveToFile(dir.path() + "/zk.fr3");
+
+    S().ZK = QStringLiteral("zk.fr3");
+    DestroyReportComponents();
+    CreateReportComponents();
+    LoadCheckTemplates();              // at start, before any report ran
+    PrepareReportComponents();
+    AListZDen z = Close();
+    PrintDayCloseReport(z);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].textList(), QStringList{"Итог смены 12345.67"});
+    // Back to the built-in layout, which the report components now hold.
+    RC().frxReport_ZakitKassi.resetToBuiltIn();
+    PrintDayCloseReport(z);
+    ASSERT_EQ(sink.jobs.size(), 2u);
+    EXPECT_TRUE(sink.jobs[1].textList().contains("Системный балансовый отчёт"));
+}
