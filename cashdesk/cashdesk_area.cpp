@@ -3,15 +3,24 @@
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/report_layouts.h"
+#include "cashdesk/reports/report_links.h"
 #include "shell/main_window.h"
 
-void CashdeskArea::build(TAForm1&) { CreateReportComponents(); }
+void CashdeskArea::build(TAForm1& form) {
+    CreateReportComponents();
+    PrepareReportComponents();
+    BuildReportLinkBars(form);
+}
 
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }
 
 // The check and ticket templates named in the settings replace the built-in
-// layouts.
-void CashdeskArea::finishStart(TAForm1&) { LoadCheckTemplates(); }
+// layouts; the button that shows an earlier day close gets its handler.
+void CashdeskArea::finishStart(TAForm1& form) {
+    LoadCheckTemplates();
+    ConnectDayCloseButton(form);
+}
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
 

@@ -603,5 +603,6 @@ private:
 
 const PreparedReport& Report::Prepare() {
     prepared_ = Engine(*this).run();
+    if (AfterPrepare) AfterPrepare(prepared_);
     return prepared_;
 }

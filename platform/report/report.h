@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 // A report error: a template that does not load, a printer that is not
@@ -82,6 +83,9 @@ public:
 
     // Builds the finished pages from the layout, the variables and the data.
     const PreparedReport& Prepare();
+    // Called at the end of every Prepare with the finished pages, for a
+    // caller that adds pages made elsewhere (another report's pages).
+    std::function<void(PreparedReport&)> AfterPrepare;
     // The pages of the last Prepare.
     const PreparedReport& prepared() const { return prepared_; }
 

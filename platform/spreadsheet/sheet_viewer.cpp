@@ -71,7 +71,7 @@ bool ExcelStart() {
 }
 
 void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow) {
-    PageMargins margins;
+    PageMargins margins = sheet.margins();
     margins.top = 71;
     margins.bottom = 71;
     margins.right = 12;

@@ -28,7 +28,7 @@ void SetSheetViewer(SheetViewer* viewer);
 bool ExcelStart();
 
 // The page layout every finished sheet gets: top and bottom margins of 71
-// points, a right margin of 12; with `setRowHeight`, rows 1 to `lastRow` get
+// points, a right margin of 12 (the left margin as the sheet has it); with `setRowHeight`, rows 1 to `lastRow` get
 // the height 12.75.
 void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow);
 

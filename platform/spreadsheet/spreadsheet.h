@@ -69,6 +69,7 @@ public:
     void setRowHeight(int row, double height);           // in points
     void setRowHeights(int firstRow, int lastRow, double height);
     void setMargins(const PageMargins& margins) { margins_ = margins; }
+    const PageMargins& margins() const { return margins_; }
 
     // Cells as they stand (tests and callers that read back what they wrote).
     QString text(int row, int col) const;

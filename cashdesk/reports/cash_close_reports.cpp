@@ -1,0 +1,454 @@
+#include "cashdesk/reports/cash_close_reports.h"
+
+#include "cashdesk/printing/check_printing.h"
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/report_layouts.h"
+#include "cashdesk/reports/report_rows.h"
+#include "cashdesk/reports/report_seams.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/report_db.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "platform/report/prepared_report.h"
+#include "platform/report/report.h"
+#include "shell/messages.h"
+
+#include <cmath>
+
+namespace {
+CashCloseTotals g_totals;
+MasterDetailCursor g_medium;
+MasterDetailCursor g_stopList;
+
+std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
+QString IfCents(double x) { return x >= 0.01 ? MoneyText(x) : QString(); }
+void SetVar(Report& r, const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, r); }
+
+// A whole cash day within the period (the day's number against the day of
+// the period's start, so a period starting in the morning keeps that day).
+bool CashDayInPeriod(qint32 kasDen) { return kasDen >= std::floor(D().PeriodStart) && kasDen <= D().PeriodEnd; }
+
+QString PText(const AListOtch& r, const QString& field) {
+    const QString n = field.toLower();
+    if (n.size() >= 2 && n[0] == u'p') {
+        bool ok = false;
+        const int i = n.mid(1).toInt(&ok);
+        if (ok && i >= 1 && i <= 12) return r.PokV[i - 1];
+    }
+    return {};
+}
+
+void Prepare(Report& r, ReportDataSet& ds, int rows, int nameLine) {
+    ds.RangeEndCount = rows;
+    r.ReportName = UiLine(nameLine);
+    SetReportVariables(r);
+}
+}  // namespace
+
+CashCloseTotals& CashTotalsOfReport() { return g_totals; }
+
+const OwnedList<AListZDen>& DayClosesOfPeriod(OwnedList<AListZDen>& db) {
+    if (!IsNetworkMode()) return M().ListZDen;
+    FreeRecordList(db);
+    LoadDayClosesFromDb(db, std::floor(D().PeriodStart), D().PeriodEnd, S().CurZavedId, DBG().CompId);
+    return db;
+}
+
+void BuildShortCloseRows(const OwnedList<AListZDen>* closes) {
+    Model& m = M();
+    FreeRecordList(m.ListOtch);
+    g_totals = CashCloseTotals();
+    int n = 0;
+    for (const auto& z : closes ? *closes : m.ListZDen) {
+        if (!CashDayInPeriod(z->KasDen)) continue;
+        auto r = NewRow();
+        r->ID = ++n;
+        r->PokV[0] = FormatDateDMY(z->KasDen) + QStringLiteral(" №") + QString::number(z->Smena);
+        r->PokV[1] = QString::number(z->Chekov);
+        r->PokV[2] = IfCents(z->SummSkid);
+        r->PokV[3] = IfCents(z->SummObsl);
+        r->PokV[4] = MoneyText(z->Summa);
+        const double cash = RoundMoney(z->Nalich - z->VnesenDn + z->IzyatDn);
+        r->PokV[5] = IfCents(cash);
+        r->PokV[6] = IfCents(z->Avans);
+        r->PokV[7] = z->Zakril;
+        g_totals.sum = RoundMoney(g_totals.sum + z->Summa);
+        g_totals.cash = RoundMoney(g_totals.cash + cash);
+        g_totals.advances = RoundMoney(g_totals.advances + z->Avans);
+        m.ListOtch.push_back(std::move(r));
+    }
+}
+
+void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
+    Model& m = M();
+    const Settings& s = S();
+    const OwnedList<AListZDen>& list = closes ? *closes : m.ListZDen;
+    FreeRecordList(m.ListOtch);
+    FreeRecordList(m.ListOtch2);
+    g_totals = CashCloseTotals();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const AListZDen& z = *list[i];
+        if (!CashDayInPeriod(z.KasDen)) continue;
+        auto master = NewRow();
+        master->ID = qint32(i);
+        master->PokV[0] = z.Zakril;
+        master->OtvKuh = z.KasDen;
+        master->Otvets = z.Smena;
+        master->Cena = z.SummaZkr;
+        master->Skidka = z.Nalich;
+        int count = 0;
+        for (const auto& k : m.ListKasPeriod) {
+            if (k->Dat < z.VremNach || k->Dat > z.VremZkr) continue;
+            auto d = NewRow();
+            d->ID = master->ID;
+            d->PokV[0] = QString::number(++count);
+            d->PokV[1] = FormatDateTimeDMYHMS(k->Dat);
+            d->PokV[2] = QString::number(k->NStol + 1);
+            d->PokV[4] = s.NeSumBlDoZk ? QString::number(k->PLStol.size()) : QtyTextOf(k->KolBl);
+            d->PokV[5] = MoneyText(k->Sum_Itg);
+            const bool cashOperation = k->NChek <= 0;
+            if (k->Nalich > 0.01 || cashOperation) d->PokV[6] = MoneyText(k->Nalich);
+            if (s.IspDanBO && !k->Naim_OB.trimmed().isEmpty()) d->PokV[7] = k->Naim_OB;
+            if (!cashOperation) {
+                d->PokV[3] = QString::number(k->NChek);
+                g_totals.sum = RoundMoney(g_totals.sum + k->Sum_Itg);
+                g_totals.cash = RoundMoney(g_totals.cash + k->Nalich - k->Sdacha);
+                g_totals.advances = RoundMoney(g_totals.advances + k->Avans);
+            } else {
+                d->PokV[7] = UiLine(k->Sum_Itg <= 0 ? 1027 : 1063);
+                d->PokV[2].clear();
+                d->PokV[4].clear();
+            }
+            m.ListOtch.push_back(std::move(d));
+        }
+        master->Kol = count;
+        m.ListOtch2.push_back(std::move(master));
+    }
+}
+
+void BuildFullCloseTotals() {
+    Model& m = M();
+    g_totals = CashCloseTotals();
+    // ListKasPeriod holds the report's own copies: dropping some frees
+    // nothing the history or the shift still use.
+    auto& list = m.ListKasPeriod;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& k) { return !InReportPeriod(k->Dat); }),
+               list.end());
+    for (const auto& k : list) {
+        double gross = 0, net = 0;
+        for (const auto& line : k->PLStol) {
+            gross = RoundMoney(gross + RoundMoney(line->Cena * line->Kol));
+            net = RoundMoney(net + LineSumWithDiscount(*line, k->Skidka));
+        }
+        g_totals.discount = RoundMoney(g_totals.discount + RoundMoney(gross - net));
+        g_totals.sum = RoundMoney(g_totals.sum + RoundMoney(net + k->Obsluz - k->Avans));
+        g_totals.service = RoundMoney(g_totals.service + k->Obsluz);
+        g_totals.advances = RoundMoney(g_totals.advances + k->Avans);
+        if (k->NChek > 0) g_totals.cash = RoundMoney(g_totals.cash + k->Nalich - k->Sdacha);
+    }
+}
+
+void BuildStopListRows() {
+    Model& m = M();
+    const Settings& s = S();
+    FreeRecordList(m.ListOtch);
+    FreeRecordList(m.ListOtch2);
+    g_totals = CashCloseTotals();
+    for (size_t t = 0; t < m.ListTip.size(); ++t) {
+        const AListTip& tip = *m.ListTip[t];
+        double kol = 0, sum = 0;
+        int n = 0;
+        for (const auto& bl : tip.Bludi) {
+            auto d = NewRow();
+            d->ID = qint32(t);
+            d->PokV[0] = QString::number(++n);
+            d->PokV[1] = bl->Naim_Bl;
+            const double rest = s.StopListBl == 1 && !bl->Beskon ? bl->KolSL : 0;
+            if (rest > 0) {
+                d->PokV[2] = QtyTextOf(rest);
+                d->PokV[4] = MoneyText(bl->Cena * rest);
+            }
+            d->PokV[3] = MoneyText(bl->Cena);
+            kol = RoundQty(kol + rest);
+            sum = RoundMoney(sum + bl->Cena * rest);
+            m.ListOtch.push_back(std::move(d));
+        }
+        g_totals.stopList = RoundMoney(g_totals.stopList + sum);
+        if (n > 0) {
+            auto master = NewRow();
+            master->Otvets = qint32(t);
+            master->PokV[0] = tip.Naim_Tip;
+            master->Kol = kol;
+            master->Cena = sum;
+            m.ListOtch2.push_back(std::move(master));
+        }
+    }
+}
+
+void BuildRemovedDishRows(const OwnedList<AListUdalBl>* removals) {
+    Model& m = M();
+    FreeRecordList(m.ListOtch);
+    for (const auto& u : removals ? *removals : m.ListUdalBl) {
+        if (!InReportPeriod(u->DatUdl)) continue;
+        auto r = NewRow();
+        r->PokV[0] = FormatDateTimeDMYHMS(u->DatUdl);
+        r->PokV[1] = QString::number(u->NChet);
+        r->PokV[2] = u->NaimBl;
+        r->PokV[3] = QtyTextOf(u->Kol);
+        r->PokV[4] = u->Kto;
+        r->PokV[5] = u->Prim;
+        r->PokV[6] = UiLine(u->Spis ? 463 : 462);
+        m.ListOtch.push_back(std::move(r));
+    }
+}
+
+void BuildReturnRows(const OwnedList<AListVozvBl>* returns) {
+    Model& m = M();
+    FreeRecordList(m.ListOtch);
+    for (const auto& v : returns ? *returns : m.ListVozvBl) {
+        if (!InReportPeriod(v->DAT)) continue;
+        auto r = NewRow();
+        const AListBl* dish = FindDishById(v->IDBL);
+        r->PokV[0] = dish ? dish->Naim_nBl : QString();
+        r->PokV[1] = v->NDOC;
+        r->PokV[2] = QString::number(v->KASS);
+        r->PokV[3] = FormatDateTimeDMYHMS(v->DAT);
+        r->PokV[4] = QtyTextOf(v->KOL);
+        r->PokV[6] = MoneyText(v->CENA);
+        r->PokV[7] = MoneyText(v->CENA * v->KOL);
+        r->Kol = v->DAT;
+        m.ListOtch.push_back(std::move(r));
+    }
+    SortReportRows(m.ListOtch, 1, false);
+}
+
+void BindCashCloseDataSets() {
+    ReportComponents& rc = RC();
+    Model& m = M();
+    g_medium.bind(
+        rc.frxUserDataSet_SrednKas, rc.frxUserDataSet_SrednKas2, m.ListOtch2, m.ListOtch,
+        [](const AListOtch& r) { return qint64(r.ID); }, [](const AListOtch& r) { return qint64(r.ID); },
+        [](const AListOtch& r, const QString& f) -> QString {
+            const QString n = f.toLower();
+            if (n == QLatin1String("naim")) return r.PokV[0];
+            if (n == QLatin1String("kasden"))
+                return FormatDateLong(r.OtvKuh) + QStringLiteral(" №") + QString::number(r.Otvets);
+            if (n == QLatin1String("summakd")) return MoneyText(r.Cena);
+            if (n == QLatin1String("nal")) return MoneyText(r.Skidka);
+            if (n == QLatin1String("kolch")) return QString::number(qint64(r.Kol));
+            return {};
+        },
+        [](const AListOtch& r, const QString& f) -> QString {
+            const QString n = f.toLower();
+            return n.size() == 2 && n[1] >= u'1' && n[1] <= u'8' ? PText(r, f) : QString();
+        });
+    g_stopList.bind(
+        rc.frxUserDataSet_OtchSL, rc.frxUserDataSet_OtchSL2, m.ListOtch2, m.ListOtch,
+        [](const AListOtch& r) { return qint64(r.Otvets); }, [](const AListOtch& r) { return qint64(r.ID); },
+        [](const AListOtch& r, const QString& f) -> QString {
+            const QString n = f.toLower();
+            if (n == QLatin1String("naim")) return r.PokV[0];
+            if (n == QLatin1String("datprih")) return r.PokV[1];
+            if (n == QLatin1String("kol")) return r.Kol > 0 ? QtyTextOf(r.Kol) : QString();
+            if (n == QLatin1String("cena")) return r.Cena > 0 ? MoneyText(r.Cena) : QString();
+            return {};
+        },
+        [](const AListOtch& r, const QString& f) -> QString {
+            const QString n = f.toLower();
+            return n.size() == 2 && n[1] >= u'1' && n[1] <= u'5' ? PText(r, f) : QString();
+        });
+    ReportDataSet& full = rc.frxUserDataSet_PolnVivod;
+    full.OnGetValue = [&full](const QString& f) -> QVariant {
+        if (f.compare(QLatin1String("Nom"), Qt::CaseInsensitive) == 0) return QString::number(full.RecNo + 1);
+        return QString();
+    };
+}
+
+void AppendCheckPages(PreparedReport& out, const OwnedList<AListKas>& records) {
+    constexpr double kPageW = 210, kPageH = 297, kMargin = 10, kColumnW = 95, kGap = 4;
+    Report& check = RC().frxReport_ChekZal;
+    PreparedPage* page = nullptr;
+    int column = 0;
+    double y = kMargin;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const AListKas& k = *records[i];
+        AListStol order;
+        order.Skidka = k.Skidka;
+        order.DAT_SOZD = k.Dat;
+        order.DAT_IZM = k.Dat;
+        order.NChek = k.NChek;
+        order.Klient = k.Klient;
+        order.Naim_OB = k.Naim_OB;
+        order.Otvets = k.Otvets;
+        order.IDKL = k.NStol;
+        order.Kod = k.Kod;
+        order.ID_Dost = k.ID_Dost;
+        order.Obsluz = k.Obsluz;
+        order.Avans = k.Avans;
+        order.Nalich = k.Nalich;
+        order.Sdacha = k.Sdacha;
+        for (const auto& line : k.PLStol) {
+            auto copy = std::make_unique<AListStolB>();
+            CopyOrderLine(*copy, *line);
+            order.PLStol.push_back(std::move(copy));
+        }
+        FillCheckReport(order, check, false, true);
+        const PreparedReport& filled = check.Prepare();
+        for (const PreparedPage& src : filled.pages) {
+            const double h = src.height + 6;
+            if (!page || y + h > kPageH - kMargin) {
+                if (page && column == 0 && y > kMargin) {
+                    column = 1;
+                } else {
+                    out.pages.emplace_back();
+                    page = &out.pages.back();
+                    page->width = kPageW;
+                    page->height = kPageH;
+                    column = 0;
+                }
+                y = kMargin;
+            }
+            const double x = kMargin + column * kColumnW;
+            PreparedItem number;
+            number.objectName = QStringLiteral("Nom");
+            number.rect = QRectF(x, y, 40, 5);
+            number.text = QStringLiteral("№ ") + QString::number(i + 1);
+            number.fontFamily = QStringLiteral("Arial");
+            number.fontSize = 9;
+            number.bold = true;
+            page->items.push_back(number);
+            for (PreparedItem item : src.items) {
+                item.rect.translate(x, y + 5);
+                page->items.push_back(std::move(item));
+            }
+            y += h + kGap;
+        }
+    }
+}
+
+void SetCloseSumVariables(Report& r, const char* cashMemo, const char* cashlessMemo) {
+    SetVar(r, "summ", MoneyText(g_totals.sum));
+    SetVar(r, "av", MoneyText(g_totals.advances));
+    const bool ways = S().IspSposOpl;
+    r.setVisible(QString::fromLatin1(cashMemo), ways);
+    r.setVisible(QString::fromLatin1(cashlessMemo), ways);
+    if (ways) {
+        SetVar(r, "nn", MoneyText(g_totals.cash));
+        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+    }
+}
+
+void LinkBar_KasItems2Click() {
+    D().DialogMode = 0;
+    if (!ShowPeriodDialog()) return;
+    ChosenCashDayPeriod();
+    OwnedList<AListZDen> db;
+    BuildShortCloseRows(&DayClosesOfPeriod(db));
+    if (M().ListOtch.empty()) {
+        ShowInfo(UiLine(1241));
+        return;
+    }
+    PrepareReportComponents();
+    Report& r = RC().frxReport_KratKas;
+    Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 225);
+    SetCloseSumVariables(r, "Memo20", "Memo21");
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_KasItems4Click() {
+    PeriodChoice c;
+    c.withLines = 1;
+    c.flagE = 1;
+    if (SelectReportPeriod(c)) return;
+    OwnedList<AListZDen> db;
+    BuildMediumCloseRows(&DayClosesOfPeriod(db));
+    if (M().ListOtch2.empty()) {
+        ShowInfo(UiLine(1241));
+        return;
+    }
+    PrepareReportComponents();
+    g_medium.reset();
+    Report& r = RC().frxReport_SrednKas;
+    RC().frxUserDataSet_SrednKas2.RangeEndCount = int(M().ListOtch.size());
+    Prepare(r, RC().frxUserDataSet_SrednKas, int(M().ListOtch2.size()), 226);
+    SetCloseSumVariables(r, "Memo22", "Memo23");
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_KasItems6Click() {
+    PeriodChoice c;
+    c.withLines = 1;
+    c.flagD = 1;
+    c.flagF = 1;
+    if (SelectReportPeriod(c)) return;
+    BuildFullCloseTotals();
+    Model& m = M();
+    if (m.ListKasPeriod.empty()) return;
+    PrepareReportComponents();
+    Report& r = RC().frxReport_PolnVivod;
+    Prepare(r, RC().frxUserDataSet_PolnVivod, int(m.ListKasPeriod.size()), 227);
+    SetVar(r, "sk", MoneyText(g_totals.discount));
+    SetVar(r, "ob", MoneyText(g_totals.service));
+    SetVar(r, "av", MoneyText(g_totals.advances));
+    SetVar(r, "aa", MoneyText(g_totals.sum));
+    const bool ways = S().IspSposOpl;
+    r.setVisible(QStringLiteral("Memo_nalnn"), ways);
+    r.setVisible(QStringLiteral("Memo_beznalbn"), ways);
+    if (ways) {
+        SetVar(r, "nn", MoneyText(g_totals.cash));
+        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+    }
+    // Every check is filled into the hall check's layout and its pages follow
+    // the report's own.
+    r.AfterPrepare = [](PreparedReport& out) { AppendCheckPages(out, M().ListKasPeriod); };
+    PrintOrPreviewReport(r);
+    r.AfterPrepare = {};
+}
+
+void LinkBar_ZakPoBlItems4Click() {
+    if (!S().IspStopList) return;
+    BuildStopListRows();
+    if (M().ListOtch.empty()) return;
+    PrepareReportComponents();
+    g_stopList.reset();
+    Report& r = RC().frxReport_OtchSL;
+    RC().frxUserDataSet_OtchSL2.RangeEndCount = int(M().ListOtch.size());
+    Prepare(r, RC().frxUserDataSet_OtchSL, int(M().ListOtch2.size()), 519);
+    SetVar(r, "DatZ", FormatDateTimeDMYHMS(ServerNow()));
+    SetVar(r, "aa", MoneyText(g_totals.stopList));
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_ZakPoBlItems3Click() {
+    D().DialogMode = 0;
+    if (!ShowPeriodDialog()) return;
+    OwnedList<AListUdalBl> db;
+    if (IsNetworkMode()) LoadRemovedDishesFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+    BuildRemovedDishRows(IsNetworkMode() ? &db : nullptr);
+    if (M().ListOtch.empty()) return;
+    Report& r = RC().frxReport_UdalBl;
+    PrepareReportComponents();
+    Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 450);
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_ZakPoBlItems5Click() {
+    D().DialogMode = 0;
+    if (!ShowPeriodDialog()) return;
+    OwnedList<AListVozvBl> db;
+    if (IsNetworkMode()) LoadReturnsFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+    BuildReturnRows(IsNetworkMode() ? &db : nullptr);
+    if (M().ListOtch.empty()) return;
+    PrepareReportComponents();
+    Report& r = RC().frxReport_VozvTov;
+    Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 1453);
+    PrintOrPreviewReport(r);
+}

@@ -1,0 +1,122 @@
+#include "cashdesk/reports/report_links.h"
+
+#include "cashdesk/reports/cash_close_reports.h"
+#include "cashdesk/reports/day_close_report.h"
+#include "cashdesk/reports/event_journal.h"
+#include "cashdesk/reports/menu_sheet.h"
+#include "cashdesk/reports/report_layouts.h"
+#include "cashdesk/reports/sales_reports.h"
+#include "core/text/ui_text.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QListWidget>
+
+#include <exception>
+#include <functional>
+
+namespace {
+struct Item {
+    int uiLine;
+    void (*run)();   // nullptr: a group caption or an item another module serves
+};
+
+QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<Item> items) {
+    auto* bar = new QListWidget(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setFrameShape(QFrame::NoFrame);
+    bar->setSelectionMode(QAbstractItemView::NoSelection);
+    std::vector<void (*)()> actions;
+    for (const Item& it : items) {
+        auto* item = new QListWidgetItem(UiLine(it.uiLine), bar);
+        if (!it.run) {
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+        }
+        actions.push_back(it.run);
+    }
+    QObject::connect(bar, &QListWidget::itemClicked, bar, [bar, actions](QListWidgetItem* item) {
+        const int row = bar->row(item);
+        if (row < 0 || row >= int(actions.size()) || !actions[row]) return;
+        try {
+            actions[row]();
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        }
+    });
+    return bar;
+}
+}  // namespace
+
+QWidget* ReportLinkPanel(TAForm1& form) {
+    return form.TabSheet_Zakr_Kass ? form.TabSheet_Zakr_Kass->findChild<QWidget*>(QStringLiteral("Panel_LinkBars"))
+                                   : nullptr;
+}
+
+void BuildReportLinkBars(TAForm1& form) {
+    QWidget* page = form.TabSheet_Zakr_Kass;
+    if (!page || ReportLinkPanel(form)) return;
+    auto* panel = new QWidget(page);
+    panel->setObjectName(QStringLiteral("Panel_LinkBars"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(MakeBar(panel, "LinkBar_Kas",
+                              {{224, nullptr},
+                               {225, LinkBar_KasItems2Click},
+                               {226, LinkBar_KasItems4Click},
+                               {227, LinkBar_KasItems6Click},
+                               {228, nullptr},
+                               {229, LinkBar_KasItems9Click}}));
+    column->addWidget(MakeBar(panel, "LinkBar_FasReport",
+                              {{230, nullptr},
+                               {232, LinkBar_FasReportItems1Click},
+                               {233, LinkBar_FasReportItems2Click},
+                               {234, LinkBar_FasReportItems3Click},
+                               {373, LinkBar_FasReportItems6Click},
+                               {881, nullptr},
+                               {858, nullptr},
+                               {1438, nullptr},
+                               {540, LinkBar_FasReportItems8Click}}));
+    column->addWidget(MakeBar(panel, "LinkBar_ZakPoBl",
+                              {{600, nullptr},
+                               {235, LinkBar_ZakPoBlItems1Click},
+                               {415, LinkBar_ZakPoBlItems2Click},
+                               {450, LinkBar_ZakPoBlItems3Click},
+                               {519, LinkBar_ZakPoBlItems4Click},
+                               {1453, LinkBar_ZakPoBlItems5Click}}));
+    QBoxLayout* layout = qobject_cast<QBoxLayout*>(page->layout());
+    if (!layout) layout = new QHBoxLayout(page);
+    layout->insertWidget(0, panel);
+}
+
+void ConnectDayCloseButton(TAForm1& form) {
+    auto* button = form.findChild<QAbstractButton*>(QStringLiteral("Button_PokZD"));
+    if (!button || button->property("kavioConnected").toBool()) return;
+    button->setProperty("kavioConnected", true);
+    auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
+    if (!shift) {
+        shift = new QComboBox(button->parentWidget());
+        shift->setObjectName(QStringLiteral("Combo_Smena"));
+        shift->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+        if (auto* row = button->parentWidget() ? qobject_cast<QBoxLayout*>(button->parentWidget()->layout()) : nullptr) {
+            const int at = row->indexOf(button);
+            row->insertWidget(at < 0 ? row->count() : at, shift);
+        }
+    }
+    QObject::connect(button, &QAbstractButton::clicked, button, [&form, shift] {
+        auto* day = form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"));
+        if (!day) return;
+        const int smena = qBound(1, shift->currentText().toInt(), 4);
+        try {
+            ShowEarlierDayClose(day->date(), smena);
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        }
+    });
+}

@@ -1,0 +1,624 @@
+#include "cashdesk/reports/sales_reports.h"
+
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/cash_close_reports.h"
+#include "cashdesk/reports/report_layouts.h"
+#include "cashdesk/reports/report_rows.h"
+#include "cashdesk/reports/report_seams.h"
+#include "core/db/db_common.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "shell/messages.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+SalesTotals g_totals;
+
+std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
+
+// Adds a check's sums to a group row.
+void AddCheck(AListOtch& row, const AListKas& k) {
+    row.Cena = RoundMoney(row.Cena + k.Sum_Itg);
+    row.Kol = RoundQty(row.Kol + k.KolBl);
+    row.Obsluz = RoundMoney(row.Obsluz + k.Obsluz);
+    row.Skidka = RoundMoney(row.Skidka + k.SumSkid);
+}
+
+QDate DateOf(TDateTime t) { return FromDateTime(t).date(); }
+
+// Weeks and months are told apart by year and number.
+qint64 WeekKey(TDateTime t) {
+    int year = 0;
+    const int week = DateOf(t).weekNumber(&year);
+    return qint64(year) * 100 + week;
+}
+qint64 MonthKey(TDateTime t) {
+    const QDate d = DateOf(t);
+    return qint64(d.year()) * 100 + d.month();
+}
+qint64 DayKey(TDateTime t) { return DateOf(t).toJulianDay(); }
+
+TDateTime DayStart(const QDate& d) { return ToDateTime(QDateTime(d, QTime(0, 0))); }
+
+// Runs of consecutive checks with the same key; label(groupDate, first, last).
+void BuildRuns(const std::function<qint64(TDateTime)>& keyOf,
+               const std::function<QString(TDateTime, bool, bool)>& label) {
+    Model& m = M();
+    FreeRecordList(m.ListOtch2);
+    if (m.ListKasPeriod.empty()) return;
+    TDateTime groupDate = m.ListKasPeriod.front()->Dat;
+    auto open = NewRow();
+    bool first = true;
+    for (const auto& k : m.ListKasPeriod) {
+        if (!IsCheckInPeriod(*k)) continue;
+        if (keyOf(k->Dat) != keyOf(groupDate)) {
+            open->PokV[0] = label(groupDate, first, false);
+            m.ListOtch2.push_back(std::move(open));
+            open = NewRow();
+            first = false;
+            groupDate = k->Dat;
+        }
+        AddCheck(*open, *k);
+    }
+    if (open->Kol > 0) {
+        open->PokV[0] = label(groupDate, first, true);
+        m.ListOtch2.push_back(std::move(open));
+    }
+}
+
+// The fixed rows of the hour and weekday groupings.
+void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)>& rowOf) {
+    Model& m = M();
+    FreeRecordList(m.ListOtch2);
+    for (const QString& n : names) {
+        auto r = NewRow();
+        r->PokV[0] = n;
+        m.ListOtch2.push_back(std::move(r));
+    }
+    for (const auto& k : m.ListKasPeriod) {
+        if (!IsCheckInPeriod(*k)) continue;
+        const int i = rowOf(k->Dat);
+        if (i >= 0 && i < int(m.ListOtch2.size())) AddCheck(*m.ListOtch2[i], *k);
+    }
+}
+
+void Stop1241() { ShowInfo(UiLine(1241)); }
+
+void SetVar(Report& r, const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, r); }
+
+// Counted data set over a row list.
+QString RowAt(const OwnedList<AListOtch>& list, int i, const std::function<QString(const AListOtch&)>& f) {
+    if (i < 0 || i >= int(list.size())) return {};
+    return f(*list[i]);
+}
+
+QString IfCents(double x) { return x >= 0.01 ? MoneyText(x) : QString(); }
+
+MasterDetailCursor g_responsible;
+
+void ShowReport(Report& r, ReportDataSet& ds, int rows, const QString& name) {
+    ds.RangeEndCount = rows;
+    r.ReportName = name;
+    SetReportVariables(r);
+}
+}  // namespace
+
+SalesTotals& ReportTotals() { return g_totals; }
+
+void BuildAllOrdersRows() {
+    Model& m = M();
+    const Settings& s = S();
+    FreeRecordList(m.ListOtch);
+    g_totals = SalesTotals();
+    int n = 0;
+    for (const auto& k : m.ListKasPeriod) {
+        if (!InReportPeriod(k->Dat)) continue;
+        auto r = NewRow();
+        r->ID = ++n;
+        r->PokV[0] = FormatDateTimeDMYHMS(k->Dat);
+        if (k->NStol >= 0) r->PokV[1] = QString::number(k->NStol + 1);
+        if (k->NChek > 0) r->PokV[2] = QString::number(k->NChek);
+        const QString lines = s.NeSumBlDoZk ? QString::number(k->PLStol.size()) : QtyTextOf(k->KolBl);
+        if (lines != QLatin1String("0")) r->PokV[3] = lines;
+        r->PokV[4] = MoneyText(k->Sum_Itg);
+        if (k->Nalich != 0) r->PokV[5] = MoneyText(k->Nalich);
+        if (s.IspDanBO && !k->Naim_OB.trimmed().isEmpty()) r->PokV[6] = k->Naim_OB;
+        g_totals.sum = RoundMoney(g_totals.sum + k->Sum_Itg);
+        g_totals.cash = RoundMoney(g_totals.cash + k->Nalich - k->Sdacha);
+        g_totals.advances = RoundMoney(g_totals.advances + k->Avans);
+        m.ListOtch.push_back(std::move(r));
+    }
+}
+
+QString WeekLabel(TDateTime t, bool firstGroup, bool lastGroup) {
+    const QDate d = DateOf(t);
+    const QDate monday = d.addDays(1 - d.dayOfWeek());
+    const QDate sunday = monday.addDays(6);
+    const QString from = firstGroup ? FormatDateTimeDMYHMS(D().PeriodStart) : DateToStr(DayStart(monday));
+    const QString to = lastGroup ? FormatDateTimeDMYHMS(D().PeriodEnd) : DateToStr(DayStart(sunday));
+    return from + QStringLiteral(" - ") + to;
+}
+
+QString MonthLabel(TDateTime t, bool firstGroup, bool lastGroup) {
+    const QDate d = DateOf(t);
+    const QDate firstDay(d.year(), d.month(), 1);
+    const QDate lastDay = firstDay.addMonths(1).addDays(-1);
+    const QString from = firstGroup ? FormatDateTimeDMYHMS(D().PeriodStart) : DateToStr(DayStart(firstDay));
+    const QString to = lastGroup ? FormatDateTimeDMYHMS(D().PeriodEnd) : DateToStr(DayStart(lastDay));
+    return from + QStringLiteral(" - ") + to;
+}
+
+void BuildDayRows() {
+    BuildRuns(DayKey, [](TDateTime t, bool first, bool last) {
+        if (last) return FormatDateTimeDMYHMS(t);
+        const QString day = first ? FormatDateTimeDMYHMS(t) : DateToStr(t);
+        return day + QStringLiteral(" (") + ShortDayName(t) + QLatin1Char(')');
+    });
+}
+
+void BuildWeekRows() { BuildRuns(WeekKey, WeekLabel); }
+void BuildMonthRows() { BuildRuns(MonthKey, MonthLabel); }
+
+void BuildHourRows() {
+    QStringList names;
+    for (int h = 0; h < 24; ++h) names << QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
+    BuildFixedRows(names, [](TDateTime t) { return FromDateTime(t).time().hour(); });
+    if (!D().PeriodShowAll) {
+        auto& rows = M().ListOtch2;
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto& r) { return r->Cena <= 0; }), rows.end());
+    }
+}
+
+void BuildWeekdayRows() {
+    QStringList names;
+    for (int d = 1; d <= 7; ++d) names << QLocale().dayName(d, QLocale::LongFormat);
+    BuildFixedRows(names, [](TDateTime t) { return DateOf(t).dayOfWeek() - 1; });
+}
+
+void BuildCashDayRows() {
+    Model& m = M();
+    FreeRecordList(m.ListOtch2);
+    OwnedList<AListZDen> db;
+    const double from = std::floor(D().PeriodStart);
+    for (const auto& z : DayClosesOfPeriod(db)) {
+        if (z->KasDen < from || z->KasDen > D().PeriodEnd) continue;
+        auto r = NewRow();
+        r->PokV[0] = FormatDateTimeDMYHMS(z->KasDen) + QStringLiteral(" (") + ShortDayName(z->KasDen) + QLatin1Char(')');
+        r->Kol = z->Chekov;
+        r->Skidka = z->SummSkid;
+        r->Obsluz = z->SummObsl;
+        r->Cena = z->Summa;
+        m.ListOtch2.push_back(std::move(r));
+    }
+}
+
+void BuildGroupedRows(int grouping) {
+    switch (grouping) {
+    case 2: BuildWeekRows(); break;
+    case 3: BuildMonthRows(); break;
+    case 4: BuildCashDayRows(); break;
+    case 5: BuildHourRows(); break;
+    case 6: BuildWeekdayRows(); break;
+    default: BuildDayRows(); break;
+    }
+}
+
+QString GroupingWord(int grouping) {
+    switch (grouping) {
+    case 2: return UiLine(390);
+    case 3: return UiLine(391);
+    case 4: return UiLine(514);
+    case 5: return UiLine(1140);
+    case 6: return UiLine(1141);
+    default: return UiLine(389);
+    }
+}
+
+void BuildLastHoursRows(TDateTime now) {
+    Model& m = M();
+    FreeRecordList(m.ListOtch2);
+    const QDateTime n = FromDateTime(now);
+    const QDateTime end = QDateTime(n.date(), QTime(n.time().hour(), 0)).addSecs(3600);
+    // Each hour holds the checks from its start up to, not including, its end,
+    // so a check paid on the full hour counts once.
+    for (int i = 0; i < 37; ++i) {
+        const QDateTime hourEnd = end.addSecs(-3600LL * i);
+        const QDateTime hourStart = hourEnd.addSecs(-3600);
+        auto r = NewRow();
+        r->PokV[0] = hourStart.toString(QStringLiteral("dd.MM  hh:mm"));
+        for (const auto& k : m.ListKasPeriod) {
+            if (k->NChek <= 0) continue;
+            const QDateTime t = FromDateTime(k->Dat);
+            if (t >= hourStart && t < hourEnd) AddCheck(*r, *k);
+        }
+        m.ListOtch2.push_back(std::move(r));
+    }
+}
+
+void BuildDishSalesTotals(bool sortByRole) {
+    Model& m = M();
+    FreeRecordList(m.ListOtch);
+    g_totals.sum = 0;
+    g_totals.profit = 0;
+    QHash<qint32, AListOtch*> byDish;
+    for (const auto& k : m.ListKasPeriod) {
+        if (!IsCheckInPeriod(*k)) continue;
+        for (const auto& line : k->PLStol) {
+            const double s = LineSumWithDiscount(*line, k->Skidka);
+            const bool costed = line->CenaKalk >= 0.01;
+            const double p = costed ? Round2(s - line->CenaKalk * line->Kol) : 0;
+            g_totals.sum = RoundMoney(g_totals.sum + s);
+            g_totals.profit = RoundMoney(g_totals.profit + p);
+            if (AListOtch* row = byDish.value(line->ID)) {
+                row->Kol = RoundQty(row->Kol + line->Kol);
+                row->Cena = RoundMoney(row->Cena + s);
+                row->Obsluz = Round2(row->Obsluz + p);
+                continue;
+            }
+            auto r = NewRow();
+            r->ID = line->ID;
+            r->PokV[0] = line->Naim;
+            r->PokV[2] = MoneyText(line->Cena);
+            r->Kol = line->Kol;
+            r->Cena = s;
+            r->Otvets = line->Otvets;
+            r->OtvKuh = line->OtvKuh;
+            if (costed) {
+                r->Skidka = Round2(line->CenaKalk);
+                r->PokV[1] = Round2DotText(line->CenaKalk);
+                r->Obsluz = p;
+            }
+            byDish.insert(line->ID, r.get());
+            m.ListOtch.push_back(std::move(r));
+        }
+    }
+    // Rows without a dish (special lines) leave the report with their sums.
+    for (auto it = m.ListOtch.begin(); it != m.ListOtch.end();) {
+        if ((*it)->ID <= 0) {
+            g_totals.sum = RoundMoney(g_totals.sum - (*it)->Cena);
+            g_totals.profit = RoundMoney(g_totals.profit - (*it)->Obsluz);
+            it = m.ListOtch.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (sortByRole)
+        SortByRoleAndStation(m.ListOtch);
+    else
+        SortReportRows(m.ListOtch, 17, true);
+}
+
+void BuildWorkerTotals() {
+    Model& m = M();
+    FreeRecordList(m.ListOtch2);
+    g_totals.sum = 0;
+    g_totals.service = 0;
+    g_totals.discount = 0;
+    const auto& checks = m.ListKasPeriod;
+    auto add = [](AListOtch& row, const AListKas& k, bool firstCheck) {
+        if (!firstCheck) {
+            row.Kol += 1;
+            row.Otvets += k.Klient;
+        }
+        double gross = 0, net = 0;
+        for (const auto& line : k.PLStol) {
+            const double g = RoundMoney(line->Cena * line->Kol);
+            const double s = RoundMoney(LineSumWithDiscount(*line, k.Skidka));
+            const int role = line->Otvets < 4 ? line->Otvets : 0;
+            row.Otv[role] = RoundMoney(row.Otv[role] + s);
+            row.OtvBS[role] = RoundMoney(row.OtvBS[role] + g);
+            gross = RoundMoney(gross + g);
+            net = RoundMoney(net + s);
+        }
+        const double discount = RoundMoney(gross - net);
+        const double cena = RoundMoney(net + k.Obsluz);
+        row.Skidka = RoundMoney(row.Skidka + discount);
+        row.Cena = RoundMoney(row.Cena + cena);
+        row.Obsluz = RoundMoney(row.Obsluz + k.Obsluz);
+        g_totals.sum = RoundMoney(g_totals.sum + cena);
+        g_totals.service = RoundMoney(g_totals.service + k.Obsluz);
+        g_totals.discount = RoundMoney(g_totals.discount + discount);
+    };
+    // One row per worker in the order of their first check; every later
+    // check of the same name is merged into it.
+    QHash<QString, AListOtch*> byName;
+    for (const auto& k : checks) {
+        if (!IsCheckInPeriod(*k)) continue;
+        const QString name = k->Naim_OB.trimmed();
+        if (AListOtch* row = byName.value(name)) {
+            add(*row, *k, false);
+            continue;
+        }
+        auto r = NewRow();
+        r->PokV[0] = name;
+        r->Kol = 1;
+        r->Otvets = k->Klient;
+        add(*r, *k, true);
+        r->ID = int(m.ListOtch2.size()) + 1;
+        byName.insert(name, r.get());
+        m.ListOtch2.push_back(std::move(r));
+    }
+}
+
+qint64 ResponsibleKey(const AListOtch& row) {
+    const qint64 station = row.Otvets == RoleKitchen && row.OtvKuh > 0 ? row.OtvKuh : 0;
+    return qint64(row.Otvets) * 1000000 + station;
+}
+
+QString ResponsibleName(qint32 role, qint32 station) {
+    QString name = role >= 0 && role < 4 ? M().RoleNames[role] : QString();
+    if (role == RoleKitchen && station > 0) {
+        for (const auto& kuh : M().ListKuh)
+            if (kuh->ID == station) {
+                name += QStringLiteral(" - ") + kuh->Povar;
+                break;
+            }
+    }
+    return name;
+}
+
+void BuildResponsibleGroups() {
+    Model& m = M();
+    FreeRecordList(m.ListOtch2);
+    for (const auto& r : m.ListOtch) {
+        auto d = NewRow();
+        d->PokV[0] = r->PokV[0];
+        d->Otvets = r->Otvets;
+        d->OtvKuh = r->OtvKuh;
+        d->Cena = r->Cena;
+        d->Kol = r->Kol;
+        d->Obsluz = r->Obsluz;
+        m.ListOtch2.push_back(std::move(d));
+    }
+    FreeRecordList(m.ListOtch);
+    g_totals.sum = 0;
+    g_totals.profit = 0;
+    AListOtch* group = nullptr;
+    qint64 key = -1;
+    for (const auto& d : m.ListOtch2) {
+        g_totals.sum = RoundMoney(g_totals.sum + d->Cena);
+        g_totals.profit = RoundMoney(g_totals.profit + d->Obsluz);
+        if (!group || ResponsibleKey(*d) != key) {
+            auto g = NewRow();
+            g->PokV[0] = ResponsibleName(d->Otvets, d->OtvKuh);
+            g->Otvets = d->Otvets;
+            g->OtvKuh = d->OtvKuh;
+            group = g.get();
+            key = ResponsibleKey(*d);
+            m.ListOtch.push_back(std::move(g));
+        }
+        group->Kol = RoundQty(group->Kol + d->Kol);
+        group->Cena = RoundMoney(group->Cena + d->Cena);
+        group->Obsluz = Round2(group->Obsluz + d->Obsluz);
+    }
+}
+
+void BindSalesDataSets() {
+    ReportComponents& rc = RC();
+    Model& m = M();
+    ReportDataSet& otch = rc.frxUserDataSet_Otch;
+    otch.OnGetValue = [&otch, &m](const QString& f) -> QVariant {
+        return RowAt(m.ListOtch, otch.RecNo, [&](const AListOtch& r) -> QString {
+            const QString n = f.toLower();
+            if (n == QLatin1String("np")) return QString::number(r.ID);
+            if (n.size() >= 2 && n[0] == u'p') {
+                bool ok = false;
+                const int i = n.mid(1).toInt(&ok);
+                if (ok && i >= 1 && i <= 12) return r.PokV[i - 1];
+            }
+            if (n == QLatin1String("cena")) return MoneyText(r.Cena);
+            if (n == QLatin1String("kol")) return QtyDot(r.Kol);
+            if (n == QLatin1String("obsluz")) return MoneyText(r.Obsluz);
+            if (n == QLatin1String("prib")) return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
+            return {};
+        });
+    };
+    ReportDataSet& diagr = rc.frxUserDataSet_Diagr;
+    diagr.OnGetValue = [&diagr, &m](const QString& f) -> QVariant {
+        return RowAt(m.ListOtch2, diagr.RecNo, [&](const AListOtch& r) -> QString {
+            const QString n = f.toLower();
+            if (n == QLatin1String("naim")) return r.PokV[0];
+            if (n == QLatin1String("kol")) return QtyDot(r.Kol);
+            if (n == QLatin1String("cena")) return IfCents(r.Cena);
+            if (n == QLatin1String("cenas")) return MoneyText(r.Cena);
+            if (n == QLatin1String("klient")) return QString::number(r.Otvets);
+            if (n == QLatin1String("skidka")) return IfCents(r.Skidka);
+            if (n == QLatin1String("obsluz")) return IfCents(r.Obsluz);
+            if (n == QLatin1String("obsluzs")) return MoneyText(r.Obsluz);
+            static const char* const roles[] = {"otvkuh", "otvbar", "otvof", "otvkas"};
+            for (int i = 0; i < 4; ++i)
+                if (n == QLatin1String(roles[i])) return IfCents(r.Otv[i]);
+            return {};
+        });
+    };
+    g_responsible.bind(
+        rc.frxUserDataSet2, rc.frxUserDataSet3, m.ListOtch, m.ListOtch2, ResponsibleKey, ResponsibleKey,
+        [](const AListOtch& r, const QString& f) -> QString {
+            const QString n = f.toLower();
+            if (n == QLatin1String("otvetstv")) return r.PokV[0];
+            if (n == QLatin1String("sumotv")) return MoneyText(r.Cena);
+            if (n == QLatin1String("sumk")) return QtyDot(r.Kol);
+            if (n == QLatin1String("prib")) return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
+            return {};
+        },
+        [](const AListOtch& r, const QString& f) -> QString {
+            const QString n = f.toLower();
+            if (n == QLatin1String("datte")) return r.PokV[0];
+            if (n == QLatin1String("kolb")) return QtyDot(r.Kol);
+            if (n == QLatin1String("summ")) return MoneyText(r.Cena);
+            if (n == QLatin1String("prib")) return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
+            return {};
+        });
+}
+
+void SetAllOrdersVariables(Report& r) {
+    SetVar(r, "summ", MoneyText(g_totals.sum));
+    SetVar(r, "av", MoneyText(g_totals.advances));
+    const bool ways = S().IspSposOpl;
+    r.setVisible(QStringLiteral("Memo20"), ways);
+    r.setVisible(QStringLiteral("Memo21"), ways);
+    if (ways) {
+        SetVar(r, "nn", MoneyText(g_totals.cash));
+        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+    }
+}
+
+void SetGroupedVariables(Report& r, int grouping) {
+    double kol = 0, sk = 0, ob = 0, aa = 0;
+    for (const auto& row : M().ListOtch2) {
+        kol = RoundQty(kol + row->Kol);
+        sk = RoundMoney(sk + row->Skidka);
+        ob = RoundMoney(ob + row->Obsluz);
+        aa = RoundMoney(aa + row->Cena);
+    }
+    SetVar(r, "kol", QtyDot(kol));
+    SetVar(r, "sk", MoneyText(sk));
+    SetVar(r, "ob", MoneyText(ob));
+    SetVar(r, "aa", MoneyText(aa));
+    if (grouping == 4) SetVar(r, "Nk_kb", UiLine(374));
+    if (grouping == 5) SetVar(r, "Nk_dt", UiLine(1138));
+    if (grouping == 6) SetVar(r, "Nk_dt", UiLine(1139));
+    if (grouping == -1) SetVar(r, "Nk_dt", UiLine(653));
+}
+
+void SetDishVariables(Report& r) {
+    SetVar(r, "aa", MoneyText(g_totals.sum));
+    SetVar(r, "rr", Round2DotText(g_totals.profit));
+}
+
+void SetWorkerVariables(Report& r) {
+    double skol = 0;
+    std::array<double, 4> otv{}, otvBS{};
+    for (const auto& row : M().ListOtch2) {
+        skol += row->Kol;
+        for (int i = 0; i < 4; ++i) {
+            otv[i] = RoundMoney(otv[i] + row->Otv[i]);
+            otvBS[i] = RoundMoney(otvBS[i] + row->OtvBS[i]);
+        }
+    }
+    SetVar(r, "skol", QString::number(qint64(skol)));
+    static const char* const names[] = {"sKuh", "sBar", "sOf", "sKas"};
+    for (int i = 0; i < 4; ++i) {
+        SetVar(r, names[i], MoneyText(otv[i]));
+        SetVar(r, (QByteArray(names[i]) + "BS").constData(), MoneyText(otvBS[i]));
+    }
+    SetVar(r, "aa", MoneyText(g_totals.sum));
+    SetVar(r, "ob", MoneyText(g_totals.service));
+    SetVar(r, "sk", MoneyText(g_totals.discount));
+    SetVar(r, "Nk_otv", UiLine(142));
+    SetVar(r, "Nk_otvKuh", UiLine(41));
+    SetVar(r, "Nk_otvBar", UiLine(42));
+    SetVar(r, "Nk_otvOf", UiLine(43));
+    SetVar(r, "Nk_otvKas", UiLine(843));
+}
+
+void LinkBar_FasReportItems1Click() {
+    PeriodChoice c;
+    c.withLines = 1;
+    if (SelectReportPeriod(c)) return;
+    BuildAllOrdersRows();
+    if (M().ListOtch.empty()) return;
+    PrepareReportComponents();
+    Report& r = RC().frxReport_VseZakz;
+    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(120));
+    SetAllOrdersVariables(r);
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_FasReportItems2Click() {
+    PeriodChoice c;
+    c.offerGrouping = 1;
+    if (SelectReportPeriod(c)) return;
+    const int grouping = D().PeriodGrouping;
+    BuildGroupedRows(grouping);
+    if (M().ListOtch2.empty()) return;
+    PrepareReportComponents();
+    Report& r = RC().frxReport_Obs;
+    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()),
+               UiLine(121) + QLatin1Char(' ') + GroupingWord(grouping));
+    SetGroupedVariables(r, grouping);
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_FasReportItems3Click() {
+    // The checks of the last two days, in both modes, so the hours never show
+    // what an earlier report left in the list.
+    const TDateTime now = ServerNow();
+    D().PeriodStart = now - 2;
+    D().PeriodEnd = now;
+    PeriodChoice c;
+    c.askPeriod = 0;
+    if (SelectReportPeriod(c)) return;
+    BuildLastHoursRows(now);
+    PrepareReportComponents();
+    Report& r = RC().frxReport_Obs;
+    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(122));
+    SetGroupedVariables(r, -1);
+    PrintOrPreviewReport(r);
+}
+
+namespace {
+// The dish rows of a period for the dish and responsible reports.
+bool LoadDishRows(bool sortByRole) {
+    PeriodChoice c;
+    c.withLines = 1;
+    if (SelectReportPeriod(c)) return false;
+    BuildDishSalesTotals(sortByRole);
+    if (M().ListOtch.empty()) {
+        Stop1241();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void LinkBar_ZakPoBlItems1Click() {
+    if (!LoadDishRows(false)) return;
+    if (g_totals.sum >= 0.01 && g_totals.profit > 0.01) SortReportRows(M().ListOtch, 8, false);
+    PrepareReportComponents();
+    Report& r = RC().frxReport_ZakPoBl;
+    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(123));
+    SetDishVariables(r);
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_ZakPoBlItems2Click() {
+    if (!LoadDishRows(true)) return;
+    BuildResponsibleGroups();
+    PrepareReportComponents();
+    g_responsible.reset();
+    Report& r = RC().frxReport_BlpoOtv;
+    ShowReport(r, RC().frxUserDataSet2, int(M().ListOtch.size()), UiLine(415));
+    SetVar(r, "Nk_dt", UiLine(44));
+    SetVar(r, "aa", MoneyText(g_totals.sum));
+    SetVar(r, "rr", MoneyText(g_totals.profit));
+    PrintOrPreviewReport(r);
+}
+
+void LinkBar_FasReportItems6Click() {
+    PeriodChoice c;
+    c.withLines = 1;
+    if (SelectReportPeriod(c)) return;
+    BuildWorkerTotals();
+    if (M().ListOtch2.empty()) {
+        Stop1241();
+        return;
+    }
+    PrepareReportComponents();
+    Report& r = RC().frxReport_Rabotn;
+    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(373));
+    SetWorkerVariables(r);
+    PrintOrPreviewReport(r);
+}

@@ -1,0 +1,228 @@
+// The cash-closing reports (short, medium, full) and the list reports (stop
+// list, removed dishes, returns) over day closes and checks of a period.
+#include "reports_fixture.h"
+
+#include "cashdesk/reports/cash_close_reports.h"
+#include "core/model/records_ops.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+
+namespace {
+AListZDen& Close(TDateTime day, quint8 shift, TDateTime from, TDateTime to, double summa) {
+    auto z = std::make_unique<AListZDen>();
+    z->KasDen = qint32(day);
+    z->Smena = shift;
+    z->VremNach = from;
+    z->VremZkr = to;
+    z->Summa = summa;
+    z->SummaZkr = summa;
+    z->Nalich = summa;
+    z->Chekov = 2;
+    z->Zakril = QStringLiteral("Ольга");
+    M().ListZDen.push_back(std::move(z));
+    return *M().ListZDen.back();
+}
+}  // namespace
+
+TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
+    Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
+    AListZDen& z2 = Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 2, 16), 2000);
+    z2.VnesenDn = 500;
+    z2.IzyatDn = 200;
+    z2.Nalich = 1800;
+    z2.SummSkid = 30;
+    z2.Avans = 0.004;
+    Close(T(2026, 3, 2), 2, T(2026, 3, 2, 16), T(2026, 3, 2, 23), 500);
+    Close(T(2026, 3, 3), 1, T(2026, 3, 3, 10), T(2026, 3, 3, 23), 7);
+    Period(T(2026, 3, 1, 10), T(2026, 3, 2, 23));
+
+    BuildShortCloseRows();
+    const auto& rows = M().ListOtch;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Names(rows), (QStringList{"01.03.2026 №1", "02.03.2026 №1", "02.03.2026 №2"}));
+    const std::array<const char*, 8> second = {"02.03.2026 №1", "2", "30.00", "", "2000.00", "1500.00", "", "Ольга"};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(rows[1]->PokV[c], QString::fromUtf8(second[c])) << "p" << c + 1;
+    EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 3500);
+    EXPECT_DOUBLE_EQ(CashTotalsOfReport().cash, 3000);
+
+    // The launcher prints them with the totals; an empty choice says so.
+    S().IspSposOpl = true;
+    LinkBar_KasItems2Click();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    Report& r = RC().frxReport_KratKas;
+    EXPECT_EQ(Var(r, "summ"), "3500.00");
+    EXPECT_EQ(Var(r, "bn"), "500.00");
+    Period(T(2026, 4, 1), T(2026, 4, 2));
+    LinkBar_KasItems2Click();
+    EXPECT_EQ(messages(), QStringList{UiLine(1241)});
+    EXPECT_EQ(sink.jobs.size(), 1u);
+}
+
+TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
+    S().IspDanBO = true;
+    Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
+    Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 2, 23), 300);   // no checks
+    Close(T(2026, 3, 3), 1, T(2026, 3, 3, 10), T(2026, 3, 3, 23), 400);
+    Period(T(2026, 3, 1), T(2026, 3, 3, 23, 59, 59));
+    AListKas& a = Check(T(2026, 3, 1, 12), 2, 11, 600, "Анна");
+    a.Sdacha = 0;
+    Check(T(2026, 3, 1, 13), -1, 0, -100);
+    Check(T(2026, 3, 1, 14), -1, 0, 250);
+    Check(T(2026, 3, 3, 12), 0, 12, 400);
+
+    BuildMediumCloseRows();
+    ASSERT_EQ(M().ListOtch2.size(), 3u);
+    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Kol, 3);
+    EXPECT_DOUBLE_EQ(M().ListOtch2[1]->Kol, 0);
+    const auto& d = M().ListOtch;
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[0]->PokV[3], "11");
+    EXPECT_EQ(d[0]->PokV[7], "Анна");
+    EXPECT_EQ(d[1]->PokV[7], UiLine(1027));
+    EXPECT_EQ(d[1]->PokV[2], "");
+    EXPECT_EQ(d[2]->PokV[7], UiLine(1063));
+    EXPECT_EQ(d[2]->PokV[6], "250.00");
+    EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 1000);
+
+    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    LinkBar_KasItems4Click();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    // Each close's checks come under it, and the close without checks shows none.
+    QStringList order;
+    for (const QString& t : sink.jobs[0].textList())
+        if (t.contains("№1   Ольга") || t == "01.03.2026  12:00:00" || t == "03.03.2026  12:00:00")
+            order << (t.contains("Ольга") ? t.section(QStringLiteral("   "), 0, 0) : t);
+    EXPECT_EQ(order, (QStringList{FormatDateLong(T(2026, 3, 1)) + " №1", "01.03.2026  12:00:00",
+                                  FormatDateLong(T(2026, 3, 2)) + " №1", FormatDateLong(T(2026, 3, 3)) + " №1",
+                                  "03.03.2026  12:00:00"}));
+}
+
+TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
+    S().IspSposOpl = true;
+    Period(T(2026, 3, 1, 10), T(2026, 3, 1, 23));
+    for (TDateTime t : {T(2026, 3, 1, 10), T(2026, 3, 1, 15), T(2026, 3, 1, 23, 0, 1)}) {
+        auto k = std::make_unique<AListKas>();
+        k->Dat = t;
+        k->NChek = 5;
+        k->Skidka = 10;
+        k->Obsluz = 20;
+        k->Nalich = 500;
+        k->Sdacha = 50;
+        auto l = std::make_unique<AListStolB>();
+        l->ID = 1;
+        l->Naim = QStringLiteral("Суп");
+        l->Kol = 2;
+        l->Cena = 100;
+        l->NotSkid = false;
+        k->PLStol.push_back(std::move(l));
+        M().ListKasIstr.push_back(std::move(k));
+    }
+    LinkBar_KasItems6Click();
+    // A check paid exactly at the start counts; the history keeps every check.
+    EXPECT_EQ(M().ListKasPeriod.size(), 2u);
+    ASSERT_EQ(M().ListKasIstr.size(), 3u);
+    EXPECT_EQ(M().ListKasIstr[0]->PLStol.size(), 1u);
+    const CashCloseTotals& t = CashTotalsOfReport();
+    EXPECT_DOUBLE_EQ(t.discount, 40);
+    EXPECT_DOUBLE_EQ(t.sum, 400);    // 2 x (180 + 20)
+    EXPECT_DOUBLE_EQ(t.cash, 900);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const QStringList texts = sink.jobs[0].textList();
+    EXPECT_TRUE(texts.contains("№ 1"));
+    EXPECT_TRUE(texts.contains("№ 2"));
+    EXPECT_FALSE(texts.contains("№ 3"));
+    EXPECT_EQ(texts.count("Счёт № 5"), 2);
+    EXPECT_EQ(Var(RC().frxReport_PolnVivod, "bn"), "-500.00");
+    EXPECT_GE(sink.jobs[0].pages, 2);
+}
+
+TEST_F(ReportsTest, StopListByDishCountOrByProducts) {
+    auto tip = std::make_unique<AListTip>();
+    tip->Naim_Tip = QStringLiteral("Супы");
+    const std::tuple<const char*, double, double, bool> dishes[] = {
+        {"Борщ", 120, 5, false}, {"Уха", 200, 0, false}, {"Чай", 30, 9, true}};
+    for (const auto& [name, price, rest, unlimited] : dishes) {
+        auto b = std::make_unique<AListBl>();
+        b->Naim_Bl = QString::fromUtf8(name);
+        b->Cena = price;
+        b->KolSL = rest;
+        b->Beskon = unlimited;
+        tip->Bludi.push_back(std::move(b));
+    }
+    M().ListTip.push_back(std::move(tip));
+    M().ListTip.push_back(std::make_unique<AListTip>());   // a type without dishes
+
+    struct Case {
+        int mode;
+        QStringList rest, sums;
+        double total;
+    };
+    const Case cases[] = {{1, {"5", "", ""}, {"600.00", "", ""}, 600}, {2, {"", "", ""}, {"", "", ""}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        S().StopListBl = quint8(c.mode);
+        BuildStopListRows();
+        ASSERT_EQ(M().ListOtch.size(), 3u);
+        ASSERT_EQ(M().ListOtch2.size(), 1u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(M().ListOtch[i]->PokV[2], c.rest[i]);
+            EXPECT_EQ(M().ListOtch[i]->PokV[4], c.sums[i]);
+        }
+        EXPECT_EQ(M().ListOtch[1]->PokV[3], "200.00");
+        EXPECT_DOUBLE_EQ(CashTotalsOfReport().stopList, c.total);
+    }
+    S().IspStopList = false;
+    LinkBar_ZakPoBlItems4Click();
+    EXPECT_TRUE(sink.jobs.empty());
+    S().IspStopList = true;
+    LinkBar_ZakPoBlItems4Click();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_TRUE(sink.jobs[0].textList().contains("Уха"));
+}
+
+TEST_F(ReportsTest, RemovedDishesAndReturns) {
+    Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
+    for (auto [when, spis] : {std::pair{T(2026, 3, 4, 12, 5), 1}, std::pair{T(2026, 4, 4, 12), 0}}) {
+        auto u = std::make_unique<AListUdalBl>();
+        u->DatUdl = when;
+        u->NChet = 7;
+        u->NaimBl = QStringLiteral("Суп");
+        u->Kol = 1.5;
+        u->Kto = QStringLiteral("Анна");
+        u->Prim = QStringLiteral("остыл");
+        u->Spis = quint8(spis);
+        M().ListUdalBl.push_back(std::move(u));
+    }
+    BuildRemovedDishRows();
+    ASSERT_EQ(M().ListOtch.size(), 1u);
+    const QStringList removed(M().ListOtch[0]->PokV.begin(), M().ListOtch[0]->PokV.begin() + 7);
+    EXPECT_EQ(removed, (QStringList{"04.03.2026  12:05:00", "7", "Суп", QtyTextOf(1.5), "Анна", "остыл", UiLine(463)}));
+
+    auto tip = std::make_unique<AListTip>();
+    auto dish = std::make_unique<AListBl>();
+    dish->ID = 9;
+    dish->Naim_nBl = QStringLiteral("Чай");
+    dish->Naim_Bl = QStringLiteral("Tea");
+    tip->Bludi.push_back(std::move(dish));
+    M().ListTip.push_back(std::move(tip));
+    for (auto [id, doc] : {std::pair{9, "12"}, std::pair{99, "13"}}) {
+        auto v = std::make_unique<AListVozvBl>();
+        v->NDOC = QString::fromLatin1(doc);
+        v->DAT = T(2026, 3, 10, 9);
+        v->IDBL = id;
+        v->KOL = 2;
+        v->CENA = 45.5;
+        v->KASS = 1;
+        M().ListVozvBl.push_back(std::move(v));
+    }
+    BuildReturnRows();
+    ASSERT_EQ(M().ListOtch.size(), 2u);
+    // A dish no longer in the menu has an empty name and sorts first.
+    EXPECT_EQ(M().ListOtch[0]->PokV[0], "");
+    EXPECT_EQ(M().ListOtch[0]->PokV[1], "13");
+    EXPECT_EQ(M().ListOtch[1]->PokV[0], "Чай");
+    EXPECT_EQ(M().ListOtch[1]->PokV[7], "91.00");
+    LinkBar_ZakPoBlItems5Click();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(1453));
+}

@@ -1,0 +1,391 @@
+// The day-close report and workbook: the workbook read back with a
+// spreadsheet reader and compared cell by cell, its file name in the
+// documents folder, a failed save, the report's variables and rows, and the
+// menu sheet.
+#include "reports_fixture.h"
+
+#include "cashdesk/reports/day_close_report.h"
+#include "cashdesk/reports/menu_sheet.h"
+#include "core/settings/money.h"
+#include "core/text/dates.h"
+#include "platform/desktop/special_folders.h"
+#include "platform/spreadsheet/sheet_viewer.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "support/workbook_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace {
+class RecordingViewer : public SheetViewer {
+public:
+    bool installed = true;
+    QStringList opened, printed;
+    bool available() override { return installed; }
+    bool open(const QString& path) override {
+        opened << path;
+        return true;
+    }
+    bool print(const QString& path, const QString& printer) override {
+        printed << path + "|" + printer;
+        return true;
+    }
+};
+
+QString Str(const QJsonValue& v) { return v.toVariant().toString(); }
+
+class DayCloseTest : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) saved.append({name, qgetenv(name)});
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+        QDir(home.path()).mkpath(".config");
+        QDir(home.path()).mkpath("Documents");
+        QFile dirs(home.path() + "/.config/user-dirs.dirs");
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+        dirs.close();
+        SetSheetViewer(&viewer);
+        ReportFontName() = QStringLiteral("DejaVu Sans");
+        S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    }
+    void TearDown() override {
+        SetSheetViewer(nullptr);
+        for (const auto& [name, value] : saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+        ReportsTest::TearDown();
+    }
+    static AListZDen Close() {
+        AListZDen z;
+        z.KasDen = qint32(T(2026, 3, 5));
+        z.Smena = 1;
+        z.VremNach = T(2026, 3, 5, 10, 0);
+        z.VremZkr = T(2026, 3, 5, 23, 15);
+        z.Chekov = 12;
+        z.Gostey = 30;
+        z.ChekSkid = 2;
+        z.GostSkid = 5;
+        z.SummSkid = 150.5;
+        z.ChekObsl = 3;
+        z.GostObsl = 7;
+        z.SummObsl = 80;
+        z.Summa = 12345.67;
+        z.SummaZkr = 12000;
+        z.Nalich = 7000;
+        z.Zakril = QStringLiteral("Ольга");
+        return z;
+    }
+    QJsonObject read(const QString& path) {
+        QString error;
+        const QJsonObject sheet = ReadWorkbook(path, &error);
+        EXPECT_FALSE(sheet.isEmpty()) << error.toStdString();
+        return sheet;
+    }
+
+    QTemporaryDir home;
+    QList<QPair<const char*, QByteArray>> saved;
+    RecordingViewer viewer;
+};
+}  // namespace
+
+TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
+    Settings& s = S();
+    s.IspSposOpl = true;
+    s.IspDanBO = true;
+    s.Dob_DE = true;
+    s.Dob_DE_Text = QStringLiteral("руб.");
+    M().ListOB.push_back(std::make_unique<AListOB>());
+    AListZDen z = Close();
+    z.Avans = 25;
+    Period(z.VremNach, z.VremZkr);
+    AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 0, "Анна");
+    k.Klient = 3;
+    Line(k, 1, "Суп", 2, 150);
+    auto u = std::make_unique<AListUdalBl>();
+    u->DatUdl = T(2026, 3, 5, 13, 40);
+    u->Stol = 4;
+    u->NChet = 17;
+    u->NaimBl = QStringLiteral("Чай");
+    u->Kol = 1;
+    u->Kto = QStringLiteral("Анна");
+    u->Prim = QStringLiteral("ошибка");
+    u->Spis = 1;
+    M().ListUdalBl.push_back(std::move(u));
+
+    const QString path = MakeDayCloseWorkbook(z, true);
+    ASSERT_FALSE(path.isEmpty()) << messages().join("|").toStdString();
+    EXPECT_EQ(D().DialogText2, path);
+    EXPECT_EQ(viewer.opened, QStringList{path});
+    const QJsonObject sheet = read(path);
+    const QJsonObject cells = sheet["cells"].toObject();
+    struct Cell {
+        const char* ref;
+        QString value;
+        double size;
+        bool bold;
+        const char* h;
+    };
+    const QString period = FormatTimeHM(z.VremNach) + "  " + FormatDateLong(z.VremNach) + " - " +
+                           FormatTimeHM(z.VremZkr) + "  " + FormatDateLong(z.VremZkr);
+    const Cell expected[] = {
+        {"A1", "Кафе «Ромашка»", 12, true, "center"},
+        {"A2", UiLine(501), 11, false, "center"},
+        {"A3", UiLine(502) + ": 05.03.2026 №1", 11, false, "center"},
+        {"A4", period, 11, false, "center"},
+        {"B6", UiLine(374), 12, true, "center"},
+        {"D6", UiLine(47), 12, true, "center"},
+        {"A7", UiLine(132), 12, true, "left"},
+        {"B7", "12", 12, false, "center"},
+        {"C7", "30", 12, false, "center"},
+        {"D7", RoundMoneyText(12345.67), 12, false, "right"},
+        {"A8", UiLine(505), 12, true, "left"},
+        {"D8", RoundMoneyText(150.5), 12, false, "right"},
+        {"A10", UiLine(1063), 12, true, "left"},
+        {"B10", "0", 12, false, "center"},
+        {"D11", RoundMoneyText(0), 12, false, "right"},
+        {"A13", UiLine(500) + " Ольга", 12, true, "left"},
+        {"D13", RoundMoneyText(12000) + " руб.", 14, true, "right"},
+        {"A14", UiLine(855), 10, true, "left"},
+        {"D14", RoundMoneyText(7000) + " руб.", 10, true, "right"},
+        {"D15", RoundMoneyText(5000) + " руб.", 10, true, "right"},
+        {"A16", UiLine(1083), 10, true, "left"},
+        {"A18", UiLine(373), 12, true, "left"},
+        {"A19", UiLine(102), 12, true, "center"},
+        {"A20", "Анна", 12, false, "left"},
+        {"B20", "1", 12, false, "center"},
+        {"C20", "3", 12, false, "center"},
+        {"D20", RoundMoneyText(300), 12, false, "right"},
+        {"A22", UiLine(450), 12, true, "left"},
+        {"B23", UiLine(98) + "   " + UiLine(99), 10, true, "center"},
+        {"A24", "Чай", 10, false, "left"},
+        {"B24", "4 - 17", 10, false, "center"},
+        {"C24", "13:40 05.03.2026", 10, false, "center"},
+        {"H24", UiLine(463), 10, false, "center"},
+    };
+    for (const Cell& c : expected) {
+        SCOPED_TRACE(c.ref);
+        const QJsonObject cell = cells[QLatin1String(c.ref)].toObject();
+        EXPECT_EQ(Str(cell["value"]), c.value);
+        EXPECT_DOUBLE_EQ(cell["size"].toDouble(), c.size);
+        EXPECT_EQ(cell["bold"].toBool(), c.bold);
+        EXPECT_EQ(Str(cell["h"]), QLatin1String(c.h));
+        EXPECT_EQ(Str(cell["font"]), "DejaVu Sans");
+        EXPECT_EQ(Str(cell["v"]), "center");
+    }
+    EXPECT_EQ(Str(cells["D7"].toObject()["numfmt"]), "@");
+    EXPECT_TRUE(cells["A7"].toObject()["wrap"].toBool());
+    EXPECT_FALSE(cells.contains("A12"));
+    EXPECT_EQ(cells["A6"].toObject()["border"].toArray()[0].toString(), "hair");
+    EXPECT_EQ(cells["H24"].toObject()["border"].toArray()[3].toString(), "hair");
+    QStringList merges;
+    for (const QJsonValue& m : sheet["merges"].toArray()) merges << m.toString();
+    EXPECT_EQ(merges, (QStringList{"A1:D1", "A2:D2", "A3:D3", "A4:D4", "C23:D23", "C24:D24"}));
+    const QJsonObject widths = sheet["widths"].toObject();
+    EXPECT_NEAR(widths["A"].toDouble(), 32, 1);
+    EXPECT_NEAR(widths["G"].toDouble(), 17, 1);
+    const QJsonObject margins = sheet["margins"].toObject();
+    EXPECT_NEAR(margins["left"].toDouble() * 72, 12, 0.01);
+    EXPECT_NEAR(margins["top"].toDouble() * 72, 71, 0.01);
+    // The report's rows are freed afterwards.
+    EXPECT_TRUE(M().ListOtch2.empty());
+    EXPECT_TRUE(M().ListUdalBlZDen.empty());
+}
+
+TEST_F(DayCloseTest, WorkbookLeavesOutWhatTheCloseDoesNotHave) {
+    S().IspSposOpl = true;
+    AListZDen z = Close();
+    z.Nalich = 0.004;
+    Period(z.VremNach, z.VremZkr);
+    const QString path = MakeDayCloseWorkbook(z, true);
+    const QJsonObject cells = read(path)["cells"].toObject();
+    EXPECT_EQ(Str(cells["D10"].toObject()["value"]), RoundMoneyText(0));
+    EXPECT_EQ(Str(cells["D11"].toObject()["value"]), RoundMoneyText(0));
+    for (const char* gone : {"A14", "A15", "A16", "A17", "A18"}) EXPECT_FALSE(cells.contains(gone)) << gone;
+}
+
+TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
+    const QString folder = home.path() + "/Documents/" + DocumentsFolderName();
+    AListZDen z = Close();
+    Period(z.VremNach, z.VremZkr);
+    const QString first = MakeDayCloseWorkbook(z, true);
+    z.Smena = 2;
+    const QString second = MakeDayCloseWorkbook(z, true);
+    z.Smena = 1;
+    const QString copy = MakeDayCloseWorkbook(z, false);
+    EXPECT_EQ(first, folder + "/" + UiLine(496) + " 05.03.2026.xlsx");
+    EXPECT_EQ(second, folder + "/" + UiLine(496) + " 05.03.2026 №2.xlsx");
+    EXPECT_EQ(copy, folder + "/" + UiLine(496) + " 05.03.2026_copy.xlsx");
+    for (const QString& p : {first, second, copy}) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+    EXPECT_TRUE(QFile::exists(home.path() + "/Desktop/" + QFileInfo(folder).fileName() + ".desktop"));
+
+    // Printed instead of shown when reports go to the printer.
+    S().VivodEkran = false;
+    S().PrinterOtchet = QStringLiteral("Reports");
+    MakeDayCloseWorkbook(z, true);
+    EXPECT_EQ(viewer.printed, QStringList{first + "|Reports"});
+    // No spreadsheet program: the workbook is still saved, and the user told.
+    viewer.installed = false;
+    dialogs.messages.clear();
+    QFile::remove(first);
+    EXPECT_EQ(MakeDayCloseWorkbook(z, true), first);
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_EQ(messages(), QStringList{UiLine(1066)});
+}
+
+TEST_F(DayCloseTest, AFailedSaveIsReported) {
+    // The documents folder is a file: no folder can be made in it.
+    QDir(home.path()).rmdir("Documents");
+    QFile blocker(home.path() + "/Documents");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AListZDen z = Close();
+    QString error;
+    EXPECT_EQ(MakeDayCloseWorkbook(z, true, &error), "");
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(D().DialogText2, "");
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_TRUE(viewer.opened.isEmpty());
+}
+
+TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
+    S().SpisKuh = true;
+    Station(1, "Горячий цех");
+    AListZDen z = Close();
+    z.VremNach = 0;   // no start time: the period text is the close alone
+    Period(T(2026, 3, 5, 10), z.VremZkr);
+    AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 0);
+    Line(k, 1, "Суп", 2, 100, 0, 0, 1);
+    Line(k, 2, "Борщ", 1, 90, 0, 0, 1);
+    Line(k, 3, "Вино", 4, 50, 0, 1, 0);
+    BuildDayCloseRows(z);
+    EXPECT_EQ(Names(M().ListOtchOtv), (QStringList{"Кухня - Горячий цех", "Бармен"}));
+    EXPECT_DOUBLE_EQ(M().ListOtchOtv[0]->Kol, 3);
+    EXPECT_DOUBLE_EQ(M().ListOtchOtv[0]->Cena, 290);
+    EXPECT_EQ(Names(M().ListOtchBl), (QStringList{"Вино", "Суп", "Борщ"}));
+    FreeDayCloseRows();
+
+    PrintDayCloseReport(z);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    Report& r = RC().frxReport_ZakitKassi;
+    EXPECT_EQ(Var(r, "DatZ"), FormatTimeHM(z.VremZkr) + "  " + FormatDateLong(z.VremZkr));
+    EXPECT_EQ(Var(r, "KassDen"), UiLine(502) + ": 05.03.2026");
+    EXPECT_EQ(Var(r, "Summa"), "12345.67");
+    EXPECT_EQ(Var(r, "ZakKsSumbn"), "5000.00");
+    const QStringList texts = sink.jobs[0].textList();
+    for (const char* t : {"Кухня - Горячий цех", "Бармен", "Вино", "12345.67", "Закрыл кассу: Ольга"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    EXPECT_TRUE(M().ListOtchOtv.empty());
+}
+
+TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
+    auto z = std::make_unique<AListZDen>(Close());
+    M().ListZDen.push_back(std::move(z));
+    // The close's own checks come from the history.
+    auto k = std::make_unique<AListKas>();
+    k->Dat = T(2026, 3, 5, 12);
+    k->NChek = 3;
+    Line(*k, 1, "Солянка", 1, 200);
+    M().ListKasIstr.push_back(std::move(k));
+    Check(T(2026, 3, 1, 12), 1, 1, 0).PLStol.clear();
+    Line(*M().ListKasPeriod.back(), 2, "Чужое", 1, 10);
+    S().ZK2 = true;
+    ShowEarlierDayClose(QDate(2026, 3, 5), 1);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_TRUE(sink.jobs[0].textList().contains("Солянка"));
+    EXPECT_FALSE(sink.jobs[0].textList().contains("Чужое"));
+    EXPECT_DOUBLE_EQ(D().PeriodStart, T(2026, 3, 5, 10));
+    S().ZK2 = false;
+    ShowEarlierDayClose(QDate(2026, 3, 5), 1);
+    EXPECT_TRUE(D().DialogText2.endsWith("_copy.xlsx"));
+    ShowEarlierDayClose(QDate(2026, 3, 5), 2);
+    EXPECT_EQ(messages(), QStringList{UiLine(513)});
+}
+
+TEST_F(DayCloseTest, MenuSheetReadsBack) {
+    Settings& s = S();
+    s.Name_Firm = QStringLiteral("ООО «Вкус»");
+    s.Dolz1 = QStringLiteral("Директор");
+    s.FIO1 = QStringLiteral("Иванов И. И.");
+    s.Dolz2 = QString();
+    s.Dolz3 = QStringLiteral("Повар");
+    s.FIO3 = QStringLiteral("Петров П. П.");
+    auto tip = [](const char* name, bool inUse, std::vector<std::tuple<const char*, double, double, bool>> dishes) {
+        auto t = std::make_unique<AListTip>();
+        t->Naim_Tip = QString::fromUtf8(name);
+        t->Tip_Isp = inUse;
+        for (const auto& [n, porc, price, use] : dishes) {
+            auto b = std::make_unique<AListBl>();
+            b->Naim_Bl = QString::fromUtf8(n);
+            b->Porciy = porc;
+            b->Cena = price;
+            b->Blud_Isp = use;
+            t->Bludi.push_back(std::move(b));
+        }
+        M().ListTip.push_back(std::move(t));
+    };
+    tip("Супы", true, {{"Борщ", 300, 120.5, true}, {"Уха", 250, 200, false}, {"Солянка", 0.25, 180, true}});
+    tip("Закрытые", true, {{"Старое", 1, 1, false}});
+    tip("Напитки", false, {{"Чай", 200, 30, true}});
+    Spreadsheet sheet;
+    const int last = FillMenuSheet(sheet);
+    EXPECT_EQ(last, 12);
+    const QString path = dir.path() + "/menu.xlsx";
+    PrepareSheetForFinish(sheet, false, last);
+    sheet.save(path);
+    const QJsonObject cells = read(path)["cells"].toObject();
+    const std::pair<const char*, QString> expected[] = {
+        {"B1", "ООО «Вкус»"}, {"C3", UiLine(106)}, {"B5", UiLine(107)}, {"C5", UiLine(108)}, {"D5", UiLine(46)},
+        {"C6", "Супы"},       {"B7", "300"},       {"C7", "Борщ"},      {"D7", "120.50"},    {"B8", "0,25"},
+        {"C8", "Солянка"},    {"B10", "Директор  Иванов И. И. _____________"},
+        {"B12", "Повар  Петров П. П. _____________"}};
+    for (const auto& [ref, value] : expected) EXPECT_EQ(Str(cells[QLatin1String(ref)].toObject()["value"]), value) << ref;
+    EXPECT_FALSE(cells.contains("C9"));
+    EXPECT_EQ(Str(cells["D7"].toObject()["numfmt"]), "@");
+    EXPECT_EQ(cells["B6"].toObject()["border"].toArray()[0].toString(), "hair");
+
+    // The launcher shows it; without a spreadsheet program only the line.
+    LinkBar_KasItems9Click();
+    EXPECT_EQ(viewer.opened.size(), 1);
+    viewer.installed = false;
+    LinkBar_KasItems9Click();
+    EXPECT_EQ(viewer.opened.size(), 1);
+}
+
+TEST_F(DayCloseTest, ATemplateFileReplacesTheBuiltInLayout) {
+    // A template of our own with one of the report's variables.
+    Report own;
+    auto page = std::make_unique<ReportPage>();
+    auto band = std::make_unique<ReportBand>();
+    band->kind = BandKind::ReportTitle;
+    auto memo = std::make_unique<ReportObject>();
+    memo->rect = QRectF(0, 0, 100, 6);
+    memo->text = QStringLiteral("Итог смены [Summa]");
+    band->objects.push_back(std::move(memo));
+    page->bands.push_back(std::move(band));
+    own.layout().pages.push_back(std::move(page));
+    own.saveToFile(dir.path() + "/zk.fr3");
+
+    S().ZK = QStringLiteral("zk.fr3");
+    DestroyReportComponents();
+    CreateReportComponents();
+    LoadCheckTemplates();              // at start, before any report ran
+    PrepareReportComponents();
+    AListZDen z = Close();
+    PrintDayCloseReport(z);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].textList(), QStringList{"Итог смены 12345.67"});
+    // Back to the built-in layout, which the report components now hold.
+    RC().frxReport_ZakitKassi.resetToBuiltIn();
+    PrintDayCloseReport(z);
+    ASSERT_EQ(sink.jobs.size(), 2u);
+    EXPECT_TRUE(sink.jobs[1].textList().contains("Системный балансовый отчёт"));
+}
