@@ -6,6 +6,7 @@
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
+#include "admin/stations/station_rules.h"
 #include "shell/main_window.h"
 
 void AdminArea::build(TAForm1& form) {
@@ -20,6 +21,7 @@ void AdminArea::resetState() {
     ResetMenuEditState();
     ResetEditorSeams();
     ResetStaffState();
+    ResetStationState();
 }
 
 AdminArea& TheAdminArea() {

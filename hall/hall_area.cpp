@@ -16,6 +16,8 @@
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/tables/table_list.h"
+#include "hall/tickets/kitchen_tickets.h"
+#include "hall/tickets/ticket_buttons.h"
 #include "hall/waiter_login.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
@@ -66,6 +68,7 @@ void HallArea::build(TAForm1& form) {
     // The network refresh shows what it brings on the hall's screens.
     InstallNetworkRefresh();
     InstallHallEntry(form);
+    InstallTicketButtons(form);
     BuildOrderPopupMenu(&form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });
@@ -163,6 +166,7 @@ void HallArea::resetState() {
     ResetMenuState();
     ResetAccessState();
     ResetEntryState();
+    ResetTicketState();
 }
 
 HallArea& TheHallArea() {

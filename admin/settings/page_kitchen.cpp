@@ -1,7 +1,10 @@
-// The Kitchen page of the settings (TabSheet_Kuhn): the kitchen screen's
-// options, the roles it shows, its colours and sounds. The cook-station list
-// has its place at the top of the page (KitchenStationsPlace).
+// The Kitchen page of the settings (TabSheet_Kuhn): the cook-station list at
+// the top (KitchenStationsPlace), the kitchen screen's options, the roles it
+// shows, its colours, sounds and fonts, and the enable rules of its boxes.
 #include "admin/settings/settings_pages.h"
+
+#include "admin/stations/station_list.h"
+#include "admin/stations/station_rules.h"
 
 #include "admin/settings/font_dialog.h"
 #include "admin/settings/settings_controls.h"
@@ -24,6 +27,7 @@ void BuildKitchenPage(QWidget* page) {
     place->setObjectName(QStringLiteral("KitchenStationsPlace"));
     place->setMinimumHeight(40);
     Body(stations)->addWidget(place);
+    BuildStationPanel(place);
     AddCheck(Body(stations), "CheckBox_IspCvKuh");
     AddCheck(Body(stations), "CheckBox_IspCvKuhPar");
     QGroupBox* companion = AddGroup(c0, "GroupBox_ParolKuhPril");
@@ -95,18 +99,50 @@ void KuhPrilClick(QWidget* root) {
                           "Edit_ParolMOfc", "Label_ParolMKas", "Edit_ParolMKas"})
         EnableIn(root, n, on);
 }
+
+// The enable rules of the page's option boxes.
+void KitchenEnableRules(QWidget* root) {
+    KitchenTicks t;
+    t.SpisKuh = TickedIn(root, "Panel_SpisKuh");
+    t.IspCvKuh = TickedIn(root, "CheckBox_IspCvKuh");
+    t.IspCvKuhPar = TickedIn(root, "CheckBox_IspCvKuhPar");
+    t.OtmKuh = TickedIn(root, "CheckBox_OtmKuh");
+    t.BPrimK = TickedIn(root, "CheckBox_BPrimK");
+    t.ZakrZak = TickedIn(root, "CheckBox_ZakrZak");
+    t.Network = NetworkTicked(root);
+    t.ZvukKuh = TickedIn(root, "CheckBox_ZvukKuh");
+    t.ZakRZakK = TickedIn(root, "RadioBox_ZakRZakK2") ? 2 : TickedIn(root, "RadioBox_ZakRZakK1") ? 1 : 0;
+    const KitchenEnables e = KitchenPageEnables(t);
+    EnableIn(root, "Color_Kuh", e.ColorKuh);
+    EnableIn(root, "Edit_IspCvKuhPar", e.StationPassword);
+    for (const char* n : {"CheckBox_GotBludSoob", "CheckBox_IschZakBl"}) EnableIn(root, n, e.ReadyMarks);
+    for (const char* n : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"}) EnableIn(root, n, e.RowColours);
+    EnableIn(root, "CheckBox_ZakrZakSoob", e.CloseMessage);
+    EnableIn(root, "RadioBox_ZakRZakK2", e.NotClosing);
+    if (e.ZakRZakK != t.ZakRZakK) SetTickedIn(root, "RadioBox_ZakRZakK0", true);
+    for (const char* n : {"Label_ZvukKuh", "Label_ZvukKuh2", "Label_ZvukKuh3", "Label_ZvukKuh4", "Edit_FZvukKuh",
+                          "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4", "Button_ZvukKuh", "Button_ZvukKuh2",
+                          "Button_ZvukKuh3", "Button_ZvukKuh4"})
+        EnableIn(root, n, e.SoundFiles);
+}
 }  // namespace
 
 void ConnectKitchenHandlers(QWidget* root) {
     if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("Check_IspParolKuhPril")))
         QObject::connect(b, &QAbstractButton::toggled, root, [root] { KuhPrilClick(root); });
-    const char* edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
     const char* buttons[] = {"Button_ZvukKuh", "Button_ZvukKuh2", "Button_ZvukKuh3", "Button_ZvukKuh4"};
     for (int i = 0; i < 4; ++i)
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(buttons[i])))
-            QObject::connect(b, &QPushButton::clicked, root, [root, edit = edits[i]] {
-                ChooseFileInto(root, edit, QStringLiteral("Открыть звук"), QStringLiteral("Sounds (*.wav)"), SPS().soundFolder);
-            });
+            QObject::connect(b, &QPushButton::clicked, root, [root, i] { ChooseKitchenSoundFile(root, i + 1); });
+    for (const char* name : {"Panel_SpisKuh", "CheckBox_IspCvKuh", "CheckBox_IspCvKuhPar", "CheckBox_OtmKuh",
+                             "CheckBox_BPrimK", "CheckBox_ZakrZak", "CheckBox_ZvukKuh", "RadioBox_Seti"})
+        if (auto* b = root->findChild<QObject*>(QString::fromLatin1(name))) {
+            if (auto* box = qobject_cast<QAbstractButton*>(b))
+                QObject::connect(box, &QAbstractButton::toggled, root, [root] { KitchenEnableRules(root); });
+            else if (auto* group = qobject_cast<QGroupBox*>(b))
+                QObject::connect(group, &QGroupBox::toggled, root, [root] { KitchenEnableRules(root); });
+        }
+    ConnectStationHandlers(root);
     auto fontButton = [root](const char* name, TFon Settings::*fon) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(name)))
             QObject::connect(b, &QPushButton::clicked, root, [b, fon] {
@@ -117,4 +153,7 @@ void ConnectKitchenHandlers(QWidget* root) {
     fontButton("Button_ShrKuhZ", &Settings::FonKuhZ);
 }
 
-void RunKitchenHandlers(QWidget* root) { KuhPrilClick(root); }
+void RunKitchenHandlers(QWidget* root) {
+    KuhPrilClick(root);
+    KitchenEnableRules(root);
+}

@@ -1,6 +1,7 @@
 #include "admin/settings/reference_item.h"
 
 #include "admin/settings/settings_controls.h"
+#include "admin/stations/station_list.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/base/types.h"
@@ -63,10 +64,7 @@ void FillReferenceLists(QWidget* root) {
         list->clear();
         for (const auto& ob : m.ListOB) Row(list, {QString::number(ob->ID), ob->Naim_OB, m.RoleNames[ob->Otvets % 4]});
     }
-    if (auto* list = Editor<QTreeWidget>(root, "ListViewKuh")) {
-        list->clear();
-        for (const auto& k : m.ListKuh) Row(list, {QString::number(k->ID), k->Povar, QString(), k->Printr, k->FilChk});
-    }
+    FillStationList(Editor<QTreeWidget>(root, "ListViewKuh"));
     if (auto* list = Editor<QTreeWidget>(root, "ListView_BD")) {
         list->clear();
         for (const auto& z : m.ListZav) Row(list, {z->PREDPR, z->ZAVED, z->INN, z->ADR});
