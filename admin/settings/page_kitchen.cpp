@@ -25,9 +25,8 @@ void BuildKitchenPage(QWidget* page) {
     QGroupBox* stations = AddGroup(c0, "Panel_SpisKuh", QString(), true);
     auto* place = new QWidget(stations);   // the cook-station list and its editors go here
     place->setObjectName(QStringLiteral("KitchenStationsPlace"));
-    place->setMinimumHeight(40);
-    Body(stations)->addWidget(place);
     BuildStationPanel(place);
+    Body(stations)->addWidget(place);
     AddCheck(Body(stations), "CheckBox_IspCvKuh");
     AddCheck(Body(stations), "CheckBox_IspCvKuhPar");
     QGroupBox* companion = AddGroup(c0, "GroupBox_ParolKuhPril");

@@ -3,7 +3,9 @@
 // with KAVIO_SHOT_DIR set, a picture of the page with three stations.
 #include "admin/settings/settings_fixture.h"
 
+#include "admin/settings/reference_item.h"
 #include "admin/stations/station_rules.h"
+#include "shell/lang/lang.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -76,6 +78,8 @@ TEST_F(KitchenPage, Screenshot) {
     const char* folder = std::getenv("KAVIO_SHOT_DIR");
     if (!folder) GTEST_SKIP();
     SetUiLineProvider({});
+    S().LangIndex = 0;
+    ApplyLanguage(form.get());
     S().SpisKuh = true;
     S().IspCvKuh = true;
     S().IspCvKuhPar = true;
@@ -86,9 +90,10 @@ TEST_F(KitchenPage, Screenshot) {
     for (int i = 0; i < pages->count(); ++i)
         if (pages->widget(i)->objectName() == u"TabSheet_Kuhn") pages->setCurrentIndex(i);
     auto* list = w<QTreeWidget>("ListViewKuh");
-    list->setCurrentItem(list->topLevelItem(1));
+    ShowReferenceItem(1, list);
     QApplication::processEvents();
     auto* scroll = pages->currentWidget()->findChild<QScrollArea*>();
     QWidget* shown = scroll && scroll->widget() ? scroll->widget() : pages->currentWidget();
     EXPECT_TRUE(shown->grab().save(QString::fromLocal8Bit(folder) + "/kitchen_settings.png"));
+    ResetLangState();
 }

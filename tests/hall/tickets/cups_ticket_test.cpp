@@ -4,6 +4,8 @@
 // KAVIO_SHOT_DIR set, the ticket's first page is also kept as a picture.
 #include "tickets_fixture.h"
 
+#include "shell/lang/lang.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -28,6 +30,10 @@ TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
     SetPrintSink(nullptr);
     QFile::remove(out);
 
+    SetUiLineProvider({});   // the program's own Russian texts
+    S().LangIndex = 0;
+    ApplyLanguage();
+    order(2, 0).DAT_SOZD = NowDateTime() - 0.01;
     S().PrinterK = queue;
     S().KolCopChek = 2;
     S().Name_Zavd = "Ромашка";
@@ -56,4 +62,5 @@ TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
         RunTool("pdftoppm", {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", out, png});
         EXPECT_TRUE(QFile::exists(png + ".png"));
     }
+    ResetLangState();
 }

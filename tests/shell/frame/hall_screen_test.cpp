@@ -85,8 +85,9 @@ protected:
 
 TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
     TAForm1& w = start(800, 670);
-    // Three buttons that exist (touch menu, hall scheme, log-in) and the pay
-    // button the options allow but no screen has built: it takes no share.
+    // Four buttons that exist (touch menu, hall scheme, service check with the
+    // kitchen printer on by default, log-in) and the pay button the options
+    // allow but no screen has built: it takes no share.
     Settings& s = S();
     s.IspSensor = true;
     s.PokStoli = true;
@@ -113,8 +114,9 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
         std::vector<QWidget*> shown;
         for (int i = 0; i < OrderPanelButtonCount; ++i)
             if (QWidget* b = OrderPanelButton(i); b && b->isVisibleTo(&w)) shown.push_back(b);
-        // "Доп. функции", "Столики", "Войти", and the card button while cards are used.
-        ASSERT_EQ(shown.size(), S().IspDK ? 4u : 3u);
+        // "Доп. функции", "Столики", "Сервис Чек", "Войти", and the card button
+        // while cards are used.
+        ASSERT_EQ(shown.size(), S().IspDK ? 5u : 4u);
         const int share = knop->width() / int(shown.size());
         EXPECT_GT(share, 60);
         for (size_t i = 0; i < shown.size(); ++i) {
