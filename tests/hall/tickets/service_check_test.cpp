@@ -4,6 +4,7 @@
 // worker and guest checks, the ticket variables and row fields.
 #include "tickets_fixture.h"
 
+#include "core/storage/eventlog.h"
 #include "hall/editing/removed_dishes.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/tickets/ticket_buttons.h"
@@ -115,6 +116,12 @@ TEST_F(ServiceCheck, SecondCheckPrintsOnlyWhatWasAdded) {
     EXPECT_DOUBLE_EQ(soup.BilPet, 2);
     EXPECT_FALSE(order(2, 0).ZapBD);
 
+    // The service check is journalled as event 35 with the check number.
+    const auto events = ReadEventLog(EventLogPath());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().Code, 35);
+    EXPECT_EQ(events.back().DecodedText(), "№17");
+
     soup.Kol = 3.5;   // one and a half portions more of the printed dish
     dish("Чай", 1, 1);
     PrintOrderTickets();
@@ -161,6 +168,9 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         S().PrinterK = c.first;
         S().PrinterK2 = c.backup;
         S().WorkMode = 1;
+        S().DbMode = 2;   // network mode: the refresh runs in the hall
+        int refreshes = 0;
+        SetSyncTickHook([&] { ++refreshes; });
         AListStolB& soup = dish("Суп", 2);
         AListStolB& tea = dish("Чай", 1, 1);
         timer->start();
@@ -173,9 +183,13 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         EXPECT_DOUBLE_EQ(tea.BilPet, 1);
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_TRUE(dialogs->messages.front().text.contains("Nowhere"));
-        // Dish adding and the refresh are back.
+        // Dish adding and the refresh are back, after one refresh.
         EXPECT_TRUE(HS().OrderActionIdle);
         EXPECT_EQ(OrderActionGuard::depth(), 0);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(refreshes, 1);
+        SetSyncTickHook({});
+        S().DbMode = 0;
 
         S().PrinterK = "Kitchen";
         S().PrinterK2 = "Kitchen-2";
@@ -320,7 +334,7 @@ TEST_F(ServiceCheck, SharePathOfThisWorkstationIsTheLocalPrinter) {
     EXPECT_EQ(tickets(), (Tickets{{"Kitchen", "Чек для кухни", {"Суп=1"}}}));
 }
 
-TEST_F(ServiceCheck, ButtonOnlyWhileShownInTheHall) {
+TEST_F(ServiceCheck, ButtonsOnlyInTheHall) {
     dish("Суп", 1);
     QWidget* button = form->findChild<QPushButton*>("ButtonLabel_ZakKuh");
     ASSERT_NE(button, nullptr);
@@ -335,6 +349,16 @@ TEST_F(ServiceCheck, ButtonOnlyWhileShownInTheHall) {
     S().WorkMode = 1;
     ButtonLabel_ZakKuhClick();
     EXPECT_EQ(tickets().size(), 1u);
+
+    // "Отправить Заказ": one refresh at once, in network mode only.
+    int refreshes = 0;
+    SetSyncTickHook([&] { ++refreshes; });
+    ButtonLabel_DobZakClick();
+    EXPECT_EQ(refreshes, 0);
+    S().DbMode = 2;
+    ButtonLabel_DobZakClick();
+    EXPECT_EQ(refreshes, 1);
+    SetSyncTickHook({});
 }
 
 TEST_F(ServiceCheck, RefusalTicketsOfOrderEditingPrint) {
