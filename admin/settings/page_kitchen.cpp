@@ -10,9 +10,12 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +129,15 @@ void KitchenEnableRules(QWidget* root) {
 }
 }  // namespace
 
+void ChooseKitchenFont(const QString& title, TFon& fon) {
+    QFontDialog dialog;
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(title);
+    SetFontDialogFromFon(dialog, fon);
+    if (Dialogs().exec(dialog) == QDialog::Accepted) GetFonFromFontDialog(dialog, fon);
+    ClickBeep();
+}
+
 void ConnectKitchenHandlers(QWidget* root) {
     if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("Check_IspParolKuhPril")))
         QObject::connect(b, &QAbstractButton::toggled, root, [root] { KuhPrilClick(root); });
@@ -144,9 +156,7 @@ void ConnectKitchenHandlers(QWidget* root) {
     ConnectStationHandlers(root);
     auto fontButton = [root](const char* name, TFon Settings::*fon) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(name)))
-            QObject::connect(b, &QPushButton::clicked, root, [b, fon] {
-                ChooseHallFont(b->text(), FonToQFont(S().*fon, QApplication::font()), S().*fon);
-            });
+            QObject::connect(b, &QPushButton::clicked, root, [b, fon] { ChooseKitchenFont(b->text(), S().*fon); });
     };
     fontButton("Button_ShrKuh", &Settings::FonKuh);
     fontButton("Button_ShrKuhZ", &Settings::FonKuhZ);

@@ -8,6 +8,7 @@
 #include "shell/lang/lang.h"
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -96,4 +97,26 @@ TEST_F(KitchenPage, Screenshot) {
     QWidget* shown = scroll && scroll->widget() ? scroll->widget() : pages->currentWidget();
     EXPECT_TRUE(shown->grab().save(QString::fromLocal8Bit(folder) + "/kitchen_settings.png"));
     ResetLangState();
+}
+
+TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {
+    show();
+    S().FonKuh = TFon{};   // the empty font record
+    dialogs->dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
+    box("Button_ShrKuh")->click();
+    EXPECT_TRUE(S().FonKuh.Na.isEmpty());
+    EXPECT_EQ(S().FonKuh.Si, 0);
+
+    dialogs->dialogHandlers = {[](QDialog& d) {
+        auto& fonts = static_cast<QFontDialog&>(d);
+        QFont f(QStringLiteral("DejaVu Sans"), 14);
+        f.setBold(true);
+        fonts.setCurrentFont(f);
+        return int(QDialog::Accepted);
+    }};
+    box("Button_ShrKuhZ")->click();
+    EXPECT_EQ(S().FonKuhZ.Na, "DejaVu Sans");
+    EXPECT_EQ(S().FonKuhZ.Si, 14);
+    EXPECT_EQ(S().FonKuhZ.St & fsBold, fsBold);
+    EXPECT_TRUE(S().FonKuh.Na.isEmpty());
 }
