@@ -2,6 +2,7 @@
 
 #include "admin/settings/settings_controls.h"
 #include "admin/stations/station_list.h"
+#include "admin/stations/station_rules.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/base/types.h"
@@ -116,6 +117,9 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         if (auto* colour = Editor<ColorButton>(root, "Color_Kuh")) colour->setColor(k.Color);
         SetText(root, "Edit_IspCvKuhPar", k.Parol);
         SetText(root, "Edit_Fail_OtK", k.FilChk);
+        // Saving the station keeps its printer unless another one is chosen.
+        STS().PrinterKuh = k.Printr;
+        if (QWidget* b = Editor<QWidget>(root, "Button_Kuh_Print")) b->setToolTip(k.Printr);
     } else if (name == QLatin1String("ListView_BD") && size_t(index) < m.ListZav.size()) {
         const AListZav& z = *m.ListZav[size_t(index)];
         SetText(root, "Edit_PREDPR", z.PREDPR);

@@ -238,7 +238,10 @@ void Button_Kuh_UdalClick(QWidget* root) {
     ClickBeep();
 }
 
-void Button_Kuh_PrintClick(QWidget*) { STS().PrinterKuh = ChoosePrinter(STS().PrinterKuh); }
+void Button_Kuh_PrintClick(QWidget* root) {
+    STS().PrinterKuh = ChoosePrinter(STS().PrinterKuh);
+    if (QWidget* b = Child<QWidget>(root, "Button_Kuh_Print")) b->setToolTip(STS().PrinterKuh);
+}
 
 void Button_Fail_OtKClick(QWidget* root) {
     const QString current = Text(root, "Edit_Fail_OtK").trimmed();

@@ -158,6 +158,14 @@ TEST_F(Stations, SavingTheSecondOfThreeChangesOnlyIt) {
     EXPECT_TRUE(M().ListKuh[2]->Parol.isEmpty());
     EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
 
+    // A station shown keeps its printer when saved without choosing another.
+    STS().PrinterKuh = "Other";
+    ShowReferenceItem(1, list);
+    type("Edit_IspCvKuhPar", "78");
+    Button_Kuh_KorrkClick(root.get());
+    EXPECT_EQ(M().ListKuh[1]->Printr, "Hot");
+    EXPECT_EQ(M().ListKuh[1]->Parol, "78");
+
     // No row selected: the click adds.
     list->clearSelection();
     type("Edit_OtvKuh", "Гриль");
