@@ -4,6 +4,7 @@
 #include "cashdesk/cashdesk_area.h"
 #include "cashdesk/printing/report_components.h"
 #include "hall/hall_area.h"
+#include "hall/tickets/kitchen_tickets.h"
 #include "shell/ticket_report.h"
 #include "shell/work_area.h"
 
@@ -14,4 +15,7 @@ void RegisterWorkAreas() {
     // The hall prints its kitchen tickets on the report component of the
     // cash desk's printing.
     SetTicketReportSource([] { return TicketReportParts{&RC().frxReport_ChekKuh, &RC().frxUserDataSet_Chek}; });
+    // The service check for the payment and the log-out, the refusal tickets
+    // for order editing.
+    InstallKitchenTickets();
 }

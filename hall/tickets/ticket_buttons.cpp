@@ -28,7 +28,6 @@ QPushButton* AddRowButton(HallWidgets& hw, int slot, const char* name, const QSt
 }  // namespace
 
 void InstallTicketButtons(TAForm1& form) {
-    InstallKitchenTickets();
     if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
         QPushButton* check = AddRowButton(*hw, kServiceCheckButton, "ButtonLabel_ZakKuh", QStringLiteral("Сервис Чек"));
         QObject::connect(check, &QPushButton::clicked, &form, [] { ButtonLabel_ZakKuhClick(); });
