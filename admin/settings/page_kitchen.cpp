@@ -11,10 +11,12 @@
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/sound/sound_player.h"
 #include "shell/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,6 +156,12 @@ void ConnectKitchenHandlers(QWidget* root) {
                 QObject::connect(group, &QGroupBox::toggled, root, [root] { KitchenEnableRules(root); });
         }
     ConnectStationHandlers(root);
+    // A sound file the sound worker could not play was cleared: its box shows it.
+    SetSoundFileClearedHandler([page = QPointer<QWidget>(root)](int n) {
+        static const char* const edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
+        if (!page || n < 1 || n > 4) return;
+        if (auto* e = page->findChild<QLineEdit*>(QString::fromLatin1(edits[n - 1]))) e->clear();
+    });
     auto fontButton = [root](const char* name, TFon Settings::*fon) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(name)))
             QObject::connect(b, &QPushButton::clicked, root, [b, fon] { ChooseKitchenFont(b->text(), S().*fon); });

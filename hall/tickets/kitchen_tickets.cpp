@@ -355,6 +355,7 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     SetVariable(*report, "rabotnik", showWorker ? order.Naim_OB : QString());
 
     report->PrinterName = LocalPrinterName(printer.trimmed(), OwnAddresses());
+    if (report->PrinterName.isEmpty()) throw ReportError(title + QStringLiteral(": принтер не выбран."));
     if (s.PausMChek > 50) Pause(s.PausMChek);
     report->ReportName = title;
     parts.lines->RangeEndCount = int(m.ListZakPr.size());

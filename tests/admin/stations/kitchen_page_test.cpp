@@ -6,6 +6,7 @@
 #include "admin/settings/reference_item.h"
 #include "admin/stations/station_rules.h"
 #include "shell/lang/lang.h"
+#include "support/recording_sound_sink.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -119,4 +120,18 @@ TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {
     EXPECT_EQ(S().FonKuhZ.Si, 14);
     EXPECT_EQ(S().FonKuhZ.St & fsBold, fsBold);
     EXPECT_TRUE(S().FonKuh.Na.isEmpty());
+}
+
+TEST_F(KitchenPage, ASoundFileTheWorkerClearedLeavesItsBox) {
+    RecordingSoundSink sink;
+    S().ZvukKuh = false;
+    S().FZvukKuh2 = "missing.wav";
+    show();
+    ASSERT_EQ(edit("Edit_FZvukKuh2")->text(), "missing.wav");
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_TRUE(S().FZvukKuh2.isEmpty());
+    EXPECT_TRUE(edit("Edit_FZvukKuh2")->text().isEmpty());
+    EXPECT_EQ(edit("Edit_FZvukKuh")->text(), "sound1.wav");
+    StopSoundWorker();
 }

@@ -156,6 +156,7 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
     };
     const std::vector<Case> cases = {
         {"the only kitchen printer is missing", false, "Nowhere", "", {{"Bar", "Чек для Бармена", {"Чай=1"}}}},
+        {"no kitchen printer chosen", false, "", "", {{"Bar", "Чек для Бармена", {"Чай=1"}}}},
         {"the second kitchen printer is missing", true, "Kitchen", "Nowhere",
          {{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Bar", "Чек для Бармена", {"Чай=1"}}}},
     };
@@ -182,7 +183,8 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         EXPECT_DOUBLE_EQ(soup.BilPet, 0);
         EXPECT_DOUBLE_EQ(tea.BilPet, 1);
         ASSERT_EQ(dialogs->messages.size(), 1);
-        EXPECT_TRUE(dialogs->messages.front().text.contains("Nowhere"));
+        EXPECT_TRUE(dialogs->messages.front().text.contains(*c.first ? "Nowhere" : "Чек для кухни: принтер не выбран"))
+            << dialogs->messages.front().text.toStdString();
         // Dish adding and the refresh are back, after one refresh.
         EXPECT_TRUE(HS().OrderActionIdle);
         EXPECT_EQ(OrderActionGuard::depth(), 0);
