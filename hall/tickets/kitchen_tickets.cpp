@@ -191,14 +191,17 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
                 break;
             }
     }
+    // At log-out the order keeps its guest count as it keeps its worker: the
+    // order panel shows another order then.
+    if (orderKeepsWorker) return true;
     order.Klient = 1;
     if (s.Klient) {
         const int chosen = guests ? guests->currentIndex() : -1;
-        if (!orderKeepsWorker && chosen < 0) {
+        if (chosen < 0) {
             ShowInfo(UiLine(96));
             return false;
         }
-        if (chosen >= 0) order.Klient = quint8(std::min(chosen + 1, 255));
+        order.Klient = quint8(std::min(chosen + 1, 255));
     }
     return true;
 }

@@ -230,6 +230,7 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
         w().OfficeComboBox_Klient->setCurrentIndex(c.chosenGuests);
         order(2, 0).Naim_OB = "Борис";
         order(2, 0).Otvets = 1;
+        order(2, 0).Klient = 3;
         dish("Суп", 1);
         PrintOrderTickets();
         if (c.message) {
@@ -245,6 +246,7 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
             EXPECT_EQ(order(2, 0).Naim_OB, "Борис");
             EXPECT_EQ(r.variable("rabotnik"), "'Борис'");
             EXPECT_EQ(r.variable("dolznost"), "'Бармен'");
+            EXPECT_EQ(order(2, 0).Klient, 3);
         } else {
             EXPECT_EQ(order(2, 0).Naim_OB, "Анна");
             EXPECT_EQ(order(2, 0).Otvets, 2);
@@ -255,6 +257,7 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
     }
     // Without worker on the order panel the order's worker is cleared.
     S().IspDanBO = S().Klient = false;
+    S().VihPechChek = S().IspCvOfPar = false;
     dish("Хлеб", 1);
     PrintOrderTickets();
     EXPECT_TRUE(order(2, 0).Naim_OB.isEmpty());
