@@ -7,6 +7,7 @@
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
+#include "admin/stations/station_rules.h"
 #include "hall/editing/editing_seams.h"
 #include "shell/main_window.h"
 
@@ -23,6 +24,7 @@ void AdminArea::resetState() {
     ResetMenuEditState();
     ResetEditorSeams();
     ResetStaffState();
+    ResetStationState();
 }
 
 AdminArea& TheAdminArea() {

@@ -3,12 +3,15 @@
 #include "admin/admin_area.h"
 #include "cashdesk/cashdesk_area.h"
 #include "cashdesk/cashdesk_services.h"
-#include "cashdesk/printing/hall_reports.h"
 #include "cashdesk/payment/bill_payment.h"
+#include "cashdesk/printing/hall_reports.h"
+#include "cashdesk/printing/report_components.h"
 #include "hall/hall_area.h"
 #include "hall/messages/hall_messages.h"
+#include "hall/tickets/kitchen_tickets.h"
 #include "kitchen/kitchen_area.h"
 #include "shell/services.h"
+#include "shell/ticket_report.h"
 #include "shell/work_area.h"
 
 namespace {
@@ -32,4 +35,10 @@ void RegisterWorkAreas() {
     InstallGuestDisplay(&TheGuestDisplay());
     InstallCashdeskHallReports();
     InstallPaymentDesk();
+    // The hall prints its kitchen tickets on the report component of the
+    // cash desk's printing.
+    SetTicketReportSource([] { return TicketReportParts{&RC().frxReport_ChekKuh, &RC().frxUserDataSet_Chek}; });
+    // The service check for the payment and the log-out, the refusal tickets
+    // for order editing.
+    InstallKitchenTickets();
 }

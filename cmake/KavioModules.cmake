@@ -47,9 +47,15 @@ function(kavio_test target dir)
     target_compile_definitions(${target} PRIVATE KAVIO_TEST_GUI=1)
   endif()
   target_link_libraries(${target} PRIVATE ${KT_LIBS} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
+  # The binaries that print on the one test queue of the private CUPS server
+  # (KAVIO_CUPS_TEST_TARGETS) never run at the same time: they share its PDF.
+  set(lock)
+  if(target IN_LIST KAVIO_CUPS_TEST_TARGETS)
+    set(lock RESOURCE_LOCK kavio_cups_queue)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${KT_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS ${KT_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
     TEST_PREFIX "${target}.")
 endfunction()

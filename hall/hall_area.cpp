@@ -20,6 +20,8 @@
 #include "hall/reservations/reservations.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/tables/table_list.h"
+#include "hall/tickets/kitchen_tickets.h"
+#include "hall/tickets/ticket_buttons.h"
 #include "hall/waiter_login.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
@@ -74,6 +76,7 @@ void HallArea::build(TAForm1& form) {
     InstallDeliveryOrders(form);
     InstallMenuLanguages(form);
     InstallBillButtons(form);
+    InstallTicketButtons(form);
     BuildOrderPopupMenu(&form);
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });
@@ -178,6 +181,7 @@ void HallArea::resetState() {
     ResetAccessState();
     ResetEntryState();
     ResetMenuLanguageState();
+    ResetTicketState();
 }
 
 HallArea& TheHallArea() {

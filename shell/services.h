@@ -25,11 +25,13 @@ public:
     virtual void readStaffCard() = 0;
 };
 
-// The service tickets of the current order (CurStol, CurZak).
+// The service tickets of the current order (CurStol, CurZak), and the store
+// of that order before its bill (network mode; false when not stored).
 class TicketPrinter {
 public:
     virtual ~TicketPrinter() = default;
     virtual void printOrderTickets() = 0;
+    virtual bool sendOrderToDb() { return false; }
 };
 
 // What the hall's order panel tells the bill and the payment, and what the

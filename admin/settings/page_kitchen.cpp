@@ -1,16 +1,24 @@
-// The Kitchen page of the settings (TabSheet_Kuhn): the kitchen screen's
-// options, the roles it shows, its colours and sounds. The cook-station list
-// has its place at the top of the page (KitchenStationsPlace).
+// The Kitchen page of the settings (TabSheet_Kuhn): the cook-station list at
+// the top (KitchenStationsPlace), the kitchen screen's options, the roles it
+// shows, its colours, sounds and fonts, and the enable rules of its boxes.
 #include "admin/settings/settings_pages.h"
+
+#include "admin/stations/station_list.h"
+#include "admin/stations/station_rules.h"
 
 #include "admin/settings/font_dialog.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/sound/sound_player.h"
+#include "shell/messages.h"
 #include "shell/services.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +31,7 @@ void BuildKitchenPage(QWidget* page) {
     QGroupBox* stations = AddGroup(c0, "Panel_SpisKuh", QString(), true);
     auto* place = new QWidget(stations);   // the cook-station list and its editors go here
     place->setObjectName(QStringLiteral("KitchenStationsPlace"));
-    place->setMinimumHeight(40);
+    BuildStationPanel(place);
     Body(stations)->addWidget(place);
     AddCheck(Body(stations), "CheckBox_IspCvKuh");
     AddCheck(Body(stations), "CheckBox_IspCvKuhPar");
@@ -98,26 +106,74 @@ void KuhPrilClick(QWidget* root) {
                           "Edit_ParolMOfc", "Label_ParolMKas", "Edit_ParolMKas"})
         EnableIn(root, n, on);
 }
+
+// The enable rules of the page's option boxes.
+void KitchenEnableRules(QWidget* root) {
+    KitchenTicks t;
+    t.SpisKuh = TickedIn(root, "Panel_SpisKuh");
+    t.IspCvKuh = TickedIn(root, "CheckBox_IspCvKuh");
+    t.IspCvKuhPar = TickedIn(root, "CheckBox_IspCvKuhPar");
+    t.OtmKuh = TickedIn(root, "CheckBox_OtmKuh");
+    t.BPrimK = TickedIn(root, "CheckBox_BPrimK");
+    t.ZakrZak = TickedIn(root, "CheckBox_ZakrZak");
+    t.Network = NetworkTicked(root);
+    t.ZvukKuh = TickedIn(root, "CheckBox_ZvukKuh");
+    t.ZakRZakK = TickedIn(root, "RadioBox_ZakRZakK2") ? 2 : TickedIn(root, "RadioBox_ZakRZakK1") ? 1 : 0;
+    const KitchenEnables e = KitchenPageEnables(t);
+    EnableIn(root, "Color_Kuh", e.ColorKuh);
+    EnableIn(root, "Edit_IspCvKuhPar", e.StationPassword);
+    for (const char* n : {"CheckBox_GotBludSoob", "CheckBox_IschZakBl"}) EnableIn(root, n, e.ReadyMarks);
+    for (const char* n : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"}) EnableIn(root, n, e.RowColours);
+    EnableIn(root, "CheckBox_ZakrZakSoob", e.CloseMessage);
+    EnableIn(root, "RadioBox_ZakRZakK2", e.NotClosing);
+    if (e.ZakRZakK != t.ZakRZakK) SetTickedIn(root, "RadioBox_ZakRZakK0", true);
+    for (const char* n : {"Label_ZvukKuh", "Label_ZvukKuh2", "Label_ZvukKuh3", "Label_ZvukKuh4", "Edit_FZvukKuh",
+                          "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4", "Button_ZvukKuh", "Button_ZvukKuh2",
+                          "Button_ZvukKuh3", "Button_ZvukKuh4"})
+        EnableIn(root, n, e.SoundFiles);
+}
 }  // namespace
+
+void ChooseKitchenFont(const QString& title, TFon& fon) {
+    QFontDialog dialog;
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(title);
+    SetFontDialogFromFon(dialog, fon);
+    if (Dialogs().exec(dialog) == QDialog::Accepted) GetFonFromFontDialog(dialog, fon);
+    ClickBeep();
+}
 
 void ConnectKitchenHandlers(QWidget* root) {
     if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("Check_IspParolKuhPril")))
         QObject::connect(b, &QAbstractButton::toggled, root, [root] { KuhPrilClick(root); });
-    const char* edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
     const char* buttons[] = {"Button_ZvukKuh", "Button_ZvukKuh2", "Button_ZvukKuh3", "Button_ZvukKuh4"};
     for (int i = 0; i < 4; ++i)
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(buttons[i])))
-            QObject::connect(b, &QPushButton::clicked, root, [root, edit = edits[i]] {
-                ChooseFileInto(root, edit, QStringLiteral("Открыть звук"), QStringLiteral("Sounds (*.wav)"), SPS().soundFolder);
-            });
+            QObject::connect(b, &QPushButton::clicked, root, [root, i] { ChooseKitchenSoundFile(root, i + 1); });
+    for (const char* name : {"Panel_SpisKuh", "CheckBox_IspCvKuh", "CheckBox_IspCvKuhPar", "CheckBox_OtmKuh",
+                             "CheckBox_BPrimK", "CheckBox_ZakrZak", "CheckBox_ZvukKuh", "RadioBox_Seti"})
+        if (auto* b = root->findChild<QObject*>(QString::fromLatin1(name))) {
+            if (auto* box = qobject_cast<QAbstractButton*>(b))
+                QObject::connect(box, &QAbstractButton::toggled, root, [root] { KitchenEnableRules(root); });
+            else if (auto* group = qobject_cast<QGroupBox*>(b))
+                QObject::connect(group, &QGroupBox::toggled, root, [root] { KitchenEnableRules(root); });
+        }
+    ConnectStationHandlers(root);
+    // A sound file the sound worker could not play was cleared: its box shows it.
+    SetSoundFileClearedHandler([page = QPointer<QWidget>(root)](int n) {
+        static const char* const edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
+        if (!page || n < 1 || n > 4) return;
+        if (auto* e = page->findChild<QLineEdit*>(QString::fromLatin1(edits[n - 1]))) e->clear();
+    });
     auto fontButton = [root](const char* name, TFon Settings::*fon) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(name)))
-            QObject::connect(b, &QPushButton::clicked, root, [b, fon] {
-                ChooseHallFont(b->text(), FonToQFont(S().*fon, QApplication::font()), S().*fon);
-            });
+            QObject::connect(b, &QPushButton::clicked, root, [b, fon] { ChooseKitchenFont(b->text(), S().*fon); });
     };
     fontButton("Button_ShrKuh", &Settings::FonKuh);
     fontButton("Button_ShrKuhZ", &Settings::FonKuhZ);
 }
 
-void RunKitchenHandlers(QWidget* root) { KuhPrilClick(root); }
+void RunKitchenHandlers(QWidget* root) {
+    KuhPrilClick(root);
+    KitchenEnableRules(root);
+}

@@ -2,6 +2,8 @@
 
 #include "admin/settings/settings_controls.h"
 #include "admin/staff/staff_list.h"
+#include "admin/stations/station_list.h"
+#include "admin/stations/station_rules.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/base/types.h"
@@ -59,10 +61,7 @@ void WriteStatus(QTreeWidget* list, int index) {
 void FillReferenceLists(QWidget* root) {
     const Model& m = M();
     ShowStaffList(-1);   // the staff panel's list
-    if (auto* list = Editor<QTreeWidget>(root, "ListViewKuh")) {
-        list->clear();
-        for (const auto& k : m.ListKuh) Row(list, {QString::number(k->ID), k->Povar, QString(), k->Printr, k->FilChk});
-    }
+    FillStationList(Editor<QTreeWidget>(root, "ListViewKuh"));
     if (auto* list = Editor<QTreeWidget>(root, "ListView_BD")) {
         list->clear();
         for (const auto& z : m.ListZav) Row(list, {z->PREDPR, z->ZAVED, z->INN, z->ADR});
@@ -109,6 +108,9 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         if (auto* colour = Editor<ColorButton>(root, "Color_Kuh")) colour->setColor(k.Color);
         SetText(root, "Edit_IspCvKuhPar", k.Parol);
         SetText(root, "Edit_Fail_OtK", k.FilChk);
+        // Saving the station keeps its printer unless another one is chosen.
+        STS().PrinterKuh = k.Printr;
+        if (QWidget* b = Editor<QWidget>(root, "Button_Kuh_Print")) b->setToolTip(k.Printr);
     } else if (name == QLatin1String("ListView_BD") && size_t(index) < m.ListZav.size()) {
         const AListZav& z = *m.ListZav[size_t(index)];
         SetText(root, "Edit_PREDPR", z.PREDPR);

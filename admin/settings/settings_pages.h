@@ -6,6 +6,7 @@
 #include <QString>
 
 class QWidget;
+struct TFon;
 
 void BuildMainPage(QWidget* page);            // TabSheet_NOsn
 void ConnectMainHandlers(QWidget* root);
@@ -22,6 +23,9 @@ void RunHallHandlers(QWidget* root);
 void BuildKitchenPage(QWidget* page);         // TabSheet_Kuhn
 void ConnectKitchenHandlers(QWidget* root);
 void RunKitchenHandlers(QWidget* root);
+// The two kitchen font buttons: the font dialog titled `title`, preset from
+// the stored font; OK stores the dialog's font, Cancel leaves it unchanged.
+void ChooseKitchenFont(const QString& title, TFon& fon);
 
 void BuildCardsPage(QWidget* page);           // TabSheet_DK
 void ConnectCardsHandlers(QWidget* root);

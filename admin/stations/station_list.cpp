@@ -1,0 +1,290 @@
+#include "admin/stations/station_list.h"
+
+#include "admin/settings/choose_printer.h"
+#include "admin/settings/reference_item.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "admin/stations/station_rules.h"
+#include "core/base/paths.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/station_db.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+template <typename T>
+T* Child(QWidget* root, const char* name) {
+    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QTreeWidget* List(QWidget* root) { return Child<QTreeWidget>(root, "ListViewKuh"); }
+
+QString Text(QWidget* root, const char* name) {
+    auto* e = Child<QLineEdit>(root, name);
+    return e ? e->text() : QString();
+}
+
+void SetText(QWidget* root, const char* name, const QString& text) {
+    if (auto* e = Child<QLineEdit>(root, name)) e->setText(text);
+}
+
+void FocusName(QWidget* root) {
+    if (auto* e = Child<QLineEdit>(root, "Edit_OtvKuh")) e->setFocus();
+}
+
+bool ColoursTicked(QWidget* root) { return TickedIn(root, "CheckBox_IspCvKuh"); }
+
+StationEntry EntryOf(QWidget* root) {
+    StationEntry e;
+    e.name = Text(root, "Edit_OtvKuh");
+    if (auto* c = Child<ColorButton>(root, "Color_Kuh")) e.color = c->color();
+    e.password = Text(root, "Edit_IspCvKuhPar");
+    e.templateFile = Text(root, "Edit_Fail_OtK");
+    return e;
+}
+
+int SelectedRow(QTreeWidget* list) {
+    if (!list) return -1;
+    QTreeWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
+}
+
+void MarkChanged() {
+    MarkSettingsChanged();
+    M().PoslChanged = true;
+}
+
+// A database write of network mode; a failure is shown (memory and the data
+// file keep the change, the next save of the station writes it again).
+void WriteToDb(const std::function<void()>& write) {
+    if (!IsNetworkMode() || !IsDatabaseOpen()) return;
+    try {
+        write();
+    } catch (const std::exception& e) {
+        qWarning("Writing the cook stations to the database failed: %s", e.what());
+        ShowInfo(QString::fromUtf8(e.what()), true);
+    }
+}
+
+QTreeWidgetItem* HeaderItem() {
+    auto* h = new QTreeWidgetItem;
+    h->setText(0, QStringLiteral("№"));
+    h->setText(1, QStringLiteral("Ответственный"));
+    h->setText(2, QStringLiteral("Пароль"));
+    h->setText(3, QStringLiteral("Принтер"));
+    h->setText(4, QStringLiteral("Чек для кухни"));
+    return h;
+}
+
+}  // namespace
+
+StationTreeWidget::StationTreeWidget(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(5);
+    setHeaderItem(HeaderItem());
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    header()->setSectionsClickable(true);
+}
+
+void StationTreeWidget::dropEvent(QDropEvent* event) {
+    const int from = SelectedRow(this);
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    const int to = target ? indexOfTopLevelItem(target) : -1;
+    // The list is rebuilt from ListKuh; the view must not move items itself.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (from >= 0) ListViewKuhDragDrop(window(), from, to);
+}
+
+void FillStationList(QTreeWidget* list, int select) {
+    if (!list) return;
+    QWidget* root = list->window();
+    const bool colours = StationColoursOn(ColoursTicked(root));
+    const auto& stations = M().ListKuh;
+    list->clear();
+    for (int i = 0; i < int(stations.size()); ++i) {
+        const AListKuh& k = *stations[size_t(i)];
+        auto* item = new QTreeWidgetItem(
+            {QString::number(i + 1), k.Povar, PasswordMask(k.Parol), k.Printr, k.FilChk});
+        item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+        item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
+        if (colours) {
+            const TColor c = StationRowColor(i, true);
+            const QColor qc(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+            for (int col = 0; col < 5; ++col) item->setBackground(col, qc);
+        }
+        list->addTopLevelItem(item);
+    }
+    if (select >= 0 && !stations.empty()) ShowReferenceItem(std::min<int>(select, int(stations.size()) - 1), list);
+}
+
+void BuildStationPanel(QWidget* place) {
+    auto* body = new QVBoxLayout(place);
+    body->setContentsMargins(0, 0, 0, 0);
+    auto* list = new StationTreeWidget(place);
+    list->setObjectName(QStringLiteral("ListViewKuh"));
+    list->setMinimumHeight(120);
+    body->addWidget(list);
+
+    QBoxLayout* row = AddRow(body);
+    AddLabel(row, "Label_OtvKuh", QStringLiteral("Ответственный"));
+    AddEdit(row, "Edit_OtvKuh");
+    ColorButton* colour = AddColor(row, "Color_Kuh", QStringLiteral("Цвет"));
+    colour->setColor(16777215);
+    row = AddRow(body);
+    AddLabel(row, "Label_IspCvKuhPar", QStringLiteral("Пароль"));
+    AddEdit(row, "Edit_IspCvKuhPar")->setEchoMode(QLineEdit::Password);
+    AddButton(row, "Button_Kuh_Print", QStringLiteral("Выбор принтера"));
+    row = AddRow(body);
+    AddLabel(row, "Label_Fail_OtK", QStringLiteral("Чек для кухни"));
+    AddEdit(row, "Edit_Fail_OtK");
+    AddButton(row, "Button_Fail_OtK", QStringLiteral("Файл"));
+    row = AddRow(body);
+    AddButton(row, "Button_Kuh_Dobav", QStringLiteral("Добавить"));
+    AddButton(row, "Button_Kuh_Korrk", QStringLiteral("Редактировать"));
+    AddButton(row, "Button_Kuh_Udal", QStringLiteral("Удалить"));
+}
+
+void ConnectStationHandlers(QWidget* root) {
+    auto click = [root](const char* name, void (*handler)(QWidget*)) {
+        if (auto* b = Child<QPushButton>(root, name))
+            QObject::connect(b, &QPushButton::clicked, root, [root, handler] { handler(root); });
+    };
+    click("Button_Kuh_Dobav", &Button_Kuh_DobavClick);
+    click("Button_Kuh_Korrk", &Button_Kuh_KorrkClick);
+    click("Button_Kuh_Udal", &Button_Kuh_UdalClick);
+    click("Button_Kuh_Print", &Button_Kuh_PrintClick);
+    click("Button_Fail_OtK", &Button_Fail_OtKClick);
+    if (QTreeWidget* list = List(root)) {
+        QObject::connect(list, &QTreeWidget::itemClicked, root, [list](QTreeWidgetItem* item) {
+            ShowReferenceItem(list->indexOfTopLevelItem(item), list);
+        });
+        QObject::connect(list->header(), &QHeaderView::sectionClicked, root,
+                         [root](int column) { ListViewKuhColumnClick(root, column); });
+    }
+    if (auto* box = Child<QCheckBox>(root, "CheckBox_IspCvKuh"))
+        QObject::connect(box, &QCheckBox::toggled, root, [root] { FillStationList(List(root), SelectedRow(List(root))); });
+}
+
+void Button_Kuh_DobavClick(QWidget* root) {
+    const StationCheck check = CheckStationEntry(Text(root, "Edit_OtvKuh"), -1);
+    if (check.uiLine != 0) {
+        ShowInfo(check.message);
+        FocusName(root);
+        return;
+    }
+    const int index = AddStation(EntryOf(root), ColoursTicked(root));
+    AListKuh& k = *M().ListKuh[size_t(index)];
+    WriteToDb([&] { StoreStationRow(k, index + 1); });
+    FillStationList(List(root), index);
+    for (const char* name : {"Edit_OtvKuh", "Edit_IspCvKuhPar", "Edit_Fail_OtK"}) SetText(root, name, QString());
+    FocusName(root);
+    ClickBeep();
+    MarkChanged();
+}
+
+void Button_Kuh_KorrkClick(QWidget* root) {
+    if (M().ListKuh.empty()) return;
+    QTreeWidget* list = List(root);
+    const int row = SelectedRow(list);
+    if (row < 0) {
+        Button_Kuh_DobavClick(root);
+        return;
+    }
+    const StationCheck check = CheckStationEntry(Text(root, "Edit_OtvKuh"), row);
+    if (check.uiLine != 0) {
+        ShowInfo(check.message);
+        FocusName(root);
+        return;
+    }
+    SaveStation(row, EntryOf(root), ColoursTicked(root));
+    AListKuh& k = *M().ListKuh[size_t(row)];
+    WriteToDb([&] { StoreStationRow(k, row + 1); });
+    FillStationList(list, row);
+    ClickBeep();
+    MarkChanged();
+}
+
+void Button_Kuh_UdalClick(QWidget* root) {
+    QTreeWidget* list = List(root);
+    const int row = SelectedRow(list);
+    if (row < 0 || row >= int(M().ListKuh.size())) return;
+    const QString name = M().ListKuh[size_t(row)]->Povar;
+    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(460))) return;
+    const AListKuh removed = DeleteStation(row);
+    WriteToDb([&] { RemoveStationRow(removed); });
+    FillStationList(list, std::min<int>(row, int(M().ListKuh.size()) - 1));
+    MarkChanged();
+    ClickBeep();
+}
+
+void Button_Kuh_PrintClick(QWidget* root) {
+    STS().PrinterKuh = ChoosePrinter(STS().PrinterKuh);
+    if (QWidget* b = Child<QWidget>(root, "Button_Kuh_Print")) b->setToolTip(STS().PrinterKuh);
+}
+
+void Button_Fail_OtKClick(QWidget* root) {
+    const QString current = Text(root, "Edit_Fail_OtK").trimmed();
+    QString start = STS().templateFolder;
+    if (!current.isEmpty()) {
+        const QString name = QDir::fromNativeSeparators(current);
+        start = name.contains(u'/') ? name : P().FotoDirBS + name;
+    }
+    const QString file = Dialogs().openFileName(UiLine(281), start, QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
+    if (file.isEmpty()) return;
+    STS().templateFolder = QFileInfo(file).absolutePath();
+    const QString stored = CopyStationTemplate(file);
+    if (!stored.isEmpty()) SetText(root, "Edit_Fail_OtK", stored);
+}
+
+void ListViewKuhColumnClick(QWidget* root, int column) {
+    QTreeWidget* list = List(root);
+    if (!list) return;
+    list->setEnabled(false);
+    const bool sorted = SortStations(column);
+    list->setEnabled(true);
+    if (sorted) FillStationList(list, -1);
+}
+
+void ListViewKuhDragDrop(QWidget* root, int from, int to) {
+    if (!MoveStation(from, to)) return;
+    const int at = to < 0 || to >= int(M().ListKuh.size()) ? int(M().ListKuh.size()) - 1 : to;
+    WriteToDb([] { StoreStationPositions(); });
+    FillStationList(List(root), at);
+    MarkChanged();
+}
+
+void ChooseKitchenSoundFile(QWidget* root, int n) {
+    static const char* const edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
+    if (n < 1 || n > 4) return;
+    const char* edit = edits[n - 1];
+    const QString current = Text(root, edit).trimmed();
+    QString start = KitchenSoundFolder(current);
+    if (!current.isEmpty()) start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
+    ClickBeep();
+    const QString file = Dialogs().openFileName(UiLine(331), start, QStringLiteral("Wave (*.wav);;All files (*.*)"));
+    ClickBeep();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+    STS().soundFolder = QFileInfo(file).absolutePath();
+    SetText(root, edit, KitchenSoundName(file));
+}

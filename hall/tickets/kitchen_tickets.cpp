@@ -1,0 +1,477 @@
+#include "hall/tickets/kitchen_tickets.h"
+
+#include "core/base/paths.h"
+#include "core/db/db_common.h"
+#include "core/db/order_db.h"
+#include "core/log/logging.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/statefile.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "hall/editing/editing_seams.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_widgets.h"
+#include "hall/tables/table_buttons.h"
+#include "platform/report/report.h"
+#include "platform/report/report_expression.h"
+#include "shell/messages.h"
+#include "shell/services.h"
+#include "shell/ticket_report.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QThread>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::function<QStringList()> g_addresses;
+std::function<void(int)> g_pause;
+
+struct OrderPlace {
+    AListStolK* table = nullptr;
+    AListStol* order = nullptr;
+};
+
+OrderPlace LocateTicketOrder() {
+    OrderPlace p;
+    StolBList* lines = nullptr;
+    StolList* orders = nullptr;
+    if (!LocateOrder(TS().TicketStol, TS().TicketZak, p.table, lines, p.order, orders)) return {};
+    return p;
+}
+
+const AListKuh* FindStation(qint32 id) {
+    if (id <= 0) return nullptr;
+    for (const auto& k : M().ListKuh)
+        if (k->ID == id) return k.get();
+    return nullptr;
+}
+
+bool StationPrints(qint32 id) {
+    const AListKuh* k = FindStation(id);
+    return k && !k->Printr.trimmed().isEmpty();
+}
+
+bool FullyPrinted(const AListStolB& line) { return line.BilPet >= line.Kol; }
+
+QString RolePrinter(int role, bool second) {
+    const Settings& s = S();
+    switch (role) {
+    case 0: return second ? s.PrinterK2 : s.PrinterK;
+    case 1: return second ? s.PrinterB2 : s.PrinterB;
+    case 2: return second ? s.PrinterOf2 : s.PrinterOf;
+    case 3: return second ? s.PrinterKs2 : s.PrinterKs;
+    default: return {};
+    }
+}
+
+QString RoleTitle(int role) {
+    static const int lines[] = {64, 828, 829, 845};
+    return role >= 0 && role < 4 ? UiLine(lines[role]) : QString();
+}
+
+void Pause(int ms) {
+    if (g_pause) g_pause(ms);
+    else QThread::msleep(ulong(ms));
+}
+
+void SetVariable(Report& report, const char* name, const QString& value) {
+    try {
+        report.setVariable(QString::fromLatin1(name), QuoteExprString(value));
+    } catch (...) {
+        // A variable the layout cannot take leaves it out; the ticket prints.
+    }
+}
+
+// The value of a field of the current ticket row of the line data set.
+QVariant TicketRowValue(const ReportDataSet& set, const QString& field) {
+    const auto& rows = M().ListZakPr;
+    const int row = set.RecNo;
+    if (row < 0 || row >= int(rows.size())) return QString();
+    const AListZakPr& r = *rows[size_t(row)];
+    const QString f = field.toLower();
+    if (f == u"nam_bludo") return r.FIO;
+    if (f == u"porc_bludo") return r.Porc;
+    if (f == u"edizm_bludo") return r.EdIzm;
+    if (f == u"kol_bludo") return QtyDotText(r.Kol);
+    if (f == u"summa") return r.Sum;
+    if (f == u"cena") return r.Dat;
+    if (f == u"modif") {
+        QString value;
+        const QString note = TicketNoteText(r.Prim);
+        if (!note.isEmpty()) value = QStringLiteral("\r") + note;
+        if (!r.Modif.isEmpty()) value += QStringLiteral("\r") + r.Modif;
+        return value;
+    }
+    return QString();
+}
+
+// The line data set gives the ticket rows while one ticket prints; its
+// previous values (the client check's) come back afterwards.
+class TicketRowsInForce {
+public:
+    explicit TicketRowsInForce(ReportDataSet& set) : set_(set), saved_(set.OnGetValue) {
+        set_.OnGetValue = [this](const QString& field) { return TicketRowValue(set_, field); };
+    }
+    ~TicketRowsInForce() { set_.OnGetValue = saved_; }
+    TicketRowsInForce(const TicketRowsInForce&) = delete;
+    TicketRowsInForce& operator=(const TicketRowsInForce&) = delete;
+
+private:
+    ReportDataSet& set_;
+    std::function<QVariant(const QString&)> saved_;
+};
+
+// The general ticket template Ost: a name with a folder as it stands, a bare
+// name from the program folder; a blank name or a missing file clears it.
+QString GeneralTemplatePath() {
+    QString& ost = S().Ost;
+    if (ost.trimmed().isEmpty()) {
+        ost.clear();
+        return {};
+    }
+    const QString name = QDir::fromNativeSeparators(ost);
+    const QString path = name.contains(u'/') ? name : P().ExeDirBS + name;
+    if (!QFileInfo(path).isFile()) {
+        ost.clear();
+        return {};
+    }
+    return path;
+}
+
+// Runs one ticket; a printer failure is kept for the report at the end.
+bool TryTicket(const QString& printer, const std::function<bool()>& print) {
+    try {
+        return print();
+    } catch (const ReportError& e) {
+        qCWarning(lcHall, "A kitchen ticket did not print on \"%s\": %s", qPrintable(printer), qPrintable(e.message()));
+        TS().failures << (printer.isEmpty() ? e.message() : printer + QStringLiteral(": ") + e.message());
+    } catch (const std::exception& e) {
+        qCWarning(lcHall, "A kitchen ticket did not print on \"%s\": %s", qPrintable(printer), e.what());
+        TS().failures << printer + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+// The worker and the guest count of the order from the order panel, as the
+// service check and the store before a bill take them. False (after its
+// message) when one that is required is not chosen.
+bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
+    const Settings& s = S();
+    HallWidgets* hw = HW();
+    QComboBox* staff = hw ? hw->OfficeComboBoxOB : nullptr;
+    QComboBox* guests = hw ? hw->OfficeComboBox_Klient : nullptr;
+    if (!s.IspDanBO) {
+        order.Naim_OB.clear();
+        order.ID_OB = 0;
+        order.Otvets = 0;
+    } else if (!orderKeepsWorker) {
+        if (!staff || staff->currentIndex() < 0) {
+            ShowInfo(UiLine(94));
+            return false;
+        }
+        order.Naim_OB = staff->currentText().trimmed();
+        order.Otvets = quint8(staff->currentData(Qt::UserRole).toInt());
+        order.ID_OB = 0;
+        for (const auto& ob : M().ListOB)
+            if (ob->Naim_OB.trimmed() == order.Naim_OB) {
+                order.ID_OB = ob->ID;
+                break;
+            }
+    }
+    // At log-out the order keeps its guest count as it keeps its worker: the
+    // order panel shows another order then.
+    if (orderKeepsWorker) return true;
+    order.Klient = 1;
+    if (s.Klient) {
+        const int chosen = guests ? guests->currentIndex() : -1;
+        if (chosen < 0) {
+            ShowInfo(UiLine(96));
+            return false;
+        }
+        order.Klient = quint8(std::min(chosen + 1, 255));
+    }
+    return true;
+}
+
+class KitchenTicketService : public TicketPrinter, public RefusalTicketPrinter {
+public:
+    void printOrderTickets() override { PrintOrderTickets(); }
+    bool sendOrderToDb() override { return SendOrderToDb(); }
+
+    void printStationTicket(const AListKuh& station, const QString& title) override {
+        TS().TicketStol = M().CurStol;
+        TS().TicketZak = M().CurZak;
+        PrintKitchenTicket(kStationTicket, station.ID, station.Printr, false, true, title, station.FilChk);
+    }
+    void printRoleTicket(int role, bool secondPrinter, const QString& title) override {
+        TS().TicketStol = M().CurStol;
+        TS().TicketZak = M().CurZak;
+        PrintKitchenTicket(role, 0, RolePrinter(role, secondPrinter), false, true, title, {});
+    }
+};
+
+}  // namespace
+
+TicketState& TS() {
+    static TicketState state;
+    return state;
+}
+
+void ResetTicketState() {
+    TS() = TicketState{};
+    g_addresses = {};
+    g_pause = {};
+}
+
+QString TicketNoteText(quint8 prim) {
+    QString text;
+    if (prim & 4) text = UiLine(1082) + QStringLiteral("  ");
+    const bool later = prim & 1, away = prim & 2;
+    if (later && !away) text += UiLine(298);
+    else if (away && !later) text += UiLine(299);
+    else if (later && away) text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
+    return text;
+}
+
+QStringList OwnAddresses() {
+    if (g_addresses) return g_addresses();
+    QStringList out;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) out << a.toString();
+    return out;
+}
+
+void SetOwnAddresses(std::function<QStringList()> addresses) { g_addresses = std::move(addresses); }
+void SetTicketPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
+
+QString LocalPrinterName(const QString& printer, const QStringList& ownAddresses) {
+    for (const QString& address : ownAddresses) {
+        if (address.isEmpty()) continue;
+        const QString prefix = QStringLiteral("\\\\") + address + u'\\';
+        if (printer.startsWith(prefix, Qt::CaseInsensitive)) return printer.mid(printer.lastIndexOf(u'\\') + 1);
+    }
+    return printer;
+}
+
+bool LineOnTicket(const AListStolB& line, int role, qint32 station) {
+    if (!S().SpisKuh) return line.Otvets == role;
+    if (role == kStationTicket) return station > 0 && line.OtvKuh == station;
+    return line.Otvets == role && !StationPrints(line.OtvKuh);
+}
+
+bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
+                        const QString& title, const QString& templateFile) {
+    const Settings& s = S();
+    Model& m = M();
+    const OrderPlace place = LocateTicketOrder();
+    if (!place.order) return false;
+    AListStol& order = *place.order;
+    // A refusal brings its rows: the order may have lost its last line.
+    if (!rowsReady && order.PLStol.empty()) return false;
+
+    const TicketReportParts parts = TicketReport();
+    if (!parts.report || !parts.lines) throw ReportError(QStringLiteral("Отчёт кухонного чека недоступен."));
+
+    // The rows and the lines they mark printed once the ticket is out.
+    std::vector<AListStolB*> toMark;
+    if (!rowsReady) {
+        FreeRecordList(m.ListZakPr);
+        for (const auto& up : order.PLStol) {
+            AListStolB& line = *up;
+            if (!LineOnTicket(line, role, station)) continue;
+            if (FullyPrinted(line) && !s.PecPSZ && !keepUnprinted) continue;
+            auto row = std::make_unique<AListZakPr>();
+            row->FIO = line.Naim_nBl;
+            row->Kol = s.PecPSZ ? line.Kol : RoundQty(line.Kol - line.BilPet);
+            row->Porc = QtyDotText(line.Porc);
+            row->EdIzm = line.EdIzm;
+            row->Dat = RoundMoneyDotText(line.Cena);
+            row->Prim = line.Prim;
+            row->Modif = line.Modif;
+            row->Sum = RoundMoneyDotText(line.Cena * line.Kol);
+            if (!keepUnprinted) toMark.push_back(&line);
+            if (row->Kol >= 0.001) m.ListZakPr.push_back(std::move(row));
+        }
+    }
+    if (m.ListZakPr.empty() || s.KolCopChek < 1) return false;
+
+    // The layout: a station's own template on a copy of the component (so
+    // it never stays with the next ticket), the general one on the component.
+    Report* report = parts.report;
+    std::unique_ptr<Report> stationReport;
+    if (role == kStationTicket && !templateFile.trimmed().isEmpty()) {
+        const QString bare = BareFileName(templateFile);
+        const QString path = bare.isEmpty() ? QString() : P().FotoDirBS + bare;
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            stationReport = std::make_unique<Report>(parts.report->componentName());
+            for (ReportDataSet* d : parts.report->dataSets()) stationReport->addDataSet(d);
+            stationReport->layout() = parts.report->layout();
+            stationReport->ReportFont = parts.report->ReportFont;
+            try {
+                stationReport->loadFromFile(path);
+            } catch (const ReportError& e) {
+                qCWarning(lcHall, "The station template %s did not load: %s", qPrintable(path), qPrintable(e.message()));
+            }
+            for (const QString& name : parts.report->variableNames())
+                stationReport->setVariable(name, parts.report->variable(name));
+            report = stationReport.get();
+        }
+    } else if (role != kStationTicket) {
+        const QString path = GeneralTemplatePath();
+        if (!path.isEmpty() && path != parts.report->loadedFile()) {
+            try {
+                parts.report->loadFromFile(path);
+            } catch (const ReportError& e) {
+                qCWarning(lcHall, "The ticket template %s did not load: %s", qPrintable(path), qPrintable(e.message()));
+            }
+        }
+    }
+
+    // The report variables.
+    const TDateTime now = ServerNow();
+    QString table = QString::number(TS().TicketStol + 1);
+    if (s.IspDopStol && place.table && !place.table->NameStol.isEmpty()) table = place.table->NameStol;
+    const bool showWorker = s.IspDanBO && !order.Naim_OB.trimmed().isEmpty();
+    SetVariable(*report, "Name_Zavd", s.Name_Zavd);
+    SetVariable(*report, "Naznach", title);
+    SetVariable(*report, "Vrem_sozd_zakaz", FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD));
+    SetVariable(*report, "Prim_Stol", place.table ? place.table->Prim : QString());
+    SetVariable(*report, "Nstol", table);
+    SetVariable(*report, "Nchet", QString::number(order.NChek));
+    SetVariable(*report, "times", FormatTimeHM(now));
+    SetVariable(*report, "datas", FormatDateLong(now));
+    SetVariable(*report, "NumKlient", QString::number(order.Klient));
+    SetVariable(*report, "dolznost", showWorker && order.Otvets < 4 ? m.RoleNames[order.Otvets] : QString());
+    SetVariable(*report, "rabotnik", showWorker ? order.Naim_OB : QString());
+
+    report->PrinterName = LocalPrinterName(printer.trimmed(), OwnAddresses());
+    if (report->PrinterName.isEmpty()) throw ReportError(title + QStringLiteral(": принтер не выбран."));
+    if (s.PausMChek > 50) Pause(s.PausMChek);
+    report->ReportName = title;
+    parts.lines->RangeEndCount = int(m.ListZakPr.size());
+    report->ShowPrintDialog = false;
+    report->Copies = s.KolCopChek;
+    {
+        TicketRowsInForce rows(*parts.lines);
+        report->PrepareAndPrint();
+    }
+    for (AListStolB* line : toMark) line->BilPet = line->Kol;
+    return true;
+}
+
+bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
+                     const QString& title, const QString& templateFile) {
+    const OrderPlace place = LocateTicketOrder();
+    if (!place.order || place.order->PLStol.empty()) return false;
+    bool any = false;
+    for (const auto& line : place.order->PLStol) any = any || line->Otvets == role;
+    if (!any) return false;
+    if (!rowsReady && !S().PecPSZ) {
+        int open = 0;
+        for (const auto& line : place.order->PLStol)
+            if (line->Otvets == role && (keepUnprinted || !FullyPrinted(*line))) ++open;
+        if (open == 0) return false;
+    }
+    return PrintKitchenTicket(role, station, printer, keepUnprinted, rowsReady, title, templateFile);
+}
+
+void PrintOrderTickets() {
+    const Settings& s = S();
+    Model& m = M();
+    TS().TicketStol = m.CurStol;
+    TS().TicketZak = m.CurZak;
+    TS().failures.clear();
+    const OrderPlace place = LocateTicketOrder();
+    if (!place.order || place.order->PLStol.empty()) return;
+    ClickBeep();
+    if (OrderLockHook(TS().TicketStol, TS().TicketZak)) return;
+    AListStol& order = *place.order;
+
+    if (!TakeWorkerAndGuests(order, s.VihPechChek && s.IspCvOfPar)) return;
+    order.DAT_IZM = ServerNow();
+    order.ZapBD = false;
+    m.StolChanged = true;
+
+    // The station tickets, in the order of the station list.
+    if (s.SpisKuh) {
+        for (const auto& station : m.ListKuh) {
+            if (station->Printr.trimmed().isEmpty()) continue;
+            int count = 0;
+            for (const auto& line : order.PLStol)
+                if (line->OtvKuh == station->ID && (s.PecPSZ || !FullyPrinted(*line))) ++count;
+            if (count == 0) continue;
+            const AListKuh st = *station;
+            TryTicket(st.Printr, [&] {
+                return PrintKitchenTicket(kStationTicket, st.ID, st.Printr, false, false,
+                                          UiLine(64) + QStringLiteral(" - ") + st.Povar, st.FilChk);
+            });
+        }
+    }
+
+    // The role tickets on the first printers, then on the second ones. When
+    // both printers of a role are on, the first keeps its lines unprinted and
+    // the second marks them, so both list the same quantities.
+    const bool first[] = {s.CK, s.CB, s.CO, s.CKs};
+    const bool second[] = {s.CK2, s.CB2, s.CO2, s.CKs2};
+    for (int role = 0; role < 4; ++role) {
+        if (!first[role]) continue;
+        const QString printer = RolePrinter(role, false);
+        TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, second[role], false, RoleTitle(role), {}); });
+    }
+    for (int role = 0; role < 4; ++role) {
+        if (!second[role]) continue;
+        const QString printer = RolePrinter(role, true);
+        TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, false, false, RoleTitle(role), {}); });
+    }
+
+    WriteLog(35, 9, order.IDZAK, QStringLiteral("№") + QString::number(order.NChek));
+    if (place.table) RefreshTableButton(TS().TicketStol, TS().TicketStol == m.CurStol, *place.table, order);
+    FocusInputField();
+    if (!TS().failures.isEmpty())
+        ShowInfo(QStringLiteral("Не все чеки для кухни и бара напечатаны; эти блюда остались ненапечатанными "
+                                "и будут напечатаны следующим сервис-чеком.\n") +
+                     TS().failures.join(u'\n'),
+                 true);
+}
+
+bool SendOrderToDb() {
+    Model& m = M();
+    if (!IsNetworkMode()) {
+        m.StolChanged = true;
+        SaveStateFile();
+        return false;
+    }
+    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty()) return false;
+    AListStol& order = *m.CurZakaz;
+    if (!TakeWorkerAndGuests(order, false)) return false;
+    order.DAT_IZM = ServerNow();
+    const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, true);
+    if (saved.status != SaveStatus::Saved) return false;
+    // The save may have moved the order to another place of the table.
+    AListStolK* table = nullptr;
+    StolBList* lines = nullptr;
+    AListStol* stored = nullptr;
+    StolList* orders = nullptr;
+    if (LocateOrder(m.CurStol, saved.movedTo >= 0 ? saved.movedTo : m.CurZak, table, lines, stored, orders))
+        stored->ZapBD = true;
+    return true;
+}
+
+void InstallKitchenTickets() {
+    static KitchenTicketService service;
+    InstallTicketPrinter(&service);
+    InstallRefusalTicketPrinter(&service);
+}

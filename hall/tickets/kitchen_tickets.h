@@ -1,0 +1,75 @@
+#pragma once
+// The kitchen and bar tickets of an order: the service check that sends the
+// dishes not yet printed to the cook stations and the role printers, the
+// ticket procedures it shares with the refusal tickets of order editing, and
+// the store of an order before its bill in network mode.
+//
+// A line counts as printed (BilPet := Kol) only once the ticket that lists
+// it has printed; a printer failure leaves its lines unprinted, so the next
+// service check prints them again. Failures are collected while the other
+// tickets print and reported once at the end.
+#include "core/base/types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct AListStolB;
+
+// The role codes of the tickets; a station ticket passes kStationTicket.
+inline constexpr int kStationTicket = 99;
+
+struct TicketState {
+    qint32 TicketStol = 0;   // the table the ticket procedures work on
+    quint8 TicketZak = 0;    // and its order
+    QStringList failures;    // the printer errors of the current run
+};
+TicketState& TS();
+void ResetTicketState();
+
+// The service check of CurStol / CurZak (see above). Printer failures are
+// shown at the end; the run goes on with the other tickets.
+void PrintOrderTickets();
+// Whether the order of TicketStol / TicketZak has something for the role
+// and, when so, prints its ticket. Answers whether a ticket printed.
+bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
+                     const QString& title, const QString& templateFile);
+// Builds and prints one ticket of TicketStol / TicketZak; answers whether it
+// printed. Throws ReportError when the printer or the print fails (the lines
+// then stay unprinted).
+bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
+                        const QString& title, const QString& templateFile);
+
+// Whether an order line belongs to the ticket of `role` (kStationTicket for a
+// station ticket) and `station`. With stations in use a station ticket holds
+// its station's lines, a role ticket the role's lines without a station
+// that prints (no station, a deleted one or one without a printer).
+bool LineOnTicket(const AListStolB& line, int role, qint32 station);
+
+// The printer name a ticket goes to: a share path of this workstation,
+// "\\<own address>\<share>", becomes the local printer <share>; any other
+// name stays as it is.
+QString LocalPrinterName(const QString& printer, const QStringList& ownAddresses);
+// This workstation's own addresses (IPv4, without loopback). Tests replace
+// them; an empty function puts the system's back.
+QStringList OwnAddresses();
+void SetOwnAddresses(std::function<QStringList()> addresses);
+// The wait before a ticket is prepared (PausMChek above 50). Tests replace
+// it; an empty function puts the real sleep back.
+void SetTicketPause(std::function<void(int ms)> pause);
+
+// The note-state text of a line's note flags on a kitchen ticket: "Подано"
+// and two blanks when served, then "Попозже", "На вынос" or both joined by
+// " / ".
+QString TicketNoteText(quint8 prim);
+
+// Stores the current order before its bill. Local mode: marks the hall
+// changed, writes the state file and answers false. Network mode: checks the
+// worker and the guest count as the service check does and writes the order
+// to the database; answers whether it was stored.
+bool SendOrderToDb();
+
+// The services of the other subsystems: the service check (TicketPrinter)
+// and the refusal tickets of order editing. Installed once at start.
+void InstallKitchenTickets();

@@ -1,0 +1,137 @@
+// The kitchen page in the settings window: the station list filled when the
+// page is shown, the enable rules run on the clicks of their boxes, and,
+// with KAVIO_SHOT_DIR set, a picture of the page with three stations.
+#include "admin/settings/settings_fixture.h"
+
+#include "admin/settings/reference_item.h"
+#include "admin/stations/station_rules.h"
+#include "shell/lang/lang.h"
+#include "support/recording_sound_sink.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+class KitchenPage : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        const struct {
+            qint32 id;
+            const char* name;
+            TColor color;
+            const char* password;
+            const char* printer;
+            const char* tmpl;
+        } stations[] = {{5, "Горячий цех", 0x00C0E0FF, "1234", "Kitchen-Hot", ""},
+                        {10, "Пицца", 0x00A0FFA0, "", "Pizza", "pizza.fr3"},
+                        {15, "Бар", 0x00FFD0A0, "77", "", ""}};
+        for (const auto& s : stations) {
+            auto k = std::make_unique<AListKuh>();
+            k->ID = s.id;
+            k->Povar = QString::fromUtf8(s.name);
+            k->Color = s.color;
+            k->Parol = QString::fromLatin1(s.password);
+            k->Printr = QString::fromLatin1(s.printer);
+            k->FilChk = QString::fromLatin1(s.tmpl);
+            M().ListKuh.push_back(std::move(k));
+        }
+    }
+};
+
+TEST_F(KitchenPage, ListAndEnableRules) {
+    S().SpisKuh = true;
+    S().IspCvKuh = true;
+    S().ZvukKuh = true;
+    S().ZakrZak = true;
+    S().ZakRZakK = 2;
+    S().DbMode = 2;   // local mode has no closing on the kitchen screen
+    show();
+    auto* list = w<QTreeWidget>("ListViewKuh");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "****");
+    EXPECT_EQ(list->topLevelItem(1)->text(4), "pizza.fr3");
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "3");
+
+    const std::vector<std::tuple<const char*, const char*, bool>> rules = {
+        // after clicking the box, the control is enabled or not
+        {"CheckBox_ZvukKuh", "Edit_FZvukKuh3", true},
+        {"CheckBox_ZvukKuh", "Button_ZvukKuh", false},
+        {"CheckBox_OtmKuh", "CheckBox_IschZakBl", true},
+        {"CheckBox_IspCvKuh", "Color_Kuh", false},
+        {"CheckBox_IspCvKuhPar", "Edit_IspCvKuhPar", true},
+        {"CheckBox_BPrimK", "ColorButton_IzmenK", false},   // on by default: the click unticks it
+    };
+    for (const auto& [clicked, control, enabled] : rules) {
+        click(clicked);
+        EXPECT_EQ(w(control)->isEnabled(), enabled) << clicked << " -> " << control;
+    }
+    // "не закрывать" chosen, then the box that allows it unticked: the first rule.
+    EXPECT_TRUE(w<QRadioButton>("RadioBox_ZakRZakK2")->isChecked());
+    click("CheckBox_ZakrZak");
+    EXPECT_FALSE(w("RadioBox_ZakRZakK2")->isEnabled());
+    EXPECT_TRUE(w<QRadioButton>("RadioBox_ZakRZakK0")->isChecked());
+}
+
+TEST_F(KitchenPage, Screenshot) {
+    const char* folder = std::getenv("KAVIO_SHOT_DIR");
+    if (!folder) GTEST_SKIP();
+    SetUiLineProvider({});
+    S().LangIndex = 0;
+    ApplyLanguage(form.get());
+    S().SpisKuh = true;
+    S().IspCvKuh = true;
+    S().IspCvKuhPar = true;
+    form->show();
+    form->resize(1280, 800);
+    show();
+    auto* pages = w<QTabWidget>("PageControl_Nastr");
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->objectName() == u"TabSheet_Kuhn") pages->setCurrentIndex(i);
+    auto* list = w<QTreeWidget>("ListViewKuh");
+    ShowReferenceItem(1, list);
+    QApplication::processEvents();
+    auto* scroll = pages->currentWidget()->findChild<QScrollArea*>();
+    QWidget* shown = scroll && scroll->widget() ? scroll->widget() : pages->currentWidget();
+    EXPECT_TRUE(shown->grab().save(QString::fromLocal8Bit(folder) + "/kitchen_settings.png"));
+    ResetLangState();
+}
+
+TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {
+    show();
+    S().FonKuh = TFon{};   // the empty font record
+    dialogs->dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
+    box("Button_ShrKuh")->click();
+    EXPECT_TRUE(S().FonKuh.Na.isEmpty());
+    EXPECT_EQ(S().FonKuh.Si, 0);
+
+    dialogs->dialogHandlers = {[](QDialog& d) {
+        auto& fonts = static_cast<QFontDialog&>(d);
+        QFont f(QStringLiteral("DejaVu Sans"), 14);
+        f.setBold(true);
+        fonts.setCurrentFont(f);
+        return int(QDialog::Accepted);
+    }};
+    box("Button_ShrKuhZ")->click();
+    EXPECT_EQ(S().FonKuhZ.Na, "DejaVu Sans");
+    EXPECT_EQ(S().FonKuhZ.Si, 14);
+    EXPECT_EQ(S().FonKuhZ.St & fsBold, fsBold);
+    EXPECT_TRUE(S().FonKuh.Na.isEmpty());
+}
+
+TEST_F(KitchenPage, ASoundFileTheWorkerClearedLeavesItsBox) {
+    RecordingSoundSink sink;
+    S().ZvukKuh = false;
+    S().FZvukKuh2 = "missing.wav";
+    show();
+    ASSERT_EQ(edit("Edit_FZvukKuh2")->text(), "missing.wav");
+    PlaySoundNo(2);
+    FlushSounds();
+    EXPECT_TRUE(S().FZvukKuh2.isEmpty());
+    EXPECT_TRUE(edit("Edit_FZvukKuh2")->text().isEmpty());
+    EXPECT_EQ(edit("Edit_FZvukKuh")->text(), "sound1.wav");
+    StopSoundWorker();
+}

@@ -1,0 +1,66 @@
+// A kitchen ticket through the private CUPS server of the test run
+// (scripts/cups.sh): the service check prints on the queue by name with two
+// copies and no dialog; the queue's PDF holds the ticket twice. With
+// KAVIO_SHOT_DIR set, the ticket's first page is also kept as a picture.
+#include "tickets_fixture.h"
+
+#include "shell/lang/lang.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+class CupsTicket : public TicketsFixture {};
+
+TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
+    const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
+    const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
+    if (queue.isEmpty() || out.isEmpty()) GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    SetPrintSink(nullptr);
+    QFile::remove(out);
+
+    SetUiLineProvider({});   // the program's own Russian texts
+    S().LangIndex = 0;
+    ApplyLanguage();
+    order(2, 0).DAT_SOZD = NowDateTime() - 0.01;
+    S().PrinterK = queue;
+    S().KolCopChek = 2;
+    S().Name_Zavd = "Ромашка";
+    AListStolB& soup = dish("Борщ", 2);
+    soup.Modif = "без сметаны";
+    dish("Пельмени", 1);
+    PrintOrderTickets();
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_DOUBLE_EQ(soup.BilPet, 2);
+
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && !(QFile::exists(out) && QFile(out).size() > 0)) QThread::msleep(100);
+    ASSERT_TRUE(QFile::exists(out));
+    QThread::msleep(300);   // the filter may still be closing the file
+    const QString info = RunTool("pdfinfo", {out});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();
+    const QString text = RunTool("pdftotext", {out, "-"});
+    EXPECT_EQ(text.count("Чек для кухни"), 2) << text.toStdString();
+    EXPECT_EQ(text.count("Борщ"), 2);
+    EXPECT_TRUE(text.contains("без сметаны"));
+    EXPECT_TRUE(text.contains("Ромашка"));
+
+    if (const char* shots = std::getenv("KAVIO_SHOT_DIR")) {
+        const QString png = QString::fromLocal8Bit(shots) + "/kitchen_ticket";
+        RunTool("pdftoppm", {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", out, png});
+        EXPECT_TRUE(QFile::exists(png + ".png"));
+    }
+    ResetLangState();
+}

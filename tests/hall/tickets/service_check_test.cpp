@@ -1,0 +1,401 @@
+// The service check through the print sink: routing by station and role,
+// the quantities of a first and a second check, the whole quantities with
+// PecPSZ, the first and second printers of a role, a failing printer, the
+// worker and guest checks, the ticket variables and row fields.
+#include "tickets_fixture.h"
+
+#include "core/storage/eventlog.h"
+#include "hall/editing/removed_dishes.h"
+#include "hall/orderview/order_guard.h"
+#include "hall/tickets/ticket_buttons.h"
+#include "platform/report/report.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+
+using Tickets = std::vector<PrintedTicket>;
+
+class ServiceCheck : public TicketsFixture {};
+
+TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
+    struct Case {
+        const char* what;
+        std::function<void(ServiceCheck&)> setUp;
+        Tickets expected;
+    };
+    const std::vector<Case> cases = {
+        {"kitchen and bar roles",
+         [](ServiceCheck& f) {
+             S().CB = true;
+             f.dish("Суп", 2, 0);
+             f.dish("Чай", 1, 1);
+         },
+         {{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Bar", "Чек для Бармена", {"Чай=1"}}}},
+        {"waiter and cashier roles, kitchen off",
+         [](ServiceCheck& f) {
+             S().CK = false;
+             S().CO = true;
+             S().CKs = true;
+             f.dish("Суп", 1, 0);
+             f.dish("Хлеб", 1, 2);
+             f.dish("Вода", 3, 3);
+         },
+         {{"Waiter", "Чек для Официанта", {"Хлеб=1"}}, {"Cashier", "Чек для кассира", {"Вода=3"}}}},
+        {"stations: with a printer, without one, deleted",
+         [](ServiceCheck& f) {
+             S().SpisKuh = true;
+             f.station(5, "Пицца", "Pizza");
+             f.station(10, "Холодный цех", "");
+             f.dish("Маргарита", 1, 0, 5);
+             f.dish("Салат", 2, 0, 10);
+             f.dish("Суп", 1, 0, 0);
+             f.dish("Торт", 1, 0, 99);
+         },
+         {{"Pizza", "Чек для кухни - Пицца", {"Маргарита=1"}},
+          {"Kitchen", "Чек для кухни", {"Салат=2", "Суп=1", "Торт=1"}}}},
+        {"every kitchen line at a printing station: no kitchen ticket",
+         [](ServiceCheck& f) {
+             S().SpisKuh = true;
+             f.station(5, "Пицца", "Pizza");
+             f.dish("Маргарита", 1, 0, 5);
+             f.dish("Пепперони", 2, 0, 5);
+         },
+         {{"Pizza", "Чек для кухни - Пицца", {"Маргарита=1", "Пепперони=2"}}}},
+        {"more station lines than kitchen lines still prints the kitchen's own",
+         [](ServiceCheck& f) {
+             S().SpisKuh = true;
+             f.station(5, "Бар-пицца", "Pizza");
+             f.dish("Маргарита", 1, 1, 5);
+             f.dish("Пепперони", 1, 1, 5);
+             f.dish("Суп", 1, 0);
+         },
+         {{"Pizza", "Чек для кухни - Бар-пицца", {"Маргарита=1", "Пепперони=1"}},
+          {"Kitchen", "Чек для кухни", {"Суп=1"}}}},
+        {"stations off: the station is ignored",
+         [](ServiceCheck& f) {
+             f.station(5, "Пицца", "Pizza");
+             f.dish("Маргарита", 1, 0, 5);
+         },
+         {{"Kitchen", "Чек для кухни", {"Маргарита=1"}}}},
+        {"first and second kitchen printer list the same rows",
+         [](ServiceCheck& f) {
+             S().CK2 = true;
+             f.dish("Суп", 2);
+         },
+         {{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2"}}}},
+        {"second bar printer alone",
+         [](ServiceCheck& f) {
+             S().CK = false;
+             S().CB2 = true;
+             f.dish("Чай", 1, 1);
+         },
+         {{"Bar-2", "Чек для Бармена", {"Чай=1"}}}},
+        {"a remainder below 0.001 gives no row",
+         [](ServiceCheck& f) { f.dish("Суп", 1, 0, 0, 0.9995); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.setUp(*this);
+        PrintOrderTickets();
+        EXPECT_EQ(tickets(), c.expected);
+        // Everything printed is marked printed; a second check prints nothing.
+        PrintOrderTickets();
+        EXPECT_EQ(tickets(), Tickets{});
+    }
+}
+
+TEST_F(ServiceCheck, SecondCheckPrintsOnlyWhatWasAdded) {
+    S().CB = true;
+    AListStolB& soup = dish("Суп", 2);
+    PrintOrderTickets();
+    EXPECT_EQ(tickets(), (Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}}));
+    EXPECT_DOUBLE_EQ(soup.BilPet, 2);
+    EXPECT_FALSE(order(2, 0).ZapBD);
+
+    // The service check is journalled as event 35 with the check number.
+    const auto events = ReadEventLog(EventLogPath());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().Code, 35);
+    EXPECT_EQ(events.back().DecodedText(), "№17");
+
+    soup.Kol = 3.5;   // one and a half portions more of the printed dish
+    dish("Чай", 1, 1);
+    PrintOrderTickets();
+    EXPECT_EQ(tickets(), (Tickets{{"Kitchen", "Чек для кухни", {"Суп=1.500"}}, {"Bar", "Чек для Бармена", {"Чай=1"}}}));
+    EXPECT_DOUBLE_EQ(soup.BilPet, 3.5);
+}
+
+TEST_F(ServiceCheck, WholeOrderWithPecPSZ) {
+    S().PecPSZ = true;
+    S().SpisKuh = true;
+    station(5, "Пицца", "Pizza");
+    AListStolB& soup = dish("Суп", 2);
+    dish("Маргарита", 1, 0, 5);
+    const Tickets whole = {{"Pizza", "Чек для кухни - Пицца", {"Маргарита=1"}}, {"Kitchen", "Чек для кухни", {"Суп=2"}}};
+    PrintOrderTickets();
+    EXPECT_EQ(tickets(), whole);
+    PrintOrderTickets();
+    EXPECT_EQ(tickets(), whole);
+    soup.Kol = 3;
+    PrintOrderTickets();
+    EXPECT_EQ(tickets(), (Tickets{whole[0], {"Kitchen", "Чек для кухни", {"Суп=3"}}}));
+    EXPECT_DOUBLE_EQ(soup.BilPet, 3);
+}
+
+TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
+    struct Case {
+        const char* what;
+        bool second;          // CK2 on
+        const char* first;    // PrinterK
+        const char* backup;   // PrinterK2
+        Tickets printed;      // what came out
+    };
+    const std::vector<Case> cases = {
+        {"the only kitchen printer is missing", false, "Nowhere", "", {{"Bar", "Чек для Бармена", {"Чай=1"}}}},
+        {"no kitchen printer chosen", false, "", "", {{"Bar", "Чек для Бармена", {"Чай=1"}}}},
+        {"the second kitchen printer is missing", true, "Kitchen", "Nowhere",
+         {{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Bar", "Чек для Бармена", {"Чай=1"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        S().CB = true;
+        S().CK2 = c.second;
+        S().PrinterK = c.first;
+        S().PrinterK2 = c.backup;
+        S().WorkMode = 1;
+        S().DbMode = 2;   // network mode: the refresh runs in the hall
+        int refreshes = 0;
+        SetSyncTickHook([&] { ++refreshes; });
+        AListStolB& soup = dish("Суп", 2);
+        AListStolB& tea = dish("Чай", 1, 1);
+        timer->start();
+        QWidget* button = form->findChild<QPushButton*>("ButtonLabel_ZakKuh");
+        ASSERT_NE(button, nullptr);
+        button->show();
+        ButtonLabel_ZakKuhClick();
+        EXPECT_EQ(tickets(), c.printed);
+        EXPECT_DOUBLE_EQ(soup.BilPet, 0);
+        EXPECT_DOUBLE_EQ(tea.BilPet, 1);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_TRUE(dialogs->messages.front().text.contains(*c.first ? "Nowhere" : "Чек для кухни: принтер не выбран"))
+            << dialogs->messages.front().text.toStdString();
+        // Dish adding and the refresh are back, after one refresh.
+        EXPECT_TRUE(HS().OrderActionIdle);
+        EXPECT_EQ(OrderActionGuard::depth(), 0);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(refreshes, 1);
+        SetSyncTickHook({});
+        S().DbMode = 0;
+
+        S().PrinterK = "Kitchen";
+        S().PrinterK2 = "Kitchen-2";
+        PrintOrderTickets();
+        const Tickets again = c.second ? Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2"}}}
+                                       : Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}};
+        EXPECT_EQ(tickets(), again);
+        EXPECT_DOUBLE_EQ(soup.BilPet, 2);
+    }
+}
+
+TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
+    w().OfficeComboBoxOB->clear();
+    w().OfficeComboBoxOB->addItem("  Анна", 2);
+    struct Case {
+        const char* what;
+        bool worker, guests;   // IspDanBO, Klient
+        int chosenWorker, chosenGuests;
+        bool logOutPrint;      // VihPechChek and IspCvOfPar
+        const char* message;   // expected refusal, or nullptr
+    };
+    const std::vector<Case> cases = {
+        {"no worker chosen", true, false, -1, -1, false, "Укажите работника"},
+        {"no guest count chosen", false, true, -1, -1, false, "Укажите количество клиентов"},
+        {"both chosen", true, true, 0, 3, false, nullptr},
+        {"at log-out the order keeps its worker", true, true, -1, -1, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->messages.clear();
+        M().ListStolK[2]->PLStol[0]->PLStol.clear();
+        S().IspDanBO = c.worker;
+        S().Klient = c.guests;
+        S().VihPechChek = S().IspCvOfPar = c.logOutPrint;
+        w().OfficeComboBoxOB->setCurrentIndex(c.chosenWorker);
+        w().OfficeComboBox_Klient->setCurrentIndex(c.chosenGuests);
+        order(2, 0).Naim_OB = "Борис";
+        order(2, 0).Otvets = 1;
+        order(2, 0).Klient = 3;
+        dish("Суп", 1);
+        PrintOrderTickets();
+        if (c.message) {
+            ASSERT_EQ(dialogs->messages.size(), 1);
+            EXPECT_TRUE(dialogs->messages.front().text.contains(QString::fromUtf8(c.message)));
+            EXPECT_TRUE(tickets().empty());
+            continue;
+        }
+        EXPECT_TRUE(dialogs->messages.empty());
+        EXPECT_EQ(tickets().size(), 1u);
+        Report& r = RC().frxReport_ChekKuh;
+        if (c.logOutPrint) {
+            EXPECT_EQ(order(2, 0).Naim_OB, "Борис");
+            EXPECT_EQ(r.variable("rabotnik"), "'Борис'");
+            EXPECT_EQ(r.variable("dolznost"), "'Бармен'");
+            EXPECT_EQ(order(2, 0).Klient, 3);
+        } else {
+            EXPECT_EQ(order(2, 0).Naim_OB, "Анна");
+            EXPECT_EQ(order(2, 0).Otvets, 2);
+            EXPECT_EQ(order(2, 0).Klient, 4);
+            EXPECT_EQ(r.variable("rabotnik"), "'Анна'");
+            EXPECT_EQ(r.variable("NumKlient"), "'4'");
+        }
+    }
+    // Without worker on the order panel the order's worker is cleared.
+    S().IspDanBO = S().Klient = false;
+    S().VihPechChek = S().IspCvOfPar = false;
+    dish("Хлеб", 1);
+    PrintOrderTickets();
+    EXPECT_TRUE(order(2, 0).Naim_OB.isEmpty());
+    EXPECT_EQ(order(2, 0).Otvets, 0);
+    EXPECT_EQ(order(2, 0).Klient, 1);
+    EXPECT_EQ(RC().frxReport_ChekKuh.variable("rabotnik"), "''");
+}
+
+TEST_F(ServiceCheck, VariablesRowFieldsCopiesPauseAndTemplate) {
+    // A general template that prints every variable and row field.
+    QFile f(dir.filePath("all.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<kavio-report version="1" title="t">
+ <dataset name="frxUserDataSet_Chek"/>
+ <page name="Page1" width="400" height="0" margin-left="1" margin-top="1" margin-right="1" margin-bottom="1">
+  <band kind="header" name="Header1" height="6">
+   <memo name="Vars" x="0" y="0" width="390" height="5" font="Arial" size="6">[Naznach]|[Nstol]|[Nchet]|[NumKlient]|[Prim_Stol]|[Name_Zavd]|[times]</memo>
+  </band>
+  <band kind="master-data" name="MasterData1" height="12" dataset="frxUserDataSet_Chek">
+   <memo name="Row" x="0" y="0" width="390" height="5" font="Arial" size="6">[frxUserDataSet_Chek."nam_bludo"]|[frxUserDataSet_Chek."kol_bludo"]|[frxUserDataSet_Chek."porc_bludo"]|[frxUserDataSet_Chek."edizm_bludo"]|[frxUserDataSet_Chek."cena"]|[frxUserDataSet_Chek."summa"]</memo>
+   <memo name="Note" x="0" y="6" width="390" height="5" font="Arial" size="6" stretch="true">[frxUserDataSet_Chek."modif"]</memo>
+  </band>
+ </page>
+</kavio-report>
+)");
+    f.close();
+    S().Ost = "all.xml";
+    S().IspDopStol = true;
+    S().Name_Zavd = "Ромашка";
+    S().KolCopChek = 2;
+    S().PausMChek = 120;
+    table(2).NameStol = "Веранда";
+    table(2).Prim = "у окна";
+    AListStolB& soup = dish("Суп", 3, 0, 0, 1);
+    soup.Porc = 250;
+    soup.EdIzm = "гр";
+    soup.Cena = 12.5;
+    soup.Prim = 1 | 2;
+    soup.Modif = "без лука";
+
+    PrintOrderTickets();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const auto& job = sink.jobs.front();
+    EXPECT_EQ(job.job.copies, 2);
+    EXPECT_FALSE(job.job.showDialog);
+    EXPECT_EQ(pauses, std::vector<int>{120});
+    ASSERT_NE(job.item("Vars"), nullptr);
+    EXPECT_TRUE(job.item("Vars")->text.startsWith("Чек для кухни|Веранда|17|1|у окна|Ромашка|")) << job.item("Vars")->text.toStdString();
+    ASSERT_NE(job.item("Row"), nullptr);
+    EXPECT_EQ(job.item("Row")->text, "Суп|2|250|гр|12.50|37.50");
+    const QStringList text = job.textList();
+    EXPECT_TRUE(text.join(u'\n').contains("Попозже / На вынос")) << text.join(u'\n').toStdString();
+    EXPECT_TRUE(text.join(u'\n').contains("без лука"));
+
+    // A general template that is not there is cleared; the built-in layout prints.
+    S().Ost = "gone.xml";
+    dish("Чай", 1);
+    PrintOrderTickets();
+    EXPECT_TRUE(S().Ost.isEmpty());
+}
+
+TEST_F(ServiceCheck, SharePathOfThisWorkstationIsTheLocalPrinter) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {R"(\\192.168.1.1\Kitchen)", "Kitchen"},
+        {R"(\\192.168.1.10\Kitchen)", R"(\\192.168.1.10\Kitchen)"},
+        {R"(\\192.168.1.100\Kitchen)", R"(\\192.168.1.100\Kitchen)"},
+        {R"(\\10.0.0.5\Kitchen)", R"(\\10.0.0.5\Kitchen)"},
+        {"Kitchen", "Kitchen"},
+        {"", ""},
+    };
+    for (const auto& [printer, local] : cases)
+        EXPECT_EQ(LocalPrinterName(printer, {"192.168.1.1"}), local) << printer;
+    EXPECT_EQ(LocalPrinterName(R"(\\10.0.0.5\Bar)", {"192.168.1.1", "10.0.0.5"}), "Bar");
+
+    S().PrinterK = R"(\\192.168.1.1\Kitchen)";
+    dish("Суп", 1);
+    PrintOrderTickets();
+    EXPECT_EQ(tickets(), (Tickets{{"Kitchen", "Чек для кухни", {"Суп=1"}}}));
+}
+
+TEST_F(ServiceCheck, ButtonsOnlyInTheHall) {
+    dish("Суп", 1);
+    QWidget* button = form->findChild<QPushButton*>("ButtonLabel_ZakKuh");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(form->findChild<QPushButton*>("ButtonLabel_DobZak"), nullptr);
+    button->hide();
+    S().WorkMode = 1;
+    ButtonLabel_ZakKuhClick();
+    button->show();
+    S().WorkMode = 0;
+    ButtonLabel_ZakKuhClick();
+    EXPECT_TRUE(tickets().empty());
+    S().WorkMode = 1;
+    ButtonLabel_ZakKuhClick();
+    EXPECT_EQ(tickets().size(), 1u);
+
+    // "Отправить Заказ": one refresh at once, in network mode only.
+    int refreshes = 0;
+    SetSyncTickHook([&] { ++refreshes; });
+    ButtonLabel_DobZakClick();
+    EXPECT_EQ(refreshes, 0);
+    S().DbMode = 2;
+    ButtonLabel_DobZakClick();
+    EXPECT_EQ(refreshes, 1);
+    SetSyncTickHook({});
+}
+
+TEST_F(ServiceCheck, RefusalTicketsOfOrderEditingPrint) {
+    S().ChekUdlBl = true;
+    S().SpisKuh = true;
+    S().CB = true;
+    station(5, "Пицца", "Pizza");
+    // The order lost its last line: the refusal still prints.
+    AListStolB pizza;
+    pizza.Naim_nBl = "Маргарита";
+    pizza.OtvKuh = 5;
+    AListStolB tea;
+    tea.Naim_nBl = "Чай";
+    tea.Otvets = 1;
+    EXPECT_TRUE(PrintOrderRefusal({MakeRefusalJob(pizza, 1), MakeRefusalJob(tea, 2)}));
+    const Tickets printed = tickets();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].printer, "Pizza");
+    EXPECT_TRUE(printed[0].title.endsWith(" - Пицца")) << printed[0].title.toStdString();
+    EXPECT_EQ(printed[0].rows, QStringList{"Маргарита=1"});
+    EXPECT_EQ(printed[1].printer, "Bar");
+    EXPECT_EQ(printed[1].rows, QStringList{"Чай=2"});
+
+    // A refusal on a missing printer is reported to the editing code.
+    S().PrinterB = "Nowhere";
+    EXPECT_FALSE(PrintOrderRefusal({MakeRefusalJob(tea, 1)}));
+    EXPECT_TRUE(tickets().empty());
+}
+
+TEST_F(ServiceCheck, SendOrderToDbInLocalModeWritesTheStateFile) {
+    dish("Суп", 1);
+    M().StolChanged = false;
+    EXPECT_FALSE(SendOrderToDb());
+    EXPECT_TRUE(QFile::exists(dir.filePath("Stol.kv9")));
+}
