@@ -104,40 +104,45 @@ void HS_LZSS_Compress::WriteHeader() {
 // their current positions is also the order of those positions: a ring of
 // array indexes in that order (the FIFO) gives the smallest position at once,
 // both for the in-place replacement of a full chain and for pruning, which
-// only ever removes the smallest positions. A pruned node leaves a hole (a
-// position no walk can use) that keeps the others in place; the holes are
-// closed, keeping the chain order, only when a new node finds the array full.
+// only ever removes the smallest positions. A pruned node stays in the array
+// as a dead entry that keeps the others in place: it lies below every node
+// left (they are all at the window's start or later, and only ever grow), so
+// the smallest node tells the dead from the living, and a walk, which runs
+// right after pruning to its window, passes over whatever lies before the
+// window. The dead are dropped, keeping the chain order, only when a new node
+// finds the array full.
 struct HS_LZSS_Compress::ChainTable {
     // At most 129 nodes (level 4); the array has room for half as many
-    // entries again, so that closing the holes is seldom needed.
+    // entries again, so that dropping the dead is seldom needed.
     static constexpr quint32 kMaxNodes = 129;
     static constexpr quint32 kSlots = 200;
-    // A hole lies past every position an input can have.
-    static constexpr quint32 kHole = 0xFFFFFFFFu;
     // One chain in one block, so that its walk and updates touch few lines.
     // The ring has 256 cells, so that its indexes wrap as bytes do; it holds
     // at most kMaxNodes of them.
     struct Chain {
-        quint8 used;     // array entries in use, holes included
+        quint8 used;     // array entries in use, the dead included
         quint8 count;    // nodes in the chain
         quint8 fifoHead; // ring start of the node indexes by position
-        quint8 first;    // entries before it are holes
+        quint8 first;    // entries before it are dead
         quint8 fifo[256];
-        quint32 pos[kSlots]; // chain order, holes included
+        quint32 pos[kSlots]; // chain order, the dead included
     };
     ChainTable() : chains(new Chain[kHashSize]) {
         for (quint32 h = 0; h < kHashSize; ++h)
             chains[h].used = chains[h].count = chains[h].fifoHead = chains[h].first = 0;
     }
-    // Closes the holes of a chain; the nodes keep their order.
+    // The smallest node's position; every entry below it is dead.
+    static quint32 Oldest(const Chain& c) { return c.pos[c.fifo[c.fifoHead]]; }
+    // Drops the dead entries of a chain; the nodes keep their order.
     static void Compact(Chain& c) {
         quint8 renumber[kSlots];
+        const quint32 oldest = c.count > 0 ? Oldest(c) : 0xFFFFFFFFu;
         quint32 kept = 0;
         for (quint32 i = 0; i < c.used; ++i) {
             renumber[i] = quint8(kept);
             const quint32 q = c.pos[i];
             c.pos[kept] = q;
-            kept += q != kHole;
+            kept += q >= oldest;
         }
         quint8 ring[kMaxNodes];
         for (quint32 i = 0; i < c.count; ++i)
@@ -186,22 +191,22 @@ void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     ChainTable::Chain& c = m_HashTable->chains[nHash];
-    if (c.count == 0 || c.pos[c.fifo[c.fifoHead]] >= nWindowStart)
+    if (c.count == 0 || ChainTable::Oldest(c) >= nWindowStart)
         return;
     do {
-        c.pos[c.fifo[c.fifoHead]] = ChainTable::kHole;
         ++c.fifoHead;
         --c.count;
-    } while (c.count > 0 && c.pos[c.fifo[c.fifoHead]] < nWindowStart);
+    } while (c.count > 0 && ChainTable::Oldest(c) < nWindowStart);
     if (c.count == 0) {
         c.used = c.fifoHead = c.first = 0;
         return;
     }
-    // Holes at either end of the array are left out of the walks: the
+    // The dead at either end of the array are left out of the walks: the
     // order of the others stays.
-    while (c.pos[c.first] == ChainTable::kHole)
+    const quint32 oldest = ChainTable::Oldest(c);
+    while (c.pos[c.first] < oldest)
         ++c.first;
-    while (c.pos[c.used - 1] == ChainTable::kHole)
+    while (c.pos[c.used - 1] < oldest)
         --c.used;
 }
 
@@ -223,15 +228,16 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
     const quint32 avail = std::min(m_nMatchLen, m_nDataSize - nPos);
     quint32 best = nLength;
     const bool wide = quint64(nPos) + 24 <= m_nDataSize;
-    // Measures the node at q against the best; true when the walk ends.
+    // Measures the entry at q against the best; true when the walk ends.
+    // Every entry lies before nPos; one before the window is dead.
     const auto measure = [&](quint32 q) {
-        const qint64 dist = qint64(nPos) - qint64(q);
-        if (dist <= qint64(best))
+        const quint32 dist = nPos - q;
+        if (dist <= best || q < windowStart)
             return false;
         const quint8* src = data + q;
         if (src[best] != cur[best])
             return false; // cannot beat the best
-        const quint32 limit = std::min(avail, quint32(dist)); // the source ends before nPos
+        const quint32 limit = std::min(avail, dist); // the source ends before nPos
         quint32 len = 0;
         if (wide) {
             // Eight bytes at a time; the loads stay inside the input.
@@ -258,7 +264,7 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
         if (len <= best)
             return false;
         best = len;
-        nDistance = quint32(dist);
+        nDistance = dist;
         return best >= avail;
     };
     if (wide) {
@@ -266,8 +272,6 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
         BeatTest t = MakeBeatTest(cur, best);
         while (it != end) {
             const quint32 q = *it++;
-            if (qint64(nPos) - qint64(q) <= qint64(best))
-                continue;
             quint32 w;
             std::memcpy(&w, data + t.offset + q, 4);
             if ((w & t.mask) != t.key)
@@ -281,8 +285,6 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
         nLength = best;
         return;
     }
-    // A node can beat the best only from farther back than the best's length
-    // (a hole lies ahead of nPos and is never taken).
     while (it != end)
         if (measure(*it++))
             break;
