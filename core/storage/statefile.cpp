@@ -242,11 +242,13 @@ QByteArray BuildStateImage() {
     return w.TakeImage();
 }
 
-SaveResult SaveStateFile() {
+namespace {
+
+// Writes the hall when it changed, whatever the mode.
+SaveResult WriteStateFile() {
     Model& m = M();
     const StorageHooks& hooks = GetStorageHooks();
-    const bool timerRuns = hooks.RefreshTimerRunning && hooks.RefreshTimerRunning();
-    if (!m.StolChanged || !(timerRuns || LocalMode()))
+    if (!m.StolChanged)
         return SaveResult::nothingToSave();
     if (!ProgramFolderSet())
         return SaveResult::failed(ProgramFolderUnsetReason());
@@ -277,6 +279,18 @@ SaveResult SaveStateFile() {
     if (hooks.FocusOrderInput)
         hooks.FocusOrderInput();
     return result;
+}
+
+} // namespace
+
+SaveResult SaveStateFile() {
+    // In network mode only while the refresh timer runs (not while a read
+    // has stopped it).
+    const StorageHooks& hooks = GetStorageHooks();
+    const bool timerRuns = hooks.RefreshTimerRunning && hooks.RefreshTimerRunning();
+    if (!(timerRuns || LocalMode()))
+        return SaveResult::nothingToSave();
+    return WriteStateFile();
 }
 
 FileLoadResult LoadStateFile() {
@@ -317,7 +331,10 @@ SaveResult SaveStateFileAtClose() {
     M().StolChanged = true;
     SaveResult r;
     try {
-        r = SaveStateFile();
+        // In network mode too, although the timers have stopped: table notes,
+        // note texts and shift records live only in this file, and the last
+        // timed save may be half a minute old.
+        r = WriteStateFile();
     } catch (const std::exception& e) {
         r = SaveResult::failed(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -41,8 +41,10 @@ FileLoadResult LoadStateFileAtStart();
 // The 30-second hall timer: SaveStateFile, an error is dropped (the state
 // stays marked changed and the next tick tries again).
 void SaveStateFileOnTimer();
-// Close: StolChanged set, then SaveStateFile; waits for every save still
-// running. A failure is logged and shown (ReportStorageProblem) and returned.
+// Close: StolChanged set, then the file written in either storage mode (in
+// network mode the refresh timer has stopped by then, which would stop
+// SaveStateFile); waits for every save still running. A failure is logged
+// and shown (ReportStorageProblem) and returned.
 SaveResult SaveStateFileAtClose();
 // The text shown when the state file could not be saved at close.
 QString StateNotSavedText(const QString& reason);

@@ -12,6 +12,26 @@ constexpr quint32 kMinGain = 16;
 
 quint32 MinMatchLen(quint32 w, quint32 m) { return std::max<quint32>(3, (w + m) / 9 + 1); }
 
+// The bytes a node must share with the current position to beat a best of
+// `best` bytes: its last four (all of them while fewer), as a mask of the
+// word that starts `offset` bytes in.
+struct BeatTest {
+    quint32 offset;
+    quint32 mask;
+    quint32 key;
+};
+inline BeatTest MakeBeatTest(const quint8* cur, quint32 best) {
+    BeatTest t;
+    t.offset = best >= 3 ? best - 3 : 0;
+    // The first bytes in memory are the low ones of a little-endian word.
+    const quint32 bytes = best >= 3 ? 4 : best + 1;
+    t.mask = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 0xFFFFFFFFu >> (8 * (4 - bytes)) : 0xFFFFFFFFu << (8 * (4 - bytes));
+    quint32 w;
+    std::memcpy(&w, cur + t.offset, 4);
+    t.key = w & t.mask;
+    return t;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,51 +104,59 @@ void HS_LZSS_Compress::WriteHeader() {
 // their current positions is also the order of those positions: a ring of
 // array indexes in that order (the FIFO) gives the smallest position at once,
 // both for the in-place replacement of a full chain and for pruning, which
-// only ever removes the smallest positions. A pruned node leaves a hole (a
-// position no walk can use) that keeps the others in place; the holes are
-// closed, keeping the chain order, only when a new node finds the array full.
+// only ever removes the smallest positions. A pruned node stays in the array
+// as a dead entry that keeps the others in place: it lies below every node
+// left (they are all at the window's start or later, and only ever grow), so
+// the smallest node tells the dead from the living, and a walk, which runs
+// right after pruning to its window, passes over whatever lies before the
+// window. The dead are dropped, keeping the chain order, only when a new node
+// finds the array full.
 struct HS_LZSS_Compress::ChainTable {
-    static constexpr quint32 kMaxRoom = 129;
-    static constexpr quint32 kHole = 0xFFFFFFFFu;
+    // At most 129 nodes (level 4); the array has room for half as many
+    // entries again, so that dropping the dead is seldom needed.
+    static constexpr quint32 kMaxNodes = 129;
+    static constexpr quint32 kSlots = 200;
     // One chain in one block, so that its walk and updates touch few lines.
-    // The counts and the start of the ring share the first cache line.
+    // The ring has 256 cells, so that its indexes wrap as bytes do; it holds
+    // at most kMaxNodes of them.
     struct Chain {
-        quint8 used;     // array entries in use, holes included
+        quint8 used;     // array entries in use, the dead included
         quint8 count;    // nodes in the chain
         quint8 fifoHead; // ring start of the node indexes by position
-        quint8 fifo[kMaxRoom];
-        quint32 pos[kMaxRoom]; // chain order, holes included
+        quint8 first;    // entries before it are dead
+        quint8 fifo[256];
+        quint32 pos[kSlots]; // chain order, the dead included
     };
-    explicit ChainTable(quint32 room) : room(room), chains(new Chain[kHashSize]) {
+    ChainTable() : chains(new Chain[kHashSize]) {
         for (quint32 h = 0; h < kHashSize; ++h)
-            chains[h].used = chains[h].count = chains[h].fifoHead = 0;
+            chains[h].used = chains[h].count = chains[h].fifoHead = chains[h].first = 0;
     }
-    // An index of the ring (below 2 x room) brought into it, without a division.
-    quint8 Ring(quint32 i) const { return quint8(i >= room ? i - room : i); }
-    // Closes the holes of a chain; the nodes keep their order.
-    void Compact(Chain& c) const {
-        quint8 renumber[kMaxRoom];
+    // The smallest node's position; every entry below it is dead.
+    static quint32 Oldest(const Chain& c) { return c.pos[c.fifo[c.fifoHead]]; }
+    // Drops the dead entries of a chain; the nodes keep their order.
+    static void Compact(Chain& c) {
+        quint8 renumber[kSlots];
+        const quint32 oldest = c.count > 0 ? Oldest(c) : 0xFFFFFFFFu;
         quint32 kept = 0;
         for (quint32 i = 0; i < c.used; ++i) {
-            if (c.pos[i] == kHole)
-                continue;
             renumber[i] = quint8(kept);
-            c.pos[kept++] = c.pos[i];
+            const quint32 q = c.pos[i];
+            c.pos[kept] = q;
+            kept += q >= oldest;
         }
-        quint8 ring[kMaxRoom];
+        quint8 ring[kMaxNodes];
         for (quint32 i = 0; i < c.count; ++i)
-            ring[i] = renumber[c.fifo[Ring(c.fifoHead + i)]];
+            ring[i] = renumber[c.fifo[quint8(c.fifoHead + i)]];
         std::memcpy(c.fifo, ring, c.count);
         c.fifoHead = 0;
+        c.first = 0;
         c.used = quint8(kept);
     }
-    quint32 room;
     std::unique_ptr<Chain[]> chains;
 };
 
 void HS_LZSS_Compress::ClearHashTable() {
-    // Chains of at most 129 nodes: indexes fit a byte.
-    m_HashTable = std::make_unique<ChainTable>(m_nHashChainLimit + 1);
+    m_HashTable = std::make_unique<ChainTable>();
 }
 
 void HS_LZSS_Compress::FreeHashTable() { m_HashTable.reset(); }
@@ -141,65 +169,75 @@ quint32 HS_LZSS_Compress::Hash(quint32 nPos) const {
 }
 
 void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
-    ChainTable& t = *m_HashTable;
-    ChainTable::Chain& c = t.chains[nHash];
+    ChainTable::Chain& c = m_HashTable->chains[nHash];
     if (c.count <= m_nHashChainLimit) {
         // Room left: a new node at the tail.
-        if (c.used == t.room)
-            t.Compact(c);
+        if (c.used == ChainTable::kSlots)
+            ChainTable::Compact(c);
         const quint8 s = c.used++;
         c.pos[s] = nPos;
-        c.fifo[t.Ring(c.fifoHead + c.count)] = s;
+        c.fifo[quint8(c.fifoHead + c.count)] = s;
         ++c.count;
         return;
     }
     // Full: the node of the smallest position takes the new one in its place
     // and, now holding the largest, moves to the back of the ring (the cell
     // the ring's start leaves).
-    c.pos[c.fifo[c.fifoHead]] = nPos;
-    c.fifoHead = t.Ring(c.fifoHead + 1u);
+    const quint8 s = c.fifo[c.fifoHead];
+    c.pos[s] = nPos;
+    c.fifo[quint8(c.fifoHead + c.count)] = s;
+    ++c.fifoHead;
 }
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
-    ChainTable& t = *m_HashTable;
-    ChainTable::Chain& c = t.chains[nHash];
-    while (c.count > 0 && c.pos[c.fifo[c.fifoHead]] < nWindowStart) {
-        c.pos[c.fifo[c.fifoHead]] = ChainTable::kHole;
-        c.fifoHead = t.Ring(c.fifoHead + 1u);
+    ChainTable::Chain& c = m_HashTable->chains[nHash];
+    if (c.count == 0 || ChainTable::Oldest(c) >= nWindowStart)
+        return;
+    do {
+        ++c.fifoHead;
         --c.count;
+    } while (c.count > 0 && ChainTable::Oldest(c) < nWindowStart);
+    if (c.count == 0) {
+        c.used = c.fifoHead = c.first = 0;
+        return;
     }
-    if (c.count == 0)
-        c.used = c.fifoHead = 0;
+    // The dead at either end of the array are left out of the walks: the
+    // order of the others stays.
+    const quint32 oldest = ChainTable::Oldest(c);
+    while (c.pos[c.first] < oldest)
+        ++c.first;
+    while (c.pos[c.used - 1] < oldest)
+        --c.used;
 }
 
-void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32& nDistance, quint32& nLength) {
+void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength) {
     nDistance = 0;
     nLength = m_nMinMatchLen - 1;
     if (nPos + 2 >= m_nDataSize)
         return; // fewer than three bytes left: nothing to find, nothing hashed
     const quint32 windowStart = nPos < m_nWindowLen ? 0 : nPos - m_nWindowLen;
-    const quint32 h = Hash(nPos);
-    PruneHashChain(h, windowStart);
+    PruneHashChain(nHash, windowStart);
 
-    const ChainTable::Chain& c = m_HashTable->chains[h];
-    const quint32* pos = c.pos;
-    const quint32 count = c.used;
-    const quint8* cur = m_bData + nPos;
+    const ChainTable::Chain& c = m_HashTable->chains[nHash];
+    const quint32* it = c.pos + c.first;
+    const quint32* const end = c.pos + c.used;
+    const quint8* const data = m_bData;
+    const quint8* const cur = data + nPos;
     // Reaching what is left of the input ends the walk as the maximum does:
-    // no later node could be longer.
+    // no later node could be longer. The best stays below it in the walk.
     const quint32 avail = std::min(m_nMatchLen, m_nDataSize - nPos);
     quint32 best = nLength;
     const bool wide = quint64(nPos) + 24 <= m_nDataSize;
-    for (quint32 i = 0; i < count; ++i) {
-        const quint32 q = pos[i];
-        if (q >= nPos)
-            continue; // a hole
-        const quint32 limit = std::min(avail, nPos - q); // the source ends before nPos
-        if (limit <= best)
-            continue;
-        const quint8* src = m_bData + q;
+    // Measures the entry at q against the best; true when the walk ends.
+    // Every entry lies before nPos; one before the window is dead.
+    const auto measure = [&](quint32 q) {
+        const quint32 dist = nPos - q;
+        if (dist <= best || q < windowStart)
+            return false;
+        const quint8* src = data + q;
         if (src[best] != cur[best])
-            continue; // cannot beat the best
+            return false; // cannot beat the best
+        const quint32 limit = std::min(avail, dist); // the source ends before nPos
         quint32 len = 0;
         if (wide) {
             // Eight bytes at a time; the loads stay inside the input.
@@ -223,13 +261,33 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32& nDistance, quint32& nLen
             while (len < limit && src[len] == cur[len])
                 ++len;
         }
-        if (len > best) {
-            best = len;
-            nDistance = nPos - q;
-            if (best >= avail)
+        if (len <= best)
+            return false;
+        best = len;
+        nDistance = dist;
+        return best >= avail;
+    };
+    if (wide) {
+        // The last bytes up to the best's end are tested first, four at once.
+        BeatTest t = MakeBeatTest(cur, best);
+        while (it != end) {
+            const quint32 q = *it++;
+            quint32 w;
+            std::memcpy(&w, data + t.offset + q, 4);
+            if ((w & t.mask) != t.key)
+                continue;
+            const quint32 before = best;
+            if (measure(q))
                 break;
+            if (best != before)
+                t = MakeBeatTest(cur, best);
         }
+        nLength = best;
+        return;
     }
+    while (it != end)
+        if (measure(*it++))
+            break;
     nLength = best;
 }
 
@@ -240,9 +298,13 @@ bool HS_LZSS_Compress::CompressLoop() {
     quint32 p = m_nDataStreamPos;
     constexpr quint32 kNoPos = 0xFFFFFFFFu;
     quint32 cachedPos = kNoPos, cachedDist = 0, cachedLen = 0;
+    // Each position is hashed once: the hash of p comes from the step before.
+    const auto hashAt = [&](quint32 q) { return q < hashEnd ? Hash(q) : 0u; };
+    quint32 h1 = hashAt(p);
     while (p < n) {
         if (m_nCompressedSize >= n - kMinGain)
             return false;
+        const quint32 h2 = hashAt(p + 1);
         quint32 d1, l1, d2 = 0, l2 = 0;
         if (cachedPos == p) {
             // The search at this position ran one step ago, and the only
@@ -250,7 +312,7 @@ bool HS_LZSS_Compress::CompressLoop() {
             d1 = cachedDist;
             l1 = cachedLen;
         } else {
-            FindMatch(p, d1, l1);
+            FindMatch(p, h1, d1, l1);
         }
         if (p + 1 < n) {
             // A match at p as long as any match at p + 1 could be wins
@@ -258,9 +320,9 @@ bool HS_LZSS_Compress::CompressLoop() {
             // is done, since it decides how the chain grows.
             if (d1 != 0 && l1 >= std::min(m_nMatchLen, n - p - 1)) {
                 if (p + 3 < n)
-                    PruneHashChain(Hash(p + 1), p + 1 < m_nWindowLen ? 0 : p + 1 - m_nWindowLen);
+                    PruneHashChain(h2, p + 1 < m_nWindowLen ? 0 : p + 1 - m_nWindowLen);
             } else {
-                FindMatch(p + 1, d2, l2);
+                FindMatch(p + 1, h2, d2, l2);
             }
         }
         quint32 next;
@@ -281,13 +343,20 @@ bool HS_LZSS_Compress::CompressLoop() {
         }
         const quint32 addEnd = std::min(next, hashEnd);
         cachedPos = kNoPos;
-        if (next == p + 1 && p + 1 < hashEnd && (p >= addEnd || Hash(p) != Hash(p + 1))) {
+        if (next == p + 1 && p + 1 < hashEnd && (p >= addEnd || h1 != h2)) {
             cachedPos = p + 1;
             cachedDist = d2;
             cachedLen = l2;
         }
-        for (quint32 q = p; q < addEnd; ++q)
-            AddHashEntry(Hash(q), q);
+        if (p < addEnd) {
+            AddHashEntry(h1, p);
+            if (p + 1 < addEnd) {
+                AddHashEntry(h2, p + 1);
+                for (quint32 q = p + 2; q < addEnd; ++q)
+                    AddHashEntry(Hash(q), q);
+            }
+        }
+        h1 = next == p + 1 ? h2 : hashAt(next);
         p = next;
     }
     m_nDataStreamPos = p;

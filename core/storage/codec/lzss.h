@@ -75,7 +75,7 @@ private:
     [[gnu::always_inline]] inline quint32 Hash(quint32 nPos) const;
     [[gnu::always_inline]] inline void AddHashEntry(quint32 nHash, quint32 nPos);
     [[gnu::always_inline]] inline void PruneHashChain(quint32 nHash, quint32 nWindowStart);
-    void FindMatch(quint32 nPos, quint32& nDistance, quint32& nLength);
+    void FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength);
     bool CompressLoop();
 
     quint32 m_nDataStreamPos = 0;

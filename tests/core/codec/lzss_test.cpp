@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QString>
 
 #include <vector>
 
@@ -133,6 +134,71 @@ TEST(Lzss, SameBytesAsTheReferenceAtEveryLevel) {
             // a success is shorter than its input, not always by 16 bytes.
             EXPECT_LT(actual.size(), in.data.size());
             EXPECT_EQ(Decode(actual), in.data);
+        }
+    }
+}
+
+namespace {
+// Inputs built to drive the match search's corners: a hot trigram that
+// leaves the window and comes back (holes at both ends of its chain, the
+// array closed up), repeats from just inside and just past the window,
+// matches cut by the end of the input, short best matches beside long ones.
+QByteArray Varied(quint32 seed) {
+    QRandomGenerator g(seed);
+    QByteArray out;
+    const int target = 20000 + int(g.bounded(30000));
+    while (out.size() < target) {
+        switch (g.bounded(6)) {
+        case 0: // a run of one byte
+            out.append(QByteArray(1 + int(g.bounded(300)), char(g.bounded(3))));
+            break;
+        case 1: // noise
+            out.append(RandomBytes(1 + int(g.bounded(200)), g.generate()));
+            break;
+        case 2: // a repeat from anywhere behind, the window's edge included
+            if (!out.isEmpty()) {
+                const int back = int(g.bounded(std::min<qsizetype>(out.size(), 16400))) + 1;
+                const int len = 1 + int(g.bounded(40));
+                for (int i = 0; i < len; ++i)
+                    out.append(out[out.size() - back]);
+            }
+            break;
+        case 3: // words of a small alphabet
+            out.append(Wordy(1 + int(g.bounded(400)), g.generate(), 2 + int(g.bounded(5))));
+            break;
+        case 4: // one trigram many times, then a long gap without it
+            for (int i = 0, k = 50 + int(g.bounded(300)); i < k; ++i)
+                out.append("\x01\x02\x03" + QByteArray(int(g.bounded(3)), 'q'));
+            out.append(RandomBytes(int(g.bounded(18000)), g.generate()));
+            break;
+        default: // UTF-16 text with zeros between its letters
+            out.append(QStringLiteral("Пельмени %1 шт").arg(g.bounded(99)).toUtf8());
+            out.append(QByteArray(int(g.bounded(40)), '\0'));
+            break;
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(Lzss, SameBytesAsTheReferenceOnVariedInputs) {
+    for (quint32 seed = 1; seed <= 12; ++seed) {
+        const QByteArray in = Varied(seed);
+        for (int level : {0, 1, 4}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " level " + std::to_string(level));
+            QByteArray expected, actual;
+            const bool refOk = lzssref::Compress(in, level, expected);
+            ASSERT_EQ(lzss::Compress(in, actual, level), refOk);
+            if (refOk) {
+                ASSERT_EQ(actual, expected);
+            }
+        }
+        // The end of the input cuts the last matches: every short tail.
+        for (int cut = 1; cut < 30; cut += 7) {
+            QByteArray expected, actual;
+            const QByteArray part = in.left(in.size() - cut);
+            ASSERT_EQ(lzss::Compress(part, actual), lzssref::Compress(part, 4, expected)) << seed << " " << cut;
+            EXPECT_EQ(actual, expected) << seed << " " << cut;
         }
     }
 }

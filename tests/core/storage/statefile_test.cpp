@@ -407,6 +407,25 @@ TEST_F(StateFileTest, StartAndCloseSteps) {
     EXPECT_EQ(Order(0, 0).PLStol.size(), 1u);
 }
 
+TEST_F(StateFileTest, CloseWritesTheFileInNetworkModeToo) {
+    // The timers stop before the close writes the file; the table note and
+    // a line's note text are kept by this file alone.
+    S().DbMode = 2;
+    GetStorageHooks().RefreshTimerRunning = [] { return false; };
+    M().ListStolK[4]->Prim = QStringLiteral("аллергия на орехи");
+    FillOrder(Order(4, 0), 1);
+    Order(4, 0).PLStol[0]->PrimK = QStringLiteral("без соли");
+    M().StolChanged = false;
+    EXPECT_EQ(SaveStateFile().status, SaveStatus::NothingToSave);
+    EXPECT_EQ(SaveStateFileAtClose().status, SaveStatus::Saved);
+    Restart();
+    S().DbMode = 2;
+    EXPECT_EQ(LoadStateFileAtStart(), FileLoadResult::Loaded);
+    EXPECT_EQ(M().ListStolK[4]->Prim, QStringLiteral("аллергия на орехи"));
+    ASSERT_EQ(Order(4, 0).PLStol.size(), 1u);
+    EXPECT_EQ(Order(4, 0).PLStol[0]->PrimK, QStringLiteral("без соли"));
+}
+
 TEST_F(StateFileTest, ClosingByteIsNotTested) {
     FillOrder(Order(2, 1), 1);
     QByteArray image = BuildStateImage();

@@ -230,6 +230,24 @@ TEST_F(Dialogs_, TouchMenuChoiceRunsThePopupItem) {
     EXPECT_EQ(dialogs->dialogs.size(), runs);
 }
 
+TEST_F(Dialogs_, TouchMenuButtonsWithoutTheirPopupItemAreDisabled) {
+    // "Добавить чек" has its pop-up item; "Примечание к столику" has none.
+    for (const char* name : {"Dobav_Chek", "Prim_Stol"})
+        delete form->findChild<QAction*>(name);
+    auto* item = new QAction(form.get());
+    item->setObjectName("Dobav_Chek");
+    S().IspSensor = true;
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& f = dynamic_cast<TAForm19&>(d);
+        EXPECT_TRUE(f.button(7)->isEnabled());    // Dobav_Chek
+        EXPECT_FALSE(f.button(20)->isEnabled());  // Prim_Stol
+        EXPECT_TRUE(f.button(0)->isEnabled());    // Vihod needs no item
+        return int(QDialog::Rejected);
+    });
+    ShowTouchFunctionsMenu();
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm19"});
+}
+
 TEST_F(Dialogs_, CaptionsFromTheLanguageStopAtALineTooLong) {
     L().Memo1 = BuiltInLangTable(0);
     ASSERT_GT(L().Memo1.size(), 1073);

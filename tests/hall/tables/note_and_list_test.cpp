@@ -2,6 +2,7 @@
 
 #include "hall/tables/table_buttons.h"
 #include "hall/tables/table_list.h"
+#include "shell/screen_keyboard.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -69,6 +70,24 @@ TEST_F(TableNote, TouchKeyboardWhenConfigured) {
     EditTableNote();
     EXPECT_TRUE(dialogs->prompts.isEmpty());
     EXPECT_EQ(table(2).Prim, "ab");
+}
+
+TEST_F(TableNote, TouchModeEditsTheNoteOnTheScreenKeyboard) {
+    // No keyboard seam: the program's own on-screen keyboard opens.
+    S().IspSensor = true;
+    S().EkranKL = true;
+    table(2).Prim = "у окна";
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& keyboard = dynamic_cast<TAForm18&>(d);
+        EXPECT_EQ(keyboard.Edit1->text(), "у окна");
+        keyboard.Edit1->setText("у окна, детский стул");
+        emit keyboard.Edit1->returnPressed();
+        return d.result();
+    });
+    EditTableNote();
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm18"});
+    EXPECT_TRUE(dialogs->prompts.isEmpty());
+    EXPECT_EQ(table(2).Prim, "у окна, детский стул");
 }
 
 class TableList : public HallFixture {

@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTreeView>
+
+#include "platform/alert/alert_window.h"
 
 namespace {
 
@@ -142,6 +145,74 @@ TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
     EXPECT_FALSE(HW()->ListView3->isEnabled());
     EXPECT_TRUE(M().ListZakazView.empty());
     EXPECT_FALSE(form->Timer_AutVihStolsI->isActive());
+}
+
+namespace {
+// Pixels of the padlock's yellow body in a button's picture.
+int PadlockPixels(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - 230) < 12 && std::abs(c.green() - 190) < 12 && std::abs(c.blue() - 60) < 12;
+        }
+    return n;
+}
+}  // namespace
+
+TEST_F(LoginTest, AnotherWorkersTableLooksLockedWhileAWorkerIsLoggedIn) {
+    EnterHallMode();
+    order(0, 0).Naim_OB = QStringLiteral("Борис");
+    addLine(0, 0);
+    form->show();
+    logInWith(QString("111"));
+    ASSERT_TRUE(loggedIn());
+    TableButton* others = HW()->TableButtonsN[0];
+    TableButton* free = HW()->TableButtonsN[1];
+    EXPECT_FALSE(others->isEnabled());
+    EXPECT_GT(PadlockPixels(others), 10);
+    EXPECT_EQ(PadlockPixels(free), 0);
+    // Logged out, every table is shut alike: none shows the padlock.
+    ButtonLabel_DostupClick();
+    ASSERT_FALSE(loggedIn());
+    EXPECT_FALSE(free->isEnabled());
+    EXPECT_EQ(PadlockPixels(others), 0);
+}
+
+TEST_F(LoginTest, TheTableNotePopupClosesAtLogOut) {
+    EnterHallMode();
+    form->show();
+    logInWith(QString("111"));
+    ASSERT_TRUE(loggedIn());
+    AlertWindow* note = HW()->AdvAlertWindow2;
+    note->addMessage(AlertMessage().text(QStringLiteral("у окна")));
+    note->showAlert();
+    ASSERT_TRUE(note->isVisible());
+    ButtonLabel_DostupClick();
+    ASSERT_FALSE(loggedIn());
+    EXPECT_FALSE(note->isVisible());   // the next worker's log-in button is not covered
+}
+
+TEST_F(LoginTest, PasswordPromptCarriesItsLabel) {
+    SetUiLineProvider([](int n) {
+        return n == 208 ? QStringLiteral("Пароль") : n == 279 ? QStringLiteral("Введите пароль") : QString();
+    });
+    struct Labels : ScriptedDialogService {
+        QStringList labels;
+        bool passwordQuery(const QString& caption, const QString& label, QString& value) override {
+            labels << label;
+            return ScriptedDialogService::passwordQuery(caption, label, value);
+        }
+    };
+    dialogs.reset();
+    auto service = std::make_unique<Labels>();
+    Labels* labels = service.get();
+    dialogs = std::move(service);
+    type({QString("111")});
+    EXPECT_EQ(AskAccessCode(), "111");
+    EXPECT_EQ(dialogs->prompts, QStringList{"Введите пароль"});
+    EXPECT_EQ(labels->labels, QStringList{"Пароль: "});
 }
 
 TEST_F(LoginTest, FirstFreeTableWhenNoneIsOwnAndNoTableWhenAllAreTaken) {

@@ -188,4 +188,21 @@ TEST_F(KeypadTest, PinPadSequences) {
     }
 }
 
+// The window manager offers what the flags name: a caption and closing, but
+// neither minimise nor maximise. Flags that name no window function at all
+// leave the manager its full set, minimise and maximise among them.
+TEST_F(KeypadTest, KeypadsOfferNeitherMinimiseNorMaximise) {
+    TAForm7 keypad;
+    TAForm8 pinPad;
+    for (QDialog* d : {static_cast<QDialog*>(&keypad), static_cast<QDialog*>(&pinPad)}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        const Qt::WindowFlags f = d->windowFlags();
+        EXPECT_TRUE(f.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+}
+
 }  // namespace

@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QTimer>
+#include <QApplication>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,6 +216,38 @@ TEST_F(LangTest, BuiltInTablesFollowLangIndex) {
     EXPECT_EQ(CounterText(0, 3, 12), QStringLiteral(u"Блюдо 3 из 12"));
     EXPECT_EQ(UiLine(88), QStringLiteral(u"Новое блюдо"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(LangTest, PromptButtonsSpeakTheUiLanguage) {
+    S().LangIndex = 0;
+    ApplyLanguage(nullptr);
+    QtDialogService real;
+    real.setButtonTexts(Dialogs().buttonTexts());
+    struct Case {
+        bool password;
+        const char* objectName;
+    };
+    for (const Case c : {Case{false, "InputDialog"}, Case{true, "PasswordDialog1"}}) {
+        SCOPED_TRACE(c.objectName);
+        QStringList buttons;
+        QString name, label;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            name = dialog->objectName();
+            label = dialog->labelText();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) buttons << b->text();
+            dialog->reject();
+        });
+        QString value;
+        const bool ok = c.password ? real.passwordQuery(QStringLiteral("Вход"), QStringLiteral("Пароль: "), value)
+                                   : real.inputQuery(QStringLiteral("Вход"), QStringLiteral("Пароль: "), value);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(name, c.objectName);
+        EXPECT_EQ(label, QStringLiteral("Пароль: "));
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"OK", QStringLiteral(u"Отмена")}));
+    }
 }
 
 TEST_F(LangTest, IndexWithoutATableKeepsDesignCaptionsAndRussianDialogs) {
