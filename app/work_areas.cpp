@@ -1,6 +1,7 @@
 #include "app/work_areas.h"
 
 #include "admin/admin_area.h"
+#include "cashdesk/cash/cash_page.h"
 #include "cashdesk/cashdesk_area.h"
 #include "hall/hall_area.h"
 #include "shell/work_area.h"
@@ -9,4 +10,5 @@ void RegisterWorkAreas() {
     RegisterWorkArea(&TheHallArea());
     RegisterWorkArea(&TheCashdeskArea());
     RegisterWorkArea(&TheAdminArea());
+    InstallCashdeskServices();
 }

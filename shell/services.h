@@ -4,6 +4,8 @@
 // by a test. Without one installed the callers keep their own fallback.
 #include "shell/work_area.h"
 
+#include <QString>
+
 // The settings page's own entry, with its access check.
 class SettingsPage {
 public:
@@ -41,6 +43,25 @@ public:
     virtual void applyTableHints() = 0;        // the tables' hints by the hint settings
 };
 
+// The returns of goods of the cash desk, opened from the hall's order menu
+// ("Возврат блюд"): the checks of the current shift.
+class GoodsReturnService {
+public:
+    virtual ~GoodsReturnService() = default;
+    virtual void openGoodsReturn() = 0;
+};
+
+// The report period of the cash desk's reports, for reports outside the cash
+// desk (the delivery report of the hall): chooses the period, fills
+// ListKasPeriod, and answers true when the caller stops (see
+// cashdesk/cash/report_period.h, SelectReportPeriod).
+class ReportPeriodService {
+public:
+    virtual ~ReportPeriodService() = default;
+    virtual bool selectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
+                                    quint8 flagD, quint8 flagE, quint8 flagF) = 0;
+};
+
 // Installed services (not owned); nullptr when none is installed.
 SettingsPage* SettingsPageService();
 void InstallSettingsPage(SettingsPage* service);
@@ -50,3 +71,7 @@ TicketPrinter* Tickets();
 void InstallTicketPrinter(TicketPrinter* service);
 HallLink* Hall();
 void InstallHallLink(HallLink* service);
+GoodsReturnService* GoodsReturns();
+void InstallGoodsReturns(GoodsReturnService* service);
+ReportPeriodService* ReportPeriods();
+void InstallReportPeriods(ReportPeriodService* service);

@@ -61,3 +61,11 @@ TicketPrinter* Tickets() { return g_tickets; }
 void InstallTicketPrinter(TicketPrinter* service) { g_tickets = service; }
 HallLink* Hall() { return g_hall; }
 void InstallHallLink(HallLink* service) { g_hall = service; }
+namespace {
+GoodsReturnService* g_goodsReturns = nullptr;
+ReportPeriodService* g_reportPeriods = nullptr;
+}  // namespace
+GoodsReturnService* GoodsReturns() { return g_goodsReturns; }
+void InstallGoodsReturns(GoodsReturnService* service) { g_goodsReturns = service; }
+ReportPeriodService* ReportPeriods() { return g_reportPeriods; }
+void InstallReportPeriods(ReportPeriodService* service) { g_reportPeriods = service; }
