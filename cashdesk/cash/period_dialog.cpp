@@ -25,10 +25,21 @@
 
 bool ReadPeriodField(const QString& date, const QString& time, double& value) {
     const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    QString t = time;
-    t.replace(QLatin1Char(' '), QLatin1Char('0'));
-    const QTime tm = QTime::fromString(t, QStringLiteral("HH:mm"));
-    if (!d.isValid() || !tm.isValid())
+    // Every blank of the time box reads as 0 ("  :  " is midnight).
+    const QStringList parts = time.split(QLatin1Char(':'));
+    if (!d.isValid() || parts.size() != 2)
+        return false;
+    int hm[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        QString p = parts[i];
+        p.replace(QLatin1Char(' '), QLatin1Char('0'));
+        bool ok = true;
+        hm[i] = p.isEmpty() ? 0 : p.toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    const QTime tm(hm[0], hm[1]);
+    if (!tm.isValid())
         return false;
     value = ToDateTime(QDateTime(d, tm));
     return true;

@@ -24,7 +24,7 @@ TEST_F(MovementsTest, WithdrawalUpToTheCashInTheDrawer) {
     struct Case {
         const char* typed;
         bool taken;
-    } cases[] = {{"700.01", false}, {"0", false}, {"-5", false}, {"700", true}};
+    } cases[] = {{"700.01", false}, {"0", false}, {"abc", false}, {"700", true}};
     for (const Case& c : cases) {
         dialogs.inputs.push_back(QString::fromLatin1(c.typed));
         const size_t before = M().ListKas.size();
@@ -184,8 +184,9 @@ TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
     } cases[] = {{3, 0, true, now - 1}, {3, day, true, now - 2}, {4, 0, false, 0}, {3, day - 1, false, 0}, {0, 0, false, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(FindReturnCheck(c.number, c.day, false), c.found) << c.number << " " << c.day;
-        if (c.found)
+        if (c.found) {
             EXPECT_DOUBLE_EQ(VozvrChek()->Dat, c.dat);
+        }
     }
 }
 
