@@ -72,9 +72,28 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
     }
     if (!query.withLines || loaded.empty())
         return;
-    const QString t = QStringLiteral("STOLBARH");
-    DbQuery q(OrderLineSelect(t) + QStringLiteral(" where STOLBARH.ID_STOL in (select STOL.ID from STOL where ") + where +
-              QStringLiteral(") order by STOLBARH.ID_STOL, STOLBARH.POZ"));
+    // The names of the dishes, their units and the modifiers, read once: the
+    // lines themselves then travel without them.
+    std::unordered_map<qint32, std::pair<QString, QString>> dishes;
+    {
+        DbQuery q(QStringLiteral("select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
+        q.exec();
+        while (q.next())
+            dishes[q.intField(QStringLiteral("ID"))] = {q.textField(QStringLiteral("NAZVA")), q.textField(QStringLiteral("NAME"))};
+        q.finish();
+    }
+    std::unordered_map<qint32, QString> modifiers;
+    {
+        DbQuery q(QStringLiteral("select ID, MODIF from MODIFT"));
+        q.exec();
+        while (q.next())
+            modifiers[q.intField(QStringLiteral("ID"))] = q.textField(QStringLiteral("MODIF"));
+        q.finish();
+    }
+    // The lines of every order of the load in one read, through the orders'
+    // own condition.
+    DbQuery q(QStringLiteral("select STOLBARH.* from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") + where +
+              QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
     q.exec();
     while (q.next()) {
         auto it = byId.find(q.intField(QStringLiteral("ID_STOL")));
@@ -82,6 +101,13 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
             continue;
         auto line = std::make_unique<AListStolB>();
         OrderLineFromRow(q, *line);
+        if (auto d = dishes.find(line->ID); d != dishes.end()) {
+            line->Naim = line->Naim_nBl = d->second.first;
+            line->EdIzm = d->second.second;
+        }
+        if (line->IDModif)
+            if (auto m = modifiers.find(line->IDModif); m != modifiers.end())
+                line->Modif = m->second;
         it->second->KolBl = RoundQty(it->second->KolBl + line->Kol);
         it->second->PLStol.push_back(std::move(line));
     }
