@@ -177,19 +177,15 @@ void OrderLineFromRow(const DbQuery& q, AListStolB& line) {
         line.DAT_OTM = 0;
 }
 
-QString OrderLineSelect(const QString& t) {
-    return QStringLiteral("select ") + t + QStringLiteral(".*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from ") +
-           t + QStringLiteral(" left join BLUDO on ") + t + QStringLiteral(".ID_BL=BLUDO.ID left join EDIZM on "
-           "BLUDO.EDIZM=EDIZM.IDED left join MODIFT on ") + t + QStringLiteral(".IDMOD=MODIFT.ID");
-}
-
 void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey) {
     if (table != QLatin1String("STOLB") && table != QLatin1String("STOLBARH"))
         throw DbError(QStringLiteral("Unknown order-line table ") + table);
     FreeRecordList(lines);
     const QString& t = table;
-    DbQuery q(OrderLineSelect(t) + QStringLiteral(" where ") + t + QStringLiteral(".ID_STOL=") + SqlInt(orderKey) +
-              QStringLiteral(" order by ") + t + QStringLiteral(".POZ"));
+    DbQuery q(QStringLiteral("select ") + t + QStringLiteral(".*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from ") +
+              t + QStringLiteral(" left join BLUDO on ") + t + QStringLiteral(".ID_BL=BLUDO.ID left join EDIZM on "
+              "BLUDO.EDIZM=EDIZM.IDED left join MODIFT on ") + t + QStringLiteral(".IDMOD=MODIFT.ID where ") + t +
+              QStringLiteral(".ID_STOL=") + SqlInt(orderKey) + QStringLiteral(" order by ") + t + QStringLiteral(".POZ"));
     q.exec();
     while (q.next()) {
         auto line = std::make_unique<AListStolB>();

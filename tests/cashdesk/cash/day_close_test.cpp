@@ -8,6 +8,8 @@
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
 #include "core/text/dates.h"
+#include "cashdesk/devices/device_drivers.h"
+#include "platform/devices/recording_device.h"
 #include "platform/mail/mail_sender.h"
 
 #include <QComboBox>
@@ -286,6 +288,46 @@ TEST_F(DayCloseTest, KilledAfterTheStoreNothingIsCountedTwice) {
     // A new check after the restart is the next close's only one.
     M().ListKas.push_back(Check(3, ServerNow(), {{1, 90}}, 0, 0, 90));
     EXPECT_EQ(ComputeDayClose(ServerNow()).Chekov, 1);
+}
+
+TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
+    Settings& s = S();
+    s.IspFisReg = true;
+    s.VibFisReg = 0;
+    s.NapomPerdZD = false;
+    s.OtprOtchMail = true;
+    s.OtchMail = QStringLiteral("boss@example.org");
+    s.PNHost = QStringLiteral("smtp.example.org");
+    s.PNEmail = QStringLiteral("cafe@example.org");
+    struct Case {
+        bool driverGone;   // no driver to answer instead of an error code
+        bool mailed;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        ResetModel();
+        QFile::remove(HistoryFilePath());
+        mail.messages.clear();
+        auto device = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
+        device->script(QStringLiteral("Report"), {QVariant(5)});
+        DV().AtolDriver = std::move(device);
+        if (c.driverGone)
+            DV().AtolDriver.reset();
+        ShiftOfTwoChecksAndMovements();
+        dialogs.answers = {MsgAnswer::Yes};
+        AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+        Zakrit_KassaClick();
+        ASSERT_EQ(M().ListZDen.size(), 1u);
+        EXPECT_TRUE(M().ListKas.empty());
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(mail.messages.size(), c.mailed ? 1 : 0) << c.driverGone;
+        reported.clear();
+        // A restart after the register failed counts nothing of that shift again.
+        ResetModel();
+        LoadStateFile();
+        LoadHistoryFile();
+        EXPECT_EQ(ComputeDayClose(ServerNow()).Chekov, 0);
+    }
+    DV().AtolDriver.reset();
 }
 
 TEST_F(DayCloseTest, CashCountAndClearing) {
