@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -52,6 +53,9 @@ void BuildCashClosePage(TAForm1& form) {
         return;
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("Panel_KassaKnopki"));
+    // The row never widens the window: on a narrow screen its buttons share
+    // what there is.
+    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(panel);
     for (const PageButton& b : kButtons) {
         auto* button = new QToolButton(panel);
