@@ -330,6 +330,37 @@ TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
     DV().AtolDriver.reset();
 }
 
+TEST_F(DayCloseTest, AnEarlierCloseIsShownAgainByDateAndShift) {
+    for (int shift = 1; shift <= 2; ++shift) {
+        auto z = std::make_unique<AListZDen>();
+        z->KasDen = today() - 1;
+        z->Smena = quint8(shift);
+        z->VremNach = today() - 1 + 0.1 * shift;
+        z->VremZkr = today() - 1 + 0.2 * shift;
+        M().ListZDen.push_back(std::move(z));
+    }
+    struct Case {
+        qint32 day;
+        int shift;
+        bool shown;
+    } cases[] = {{today() - 1, 2, true}, {today() - 1, 3, false}, {today(), 1, false}};
+    for (const Case& c : cases) {
+        reported.clear();
+        firsts.clear();
+        dialogs.messages.clear();
+        ShowEarlierDayCloseReport(c.day, c.shift);
+        ASSERT_EQ(reported.size(), c.shown ? 1u : 0u) << c.day << " " << c.shift;
+        if (c.shown) {
+            EXPECT_FALSE(firsts[0]);
+            EXPECT_EQ(reported[0].Smena, c.shift);
+            EXPECT_DOUBLE_EQ(D().PeriodStart, today() - 1 + 0.2);
+            EXPECT_DOUBLE_EQ(D().PeriodEnd, today() - 1 + 0.4);
+        } else {
+            EXPECT_EQ(Messages(), QStringList{GetLangLine(513)});
+        }
+    }
+}
+
 TEST_F(DayCloseTest, CashCountAndClearing) {
     Model& m = M();
     S().Dob_DE_Text = QStringLiteral("руб.");
