@@ -27,6 +27,7 @@
 #include "shell/messages.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QLabel>
 #include "core/log/logging.h"
 

@@ -23,6 +23,7 @@
 #include "shell/messages.h"
 #include "shell/modes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -217,3 +217,67 @@ TEST_F(ReturnsTest, ReceiptOfTheCashDeskCarriesTheRefundInWords) {
 }
 
 }  // namespace
+
+namespace {
+
+using HistoryTest = CashTest;
+
+TEST_F(HistoryTest, TheHistoryFileKeepsReturnsClosesAndMovementsWhole) {
+    Model& m = M();
+    S().IstorZakz = true;
+    auto v = std::make_unique<AListVozvBl>();
+    v->NDOC = QStringLiteral("1000000");
+    v->DAT = now - 0.5;
+    v->IDBL = 77;
+    v->KOL = 1.25;
+    v->CENA = 150.05;
+    v->KASS = 301;
+    m.ListVozvBl.push_back(std::move(v));
+    auto z = std::make_unique<AListZDen>();
+    qint32 n = 1;
+    for (auto f : {&AListZDen::Chekov, &AListZDen::Gostey, &AListZDen::ChekSkid, &AListZDen::GostSkid,
+                   &AListZDen::ChekObsl, &AListZDen::GostObsl, &AListZDen::ChekVnes, &AListZDen::ChekIzyt})
+        (*z).*f = n++;
+    double x = 0.5;
+    for (auto f : {&AListZDen::SummSkid, &AListZDen::SummObsl, &AListZDen::Summa, &AListZDen::Nalich, &AListZDen::Avans,
+                   &AListZDen::CeniK, &AListZDen::CeniB, &AListZDen::CeniO, &AListZDen::CeniKs, &AListZDen::SummaZkr,
+                   &AListZDen::VnesenDn, &AListZDen::IzyatDn})
+        (*z).*f = (x += 1.01);
+    z->KasDen = qint32(now);
+    z->Smena = 4;
+    z->VremNach = now - 0.9;
+    z->VremZkr = now - 0.1;
+    z->Zakril = QStringLiteral("Ольга");
+    const AListZDen saved = *z;
+    m.ListZDen.push_back(std::move(z));
+    m.ListKasIstr.push_back(Movement(now - 0.2, -500));
+    ASSERT_TRUE(SaveHistoryFile().ok());
+
+    ResetModel();
+    ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
+    ASSERT_EQ(m.ListVozvBl.size(), 1u);
+    const AListVozvBl& r = *m.ListVozvBl[0];
+    EXPECT_EQ(r.NDOC, QStringLiteral("1000000"));
+    EXPECT_EQ(r.IDBL, 77);
+    EXPECT_DOUBLE_EQ(r.KOL, 1.25);
+    EXPECT_DOUBLE_EQ(r.CENA, 150.05);
+    EXPECT_EQ(r.KASS, 301);
+    ASSERT_EQ(m.ListZDen.size(), 1u);
+    const AListZDen& l = *m.ListZDen[0];
+    for (auto f : {&AListZDen::KasDen, &AListZDen::Chekov, &AListZDen::Gostey, &AListZDen::ChekSkid, &AListZDen::GostSkid,
+                   &AListZDen::ChekObsl, &AListZDen::GostObsl, &AListZDen::ChekVnes, &AListZDen::ChekIzyt})
+        EXPECT_EQ(l.*f, saved.*f);
+    for (auto f : {&AListZDen::SummSkid, &AListZDen::SummObsl, &AListZDen::Summa, &AListZDen::Nalich, &AListZDen::Avans,
+                   &AListZDen::CeniK, &AListZDen::CeniB, &AListZDen::CeniO, &AListZDen::CeniKs, &AListZDen::SummaZkr,
+                   &AListZDen::VnesenDn, &AListZDen::IzyatDn, &AListZDen::VremNach, &AListZDen::VremZkr})
+        EXPECT_DOUBLE_EQ(l.*f, saved.*f);
+    EXPECT_EQ(l.Smena, 4);
+    EXPECT_EQ(l.Zakril, QStringLiteral("Ольга"));
+    ASSERT_EQ(m.ListKasIstr.size(), 1u);
+    EXPECT_EQ(m.ListKasIstr[0]->NStol, -1);
+    EXPECT_DOUBLE_EQ(m.ListKasIstr[0]->Nalich, -500);
+    ASSERT_EQ(m.ListKasIstr[0]->PLStol.size(), 1u);
+    EXPECT_DOUBLE_EQ(m.ListKasIstr[0]->PLStol[0]->Cena, -500);
+}
+
+}  // namespace
