@@ -232,7 +232,9 @@ bool RegisterReturn(bool hallMode) {
     d.OplSdacha = 0;
     const CashTotalsResult drawer = CashTotals();
     if (hallMode) {
-        if (S().IspSposOpl && d.OplSumma > 0 && g_refundDialog && !g_refundDialog())
+        // The payment dialog splits the refund into cash and cashless; a
+        // refund with change is no refund.
+        if (S().IspSposOpl && d.OplSumma > 0 && g_refundDialog && (!g_refundDialog() || d.OplSdacha >= 0.01))
             return false;
         if (d.OplNalich - drawer.cash >= 0.01) {
             ShowInfo(GetLangLine(1458));

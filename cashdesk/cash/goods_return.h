@@ -42,8 +42,9 @@ ReturnsReceiptValues ReturnsReceipt(double s);
 bool RegisterReturn(bool hallMode);
 
 // The payment dialog of a refund in hall mode (installed by the payment
-// side): true when confirmed with no change. Without one the whole refund is
-// in cash.
+// side): shown with OplSumma, OplNalich and OplSdacha, it answers true when
+// confirmed and leaves the cash part in OplNalich and the change in
+// OplSdacha. Without one the whole refund is in cash.
 void SetRefundPaymentDialog(std::function<bool()> dialog);
 
 // The entry points: the hall's order menu (checks of the current shift) and

@@ -168,6 +168,32 @@ TEST_F(ReturnsTest, HallModeChecksTheDrawerAndACardCheckKeepsItsCash) {
     EXPECT_DOUBLE_EQ(m.ListKas[0]->Sum_Itg, 0);
 }
 
+TEST_F(ReturnsTest, ThePaymentDialogSplitsTheRefund) {
+    S().IspSposOpl = true;
+    struct Case {
+        bool confirmed;
+        double cash, change;
+        bool registered;
+        double checkCash;   // the check's cash afterwards (it took 428)
+    } cases[] = {{false, 428, 0, false, 428}, {true, 500, 72, false, 428}, {true, 100, 0, true, 328}, {true, 0, 0, true, 428}};
+    for (const Case& c : cases) {
+        ResetModel();
+        M().ListKas.push_back(ThreeLines(9, now - 0.1));
+        CopyChecksForPeriod(M().ListKas, now - 1, now, true, QString());
+        ASSERT_TRUE(FindReturnCheck(9, 0, true));
+        SetRefundPaymentDialog([&] {
+            EXPECT_DOUBLE_EQ(D().OplSumma, 428);
+            D().OplNalich = c.cash;
+            D().OplSdacha = c.change;
+            return c.confirmed;
+        });
+        dialogs.answers = {MsgAnswer::Yes};
+        EXPECT_EQ(RegisterReturn(true), c.registered) << c.cash;
+        EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, c.checkCash) << c.cash;
+    }
+    SetRefundPaymentDialog({});
+}
+
 TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
     Model& m = M();
     auto close = std::make_unique<AListZDen>();
