@@ -91,8 +91,12 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         q.finish();
     }
     // The lines of every order of the load in one read, through the orders'
-    // own condition.
-    DbQuery q(QStringLiteral("select STOLBARH.* from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") + where +
+    // own condition; what a paid line no longer needs (the kitchen's
+    // printed and ready marks) stays on the server.
+    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
+                             "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
+                             "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
+                             "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") + where +
               QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
     q.exec();
     while (q.next()) {
