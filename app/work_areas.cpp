@@ -1,6 +1,7 @@
 #include "app/work_areas.h"
 
 #include "admin/admin_area.h"
+#include "cashdesk/cash/cash_page.h"
 #include "cashdesk/cashdesk_area.h"
 #include "cashdesk/cashdesk_services.h"
 #include "cashdesk/payment/bill_payment.h"
@@ -41,4 +42,5 @@ void RegisterWorkAreas() {
     // The service check for the payment and the log-out, the refusal tickets
     // for order editing.
     InstallKitchenTickets();
+    InstallCashdeskServices();
 }

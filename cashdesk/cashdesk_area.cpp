@@ -1,5 +1,6 @@
 #include "cashdesk/cashdesk_area.h"
 
+#include "cashdesk/cash/cash_page.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
@@ -11,6 +12,7 @@ void CashdeskArea::build(TAForm1& form) {
     CreateReportComponents();
     PrepareReportComponents();
     BuildReportLinkBars(form);
+    BuildCashClosePage(form);
 }
 
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }

@@ -113,6 +113,25 @@ public:
     virtual bool useGuestCheckTemplate(const QString& path) = 0;
 };
 
+// The returns of goods of the cash desk, opened from the hall's order menu
+// ("Возврат блюд"): the checks of the current shift.
+class GoodsReturnService {
+public:
+    virtual ~GoodsReturnService() = default;
+    virtual void openGoodsReturn() = 0;
+};
+
+// The report period of the cash desk's reports, for reports outside the cash
+// desk (the delivery report of the hall): chooses the period, fills
+// ListKasPeriod, and answers true when the caller stops (see
+// cashdesk/cash/report_period.h, SelectReportPeriod).
+class ReportPeriodService {
+public:
+    virtual ~ReportPeriodService() = default;
+    virtual bool selectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
+                                    quint8 flagD, quint8 flagE, quint8 flagF) = 0;
+};
+
 // Installed services (not owned); nullptr when none is installed.
 SettingsPage* SettingsPageService();
 void InstallSettingsPage(SettingsPage* service);
@@ -158,3 +177,7 @@ KitchenPreview* KitchenPreviewService();
 void InstallKitchenPreview(KitchenPreview* service);
 HallReports* HallReportService();
 void InstallHallReports(HallReports* service);
+GoodsReturnService* GoodsReturns();
+void InstallGoodsReturns(GoodsReturnService* service);
+ReportPeriodService* ReportPeriods();
+void InstallReportPeriods(ReportPeriodService* service);

@@ -73,3 +73,11 @@ GuestDisplay* CustomerDisplayService() { return g_guestDisplay; }
 void InstallGuestDisplay(GuestDisplay* service) { g_guestDisplay = service; }
 HallReports* HallReportService() { return g_hallReports; }
 void InstallHallReports(HallReports* service) { g_hallReports = service; }
+namespace {
+GoodsReturnService* g_goodsReturns = nullptr;
+ReportPeriodService* g_reportPeriods = nullptr;
+}  // namespace
+GoodsReturnService* GoodsReturns() { return g_goodsReturns; }
+void InstallGoodsReturns(GoodsReturnService* service) { g_goodsReturns = service; }
+ReportPeriodService* ReportPeriods() { return g_reportPeriods; }
+void InstallReportPeriods(ReportPeriodService* service) { g_reportPeriods = service; }

@@ -152,6 +152,31 @@ void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 posi
     q.finish();
 }
 
+void OrderLineFromRow(const DbQuery& q, AListStolB& line) {
+    InitOrderLine(line);
+    line.DAT_IZM = q.realField(QStringLiteral("DAT_IZM"));
+    line.DAT_OTM = q.realField(QStringLiteral("DAT_OTM"));
+    line.ID = q.intField(QStringLiteral("ID_BL"));
+    line.Naim = q.textField(QStringLiteral("NAZVA"));
+    line.Naim_nBl = line.Naim;
+    line.Porc = q.realField(QStringLiteral("PORC")); // the line's own portion comes first
+    line.EdIzm = q.textField(QStringLiteral("NAME"));
+    line.Kol = q.realField(QStringLiteral("KOLR"));
+    line.Cena = RoundMoney(q.realField(QStringLiteral("CENA")));
+    line.CenaKalk = Round2(q.realField(QStringLiteral("CENAZAKUP")));
+    line.Otvets = quint8(std::clamp(q.intField(QStringLiteral("OTV")), 0, 255));
+    line.OtvKuh = q.intField(QStringLiteral("OTVKUH"));
+    line.Prim = quint8(std::clamp(q.intField(QStringLiteral("PRIM")), 0, 255));
+    line.Modif = q.textField(QStringLiteral("MODIF"));
+    line.IDModif = q.intField(QStringLiteral("IDMOD"));
+    line.BilPet = q.realField(QStringLiteral("KOLBR"));
+    line.GotBl = q.realField(QStringLiteral("GOTBL"));
+    line.NotSkid = q.intField(QStringLiteral("NOTSKID")) == 1;
+    line.PostSkid = quint8(std::clamp(q.intField(QStringLiteral("POSTSKID")), 0, 100));
+    if (!LineFullyReady(line))
+        line.DAT_OTM = 0;
+}
+
 void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey) {
     if (table != QLatin1String("STOLB") && table != QLatin1String("STOLBARH"))
         throw DbError(QStringLiteral("Unknown order-line table ") + table);
@@ -164,28 +189,7 @@ void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey) {
     q.exec();
     while (q.next()) {
         auto line = std::make_unique<AListStolB>();
-        InitOrderLine(*line);
-        line->DAT_IZM = q.realField(QStringLiteral("DAT_IZM"));
-        line->DAT_OTM = q.realField(QStringLiteral("DAT_OTM"));
-        line->ID = q.intField(QStringLiteral("ID_BL"));
-        line->Naim = q.textField(QStringLiteral("NAZVA"));
-        line->Naim_nBl = line->Naim;
-        line->Porc = q.realField(QStringLiteral("PORC")); // the line's own portion comes first
-        line->EdIzm = q.textField(QStringLiteral("NAME"));
-        line->Kol = q.realField(QStringLiteral("KOLR"));
-        line->Cena = RoundMoney(q.realField(QStringLiteral("CENA")));
-        line->CenaKalk = Round2(q.realField(QStringLiteral("CENAZAKUP")));
-        line->Otvets = quint8(std::clamp(q.intField(QStringLiteral("OTV")), 0, 255));
-        line->OtvKuh = q.intField(QStringLiteral("OTVKUH"));
-        line->Prim = quint8(std::clamp(q.intField(QStringLiteral("PRIM")), 0, 255));
-        line->Modif = q.textField(QStringLiteral("MODIF"));
-        line->IDModif = q.intField(QStringLiteral("IDMOD"));
-        line->BilPet = q.realField(QStringLiteral("KOLBR"));
-        line->GotBl = q.realField(QStringLiteral("GOTBL"));
-        line->NotSkid = q.intField(QStringLiteral("NOTSKID")) == 1;
-        line->PostSkid = quint8(std::clamp(q.intField(QStringLiteral("POSTSKID")), 0, 100));
-        if (!LineFullyReady(*line))
-            line->DAT_OTM = 0;
+        OrderLineFromRow(q, *line);
         lines.push_back(std::move(line));
     }
     q.finish();

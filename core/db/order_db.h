@@ -63,6 +63,10 @@ void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 posi
 // Empties `lines` and fills it with the stored lines of the order from
 // "STOLB" or "STOLBARH" (any other name throws DbError), in POZ order.
 void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey);
+// One row of a lines table as LoadOrderLines reads it (its columns, and the
+// dish's name and unit and the modifier text when the select has them).
+class DbQuery;
+void OrderLineFromRow(const DbQuery& q, AListStolB& line);
 
 // " where ID_STOL=<key> and ID_BL=<dish> and <modifier> and <note bits>"
 // [" and POZ=<position>"].

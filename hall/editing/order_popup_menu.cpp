@@ -1,11 +1,13 @@
 #include "hall/editing/order_popup_menu.h"
 
+#include "core/db/db_common.h"
 #include "core/settings/settings.h"
 #include "hall/editing/line_editing.h"
 #include "hall/editing/order_adjustments.h"
 #include "hall/editing/order_moves.h"
 #include "hall/hall_widgets.h"
 #include "shell/main_window.h"
+#include "shell/services.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +24,16 @@ const char* const SingleSelectionItems[15] = {
 namespace {
 
 QPointer<QMenu> g_menu;
+
+// The returns of goods of the current shift, with the refresh paused.
+void VozvrBl_OfClick() {
+    GoodsReturnService* returns = GoodsReturns();
+    if (!returns)
+        return;
+    StopRefreshTimer();
+    returns->openGoodsReturn();
+    RestartRefreshTimer();
+}
 
 struct Item {
     const char* name;
@@ -45,7 +57,7 @@ const Item kItems[] = {
     {"PerenesBl", "Перенести блюдо на другой столик", &PerenesBlClick, {}},
     {"PerenesZakaz", "Перенести заказ на другой столик", &PerenesZakazClick, {}},
     {"Udal_Zakaz", "Удалить весь заказ", &Udal_ZakazClick, {}},
-    {"VozvrBl_Of", nullptr, nullptr, {}},
+    {"VozvrBl_Of", "Возврат блюд", &VozvrBl_OfClick, {}},
     {"Dobav_Modif", "Добавить модификатор", &Dobav_ModifClick, QKeyCombination(Qt::SHIFT, Qt::Key_Insert)},
     {"PrigPozze", "Приготовить попозже", &PrigPozzeClick, {}},
     {"NaVinos", "На вынос", &NaVinosClick, QKeyCombination(Qt::Key_Home)},

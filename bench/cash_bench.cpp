@@ -1,0 +1,189 @@
+// The cash desk's loads on the UI thread: the closed checks of a period
+// (30,000 checks of 5 lines) from the history file in local mode and from
+// the database in network mode, and the day-close totals of a busy shift.
+// Budget: under 1 s each. The database case needs the loopback test server
+// (source scripts/common.sh scripts/firebird.sh, then kavio_firebird_start).
+#include "cashdesk/cash/closed_checks.h"
+#include "cashdesk/cash/day_close.h"
+#include "core/base/paths.h"
+#include "core/db/cash_db.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/local_config.h"
+#include "core/settings/settings.h"
+#include "core/storage/historyfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+constexpr int kChecks = 30000;
+constexpr int kLines = 5;
+
+void EnsureApp() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "kavio_bench";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+}
+
+std::unique_ptr<AListKas> MakeCheck(int i, TDateTime dat) {
+    auto k = std::make_unique<AListKas>();
+    k->NChek = i + 1;
+    k->NStol = i % 300;
+    k->Dat = dat;
+    k->Skidka = quint8(i % 3 == 0 ? 10 : 0);
+    k->Obsluz = i % 5 == 0 ? 25 : 0;
+    k->Naim_OB = QStringLiteral("Официант %1").arg(i % 12);
+    for (int l = 0; l < kLines; ++l) {
+        auto line = std::make_unique<AListStolB>();
+        InitOrderLine(*line);
+        line->ID = 100 + l;
+        line->Naim = line->Naim_nBl = QStringLiteral("Блюдо номер %1").arg(l);
+        line->Kol = 1 + l % 2;
+        line->Cena = 120 + l * 15;
+        line->Otvets = quint8(l % 4);
+        line->NotSkid = l == 4;
+        k->PLStol.push_back(std::move(line));
+    }
+    k->Sum_Itg = 900;
+    k->Nalich = 900;
+    return k;
+}
+
+// 30,000 checks of the history (within its retention of 10 days), saved.
+struct HistoryFixture {
+    QTemporaryDir dir;
+    TDateTime now = NowDateTime();
+    HistoryFixture() {
+        EnsureApp();
+        SetExeDir(dir.path());
+        ResetSettings();
+        ResetModel();
+        S().IstorZakz = true;
+        for (int i = 0; i < kChecks; ++i)
+            M().ListKasIstr.push_back(MakeCheck(i, now - 9.5 + 9.4 * i / kChecks));
+        SaveHistoryFile();
+    }
+};
+
+void BM_PeriodFromHistoryFile(benchmark::State& state) {
+    static HistoryFixture f;
+    SetExeDir(f.dir.path());
+    S().DbMode = 0;
+    S().IstorZakz = true;
+    for (auto _ : state) {
+        LoadHistoryFile();
+        CopyChecksForPeriod(M().ListKasIstr, f.now - 31, f.now, true, QString());
+        benchmark::DoNotOptimize(M().ListKasPeriod.size());
+    }
+    state.counters["checks"] = double(M().ListKasPeriod.size());
+}
+BENCHMARK(BM_PeriodFromHistoryFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same checks as paid orders on a fresh copy of the test database.
+struct DbFixture {
+    QString dbFile;
+    QString problem;
+    TDateTime now = NowDateTime();
+    DbFixture() {
+        EnsureApp();
+        const QString tmpl = qEnvironmentVariable("KAVIO_FB_TEMPLATE");
+        if (qEnvironmentVariable("KAVIO_FB_HOST").isEmpty() || !QFile::exists(tmpl)) {
+            problem = QStringLiteral("no Firebird test server");
+            return;
+        }
+        const QString dir = QFileInfo(tmpl).absolutePath() + QStringLiteral("/db");
+        QDir().mkpath(dir);
+        dbFile = dir + QStringLiteral("/bench_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+        QFile::copy(tmpl, dbFile);
+        QFile::setPermissions(dbFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SetDbCredentials(qEnvironmentVariable("KAVIO_FB_USER"), qEnvironmentVariable("KAVIO_FB_PASSWORD"));
+        ResetSettings();
+        Settings& s = S();
+        s.DbMode = 2;
+        s.ServerHost = qEnvironmentVariable("KAVIO_FB_HOST");
+        s.ServerPort = qEnvironmentVariable("KAVIO_FB_PORT").toInt();
+        s.DbFile = dbFile;
+        UpdateZavedFilter();
+        if (!ReconnectDatabaseFromSettings()) {
+            problem = LastDatabaseError();
+            return;
+        }
+        for (int l = 0; l < kLines; ++l)
+            DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA) values (%1, 'Блюдо номер %2')").arg(100 + l).arg(l));
+        DbTransaction tx;
+        for (int i = 0; i < kChecks; ++i) {
+            DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
+                                     "values (1, 1, :f0, 0, :f1, 2, :f2, 900, 900, 900) returning ID"));
+            q.setInt(0, i % 300);
+            q.setInt(1, i + 1);
+            q.setReal(2, now - 30 + 29.9 * i / kChecks);
+            q.exec();
+            const qint32 id = q.intField(QStringLiteral("ID"));
+            q.finish();
+            for (int l = 0; l < kLines; ++l)
+                DbExec(QStringLiteral("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA, OTV) values (%1, %2, %3, %4, %5, %6)")
+                           .arg(id).arg(l).arg(100 + l).arg(1 + l % 2).arg(120 + l * 15).arg(l % 4));
+        }
+        tx.commit();
+    }
+    ~DbFixture() {
+        CloseDatabase();
+        if (!dbFile.isEmpty())
+            QFile::remove(dbFile);
+    }
+};
+
+void BM_PeriodFromDatabase(benchmark::State& state) {
+    static DbFixture f;
+    if (!f.problem.isEmpty()) {
+        state.SkipWithError(f.problem.toStdString().c_str());
+        return;
+    }
+    size_t n = 0;
+    for (auto _ : state) {
+        OwnedList<AListKas> list;
+        PaidChecksQuery q;
+        q.start = f.now - 31;
+        q.end = f.now;
+        q.withLines = state.range(0) != 0;
+        LoadPaidChecksFromDb(list, q);
+        n = list.size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["checks"] = double(n);
+}
+// Arg: 1 with the lines, 0 the checks alone.
+BENCHMARK(BM_PeriodFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
+
+// A busy shift: 30,000 checks and cash movements in ListKas.
+void BM_DayCloseTotals(benchmark::State& state) {
+    EnsureApp();
+    ResetSettings();
+    ResetModel();
+    const TDateTime now = NowDateTime();
+    for (int i = 0; i < kChecks; ++i)
+        M().ListKas.push_back(MakeCheck(i, now - 0.9 + 0.8 * i / kChecks));
+    AListZDen z;
+    for (auto _ : state) {
+        z = ComputeDayClose(now);
+        benchmark::DoNotOptimize(z.Summa);
+    }
+    state.counters["checks"] = z.Chekov;
+}
+BENCHMARK(BM_DayCloseTotals)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

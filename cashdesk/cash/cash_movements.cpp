@@ -1,0 +1,224 @@
+#include "cashdesk/cash/cash_movements.h"
+
+#include "cashdesk/cash/closed_checks.h"
+#include "cashdesk/devices/fiscal_register.h"
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "core/db/cash_db.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/historyfile.h"
+#include "core/storage/statefile.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/report/report.h"
+#include "shell/access.h"
+#include "shell/keypad_dialog.h"
+#include "shell/lang/lang.h"
+#include "shell/messages.h"
+
+#include "core/log/logging.h"
+
+#include <QLoggingCategory>
+#include <QThread>
+#include <optional>
+
+namespace {
+
+QString Unit() { return S().Dob_DE ? QStringLiteral(" ") + S().Dob_DE_Text : QString(); }
+
+// The amount typed for a movement: the keypad in touch mode, else an input
+// box; nullopt when cancelled.
+std::optional<double> AskAmount(int captionLine) {
+    DialogExchange& d = D();
+    if (S().IspSensor) {
+        d.DialogValue = 0;
+        d.KeypadMode = QStringLiteral("id");
+        ShowNumericKeypad();
+        if (!d.DialogOk)
+            return std::nullopt;
+        return d.DialogValue;
+    }
+    ClickBeep();
+    QString value = QStringLiteral("0");
+    if (!Dialogs().inputQuery(GetLangLine(captionLine), GetLangLine(47) + QStringLiteral(": "), value))
+        return std::nullopt;
+    return ParseFloatLenient(value);
+}
+
+bool PasswordRefused() {
+    const Settings& s = S();
+    return AccessDenied(s.IspParolZakDen, s.ParolZakDen, s.ParolZakDen2);
+}
+
+}  // namespace
+
+qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount) {
+    Model& m = M();
+    auto k = std::make_unique<AListKas>();
+    k->Dat = ServerNow();
+    k->Naim_OB = text;
+    k->NStol = -1;
+    k->NChek = 0;
+    k->Nalich = k->Summa = k->Sum_Itg = amount;
+    auto line = std::make_unique<AListStolB>();
+    InitOrderLine(*line);
+    line->Naim = line->Naim_nBl = text;
+    line->DAT_OTM = line->DAT_IZM = k->Dat;
+    line->Cena = line->CenaKalk = amount;
+    line->NotSkid = false;
+    k->PLStol.push_back(std::move(line));
+    qint32 id = 0;
+    if (IsNetworkMode()) {
+        try {
+            WorkstationIdHook();
+            PrepareServerAccess();
+            id = InsertCashMovement(DBG().CompId, k->Dat, amount, text);
+        } catch (const DbError& e) {
+            qCWarning(lcCashdesk) << "cash movement not stored:" << e.detail();
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        }
+        k->ID = id;
+    }
+    record = k.get();
+    m.ListKas.push_back(std::move(k));
+    m.StolChanged = true;
+    SaveStateFile();
+    if (!IsNetworkMode() && S().IstorZakz) {
+        auto copy = std::make_unique<AListKas>();
+        CopyCashRecord(*copy, *record);
+        for (auto& l : copy->PLStol)
+            l->Porc = 0;
+        m.ListKasIstr.push_back(std::move(copy));
+        SaveHistoryFile();
+    }
+    return id;
+}
+
+void PrintCashSlip(const AListKas& record) {
+    Model& m = M();
+    const Settings& s = S();
+    Report& report = RC().frxReport_ChekZal;
+    FreeRecordList(m.ListZakPr);
+    if (!record.PLStol.empty()) {
+        const AListStolB& line = *record.PLStol.front();
+        auto row = std::make_unique<AListZakPr>();
+        row->FIO = record.Naim_OB;
+        row->Kol = line.Kol;
+        row->EdIzm = line.EdIzm;
+        row->Dat = FloatToDotTextNoTrim(record.Nalich);
+        row->Sum = FloatToDotTextNoTrim(record.Nalich * line.Kol);
+        row->Prim = line.Prim;
+        row->Modif = line.Modif;
+        m.ListZakPr.push_back(std::move(row));
+    }
+    // Every variable a check sets is set or cleared here, so nothing of the
+    // last guest's check reaches the voucher.
+    static const char* const kCheckVariables[] = {
+        "Adr_Zavd", "AdresDK", "AdresDostav", "EmailDK", "FIODK", "FIODostav", "INN_Zavd", "KodDK", "Nal",
+        "Name_Firm", "Name_Zavd", "Nchet", "Nstol", "NumKlient", "PrimDost", "Prim_Stol", "Sdacha", "SpDost",
+        "SumKolBl", "TelDK", "TelDostav", "TipSchet", "Vrem_sozd_zakaz", "datas", "dolznost", "obschay_cena",
+        "obsluz", "poslednya_nadpis", "proc_obsluz", "procent", "rabotnik", "shtrih_kod", "summa1", "summa2",
+        "summaA", "times"};
+    for (const char* name : kCheckVariables)
+        SetReportVariable(QString::fromLatin1(name), QString(), report);
+    auto set = [&](const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, report); };
+    const QString amount = FloatToDotText(record.Nalich);
+    set("Name_Zavd", s.Name_Zavd);
+    set("INN_Zavd", s.INN_Zavd);
+    set("Adr_Zavd", s.Adr_Zavd);
+    set("Vrem_sozd_zakaz", FormatDateTimeDMYHMS(record.Dat));
+    set("times", FormatTimeHM(NowDateTime()));
+    set("datas", FormatDateLong(ServerNow()));
+    set("SumKolBl", QStringLiteral("0"));
+    set("dolznost", GetLangLine(78));
+    set("rabotnik", GetLangLine(78));
+    set("summa1", amount + Unit());
+    set("shtrih_kod", amount);
+    set("obschay_cena", amount + Unit());
+    for (const char* name : {"Memo19", "Memo18", "Memo9", "Memo23", "Memo24"})
+        report.setVisible(QString::fromLatin1(name), false);
+    const bool cash = s.IspSposOpl && record.Nalich >= 0.01;
+    if (cash)
+        set("Nal", amount + Unit());
+    report.setVisible(QStringLiteral("Memo16"), cash);
+    report.setVisible(QStringLiteral("Footer1"), false);
+    report.ReportName = record.Naim_OB;
+    RC().frxUserDataSet_Chek.RangeEndCount = 1;
+    report.ShowPrintDialog = false;
+    auto printOn = [&](const QString& printer) {
+        report.PrinterName = printer;
+        report.Copies = s.KolCopChek;
+        try {
+            report.PrepareAndPrint();
+        } catch (const ReportError& e) {
+            ShowInfo(e.message(), true);
+        }
+        ClickBeep();
+    };
+    if (s.COb)
+        printOn(s.PrinterOb);
+    if (s.COb2)
+        printOn(s.PrinterOb2);
+    if (s.PausMChek > 50)
+        QThread::msleep(ulong(s.PausMChek));
+    FreeRecordList(m.ListZakPr);
+}
+
+void DoCashWithdrawal() {
+    AListKas* record = nullptr;
+    const double amount = D().DialogValue;
+    const qint32 id = BuildCashSlipRecord(GetLangLine(1027), record, amount);
+    WriteLog(67, 9, id, RoundMoneyText(amount));
+    if (!S().IspFisReg)
+        PrintCashSlip(*record);
+    else
+        FiscalCashOut(-amount);
+}
+
+void Izyat_DenegSredstvClick() {
+    if (S().Pok_Predupr && !ConfirmYesNo(GetLangLine(1026) + QStringLiteral(" ?")))
+        return;
+    if (PasswordRefused())
+        return;
+    const std::optional<double> typed = AskAmount(1027);
+    if (!typed)
+        return;
+    const double amount = RoundMoney(*typed);
+    const CashTotalsResult drawer = CashTotals();
+    if (amount <= 0 || amount > drawer.cash) {
+        ShowInfo(GetLangLine(1028));
+        return;
+    }
+    D().DialogValue = -amount;
+    DoCashWithdrawal();
+}
+
+void Vnesen_DenegSredstvClick() {
+    if (S().Pok_Predupr && !ConfirmYesNo(GetLangLine(1062) + QStringLiteral(" ?")))
+        return;
+    if (PasswordRefused())
+        return;
+    const std::optional<double> typed = AskAmount(1063);
+    if (!typed)
+        return;
+    const double amount = RoundMoney(*typed);
+    if (amount <= 0) {
+        ShowInfo(GetLangLine(1064));
+        return;
+    }
+    AListKas* record = nullptr;
+    const qint32 id = BuildCashSlipRecord(GetLangLine(1063), record, amount);
+    WriteLog(92, 9, id, RoundMoneyText(amount));
+    if (S().IspFisReg)
+        FiscalCashIn(amount);
+    else
+        PrintCashSlip(*record);
+}

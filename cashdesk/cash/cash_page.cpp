@@ -1,0 +1,99 @@
+#include "cashdesk/cash/cash_page.h"
+
+#include "cashdesk/cash/cash_movements.h"
+#include "cashdesk/cash/day_close.h"
+#include "cashdesk/cash/goods_return.h"
+#include "cashdesk/cash/report_period.h"
+#include "core/base/types.h"
+#include "shell/main_window.h"
+#include "shell/services.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSizePolicy>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+struct PageButton {
+    const char* name;
+    const char* text;
+    void (*handler)();
+};
+
+const PageButton kButtons[] = {
+    {"Zakrit_Kassa", "Закрытие кассового дня", &Zakrit_KassaClick},
+    {"Podsc_Kass", "Подсчитать кассу", &Podsc_KassClick},
+    {"Izyat_DenegSredstv", "Изъятие", &Izyat_DenegSredstvClick},
+    {"Vnesen_DenegSredstv", "Внесение", &Vnesen_DenegSredstvClick},
+    {"Vozvrat_Bl", "Возврат", &Vozvrat_BlClick},
+    {"Ochist_Kass", "Очистить кассу", &Ochist_KassClick},
+    {"Ochist_Istor", "Очистить историю заказов", &Ochist_IstorClick},
+};
+
+class Services final : public GoodsReturnService, public ReportPeriodService {
+public:
+    void openGoodsReturn() override { OpenGoodsReturn(); }
+    bool selectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition, quint8 flagD,
+                            quint8 flagE, quint8 flagF) override {
+        return SelectReportPeriod(askPeriod, offerGrouping, withLines, condition, flagD, flagE, flagF);
+    }
+};
+
+}  // namespace
+
+void BuildCashClosePage(TAForm1& form) {
+    QWidget* page = form.TabSheet_Zakr_Kass;
+    if (!page || page->findChild<QWidget*>(QStringLiteral("Panel_KassaKnopki")))
+        return;
+    auto* panel = new QWidget(page);
+    panel->setObjectName(QStringLiteral("Panel_KassaKnopki"));
+    // The row never widens the window: on a narrow screen its buttons share
+    // what there is.
+    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(panel);
+    for (const PageButton& b : kButtons) {
+        auto* button = new QToolButton(panel);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.text));
+        button->setToolTip(QString::fromUtf8(b.text));
+        button->setMinimumHeight(48);
+        QObject::connect(button, &QToolButton::clicked, panel, [h = b.handler] { h(); });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    auto* box = qobject_cast<QBoxLayout*>(page->layout());
+    if (!box && !page->layout()) {
+        box = new QVBoxLayout(page);
+        box->addStretch(1);
+    }
+    if (box)
+        box->insertWidget(0, panel);
+}
+
+void ConnectEarlierCloseButton(TAForm1& form) {
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("Button_PokZD"));
+    if (!button || button->property("kavioConnected").toBool())
+        return;
+    button->setProperty("kavioConnected", true);
+    button->setEnabled(true);
+    QObject::connect(button, &QPushButton::clicked, button, [&form] {
+        const auto* day = form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"));
+        const auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
+        if (!day)
+            return;
+        const qint32 kasDen = qint32(std::floor(ToDateTime(QDateTime(day->date(), QTime(0, 0)))));
+        ShowEarlierDayCloseReport(kasDen, shift ? shift->currentIndex() + 1 : 1);
+    });
+}
+
+void InstallCashdeskServices() {
+    static Services services;
+    InstallGoodsReturns(&services);
+    InstallReportPeriods(&services);
+}

@@ -1,0 +1,189 @@
+#include "cashdesk/cash/closed_checks.h"
+
+#include "cashdesk/cash/report_period.h"
+#include "core/db/cash_db.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsCashMovement(const AListKas& k) { return k.NStol < 0 && k.NChek <= 0; }
+
+void SortByPaymentTime(OwnedList<AListKas>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Dat < b->Dat; });
+}
+
+bool MatchesCondition(const AListKas& k, const QString& condition) {
+    const QString c = condition.simplified().remove(QLatin1Char(' ')).toUpper();
+    if (c == QLatin1String("STOL.ID_DOST>0"))
+        return k.ID_Dost > 0;
+    if (c == QLatin1String("STOL.IDKL>0"))
+        return !k.Kod.isEmpty();
+    return true;
+}
+
+}  // namespace
+
+TDateTime MonthsBefore(TDateTime t, int months) {
+    const QDateTime dt = FromDateTime(t);
+    // QDate::addMonths keeps the day or takes the month's last day.
+    return ToDateTime(QDateTime(dt.date().addMonths(-months), dt.time()));
+}
+
+void LoadClosedChecks() {
+    if (!IsNetworkMode())
+        return;
+    Model& m = M();
+    // Cash movements that did not reach the database stay with the shift.
+    OwnedList<AListKas> kept;
+    for (auto& k : m.ListKas)
+        if (k && IsCashMovement(*k) && k->ID == 0)
+            kept.push_back(std::move(k));
+    FreeCashList();
+    PrepareServerAccess();
+    const qint32 comp = DBG().CompId;
+    const TDateTime start = DbShiftStart(comp);
+    PaidChecksQuery q;
+    q.start = start;
+    q.startExclusive = true;
+    q.comp = comp;
+    q.withLines = true;
+    LoadPaidChecksFromDb(m.ListKas, q);
+    LoadCashMovements(m.ListKas, comp, start, 0);
+    for (auto& k : kept)
+        if (k->Dat > start)
+            m.ListKas.push_back(std::move(k));
+    SortByPaymentTime(m.ListKas);
+}
+
+TDateTime ShiftStartTime(TDateTime now) {
+    if (IsNetworkMode()) {
+        PrepareServerAccess();
+        return DbShiftStart(DBG().CompId);
+    }
+    const Model& m = M();
+    if (!m.ListZDen.empty())
+        return m.ListZDen.back()->VremZkr;
+    if (!m.ListKas.empty())
+        return m.ListKas.front()->Dat;
+    return now - 1;
+}
+
+ShiftWindow CurrentShift(TDateTime now) {
+    ShiftWindow w;
+    w.end = now;
+    w.start = ShiftStartTime(now);
+    w.afterStart = IsNetworkMode() ? w.start > 0 : !M().ListZDen.empty();
+    if (w.start < 9999.0) {
+        w.start = MonthsBefore(now, 24);
+        w.afterStart = false;
+    }
+    return w;
+}
+
+CashTotalsResult CashTotals() {
+    const TDateTime now = ServerNow();
+    const ShiftWindow w = CurrentShift(now);
+    CashTotalsResult r;
+    if (IsNetworkMode()) {
+        // The start itself belongs to the close before; the reader takes the
+        // records from it on, so the one moment is moved on by a millisecond.
+        const TDateTime from = w.afterStart ? w.start + 1.0 / 86400000.0 : w.start;
+        const DbCashTotals t = LoadCashTotalsFromDb(DBG().CompId, from, now);
+        r.total = t.total;
+        r.cash = t.cash;
+        r.advance = t.advance;
+        return r;
+    }
+    for (const auto& k : M().ListKas) {
+        if (!k || !w.contains(k->Dat))
+            continue;
+        r.total = RoundMoney(r.total + k->Sum_Itg);
+        r.cash = RoundMoney(r.cash + RoundMoney(k->Nalich - k->Sdacha));
+        r.advance = RoundMoney(r.advance + k->Avans);
+    }
+    return r;
+}
+
+TDateTime CashDayStart(TDateTime now, TDateTime nachRab, TDateTime konRab) {
+    const double today = std::floor(now);
+    const TDateTime todayStart = today + nachRab;
+    const bool startsToday = nachRab <= konRab ? now >= todayStart : now > todayStart;
+    return startsToday ? todayStart : (today - 1) + nachRab;
+}
+
+void CashDayPeriod() {
+    const TDateTime now = ServerNow();
+    D().PeriodStart = CashDayStart(now, S().NachRab, S().KonRab);
+    D().PeriodEnd = now;
+}
+
+void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDateTime end, bool withLines,
+                         const QString& condition) {
+    OwnedList<AListKas>& period = M().ListKasPeriod;
+    FreeRecordList(period);
+    for (const auto& k : source) {
+        if (!k || IsCashMovement(*k) || k->Dat < start || k->Dat > end || !MatchesCondition(*k, condition))
+            continue;
+        auto copy = std::make_unique<AListKas>();
+        CopyCashRecord(*copy, *k);
+        if (!withLines)
+            FreeRecordList(copy->PLStol);
+        period.push_back(std::move(copy));
+    }
+    SortByPaymentTime(period);
+}
+
+void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, quint8 flagD, quint8 flagE,
+                                quint8 flagF, const QString& condition, TDateTime start, TDateTime end) {
+    Q_UNUSED(flagE);
+    Q_UNUSED(flagF);
+    DialogExchange& d = D();
+    if (askPeriod) {
+        d.PeriodStart = start;
+        d.PeriodEnd = end;
+        d.DialogMode = offerGrouping ? 1 : 0;
+        ShowPeriodDialog();
+        if (!d.DialogOk)
+            return;
+        start = d.PeriodStart;
+        end = d.PeriodEnd;
+    }
+    FreeRecordList(M().ListKasPeriod);
+    if (IsNetworkMode()) {
+        PrepareServerAccess();
+        PaidChecksQuery q;
+        q.start = start;
+        q.end = end;
+        q.withLines = withLines != 0;
+        q.condition = condition;
+        q.comp = flagD ? DBG().CompId : 0;
+        LoadPaidChecksFromDb(M().ListKasPeriod, q);
+    } else {
+        const Model& m = M();
+        CopyChecksForPeriod(S().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition);
+    }
+    d.DialogOk = true;
+}
+
+bool NoRecordsInPeriod(const OwnedList<AListKas>& list) {
+    const DialogExchange& d = D();
+    return std::none_of(list.begin(), list.end(),
+                        [&](const auto& k) { return k && k->Dat >= d.PeriodStart && k->Dat <= d.PeriodEnd; });
+}
+
+AListKas* FindCheck(const OwnedList<AListKas>& list, qint32 number, qint32 day) {
+    for (const auto& k : list)
+        if (k && k->NChek == number && !IsCashMovement(*k) && (day < 9999 || qint32(std::floor(k->Dat)) == day))
+            return k.get();
+    return nullptr;
+}

@@ -1,0 +1,352 @@
+#include "cashdesk/cash/day_close.h"
+
+#include "cashdesk/cash/cash_movements.h"
+#include "cashdesk/cash/closed_checks.h"
+#include "cashdesk/cash/day_close_dialog.h"
+#include "cashdesk/cash/day_close_seams.h"
+#include "cashdesk/cash/day_close_totals.h"
+#include "cashdesk/devices/fiscal_register.h"
+#include "core/db/cash_db.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/historyfile.h"
+#include "core/storage/statefile.h"
+#include "core/text/dates.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/mail/mail_sender.h"
+#include "shell/access.h"
+#include "shell/lang/lang.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <QLabel>
+#include "core/log/logging.h"
+
+#include <QLoggingCategory>
+#include <cmath>
+
+namespace {
+
+DayCloseSeams g_seams;
+
+QString Unit() { return S().Dob_DE ? QStringLiteral(" ") + S().Dob_DE_Text : QString(); }
+
+bool PasswordRefused() {
+    const Settings& s = S();
+    return AccessDenied(s.IspParolZakDen, s.ParolZakDen, s.ParolZakDen2);
+}
+
+bool AnyOrderHasLines() {
+    for (const auto& table : M().ListStolK)
+        if (table)
+            for (const auto& order : table->PLStol)
+                if (order && !order->PLStol.empty())
+                    return true;
+    return false;
+}
+
+QString CloseText(const AListZDen& z) {
+    return FormatDateDMY(double(z.KasDen)) + QStringLiteral(" - ") + QString::number(z.Smena);
+}
+
+void SetStatus1(const QString& text) {
+    if (TAForm1* w = AForm1(); w && w->StatusPanel1)
+        w->StatusPanel1->setText(text);
+}
+
+// Mails the workbook the close saved.
+void MailWorkbook(const AListZDen& z, const QString& workbook) {
+    const Settings& s = S();
+    const QString address = s.OtchMail.trimmed();
+    if (s.ZK2 || !s.OtprOtchMail || s.OtchMail.length() < 6 ||
+        address.compare(QLatin1String(kReservedReportAddress), Qt::CaseInsensitive) == 0 || workbook.isEmpty() ||
+        !QFileInfo::exists(workbook))
+        return;
+    if (g_seams.closeSpreadsheet) {
+        try {
+            g_seams.closeSpreadsheet();
+        } catch (...) {
+        }
+    }
+    MailMessage message;
+    message.senderEmail = s.PNEmail;
+    message.senderName = QStringLiteral("Kavio 2.09");
+    message.recipients = QStringList{address};
+    message.subject = DayCloseMailSubject(z);
+    message.body = DayCloseMailBody(z);
+    const std::optional<MailAttachment> file = AttachmentFromFile(workbook);
+    if (!file) {
+        ShowInfo(GetLangLine(877));
+        return;
+    }
+    message.attachments << *file;
+    const MailResult r = SendMailMessage(MailServerFromSettings(), message);
+    if (r.ok) {
+        WriteLog(45, 11, z.ID, CloseText(z), RoundMoneyText(z.Summa));
+    } else {
+        qCWarning(lcCashdesk) << "day-close mail not sent:" << r.error;
+        WriteLog(46, 11, z.ID, CloseText(z), RoundMoneyText(z.Summa));
+        ShowInfo(GetLangLine(877));
+    }
+}
+
+// Stores the close: the history file in local mode, a ZAKDEN row in network
+// mode. False (with the reason shown) when it could not be stored.
+bool StoreDayClose(AListZDen& z) {
+    if (IsNetworkMode()) {
+        try {
+            PrepareServerAccess();
+            z.ID = InsertDayClose(z, DBG().CompId);
+            return true;
+        } catch (const DbError& e) {
+            qCWarning(lcCashdesk) << "day close not stored:" << e.detail();
+            ShowInfo(QString::fromUtf8(e.what()), true);
+            return false;
+        }
+    }
+    const SaveResult r = SaveHistoryFile();
+    if (r.ok())
+        return true;
+    ShowInfo(r.reason, true);
+    return false;
+}
+
+}  // namespace
+
+DayCloseSeams& DayCloseReports() { return g_seams; }
+void ResetDayCloseSeams() { g_seams = DayCloseSeams{}; }
+
+QString DayCloseMailSubject(const AListZDen& z) {
+    return GetLangLine(496) + QStringLiteral(" ") + CloseText(z);
+}
+
+QString DayCloseMailBody(const AListZDen& z) {
+    return DayCloseMailSubject(z) + QStringLiteral("\r\n\r\n") + GetLangLine(500) + QStringLiteral(" ") + z.Zakril +
+           QStringLiteral("\r\n\r\n") + RoundMoneyDotText(z.Summa) + Unit();
+}
+
+AListZDen ComputeDayClose(TDateTime now) {
+    AListZDen z;
+    const ShiftWindow w = CurrentShift(now);
+    for (const auto& k : M().ListKas)
+        if (k && w.contains(k->Dat))
+            AddToDayClose(z, *k);
+    return z;
+}
+
+void Zakrit_KassaClick() {
+    const Settings& s = S();
+    DialogExchange& d = D();
+    Model& m = M();
+    if (PasswordRefused())
+        return;
+    WorkstationIdHook();
+    // A workstation without its own number would count every workstation's
+    // checks as its own.
+    if (IsNetworkMode() && DBG().CompId <= 0) {
+        ShowInfo(DbErrorStaffText(DbErrorKind::Connection), true);
+        return;
+    }
+    if (!IsNetworkMode() && s.ZaprZDpOZ && AnyOrderHasLines()) {
+        ShowInfo(GetLangLine(517));
+        return;
+    }
+    if (!ConfirmYesNo(GetLangLine(497)))
+        return;
+    try {
+        LoadClosedChecks();
+    } catch (const DbError& e) {
+        qCWarning(lcCashdesk) << "closed checks not loaded:" << e.detail();
+        ShowInfo(QString::fromUtf8(e.what()), true);
+        return;
+    }
+    TDateTime now = ServerNow();
+    ShiftWindow shift = CurrentShift(now);
+    if (IsNetworkMode()) {
+        if (shift.afterStart) {
+            d.PeriodStart = shift.start;
+            d.PeriodEnd = now;
+        } else {
+            CashDayPeriod();
+        }
+    } else if (m.ListZDen.empty()) {
+        CashDayPeriod();
+    } else {
+        d.PeriodStart = m.ListZDen.back()->VremZkr;
+        d.PeriodEnd = now;
+    }
+    const bool anyInShift = std::any_of(m.ListKas.begin(), m.ListKas.end(),
+                                        [&](const auto& k) { return k && shift.contains(k->Dat); });
+    if (!anyInShift && s.ZaprZakPustKas) {
+        ShowInfo(GetLangLine(21));
+        return;
+    }
+    if (s.NapomPerdZD) {
+        double paidIn = 0;
+        for (const auto& k : m.ListKas)
+            if (k && k->NStol == -1 && shift.contains(k->Dat))
+                paidIn = RoundMoney(paidIn + k->Sum_Itg);
+        if (paidIn >= 0.01) {
+            const QString q = GetLangLine(1469) + QStringLiteral("  ") + RoundMoneyDotText(paidIn) + Unit() +
+                              QStringLiteral(".  ") + GetLangLine(1470) + QStringLiteral(" ?");
+            if (ConfirmYesNo(q)) {
+                d.DialogValue = -RoundMoney(paidIn);
+                DoCashWithdrawal();
+            }
+        }
+    }
+    d.DialogMode = qint32(std::floor(ServerNow()));
+    d.DialogOk = false;
+    ShowCloseDayDialog();
+    if (!d.DialogOk)
+        return;
+    const QString worker = d.DialogText2;
+    if (worker.isEmpty()) {
+        ShowInfo(GetLangLine(499));
+        return;
+    }
+    now = ServerNow();
+    shift = CurrentShift(now);
+
+    AListZDen close = ComputeDayClose(now);
+    close.ID = 0;
+    close.Zakril = worker;
+    close.KasDen = d.DialogMode;
+    close.Smena = quint8(std::clamp(d.DialogValue2, 1, 4));
+    close.VremNach = d.PeriodStart;
+    close.VremZkr = now;
+    close.SummaZkr = RoundMoney(close.SummaZkr - close.Avans);
+    m.ListZDen.push_back(std::make_unique<AListZDen>(close));
+    AListZDen& z = *m.ListZDen.back();
+    SetStatus1(GetLangLine(19));
+
+    // The close is stored before the shift is emptied: a close that could not
+    // be stored is taken back and the shift stays, so it can be repeated.
+    if (!StoreDayClose(z)) {
+        m.ListZDen.pop_back();
+        return;
+    }
+    // The checks of the shift for the report (a copy, before the list goes).
+    if (IsNetworkMode()) {
+        try {
+            LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), shift.start, now);
+        } catch (const DbError& e) {
+            qCWarning(lcCashdesk) << "checks of the close not loaded:" << e.detail();
+        }
+    } else {
+        CopyChecksForPeriod(m.ListKas, shift.start, now, true, QString());
+    }
+    FreeCashList();
+    m.StolChanged = true;
+    SaveStateFile();
+    if (s.NNomChetaZK)
+        m.NomCheta = 0;
+    SaveDataFile(false);
+    WriteLog(47, 11, z.ID, CloseText(z));
+
+    d.PeriodStart = z.VremNach;
+    d.PeriodEnd = z.VremZkr;
+    QString workbook;
+    try {
+        if (s.ZK2) {
+            if (g_seams.printReport)
+                g_seams.printReport(z);
+        } else if (g_seams.exportWorkbook) {
+            workbook = g_seams.exportWorkbook(z, true);
+        }
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()), true);
+    }
+    d.DialogText2 = workbook;
+    if (s.IspFisReg && FiscalZReport() == FiscalOutcome::Failed)
+        return;
+    MailWorkbook(z, workbook);
+}
+
+void Podsc_KassClick() {
+    const Settings& s = S();
+    const CashTotalsResult t = CashTotals();
+    const QString pad(15, QLatin1Char(' '));
+    QString text = pad + GetLangLine(124) + QStringLiteral("  ") + RoundMoneyDotText(t.total) + QStringLiteral(" ") +
+                   s.Dob_DE_Text + pad;
+    if (s.IspSposOpl)
+        text += QStringLiteral("\r\r") + pad + GetLangLine(855) + QStringLiteral("  ") + RoundMoneyDotText(t.cash) +
+                QStringLiteral(" ") + s.Dob_DE_Text + pad;
+    if (RoundMoney(t.advance) >= 0.01)
+        text += QStringLiteral("\r\r") + pad + GetLangLine(1083) + QStringLiteral("  ") + RoundMoneyDotText(t.advance) +
+                QStringLiteral(" ") + s.Dob_DE_Text + pad;
+    if (s.IspFisReg && FiscalXReport() == FiscalOutcome::Failed)
+        return;
+    ClickBeep();
+    MessageRequest box;
+    box.caption = GetLangLine(125);
+    box.text = text;
+    box.buttons = MsgButtons::Ok;
+    Dialogs().message(box);
+    ClickBeep();
+    DialogExchange& d = D();
+    const TDateTime now = ServerNow();
+    d.PeriodEnd = std::floor(now) + 1 - 0.00001;
+    if (!IsNetworkMode() && !M().ListZDen.empty()) {
+        d.PeriodStart = M().ListZDen.back()->VremZkr;
+    } else {
+        d.PeriodStart = std::floor(now) + s.NachRab;
+        if (d.PeriodStart > now)
+            d.PeriodStart -= 1;
+    }
+}
+
+void Ochist_KassClick() {
+    if (PasswordRefused())
+        return;
+    if (!ConfirmYesNo(GetLangLine(126)))
+        return;
+    FreeCashList();
+    M().StolChanged = true;
+    SaveStateFile();
+    ClickBeep();
+    WriteLog(48);
+}
+
+void Ochist_IstorClick() {
+    if (PasswordRefused())
+        return;
+    if (!ConfirmYesNo(GetLangLine(127)))
+        return;
+    Model& m = M();
+    FreeCashRecords(m.ListKasIstr);
+    FreeRecordList(m.ListUdalBl);
+    FreeRecordList(m.ListZDen);
+    SaveHistoryFile();
+    ClickBeep();
+    WriteLog(49);
+}
+
+void ShowEarlierDayCloseReport(qint32 kasDen, qint32 smena) {
+    if (IsNetworkMode()) {
+        PrepareServerAccess();
+        return;
+    }
+    for (const auto& z : M().ListZDen)
+        if (z->KasDen == kasDen && z->Smena == smena) {
+            D().PeriodStart = z->VremNach;
+            D().PeriodEnd = z->VremZkr;
+            if (S().ZK2) {
+                if (g_seams.printReport)
+                    g_seams.printReport(*z);
+            } else if (g_seams.exportWorkbook) {
+                g_seams.exportWorkbook(*z, false);
+            }
+            return;
+        }
+    ShowInfo(GetLangLine(513));
+}

@@ -1,0 +1,348 @@
+#include "cashdesk/cash/goods_return.h"
+
+#include "cashdesk/cash/closed_checks.h"
+#include "cashdesk/devices/fiscal_register.h"
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "core/db/cash_db.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/historyfile.h"
+#include "core/storage/statefile.h"
+#include "core/text/numbers.h"
+#include "platform/report/report.h"
+#include "shell/access.h"
+#include "shell/lang/lang.h"
+#include "shell/messages.h"
+#include "shell/modes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+AListKas* g_check = nullptr;
+std::function<bool()> g_refundDialog;
+
+bool HistoryCheck(const AListKas& k) { return k.NChek > 0 && k.NStol >= 0; }
+
+// The remainder of the dish on the stop list (-1 not counted).
+double Remainder(qint32 dish) {
+    if (IsNetworkMode())
+        return DishRemainderFromDb(dish);
+    const AListBl* bl = FindDishById(dish);
+    return (!bl || bl->Beskon) ? -1.0 : bl->KolSL;
+}
+
+// The same check in another list: number, payment time and table together.
+AListKas* SameCheck(OwnedList<AListKas>& list, const AListKas& check) {
+    for (auto& k : list)
+        if (k && k->NChek == check.NChek && k->Dat == check.Dat && k->NStol == check.NStol)
+            return k.get();
+    return nullptr;
+}
+
+struct CheckSums {
+    double gross = 0;
+    double net = 0;
+};
+
+CheckSums SumsOf(const AListKas& check) {
+    CheckSums c;
+    for (const auto& l : check.PLStol) {
+        c.gross = RoundMoney(c.gross + RoundMoney(l->Cena * l->Kol));
+        c.net = RoundMoney(c.net + LineSumWithDiscount(*l, check.Skidka));
+    }
+    return c;
+}
+
+// Lowers the check's lines by the returned quantities and sets its sums.
+void ReduceCheck(AListKas& check, const std::vector<ReturnedLine>& lines, double cashRefund) {
+    for (const ReturnedLine& r : lines)
+        if (r.index >= 0 && size_t(r.index) < check.PLStol.size()) {
+            AListStolB& l = *check.PLStol[size_t(r.index)];
+            l.Kol = RoundQty(l.Kol - r.quantity);
+        }
+    const CheckSums c = SumsOf(check);
+    check.Summa = c.gross;
+    check.SumSkid = RoundMoney(c.gross - c.net);
+    check.Sum_Itg = RoundMoney(c.net + check.Obsluz);
+    check.Nalich = RoundMoney(check.Nalich - cashRefund);
+    double kol = 0;
+    for (const auto& l : check.PLStol)
+        kol = RoundQty(kol + l->Kol);
+    check.KolBl = kol;
+}
+
+// Gives the quantity back to the dish's stock (local mode, quantity stop list).
+void BackToStock(qint32 dish, double quantity) {
+    const Settings& s = S();
+    if (IsNetworkMode() || !s.IspStopList || s.StopListBl != 1 || quantity <= 0)
+        return;
+    AListBl* bl = FindDishById(dish);
+    if (!bl || bl->Beskon)
+        return;
+    bl->KolSL = RoundQty(bl->KolSL + quantity);
+    bl->Blud_Isp = true;
+    M().PoslChanged = true;
+    M().SettingsChanged = true;
+}
+
+void PrintReturnsReceipt(double s) {
+    Report& report = RC().frxReport_VozvrTov;
+    report.ReportName = GetLangLine(1453);
+    SetReportVariables(report);
+    const ReturnsReceiptValues v = ReturnsReceipt(s);
+    SetReportVariable(QStringLiteral("VozvrTov"), v.VozvrTov, report);
+    // The amount is a number the layout's functions read.
+    report.setVariable(QStringLiteral("SumVozvr"), v.SumVozvr);
+    SetReportVariable(QStringLiteral("SumVozvrRubKop"), v.SumVozvrRubKop, report);
+    SetReportVariable(QStringLiteral("SumVozvrKop"), v.SumVozvrKop, report);
+    PrintOrPreviewReport(report);
+}
+
+void SaveAfterReturn(bool stateToo) {
+    if (stateToo) {
+        M().StolChanged = true;
+        SaveStateFile();
+    }
+    SaveHistoryFile();
+    const Settings& s = S();
+    if (!IsNetworkMode() && s.IspStopList && s.StopListBl == 1)
+        SaveDataFile(true);
+}
+
+bool PasswordRefused() {
+    const Settings& s = S();
+    return AccessDenied(s.IspParolVozvrBl, s.ParolVozvrBl, s.ParolVozvrBl2);
+}
+
+}  // namespace
+
+AListKas*& VozvrChek() { return g_check; }
+
+void SetRefundPaymentDialog(std::function<bool()> dialog) { g_refundDialog = std::move(dialog); }
+
+double PerechSumVozv() {
+    if (!g_check)
+        return 0;
+    double s = 0;
+    for (const auto& l : M().ListVozvrChek)
+        s = RoundMoney(s + LineSumWithDiscount(*l, g_check->Skidka));
+    return s;
+}
+
+bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
+    Model& m = M();
+    D().DialogId = number;
+    FreeRecordList(m.ListVozvrChek);
+    g_check = nullptr;
+    if (number <= 0)
+        return false;
+    if (!hallMode) {
+        FreeRecordList(m.ListKasPeriod);
+        if (IsNetworkMode()) {
+            PrepareServerAccess();
+            if (const qint32 id = FindPaidCheckId(number, day)) {
+                PaidChecksQuery q;
+                q.id = id;
+                q.withLines = true;
+                LoadPaidChecksFromDb(m.ListKasPeriod, q);
+            }
+        } else {
+            // The history's checks of earlier shifts: the latest one of that
+            // number (numbers start again after a close and wrap).
+            const TDateTime shiftStart = ShiftStartTime(ServerNow());
+            const AListKas* found = nullptr;
+            for (const auto& k : m.ListKasIstr)
+                if (k && HistoryCheck(*k) && k->NChek == number && k->Dat < shiftStart &&
+                    (day < 9999 || qint32(std::floor(k->Dat)) == day))
+                    found = k.get();
+            if (found) {
+                auto copy = std::make_unique<AListKas>();
+                CopyCashRecord(*copy, *found);
+                m.ListKasPeriod.push_back(std::move(copy));
+            }
+        }
+    }
+    // In the hall the shift's checks are loaded already; the latest of that
+    // number and day is the one.
+    for (const auto& k : m.ListKasPeriod)
+        if (k && HistoryCheck(*k) && k->NChek == number && (day < 9999 || qint32(std::floor(k->Dat)) == day))
+            g_check = k.get();
+    if (!g_check)
+        return false;
+    for (const auto& l : g_check->PLStol) {
+        auto copy = std::make_unique<AListStolB>();
+        CopyOrderLine(*copy, *l);
+        copy->BilPet = Remainder(l->ID);
+        m.ListVozvrChek.push_back(std::move(copy));
+    }
+    return true;
+}
+
+bool LowerReturnQuantity(size_t row, double quantity) {
+    auto& list = M().ListVozvrChek;
+    if (row >= list.size())
+        return false;
+    AListStolB& l = *list[row];
+    const double old = RoundQty(l.Kol);
+    const double q = RoundQty(quantity);
+    if (!(q >= 0 && q < old))
+        return false;
+    l.Kol = q;
+    return true;
+}
+
+ReturnsReceiptValues ReturnsReceipt(double s) {
+    ReturnsReceiptValues v;
+    QStringList names;
+    for (const auto& l : M().ListVozvrChek)
+        if (l->Kol >= 0.001)
+            names << l->Naim;
+    v.VozvrTov = names.join(QStringLiteral(", "));
+    v.SumVozvr = FloatToDotText(s);
+    const double whole = std::trunc(s);
+    const qint64 kop = qint64(std::llround((s - whole) * 100.0));
+    v.SumVozvrRubKop = QString::number(qint64(whole)) + QStringLiteral("-") + QString::number(kop);
+    v.SumVozvrKop = QString::number(kop);
+    return v;
+}
+
+bool RegisterReturn(bool hallMode) {
+    Model& m = M();
+    DialogExchange& d = D();
+    AListKas* check = g_check;
+    if (!check || m.ListVozvrChek.empty() || d.DialogId <= 0)
+        return false;
+    const double s = PerechSumVozv();
+    if (s <= 0)
+        return false;
+    if (!ConfirmYesNo(GetLangLine(1455) + QStringLiteral(" ?")))
+        return false;
+    d.OplSumma = s;
+    d.OplNalich = s;
+    d.OplSdacha = 0;
+    const CashTotalsResult drawer = CashTotals();
+    if (hallMode) {
+        // The payment dialog splits the refund into cash and cashless; a
+        // refund with change is no refund.
+        if (S().IspSposOpl && d.OplSumma > 0 && g_refundDialog && (!g_refundDialog() || d.OplSdacha >= 0.01))
+            return false;
+        if (d.OplNalich - drawer.cash >= 0.01) {
+            ShowInfo(GetLangLine(1458));
+            return false;
+        }
+    }
+    // A refund of a check paid without cash goes back without cash: the cash
+    // of the check never goes below what it took.
+    const double cashRefund = RoundMoney(std::min(d.OplNalich, std::max(0.0, RoundMoney(check->Nalich - check->Sdacha))));
+
+    const TDateTime t = ServerNow();
+    std::vector<ReturnedLine> lines;
+    for (size_t i = 0; i < m.ListVozvrChek.size(); ++i) {
+        const AListStolB& l = *m.ListVozvrChek[i];
+        if (l.Kol < 0.001)
+            continue;
+        lines.push_back({qint32(i), l.ID, l.Kol, RoundMoney(LineSumWithDiscount(l, check->Skidka))});
+    }
+    if (S().IspStopList)
+        for (const ReturnedLine& r : lines) {
+            const bool exists = IsNetworkMode() ? DishExistsInDb(r.dish) : FindDishById(r.dish) != nullptr;
+            if (!exists)
+                ShowInfo(GetLangLine(1459));
+        }
+
+    // The check as it will be, so the database gets its sums in the same
+    // transaction as the lines.
+    AListKas after;
+    CopyCashRecord(after, *check);
+    ReduceCheck(after, lines, cashRefund);
+    std::vector<qint32> keys(lines.size(), 0);
+    if (IsNetworkMode()) {
+        PrepareServerAccess();
+        WorkstationIdHook();
+        ReturnedCheckSums sums;
+        sums.gross = after.Summa;
+        sums.discount = after.SumSkid;
+        sums.net = SumsOf(after).net;
+        sums.total = after.Sum_Itg;
+        sums.cash = after.Nalich;
+        keys = StoreReturnInDb(*check, lines, sums, t, DBG().CompId, S().IspStopList);
+    }
+    for (size_t j = 0; j < lines.size(); ++j) {
+        const ReturnedLine& r = lines[j];
+        const AListStolB& l = *m.ListVozvrChek[size_t(r.index)];
+        BackToStock(r.dish, r.quantity);
+        QString text;
+        if (!IsNetworkMode()) {
+            auto v = std::make_unique<AListVozvBl>();
+            v->NDOC = QString::number(check->NChek);
+            v->DAT = t;
+            v->IDBL = r.dish;
+            v->KOL = r.quantity;
+            v->CENA = r.amount;
+            v->KASS = check->NStol + 1;
+            m.ListVozvBl.push_back(std::move(v));
+            text = l.Naim + QStringLiteral(" - ") + QtyDotText(r.quantity) + QStringLiteral(" = ") + RoundMoneyText(r.amount);
+        }
+        WriteLog(112, 24, keys[j], text);
+    }
+    // The check itself and, in local mode, the same check in the shift list
+    // and in the history: the same dishes can never be refunded twice.
+    if (!IsNetworkMode()) {
+        for (OwnedList<AListKas>* source : {&m.ListKas, &m.ListKasIstr})
+            if (AListKas* same = SameCheck(*source, *check); same && same != check)
+                ReduceCheck(*same, lines, cashRefund);
+    }
+    ReduceCheck(*check, lines, cashRefund);
+
+    if (hallMode) {
+        if (S().IspFisReg)
+            PrintFiscalReturn(0, *check);
+    } else {
+        PrintReturnsReceipt(s);
+    }
+    d.DialogOk = true;
+    return true;
+}
+
+void OpenGoodsReturn() {
+    if (PasswordRefused())
+        return;
+    Model& m = M();
+    const TDateTime now = ServerNow();
+    const TDateTime start = ShiftStartTime(now);
+    FreeRecordList(m.ListKasPeriod);
+    if (IsNetworkMode())
+        LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), start, now);
+    else
+        CopyChecksForPeriod(m.ListKas, start, now, true, QString());
+    if (m.ListKasPeriod.empty()) {
+        ShowInfo(GetLangLine(1241));
+        return;
+    }
+    ShowReturnsDialog(true);
+    g_check = nullptr;
+    FreeRecordList(m.ListKasPeriod);
+    if (D().DialogOk)
+        SaveAfterReturn(true);
+}
+
+void Vozvrat_BlClick() {
+    if (PasswordRefused())
+        return;
+    FreeRecordList(M().ListKasPeriod);
+    ShowReturnsDialog(false);
+    g_check = nullptr;
+    FreeRecordList(M().ListKasPeriod);
+    if (D().DialogOk)
+        SaveAfterReturn(true);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Returns of goods: a paid check is found by its number (and date), the
+// quantities returned are chosen, and the return is registered: the stock,
+// the returned lines (ListVozvBl or VOZVTOV), the reduced check (in the
+// shift list and the history alike in local mode, its rows in one
+// transaction in network mode), then the fiscal return (hall mode) or the
+// returns receipt.
+#include "core/model/records.h"
+
+#include <QString>
+#include <functional>
+
+// The check found (a record of ListKasPeriod), or nullptr.
+AListKas*& VozvrChek();
+
+// The refund: the lines of ListVozvrChek after the check's discount.
+double PerechSumVozv();
+
+// Finds the check (Button_PokZakazClick without the screen). Outside hall
+// mode ListKasPeriod is refilled from the history (local mode: checks of
+// earlier shifts) or the database. `day` is a whole day number or 0. Fills
+// VozvrChek and ListVozvrChek (BilPet: the dish's remainder, -1 not
+// counted); false when there is no such check.
+bool FindReturnCheck(qint32 number, qint32 day, bool hallMode);
+
+// Lowers the quantity to return of row `row` to `quantity` (rounded); only a
+// value from 0 up to below the current one is taken.
+bool LowerReturnQuantity(size_t row, double quantity);
+
+// The values of the returns receipt for the refund `s`.
+struct ReturnsReceiptValues {
+    QString VozvrTov;         // the returned dishes, ", " between them
+    QString SumVozvr;         // s as a number
+    QString SumVozvrRubKop;   // "150-5": whole roubles, a hyphen, the kopecks
+    QString SumVozvrKop;      // the kopecks
+};
+ReturnsReceiptValues ReturnsReceipt(double s);
+
+// Registers the return of ListVozvrChek against VozvrChek (Button_OformVozvClick
+// without the screen): asks the confirmation, checks the drawer in hall mode,
+// stores it and prints. True when the return was registered (DialogOk).
+bool RegisterReturn(bool hallMode);
+
+// The payment dialog of a refund in hall mode (installed by the payment
+// side): shown with OplSumma, OplNalich and OplSdacha, it answers true when
+// confirmed and leaves the cash part in OplNalich and the change in
+// OplSdacha. Without one the whole refund is in cash.
+void SetRefundPaymentDialog(std::function<bool()> dialog);
+
+// The entry points: the hall's order menu (checks of the current shift) and
+// the cash desk's button (checks of earlier shifts).
+void OpenGoodsReturn();
+void Vozvrat_BlClick();
+// The returns dialog TAForm51 modally.
+void ShowReturnsDialog(bool hallMode);

@@ -1,0 +1,63 @@
+#include "cashdesk/cash/report_period.h"
+
+#include "core/db/cash_db.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "shell/lang/lang.h"
+#include "shell/messages.h"
+
+#include <cmath>
+
+bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition, quint8 flagD,
+                        quint8 flagE, quint8 flagF) {
+    DialogExchange& d = D();
+    LoadHistoryForPeriodFromDb(askPeriod, offerGrouping, withLines, flagD, flagE, flagF, condition, d.PeriodStart,
+                               d.PeriodEnd);
+    if (!d.DialogOk)
+        return true;
+    const auto& list = M().ListKasPeriod;
+    if (list.empty() || NoRecordsInPeriod(list)) {
+        ShowInfo(GetLangLine(1241));
+        return true;
+    }
+    if (d.PeriodGrouping == 10) {
+        d.PeriodStart = std::floor(d.PeriodStart);
+        d.PeriodEnd = std::floor(d.PeriodEnd);
+    }
+    return false;
+}
+
+void ChosenCashDayPeriod() {
+    DialogExchange& d = D();
+    const qint32 startDay = qint32(std::floor(d.PeriodStart));
+    const qint32 endDay = qint32(std::floor(d.PeriodEnd));
+    if (IsNetworkMode()) {
+        PrepareServerAccess();
+        TDateTime from = 0, to = 0;
+        if (DayCloseTimes(DBG().CompId, startDay, from, to))
+            d.PeriodStart = from;
+        if (DayCloseTimes(DBG().CompId, endDay, from, to))
+            d.PeriodEnd = to;
+    } else {
+        for (const auto& z : M().ListZDen) {
+            if (z->KasDen == startDay)
+                d.PeriodStart = z->VremNach;
+            if (z->KasDen == endDay) {
+                d.PeriodEnd = z->VremZkr;
+                break;
+            }
+        }
+    }
+    const TDateTime now = ServerNow();
+    if (d.PeriodStart < 1)
+        d.PeriodStart = now - 1;
+    if (d.PeriodEnd < 1)
+        d.PeriodEnd = now;
+    if (d.PeriodStart >= d.PeriodEnd) {
+        d.PeriodStart = now - 1;
+        d.PeriodEnd = now;
+    }
+    d.PeriodStart = std::floor(d.PeriodStart);
+}

@@ -1,0 +1,410 @@
+#include "core/db/cash_db.h"
+
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/order_db.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/text/numbers.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+QString Zav() { return SqlInt(S().CurZavedId); }
+
+quint8 Byte(qint32 v) { return quint8(std::clamp(v, 0, 255)); }
+
+// The condition of a period load, after "where".
+QString PaidWhere(const PaidChecksQuery& q) {
+    QString w = QStringLiteral("(STOL.UDAL_DT is null) and (STOL.DAT_OPL is not null) and STOL.ID_ZAV=") + Zav();
+    if (q.id > 0)
+        w += QStringLiteral(" and STOL.ID=") + SqlInt(q.id);
+    if (q.comp > 0)
+        w += QStringLiteral(" and STOL.COMP=") + SqlInt(q.comp);
+    w += (q.startExclusive ? QStringLiteral(" and STOL.DAT_OPL>") : QStringLiteral(" and STOL.DAT_OPL>=")) + SqlReal(q.start);
+    if (q.end > 0)
+        w += QStringLiteral(" and STOL.DAT_OPL<=") + SqlReal(q.end);
+    if (!q.condition.trimmed().isEmpty())
+        w += QStringLiteral(" and (") + q.condition + QStringLiteral(")");
+    return w;
+}
+
+}  // namespace
+
+void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
+    const QString where = PaidWhere(query);
+    std::vector<AListKas*> loaded;
+    std::unordered_map<qint32, AListKas*> byId;
+    {
+        DbQuery q(QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on STOL.ID_OB=OB.ID "
+                                 "left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
+                  where + QStringLiteral(" order by STOL.DAT_OPL, STOL.ID"));
+        q.exec();
+        while (q.next()) {
+            auto k = std::make_unique<AListKas>();
+            k->ID = q.intField(QStringLiteral("ID"));
+            k->ID_OB = q.intField(QStringLiteral("ID_OB"));
+            k->Naim_OB = q.textField(QStringLiteral("NAME"));
+            k->Otvets = Byte(q.intField(QStringLiteral("OTV")));
+            k->Dat = q.realField(QStringLiteral("DAT_OPL"));
+            k->NStol = q.intField(QStringLiteral("NOM"));
+            k->NChek = q.intField(QStringLiteral("NCHET"));
+            k->Klient = Byte(q.intField(QStringLiteral("KLIENT")));
+            k->Skidka = Byte(q.intField(QStringLiteral("SKIDKA")));
+            k->Obsluz = RoundMoney(q.realField(QStringLiteral("OBSLUZ")));
+            k->Avans = RoundMoney(q.realField(QStringLiteral("AVANS")));
+            k->Nalich = RoundMoney(q.realField(QStringLiteral("NAL")));
+            k->Sdacha = RoundMoney(q.realField(QStringLiteral("SDACHA")));
+            k->Summa = RoundMoney(q.realField(QStringLiteral("SUMMA")));
+            k->SumSkid = RoundMoney(q.realField(QStringLiteral("SUM_SKID")));
+            k->Sum_Itg = RoundMoney(q.realField(QStringLiteral("SUM_ITOGO")));
+            k->Kod = q.textField(QStringLiteral("KOD"));
+            k->ID_Dost = q.intField(QStringLiteral("ID_DOST"));
+            loaded.push_back(k.get());
+            byId[k->ID] = k.get();
+            list.push_back(std::move(k));
+        }
+        q.finish();
+    }
+    if (!query.withLines || loaded.empty())
+        return;
+    // The names of the dishes, their units and the modifiers, read once: the
+    // lines themselves then travel without them.
+    std::unordered_map<qint32, std::pair<QString, QString>> dishes;
+    {
+        DbQuery q(QStringLiteral("select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
+        q.exec();
+        while (q.next())
+            dishes[q.intField(QStringLiteral("ID"))] = {q.textField(QStringLiteral("NAZVA")), q.textField(QStringLiteral("NAME"))};
+        q.finish();
+    }
+    std::unordered_map<qint32, QString> modifiers;
+    {
+        DbQuery q(QStringLiteral("select ID, MODIF from MODIFT"));
+        q.exec();
+        while (q.next())
+            modifiers[q.intField(QStringLiteral("ID"))] = q.textField(QStringLiteral("MODIF"));
+        q.finish();
+    }
+    // The lines of every order of the load in one read, through the orders'
+    // own condition; what a paid line no longer needs (the kitchen's
+    // printed and ready marks) stays on the server.
+    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
+                             "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
+                             "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
+                             "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") + where +
+              QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
+    q.exec();
+    while (q.next()) {
+        auto it = byId.find(q.intField(QStringLiteral("ID_STOL")));
+        if (it == byId.end())
+            continue;
+        auto line = std::make_unique<AListStolB>();
+        OrderLineFromRow(q, *line);
+        if (auto d = dishes.find(line->ID); d != dishes.end()) {
+            line->Naim = line->Naim_nBl = d->second.first;
+            line->EdIzm = d->second.second;
+        }
+        if (line->IDModif)
+            if (auto m = modifiers.find(line->IDModif); m != modifiers.end())
+                line->Modif = m->second;
+        it->second->KolBl = RoundQty(it->second->KolBl + line->Kol);
+        it->second->PLStol.push_back(std::move(line));
+    }
+    q.finish();
+}
+
+TDateTime DbShiftStart(qint32 comp) {
+    TDateTime zav = 0;
+    qint32 vers = 0;
+    {
+        DbQuery q(QStringLiteral("select ZAKDEN.VREMZKR, COMPI.VERS from ZAKDEN left join COMPI on ZAKDEN.COMP=COMPI.ID "
+                                 "where ZAKDEN.ID=(select max(ZAKDEN.ID) from ZAKDEN where ZAKDEN.") +
+                  DBG().ZavedFilterSql + QStringLiteral(")"));
+        if (q.execFirst()) {
+            zav = q.realField(QStringLiteral("VREMZKR"));
+            vers = q.intField(QStringLiteral("VERS"));
+        }
+        q.finish();
+    }
+    TDateTime own = 0;
+    {
+        DbQuery q(QStringLiteral("select VREMZKR from ZAKDEN where ID=(select max(ID) from ZAKDEN where COMP=") + SqlInt(comp) +
+                  QStringLiteral(")"));
+        if (q.execFirst())
+            own = q.realField(QStringLiteral("VREMZKR"));
+        q.finish();
+    }
+    if (zav > own && vers == 213)
+        return zav;
+    return own;
+}
+
+qint32 InsertCashMovement(qint32 comp, TDateTime time, double amount, const QString& text) {
+    DbQuery q(QStringLiteral("insert into KASDVIZ (ID_ZAV, COMP, DAT, SUMMA, NAIM) values (:f0, :f1, :f2, :f3, :f4) returning ID"));
+    q.setInt(0, S().CurZavedId);
+    q.setInt(1, comp);
+    q.setTime(2, time);
+    q.setReal(3, RoundMoney(amount));
+    q.setTextIfNotEmpty(4, text.left(100));
+    q.exec();
+    const qint32 id = q.intField(QStringLiteral("ID"));
+    q.finish();
+    return id;
+}
+
+void LoadCashMovements(OwnedList<AListKas>& list, qint32 comp, TDateTime start, TDateTime end) {
+    QString sql = QStringLiteral("select ID, DAT, SUMMA, NAIM from KASDVIZ where ID_ZAV=") + Zav() + QStringLiteral(" and COMP=") +
+                  SqlInt(comp) + QStringLiteral(" and DAT>") + SqlReal(start);
+    if (end > 0)
+        sql += QStringLiteral(" and DAT<=") + SqlReal(end);
+    DbQuery q(sql + QStringLiteral(" order by DAT, ID"));
+    q.exec();
+    while (q.next()) {
+        auto k = std::make_unique<AListKas>();
+        k->ID = q.intField(QStringLiteral("ID"));
+        k->Dat = q.realField(QStringLiteral("DAT"));
+        k->NStol = -1;
+        k->NChek = 0;
+        k->Naim_OB = q.textField(QStringLiteral("NAIM"));
+        const double amount = RoundMoney(q.realField(QStringLiteral("SUMMA")));
+        k->Nalich = k->Summa = k->Sum_Itg = amount;
+        auto line = std::make_unique<AListStolB>();
+        InitOrderLine(*line);
+        line->Naim = line->Naim_nBl = k->Naim_OB;
+        line->DAT_OTM = line->DAT_IZM = k->Dat;
+        line->Cena = line->CenaKalk = amount;
+        line->NotSkid = false;
+        k->PLStol.push_back(std::move(line));
+        list.push_back(std::move(k));
+    }
+    q.finish();
+}
+
+DbCashTotals LoadCashTotalsFromDb(qint32 comp, TDateTime start, TDateTime end) {
+    DbCashTotals t;
+    {
+        DbQuery q(QStringLiteral("select DAT_OPL, SUM_ITOGO, NAL, SDACHA, AVANS from STOL where (UDAL_DT is null) and ID_ZAV=") +
+                  Zav() + QStringLiteral(" and COMP=") + SqlInt(comp) + QStringLiteral(" and DAT_OPL>=") + SqlReal(start) +
+                  QStringLiteral(" and DAT_OPL<=") + SqlReal(end) + QStringLiteral(" order by DAT_OPL, ID"));
+        q.exec();
+        // Summed here, by the money rounding after every addition, as the
+        // local totals are.
+        while (q.next()) {
+            t.total = RoundMoney(t.total + RoundMoney(q.realField(QStringLiteral("SUM_ITOGO"))));
+            t.cash = RoundMoney(t.cash + RoundMoney(RoundMoney(q.realField(QStringLiteral("NAL"))) -
+                                                    RoundMoney(q.realField(QStringLiteral("SDACHA")))));
+            t.advance = RoundMoney(t.advance + RoundMoney(q.realField(QStringLiteral("AVANS"))));
+        }
+        q.finish();
+    }
+    DbQuery q(QStringLiteral("select SUMMA from KASDVIZ where ID_ZAV=") + Zav() + QStringLiteral(" and COMP=") + SqlInt(comp) +
+              QStringLiteral(" and DAT>=") + SqlReal(start) + QStringLiteral(" and DAT<=") + SqlReal(end) +
+              QStringLiteral(" order by DAT, ID"));
+    q.exec();
+    while (q.next()) {
+        const double a = RoundMoney(q.realField(QStringLiteral("SUMMA")));
+        t.total = RoundMoney(t.total + a);
+        t.cash = RoundMoney(t.cash + a);
+    }
+    q.finish();
+    return t;
+}
+
+qint32 FindPaidCheckId(qint32 checkNumber, qint32 day) {
+    QString sql = QStringLiteral("select ID, DAT_OPL from STOL where NCHET=") + SqlInt(checkNumber) + QStringLiteral(" and ") +
+                  DBG().ZavedFilterSql;
+    if (day >= 10000)
+        sql += QStringLiteral(" and DAT_OPL>=") + SqlInt(day) + QStringLiteral(" and DAT_OPL<") + SqlInt(qint64(day) + 1);
+    sql += QStringLiteral(" and (DAT_OPL is not null) and (UDAL_DT is null) order by DAT_OPL desc, ID desc");
+    DbQuery q(sql);
+    const qint32 id = q.execFirst() ? q.intField(QStringLiteral("ID")) : 0;
+    q.finish();
+    return id;
+}
+
+std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
+                                    const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes) {
+    std::vector<qint32> keys;
+    DbTransaction tr;
+    // The stored positions of the check's lines, in order: a line is found by
+    // its own position, whatever gaps the positions have.
+    std::vector<qint32> positions;
+    {
+        DbQuery q(QStringLiteral("select POZ from STOLBARH where ID_STOL=") + SqlInt(check.ID) + QStringLiteral(" order by POZ"));
+        q.exec();
+        while (q.next())
+            positions.push_back(q.intField(QStringLiteral("POZ")));
+        q.finish();
+    }
+    for (const ReturnedLine& r : lines) {
+        if (restoreDishes) {
+            qint32 type = 0;
+            TDateTime deleted = 0;
+            {
+                DbQuery q(QStringLiteral("select ID, ID_TIP, UDAL_DT from BLUDO where ID=") + SqlInt(r.dish));
+                if (q.execFirst()) {
+                    type = q.intField(QStringLiteral("ID_TIP"));
+                    deleted = q.realField(QStringLiteral("UDAL_DT"));
+                }
+                q.finish();
+            }
+            if (deleted > 9999) {
+                DbExec(QStringLiteral("update BLUDO set UDAL_DT=null where ID=") + SqlInt(r.dish));
+                DbExec(QStringLiteral("update TIP set UDAL_DT=null where ID=") + SqlInt(type));
+            }
+        }
+        if (r.index >= 0 && size_t(r.index) < positions.size())
+            DbExec(QStringLiteral("update STOLBARH set KOLR=KOLR-") + FloatToDotTextNoTrim(r.quantity) +
+                   QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") + SqlInt(check.ID) +
+                   QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
+        DbQuery ins(QStringLiteral("insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) "
+                                   "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7) returning ID"));
+        ins.setInt(0, S().CurZavedId);
+        ins.setInt(1, comp);
+        ins.setInt(2, check.NStol + 1);
+        ins.setText(3, QString::number(check.NChek));
+        ins.setTime(4, time);
+        ins.setInt(5, r.dish);
+        ins.setQty(6, r.quantity);
+        ins.setMoney(7, r.amount);
+        ins.exec();
+        keys.push_back(ins.intField(QStringLiteral("ID")));
+        ins.finish();
+    }
+    DbQuery up(QStringLiteral("update STOL set SUMMA=:f0, SUM_SKID=:f1, SUM_ITOGO=:f2, NAL=:f3, DAT_IZM=:f4 where ID=") +
+               SqlInt(check.ID));
+    up.setMoney(0, sums.gross);
+    up.setMoney(1, sums.discount);
+    if (sums.net >= 0.01)
+        up.setReal(2, sums.total);
+    // The check keeps its cash: only a cash refund lowers it.
+    up.setMoney(3, sums.cash);
+    up.setTime(4, time);
+    up.exec();
+    up.finish();
+    tr.commit();
+    return keys;
+}
+
+double DishRemainderFromDb(qint32 dish) {
+    DbQuery q(QStringLiteral("select KOLSLR, BESKON from BLUDO where ID=") + SqlInt(dish));
+    double r = -1;
+    if (q.execFirst() && q.intField(QStringLiteral("BESKON")) == 0)
+        r = q.realField(QStringLiteral("KOLSLR"));
+    q.finish();
+    return r;
+}
+
+bool DishExistsInDb(qint32 dish) {
+    DbQuery q(QStringLiteral("select ID from BLUDO where ID=") + SqlInt(dish));
+    const bool found = q.execFirst();
+    q.finish();
+    return found;
+}
+
+qint32 InsertDayClose(const AListZDen& z, qint32 comp) {
+    DbQuery q(QStringLiteral(
+        "insert into ZAKDEN (ID_ZAV, COMP, KASDEN, SMENA, VREMNACH, VREMZKR, CHEKOV, GOSTEY, CHEKSKID, GOSTSKID, SUMMSKID, "
+        "CHEKOBSL, GOSTOBSL, SUMMOBSL, SUMMA, NALICH, AVANS, CENIK, CENIB, CENIO, CENIKS, SUMMAZKR, CHEKVNES, VNESENDN, "
+        "CHEKIZYT, IZYATDN, ZAKRIL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, "
+        ":f14, :f15, :f16, :f17, :f18, :f19, :f20, :f21, :f22, :f23, :f24, :f25, :f26) returning ID"));
+    q.setInt(0, S().CurZavedId);
+    q.setInt(1, comp);
+    q.setInt(2, z.KasDen);
+    q.setInt(3, z.Smena);
+    q.setReal(4, z.VremNach);
+    q.setReal(5, z.VremZkr);
+    q.setInt(6, z.Chekov);
+    q.setInt(7, z.Gostey);
+    q.setInt(8, z.ChekSkid);
+    q.setInt(9, z.GostSkid);
+    q.setReal(10, z.SummSkid);
+    q.setInt(11, z.ChekObsl);
+    q.setInt(12, z.GostObsl);
+    q.setReal(13, z.SummObsl);
+    q.setReal(14, z.Summa);
+    q.setReal(15, z.Nalich);
+    q.setReal(16, z.Avans);
+    q.setReal(17, z.CeniK);
+    q.setReal(18, z.CeniB);
+    q.setReal(19, z.CeniO);
+    q.setReal(20, z.CeniKs);
+    q.setReal(21, z.SummaZkr);
+    q.setInt(22, z.ChekVnes);
+    q.setReal(23, z.VnesenDn);
+    q.setInt(24, z.ChekIzyt);
+    q.setReal(25, z.IzyatDn);
+    q.setTextIfNotEmpty(26, z.Zakril.left(150));
+    q.exec();
+    const qint32 id = q.intField(QStringLiteral("ID"));
+    q.finish();
+    return id;
+}
+
+bool DayCloseExists(qint32 comp, qint32 kasDen, qint32 smena) {
+    DbQuery q(QStringLiteral("select ID from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN=") + SqlInt(kasDen) +
+              QStringLiteral(" and SMENA=") + SqlInt(smena));
+    const bool found = q.execFirst();
+    q.finish();
+    return found;
+}
+
+bool LaterDayCloseExists(qint32 comp, qint32 kasDen) {
+    DbQuery q(QStringLiteral("select ID from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN>") + SqlInt(kasDen));
+    const bool found = q.execFirst();
+    q.finish();
+    return found;
+}
+
+bool DayCloseTimes(qint32 comp, qint32 kasDen, TDateTime& start, TDateTime& closed) {
+    DbQuery q(QStringLiteral("select VREMNACH, VREMZKR from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN=") +
+              SqlInt(kasDen) + QStringLiteral(" order by ID"));
+    const bool found = q.execFirst();
+    if (found) {
+        start = q.realField(QStringLiteral("VREMNACH"));
+        closed = q.realField(QStringLiteral("VREMZKR"));
+    }
+    q.finish();
+    return found;
+}
+
+void LoadDayCloses(OwnedList<AListZDen>& list, qint32 comp) {
+    DbQuery q(QStringLiteral("select * from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" order by ID"));
+    q.exec();
+    while (q.next()) {
+        auto z = std::make_unique<AListZDen>();
+        z->ID = q.intField(QStringLiteral("ID"));
+        z->KasDen = q.intField(QStringLiteral("KASDEN"));
+        z->Smena = Byte(q.intField(QStringLiteral("SMENA")));
+        z->VremNach = q.realField(QStringLiteral("VREMNACH"));
+        z->VremZkr = q.realField(QStringLiteral("VREMZKR"));
+        z->Chekov = q.intField(QStringLiteral("CHEKOV"));
+        z->Gostey = q.intField(QStringLiteral("GOSTEY"));
+        z->ChekSkid = q.intField(QStringLiteral("CHEKSKID"));
+        z->GostSkid = q.intField(QStringLiteral("GOSTSKID"));
+        z->SummSkid = q.realField(QStringLiteral("SUMMSKID"));
+        z->ChekObsl = q.intField(QStringLiteral("CHEKOBSL"));
+        z->GostObsl = q.intField(QStringLiteral("GOSTOBSL"));
+        z->SummObsl = q.realField(QStringLiteral("SUMMOBSL"));
+        z->Summa = q.realField(QStringLiteral("SUMMA"));
+        z->Nalich = q.realField(QStringLiteral("NALICH"));
+        z->Avans = q.realField(QStringLiteral("AVANS"));
+        z->CeniK = q.realField(QStringLiteral("CENIK"));
+        z->CeniB = q.realField(QStringLiteral("CENIB"));
+        z->CeniO = q.realField(QStringLiteral("CENIO"));
+        z->CeniKs = q.realField(QStringLiteral("CENIKS"));
+        z->SummaZkr = q.realField(QStringLiteral("SUMMAZKR"));
+        z->ChekVnes = q.intField(QStringLiteral("CHEKVNES"));
+        z->VnesenDn = q.realField(QStringLiteral("VNESENDN"));
+        z->ChekIzyt = q.intField(QStringLiteral("CHEKIZYT"));
+        z->IzyatDn = q.realField(QStringLiteral("IZYATDN"));
+        z->Zakril = q.textField(QStringLiteral("ZAKRIL"));
+        list.push_back(std::move(z));
+    }
+    q.finish();
+}

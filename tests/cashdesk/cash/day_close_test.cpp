@@ -1,0 +1,391 @@
+// The cash-day close in local mode: the bans, the paid-in reminder, the
+// dialog's validation, what the files hold afterwards, the report seam, the
+// mail, and a close interrupted at each of its steps.
+#include "cash_fixture.h"
+
+#include "cashdesk/cash/day_close.h"
+#include "cashdesk/cash/day_close_dialog.h"
+#include "core/storage/historyfile.h"
+#include "core/storage/statefile.h"
+#include "core/text/dates.h"
+#include "cashdesk/devices/device_drivers.h"
+#include "platform/devices/recording_device.h"
+#include "platform/mail/mail_sender.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+class RecordingMail : public MailTransport {
+public:
+    MailResult send(const MailServer&, const QString&, const QStringList& to, const QByteArray& message) override {
+        recipients << to;
+        messages << message;
+        return {!fail, fail ? QStringLiteral("refused") : QString()};
+    }
+    QStringList recipients;
+    QList<QByteArray> messages;
+    bool fail = false;
+};
+
+class DayCloseTest : public CashTest {
+protected:
+    void SetUp() override {
+        CashTest::SetUp();
+        S().IstorZakz = true;
+        SetMailTransport(&mail);
+        DayCloseReports().printReport = [this](const AListZDen& z) { reported.push_back(z); };
+        DayCloseReports().exportWorkbook = [this](const AListZDen& z, bool first) {
+            reported.push_back(z);
+            firsts.push_back(first);
+            if (!saveWorkbook)
+                return QString();
+            const QString path = dir.filePath(QStringLiteral("close.xlsx"));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("PK");
+            return path;
+        };
+    }
+    void TearDown() override {
+        SetMailTransport(nullptr);
+        CashTest::TearDown();
+    }
+
+    // The close dialog answered with this worker, date (day number) and shift.
+    void AnswerDialog(const QString& worker, qint32 day, int shift) {
+        dialogs.dialogHandlers.push_back([=](QDialog& dlg) {
+            auto& f = static_cast<TAForm13&>(dlg);
+            f.Edit1->setText(worker);
+            f.DateEditZD->setText(FormatDateDMY(double(day)));
+            f.Combo_Smena->setCurrentIndex(shift - 1);
+            f.Button_OKClick();
+            return f.result();
+        });
+    }
+
+    void ShiftOfTwoChecksAndMovements() {
+        Model& m = M();
+        m.ListKas.push_back(Check(1, now - 0.3, {{1, 300, 0}, {1, 100, 1, true}}, 10, 0, 400, 30, 0, 2));
+        m.ListKas.push_back(Check(2, now - 0.2, {{1, 50, 2}}, 0, 10, 0, 0, 0, 1));
+        m.ListKas.push_back(Movement(now - 0.15, 500));
+        m.ListKas.push_back(Movement(now - 0.1, -200));
+    }
+
+    qint32 today() const { return qint32(std::floor(now)); }
+
+    RecordingMail mail;
+    std::vector<AListZDen> reported;
+    std::vector<bool> firsts;
+    bool saveWorkbook = true;
+};
+
+TEST_F(DayCloseTest, PaidInReminderWithYesAndNo) {
+    struct Case {
+        MsgAnswer answer;
+        qint32 chekIzyt;
+        double izyat, nalich;
+    } cases[] = {{MsgAnswer::No, 1, 200, 370 + 300}, {MsgAnswer::Yes, 2, 500, 370}};
+    // 10 % on 300 kitchen + 100 bar exempt = 370 paid with 400 and 30 change;
+    // 50 of the waiter with 10 service paid by card.
+    for (const Case& c : cases) {
+        ResetModel();
+        ShiftOfTwoChecksAndMovements();
+        M().ListKas[1]->Nalich = 0;
+        dialogs.answers = {MsgAnswer::Yes, c.answer};
+        AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+        Zakrit_KassaClick();
+        ASSERT_EQ(M().ListZDen.size(), 1u);
+        const AListZDen& z = *M().ListZDen.back();
+        EXPECT_EQ(z.ChekVnes, 1);
+        EXPECT_DOUBLE_EQ(z.VnesenDn, 500);
+        EXPECT_EQ(z.ChekIzyt, c.chekIzyt);
+        EXPECT_DOUBLE_EQ(z.IzyatDn, c.izyat);
+        EXPECT_DOUBLE_EQ(z.Nalich, c.nalich);
+        EXPECT_EQ(z.Chekov, 2);
+        EXPECT_EQ(z.Gostey, 3);
+        EXPECT_DOUBLE_EQ(z.Summa, 370 + 60);
+        EXPECT_DOUBLE_EQ(z.CeniK, 270);
+        EXPECT_DOUBLE_EQ(z.CeniB, 100);
+        EXPECT_DOUBLE_EQ(z.CeniO, 50);
+        EXPECT_DOUBLE_EQ(z.SummSkid, 30);
+        EXPECT_EQ(z.ChekObsl, 1);
+        EXPECT_EQ(z.Zakril, QStringLiteral("Ольга"));
+        EXPECT_TRUE(M().ListKas.empty());
+        dialogs.messages.clear();
+    }
+}
+
+TEST_F(DayCloseTest, ACloseIsStoredAndTheShiftStartsAfresh) {
+    ShiftOfTwoChecksAndMovements();
+    S().NapomPerdZD = false;
+    S().NNomChetaZK = true;
+    M().NomCheta = 57;
+    dialogs.answers = {MsgAnswer::Yes};
+    AnswerDialog(QStringLiteral(" Ольга "), today(), 2);
+    Zakrit_KassaClick();
+    ASSERT_EQ(M().ListZDen.size(), 1u);
+    EXPECT_EQ(M().NomCheta, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(firsts[0]);
+    EXPECT_EQ(reported[0].Smena, 2);
+    EXPECT_EQ(reported[0].Zakril, QStringLiteral("Ольга"));
+
+    // What the files hold: the close in the history, an empty shift in the
+    // state file.
+    ResetModel();
+    ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
+    ASSERT_EQ(M().ListZDen.size(), 1u);
+    const AListZDen& z = *M().ListZDen[0];
+    EXPECT_EQ(z.KasDen, today());
+    EXPECT_EQ(z.Smena, 2);
+    EXPECT_DOUBLE_EQ(z.VnesenDn, 500);
+    EXPECT_DOUBLE_EQ(z.SummaZkr, 370 + 60 + 300);
+    ASSERT_NE(LoadStateFile(), FileLoadResult::Corrupt);
+    EXPECT_TRUE(M().ListKas.empty());
+
+    // The next close counts nothing of the last one's shift.
+    S().ZaprZakPustKas = true;
+    dialogs.answers = {MsgAnswer::Yes};
+    Zakrit_KassaClick();
+    EXPECT_TRUE(Messages().contains(GetLangLine(21)));
+    EXPECT_EQ(M().ListZDen.size(), 1u);
+}
+
+TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
+    Model& m = M();
+    // Open orders forbid the close.
+    S().ZaprZDpOZ = true;
+    LocateOrder(3, 0, m.CurStolK, m.CurPLZak, m.CurZakaz, m.CurPLStol);
+    auto line = std::make_unique<AListStolB>();
+    m.CurPLZak->push_back(std::move(line));
+    Zakrit_KassaClick();
+    EXPECT_EQ(Messages().last(), GetLangLine(517));
+    m.CurPLZak->clear();
+    S().ZaprZDpOZ = false;
+
+    // An empty shift closes with zeros when that is allowed.
+    S().ZaprZakPustKas = false;
+    dialogs.answers = {MsgAnswer::Yes};
+    AnswerDialog(QStringLiteral("Ольга"), today() - 1, 1);
+    Zakrit_KassaClick();
+    ASSERT_EQ(m.ListZDen.size(), 1u);
+    EXPECT_DOUBLE_EQ(m.ListZDen[0]->SummaZkr, 0);
+    EXPECT_EQ(m.ListZDen[0]->Chekov, 0);
+
+    struct Case {
+        qint32 day;
+        int shift;
+        const char* worker;
+        int message;   // 0: accepted
+    } cases[] = {{today() - 1, 1, "Ольга", 509}, {today() - 2, 2, "Ольга", 510}, {today(), 1, "", 499},
+                 {today() - 1, 2, "Ольга", 0}};
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        D().DialogMode = today();
+        D().DialogOk = false;
+        TAForm13 dialog;
+        dialog.Edit1->setText(QString::fromUtf8(c.worker));
+        dialog.DateEditZD->setText(FormatDateDMY(double(c.day)));
+        dialog.Combo_Smena->setCurrentIndex(c.shift - 1);
+        dialog.Button_OKClick();
+        EXPECT_EQ(D().DialogOk, c.message == 0) << c.day << " " << c.shift;
+        if (c.message) {
+            EXPECT_EQ(Messages(), QStringList{GetLangLine(c.message)});
+        }
+    }
+}
+
+TEST_F(DayCloseTest, TheMailCarriesOnlyTheWorkbookOfThisClose) {
+    Settings& s = S();
+    s.OtprOtchMail = true;
+    s.PNHost = QStringLiteral("smtp.example.org");
+    s.PNEmail = QStringLiteral("cafe@example.org");
+    s.NapomPerdZD = false;
+    struct Case {
+        const char* address;
+        bool saved;
+        bool mailed;
+    } cases[] = {{"boss@example.org", true, true}, {"a@b.c", true, false}, {"report@KAVIO.invalid", true, false},
+                 {"boss@example.org", false, false}};
+    for (const Case& c : cases) {
+        ResetModel();
+        QFile::remove(HistoryFilePath());
+        QFile::remove(dir.filePath(QStringLiteral("close.xlsx")));
+        ShiftOfTwoChecksAndMovements();
+        s.OtchMail = QString::fromUtf8(c.address);
+        saveWorkbook = c.saved;
+        mail.messages.clear();
+        dialogs.answers = {MsgAnswer::Yes};
+        AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+        Zakrit_KassaClick();
+        ASSERT_EQ(M().ListZDen.size(), 1u) << c.address;
+        EXPECT_EQ(mail.messages.size(), c.mailed ? 1 : 0) << c.address;
+    }
+    // The body has CRLF line breaks.
+    const AListZDen& z = *M().ListZDen[0];
+    const QString body = DayCloseMailBody(z);
+    EXPECT_TRUE(body.contains(QStringLiteral("\r\n\r\n") + GetLangLine(500)));
+    EXPECT_FALSE(body.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
+}
+
+TEST_F(DayCloseTest, AFailedStoreKeepsTheShiftAndTheCloseCanBeRepeated) {
+    ShiftOfTwoChecksAndMovements();
+    S().NapomPerdZD = false;
+    // The history file cannot be written: a folder stands in its place.
+    QDir().mkpath(HistoryFilePath());
+    dialogs.answers = {MsgAnswer::Yes};
+    AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+    Zakrit_KassaClick();
+    EXPECT_TRUE(M().ListZDen.empty());
+    EXPECT_EQ(M().ListKas.size(), 4u);
+    EXPECT_TRUE(reported.empty());
+
+    QDir(HistoryFilePath()).removeRecursively();
+    dialogs.answers = {MsgAnswer::Yes};
+    AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+    Zakrit_KassaClick();
+    ASSERT_EQ(M().ListZDen.size(), 1u);
+    EXPECT_EQ(M().ListZDen[0]->Chekov, 2);
+    EXPECT_TRUE(M().ListKas.empty());
+}
+
+TEST_F(DayCloseTest, KilledAfterTheStoreNothingIsCountedTwice) {
+    ShiftOfTwoChecksAndMovements();
+    S().NapomPerdZD = false;
+    // The state of the shift as it was before the close.
+    ASSERT_TRUE(SaveStateFile().ok());
+    const QByteArray stateBefore = [&] {
+        QFile f(StateFilePath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    dialogs.answers = {MsgAnswer::Yes};
+    AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+    Zakrit_KassaClick();
+    ASSERT_EQ(M().ListZDen.size(), 1u);
+    // The program dies after the history was written and before the state
+    // file: the old state comes back at the restart.
+    {
+        QFile f(StateFilePath());
+        f.open(QIODevice::WriteOnly);
+        f.write(stateBefore);
+    }
+    ResetModel();
+    LoadStateFile();
+    LoadHistoryFile();
+    ASSERT_EQ(M().ListKas.size(), 4u);
+    ASSERT_EQ(M().ListZDen.size(), 1u);
+    EXPECT_DOUBLE_EQ(CashTotals().total, 0);
+    const AListZDen next = ComputeDayClose(ServerNow());
+    EXPECT_EQ(next.Chekov, 0);
+    EXPECT_DOUBLE_EQ(next.SummaZkr, 0);
+    // A new check after the restart is the next close's only one.
+    M().ListKas.push_back(Check(3, ServerNow(), {{1, 90}}, 0, 0, 90));
+    EXPECT_EQ(ComputeDayClose(ServerNow()).Chekov, 1);
+}
+
+TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
+    Settings& s = S();
+    s.IspFisReg = true;
+    s.VibFisReg = 0;
+    s.NapomPerdZD = false;
+    s.OtprOtchMail = true;
+    s.OtchMail = QStringLiteral("boss@example.org");
+    s.PNHost = QStringLiteral("smtp.example.org");
+    s.PNEmail = QStringLiteral("cafe@example.org");
+    struct Case {
+        bool driverGone;   // no driver to answer instead of an error code
+        bool mailed;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        ResetModel();
+        QFile::remove(HistoryFilePath());
+        mail.messages.clear();
+        auto device = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
+        device->script(QStringLiteral("Report"), {QVariant(5)});
+        DV().AtolDriver = std::move(device);
+        if (c.driverGone)
+            DV().AtolDriver.reset();
+        ShiftOfTwoChecksAndMovements();
+        dialogs.answers = {MsgAnswer::Yes};
+        AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+        Zakrit_KassaClick();
+        ASSERT_EQ(M().ListZDen.size(), 1u);
+        EXPECT_TRUE(M().ListKas.empty());
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(mail.messages.size(), c.mailed ? 1 : 0) << c.driverGone;
+        reported.clear();
+        // A restart after the register failed counts nothing of that shift again.
+        ResetModel();
+        LoadStateFile();
+        LoadHistoryFile();
+        EXPECT_EQ(ComputeDayClose(ServerNow()).Chekov, 0);
+    }
+    DV().AtolDriver.reset();
+}
+
+TEST_F(DayCloseTest, AnEarlierCloseIsShownAgainByDateAndShift) {
+    for (int shift = 1; shift <= 2; ++shift) {
+        auto z = std::make_unique<AListZDen>();
+        z->KasDen = today() - 1;
+        z->Smena = quint8(shift);
+        z->VremNach = today() - 1 + 0.1 * shift;
+        z->VremZkr = today() - 1 + 0.2 * shift;
+        M().ListZDen.push_back(std::move(z));
+    }
+    struct Case {
+        qint32 day;
+        int shift;
+        bool shown;
+    } cases[] = {{today() - 1, 2, true}, {today() - 1, 3, false}, {today(), 1, false}};
+    for (const Case& c : cases) {
+        reported.clear();
+        firsts.clear();
+        dialogs.messages.clear();
+        ShowEarlierDayCloseReport(c.day, c.shift);
+        ASSERT_EQ(reported.size(), c.shown ? 1u : 0u) << c.day << " " << c.shift;
+        if (c.shown) {
+            EXPECT_FALSE(firsts[0]);
+            EXPECT_EQ(reported[0].Smena, c.shift);
+            EXPECT_DOUBLE_EQ(D().PeriodStart, today() - 1 + 0.2);
+            EXPECT_DOUBLE_EQ(D().PeriodEnd, today() - 1 + 0.4);
+        } else {
+            EXPECT_EQ(Messages(), QStringList{GetLangLine(513)});
+        }
+    }
+}
+
+TEST_F(DayCloseTest, CashCountAndClearing) {
+    Model& m = M();
+    S().Dob_DE_Text = QStringLiteral("руб.");
+    S().IspSposOpl = true;
+    m.ListKas.push_back(Check(1, now - 0.1, {{1, 850}}, 0, 0, 1000, 150, 25));
+    Podsc_KassClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[0].caption, GetLangLine(125));
+    EXPECT_TRUE(text.contains(GetLangLine(124) + QStringLiteral("  850.00 руб."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(GetLangLine(855) + QStringLiteral("  850.00 руб.")));
+    EXPECT_TRUE(text.contains(GetLangLine(1083) + QStringLiteral("  25.00 руб.")));
+
+    dialogs.answers = {MsgAnswer::No, MsgAnswer::Yes};
+    Ochist_KassClick();
+    EXPECT_EQ(m.ListKas.size(), 1u);
+    Ochist_KassClick();
+    EXPECT_TRUE(m.ListKas.empty());
+
+    m.ListKasIstr.push_back(Check(1, now - 2, {{1, 10}}));
+    m.ListZDen.push_back(std::make_unique<AListZDen>());
+    dialogs.answers = {MsgAnswer::Yes};
+    Ochist_IstorClick();
+    EXPECT_TRUE(m.ListKasIstr.empty());
+    EXPECT_TRUE(m.ListZDen.empty());
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The cash desk's rows on the test server: paid orders of a period, the
+// shift start, cash movements, returns and day closes.
+#include "paid_checks_fixture.h"
+
+#include "core/db/cash_db.h"
+
+using namespace dbtest;
+
+namespace {
+
+class CashDb : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sql("insert into BLUDO (ID, NAZVA) values (11, 'Суп')");
+        Sql("insert into BLUDO (ID, NAZVA) values (12, 'Чай')");
+        Sql("insert into OB (ID, NAME, OTV) values (7, 'Анна', 2)");
+    }
+};
+
+TEST_F(CashDb, APeriodLoadTakesEveryFieldAndTheLinesInTheirOrder) {
+    PaidCheck a;
+    a.nchet = 15;
+    a.datOpl = 46000.5;
+    a.skidka = 10;
+    a.obsluz = 12.5;
+    a.nal = 1000;
+    a.sdacha = 100;
+    a.avans = 3;
+    a.idDost = 9;
+    a.lines = {{12, 1, 50, 7, 1, true}, {11, 2, 150, 2}};
+    const qint32 id = InsertPaidCheck(a);
+    Sql("update STOL set ID_OB=7 where ID=" + SqlInt(id));
+    PaidCheck b = a;
+    b.nchet = 3;
+    b.datOpl = 46000.25;
+    b.lines = {{11, 1, 10, 0}};
+    InsertPaidCheck(b);
+    PaidCheck other = b;
+    other.datOpl = 46002;   // outside the period
+    InsertPaidCheck(other);
+    PaidCheck deleted = b;
+    const qint32 gone = InsertPaidCheck(deleted);
+    Sql("update STOL set UDAL_DT=46000.9 where ID=" + SqlInt(gone));
+    Sql("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET) values (1, 1, 3, 0, 99)");   // not paid
+
+    OwnedList<AListKas> list;
+    PaidChecksQuery q;
+    q.start = 46000;
+    q.end = 46001;
+    LoadPaidChecksFromDb(list, q);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->NChek, 3);   // by payment time
+    const AListKas& k = *list[1];
+    EXPECT_EQ(k.ID, id);
+    EXPECT_EQ(k.NChek, 15);
+    EXPECT_EQ(k.NStol, 4);
+    EXPECT_EQ(k.Klient, 2);
+    EXPECT_EQ(k.Skidka, 10);
+    EXPECT_EQ(k.ID_OB, 7);
+    EXPECT_EQ(k.Naim_OB, QStringLiteral("Анна"));
+    EXPECT_EQ(k.Otvets, 2);
+    EXPECT_DOUBLE_EQ(k.Obsluz, 12.5);
+    EXPECT_DOUBLE_EQ(k.Nalich, 1000);
+    EXPECT_DOUBLE_EQ(k.Sdacha, 100);
+    EXPECT_DOUBLE_EQ(k.Avans, 3);
+    EXPECT_DOUBLE_EQ(k.Summa, 350);
+    EXPECT_DOUBLE_EQ(k.SumSkid, 30);
+    EXPECT_DOUBLE_EQ(k.Sum_Itg, 332.5);
+    EXPECT_DOUBLE_EQ(k.KolBl, 3);
+    EXPECT_EQ(k.ID_Dost, 9);
+    ASSERT_EQ(k.PLStol.size(), 2u);
+    EXPECT_EQ(k.PLStol[0]->Naim, QStringLiteral("Суп"));   // POZ 2 before POZ 7
+    EXPECT_TRUE(k.PLStol[1]->NotSkid);
+    EXPECT_EQ(k.PLStol[1]->Otvets, 1);
+
+    // Without lines, with a condition, one workstation, one key.
+    list.clear();
+    q.withLines = false;
+    q.condition = QStringLiteral("STOL.ID_DOST>0");
+    LoadPaidChecksFromDb(list, q);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0]->PLStol.empty());
+    list.clear();
+    q.condition.clear();
+    q.comp = 2;
+    LoadPaidChecksFromDb(list, q);
+    EXPECT_TRUE(list.empty());
+    q.comp = 0;
+    q.id = id;
+    LoadPaidChecksFromDb(list, q);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(FindPaidCheckId(15, 46000), id);
+    EXPECT_EQ(FindPaidCheckId(15, 45999), 0);
+}
+
+TEST_F(CashDb, ShiftStartIsTheWorkstationsOwnLastClose) {
+    EXPECT_DOUBLE_EQ(DbShiftStart(1), 0);
+    AListZDen z;
+    z.KasDen = 46000;
+    z.Smena = 1;
+    z.VremZkr = 46000.9;
+    const qint32 first = InsertDayClose(z, 1);
+    z.VremZkr = 46001.2;
+    const qint32 second = InsertDayClose(z, 2);
+    EXPECT_GT(second, first);
+    EXPECT_DOUBLE_EQ(DbShiftStart(1), 46000.9);
+    EXPECT_DOUBLE_EQ(DbShiftStart(2), 46001.2);
+    EXPECT_TRUE(DayCloseExists(1, 46000, 1));
+    EXPECT_FALSE(DayCloseExists(1, 46000, 2));
+    EXPECT_TRUE(LaterDayCloseExists(1, 45999));
+    EXPECT_FALSE(LaterDayCloseExists(1, 46000));
+    TDateTime from = 0, to = 0;
+    ASSERT_TRUE(DayCloseTimes(2, 46000, from, to));
+    EXPECT_DOUBLE_EQ(to, 46001.2);
+    // A workstation of version 213 closing the establishment later moves
+    // every workstation's shift start.
+    Sql("insert into COMPI (ID, NAMECOMP, VERS) values (3, 'old', 213)");
+    z.VremZkr = 46001.5;
+    InsertDayClose(z, 3);
+    EXPECT_DOUBLE_EQ(DbShiftStart(1), 46001.5);
+}
+
+TEST_F(CashDb, CashMovementsAndTotalsOfOneWorkstation) {
+    const qint32 a = InsertCashMovement(1, 46000.1, 500, QStringLiteral("Внесение денег в кассу"));
+    const qint32 b = InsertCashMovement(1, 46000.2, -200, QStringLiteral("Изъятие денег из кассы"));
+    InsertCashMovement(2, 46000.2, 999, QString());
+    EXPECT_GT(b, a);
+    PaidCheck c;
+    c.datOpl = 46000.3;
+    c.nal = 1000;
+    c.sdacha = 150;
+    c.avans = 20;
+    c.lines = {{11, 1, 850, 0}};
+    InsertPaidCheck(c);
+    c.comp = 2;
+    InsertPaidCheck(c);
+    OwnedList<AListKas> list;
+    LoadCashMovements(list, 1, 46000, 0);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->ID, a);
+    EXPECT_EQ(list[1]->NStol, -1);
+    EXPECT_DOUBLE_EQ(list[1]->Nalich, -200);
+    const DbCashTotals t = LoadCashTotalsFromDb(1, 46000, 46001);
+    EXPECT_DOUBLE_EQ(t.total, 850 + 300);
+    EXPECT_DOUBLE_EQ(t.cash, 850 + 300);
+    EXPECT_DOUBLE_EQ(t.advance, 20);
+}
+
+TEST_F(CashDb, AReturnIsOneTransactionMatchedByStoredPosition) {
+    PaidCheck c;
+    c.comp = 1;
+    c.nchet = 5;
+    c.datOpl = 46000.5;
+    c.nal = 0;   // paid by card
+    c.lines = {{11, 2, 150, 3}, {12, 1, 50, 8}, {11, 3, 40, 9}};
+    const qint32 id = InsertPaidCheck(c);
+    Sql("update STOL set NAL=400 where ID=" + SqlInt(id));
+    OwnedList<AListKas> list;
+    PaidChecksQuery q;
+    q.id = id;
+    LoadPaidChecksFromDb(list, q);
+    ASSERT_EQ(list.size(), 1u);
+    const std::vector<ReturnedLine> lines = {{0, 11, 1, 150}, {2, 11, 3, 120}};
+    ReturnedCheckSums sums{200, 0, 200, 200, 400};
+    const std::vector<qint32> keys = StoreReturnInDb(*list[0], lines, sums, 46001, 1, false);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_GT(keys[1], keys[0]);
+    EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(id) + " and POZ=3", "KOLR"), QStringLiteral("1"));
+    EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(id) + " and POZ=8", "KOLR"), QStringLiteral("1"));
+    EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(id) + " and POZ=9", "KOLR"), QStringLiteral("0"));
+    EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(id), "NAL"), QStringLiteral("400"));
+    EXPECT_EQ(One("select KASS from VOZVTOV where ID=" + SqlInt(keys[1]), "KASS"), QStringLiteral("5"));
+    EXPECT_EQ(One("select NDOC from VOZVTOV where ID=" + SqlInt(keys[0]), "NDOC"), QStringLiteral("5"));
+
+    // A failing statement takes every row of the return back.
+    Sql("drop trigger VOZVTOV_BI");
+    EXPECT_THROW(StoreReturnInDb(*list[0], lines, sums, 46002, 1, false), DbError);
+    EXPECT_EQ(Count("select count(*) from VOZVTOV"), 2);
+    EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(id) + " and POZ=3", "KOLR"), QStringLiteral("1"));
+}
+
+}  // namespace
