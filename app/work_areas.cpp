@@ -7,6 +7,7 @@
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/printing/hall_reports.h"
 #include "cashdesk/printing/report_components.h"
+#include "hall/delivery/delivery_seams.h"
 #include "hall/hall_area.h"
 #include "hall/messages/hall_messages.h"
 #include "hall/tickets/kitchen_tickets.h"
@@ -43,4 +44,10 @@ void RegisterWorkAreas() {
     // for order editing.
     InstallKitchenTickets();
     InstallCashdeskServices();
+    // The delivery report takes its period and checks from the cash desk's
+    // period module (true there means the report stops).
+    SetDeliveryReportPeriod([](const QString& condition) {
+        ReportPeriodService* periods = ReportPeriods();
+        return periods && !periods->selectReportPeriod(1, 0, 0, condition, 0, 0, 0);
+    });
 }

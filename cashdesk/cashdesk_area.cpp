@@ -6,6 +6,7 @@
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_links.h"
+#include "cashdesk/report_wiring.h"
 #include "shell/main_window.h"
 
 void CashdeskArea::build(TAForm1& form) {
@@ -13,6 +14,7 @@ void CashdeskArea::build(TAForm1& form) {
     PrepareReportComponents();
     BuildReportLinkBars(form);
     BuildCashClosePage(form);
+    ConnectCashdeskReports();
 }
 
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }

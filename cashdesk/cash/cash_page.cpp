@@ -76,22 +76,6 @@ void BuildCashClosePage(TAForm1& form) {
         box->insertWidget(0, panel);
 }
 
-void ConnectEarlierCloseButton(TAForm1& form) {
-    auto* button = form.findChild<QPushButton*>(QStringLiteral("Button_PokZD"));
-    if (!button || button->property("kavioConnected").toBool())
-        return;
-    button->setProperty("kavioConnected", true);
-    button->setEnabled(true);
-    QObject::connect(button, &QPushButton::clicked, button, [&form] {
-        const auto* day = form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"));
-        const auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
-        if (!day)
-            return;
-        const qint32 kasDen = qint32(std::floor(ToDateTime(QDateTime(day->date(), QTime(0, 0)))));
-        ShowEarlierDayCloseReport(kasDen, shift ? shift->currentIndex() + 1 : 1);
-    });
-}
-
 void InstallCashdeskServices() {
     static Services services;
     InstallGoodsReturns(&services);

@@ -1,14 +1,10 @@
 #pragma once
 // The buttons of the cash-close page of the main window (the day close, the
 // cash count, emptying the cash and the history, cash in and out, returns),
-// the back office's button that shows an earlier close again, and the
-// services through which the hall reaches the returns and the report period.
+// and the services through which the hall reaches the returns and the report period.
 class TAForm1;
 
 // Makes the page's buttons (once) and connects them.
 void BuildCashClosePage(TAForm1& form);
-// Connects the back office's "Показать" of an earlier close (its page is
-// built by the back office).
-void ConnectEarlierCloseButton(TAForm1& form);
 // Installs the hall's services of the cash desk.
 void InstallCashdeskServices();

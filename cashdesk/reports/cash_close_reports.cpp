@@ -348,8 +348,8 @@ void SetCloseSumVariables(Report& r, const char* cashMemo, const char* cashlessM
 
 void LinkBar_KasItems2Click() {
     D().DialogMode = 0;
-    if (!ShowPeriodDialog()) return;
-    ChosenCashDayPeriod();
+    if (!ChooseReportPeriodDialog()) return;
+    ReportCashDayPeriod();
     OwnedList<AListZDen> db;
     BuildShortCloseRows(&DayClosesOfPeriod(db));
     if (M().ListOtch.empty()) {
@@ -429,7 +429,7 @@ void LinkBar_ZakPoBlItems4Click() {
 
 void LinkBar_ZakPoBlItems3Click() {
     D().DialogMode = 0;
-    if (!ShowPeriodDialog()) return;
+    if (!ChooseReportPeriodDialog()) return;
     OwnedList<AListUdalBl> db;
     if (IsNetworkMode()) LoadRemovedDishesFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
     BuildRemovedDishRows(IsNetworkMode() ? &db : nullptr);
@@ -442,7 +442,7 @@ void LinkBar_ZakPoBlItems3Click() {
 
 void LinkBar_ZakPoBlItems5Click() {
     D().DialogMode = 0;
-    if (!ShowPeriodDialog()) return;
+    if (!ChooseReportPeriodDialog()) return;
     OwnedList<AListVozvBl> db;
     if (IsNetworkMode()) LoadReturnsFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
     BuildReturnRows(IsNetworkMode() ? &db : nullptr);

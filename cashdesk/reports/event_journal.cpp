@@ -128,7 +128,7 @@ void PrintLogReport(Report& report) {
 void LinkBar_FasReportItems8Click() {
     FreeRecordList(M().ListOtch);
     D().DialogMode = 7;
-    if (!ShowPeriodDialog()) return;
+    if (!ChooseReportPeriodDialog()) return;
     PrepareReportComponents();
     const bool pictures = BuildJournalRows();
     if (!M().ListOtch.empty()) PrintLogReport(pictures ? RC().frxReportFotoLog : RC().frxReportLog);

@@ -43,7 +43,7 @@ void CopyChecksOfPeriodFromHistory() {
                      [](const auto& a, const auto& b) { return a->Dat < b->Dat; });
 }
 
-bool ShowPeriodDialog() {
+bool ChooseReportPeriodDialog() {
     if (g_seams.showPeriodDialog) return g_seams.showPeriodDialog();
     DialogExchange& d = D();
     if (!(d.PeriodStart < d.PeriodEnd)) {
@@ -58,7 +58,7 @@ bool ShowPeriodDialog() {
 bool SelectReportPeriod(const PeriodChoice& choice) {
     if (g_seams.selectReportPeriod) return g_seams.selectReportPeriod(choice);
     D().DialogMode = choice.offerGrouping ? 1 : 0;
-    if (choice.askPeriod && !ShowPeriodDialog()) return true;
+    if (choice.askPeriod && !ChooseReportPeriodDialog()) return true;
     CopyChecksOfPeriodFromHistory();
     if (M().ListKasPeriod.empty() || NoRecordsInPeriod()) {
         ShowInfo(UiLine(1241));
@@ -67,7 +67,7 @@ bool SelectReportPeriod(const PeriodChoice& choice) {
     return false;
 }
 
-void ChosenCashDayPeriod() {
+void ReportCashDayPeriod() {
     if (g_seams.chosenCashDayPeriod) {
         g_seams.chosenCashDayPeriod();
         return;

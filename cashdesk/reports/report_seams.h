@@ -43,10 +43,10 @@ void ResetReportSeams();
 bool SelectReportPeriod(const PeriodChoice& choice);
 // ShowPeriodDialog through the seam. Fallback: the period in force when it
 // is a real one (start before end), else today from midnight to now; true.
-bool ShowPeriodDialog();
+bool ChooseReportPeriodDialog();
 // ChosenCashDayPeriod through the seam. Fallback: the chosen dates from the
 // start of the first day to the end of the last.
-void ChosenCashDayPeriod();
+void ReportCashDayPeriod();
 
 // ListKasPeriod refilled with copies of the history's and the shift's checks
 // of PeriodStart..PeriodEnd (with their lines), by payment time. No message.

@@ -85,11 +85,12 @@ protected:
 
 TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
     TAForm1& w = start(800, 670);
-    // The touch menu, the hall scheme, the service check (the kitchen printer
-    // is on by default), the log-in and the pay button; the bill button stays
-    // hidden without check printers.
+    // The touch menu, the hall scheme, the log-in and the pay button; the
+    // bill button stays hidden without check printers, the service check
+    // without ticket printers.
     Settings& s = S();
     s.COb = s.COb2 = false;
+    s.CK = s.CB = s.CO = s.CKs = s.CK2 = s.CB2 = s.CO2 = s.CKs2 = false;
     s.IspSensor = true;
     s.PokStoli = true;
     s.IspDanBO = s.IspCvOfPar = true;
@@ -115,9 +116,9 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
         std::vector<QWidget*> shown;
         for (int i = 0; i < OrderPanelButtonCount; ++i)
             if (QWidget* b = OrderPanelButton(i); b && b->isVisibleTo(&w)) shown.push_back(b);
-        // "Доп. функции", "Столики", "Сервис Чек", "Войти", "Оплачено", and the
-        // card button while cards are used.
-        ASSERT_EQ(shown.size(), S().IspDK ? 6u : 5u);
+        // "Доп. функции", "Столики", "Войти", "Оплачено", and the card button
+        // while cards are used.
+        ASSERT_EQ(shown.size(), S().IspDK ? 5u : 4u);
         const int share = knop->width() / int(shown.size());
         EXPECT_GT(share, 60);
         for (size_t i = 0; i < shown.size(); ++i) {
