@@ -11,6 +11,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
 #include "shell/main_window.h"
+#include "shell/named_widget.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -60,12 +61,6 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     QWidget* page = form->TabSheet_Ad_Of;

@@ -59,8 +59,10 @@ int AttachByName(QWidget* root, const QStringList& names, TouchKind kind) {
 }
 }  // namespace
 
+bool ScreenKeyboardInUse() { return S().IspSensor && S().EkranKL; }
+
 bool TouchEntryWanted(const QLineEdit* box) {
-    return box != nullptr && S().IspSensor && S().EkranKL && box->isVisible() && box->isEnabled();
+    return box != nullptr && ScreenKeyboardInUse() && box->isVisible() && box->isEnabled();
 }
 
 void EditWithTouchKeyboard(QLineEdit* box) {

@@ -8,6 +8,10 @@
 class QLineEdit;
 class QWidget;
 
+// True with touch-screen mode and the keyboard option both on: text is typed
+// on the on-screen keyboard, and its Enter is not a dialog's.
+bool ScreenKeyboardInUse();
+
 // True when the box may open a keyboard: both options on, box visible and enabled.
 bool TouchEntryWanted(const QLineEdit* box);
 

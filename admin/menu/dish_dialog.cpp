@@ -17,6 +17,7 @@
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/named_widget.h"
+#include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/keypad_dialog.h"
 #include "shell/messages.h"
@@ -180,13 +181,9 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     auto* body = new QHBoxLayout;
     body->addLayout(grid, 1);
     body->addLayout(picture);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_OK);
-    buttons->addWidget(Button_Cansel);
     auto* main = new QVBoxLayout(this);
     main->addLayout(body);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(Button_OK, Button_Cansel));
 
     showPicture();
     showLanguageFlag();
@@ -209,7 +206,7 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
 }
 
 bool TAForm4::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == CurrencyEdit && event->type() == QEvent::MouseButtonPress && S().IspSensor && S().EkranKL) {
+    if (watched == CurrencyEdit && event->type() == QEvent::MouseButtonPress && ScreenKeyboardInUse()) {
         CurrencyEditClick();
         return true;
     }
@@ -348,7 +345,7 @@ void TAForm4::done(int result) {
 void TAForm4::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const Settings& s = S();
-        if (!s.IspStrih && !(s.IspSensor && s.EkranKL))
+        if (!s.IspStrih && !ScreenKeyboardInUse())
             ButtonOKClick();
         return;
     }

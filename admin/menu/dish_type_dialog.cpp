@@ -6,6 +6,7 @@
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/named_widget.h"
+#include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
@@ -71,11 +72,7 @@ TAForm5::TAForm5(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Edit1, 1, 0, 1, 2);
     grid->addWidget(Label2, 2, 0);
     grid->addWidget(ComboBoxEx1, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_OK);
-    buttons->addWidget(Button_Cansel);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->addLayout(OkCancelRow(Button_OK, Button_Cansel), 3, 0, 1, 2);
     ApplyCaptionRows(this, kTypeDialogRows);
     connect(Button_OK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(Button_Cansel, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,7 +82,7 @@ TAForm5::TAForm5(QWidget* parent) : QDialog(parent) {
 
 void TAForm5::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!(S().IspSensor && S().EkranKL))
+        if (!ScreenKeyboardInUse())
             ButtonOKClick();
         return;
     }

@@ -6,13 +6,14 @@
 #include "core/settings/settings.h"
 #include "hall/delivery/delivery_orders.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/named_widget.h"
 #include "shell/touch_input.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,17 +36,12 @@ const CaptionRow kCaptions[] = {
 };
 
 QLineEdit* Box(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    auto* e = Named(new QLineEdit(parent), name);
     AttachTouchKeyboard(e);
     return e;
 }
 
-QLabel* Label(const char* name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
+QLabel* Label(const char* name, const QString& text, QWidget* parent) { return Named(new QLabel(text, parent), name); }
 
 }  // namespace
 
@@ -57,9 +53,7 @@ TAForm15::TAForm15(QWidget* parent) : QDialog(parent) {
 
     Edit_Tel = Box("Edit_Tel", this);
     Edit_Tel->setMaxLength(70);
-    Button_Nal = new QPushButton(QStringLiteral("?"), this);
-    Button_Nal->setObjectName(QStringLiteral("Button_Nal"));
-    Button_Nal->setAutoDefault(false);
+    Button_Nal = DialogButton(QStringLiteral("?"), this, "Button_Nal");
     Edit_FIO = Box("Edit_FIO", this);
     Edit_FIO->setMaxLength(150);
     Edit_Adr = Box("Edit_Adr", this);
@@ -68,12 +62,8 @@ TAForm15::TAForm15(QWidget* parent) : QDialog(parent) {
     Edit_SpDost->setMaxLength(100);
     Edit_Prim = Box("Edit_Prim", this);
     Edit_Prim->setMaxLength(300);
-    Button_OK = new QPushButton(QStringLiteral("Применить"), this);
-    Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_OK->setAutoDefault(false);
-    Button_Cansel = new QPushButton(QStringLiteral("Отмена"), this);
-    Button_Cansel->setObjectName(QStringLiteral("Button_Cansel"));
-    Button_Cansel->setAutoDefault(false);
+    Button_OK = DialogButton(QStringLiteral("Применить"), this, "Button_OK");
+    Button_Cansel = DialogButton(QStringLiteral("Отмена"), this, "Button_Cansel");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label("Label_Tel", QStringLiteral("Телефон"), this), 0, 0);
@@ -87,11 +77,7 @@ TAForm15::TAForm15(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Edit_SpDost, 3, 1, 1, 2);
     grid->addWidget(Label("Label_Prim", QStringLiteral("Примечание"), this), 4, 0);
     grid->addWidget(Edit_Prim, 4, 1, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button_OK);
-    buttons->addWidget(Button_Cansel);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(OkCancelRow(Button_OK, Button_Cansel), 5, 0, 1, 3);
     resize(480, 230);
 
     connect(Button_Nal, &QPushButton::clicked, this, [this] { Button_NalClick(); });
@@ -133,7 +119,7 @@ void TAForm15::Button_OKClick() {
 }
 
 void TAForm15::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(S().IspSensor && S().EkranKL)) {
+    if (EnterConfirms(event)) {
         Button_OKClick();
         event->accept();
         return;

@@ -9,6 +9,7 @@
 #include "hall/menu/menu_state.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
+#include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -42,8 +43,6 @@ const CaptionRow kCaptions[] = {
     {261, 15, "Button_Modif_Vstav", CP::Text, 0, CF::LeadBlank},
 };
 
-bool KeyboardInUse() { return S().IspSensor && S().EkranKL; }
-
 QFont OrderFont() {
     const Settings& s = S();
     QFont f = QApplication::font();
@@ -59,9 +58,7 @@ QFont OrderFont() {
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = DialogButton(text, parent, name);
     b->setMinimumHeight(40);
     return b;
 }
@@ -325,7 +322,7 @@ void TAForm11::ListViewMColumnClick(int column) {
 }
 
 void TAForm11::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !KeyboardInUse()) {
+    if (EnterConfirms(event)) {
         Button_Modif_DobavClick();
         event->accept();
         return;

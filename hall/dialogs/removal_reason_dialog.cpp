@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
+#include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -65,12 +66,8 @@ TAForm10::TAForm10(QWidget* parent) : QDialog(parent) {
     RadioBox_NeSpis = new QRadioButton(QStringLiteral("Не списано"), this);
     RadioBox_NeSpis->setObjectName(QStringLiteral("RadioBox_NeSpis"));
     RadioBox_NeSpis->setChecked(true);
-    Button_OK = new QPushButton(QStringLiteral("OK"), this);
-    Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_OK->setAutoDefault(false);
-    Button_Cansel = new QPushButton(QStringLiteral("Отмена"), this);
-    Button_Cansel->setObjectName(QStringLiteral("Button_Cansel"));
-    Button_Cansel->setAutoDefault(false);
+    Button_OK = DialogButton(QStringLiteral("OK"), this, "Button_OK");
+    Button_Cansel = DialogButton(QStringLiteral("Отмена"), this, "Button_Cansel");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label10, 0, 0, 1, 2);
@@ -110,7 +107,7 @@ void TAForm10::Button_OKClick() {
 }
 
 void TAForm10::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(S().IspSensor && S().EkranKL)) {
+    if (EnterConfirms(event)) {
         Button_OKClick();
         event->accept();
         return;

@@ -20,6 +20,7 @@
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/touch_input.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -186,7 +187,7 @@ void EnterBarcodeManually() {
     d.ScanReady = false;
     QString text;
     bool entered = false;
-    if (s.IspSensor && s.EkranKL && HH().EditWithKeyboard) {
+    if (ScreenKeyboardInUse() && HH().EditWithKeyboard) {
         entered = HH().EditWithKeyboard(text);
     } else {
         entered = Dialogs().inputQuery(UiLine(978), UiLine(978) + QStringLiteral(": "), text);

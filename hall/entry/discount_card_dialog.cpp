@@ -12,9 +12,11 @@
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
+#include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/named_widget.h"
 #include "shell/picture_viewer.h"
 #include "shell/services.h"
 #include "core/settings/money.h"
@@ -66,17 +68,14 @@ QPixmap PlaceholderPicture() {
 }
 
 QLineEdit* ReadOnlyBox(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    auto* e = Named(new QLineEdit(parent), name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
 
 QLabel* NamedLabel(const QString& text, QWidget* parent, const char* name) {
-    QLabel* l = MakeLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return Named(MakeLabel(text, parent), name);
 }
 }  // namespace
 
@@ -117,12 +116,8 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
     Image_NotFoto_B->setObjectName(QStringLiteral("Image_NotFoto_B"));
     Image_NotFoto_B->setFixedSize(kPictureSize);
     Image_NotFoto_B->setPixmap(PlaceholderPicture());
-    Button_OK = new QPushButton(QStringLiteral("Применить"), this);
-    Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_OK->setAutoDefault(false);
-    Button_Cansel = new QPushButton(QStringLiteral("Отмена"), this);
-    Button_Cansel->setObjectName(QStringLiteral("Button_Cansel"));
-    Button_Cansel->setAutoDefault(false);
+    Button_OK = DialogButton(QStringLiteral("Применить"), this, "Button_OK");
+    Button_Cansel = DialogButton(QStringLiteral("Отмена"), this, "Button_Cansel");
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -137,10 +132,6 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
         ++row;
     }
     grid->setRowStretch(row, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_OK);
-    buttons->addWidget(Button_Cansel);
     auto* top = new QHBoxLayout;
     auto* pictures = new QGridLayout;
     pictures->addWidget(Image_Foto, 0, 0);
@@ -149,7 +140,7 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
     top->addLayout(grid, 1);
     auto* outer = new QGridLayout(this);
     outer->addLayout(top, 0, 0);
-    outer->addLayout(buttons, 1, 0);
+    outer->addLayout(OkCancelRow(Button_OK, Button_Cansel), 1, 0);
     resize(560, 260);
 
     TimerRFID = new QTimer(this);

@@ -17,6 +17,7 @@
 #include "hall/hall_layout.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
+#include "shell/named_widget.h"
 #include "shell/modes.h"
 #include "platform/widgets/plain_text.h"
 #include "core/settings/money.h"
@@ -62,12 +63,6 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QToolButton* StepButton(QWidget* parent, const char* name, Qt::ArrowType arrow) {
     auto* b = Named(new QToolButton(parent), name);

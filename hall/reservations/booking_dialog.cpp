@@ -8,9 +8,11 @@
 #include "core/text/ui_text.h"
 #include "hall/reservations/reservations.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/named_widget.h"
 #include "shell/touch_input.h"
 
 #include <QAction>
@@ -48,11 +50,7 @@ const CaptionRow kCaptions[] = {
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
-QLabel* Label(const char* name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
+QLabel* Label(const char* name, const QString& text, QWidget* parent) { return Named(new QLabel(text, parent), name); }
 
 TDateTime DayNumber(const QDate& d) { return ToDateTime(QDateTime(d, QTime(0, 0))); }
 
@@ -114,12 +112,8 @@ TAForm16::TAForm16(QWidget* parent) : QDialog(parent) {
     Edit_Prim = new QLineEdit(this);
     Edit_Prim->setObjectName(QStringLiteral("Edit_Prim"));
     AttachTouchKeyboard(Edit_Prim);
-    Button_OK = new QPushButton(QStringLiteral("Применить"), this);
-    Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_OK->setAutoDefault(false);
-    Button_Cansel = new QPushButton(QStringLiteral("Отмена"), this);
-    Button_Cansel->setObjectName(QStringLiteral("Button_Cansel"));
-    Button_Cansel->setAutoDefault(false);
+    Button_OK = DialogButton(QStringLiteral("Применить"), this, "Button_OK");
+    Button_Cansel = DialogButton(QStringLiteral("Отмена"), this, "Button_Cansel");
 
     PopupMenu_Bron = new QMenu(this);
     PopupMenu_Bron->setObjectName(QStringLiteral("PopupMenu_Bron"));
@@ -306,7 +300,7 @@ void TAForm16::Udal_BronClick() {
 }
 
 void TAForm16::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(S().IspSensor && S().EkranKL)) {
+    if (EnterConfirms(event)) {
         Button_OKClick();
         event->accept();
         return;

@@ -18,6 +18,7 @@
 #include "shell/layout.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/touch_input.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -641,7 +642,7 @@ void EditTableNote() {
     QString note = t.Prim;
     D().ScanReady = false;
     bool ok = false;
-    if (S().IspSensor && S().EkranKL) {
+    if (ScreenKeyboardInUse()) {
         if (HH().EditWithKeyboard) {
             ok = HH().EditWithKeyboard(note);
         } else {
