@@ -90,9 +90,7 @@ void BuildAdminPage(QWidget* page) {
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* history = AddGroup(c2, "GroupBox_Istor");
     AddCheck(Body(history), "CheckBox_IstorZakz");
-    row = AddRow(Body(history));
-    AddLabel(row, "Label_IstorZakz");
-    AddSpin(row, "SpinEdit_IstorZakz");
+    AddLabeledSpin(Body(history), "Label_IstorZakz", "SpinEdit_IstorZakz");
     AddCheck(Body(history), "CheckBox_VUchetUdal");
     row = AddRow(Body(history));
     for (const char* name : {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs"})
@@ -112,9 +110,7 @@ void BuildAdminPage(QWidget* page) {
     row = AddRow(Body(log));
     AddRadio(row, "RadioBox_FotoLog0");
     AddRadio(row, "RadioBox_FotoLog1");
-    row = AddRow(Body(log));
-    AddLabel(row, "Label_FotoLogTimer");
-    AddSpin(row, "SpinEdit_FotoLogTimer");
+    row = AddLabeledSpin(Body(log), "Label_FotoLogTimer", "SpinEdit_FotoLogTimer");
     AddLabel(row, "Label_FotoLogTimer2");
     row = AddRow(Body(log));
     AddLabel(row, "Label_FotoLogChustv");
@@ -140,9 +136,7 @@ void BuildAdminPage(QWidget* page) {
     AddEdit(row, "EditF_ZK");
     AddButton(row, "Button_Fail_ZK", QStringLiteral("Файл"));
     AddButton(row, "Button_Disin_ZK");
-    row = AddRow(Body(report));
-    AddCheck(row, "CheckBox_OtprOtchMail");
-    AddEdit(row, "Edit_OtchMail");
+    AddCheckedEdit(Body(report), "CheckBox_OtprOtchMail", "Edit_OtchMail");
     // The day-close report of a chosen cash day (its button belongs to the cash-day close).
     row = AddRow(Body(report));
     AddLabel(row, "Label_PokZD");

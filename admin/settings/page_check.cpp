@@ -73,27 +73,17 @@ void BuildCheckPage(QWidget* page) {
 
     QBoxLayout* c1 = f.columns[1];
     AddCheck(c1, "CheckBox_PetDanDK");
-    row = AddRow(c1);
-    AddCheck(row, "CheckBox_Dob_DE");
-    AddEdit(row, "Edit_Dob_DE");
-    row = AddRow(c1);
-    AddCheck(row, "CheckBox_PoslNadpB");
-    AddEdit(row, "Edit_PoslNadp");
-    row = AddRow(c1);
-    AddLabel(row, "Label_KolCopChek");
-    AddSpin(row, "SpinEdit_KolCopChek");
-    row = AddRow(c1);
-    AddLabel(row, "Label_NomCheta");
-    AddSpin(row, "SpinEdit_NomCheta");
+    AddCheckedEdit(c1, "CheckBox_Dob_DE", "Edit_Dob_DE");
+    AddCheckedEdit(c1, "CheckBox_PoslNadpB", "Edit_PoslNadp");
+    AddLabeledSpin(c1, "Label_KolCopChek", "SpinEdit_KolCopChek");
+    AddLabeledSpin(c1, "Label_NomCheta", "SpinEdit_NomCheta");
     row = AddRow(c1);
     AddCheck(row, "Check_NNomChetaB");
     AddSpin(row, "SpinEdit_NNomCheta");
     AddCheck(c1, "Check_NNomChetaZK");
     AddCheck(c1, "CheckBox_PecPSZ");
     AddCheck(c1, "CheckBox_ChekUdlBl");
-    row = AddRow(c1);
-    AddLabel(row, "Label_PausMChek1");
-    AddSpin(row, "SpinEdit_PausMChek");
+    row = AddLabeledSpin(c1, "Label_PausMChek1", "SpinEdit_PausMChek");
     AddLabel(row, "Label_PausMChek2");
 
     QBoxLayout* c2 = f.columns[2];

@@ -7,6 +7,7 @@
 #include "shell/named_widget.h"
 #include "shell/keypad_dialog.h"
 #include "shell/services.h"
+#include "shell/touch_input.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -123,6 +124,20 @@ QBoxLayout* AddRow(QBoxLayout* into) {
     return row;
 }
 
+QBoxLayout* AddLabeledSpin(QBoxLayout* into, const char* label, const char* spin) {
+    QBoxLayout* row = AddRow(into);
+    AddLabel(row, label);
+    AddSpin(row, spin);
+    return row;
+}
+
+QBoxLayout* AddCheckedEdit(QBoxLayout* into, const char* check, const char* edit) {
+    QBoxLayout* row = AddRow(into);
+    AddCheck(row, check);
+    AddEdit(row, edit);
+    return row;
+}
+
 QBoxLayout* Body(QGroupBox* group) { return qobject_cast<QBoxLayout*>(group->layout()); }
 
 SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
@@ -201,7 +216,7 @@ public:
     KeypadClickFilter(QAbstractSpinBox* box, QObject* watched) : QObject(box), box_(box), watched_(watched) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == watched_ && event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && S().IspSensor && S().EkranKL &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && ScreenKeyboardInUse() &&
             box_->isEnabled()) {
             EditNumberWithKeypad(box_);
             return true;
@@ -216,7 +231,7 @@ private:
 }  // namespace
 
 void EditNumberWithKeypad(QAbstractSpinBox* box) {
-    if (!box || !S().IspSensor || !S().EkranKL) return;
+    if (!box || !ScreenKeyboardInUse()) return;
     QPointer<QAbstractSpinBox> guard = box;
     auto* whole = qobject_cast<QSpinBox*>(box);
     auto* real = qobject_cast<QDoubleSpinBox*>(box);
