@@ -3,6 +3,10 @@
 // window started and closed again, dialogs scripted, the program state reset
 // around it. Sessions of different areas derive from it and add their own
 // restaurant and steps.
+#include "core/base/paths.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/storage/datafile.h"
 #include "hall/adding/add_dish.h"
 #include "hall/menu/menu_browse.h"
 #include "platform/dialogs/scripted_dialogs.h"
@@ -28,6 +32,40 @@ protected:
         form.reset();
         QDir::setCurrent(oldCurrent);
         ResetProgramState();
+    }
+
+    // A menu type shown in the hall, and a dish of it that never runs out.
+    static AListTip& AddMenuType(qint32 id, const QString& name) {
+        auto type = std::make_unique<AListTip>();
+        type->ID = id;
+        type->Tip_Isp = true;
+        type->Naim_Tip = name;
+        M().ListTip.push_back(std::move(type));
+        return *M().ListTip.back();
+    }
+    static AListBl& AddMenuDish(AListTip& type, qint32 id, const char* name, double price) {
+        auto dish = std::make_unique<AListBl>();
+        InitNewDish(*dish, false);
+        dish->ID = id;
+        dish->Naim_Bl = dish->Naim_nBl = QString::fromUtf8(name);
+        dish->Cena = price;
+        dish->Beskon = true;
+        type.Bludi.push_back(std::move(dish));
+        return *type.Bludi.back();
+    }
+    // The restaurant set up so far written to the data file, and the program
+    // state back to what a start finds before it reads the file.
+    void SaveRestaurant() {
+        SaveDataFile(false);
+        ResetProgramState();
+        SetExeDir(dir.path());
+    }
+    // The main window made and started as the program starts it, and shown.
+    TAForm1& Start() {
+        form = std::make_unique<TAForm1>();
+        EXPECT_TRUE(form->FormCreate());
+        form->show();
+        return *form;
     }
 
     // The window closes as the program ends; the next start finds only what

@@ -25,27 +25,8 @@ protected:
         s.COb = s.COb2 = false;
         s.UbrKnOpl = false;
         s.HranKas = true;
-        auto type = std::make_unique<AListTip>();
-        type->ID = 1;
-        type->Tip_Isp = true;
-        type->Naim_Tip = QStringLiteral("Горячее");
-        auto dish = std::make_unique<AListBl>();
-        InitNewDish(*dish, false);
-        dish->ID = 3;
-        dish->Naim_Bl = dish->Naim_nBl = QStringLiteral("Борщ");
-        dish->Cena = 250;
-        dish->Beskon = true;
-        type->Bludi.push_back(std::move(dish));
-        M().ListTip.push_back(std::move(type));
-        SaveDataFile(false);
-        ResetProgramState();
-        SetExeDir(dir.path());
-    }
-    TAForm1& Start() {
-        form = std::make_unique<TAForm1>();
-        EXPECT_TRUE(form->FormCreate());
-        form->show();
-        return *form;
+        AddMenuDish(AddMenuType(1, QStringLiteral("Горячее")), 3, "Борщ", 250);
+        SaveRestaurant();
     }
 };
 

@@ -56,25 +56,11 @@ protected:
         s.VUchetUdalPS = true;
         s.IstorZakz = true;
         s.VestiLog = true;
-        auto type = std::make_unique<AListTip>();
-        type->ID = 1;
-        type->Tip_Isp = true;
-        type->Naim_Tip = QStringLiteral("Горячее");
-        const struct { qint32 id; const char* name; double price; } dishes[] = {
-            {3, "Борщ", 250}, {6, "Стейк", 900}, {9, "Морс", 120}};
-        for (const auto& d : dishes) {
-            auto dish = std::make_unique<AListBl>();
-            InitNewDish(*dish, false);
-            dish->ID = d.id;
-            dish->Naim_Bl = dish->Naim_nBl = QString::fromUtf8(d.name);
-            dish->Cena = d.price;
-            dish->Beskon = true;
-            type->Bludi.push_back(std::move(dish));
-        }
-        M().ListTip.push_back(std::move(type));
-        SaveDataFile(false);
-        ResetProgramState();
-        SetExeDir(dir.path());
+        AListTip& type = AddMenuType(1, QStringLiteral("Горячее"));
+        AddMenuDish(type, 3, "Борщ", 250);
+        AddMenuDish(type, 6, "Стейк", 900);
+        AddMenuDish(type, 9, "Морс", 120);
+        SaveRestaurant();
     }
 
     void Start() {

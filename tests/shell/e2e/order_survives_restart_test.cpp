@@ -36,18 +36,6 @@
 
 namespace {
 
-AListBl* AddDish(AListTip& type, qint32 id, const char* name, double price, bool mandatoryModifier) {
-    auto dish = std::make_unique<AListBl>();
-    InitNewDish(*dish, false);
-    dish->ID = id;
-    dish->Naim_Bl = dish->Naim_nBl = QString::fromUtf8(name);
-    dish->Cena = price;
-    dish->ObzModif = mandatoryModifier;
-    dish->Beskon = true;
-    type.Bludi.push_back(std::move(dish));
-    return type.Bludi.back().get();
-}
-
 class Session : public ProgramSession {
 protected:
     // What the back office would have set up: a menu, a modifier, a waiter
@@ -59,14 +47,10 @@ protected:
         s.IspDanBO = true;
         s.IspCvOfPar = true;
         Model& m = M();
-        auto type = std::make_unique<AListTip>();
-        type->ID = 1;
-        type->Tip_Isp = true;
-        type->Naim_Tip = QStringLiteral("Горячее");
-        AddDish(*type, 3, "Борщ", 250, false);
-        AddDish(*type, 6, "Стейк", 900, true);
-        AddDish(*type, 9, "Морс", 120, false);
-        m.ListTip.push_back(std::move(type));
+        AListTip& type = AddMenuType(1, QStringLiteral("Горячее"));
+        AddMenuDish(type, 3, "Борщ", 250);
+        AddMenuDish(type, 6, "Стейк", 900).ObzModif = true;
+        AddMenuDish(type, 9, "Морс", 120);
         auto modif = std::make_unique<AListModif>();
         modif->ID = 1;
         modif->Modif = QStringLiteral("Средней прожарки");
@@ -77,18 +61,8 @@ protected:
         waiter->Otvets = 2;
         waiter->Parol = QStringLiteral("111");
         m.ListOB.push_back(std::move(waiter));
-        SaveDataFile(false);
-        ResetProgramState();
-        SetExeDir(dir.path());
+        SaveRestaurant();
     }
-
-    TAForm1& Start() {
-        form = std::make_unique<TAForm1>();
-        EXPECT_TRUE(form->FormCreate());
-        form->show();
-        return *form;
-    }
-
 };
 
 TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
