@@ -38,6 +38,30 @@ struct RecordingHallReports : HallReports {
     bool loadOk = true;
 };
 
+// A line of one portion at `cena` at the end of the order.
+inline void AddOrderLine(AListStol& order, const QString& name, double cena) {
+    auto line = std::make_unique<AListStolB>();
+    InitOrderLine(*line);
+    line->ID = 1;
+    line->Naim = line->Naim_nBl = name;
+    line->Cena = cena;
+    order.PLStol.push_back(std::move(line));
+}
+
+// The next delivery dialog gets these boxes and "Применить".
+inline void AnswerDeliveryDialog(ScriptedDialogService& dialogs, const DeliveryEntry& e) {
+    dialogs.dialogHandlers.push_back([e](QDialog& d) {
+        auto& f = dynamic_cast<TAForm15&>(d);
+        f.Edit_Tel->setText(e.tel);
+        f.Edit_FIO->setText(e.fio);
+        f.Edit_Adr->setText(e.adr);
+        f.Edit_SpDost->setText(e.way);
+        f.Edit_Prim->setText(e.note);
+        f.Button_OKClick();
+        return f.result();
+    });
+}
+
 class DeliveryFixture : public HallTestBase {
 protected:
     void SetUp() override {
@@ -57,14 +81,7 @@ protected:
 
     AListStolK& table(int i) { return *M().ListStolK[size_t(i)]; }
     AListStol& order(int t, int o) { return *table(t).PLStol[size_t(o)]; }
-    void addLine(int t, int o, const QString& name, double cena) {
-        auto line = std::make_unique<AListStolB>();
-        InitOrderLine(*line);
-        line->ID = 1;
-        line->Naim = line->Naim_nBl = name;
-        line->Cena = cena;
-        order(t, o).PLStol.push_back(std::move(line));
-    }
+    void addLine(int t, int o, const QString& name, double cena) { AddOrderLine(order(t, o), name, cena); }
     AListDostKl& customer(qint32 id, const QString& tel, const QString& fio, const QString& adr) {
         auto k = std::make_unique<AListDostKl>();
         k->ID = id;
@@ -74,19 +91,7 @@ protected:
         M().ListDostKl.push_back(std::move(k));
         return *M().ListDostKl.back();
     }
-    // The next delivery dialog gets these boxes and "Применить".
-    void answerDialog(const DeliveryEntry& e) {
-        dialogs->dialogHandlers.push_back([e](QDialog& d) {
-            auto& f = dynamic_cast<TAForm15&>(d);
-            f.Edit_Tel->setText(e.tel);
-            f.Edit_FIO->setText(e.fio);
-            f.Edit_Adr->setText(e.adr);
-            f.Edit_SpDost->setText(e.way);
-            f.Edit_Prim->setText(e.note);
-            f.Button_OKClick();
-            return f.result();
-        });
-    }
+    void answerDialog(const DeliveryEntry& e) { AnswerDeliveryDialog(*dialogs, e); }
 
     RecordingHallReports reports;
     HallReports* previous = nullptr;

@@ -45,26 +45,8 @@ protected:
         DbTest::TearDown();
     }
     AListStol& order(int t, int o) { return *M().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
-    void addLine(int t, const QString& name) {
-        auto line = std::make_unique<AListStolB>();
-        InitOrderLine(*line);
-        line->ID = 1;
-        line->Naim = line->Naim_nBl = name;
-        line->Cena = 100;
-        order(t, 0).PLStol.push_back(std::move(line));
-    }
-    void answerDialog(const DeliveryEntry& e) {
-        dialogs->dialogHandlers.push_back([e](QDialog& d) {
-            auto& f = dynamic_cast<TAForm15&>(d);
-            f.Edit_Tel->setText(e.tel);
-            f.Edit_FIO->setText(e.fio);
-            f.Edit_Adr->setText(e.adr);
-            f.Edit_SpDost->setText(e.way);
-            f.Edit_Prim->setText(e.note);
-            f.Button_OKClick();
-            return f.result();
-        });
-    }
+    void addLine(int t, const QString& name) { AddOrderLine(order(t, 0), name, 100); }
+    void answerDialog(const DeliveryEntry& e) { AnswerDeliveryDialog(*dialogs, e); }
 
     std::unique_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<TAForm1> form;
