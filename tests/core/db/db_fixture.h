@@ -42,6 +42,13 @@ inline QString FreshDatabaseFile() {
     return path;
 }
 
+// The COUNT column of a `select count(*)` of the test itself.
+inline qint64 CountRows(const QString& sql) {
+    DbQuery q(sql);
+    q.execFirst();
+    return q.int64Field(QStringLiteral("COUNT"));
+}
+
 // Puts the program's globals back to their start values.
 inline void ResetAll() {
     CloseDatabase();
@@ -91,11 +98,7 @@ protected:
         q.execFirst();
         return q.textField(field);
     }
-    static qint64 Count(const QString& sql) {
-        DbQuery q(sql);
-        q.execFirst();
-        return q.int64Field(QStringLiteral("COUNT"));
-    }
+    static qint64 Count(const QString& sql) { return CountRows(sql); }
 
     QTemporaryDir dir;
     QString dbFile;

@@ -35,12 +35,6 @@ AListStolB& AddLine(AListStol& order, qint32 dish, double kol, double cena) {
     return *order.PLStol.back();
 }
 
-qint64 Rows(const QString& sql) {
-    DbQuery q(sql);
-    q.execFirst();
-    return q.int64Field(QStringLiteral("COUNT"));
-}
-
 // Runs `body` in bash after the project's Firebird script is sourced, with
 // `vars` exported; answers the KAVIO_FB_* lines it prints, or an empty map.
 QMap<QString, QString> FirebirdScript(const QString& body, const QMap<QString, QString>& vars, bool* ok = nullptr) {
@@ -194,7 +188,7 @@ TEST(ServerRestart, SavesAndTheServerClockComeBackAfterTheServerRestarts) {
     ASSERT_TRUE(server.launch());
     EXPECT_EQ(SaveOrderToDb(0, 0, false).status, SaveStatus::Saved);
     EXPECT_NEAR(ServerNow(), NowDateTime() - 3 * kHour, kHour / 60);
-    EXPECT_EQ(Rows("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
+    EXPECT_EQ(CountRows("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
 
     // A restart between two saves: the first save after it already succeeds.
     ASSERT_TRUE(server.halt());
@@ -203,8 +197,8 @@ TEST(ServerRestart, SavesAndTheServerClockComeBackAfterTheServerRestarts) {
     o.DAT_IZM += 0.001;
     const OrderSaveResult after = SaveOrderToDb(0, 0, false);
     EXPECT_EQ(after.status, SaveStatus::Saved) << after.reason.toStdString();
-    EXPECT_EQ(Rows("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 3);
-    EXPECT_EQ(Rows("select count(*) from STOL"), 1);
+    EXPECT_EQ(CountRows("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 3);
+    EXPECT_EQ(CountRows("select count(*) from STOL"), 1);
     EXPECT_NEAR(ServerNow(), NowDateTime() - 3 * kHour, kHour / 60);
     ResetAll();
 }
