@@ -11,24 +11,14 @@
 #include "platform/report/report_print.h"
 #include "platform/report/report_template.h"
 
+#include "bench/bench_app.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 namespace {
-
-void EnsureApp() {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kavio_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 void BM_ClientCheck30Lines(benchmark::State& state) {
     EnsureApp();

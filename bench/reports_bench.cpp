@@ -11,24 +11,14 @@
 #include "platform/report/report.h"
 #include "platform/report/report_export.h"
 
+#include "bench/bench_app.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
 
 namespace {
-
-void EnsureApp() {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kavio_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 void MonthOfChecks(int count) {
     ResetSettings();
