@@ -2,6 +2,7 @@
 // its hint, the booking dialog, the delivery dialog and a delivery check
 // exported to PDF.
 #include "tools/kavio_demo/demo.h"
+#include "tools/kavio_demo/demo_setup.h"
 
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
@@ -51,15 +52,7 @@ void Book(qint32 id, qint32 table, TDateTime start, int hours, int guests, const
 }
 
 AListStolB& AddLine(int t, const QString& name, double kol, double cena) {
-    auto line = std::make_unique<AListStolB>();
-    InitOrderLine(*line);
-    line->ID = 1;
-    line->Naim = line->Naim_nBl = name;
-    line->Kol = kol;
-    line->Cena = cena;
-    auto& lines = M().ListStolK[size_t(t)]->PLStol[0]->PLStol;
-    lines.push_back(std::move(line));
-    return *lines.back();
+    return AddDemoLine(*M().ListStolK[size_t(t)]->PLStol[0], name, kol, cena);
 }
 
 // The window with the tool tip that is up painted over it where it shows.
@@ -83,10 +76,7 @@ bool SaveBookingPictures(const QString& folder) {
         {297, "Примечание"}, {392, "часов"}, {444, "ФИО"}, {445, "Адрес"}, {446, "Телефон"}, {653, "Дата и время"},
         {654, "Кол. человек"}, {858, "Доставка"}, {861, "Данные клиента для Доставки"}, {862, "Способ доставки"},
         {863, "Бронировать столик"}, {864, "Продолжительность"}, {865, "Показать все"}};
-    SetUiLineProvider([lines](int n) {
-        auto it = lines.find(n);
-        return it == lines.end() ? UiLineFallback(n) : it->second;
-    });
+    UseDemoUiLines(lines, UiLineFallback);
     QTemporaryDir exe;
     if (!exe.isValid()) return false;
     SetExeDir(exe.path());

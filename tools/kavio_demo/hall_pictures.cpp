@@ -1,6 +1,7 @@
 // Pictures of the hall page (dish names and dish pictures) and of the hall
 // scheme, with a small menu and a few busy tables.
 #include "tools/kavio_demo/demo.h"
+#include "tools/kavio_demo/demo_setup.h"
 
 #include "core/model/model.h"
 #include "core/base/paths.h"
@@ -86,26 +87,16 @@ bool SaveHallPictures(const QString& folder) {
     const std::map<int, QString> lines = {{61, "Скидка"}, {62, "Итого"}, {274, "Столики"}, {297, "Примечание"},
                                           {298, "Попозже"}, {299, "На вынос"}, {413, "Обслуживание"},
                                           {1082, "Подано"}};
-    SetUiLineProvider([lines](int n) {
-        auto it = lines.find(n);
-        return it == lines.end() ? QString() : it->second;
-    });
+    UseDemoUiLines(lines);
     QTemporaryDir exe;
     if (!exe.isValid()) return false;
     SetExeDir(exe.path());
     auto table = [](int i) -> AListStolK& { return *M().ListStolK[size_t(i)]; };
     auto order = [&](int t, int o) -> AListStol& { return *table(t).PLStol[size_t(o)]; };
     auto addLine = [&](int t, int o, const QString& name, double kol, double cena) -> AListStolB& {
-        auto line = std::make_unique<AListStolB>();
-        InitOrderLine(*line);
-        line->ID = 1;
-        line->Naim = line->Naim_nBl = name;
-        line->Kol = kol;
-        line->Cena = cena;
-        line->NotSkid = false;
-        AListStolB& ref = *line;
-        order(t, o).PLStol.push_back(std::move(line));
-        return ref;
+        AListStolB& line = AddDemoLine(order(t, o), name, kol, cena);
+        line.NotSkid = false;
+        return line;
     };
 
     bool ok = true;

@@ -1,6 +1,7 @@
 // Pictures of the kitchen screen: a dozen orders in two rows, and one panel
 // with change notes, note marks and a modifier in their row colours.
 #include "tools/kavio_demo/demo.h"
+#include "tools/kavio_demo/demo_setup.h"
 
 #include "core/base/paths.h"
 #include "core/db/order_db.h"
@@ -28,10 +29,7 @@ bool SaveKitchenPictures(const QString& folder) {
         {41, "Кухня"},        {44, "Наименование"}, {45, "Кол."},       {141, "Порция"},   {142, "Ответственный"},
         {297, "Примечание"},  {298, "Попозже"},     {299, "На вынос"},  {306, "Режим Кухня"}, {340, "Добавлено"},
         {341, "Уменьшено"},   {342, "Отменён"},     {840, "Модификатор"}, {1082, "Подано"}};
-    SetUiLineProvider([lines](int n) {
-        auto it = lines.find(n);
-        return it == lines.end() ? QString() : it->second;
-    });
+    UseDemoUiLines(lines);
     QTemporaryDir exe;
     if (!exe.isValid()) return false;
     SetExeDir(exe.path());
