@@ -3,14 +3,11 @@
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
 // kavio_firebird_start). Run alone: kavio_bench --benchmark_filter=Kitchen
 // (the hall benchmarks keep their own program state). Budget: under 100 ms.
+#include "bench/bench_support.h"
 #include "core/db/db_common.h"
-#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "core/db/network_start.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
-#include "core/base/paths.h"
-#include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/sync/kitchen_sync.h"
 #include "core/sync/sync_tick.h"
@@ -21,11 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QWidget>
 
 #include <cstdlib>
@@ -35,8 +28,6 @@ namespace {
 
 constexpr int kKitchenOrders = 100;
 constexpr int kKitchenLines = 5;
-
-QString FbEnv(const char* name) { return qEnvironmentVariable(name); }
 
 class FullKitchen {
 public:
@@ -51,17 +42,8 @@ public:
         for (const KitchenPanel* p : KitchenPanels()) n += p && !p->isHidden();
         return n;
     }
-    // Orders 0..n-1 changed in the hall just now: a quantity up.
-    void changeOrders(int n) {
-        const TDateTime now = ServerNow();
-        for (int i = 0; i < n; ++i) {
-            const qint32 key = keys_[size_t((next_ + i) % kKitchenOrders)];
-            DbExec(QStringLiteral("update STOLB set KOLR=KOLR+1, DAT_IZM=") + SqlReal(now) +
-                   QStringLiteral(" where POZ=0 and ID_STOL=") + SqlInt(key));
-            DbExec(QStringLiteral("update STOL set DAT_IZM=") + SqlReal(now) + QStringLiteral(" where ID=") + SqlInt(key));
-        }
-        next_ = (next_ + n) % kKitchenOrders;
-    }
+    // The next n orders changed in the hall just now: a quantity up.
+    void changeOrders(int n) { bench::ChangeOrders(keys_, next_, n); }
 
 private:
     FullKitchen() {
@@ -76,38 +58,12 @@ private:
             problem_ = QStringLiteral("run the kitchen benchmark alone (--benchmark_filter=Kitchen)");
             return;
         }
-        if (FbEnv("KAVIO_FB_HOST").isEmpty() || !QFile::exists(FbEnv("KAVIO_FB_TEMPLATE"))) {
-            problem_ = QStringLiteral("no Firebird test server (run through scripts/firebird.sh)");
-            return;
-        }
-        SetExeDir(folder_.path());
-        ResetSettings();
-        ResetModel();
-        ResetDbGlobals();
-        ResetSyncState();
-        const QString dir = QFileInfo(FbEnv("KAVIO_FB_TEMPLATE")).absolutePath() + QStringLiteral("/db");
-        QDir().mkpath(dir);
-        dbFile_ = dir + QStringLiteral("/kbench_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
-        QFile::copy(FbEnv("KAVIO_FB_TEMPLATE"), dbFile_);
-        QFile::setPermissions(dbFile_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        SetDbCredentials(FbEnv("KAVIO_FB_USER"), FbEnv("KAVIO_FB_PASSWORD"));
-        Settings& s = S();
-        s.DbMode = 2;
-        s.ServerHost = FbEnv("KAVIO_FB_HOST");
-        s.ServerPort = FbEnv("KAVIO_FB_PORT").toInt();
-        s.DbFile = dbFile_;
-        s.WorkMode = 2;
-        s.KolRad = 10;
-        s.OtmKuh = true;
-        s.VestiLog = false;
-        s.ZvukKuh = true;
-        UpdateZavedFilter();
-        if (!ReconnectDatabaseFromSettings()) {
-            problem_ = LastDatabaseError();
-            return;
-        }
-        InstallDatabaseLayer();
-        InstallSyncTick(nullptr);
+        problem_ = db_.open(folder_.path(), QStringLiteral("kbench_"), 2, [](Settings& s) {
+            s.KolRad = 10;
+            s.OtmKuh = true;
+            s.ZvukKuh = true;
+        });
+        if (!problem_.isEmpty()) return;
         page_ = std::make_unique<QWidget>();
         page_->resize(10 * 302 + 10, 10 * 120);
         InstallKitchenScreen(page_.get());
@@ -122,16 +78,8 @@ private:
         }
     }
 
-    ~FullKitchen() {
-        CloseDatabase();
-        if (!dbFile_.isEmpty())
-            QFile::remove(dbFile_);
-    }
-
     void fill() {
-        DbExec(QStringLiteral("insert into ZAVED (ID, ZAVED) values (1, 'Bench')"));
-        for (int d = 0; d < kKitchenLines; ++d)
-            DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA, PORC, CENA) values (%1, 'Dish %1', 250, 120)").arg(100 + d));
+        bench::InsertBenchDishes(kKitchenLines);
         const TDateTime t0 = ServerNow() - 120.0 / 86400;
         DbTransaction tx;
         for (int i = 0; i < kKitchenOrders; ++i) {
@@ -155,7 +103,7 @@ private:
     }
 
     QTemporaryDir folder_;
-    QString dbFile_;
+    bench::BenchDatabase db_;
     std::unique_ptr<QWidget> page_;
     std::vector<qint32> keys_;
     int next_ = 0;

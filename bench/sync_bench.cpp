@@ -3,25 +3,18 @@
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
 // kavio_firebird_start). Budgets: under 50 ms when nothing changed, under
 // 200 ms when 30 orders changed since the last pass.
+#include "bench/bench_support.h"
 #include "core/db/db_common.h"
-#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "core/db/network_start.h"
 #include "core/db/order_db.h"
 #include "core/model/model.h"
-#include "core/base/paths.h"
-#include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/sync/sync_tick.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <memory>
 
@@ -31,8 +24,6 @@ constexpr int kOrders = 300;
 constexpr int kLines = 10;
 constexpr int kWorkstations = 8;
 constexpr int kOrdersPerTable = 5;
-
-QString Env(const char* name) { return qEnvironmentVariable(name); }
 
 // The hall of one workstation on a fresh copy of the test database, its
 // first pass already made (every order copied in).
@@ -46,17 +37,8 @@ public:
         return hall;
     }
 
-    // Orders 0..n-1 changed by their workstations just now.
-    void changeOrders(int n) {
-        const TDateTime now = ServerNow();
-        for (int i = 0; i < n; ++i) {
-            const qint32 key = keys_[size_t((next_ + i) % kOrders)];
-            DbExec(QStringLiteral("update STOLB set KOLR=KOLR+1, DAT_IZM=") + SqlReal(now) +
-                   QStringLiteral(" where POZ=0 and ID_STOL=") + SqlInt(key));
-            DbExec(QStringLiteral("update STOL set DAT_IZM=") + SqlReal(now) + QStringLiteral(" where ID=") + SqlInt(key));
-        }
-        next_ = (next_ + n) % kOrders;
-    }
+    // The next n orders changed by their workstations just now.
+    void changeOrders(int n) { bench::ChangeOrders(keys_, next_, n); }
 
 private:
     FullHall() {
@@ -66,39 +48,13 @@ private:
             static char* argv[] = {name, nullptr};
             static QCoreApplication app(argc, argv);
         }
-        if (Env("KAVIO_FB_HOST").isEmpty() || !QFile::exists(Env("KAVIO_FB_TEMPLATE"))) {
-            problem_ = QStringLiteral("no Firebird test server (run through scripts/firebird.sh)");
-            return;
-        }
-        SetExeDir(folder_.path());
-        ResetSettings();
-        ResetModel();
-        ResetDbGlobals();
-        ResetSyncState();
-        const QString dir = QFileInfo(Env("KAVIO_FB_TEMPLATE")).absolutePath() + QStringLiteral("/db");
-        QDir().mkpath(dir);
-        dbFile_ = dir + QStringLiteral("/bench_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
-        QFile::copy(Env("KAVIO_FB_TEMPLATE"), dbFile_);
-        QFile::setPermissions(dbFile_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD"));
-        Settings& s = S();
-        s.DbMode = 2;
-        s.ServerHost = Env("KAVIO_FB_HOST");
-        s.ServerPort = Env("KAVIO_FB_PORT").toInt();
-        s.DbFile = dbFile_;
-        s.WorkMode = 1;
-        s.KolStolik = kOrders / kOrdersPerTable;
-        s.ObnovDanBO = true;
-        s.OtmKuh = true;
-        s.IspDanBO = false;
-        s.VestiLog = false;
-        UpdateZavedFilter();
-        if (!ReconnectDatabaseFromSettings()) {
-            problem_ = LastDatabaseError();
-            return;
-        }
-        InstallDatabaseLayer();
-        InstallSyncTick(nullptr);
+        problem_ = db_.open(folder_.path(), QStringLiteral("bench_"), 1, [](Settings& s) {
+            s.KolStolik = kOrders / kOrdersPerTable;
+            s.ObnovDanBO = true;
+            s.OtmKuh = true;
+            s.IspDanBO = false;
+        });
+        if (!problem_.isEmpty()) return;
         try {
             fill();
             // The first pass copies every order in; later passes see only changes.
@@ -112,16 +68,8 @@ private:
         }
     }
 
-    ~FullHall() {
-        CloseDatabase();
-        if (!dbFile_.isEmpty())
-            QFile::remove(dbFile_);
-    }
-
     void fill() {
-        DbExec(QStringLiteral("insert into ZAVED (ID, ZAVED) values (1, 'Bench')"));
-        for (int d = 0; d < kLines; ++d)
-            DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA, PORC, CENA) values (%1, 'Dish %1', 250, 120)").arg(100 + d));
+        bench::InsertBenchDishes(kLines);
         const TDateTime t0 = ServerNow() - 60.0 / 86400;
         DbTransaction tx;
         for (int i = 0; i < kOrders; ++i) {
@@ -150,7 +98,7 @@ private:
     }
 
     QTemporaryDir folder_;
-    QString dbFile_;
+    bench::BenchDatabase db_;
     std::vector<qint32> keys_;
     int next_ = 0;
     bool ready_ = false;

@@ -9,9 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QSizeGrip>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +47,45 @@ QPixmap CaptionPixmap(int image) {
     p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(look.sign));
     return pm;
 }
+
+// The resize grip of a panel: dragging it sizes the panel (not the window
+// the panel lives in, as a size grip of the toolkit would).
+class PanelGrip : public QWidget {
+public:
+    explicit PanelGrip(KitchenPanel* panel) : QWidget(panel), panel_(panel) {
+        setObjectName(panel->objectName() + QStringLiteral("_Grip"));
+        setFixedSize(14, 14);
+        setCursor(Qt::SizeFDiagCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Dark));
+        for (int i = 3; i < width(); i += 4) p.drawLine(width() - 1, i, i, height() - 1);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return e->ignore();
+        start_ = e->globalPosition().toPoint();
+        startSize_ = panel_->size();
+        resizing_ = true;
+        panel_->raise();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!resizing_) return e->ignore();
+        const QPoint d = e->globalPosition().toPoint() - start_;
+        panel_->resizeWithin(startSize_ + QSize(d.x(), d.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) resizing_ = false;
+    }
+
+private:
+    KitchenPanel* panel_;
+    QPoint start_;
+    QSize startSize_;
+    bool resizing_ = false;
+};
 
 } // namespace
 
@@ -101,7 +141,7 @@ KitchenPanel::KitchenPanel(const QString& name, const QString& listName, QWidget
     List->setWordWrap(false);
     List->horizontalHeader()->setHighlightSections(false);
 
-    Grip = new QSizeGrip(this);
+    Grip = new PanelGrip(this);
     Grip->hide();
     setCaptionHeight(36);
 }
@@ -139,6 +179,23 @@ void KitchenPanel::setHeaderParts(bool band, bool headerPanel, bool label, int h
     Label->setVisible(label);
     headerHeight_ = (band || headerPanel) ? std::max(0, height) : 0;
     arrange();
+}
+
+void KitchenPanel::moveWithin(QPoint to) {
+    if (const QWidget* page = parentWidget()) {
+        to.setX(std::clamp(to.x(), 0, std::max(0, page->width() - width())));
+        to.setY(std::clamp(to.y(), 0, std::max(0, page->height() - height())));
+    }
+    move(to);
+}
+
+void KitchenPanel::resizeWithin(QSize to) {
+    int w = to.width(), h = to.height();
+    if (const QWidget* page = parentWidget()) {
+        w = std::min(w, page->width() - x());
+        h = std::min(h, page->height() - y());
+    }
+    resize(std::max(w, kMinWidth), std::max(h, kMinHeight));
 }
 
 void KitchenPanel::setBandColor(TColor color) {
@@ -186,12 +243,16 @@ bool KitchenPanel::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseMove:
             if (dragging_) {
-                move(me->globalPosition().toPoint() - dragStart_);
+                if (!movable_) {
+                    dragging_ = false;
+                    break;
+                }
+                moveWithin(me->globalPosition().toPoint() - dragStart_);
                 return true;
             }
             break;
         case QEvent::MouseButtonRelease:
-            dragging_ = false;
+            if (me->button() == Qt::LeftButton) dragging_ = false;
             break;
         default:
             break;

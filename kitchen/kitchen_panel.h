@@ -2,8 +2,9 @@
 // One panel of the kitchen screen: a frame with a caption bar (caption image,
 // text, close button), a colour band or a plain header panel with the header
 // label, and the list of the order's dishes (a table with grid lines and,
-// for ready marks, check boxes). The caption bar moves the panel when it may
-// be moved; a grip in the corner resizes it when it may be resized.
+// for ready marks, check boxes). Dragging the caption bar moves the panel
+// when it may be moved; the grip in the lower right corner resizes it when
+// it may be resized. Both keep the panel on its page.
 #include "core/base/types.h"
 
 #include <QFrame>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QLabel;
-class QSizeGrip;
 class QTableWidget;
 class QToolButton;
 
@@ -32,7 +32,7 @@ public:
     QFrame* HeaderPanel = nullptr;    // the plain header panel
     QLabel* Label = nullptr;          // the header text
     QTableWidget* List = nullptr;     // the dishes
-    QSizeGrip* Grip = nullptr;
+    QWidget* Grip = nullptr;          // the resize grip
 
     // The order it shows (establishment, table index, order index); 888 for
     // table and order mark a free panel.
@@ -58,6 +58,15 @@ public:
 
     // The close button was pressed (OnClose).
     std::function<void()> onClose;
+
+    // The smallest size a panel is resized to by hand.
+    static constexpr int kMinWidth = 120;
+    static constexpr int kMinHeight = 80;
+    // The panel's top left corner moved to `to`, kept on the page.
+    void moveWithin(QPoint to);
+    // The panel resized to `to`, no smaller than the minimum and not past
+    // the page's right and bottom edges.
+    void resizeWithin(QSize to);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -141,6 +141,10 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
     if (s.AvtoShir) list->resizeColumnsToContents();
 }
 
+// The panels carry the message menu while SoobZal is on in network mode and
+// the hall's message service is there.
+bool KitchenPanelHasMenu() { return S().SoobZal && IsNetworkMode() && KitchenMessaging(); }
+
 void ConnectPanel(KitchenPanel* panel, int index) {
     panel->onClose = [name = panel->objectName()] { ExPanelNClose(name); };
     QObject::connect(panel->List, &QTableWidget::itemChanged, panel, [panel, index](QTableWidgetItem* item) {
@@ -149,20 +153,28 @@ void ConnectPanel(KitchenPanel* panel, int index) {
         MarkDishReady(index, item->row(), item->checkState() == Qt::Checked);
         RestartRefreshTimer();
     });
+    // The message menu (PopupMenuKuh) opens on a right click anywhere on the
+    // panel while the panels carry it; it never waits for the cook, so a
+    // refresh goes on while it is open.
+    auto* menu = new QMenu(panel);
+    menu->setObjectName(QStringLiteral("PopupMenuKuh"));
+    QAction* ready = menu->addAction(QString());
+    ready->setObjectName(QStringLiteral("Menu366"));
+    QAction* come = menu->addAction(QString());
+    come->setObjectName(QStringLiteral("Menu367"));
+    const QString name = panel->objectName();
+    QObject::connect(ready, &QAction::triggered, panel, [name] {
+        if (KitchenMessages* messages = KitchenMessaging()) messages->orderReadyClick(name);
+    });
+    QObject::connect(come, &QAction::triggered, panel, [name] {
+        if (KitchenMessages* messages = KitchenMessaging()) messages->comeToKitchenClick(name);
+    });
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(panel, &QWidget::customContextMenuRequested, panel, [panel](const QPoint& at) {
-        if (!S().SoobZal || !IsNetworkMode()) return;
-        KitchenMessages* messages = KitchenMessaging();
-        if (!messages) return;
-        QMenu menu(panel);
-        menu.setObjectName(QStringLiteral("PopupMenuKuh"));
-        QAction* ready = menu.addAction(UiLine(366));
-        ready->setObjectName(QStringLiteral("Menu366"));
-        QAction* come = menu.addAction(UiLine(367));
-        come->setObjectName(QStringLiteral("Menu367"));
-        QAction* chosen = menu.exec(panel->mapToGlobal(at));
-        if (chosen == ready) messages->orderReadyClick(panel->objectName());
-        if (chosen == come) messages->comeToKitchenClick(panel->objectName());
+    QObject::connect(panel, &QWidget::customContextMenuRequested, panel, [panel, menu, ready, come](const QPoint& at) {
+        if (!KitchenPanelHasMenu()) return;
+        ready->setText(UiLine(366));
+        come->setText(UiLine(367));
+        menu->popup(panel->mapToGlobal(at));
     });
 }
 
@@ -217,19 +229,6 @@ AListKuhn* OrderOfPanel(const KitchenPanel& panel) {
 
 QFont KitchenLinesFont() { return S().IspFontUmoltK ? QApplication::font() : FontOf(S().FonKuh); }
 QFont KitchenHeaderFont() { return S().IspFontUmoltK ? QApplication::font() : FontOf(S().FonKuhZ); }
-
-QString KitchenStateText(quint8 prim) {
-    QString text;
-    if (prim & 4) text = UiLine(1082) + QStringLiteral("  ");
-    const bool later = prim & 1, away = prim & 2;
-    if (later && away)
-        text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
-    else if (later)
-        text += UiLine(298);
-    else if (away)
-        text += UiLine(299);
-    return text;
-}
 
 std::optional<TColor> KitchenRowColor(const QString& note, const QString& station) {
     const Settings& s = S();

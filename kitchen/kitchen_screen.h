@@ -7,6 +7,7 @@
 // it with these procedures.
 #include "core/base/types.h"
 #include "core/model/model.h"
+#include "shell/check_rows.h"   // KitchenStateText, shared with the tickets and checks
 
 #include <QPointer>
 #include <QString>
@@ -53,10 +54,6 @@ void FillKitchenPanelList(AListKuhn& order, bool scrollDown);
 
 // Panel heights after the window or the kitchen fonts changed.
 void FitKitchenPanelHeights();
-
-// The note text of the note bits: "Подано" and two blanks for served, then
-// "Попозже", "На вынос" or both joined by " / ".
-QString KitchenStateText(quint8 prim);
 
 // The background of a row by its note and station texts (only with BPrimK
 // and KolonIzm on); nullopt keeps the list's own.

@@ -11,6 +11,7 @@
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "platform/report/report.h"
+#include "shell/check_rows.h"
 #include "core/settings/money.h"
 
 #include <QThread>
@@ -43,36 +44,8 @@ bool Show(Report& report, const char* name, bool visible) {
 
 void SetPrinterPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
 
-QString CheckNoteText(quint8 prim) {
-    QString text;
-    if (prim & 4) text = UiLine(1082) + QStringLiteral("  ");
-    const bool later = prim & 1, away = prim & 2;
-    if (later && !away) text += UiLine(298);
-    else if (away && !later) text += UiLine(299);
-    else if (later && away) text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
-    return text;
-}
-
 QString frxUserDataSet_ChekGetValue(const QString& field) {
-    const int row = RC().frxUserDataSet_Chek.RecNo;
-    const auto& list = M().ListZakPr;
-    if (row < 0 || row >= int(list.size())) return QString();
-    const AListZakPr& r = *list[size_t(row)];
-    const QString f = field.toLower();
-    if (f == u"nam_bludo") return r.FIO;
-    if (f == u"porc_bludo") return r.Porc;
-    if (f == u"edizm_bludo") return r.EdIzm;
-    if (f == u"kol_bludo") return QtyDotText(r.Kol);
-    if (f == u"summa") return r.Sum;
-    if (f == u"cena") return r.Dat;
-    if (f == u"modif") {
-        QString value;
-        const QString note = CheckNoteText(r.Prim);
-        if (!note.isEmpty()) value = QStringLiteral("\r") + note;
-        if (!r.Modif.isEmpty()) value += QStringLiteral("\r") + r.Modif;
-        return value;
-    }
-    return QString();
+    return CheckRowValue(RC().frxUserDataSet_Chek.RecNo, field);
 }
 
 double FillCheckReport(AListStol& order, Report& report, bool printMode, bool force, const QString& title) {

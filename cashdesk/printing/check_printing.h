@@ -22,10 +22,6 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
 // without case); empty for an unknown field or a row past the end.
 QString frxUserDataSet_ChekGetValue(const QString& field);
 
-// The note text of a line's note flags: "Подано" and two blanks when served,
-// then "Попозже", "На вынос" or both joined by " / " (UI lines 1082, 298, 299).
-QString CheckNoteText(quint8 prim);
-
 // The wait after a check went to the printers (PausMChek above 50). Tests
 // replace it; an empty function puts the real sleep back.
 void SetPrinterPause(std::function<void(int ms)> pause);

@@ -182,8 +182,9 @@ bool RoleOn(int role, bool second) {
     }
 }
 
-// The station tickets of the jobs (grouped by station); answers which
-// stations printed, so the kitchen printer leaves their lines out.
+// The station tickets of the jobs (grouped by station), for dishes of every
+// role, as the service check sent them; answers which stations printed, so
+// the role printers leave their lines out.
 bool PrintStations(const std::vector<RefusalJob>& jobs, std::set<qint32>& printed) {
     bool ok = true;
     if (!S().SpisKuh)
@@ -193,7 +194,7 @@ bool PrintStations(const std::vector<RefusalJob>& jobs, std::set<qint32>& printe
             continue;
         std::vector<const RefusalJob*> rows;
         for (const RefusalJob& job : jobs)
-            if (job.role == 0 && job.station == station->ID && job.quantity > 0)
+            if (job.station == station->ID && job.quantity > 0)
                 rows.push_back(&job);
         if (rows.empty())
             continue;
@@ -215,8 +216,7 @@ bool PrintRoles(const std::vector<RefusalJob>& jobs, const std::set<qint32>& sta
                 continue;
             std::vector<const RefusalJob*> rows;
             for (const RefusalJob& job : jobs)
-                if (job.role == role && job.quantity > 0 &&
-                    !(role == 0 && stationsPrinted.count(job.station)))
+                if (job.role == role && job.quantity > 0 && !stationsPrinted.count(job.station))
                     rows.push_back(&job);
             if (rows.empty())
                 continue;

@@ -19,6 +19,7 @@
 #include "hall/tables/table_buttons.h"
 #include "platform/report/report.h"
 #include "platform/report/report_expression.h"
+#include "shell/check_rows.h"
 #include "shell/messages.h"
 #include "shell/services.h"
 #include "shell/ticket_report.h"
@@ -28,8 +29,10 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -95,35 +98,12 @@ void SetVariable(Report& report, const char* name, const QString& value) {
     }
 }
 
-// The value of a field of the current ticket row of the line data set.
-QVariant TicketRowValue(const ReportDataSet& set, const QString& field) {
-    const auto& rows = M().ListZakPr;
-    const int row = set.RecNo;
-    if (row < 0 || row >= int(rows.size())) return QString();
-    const AListZakPr& r = *rows[size_t(row)];
-    const QString f = field.toLower();
-    if (f == u"nam_bludo") return r.FIO;
-    if (f == u"porc_bludo") return r.Porc;
-    if (f == u"edizm_bludo") return r.EdIzm;
-    if (f == u"kol_bludo") return QtyDotText(r.Kol);
-    if (f == u"summa") return r.Sum;
-    if (f == u"cena") return r.Dat;
-    if (f == u"modif") {
-        QString value;
-        const QString note = TicketNoteText(r.Prim);
-        if (!note.isEmpty()) value = QStringLiteral("\r") + note;
-        if (!r.Modif.isEmpty()) value += QStringLiteral("\r") + r.Modif;
-        return value;
-    }
-    return QString();
-}
-
 // The line data set gives the ticket rows while one ticket prints; its
 // previous values (the client check's) come back afterwards.
 class TicketRowsInForce {
 public:
     explicit TicketRowsInForce(ReportDataSet& set) : set_(set), saved_(set.OnGetValue) {
-        set_.OnGetValue = [this](const QString& field) { return TicketRowValue(set_, field); };
+        set_.OnGetValue = [this](const QString& field) { return QVariant(CheckRowValue(set_.RecNo, field)); };
     }
     ~TicketRowsInForce() { set_.OnGetValue = saved_; }
     TicketRowsInForce(const TicketRowsInForce&) = delete;
@@ -132,6 +112,43 @@ public:
 private:
     ReportDataSet& set_;
     std::function<QVariant(const QString&)> saved_;
+};
+
+// A memo that shows the order's worker and nothing else: its post and name
+// with the separators between them ("[dolznost]: [rabotnik]").
+bool IsWorkerLine(const ReportObject& o) {
+    if (o.kind != ObjectKind::Memo) return false;
+    static const QRegularExpression worker(QStringLiteral(R"(\[\s*<?\s*(dolznost|rabotnik)\s*>?\s*\])"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString rest = o.text;
+    rest.remove(worker);
+    if (rest.size() == o.text.size()) return false;
+    return std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'['; });
+}
+
+// The worker lines of a layout hidden while a ticket of an order without a
+// worker prints, so no bare ":" comes out and the rows below close up; the
+// layout gets them back afterwards.
+class WorkerLinesHidden {
+public:
+    WorkerLinesHidden(Report& report, bool hide) {
+        if (!hide) return;
+        for (auto& page : report.layout().pages)
+            for (auto& band : page->bands)
+                for (auto& o : band->objects)
+                    if (o->visible && IsWorkerLine(*o)) {
+                        o->visible = false;
+                        hidden_.push_back(o.get());
+                    }
+    }
+    ~WorkerLinesHidden() {
+        for (ReportObject* o : hidden_) o->visible = true;
+    }
+    WorkerLinesHidden(const WorkerLinesHidden&) = delete;
+    WorkerLinesHidden& operator=(const WorkerLinesHidden&) = delete;
+
+private:
+    std::vector<ReportObject*> hidden_;
 };
 
 // The general ticket template Ost: a name with a folder as it stands, a bare
@@ -234,16 +251,6 @@ void ResetTicketState() {
     TS() = TicketState{};
     g_addresses = {};
     g_pause = {};
-}
-
-QString TicketNoteText(quint8 prim) {
-    QString text;
-    if (prim & 4) text = UiLine(1082) + QStringLiteral("  ");
-    const bool later = prim & 1, away = prim & 2;
-    if (later && !away) text += UiLine(298);
-    else if (away && !later) text += UiLine(299);
-    else if (later && away) text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
-    return text;
 }
 
 QStringList OwnAddresses() {
@@ -366,6 +373,7 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     report->Copies = s.KolCopChek;
     {
         TicketRowsInForce rows(*parts.lines);
+        WorkerLinesHidden noWorker(*report, !showWorker);
         report->PrepareAndPrint();
     }
     for (AListStolB* line : toMark) line->BilPet = line->Kol;

@@ -7,7 +7,9 @@
 // A line counts as printed (BilPet := Kol) only once the ticket that lists
 // it has printed; a printer failure leaves its lines unprinted, so the next
 // service check prints them again. Failures are collected while the other
-// tickets print and reported once at the end.
+// tickets print and reported once at the end. A ticket of an order without
+// a worker leaves out the layout's lines that show only the worker (the
+// built-in "[dolznost]: [rabotnik]"), so no bare ":" is printed.
 #include "core/base/types.h"
 
 #include <QString>
@@ -58,11 +60,6 @@ void SetOwnAddresses(std::function<QStringList()> addresses);
 // The wait before a ticket is prepared (PausMChek above 50). Tests replace
 // it; an empty function puts the real sleep back.
 void SetTicketPause(std::function<void(int ms)> pause);
-
-// The note-state text of a line's note flags on a kitchen ticket: "Подано"
-// and two blanks when served, then "Попозже", "На вынос" or both joined by
-// " / ".
-QString TicketNoteText(quint8 prim);
 
 // Stores the current order before its bill. Local mode: marks the hall
 // changed, writes the state file and answers false. Network mode: checks the

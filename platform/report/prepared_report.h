@@ -38,6 +38,7 @@ struct PreparedItem {
 struct PreparedPage {
     double width = 210;             // mm
     double height = 297;            // mm
+    bool roll = false;              // an endless page: its height follows the content
     std::vector<PreparedItem> items;
 };
 

@@ -253,6 +253,7 @@ private:
         PreparedPage p;
         p.width = page_->width;
         p.height = page_->endless() ? 0 : page_->height;
+        p.roll = page_->endless();
         out_.pages.push_back(std::move(p));
         y_ = page_->marginTop;
         limit_ = page_->endless() ? 1e12 : page_->height - page_->marginBottom;
@@ -333,6 +334,7 @@ private:
             PreparedPage pg;
             pg.width = p.width;
             pg.height = p.endless() ? 0 : p.height;
+            pg.roll = p.endless();
             out_.pages.push_back(std::move(pg));
             y_ = p.marginTop;
             limit_ = p.endless() ? 1e12 : p.height - p.marginBottom;

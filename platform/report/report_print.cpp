@@ -15,10 +15,14 @@ namespace {
 PrintSink* g_sink = nullptr;
 
 QPageSize PageSizeOf(const PreparedPage& page) {
-    return QPageSize(QSizeF(page.width, std::max(10.0, page.height)), QPageSize::Millimeter, QString(),
-                     QPageSize::ExactMatch);
+    return QPageSize(PrintedPageSize(page), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 } // namespace
+
+QSizeF PrintedPageSize(const PreparedPage& page) {
+    const double height = std::max(10.0, page.height);
+    return {page.width, page.roll ? std::max(height, page.width) : height};
+}
 
 PrintSink& CurrentPrintSink() {
     static SystemPrintSink system;

@@ -5,6 +5,7 @@
 #include "platform/report/prepared_report.h"
 
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,11 @@ public:
 PrintSink& CurrentPrintSink();
 // Installs a sink (tests); nullptr puts the system sink back. Not owned.
 void SetPrintSink(PrintSink* sink);
+
+// The sheet a prepared page is printed on, in millimetres: its own size,
+// except that a page of a roll (an endless page) is at least as long as it
+// is wide, so that no print system turns a short receipt sideways.
+QSizeF PrintedPageSize(const PreparedPage& page);
 
 // Whether a printer of this name is known to the system.
 bool SystemPrinterExists(const QString& name);

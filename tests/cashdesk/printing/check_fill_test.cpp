@@ -75,7 +75,7 @@ TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     // The endless page: one page, as tall as its content.
     const auto& page = sink.jobs[0].report.pages[0];
-    EXPECT_EQ(page.width, 210);
+    EXPECT_EQ(page.width, 80);   // an 80 mm roll
     EXPECT_GT(page.height, 80);
     EXPECT_LT(page.height, 140);
 }

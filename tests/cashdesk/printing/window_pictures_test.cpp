@@ -18,7 +18,7 @@ TEST_F(PrintingTest, PreviewAndDesignerPictures) {
     ReportPreviewDialog preview(r);
     preview.resize(900, 760);
     preview.show();
-    EXPECT_GT(preview.PageView->pixmap().width(), 700);   // 210 mm at 96 dots an inch
+    EXPECT_GT(preview.PageView->pixmap().width(), 280);   // 80 mm at 96 dots an inch
     ReportDesignerDefaults d;
     ReportDesignerDialog designer(r, d);
     designer.resize(1280, 800);

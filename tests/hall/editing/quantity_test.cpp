@@ -131,12 +131,19 @@ TEST_F(Quantity, RefusalTicketsGoToTheStationOrTheRolePrinters) {
     kuh->Povar = "Горячий цех";
     kuh->Printr = "HotPrinter";
     M().ListKuh.push_back(std::move(kuh));
+    auto cold = std::make_unique<AListKuh>();
+    cold->ID = 8;
+    cold->Povar = "Холодный цех";   // no printer of its own
+    M().ListKuh.push_back(std::move(cold));
     const TicketCase cases[] = {
         {"kitchen line", 0, 0, false, true, false, false, false, {"role 0"}},
         {"kitchen, second printer too", 0, 0, false, true, true, false, false, {"role 0", "role 0 second"}},
         {"station replaces the kitchen printer", 0, 7, true, true, true, false, false, {"station 7"}},
         {"station of another line", 0, 3, true, true, false, false, false, {"role 0"}},
         {"stations off", 0, 7, false, true, false, false, false, {"role 0"}},
+        {"a bar dish at a station goes to the station only", 1, 7, true, true, false, true, true, {"station 7"}},
+        {"a station without a printer leaves the dish to its role", 1, 8, true, true, false, true, false, {"role 1"}},
+        {"a station without a printer, kitchen dish", 0, 8, true, true, false, false, false, {"role 0"}},
         {"bar line", 1, 0, false, true, false, true, true, {"role 1", "role 1 second"}},
         {"bar tickets off", 1, 0, false, true, true, false, false, {}},
     };

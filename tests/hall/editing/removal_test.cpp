@@ -171,6 +171,33 @@ TEST_F(DeleteOrder, KeepsTheWorkerReturnsStockJournalsPrintedLinesAndLogs43) {
     EXPECT_TRUE(e43[0].contains(QString::number(M().CurStol + 1) + ".1"));
 }
 
+// As the service check sent them: a station's refusal lists its printed
+// dishes of every role, the role printers those without a printing station.
+TEST_F(DeleteOrder, StationRefusalsListTheirDishesOfEveryRole) {
+    S().ChekUdlBl = true;
+    S().SpisKuh = true;
+    S().CK = S().CB = true;
+    auto station = std::make_unique<AListKuh>();
+    station->ID = 7;
+    station->Povar = "Горячий цех";
+    station->Printr = "HotPrinter";
+    M().ListKuh.push_back(std::move(station));
+    fill();
+    lines()[0]->OtvKuh = 7;    // kitchen borsch, printed
+    lines()[1]->BilPet = 1;    // bar tea without a station, printed
+    lines()[2]->OtvKuh = 7;    // bar solyanka, printed
+    ASSERT_TRUE(DeleteWholeOrder());
+    ASSERT_EQ(printer.tickets.size(), 2u);
+    EXPECT_EQ(printer.tickets[0].where, "station 7");
+    EXPECT_EQ(printer.tickets[0].title, "Отказ от блюда - Горячий цех");
+    ASSERT_EQ(printer.tickets[0].rows.size(), 2u);
+    EXPECT_EQ(printer.tickets[0].rows[0].first, "Борщ");
+    EXPECT_EQ(printer.tickets[0].rows[1].first, "Солянка");
+    EXPECT_EQ(printer.tickets[1].where, "role 1");
+    ASSERT_EQ(printer.tickets[1].rows.size(), 1u);
+    EXPECT_EQ(printer.tickets[1].rows[0].first, "Чай");
+}
+
 TEST_F(DeleteOrder, CancelOrNoLeavesEverything) {
     S().VUchetUdal = true;
     S().VUchetUdalPS = true;

@@ -399,3 +399,77 @@ TEST_F(ServiceCheck, SendOrderToDbInLocalModeWritesTheStateFile) {
     EXPECT_FALSE(SendOrderToDb());
     EXPECT_TRUE(QFile::exists(dir.filePath("Stol.kv9")));
 }
+
+// The built-in ticket is a receipt of an 80 mm roll; an order without a
+// worker prints no bare ":" line, and what is below it closes up.
+TEST_F(ServiceCheck, TheBuiltInTicketIsARollReceiptWithoutAnEmptyWorkerLine) {
+    S().IspDanBO = true;
+    w().OfficeComboBoxOB->clear();
+    w().OfficeComboBoxOB->addItem("Анна", 2);
+    struct Case {
+        const char* what;
+        int chosen;            // the worker on the order panel, -1 none
+        bool ispDanBO;
+        const char* workerLine;  // nullptr: none printed
+    };
+    const Case cases[] = {
+        {"with a worker", 0, true, "Официант: Анна"},
+        {"workers off", -1, false, nullptr},
+    };
+    M().RoleNames[2] = "Официант";
+    double columnsWithWorker = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S().IspDanBO = c.ispDanBO;
+        w().OfficeComboBoxOB->setCurrentIndex(c.chosen);
+        dish("Суп", 1);
+        PrintOrderTickets();
+        ASSERT_EQ(tickets().size(), 1u);
+        const auto& job = sink.jobs.back();
+        ASSERT_EQ(job.report.pages.size(), 1u);
+        EXPECT_EQ(job.report.pages[0].width, 80);
+        EXPECT_GT(job.report.pages[0].height, 40);
+        const auto* worker = job.item("Memo6");
+        if (c.workerLine) {
+            ASSERT_TRUE(worker);
+            EXPECT_EQ(worker->text, QString::fromUtf8(c.workerLine));
+        } else {
+            EXPECT_EQ(worker, nullptr);
+        }
+        for (const auto& item : job.texts) EXPECT_NE(item.text.trimmed(), ":");
+        const double columns = job.item("Memo8")->pos.y();
+        if (c.workerLine) columnsWithWorker = columns;
+        else EXPECT_NEAR(columnsWithWorker - columns, 4.5, 0.01);
+        // The layout keeps its worker line for the next ticket.
+        EXPECT_TRUE(RC().frxReport_ChekKuh.findObject("Memo6")->visible);
+    }
+}
+
+// Only a line that shows nothing but the worker goes; a line that also
+// shows something else stays.
+TEST_F(ServiceCheck, ATemplateLosesOnlyItsWorkerOnlyLines) {
+    QFile f(dir.filePath("worker.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<kavio-report version="1" title="t">
+ <page name="Page1" width="80" height="0" margin-left="1" margin-top="1" margin-right="1" margin-bottom="1">
+  <band kind="header" name="Header1" height="30">
+   <memo name="Plain" x="0" y="0" width="70" height="5">[dolznost]: [rabotnik]</memo>
+   <memo name="Angled" x="0" y="5" width="70" height="5">([&lt;rabotnik&gt;])</memo>
+   <memo name="Labelled" x="0" y="10" width="70" height="5">Работник: [rabotnik]</memo>
+   <memo name="Mixed" x="0" y="15" width="70" height="5">[Nchet] / [rabotnik]</memo>
+   <memo name="Other" x="0" y="20" width="70" height="5">[Nstol]</memo>
+  </band>
+ </page>
+</kavio-report>
+)");
+    f.close();
+    S().Ost = "worker.xml";
+    dish("Суп", 1);
+    PrintOrderTickets();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const auto& job = sink.jobs.back();
+    for (auto [name, printed] : {std::pair{"Plain", false}, {"Angled", false}, {"Labelled", true},
+                                 {"Mixed", true}, {"Other", true}})
+        EXPECT_EQ(job.item(name) != nullptr, printed) << name;
+}

@@ -53,3 +53,31 @@ TEST(ReportPrint, AReportWithoutALayoutPrintsNothing) {
     r.PrinterName = QStringLiteral("kavio-no-such-printer-7c1f");
     EXPECT_NO_THROW(r.Print());
 }
+
+// A short receipt on a roll is printed on a sheet at least as long as it is
+// wide (a print system turns a wider sheet sideways); fixed pages keep their
+// size, landscape ones too.
+TEST(ReportPrint, RollPagesAreNeverWiderThanLong) {
+    struct Case {
+        double width, height;
+        bool roll;
+        QSizeF sheet;
+    };
+    const Case cases[] = {
+        {80, 56, true, {80, 80}},
+        {80, 140, true, {80, 140}},
+        {80, 0, true, {80, 80}},
+        {297, 210, false, {297, 210}},
+        {210, 5, false, {210, 10}},
+    };
+    for (const Case& c : cases) {
+        PreparedPage page;
+        page.width = c.width;
+        page.height = c.height;
+        page.roll = c.roll;
+        EXPECT_EQ(PrintedPageSize(page), c.sheet) << c.width << "x" << c.height;
+    }
+    Report r;
+    LoadXml(r, Wrap(QStringLiteral("height=\"0\""), QStringLiteral("<band kind=\"report-title\" name=\"B\" height=\"5\"/>")));
+    EXPECT_TRUE(r.Prepare().pages.at(0).roll);
+}
