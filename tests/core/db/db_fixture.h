@@ -97,6 +97,19 @@ protected:
         return q.int64Field(QStringLiteral("COUNT"));
     }
 
+    // From now on the server refuses every paid-state update of STOL (a
+    // trigger raises an exception) until AcceptPaidStates().
+    static void RefusePaidStates() {
+        DbExec(QStringLiteral("create table T_REFUSE_PAID (X integer)"));
+        DbExec(QStringLiteral("create exception E_REFUSE_PAID 'paid state refused'"));
+        DbExec(QStringLiteral(
+            "create trigger T_REFUSE_PAID_BU for STOL before update as begin "
+            "if (new.DAT_OPL is not null and old.DAT_OPL is null and exists(select 1 from T_REFUSE_PAID)) "
+            "then exception E_REFUSE_PAID; end"));
+        DbExec(QStringLiteral("insert into T_REFUSE_PAID (X) values (1)"));
+    }
+    static void AcceptPaidStates() { DbExec(QStringLiteral("delete from T_REFUSE_PAID")); }
+
     QTemporaryDir dir;
     QString dbFile;
 };
