@@ -1,5 +1,6 @@
 #include "cashdesk/payment/bill_payment.h"
 
+#include "cashdesk/cash/goods_return.h"
 #include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "cashdesk/payment/payment_dialog.h"
@@ -773,4 +774,8 @@ public:
 void InstallPaymentDesk() {
     static CashDeskPayments desk;
     InstallPayments(&desk);
+    SetRefundPaymentDialog([] {
+        ShowRefundPaymentDialog();
+        return D().DialogOk;
+    });
 }
