@@ -52,6 +52,24 @@ inline void ResetAll() {
     ResetLocalConfig();
 }
 
+// Network mode on a fresh copy of the template (its path into `dbFile`) for
+// establishment 1; an empty answer, or what failed.
+inline QString ConnectFreshDatabase(QString& dbFile) {
+    if (!SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD")))
+        return QStringLiteral("test credentials not taken");
+    dbFile = FreshDatabaseFile();
+    if (dbFile.isEmpty())
+        return QStringLiteral("template not copied");
+    Settings& s = S();
+    s.DbMode = 2;
+    s.ServerHost = Env("KAVIO_FB_HOST");
+    s.ServerPort = Env("KAVIO_FB_PORT").toInt();
+    s.DbFile = dbFile;
+    s.CurZavedId = 1;
+    UpdateZavedFilter();
+    return ReconnectDatabaseFromSettings() ? QString() : LastDatabaseError();
+}
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,17 +82,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ResetAll();
         SetExeDir(dir.path());
-        ASSERT_TRUE(SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD")));
-        dbFile = FreshDatabaseFile();
-        ASSERT_FALSE(dbFile.isEmpty());
-        Settings& s = S();
-        s.DbMode = 2;
-        s.ServerHost = Env("KAVIO_FB_HOST");
-        s.ServerPort = Env("KAVIO_FB_PORT").toInt();
-        s.DbFile = dbFile;
-        s.CurZavedId = 1;
-        UpdateZavedFilter();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+        ASSERT_EQ(ConnectFreshDatabase(dbFile), QString());
     }
 
     void TearDown() override {
