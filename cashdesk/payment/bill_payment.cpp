@@ -1,5 +1,6 @@
 #include "cashdesk/payment/bill_payment.h"
 
+#include "cashdesk/cash/goods_return.h"
 #include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "cashdesk/payment/payment_dialog.h"
@@ -17,6 +18,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
+#include "core/storage/pending_paid_writes.h"
 #include "core/storage/statefile.h"
 #include "core/text/card_codes.h"
 #include "core/text/dates.h"
@@ -184,6 +186,29 @@ private:
     qint32 claimKey_ = 0;
     bool committed_ = false;
 };
+
+// The paid state the server did not take after money was taken: kept in the
+// pending file, so every refresh writes it until the server takes it (and
+// keeps this workstation's claim on the order meanwhile). The cashier is
+// told once.
+void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, const QString& reason) {
+    PendingPaidWrite pending;
+    pending.row = row;
+    for (const auto& line : lines) pending.lines.push_back(std::make_unique<AListStolB>(*line));
+    QString error;
+    if (AddPendingPaidWrite(std::move(pending), &error)) {
+        qCWarning(lcPayment) << "Paid state of order" << row.key << "kept for a later write";
+        ShowInfo(reason + QStringLiteral("\nОплата записана в кассу этого рабочего места. Запись в базу данных "
+                                         "будет повторяться, пока сервер её не примет."),
+                 true);
+        return;
+    }
+    qCCritical(lcPayment).noquote() << "Paid state of order" << row.key << "neither written nor kept:" << error;
+    ShowInfo(reason + QStringLiteral("\nОплата записана в кассу этого рабочего места, но не сохранена для "
+                                     "записи в базу данных (") +
+                 error + QStringLiteral("). Сообщите администратору: заказ остаётся открытым на сервере."),
+             true);
+}
 
 // The second line of the closing display text: after the first carriage
 // return and the character that follows it, up to the next carriage return.
@@ -391,6 +416,12 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
             order.ZapBD = true;
             key = GetOrderDbId(table, orderIndex);
         }
+        // Paid here already, waiting for the server: never paid again.
+        if (HasPendingPaidWrite(key)) {
+            ShowInfo(QStringLiteral("Этот заказ уже оплачен на этом рабочем месте; оплата ждёт записи в базу данных."),
+                     true);
+            return;
+        }
         switch (ClaimOrderPayment(key, DBG().CompId, ServerNow())) {
         case PaymentClaim::Ours: undo.claimed(key); break;
         case PaymentClaim::BeingPaid:
@@ -583,7 +614,7 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
                 ShowInfo(QString::fromUtf8(e.what()), true);
                 return;
             }
-            ShowInfo(QString::fromUtf8(e.what()) + QStringLiteral("\nОплата записана в кассу этого рабочего места."), true);
+            KeepPaidStateForLater(row, order.PLStol, QString::fromUtf8(e.what()));
         }
     }
 
@@ -743,4 +774,8 @@ public:
 void InstallPaymentDesk() {
     static CashDeskPayments desk;
     InstallPayments(&desk);
+    SetRefundPaymentDialog([] {
+        ShowRefundPaymentDialog();
+        return D().DialogOk;
+    });
 }

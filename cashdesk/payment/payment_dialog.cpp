@@ -271,7 +271,7 @@ void TAForm14::Button_OplClick() {
     d.ChekKontakt = SanitizeSqlText(Edit_TelEmail->text());
     d.OplNalich = cash;
     d.OplSdacha = change;
-    if (S().IspPayCARD && cashless >= 0.01 && !AutorizacPC(true, cashless)) return;
+    if (S().IspPayCARD && cashless >= 0.01 && !AutorizacPC(!refund_, cashless)) return;
     d.PechFiskal = Check_PechFisReg->isChecked();
     d.DialogOk = true;
     accept();
@@ -293,5 +293,11 @@ void TAForm14::paintFiscalTick() {
 
 void ShowPaymentDialog() {
     TAForm14 dialog(AForm1());
+    Dialogs().exec(dialog);
+}
+
+void ShowRefundPaymentDialog() {
+    TAForm14 dialog(AForm1());
+    dialog.setRefund(true);
     Dialogs().exec(dialog);
 }

@@ -47,6 +47,10 @@ public:
     void Button_OplClick();
     void Check_PechFisRegClick();
 
+    // A refund (a return of goods): the cashless part goes back through the
+    // card terminal as a refund, never as a sale.
+    void setRefund(bool refund) { refund_ = refund; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,10 +62,13 @@ private:
 
     int active_ = 0;
     bool shown_ = false;
+    bool refund_ = false;
 };
 
 // Creates the dialog, runs it through the dialog service and frees it.
 void ShowPaymentDialog();
+// The same for a refund of returned goods.
+void ShowRefundPaymentDialog();
 
 // Whether the split pays the amount due exactly: cash - change + cashless
 // equals it within half a kopeck, and the cashless part alone is not above it.

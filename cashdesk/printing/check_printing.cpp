@@ -4,6 +4,7 @@
 #include "cashdesk/printing/report_output.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/delivery_db.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -117,8 +118,21 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
                               "SpDost", "PrimDost"})
         set(empty, QString());
 
-    // Delivery: the customer's data (local mode).
-    if (order.ID_Dost > 0 && !IsNetworkMode()) {
+    // Delivery: the customer's data, from the delivery rows in network mode
+    // (a failed read leaves them empty; the check is printed all the same).
+    if (order.ID_Dost > 0 && IsNetworkMode()) {
+        try {
+            if (const std::optional<DeliveryInfoRow> row = LoadDeliveryInfo(order.ID_Dost)) {
+                set("TelDostav", row->TEL);
+                set("FIODostav", row->FIO);
+                set("AdresDostav", row->ADR);
+                set("SpDost", row->SPDOST);
+                set("PrimDost", row->PRIM);
+            }
+        } catch (const DbError& e) {
+            qWarning("Delivery %d of the check not read: %s", order.ID_Dost, qPrintable(e.detail()));
+        }
+    } else if (order.ID_Dost > 0) {
         const AListDost* dost = nullptr;
         for (const auto& d : m.ListDost)
             if (d->ID == order.ID_Dost) {

@@ -124,14 +124,13 @@ QString OrderLineWhere(const AListStolB& line, qint32 orderKey, bool withPositio
     return w;
 }
 
-void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 position) {
-    if (!LineFullyReady(line))
-        line.DAT_OTM = 0;
-    const QString table = mode >= 10 ? QStringLiteral("STOLBARH") : QStringLiteral("STOLB");
-    DbQuery q(QStringLiteral("insert into ") + table + u' ' + kLineColumns);
+void InsertLineRow(const QString& table, const AListStolB& line, qint32 orderKey, qint32 position, bool withCounts,
+                   const QString& connection) {
+    DbQuery q(QStringLiteral("insert into ") + table + u' ' + kLineColumns, connection);
     q.setInt(0, orderKey);
     q.setReal(1, line.DAT_IZM);
-    q.setTime(2, line.DAT_OTM);
+    if (LineFullyReady(line))
+        q.setTime(2, line.DAT_OTM);
     q.setInt(3, position);
     q.setInt(4, line.ID);
     q.setReal(5, line.Kol);
@@ -144,12 +143,19 @@ void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 posi
     q.setIntIfNonZero(12, line.PostSkid);
     q.setIntIfPositive(13, line.IDModif);
     q.setMoney(14, line.CenaKalk);
-    if (mode < 12) {
+    if (withCounts) {
         q.setQty(15, line.BilPet);
         q.setQty(16, line.GotBl);
     }
     q.exec();
     q.finish();
+}
+
+void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 position) {
+    if (!LineFullyReady(line))
+        line.DAT_OTM = 0;
+    InsertLineRow(mode >= 10 ? QStringLiteral("STOLBARH") : QStringLiteral("STOLB"), line, orderKey, position,
+                  mode < 12);
 }
 
 void OrderLineFromRow(const DbQuery& q, AListStolB& line) {

@@ -2,6 +2,7 @@
 // Orders of the hall in the database (network mode): one STOL row per order
 // and one STOLB row per line, written in one transaction; the lines read
 // back; the condition that finds one stored line; the kitchen order look-up.
+#include "core/db/db_connection.h"
 #include "core/model/records.h"
 #include "core/storage/save_result.h"
 
@@ -59,6 +60,11 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log);
 // and above leave KOLBR and GOTBL out. A line not fully ready loses DAT_OTM
 // (in memory too). Errors reach the caller.
 void InsertOrderLine(quint8 mode, AListStolB& line, qint32 orderKey, qint32 position);
+// Inserts one line into `table` (STOLB or STOLBARH) on the named connection:
+// DAT_OTM only when the whole quantity is ready, KOLBR and GOTBL only with
+// `withCounts`. Errors reach the caller.
+void InsertLineRow(const QString& table, const AListStolB& line, qint32 orderKey, qint32 position, bool withCounts,
+                   const QString& connection = QLatin1String(kKavioConnection));
 
 // Empties `lines` and fills it with the stored lines of the order from
 // "STOLB" or "STOLBARH" (any other name throws DbError), in POZ order.

@@ -2,7 +2,11 @@
 
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
+#include "core/db/order_db.h"
 
+#include "core/log/logging.h"
+
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -76,35 +80,6 @@ RowState ReadRowState(qint32 key, const QString& connection) {
     return st;
 }
 
-const QString kLineColumns = QStringLiteral(
-    "(ID_STOL, DAT_IZM, DAT_OTM, POZ, ID_BL, KOLR, PORC, CENA, PRIM, OTV, OTVKUH, NOTSKID, POSTSKID, "
-    "IDMOD, CENAZAKUP, KOLBR, GOTBL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, "
-    ":f11, :f12, :f13, :f14, :f15, :f16)");
-
-void InsertClosedLine(const AListStolB& line, qint32 key, qint32 position, const QString& connection) {
-    DbQuery q(QStringLiteral("insert into STOLBARH ") + kLineColumns, connection);
-    q.setInt(0, key);
-    q.setReal(1, line.DAT_IZM);
-    // A ready mark only where the whole quantity was ready.
-    if (line.Kol - line.GotBl < 0.001) q.setTime(2, line.DAT_OTM);
-    q.setInt(3, position);
-    q.setInt(4, line.ID);
-    q.setReal(5, line.Kol);
-    q.setQty(6, line.Porc);
-    q.setReal(7, line.Cena);
-    q.setIntIfNonZero(8, line.Prim);
-    q.setIntIfNonZero(9, line.Otvets);
-    q.setIntIfPositive(10, line.OtvKuh);
-    q.setFlag(11, line.NotSkid);
-    q.setIntIfNonZero(12, line.PostSkid);
-    q.setIntIfPositive(13, line.IDModif);
-    q.setMoney(14, line.CenaKalk);
-    q.setQty(15, line.BilPet);
-    q.setQty(16, line.GotBl);
-    q.exec();
-    q.finish();
-}
-
 }  // namespace
 
 void StampBillInDb(qint32 orderKey, TDateTime time, const QString& connection) {
@@ -174,7 +149,7 @@ bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines, const QS
         ExecCount(QStringLiteral("delete from STOLBARH where ID_STOL=") + SqlInt(row.key), connection);
         ExecCount(QStringLiteral("delete from STOLB where ID_STOL=") + SqlInt(row.key), connection);
         for (qsizetype i = 0; i < qsizetype(lines.size()); ++i)
-            InsertClosedLine(*lines[size_t(i)], row.key, qint32(i), connection);
+            InsertLineRow(QStringLiteral("STOLBARH"), *lines[size_t(i)], row.key, qint32(i), true, connection);
         tx.commit();
         return true;
     } catch (const DbError& e) {
@@ -183,6 +158,51 @@ bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines, const QS
         if (e.kind() == DbErrorKind::Conflict && ReadRowState(row.key, connection).closed) return false;
         throw;
     }
+}
+
+bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now, const QString& connection) {
+    if (orderKey <= 0) return false;
+    return ExecCount(QStringLiteral("update STOL set OPL_NACH=") + SqlReal(now) + QStringLiteral(" where ID=") +
+                         SqlInt(orderKey) + QStringLiteral(" and OPL_COMP=") + SqlInt(comp) +
+                         QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"),
+                     connection) > 0;
+}
+
+PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now, const QString& connection) {
+    PendingPaidRetry result;
+    if (!QFile::exists(PendingPaidWritesPath())) return result;
+    std::vector<PendingPaidWrite> writes = LoadPendingPaidWrites();
+    const size_t before = writes.size();
+    std::vector<PendingPaidWrite> left;
+    for (PendingPaidWrite& w : writes) {
+        try {
+            if (MarkOrderPaidInDb(w.row, w.lines, connection)) {
+                ++result.written;
+                qCInfo(lcDb) << "Pending paid state of order" << w.row.key << "written";
+            } else {
+                ++result.closedElsewhere;
+                qCWarning(lcDb) << "Order" << w.row.key
+                                << "was paid or removed elsewhere before its pending paid state was written";
+            }
+            continue;
+        } catch (const std::exception& e) {
+            qCWarning(lcDb).noquote() << "Pending paid state of order" << w.row.key << "still not written:" << e.what();
+        }
+        try {
+            RefreshPaymentClaim(w.row.key, comp, now, connection);
+        } catch (const std::exception&) {
+            // Unreachable: nobody else can take the claim over either.
+        }
+        left.push_back(std::move(w));
+    }
+    result.left = int(left.size());
+    if (left.size() != before) {
+        QString error;
+        // Not rewritten: the next attempt finds those orders paid and drops them.
+        if (!SavePendingPaidWrites(left, &error))
+            qCWarning(lcDb).noquote() << "Pending paid states not updated:" << error;
+    }
+    return result;
 }
 
 void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time) {

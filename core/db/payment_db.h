@@ -15,27 +15,9 @@
 // default); errors reach the caller as DbError.
 #include "core/db/db_connection.h"
 #include "core/model/records.h"
+#include "core/storage/pending_paid_writes.h"
 
 #include <QString>
-
-// What the payment stores in the order's STOL row.
-struct PaidOrderRow {
-    qint32 key = 0;          // STOL.ID
-    qint32 comp = 0;         // the paying workstation (STOL.COMP)
-    TDateTime paidAt = 0;    // DAT_OPL, also DAT_IZM
-    qint32 nchek = 0;        // NCHET
-    quint8 klient = 0;       // KLIENT
-    qint32 idOb = 0;         // ID_OB
-    quint8 skidka = 0;       // SKIDKA
-    double summa = 0;        // SUMMA, the gross sum of the lines
-    double sumSkid = 0;      // SUM_SKID
-    double obsluz = 0;       // OBSLUZ
-    double sumItogo = 0;     // SUM_ITOGO, net with the service charge
-    double avans = 0;        // AVANS
-    double nal = 0;          // NAL
-    double sdacha = 0;       // SDACHA
-    qint32 idkl = 0;         // IDKL
-};
 
 enum class PaymentClaim {
     Ours,             // this workstation may pay it
@@ -65,6 +47,24 @@ void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection
 // the lines paid; they replace what STOLB held.
 bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines,
                        const QString& connection = QLatin1String(kKavioConnection));
+
+// Keeps the claim of `comp` fresh (OPL_NACH := now) while its paid state
+// waits for the server; true when this workstation still holds it.
+bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now,
+                         const QString& connection = QLatin1String(kKavioConnection));
+
+// One attempt at every paid state of the pending file: each is written first
+// (the conditional update makes a repeat safe); one the server took, or whose
+// order was paid or removed elsewhere, leaves the file; one still refused
+// gets its claim refreshed, so no other workstation can take the order over.
+// Never throws.
+struct PendingPaidRetry {
+    int written = 0;          // recorded now
+    int closedElsewhere = 0;  // the order was paid or removed meanwhile
+    int left = 0;             // still pending
+};
+PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now,
+                                        const QString& connection = QLatin1String(kKavioConnection));
 
 // The card holder's Skidka, Avans, Summa and UtogSm and DAT_IZM := time into
 // its KLSKID row, and the card-holder change stamp (IZMEN.DATDK), so other

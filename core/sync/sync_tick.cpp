@@ -4,11 +4,13 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/order_db.h"
+#include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
+#include "core/storage/pending_paid_writes.h"
 #include "core/sync/sync_view.h"
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
@@ -370,6 +372,9 @@ void CopyOtherOrders(HallPass& pass) {
         }
         q.finish();
     }
+    // An order paid here whose paid state still waits for the server stays paid.
+    const std::set<qint32> paidHere = PendingPaidKeys();
+    std::erase_if(rows, [&](const OrderRow& r) { return paidHere.count(r.id) > 0; });
     std::vector<const OrderRow*> deferred;
     for (const OrderRow& r : rows)
         if (TakeOrderRow(pass, r) == RowFate::Deferred)
@@ -564,6 +569,9 @@ void SyncTick() {
     try {
         PrepareServerAccess();
         const TDateTime P = ServerNow();
+        // Paid states the server did not take yet go first, before the
+        // hall reads the orders that are still open.
+        RetryPendingPaidWrites(DBG().CompId, P);
         switch (S().WorkMode) {
         case 1:
             HallBranch(P);

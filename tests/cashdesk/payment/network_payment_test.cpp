@@ -10,7 +10,9 @@
 #include "core/db/payment_db.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
+#include "core/storage/pending_paid_writes.h"
 #include "core/storage/storage_hooks.h"
+#include "core/sync/sync_tick.h"
 #include "core/text/ui_text.h"
 #include "platform/devices/device_factory.h"
 #include "platform/devices/recording_device.h"
@@ -19,6 +21,7 @@
 #include "shell/services.h"
 
 #include <QDialog>
+#include <QSqlDatabase>
 
 using namespace dbtest;
 
@@ -133,6 +136,102 @@ TEST_F(NetworkPayment, APaymentWritesThePaidRowTheClosedLinesAndTheCardHolder) {
     EXPECT_DOUBLE_EQ(h.realField("SUMMA"), 400);
     h.finish();
     EXPECT_FALSE(One("select DATDK from IZMEN where ID=1", "DATDK").isEmpty());
+}
+
+// Money was taken (the fiscal receipt printed) but the server did not take
+// the paid state: the payment stays recorded here, the paid state waits in
+// its file, survives a restart and reaches the server exactly once when it
+// is back; meanwhile no other workstation can pay the order.
+TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) {
+    enum class Failure { Refused, ServerGone };
+    for (const Failure failure : {Failure::Refused, Failure::ServerGone}) {
+        SCOPED_TRACE(failure == Failure::Refused ? "refused" : "server gone");
+        if (failure == Failure::ServerGone) {
+            // A second order on a fresh place for the second round.
+            M().CurStol = 6;
+            LocateCurrentOrder();
+            auto line = std::make_unique<AListStolB>();
+            InitOrderLine(*line);
+            line->ID = 100;
+            line->Cena = 90;
+            M().CurZakaz->PLStol.push_back(std::move(line));
+            M().CurZakaz->NChek = 18;
+            M().CurZakaz->DAT_SOZD = M().CurZakaz->DAT_IZM = ServerNow();
+            ASSERT_EQ(SaveOrderToDb(6, 0, false).status, SaveStatus::Saved);
+            key = GetOrderDbId(6, 0);
+            M().ListKas.clear();
+            dialogs->messages.clear();
+        }
+        const qint32 table = M().CurStol;
+        Settings& s = S();
+        s.IspFisReg = true;
+        s.VibFisReg = 0;
+        DV().AtolDriver = std::make_unique<RecordingDevice>("AddIn.FprnM45");
+        const int realPort = s.ServerPort;
+        if (failure == Failure::Refused) {
+            RefusePaidStates();
+        } else {
+            SetPaymentStepHook([](PaymentStep step) {
+                if (step != PaymentStep::TicketsPrinted) return;
+                CloseDatabase();
+                S().ServerPort = 1;   // nothing answers there
+            });
+        }
+        PayOrder(table, 0, {});
+        SetPaymentStepHook({});
+        ASSERT_EQ(M().ListKas.size(), 1u);
+        EXPECT_TRUE(M().CurZakaz->PLStol.empty());
+        EXPECT_TRUE(HasPendingPaidWrite(key));
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("повторяться")));
+
+        // Another workstation, on a link of its own that still works.
+        const QString other = QStringLiteral("other_ws");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), other);
+            db.setHostName(Env("KAVIO_FB_HOST"));
+            db.setPort(realPort);
+            db.setDatabaseName(dbFile);
+            db.setUserName(Env("KAVIO_FB_USER"));
+            db.setPassword(Env("KAVIO_FB_PASSWORD"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            ASSERT_TRUE(db.open());
+        }
+        const TDateTime now = NowDateTime();
+        EXPECT_EQ(ClaimOrderPayment(key, 2, now, other), PaymentClaim::BeingPaid);
+
+        // The program starts again: the hall comes from the server, which still
+        // holds the order open; a refresh neither brings it back nor loses it.
+        ResetModel();
+        ResetSyncState();
+        s.WorkMode = 1;
+        s.ObnovDanBO = true;
+        SyncTick();
+        SyncTick();
+        EXPECT_TRUE(M().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
+        EXPECT_TRUE(HasPendingPaidWrite(key));
+        EXPECT_EQ(ClaimOrderPayment(key, 2, now, other), PaymentClaim::BeingPaid);
+        EXPECT_EQ(dialogs->messages.size(), 1);
+
+        // The server takes it again.
+        if (failure == Failure::Refused) {
+            AcceptPaidStates();
+        } else {
+            s.ServerPort = realPort;
+            ASSERT_TRUE(ReconnectDatabaseFromSettings());
+        }
+        SyncTick();
+        SyncTick();
+        EXPECT_FALSE(HasPendingPaidWrite(key));
+        EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and COMP=1 and ID=" + SqlInt(key)), 1);
+        EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
+        EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
+        EXPECT_EQ(ClaimOrderPayment(key, 2, now, other), PaymentClaim::AlreadyPaid);
+        EXPECT_TRUE(M().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
+        QSqlDatabase::database(other, false).close();
+        QSqlDatabase::removeDatabase(other);
+        ReleaseDeviceDriversAtClose();
+    }
 }
 
 }  // namespace

@@ -134,3 +134,34 @@ TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cashless part goes through the card terminal as a sale when paying and
+// as a refund when goods are returned.
+TEST_F(PaymentDialogTest, TheCardTerminalSellsOnPaymentAndRefundsOnReturn) {
+    struct Case {
+        const char* what;
+        bool refund;
+        const char* operation;
+    };
+    const Case cases[] = {{"payment", false, "OperationType=0"}, {"return", true, "OperationType=1"}};
+    for (const Case& c : cases) {
+        S().IspPayCARD = true;
+        S().KodVal = "643";
+        auto dev = std::make_unique<RecordingDevice>("AddIn.PayCARD");
+        RecordingDevice* terminal = dev.get();
+        DV().PayCardDriver = std::move(dev);
+        TAForm14 f;
+        f.setRefund(c.refund);
+        f.FormShow();
+        f.Button_ElektrClick();   // all of it cashless
+        f.Button_OplClick();
+        EXPECT_TRUE(D().DialogOk) << c.what;
+        EXPECT_EQ(terminal->log.value(0), c.operation) << c.what;
+        EXPECT_EQ(terminal->log.filter("OperationType").size(), 1) << c.what;
+        ReleaseDeviceDriversAtClose();
+    }
+}
+
+}  // namespace

@@ -59,6 +59,24 @@ inline void ResetAll() {
     ResetLocalConfig();
 }
 
+// Network mode on a fresh copy of the template (its path into `dbFile`) for
+// establishment 1; an empty answer, or what failed.
+inline QString ConnectFreshDatabase(QString& dbFile) {
+    if (!SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD")))
+        return QStringLiteral("test credentials not taken");
+    dbFile = FreshDatabaseFile();
+    if (dbFile.isEmpty())
+        return QStringLiteral("template not copied");
+    Settings& s = S();
+    s.DbMode = 2;
+    s.ServerHost = Env("KAVIO_FB_HOST");
+    s.ServerPort = Env("KAVIO_FB_PORT").toInt();
+    s.DbFile = dbFile;
+    s.CurZavedId = 1;
+    UpdateZavedFilter();
+    return ReconnectDatabaseFromSettings() ? QString() : LastDatabaseError();
+}
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,17 +89,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ResetAll();
         SetExeDir(dir.path());
-        ASSERT_TRUE(SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD")));
-        dbFile = FreshDatabaseFile();
-        ASSERT_FALSE(dbFile.isEmpty());
-        Settings& s = S();
-        s.DbMode = 2;
-        s.ServerHost = Env("KAVIO_FB_HOST");
-        s.ServerPort = Env("KAVIO_FB_PORT").toInt();
-        s.DbFile = dbFile;
-        s.CurZavedId = 1;
-        UpdateZavedFilter();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+        ASSERT_EQ(ConnectFreshDatabase(dbFile), QString());
     }
 
     void TearDown() override {
@@ -99,6 +107,19 @@ protected:
         return q.textField(field);
     }
     static qint64 Count(const QString& sql) { return CountRows(sql); }
+
+    // From now on the server refuses every paid-state update of STOL (a
+    // trigger raises an exception) until AcceptPaidStates().
+    static void RefusePaidStates() {
+        DbExec(QStringLiteral("create table T_REFUSE_PAID (X integer)"));
+        DbExec(QStringLiteral("create exception E_REFUSE_PAID 'paid state refused'"));
+        DbExec(QStringLiteral(
+            "create trigger T_REFUSE_PAID_BU for STOL before update as begin "
+            "if (new.DAT_OPL is not null and old.DAT_OPL is null and exists(select 1 from T_REFUSE_PAID)) "
+            "then exception E_REFUSE_PAID; end"));
+        DbExec(QStringLiteral("insert into T_REFUSE_PAID (X) values (1)"));
+    }
+    static void AcceptPaidStates() { DbExec(QStringLiteral("delete from T_REFUSE_PAID")); }
 
     QTemporaryDir dir;
     QString dbFile;

@@ -11,9 +11,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QFile>
+
 #include <atomic>
 #include <barrier>
 #include <thread>
+#include <tuple>
 
 using namespace dbtest;
 
@@ -199,6 +202,54 @@ TEST_F(PaymentDb, TwoWorkstationsPayingOneOrderAtTheSameInstantRecordItOnce) {
         EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
     }
     EXPECT_EQ(won[0] + won[1], kRuns);
+}
+
+TEST_F(PaymentDb, APendingPaidStateHoldsItsClaimUntilTheServerTakesIt) {
+    const qint32 key = StoreOrder();
+    const TDateTime claimed = 46000.7;
+    const double minute = 1.0 / (24 * 60);
+    ASSERT_EQ(ClaimOrderPayment(key, 1, claimed), PaymentClaim::Ours);
+    PendingPaidWrite w;
+    w.row = Row(key, 1);
+    for (const auto& l : Lines()) w.lines.push_back(std::make_unique<AListStolB>(*l));
+    ASSERT_TRUE(AddPendingPaidWrite(std::move(w)));
+
+    RefusePaidStates();
+    for (int tick = 1; tick <= 3; ++tick) {
+        const PendingPaidRetry r = RetryPendingPaidWrites(1, claimed + tick * 8 * minute);
+        EXPECT_EQ(std::tie(r.written, r.closedElsewhere, r.left), std::make_tuple(0, 0, 1)) << tick;
+    }
+    // 29 minutes after the payment the claim is 5 minutes old: still held.
+    EXPECT_EQ(ClaimOrderPayment(key, 2, claimed + 29 * minute), PaymentClaim::BeingPaid);
+    EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is null and ID=" + SqlInt(key)), 1);
+    EXPECT_TRUE(HasPendingPaidWrite(key));
+
+    AcceptPaidStates();
+    const PendingPaidRetry r = RetryPendingPaidWrites(1, claimed + 30 * minute);
+    EXPECT_EQ(std::tie(r.written, r.closedElsewhere, r.left), std::make_tuple(1, 0, 0));
+    EXPECT_FALSE(QFile::exists(PendingPaidWritesPath()));
+    EXPECT_EQ(RetryPendingPaidWrites(1, claimed + 31 * minute).written, 0);
+    EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(key), "NAL").toDouble(), 500);
+    EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 2);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
+    EXPECT_EQ(ClaimOrderPayment(key, 2, claimed + 40 * minute), PaymentClaim::AlreadyPaid);
+}
+
+TEST_F(PaymentDb, APendingPaidStateOfAnOrderClosedElsewhereIsDropped) {
+    const qint32 paid = StoreOrder(4, 0), deleted = StoreOrder(5, 0);
+    for (qint32 key : {paid, deleted}) {
+        PendingPaidWrite w;
+        w.row = Row(key, 1);
+        w.row.nal = 1;
+        ASSERT_TRUE(AddPendingPaidWrite(std::move(w)));
+    }
+    ASSERT_TRUE(MarkOrderPaidInDb(Row(paid, 2), Lines(4, 0)));
+    MarkOrderDeletedInDb(deleted, 46000.7);
+    const PendingPaidRetry r = RetryPendingPaidWrites(1, 46000.8);
+    EXPECT_EQ(std::tie(r.written, r.closedElsewhere, r.left), std::make_tuple(0, 2, 0));
+    EXPECT_TRUE(PendingPaidKeys().empty());
+    EXPECT_EQ(One("select COMP from STOL where ID=" + SqlInt(paid), "COMP"), "2");
+    EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(paid)), 2);
 }
 
 TEST_F(PaymentDb, TheCardHolderGoesBackWithTheChangeStamp) {
