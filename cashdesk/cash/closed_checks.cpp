@@ -128,11 +128,13 @@ void CashDayPeriod() {
 }
 
 void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDateTime end, bool withLines,
-                         const QString& condition) {
+                         const QString& condition, bool withCashMovements) {
     OwnedList<AListKas>& period = M().ListKasPeriod;
     FreeRecordList(period);
     for (const auto& k : source) {
-        if (!k || IsCashMovement(*k) || k->Dat < start || k->Dat > end || !MatchesCondition(*k, condition))
+        if (!k || k->Dat < start || k->Dat > end)
+            continue;
+        if (IsCashMovement(*k) ? !withCashMovements || !condition.trimmed().isEmpty() : !MatchesCondition(*k, condition))
             continue;
         auto copy = std::make_unique<AListKas>();
         CopyCashRecord(*copy, *k);
@@ -145,7 +147,6 @@ void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDa
 
 void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, quint8 flagD, quint8 flagE,
                                 quint8 flagF, const QString& condition, TDateTime start, TDateTime end) {
-    Q_UNUSED(flagE);
     Q_UNUSED(flagF);
     DialogExchange& d = D();
     if (askPeriod) {
@@ -166,11 +167,18 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         q.end = end;
         q.withLines = withLines != 0;
         q.condition = condition;
-        q.comp = flagD ? DBG().CompId : 0;
+        q.comp = flagD || flagE ? DBG().CompId : 0;
         LoadPaidChecksFromDb(M().ListKasPeriod, q);
+        if (flagE && condition.trimmed().isEmpty()) {
+            // The reader takes the movements after its start: the start
+            // itself belongs to the period, so it is moved back a millisecond.
+            LoadCashMovements(M().ListKasPeriod, q.comp, start - 1.0 / 86400000.0, end);
+            SortByPaymentTime(M().ListKasPeriod);
+        }
     } else {
         const Model& m = M();
-        CopyChecksForPeriod(S().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition);
+        CopyChecksForPeriod(S().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition,
+                            flagE != 0);
     }
     d.DialogOk = true;
 }

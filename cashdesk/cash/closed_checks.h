@@ -50,17 +50,31 @@ TDateTime CashDayStart(TDateTime now, TDateTime nachRab, TDateTime konRab);
 // ListKasPeriod := copies of the records of `source` paid within [start, end]
 // that satisfy the condition ("STOL.ID_DOST>0" keeps deliveries,
 // "STOL.IDKL>0" checks with a discount card; empty: all), sorted by Dat;
-// without lines when withLines is false. Cash movements are left out.
+// without lines when withLines is false. Cash movements are left out unless
+// withCashMovements is set and there is no condition.
 void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDateTime end, bool withLines,
-                         const QString& condition);
+                         const QString& condition, bool withCashMovements = false);
 
 // Fills ListKasPeriod with the paid orders of a period, sorted by payment time
 // (records owned by the list). With askPeriod the period dialog chooses the
 // period first (the grouping offered with offerGrouping) and DialogOk is its
-// answer; otherwise DialogOk is true. Network mode reads the database (with
-// flagD only this workstation's orders); local mode the order history
-// (ListKasIstr, or the shift's ListKas while the history is off). flagE and
-// flagF are passed by the cash-closing reports and select nothing here.
+// answer; otherwise DialogOk is true. Network mode reads the database, local
+// mode the order history (ListKasIstr, or the shift's ListKas while the
+// history is off). Without flags the load covers the whole establishment:
+// the sales reports show every workstation's checks.
+//
+// The flags say whose drawer a cash report looks at:
+//   flagD  this workstation's orders only: the day close, the returns, and
+//          the full cash report, which prints the checks this cash desk took;
+//   flagE  this workstation's drawer: its orders and, without a condition,
+//          its cash movements (deposits and withdrawals) as cash records.
+//          The medium cash report lists them under this workstation's day
+//          closes, so every close shows exactly what it counted and no check
+//          of another cash desk appears under it;
+//   flagF  passed by the full cash report with flagD; it selects nothing
+//          more (the full report prints checks, not cash movements).
+// In local mode the history holds this workstation's records only, so flagD
+// changes nothing there and flagE adds the history's cash movements.
 void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, quint8 flagD, quint8 flagE,
                                 quint8 flagF, const QString& condition, TDateTime start, TDateTime end);
 

@@ -330,23 +330,3 @@ void Ochist_IstorClick() {
     ClickBeep();
     WriteLog(49);
 }
-
-void ShowEarlierDayCloseReport(qint32 kasDen, qint32 smena) {
-    if (IsNetworkMode()) {
-        PrepareServerAccess();
-        return;
-    }
-    for (const auto& z : M().ListZDen)
-        if (z->KasDen == kasDen && z->Smena == smena) {
-            D().PeriodStart = z->VremNach;
-            D().PeriodEnd = z->VremZkr;
-            if (S().ZK2) {
-                if (g_seams.printReport)
-                    g_seams.printReport(*z);
-            } else if (g_seams.exportWorkbook) {
-                g_seams.exportWorkbook(*z, false);
-            }
-            return;
-        }
-    ShowInfo(GetLangLine(513));
-}

@@ -1,7 +1,8 @@
 #pragma once
 // The cash-day close and the other buttons of the cash-close page: the cash
-// count with the X report, emptying the shift's cash list, clearing the
-// order history, and showing the report of an earlier close again.
+// count with the X report, emptying the shift's cash list and clearing the
+// order history. An earlier close is shown again by the day-close report
+// (ShowEarlierDayClose, cashdesk/reports/day_close_report.h).
 #include "core/model/records.h"
 
 #include <QString>
@@ -10,9 +11,6 @@ void Zakrit_KassaClick();
 void Podsc_KassClick();
 void Ochist_KassClick();
 void Ochist_IstorClick();
-// The back office's "Показать": the report of the close of the chosen cash
-// date and shift (local list).
-void ShowEarlierDayCloseReport(qint32 kasDen, qint32 smena);
 
 // The close record of the shift at `now` (every record of ListKas that
 // belongs to the shift) before the advances are taken off.

@@ -1,6 +1,8 @@
 // The cash-day close dialog TAForm13.
 #include "cashdesk/cash/day_close_dialog.h"
 
+#include "cashdesk/cash/dialog_keys.h"
+
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -139,18 +141,13 @@ void TAForm13::Button_OKClick() {
 }
 
 bool TAForm13::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DateEditZD && event->type() == QEvent::MouseButtonDblClick)
-        DateEditZD->setText(FormatDateDMY(ServerNow()));
+    TodayOnDoubleClick(watched, event, DateEditZD);
     return QDialog::eventFilter(watched, event);
 }
 
 void TAForm13::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(S().IspSensor && S().EkranKL)) {
-        Button_OK->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!ClickOkOnEnter(event, Button_OK))
+        QDialog::keyPressEvent(event);
 }
 
 void ShowCloseDayDialog() {

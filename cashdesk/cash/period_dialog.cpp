@@ -1,6 +1,7 @@
 // The period dialog TAForm9.
 #include "cashdesk/cash/period_dialog.h"
 
+#include "cashdesk/cash/dialog_keys.h"
 #include "cashdesk/cash/report_period.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
@@ -219,12 +220,8 @@ bool TAForm9::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAForm9::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(S().IspSensor && S().EkranKL)) {
-        Button_OK->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!ClickOkOnEnter(event, Button_OK))
+        QDialog::keyPressEvent(event);
 }
 
 void ShowPeriodDialog() {

@@ -1,6 +1,7 @@
 // The returns dialog TAForm51.
 #include "cashdesk/cash/returns_dialog.h"
 
+#include "cashdesk/cash/dialog_keys.h"
 #include "cashdesk/cash/goods_return.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -316,8 +317,7 @@ void TAForm51::Button_OformVozvClick() {
 }
 
 bool TAForm51::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DateEdit_TDChek && event->type() == QEvent::MouseButtonDblClick)
-        DateEdit_TDChek->setText(FormatDateDMY(ServerNow()));
+    TodayOnDoubleClick(watched, event, DateEdit_TDChek);
     return QDialog::eventFilter(watched, event);
 }
 

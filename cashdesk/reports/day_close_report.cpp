@@ -395,11 +395,13 @@ void ShowEarlierDayClose(const QDate& cashDate, int shift) {
         D().PeriodStart = z->VremNach;
         D().PeriodEnd = z->VremZkr;
         const AListZDen close = *z;
-        // The checks of that close (a close without sales is shown all the same).
+        // The checks of that close, as the close counted them: this
+        // workstation's (a close without sales is shown all the same).
         if (IsNetworkMode()) {
             PeriodChoice checks;
             checks.askPeriod = 0;
             checks.withLines = 1;
+            checks.flagD = 1;
             SelectReportPeriod(checks);
         } else {
             CopyChecksOfPeriodFromHistory();

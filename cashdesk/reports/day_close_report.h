@@ -1,8 +1,8 @@
 #pragma once
 // The report of one day close, as a printed report (frxReport_ZakitKassi) or
 // as a workbook in the documents folder, chosen by ZK2. The cash-day close
-// calls these entry points right after the close; an earlier close of the
-// local list can be shown again.
+// calls these entry points right after the close; an earlier close can be
+// shown again.
 #include "core/model/records.h"
 
 #include <QDate>
@@ -48,7 +48,8 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& close);
 // The day close's report in the form ZK2 chooses: the report with ZK2 on,
 // else the workbook. Returns the workbook's path (empty for the report).
 QString ShowDayCloseReport(const AListZDen& close, bool first);
-// Shows an earlier close of the local list again (Button_PokZD): the first
-// close with that cash date and shift sets the period and is shown; UI
-// line 513 when there is none.
+// Shows an earlier close again (Button_PokZD), in both modes: the first close
+// with that cash date and shift (the local list, or this workstation's
+// closes in the database) sets the period and is shown with the checks it
+// counted, with first false; UI line 513 when there is none.
 void ShowEarlierDayClose(const QDate& cashDate, int shift);

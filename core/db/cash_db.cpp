@@ -35,43 +35,93 @@ QString PaidWhere(const PaidChecksQuery& q) {
 
 }  // namespace
 
+namespace {
+
+// The columns of a paid order that a closed check keeps, found once per read.
+struct CheckColumns {
+    int id, ob, name, otv, dat, nom, nchet, klient, skidka, obsluz, avans, nal, sdacha, summa, sumSkid, sumItogo, kod,
+        dost;
+    explicit CheckColumns(const DbQuery& q)
+        : id(q.columnIndex(QStringLiteral("ID"))), ob(q.columnIndex(QStringLiteral("ID_OB"))),
+          name(q.columnIndex(QStringLiteral("NAME"))), otv(q.columnIndex(QStringLiteral("OTV"))),
+          dat(q.columnIndex(QStringLiteral("DAT_OPL"))), nom(q.columnIndex(QStringLiteral("NOM"))),
+          nchet(q.columnIndex(QStringLiteral("NCHET"))), klient(q.columnIndex(QStringLiteral("KLIENT"))),
+          skidka(q.columnIndex(QStringLiteral("SKIDKA"))), obsluz(q.columnIndex(QStringLiteral("OBSLUZ"))),
+          avans(q.columnIndex(QStringLiteral("AVANS"))), nal(q.columnIndex(QStringLiteral("NAL"))),
+          sdacha(q.columnIndex(QStringLiteral("SDACHA"))), summa(q.columnIndex(QStringLiteral("SUMMA"))),
+          sumSkid(q.columnIndex(QStringLiteral("SUM_SKID"))), sumItogo(q.columnIndex(QStringLiteral("SUM_ITOGO"))),
+          kod(q.columnIndex(QStringLiteral("KOD"))), dost(q.columnIndex(QStringLiteral("ID_DOST"))) {}
+};
+
+// The columns of an archived line that a paid check keeps.
+struct LineColumns {
+    int order, dish, kol, porc, cena, cenaZakup, prim, otv, otvKuh, notSkid, postSkid, mod, izm;
+    explicit LineColumns(const DbQuery& q)
+        : order(q.columnIndex(QStringLiteral("ID_STOL"))), dish(q.columnIndex(QStringLiteral("ID_BL"))),
+          kol(q.columnIndex(QStringLiteral("KOLR"))), porc(q.columnIndex(QStringLiteral("PORC"))),
+          cena(q.columnIndex(QStringLiteral("CENA"))), cenaZakup(q.columnIndex(QStringLiteral("CENAZAKUP"))),
+          prim(q.columnIndex(QStringLiteral("PRIM"))), otv(q.columnIndex(QStringLiteral("OTV"))),
+          otvKuh(q.columnIndex(QStringLiteral("OTVKUH"))), notSkid(q.columnIndex(QStringLiteral("NOTSKID"))),
+          postSkid(q.columnIndex(QStringLiteral("POSTSKID"))), mod(q.columnIndex(QStringLiteral("IDMOD"))),
+          izm(q.columnIndex(QStringLiteral("DAT_IZM"))) {}
+};
+
+}  // namespace
+
 void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
     const QString where = PaidWhere(query);
-    std::vector<AListKas*> loaded;
     std::unordered_map<qint32, AListKas*> byId;
     {
-        DbQuery q(QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on STOL.ID_OB=OB.ID "
+        DbQuery q(QStringLiteral("select STOL.ID, STOL.ID_OB, OB.NAME, OB.OTV, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
+                                 "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
+                                 "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
+                                 "from STOL left join OB on STOL.ID_OB=OB.ID "
                                  "left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
                   where + QStringLiteral(" order by STOL.DAT_OPL, STOL.ID"));
         q.exec();
+        const CheckColumns c(q);
         while (q.next()) {
             auto k = std::make_unique<AListKas>();
-            k->ID = q.intField(QStringLiteral("ID"));
-            k->ID_OB = q.intField(QStringLiteral("ID_OB"));
-            k->Naim_OB = q.textField(QStringLiteral("NAME"));
-            k->Otvets = Byte(q.intField(QStringLiteral("OTV")));
-            k->Dat = q.realField(QStringLiteral("DAT_OPL"));
-            k->NStol = q.intField(QStringLiteral("NOM"));
-            k->NChek = q.intField(QStringLiteral("NCHET"));
-            k->Klient = Byte(q.intField(QStringLiteral("KLIENT")));
-            k->Skidka = Byte(q.intField(QStringLiteral("SKIDKA")));
-            k->Obsluz = RoundMoney(q.realField(QStringLiteral("OBSLUZ")));
-            k->Avans = RoundMoney(q.realField(QStringLiteral("AVANS")));
-            k->Nalich = RoundMoney(q.realField(QStringLiteral("NAL")));
-            k->Sdacha = RoundMoney(q.realField(QStringLiteral("SDACHA")));
-            k->Summa = RoundMoney(q.realField(QStringLiteral("SUMMA")));
-            k->SumSkid = RoundMoney(q.realField(QStringLiteral("SUM_SKID")));
-            k->Sum_Itg = RoundMoney(q.realField(QStringLiteral("SUM_ITOGO")));
-            k->Kod = q.textField(QStringLiteral("KOD"));
-            k->ID_Dost = q.intField(QStringLiteral("ID_DOST"));
-            loaded.push_back(k.get());
+            k->ID = q.intAt(c.id);
+            k->ID_OB = q.intAt(c.ob);
+            k->Naim_OB = q.textAt(c.name);
+            k->Otvets = Byte(q.intAt(c.otv));
+            k->Dat = q.realAt(c.dat);
+            k->NStol = q.intAt(c.nom);
+            k->NChek = q.intAt(c.nchet);
+            k->Klient = Byte(q.intAt(c.klient));
+            k->Skidka = Byte(q.intAt(c.skidka));
+            k->Obsluz = RoundMoney(q.realAt(c.obsluz));
+            k->Avans = RoundMoney(q.realAt(c.avans));
+            k->Nalich = RoundMoney(q.realAt(c.nal));
+            k->Sdacha = RoundMoney(q.realAt(c.sdacha));
+            k->Summa = RoundMoney(q.realAt(c.summa));
+            k->SumSkid = RoundMoney(q.realAt(c.sumSkid));
+            k->Sum_Itg = RoundMoney(q.realAt(c.sumItogo));
+            k->Kod = q.textAt(c.kod);
+            k->ID_Dost = q.intAt(c.dost);
             byId[k->ID] = k.get();
             list.push_back(std::move(k));
         }
         q.finish();
     }
-    if (!query.withLines || loaded.empty())
+    if (byId.empty())
         return;
+    if (!query.withLines) {
+        // The quantity of every check all the same: the grouped reports count
+        // it without the lines themselves.
+        DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.KOLR from STOL join STOLBARH on "
+                                 "STOLBARH.ID_STOL=STOL.ID where ") +
+                  where + QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
+        q.exec();
+        const int order = q.columnIndex(QStringLiteral("ID_STOL"));
+        const int kol = q.columnIndex(QStringLiteral("KOLR"));
+        while (q.next())
+            if (auto it = byId.find(q.intAt(order)); it != byId.end())
+                it->second->KolBl = RoundQty(it->second->KolBl + q.realAt(kol));
+        q.finish();
+        return;
+    }
     // The names of the dishes, their units and the modifiers, read once: the
     // lines themselves then travel without them.
     std::unordered_map<qint32, std::pair<QString, QString>> dishes;
@@ -79,7 +129,7 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         DbQuery q(QStringLiteral("select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
         q.exec();
         while (q.next())
-            dishes[q.intField(QStringLiteral("ID"))] = {q.textField(QStringLiteral("NAZVA")), q.textField(QStringLiteral("NAME"))};
+            dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)};
         q.finish();
     }
     std::unordered_map<qint32, QString> modifiers;
@@ -87,24 +137,46 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         DbQuery q(QStringLiteral("select ID, MODIF from MODIFT"));
         q.exec();
         while (q.next())
-            modifiers[q.intField(QStringLiteral("ID"))] = q.textField(QStringLiteral("MODIF"));
+            modifiers[q.intAt(0)] = q.textAt(1);
         q.finish();
     }
     // The lines of every order of the load in one read, through the orders'
-    // own condition; what a paid line no longer needs (the kitchen's
-    // printed and ready marks) stays on the server.
-    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
+    // own condition, in order and position; what a paid line no longer needs
+    // (the kitchen's printed and ready marks) stays on the server.
+    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
                              "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
                              "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
                              "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") + where +
               QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
     q.exec();
+    const LineColumns c(q);
+    qint32 lastOrder = 0;
+    AListKas* check = nullptr;
     while (q.next()) {
-        auto it = byId.find(q.intField(QStringLiteral("ID_STOL")));
-        if (it == byId.end())
+        // The lines come order by order: the map is asked once per order.
+        const qint32 order = q.intAt(c.order);
+        if (order != lastOrder || !check) {
+            const auto it = byId.find(order);
+            check = it == byId.end() ? nullptr : it->second;
+            lastOrder = order;
+        }
+        if (!check)
             continue;
+        // As a stored order's line is read, less what a paid line lacks: it
+        // was given out whole, so nothing of it waits in the kitchen.
         auto line = std::make_unique<AListStolB>();
-        OrderLineFromRow(q, *line);
+        line->DAT_IZM = q.realAt(c.izm);
+        line->ID = q.intAt(c.dish);
+        line->Porc = q.realAt(c.porc);
+        line->Kol = q.realAt(c.kol);
+        line->Cena = RoundMoney(q.realAt(c.cena));
+        line->CenaKalk = Round2(q.realAt(c.cenaZakup));
+        line->Otvets = Byte(q.intAt(c.otv));
+        line->OtvKuh = q.intAt(c.otvKuh);
+        line->Prim = Byte(q.intAt(c.prim));
+        line->IDModif = q.intAt(c.mod);
+        line->NotSkid = q.intAt(c.notSkid) == 1;
+        line->PostSkid = quint8(std::clamp(q.intAt(c.postSkid), 0, 100));
         if (auto d = dishes.find(line->ID); d != dishes.end()) {
             line->Naim = line->Naim_nBl = d->second.first;
             line->EdIzm = d->second.second;
@@ -112,8 +184,8 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         if (line->IDModif)
             if (auto m = modifiers.find(line->IDModif); m != modifiers.end())
                 line->Modif = m->second;
-        it->second->KolBl = RoundQty(it->second->KolBl + line->Kol);
-        it->second->PLStol.push_back(std::move(line));
+        check->KolBl = RoundQty(check->KolBl + line->Kol);
+        check->PLStol.push_back(std::move(line));
     }
     q.finish();
 }

@@ -197,16 +197,23 @@ bool DbQuery::execFirst() {
     return onRow_;
 }
 
-QVariant DbQuery::rawField(const QString& name) const {
+int DbQuery::columnIndex(const QString& name) const {
     if (ro_)
-        return onRow_ ? ro_->value(ro_->indexOf(name)) : QVariant();
-    if (!q_ || !onRow_ || !record_)
-        return {};
-    const int i = record_->indexOf(name);
-    if (i < 0)
-        return {};
-    return q_->value(i);
+        return ro_->indexOf(name);
+    return record_ ? record_->indexOf(name) : -1;
 }
+
+QVariant DbQuery::rawAt(int column) const {
+    if (column < 0 || !onRow_)
+        return {};
+    if (ro_)
+        return ro_->value(column);
+    if (!q_ || !record_)
+        return {};
+    return q_->value(column);
+}
+
+QVariant DbQuery::rawField(const QString& name) const { return rawAt(columnIndex(name)); }
 
 bool DbQuery::hasField(const QString& name) const {
     if (ro_)
@@ -219,8 +226,9 @@ bool DbQuery::isNull(const QString& name) const {
     return !v.isValid() || v.isNull();
 }
 
-qint64 DbQuery::int64Field(const QString& name) const {
-    const QVariant v = rawField(name);
+namespace {
+
+qint64 ToInt64(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
@@ -230,27 +238,32 @@ qint64 DbQuery::int64Field(const QString& name) const {
     return v.toLongLong();
 }
 
-qint32 DbQuery::intField(const QString& name) const {
-    const qint64 v = int64Field(name);
-    return qint32(std::clamp<qint64>(v, INT32_MIN, INT32_MAX));
-}
+qint32 ToInt32(const QVariant& v) { return qint32(std::clamp<qint64>(ToInt64(v), INT32_MIN, INT32_MAX)); }
 
-double DbQuery::realField(const QString& name) const {
-    const QVariant v = rawField(name);
+double ToReal(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return 0;
     const double d = v.toDouble();
     return std::isfinite(d) ? d : 0;
 }
 
-QString DbQuery::textField(const QString& name) const {
-    const QVariant v = rawField(name);
+QString ToText(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
     if (v.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
     return v.toString();
 }
+
+} // namespace
+
+qint64 DbQuery::int64Field(const QString& name) const { return ToInt64(rawField(name)); }
+qint32 DbQuery::intField(const QString& name) const { return ToInt32(rawField(name)); }
+double DbQuery::realField(const QString& name) const { return ToReal(rawField(name)); }
+QString DbQuery::textField(const QString& name) const { return ToText(rawField(name)); }
+qint32 DbQuery::intAt(int column) const { return ToInt32(rawAt(column)); }
+double DbQuery::realAt(int column) const { return ToReal(rawAt(column)); }
+QString DbQuery::textAt(int column) const { return ToText(rawAt(column)); }
 
 QByteArray DbQuery::blobField(const QString& name) const {
     const QVariant v = rawField(name);

@@ -81,6 +81,14 @@ public:
     QByteArray blobField(const QString& name) const;
     QVariant field(const QString& name) const;
 
+    // The same by column position, for reads of many rows: columnIndex()
+    // finds a column once (-1 when the select has none, which reads as 0 or
+    // the empty text), the ...At forms read it on every row.
+    int columnIndex(const QString& name) const;
+    qint32 intAt(int column) const;
+    double realAt(int column) const;
+    QString textAt(int column) const;
+
     // The number of rows a write changed.
     int rowsAffected() const;
 
@@ -89,6 +97,7 @@ public:
 
 private:
     QVariant rawField(const QString& name) const;
+    QVariant rawAt(int column) const;
     void bind(int index, const QVariant& value);
 
     QString sql_;

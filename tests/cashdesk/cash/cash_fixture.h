@@ -1,33 +1,18 @@
 #pragma once
-// The cash-desk fixture: fresh program state with the Russian UI lines, a
-// program folder of its own (local mode, history on), scripted dialogs, a
-// recording print sink, fresh report components, and small builders of
-// checks and cash movements.
-#include "support/reset_state.h"
+// The cash-desk fixture: the shared report fixture with a check printer
+// ("Check-1") as well, and small builders of checks and cash movements.
+#include "cashdesk/report_test_base.h"
 
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/printing/check_printing.h"
-#include "cashdesk/printing/report_components.h"
-#include "cashdesk/printing/report_output.h"
-#include "core/base/paths.h"
-#include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
-#include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
-#include "platform/dialogs/scripted_dialogs.h"
-#include "platform/report/report_print.h"
-#include "platform/report/report_texts.h"
-#include "shell/lang/lang.h"
 
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-class CashTest : public ::testing::Test {
+class CashTest : public ReportTestBase {
 public:
     struct LineSpec {
         double kol;
@@ -45,49 +30,25 @@ public:
 
 protected:
     void SetUp() override {
-        ResetProgramState();
-        ResetDbGlobals();
+        ReportTestBase::SetUp();
         ResetDayCloseSeams();
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
         S().VestiLog = false;
-        ApplyLanguage();
-        SetExeDir(dir.path());
-        DestroyReportComponents();
-        CreateReportComponents();
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Reports")};
-        SetPrintSink(&sink);
         SetPrinterPause([](int) {});
-        SetReportOutputToScreen([] { return false; });
         S().PrinterOb = QStringLiteral("Check-1");
-        S().PrinterOtchet = QStringLiteral("Reports");
         S().COb = true;
         S().COb2 = false;
         S().KolCopChek = 1;
         now = NowDateTime();
     }
     void TearDown() override {
-        SetPrintSink(nullptr);
         SetPrinterPause({});
-        SetReportOutputToScreen({});
-        DestroyReportComponents();
-        ResetReportTexts();
         ResetDayCloseSeams();
         ResetStorageHooks();
         SetUiLineProvider({});
+        ReportTestBase::TearDown();
     }
 
-    // Message texts shown, without the padding blanks.
-    QStringList Messages() const {
-        QStringList out;
-        for (const MessageRequest& m : dialogs.messages)
-            out << m.text.trimmed();
-        return out;
-    }
-
-    QTemporaryDir dir;
-    ScriptedDialogService dialogs;
-    RecordingPrintSink sink;
     TDateTime now = 0;
 };
 

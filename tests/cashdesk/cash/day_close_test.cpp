@@ -153,7 +153,7 @@ TEST_F(DayCloseTest, ACloseIsStoredAndTheShiftStartsAfresh) {
     S().ZaprZakPustKas = true;
     dialogs.answers = {MsgAnswer::Yes};
     Zakrit_KassaClick();
-    EXPECT_TRUE(Messages().contains(GetLangLine(21)));
+    EXPECT_TRUE(messages().contains(GetLangLine(21)));
     EXPECT_EQ(M().ListZDen.size(), 1u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
     auto line = std::make_unique<AListStolB>();
     m.CurPLZak->push_back(std::move(line));
     Zakrit_KassaClick();
-    EXPECT_EQ(Messages().last(), GetLangLine(517));
+    EXPECT_EQ(messages().last(), GetLangLine(517));
     m.CurPLZak->clear();
     S().ZaprZDpOZ = false;
 
@@ -196,7 +196,7 @@ TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
         dialog.Button_OKClick();
         EXPECT_EQ(D().DialogOk, c.message == 0) << c.day << " " << c.shift;
         if (c.message) {
-            EXPECT_EQ(Messages(), QStringList{GetLangLine(c.message)});
+            EXPECT_EQ(messages(), QStringList{GetLangLine(c.message)});
         }
     }
 }
@@ -328,37 +328,6 @@ TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
         EXPECT_EQ(ComputeDayClose(ServerNow()).Chekov, 0);
     }
     DV().AtolDriver.reset();
-}
-
-TEST_F(DayCloseTest, AnEarlierCloseIsShownAgainByDateAndShift) {
-    for (int shift = 1; shift <= 2; ++shift) {
-        auto z = std::make_unique<AListZDen>();
-        z->KasDen = today() - 1;
-        z->Smena = quint8(shift);
-        z->VremNach = today() - 1 + 0.1 * shift;
-        z->VremZkr = today() - 1 + 0.2 * shift;
-        M().ListZDen.push_back(std::move(z));
-    }
-    struct Case {
-        qint32 day;
-        int shift;
-        bool shown;
-    } cases[] = {{today() - 1, 2, true}, {today() - 1, 3, false}, {today(), 1, false}};
-    for (const Case& c : cases) {
-        reported.clear();
-        firsts.clear();
-        dialogs.messages.clear();
-        ShowEarlierDayCloseReport(c.day, c.shift);
-        ASSERT_EQ(reported.size(), c.shown ? 1u : 0u) << c.day << " " << c.shift;
-        if (c.shown) {
-            EXPECT_FALSE(firsts[0]);
-            EXPECT_EQ(reported[0].Smena, c.shift);
-            EXPECT_DOUBLE_EQ(D().PeriodStart, today() - 1 + 0.2);
-            EXPECT_DOUBLE_EQ(D().PeriodEnd, today() - 1 + 0.4);
-        } else {
-            EXPECT_EQ(Messages(), QStringList{GetLangLine(513)});
-        }
-    }
 }
 
 TEST_F(DayCloseTest, CashCountAndClearing) {

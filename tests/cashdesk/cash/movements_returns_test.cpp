@@ -31,7 +31,7 @@ TEST_F(MovementsTest, WithdrawalUpToTheCashInTheDrawer) {
         Izyat_DenegSredstvClick();
         EXPECT_EQ(M().ListKas.size() > before, c.taken) << c.typed;
     }
-    EXPECT_EQ(Messages().count(GetLangLine(1028)), 3);
+    EXPECT_EQ(messages().count(GetLangLine(1028)), 3);
     const AListKas& w = *M().ListKas.back();
     EXPECT_EQ(w.NStol, -1);
     EXPECT_EQ(w.NChek, 0);
@@ -52,7 +52,7 @@ TEST_F(MovementsTest, DepositHasNoUpperLimitAndRefusesNothing) {
     Vnesen_DenegSredstvClick();
     Vnesen_DenegSredstvClick();
     Vnesen_DenegSredstvClick();   // cancelled
-    EXPECT_EQ(Messages(), QStringList{GetLangLine(1064)});
+    EXPECT_EQ(messages(), QStringList{GetLangLine(1064)});
     ASSERT_EQ(M().ListKas.size(), 1u);
     EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, 1e6);
 }
@@ -159,7 +159,7 @@ TEST_F(ReturnsTest, HallModeChecksTheDrawerAndACardCheckKeepsItsCash) {
     ASSERT_TRUE(FindReturnCheck(8, 0, true));
     dialogs.answers = {MsgAnswer::Yes};
     EXPECT_FALSE(RegisterReturn(true));   // 428 in cash, the drawer holds nothing
-    EXPECT_TRUE(Messages().contains(GetLangLine(1458)));
+    EXPECT_TRUE(messages().contains(GetLangLine(1458)));
 
     // Outside the hall the drawer is not checked; the card check's cash stays 0.
     dialogs.answers = {MsgAnswer::Yes};

@@ -162,6 +162,20 @@ TEST_F(TotalsTest, PeriodCopiesAreOwnedSortedAndFiltered) {
     ASSERT_EQ(m.ListKasPeriod.size(), 1u);
     EXPECT_EQ(m.ListKasPeriod[0]->NChek, 2);
     EXPECT_TRUE(m.ListKasPeriod[0]->PLStol.empty());
+
+    // The drawer's view takes the cash movement in its place, a condition
+    // keeps it out.
+    struct Case {
+        QString condition;
+        std::vector<qint32> numbers;
+    } cases[] = {{QString(), {1, 2, 0, 3}}, {QStringLiteral("STOL.ID_DOST>0"), {2}}};
+    for (const Case& c : cases) {
+        CopyChecksForPeriod(m.ListKasIstr, now - 5, now, true, c.condition, true);
+        std::vector<qint32> numbers;
+        for (const auto& k : m.ListKasPeriod)
+            numbers.push_back(k->NChek);
+        EXPECT_EQ(numbers, c.numbers) << c.condition.toStdString();
+    }
 }
 
 TEST_F(TotalsTest, ChosenCashDaysBecomeTheClosesTimes) {
@@ -241,7 +255,7 @@ TEST_F(TotalsTest, SelectReportPeriodCutsCashDaysAndReportsAnEmptyPeriod) {
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(SelectReportPeriod(1, 1, 1, QString(), 0, 0, 0));
-    EXPECT_TRUE(Messages().contains(GetLangLine(1241)));
+    EXPECT_TRUE(messages().contains(GetLangLine(1241)));
     EXPECT_TRUE(SelectReportPeriod(1, 1, 1, QString(), 0, 0, 0));   // cancelled
 }
 

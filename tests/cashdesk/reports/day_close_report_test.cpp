@@ -287,27 +287,47 @@ TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
 }
 
 TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
-    auto z = std::make_unique<AListZDen>(Close());
-    M().ListZDen.push_back(std::move(z));
-    // The close's own checks come from the history.
+    // Two shifts of 5 March and one of 6 March; the close's own checks come
+    // from the history.
+    for (const auto& [day, shift] : {std::pair{5, 1}, {5, 2}, {6, 1}}) {
+        auto z = std::make_unique<AListZDen>(Close());
+        z->KasDen = qint32(T(2026, 3, day));
+        z->Smena = quint8(shift);
+        z->VremNach = T(2026, 3, day, shift == 1 ? 10 : 16);
+        z->VremZkr = T(2026, 3, day, shift == 1 ? 15 : 23);
+        M().ListZDen.push_back(std::move(z));
+    }
     auto k = std::make_unique<AListKas>();
-    k->Dat = T(2026, 3, 5, 12);
+    k->Dat = T(2026, 3, 5, 18);
     k->NChek = 3;
     Line(*k, 1, "Солянка", 1, 200);
     M().ListKasIstr.push_back(std::move(k));
     Check(T(2026, 3, 1, 12), 1, 1, 0).PLStol.clear();
     Line(*M().ListKasPeriod.back(), 2, "Чужое", 1, 10);
     S().ZK2 = true;
-    ShowEarlierDayClose(QDate(2026, 3, 5), 1);
-    ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_TRUE(sink.jobs[0].textList().contains("Солянка"));
-    EXPECT_FALSE(sink.jobs[0].textList().contains("Чужое"));
-    EXPECT_DOUBLE_EQ(D().PeriodStart, T(2026, 3, 5, 10));
+    struct Case {
+        int day, shift;
+        bool shown;
+    } cases[] = {{5, 2, true}, {5, 3, false}, {7, 1, false}};
+    for (const Case& c : cases) {
+        sink.jobs.clear();
+        dialogs.messages.clear();
+        ShowEarlierDayClose(QDate(2026, 3, c.day), c.shift);
+        if (!c.shown) {
+            EXPECT_TRUE(sink.jobs.empty()) << c.day << " " << c.shift;
+            EXPECT_EQ(messages(), QStringList{UiLine(513)});
+            continue;
+        }
+        ASSERT_EQ(sink.jobs.size(), 1u);
+        EXPECT_TRUE(sink.jobs[0].textList().contains("Солянка"));
+        EXPECT_FALSE(sink.jobs[0].textList().contains("Чужое"));
+        EXPECT_DOUBLE_EQ(D().PeriodStart, T(2026, 3, 5, 16));
+        EXPECT_DOUBLE_EQ(D().PeriodEnd, T(2026, 3, 5, 23));
+    }
+    // The workbook of an earlier close is a copy, never the close's own file.
     S().ZK2 = false;
     ShowEarlierDayClose(QDate(2026, 3, 5), 1);
     EXPECT_TRUE(D().DialogText2.endsWith("_copy.xlsx"));
-    ShowEarlierDayClose(QDate(2026, 3, 5), 2);
-    EXPECT_EQ(messages(), QStringList{UiLine(513)});
 }
 
 TEST_F(DayCloseTest, MenuSheetReadsBack) {

@@ -38,16 +38,7 @@ TEST_F(ReportsTest, LinkBarsRunTheirReports) {
 
 TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
     TAForm1 form;
-    auto* button = form.findChild<QPushButton*>(QStringLiteral("Button_PokZD"));
-    if (!button) {
-        auto* row = new QHBoxLayout(form.TabSheet_Nastr);
-        auto* day = new QDateEdit(form.TabSheet_Nastr);
-        day->setObjectName(QStringLiteral("DateEdit_PokZD"));
-        row->addWidget(day);
-        button = new QPushButton(form.TabSheet_Nastr);
-        button->setObjectName(QStringLiteral("Button_PokZD"));
-        row->addWidget(button);
-    }
+    QPushButton* button = DayCloseButton(form);
     ConnectDayCloseButton(form);
     ConnectDayCloseButton(form);   // once only
     auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));

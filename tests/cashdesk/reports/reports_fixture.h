@@ -1,55 +1,32 @@
 #pragma once
-// The reports fixture: fresh program state with the Russian UI table and a
-// Russian locale, fresh report components, scripted dialogs, a recording
-// print sink, a program folder of its own, and helpers that put checks,
-// lines and day closes into the model.
-#include "support/reset_state.h"
+// The reports fixture: the shared report fixture under a Russian locale with
+// the report seams reset, and helpers that put checks, lines and day closes
+// into the model.
+#include "cashdesk/report_test_base.h"
 
-#include "cashdesk/printing/report_components.h"
-#include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_seams.h"
-#include "core/base/paths.h"
-#include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
-#include "core/settings/settings.h"
 #include "core/text/ui_text.h"
-#include "platform/dialogs/scripted_dialogs.h"
 #include "platform/report/report.h"
-#include "platform/report/report_print.h"
-#include "platform/report/report_texts.h"
-#include "shell/lang/lang.h"
-
-#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QLocale>
-#include <QTemporaryDir>
 
 inline TDateTime T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return ToDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
 }
 
-class ReportsTest : public ::testing::Test {
+class ReportsTest : public ReportTestBase {
 protected:
     void SetUp() override {
-        ResetProgramState();
-        ResetDbGlobals();
-        ResetReportSeams();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
-        ApplyLanguage();
+        ReportTestBase::SetUp();
+        ResetReportSeams();
         M().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
                          QStringLiteral("Кассир")};
-        SetExeDir(dir.path());
-        DestroyReportComponents();
-        CreateReportComponents();
         PrepareReportComponents();
-        S().PrinterOtchet = QStringLiteral("Reports");
-        SetPrintSink(&sink);
-        SetReportOutputToScreen([] { return false; });
         // The period "dialog" keeps the period the test set.
         ReportSeams().showPeriodDialog = [] {
             D().DialogOk = true;
@@ -57,11 +34,8 @@ protected:
         };
     }
     void TearDown() override {
-        SetPrintSink(nullptr);
-        SetReportOutputToScreen({});
         ResetReportSeams();
-        DestroyReportComponents();
-        ResetReportTexts();
+        ReportTestBase::TearDown();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -115,13 +89,4 @@ protected:
         for (const auto& r : rows) out << r->PokV[0];
         return out;
     }
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& m : dialogs.messages) out << m.text.trimmed();
-        return out;
-    }
-
-    QTemporaryDir dir;
-    ScriptedDialogService dialogs;
-    RecordingPrintSink sink;
 };

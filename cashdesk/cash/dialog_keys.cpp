@@ -1,0 +1,22 @@
+#include "cashdesk/cash/dialog_keys.h"
+
+#include "core/db/db_common.h"
+#include "core/settings/settings.h"
+#include "core/text/dates.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+bool ClickOkOnEnter(QKeyEvent* event, QAbstractButton* ok) {
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || (S().IspSensor && S().EkranKL))
+        return false;
+    ok->click();
+    event->accept();
+    return true;
+}
+
+void TodayOnDoubleClick(QObject* watched, QEvent* event, QLineEdit* box) {
+    if (watched == box && event->type() == QEvent::MouseButtonDblClick)
+        box->setText(FormatDateDMY(ServerNow()));
+}
