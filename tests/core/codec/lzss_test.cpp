@@ -205,7 +205,8 @@ TEST(Lzss, SameBytesAsTheReferenceOnVariedInputs) {
 
 namespace {
 // Runs of one byte in every shape the state image holds: short runs of
-// zeros between fields, long ones, runs of other bytes beside them, the
+// zeros between fields, long ones, runs of other bytes beside them (one of
+// them hashed to the same chain as the zeros), the
 // same run again exactly one window back (for each window size), and an
 // input that ends inside a run.
 QByteArray Runs(quint32 seed) {
@@ -214,7 +215,8 @@ QByteArray Runs(quint32 seed) {
     QByteArray out;
     const int target = 24000 + int(g.bounded(12000));
     while (out.size() < target) {
-        const char byte = g.bounded(4) == 0 ? char(1 + g.bounded(2)) : '\0';
+        // Zeros mostly; '#' runs share the chain of the zero runs.
+        const char byte = "\0\0\0\0\x01#"[g.bounded(6)];
         switch (g.bounded(5)) {
         case 0: // short runs cut by one byte
             for (int i = 0, k = 1 + int(g.bounded(30)); i < k; ++i)
