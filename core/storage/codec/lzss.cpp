@@ -352,8 +352,15 @@ bool HS_LZSS_Compress::CompressLoop() {
             AddHashEntry(h1, p);
             if (p + 1 < addEnd) {
                 AddHashEntry(h2, p + 1);
-                for (quint32 q = p + 2; q < addEnd; ++q)
-                    AddHashEntry(Hash(q), q);
+                // The chain of the next position is fetched while this one
+                // goes in: its counters are seldom in the nearest cache.
+                quint32 hq = p + 2 < addEnd ? Hash(p + 2) : 0;
+                for (quint32 q = p + 2; q < addEnd; ++q) {
+                    const quint32 hn = q + 1 < addEnd ? Hash(q + 1) : 0;
+                    __builtin_prefetch(&m_HashTable->chains[hn], 1);
+                    AddHashEntry(hq, q);
+                    hq = hn;
+                }
             }
         }
         h1 = next == p + 1 ? h2 : hashAt(next);

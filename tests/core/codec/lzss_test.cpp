@@ -203,6 +203,68 @@ TEST(Lzss, SameBytesAsTheReferenceOnVariedInputs) {
     }
 }
 
+namespace {
+// Runs of one byte in every shape the state image holds: short runs of
+// zeros between fields, long ones, runs of other bytes beside them (one of
+// them hashed to the same chain as the zeros), the
+// same run again exactly one window back (for each window size), and an
+// input that ends inside a run.
+QByteArray Runs(quint32 seed) {
+    QRandomGenerator g(seed);
+    const int windows[] = {1026, 8194, 16386}; // window length per level group
+    QByteArray out;
+    const int target = 24000 + int(g.bounded(12000));
+    while (out.size() < target) {
+        // Zeros mostly; '#' runs share the chain of the zero runs.
+        const char byte = "\0\0\0\0\x01#"[g.bounded(6)];
+        switch (g.bounded(5)) {
+        case 0: // short runs cut by one byte
+            for (int i = 0, k = 1 + int(g.bounded(30)); i < k; ++i)
+                out.append(QByteArray(1 + int(g.bounded(19)), byte)).append(char(3 + g.bounded(3)));
+            break;
+        case 1: // a long run
+            out.append(QByteArray(19 + int(g.bounded(600)), byte));
+            break;
+        case 2: { // a run whose copy lies at the window's edge, one either side
+            const int back = windows[g.bounded(3)] - 1 + int(g.bounded(3));
+            if (out.size() > back) {
+                for (int i = 0, len = 2 + int(g.bounded(30)); i < len; ++i)
+                    out.append(out[out.size() - back]);
+            }
+            break;
+        }
+        case 3: // runs of equal length after different bytes
+            for (int i = 0, len = 3 + int(g.bounded(16)); i < 8; ++i)
+                out.append(char('a' + g.bounded(3))).append(QByteArray(len, byte));
+            break;
+        default: // noise
+            out.append(RandomBytes(1 + int(g.bounded(120)), g.generate()));
+            break;
+        }
+    }
+    return out + QByteArray(int(g.bounded(40)), '\0');
+}
+} // namespace
+
+TEST(Lzss, SameBytesAsTheReferenceOnRunsOfOneByte) {
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        const QByteArray in = Runs(seed);
+        for (int level : {0, 1, 2, 3, 4}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " level " + std::to_string(level));
+            // The whole input and cuts of it that end inside its last run.
+            for (int cut : {0, 1, 2, 5, 17, 18, 19}) {
+                const QByteArray part = in.left(in.size() - cut);
+                QByteArray expected, actual;
+                const bool refOk = lzssref::Compress(part, level, expected);
+                ASSERT_EQ(lzss::Compress(part, actual, level), refOk) << cut;
+                if (refOk) {
+                    ASSERT_EQ(actual, expected) << cut;
+                }
+            }
+        }
+    }
+}
+
 TEST(Lzss, HeaderAndEndOfStream) {
     const QByteArray data = Wordy(4000, 11);
     for (int level : {1, 4, 0}) {
