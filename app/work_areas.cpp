@@ -24,7 +24,7 @@ public:
     void orderReadyClick(const QString& panelName) override { Menu366Click(panelName); }
     void comeToKitchenClick(const QString& panelName) override { Menu367Click(panelName); }
 };
-}  // namespace
+} // namespace
 
 void RegisterWorkAreas() {
     static KitchenMessagesImpl kitchenMessages;

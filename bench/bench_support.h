@@ -35,7 +35,8 @@ public:
     BenchDatabase(const BenchDatabase&) = delete;
     BenchDatabase& operator=(const BenchDatabase&) = delete;
     ~BenchDatabase() {
-        if (file_.isEmpty()) return;
+        if (file_.isEmpty())
+            return;
         CloseDatabase();
         QFile::remove(file_);
     }
@@ -66,9 +67,11 @@ public:
         s.DbFile = file_;
         s.WorkMode = workMode;
         s.VestiLog = false;
-        if (tune) tune(s);
+        if (tune)
+            tune(s);
         UpdateZavedFilter();
-        if (!ReconnectDatabaseFromSettings()) return LastDatabaseError();
+        if (!ReconnectDatabaseFromSettings())
+            return LastDatabaseError();
         InstallDatabaseLayer();
         InstallSyncTick(nullptr);
         return {};
@@ -82,13 +85,15 @@ private:
 inline void InsertBenchDishes(int count) {
     DbExec(QStringLiteral("insert into ZAVED (ID, ZAVED) values (1, 'Bench')"));
     for (int d = 0; d < count; ++d)
-        DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA, PORC, CENA) values (%1, 'Dish %1', 250, 120)").arg(100 + d));
+        DbExec(
+            QStringLiteral("insert into BLUDO (ID, NAZVA, PORC, CENA) values (%1, 'Dish %1', 250, 120)").arg(100 + d));
 }
 
 // Orders changed by the hall just now (the first line one more), the next
 // `count` of `keys` from `next` on, round the list.
 inline void ChangeOrders(const std::vector<qint32>& keys, int& next, int count) {
-    if (keys.empty()) return;
+    if (keys.empty())
+        return;
     const TDateTime now = ServerNow();
     for (int i = 0; i < count; ++i) {
         const qint32 key = keys[size_t((next + i) % int(keys.size()))];

@@ -126,8 +126,9 @@ struct DbFixture {
             DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA) values (%1, 'Блюдо номер %2')").arg(100 + l).arg(l));
         DbTransaction tx;
         for (int i = 0; i < kChecks; ++i) {
-            DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
-                                     "values (1, 1, :f0, 0, :f1, 2, :f2, 900, 900, 900) returning ID"));
+            DbQuery q(QStringLiteral(
+                "insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
+                "values (1, 1, :f0, 0, :f1, 2, :f2, 900, 900, 900) returning ID"));
             q.setInt(0, i % 300);
             q.setInt(1, i + 1);
             q.setReal(2, now - 30 + 29.9 * i / kChecks);
@@ -135,8 +136,15 @@ struct DbFixture {
             const qint32 id = q.intField(QStringLiteral("ID"));
             q.finish();
             for (int l = 0; l < kLines; ++l)
-                DbExec(QStringLiteral("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA, OTV) values (%1, %2, %3, %4, %5, %6)")
-                           .arg(id).arg(l).arg(100 + l).arg(1 + l % 2).arg(120 + l * 15).arg(l % 4));
+                DbExec(
+                    QStringLiteral(
+                        "insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA, OTV) values (%1, %2, %3, %4, %5, %6)")
+                        .arg(id)
+                        .arg(l)
+                        .arg(100 + l)
+                        .arg(1 + l % 2)
+                        .arg(120 + l * 15)
+                        .arg(l % 4));
         }
         tx.commit();
     }
@@ -186,4 +194,4 @@ void BM_DayCloseTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_DayCloseTotals)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace

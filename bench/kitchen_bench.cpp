@@ -39,7 +39,8 @@ public:
     const QString& problem() const { return problem_; }
     int panelsShown() const {
         int n = 0;
-        for (const KitchenPanel* p : KitchenPanels()) n += p && !p->isHidden();
+        for (const KitchenPanel* p : KitchenPanels())
+            n += p && !p->isHidden();
         return n;
     }
     // The next n orders changed in the hall just now: a quantity up.
@@ -63,13 +64,14 @@ private:
             s.OtmKuh = true;
             s.ZvukKuh = true;
         });
-        if (!problem_.isEmpty()) return;
+        if (!problem_.isEmpty())
+            return;
         page_ = std::make_unique<QWidget>();
         page_->resize(10 * 302 + 10, 10 * 120);
         InstallKitchenScreen(page_.get());
         try {
             fill();
-            SyncTick();   // places every panel
+            SyncTick(); // places every panel
             ready_ = SG().FailedPasses == 0 && panelsShown() == kKitchenOrders;
             if (!ready_)
                 problem_ = QStringLiteral("the first pass did not place every order");

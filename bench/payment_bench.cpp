@@ -37,7 +37,8 @@ void BusyHall() {
     ResetSettings();
     Model& m = M();
     for (auto& table : m.ListStolK)
-        for (int o = 0; o < 3; ++o) FillLines(*table->PLStol[size_t(o)], 10);
+        for (int o = 0; o < 3; ++o)
+            FillLines(*table->PLStol[size_t(o)], 10);
     for (int k = 0; k < 2200; ++k) {
         auto check = std::make_unique<AListKas>();
         check->NChek = k;
@@ -70,8 +71,10 @@ void BM_PayOrderLocal(benchmark::State& state) {
         state.PauseTiming();
         FillLines(*M().CurZakaz, 10);
         // The history and the shift do not grow from run to run.
-        if (M().ListKas.size() > 200) M().ListKas.pop_back();
-        if (M().ListKasIstr.size() > 2000) M().ListKasIstr.pop_back();
+        if (M().ListKas.size() > 200)
+            M().ListKas.pop_back();
+        if (M().ListKasIstr.size() > 2000)
+            M().ListKasIstr.pop_back();
         state.ResumeTiming();
         PayOrder(5, 3, OrderPanel{});
     }
@@ -81,4 +84,4 @@ void BM_PayOrderLocal(benchmark::State& state) {
 }
 BENCHMARK(BM_PayOrderLocal)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -62,8 +62,10 @@ void BM_Report30000RowsToPdf(benchmark::State& state) {
     ReportDataSet ds(QStringLiteral("D"));
     ds.RangeEndCount = 30000;
     ds.OnGetValue = [&ds](const QString& f) -> QVariant {
-        if (f == u"a") return QStringLiteral("Строка %1").arg(ds.RecNo + 1);
-        if (f == u"b") return QString::number(ds.RecNo * 1.5, 'f', 2);
+        if (f == u"a")
+            return QStringLiteral("Строка %1").arg(ds.RecNo + 1);
+        if (f == u"b")
+            return QString::number(ds.RecNo * 1.5, 'f', 2);
         return ds.RecNo / 100;
     };
     r.addDataSet(&ds);

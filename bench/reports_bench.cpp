@@ -81,18 +81,21 @@ void Pdf(benchmark::State& state, bool allOrders) {
     MonthOfChecks(30000);
     QTemporaryDir dir;
     Report& r = allOrders ? RC().frxReport_VseZakz : RC().frxReport_ZakPoBl;
-    if (allOrders) BuildAllOrdersRows();
-    else BuildDishSalesTotals(false);
+    if (allOrders)
+        BuildAllOrdersRows();
+    else
+        BuildDishSalesTotals(false);
     RC().frxUserDataSet_Otch.RangeEndCount = int(M().ListOtch.size());
     r.Prepare();
-    for (auto _ : state) ExportReport(r.prepared(), ExportFormat::Pdf, dir.filePath(QStringLiteral("r.pdf")));
+    for (auto _ : state)
+        ExportReport(r.prepared(), ExportFormat::Pdf, dir.filePath(QStringLiteral("r.pdf")));
     state.counters["pages"] = double(r.prepared().pages.size());
 }
 
 void BM_AllOrdersPdf30000(benchmark::State& state) { Pdf(state, true); }
 void BM_DishesPdf30000(benchmark::State& state) { Pdf(state, false); }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_AllOrdersPrepare30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DishesPrepare30000)->Unit(benchmark::kMillisecond)->Iterations(5);

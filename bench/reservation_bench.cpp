@@ -63,4 +63,4 @@ void BM_ReservationTick(benchmark::State& state) {
 }
 BENCHMARK(BM_ReservationTick)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

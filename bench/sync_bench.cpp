@@ -54,7 +54,8 @@ private:
             s.OtmKuh = true;
             s.IspDanBO = false;
         });
-        if (!problem_.isEmpty()) return;
+        if (!problem_.isEmpty())
+            return;
         try {
             fill();
             // The first pass copies every order in; later passes see only changes.
@@ -73,8 +74,9 @@ private:
         const TDateTime t0 = ServerNow() - 60.0 / 86400;
         DbTransaction tx;
         for (int i = 0; i < kOrders; ++i) {
-            DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_SOZD, DAT_IZM, SUMMA, "
-                                     "SUM_ITOGO) values (1, :f0, :f1, :f2, :f3, 2, :f4, :f4, 1200, 1200) returning ID"));
+            DbQuery q(
+                QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_SOZD, DAT_IZM, SUMMA, "
+                               "SUM_ITOGO) values (1, :f0, :f1, :f2, :f3, 2, :f4, :f4, 1200, 1200) returning ID"));
             q.setInt(0, 1 + i % kWorkstations);
             q.setInt(1, i / kOrdersPerTable);
             q.setInt(2, i % kOrdersPerTable);

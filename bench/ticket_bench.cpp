@@ -76,4 +76,4 @@ void BM_ServiceCheck30LinesSevenTickets(benchmark::State& state) {
 }
 BENCHMARK(BM_ServiceCheck30LinesSevenTickets)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

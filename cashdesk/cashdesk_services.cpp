@@ -30,13 +30,12 @@ public:
                           double itemAmount) override {
         DisplayQtyPriceLines(itemText, totalCaption, total, itemAmount);
     }
-    void showTextsAndAmount(const QString& text1, const QString& text2, const QString& text3,
-                            double amount) override {
+    void showTextsAndAmount(const QString& text1, const QString& text2, const QString& text3, double amount) override {
         DisplayNamePriceLines(text1, text2, text3, amount);
     }
 };
 
-}  // namespace
+} // namespace
 
 CashdeskSetup& TheCashdeskSetup() {
     static Setup setup;

@@ -46,23 +46,27 @@ public:
     }
     void hideTableButtons() override {
         HallWidgets* hw = HW();
-        if (!hw) return;
+        if (!hw)
+            return;
         const int shown = std::min<int>(S().KolStolik, int(hw->TableButtonsN.size()));
         for (int i = 0; i < shown; ++i) {
-            if (hw->TableButtonsN[size_t(i)]) hw->TableButtonsN[size_t(i)]->hide();
-            if (size_t(i) < hw->TableButtonsS.size() && hw->TableButtonsS[size_t(i)]) hw->TableButtonsS[size_t(i)]->hide();
+            if (hw->TableButtonsN[size_t(i)])
+                hw->TableButtonsN[size_t(i)]->hide();
+            if (size_t(i) < hw->TableButtonsS.size() && hw->TableButtonsS[size_t(i)])
+                hw->TableButtonsS[size_t(i)]->hide();
         }
     }
     void paintTableButtons() override { PaintTableButtons(); }
     void reloadTableList() override {
-        if (HallWidgets* hw = HW(); hw && hw->ListView_NStolModel) hw->ListView_NStolModel->reload();
+        if (HallWidgets* hw = HW(); hw && hw->ListView_NStolModel)
+            hw->ListView_NStolModel->reload();
     }
     void fillStaffCombo() override { FillStaffCombo(); }
     void layoutOrderPanel() override { LayoutOrderPanel(); }
     void applyTableHints() override { ApplyTableHints(); }
 };
 
-}  // namespace
+} // namespace
 
 void HallArea::build(TAForm1& form) {
     static HallLinkImpl link;
@@ -86,11 +90,13 @@ void HallArea::build(TAForm1& form) {
 
 void HallArea::startFresh(TAForm1&) {
     // The picture list of the hall starts hidden.
-    if (MenuWidgets* mw = MW(); mw && mw->GroupBoxPicList) mw->GroupBoxPicList->hide();
+    if (MenuWidgets* mw = MW(); mw && mw->GroupBoxPicList)
+        mw->GroupBoxPicList->hide();
     // A table that the state file filled gets the look of its first busy order.
     GetStorageHooks().UpdateTableButton = [](qint32 i) {
         const Model& m = M();
-        if (i < 0 || size_t(i) >= m.ListStolK.size()) return;
+        if (i < 0 || size_t(i) >= m.ListStolK.size())
+            return;
         const AListStolK& table = *m.ListStolK[size_t(i)];
         for (const auto& order : table.PLStol)
             if (!order->PLStol.empty()) {
@@ -122,7 +128,8 @@ void HallArea::enterMode(int mode) {
         }
         return;
     }
-    if (mode != ModeHall) return;
+    if (mode != ModeHall)
+        return;
     const Settings& s = S();
     Model& m = M();
     TAForm1* w = AForm1();
@@ -135,13 +142,18 @@ void HallArea::enterMode(int mode) {
     } else {
         EnableOrderControls(true);
         D().ZakazLocked = false;
-        if (hw && hw->OfficeComboBoxOB) hw->OfficeComboBoxOB->setEnabled(true);
-        if (hw && hw->ListView3) hw->ListView3->setEnabled(true);
-        if (w) w->Timer_AutVihStolsI->stop();
+        if (hw && hw->OfficeComboBoxOB)
+            hw->OfficeComboBoxOB->setEnabled(true);
+        if (hw && hw->ListView3)
+            hw->ListView3->setEnabled(true);
+        if (w)
+            w->Timer_AutVihStolsI->stop();
         if (hw)
             for (int i = 0; i < shown; ++i) {
-                if (i < int(hw->TableButtonsN.size()) && hw->TableButtonsN[i]) hw->TableButtonsN[i]->setEnabled(true);
-                if (i < int(hw->TableButtonsS.size()) && hw->TableButtonsS[i]) hw->TableButtonsS[i]->setEnabled(true);
+                if (i < int(hw->TableButtonsN.size()) && hw->TableButtonsN[i])
+                    hw->TableButtonsN[i]->setEnabled(true);
+                if (i < int(hw->TableButtonsS.size()) && hw->TableButtonsS[i])
+                    hw->TableButtonsS[i]->setEnabled(true);
             }
         PaintTableButtons();
     }
@@ -150,8 +162,10 @@ void HallArea::enterMode(int mode) {
         SelectDishType();
     }
     for (int i = 0; i < shown; ++i) {
-        if (!TableButtonDown(i)) continue;
-        if (hw && hw->Label_Stol) hw->Label_Stol->setText(s.NadZ.trimmed() + QStringLiteral(" ") + QString::number(i + 1));
+        if (!TableButtonDown(i))
+            continue;
+        if (hw && hw->Label_Stol)
+            hw->Label_Stol->setText(s.NadZ.trimmed() + QStringLiteral(" ") + QString::number(i + 1));
         m.CurStol = i;
         const quint8 poz = m.ListStolK[i]->PozZak;
         m.CurZak = poz > 9 ? 0 : poz;
@@ -163,10 +177,12 @@ void HallArea::enterMode(int mode) {
 void HallArea::modeShown(int mode) {
     const MenuWidgets* mw = MW();
     if (mode == ModeBackOffice) {
-        if (TAForm1* w = AForm1(); w && mw && mw->CheckListBox1) w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
+        if (TAForm1* w = AForm1(); w && mw && mw->CheckListBox1)
+            w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
         return;
     }
-    if (mode != ModeHall || !mw) return;
+    if (mode != ModeHall || !mw)
+        return;
     if (S().IspFotoBl) {
         if (QWidget* pictures = mw->PictureList; pictures && pictures->isVisible() && pictures->isEnabled())
             pictures->setFocus();

@@ -36,16 +36,19 @@ QWidget* MenuSplitter(const char* name) {
 // A height given to a widget: inside a splitter through the splitter's sizes,
 // elsewhere as a fixed height.
 void SetHeight(QWidget* widget, int height) {
-    if (!widget) return;
+    if (!widget)
+        return;
     if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget()); split && split->orientation() == Qt::Vertical) {
         const int i = split->indexOf(widget);
         QList<int> sizes = split->sizes();
-        if (i < 0 || i >= sizes.size()) return;
+        if (i < 0 || i >= sizes.size())
+            return;
         // The neighbour below (or above, for the last pane) gives or takes the difference.
         const int diff = height - sizes[i];
         sizes[i] = height;
         const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
-        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
+        if (n >= 0 && n != i)
+            sizes[n] = std::max(0, sizes[n] - diff);
         split->setSizes(sizes);
         return;
     }
@@ -55,15 +58,19 @@ void SetHeight(QWidget* widget, int height) {
 // A width given to a widget: inside a splitter through the splitter's sizes,
 // elsewhere as a fixed width.
 void SetWidth(QWidget* widget, int width) {
-    if (!widget) return;
-    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget()); split && split->orientation() == Qt::Horizontal) {
+    if (!widget)
+        return;
+    if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget());
+        split && split->orientation() == Qt::Horizontal) {
         const int i = split->indexOf(widget);
         QList<int> sizes = split->sizes();
-        if (i < 0 || i >= sizes.size()) return;
+        if (i < 0 || i >= sizes.size())
+            return;
         const int diff = width - sizes[i];
         sizes[i] = width;
         const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
-        if (n >= 0 && n != i) sizes[n] = std::max(0, sizes[n] - diff);
+        if (n >= 0 && n != i)
+            sizes[n] = std::max(0, sizes[n] - diff);
         split->setSizes(sizes);
         return;
     }
@@ -73,12 +80,14 @@ void SetWidth(QWidget* widget, int width) {
 // The list (grid) or scheme button of a table.
 QWidget* TableButtonWidget(const HallWidgets& hall, bool list, int table) {
     const auto& buttons = list ? hall.TableButtonsN : hall.TableButtonsS;
-    if (table >= 0 && size_t(table) < buttons.size()) return buttons[size_t(table)];
+    if (table >= 0 && size_t(table) < buttons.size())
+        return buttons[size_t(table)];
     return nullptr;
 }
 
 void SetPointSize(QWidget* widget, int size) {
-    if (!widget || size < 1) return;
+    if (!widget || size < 1)
+        return;
     QFont f = widget->font();
     f.setPointSize(size);
     widget->setFont(f);
@@ -86,7 +95,8 @@ void SetPointSize(QWidget* widget, int size) {
 
 QFont ToQFont(const TFon& fon, const QFont& base) {
     QFont f = base;
-    if (!fon.Na.trimmed().isEmpty()) f.setFamily(fon.Na.trimmed());
+    if (!fon.Na.trimmed().isEmpty())
+        f.setFamily(fon.Na.trimmed());
     f.setPointSize(std::max(8, fon.Si));
     f.setBold(fon.St & fsBold);
     f.setItalic(fon.St & fsItalic);
@@ -96,28 +106,33 @@ QFont ToQFont(const TFon& fon, const QFont& base) {
 }
 
 void SetFont(QWidget* widget, const QFont& font, int itemHeight = 0) {
-    if (!widget) return;
+    if (!widget)
+        return;
     widget->setFont(font);
     if (auto* list = qobject_cast<QListWidget*>(widget)) {
         for (int i = 0; i < list->count(); ++i)
             if (QListWidgetItem* item = list->item(i)) {
                 item->setFont(font);
-                if (itemHeight > 0) item->setSizeHint(QSize(item->sizeHint().width(), itemHeight));
+                if (itemHeight > 0)
+                    item->setSizeHint(QSize(item->sizeHint().width(), itemHeight));
             }
     }
     widget->update();
 }
 
 int ItemCount(QWidget* list) {
-    if (auto* l = qobject_cast<QListWidget*>(list)) return l->count();
-    if (auto* v = qobject_cast<QAbstractItemView*>(list)) return v->model() ? v->model()->rowCount() : 0;
+    if (auto* l = qobject_cast<QListWidget*>(list))
+        return l->count();
+    if (auto* v = qobject_cast<QAbstractItemView*>(list))
+        return v->model() ? v->model()->rowCount() : 0;
     return 0;
 }
 
 int ItemHeight(QWidget* list) {
     if (auto* v = qobject_cast<QAbstractItemView*>(list)) {
         const int h = v->sizeHintForRow(0);
-        if (h > 0) return h;
+        if (h > 0)
+            return h;
     }
     return list ? list->fontMetrics().height() : 0;
 }
@@ -125,10 +140,10 @@ int ItemHeight(QWidget* list) {
 // Touch-screen mode: the up and down buttons of a list show when its items
 // do not fit.
 void ScrollButtons(QWidget* list, QWidget* up, QWidget* down, bool touch) {
-    const bool shown = touch && list &&
-                       ListNeedsScrollButtons(list->height(), 0, ItemCount(list), ItemHeight(list));
+    const bool shown = touch && list && ListNeedsScrollButtons(list->height(), 0, ItemCount(list), ItemHeight(list));
     for (QWidget* b : {up, down})
-        if (b) b->setVisible(shown);
+        if (b)
+            b->setVisible(shown);
 }
 
 // The right edge of a widget in window coordinates: where its splitter sits.
@@ -138,19 +153,23 @@ int RightEdge(QWidget* widget) {
 }
 
 void DisableAtLimit(QWidget* splitter, bool limited) {
-    if (limited) SetSplitterEnabled(splitter, false);
+    if (limited)
+        SetSplitterEnabled(splitter, false);
 }
 
 // The type list and its twin in the back office take one width.
 void TypeListLimit(const char* splitter, QWidget* panel, QWidget* follower) {
-    if (!panel) return;
+    if (!panel)
+        return;
     const Clamped c = TypeListWidth(RightEdge(panel), panel->width());
-    if (c.limited) SetWidth(panel, c.value);
+    if (c.limited)
+        SetWidth(panel, c.value);
     DisableAtLimit(MenuSplitter(splitter), c.limited);
-    if (follower) SetWidth(follower, panel->width());
+    if (follower)
+        SetWidth(follower, panel->width());
     LayoutOrderPanel();
 }
-}  // namespace
+} // namespace
 
 namespace {
 class OrderButtonRow : public QLayout {
@@ -160,7 +179,8 @@ public:
         setSpacing(0);
     }
     ~OrderButtonRow() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
     }
     void addItem(QLayoutItem* item) override { items_.append(item); }
     int count() const override { return int(items_.size()); }
@@ -175,11 +195,12 @@ public:
         const QRect r = contentsRect();
         std::vector<QLayoutItem*> shown;
         for (QLayoutItem* item : items_)
-            if (!item->isEmpty()) shown.push_back(item);
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](QLayoutItem* a, QLayoutItem* b) { return rank(a) < rank(b); });
+            if (!item->isEmpty())
+                shown.push_back(item);
+        std::stable_sort(shown.begin(), shown.end(), [](QLayoutItem* a, QLayoutItem* b) { return rank(a) < rank(b); });
         const auto width = OrderPanelButtonWidth(r.width(), int(shown.size()));
-        if (!width) return;
+        if (!width)
+            return;
         for (size_t i = 0; i < shown.size(); ++i)
             shown[i]->setGeometry(QRect(r.x() + int(i) * *width, r.y(), *width, r.height()));
     }
@@ -189,9 +210,11 @@ private:
     // buttons, unknown ones last.
     static int rank(QLayoutItem* item) {
         const QWidget* w = item->widget();
-        if (!w) return OrderPanelButtonCount;
+        if (!w)
+            return OrderPanelButtonCount;
         for (int i = 0; i < OrderPanelButtonCount; ++i)
-            if (w->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)])) return i;
+            if (w->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)]))
+                return i;
         return OrderPanelButtonCount;
     }
     int rowHeight(bool minimum) const {
@@ -205,14 +228,15 @@ private:
 
     QList<QLayoutItem*> items_;
 };
-}  // namespace
+} // namespace
 
 QLayout* NewOrderButtonRow(QWidget* panel) { return new OrderButtonRow(panel); }
 
 void LayoutOrderPanel() {
     TAForm1* w = AForm1();
     HallWidgets* hw = HW();
-    if (!w || !hw) return;
+    if (!w || !hw)
+        return;
     const MenuWidgets* mw = MW();
     Settings& s = S();
     try {
@@ -234,7 +258,8 @@ void LayoutOrderPanel() {
             // The splitter holds the order view too: only the handle above the
             // separate total follows the option.
             const int i = total ? split->indexOf(total) : -1;
-            if (i > 0) split->handle(i)->setVisible(s.PokOtdeItogo);
+            if (i > 0)
+                split->handle(i)->setVisible(s.PokOtdeItogo);
         }
 
         // The order-panel buttons the options allow, sharing the row.
@@ -257,7 +282,8 @@ void LayoutOrderPanel() {
         f.UbrKnOpl = s.UbrKnOpl;
         const auto shown = OrderPanelButtonsShown(f);
         for (int i = 0; i < OrderPanelButtonCount; ++i)
-            if (QWidget* b = OrderPanelButton(i)) b->setVisible(shown[size_t(i)]);
+            if (QWidget* b = OrderPanelButton(i))
+                b->setVisible(shown[size_t(i)]);
         if (QWidget* knop = hw->Panel_KnopBO) {
             // The row's layout gives each shown button its share of the
             // panel's width, now and at every later size.
@@ -276,8 +302,10 @@ void LayoutOrderPanel() {
         }
         // In the hall the status panels stand over the type list and the order panel.
         if (s.WorkMode == 1) {
-            if (mw && mw->CheckListBox1) w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
-            if (hw->Panel_PanelBO) SetClockPanelWidth(hw->Panel_PanelBO->width() + 5);
+            if (mw && mw->CheckListBox1)
+                w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
+            if (hw->Panel_PanelBO)
+                SetClockPanelWidth(hw->Panel_PanelBO->width() + 5);
         }
         // The touch paging buttons of the type and dish lists.
         if (mw) {
@@ -294,7 +322,8 @@ void LayoutOrderPanel() {
                 schemeSizes.push_back(b->size());
             }
         const int schemeFont = SchemeFontSize(schemeSizes);
-        for (QWidget* b : scheme) SetPointSize(b, schemeFont);
+        for (QWidget* b : scheme)
+            SetPointSize(b, schemeFont);
 
         // The table grid and the caption of the current table.
         int fontSize = schemeFont;
@@ -323,29 +352,34 @@ void LayoutOrderPanel() {
         // The check tabs follow the grid's font and row height.
         if (QTabBar* tabs = hw->PageControlKZ) {
             SetPointSize(tabs, fontSize);
-            if (rowHeight > 0) tabs->setFixedHeight(rowHeight);
+            if (rowHeight > 0)
+                tabs->setFixedHeight(rowHeight);
         }
         // The drop-down length of the worker and guest boxes.
         for (QComboBox* c : {hw->OfficeComboBoxOB, hw->OfficeComboBox_Klient})
-            if (c) c->setMaxVisibleItems(std::max(1, ComboDropDownCount(w->height())));
-    } catch (...) {
-    }
+            if (c)
+                c->setMaxVisibleItems(std::max(1, ComboDropDownCount(w->height())));
+    } catch (...) {}
 }
 
 void SplitterEx1Moved() {
-    if (const MenuWidgets* mw = MW()) TypeListLimit("SplitterEx1", mw->CheckListBox1, mw->ListBox1);
+    if (const MenuWidgets* mw = MW())
+        TypeListLimit("SplitterEx1", mw->CheckListBox1, mw->ListBox1);
 }
 void SplitterEx2Moved() {
-    if (const MenuWidgets* mw = MW()) TypeListLimit("SplitterEx2", mw->PanelTipOB, mw->CheckListBox1);
+    if (const MenuWidgets* mw = MW())
+        TypeListLimit("SplitterEx2", mw->PanelTipOB, mw->CheckListBox1);
 }
 
 void SplitterEx3Moved() {
     const MenuWidgets* mw = MW();
     QWidget* dishes = mw ? mw->PanelBlOB : nullptr;
     QWidget* types = mw ? mw->PanelTipOB : nullptr;
-    if (!dishes || !types) return;
+    if (!dishes || !types)
+        return;
     const Clamped c = DishListWidth(RightEdge(dishes), RightEdge(types), dishes->width());
-    if (c.limited) SetWidth(dishes, c.value);
+    if (c.limited)
+        SetWidth(dishes, c.value);
     DisableAtLimit(MenuSplitter("SplitterEx3"), c.limited);
     LayoutOrderPanel();
 }
@@ -354,9 +388,11 @@ void SplitterExHMoved() {
     HallWidgets* hw = HW();
     QWidget* grid = hw ? hw->GroupBox3 : nullptr;
     QWidget* tables = hw ? hw->Panel_StolBO : nullptr;
-    if (!grid || !tables || !grid->isVisibleTo(AForm1())) return;
+    if (!grid || !tables || !grid->isVisibleTo(AForm1()))
+        return;
     const Clamped c = TablePanelHeight(tables->height(), S().KolStolik);
-    if (c.limited) SetHeight(tables, c.value);
+    if (c.limited)
+        SetHeight(tables, c.value);
     DisableAtLimit(hw->SplitterExH, c.limited);
     LayoutOrderPanel();
 }
@@ -364,9 +400,11 @@ void SplitterExHMoved() {
 void SplitterExH2Moved() {
     HallWidgets* hw = HW();
     QWidget* total = hw ? hw->ButtonLabel34 : nullptr;
-    if (!total) return;
+    if (!total)
+        return;
     const Clamped c = SeparateTotalHeight(total->height());
-    if (c.limited) SetHeight(total, c.value);
+    if (c.limited)
+        SetHeight(total, c.value);
     DisableAtLimit(hw->SplitterExH2, c.limited);
     S().VisOtdeItogo = c.value;
     LayoutOrderPanel();
@@ -375,20 +413,23 @@ void SplitterExH2Moved() {
 void ApplyHallListFonts() {
     HallWidgets* hw = HW();
     const MenuWidgets* mw = MW();
-    if (!hw) return;
+    if (!hw)
+        return;
     const Settings& s = S();
     SetPointSize(hw->OfficeComboBoxOB, 12);
     SetPointSize(hw->OfficeComboBox_Klient, 14);
     const int buttonHeight = 2 * std::max(s.FonTipBl.Si, s.FonNamBl.Si);
     if (mw)
         for (QWidget* b : {mw->ButtonTipUp, mw->ButtonTipDown, mw->ButtonBlUp, mw->ButtonBlDown})
-            if (b) b->setFixedHeight(buttonHeight);
+            if (b)
+                b->setFixedHeight(buttonHeight);
     QWidget* checkList = mw ? mw->CheckListBox1 : nullptr;
     QWidget* types = mw ? mw->ListBox1 : nullptr;
     QWidget* dishes = mw ? mw->ListBox2 : nullptr;
     if (s.IspFontUmolt) {
         const QFont standard = QApplication::font();
-        for (QWidget* list : {checkList, types, dishes, static_cast<QWidget*>(hw->ListView3)}) SetFont(list, standard);
+        for (QWidget* list : {checkList, types, dishes, static_cast<QWidget*>(hw->ListView3)})
+            SetFont(list, standard);
         return;
     }
     const QFont typeFont = ToQFont(s.FonTipBl, QApplication::font());
@@ -404,8 +445,10 @@ void ApplyHallListFonts() {
 
 void FocusInputField() {
     TAForm1* w = AForm1();
-    if (!w) return;
-    if (S().WorkMode != 1 || SB().SecondsSinceStart <= 3) return;
+    if (!w)
+        return;
+    if (S().WorkMode != 1 || SB().SecondsSinceStart <= 3)
+        return;
     if (S().IspStrih)
         w->Edit_Strih->setFocus();
     else if (const MenuWidgets* mw = MW(); mw && mw->ListBox2)
@@ -415,7 +458,8 @@ void FocusInputField() {
 void FillStaffCombo() {
     HallWidgets* hw = HW();
     QComboBox* combo = hw ? hw->OfficeComboBoxOB : nullptr;
-    if (!combo) return;
+    if (!combo)
+        return;
     if (!S().IspDanBO) {
         combo->hide();
         return;
@@ -423,7 +467,8 @@ void FillStaffCombo() {
     combo->show();
     combo->clear();
     for (const auto& ob : M().ListOB) {
-        if (ob->Otvets == 0) continue;   // the kitchen takes no orders
+        if (ob->Otvets == 0)
+            continue; // the kitchen takes no orders
         combo->addItem(QStringLiteral("  ") + ob->Naim_OB, int(ob->Otvets));
     }
 }

@@ -8,7 +8,7 @@
 namespace {
 HallState g_state;
 HallHooks g_hooks;
-}  // namespace
+} // namespace
 
 HallState& HS() { return g_state; }
 void ResetHallState() { g_state = HallState{}; }

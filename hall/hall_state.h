@@ -12,11 +12,11 @@ class QString;
 class QTimer;
 
 struct HallState {
-    bool SchemeEditMode = false;   // the hall scheme is being edited
-    bool SchemeDragging = false;   // a scheme button is being dragged
-    int SortColumn = 0;            // the sort of the order's lines
+    bool SchemeEditMode = false; // the hall scheme is being edited
+    bool SchemeDragging = false; // a scheme button is being dragged
+    int SortColumn = 0;          // the sort of the order's lines
     bool SortDescending = false;
-    bool OrderActionIdle = true;   // false while an order action that must not be interleaved runs
+    bool OrderActionIdle = true; // false while an order action that must not be interleaved runs
 };
 
 HallState& HS();

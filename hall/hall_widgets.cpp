@@ -169,8 +169,7 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     buttons->addWidget(w.ButtonLabel_SensorPM);
     w.ButtonLabel_Stoli = Named(new QPushButton(QStringLiteral("Столики"), w.Panel_KnopBO), "ButtonLabel_Stoli");
     w.ButtonLabel_Stoli->setMinimumHeight(36);
-    QObject::connect(w.ButtonLabel_Stoli, &QPushButton::clicked, w.ButtonLabel_Stoli,
-                     [] { ButtonLabel_StoliClick(); });
+    QObject::connect(w.ButtonLabel_Stoli, &QPushButton::clicked, w.ButtonLabel_Stoli, [] { ButtonLabel_StoliClick(); });
     buttons->addWidget(w.ButtonLabel_Stoli);
     w.ButtonLabel_Dostup = Named(new QPushButton(QStringLiteral("Войти"), w.Panel_KnopBO), "ButtonLabel_Dostup");
     w.ButtonLabel_Dostup->setMinimumHeight(36);
@@ -179,7 +178,8 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     for (QWidget* b : {static_cast<QWidget*>(w.ButtonLabel_SensorPM), static_cast<QWidget*>(w.ButtonLabel_Stoli),
                        static_cast<QWidget*>(w.ButtonLabel_Dostup)})
         for (int i = 0; i < OrderPanelButtonCount; ++i)
-            if (b->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)])) w.OrderPanelButtons[size_t(i)] = b;
+            if (b->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)]))
+                w.OrderPanelButtons[size_t(i)] = b;
 
     w.GroupN = Named(new QButtonGroup(w.GroupBox3), "TableButtonsNGroup");
     w.GroupN->setExclusive(true);
@@ -228,8 +228,7 @@ void BuildTableList(HallWidgets& w, TAForm1* form) {
     w.ComboBoxEx_FIO_Rab = Named(new QComboBox(w.TableListPanel), "ComboBoxEx_FIO_Rab");
     box->addWidget(w.ComboBoxEx_FIO_Rab, 1, 3);
     w.Button_IspDopStol = Named(new QPushButton(QStringLiteral(" Применить"), w.TableListPanel), "Button_IspDopStol");
-    QObject::connect(w.Button_IspDopStol, &QPushButton::clicked, w.Button_IspDopStol,
-                     [] { Button_IspDopStolClick(); });
+    QObject::connect(w.Button_IspDopStol, &QPushButton::clicked, w.Button_IspDopStol, [] { Button_IspDopStolClick(); });
     box->addWidget(w.Button_IspDopStol, 1, 4);
     w.ListView_NStolModel->reload();
 }
@@ -253,21 +252,21 @@ void BuildActions(HallWidgets& w, TAForm1* form) {
     form->addAction(w.ActionShift_S);
 }
 
-}  // namespace
+} // namespace
 
 HallWidgets* HW() { return g_widgets; }
 void SetHallWidgets(HallWidgets* widgets) { g_widgets = widgets; }
 
 QWidget* OrderPanelButton(int i) {
-    if (!g_widgets || i < 0 || i >= OrderPanelButtonCount) return nullptr;
-    if (QWidget* b = g_widgets->OrderPanelButtons[size_t(i)]) return b;
+    if (!g_widgets || i < 0 || i >= OrderPanelButtonCount)
+        return nullptr;
+    if (QWidget* b = g_widgets->OrderPanelButtons[size_t(i)])
+        return b;
     TAForm1* form = AForm1();
     return form ? form->findChild<QWidget*>(QString::fromLatin1(OrderPanelButtonNames[size_t(i)])) : nullptr;
 }
 
-bool OrderViewEnabled() {
-    return !g_widgets || !g_widgets->ListView3 || g_widgets->ListView3->isEnabled();
-}
+bool OrderViewEnabled() { return !g_widgets || !g_widgets->ListView3 || g_widgets->ListView3->isEnabled(); }
 
 HallWidgets* BuildHallWidgets(TAForm1* form) {
     auto* holder = new HallWidgetsHolder(form);

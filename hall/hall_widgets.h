@@ -32,23 +32,23 @@ struct HallWidgets {
     // The hall page (TabSheet_Ad_Of): the dish panels go into MenuArea
     // (objectName "HallMenuArea"), the order panel fills the rest.
     QWidget* MenuArea = nullptr;
-    QWidget* Panel_PanelBO = nullptr;        // the order panel
-    QSplitter* SplitterExH = nullptr;        // between the table grid and the order
+    QWidget* Panel_PanelBO = nullptr; // the order panel
+    QSplitter* SplitterExH = nullptr; // between the table grid and the order
     QWidget* Panel_StolBO = nullptr;
-    QGroupBox* GroupBox3 = nullptr;          // the table grid, caption "Столики"
+    QGroupBox* GroupBox3 = nullptr; // the table grid, caption "Столики"
     QWidget* Panel_ZakOB = nullptr;
-    QLabel* Label_Stol = nullptr;            // the caption of the current table
-    QTabBar* PageControlKZ = nullptr;        // the check tabs of the current table
-    QSplitter* SplitterExH2 = nullptr;       // between the order view and the separate total
-    QTreeView* ListView3 = nullptr;          // the order view
+    QLabel* Label_Stol = nullptr;      // the caption of the current table
+    QTabBar* PageControlKZ = nullptr;  // the check tabs of the current table
+    QSplitter* SplitterExH2 = nullptr; // between the order view and the separate total
+    QTreeView* ListView3 = nullptr;    // the order view
     OrderViewModel* ListView3Model = nullptr;
-    QLabel* ButtonLabel34 = nullptr;         // the separate total
-    QWidget* Panel_KnopBO = nullptr;         // the row of order-panel buttons
-    QComboBox* OfficeComboBoxOB = nullptr;   // the worker (item data Qt::UserRole = role)
-    QComboBox* OfficeComboBox_Klient = nullptr; // the guest count
+    QLabel* ButtonLabel34 = nullptr;             // the separate total
+    QWidget* Panel_KnopBO = nullptr;             // the row of order-panel buttons
+    QComboBox* OfficeComboBoxOB = nullptr;       // the worker (item data Qt::UserRole = role)
+    QComboBox* OfficeComboBox_Klient = nullptr;  // the guest count
     QPushButton* ButtonLabel_SensorPM = nullptr; // the touch menu of extra functions
-    QPushButton* ButtonLabel_Stoli = nullptr;   // to the hall scheme
-    QPushButton* ButtonLabel_Dostup = nullptr;  // worker log-in and log-out
+    QPushButton* ButtonLabel_Stoli = nullptr;    // to the hall scheme
+    QPushButton* ButtonLabel_Dostup = nullptr;   // worker log-in and log-out
     // The buttons of the row in the order of OrderPanelButtonNames; a module
     // that builds one of them sets its slot.
     std::array<QWidget*, OrderPanelButtonCount> OrderPanelButtons{};
@@ -56,8 +56,8 @@ struct HallWidgets {
     // The table buttons, element i = table i: the grid and the scheme.
     std::vector<TableButton*> TableButtonsN;
     std::vector<TableButton*> TableButtonsS;
-    QButtonGroup* GroupN = nullptr;          // one list button down at a time
-    QButtonGroup* GroupS = nullptr;          // one scheme button down at a time
+    QButtonGroup* GroupN = nullptr; // one list button down at a time
+    QButtonGroup* GroupS = nullptr; // one scheme button down at a time
 
     // The pop-up windows of the main window: messages between workstations,
     // the table note.

@@ -34,21 +34,24 @@ T* Find(const QString& name) {
 }
 
 void SetEnabled(QWidget* w, bool on) {
-    if (w) w->setEnabled(on);
+    if (w)
+        w->setEnabled(on);
 }
 
 // The order controls of the hall panel (EnableOrderControls).
-const char* const kOrderControls[] = {"OfficeComboBox_Klient", "ListBox1",          "ListBox2",
-                                      "PictureList",           "ButtonLabel_SensorPM", "ButtonLabel_Stoli",
-                                      "ButtonLabel_Chek",      "ButtonLabel_ZakKuh", "ButtonLabel_DobZak",
-                                      "ButtonLabel_Dostavka",  "ButtonLabel_DK",    "ButtonLabel_Oplat"};
+const char* const kOrderControls[] = {
+    "OfficeComboBox_Klient", "ListBox1",         "ListBox2",           "PictureList",        "ButtonLabel_SensorPM",
+    "ButtonLabel_Stoli",     "ButtonLabel_Chek", "ButtonLabel_ZakKuh", "ButtonLabel_DobZak", "ButtonLabel_Dostavka",
+    "ButtonLabel_DK",        "ButtonLabel_Oplat"};
 
 // The pop-up menu of the order view: taken away while a cashier may only pay.
 void SetOrderViewMenu(bool on) {
     QWidget* view = HW() ? HW()->ListView3 : Find(QStringLiteral("ListView3"));
-    if (!view) return;
+    if (!view)
+        return;
     const char* kSaved = "kavioOrderMenuPolicy";
-    if (!view->property(kSaved).isValid()) view->setProperty(kSaved, int(view->contextMenuPolicy()));
+    if (!view->property(kSaved).isValid())
+        view->setProperty(kSaved, int(view->contextMenuPolicy()));
     view->setContextMenuPolicy(on ? Qt::ContextMenuPolicy(view->property(kSaved).toInt()) : Qt::NoContextMenu);
 }
 
@@ -56,7 +59,8 @@ QComboBox* StaffCombo() { return HW() ? HW()->OfficeComboBoxOB : Find<QComboBox>
 
 void ShowWorkerInCombo(const QString& name) {
     QComboBox* combo = StaffCombo();
-    if (!combo) return;
+    if (!combo)
+        return;
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemText(i).trimmed() == name.trimmed()) {
             combo->setCurrentIndex(i);
@@ -70,15 +74,19 @@ int ShownTables() { return std::clamp<int>(S().KolStolik, 0, int(M().ListStolK.s
 template <class F>
 void ForTableButtons(int table, F f) {
     HallWidgets* hw = HW();
-    if (!hw) return;
-    if (table < int(hw->TableButtonsN.size()) && hw->TableButtonsN[table]) f(hw->TableButtonsN[table]);
-    if (table < int(hw->TableButtonsS.size()) && hw->TableButtonsS[table]) f(hw->TableButtonsS[table]);
+    if (!hw)
+        return;
+    if (table < int(hw->TableButtonsN.size()) && hw->TableButtonsN[table])
+        f(hw->TableButtonsN[table]);
+    if (table < int(hw->TableButtonsS.size()) && hw->TableButtonsS[table])
+        f(hw->TableButtonsS[table]);
 }
 
 void EnableTableButtons(int table, bool on) {
     ForTableButtons(table, [on](TableButton* b) {
         b->setEnabled(on);
-        if (on) b->setLocked(false);
+        if (on)
+            b->setLocked(false);
         b->update();
     });
 }
@@ -94,7 +102,8 @@ void LockTableButtons(int table) {
 void ReleaseTableButtons(int table) {
     HallWidgets* hw = HW();
     for (QButtonGroup* g : {hw ? hw->GroupN : nullptr, hw ? hw->GroupS : nullptr})
-        if (g) g->setExclusive(false);
+        if (g)
+            g->setExclusive(false);
     ForTableButtons(table, [](TableButton* b) {
         b->setEnabled(false);
         b->setLocked(false);
@@ -103,7 +112,8 @@ void ReleaseTableButtons(int table) {
         b->update();
     });
     for (QButtonGroup* g : {hw ? hw->GroupN : nullptr, hw ? hw->GroupS : nullptr})
-        if (g) g->setExclusive(true);
+        if (g)
+            g->setExclusive(true);
 }
 
 void SetWorker(AListStol& order, const AListOB& worker) {
@@ -126,7 +136,8 @@ bool IsPayingPassword(const QString& code) {
 void ApplyCashierRestriction(const QString& code) {
     const Settings& s = S();
     if (s.IspParolOpZak && s.ZaprKasZakz && IsPayingPassword(code)) {
-        for (const char* name : {"ListBox1", "ListBox2", "PictureList"}) SetEnabled(Find(QString::fromLatin1(name)), false);
+        for (const char* name : {"ListBox1", "ListBox2", "PictureList"})
+            SetEnabled(Find(QString::fromLatin1(name)), false);
         SetOrderViewMenu(false);
         D().ZakazLocked = true;
     } else {
@@ -136,26 +147,31 @@ void ApplyCashierRestriction(const QString& code) {
 }
 
 void SetDostupCaption(int line) {
-    if (auto* b = Find<QAbstractButton>(QStringLiteral("ButtonLabel_Dostup"))) b->setText(UiLine(line));
+    if (auto* b = Find<QAbstractButton>(QStringLiteral("ButtonLabel_Dostup")))
+        b->setText(UiLine(line));
 }
 
 void LogIn() {
     const Settings& s = S();
     Model& m = M();
     DialogExchange& d = D();
-    if (QComboBox* combo = StaffCombo()) combo->setEnabled(false);
-    if (!s.IspCvOfPar) return;
+    if (QComboBox* combo = StaffCombo())
+        combo->setEnabled(false);
+    if (!s.IspCvOfPar)
+        return;
     d.ZakazLocked = true;
     AccessDenied(true, QString(), QString());
     // Nobody logs in with an empty code (nor matches an empty password).
-    if (d.PinCode.isEmpty()) return;
+    if (d.PinCode.isEmpty())
+        return;
 
     RunSyncTick();
     *m.CurOB = AListOB{};
     AS().LogWorkerId = 0;
     QString code = DigitsOnly(d.PinCode);
     d.PinCode = code;
-    if (code.isEmpty()) return;
+    if (code.isEmpty())
+        return;
 
     // A cashier is found first, even when a waiter shares the password.
     for (const auto& ob : m.ListOB)
@@ -171,8 +187,10 @@ void LogIn() {
     bool anyTable = false;
 
     if (cashier) {
-        for (int i = 0; i < shown; ++i) EnableTableButtons(i, true);
-        if (QComboBox* combo = StaffCombo()) combo->setEnabled(s.IspParolZakaz && IsOrderPassword(code));
+        for (int i = 0; i < shown; ++i)
+            EnableTableButtons(i, true);
+        if (QComboBox* combo = StaffCombo())
+            combo->setEnabled(s.IspParolZakaz && IsOrderPassword(code));
         m.CurStol = 0;
         m.CurZak = 0;
         anyTable = true;
@@ -183,7 +201,8 @@ void LogIn() {
                 worker = ob.get();
                 break;
             }
-        if (!worker) return;
+        if (!worker)
+            return;
         *m.CurOB = *worker;
         AS().LogWorkerId = worker->ID;
         ShowWorkerInCombo(worker->Naim_OB);
@@ -195,7 +214,8 @@ void LogIn() {
         int ownTable = -1;
         for (int i = 0; i < shown; ++i) {
             AListStolK& table = *m.ListStolK[i];
-            if (table.PLStol.empty()) continue;
+            if (table.PLStol.empty())
+                continue;
             AListStol& first = *table.PLStol[0];
             bool takesPart;
             if (assigned) {
@@ -215,23 +235,29 @@ void LogIn() {
             }
             anyTable = true;
             // Judged before this log-in claims the table.
-            if (freeTable < 0 && first.Naim_OB.isEmpty()) freeTable = i;
-            if (ownTable < 0 && !first.Naim_OB.isEmpty() && first.Naim_OB == w) ownTable = i;
-            if (assigned || !s.ZapOBStol) SetWorker(first, *m.CurOB);
+            if (freeTable < 0 && first.Naim_OB.isEmpty())
+                freeTable = i;
+            if (ownTable < 0 && !first.Naim_OB.isEmpty() && first.Naim_OB == w)
+                ownTable = i;
+            if (assigned || !s.ZapOBStol)
+                SetWorker(first, *m.CurOB);
             if (assigned) {
                 ShowWorkerInCombo(table.Naim_OB);
                 // An assigned table is the worker's own once claimed.
-                if (ownTable < 0) ownTable = i;
+                if (ownTable < 0)
+                    ownTable = i;
             }
             EnableTableButtons(i, true);
         }
-        if (ownTable >= 0) m.CurStol = ownTable;
+        if (ownTable >= 0)
+            m.CurStol = ownTable;
         ApplyTableHints();
         if (!assigned && ownTable < 0) {
             if (freeTable >= 0) {
                 m.CurStol = freeTable;
             } else {
-                for (int i = 0; i < shown; ++i) EnableTableButtons(i, false);
+                for (int i = 0; i < shown; ++i)
+                    EnableTableButtons(i, false);
                 PaintTableButtons();
                 return;
             }
@@ -239,28 +265,34 @@ void LogIn() {
     }
 
     WriteLog(93, 6, AS().LogWorkerId, QString(), QString());
-    if (!anyTable) return;   // tables assigned, none to this worker: nobody is logged in
+    if (!anyTable)
+        return; // tables assigned, none to this worker: nobody is logged in
 
     d.ZakazLocked = false;
     SetDostupCaption(832);
-    if (HW() && HW()->ListView3) HW()->ListView3->setEnabled(true);
+    if (HW() && HW()->ListView3)
+        HW()->ListView3->setEnabled(true);
     if (TAForm1* f = AForm1())
-        if (s.AutVihStols && f->Timer_AutVihStolsI->interval() > 0) f->Timer_AutVihStolsI->start();
+        if (s.AutVihStols && f->Timer_AutVihStolsI->interval() > 0)
+            f->Timer_AutVihStolsI->start();
     EnableOrderControls(true);
     AS().WaiterLoggedOut = false;
     SelectTableByIndex(m.CurStol);
     // Showing a table without lines stops the log-out timer; a worker who
     // just logged in is still logged out automatically.
     if (TAForm1* f = AForm1())
-        if (s.AutVihStols && f->Timer_AutVihStolsI->interval() > 0) f->Timer_AutVihStolsI->start();
+        if (s.AutVihStols && f->Timer_AutVihStolsI->interval() > 0)
+            f->Timer_AutVihStolsI->start();
     ApplyCashierRestriction(code);
 }
 
 void LogOut(bool logOutEvent) {
     const Settings& s = S();
     Model& m = M();
-    if (TAForm1* f = AForm1()) f->Timer_AutVihStolsI->stop();
-    if (logOutEvent) WriteLog(94, 6, AS().LogWorkerId, QString(), QString());
+    if (TAForm1* f = AForm1())
+        f->Timer_AutVihStolsI->stop();
+    if (logOutEvent)
+        WriteLog(94, 6, AS().LogWorkerId, QString(), QString());
     RunSyncTick();
 
     QString remembered;
@@ -269,31 +301,40 @@ void LogOut(bool logOutEvent) {
         remembered = combo->currentText().trimmed();
         combo->setCurrentIndex(-1);
     }
-    if (hw && hw->OfficeComboBox_Klient) hw->OfficeComboBox_Klient->setCurrentIndex(-1);
-    if (hw && hw->Label_Stol) hw->Label_Stol->clear();
-    if (hw && hw->ButtonLabel34) hw->ButtonLabel34->clear();
-    if (hw && hw->PageControlKZ) hw->PageControlKZ->hide();
+    if (hw && hw->OfficeComboBox_Klient)
+        hw->OfficeComboBox_Klient->setCurrentIndex(-1);
+    if (hw && hw->Label_Stol)
+        hw->Label_Stol->clear();
+    if (hw && hw->ButtonLabel34)
+        hw->ButtonLabel34->clear();
+    if (hw && hw->PageControlKZ)
+        hw->PageControlKZ->hide();
     // The note of the table just left goes with the worker: its pop-up would
     // cover the log-in button of the next one.
-    if (hw && hw->AdvAlertWindow2 && hw->AdvAlertWindow2->isVisible()) hw->AdvAlertWindow2->closeAlert();
+    if (hw && hw->AdvAlertWindow2 && hw->AdvAlertWindow2->isVisible())
+        hw->AdvAlertWindow2->closeAlert();
     const int shown = ShownTables();
-    for (int i = 0; i < shown; ++i) ReleaseTableButtons(i);
-    if (s.IspDopStol) LayoutOrderPanel();
+    for (int i = 0; i < shown; ++i)
+        ReleaseTableButtons(i);
+    if (s.IspDopStol)
+        LayoutOrderPanel();
     m.ListZakazView.clear();
-    if (hw && hw->ListView3Model) hw->ListView3Model->clear();
-    if (hw && hw->ListView3) hw->ListView3->setEnabled(false);
+    if (hw && hw->ListView3Model)
+        hw->ListView3Model->clear();
+    if (hw && hw->ListView3)
+        hw->ListView3->setEnabled(false);
     SetDostupCaption(831);
 
     const QString code = D().PinCode;
     if (s.IspDanBO && s.IspCvOfPar && s.VihPechChek && !remembered.isEmpty() &&
-        !(s.IspParolZakaz && IsOrderPassword(code)) && !(s.IspParolOpZak && IsPayingPassword(code)) &&
-        Tickets()) {
+        !(s.IspParolZakaz && IsOrderPassword(code)) && !(s.IspParolOpZak && IsPayingPassword(code)) && Tickets()) {
         const qint32 table = m.CurStol;
         const quint8 order = m.CurZak;
         for (int i = 0; i < shown; ++i)
             for (int z = 0; z < int(m.ListStolK[i]->PLStol.size()); ++z) {
                 const AListStol& o = *m.ListStolK[i]->PLStol[z];
-                if (o.Naim_OB != remembered || o.PLStol.empty()) continue;
+                if (o.Naim_OB != remembered || o.PLStol.empty())
+                    continue;
                 m.CurStol = i;
                 m.CurZak = quint8(z);
                 Tickets()->printOrderTickets();
@@ -317,7 +358,7 @@ void LogOut(bool logOutEvent) {
     // Logged out: nobody may change orders until the next log-in.
     D().ZakazLocked = true;
 }
-}  // namespace
+} // namespace
 
 AccessState& AS() {
     static AccessState s;
@@ -330,7 +371,8 @@ void ResetAccessState() {
 }
 
 void EnableOrderControls(bool on) {
-    for (const char* name : kOrderControls) SetEnabled(Find(QString::fromLatin1(name)), on);
+    for (const char* name : kOrderControls)
+        SetEnabled(Find(QString::fromLatin1(name)), on);
 }
 
 void AccessLogin(bool logOutEvent) {
@@ -341,15 +383,18 @@ void AccessLogin(bool logOutEvent) {
 }
 
 void ButtonLabel_DostupClick() {
-    if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
+    if (TAForm1* w = AForm1())
+        w->TimerAnalizDB->stop();
     AccessLogin(true);
     if (TAForm1* w = AForm1())
-        if (IsNetworkSync() && w->TimerAnalizDB->interval() > 0) w->TimerAnalizDB->start();
+        if (IsNetworkSync() && w->TimerAnalizDB->interval() > 0)
+            w->TimerAnalizDB->start();
 }
 
 void AutoLogOutTimer() {
     if (AS().WaiterLoggedOut) {
-        if (TAForm1* w = AForm1()) w->Timer_AutVihStolsI->stop();
+        if (TAForm1* w = AForm1())
+            w->Timer_AutVihStolsI->stop();
         return;
     }
     ButtonLabel_DostupClick();

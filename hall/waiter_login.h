@@ -5,8 +5,8 @@
 #include <QtGlobal>
 
 struct AccessState {
-    bool WaiterLoggedOut = false;   // no worker logged in to the hall
-    qint32 LogWorkerId = 0;         // the worker written with the log-in and log-out events
+    bool WaiterLoggedOut = false; // no worker logged in to the hall
+    qint32 LogWorkerId = 0;       // the worker written with the log-in and log-out events
 };
 
 AccessState& AS();

@@ -31,12 +31,14 @@ public:
         return p && !p->isHidden();
     }
     void setCaptionImage(const AListKuhn& o, int image) override {
-        if (KitchenPanel* p = PanelOfOrder(o)) p->setImage(image);
+        if (KitchenPanel* p = PanelOfOrder(o))
+            p->setImage(image);
     }
     void fillPanelList(AListKuhn& o, bool scrollDown) override { FillKitchenPanelList(o, scrollDown); }
     void fillPanelHeader(AListKuhn& o) override {
         FillKitchenPanelHeader(o);
-        if (KitchenPanel* p = PanelOfOrder(o)) p->update();
+        if (KitchenPanel* p = PanelOfOrder(o))
+            p->update();
     }
     void freePanel(AListKuhn& o) override { FreeKitchenPanel(PanelOfOrder(o)); }
     void layoutPanels() override { LayoutKitchenPanels(false); }
@@ -45,26 +47,32 @@ public:
     std::vector<QPoint> shownPanelCorners() override {
         std::vector<QPoint> corners;
         for (const KitchenPanel* p : KitchenPanels())
-            if (p && !p->isHidden()) corners.push_back(p->pos());
+            if (p && !p->isHidden())
+                corners.push_back(p->pos());
         return corners;
     }
     int freeSlot() override {
         for (int i = 0; i < KitchenPanelCount; ++i) {
             const KitchenPanel* p = KitchenPanels()[size_t(i)];
-            if (p && !p->isFree()) continue;
+            if (p && !p->isFree())
+                continue;
             bool claimed = false;
-            for (const auto& k : M().ListKuhn) claimed = claimed || k->NPanel == i;
-            if (!claimed) return i;
+            for (const auto& k : M().ListKuhn)
+                claimed = claimed || k->NPanel == i;
+            if (!claimed)
+                return i;
         }
         return -1;
     }
     void createPanel(AListKuhn& o, int row, int column) override {
         if (CreateKitchenPanel(o, row, column, true))
-            if (KitchenPanel* p = PanelOfOrder(o)) p->raise();
+            if (KitchenPanel* p = PanelOfOrder(o))
+                p->raise();
     }
     void playSound(int n) override { PlaySoundNo(n); }
     void focusInput() override {
-        if (QWidget* page = KitchenPage(); page && page->isVisible()) page->setFocus();
+        if (QWidget* page = KitchenPage(); page && page->isVisible())
+            page->setFocus();
     }
     void restartCountdown() override {
         SB().KitchenRefreshSeconds = 0;
@@ -76,7 +84,8 @@ public:
     void showKitchenStatus(const QString& text, int gaugeMax) override {
         if (TAForm1* w = AForm1()) {
             w->StatusPanel1->setText(text);
-            if (gaugeMax > 0) w->Gauge->setMaximum(gaugeMax);
+            if (gaugeMax > 0)
+                w->Gauge->setMaximum(gaugeMax);
         }
     }
 };
@@ -136,25 +145,30 @@ void KitchenArea::build(TAForm1& form) {
     // once the window has laid it out.
     QObject::connect(&form, &TAForm1::toolPanelRollUpChanged, &form, [] {
         QTimer::singleShot(0, [] {
-            if (InKitchenMode()) FitKitchenPanelHeights();
+            if (InKitchenMode())
+                FitKitchenPanelHeights();
         });
     });
 }
 
 void KitchenArea::layout() {
-    if (InKitchenMode()) FitKitchenPanelHeights();
+    if (InKitchenMode())
+        FitKitchenPanelHeights();
 }
 
 void KitchenArea::applyFonts() {
-    if (InKitchenMode()) FitKitchenPanelHeights();
+    if (InKitchenMode())
+        FitKitchenPanelHeights();
 }
 
 void KitchenArea::focusInput() {
-    if (InKitchenMode()) View().focusInput();
+    if (InKitchenMode())
+        View().focusInput();
 }
 
 void KitchenArea::enterMode(int mode) {
-    if (mode != ModeKitchen) return;
+    if (mode != ModeKitchen)
+        return;
     // In network mode the refresh brings the orders.
     if (!IsNetworkMode()) {
         BuildKitchenOrders();
@@ -163,7 +177,8 @@ void KitchenArea::enterMode(int mode) {
 }
 
 void KitchenArea::leaveMode(int mode) {
-    if (mode == ModeKitchen) FreeKitchenList();
+    if (mode == ModeKitchen)
+        FreeKitchenList();
 }
 
 void KitchenArea::resetState() {

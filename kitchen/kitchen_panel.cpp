@@ -62,22 +62,26 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(QPalette::Dark));
-        for (int i = 3; i < width(); i += 4) p.drawLine(width() - 1, i, i, height() - 1);
+        for (int i = 3; i < width(); i += 4)
+            p.drawLine(width() - 1, i, i, height() - 1);
     }
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return e->ignore();
+        if (e->button() != Qt::LeftButton)
+            return e->ignore();
         start_ = e->globalPosition().toPoint();
         startSize_ = panel_->size();
         resizing_ = true;
         panel_->raise();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (!resizing_) return e->ignore();
+        if (!resizing_)
+            return e->ignore();
         const QPoint d = e->globalPosition().toPoint() - start_;
         panel_->resizeWithin(startSize_ + QSize(d.x(), d.y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) resizing_ = false;
+        if (e->button() == Qt::LeftButton)
+            resizing_ = false;
     }
 
 private:
@@ -118,7 +122,8 @@ KitchenPanel::KitchenPanel(const QString& name, const QString& listName, QWidget
     row->addWidget(CaptionText, 1);
     row->addWidget(CloseButton);
     QObject::connect(CloseButton, &QToolButton::clicked, this, [this] {
-        if (onClose) onClose();
+        if (onClose)
+            onClose();
     });
     Caption->installEventFilter(this);
     CaptionText->installEventFilter(this);
@@ -170,7 +175,8 @@ void KitchenPanel::setClosable(bool closable) { CloseButton->setVisible(closable
 
 void KitchenPanel::setResizable(bool resizable) {
     Grip->setVisible(resizable);
-    if (resizable) Grip->raise();
+    if (resizable)
+        Grip->raise();
 }
 
 void KitchenPanel::setHeaderParts(bool band, bool headerPanel, bool label, int height) {
@@ -226,7 +232,8 @@ void KitchenPanel::arrange() {
     }
     y += headerHeight_;
     List->setGeometry(b, y, w, std::max(0, height() - b - y));
-    if (!Grip->isHidden()) Grip->move(width() - Grip->width() - b, height() - Grip->height() - b);
+    if (!Grip->isHidden())
+        Grip->move(width() - Grip->width() - b, height() - Grip->height() - b);
 }
 
 bool KitchenPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -252,10 +259,10 @@ bool KitchenPanel::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (me->button() == Qt::LeftButton) dragging_ = false;
+            if (me->button() == Qt::LeftButton)
+                dragging_ = false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QFrame::eventFilter(watched, event);

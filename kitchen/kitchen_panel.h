@@ -24,15 +24,15 @@ public:
     // the sample of the settings; the list is named `listName`.
     KitchenPanel(const QString& name, const QString& listName, QWidget* parent);
 
-    QWidget* Caption = nullptr;       // the caption bar
+    QWidget* Caption = nullptr; // the caption bar
     QLabel* CaptionImage = nullptr;
     QLabel* CaptionText = nullptr;
     QToolButton* CloseButton = nullptr;
-    QFrame* Band = nullptr;           // the colour band that tells tables apart
-    QFrame* HeaderPanel = nullptr;    // the plain header panel
-    QLabel* Label = nullptr;          // the header text
-    QTableWidget* List = nullptr;     // the dishes
-    QWidget* Grip = nullptr;          // the resize grip
+    QFrame* Band = nullptr;        // the colour band that tells tables apart
+    QFrame* HeaderPanel = nullptr; // the plain header panel
+    QLabel* Label = nullptr;       // the header text
+    QTableWidget* List = nullptr;  // the dishes
+    QWidget* Grip = nullptr;       // the resize grip
 
     // The order it shows (establishment, table index, order index); 888 for
     // table and order mark a free panel.

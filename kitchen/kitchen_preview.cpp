@@ -47,21 +47,29 @@ KitchenPanel* KitchenPreviewPanel() { return Sample(); }
 QString BuildPanelCaptionSample() {
     const Settings& s = S();
     QString text;
-    if (s.PokZaved) text = s.Name_Zavd + QStringLiteral(" - ");
+    if (s.PokZaved)
+        text = s.Name_Zavd + QStringLiteral(" - ");
     text += s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(Random(1, 15));
     const int order = Random(0, 2);
-    if (order != 0) text += QLatin1Char('.') + QString::number(order + 1);
-    if (s.Klient || s.IspDanBO) text += QStringLiteral("  -  ");
-    if (s.Klient) text += QString::number(Random(2, 6));
-    if (s.Klient && s.IspDanBO) text += QStringLiteral(", ");
-    if (s.IspDanBO) text += QStringLiteral("Snake");
-    if (s.PokTimSozd) text += QStringLiteral("  (") + FormatTimeHMS(NowDateTime()) + QLatin1Char(')');
+    if (order != 0)
+        text += QLatin1Char('.') + QString::number(order + 1);
+    if (s.Klient || s.IspDanBO)
+        text += QStringLiteral("  -  ");
+    if (s.Klient)
+        text += QString::number(Random(2, 6));
+    if (s.Klient && s.IspDanBO)
+        text += QStringLiteral(", ");
+    if (s.IspDanBO)
+        text += QStringLiteral("Snake");
+    if (s.PokTimSozd)
+        text += QStringLiteral("  (") + FormatTimeHMS(NowDateTime()) + QLatin1Char(')');
     return text;
 }
 
 void ShowKitchenPanelPreview() {
     KitchenPanel* p = Sample();
-    if (!p) return;
+    if (!p)
+        return;
     const Settings& s = S();
     p->setFixedWidth(std::clamp<int>(s.ShirPanK, 100, 1000));
     QFont captionFont = KitchenHeaderFont();
@@ -73,13 +81,16 @@ void ShowKitchenPanelPreview() {
     // The header from sample values.
     const QFont font = KitchenHeaderFont();
     p->Label->setFont(font);
-    const QString time = s.PokTimSozd ? QStringLiteral("  (") + FormatTimeHMS(NowDateTime()) + QLatin1Char(')') : QString();
+    const QString time =
+        s.PokTimSozd ? QStringLiteral("  (") + FormatTimeHMS(NowDateTime()) + QLatin1Char(')') : QString();
     bool band = false;
     if (s.StolHV) {
         QString first = s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(Random(1, 15));
         const int order = Random(0, 2);
-        if (order != 0) first += QLatin1Char('.') + QString::number(order + 1);
-        if (s.Klient) first += QStringLiteral("  -  ") + QString::number(Random(2, 6));
+        if (order != 0)
+            first += QLatin1Char('.') + QString::number(order + 1);
+        if (s.Klient)
+            first += QStringLiteral("  -  ") + QString::number(Random(2, 6));
         const QString waiter = s.IspDanBO ? UiLine(43) : QString();
         if (s.PokZaved) {
             p->setCaption((IsNetworkMode() ? QString() : s.Name_Zavd) + time);
@@ -96,7 +107,8 @@ void ShowKitchenPanelPreview() {
         band = s.CvetStol;
         p->setHeaderParts(band, false, false, band ? 8 : 0);
     }
-    if (band) p->setBandColor(KuhnPanelColors[size_t(Random(0, int(KuhnPanelColors.size()) - 1))]);
+    if (band)
+        p->setBandColor(KuhnPanelColors[size_t(Random(0, int(KuhnPanelColors.size()) - 1))]);
 
     // Columns and seven sample rows.
     QTableWidget* list = p->List;
@@ -118,14 +130,16 @@ void ShowKitchenPanelPreview() {
         if (cols.portion >= 0) {
             const int portion = portions[Random(0, 3)];
             QString text = QString::number(s.KolonPorcVid == 2 ? portion * quantity : portion);
-            if (s.PorcEdIzm) text += QStringLiteral(" gramm");
+            if (s.PorcEdIzm)
+                text += QStringLiteral(" gramm");
             list->setItem(i, cols.portion, Cell(text));
         }
         list->setItem(i, cols.quantity, Cell(QString::number(quantity)));
         if (cols.station >= 0) {
             const auto& stations = M().ListKuh;
-            list->setItem(i, cols.station,
-                          Cell(stations.empty() ? QString() : stations[size_t(Random(0, int(stations.size()) - 1))]->Povar));
+            list->setItem(
+                i, cols.station,
+                Cell(stations.empty() ? QString() : stations[size_t(Random(0, int(stations.size()) - 1))]->Povar));
         }
         if (cols.note >= 0 && !(cols.check >= 0 && ticked)) {
             const QString change = UiLine(Random(340, 341)) + QLatin1Char(' ') + QString::number(Random(1, 3));
@@ -134,12 +148,14 @@ void ShowKitchenPanelPreview() {
         list->setItem(i, cols.modifier, Cell(Random(0, 1) ? UiLine(840) + QString::number(Random(1, 9)) : QString()));
     }
     PaintKitchenRows(list);
-    if (s.AvtoShir) list->resizeColumnsToContents();
+    if (s.AvtoShir)
+        list->resizeColumnsToContents();
 }
 
 void SaveKitchenColumnWidths() {
     KitchenPanel* p = Sample();
-    if (!p) return;
+    if (!p)
+        return;
     Settings& s = S();
     const KitchenColumns cols = KitchenColumnLayout();
     const int present[] = {cols.check, cols.name, cols.portion, cols.quantity, cols.station, cols.note, cols.modifier};

@@ -45,8 +45,10 @@ ScreenState& SS() {
 
 QFont FontOf(const TFon& fon) {
     QFont f = QApplication::font();
-    if (!fon.Na.trimmed().isEmpty()) f.setFamily(fon.Na.trimmed());
-    if (fon.Si > 0) f.setPointSize(fon.Si);
+    if (!fon.Na.trimmed().isEmpty())
+        f.setFamily(fon.Na.trimmed());
+    if (fon.Si > 0)
+        f.setPointSize(fon.Si);
     f.setBold(fon.St & 1);
     f.setItalic(fon.St & 2);
     return f;
@@ -60,21 +62,26 @@ int HeaderFontSize() {
 int RowsShown() { return std::clamp<int>(S().KolRad, 1, 10); }
 
 bool LineShown(const AListStolB& line) {
-    if (!KitchenStateShown(line.Otvets)) return false;
+    if (!KitchenStateShown(line.Otvets))
+        return false;
     return !(S().IschZakBl && KitchenLineReady(line.DAT_OTM));
 }
 
 QString StationName(qint32 id) {
-    if (id <= 0) return {};
+    if (id <= 0)
+        return {};
     for (const auto& k : M().ListKuh)
-        if (k->ID == id) return k->Povar;
+        if (k->ID == id)
+            return k->Povar;
     return {};
 }
 
 const AListKuh* StationNamed(const QString& name) {
-    if (name.isEmpty()) return nullptr;
+    if (name.isEmpty())
+        return nullptr;
     for (const auto& k : M().ListKuh)
-        if (k->Povar == name) return k.get();
+        if (k->Povar == name)
+            return k.get();
     return nullptr;
 }
 
@@ -83,14 +90,16 @@ QString TimeText(TDateTime t) { return QStringLiteral("  (") + FormatTimeHMS(t) 
 QString PortionText(const AListStolB& line) {
     const Settings& s = S();
     QString text = QtyTextOf(s.KolonPorcVid == 2 ? line.Porc * line.Kol : line.Porc);
-    if (s.PorcEdIzm && !line.EdIzm.isEmpty()) text += QLatin1Char(' ') + line.EdIzm;
+    if (s.PorcEdIzm && !line.EdIzm.isEmpty())
+        text += QLatin1Char(' ') + line.EdIzm;
     return text;
 }
 
 QTableWidgetItem* Cell(const QString& text, bool centred = false) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (centred) item->setTextAlignment(Qt::AlignCenter);
+    if (centred)
+        item->setTextAlignment(Qt::AlignCenter);
     return item;
 }
 
@@ -104,8 +113,10 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
     list->setRowCount(0);
     for (size_t i = 0; i < order.PLBlud.size(); ++i) {
         const AListStolB& line = *order.PLBlud[i];
-        if (!LineShown(line)) continue;
-        if (refill && line.Kol <= 0 && line.PrimK != UiLine(342)) continue;
+        if (!LineShown(line))
+            continue;
+        if (refill && line.Kol <= 0 && line.PrimK != UiLine(342))
+            continue;
         const int row = list->rowCount();
         list->insertRow(row);
         QTableWidgetItem* first = nullptr;
@@ -124,7 +135,8 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
             list->setItem(row, cols.portion,
                           Cell(refill ? QString::number(line.Porc, 'g', 10) : PortionText(line), true));
         list->setItem(row, cols.quantity, Cell(QtyTextOf(line.Kol), true));
-        if (cols.station >= 0) list->setItem(row, cols.station, Cell(StationName(line.OtvKuh)));
+        if (cols.station >= 0)
+            list->setItem(row, cols.station, Cell(StationName(line.OtvKuh)));
         if (cols.note >= 0) {
             QString note;
             if (!refill)
@@ -138,7 +150,8 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
         list->setItem(row, cols.modifier, Cell(line.Modif));
     }
     PaintKitchenRows(list);
-    if (s.AvtoShir) list->resizeColumnsToContents();
+    if (s.AvtoShir)
+        list->resizeColumnsToContents();
 }
 
 // The panels carry the message menu while SoobZal is on in network mode and
@@ -148,7 +161,8 @@ bool KitchenPanelHasMenu() { return S().SoobZal && IsNetworkMode() && KitchenMes
 void ConnectPanel(KitchenPanel* panel, int index) {
     panel->onClose = [name = panel->objectName()] { ExPanelNClose(name); };
     QObject::connect(panel->List, &QTableWidget::itemChanged, panel, [panel, index](QTableWidgetItem* item) {
-        if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || item->column() != 0) return;
+        if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || item->column() != 0)
+            return;
         StopRefreshTimer();
         MarkDishReady(index, item->row(), item->checkState() == Qt::Checked);
         RestartRefreshTimer();
@@ -164,14 +178,17 @@ void ConnectPanel(KitchenPanel* panel, int index) {
     come->setObjectName(QStringLiteral("Menu367"));
     const QString name = panel->objectName();
     QObject::connect(ready, &QAction::triggered, panel, [name] {
-        if (KitchenMessages* messages = KitchenMessaging()) messages->orderReadyClick(name);
+        if (KitchenMessages* messages = KitchenMessaging())
+            messages->orderReadyClick(name);
     });
     QObject::connect(come, &QAction::triggered, panel, [name] {
-        if (KitchenMessages* messages = KitchenMessaging()) messages->comeToKitchenClick(name);
+        if (KitchenMessages* messages = KitchenMessaging())
+            messages->comeToKitchenClick(name);
     });
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(panel, &QWidget::customContextMenuRequested, panel, [panel, menu, ready, come](const QPoint& at) {
-        if (!KitchenPanelHasMenu()) return;
+        if (!KitchenPanelHasMenu())
+            return;
         ready->setText(UiLine(366));
         come->setText(UiLine(367));
         menu->popup(panel->mapToGlobal(at));
@@ -179,13 +196,15 @@ void ConnectPanel(KitchenPanel* panel, int index) {
 }
 
 KitchenPanel* PanelAt(int index) {
-    if (index < 0 || index >= KitchenPanelCount) return nullptr;
+    if (index < 0 || index >= KitchenPanelCount)
+        return nullptr;
     return SS().panels[size_t(index)];
 }
 
 bool SlotClaimed(int index, const AListKuhn* except) {
     for (const auto& k : M().ListKuhn)
-        if (k.get() != except && k->NPanel == index) return true;
+        if (k.get() != except && k->NPanel == index)
+            return true;
     return false;
 }
 
@@ -193,13 +212,15 @@ bool SlotClaimed(int index, const AListKuhn* except) {
 // the first free one. -1 when none.
 int SlotFor(AListKuhn& order) {
     if (KitchenPanel* own = PanelAt(order.NPanel)) {
-        if (own->isFree() || OrderOfPanel(*own) == &order) return order.NPanel;
+        if (own->isFree() || OrderOfPanel(*own) == &order)
+            return order.NPanel;
     } else if (order.NPanel >= 0 && order.NPanel < KitchenPanelCount) {
         return order.NPanel;
     }
     for (int i = 0; i < KitchenPanelCount; ++i) {
         KitchenPanel* p = SS().panels[size_t(i)];
-        if ((!p || p->isFree()) && !SlotClaimed(i, &order)) return i;
+        if ((!p || p->isFree()) && !SlotClaimed(i, &order))
+            return i;
     }
     return -1;
 }
@@ -213,16 +234,18 @@ std::array<QPointer<KitchenPanel>, KitchenPanelCount>& KitchenPanels() { return 
 
 KitchenPanel* PanelOfOrder(const AListKuhn& order) {
     KitchenPanel* p = PanelAt(order.NPanel);
-    if (!p || p->isFree()) return nullptr;
-    if (p->zav != order.ID_ZAV || p->table != order.Stol || p->order != order.Zakaz) return nullptr;
+    if (!p || p->isFree())
+        return nullptr;
+    if (p->zav != order.ID_ZAV || p->table != order.Stol || p->order != order.Zakaz)
+        return nullptr;
     return p;
 }
 
 AListKuhn* OrderOfPanel(const KitchenPanel& panel) {
-    if (panel.isFree()) return nullptr;
+    if (panel.isFree())
+        return nullptr;
     for (const auto& k : M().ListKuhn)
-        if (k->ID_ZAV == panel.zav && k->Stol == panel.table && k->Zakaz == panel.order &&
-            PanelAt(k->NPanel) == &panel)
+        if (k->ID_ZAV == panel.zav && k->Stol == panel.table && k->Zakaz == panel.order && PanelAt(k->NPanel) == &panel)
             return k.get();
     return nullptr;
 }
@@ -232,22 +255,28 @@ QFont KitchenHeaderFont() { return S().IspFontUmoltK ? QApplication::font() : Fo
 
 std::optional<TColor> KitchenRowColor(const QString& note, const QString& station) {
     const Settings& s = S();
-    if (!s.BPrimK || !s.KolonIzm) return std::nullopt;
+    if (!s.BPrimK || !s.KolonIzm)
+        return std::nullopt;
     std::optional<TColor> color;
     const QString t = note.trimmed();
     const QString later = UiLine(298), away = UiLine(299);
     const bool hasLater = !later.isEmpty() && t.contains(later);
     const bool hasAway = !away.isEmpty() && t.contains(away);
-    if (!t.isEmpty() && !hasLater && !hasAway) color = s.IzmenK;
-    if (hasLater) color = s.IPrimKP;
-    if (hasAway) color = s.IPrimKV;
+    if (!t.isEmpty() && !hasLater && !hasAway)
+        color = s.IzmenK;
+    if (hasLater)
+        color = s.IPrimKP;
+    if (hasAway)
+        color = s.IPrimKV;
     if (s.SpisKuh && s.IspCvKuh)
-        if (const AListKuh* k = StationNamed(station)) color = k->Color;
+        if (const AListKuh* k = StationNamed(station))
+            color = k->Color;
     return color;
 }
 
 void PaintKitchenRows(QTableWidget* list) {
-    if (!list) return;
+    if (!list)
+        return;
     const KitchenColumns cols = KitchenColumnLayout();
     for (int r = 0; r < list->rowCount(); ++r) {
         auto text = [&](int c) {
@@ -267,10 +296,12 @@ void PaintKitchenRows(QTableWidget* list) {
 
 TColor TakePanelColor(TDateTime now) {
     auto& palette = M().ListKuhnColor;
-    if (palette.empty()) return 0xFFFFFF;
+    if (palette.empty())
+        return 0xFFFFFF;
     KuhnColorEntry* oldest = palette.front().get();
     for (const auto& e : palette)
-        if (e->LastUse < oldest->LastUse) oldest = e.get();
+        if (e->LastUse < oldest->LastUse)
+            oldest = e.get();
     oldest->LastUse = now;
     return oldest->Color;
 }
@@ -312,7 +343,8 @@ void BuildKitchenColumns(QTableWidget* list) {
         {cols.modifier, UiLine(840), s.ShirKolK[6], 30, 450, false},
     };
     for (const Column& c : columns) {
-        if (c.index < 0) continue;
+        if (c.index < 0)
+            continue;
         auto* head = new QTableWidgetItem(c.caption);
         head->setTextAlignment(c.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         list->setHorizontalHeaderItem(c.index, head);
@@ -322,7 +354,8 @@ void BuildKitchenColumns(QTableWidget* list) {
 }
 
 void BuildKitchenOrders() {
-    if (S().DbMode != 0) return;
+    if (S().DbMode != 0)
+        return;
     FreeKitchenList();
     Model& m = M();
     qint32 running = 0;
@@ -330,7 +363,8 @@ void BuildKitchenOrders() {
         const auto& table = *m.ListStolK[size_t(t)];
         for (int z = 0; z < OrdersPerTable && size_t(z) < table.PLStol.size(); ++z) {
             const AListStol& o = *table.PLStol[size_t(z)];
-            if (o.PLStol.empty()) continue;
+            if (o.PLStol.empty())
+                continue;
             auto k = std::make_unique<AListKuhn>();
             k->ID_ZAV = S().CurZavedId;
             k->Stol = t;
@@ -345,7 +379,8 @@ void BuildKitchenOrders() {
             k->NPanel = running < KitchenPanelCount ? running : -1;
             ++running;
             k->Color = 0;
-            for (const auto& line : o.PLStol) k->PLBlud.push_back(std::make_unique<AListStolB>(*line));
+            for (const auto& line : o.PLStol)
+                k->PLBlud.push_back(std::make_unique<AListStolB>(*line));
             m.ListKuhn.push_back(std::move(k));
         }
     }
@@ -353,7 +388,8 @@ void BuildKitchenOrders() {
 
 void LayoutKitchenPanels(bool newOrder) {
     QWidget* page = KitchenPage();
-    if (!page) return;
+    if (!page)
+        return;
     const Settings& s = S();
     auto& list = M().ListKuhn;
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->DAT_SOZD < b->DAT_SOZD; });
@@ -363,7 +399,8 @@ void LayoutKitchenPanels(bool newOrder) {
         const bool any = std::any_of(o->PLBlud.begin(), o->PLBlud.end(), [](const auto& l) { return LineShown(*l); });
         bool place = any;
         if (any) {
-            for (auto& line : o->PLBlud) line->BilPet = line->Kol;
+            for (auto& line : o->PLBlud)
+                line->BilPet = line->Kol;
             if (page->width() < width * (c + 1) + 2) {
                 ++r;
                 c = 0;
@@ -380,22 +417,28 @@ void LayoutKitchenPanels(bool newOrder) {
             ++c;
             continue;
         }
-        if (any) ++c;
-        if (KitchenPanel* p = PanelOfOrder(*o)) FreeKitchenPanel(p);
-        if (IsNetworkMode()) o->NPanel = -1;
+        if (any)
+            ++c;
+        if (KitchenPanel* p = PanelOfOrder(*o))
+            FreeKitchenPanel(p);
+        if (IsNetworkMode())
+            o->NPanel = -1;
     }
 }
 
 bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
     QWidget* page = KitchenPage();
-    if (!page) return false;
+    if (!page)
+        return false;
     Settings& s = S();
     const int rows = RowsShown();
     const int H = (page->height() - 2 * rows) / rows;
     // Ready marks exist only in network mode.
-    if (!IsNetworkMode()) s.OtmKuh = false;
+    if (!IsNetworkMode())
+        s.OtmKuh = false;
     const int slot = SlotFor(order);
-    if (slot < 0) return false;
+    if (slot < 0)
+        return false;
     order.NPanel = slot;
     QPointer<KitchenPanel>& p = SS().panels[size_t(slot)];
     const bool fresh = !p;
@@ -405,7 +448,8 @@ bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
         p->hide();
         ConnectPanel(p, slot);
     }
-    if (newOrder && !(p->image() >= 34 && p->image() <= 38)) p->setImage(KitchenImageNew);
+    if (newOrder && !(p->image() >= 34 && p->image() <= 38))
+        p->setImage(KitchenImageNew);
     p->setClosable(s.ZakrZak && IsNetworkMode());
     QFont captionFont = KitchenHeaderFont();
     captionFont.setBold(true);
@@ -433,33 +477,42 @@ QString KitchenPanelCaption(const AListKuhn& order) {
         if (IsNetworkMode()) {
             try {
                 name = ReadEstablishmentName(order.ID_ZAV);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
-        if (name.trimmed().isEmpty()) name = s.Name_Zavd;
+        if (name.trimmed().isEmpty())
+            name = s.Name_Zavd;
         text = name + QStringLiteral(" - ");
     }
     text += s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(order.Stol + 1);
-    if (order.Zakaz != 0) text += QLatin1Char('.') + QString::number(order.Zakaz + 1);
-    if (s.Klient || s.IspDanBO) text += QStringLiteral("  -  ");
-    if (s.Klient) text += QString::number(order.Klient);
-    if (s.Klient && s.IspDanBO) text += QStringLiteral(", ");
-    if (s.IspDanBO) text += order.Naim_OB;
-    if (s.PokTimSozd) text += TimeText(order.DAT_IZM);
+    if (order.Zakaz != 0)
+        text += QLatin1Char('.') + QString::number(order.Zakaz + 1);
+    if (s.Klient || s.IspDanBO)
+        text += QStringLiteral("  -  ");
+    if (s.Klient)
+        text += QString::number(order.Klient);
+    if (s.Klient && s.IspDanBO)
+        text += QStringLiteral(", ");
+    if (s.IspDanBO)
+        text += order.Naim_OB;
+    if (s.PokTimSozd)
+        text += TimeText(order.DAT_IZM);
     return text;
 }
 
 void FillKitchenPanelHeader(AListKuhn& order) {
     KitchenPanel* p = PanelAt(order.NPanel);
-    if (!p) return;
+    if (!p)
+        return;
     const Settings& s = S();
     const QFont font = KitchenHeaderFont();
     p->Label->setFont(font);
     bool band = false;
     if (s.StolHV) {
         QString first = s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(order.Stol + 1);
-        if (order.Zakaz != 0) first += QLatin1Char('.') + QString::number(order.Zakaz + 1);
-        if (s.Klient) first += QStringLiteral("  -  ") + QString::number(order.Klient);
+        if (order.Zakaz != 0)
+            first += QLatin1Char('.') + QString::number(order.Zakaz + 1);
+        if (s.Klient)
+            first += QStringLiteral("  -  ") + QString::number(order.Klient);
         const QString waiter = s.IspDanBO ? order.Naim_OB : QString();
         const QString time = s.PokTimSozd ? TimeText(order.DAT_IZM) : QString();
         if (s.PokZaved) {
@@ -479,29 +532,35 @@ void FillKitchenPanelHeader(AListKuhn& order) {
         p->setHeaderParts(band, false, false, band ? 8 : 0);
     }
     if (band) {
-        if (order.Color < 100000) order.Color = qint32(TakePanelColor(NowDateTime()));
+        if (order.Color < 100000)
+            order.Color = qint32(TakePanelColor(NowDateTime()));
         p->setBandColor(TColor(order.Color));
     }
 }
 
 void FillKitchenPanelList(AListKuhn& order, bool scrollDown) {
     KitchenPanel* p = PanelOfOrder(order);
-    if (!p || p->isHidden()) return;
+    if (!p || p->isHidden())
+        return;
     FillRows(p, order, true);
-    if (scrollDown) p->List->scrollToBottom();
+    if (scrollDown)
+        p->List->scrollToBottom();
     p->update();
     p->raise();
 }
 
 void FitKitchenPanelHeights() {
     QWidget* page = KitchenPage();
-    if (!page) return;
+    if (!page)
+        return;
     const int rows = RowsShown();
     const int height = (page->height() - 5 * rows) / rows;
     int oldHeight = -1;
     for (KitchenPanel* p : SS().panels) {
-        if (!p) continue;
-        if (oldHeight < 0) oldHeight = p->height();
+        if (!p)
+            continue;
+        if (oldHeight < 0)
+            oldHeight = p->height();
         int top = p->y();
         if (top > 10) {
             // The panels of each further row move down by the change of
@@ -514,7 +573,8 @@ void FitKitchenPanelHeights() {
 }
 
 void FreeKitchenPanel(KitchenPanel* panel) {
-    if (!panel) return;
+    if (!panel)
+        return;
     panel->markFree();
     panel->setImage(KitchenImageNone);
     panel->move(-100, -100);
@@ -523,7 +583,8 @@ void FreeKitchenPanel(KitchenPanel* panel) {
 
 void HideAllKitchenPanels() {
     for (KitchenPanel* p : SS().panels) {
-        if (!p) continue;
+        if (!p)
+            continue;
         FreeKitchenPanel(p);
         p->resize(888, 888);
     }
@@ -531,13 +592,16 @@ void HideAllKitchenPanels() {
 
 void MarkDishReady(int panelIndex, int row, bool ticked) {
     KitchenPanel* p = PanelAt(panelIndex);
-    if (!p || !IsNetworkMode() || !S().OtmKuh) return;
+    if (!p || !IsNetworkMode() || !S().OtmKuh)
+        return;
     QTableWidget* list = p->List;
     QTableWidgetItem* box = list->item(row, 0);
     AListKuhn* order = FindKitchenOrder(p->table, p->order, p->zav);
-    if (!box || !order) return;
+    if (!box || !order)
+        return;
     const int index = box->data(Qt::UserRole).toInt();
-    if (index < 0 || size_t(index) >= order->PLBlud.size()) return;
+    if (index < 0 || size_t(index) >= order->PLBlud.size())
+        return;
     AListStolB& line = *order->PLBlud[size_t(index)];
     auto setBox = [&](bool on) {
         const QSignalBlocker block(list);
@@ -545,10 +609,12 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
     };
     // A ready dish stays ready: the tick comes back.
     if (KitchenLineReady(line.DAT_OTM)) {
-        if (!ticked) setBox(true);
+        if (!ticked)
+            setBox(true);
         return;
     }
-    if (!ticked) return;
+    if (!ticked)
+        return;
     const Settings& s = S();
     if (s.SpisKuh && s.IspCvKuhPar)
         for (const auto& k : M().ListKuh)
@@ -564,7 +630,8 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
     const TDateTime now = ServerNow();
     try {
         const qint32 key = GetKitchenOrderDbId(order->Stol, order->Zakaz, order->ID_ZAV);
-        if (key > 0) StoreDishReady(key, line, qint32(index), now);
+        if (key > 0)
+            StoreDishReady(key, line, qint32(index), now);
     } catch (const std::exception& e) {
         setBox(false);
         ShowInfo(QString::fromUtf8(e.what()), true);
@@ -583,14 +650,17 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
     if (s.IschZakBl) {
         // The row goes once the click that ticked it is over.
         QTimer::singleShot(0, list, [list = QPointer<QTableWidget>(list), index] {
-            if (!list) return;
+            if (!list)
+                return;
             for (int r = 0; r < list->rowCount(); ++r)
-                if (const QTableWidgetItem* first = list->item(r, 0); first && first->data(Qt::UserRole).toInt() == index) {
+                if (const QTableWidgetItem* first = list->item(r, 0);
+                    first && first->data(Qt::UserRole).toInt() == index) {
                     const QSignalBlocker block(list);
                     list->removeRow(r);
                     break;
                 }
-            if (S().AvtoShir) list->resizeColumnsToContents();
+            if (S().AvtoShir)
+                list->resizeColumnsToContents();
         });
     }
 }
@@ -598,9 +668,11 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
 void ExPanelNClose(const QString& panelName) {
     bool ok = false;
     const int index = panelName.size() > 7 ? panelName.mid(7).toInt(&ok) : -1;
-    if (!ok) return;
+    if (!ok)
+        return;
     KitchenPanel* p = PanelAt(index);
-    if (!p) return;
+    if (!p)
+        return;
     StopRefreshTimer();
     AListKuhn* order = OrderOfPanel(*p);
     if (!order) {
@@ -621,8 +693,10 @@ void ExPanelNClose(const QString& panelName) {
     RememberClosedKitchenOrder(order->ID_ZAV, order->Stol, order->Zakaz, ServerNow());
     FreeKitchenPanel(p);
     auto& list = M().ListKuhn;
-    list.erase(std::remove_if(list.begin(), list.end(), [order](const auto& k) { return k.get() == order; }), list.end());
-    if (S().SdvZak) LayoutKitchenPanels(false);
+    list.erase(std::remove_if(list.begin(), list.end(), [order](const auto& k) { return k.get() == order; }),
+               list.end());
+    if (S().SdvZak)
+        LayoutKitchenPanels(false);
     RestartRefreshTimer();
 }
 

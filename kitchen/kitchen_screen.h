@@ -7,7 +7,7 @@
 // it with these procedures.
 #include "core/base/types.h"
 #include "core/model/model.h"
-#include "shell/check_rows.h"   // KitchenStateText, shared with the tickets and checks
+#include "shell/check_rows.h" // KitchenStateText, shared with the tickets and checks
 
 #include <QPointer>
 #include <QString>

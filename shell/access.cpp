@@ -30,7 +30,7 @@ namespace {
 // The password check boxes and the fields each enables.
 struct PasswordBox {
     const char* box;
-    std::array<const char*, 3> fields;   // nullptr: no more fields
+    std::array<const char*, 3> fields; // nullptr: no more fields
 };
 const PasswordBox kPasswordBoxes[] = {
     {"CheckBox_ParolA", {"PasEdit_ParolA", "PasEdit_ParolA2"}},
@@ -51,7 +51,8 @@ const PasswordBox kPasswordBoxes[] = {
 
 const PasswordBox& PasswordBoxOf(const char* box) {
     for (const PasswordBox& p : kPasswordBoxes)
-        if (qstrcmp(p.box, box) == 0) return p;
+        if (qstrcmp(p.box, box) == 0)
+            return p;
     return kPasswordBoxes[0];
 }
 
@@ -63,15 +64,18 @@ bool Checked(QWidget* root, const char* name) {
 void PasswordBoxClick(QWidget* root, const PasswordBox& p) {
     bool on = Checked(root, p.box);
     // Paying without the fiscal register needs the register itself switched on.
-    if (qstrcmp(p.box, "Check_IgnorFisReg") == 0) on = on && Checked(root, "Check_IspFisReg");
+    if (qstrcmp(p.box, "Check_IgnorFisReg") == 0)
+        on = on && Checked(root, "Check_IspFisReg");
     for (const char* field : p.fields)
-        if (field == nullptr) break;
-        else if (QWidget* w = root->findChild<QWidget*>(QString::fromLatin1(field))) w->setEnabled(on);
+        if (field == nullptr)
+            break;
+        else if (QWidget* w = root->findChild<QWidget*>(QString::fromLatin1(field)))
+            w->setEnabled(on);
 }
 
 // The card-reader poll remembers what it put into the barcode field.
 CardPollTarget g_barcodeTarget;
-}  // namespace
+} // namespace
 
 void ResetCardPollState() { g_barcodeTarget.clear(); }
 
@@ -91,34 +95,43 @@ QString AskAccessCode() {
             QString typed;
             // The prompt "Пароль: " (line 208 and a colon), as the language pass set it.
             QString prompt = L().PasswordDialogPrompt;
-            if (prompt.isEmpty()) prompt = UiLine(208).trimmed() + QStringLiteral(": ");
+            if (prompt.isEmpty())
+                prompt = UiLine(208).trimmed() + QStringLiteral(": ");
             QString caption = L().PasswordDialogCaption.trimmed();
-            if (caption.isEmpty()) caption = UiLine(279).trimmed();
-            if (Dialogs().passwordQuery(caption, prompt, typed)) d.PinCode = DigitsOnly(typed);
+            if (caption.isEmpty())
+                caption = UiLine(279).trimmed();
+            if (Dialogs().passwordQuery(caption, prompt, typed))
+                d.PinCode = DigitsOnly(typed);
         }
     }
     return d.PinCode;
 }
 
 bool AccessDenied(bool on, const QString& code1, const QString& code2) {
-    if (!on) return false;
+    if (!on)
+        return false;
     const QString code = AskAccessCode();
     return !(CodeMatches(code, code1) || CodeMatches(code, code2));
 }
 
 bool SettingsAccessDenied(bool checkAccess) {
     const Settings& s = S();
-    if (!checkAccess || !s.IspParolN) return false;
-    if (!AccessDenied(true, s.ParolN, s.ParolN2)) return false;
+    if (!checkAccess || !s.IspParolN)
+        return false;
+    if (!AccessDenied(true, s.ParolN, s.ParolN2))
+        return false;
     return !CodeMatches(D().PinCode, ServiceCode());
 }
 
 int WelcomeModeForCode(const QString& code) {
-    if (code.isEmpty()) return -1;
+    if (code.isEmpty())
+        return -1;
     const Settings& s = S();
     int mode = ModeHall;
-    if (CodeMatches(code, s.ParolA) || CodeMatches(code, s.ParolA2)) mode = ModeBackOffice;
-    if (CodeMatches(code, s.ParolZ) || CodeMatches(code, s.ParolZ2)) mode = ModeCashDesk;
+    if (CodeMatches(code, s.ParolA) || CodeMatches(code, s.ParolA2))
+        mode = ModeBackOffice;
+    if (CodeMatches(code, s.ParolZ) || CodeMatches(code, s.ParolZ2))
+        mode = ModeCashDesk;
     if (CodeMatches(code, s.ParolN) || CodeMatches(code, s.ParolN2) || CodeMatches(code, ServiceCode()))
         mode = ModeSettings;
     return mode;
@@ -126,29 +139,36 @@ int WelcomeModeForCode(const QString& code) {
 
 void SetAppTitle() {
     QString title = QString::fromLatin1(kProgramTitle);
-    if (!S().Name_Zavd.isEmpty()) title += QStringLiteral(" - ") + S().Name_Zavd;
+    if (!S().Name_Zavd.isEmpty())
+        title += QStringLiteral(" - ") + S().Name_Zavd;
     QGuiApplication::setApplicationDisplayName(title);
-    if (TAForm1* w = AForm1()) w->setWindowTitle(QStringLiteral(" ") + title);
+    if (TAForm1* w = AForm1())
+        w->setWindowTitle(QStringLiteral(" ") + title);
 }
-
 
 void PollCardReader() {
     const Settings& s = S();
-    if (!((s.IspDK || s.IspStrih) && (s.IspRFID_BL || s.IspRFID_DK)) || D().DialogOpen) return;
+    if (!((s.IspDK || s.IspStrih) && (s.IspRFID_BL || s.IspRFID_DK)) || D().DialogOpen)
+        return;
     CardReader& reader = MainCardReader();
-    if (!reader.isBound()) return;
+    if (!reader.isBound())
+        return;
     TAForm1* w = AForm1();
-    if (!w || !w->Edit_Strih) return;
+    if (!w || !w->Edit_Strih)
+        return;
     const QString code = reader.readCard();
     if (code.isEmpty()) {
-        if (g_barcodeTarget.mayClear(w->Edit_Strih->text())) w->Edit_Strih->clear();
+        if (g_barcodeTarget.mayClear(w->Edit_Strih->text()))
+            w->Edit_Strih->clear();
         g_barcodeTarget.clear();
         return;
     }
     auto* settingsPages = w->findChild<QWidget*>(QStringLiteral("PageControl_Nastr"));
     int settingsPage = -1;
-    if (auto* tabs = qobject_cast<QTabWidget*>(settingsPages)) settingsPage = tabs->currentIndex();
-    else if (auto* stack = qobject_cast<QStackedWidget*>(settingsPages)) settingsPage = stack->currentIndex();
+    if (auto* tabs = qobject_cast<QTabWidget*>(settingsPages))
+        settingsPage = tabs->currentIndex();
+    else if (auto* stack = qobject_cast<QStackedWidget*>(settingsPages))
+        settingsPage = stack->currentIndex();
     auto* holderCode = w->findChild<QLineEdit*>(QStringLiteral("Edit_KodKientDK"));
     if (w->PageControl1->currentIndex() == TAForm1::PageSettings && settingsPage == 4 && holderCode) {
         holderCode->setText(code);
@@ -162,7 +182,8 @@ void PollCardReader() {
 }
 
 void ConnectPasswordCheckBoxes(QWidget* root) {
-    if (!root) return;
+    if (!root)
+        return;
     for (const PasswordBox& p : kPasswordBoxes) {
         if (auto* b = root->findChild<QAbstractButton*>(QString::fromLatin1(p.box)))
             QObject::connect(b, &QAbstractButton::toggled, root, [root, &p] { PasswordBoxClick(root, p); });
@@ -170,13 +191,16 @@ void ConnectPasswordCheckBoxes(QWidget* root) {
     // The fiscal register's own box also decides the fields of paying without it,
     // and the staff-card box runs the handler of the closing password.
     if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("Check_IspFisReg")))
-        QObject::connect(b, &QAbstractButton::toggled, root, [root] { PasswordBoxClick(root, PasswordBoxOf("Check_IgnorFisReg")); });
+        QObject::connect(b, &QAbstractButton::toggled, root,
+                         [root] { PasswordBoxClick(root, PasswordBoxOf("Check_IgnorFisReg")); });
     if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("CheckBox_IspPaswPK")))
         QObject::connect(b, &QAbstractButton::toggled, root,
                          [root] { PasswordBoxClick(root, PasswordBoxOf("CheckBox_ParolZakProg")); });
 }
 
 void ApplyPasswordCheckBoxes(QWidget* root) {
-    if (!root) return;
-    for (const PasswordBox& p : kPasswordBoxes) PasswordBoxClick(root, p);
+    if (!root)
+        return;
+    for (const PasswordBox& p : kPasswordBoxes)
+        PasswordBoxClick(root, p);
 }

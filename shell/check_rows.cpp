@@ -6,7 +6,8 @@
 
 QString KitchenStateText(quint8 prim) {
     QString text;
-    if (prim & 4) text = UiLine(1082) + QStringLiteral("  ");
+    if (prim & 4)
+        text = UiLine(1082) + QStringLiteral("  ");
     const bool later = prim & 1, away = prim & 2;
     if (later && away)
         text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
@@ -19,20 +20,29 @@ QString KitchenStateText(quint8 prim) {
 
 QString CheckRowValue(int recNo, const QString& field) {
     const auto& rows = M().ListZakPr;
-    if (recNo < 0 || recNo >= int(rows.size())) return QString();
+    if (recNo < 0 || recNo >= int(rows.size()))
+        return QString();
     const AListZakPr& r = *rows[size_t(recNo)];
     const QString f = field.toLower();
-    if (f == u"nam_bludo") return r.FIO;
-    if (f == u"porc_bludo") return r.Porc;
-    if (f == u"edizm_bludo") return r.EdIzm;
-    if (f == u"kol_bludo") return QtyDotText(r.Kol);
-    if (f == u"summa") return r.Sum;
-    if (f == u"cena") return r.Dat;
+    if (f == u"nam_bludo")
+        return r.FIO;
+    if (f == u"porc_bludo")
+        return r.Porc;
+    if (f == u"edizm_bludo")
+        return r.EdIzm;
+    if (f == u"kol_bludo")
+        return QtyDotText(r.Kol);
+    if (f == u"summa")
+        return r.Sum;
+    if (f == u"cena")
+        return r.Dat;
     if (f == u"modif") {
         QString value;
         const QString note = KitchenStateText(r.Prim);
-        if (!note.isEmpty()) value = QStringLiteral("\r") + note;
-        if (!r.Modif.isEmpty()) value += QStringLiteral("\r") + r.Modif;
+        if (!note.isEmpty())
+            value = QStringLiteral("\r") + note;
+        if (!r.Modif.isEmpty())
+            value += QStringLiteral("\r") + r.Modif;
         return value;
     }
     return QString();

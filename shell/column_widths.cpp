@@ -19,32 +19,36 @@ const StoredWidths kViews[] = {
 };
 
 constexpr char kTrackedProperty[] = "kavioColumnWidthsTracked";
-}  // namespace
+} // namespace
 
 void ApplyStoredColumnWidths(QWidget* root) {
-    if (!root) return;
+    if (!root)
+        return;
     for (const StoredWidths& v : kViews) {
         auto* view = root->findChild<QTreeView*>(QString::fromLatin1(v.view));
-        if (!view || !view->header()) continue;
+        if (!view || !view->header())
+            continue;
         const std::span<qint32> widths = v.widths(S());
         const int columns = std::min<int>(int(widths.size()), view->header()->count());
         for (int i = 0; i < columns; ++i)
-            if (widths[size_t(i)] > 0) view->setColumnWidth(i, widths[size_t(i)]);
+            if (widths[size_t(i)] > 0)
+                view->setColumnWidth(i, widths[size_t(i)]);
     }
 }
 
 void TrackColumnWidths(QWidget* root) {
-    if (!root) return;
+    if (!root)
+        return;
     for (const StoredWidths& v : kViews) {
         auto* view = root->findChild<QTreeView*>(QString::fromLatin1(v.view));
-        if (!view || !view->header() || view->property(kTrackedProperty).isValid()) continue;
+        if (!view || !view->header() || view->property(kTrackedProperty).isValid())
+            continue;
         view->setProperty(kTrackedProperty, true);
         auto widthsOf = v.widths;
-        QObject::connect(view->header(), &QHeaderView::sectionResized, view,
-                         [widthsOf](int column, int, int width) {
-                             const std::span<qint32> widths = widthsOf(S());
-                             if (column >= 0 && size_t(column) < widths.size() && width > 0)
-                                 widths[size_t(column)] = width;
-                         });
+        QObject::connect(view->header(), &QHeaderView::sectionResized, view, [widthsOf](int column, int, int width) {
+            const std::span<qint32> widths = widthsOf(S());
+            if (column >= 0 && size_t(column) < widths.size() && width > 0)
+                widths[size_t(column)] = width;
+        });
     }
 }

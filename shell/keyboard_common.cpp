@@ -23,7 +23,8 @@ void CentreOnMainWindow(QWidget* dialog) {
         area = main->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    if (area.isEmpty()) return;
+    if (area.isEmpty())
+        return;
     QRect r(QPoint(0, 0), dialog->size());
     r.moveCenter(area.center());
     dialog->move(r.topLeft());

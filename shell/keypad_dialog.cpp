@@ -35,12 +35,13 @@ constexpr KeypadModeInfo kModes[] = {
 
 const KeypadModeInfo& ModeInfo(const QString& mode) {
     for (const KeypadModeInfo& m : kModes)
-        if (mode == QLatin1String(m.mode)) return m;
+        if (mode == QLatin1String(m.mode))
+            return m;
     return kModes[0];
 }
 
 bool IsMoneyMode(const QString& mode) { return mode == u"o" || mode == u"id"; }
-}  // namespace
+} // namespace
 
 TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm7"));
@@ -86,7 +87,8 @@ TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
     grid->setSpacing(4);
     const int rows[3][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) grid->addWidget(digitButtons[rows[r][c]], r, c);
+        for (int c = 0; c < 3; ++c)
+            grid->addWidget(digitButtons[rows[r][c]], r, c);
     grid->addWidget(Button_Plus10, 0, 3);
     grid->addWidget(Button_Minus10, 1, 3);
     grid->addWidget(Button_Plus1, 2, 3);
@@ -97,7 +99,8 @@ TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Button_Plus, 4, 0);
     grid->addWidget(Button_Minus, 4, 1);
     grid->addWidget(Button_OK, 4, 2, 1, 2);
-    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 1);
     auto* column = new QVBoxLayout(this);
     column->addWidget(EditVCh);
     column->addLayout(grid, 1);
@@ -139,12 +142,11 @@ QPushButton* TAForm7::makeButton(const QString& text, const char* name) {
     return b;
 }
 
-void TAForm7::digit(int d) {
-    TypeKeypadDigit(EditVCh, replace_, d);
-}
+void TAForm7::digit(int d) { TypeKeypadDigit(EditVCh, replace_, d); }
 
 void TAForm7::point() {
-    if (!Button_Point->isEnabled()) return;
+    if (!Button_Point->isEnabled())
+        return;
     if (EditVCh->text() == u"0") {
         EditVCh->setText(QStringLiteral("0."));
         replace_ = false;
@@ -160,7 +162,8 @@ void TAForm7::point() {
 
 void TAForm7::step(double delta) {
     double v = ParseFloatLenient(EditVCh->text()) + delta;
-    if (v < 0) v = 0;
+    if (v < 0)
+        v = 0;
     if (IsMoneyMode(mode_))
         EditVCh->setText(RoundMoneyDotText(v));
     else
@@ -168,7 +171,8 @@ void TAForm7::step(double delta) {
 }
 
 void TAForm7::operation(PendingOp op) {
-    if (pending_ != PendingOp::None) return;
+    if (pending_ != PendingOp::None)
+        return;
     EditVCh->setText(op == PendingOp::Add ? QStringLiteral("+") : QStringLiteral("-"));
     pending_ = op;
     replace_ = false;
@@ -229,13 +233,17 @@ void TAForm7::keyPressEvent(QKeyEvent* event) {
     } else if (key == Qt::Key_Period || (pad && key == Qt::Key_Comma)) {
         point();
     } else if (pad && key == Qt::Key_Asterisk) {
-        if (Button_Plus10->isEnabled()) step(10);
+        if (Button_Plus10->isEnabled())
+            step(10);
     } else if (pad && key == Qt::Key_Slash) {
-        if (Button_Minus10->isEnabled()) step(-10);
+        if (Button_Minus10->isEnabled())
+            step(-10);
     } else if (pad && key == Qt::Key_Plus) {
-        if (Button_Plus->isEnabled()) operation(PendingOp::Add);
+        if (Button_Plus->isEnabled())
+            operation(PendingOp::Add);
     } else if (pad && key == Qt::Key_Minus) {
-        if (Button_Minus->isEnabled()) operation(PendingOp::Subtract);
+        if (Button_Minus->isEnabled())
+            operation(PendingOp::Subtract);
     } else if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         deleteKey();
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {

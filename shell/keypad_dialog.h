@@ -13,8 +13,8 @@ class TAForm7 : public QDialog {
 public:
     explicit TAForm7(QWidget* parent = nullptr);
 
-    QLineEdit* EditVCh = nullptr;            // the display, read-only
-    QList<QPushButton*> digitButtons;         // "0".."9", index = digit
+    QLineEdit* EditVCh = nullptr;     // the display, read-only
+    QList<QPushButton*> digitButtons; // "0".."9", index = digit
     QPushButton* Button_Point = nullptr;
     QPushButton* Button_Plus1 = nullptr;
     QPushButton* Button_Minus1 = nullptr;
@@ -34,7 +34,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;   // Escape and the close button do nothing
+    void reject() override; // Escape and the close button do nothing
 
 private:
     QPushButton* makeButton(const QString& text, const char* name);

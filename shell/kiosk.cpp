@@ -7,16 +7,17 @@
 
 namespace {
 void SetFrameless(TAForm1* w, bool on) {
-    if (w->windowFlags().testFlag(Qt::FramelessWindowHint) == on) return;
+    if (w->windowFlags().testFlag(Qt::FramelessWindowHint) == on)
+        return;
     const bool visible = w->isVisible();
-    w->setWindowFlag(Qt::FramelessWindowHint, on);   // hides the window
+    w->setWindowFlag(Qt::FramelessWindowHint, on); // hides the window
     if (visible) {
         w->reshowing = true;
         w->show();
         w->reshowing = false;
     }
 }
-}  // namespace
+} // namespace
 
 bool InKioskMode() {
     TAForm1* w = AForm1();
@@ -25,7 +26,8 @@ bool InKioskMode() {
 
 void EnterKioskMode() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     QScreen* screen = w->screen();
     const QRect full = screen ? screen->geometry() : w->geometry();
     // A window that does not fill the screen is the place to come back to.
@@ -45,7 +47,8 @@ void EnterKioskMode() {
 
 void LeaveKioskMode() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     SetFrameless(w, false);
     w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
     const Settings& s = S();

@@ -3,7 +3,7 @@
 namespace {
 KitchenMessages* g_kitchenMessages = nullptr;
 KitchenPreview* g_kitchenPreview = nullptr;
-}  // namespace
+} // namespace
 
 KitchenMessages* KitchenMessaging() { return g_kitchenMessages; }
 void InstallKitchenMessages(KitchenMessages* service) { g_kitchenMessages = service; }

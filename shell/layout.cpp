@@ -3,9 +3,8 @@
 #include <algorithm>
 
 const std::array<const char*, OrderPanelButtonCount> OrderPanelButtonNames = {
-    "ButtonLabel_SensorPM", "Button_TabelVrem", "ButtonLabel_Stoli", "ButtonLabel_Chek",
-    "ButtonLabel_ZakKuh",   "ButtonLabel_DobZak", "ButtonLabel_Dostup", "ButtonLabel_Dostavka",
-    "ButtonLabel_DK",       "ButtonLabel_Oplat"};
+    "ButtonLabel_SensorPM", "Button_TabelVrem",   "ButtonLabel_Stoli",    "ButtonLabel_Chek", "ButtonLabel_ZakKuh",
+    "ButtonLabel_DobZak",   "ButtonLabel_Dostup", "ButtonLabel_Dostavka", "ButtonLabel_DK",   "ButtonLabel_Oplat"};
 
 std::array<bool, OrderPanelButtonCount> OrderPanelButtonsShown(const OrderPanelFlags& f) {
     return {
@@ -23,7 +22,8 @@ std::array<bool, OrderPanelButtonCount> OrderPanelButtonsShown(const OrderPanelF
 }
 
 std::optional<int> OrderPanelButtonWidth(int panelWidth, int shownCount) {
-    if (shownCount <= 0) return std::nullopt;
+    if (shownCount <= 0)
+        return std::nullopt;
     return panelWidth / shownCount;
 }
 
@@ -41,12 +41,14 @@ bool ListNeedsScrollButtons(int listHeight, int captionHeight, int itemCount, in
 
 int SchemeFontSize(const std::vector<QSize>& buttonSizes) {
     int s = 10000;
-    for (const QSize& size : buttonSizes) s = std::min({s, size.width(), size.height()});
+    for (const QSize& size : buttonSizes)
+        s = std::min({s, size.width(), size.height()});
     return std::max(s / 2, 20);
 }
 
 std::optional<TableGridLayout> LayoutTableGrid(int tableCount, int gridWidth, int gridHeight) {
-    if (tableCount <= 0) return std::nullopt;
+    if (tableCount <= 0)
+        return std::nullopt;
     TableGridLayout g;
     g.columns = (tableCount + 4) / 5;
     if (tableCount < 6) {
@@ -62,52 +64,60 @@ std::optional<TableGridLayout> LayoutTableGrid(int tableCount, int gridWidth, in
     for (int i = 0; i < tableCount; ++i) {
         const int c = i / 5;
         const int r = i % 5;
-        g.buttons.emplace_back(c * (g.columnWidth + 1), r * g.rowHeight + g.topMargin + 16, g.columnWidth,
-                               g.rowHeight);
+        g.buttons.emplace_back(c * (g.columnWidth + 1), r * g.rowHeight + g.topMargin + 16, g.columnWidth, g.rowHeight);
     }
     return g;
 }
 
 int TableLabelFontHeight(int labelWidth) { return std::min(labelWidth / 9, 28); }
 
-bool DropMailButton(int windowWidth, int toolBarItemCount) {
-    return windowWidth < 900 && toolBarItemCount == 3;
-}
+bool DropMailButton(int windowWidth, int toolBarItemCount) { return windowWidth < 900 && toolBarItemCount == 3; }
 
 Clamped TypeListWidth(int splitterLeft, int currentWidth) {
-    if (splitterLeft >= 300) return {300, true};
-    if (splitterLeft < 150) return {160, true};
+    if (splitterLeft >= 300)
+        return {300, true};
+    if (splitterLeft < 150)
+        return {160, true};
     return {currentWidth, false};
 }
 
 Clamped DishListWidth(int splitter3Left, int splitter2Left, int currentWidth) {
     const int w = splitter3Left - splitter2Left - 5;
-    if (w > 400) return {400, true};
-    if (w < 100) return {110, true};
+    if (w > 400)
+        return {400, true};
+    if (w < 100)
+        return {110, true};
     return {currentWidth, false};
 }
 
 int TablePanelMinimum(int tableCount) {
-    if (tableCount <= 4) return 251 / (6 - tableCount) + 100;
+    if (tableCount <= 4)
+        return 251 / (6 - tableCount) + 100;
     return TablePanelMinHeight;
 }
 
 Clamped TablePanelHeight(int height, int tableCount) {
-    if (height > 541) return {541, true};
+    if (height > 541)
+        return {541, true};
     const int minimum = TablePanelMinimum(tableCount);
-    if (height < minimum) return {minimum, true};
+    if (height < minimum)
+        return {minimum, true};
     return {height, false};
 }
 
 Clamped SeparateTotalHeight(int height) {
-    if (height > 201) return {200, true};
-    if (height < 40) return {41, true};
+    if (height > 201)
+        return {200, true};
+    if (height < 40)
+        return {41, true};
     return {height, false};
 }
 
 Clamped KitchenSamplePanelWidth(int width) {
-    if (width > 1000) return {1000, true};
-    if (width < 100) return {100, true};
+    if (width > 1000)
+        return {1000, true};
+    if (width < 100)
+        return {100, true};
     return {width, false};
 }
 

@@ -21,7 +21,7 @@ struct OrderPanelFlags {
     bool COb2 = false;
     bool ChekOplatZal = false;
     qint32 KolCopChek = 1;
-    bool AnyTicketPrint = false;   // CK, CB, CO, CKs or their second copies
+    bool AnyTicketPrint = false; // CK, CB, CO, CKs or their second copies
     bool ChekOplatKuh = false;
     bool AvtoDobav = true;
     bool IspDanBO = false;
@@ -62,7 +62,7 @@ struct TableGridLayout {
     int topMargin = 0;
     int columnWidth = 0;
     int fontSize = 0;
-    std::vector<QRect> buttons;   // one per shown table, in table order
+    std::vector<QRect> buttons; // one per shown table, in table order
 };
 // Nothing when no table is shown.
 std::optional<TableGridLayout> LayoutTableGrid(int tableCount, int gridWidth, int gridHeight);

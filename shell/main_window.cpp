@@ -81,7 +81,7 @@ QPixmap WelcomeLogo(int side) {
     p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("K"));
     return pm;
 }
-}  // namespace
+} // namespace
 
 TAForm1* AForm1() { return g_form; }
 
@@ -107,7 +107,8 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
     buildAlerts();
 
     // The work areas build their screens into the pages.
-    for (WorkArea* area : WorkAreas()) area->build(*this);
+    for (WorkArea* area : WorkAreas())
+        area->build(*this);
     ConnectModeControls(this);
     AttachTouchInput(this);
     TrackColumnWidths(this);
@@ -119,9 +120,12 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 TAForm1::~TAForm1() {
-    if (RefreshTimer() == TimerAnalizDB) SetRefreshTimer(nullptr);
-    if (LanguageRoot() == this) SetLanguageRoot(nullptr);
-    if (g_form == this) g_form = nullptr;
+    if (RefreshTimer() == TimerAnalizDB)
+        SetRefreshTimer(nullptr);
+    if (LanguageRoot() == this)
+        SetLanguageRoot(nullptr);
+    if (g_form == this)
+        g_form = nullptr;
 }
 
 void TAForm1::buildPages() {
@@ -153,7 +157,8 @@ void TAForm1::buildToolPanel() {
     PanelToolBar1Caption->setArrowType(Qt::DownArrow);
     panelColumn->addWidget(PanelToolBar1Caption, 0, Qt::AlignLeft);
     connect(PanelToolBar1Caption, &QToolButton::clicked, this, [this] {
-        if (!toolPanelRollable_) return;
+        if (!toolPanelRollable_)
+            return;
         setToolPanelRolledUp(!toolPanelRolledUp_);
         S().ToolPanelRollUp = toolPanelRolledUp_;
         emit toolPanelRollUpChanged(toolPanelRolledUp_);
@@ -182,7 +187,11 @@ void TAForm1::buildToolPanel() {
     ToolBarEx1 = makeBar("ToolBarEx1");
     ToolBarEx1Group = new QActionGroup(this);
     ToolBarEx1Group->setExclusive(true);
-    struct Item { const char* text; const char* hint; QStyle::StandardPixmap icon; };
+    struct Item {
+        const char* text;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+    };
     const Item modes[] = {
         {"Администратор", " Режим Администратора ", QStyle::SP_FileDialogDetailedView},
         {"Зал", " Режим Бармена / Официанта ", QStyle::SP_DesktopIcon},
@@ -263,7 +272,8 @@ void TAForm1::setToolPanelRolledUp(bool rolledUp) {
 void TAForm1::setToolPanelRollable(bool rollable) {
     toolPanelRollable_ = rollable;
     PanelToolBar1Caption->setVisible(rollable);
-    if (!rollable) setToolPanelRolledUp(false);
+    if (!rollable)
+        setToolPanelRolledUp(false);
 }
 
 void TAForm1::buildStatusBar() {
@@ -279,14 +289,16 @@ void TAForm1::buildStatusBar() {
         auto* l = MakeLabel(StatusBar);
         l->setObjectName(QString::fromLatin1(name));
         l->setMinimumWidth(0);
-        if (width > 0) l->setFixedWidth(width);
+        if (width > 0)
+            l->setFixedWidth(width);
         return l;
     };
     StatusPanel1 = makePanel("StatusPanel1", 200);
     StatusPanel2 = makePanel("StatusPanel2", 0);
-    StatusPanel2->setMinimumWidth(330);   // the clock; the modes give it its width
+    StatusPanel2->setMinimumWidth(330); // the clock; the modes give it its width
     StatusPanel3 = makePanel("StatusPanel3", 0);
-    StatusPanel3->setText(QString::fromLatin1(kProgramTitle) + QStringLiteral(": ") + QString::fromLatin1(WebSiteAddress));
+    StatusPanel3->setText(QString::fromLatin1(kProgramTitle) + QStringLiteral(": ") +
+                          QString::fromLatin1(WebSiteAddress));
     StatusBar->addWidget(StatusPanel1);
     StatusBar->addWidget(StatusPanel2);
     StatusBar->addWidget(StatusPanel3, 1);
@@ -367,7 +379,8 @@ void TAForm1::buildAlerts() {
 
 void TAForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous() && !reshowing) FormShowSteps();
+    if (!event->spontaneous() && !reshowing)
+        FormShowSteps();
     // The order panel's widths depend on the sizes the window has once shown.
     QTimer::singleShot(0, this, [] { LayoutWorkAreas(); });
 }
@@ -385,7 +398,7 @@ void TAForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TAForm1::FormResize() {
-    LayoutWorkAreas();   // in kitchen mode the kitchen panels take the new height
+    LayoutWorkAreas(); // in kitchen mode the kitchen panels take the new height
 }
 
 QUrl HelpFileUrl() { return QUrl::fromLocalFile(QDir(P().ExeDir).filePath(QStringLiteral("Kavio_help9.chm"))); }
@@ -400,17 +413,20 @@ T* Find(const char* name) {
 }
 
 void SetPointSize(QWidget* widget, int size) {
-    if (!widget || size < 1) return;
+    if (!widget || size < 1)
+        return;
     QFont f = widget->font();
     f.setPointSize(size);
     widget->setFont(f);
 }
-}  // namespace
+} // namespace
 
 void SetSplitterEnabled(QWidget* splitter, bool enabled) {
-    if (!splitter) return;
+    if (!splitter)
+        return;
     if (auto* qs = qobject_cast<QSplitter*>(splitter)) {
-        for (int i = 1; i < qs->count(); ++i) qs->handle(i)->setEnabled(enabled);
+        for (int i = 1; i < qs->count(); ++i)
+            qs->handle(i)->setEnabled(enabled);
         return;
     }
     splitter->setEnabled(enabled);
@@ -418,7 +434,8 @@ void SetSplitterEnabled(QWidget* splitter, bool enabled) {
 
 void ExPanel_NKResize() {
     QWidget* panel = Find("ExPanel_NK");
-    if (!panel) return;
+    if (!panel)
+        return;
     const Clamped c = KitchenSamplePanelWidth(panel->width());
     const bool heightWrong = panel->height() != KitchenSamplePanelHeight;
     if (c.limited || heightWrong) {
@@ -429,44 +446,55 @@ void ExPanel_NKResize() {
 
 void ApplyListFonts() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     Settings& s = S();
     SetPointSize(w->ButtonLabel_Priv1, 22);
     SetPointSize(w->ButtonLabel_Priv2, 12);
     SetPointSize(w->ButtonLabel_Priv3, 12);
     for (TFon* fon : {&s.FonTipBl, &s.FonNamBl, &s.FonZakaz})
-        if (fon->Si < 8) fon->Si = 8;
-    for (WorkArea* area : WorkAreas()) area->applyFonts();
+        if (fon->Si < 8)
+            fon->Si = 8;
+    for (WorkArea* area : WorkAreas())
+        area->applyFonts();
 }
 
 void ApplyHintsSetting() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     // Qt has no per-widget switch for tool tips: an empty tool tip hides it,
     // so the texts are kept aside while hints are off.
     const bool on = S().PokazHint;
-    auto follow = [on](QObject* o, const std::function<QString()>& get, const std::function<void(const QString&)>& set) {
-        if (!o) return;
+    auto follow = [on](QObject* o, const std::function<QString()>& get,
+                       const std::function<void(const QString&)>& set) {
+        if (!o)
+            return;
         const QVariant kept = o->property("kavioHint");
         if (on) {
-            if (kept.isValid()) set(kept.toString());
+            if (kept.isValid())
+                set(kept.toString());
             o->setProperty("kavioHint", QVariant());
         } else {
-            if (!kept.isValid()) o->setProperty("kavioHint", get());
+            if (!kept.isValid())
+                o->setProperty("kavioHint", get());
             set(QString());
         }
     };
     for (QToolBar* bar : {w->ToolBarEx1, w->ToolBarEx2, w->ToolBarEx3})
         for (QAction* a : bar->actions())
-            follow(a, [a] { return a->toolTip(); }, [a](const QString& t) { a->setToolTip(t); });
+            follow(
+                a, [a] { return a->toolTip(); }, [a](const QString& t) { a->setToolTip(t); });
     for (const char* name : {"Print_N", "Print_Y", "Podsc_Kass", "Ochist_Kass", "Ochist_Istor", "Zakrit_Kassa"})
         if (QWidget* b = Find(name))
-            follow(b, [b] { return b->toolTip(); }, [b](const QString& t) { b->setToolTip(t); });
+            follow(
+                b, [b] { return b->toolTip(); }, [b](const QString& t) { b->setToolTip(t); });
 }
 
 void ApplyToolPanelMode() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     const Settings& s = S();
     w->setToolPanelRollable(s.PanelUprvl);
     w->setToolPanelRolledUp(s.ToolPanelRollUp);

@@ -32,13 +32,13 @@ public:
 
     // Pages of PageControl1, in their index order.
     enum Page {
-        PageHall = 0,        // TabSheet_Ad_Of
-        PageSettings = 1,    // TabSheet_Nastr
-        PageCashDesk = 2,    // TabSheet_Zakr_Kass
-        PageWelcome = 3,     // TabSheet_Privestv
-        PageBackOffice = 4,  // TabSheet_Admin
-        PageKitchen = 5,     // TabSheet_Kuhna
-        PageScheme = 6,      // TabSheet_Stoli
+        PageHall = 0,       // TabSheet_Ad_Of
+        PageSettings = 1,   // TabSheet_Nastr
+        PageCashDesk = 2,   // TabSheet_Zakr_Kass
+        PageWelcome = 3,    // TabSheet_Privestv
+        PageBackOffice = 4, // TabSheet_Admin
+        PageKitchen = 5,    // TabSheet_Kuhna
+        PageScheme = 6,     // TabSheet_Stoli
     };
 
     // The start-up and shut-down steps. The window's constructor only builds
@@ -64,7 +64,7 @@ public:
     QWidget* TabSheet_Stoli = nullptr;
 
     // The control panel with its three tool bars.
-    QWidget* PanelToolBar1 = nullptr;        // roll-up panel
+    QWidget* PanelToolBar1 = nullptr; // roll-up panel
     QToolButton* PanelToolBar1Caption = nullptr;
     QWidget* PanelToolBar1Body = nullptr;    // what rolling up hides
     QToolBar* ToolBarEx1 = nullptr;          // the five work modes
@@ -72,8 +72,8 @@ public:
     QActionGroup* ToolBarEx1Group = nullptr; // one mode selected at a time
     QToolBar* ToolBarEx2 = nullptr;          // item 0: save settings and data
     QList<QAction*> ToolBarEx2Items;
-    QToolBar* ToolBarEx3 = nullptr;          // help, mail, web site
-    QList<QAction*> ToolBarEx3Items;         // item 1 (mail) may be removed
+    QToolBar* ToolBarEx3 = nullptr;  // help, mail, web site
+    QList<QAction*> ToolBarEx3Items; // item 1 (mail) may be removed
     bool toolPanelRolledUp() const { return toolPanelRolledUp_; }
     void setToolPanelRolledUp(bool rolledUp);
     void setToolPanelRollable(bool rollable);
@@ -88,8 +88,8 @@ public:
     QLabel* StatusPanel1 = nullptr;
     QLabel* StatusPanel2 = nullptr;
     QLabel* StatusPanel3 = nullptr;
-    QProgressBar* Gauge = nullptr;           // hidden until a progress or the kitchen countdown
-    QLineEdit* Edit_Strih = nullptr;         // hidden barcode and card input
+    QProgressBar* Gauge = nullptr;   // hidden until a progress or the kitchen countdown
+    QLineEdit* Edit_Strih = nullptr; // hidden barcode and card input
 
     // The welcome page.
     QPushButton* WelcomePicture = nullptr;
@@ -98,15 +98,15 @@ public:
     QPushButton* ButtonLabel_Priv3 = nullptr;
 
     // Timers of the window: all created stopped.
-    QTimer* Timer1 = nullptr;                // 1 s: the status bar clock
-    QTimer* Timer2 = nullptr;                // 1.5 s: a typed table or modifier number
-    QTimer* Timer3 = nullptr;                // 30 s: saving the state file in the hall
-    QTimer* TimerAnalizDB = nullptr;         // the network refresh; interval set by each mode
-    QTimer* Timer_AutVihStolsI = nullptr;    // automatic log-out of the waiter
-    QTimer* Timer_Bron = nullptr;            // 59 s: reservation check
-    QTimer* Timer_FotoLog = nullptr;         // photo-log motion check
-    QTimer* Timer_Strih = nullptr;           // 0.5 s: barcode input check
-    QTimer* Timer6 = nullptr;                // step-wise deletion of an establishment's orders
+    QTimer* Timer1 = nullptr;             // 1 s: the status bar clock
+    QTimer* Timer2 = nullptr;             // 1.5 s: a typed table or modifier number
+    QTimer* Timer3 = nullptr;             // 30 s: saving the state file in the hall
+    QTimer* TimerAnalizDB = nullptr;      // the network refresh; interval set by each mode
+    QTimer* Timer_AutVihStolsI = nullptr; // automatic log-out of the waiter
+    QTimer* Timer_Bron = nullptr;         // 59 s: reservation check
+    QTimer* Timer_FotoLog = nullptr;      // photo-log motion check
+    QTimer* Timer_Strih = nullptr;        // 0.5 s: barcode input check
+    QTimer* Timer6 = nullptr;             // step-wise deletion of an establishment's orders
 
     // The pop-up windows: messages between workstations, the table note.
     AlertWindow* AdvAlertWindow1 = nullptr;

@@ -18,7 +18,8 @@ bool SoundsOn() { return S().IspolZvuk; }
 
 // Picture 0 of the image list is the information sign, 1 the question sign.
 MsgAnswer Ask(const QString& text, bool warning, MsgButtons buttons, int picture) {
-    if (SoundsOn()) Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
+    if (SoundsOn())
+        Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
     MessageRequest r;
     r.caption = CaptionLine();
     r.text = PadMessage(text);
@@ -30,7 +31,7 @@ MsgAnswer Ask(const QString& text, bool warning, MsgButtons buttons, int picture
         r.icon = MsgIcon::Question;
     return Dialogs().message(r);
 }
-}  // namespace
+} // namespace
 
 QString PadMessage(const QString& text) { return kPad + text + kPad; }
 
@@ -53,7 +54,8 @@ int AskYesNoCancel(const QString& text, bool warning) {
 }
 
 void ClickBeep() {
-    if (SoundsOn()) Dialogs().beep(BeepKind::Information);
+    if (SoundsOn())
+        Dialogs().beep(BeepKind::Information);
 }
 
 void ShowAdminNotice() {
@@ -76,14 +78,19 @@ void ShowAlreadyRunning() {
 }
 
 bool CopyFileShell(const QString& source, const QString& target) {
-    if (source.isEmpty() || source.size() > 4096 || target.isEmpty()) return false;
+    if (source.isEmpty() || source.size() > 4096 || target.isEmpty())
+        return false;
     QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        return false;
     QString to = target;
-    if (QFileInfo(target).isDir()) to = QDir(target).filePath(QFileInfo(source).fileName());
-    if (QFileInfo(to).canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return false;
+    if (QFileInfo(target).isDir())
+        to = QDir(target).filePath(QFileInfo(source).fileName());
+    if (QFileInfo(to).canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+        return false;
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {

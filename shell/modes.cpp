@@ -33,13 +33,15 @@ T* Find(const char* name) {
 }
 
 void StopRefresh() {
-    if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
+    if (TAForm1* w = AForm1())
+        w->TimerAnalizDB->stop();
 }
 
 // The refresh timer runs when the sync rule says so and its interval is above 0.
 void RestartRefresh() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     if (IsNetworkSync() && w->TimerAnalizDB->interval() > 0)
         w->TimerAnalizDB->start();
     else
@@ -47,47 +49,54 @@ void RestartRefresh() {
 }
 
 void SetRefreshInterval(int ms) {
-    if (TAForm1* w = AForm1()) w->TimerAnalizDB->setInterval(std::max(0, ms));
+    if (TAForm1* w = AForm1())
+        w->TimerAnalizDB->setInterval(std::max(0, ms));
 }
 
 void ShowPage(int page) {
-    if (TAForm1* w = AForm1()) w->PageControl1->setCurrentIndex(page);
+    if (TAForm1* w = AForm1())
+        w->PageControl1->setCurrentIndex(page);
 }
 
 void CameraPreviewOff() {
-    if (auto* b = Find<QAbstractButton>("Check_VklKamera")) b->setChecked(false);
+    if (auto* b = Find<QAbstractButton>("Check_VklKamera"))
+        b->setChecked(false);
 }
 
 void SetAlertTime(int ms, int minimum) {
-    if (TAForm1* w = AForm1(); w && w->AdvAlertWindow1) w->AdvAlertWindow1->setDisplayTime(std::max(ms, minimum));
+    if (TAForm1* w = AForm1(); w && w->AdvAlertWindow1)
+        w->AdvAlertWindow1->setDisplayTime(std::max(ms, minimum));
 }
 
 void PanelsByThirds() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     const int third = w->width() / 3;
     w->StatusPanel1->setFixedWidth(third);
     SetClockPanelWidth(third);
 }
 
-}  // namespace
+} // namespace
 
 // The work mode changes: the areas leave the mode that was active.
 void SetWorkMode(int mode) {
     const int old = S().WorkMode;
     if (old != mode)
-        for (WorkArea* a : WorkAreas()) a->leaveMode(old);
+        for (WorkArea* a : WorkAreas())
+            a->leaveMode(old);
     S().WorkMode = mode;
 }
 
 void AreasEnter(int mode) {
-    for (WorkArea* a : WorkAreas()) a->enterMode(mode);
+    for (WorkArea* a : WorkAreas())
+        a->enterMode(mode);
 }
 
 void AreasShown(int mode) {
-    for (WorkArea* a : WorkAreas()) a->modeShown(mode);
+    for (WorkArea* a : WorkAreas())
+        a->modeShown(mode);
 }
-
 
 int ModePage(int workMode) {
     switch (workMode) {
@@ -104,18 +113,20 @@ bool EnterBackOfficeMode(bool askPassword) {
     const Settings& s = S();
     StopRefresh();
     if (askPassword && AccessDenied(s.IspParolA, s.ParolA, s.ParolA2)) {
-        RestartRefresh();   // the screen stays, so does its refresh
+        RestartRefresh(); // the screen stays, so does its refresh
         return true;
     }
     SetAppTitle();
     RunSyncTick();
     SetWorkMode(ModeBackOffice);
     // Dishes are added in the base language only (no menu language chosen).
-    if (auto* add = Find<QAction>("Dobv_Blud")) add->setEnabled(s.MultiYzikTek == 0);
+    if (auto* add = Find<QAction>("Dobv_Blud"))
+        add->setEnabled(s.MultiYzikTek == 0);
     AreasEnter(ModeBackOffice);
     ShowPage(TAForm1::PageBackOffice);
-    AreasShown(ModeBackOffice);   // the first status panel stands over the type list
-    if (TAForm1* w = AForm1()) SetClockPanelWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
+    AreasShown(ModeBackOffice); // the first status panel stands over the type list
+    if (TAForm1* w = AForm1())
+        SetClockPanelWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
     CameraPreviewOff();
     SetRefreshInterval(s.MVremZaderzh * 5000);
     RestartRefresh();
@@ -131,15 +142,15 @@ void EnterHallMode() {
     SetWorkMode(ModeHall);
     RunSyncTick();
     SetAlertTime(s.MVremZaderzh * 1000 - 1000, 20000);
-    AreasEnter(ModeHall);   // the log-in or the open order controls, the menu, the table down
+    AreasEnter(ModeHall); // the log-in or the open order controls, the menu, the table down
     ShowPage(TAForm1::PageHall);
     LayoutWorkAreas();
-    AreasShown(ModeHall);   // the dish list or the picture list takes the focus
+    AreasShown(ModeHall); // the dish list or the picture list takes the focus
     SetRefreshInterval(s.MVremZaderzh * 1000 + s.KolStolik * 40);
     RestartRefresh();
     CameraPreviewOff();
     FocusWorkAreaInput();
-    SyncModeToolBar();   // starts the 30-second state save
+    SyncModeToolBar(); // starts the 30-second state save
     ClickBeep();
 }
 
@@ -147,9 +158,11 @@ void EnterKitchenMode() {
     const Settings& s = S();
     StopRefresh();
     TAForm1* w = AForm1();
-    const QString title = QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") + UiLine(41) + QStringLiteral("  ");
+    const QString title =
+        QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") + UiLine(41) + QStringLiteral("  ");
     QGuiApplication::setApplicationDisplayName(title);
-    if (w) w->setWindowTitle(title);
+    if (w)
+        w->setWindowTitle(title);
     SetWorkMode(ModeKitchen);
     RunSyncTick();
     SetAlertTime(s.AvtoObovKI * 1000 - 1000, 30000);
@@ -160,7 +173,8 @@ void EnterKitchenMode() {
         w->Gauge->show();
         SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 50);
     }
-    if (w) w->StatusPanel1->setText(UiLine(306));
+    if (w)
+        w->StatusPanel1->setText(UiLine(306));
     // The kitchen screen builds its orders from the local lists (not in
     // network mode, where the refresh brings them).
     AreasEnter(ModeKitchen);
@@ -182,10 +196,12 @@ bool EnterCashMode(bool askPassword) {
         return true;
     }
     SetAppTitle();
-    if (s.WorkMode == ModeHall || s.WorkMode == ModeKitchen) RunSyncTick();
+    if (s.WorkMode == ModeHall || s.WorkMode == ModeKitchen)
+        RunSyncTick();
     SetWorkMode(ModeCashDesk);
     for (const char* name : {"Izyat_DenegSredstv", "Vnesen_DenegSredstv"})
-        if (QWidget* b = Find(name)) b->setEnabled(s.RazrIzyt_Deneg);
+        if (QWidget* b = Find(name))
+            b->setEnabled(s.RazrIzyt_Deneg);
     AreasEnter(ModeCashDesk);
     ShowPage(TAForm1::PageCashDesk);
     AreasShown(ModeCashDesk);
@@ -225,7 +241,8 @@ bool EnterSettingsMode(bool checkAccess) {
 
 void SyncModeToolBar() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     const int mode = S().WorkMode;
     // The page on screen decides: the welcome page is no mode yet.
     const bool onModePage = w->PageControl1->currentIndex() == ModePage(mode);
@@ -235,7 +252,8 @@ void SyncModeToolBar() {
         w->Timer3->start();
     else
         w->Timer3->stop();
-    if (!(onModePage && mode == ModeKitchen)) w->Gauge->hide();
+    if (!(onModePage && mode == ModeKitchen))
+        w->Gauge->hide();
 }
 
 void ModeToolBarClick(int item) {
@@ -250,8 +268,10 @@ void ModeToolBarClick(int item) {
     default: return;
     }
     if (!refused && w) {
-        if (item == ModeCashDesk) w->StatusPanel1->setText(UiLine(136));
-        if (item == ModeSettings) w->StatusPanel1->setText(UiLine(97));
+        if (item == ModeCashDesk)
+            w->StatusPanel1->setText(UiLine(136));
+        if (item == ModeSettings)
+            w->StatusPanel1->setText(UiLine(97));
     }
     SyncModeToolBar();
 }
@@ -267,7 +287,7 @@ void WelcomePageClick() {
         }
     }
     switch (mode) {
-    case -1: return;   // no code: the welcome page stays
+    case -1: return; // no code: the welcome page stays
     case ModeBackOffice: EnterBackOfficeMode(false); break;
     case ModeCashDesk: EnterCashMode(false); break;
     case ModeSettings: EnterSettingsMode(false); break;
@@ -307,7 +327,8 @@ void EnterStartMode() {
 }
 
 void ConnectModeControls(TAForm1* form) {
-    if (!form) return;
+    if (!form)
+        return;
     for (int i = 0; i < form->ToolBarEx1Items.size(); ++i)
         QObject::connect(form->ToolBarEx1Items[i], &QAction::triggered, form, [i] { ModeToolBarClick(i); });
     QObject::connect(form, &TAForm1::welcomeClicked, form, [] { WelcomePageClick(); });

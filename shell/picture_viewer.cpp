@@ -43,7 +43,8 @@ QImage ReadPicture(QIODevice& device) {
 }
 
 QImage Shown(const QImage& image) {
-    if (image.isNull() || image.width() < kViewerMinSide || image.height() < kViewerMinSide) return {};
+    if (image.isNull() || image.width() < kViewerMinSide || image.height() < kViewerMinSide)
+        return {};
     return image;
 }
 
@@ -60,30 +61,35 @@ const char* SourceTable(int mode) {
 // so a name from a row or a setting never reaches another folder.
 QString ViewerFilePath(const QString& name) {
     const QString bare = BareFileName(name);
-    if (bare.isEmpty()) return {};
+    if (bare.isEmpty())
+        return {};
     return StoredNameToPath(P().FotoDir, bare);
 }
 
-QString g_lastPictureFolder;   // where the staff picture choice starts next time
-}  // namespace
+QString g_lastPictureFolder; // where the staff picture choice starts next time
+} // namespace
 
 QSize FitViewerWindow(const QSize& picture, const QSize& main) {
     const double W = picture.width();
     const double H = picture.height();
     // The size is tested before anything is divided by it.
-    if (picture.width() < kViewerMinSide || picture.height() < kViewerMinSide) return {};
+    if (picture.width() < kViewerMinSide || picture.height() < kViewerMinSide)
+        return {};
     const int MW = main.width();
     const int MH = main.height();
     int a = std::max(1, MH - 100);
-    if (H <= a) a = int(H);
+    if (H <= a)
+        a = int(H);
     int height = a + 50;
     int width = RoundEven(W * a / H);
-    if (W < MW - 50) return {width, height};
+    if (W < MW - 50)
+        return {width, height};
     const int b = std::max(1, MW - 50);
     width = b;
     height = RoundEven(H * b / W);
     int c = std::max(1, MH - 100);
-    if (height <= c) c = height;
+    if (height <= c)
+        c = height;
     height = c + 50;
     width = RoundEven(W * c / H);
     return {width, height};
@@ -98,7 +104,8 @@ QImage LoadViewerPicture() {
         try {
             DbQuery q(QStringLiteral("select ID, FOTOB from ") + QLatin1String(table) + QStringLiteral(" where ID=") +
                       SqlInt(d.DialogId));
-            if (!q.execFirst()) return {};
+            if (!q.execFirst())
+                return {};
             const QByteArray blob = q.blobField(QStringLiteral("FOTOB"));
             q.finish();
             return Shown(QImage::fromData(blob));
@@ -115,11 +122,14 @@ QImage LoadViewerPicture() {
             d.FotoViewFile.clear();
         }
     }
-    if (d.FotoViewFile.isEmpty()) return {};
+    if (d.FotoViewFile.isEmpty())
+        return {};
     const QString path = ViewerFilePath(d.FotoViewFile);
-    if (path.isEmpty()) return {};
+    if (path.isEmpty())
+        return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return Shown(ReadPicture(file));
 }
 
@@ -149,25 +159,30 @@ void TAForm61::resizeEvent(QResizeEvent* event) {
 }
 
 void TAForm61::showScaled() {
-    if (picture_.isNull() || !Image_Foto) return;
+    if (picture_.isNull() || !Image_Foto)
+        return;
     const QSize area = Image_Foto->size();
-    if (area.width() < 1 || area.height() < 1) return;
+    if (area.width() < 1 || area.height() < 1)
+        return;
     Image_Foto->setPixmap(QPixmap::fromImage(picture_.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool ShowPhotoViewer() {
     const QImage picture = LoadViewerPicture();
-    if (picture.isNull()) return false;
+    if (picture.isNull())
+        return false;
     TAForm1* main = AForm1();
     QSize mainSize = main ? main->size() : QSize();
     if (mainSize.isEmpty() && QGuiApplication::primaryScreen())
         mainSize = QGuiApplication::primaryScreen()->availableSize();
     const QSize size = FitViewerWindow(picture.size(), mainSize);
-    if (size.isEmpty()) return false;
+    if (size.isEmpty())
+        return false;
     TAForm61 viewer(picture, main);
     viewer.setWindowTitle(D().DialogText);
     viewer.resize(size);
-    if (main) viewer.move(main->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    if (main)
+        viewer.move(main->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
     ClickBeep();
     Dialogs().exec(viewer);
     ClickBeep();
@@ -191,22 +206,26 @@ bool ChooseStaffPicture(QLineEdit* edit, QLabel* image, QWidget* placeholder) {
     QString start = g_lastPictureFolder.isEmpty() ? P().FotoDir : g_lastPictureFolder;
     if (edit && !edit->text().isEmpty()) {
         const QString current = ViewerFilePath(edit->text());
-        if (!current.isEmpty()) start = current;
+        if (!current.isEmpty())
+            start = current;
     }
     const QString chosen = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
                                                   QStringLiteral("Изображения (*.jpg *.jpeg *.png *.bmp *.gif)"));
     if (chosen.isEmpty()) {
-        if (edit) edit->clear();
+        if (edit)
+            edit->clear();
         return false;
     }
-    if (edit) edit->setText(chosen);
+    if (edit)
+        edit->setText(chosen);
     g_lastPictureFolder = QFileInfo(chosen).absolutePath();
     if (image) {
         QImage picture(chosen);
         image->setPixmap(QPixmap::fromImage(picture));
         image->show();
     }
-    if (placeholder) placeholder->hide();
+    if (placeholder)
+        placeholder->hide();
     M().PoslChanged = true;
     ClickBeep();
     return true;

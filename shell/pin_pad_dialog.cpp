@@ -27,7 +27,7 @@ QPushButton* MakePadButton(QWidget* parent, const QString& text, const QString& 
     b->setFont(f);
     return b;
 }
-}  // namespace
+} // namespace
 
 TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm8"));
@@ -56,11 +56,13 @@ TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
 
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
-    for (int d = 1; d <= 9; ++d) grid->addWidget(digitButtons[d], (9 - d) / 3, (d - 1) % 3);
+    for (int d = 1; d <= 9; ++d)
+        grid->addWidget(digitButtons[d], (9 - d) / 3, (d - 1) % 3);
     grid->addWidget(digitButtons[0], 3, 1);
     grid->addWidget(Button_Cancel, 4, 0, 1, 1);
     grid->addWidget(Button_Enter, 4, 1, 1, 2);
-    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 1);
     auto* column = new QVBoxLayout(this);
     column->addWidget(EditVCh);
     column->addLayout(grid, 1);
@@ -73,9 +75,7 @@ TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
     ClickBeep();
 }
 
-void TAForm8::digit(int d) {
-    TypeKeypadDigit(EditVCh, replace_, d);
-}
+void TAForm8::digit(int d) { TypeKeypadDigit(EditVCh, replace_, d); }
 
 void TAForm8::accept() {
     D().PinCode = DigitsOnly(EditVCh->text());
@@ -106,6 +106,7 @@ void TAForm8::keyPressEvent(QKeyEvent* event) {
 bool ShowPinPad() {
     TAForm8 dialog(AForm1());
     const bool entered = Dialogs().exec(dialog) == QDialog::Accepted;
-    if (!entered) D().PinCode.clear();
+    if (!entered)
+        D().PinCode.clear();
     return entered;
 }

@@ -12,13 +12,13 @@ class TAForm8 : public QDialog {
 public:
     explicit TAForm8(QWidget* parent = nullptr);
 
-    QLineEdit* EditVCh = nullptr;        // the password box, round marks
+    QLineEdit* EditVCh = nullptr;         // the password box, round marks
     QList<QPushButton*> digitButtons;     // "0".."9", index = digit
     QPushButton* Button_Enter = nullptr;  // "ENTER"
     QPushButton* Button_Cancel = nullptr; // "CANCEL"
 
-    void accept() override;  // ENTER
-    void reject() override;  // CANCEL, Escape
+    void accept() override; // ENTER
+    void reject() override; // CANCEL, Escape
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -68,7 +68,8 @@ void InstallShellHooks() {
     d.askYesNo = [](const QString& text) { return ConfirmYesNo(text); };
     d.ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
     d.stopSyncTimer = [] {
-        if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
+        if (TAForm1* w = AForm1())
+            w->TimerAnalizDB->stop();
     };
     d.setSyncInterval = [](int seconds) {
         if (TAForm1* w = AForm1()) {
@@ -78,10 +79,12 @@ void InstallShellHooks() {
     };
     d.freshDefaults = [] {
         TAForm1* w = AForm1();
-        if (!w) return;
+        if (!w)
+            return;
         w->move(50, 50);
         w->resize(800, 670);
-        for (WorkArea* area : WorkAreas()) area->startFresh(*w);   // the hall's picture list hidden
+        for (WorkArea* area : WorkAreas())
+            area->startFresh(*w); // the hall's picture list hidden
     };
     d.applyToolPanelMode = [] { ApplyToolPanelMode(); };
     d.screenSize = [] {
@@ -96,7 +99,8 @@ void InstallShellHooks() {
     StorageHooks& h = GetStorageHooks();
     h.RefreshTimerRunning = [] { return AForm1() && AForm1()->TimerAnalizDB->isActive(); };
     h.StopRefreshTimer = [] {
-        if (TAForm1* w = AForm1()) w->TimerAnalizDB->stop();
+        if (TAForm1* w = AForm1())
+            w->TimerAnalizDB->stop();
     };
     h.FocusOrderInput = [] { FocusWorkAreaInput(); };
     h.ShowProblem = [](const QString& text) { ShowInfo(text, true); };
@@ -108,16 +112,17 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
 
 void StopTimers(TAForm1& w) {
-    for (QTimer* t : {w.Timer1, w.Timer2, w.Timer3, w.TimerAnalizDB, w.Timer_AutVihStolsI, w.Timer_FotoLog,
-                      w.Timer_Bron})
+    for (QTimer* t :
+         {w.Timer1, w.Timer2, w.Timer3, w.TimerAnalizDB, w.Timer_AutVihStolsI, w.Timer_FotoLog, w.Timer_Bron})
         t->stop();
 }
 
-}  // namespace
+} // namespace
 
 QString ProgramFolder() {
     const QByteArray env = qgetenv("KAVIO_EXEDIR");
-    if (!env.isEmpty()) return QDir(QString::fromLocal8Bit(env)).absolutePath();
+    if (!env.isEmpty())
+        return QDir(QString::fromLocal8Bit(env)).absolutePath();
     return QCoreApplication::applicationDirPath();
 }
 
@@ -156,10 +161,12 @@ bool TAForm1::FormCreate() {
     }
     WorkstationIdHook();
     // The work areas start empty (the picture list of the hall hidden).
-    for (WorkArea* area : WorkAreas()) area->startFresh(*this);
+    for (WorkArea* area : WorkAreas())
+        area->startFresh(*this);
 
     // Folders.
-    if (P().ExeDir.isEmpty()) SetExeDir(ProgramFolder());
+    if (P().ExeDir.isEmpty())
+        SetExeDir(ProgramFolder());
     QDir().mkpath(P().FotoDir);
 
     // The language of "yazik.txt", then the one of the data file.
@@ -174,13 +181,15 @@ bool TAForm1::FormCreate() {
     WorkstationIdHook();
     DataFileLoad loaded = DataFileLoad::FreshDefaults;
     Guarded([&] { loaded = LoadDataFile(); });
-    if (loaded == DataFileLoad::EndProgram) return false;
+    if (loaded == DataFileLoad::EndProgram)
+        return false;
     // The stored column widths reach the list views.
     Guarded([this] { ApplyStoredColumnWidths(this); });
 
     // The establishment filter, and in local mode the next dish ID.
     UpdateZavedFilter();
-    if (s.DbMode != 2) MaxDishIdPlus3();
+    if (s.DbMode != 2)
+        MaxDishIdPlus3();
 
     // The first staff member is the current worker.
     if (!m.ListOB.empty()) {
@@ -193,7 +202,8 @@ bool TAForm1::FormCreate() {
     // The history file.
     Guarded([] { LoadHistoryFileAtStart(); });
     // The data file's language.
-    if (s.LangIndex != yazik) Guarded([] { ApplyLanguage(); });
+    if (s.LangIndex != yazik)
+        Guarded([] { ApplyLanguage(); });
 
     // One menu for all establishments only in network mode.
     s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
@@ -206,7 +216,8 @@ bool TAForm1::FormCreate() {
     const TDateTime now = ServerNow();
     D().PeriodEnd = std::floor(now) + 1 - 0.00001;
     D().PeriodStart = std::floor(now) + s.NachRab;
-    if (D().PeriodStart > now) D().PeriodStart -= 1;
+    if (D().PeriodStart > now)
+        D().PeriodStart -= 1;
 
     // The camera is not part of this build.
     // Twelve function-key lines.
@@ -217,7 +228,8 @@ bool TAForm1::FormCreate() {
     }
 
     // The areas' screens for the loaded data (the table buttons), then the state file.
-    for (WorkArea* area : WorkAreas()) area->beforeStateLoad();
+    for (WorkArea* area : WorkAreas())
+        area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
     // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
 
@@ -231,7 +243,8 @@ bool TAForm1::FormCreate() {
     }
 
     // Table 0 is current (and selected unless workers log in).
-    for (WorkArea* area : WorkAreas()) area->afterStateLoad();
+    for (WorkArea* area : WorkAreas())
+        area->afterStateLoad();
 
     // Report output.
     (s.VivodEkran ? Print_N : Print_Y)->setChecked(true);
@@ -243,13 +256,16 @@ bool TAForm1::FormCreate() {
     if (s.NNomChetaB) {
         qint32 highest = 0;
         for (auto& table : m.ListStolK)
-            for (auto& order : table->PLStol) highest = std::max(highest, order->NChek);
+            for (auto& order : table->PLStol)
+                highest = std::max(highest, order->NChek);
         m.NomCheta = highest;
     }
-    if (m.NomCheta < 0 || m.NomCheta > 999999) m.NomCheta = 0;
+    if (m.NomCheta < 0 || m.NomCheta > 999999)
+        m.NomCheta = 0;
 
     // Kiosk mode.
-    if (s.BorderIcon) EnterKioskMode();
+    if (s.BorderIcon)
+        EnterKioskMode();
 
     // The kitchen closes and marks orders only in network mode.
     if (s.DbMode != 2) {
@@ -261,7 +277,8 @@ bool TAForm1::FormCreate() {
 
     // The interface settings and the start folder of the file
     // choosers, from the areas that own them.
-    for (WorkArea* area : WorkAreas()) Guarded([this, area] { area->finishStart(*this); });
+    for (WorkArea* area : WorkAreas())
+        Guarded([this, area] { area->finishStart(*this); });
     m.StolChanged = false;
 
     // The card-holder jobs of the day are not part of this build.
@@ -282,13 +299,18 @@ void TAForm1::EnterStartScreen() {
     if (s.RabM) {
         s.WorkMode = s.RabMTip;
         s.PokPriv = false;
-        for (int i = 0; i <= 3; ++i) ToolBarEx1Items[i]->setEnabled(false);
-        if (s.RabMTip == 1 && !s.ParolZ.isEmpty() && s.IspParolZ) ToolBarEx1Items[3]->setEnabled(true);
-        if (s.RabMTip < ToolBarEx1Items.size()) ToolBarEx1Items[s.RabMTip]->setEnabled(true);
-        if (s.PanelUprvl) setToolPanelRolledUp(true);
+        for (int i = 0; i <= 3; ++i)
+            ToolBarEx1Items[i]->setEnabled(false);
+        if (s.RabMTip == 1 && !s.ParolZ.isEmpty() && s.IspParolZ)
+            ToolBarEx1Items[3]->setEnabled(true);
+        if (s.RabMTip < ToolBarEx1Items.size())
+            ToolBarEx1Items[s.RabMTip]->setEnabled(true);
+        if (s.PanelUprvl)
+            setToolPanelRolledUp(true);
         PanelToolBar1->update();
     }
-    if (s.PokPriv) return;
+    if (s.PokPriv)
+        return;
     EnterStartMode();
 }
 
@@ -305,15 +327,18 @@ void TAForm1::FormShowSteps() {
     // The keyboard layout of the input.
     InitNativeKeyboardLayout();
     // The areas show their hints and list fonts.
-    for (WorkArea* area : WorkAreas()) Guarded([area] { area->shown(); });
+    for (WorkArea* area : WorkAreas())
+        Guarded([area] { area->shown(); });
     Guarded([] { ApplyListFonts(); });
     // Settings changed by the start are written.
-    if (M().SettingsChanged) SaveDataFile(false);
+    if (M().SettingsChanged)
+        SaveDataFile(false);
     // Only on the first show: the card-reader library and the areas'
     // devices (fiscal register, card terminal, customer display).
     if (firstShow_) {
         Guarded([] { LoadMainCardReader(); });
-        for (WorkArea* area : WorkAreas()) Guarded([this, area] { area->firstShown(*this); });
+        for (WorkArea* area : WorkAreas())
+            Guarded([this, area] { area->firstShown(*this); });
     }
     // Shown once.
     firstShow_ = false;
@@ -326,24 +351,26 @@ bool TAForm1::FormCloseQuery() {
 }
 
 void TAForm1::FormClose() {
-    if (closed_) return;
+    if (closed_)
+        return;
     closed_ = true;
     try {
         // The close is logged.
         WriteLog(2, 0, 0, QString(), QString());
         // The task bar was never hidden; the areas release their devices.
-        for (WorkArea* area : WorkAreas()) Guarded([area] { area->closing(); });
+        for (WorkArea* area : WorkAreas())
+            Guarded([area] { area->closing(); });
         // The timers stop.
         StopTimers(*this);
         // The state file, then in network mode the last refresh.
-        Guarded([] { SaveStateFileAtClose(); });   // sets StolChanged first
+        Guarded([] { SaveStateFileAtClose(); }); // sets StolChanged first
         Guarded([] { SyncAtClose(); });
         // The database connection closes.
         Guarded([] { CloseDatabaseAtExit(); });
         // The cursor is shown again.
-        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    } catch (...) {
-    }
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    } catch (...) {}
     // The application ends in any case.
     QCoreApplication::quit();
 }
@@ -352,7 +379,8 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     QApplication app(argc, argv);
     ResetProgramState();
     SetExeDir(ProgramFolder());
-    if (dialogs) SetDialogService(dialogs);
+    if (dialogs)
+        SetDialogService(dialogs);
     // The state and data files are compressed and written off the UI thread.
     SetBackgroundSaving(true);
 
@@ -394,7 +422,8 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         std::signal(SIGINT, OnStopSignal);
         QTimer stopWatch;
         QObject::connect(&stopWatch, &QTimer::timeout, &form, [&form] {
-            if (g_stopRequested) form.close();
+            if (g_stopRequested)
+                form.close();
         });
         stopWatch.start(200);
         form.show();

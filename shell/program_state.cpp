@@ -28,5 +28,6 @@ void ResetProgramState() {
     ResetCardPollState();
     SetUiLineProvider({});
     // The work areas.
-    for (WorkArea* area : WorkAreas()) area->resetState();
+    for (WorkArea* area : WorkAreas())
+        area->resetState();
 }

@@ -45,19 +45,47 @@ struct CharRow {
 const CharRow kRows[4] = {
     {{Qt::Key_QuoteLeft, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8,
       Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal},
-     13, u"`1234567890-=", u"~!@#$%^&*()_+", u"ё1234567890-=", u"Ё!\"№;%:?*()_+", u"'1234567890-=",
-     u"₴!\"№;%:?*()_+", u"ё1234567890-=", u"Ё!\"№;%:?*()_+"},
+     13,
+     u"`1234567890-=",
+     u"~!@#$%^&*()_+",
+     u"ё1234567890-=",
+     u"Ё!\"№;%:?*()_+",
+     u"'1234567890-=",
+     u"₴!\"№;%:?*()_+",
+     u"ё1234567890-=",
+     u"Ё!\"№;%:?*()_+"},
     {{Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R, Qt::Key_T, Qt::Key_Y, Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P,
       Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_Backslash},
-     13, u"qwertyuiop[]\\", u"QWERTYUIOP{}|", u"йцукенгшщзхъ\\", u"ЙЦУКЕНГШЩЗХЪ/", u"йцукенгшщзхїґ",
-     u"ЙЦУКЕНГШЩЗХЇҐ", u"йцукенгшўзх'\\", u"ЙЦУКЕНГШЎЗХ'/"},
+     13,
+     u"qwertyuiop[]\\",
+     u"QWERTYUIOP{}|",
+     u"йцукенгшщзхъ\\",
+     u"ЙЦУКЕНГШЩЗХЪ/",
+     u"йцукенгшщзхїґ",
+     u"ЙЦУКЕНГШЩЗХЇҐ",
+     u"йцукенгшўзх'\\",
+     u"ЙЦУКЕНГШЎЗХ'/"},
     {{Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_F, Qt::Key_G, Qt::Key_H, Qt::Key_J, Qt::Key_K, Qt::Key_L,
       Qt::Key_Semicolon, Qt::Key_Apostrophe},
-     11, u"asdfghjkl;'", u"ASDFGHJKL:\"", u"фывапролджэ", u"ФЫВАПРОЛДЖЭ", u"фівапролджє", u"ФІВАПРОЛДЖЄ",
-     u"фывапролджэ", u"ФЫВАПРОЛДЖЭ"},
+     11,
+     u"asdfghjkl;'",
+     u"ASDFGHJKL:\"",
+     u"фывапролджэ",
+     u"ФЫВАПРОЛДЖЭ",
+     u"фівапролджє",
+     u"ФІВАПРОЛДЖЄ",
+     u"фывапролджэ",
+     u"ФЫВАПРОЛДЖЭ"},
     {{Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_B, Qt::Key_N, Qt::Key_M, Qt::Key_Comma, Qt::Key_Period,
       Qt::Key_Slash},
-     10, u"zxcvbnm,./", u"ZXCVBNM<>?", u"ячсмитьбю.", u"ЯЧСМИТЬБЮ,", u"ячсмитьбю.", u"ЯЧСМИТЬБЮ,", u"ячсмітьбю.",
+     10,
+     u"zxcvbnm,./",
+     u"ZXCVBNM<>?",
+     u"ячсмитьбю.",
+     u"ЯЧСМИТЬБЮ,",
+     u"ячсмитьбю.",
+     u"ЯЧСМИТЬБЮ,",
+     u"ячсмітьбю.",
      u"ЯЧСМІТЬБЮ,"},
 };
 
@@ -70,7 +98,8 @@ struct CharPos {
 CharPos FindChar(int virtualKey) {
     for (int r = 0; r < 4; ++r)
         for (int i = 0; i < kRows[r].count; ++i)
-            if (kRows[r].keys[i] == virtualKey) return {r, i};
+            if (kRows[r].keys[i] == virtualKey)
+                return {r, i};
     return {};
 }
 
@@ -107,9 +136,14 @@ const std::vector<SpecialKey> kRowLayout[5] = {
     {{-1, -1, 1}, {Qt::Key_Backspace, TMyKeyboardButton::ImgBackspace, 2}},
     {{Qt::Key_Tab, TMyKeyboardButton::ImgTab, 1.5}, {-1, -1, 1}},
     {{Qt::Key_CapsLock, -1, 1.75}, {-1, -1, 1}, {Qt::Key_Return, TMyKeyboardButton::ImgEnter, 2.25}},
-    {{Qt::Key_Shift, TMyKeyboardButton::ImgShift, 2.25}, {-1, -1, 1}, {Qt::Key_Shift, TMyKeyboardButton::ImgShift, 2.75}},
-    {{Qt::Key_Escape, -1, 1.5}, {Qt::Key_Space, -1, 8}, {Qt::Key_Left, TMyKeyboardButton::ImgLeft, 1.375},
-     {Qt::Key_Up, TMyKeyboardButton::ImgUp, 1.375}, {Qt::Key_Down, TMyKeyboardButton::ImgDown, 1.375},
+    {{Qt::Key_Shift, TMyKeyboardButton::ImgShift, 2.25},
+     {-1, -1, 1},
+     {Qt::Key_Shift, TMyKeyboardButton::ImgShift, 2.75}},
+    {{Qt::Key_Escape, -1, 1.5},
+     {Qt::Key_Space, -1, 8},
+     {Qt::Key_Left, TMyKeyboardButton::ImgLeft, 1.375},
+     {Qt::Key_Up, TMyKeyboardButton::ImgUp, 1.375},
+     {Qt::Key_Down, TMyKeyboardButton::ImgDown, 1.375},
      {Qt::Key_Right, TMyKeyboardButton::ImgRight, 1.375}},
 };
 constexpr double kRowUnits = 15;
@@ -120,7 +154,7 @@ double KeyWidthUnits(const TMyKeyboardButton* key) {
     const QVariant units = key->property(kUnitsProperty);
     return units.isValid() ? units.toDouble() : 1;
 }
-}  // namespace
+} // namespace
 
 quint16& NativeKeyboardLayout() { return g_nativeLayout; }
 
@@ -160,29 +194,30 @@ TMyKeyboardButton::TMyKeyboardButton(QWidget* parent, int virtualKey, int image)
 }
 
 int TMyKeyboardButton::keyState() const {
-    if (isDown()) return 1;
+    if (isDown())
+        return 1;
     return latched_ ? 2 : 0;
 }
 
 void TMyKeyboardButton::setLatched(bool latched) {
-    if (latched_ == latched) return;
+    if (latched_ == latched)
+        return;
     latched_ = latched;
     update();
 }
 
 QString TMyKeyboardButton::PaintedText(int image, const QString& virtualKeyCaption, const QString& caption) {
-    static const char16_t* const kImageTexts[] = {u"Tab", u"Shift", u"Enter", u"←", u"↑",
-                                                  u"↓",   u"←",     u"→",     u"Enter"};
-    if (image >= 0 && image <= 8) return QString::fromUtf16(kImageTexts[image]);
+    static const char16_t* const kImageTexts[] = {u"Tab", u"Shift", u"Enter", u"←", u"↑", u"↓", u"←", u"→", u"Enter"};
+    if (image >= 0 && image <= 8)
+        return QString::fromUtf16(kImageTexts[image]);
     QString text = virtualKeyCaption.isEmpty() ? caption : virtualKeyCaption;
     // A dead key shows its accent alone.
-    if (!text.isEmpty() && (text.at(0).unicode() == 94 || text.at(0).unicode() == 168)) text.truncate(1);
+    if (!text.isEmpty() && (text.at(0).unicode() == 94 || text.at(0).unicode() == 168))
+        text.truncate(1);
     return text;
 }
 
-QString TMyKeyboardButton::paintedText() const {
-    return PaintedText(image_, VirtualKeyCaption(virtualKey_), text());
-}
+QString TMyKeyboardButton::paintedText() const { return PaintedText(image_, VirtualKeyCaption(virtualKey_), text()); }
 
 void TMyKeyboardButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -230,7 +265,8 @@ TouchKeyboard::TouchKeyboard(QWidget* parent) : QWidget(parent) {
 
 TMyKeyboardButton* TouchKeyboard::key(int virtualKey) const {
     for (TMyKeyboardButton* k : keys_)
-        if (k->virtualKey() == virtualKey) return k;
+        if (k->virtualKey() == virtualKey)
+            return k;
     return nullptr;
 }
 
@@ -247,14 +283,17 @@ void TouchKeyboard::relabel() {
             const bool letter = plain.isLetter();
             k->setText(QString(CharOf(pos, layout_, letter ? (shift_ != caps_) : shift_)));
         }
-        if (k->virtualKey() == Qt::Key_Shift) k->setLatched(shift_);
-        if (k->virtualKey() == Qt::Key_CapsLock) k->setLatched(caps_);
+        if (k->virtualKey() == Qt::Key_Shift)
+            k->setLatched(shift_);
+        if (k->virtualKey() == Qt::Key_CapsLock)
+            k->setLatched(caps_);
         k->update();
     }
 }
 
 void TouchKeyboard::sendKey(int qtKey, const QString& text) {
-    if (target_ == nullptr) return;
+    if (target_ == nullptr)
+        return;
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(target_, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
@@ -287,7 +326,7 @@ void TouchKeyboard::press(TMyKeyboardButton* k) {
     case Qt::Key_Return: sendKey(Qt::Key_Return, QStringLiteral("\r")); break;
     case Qt::Key_Escape: sendKey(Qt::Key_Escape, QString(QChar(27))); break;
     case Qt::Key_Tab: sendKey(Qt::Key_Tab, QStringLiteral("\t")); break;
-    default: sendKey(vk, QString()); break;  // Backspace and the arrows
+    default: sendKey(vk, QString()); break; // Backspace and the arrows
     }
 }
 
@@ -394,7 +433,8 @@ void TAForm18::done(int result) {
     s.EkranKlLeft = g.left();
     s.EkranKlHeight = g.height();
     s.EkranKlWidth = g.width();
-    if (TouchKeyboard1->layoutId() != kLayoutEnglishUS) NativeKeyboardLayout() = TouchKeyboard1->layoutId();
+    if (TouchKeyboard1->layoutId() != kLayoutEnglishUS)
+        NativeKeyboardLayout() = TouchKeyboard1->layoutId();
     ClickBeep();
     QDialog::done(result);
 }

@@ -108,7 +108,7 @@ public:
 
     QWidget* Panel1 = nullptr;
     QLineEdit* Edit1 = nullptr;
-    QCheckBox* CheckBox_Angl = nullptr;       // "Английская"
+    QCheckBox* CheckBox_Angl = nullptr; // "Английская"
     TouchKeyboard* TouchKeyboard1 = nullptr;
 
     // Closing in any way remembers the window's place and size.

@@ -37,13 +37,13 @@ public:
 // What the hall's order panel tells the bill and the payment, and what the
 // hall redraws for them.
 struct OrderPanel {
-    bool workerSelected = false;   // a worker is chosen in OfficeComboBoxOB
-    QString workerCaption;         // its caption
-    quint8 workerRole = 0;         // the role stored with it
-    int guestIndex = -1;           // the entry of OfficeComboBox_Klient, -1 none
-    std::function<void()> billPrinted;   // the bill went out: table button and check tab
-    std::function<void()> orderPaid;     // the order was emptied: view, guests, tabs, current order
-    std::function<void()> showOrder;     // the order view rebuilt (ShowTableOrder)
+    bool workerSelected = false;       // a worker is chosen in OfficeComboBoxOB
+    QString workerCaption;             // its caption
+    quint8 workerRole = 0;             // the role stored with it
+    int guestIndex = -1;               // the entry of OfficeComboBox_Klient, -1 none
+    std::function<void()> billPrinted; // the bill went out: table button and check tab
+    std::function<void()> orderPaid;   // the order was emptied: view, guests, tabs, current order
+    std::function<void()> showOrder;   // the order view rebuilt (ShowTableOrder)
 };
 
 // The bill ("Печать Чека") and the payment ("Оплачено") of the current order.
@@ -61,13 +61,13 @@ public:
 class HallLink {
 public:
     virtual ~HallLink() = default;
-    virtual void recreateTableButtons() = 0;   // all buttons anew, the first table chosen
-    virtual void hideTableButtons() = 0;       // the buttons of the shown tables hidden
-    virtual void paintTableButtons() = 0;      // every button's look again
-    virtual void reloadTableList() = 0;        // the settings' list of tables
-    virtual void fillStaffCombo() = 0;         // the order panel's worker box
+    virtual void recreateTableButtons() = 0; // all buttons anew, the first table chosen
+    virtual void hideTableButtons() = 0;     // the buttons of the shown tables hidden
+    virtual void paintTableButtons() = 0;    // every button's look again
+    virtual void reloadTableList() = 0;      // the settings' list of tables
+    virtual void fillStaffCombo() = 0;       // the order panel's worker box
     virtual void layoutOrderPanel() = 0;
-    virtual void applyTableHints() = 0;        // the tables' hints by the hint settings
+    virtual void applyTableHints() = 0; // the tables' hints by the hint settings
 };
 
 // What the settings pages ask of the cash desk: the template designer on one
@@ -79,9 +79,9 @@ public:
     virtual ~CashdeskSetup() = default;
     virtual void deviceBoxesClicked(QWidget* pages) = 0;
     virtual void openTemplateDesigner(const QString& componentName) = 0;
-    virtual void setUpFiscalRegister() = 0;    // "Настройка драйвера" of the register
-    virtual void setUpCardTerminal() = 0;      // ... of the bank-card terminal
-    virtual void setUpCustomerDisplay() = 0;   // ... of the customer display
+    virtual void setUpFiscalRegister() = 0;  // "Настройка драйвера" of the register
+    virtual void setUpCardTerminal() = 0;    // ... of the bank-card terminal
+    virtual void setUpCustomerDisplay() = 0; // ... of the customer display
 };
 
 // The customer display facing the guest (nothing is shown while it is off):

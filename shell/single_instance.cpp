@@ -14,10 +14,13 @@ SingleInstance::SingleInstance(const QString& folder)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::anotherRuns() {
-    if (lock_->isLocked()) return false;
+    if (lock_->isLocked())
+        return false;
     // tryLock itself takes over the lock of a process that no longer runs.
-    if (lock_->tryLock(0)) return false;
-    if (lock_->error() == QLockFile::LockFailedError) return true;
+    if (lock_->tryLock(0))
+        return false;
+    if (lock_->error() == QLockFile::LockFailedError)
+        return true;
     // The folder cannot hold a lock (read-only, ...): do not refuse to start.
     return false;
 }

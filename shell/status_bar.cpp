@@ -47,15 +47,18 @@ void KitchenCountdown(TAForm1* w) {
     st.KitchenRefreshSeconds = quint16(KitchenCountdownSeconds(st.KitchenRefreshSeconds));
     w->StatusBar->setEnabled(false);
     w->Gauge->setValue(std::min<int>(st.KitchenRefreshSeconds, w->Gauge->maximum()));
-    w->Gauge->setFormat(QString::number(KitchenCountdownRemaining(w->TimerAnalizDB->interval(), st.KitchenRefreshSeconds)));
+    w->Gauge->setFormat(
+        QString::number(KitchenCountdownRemaining(w->TimerAnalizDB->interval(), st.KitchenRefreshSeconds)));
     w->StatusBar->setEnabled(true);
     ++st.KitchenRefreshSeconds;
 }
 // Index of the settings page control's current page, -1 without one.
 int SettingsPageIndex(TAForm1* w) {
     QWidget* pages = w->findChild<QWidget*>(QStringLiteral("PageControl_Nastr"));
-    if (auto* tabs = qobject_cast<QTabWidget*>(pages)) return tabs->currentIndex();
-    if (auto* stack = qobject_cast<QStackedWidget*>(pages)) return stack->currentIndex();
+    if (auto* tabs = qobject_cast<QTabWidget*>(pages))
+        return tabs->currentIndex();
+    if (auto* stack = qobject_cast<QStackedWidget*>(pages))
+        return stack->currentIndex();
     return -1;
 }
 
@@ -67,11 +70,12 @@ void PollDevices(TAForm1* w) {
         SettingsPageIndex(w) == 4)
         PollCardReader();
     if (s.WorkMode == 1 && s.IspStrih && !D().DialogOpen && SB().SecondsSinceStart > 3) {
-        if (s.IspRFID_BL) PollCardReader();
+        if (s.IspRFID_BL)
+            PollCardReader();
         // TODO(wiring): ProcessBarcodeEdit (barcode entry) when Edit_Strih holds text.
     }
 }
-}  // namespace
+} // namespace
 
 StatusState& SB() {
     static StatusState s;
@@ -88,7 +92,8 @@ QString ClockTimeText(const QTime& time) { return time.toString(QStringLiteral("
 
 void SetClockPanelWidth(int width) {
     TAForm1* w = AForm1();
-    if (!w || !w->StatusPanel2) return;
+    if (!w || !w->StatusPanel2)
+        return;
     QLabel* panel = w->StatusPanel2;
     QString text = panel->text();
     if (text.isEmpty()) {
@@ -109,25 +114,28 @@ void Timer1Timer() {
 
 void StatusBarTick() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     const QDate today = QDate::currentDate();
     QString datePart = DatePart(today);
-    if (datePart.trimmed().isEmpty()) datePart = QLocale::system().toString(today, QLocale::ShortFormat);
+    if (datePart.trimmed().isEmpty())
+        datePart = QLocale::system().toString(today, QLocale::ShortFormat);
     w->StatusPanel2->setText(StatusClockText(TodayWord(), datePart, ClockTimeText(QTime::currentTime())));
     SetClockPanelWidth(w->StatusPanel2->maximumWidth() < QWIDGETSIZE_MAX ? w->StatusPanel2->maximumWidth()
-                                                                          : w->StatusPanel2->width());
+                                                                         : w->StatusPanel2->width());
     EnableSplitters(w);
-    if (KitchenCountdownShown()) KitchenCountdown(w);
+    if (KitchenCountdownShown())
+        KitchenCountdown(w);
     try {
         PollDevices(w);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void ProgressStart() {
     TAForm1* w = AForm1();
     SB().ProgressPos = 0;
-    if (!w) return;
+    if (!w)
+        return;
     w->Gauge->setRange(0, 100);
     w->Gauge->setValue(0);
     w->Gauge->setFormat(QStringLiteral("%p%"));
@@ -142,7 +150,8 @@ void ProgressStep() {
     st.ProgressPos += st.ProgressStepSize;
     const int now = int(st.ProgressPos);
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     w->Gauge->setValue(std::clamp(now, w->Gauge->minimum(), w->Gauge->maximum()));
     if (now != before) {
         w->Gauge->repaint();

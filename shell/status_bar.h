@@ -8,10 +8,10 @@
 class QTime;
 
 struct StatusState {
-    qint32 SecondsSinceStart = 0;        // clock ticks since start
-    quint16 KitchenRefreshSeconds = 0;   // seconds since the kitchen screen's last refresh
-    double ProgressPos = 0;              // gauge position
-    double ProgressStepSize = 0;         // gauge step (100 / number of steps)
+    qint32 SecondsSinceStart = 0;      // clock ticks since start
+    quint16 KitchenRefreshSeconds = 0; // seconds since the kitchen screen's last refresh
+    double ProgressPos = 0;            // gauge position
+    double ProgressStepSize = 0;       // gauge step (100 / number of steps)
 };
 
 StatusState& SB();

@@ -5,7 +5,7 @@ std::function<TicketReportParts()>& Source() {
     static std::function<TicketReportParts()> source;
     return source;
 }
-}  // namespace
+} // namespace
 
 void SetTicketReportSource(std::function<TicketReportParts()> source) { Source() = std::move(source); }
 

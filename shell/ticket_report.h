@@ -9,8 +9,8 @@ class Report;
 class ReportDataSet;
 
 struct TicketReportParts {
-    Report* report = nullptr;        // frxReport_ChekKuh
-    ReportDataSet* lines = nullptr;  // frxUserDataSet_Chek
+    Report* report = nullptr;       // frxReport_ChekKuh
+    ReportDataSet* lines = nullptr; // frxUserDataSet_Chek
 };
 
 // Installs the source (the program at start); an empty function removes it.

@@ -31,12 +31,14 @@ void LayoutFrame(TAForm1& w) {
         w.ToolBarEx3->setFixedWidth(ToolBarEx3NarrowWidth);
     }
 }
-}  // namespace
+} // namespace
 
 void RegisterWorkArea(WorkArea* area) {
-    if (!area) return;
+    if (!area)
+        return;
     auto& areas = Areas();
-    if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
+    if (std::find(areas.begin(), areas.end(), area) == areas.end())
+        areas.push_back(area);
 }
 
 void UnregisterWorkArea(WorkArea* area) {
@@ -48,13 +50,16 @@ const std::vector<WorkArea*>& WorkAreas() { return Areas(); }
 
 void LayoutWorkAreas() {
     TAForm1* w = AForm1();
-    if (!w) return;
-    for (WorkArea* a : WorkAreas()) a->layout();
+    if (!w)
+        return;
+    for (WorkArea* a : WorkAreas())
+        a->layout();
     LayoutFrame(*w);
 }
 
 void FocusWorkAreaInput() {
-    for (WorkArea* a : WorkAreas()) a->focusInput();
+    for (WorkArea* a : WorkAreas())
+        a->focusInput();
 }
 
 SettingsPage* SettingsPageService() { return g_settingsPage; }
@@ -76,7 +81,7 @@ void InstallHallReports(HallReports* service) { g_hallReports = service; }
 namespace {
 GoodsReturnService* g_goodsReturns = nullptr;
 ReportPeriodService* g_reportPeriods = nullptr;
-}  // namespace
+} // namespace
 GoodsReturnService* GoodsReturns() { return g_goodsReturns; }
 void InstallGoodsReturns(GoodsReturnService* service) { g_goodsReturns = service; }
 ReportPeriodService* ReportPeriods() { return g_reportPeriods; }

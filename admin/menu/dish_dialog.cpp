@@ -47,22 +47,14 @@ namespace {
 using CP = CaptionPart;
 using CF = CaptionForm;
 const CaptionRow kDishDialogRows[] = {
-    {260, 40, "Label10", CP::Text, 0, CF::Plain},
-    {141, 20, "Label2", CP::Text, 0, CF::Plain},
-    {399, 18, "Label5", CP::Text, 0, CF::Plain},
-    {46, 15, "Label3", CP::Text, 0, CF::Plain},
-    {142, 20, "Label4", CP::Text, 0, CF::Plain},
-    {1457, 25, "CheckBox_KolSL", CP::Text, 0, CF::Plain},
-    {41, 30, "ComboBox12", CP::Item, 0, CF::Plain},
-    {42, 30, "ComboBox12", CP::Item, 1, CF::Plain},
-    {43, 30, "ComboBox12", CP::Item, 2, CF::Plain},
-    {843, 30, "ComboBox12", CP::Item, 3, CF::Plain},
-    {820, 55, "CheckBox_NotSkid", CP::Text, 0, CF::Plain},
-    {821, 25, "Label_PostSkid", CP::Text, 0, CF::Plain},
-    {1451, 55, "Check_ObzModif", CP::Text, 0, CF::Plain},
-    {978, 25, "Label_Strih", CP::Text, 0, CF::Plain},
-    {447, 12, "Button_Foto", CP::Text, 0, CF::Plain},
-    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},
+    {260, 40, "Label10", CP::Text, 0, CF::Plain},          {141, 20, "Label2", CP::Text, 0, CF::Plain},
+    {399, 18, "Label5", CP::Text, 0, CF::Plain},           {46, 15, "Label3", CP::Text, 0, CF::Plain},
+    {142, 20, "Label4", CP::Text, 0, CF::Plain},           {1457, 25, "CheckBox_KolSL", CP::Text, 0, CF::Plain},
+    {41, 30, "ComboBox12", CP::Item, 0, CF::Plain},        {42, 30, "ComboBox12", CP::Item, 1, CF::Plain},
+    {43, 30, "ComboBox12", CP::Item, 2, CF::Plain},        {843, 30, "ComboBox12", CP::Item, 3, CF::Plain},
+    {820, 55, "CheckBox_NotSkid", CP::Text, 0, CF::Plain}, {821, 25, "Label_PostSkid", CP::Text, 0, CF::Plain},
+    {1451, 55, "Check_ObzModif", CP::Text, 0, CF::Plain},  {978, 25, "Label_Strih", CP::Text, 0, CF::Plain},
+    {447, 12, "Button_Foto", CP::Text, 0, CF::Plain},      {261, 12, "Button_OK", CP::Text, 0, CF::Plain},
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
@@ -75,7 +67,7 @@ QLabel* PictureBox(QWidget* parent, const char* name) {
     l->setFrameShape(QFrame::StyledPanel);
     return l;
 }
-}  // namespace
+} // namespace
 
 TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAForm4"));
@@ -237,14 +229,12 @@ void TAForm4::CurrencyEditClick() {
     d.DialogValue = typed < 0 ? 0 : RoundMoney(typed);
     ShowNumericKeypad();
     const bool taken = d.DialogOk && d.DialogValue >= 0;
-    d.DialogOk = false;   // the dish dialog's own result is still open
+    d.DialogOk = false; // the dish dialog's own result is still open
     if (taken)
         CurrencyEdit->setText(RoundMoneyText(d.DialogValue));
 }
 
-TAForm4::~TAForm4() {
-    D().DialogOpen = false;
-}
+TAForm4::~TAForm4() { D().DialogOpen = false; }
 
 void TAForm4::showPictureImage(const QImage& image) {
     if (image.isNull()) {
@@ -273,7 +263,7 @@ void TAForm4::showPicture() {
             if (image.height() <= 50 || image.width() <= 50)
                 image = QImage();
         } catch (...) {
-            image = QImage();   // a read error shows the placeholder
+            image = QImage(); // a read error shows the placeholder
         }
     } else if (!dish.Foto.isEmpty()) {
         // A stored name is only ever a file of the picture folder.
@@ -327,7 +317,7 @@ void TAForm4::showEvent(QShowEvent* event) {
         if (reader_->load())
             TimerRFID->start();
         else
-            reader_.reset();   // no reader library: the tag reader stays off
+            reader_.reset(); // no reader library: the tag reader stays off
     }
 }
 
@@ -436,7 +426,7 @@ void TAForm4::ButtonFotoClick() {
     d.DialogFoto = chosen;
     QString stored;
     if (!StoreDishPhoto(chosen, 2000, stored))
-        return;   // an unreadable picture: the dish keeps its old one
+        return; // an unreadable picture: the dish keeps its old one
     M().CurBl->Foto = QFileInfo(stored).fileName();
     showPictureImage(QImage(stored));
     EditorMarkSettingsChanged();
@@ -486,7 +476,7 @@ public:
         return D().DialogOk;
     }
 };
-}  // namespace
+} // namespace
 
 FreeItemDialog& TheFreeItemDishDialog() {
     static FreeItemDishDialog dialog;

@@ -23,15 +23,15 @@ public:
     explicit TAForm4(QWidget* parent = nullptr);
     ~TAForm4() override;
 
-    QLabel* Label10 = nullptr;          // name
+    QLabel* Label10 = nullptr; // name
     QLineEdit* Edit1 = nullptr;
-    QLabel* Label2 = nullptr;           // portion
+    QLabel* Label2 = nullptr; // portion
     QLineEdit* Edit2 = nullptr;
-    QLabel* Label5 = nullptr;           // unit
+    QLabel* Label5 = nullptr; // unit
     QComboBox* ComboBox5 = nullptr;
-    QLabel* Label3 = nullptr;           // price
+    QLabel* Label3 = nullptr; // price
     QLineEdit* CurrencyEdit = nullptr;
-    QLabel* Label4 = nullptr;           // role
+    QLabel* Label4 = nullptr; // role
     QComboBox* ComboBox12 = nullptr;
     QComboBox* ComboBoxExKuh = nullptr; // cook station
     QCheckBox* CheckBox_KolSL = nullptr;
@@ -42,9 +42,9 @@ public:
     QCheckBox* Check_ObzModif = nullptr;
     QLabel* Label_Strih = nullptr;
     QLineEdit* Edit_Strih = nullptr;
-    QLabel* Image1 = nullptr;           // the picture
-    QLabel* Image_NotFoto = nullptr;    // its placeholder
-    QLabel* Image_Flag = nullptr;       // the menu language's flag
+    QLabel* Image1 = nullptr;        // the picture
+    QLabel* Image_NotFoto = nullptr; // its placeholder
+    QLabel* Image_Flag = nullptr;    // the menu language's flag
     QPushButton* Button_Foto = nullptr;
     QPushButton* Button_UdalFoto = nullptr;
     QPushButton* Button_OK = nullptr;

@@ -49,7 +49,7 @@ const CaptionRow kTypeDialogRows[] = {
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
-}  // namespace
+} // namespace
 
 TAForm5::TAForm5(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAForm5"));

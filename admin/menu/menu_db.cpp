@@ -18,7 +18,7 @@ namespace {
 
 void AnnounceMenuChange(TDateTime t) { StampChange(QStringLiteral("DATTU"), t); }
 
-}  // namespace
+} // namespace
 
 void StoreDishTypeRow(AListTip& type, int position) {
     if (!IsNetworkMode())

@@ -96,9 +96,7 @@ QString DragSourceName(const QDropEvent* event) {
     return {};
 }
 
-bool CtrlOf(const QDropEvent* event) {
-    return event->modifiers().testFlag(Qt::ControlModifier) || EditorCtrlHeld();
-}
+bool CtrlOf(const QDropEvent* event) { return event->modifiers().testFlag(Qt::ControlModifier) || EditorCtrlHeld(); }
 
 // The row colours of the dish table, from the texts of the row.
 class DishRowDelegate : public QStyledItemDelegate {
@@ -232,7 +230,8 @@ void AddTypeListButtons(QListWidget* types) {
     v->addWidget(types, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
-    for (auto [name, arrow] : {std::pair{"CheckListBox1Up", Qt::UpArrow}, std::pair{"CheckListBox1Down", Qt::DownArrow}}) {
+    for (auto [name, arrow] :
+         {std::pair{"CheckListBox1Up", Qt::UpArrow}, std::pair{"CheckListBox1Down", Qt::DownArrow}}) {
         auto* b = new QToolButton(column);
         b->setObjectName(QString::fromLatin1(name));
         b->setArrowType(arrow);
@@ -256,9 +255,12 @@ void Attach(MenuWidgets& w) {
 
     filter->typeMenu = new QMenu(types);
     filter->typeMenu->setObjectName(QStringLiteral("PopupMenuTip"));
-    AddAction(filter->typeMenu, "Dobv_Tip", QStringLiteral("Добавить тип блюда"), QKeySequence(Qt::Key_Insert), DobvTipClick);
-    AddAction(filter->typeMenu, "Korr_Tip", QStringLiteral("Корректировать тип блюда"), QKeySequence(Qt::Key_Return), KorrTipClick);
-    AddAction(filter->typeMenu, "Udal_Tip", QStringLiteral("Удалить тип блюда"), QKeySequence(Qt::Key_Delete), UdalTipClick);
+    AddAction(filter->typeMenu, "Dobv_Tip", QStringLiteral("Добавить тип блюда"), QKeySequence(Qt::Key_Insert),
+              DobvTipClick);
+    AddAction(filter->typeMenu, "Korr_Tip", QStringLiteral("Корректировать тип блюда"), QKeySequence(Qt::Key_Return),
+              KorrTipClick);
+    AddAction(filter->typeMenu, "Udal_Tip", QStringLiteral("Удалить тип блюда"), QKeySequence(Qt::Key_Delete),
+              UdalTipClick);
     AddAction(filter->typeMenu, "IzmSkidka_Tip", QStringLiteral("Постоянная скидка"), {}, IzmSkidkaTipClick);
     AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, [] {
         if (MEH().priceTags)
@@ -271,8 +273,10 @@ void Attach(MenuWidgets& w) {
     filter->dishMenu = new QMenu(dishes);
     filter->dishMenu->setObjectName(QStringLiteral("PopupMenuBlud"));
     AddAction(filter->dishMenu, "Dobv_Blud", QStringLiteral("Добавить блюдо"), QKeySequence(Qt::Key_Insert), AddDish);
-    AddAction(filter->dishMenu, "Izmen_Blud", QStringLiteral("Корректировать блюдо"), QKeySequence(Qt::Key_Return), EditDish);
-    AddAction(filter->dishMenu, "Udal_Blud", QStringLiteral("Удалить блюдо"), QKeySequence(Qt::Key_Delete), UdalBludClick);
+    AddAction(filter->dishMenu, "Izmen_Blud", QStringLiteral("Корректировать блюдо"), QKeySequence(Qt::Key_Return),
+              EditDish);
+    AddAction(filter->dishMenu, "Udal_Blud", QStringLiteral("Удалить блюдо"), QKeySequence(Qt::Key_Delete),
+              UdalBludClick);
 
     for (QObject* o : {static_cast<QObject*>(types), static_cast<QObject*>(types->viewport()),
                        static_cast<QObject*>(dishes), static_cast<QObject*>(dishes->viewport())})
@@ -301,7 +305,7 @@ void Attach(MenuWidgets& w) {
     });
 }
 
-}  // namespace
+} // namespace
 
 MenuEditorHooks& MEH() {
     static MenuEditorHooks hooks;
@@ -393,12 +397,11 @@ void UdalTipClick() {
     AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
     if (!type)
         return;
-    if (S().Pok_Predupr &&
-        !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
+    if (S().Pok_Predupr && !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
         return;
     WriteMenuChange([type] { RemoveDishTypeRow(*type); });
     auto& types = M().ListTip;
-    M().ListBlVid.clear();   // the hall's shown dishes may point into the type
+    M().ListBlVid.clear(); // the hall's shown dishes may point into the type
     types.erase(types.begin() + row);
     const int next = std::min(row, int(types.size()) - 1);
     FillTypeCheckList(next);
@@ -499,7 +502,7 @@ void EditDish() {
             }
         }
     } else {
-        m.CurBl->Naim_nBl = m.CurBl->Naim_Bl;   // the base name is the one edited
+        m.CurBl->Naim_nBl = m.CurBl->Naim_Bl; // the base name is the one edited
     }
     CopyDish(*dish, *m.CurBl);
     dish->Blud_Izm = true;
@@ -515,7 +518,7 @@ void UdalBludClick() {
     if (S().Pok_Predupr && !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
     WriteMenuChange([dish] { RemoveDishRow(*dish); });
-    M().ListBlVid.clear();   // the hall's shown dishes may point at it
+    M().ListBlVid.clear(); // the hall's shown dishes may point at it
     type->Bludi.erase(type->Bludi.begin() + dishRow);
     RefreshDishes(typeRow, std::min(dishRow, int(type->Bludi.size()) - 1));
     MarkMenuChangedAndAutoSave();

@@ -20,27 +20,27 @@ class QWidget;
 void RegisterMenuEditor();
 
 // Commands of the type list's pop-up menu.
-void DobvTipClick();          // "Добавить тип блюда"
-void KorrTipClick();          // "Корректировать тип блюда"
-void UdalTipClick();          // "Удалить тип блюда"
-void IzmSkidkaTipClick();     // "Постоянная скидка"
+void DobvTipClick();      // "Добавить тип блюда"
+void KorrTipClick();      // "Корректировать тип блюда"
+void UdalTipClick();      // "Удалить тип блюда"
+void IzmSkidkaTipClick(); // "Постоянная скидка"
 // Commands of the dish list's pop-up menu.
-void AddDish();               // "Добавить блюдо"
-void EditDish();              // "Корректировать блюдо"
-void UdalBludClick();         // "Удалить блюдо"
+void AddDish();       // "Добавить блюдо"
+void EditDish();      // "Корректировать блюдо"
+void UdalBludClick(); // "Удалить блюдо"
 
 // The commands of other screens on the type list's pop-up menu (price tags,
 // the spreadsheet import); each does nothing until set.
 struct MenuEditorHooks {
-    std::function<void()> priceTags;     // Cenniki_Tip
-    std::function<void()> importDishes;  // Import_E
+    std::function<void()> priceTags;    // Cenniki_Tip
+    std::function<void()> importDishes; // Import_E
 };
 MenuEditorHooks& MEH();
 
 // List events.
-void CheckListBox1ClickCheck(int row, bool checked);   // a type's box
-void ListView1ItemChecked(int row, bool checked);      // a dish's box
-void ListView1DblClick();                              // edit the dish, or add one
+void CheckListBox1ClickCheck(int row, bool checked); // a type's box
+void ListView1ItemChecked(int row, bool checked);    // a dish's box
+void ListView1DblClick();                            // edit the dish, or add one
 void CheckListBox1DblClick();
 void ListView1ColumnClick(int column);
 void CheckListBox1UpButtonClick();

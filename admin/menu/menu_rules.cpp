@@ -117,7 +117,7 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
             r.barcode = code;
         }
     } else if (orig) {
-        r.barcode = orig->Strih;   // the box is off: the dish keeps its code
+        r.barcode = orig->Strih; // the box is off: the dish keeps its code
     }
     const auto portion = ParseDecimalText(in.portion);
     if (!portion)
@@ -193,7 +193,7 @@ AListBl* MoveDishToType(AListTip& source, int dishIndex, AListTip& target, bool 
         CopyDish(*dup, *source.Bludi[size_t(dishIndex)]);
         dup->ID = 0;
         dup->Blud_Izm = true;
-        dup->Strih.clear();   // one code names one dish
+        dup->Strih.clear(); // one code names one dish
         target.Bludi.push_back(std::move(dup));
         return target.Bludi.back().get();
     }
@@ -267,7 +267,7 @@ bool SetDishOnSale(AListBl& dish, bool onSale) {
     }
     const Settings& s = S();
     if (s.IspStopList && s.StopListBl == 1 && dish.Blud_Isp && !dish.Beskon && dish.KolSL < 0.001) {
-        dish.Blud_Isp = false;   // nothing left: it cannot go on sale
+        dish.Blud_Isp = false; // nothing left: it cannot go on sale
         dish.Blud_Izm = true;
         changed = true;
     }

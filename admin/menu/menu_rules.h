@@ -11,9 +11,9 @@
 
 // The edit state of the menu editor.
 struct MenuEditState {
-    AListBl* CurBlOrig = nullptr;   // the dish being changed; nullptr while adding
-    qint32 MultiYzikId = 0;         // ID of the chosen menu language, 0 base language
-    int DishSortColumn = -1;        // last sorted column of the dish list
+    AListBl* CurBlOrig = nullptr; // the dish being changed; nullptr while adding
+    qint32 MultiYzikId = 0;       // ID of the chosen menu language, 0 base language
+    int DishSortColumn = -1;      // last sorted column of the dish list
     bool DishSortDescending = false;
 };
 MenuEditState& MES();
@@ -50,10 +50,10 @@ struct DishFormInput {
     QString price;
 };
 struct DishCheck {
-    int uiLine = 0;              // the refusal's UI line, 0 when the form passes
-    QString message;             // the message shown
+    int uiLine = 0;  // the refusal's UI line, 0 when the form passes
+    QString message; // the message shown
     DishField focus = DishField::None;
-    QString name;                // taken values
+    QString name; // taken values
     QString barcode;
     double portion = 0;
     double price = 0;

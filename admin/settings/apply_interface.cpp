@@ -22,17 +22,21 @@ namespace {
 // Shows or hides a widget or an action of the main window by name.
 void SetShown(TAForm1* w, const char* name, bool shown) {
     const QString n = QString::fromLatin1(name);
-    if (auto* widget = w->findChild<QWidget*>(n)) widget->setVisible(shown);
-    if (auto* action = w->findChild<QAction*>(n)) action->setVisible(shown);
+    if (auto* widget = w->findChild<QWidget*>(n))
+        widget->setVisible(shown);
+    if (auto* action = w->findChild<QAction*>(n))
+        action->setVisible(shown);
 }
 
 // Item `index` of a link bar (a list widget or a tool bar).
 void SetLinkShown(TAForm1* w, const char* bar, int index, bool shown) {
     QObject* o = w->findChild<QObject*>(QString::fromLatin1(bar));
     if (auto* list = qobject_cast<QListWidget*>(o)) {
-        if (QListWidgetItem* item = list->item(index)) item->setHidden(!shown);
+        if (QListWidgetItem* item = list->item(index))
+            item->setHidden(!shown);
     } else if (auto* tools = qobject_cast<QToolBar*>(o)) {
-        if (index < tools->actions().size()) tools->actions().at(index)->setVisible(shown);
+        if (index < tools->actions().size())
+            tools->actions().at(index)->setVisible(shown);
     }
 }
 
@@ -43,21 +47,28 @@ void ApplyTableList(TAForm1* w) {
     QWidget* panel = w->findChild<QWidget*>(QStringLiteral("Panel_StolBO"));
     QWidget* buttons = w->findChild<QWidget*>(QStringLiteral("Panel_KnopBO"));
     const bool shown = !s.PokStoli || s.PokStoliBO;
-    if (grid) grid->setVisible(shown);
-    if (splitter && splitter != panel) splitter->setVisible(shown);
-    if (!panel) return;
+    if (grid)
+        grid->setVisible(shown);
+    if (splitter && splitter != panel)
+        splitter->setVisible(shown);
+    if (!panel)
+        return;
     if (shown) {
-        if (s.Panel_StolBOHeight <= 250) s.Panel_StolBOHeight = 251;
-        if (panel->height() < s.Panel_StolBOHeight) panel->resize(panel->width(), s.Panel_StolBOHeight);
+        if (s.Panel_StolBOHeight <= 250)
+            s.Panel_StolBOHeight = 251;
+        if (panel->height() < s.Panel_StolBOHeight)
+            panel->resize(panel->width(), s.Panel_StolBOHeight);
     } else {
         s.Panel_StolBOHeight = panel->height();
-        if (buttons) panel->resize(panel->width(), buttons->height());
+        if (buttons)
+            panel->resize(panel->width(), buttons->height());
     }
 }
-}  // namespace
+} // namespace
 
 void ApplyGridLines(QAbstractItemView* view, bool on) {
-    if (!view) return;
+    if (!view)
+        return;
     view->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-right: 1px solid #d4d4d4; "
                                             "border-bottom: 1px solid #d4d4d4; }")
                            : QString());
@@ -65,7 +76,8 @@ void ApplyGridLines(QAbstractItemView* view, bool on) {
 
 void ApplyInterfaceSettings() {
     TAForm1* w = AForm1();
-    if (!w) return;
+    if (!w)
+        return;
     Settings& s = S();
     const bool network = IsNetworkMode();
     LoadMenuLanguageFlags();
@@ -76,7 +88,8 @@ void ApplyInterfaceSettings() {
     SetShown(w, "VvodStrihRuch", s.IspStrih);
     SetShown(w, "Dobav_Otdel", !s.ZaprDobOtdel);
     if (s.IspEdinMenu)
-        if (auto* types = w->findChild<QWidget*>(QStringLiteral("CheckListBox1"))) types->setContextMenuPolicy(Qt::NoContextMenu);
+        if (auto* types = w->findChild<QWidget*>(QStringLiteral("CheckListBox1")))
+            types->setContextMenuPolicy(Qt::NoContextMenu);
     RebuildGuestsCombo();
     SetShown(w, "OfficeComboBox_Klient", s.Klient);
     SetLinkShown(w, "LinkBar_ZakPoBl", 3, s.VUchetUdal);
@@ -93,15 +106,18 @@ void ApplyInterfaceSettings() {
     else
         w->Timer_Bron->stop();
     SetShown(w, "Bron_Stol", s.IspBronStol);
-    if (HallLink* hall = Hall()) hall->applyTableHints();
+    if (HallLink* hall = Hall())
+        hall->applyTableHints();
     w->Timer_FotoLog->setInterval(s.FotoLogTimer * 1000);
-    if (s.VestiLog && s.VestiFotoLog && s.FotoLogRejim == 1 && s.FotoLogTimer > 0) w->Timer_FotoLog->start();
+    if (s.VestiLog && s.VestiFotoLog && s.FotoLogRejim == 1 && s.FotoLogTimer > 0)
+        w->Timer_FotoLog->start();
     if (s.IspStrih)
         w->Timer_Strih->start();
     else
         w->Timer_Strih->stop();
     SetShown(w, "ButtonLabel_SensorPM", s.IspSensor);
-    if (HallLink* hall = Hall()) hall->fillStaffCombo();
+    if (HallLink* hall = Hall())
+        hall->fillStaffCombo();
     ApplyHintsSetting();
     ApplyListFonts();
     SetAppTitle();

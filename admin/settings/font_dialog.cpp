@@ -11,7 +11,8 @@ int FonHeightForSize(int pointSize) { return -int(std::lround(pointSize * 96.0 /
 
 QFont FonToQFont(const TFon& fon, const QFont& base) {
     QFont f = base;
-    if (!fon.Na.trimmed().isEmpty()) f.setFamily(fon.Na.trimmed());
+    if (!fon.Na.trimmed().isEmpty())
+        f.setFamily(fon.Na.trimmed());
     if (fon.Si > 0)
         f.setPointSize(fon.Si);
     else if (fon.He != 0)
@@ -20,22 +21,28 @@ QFont FonToQFont(const TFon& fon, const QFont& base) {
     f.setItalic(fon.St & fsItalic);
     f.setUnderline(fon.St & fsUnderline);
     f.setStrikeOut(fon.St & fsStrikeOut);
-    if (fon.Pi == kPitchFixed) f.setFixedPitch(true);
+    if (fon.Pi == kPitchFixed)
+        f.setFixedPitch(true);
     return f;
 }
 
 void QFontToFon(const QFont& font, TFon& fon) {
     fon.Na = font.family();
     int size = font.pointSize();
-    if (size <= 0 && font.pixelSize() > 0) size = int(std::lround(font.pixelSize() * 72.0 / 96.0));
+    if (size <= 0 && font.pixelSize() > 0)
+        size = int(std::lround(font.pixelSize() * 72.0 / 96.0));
     fon.Si = size;
     fon.He = FonHeightForSize(size);
     fon.Pi = font.fixedPitch() ? kPitchFixed : kPitchDefault;
     quint8 st = 0;
-    if (font.bold()) st |= fsBold;
-    if (font.italic()) st |= fsItalic;
-    if (font.underline()) st |= fsUnderline;
-    if (font.strikeOut()) st |= fsStrikeOut;
+    if (font.bold())
+        st |= fsBold;
+    if (font.italic())
+        st |= fsItalic;
+    if (font.underline())
+        st |= fsUnderline;
+    if (font.strikeOut())
+        st |= fsStrikeOut;
     fon.St = st;
 }
 
@@ -53,6 +60,6 @@ void ChooseHallFont(const QString& title, const QFont& preset, TFon& fon) {
     if (Dialogs().exec(dialog) == QDialog::Accepted)
         GetFonFromFontDialog(dialog, fon);
     else
-        QFontToFon(preset, fon);   // Cancel: the dialog holds the preset font
+        QFontToFon(preset, fon); // Cancel: the dialog holds the preset font
     ClickBeep();
 }

@@ -45,7 +45,7 @@ const PasswordRow kPasswordRows[] = {
     {"CheckBox_ParolZakDen", "Password_ParolZakDen", "Password_ParolZakDen2"},
     {"CheckBox_ParolSkidkObsl", "Password_ParolSkidkObsl", "Password_ParolSkidkObsl2"},
 };
-}  // namespace
+} // namespace
 
 void BuildAdminPage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 3);
@@ -57,7 +57,8 @@ void BuildAdminPage(QWidget* page) {
     QGroupBox* editor = AddGroup(c0, "GroupBox_IfAd");
     AddCheck(Body(editor), "CheckBox_IfAd");
     row = AddRow(Body(editor));
-    for (const char* name : {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}) AddColor(row, name);
+    for (const char* name : {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"})
+        AddColor(row, name);
     QGroupBox* stop = AddGroup(c0, "GroupBox_StopList");
     AddCheck(Body(stop), "CheckBox_IspStopList");
     row = AddRow(Body(stop));
@@ -93,7 +94,8 @@ void BuildAdminPage(QWidget* page) {
     AddLabeledSpin(Body(history), "Label_IstorZakz", "SpinEdit_IstorZakz");
     AddCheck(Body(history), "CheckBox_VUchetUdal");
     row = AddRow(Body(history));
-    for (const char* name : {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs"})
+    for (const char* name :
+         {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs"})
         AddCheck(row, name);
     AddCheck(Body(history), "CheckBox_VnUdBlChek");
     AddCheck(Body(history), "CheckBox_VUchetUdalPS");
@@ -172,7 +174,8 @@ namespace {
 bool T(QWidget* root, const char* n) { return TickedIn(root, n); }
 
 void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
-    for (const char* n : names) EnableIn(root, n, on);
+    for (const char* n : names)
+        EnableIn(root, n, on);
 }
 
 // SetProductStopListControls: the product-based stop list exists in network
@@ -190,26 +193,31 @@ void SetStopListControls(QWidget* root, bool stopList, bool byDishCount) {
     SetProductStopListControls(root, stopList, byDishCount, NetworkTicked(root));
 }
 
-void StopListClick(QWidget* root) { SetStopListControls(root, T(root, "CheckBox_IspStopList"), T(root, "RadioBox_StopListBl")); }
+void StopListClick(QWidget* root) {
+    SetStopListControls(root, T(root, "CheckBox_IspStopList"), T(root, "RadioBox_StopListBl"));
+}
 
 void VUchetUdalClick(QWidget* root) {
     const bool on = T(root, "CheckBox_VUchetUdal") && FindIn(root, "CheckBox_VUchetUdal")->isEnabled();
-    Enable(root, {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs",
-                  "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
+    Enable(root,
+           {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs",
+            "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
            on);
 }
 
 void IstorZakzClick(QWidget* root) {
     const bool on = T(root, "CheckBox_IstorZakz");
     Enable(root, {"Label_IstorZakz", "SpinEdit_IstorZakz"}, on && !NetworkTicked(root));
-    Enable(root, {"CheckBox_VUchetUdal", "CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO",
-                  "CheckBox_VUchetUdalKs", "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
+    Enable(root,
+           {"CheckBox_VUchetUdal", "CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO",
+            "CheckBox_VUchetUdalKs", "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
            on);
-    if (on) VUchetUdalClick(root);
+    if (on)
+        VUchetUdalClick(root);
 }
 
 void RabMClick(QWidget* root) { Enable(root, {"RadioBox_RabM1", "RadioBox_RabM2"}, T(root, "CheckBox_RabM")); }
-}  // namespace
+} // namespace
 
 void ConnectAdminHandlers(QWidget* root) {
     ConnectDesignerButton(root, "Button_Disin_ZK", "frxReport_ZakitKassi");
@@ -217,17 +225,19 @@ void ConnectAdminHandlers(QWidget* root) {
     ConnectDesignerButton(root, "Button_Disin_VozvraTov", "frxReport_VozvrTov");
     auto onToggle = [root](const char* name, std::function<void()> handler) {
         QWidget* w = FindIn(root, name);
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) QObject::connect(b, &QAbstractButton::toggled, root, handler);
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            QObject::connect(b, &QAbstractButton::toggled, root, handler);
     };
-    for (const char* n : {"CheckBox_IspStopList", "RadioBox_StopListBl", "RadioBox_StopListProd", "CheckRadio_NormRascht1",
-                          "CheckRadio_NormRascht100", "CheckBox_CvtNulBl"})
+    for (const char* n : {"CheckBox_IspStopList", "RadioBox_StopListBl", "RadioBox_StopListProd",
+                          "CheckRadio_NormRascht1", "CheckRadio_NormRascht100", "CheckBox_CvtNulBl"})
         onToggle(n, [root] { StopListClick(root); });
     onToggle("CheckBox_IfAd", [root] {
         Enable(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}, T(root, "CheckBox_IfAd"));
     });
     onToggle("CheckBox_IstorZakz", [root] { IstorZakzClick(root); });
     onToggle("CheckBox_VUchetUdal", [root] { VUchetUdalClick(root); });
-    for (const char* n : {"CheckBox_RabM", "CheckBox_BorderIcon"}) onToggle(n, [root] { RabMClick(root); });
+    for (const char* n : {"CheckBox_RabM", "CheckBox_BorderIcon"})
+        onToggle(n, [root] { RabMClick(root); });
     for (const char* n : {"RadioBox_ZK1", "RadioBox_ZK2", "CheckBox_OtprOtchMail"})
         onToggle(n, [root] { UpdateMailReportControls(root); });
     if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_PrinterOtchet")))
@@ -238,8 +248,8 @@ void ConnectAdminHandlers(QWidget* root) {
     auto chooser = [root](const char* button, const char* edit) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
             QObject::connect(b, &QPushButton::clicked, root, [root, edit] {
-                ChooseFileInto(root, edit, QStringLiteral("Открыть шаблон"), QStringLiteral("Templates (*.fr3 *.kvt);;All (*)"),
-                               SPS().templateFolder);
+                ChooseFileInto(root, edit, QStringLiteral("Открыть шаблон"),
+                               QStringLiteral("Templates (*.fr3 *.kvt);;All (*)"), SPS().templateFolder);
             });
     };
     chooser("Button_Fail_ZK", "EditF_ZK");
@@ -254,11 +264,13 @@ void RunAdminHandlers(QWidget* root) {
     IstorZakzClick(root);
     RabMClick(root);
     ApplyPasswordCheckBoxes(root);
-    if (QWidget* b = FindIn(root, "Button_PrinterOtchet")) b->setToolTip(S().PrinterOtchet);
+    if (QWidget* b = FindIn(root, "Button_PrinterOtchet"))
+        b->setToolTip(S().PrinterOtchet);
 }
 
 void UpdateMailReportControls(QWidget* root) {
-    if (!root) return;
+    if (!root)
+        return;
     const bool templ = T(root, "RadioBox_ZK2");
     Enable(root, {"EditF_ZK", "Button_Disin_ZK", "Button_Fail_ZK"}, templ);
     EnableIn(root, "CheckBox_OtprOtchMail", !templ);

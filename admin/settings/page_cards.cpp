@@ -25,13 +25,13 @@ QTreeWidget* AddList(QBoxLayout* into, const char* name, int columns) {
     into->addWidget(list, 1);
     return list;
 }
-}  // namespace
+} // namespace
 
 void BuildCardsPage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
-    for (const char* name : {"CheckBox_IspDK", "Check_IspRFID_DK", "CheckBox_AutEntrDK", "CheckBox_ZaprVdDK",
-                             "CheckBox_PokDanDK"})
+    for (const char* name :
+         {"CheckBox_IspDK", "Check_IspRFID_DK", "CheckBox_AutEntrDK", "CheckBox_ZaprVdDK", "CheckBox_PokDanDK"})
         AddCheck(c0, name);
     QBoxLayout* row = AddRow(c0);
     AddCheck(row, "CheckBox_ZakrDanDK");
@@ -59,20 +59,25 @@ void BuildCardsPage(QWidget* page) {
     AddSpin(row, "SpinEdit_SkidNarDK1")->setRange(0, 999999999);
     AddSpin(row, "SpinEdit_SkidNarDK2")->setRange(0, 100);
     row = AddRow(Body(steps));
-    for (const char* name : {"Button_AddNarSkidDK", "Button_RedNarSkidDK", "Button_UdalNarSkidDK"}) AddButton(row, name);
+    for (const char* name : {"Button_AddNarSkidDK", "Button_RedNarSkidDK", "Button_UdalNarSkidDK"})
+        AddButton(row, name);
 
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* holders = AddGroup(c2, "GroupBox_KlientDK");
     AddList(Body(holders), "ListView_DK", 13);
-    for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"}, {"Label_AdresKientDK", "Edit_AdresKientDK"},
-                               {"Label_EmailKientDK", "Edit_EmailKientDK"}, {"Label_TelKientDK", "Edit_TelKientDK"},
+    for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"},
+                               {"Label_AdresKientDK", "Edit_AdresKientDK"},
+                               {"Label_EmailKientDK", "Edit_EmailKientDK"},
+                               {"Label_TelKientDK", "Edit_TelKientDK"},
                                {"Label_KodKientDK", "Edit_KodKientDK"}}) {
         row = AddRow(Body(holders));
         AddLabel(row, label)->setMinimumWidth(90);
         AddEdit(row, edit);
     }
-    if (auto* code = page->findChild<QLineEdit*>(QStringLiteral("Edit_KodKientDK"))) code->setEchoMode(QLineEdit::Password);
-    if (auto* mail = page->findChild<QLabel*>(QStringLiteral("Label_EmailKientDK"))) mail->setText(QStringLiteral("E-mail"));
+    if (auto* code = page->findChild<QLineEdit*>(QStringLiteral("Edit_KodKientDK")))
+        code->setEchoMode(QLineEdit::Password);
+    if (auto* mail = page->findChild<QLabel*>(QStringLiteral("Label_EmailKientDK")))
+        mail->setText(QStringLiteral("E-mail"));
     row = AddRow(Body(holders));
     AddLabel(row, "Label_SkidKientDK");
     AddSpin(row, "SpinEdit_SkidKientDK")->setRange(0, 100);
@@ -86,7 +91,8 @@ void BuildCardsPage(QWidget* page) {
     AddLabel(row, "Label_FotoKientDK");
     AddEdit(row, "Edit_FotoKientDK");
     row = AddRow(Body(holders));
-    for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK"}) AddButton(row, name);
+    for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK"})
+        AddButton(row, name);
     FinishSettingsPage(f);
 }
 

@@ -45,9 +45,10 @@ void AddTemplateRow(QBoxLayout* into, const char* edit, const char* file, const 
 void PrinterFlagClick(QWidget* root, const PrinterRow& r) { EnableIn(root, r.button, TickedIn(root, r.flag)); }
 
 void ShowPrinterName(QWidget* root, const PrinterRow& r) {
-    if (QWidget* b = FindIn(root, r.button)) b->setToolTip(S().*r.printer);
+    if (QWidget* b = FindIn(root, r.button))
+        b->setToolTip(S().*r.printer);
 }
-}  // namespace
+} // namespace
 
 void BuildCheckPage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 3);
@@ -64,7 +65,8 @@ void BuildCheckPage(QWidget* page) {
     AddTemplateRow(Body(templates), "EditF_Kl", "Button_Fail_Kl", "Button_Disin_Kl");
     AddTemplateRow(Body(templates), "EditF_Dost", "Button_Fail_Dost", "Button_Disin_Dost");
     AddTemplateRow(Body(templates), "EditF_Ost", "Button_Fail_Ost", "Button_Disin_Ost");
-    for (const char* name : {"CheckBox_ChekOplatZal", "CheckBox_ChekOplatKuh", "CheckBox_VtorPechParol"}) AddCheck(c0, name);
+    for (const char* name : {"CheckBox_ChekOplatZal", "CheckBox_ChekOplatKuh", "CheckBox_VtorPechParol"})
+        AddCheck(c0, name);
     QGroupBox* portion = AddGroup(c0, "GroupBox_PorcOtr");
     AddLabel(Body(portion), "Label_PorcOtr");
     row = AddRow(Body(portion));
@@ -120,16 +122,18 @@ void ConnectCheckHandlers(QWidget* root) {
     auto chooser = [root](const char* button, const char* edit) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
             QObject::connect(b, &QPushButton::clicked, root, [root, edit] {
-                ChooseFileInto(root, edit, QStringLiteral("Открыть шаблон"), QStringLiteral("Templates (*.fr3 *.kvt);;All (*)"),
-                               SPS().templateFolder);
+                ChooseFileInto(root, edit, QStringLiteral("Открыть шаблон"),
+                               QStringLiteral("Templates (*.fr3 *.kvt);;All (*)"), SPS().templateFolder);
             });
     };
     ConnectDesignerButton(root, "Button_Disin_Kl", "frxReport_ChekZal");
     ConnectDesignerButton(root, "Button_Disin_Dost", "frxReport_ChekDost");
     ConnectDesignerButton(root, "Button_Disin_Ost", "frxReport_ChekKuh");
-    for (const char* box : {"Check_IspFisReg", "Check_RazrIgnorFisReg"}) onToggle(box, [root] { DeviceBoxesClicked(root); });
+    for (const char* box : {"Check_IspFisReg", "Check_RazrIgnorFisReg"})
+        onToggle(box, [root] { DeviceBoxesClicked(root); });
     ConnectButton(root, "Button_NastrDriver", [] {
-        if (CashdeskSetup* cash = CashdeskSetupService()) cash->setUpFiscalRegister();
+        if (CashdeskSetup* cash = CashdeskSetupService())
+            cash->setUpFiscalRegister();
     });
     chooser("Button_Fail_Kl", "EditF_Kl");
     chooser("Button_Fail_Dost", "EditF_Dost");

@@ -33,19 +33,23 @@ void BuildHallPage(QWidget* page) {
     AddRadio(row, "Radio_VibDispPok1", QStringLiteral("Штрих-М"));
     AddButton(row, "Button_NastrDriverDP");
     QGroupBox* touch = AddGroup(c0, "GroupBox_Sensor");
-    for (const char* name : {"CheckBox_IspSensor", "CheckBox_Kursor", "CheckBox_EkranKL"}) AddCheck(Body(touch), name);
+    for (const char* name : {"CheckBox_IspSensor", "CheckBox_Kursor", "CheckBox_EkranKL"})
+        AddCheck(Body(touch), name);
     AddLabeledSpin(Body(touch), "Label_ProzKl", "SpinEdit_ProzKl");
     QGroupBox* barcode = AddGroup(c0, "GroupBox_Strih");
     AddCheck(Body(barcode), "CheckBox_IspStrih");
     AddLabeledSpin(Body(barcode), "Label_KolCfVK", "SpinEdit_KolCfVK");
     AddLabeledSpin(Body(barcode), "Label_CtepVes", "SpinEdit_CtepVes");
-    for (const char* name : {"Check_IspRFID_BL", "CheckBox_ZaprDobOtdel", "CheckBox_DobBlKol"}) AddCheck(Body(barcode), name);
+    for (const char* name : {"Check_IspRFID_BL", "CheckBox_ZaprDobOtdel", "CheckBox_DobBlKol"})
+        AddCheck(Body(barcode), name);
     QGroupBox* workers = AddGroup(c0, "Panel_IspDanBO", QString(), true);
-    for (const char* name : {"CheckBox_IspCvOfPar", "CheckBox_IspCvOf", "CheckBox_AutVihStols"}) AddCheck(Body(workers), name);
+    for (const char* name : {"CheckBox_IspCvOfPar", "CheckBox_IspCvOf", "CheckBox_AutVihStols"})
+        AddCheck(Body(workers), name);
     row = AddRow(Body(workers));
     AddSpin(row, "SpinEdit_AutVihStolsI");
     AddLabel(row, "Label_AutVihStols");
-    for (const char* name : {"CheckBox_VihPechChek", "CheckBox_NeOchRab", "CheckBox_ZaprKasZakz"}) AddCheck(Body(workers), name);
+    for (const char* name : {"CheckBox_VihPechChek", "CheckBox_NeOchRab", "CheckBox_ZaprKasZakz"})
+        AddCheck(Body(workers), name);
     // The staff list with its editors (the staff panel) takes its place here.
 
     QBoxLayout* c1 = f.columns[1];
@@ -79,7 +83,8 @@ void BuildHallPage(QWidget* page) {
         AddCheck(Body(pictures), name);
     QGroupBox* fonts = AddGroup(c1, "GroupBox_Shrift");
     AddCheck(Body(fonts), "Check_IspFontUmolt");
-    for (const char* name : {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"}) AddButton(Body(fonts), name);
+    for (const char* name : {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"})
+        AddButton(Body(fonts), name);
     AddCheck(Body(fonts), "CheckBox_VidItogSum");
     AddButton(Body(fonts), "ButtonShrItogo");
     AddCheck(Body(fonts), "CheckBox_PokOtdeItogo");
@@ -96,10 +101,12 @@ void BuildHallPage(QWidget* page) {
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* roles = AddGroup(c2, "GroupBox_IfBO");
     AddCheck(Body(roles), "CheckBox_IfBO");
-    for (const char* name : {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"}) AddColor(Body(roles), name);
+    for (const char* name : {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"})
+        AddColor(Body(roles), name);
     QGroupBox* notes = AddGroup(c2, "GroupBox_IPrim");
     AddCheck(Body(notes), "CheckBox_IPrim");
-    for (const char* name : {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"})
+    for (const char* name :
+         {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"})
         AddColor(Body(notes), name);
     QGroupBox* pay = AddGroup(c2, "GroupBox_SposOpl");
     AddCheck(Body(pay), "CheckBox_IspSposOpl");
@@ -124,11 +131,12 @@ void BuildHallPage(QWidget* page) {
     QGroupBox* service = AddGroup(c3, "GroupBox_Obsluz");
     AddCheck(Body(service), "CheckBox_NadbObsluz");
     AddRealSpin(Body(service), "SpinEdit_NadbObsluz");
-    auto* modes = new QWidget(service);   // the three charge radios, exclusive among themselves
+    auto* modes = new QWidget(service); // the three charge radios, exclusive among themselves
     modes->setObjectName(QStringLiteral("Panel_NadbRub"));
     auto* modeRow = new QHBoxLayout(modes);
     modeRow->setContentsMargins(0, 0, 0, 0);
-    for (const char* name : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl"}) AddRadio(modeRow, name);
+    for (const char* name : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl"})
+        AddRadio(modeRow, name);
     Body(service)->addWidget(modes);
     AddLabel(Body(service), "Label_MetdRashObs");
     auto* base = new QWidget(service);
@@ -142,15 +150,18 @@ void BuildHallPage(QWidget* page) {
         AddCheck(Body(service), name);
     QGroupBox* colours = AddGroup(c3, "GroupBox_CvStol");
     AddLabel(Body(colours), "Label_CvStol");
-    for (const char* name : {"ColorButton_Neopl", "ColorButton_PslPetServis", "ColorButton_PslPet"}) AddColor(Body(colours), name);
-    for (const char* name : {"CheckBox_SoobKyh", "CheckBox_SoobBuhg", "CheckBox_UbrKnOpl"}) AddCheck(c3, name);
+    for (const char* name : {"ColorButton_Neopl", "ColorButton_PslPetServis", "ColorButton_PslPet"})
+        AddColor(Body(colours), name);
+    for (const char* name : {"CheckBox_SoobKyh", "CheckBox_SoobBuhg", "CheckBox_UbrKnOpl"})
+        AddCheck(c3, name);
     FinishSettingsPage(f);
 }
 
 namespace {
 
 void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
-    for (const char* n : names) EnableIn(root, n, on);
+    for (const char* n : names)
+        EnableIn(root, n, on);
 }
 
 bool T(QWidget* root, const char* name) { return TickedIn(root, name); }
@@ -158,7 +169,8 @@ bool T(QWidget* root, const char* name) { return TickedIn(root, name); }
 void IspSensorClick(QWidget* root) {
     const bool on = T(root, "CheckBox_IspSensor");
     Enable(root, {"CheckBox_Kursor", "CheckBox_EkranKL", "Label_ProzKl", "SpinEdit_ProzKl"}, on);
-    if (!on) SetTickedIn(root, "CheckBox_Kursor", true);
+    if (!on)
+        SetTickedIn(root, "CheckBox_Kursor", true);
 }
 
 void IspStrihClick(QWidget* root) {
@@ -235,8 +247,9 @@ void MetdRashEnable(QWidget* root) {
 
 void NadbObsluzClick(QWidget* root) {
     const bool on = T(root, "CheckBox_NadbObsluz");
-    Enable(root, {"SpinEdit_NadbObsluz", "RadioBox_NadbProc", "RadioBox_NadbRub", "CheckBox_IzmNadbObsluz",
-                  "CheckBox_NadbObslu_NV", "CheckBox_IspObsluzOf"},
+    Enable(root,
+           {"SpinEdit_NadbObsluz", "RadioBox_NadbProc", "RadioBox_NadbRub", "CheckBox_IzmNadbObsluz",
+            "CheckBox_NadbObslu_NV", "CheckBox_IspObsluzOf"},
            on);
     MetdRashEnable(root);
     EnableIn(root, "RadioBox_NadbKolKl", on && T(root, "CheckBox_Klient"));
@@ -256,7 +269,8 @@ void NadbRadioClick(QWidget* root) {
         double value = box->value();
         if (S().NadbRub == 1) {
             value = std::trunc(value);
-            if (value > 100) value = 10;
+            if (value > 100)
+                value = 10;
             box->setDecimals(0);
             box->setRange(0, 100);
         } else {
@@ -271,13 +285,15 @@ void NadbRadioClick(QWidget* root) {
 
 QFont ListFont(const char* name) {
     if (TAForm1* w = AForm1())
-        if (QWidget* list = w->findChild<QWidget*>(QString::fromLatin1(name))) return list->font();
+        if (QWidget* list = w->findChild<QWidget*>(QString::fromLatin1(name)))
+            return list->font();
     return QApplication::font();
 }
 
 void FontButtonClick(QWidget* root, const char* button) {
     QString title;
-    if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button))) title = b->text();
+    if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
+        title = b->text();
     Settings& s = S();
     if (qstrcmp(button, "ButtonShrTipBl") == 0)
         ChooseHallFont(title, ListFont("ListBox1"), s.FonTipBl);
@@ -288,13 +304,15 @@ void FontButtonClick(QWidget* root, const char* button) {
     else
         ChooseHallFont(title, FonToQFont(s.FonItogo, QApplication::font()), s.FonItogo);
 }
-}  // namespace
+} // namespace
 
 void ConnectHallHandlers(QWidget* root) {
     auto onToggle = [root](const char* name, std::function<void()> handler) {
         QWidget* w = FindIn(root, name);
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) QObject::connect(b, &QAbstractButton::toggled, root, handler);
-        if (auto* g = qobject_cast<QGroupBox*>(w)) QObject::connect(g, &QGroupBox::toggled, root, handler);
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            QObject::connect(b, &QAbstractButton::toggled, root, handler);
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            QObject::connect(g, &QGroupBox::toggled, root, handler);
     };
     onToggle("CheckBox_IspSensor", [root] { IspSensorClick(root); });
     for (const char* n : {"CheckBox_IspStrih", "CheckBox_ZaprDobOtdel", "CheckBox_DobBlKol"})
@@ -312,20 +330,23 @@ void ConnectHallHandlers(QWidget* root) {
     for (const char* n : {"Check_IspFontUmolt", "CheckBox_VidItogSum", "CheckBox_PokOtdeItogo"})
         onToggle(n, [root] { FontButtonsClick(root); });
     onToggle("CheckBox_NeSumBlDoZk", [root] { NeSumClick(root); });
-    for (const char* n : {"CheckBox_IfBO", "CheckBox_IspGridLine"}) onToggle(n, [root] { IfBOClick(root); });
+    for (const char* n : {"CheckBox_IfBO", "CheckBox_IspGridLine"})
+        onToggle(n, [root] { IfBOClick(root); });
     onToggle("CheckBox_IPrim", [root] { IPrimClick(root); });
     onToggle("CheckBox_NadbObsluz", [root] { NadbObsluzClick(root); });
     onToggle("Check_IspFonStol", [root] { Check_IspFonStolClick(T(root, "Check_IspFonStol")); });
     onToggle("Check_UmenRazmSriftB", [root] { Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB")); });
     onToggle("Check_IspDispPok", [root] { DeviceBoxesClicked(root); });
     ConnectButton(root, "Button_NastrDriverDP", [] {
-        if (CashdeskSetup* cash = CashdeskSetupService()) cash->setUpCustomerDisplay();
+        if (CashdeskSetup* cash = CashdeskSetupService())
+            cash->setUpCustomerDisplay();
     });
     ConnectButton(root, "Button_PayCARD", [] {
-        if (CashdeskSetup* cash = CashdeskSetupService()) cash->setUpCardTerminal();
+        if (CashdeskSetup* cash = CashdeskSetupService())
+            cash->setUpCardTerminal();
     });
-    for (const char* n : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl", "Radio_MetdRashObs1",
-                          "Radio_MetdRashObs2"})
+    for (const char* n :
+         {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl", "Radio_MetdRashObs1", "Radio_MetdRashObs2"})
         if (auto* r = root->findChild<QRadioButton*>(QString::fromLatin1(n)))
             QObject::connect(r, &QRadioButton::clicked, root, [root] { NadbRadioClick(root); });
     for (const char* n : {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz", "ButtonShrItogo"})
@@ -351,5 +372,6 @@ void RunHallHandlers(QWidget* root) {
     Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB"));
     DeviceBoxesClicked(root);
     // Ticking the stored service-charge radio runs its handler too.
-    if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl")) NadbRadioClick(root);
+    if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl"))
+        NadbRadioClick(root);
 }

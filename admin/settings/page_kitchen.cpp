@@ -29,7 +29,7 @@ void BuildKitchenPage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
     QGroupBox* stations = AddGroup(c0, "Panel_SpisKuh", QString(), true);
-    auto* place = new QWidget(stations);   // the cook-station list and its editors go here
+    auto* place = new QWidget(stations); // the cook-station list and its editors go here
     place->setObjectName(QStringLiteral("KitchenStationsPlace"));
     BuildStationPanel(place);
     Body(stations)->addWidget(place);
@@ -37,8 +37,10 @@ void BuildKitchenPage(QWidget* page) {
     AddCheck(Body(stations), "CheckBox_IspCvKuhPar");
     QGroupBox* companion = AddGroup(c0, "GroupBox_ParolKuhPril");
     AddCheck(Body(companion), "Check_IspParolKuhPril");
-    for (auto [label, edit] : {std::pair{"Label_ParolMKuh", "Edit_ParolMKuh"}, {"Label_ParolMBar", "Edit_ParolMBar"},
-                               {"Label_ParolMOfc", "Edit_ParolMOfc"}, {"Label_ParolMKas", "Edit_ParolMKas"}}) {
+    for (auto [label, edit] : {std::pair{"Label_ParolMKuh", "Edit_ParolMKuh"},
+                               {"Label_ParolMBar", "Edit_ParolMBar"},
+                               {"Label_ParolMOfc", "Edit_ParolMOfc"},
+                               {"Label_ParolMKas", "Edit_ParolMKas"}}) {
         QBoxLayout* row = AddRow(Body(companion));
         AddLabel(row, label)->setMinimumWidth(80);
         AddEdit(row, edit)->setEchoMode(QLineEdit::Password);
@@ -50,19 +52,23 @@ void BuildKitchenPage(QWidget* page) {
     QGroupBox* roles = AddGroup(c0, "GroupBox_KuhnRoli");
     AddLabel(Body(roles), "LabelOtobrOtv");
     row = AddRow(Body(roles));
-    for (const char* name : {"CheckBox_Kuhn", "CheckBox_Barmen", "CheckBox_Oficent", "CheckBox_Kas"}) AddCheck(row, name);
+    for (const char* name : {"CheckBox_Kuhn", "CheckBox_Barmen", "CheckBox_Oficent", "CheckBox_Kas"})
+        AddCheck(row, name);
 
     QBoxLayout* c1 = f.columns[1];
-    for (const char* name : {"CheckBox_OcheredKuh", "CheckBox_SdvZak", "CheckBox_CvetStol"}) AddCheck(c1, name);
+    for (const char* name : {"CheckBox_OcheredKuh", "CheckBox_SdvZak", "CheckBox_CvetStol"})
+        AddCheck(c1, name);
     QGroupBox* header = AddGroup(c1, "GroupBox_StolHV");
     AddLabel(Body(header), "LabelStolHV");
     row = AddRow(Body(header));
     AddRadio(row, "RadioBox_StolHV2");
     AddRadio(row, "RadioBox_StolHV");
-    for (const char* name : {"CheckBox_PokTimSozd", "CheckBox_PokZaved"}) AddCheck(c1, name);
+    for (const char* name : {"CheckBox_PokTimSozd", "CheckBox_PokZaved"})
+        AddCheck(c1, name);
     QGroupBox* leave = AddGroup(c1, "GroupBox_ZakRZakK");
     AddLabel(Body(leave), "LabelZakRZakK");
-    for (const char* name : {"RadioBox_ZakRZakK0", "RadioBox_ZakRZakK1", "RadioBox_ZakRZakK2"}) AddRadio(Body(leave), name);
+    for (const char* name : {"RadioBox_ZakRZakK0", "RadioBox_ZakRZakK1", "RadioBox_ZakRZakK2"})
+        AddRadio(Body(leave), name);
     for (const char* name : {"CheckBox_ZakrZak", "CheckBox_ZakrZakSoob", "CheckBox_OtmKuh", "CheckBox_GotBludSoob",
                              "CheckBox_IschZakBl", "CheckBox_AvtoShir", "Check_IspFontUmoltK"})
         AddCheck(c1, name);
@@ -73,7 +79,8 @@ void BuildKitchenPage(QWidget* page) {
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* notes = AddGroup(c2, "GroupBox_BPrimK");
     AddCheck(Body(notes), "CheckBox_BPrimK");
-    for (const char* name : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"}) AddColor(Body(notes), name);
+    for (const char* name : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"})
+        AddColor(Body(notes), name);
     QGroupBox* portion = AddGroup(c2, "GroupBox_KolonPorc");
     AddCheck(Body(portion), "CheckBox_KolonPorc");
     row = AddRow(Body(portion));
@@ -93,7 +100,8 @@ void BuildKitchenPage(QWidget* page) {
         AddButton(row, buttons[i], QStringLiteral("Файл"));
     }
     // The sample panel of the kitchen screen.
-    if (KitchenPreview* preview = KitchenPreviewService()) c1->addWidget(preview->buildPreview(page), 0, Qt::AlignLeft);
+    if (KitchenPreview* preview = KitchenPreviewService())
+        c1->addWidget(preview->buildPreview(page), 0, Qt::AlignLeft);
     FinishSettingsPage(f);
 }
 
@@ -122,24 +130,28 @@ void KitchenEnableRules(QWidget* root) {
     const KitchenEnables e = KitchenPageEnables(t);
     EnableIn(root, "Color_Kuh", e.ColorKuh);
     EnableIn(root, "Edit_IspCvKuhPar", e.StationPassword);
-    for (const char* n : {"CheckBox_GotBludSoob", "CheckBox_IschZakBl"}) EnableIn(root, n, e.ReadyMarks);
-    for (const char* n : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"}) EnableIn(root, n, e.RowColours);
+    for (const char* n : {"CheckBox_GotBludSoob", "CheckBox_IschZakBl"})
+        EnableIn(root, n, e.ReadyMarks);
+    for (const char* n : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"})
+        EnableIn(root, n, e.RowColours);
     EnableIn(root, "CheckBox_ZakrZakSoob", e.CloseMessage);
     EnableIn(root, "RadioBox_ZakRZakK2", e.NotClosing);
-    if (e.ZakRZakK != t.ZakRZakK) SetTickedIn(root, "RadioBox_ZakRZakK0", true);
+    if (e.ZakRZakK != t.ZakRZakK)
+        SetTickedIn(root, "RadioBox_ZakRZakK0", true);
     for (const char* n : {"Label_ZvukKuh", "Label_ZvukKuh2", "Label_ZvukKuh3", "Label_ZvukKuh4", "Edit_FZvukKuh",
                           "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4", "Button_ZvukKuh", "Button_ZvukKuh2",
                           "Button_ZvukKuh3", "Button_ZvukKuh4"})
         EnableIn(root, n, e.SoundFiles);
 }
-}  // namespace
+} // namespace
 
 void ChooseKitchenFont(const QString& title, TFon& fon) {
     QFontDialog dialog;
     dialog.setObjectName(QStringLiteral("FontDialog"));
     dialog.setWindowTitle(title);
     SetFontDialogFromFon(dialog, fon);
-    if (Dialogs().exec(dialog) == QDialog::Accepted) GetFonFromFontDialog(dialog, fon);
+    if (Dialogs().exec(dialog) == QDialog::Accepted)
+        GetFonFromFontDialog(dialog, fon);
     ClickBeep();
 }
 
@@ -162,8 +174,10 @@ void ConnectKitchenHandlers(QWidget* root) {
     // A sound file the sound worker could not play was cleared: its box shows it.
     SetSoundFileClearedHandler([page = QPointer<QWidget>(root)](int n) {
         static const char* const edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
-        if (!page || n < 1 || n > 4) return;
-        if (auto* e = page->findChild<QLineEdit*>(QString::fromLatin1(edits[n - 1]))) e->clear();
+        if (!page || n < 1 || n > 4)
+            return;
+        if (auto* e = page->findChild<QLineEdit*>(QString::fromLatin1(edits[n - 1])))
+            e->clear();
     });
     auto fontButton = [root](const char* name, TFon Settings::*fon) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(name)))

@@ -29,10 +29,12 @@
 
 namespace {
 
-QString g_flagFolder;       // the folder the flag was last chosen in
-QString g_templateFolder;   // the folder the template was last chosen in
+QString g_flagFolder;     // the folder the flag was last chosen in
+QString g_templateFolder; // the folder the template was last chosen in
 
-QTreeWidget* List(QWidget* root) { return root ? root->findChild<QTreeWidget*>(QStringLiteral("ListView_MY")) : nullptr; }
+QTreeWidget* List(QWidget* root) {
+    return root ? root->findChild<QTreeWidget*>(QStringLiteral("ListView_MY")) : nullptr;
+}
 QLineEdit* Box(QWidget* root, const char* name) {
     return root ? root->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
 }
@@ -140,7 +142,7 @@ bool CheckName(QWidget* root, const QString& name, int except) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 qint32 NextMenuLanguageId() {
     qint32 highest = 0;
@@ -163,8 +165,8 @@ void BuildMenuLanguageList(QGroupBox* group) {
     auto* list = new QTreeWidget(group);
     list->setObjectName(QStringLiteral("ListView_MY"));
     list->setColumnCount(4);
-    list->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Флаг"),
-                           QStringLiteral("Шаблон чека")});
+    list->setHeaderLabels(
+        {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Флаг"), QStringLiteral("Шаблон чека")});
     list->setRootIsDecorated(false);
     list->setMaximumHeight(110);
     Body(group)->addWidget(list);
@@ -191,8 +193,9 @@ void BuildMenuLanguageList(QGroupBox* group) {
     connect("Button_MY_Dobav", &Button_MY_DobavClick);
     connect("Button_MY_Korrk", &Button_MY_KorrkClick);
     connect("Button_MY_Udal", &Button_MY_UdalClick);
-    QObject::connect(list, &QTreeWidget::itemClicked, list,
-                     [list](QTreeWidgetItem* item, int) { ListView_MYClick(list->window(), list->indexOfTopLevelItem(item)); });
+    QObject::connect(list, &QTreeWidget::itemClicked, list, [list](QTreeWidgetItem* item, int) {
+        ListView_MYClick(list->window(), list->indexOfTopLevelItem(item));
+    });
 }
 
 void FillMenuLanguageList(QWidget* root) {
@@ -225,8 +228,7 @@ void Button_FlagYzikClick(QWidget* root) {
     QString start = FlagSource(current);
     if (start.isEmpty())
         start = g_flagFolder.isEmpty() ? P().FotoDir : g_flagFolder;
-    const QString chosen =
-        Dialogs().openFileName(QString(), start, QStringLiteral("PNG (*.png);;All files (*.*)"));
+    const QString chosen = Dialogs().openFileName(QString(), start, QStringLiteral("PNG (*.png);;All files (*.*)"));
     if (chosen.isEmpty()) {
         SetBox(root, "Edit_FlagYzik", QString());
         return;

@@ -22,14 +22,17 @@ void BuildMainPage(QWidget* page) {
     QBoxLayout* row = AddRow(c0);
     AddLabel(row, "LabelS_lang", QStringLiteral("Язык интерфейса"));
     QComboBox* lang = AddCombo(row, "OfficeComboBox_lang");
-    for (int i = 0; i < 12; ++i) lang->addItem(BuiltInLangName(i), i);
+    for (int i = 0; i < 12; ++i)
+        lang->addItem(BuiltInLangName(i), i);
     row = AddRow(c0);
     AddEdit(row, "Edit_lang");
     AddButton(row, "Button_lang", QStringLiteral("Файл"));
 
     QGroupBox* firm = AddGroup(c0, "GroupBox_Zaved");
-    for (auto [label, edit] : {std::pair{"Label_Name_Firm", "Edit_Name_Firm"}, {"Label_Name_Zavd", "Edit_Name_Zavd"},
-                               {"Label_INN_Zavd", "Edit_INN_Zavd"}, {"Label_Adr_Zavd", "Edit_Adr_Zavd"}}) {
+    for (auto [label, edit] : {std::pair{"Label_Name_Firm", "Edit_Name_Firm"},
+                               {"Label_Name_Zavd", "Edit_Name_Zavd"},
+                               {"Label_INN_Zavd", "Edit_INN_Zavd"},
+                               {"Label_Adr_Zavd", "Edit_Adr_Zavd"}}) {
         AddLabel(Body(firm), label);
         AddEdit(Body(firm), edit);
     }
@@ -37,7 +40,8 @@ void BuildMainPage(QWidget* page) {
     row = AddRow(Body(sign));
     AddLabel(row, "Label_Dolz");
     AddLabel(row, "Label_FIO");
-    for (auto [post, name] : {std::pair{"Edit_Dolz1", "Edit_FIO1"}, {"Edit_Dolz2", "Edit_FIO2"}, {"Edit_Dolz3", "Edit_FIO3"}}) {
+    for (auto [post, name] :
+         {std::pair{"Edit_Dolz1", "Edit_FIO1"}, {"Edit_Dolz2", "Edit_FIO2"}, {"Edit_Dolz3", "Edit_FIO3"}}) {
         row = AddRow(Body(sign));
         AddEdit(row, post);
         AddEdit(row, name);
@@ -54,8 +58,10 @@ void BuildMainPage(QWidget* page) {
     AddLabel(row, "Label_RabR");
     row->addStretch(1);
     QGroupBox* mail = AddGroup(c1, "GroupBox_PochNastr");
-    for (auto [label, edit] : {std::pair{"Label_PNLogin", "Edit_PNLogin"}, {"Label_PNParol", "PasswordEdit_PNParol"},
-                               {"Label_PNEmail", "Edit_PNEmail"}, {"Label_PNHost", "Edit_PNHost"}}) {
+    for (auto [label, edit] : {std::pair{"Label_PNLogin", "Edit_PNLogin"},
+                               {"Label_PNParol", "PasswordEdit_PNParol"},
+                               {"Label_PNEmail", "Edit_PNEmail"},
+                               {"Label_PNHost", "Edit_PNHost"}}) {
         row = AddRow(Body(mail));
         AddLabel(row, label)->setMinimumWidth(110);
         AddEdit(row, edit);
@@ -74,8 +80,8 @@ void BuildMainPage(QWidget* page) {
                              "CheckRadio_DatPoslProfIsp"})
         AddCheck(c2, name);
     QGroupBox* round = AddGroup(c2, "GroupBox_Okrug", QStringLiteral("Округление цены"));
-    for (const char* name : {"RadioBox_do001", "RadioBox_do010", "RadioBox_do1", "RadioBox_do10", "RadioBox_do100",
-                             "RadioBox_do1000"})
+    for (const char* name :
+         {"RadioBox_do001", "RadioBox_do010", "RadioBox_do1", "RadioBox_do10", "RadioBox_do100", "RadioBox_do1000"})
         AddRadio(Body(round), name);
     FinishSettingsPage(f);
 
@@ -95,9 +101,11 @@ void PokPrivClick(QWidget* root) {
 // folder; Cancel empties the box.
 void FotoPrivClick(QWidget* root) {
     auto* box = root->findChild<QLineEdit*>(QStringLiteral("Edit_FotoPriv"));
-    if (!box) return;
+    if (!box)
+        return;
     QString start = SPS().pictureFolder;
-    if (!box->text().isEmpty()) start = QFileInfo(box->text()).absolutePath();
+    if (!box->text().isEmpty())
+        start = QFileInfo(box->text()).absolutePath();
     const QString file = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
                                                 QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
     if (file.isEmpty()) {
@@ -108,7 +116,7 @@ void FotoPrivClick(QWidget* root) {
     SPS().pictureFolder = QFileInfo(file).absolutePath();
     ClickBeep();
 }
-}  // namespace
+} // namespace
 
 void ConnectMainHandlers(QWidget* root) {
     if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("CheckBox_PokPriv")))
@@ -116,9 +124,8 @@ void ConnectMainHandlers(QWidget* root) {
     if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_FotoPriv")))
         QObject::connect(b, &QPushButton::clicked, root, [root] { FotoPrivClick(root); });
     if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_lang")))
-        QObject::connect(b, &QPushButton::clicked, root, [root] {
-            Button_langClick(root->findChild<QLineEdit*>(QStringLiteral("Edit_lang")));
-        });
+        QObject::connect(b, &QPushButton::clicked, root,
+                         [root] { Button_langClick(root->findChild<QLineEdit*>(QStringLiteral("Edit_lang"))); });
 }
 
 void RunMainHandlers(QWidget* root) { PokPrivClick(root); }

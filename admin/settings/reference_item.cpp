@@ -31,16 +31,19 @@ T* Editor(QWidget* root, const char* name) {
 }
 
 void SetText(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = Editor<QLineEdit>(root, name)) e->setText(text);
+    if (auto* e = Editor<QLineEdit>(root, name))
+        e->setText(text);
 }
 
 // A photo from the picture folder: a name shorter than 5 characters means
 // none; a file that is missing or unreadable clears the entry's name.
 void ShowPhoto(QWidget* root, const char* imageName, QString& storedName) {
     auto* image = Editor<QLabel>(root, imageName);
-    if (!image) return;
+    if (!image)
+        return;
     image->clear();
-    if (storedName.size() < 5) return;
+    if (storedName.size() < 5)
+        return;
     QPixmap pm;
     if (!pm.load(StoredNameToPath(P().FotoDir, storedName))) {
         storedName.clear();
@@ -51,33 +54,37 @@ void ShowPhoto(QWidget* root, const char* imageName, QString& storedName) {
 
 void WriteStatus(QTreeWidget* list, int index) {
     TAForm1* w = AForm1();
-    if (!w || !w->StatusPanel1) return;
+    if (!w || !w->StatusPanel1)
+        return;
     const QString name = list->objectName();
     if (name == QLatin1String("ListViewKuh"))
         w->StatusPanel1->setText(QStringLiteral("Ответственный %1из%2").arg(index + 1).arg(M().ListKuh.size()));
 }
-}  // namespace
+} // namespace
 
 void FillReferenceLists(QWidget* root) {
     const Model& m = M();
-    ShowStaffList(-1);   // the staff panel's list
+    ShowStaffList(-1); // the staff panel's list
     FillStationList(Editor<QTreeWidget>(root, "ListViewKuh"));
     if (auto* list = Editor<QTreeWidget>(root, "ListView_BD")) {
         list->clear();
-        for (const auto& z : m.ListZav) Row(list, {z->PREDPR, z->ZAVED, z->INN, z->ADR});
+        for (const auto& z : m.ListZav)
+            Row(list, {z->PREDPR, z->ZAVED, z->INN, z->ADR});
     }
     if (auto* list = Editor<QTreeWidget>(root, "ListView_DKS")) {
         list->clear();
-        for (const auto& s : m.ListNarSkid) Row(list, {QString::number(s->SUMMA, 'f', 2), QString::number(s->SKIDKA)});
+        for (const auto& s : m.ListNarSkid)
+            Row(list, {QString::number(s->SUMMA, 'f', 2), QString::number(s->SKIDKA)});
     }
     if (auto* list = Editor<QTreeWidget>(root, "ListView_DK")) {
         list->clear();
         for (const auto& k : m.ListKlSkid)
             // The card code itself is never shown in the list.
-            Row(list, {QString::number(k->ID), FromDateTime(k->DatS).toString(QStringLiteral("dd.MM.yyyy")), k->FIO, k->Foto,
-                       k->DR < 10000 ? QString() : QDate(1899, 12, 30).addDays(k->DR).toString(QStringLiteral("dd.MM.yyyy")),
-                       k->Adres, k->Tel, k->Email, k->Kod.isEmpty() ? QString() : QStringLiteral("••••"),
-                       QString::number(k->Skidka), QString::number(k->Avans, 'f', 2)});
+            Row(list,
+                {QString::number(k->ID), FromDateTime(k->DatS).toString(QStringLiteral("dd.MM.yyyy")), k->FIO, k->Foto,
+                 k->DR < 10000 ? QString() : QDate(1899, 12, 30).addDays(k->DR).toString(QStringLiteral("dd.MM.yyyy")),
+                 k->Adres, k->Tel, k->Email, k->Kod.isEmpty() ? QString() : QStringLiteral("••••"),
+                 QString::number(k->Skidka), QString::number(k->Avans, 'f', 2)});
     }
     if (auto* list = Editor<QTreeWidget>(root, "ListView_MY")) {
         list->clear();
@@ -89,10 +96,12 @@ void FillReferenceLists(QWidget* root) {
 }
 
 void ShowReferenceItem(int index, QTreeWidget* list) {
-    if (!list) return;
+    if (!list)
+        return;
     QWidget* root = list->window();
     const int count = list->topLevelItemCount();
-    if (index > count - 1) index = count - 1;
+    if (index > count - 1)
+        index = count - 1;
     if (count == 0 || index < 0) {
         WriteStatus(list, std::max(index, 0));
         return;
@@ -105,12 +114,14 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
     if (name == QLatin1String("ListViewKuh") && size_t(index) < m.ListKuh.size()) {
         const AListKuh& k = *m.ListKuh[size_t(index)];
         SetText(root, "Edit_OtvKuh", k.Povar);
-        if (auto* colour = Editor<ColorButton>(root, "Color_Kuh")) colour->setColor(k.Color);
+        if (auto* colour = Editor<ColorButton>(root, "Color_Kuh"))
+            colour->setColor(k.Color);
         SetText(root, "Edit_IspCvKuhPar", k.Parol);
         SetText(root, "Edit_Fail_OtK", k.FilChk);
         // Saving the station keeps its printer unless another one is chosen.
         STS().PrinterKuh = k.Printr;
-        if (QWidget* b = Editor<QWidget>(root, "Button_Kuh_Print")) b->setToolTip(k.Printr);
+        if (QWidget* b = Editor<QWidget>(root, "Button_Kuh_Print"))
+            b->setToolTip(k.Printr);
     } else if (name == QLatin1String("ListView_BD") && size_t(index) < m.ListZav.size()) {
         const AListZav& z = *m.ListZav[size_t(index)];
         SetText(root, "Edit_PREDPR", z.PREDPR);
@@ -119,8 +130,10 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         SetText(root, "Edit_ADR", z.ADR);
     } else if (name == QLatin1String("ListView_DKS") && size_t(index) < m.ListNarSkid.size()) {
         const NarSkidStep& s = *m.ListNarSkid[size_t(index)];
-        if (auto* sum = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK1")) sum->setValue(int(s.SUMMA));
-        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK2")) pct->setValue(s.SKIDKA);
+        if (auto* sum = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK1"))
+            sum->setValue(int(s.SUMMA));
+        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK2"))
+            pct->setValue(s.SKIDKA);
     } else if (name == QLatin1String("ListView_DK") && size_t(index) < m.ListKlSkid.size()) {
         AListKlSkid& k = *m.ListKlSkid[size_t(index)];
         SetText(root, "Edit_FIOKientDK", k.FIO);
@@ -128,14 +141,18 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         SetText(root, "Edit_EmailKientDK", k.Email);
         SetText(root, "Edit_TelKientDK", k.Tel);
         SetText(root, "Edit_KodKientDK", k.Kod);
-        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidKientDK")) pct->setValue(k.Skidka);
-        if (auto* advance = Editor<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK")) advance->setValue(k.Avans);
+        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidKientDK"))
+            pct->setValue(k.Skidka);
+        if (auto* advance = Editor<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+            advance->setValue(k.Avans);
         if (auto* birthday = Editor<QDateEdit>(root, "DateEdit_DRKientDK"))
             birthday->setDate(k.DR < 10000 ? QDate() : QDate(1899, 12, 30).addDays(k.DR));
-        if (QWidget* camera = Editor<QWidget>(root, "VideoWindow2")) camera->hide();
+        if (QWidget* camera = Editor<QWidget>(root, "VideoWindow2"))
+            camera->hide();
         SetTickedIn(root, "Check_VklKamera", false);
         EnableIn(root, "Button_FotoSKam", false);
-        if (!(S().DbMode == 2 && S().FotoBD && k.ID > 0)) ShowPhoto(root, "Image_KientDK", k.Foto);
+        if (!(S().DbMode == 2 && S().FotoBD && k.ID > 0))
+            ShowPhoto(root, "Image_KientDK", k.Foto);
         SetText(root, "Edit_FotoKientDK", k.Foto);
     } else if (name == QLatin1String("ListView_MY") && size_t(index) < m.ListMYzik.size()) {
         AListMYzik& y = *m.ListMYzik[size_t(index)];

@@ -51,20 +51,65 @@ std::vector<SettingBinding> MakeBindings() {
         {"Pok_Predupr", "Pok_Predupr", K::Check, B::Main, &Settings::Pok_Predupr, 0, 0, R::None, {}},
         {"PanelUprvl", "CheckBox_PanelUprvl", K::Check, B::Main, &Settings::PanelUprvl, 0, 0, R::None, {}},
         {"PorcEdIzm", "CheckBox_PorcEdIzm", K::Check, B::Main, &Settings::PorcEdIzm, 0, 0, R::None, {}},
-        {"DatPoslProfIsp", "CheckRadio_DatPoslProfIsp", K::Check, B::Main, &Settings::DatPoslProfIsp, 0, 0, R::None, {}},
-        {"RoundingMode", "RadioBox_do001", K::Radio, B::Main, &Settings::RoundingMode, 0, 0, R::None, {{"RadioBox_do001", 1}, {"RadioBox_do010", 2}, {"RadioBox_do1", 3}, {"RadioBox_do10", 4}, {"RadioBox_do100", 5}, {"RadioBox_do1000", 6}}},
+        {"DatPoslProfIsp",
+         "CheckRadio_DatPoslProfIsp",
+         K::Check,
+         B::Main,
+         &Settings::DatPoslProfIsp,
+         0,
+         0,
+         R::None,
+         {}},
+        {"RoundingMode",
+         "RadioBox_do001",
+         K::Radio,
+         B::Main,
+         &Settings::RoundingMode,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_do001", 1},
+          {"RadioBox_do010", 2},
+          {"RadioBox_do1", 3},
+          {"RadioBox_do10", 4},
+          {"RadioBox_do100", 5},
+          {"RadioBox_do1000", 6}}},
         // Check page
         {"IspFisReg", "Check_IspFisReg", K::Check, B::Check, &Settings::IspFisReg, 0, 0, R::None, {}},
-        {"VibFisReg", "Radio_VibFisReg0", K::Radio, B::Check, &Settings::VibFisReg, 0, 0, R::None, {{"Radio_VibFisReg0", 0}, {"Radio_VibFisReg1", 1}}},
+        {"VibFisReg",
+         "Radio_VibFisReg0",
+         K::Radio,
+         B::Check,
+         &Settings::VibFisReg,
+         0,
+         0,
+         R::None,
+         {{"Radio_VibFisReg0", 0}, {"Radio_VibFisReg1", 1}}},
         {"RazrIgnorFisReg", "Check_RazrIgnorFisReg", K::Check, B::Check, &Settings::RazrIgnorFisReg, 0, 0, R::None, {}},
-        {"PechFisRegKasir", "CheckBox_PechFisRegKasir", K::Check, B::Check, &Settings::PechFisRegKasir, 0, 0, R::None, {}},
+        {"PechFisRegKasir",
+         "CheckBox_PechFisRegKasir",
+         K::Check,
+         B::Check,
+         &Settings::PechFisRegKasir,
+         0,
+         0,
+         R::None,
+         {}},
         {"Kl", "EditF_Kl", K::Text, B::Check, &Settings::Kl, 0, 0, R::None, {}},
         {"Dost", "EditF_Dost", K::Text, B::Check, &Settings::Dost, 0, 0, R::None, {}},
         {"Ost", "EditF_Ost", K::Text, B::Check, &Settings::Ost, 0, 0, R::None, {}},
         {"ChekOplatZal", "CheckBox_ChekOplatZal", K::Check, B::Check, &Settings::ChekOplatZal, 0, 0, R::None, {}},
         {"ChekOplatKuh", "CheckBox_ChekOplatKuh", K::Check, B::Check, &Settings::ChekOplatKuh, 0, 0, R::None, {}},
         {"VtorPechParol", "CheckBox_VtorPechParol", K::Check, B::Check, &Settings::VtorPechParol, 0, 0, R::None, {}},
-        {"PorcOtr", "RadioBox_PorcOtr1", K::Radio, B::Check, &Settings::PorcOtr, 0, 0, R::None, {{"RadioBox_PorcOtr1", 1}, {"RadioBox_PorcOtr2", 2}}},
+        {"PorcOtr",
+         "RadioBox_PorcOtr1",
+         K::Radio,
+         B::Check,
+         &Settings::PorcOtr,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_PorcOtr1", 1}, {"RadioBox_PorcOtr2", 2}}},
         {"PetDanDK", "CheckBox_PetDanDK", K::Check, B::Check, &Settings::PetDanDK, 0, 0, R::None, {}},
         {"Dob_DE", "CheckBox_Dob_DE", K::Check, B::Check, &Settings::Dob_DE, 0, 0, R::None, {}},
         {"Dob_DE_Text", "Edit_Dob_DE", K::Text, B::Check, &Settings::Dob_DE_Text, 0, 0, R::None, {}},
@@ -90,7 +135,15 @@ std::vector<SettingBinding> MakeBindings() {
         {"CKs2", "CheckBox_CKs2", K::Check, B::Check, &Settings::CKs2, 0, 0, R::None, {}},
         // Bartender / waiter page, up to the caption above the orders
         {"IspDispPok", "Check_IspDispPok", K::Check, B::HallFirst, &Settings::IspDispPok, 0, 0, R::None, {}},
-        {"VibDispPok", "Radio_VibDispPok0", K::Radio, B::HallFirst, &Settings::VibDispPok, 0, 0, R::None, {{"Radio_VibDispPok0", 0}, {"Radio_VibDispPok1", 1}}},
+        {"VibDispPok",
+         "Radio_VibDispPok0",
+         K::Radio,
+         B::HallFirst,
+         &Settings::VibDispPok,
+         0,
+         0,
+         R::None,
+         {{"Radio_VibDispPok0", 0}, {"Radio_VibDispPok1", 1}}},
         {"IspSensor", "CheckBox_IspSensor", K::Check, B::HallFirst, &Settings::IspSensor, 0, 0, R::None, {}},
         {"Kursor", "CheckBox_Kursor", K::Check, B::HallFirst, &Settings::Kursor, 0, 0, R::KursorForced, {}},
         {"EkranKL", "CheckBox_EkranKL", K::Check, B::HallFirst, &Settings::EkranKL, 0, 0, R::None, {}},
@@ -123,12 +176,28 @@ std::vector<SettingBinding> MakeBindings() {
         {"UmenRazmSrift", "SpinEdit_UmenRazmSrift", K::Spin, B::HallRest, &Settings::UmenRazmSrift, 5, 70, R::None, {}},
         {"ZapOBStol", "CheckBox_ZapOBStol", K::Check, B::HallRest, &Settings::ZapOBStol, 0, 0, R::None, {}},
         {"IspFotoBl", "CheckBox_IspFotoBl", K::Check, B::HallRest, &Settings::IspFotoBl, 0, 0, R::None, {}},
-        {"IspFotoBl_Naim", "CheckBox_IspFotoBl_Naim", K::Check, B::HallRest, &Settings::IspFotoBl_Naim, 0, 0, R::None, {}},
+        {"IspFotoBl_Naim",
+         "CheckBox_IspFotoBl_Naim",
+         K::Check,
+         B::HallRest,
+         &Settings::IspFotoBl_Naim,
+         0,
+         0,
+         R::None,
+         {}},
         {"IspGridLine", "CheckBox_IspGridLine", K::Check, B::HallRest, &Settings::IspGridLine, 0, 0, R::None, {}},
         {"IspFontUmolt", "Check_IspFontUmolt", K::Check, B::HallRest, &Settings::IspFontUmolt, 0, 0, R::None, {}},
         {"VidItogSum", "CheckBox_VidItogSum", K::Check, B::HallRest, &Settings::VidItogSum, 0, 0, R::None, {}},
         {"PokOtdeItogo", "CheckBox_PokOtdeItogo", K::Check, B::HallRest, &Settings::PokOtdeItogo, 0, 0, R::None, {}},
-        {"KolKlik", "RadioBox_KolKlik1", K::Radio, B::HallRest, &Settings::KolKlik, 0, 0, R::None, {{"RadioBox_KolKlik1", 1}, {"RadioBox_KolKlik2", 0}}},
+        {"KolKlik",
+         "RadioBox_KolKlik1",
+         K::Radio,
+         B::HallRest,
+         &Settings::KolKlik,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_KolKlik1", 1}, {"RadioBox_KolKlik2", 0}}},
         {"NeSumBlDoZk", "CheckBox_NeSumBlDoZk", K::Check, B::HallRest, &Settings::NeSumBlDoZk, 0, 0, R::None, {}},
         {"NeSumBlDoZkI", "SpinEdit_NeSumBlDoZkI", K::Spin, B::HallRest, &Settings::NeSumBlDoZkI, 1, 300, R::None, {}},
         {"IfBO", "CheckBox_IfBO", K::Check, B::HallRest, &Settings::IfBO, 0, 0, R::None, {}},
@@ -154,13 +223,37 @@ std::vector<SettingBinding> MakeBindings() {
         {"DobCenaLB", "CheckBox_DobCenaLB", K::Check, B::HallRest, &Settings::DobCenaLB, 0, 0, R::None, {}},
         {"NadbObsluz", "CheckBox_NadbObsluz", K::Check, B::HallRest, &Settings::NadbObsluz, 0, 0, R::None, {}},
         {"NadbObsluzVel", "SpinEdit_NadbObsluz", K::Real, B::HallRest, &Settings::NadbObsluzVel, 0, 0, R::None, {}},
-        {"NadbRub", "RadioBox_NadbProc", K::Radio, B::HallRest, &Settings::NadbRub, 0, 0, R::PerGuestNeedsGuests, {{"RadioBox_NadbProc", 1}, {"RadioBox_NadbRub", 0}, {"RadioBox_NadbKolKl", 2}}},
-        {"MetdRashObs", "Radio_MetdRashObs1", K::Radio, B::HallRest, &Settings::MetdRashObs, 0, 0, R::None, {{"Radio_MetdRashObs1", 1}, {"Radio_MetdRashObs2", 0}}},
+        {"NadbRub",
+         "RadioBox_NadbProc",
+         K::Radio,
+         B::HallRest,
+         &Settings::NadbRub,
+         0,
+         0,
+         R::PerGuestNeedsGuests,
+         {{"RadioBox_NadbProc", 1}, {"RadioBox_NadbRub", 0}, {"RadioBox_NadbKolKl", 2}}},
+        {"MetdRashObs",
+         "Radio_MetdRashObs1",
+         K::Radio,
+         B::HallRest,
+         &Settings::MetdRashObs,
+         0,
+         0,
+         R::None,
+         {{"Radio_MetdRashObs1", 1}, {"Radio_MetdRashObs2", 0}}},
         {"IspObsluzOf", "CheckBox_IspObsluzOf", K::Check, B::HallRest, &Settings::IspObsluzOf, 0, 0, R::None, {}},
         {"IzmNadbObsluz", "CheckBox_IzmNadbObsluz", K::Check, B::HallRest, &Settings::IzmNadbObsluz, 0, 0, R::None, {}},
         {"NadbObslu_NV", "CheckBox_NadbObslu_NV", K::Check, B::HallRest, &Settings::NadbObslu_NV, 0, 0, R::None, {}},
         {"Neopl", "ColorButton_Neopl", K::Colour, B::HallRest, &Settings::Neopl, 0, 0, R::None, {}},
-        {"PslPetServis", "ColorButton_PslPetServis", K::Colour, B::HallRest, &Settings::PslPetServis, 0, 0, R::None, {}},
+        {"PslPetServis",
+         "ColorButton_PslPetServis",
+         K::Colour,
+         B::HallRest,
+         &Settings::PslPetServis,
+         0,
+         0,
+         R::None,
+         {}},
         {"PslPet", "ColorButton_PslPet", K::Colour, B::HallRest, &Settings::PslPet, 0, 0, R::None, {}},
         {"SoobKyh", "CheckBox_SoobKyh", K::Check, B::HallRest, &Settings::SoobKyh, 0, 0, R::None, {}},
         {"SoobBuhg", "CheckBox_SoobBuhg", K::Check, B::HallRest, &Settings::SoobBuhg, 0, 0, R::None, {}},
@@ -169,18 +262,50 @@ std::vector<SettingBinding> MakeBindings() {
         {"SpisKuh", "Panel_SpisKuh", K::Check, B::Kitchen, &Settings::SpisKuh, 0, 0, R::None, {}},
         {"IspCvKuh", "CheckBox_IspCvKuh", K::Check, B::Kitchen, &Settings::IspCvKuh, 0, 0, R::None, {}},
         {"IspCvKuhPar", "CheckBox_IspCvKuhPar", K::Check, B::Kitchen, &Settings::IspCvKuhPar, 0, 0, R::None, {}},
-        {"IspParolKuhPril", "Check_IspParolKuhPril", K::Check, B::Kitchen, &Settings::IspParolKuhPril, 0, 0, R::None, {}},
+        {"IspParolKuhPril",
+         "Check_IspParolKuhPril",
+         K::Check,
+         B::Kitchen,
+         &Settings::IspParolKuhPril,
+         0,
+         0,
+         R::None,
+         {}},
         {"PokPolosuK", "CheckBox_PokPolosuK", K::Check, B::Kitchen, &Settings::PokPolosuK, 0, 0, R::None, {}},
         {"KolRad", "SpinEdit_KolRad", K::Spin, B::Kitchen, &Settings::KolRad, 1, 10, R::None, {}},
-        {"KuhnRoli", "CheckBox_Kuhn", K::RoleMask, B::Kitchen, &Settings::KuhnRoli, 0, 0, R::None, {{"CheckBox_Kuhn", 1}, {"CheckBox_Barmen", 2}, {"CheckBox_Oficent", 4}, {"CheckBox_Kas", 8}}},
+        {"KuhnRoli",
+         "CheckBox_Kuhn",
+         K::RoleMask,
+         B::Kitchen,
+         &Settings::KuhnRoli,
+         0,
+         0,
+         R::None,
+         {{"CheckBox_Kuhn", 1}, {"CheckBox_Barmen", 2}, {"CheckBox_Oficent", 4}, {"CheckBox_Kas", 8}}},
         {"OcheredKuh", "CheckBox_OcheredKuh", K::Check, B::Kitchen, &Settings::OcheredKuh, 0, 0, R::None, {}},
         {"SdvZak", "CheckBox_SdvZak", K::Check, B::Kitchen, &Settings::SdvZak, 0, 0, R::None, {}},
         {"CvetStol", "CheckBox_CvetStol", K::Check, B::Kitchen, &Settings::CvetStol, 0, 0, R::None, {}},
-        {"StolHV", "RadioBox_StolHV2", K::Radio, B::Kitchen, &Settings::StolHV, 0, 0, R::None, {{"RadioBox_StolHV2", 1}, {"RadioBox_StolHV", 0}}},
+        {"StolHV",
+         "RadioBox_StolHV2",
+         K::Radio,
+         B::Kitchen,
+         &Settings::StolHV,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_StolHV2", 1}, {"RadioBox_StolHV", 0}}},
         {"PokTimSozd", "CheckBox_PokTimSozd", K::Check, B::Kitchen, &Settings::PokTimSozd, 0, 0, R::None, {}},
         {"PokZaved", "CheckBox_PokZaved", K::Check, B::Kitchen, &Settings::PokZaved, 0, 0, R::None, {}},
         {"ZakrZak", "CheckBox_ZakrZak", K::Check, B::Kitchen, &Settings::ZakrZak, 0, 0, R::None, {}},
-        {"ZakRZakK", "RadioBox_ZakRZakK0", K::Radio, B::Kitchen, &Settings::ZakRZakK, 0, 0, R::NotClosingNeedsKitchenClose, {{"RadioBox_ZakRZakK0", 0}, {"RadioBox_ZakRZakK1", 1}, {"RadioBox_ZakRZakK2", 2}}},
+        {"ZakRZakK",
+         "RadioBox_ZakRZakK0",
+         K::Radio,
+         B::Kitchen,
+         &Settings::ZakRZakK,
+         0,
+         0,
+         R::NotClosingNeedsKitchenClose,
+         {{"RadioBox_ZakRZakK0", 0}, {"RadioBox_ZakRZakK1", 1}, {"RadioBox_ZakRZakK2", 2}}},
         {"ZakrZakSoob", "CheckBox_ZakrZakSoob", K::Check, B::Kitchen, &Settings::ZakrZakSoob, 0, 0, R::None, {}},
         {"OtmKuh", "CheckBox_OtmKuh", K::Check, B::Kitchen, &Settings::OtmKuh, 0, 0, R::None, {}},
         {"GotBludSoob", "CheckBox_GotBludSoob", K::Check, B::Kitchen, &Settings::GotBludSoob, 0, 0, R::None, {}},
@@ -192,7 +317,15 @@ std::vector<SettingBinding> MakeBindings() {
         {"IPrimKV", "ColorButton_IPrimKV", K::Colour, B::Kitchen, &Settings::IPrimKV, 0, 0, R::None, {}},
         {"IzmenK", "ColorButton_IzmenK", K::Colour, B::Kitchen, &Settings::IzmenK, 0, 0, R::None, {}},
         {"KolonPorc", "CheckBox_KolonPorc", K::Check, B::Kitchen, &Settings::KolonPorc, 0, 0, R::None, {}},
-        {"KolonPorcVid", "RadioBox_KolonPorc1", K::Radio, B::Kitchen, &Settings::KolonPorcVid, 0, 0, R::None, {{"RadioBox_KolonPorc1", 1}, {"RadioBox_KolonPorc2", 2}}},
+        {"KolonPorcVid",
+         "RadioBox_KolonPorc1",
+         K::Radio,
+         B::Kitchen,
+         &Settings::KolonPorcVid,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_KolonPorc1", 1}, {"RadioBox_KolonPorc2", 2}}},
         {"KolonIzm", "CheckBox_KolonIzm", K::Check, B::Kitchen, &Settings::KolonIzm, 0, 0, R::None, {}},
         {"DvigZak", "CheckBox_DvigZak", K::Check, B::Kitchen, &Settings::DvigZak, 0, 0, R::None, {}},
         {"IzmRazmZak", "CheckBox_IzmRazmZak", K::Check, B::Kitchen, &Settings::IzmRazmZak, 0, 0, R::None, {}},
@@ -210,10 +343,26 @@ std::vector<SettingBinding> MakeBindings() {
         {"PokDanDK", "CheckBox_PokDanDK", K::Check, B::Cards, &Settings::PokDanDK, 0, 0, R::None, {}},
         {"ZakrDanDK", "CheckBox_ZakrDanDK", K::Check, B::Cards, &Settings::ZakrDanDK, 0, 0, R::None, {}},
         {"ZakrDanSekDK", "SpinEdit_ZakrDanSekDK", K::Spin, B::Cards, &Settings::ZakrDanSekDK, 1, 255, R::None, {}},
-        {"SkidDK", "RadioBox_SkidDK1", K::Radio, B::Cards, &Settings::SkidDK, 0, 0, R::AccumulativeNeedsSteps, {{"RadioBox_SkidDK1", 0}, {"RadioBox_SkidDK2", 1}}},
+        {"SkidDK",
+         "RadioBox_SkidDK1",
+         K::Radio,
+         B::Cards,
+         &Settings::SkidDK,
+         0,
+         0,
+         R::AccumulativeNeedsSteps,
+         {{"RadioBox_SkidDK1", 0}, {"RadioBox_SkidDK2", 1}}},
         {"SkidLozNaAvans", "Check_SkidLozNaAvans", K::Check, B::Cards, &Settings::SkidLozNaAvans, 0, 0, R::None, {}},
         {"SbosAutoNarDK", "CheckBox_SbosAutoNarDK", K::Check, B::Cards, &Settings::SbosAutoNarDK, 0, 0, R::None, {}},
-        {"SbosNarDK", "RadioBox_SbosNarDK1", K::Radio, B::Cards, &Settings::SbosNarDK, 0, 0, R::None, {{"RadioBox_SbosNarDK1", 0}, {"RadioBox_SbosNarDK2", 1}}},
+        {"SbosNarDK",
+         "RadioBox_SbosNarDK1",
+         K::Radio,
+         B::Cards,
+         &Settings::SbosNarDK,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_SbosNarDK1", 0}, {"RadioBox_SbosNarDK2", 1}}},
         {"EdinBDDK", "CheckBox_EdinBDDK", K::Check, B::Cards, &Settings::EdinBDDK, 0, 0, R::None, {}},
         {"OtprEmailIspDK", "Check_OtprEmailIspDK", K::Check, B::Cards, &Settings::OtprEmailIspDK, 0, 0, R::None, {}},
         // Administrator page
@@ -227,9 +376,25 @@ std::vector<SettingBinding> MakeBindings() {
         {"IspStopList", "CheckBox_IspStopList", K::Check, B::Admin, &Settings::IspStopList, 0, 0, R::None, {}},
         {"CvtNulBl", "CheckBox_CvtNulBl", K::Check, B::Admin, &Settings::CvtNulBl, 0, 0, R::None, {}},
         {"CvtNulBlC", "ColorButton_CvtNulBlC", K::Colour, B::Admin, &Settings::CvtNulBlC, 0, 0, R::None, {}},
-        {"StopListBl", "RadioBox_StopListBl", K::Radio, B::Admin, &Settings::StopListBl, 0, 0, R::None, {{"RadioBox_StopListBl", 1}, {"RadioBox_StopListProd", 2}}},
+        {"StopListBl",
+         "RadioBox_StopListBl",
+         K::Radio,
+         B::Admin,
+         &Settings::StopListBl,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_StopListBl", 1}, {"RadioBox_StopListProd", 2}}},
         {"NulOtklBl", "CheckBox_NulOtklBl", K::Check, B::Admin, &Settings::NulOtklBl, 0, 0, R::None, {}},
-        {"NormRascht100", "CheckRadio_NormRascht100", K::Radio, B::Admin, &Settings::NormRascht100, 0, 0, R::None, {{"CheckRadio_NormRascht100", 1}, {"CheckRadio_NormRascht1", 0}}},
+        {"NormRascht100",
+         "CheckRadio_NormRascht100",
+         K::Radio,
+         B::Admin,
+         &Settings::NormRascht100,
+         0,
+         0,
+         R::None,
+         {{"CheckRadio_NormRascht100", 1}, {"CheckRadio_NormRascht1", 0}}},
         {"MinProdOtklBl", "CheckBox_MinProdOtklBl", K::Check, B::Admin, &Settings::MinProdOtklBl, 0, 0, R::None, {}},
         {"IspPaswPK", "CheckBox_IspPaswPK", K::Check, B::Admin, &Settings::IspPaswPK, 0, 0, R::None, {}},
         {"IspParolA", "CheckBox_ParolA", K::Check, B::Admin, &Settings::IspParolA, 0, 0, R::None, {}},
@@ -243,22 +408,70 @@ std::vector<SettingBinding> MakeBindings() {
         {"ParolN2", "PasEdit_ParolN2", K::Password, B::Admin, &Settings::ParolN2, 0, 0, R::Digits, {}},
         {"IspParolVozvrBl", "CheckBox_ParolVozvrBl", K::Check, B::Admin, &Settings::IspParolVozvrBl, 0, 0, R::None, {}},
         {"ParolVozvrBl", "Password_ParolVozvrBl", K::Password, B::Admin, &Settings::ParolVozvrBl, 0, 0, R::Digits, {}},
-        {"ParolVozvrBl2", "Password_ParolVozvrBl2", K::Password, B::Admin, &Settings::ParolVozvrBl2, 0, 0, R::Digits, {}},
+        {"ParolVozvrBl2",
+         "Password_ParolVozvrBl2",
+         K::Password,
+         B::Admin,
+         &Settings::ParolVozvrBl2,
+         0,
+         0,
+         R::Digits,
+         {}},
         {"IspParolPetChek", "CheckBox_ParolPetChek", K::Check, B::Admin, &Settings::IspParolPetChek, 0, 0, R::None, {}},
         {"ParolPetChek", "Password_ParolPetChek", K::Password, B::Admin, &Settings::ParolPetChek, 0, 0, R::Digits, {}},
-        {"ParolPetChek2", "Password_ParolPetChek2", K::Password, B::Admin, &Settings::ParolPetChek2, 0, 0, R::Digits, {}},
+        {"ParolPetChek2",
+         "Password_ParolPetChek2",
+         K::Password,
+         B::Admin,
+         &Settings::ParolPetChek2,
+         0,
+         0,
+         R::Digits,
+         {}},
         {"IspParolZakaz", "CheckBox_ParolZakaz", K::Check, B::Admin, &Settings::IspParolZakaz, 0, 0, R::None, {}},
         {"ParolZakaz", "Password_ParolZakaz", K::Password, B::Admin, &Settings::ParolZakaz, 0, 0, R::Digits, {}},
         {"ParolZakaz2", "Password_ParolZakaz2", K::Password, B::Admin, &Settings::ParolZakaz2, 0, 0, R::Digits, {}},
         {"IspParolUdalBl", "CheckBox_ParolUdalBl", K::Check, B::Admin, &Settings::IspParolUdalBl, 0, 0, R::None, {}},
         {"ParolUdalBl", "Password_ParolUdalBl", K::Password, B::Admin, &Settings::ParolUdalBl, 0, 0, R::Digits, {}},
         {"ParolUdalBl2", "Password_ParolUdalBl2", K::Password, B::Admin, &Settings::ParolUdalBl2, 0, 0, R::Digits, {}},
-        {"IspParolPerenosBl", "CheckBox_ParolPerenosBl", K::Check, B::Admin, &Settings::IspParolPerenosBl, 0, 0, R::None, {}},
-        {"ParolPerenosBl", "Password_ParolPerenosBl", K::Password, B::Admin, &Settings::ParolPerenosBl, 0, 0, R::Digits, {}},
-        {"ParolPerenosBl2", "Password_ParolPerenosBl2", K::Password, B::Admin, &Settings::ParolPerenosBl2, 0, 0, R::Digits, {}},
+        {"IspParolPerenosBl",
+         "CheckBox_ParolPerenosBl",
+         K::Check,
+         B::Admin,
+         &Settings::IspParolPerenosBl,
+         0,
+         0,
+         R::None,
+         {}},
+        {"ParolPerenosBl",
+         "Password_ParolPerenosBl",
+         K::Password,
+         B::Admin,
+         &Settings::ParolPerenosBl,
+         0,
+         0,
+         R::Digits,
+         {}},
+        {"ParolPerenosBl2",
+         "Password_ParolPerenosBl2",
+         K::Password,
+         B::Admin,
+         &Settings::ParolPerenosBl2,
+         0,
+         0,
+         R::Digits,
+         {}},
         {"IspParolUstPrim", "CheckBox_ParolUstPrim", K::Check, B::Admin, &Settings::IspParolUstPrim, 0, 0, R::None, {}},
         {"ParolUstPrim", "Password_ParolUstPrim", K::Password, B::Admin, &Settings::ParolUstPrim, 0, 0, R::Digits, {}},
-        {"ParolUstPrim2", "Password_ParolUstPrim2", K::Password, B::Admin, &Settings::ParolUstPrim2, 0, 0, R::Digits, {}},
+        {"ParolUstPrim2",
+         "Password_ParolUstPrim2",
+         K::Password,
+         B::Admin,
+         &Settings::ParolUstPrim2,
+         0,
+         0,
+         R::Digits,
+         {}},
         {"IspParolOpZak", "CheckBox_ParolOpZak", K::Check, B::Admin, &Settings::IspParolOpZak, 0, 0, R::None, {}},
         {"ParolOpZak", "Password_ParolOpZak", K::Password, B::Admin, &Settings::ParolOpZak, 0, 0, R::Digits, {}},
         {"ParolOpZak2", "Password_ParolOpZak2", K::Password, B::Admin, &Settings::ParolOpZak2, 0, 0, R::Digits, {}},
@@ -267,13 +480,45 @@ std::vector<SettingBinding> MakeBindings() {
         {"IgnorFisReg2", "Password_IgnorFisReg2", K::Password, B::Admin, &Settings::IgnorFisReg2, 0, 0, R::Digits, {}},
         {"IspParolZakProg", "CheckBox_ParolZakProg", K::Check, B::Admin, &Settings::IspParolZakProg, 0, 0, R::None, {}},
         {"ParolZakProg", "Password_ParolZakProg", K::Password, B::Admin, &Settings::ParolZakProg, 0, 0, R::Digits, {}},
-        {"ParolZakProg2", "Password_ParolZakProg2", K::Password, B::Admin, &Settings::ParolZakProg2, 0, 0, R::Digits, {}},
+        {"ParolZakProg2",
+         "Password_ParolZakProg2",
+         K::Password,
+         B::Admin,
+         &Settings::ParolZakProg2,
+         0,
+         0,
+         R::Digits,
+         {}},
         {"IspParolZakDen", "CheckBox_ParolZakDen", K::Check, B::Admin, &Settings::IspParolZakDen, 0, 0, R::None, {}},
         {"ParolZakDen", "Password_ParolZakDen", K::Password, B::Admin, &Settings::ParolZakDen, 0, 0, R::Digits, {}},
         {"ParolZakDen2", "Password_ParolZakDen2", K::Password, B::Admin, &Settings::ParolZakDen2, 0, 0, R::Digits, {}},
-        {"IspParolSkidkObsl", "CheckBox_ParolSkidkObsl", K::Check, B::Admin, &Settings::IspParolSkidkObsl, 0, 0, R::None, {}},
-        {"ParolSkidkObsl", "Password_ParolSkidkObsl", K::Password, B::Admin, &Settings::ParolSkidkObsl, 0, 0, R::Digits, {}},
-        {"ParolSkidkObsl2", "Password_ParolSkidkObsl2", K::Password, B::Admin, &Settings::ParolSkidkObsl2, 0, 0, R::Digits, {}},
+        {"IspParolSkidkObsl",
+         "CheckBox_ParolSkidkObsl",
+         K::Check,
+         B::Admin,
+         &Settings::IspParolSkidkObsl,
+         0,
+         0,
+         R::None,
+         {}},
+        {"ParolSkidkObsl",
+         "Password_ParolSkidkObsl",
+         K::Password,
+         B::Admin,
+         &Settings::ParolSkidkObsl,
+         0,
+         0,
+         R::Digits,
+         {}},
+        {"ParolSkidkObsl2",
+         "Password_ParolSkidkObsl2",
+         K::Password,
+         B::Admin,
+         &Settings::ParolSkidkObsl2,
+         0,
+         0,
+         R::Digits,
+         {}},
         {"IstorZakz", "CheckBox_IstorZakz", K::Check, B::Admin, &Settings::IstorZakz, 0, 0, R::None, {}},
         {"IstorZakzD", "SpinEdit_IstorZakz", K::Spin, B::Admin, &Settings::IstorZakzD, 1, 180, R::None, {}},
         {"VUchetUdal", "CheckBox_VUchetUdal", K::Check, B::Admin, &Settings::VUchetUdal, 0, 0, R::None, {}},
@@ -288,10 +533,34 @@ std::vector<SettingBinding> MakeBindings() {
         {"VestiLog", "CheckBox_VestiLog", K::Check, B::Admin, &Settings::VestiLog, 0, 0, R::None, {}},
         {"VestiLogD", "SpinEdit_VestiLogD", K::Spin, B::Admin, &Settings::VestiLogD, 1, 60, R::None, {}},
         {"VestiFotoLog", "CheckBox_VestiFotoLog", K::Check, B::Admin, &Settings::VestiFotoLog, 0, 0, R::None, {}},
-        {"FotoLogRejim", "RadioBox_FotoLog0", K::Radio, B::Admin, &Settings::FotoLogRejim, 0, 0, R::None, {{"RadioBox_FotoLog0", 0}, {"RadioBox_FotoLog1", 1}}},
+        {"FotoLogRejim",
+         "RadioBox_FotoLog0",
+         K::Radio,
+         B::Admin,
+         &Settings::FotoLogRejim,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_FotoLog0", 0}, {"RadioBox_FotoLog1", 1}}},
         {"FotoLogTimer", "SpinEdit_FotoLogTimer", K::Spin, B::Admin, &Settings::FotoLogTimer, 2, 60, R::None, {}},
-        {"FotoLogChustv", "TrackEdit_FotoLogChustv", K::Spin, B::Admin, &Settings::FotoLogChustv, 100, 10000, R::None, {}},
-        {"FotoLogKamera", "ComboBox_FotoLogKamera", K::ComboText, B::Admin, &Settings::FotoLogKamera, 0, 0, R::None, {}},
+        {"FotoLogChustv",
+         "TrackEdit_FotoLogChustv",
+         K::Spin,
+         B::Admin,
+         &Settings::FotoLogChustv,
+         100,
+         10000,
+         R::None,
+         {}},
+        {"FotoLogKamera",
+         "ComboBox_FotoLogKamera",
+         K::ComboText,
+         B::Admin,
+         &Settings::FotoLogKamera,
+         0,
+         0,
+         R::None,
+         {}},
         {"FotoLogMesto", "Edit_FotoLogMesto", K::Text, B::Admin, &Settings::FotoLogMesto, 0, 0, R::None, {}},
         {"LogSvoi", "CheckBox_LogSvoi", K::Check, B::Admin, &Settings::LogSvoi, 0, 0, R::None, {}},
         {"RazrIzyt_Deneg", "CheckBox_RazrIzyt_Deneg", K::Check, B::Admin, &Settings::RazrIzyt_Deneg, 0, 0, R::None, {}},
@@ -299,7 +568,15 @@ std::vector<SettingBinding> MakeBindings() {
         {"HranKas", "CheckBox_HranKas", K::Check, B::Admin, &Settings::HranKas, 0, 0, R::None, {}},
         {"ZaprZDpOZ", "CheckBox_ZaprZDpOZ", K::Check, B::Admin, &Settings::ZaprZDpOZ, 0, 0, R::None, {}},
         {"ZaprZakPustKas", "CheckBox_ZaprZakPustKas", K::Check, B::Admin, &Settings::ZaprZakPustKas, 0, 0, R::None, {}},
-        {"ZK2", "RadioBox_ZK1", K::Radio, B::Admin, &Settings::ZK2, 0, 0, R::None, {{"RadioBox_ZK1", 0}, {"RadioBox_ZK2", 1}}},
+        {"ZK2",
+         "RadioBox_ZK1",
+         K::Radio,
+         B::Admin,
+         &Settings::ZK2,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_ZK1", 0}, {"RadioBox_ZK2", 1}}},
         {"ZK", "EditF_ZK", K::Text, B::Admin, &Settings::ZK, 0, 0, R::None, {}},
         {"OtprOtchMail", "CheckBox_OtprOtchMail", K::Check, B::Admin, &Settings::OtprOtchMail, 0, 0, R::None, {}},
         {"OtchMail", "Edit_OtchMail", K::Text, B::Admin, &Settings::OtchMail, 0, 0, R::Trim, {}},
@@ -307,14 +584,23 @@ std::vector<SettingBinding> MakeBindings() {
         {"Cenik", "EditF_Cenik", K::Text, B::Admin, &Settings::Cenik, 0, 0, R::None, {}},
         {"VozvraTov", "EditF_VozvraTov", K::Text, B::Admin, &Settings::VozvraTov, 0, 0, R::None, {}},
         {"RabM", "CheckBox_RabM", K::Check, B::Admin, &Settings::RabM, 0, 0, R::None, {}},
-        {"RabMTip", "RadioBox_RabM1", K::Radio, B::Admin, &Settings::RabMTip, 0, 0, R::None, {{"RadioBox_RabM1", 1}, {"RadioBox_RabM2", 2}}},
+        {"RabMTip",
+         "RadioBox_RabM1",
+         K::Radio,
+         B::Admin,
+         &Settings::RabMTip,
+         0,
+         0,
+         R::None,
+         {{"RadioBox_RabM1", 1}, {"RadioBox_RabM2", 2}}},
         {"BorderIcon", "CheckBox_BorderIcon", K::Check, B::Admin, &Settings::BorderIcon, 0, 0, R::ShownOnly, {}},
     };
 }
 
 // Values of the member of a row, as a whole number, a real or a text.
 qint64 GetInt(const SettingBinding& b) {
-    if (std::holds_alternative<std::monostate>(b.member)) return M().NomCheta;
+    if (std::holds_alternative<std::monostate>(b.member))
+        return M().NomCheta;
     return std::visit(
         [](auto m) -> qint64 {
             using T = decltype(m);
@@ -359,8 +645,10 @@ T* Child(QWidget* root, const char* name) {
 }
 
 bool BoxChecked(QWidget* root, const char* name) {
-    if (auto* b = Child<QAbstractButton>(root, name)) return b->isChecked();
-    if (auto* g = Child<QGroupBox>(root, name)) return g->isChecked();
+    if (auto* b = Child<QAbstractButton>(root, name))
+        return b->isChecked();
+    if (auto* g = Child<QGroupBox>(root, name))
+        return g->isChecked();
     return false;
 }
 
@@ -375,7 +663,8 @@ void SetBoxChecked(QWidget* root, const char* name, bool on) {
 void TickRadio(QWidget* root, const SettingBinding& b, qint64 value) {
     for (const RadioValue& r : b.radios) {
         auto* radio = Child<QAbstractButton>(root, r.control);
-        if (!radio) continue;
+        if (!radio)
+            continue;
         const bool exclusive = radio->autoExclusive();
         radio->setAutoExclusive(false);
         radio->setChecked(r.value == value);
@@ -385,12 +674,13 @@ void TickRadio(QWidget* root, const SettingBinding& b, qint64 value) {
 
 std::optional<qint64> TickedRadio(QWidget* root, const SettingBinding& b) {
     for (const RadioValue& r : b.radios)
-        if (auto* radio = Child<QAbstractButton>(root, r.control); radio && radio->isChecked()) return r.value;
+        if (auto* radio = Child<QAbstractButton>(root, r.control); radio && radio->isChecked())
+            return r.value;
     return std::nullopt;
 }
 
 const char* const kShownTime = "shownTime";
-}  // namespace
+} // namespace
 
 const std::vector<SettingBinding>& SettingBindings() {
     static const std::vector<SettingBinding> rows = MakeBindings();
@@ -399,7 +689,8 @@ const std::vector<SettingBinding>& SettingBindings() {
 
 const SettingBinding* FindBinding(const char* setting) {
     for (const SettingBinding& b : SettingBindings())
-        if (qstrcmp(b.setting, setting) == 0) return &b;
+        if (qstrcmp(b.setting, setting) == 0)
+            return &b;
     return nullptr;
 }
 
@@ -407,13 +698,16 @@ void ApplyBindingLimits(QWidget* root) {
     for (const SettingBinding& b : SettingBindings()) {
         switch (b.kind) {
         case K::Spin:
-            if (auto* spin = Child<QSpinBox>(root, b.control)) spin->setRange(b.lo, b.hi);
+            if (auto* spin = Child<QSpinBox>(root, b.control))
+                spin->setRange(b.lo, b.hi);
             break;
         case K::Password:
-            if (auto* e = Child<QLineEdit>(root, b.control)) e->setEchoMode(QLineEdit::Password);
+            if (auto* e = Child<QLineEdit>(root, b.control))
+                e->setEchoMode(QLineEdit::Password);
             break;
         case K::Time:
-            if (auto* e = Child<QLineEdit>(root, b.control)) e->setMaxLength(5);
+            if (auto* e = Child<QLineEdit>(root, b.control))
+                e->setMaxLength(5);
             break;
         case K::Real:
             if (auto* spin = Child<QDoubleSpinBox>(root, b.control)) {
@@ -421,8 +715,7 @@ void ApplyBindingLimits(QWidget* root) {
                 spin->setRange(0, 1e9);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -430,22 +723,21 @@ void ApplyBindingLimits(QWidget* root) {
 void FillBoundControls(QWidget* root) {
     for (const SettingBinding& b : SettingBindings()) {
         switch (b.kind) {
-        case K::Check:
-            SetBoxChecked(root, b.control, GetInt(b) != 0);
-            break;
+        case K::Check: SetBoxChecked(root, b.control, GetInt(b) != 0); break;
         case K::Spin:
-            if (auto* spin = Child<QSpinBox>(root, b.control)) spin->setValue(int(GetInt(b)));
+            if (auto* spin = Child<QSpinBox>(root, b.control))
+                spin->setValue(int(GetInt(b)));
             break;
         case K::Text:
         case K::Password:
-            if (auto* e = Child<QLineEdit>(root, b.control)) e->setText(TextRef(b));
+            if (auto* e = Child<QLineEdit>(root, b.control))
+                e->setText(TextRef(b));
             break;
         case K::Colour:
-            if (auto* c = Child<ColorButton>(root, b.control)) c->setColor(TColor(GetInt(b)));
+            if (auto* c = Child<ColorButton>(root, b.control))
+                c->setColor(TColor(GetInt(b)));
             break;
-        case K::Radio:
-            TickRadio(root, b, GetInt(b));
-            break;
+        case K::Radio: TickRadio(root, b, GetInt(b)); break;
         case K::Time:
             if (auto* e = Child<QLineEdit>(root, b.control)) {
                 const QString shown = FormatWorkTime(RealRef(b));
@@ -454,7 +746,8 @@ void FillBoundControls(QWidget* root) {
             }
             break;
         case K::Real:
-            if (auto* spin = Child<QDoubleSpinBox>(root, b.control)) spin->setValue(RealRef(b));
+            if (auto* spin = Child<QDoubleSpinBox>(root, b.control))
+                spin->setValue(RealRef(b));
             break;
         case K::ComboData:
             if (auto* c = Child<QComboBox>(root, b.control)) {
@@ -498,9 +791,12 @@ void FillBoundControls(QWidget* root) {
                     rest -= b.radios[size_t(i)].value;
                 }
             bool higher = false;
-            for (size_t i = 1; i < on.size(); ++i) higher = higher || on[i];
-            if (!higher) on[0] = true;
-            for (size_t i = 0; i < b.radios.size(); ++i) SetBoxChecked(root, b.radios[i].control, on[i]);
+            for (size_t i = 1; i < on.size(); ++i)
+                higher = higher || on[i];
+            if (!higher)
+                on[0] = true;
+            for (size_t i = 0; i < b.radios.size(); ++i)
+                SetBoxChecked(root, b.radios[i].control, on[i]);
             break;
         }
         }
@@ -508,17 +804,21 @@ void FillBoundControls(QWidget* root) {
 }
 
 void TakeBackRow(QWidget* root, const SettingBinding& b) {
-    if (b.rule == R::ShownOnly) return;
+    if (b.rule == R::ShownOnly)
+        return;
     switch (b.kind) {
     case K::Check: {
-        if (!Child<QAbstractButton>(root, b.control) && !Child<QGroupBox>(root, b.control)) return;
+        if (!Child<QAbstractButton>(root, b.control) && !Child<QGroupBox>(root, b.control))
+            return;
         bool on = BoxChecked(root, b.control);
-        if (b.rule == R::KursorForced && !S().IspSensor) on = true;
+        if (b.rule == R::KursorForced && !S().IspSensor)
+            on = true;
         SetInt(b, on);
         break;
     }
     case K::Spin:
-        if (auto* spin = Child<QSpinBox>(root, b.control)) SetInt(b, spin->value());
+        if (auto* spin = Child<QSpinBox>(root, b.control))
+            SetInt(b, spin->value());
         break;
     case K::Text:
     case K::Password:
@@ -534,13 +834,17 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         }
         break;
     case K::Colour:
-        if (auto* c = Child<ColorButton>(root, b.control)) SetInt(b, c->color());
+        if (auto* c = Child<ColorButton>(root, b.control))
+            SetInt(b, c->color());
         break;
     case K::Radio: {
         std::optional<qint64> v = TickedRadio(root, b);
-        if (!v) return;   // no radio ticked: the setting stays
-        if (b.rule == R::PerGuestNeedsGuests && *v == 2 && !BoxChecked(root, "CheckBox_Klient")) v = 1;
-        if (b.rule == R::NotClosingNeedsKitchenClose && *v == 2 && !BoxChecked(root, "CheckBox_ZakrZak")) v = 0;
+        if (!v)
+            return; // no radio ticked: the setting stays
+        if (b.rule == R::PerGuestNeedsGuests && *v == 2 && !BoxChecked(root, "CheckBox_Klient"))
+            v = 1;
+        if (b.rule == R::NotClosingNeedsKitchenClose && *v == 2 && !BoxChecked(root, "CheckBox_ZakrZak"))
+            v = 0;
         if (b.rule == R::AccumulativeNeedsSteps && *v != 0 && M().ListNarSkid.empty()) {
             v = 0;
             TickRadio(root, b, 0);
@@ -552,28 +856,33 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         if (auto* e = Child<QLineEdit>(root, b.control)) {
             // A box left as it was shown keeps the stored time (its seconds
             // are not shown); a changed one is read by the rules of the box.
-            if (e->text() == e->property(kShownTime).toString()) return;
+            if (e->text() == e->property(kShownTime).toString())
+                return;
             const bool end = b.rule == R::EndTime;
             RealRef(b) = ParseWorkTime(e->text(), end ? 23.0 / 24.0 : 10.0 / 24.0, end);
         }
         break;
     case K::Real:
-        if (auto* spin = Child<QDoubleSpinBox>(root, b.control)) RealRef(b) = spin->value();
+        if (auto* spin = Child<QDoubleSpinBox>(root, b.control))
+            RealRef(b) = spin->value();
         break;
     case K::ComboData:
         if (auto* c = Child<QComboBox>(root, b.control); c && c->currentIndex() >= 0)
             SetInt(b, c->currentData().toInt());
         break;
     case K::ComboText:
-        if (auto* c = Child<QComboBox>(root, b.control)) TextRef(b) = c->currentIndex() >= 0 ? c->currentText() : QString();
+        if (auto* c = Child<QComboBox>(root, b.control))
+            TextRef(b) = c->currentIndex() >= 0 ? c->currentText() : QString();
         break;
     case K::ComboIndex:
-        if (auto* c = Child<QComboBox>(root, b.control)) SetInt(b, c->currentIndex());
+        if (auto* c = Child<QComboBox>(root, b.control))
+            SetInt(b, c->currentIndex());
         break;
     case K::RoleMask: {
         qint64 mask = 0;
         for (const RadioValue& r : b.radios)
-            if (BoxChecked(root, r.control)) mask |= r.value;
+            if (BoxChecked(root, r.control))
+                mask |= r.value;
         if (mask == 0) {
             mask = b.radios.front().value;
             SetBoxChecked(root, b.radios.front().control, true);
@@ -586,32 +895,41 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
 
 void TakeBackSection(QWidget* root, BindSection section) {
     for (const SettingBinding& b : SettingBindings())
-        if (b.section == section) TakeBackRow(root, b);
+        if (b.section == section)
+            TakeBackRow(root, b);
 }
 
 QString FormatWorkTime(TDateTime t) {
     // The nearest minute: a stored 0.41666666 is 10:00 (24:00 shows as 00:00).
     int minutes = int(std::lround((t - std::floor(t)) * 24 * 60));
-    if (minutes >= 24 * 60) minutes = 0;
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    if (minutes >= 24 * 60)
+        minutes = 0;
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 TDateTime ParseWorkTime(const QString& text, TDateTime fallback, bool endOfDay) {
     QString t = text;
     t.replace(QLatin1Char(' '), QLatin1Char('0'));
     const qsizetype colon = t.indexOf(QLatin1Char(':'));
-    if (colon < 1 || colon > 2) return fallback;
+    if (colon < 1 || colon > 2)
+        return fallback;
     bool okH = false, okM = false;
     const QString hourText = t.left(colon);
     const QString minuteText = t.mid(colon + 1);
-    if (minuteText.size() != 2) return fallback;
+    if (minuteText.size() != 2)
+        return fallback;
     // A blank typed in the hour's place becomes "0" in front of its digit.
     QString digits = hourText;
-    if (digits.size() == 2 && text.at(1) == QLatin1Char(' ')) digits = QStringLiteral("0") + digits.left(1);
+    if (digits.size() == 2 && text.at(1) == QLatin1Char(' '))
+        digits = QStringLiteral("0") + digits.left(1);
     const int h = digits.toInt(&okH);
     const int m = minuteText.toInt(&okM);
-    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59) return fallback;
-    if (endOfDay && h == 0 && m == 0) return 1.0;
+    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
+        return fallback;
+    if (endOfDay && h == 0 && m == 0)
+        return 1.0;
     return (h * 60 + m) / (24.0 * 60.0);
 }
 
@@ -624,13 +942,15 @@ std::span<const PasswordPair> PasswordPairs() {
         {&Settings::IspParolPetChek, &Settings::ParolPetChek, &Settings::ParolPetChek2, "CheckBox_ParolPetChek"},
         {&Settings::IspParolZakaz, &Settings::ParolZakaz, &Settings::ParolZakaz2, "CheckBox_ParolZakaz"},
         {&Settings::IspParolUdalBl, &Settings::ParolUdalBl, &Settings::ParolUdalBl2, "CheckBox_ParolUdalBl"},
-        {&Settings::IspParolPerenosBl, &Settings::ParolPerenosBl, &Settings::ParolPerenosBl2, "CheckBox_ParolPerenosBl"},
+        {&Settings::IspParolPerenosBl, &Settings::ParolPerenosBl, &Settings::ParolPerenosBl2,
+         "CheckBox_ParolPerenosBl"},
         {&Settings::IspParolUstPrim, &Settings::ParolUstPrim, &Settings::ParolUstPrim2, "CheckBox_ParolUstPrim"},
         {&Settings::IspParolOpZak, &Settings::ParolOpZak, &Settings::ParolOpZak2, "CheckBox_ParolOpZak"},
         {&Settings::IspIgnorFisReg, &Settings::IgnorFisReg, &Settings::IgnorFisReg2, "Check_IgnorFisReg"},
         {&Settings::IspParolZakProg, &Settings::ParolZakProg, &Settings::ParolZakProg2, "CheckBox_ParolZakProg"},
         {&Settings::IspParolZakDen, &Settings::ParolZakDen, &Settings::ParolZakDen2, "CheckBox_ParolZakDen"},
-        {&Settings::IspParolSkidkObsl, &Settings::ParolSkidkObsl, &Settings::ParolSkidkObsl2, "CheckBox_ParolSkidkObsl"},
+        {&Settings::IspParolSkidkObsl, &Settings::ParolSkidkObsl, &Settings::ParolSkidkObsl2,
+         "CheckBox_ParolSkidkObsl"},
     };
     return pairs;
 }

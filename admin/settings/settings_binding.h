@@ -13,44 +13,44 @@ class QWidget;
 
 // Where a row is taken back (the steps of SaveSettingsFromPage).
 enum class BindSection : quint8 {
-    Language,       // the language box and file (taken over by their own step)
-    Main,           // the Main page after the establishment check
-    Check,          // the Check page
-    HallFirst,      // the Bartender / waiter page up to and including NadZ
-    TableCount,     // KolStolik (its own step)
-    HallRest,       // the rest of the Bartender / waiter page
+    Language,   // the language box and file (taken over by their own step)
+    Main,       // the Main page after the establishment check
+    Check,      // the Check page
+    HallFirst,  // the Bartender / waiter page up to and including NadZ
+    TableCount, // KolStolik (its own step)
+    HallRest,   // the rest of the Bartender / waiter page
     Kitchen,
     Cards,
     Admin,
 };
 
 enum class BindKind : quint8 {
-    Check,        // QAbstractButton or a checkable QGroupBox (a check panel)
-    Spin,         // QSpinBox, bounds lo..hi, cut to a whole number
-    Text,         // QLineEdit
-    Password,     // QLineEdit in password echo mode
-    Colour,       // ColorButton (the stored TColor)
-    Radio,        // radios, each standing for one value
-    Time,         // QLineEdit "hh:nn"
-    Real,         // QDoubleSpinBox, taken over unchanged
-    ComboData,    // QComboBox, the item whose data is the value
-    ComboText,    // QComboBox, the text of the chosen item ("" when none)
-    ComboIndex,   // QComboBox, the index of the chosen item (-1 none)
-    RoleMask,     // a bit mask shown in one check box per bit (radios: box, bit)
+    Check,      // QAbstractButton or a checkable QGroupBox (a check panel)
+    Spin,       // QSpinBox, bounds lo..hi, cut to a whole number
+    Text,       // QLineEdit
+    Password,   // QLineEdit in password echo mode
+    Colour,     // ColorButton (the stored TColor)
+    Radio,      // radios, each standing for one value
+    Time,       // QLineEdit "hh:nn"
+    Real,       // QDoubleSpinBox, taken over unchanged
+    ComboData,  // QComboBox, the item whose data is the value
+    ComboText,  // QComboBox, the text of the chosen item ("" when none)
+    ComboIndex, // QComboBox, the index of the chosen item (-1 none)
+    RoleMask,   // a bit mask shown in one check box per bit (radios: box, bit)
 };
 
 enum class BindRule : quint8 {
     None,
-    Trim,            // blanks trimmed
-    Sanitize,        // SanitizeSqlText
-    Digits,          // only the digits 0..9 kept
-    StartTime,       // unreadable: 10:00
-    EndTime,         // unreadable: 23:00; 00:00 is 24:00
-    KursorForced,    // on while touch-screen mode is off
-    PerGuestNeedsGuests,   // per guest (2) becomes percent (1) while guests are not counted
+    Trim,                        // blanks trimmed
+    Sanitize,                    // SanitizeSqlText
+    Digits,                      // only the digits 0..9 kept
+    StartTime,                   // unreadable: 10:00
+    EndTime,                     // unreadable: 23:00; 00:00 is 24:00
+    KursorForced,                // on while touch-screen mode is off
+    PerGuestNeedsGuests,         // per guest (2) becomes percent (1) while guests are not counted
     NotClosingNeedsKitchenClose, // 2 ("не закрывать") becomes 0 while the kitchen may not close orders
     AccumulativeNeedsSteps,      // true becomes false while no discount step exists
-    ShownOnly,       // filled, never taken back by the table (its own step takes it)
+    ShownOnly,                   // filled, never taken back by the table (its own step takes it)
 };
 
 struct RadioValue {
@@ -60,11 +60,11 @@ struct RadioValue {
 
 struct SettingBinding {
     const char* setting;
-    const char* control;        // objectName (for radios: the first radio)
+    const char* control; // objectName (for radios: the first radio)
     BindKind kind;
     BindSection section;
     SettingMember member;
-    int lo = 0;                 // spin bounds
+    int lo = 0; // spin bounds
     int hi = 0;
     BindRule rule = BindRule::None;
     std::vector<RadioValue> radios;
@@ -96,6 +96,6 @@ struct PasswordPair {
     bool Settings::*flag;
     QString Settings::*first;
     QString Settings::*second;
-    const char* name;   // what the pair guards, for the message to the manager
+    const char* name; // what the pair guards, for the message to the manager
 };
 std::span<const PasswordPair> PasswordPairs();

@@ -48,7 +48,8 @@ void ColorButton::setColor(TColor color) {
 bool ColorButton::chooseColor() {
     QColorDialog dialog(ToQColor(color_), this);
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
-    if (Dialogs().exec(dialog) != QDialog::Accepted) return false;
+    if (Dialogs().exec(dialog) != QDialog::Accepted)
+        return false;
     setColor(FromQColor(dialog.currentColor()));
     emit colorChosen();
     return true;
@@ -58,12 +59,13 @@ namespace {
 
 template <typename T>
 T* Put(QBoxLayout* into, T* w) {
-    if (into) into->addWidget(w);
+    if (into)
+        into->addWidget(w);
     return w;
 }
 
 QWidget* Host(QBoxLayout* into) { return into ? into->parentWidget() : nullptr; }
-}  // namespace
+} // namespace
 
 QCheckBox* AddCheck(QBoxLayout* into, const char* name, const QString& text) {
     return Put(into, Named(new QCheckBox(text, Host(into)), name));
@@ -86,9 +88,7 @@ QDoubleSpinBox* AddRealSpin(QBoxLayout* into, const char* name) {
     return Put(into, s);
 }
 
-QLineEdit* AddEdit(QBoxLayout* into, const char* name) {
-    return Put(into, Named(new QLineEdit(Host(into)), name));
-}
+QLineEdit* AddEdit(QBoxLayout* into, const char* name) { return Put(into, Named(new QLineEdit(Host(into)), name)); }
 
 QLabel* AddLabel(QBoxLayout* into, const char* name, const QString& text) {
     return Put(into, Named(new QLabel(text, Host(into)), name));
@@ -104,9 +104,7 @@ ColorButton* AddColor(QBoxLayout* into, const char* name, const QString& text) {
     return Put(into, c);
 }
 
-QComboBox* AddCombo(QBoxLayout* into, const char* name) {
-    return Put(into, Named(new QComboBox(Host(into)), name));
-}
+QComboBox* AddCombo(QBoxLayout* into, const char* name) { return Put(into, Named(new QComboBox(Host(into)), name)); }
 
 QGroupBox* AddGroup(QBoxLayout* into, const char* name, const QString& title, bool checkable) {
     auto* g = Named(new QGroupBox(title, Host(into)), name);
@@ -120,7 +118,8 @@ QGroupBox* AddGroup(QBoxLayout* into, const char* name, const QString& title, bo
 QBoxLayout* AddRow(QBoxLayout* into) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    if (into) into->addLayout(row);
+    if (into)
+        into->addLayout(row);
     return row;
 }
 
@@ -169,7 +168,8 @@ SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
 }
 
 void FinishSettingsPage(SettingsPageFrame& frame) {
-    for (QBoxLayout* c : frame.columns) c->addStretch(1);
+    for (QBoxLayout* c : frame.columns)
+        c->addStretch(1);
 }
 
 QWidget* FindIn(QWidget* root, const char* name) {
@@ -177,7 +177,8 @@ QWidget* FindIn(QWidget* root, const char* name) {
 }
 
 void EnableIn(QWidget* root, const char* name, bool on) {
-    if (QWidget* w = FindIn(root, name)) w->setEnabled(on);
+    if (QWidget* w = FindIn(root, name))
+        w->setEnabled(on);
 }
 
 void ConnectButton(QWidget* root, const char* name, std::function<void()> handler) {
@@ -186,19 +187,23 @@ void ConnectButton(QWidget* root, const char* name, std::function<void()> handle
 }
 
 void DeviceBoxesClicked(QWidget* root) {
-    if (CashdeskSetup* cash = CashdeskSetupService()) cash->deviceBoxesClicked(root);
+    if (CashdeskSetup* cash = CashdeskSetupService())
+        cash->deviceBoxesClicked(root);
 }
 
 void ConnectDesignerButton(QWidget* root, const char* button, const char* component) {
     ConnectButton(root, button, [component] {
-        if (CashdeskSetup* cash = CashdeskSetupService()) cash->openTemplateDesigner(QString::fromLatin1(component));
+        if (CashdeskSetup* cash = CashdeskSetupService())
+            cash->openTemplateDesigner(QString::fromLatin1(component));
     });
 }
 
 bool TickedIn(QWidget* root, const char* name) {
     QWidget* w = FindIn(root, name);
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isChecked();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isChecked();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->isChecked();
     return false;
 }
 
@@ -228,24 +233,30 @@ private:
     QAbstractSpinBox* box_;
     QObject* watched_;
 };
-}  // namespace
+} // namespace
 
 void EditNumberWithKeypad(QAbstractSpinBox* box) {
-    if (!box || !ScreenKeyboardInUse()) return;
+    if (!box || !ScreenKeyboardInUse())
+        return;
     QPointer<QAbstractSpinBox> guard = box;
     auto* whole = qobject_cast<QSpinBox*>(box);
     auto* real = qobject_cast<QDoubleSpinBox*>(box);
     D().KeypadMode = real ? QStringLiteral("o") : QStringLiteral("k");
     D().DialogValue = whole ? whole->value() : real ? real->value() : 0;
     ShowNumericKeypad();
-    if (!D().DialogOk || !guard || D().DialogValue < 0) return;
-    if (whole) whole->setValue(int(std::trunc(D().DialogValue)));
-    if (real) real->setValue(D().DialogValue);
+    if (!D().DialogOk || !guard || D().DialogValue < 0)
+        return;
+    if (whole)
+        whole->setValue(int(std::trunc(D().DialogValue)));
+    if (real)
+        real->setValue(D().DialogValue);
 }
 
 void AttachKeypad(QAbstractSpinBox* box) {
-    if (!box) return;
+    if (!box)
+        return;
     QObject* target = box->findChild<QLineEdit*>();
-    if (!target) target = box;
+    if (!target)
+        target = box;
     target->installEventFilter(new KeypadClickFilter(box, target));
 }

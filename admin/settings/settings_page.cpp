@@ -67,34 +67,40 @@ void Ignoring(F&& f) {
 }
 
 void Call(const std::function<void()>& f) {
-    if (f) f();
+    if (f)
+        f();
 }
 
 // Every order of every table with lines that is not yet in the database goes
 // there before the tables are emptied.
 bool WriteChangedOrders() {
-    if (!IsNetworkMode()) return true;
+    if (!IsNetworkMode())
+        return true;
     const Model& m = M();
     bool all = true;
     for (size_t t = 0; t < m.ListStolK.size(); ++t)
         for (size_t z = 0; z < m.ListStolK[t]->PLStol.size(); ++z) {
             const AListStol& order = *m.ListStolK[t]->PLStol[z];
-            if (!order.PLStol.empty() && !order.ZapBD && !SaveOrderToDb(qint32(t), qint32(z), false).ok()) all = false;
+            if (!order.PLStol.empty() && !order.ZapBD && !SaveOrderToDb(qint32(t), qint32(z), false).ok())
+                all = false;
         }
     return all;
 }
 
 // The table list of the Bartender / waiter page follows KolStolik.
 void ReloadTableList() {
-    if (HallLink* hall = Hall()) hall->reloadTableList();
+    if (HallLink* hall = Hall())
+        hall->reloadTableList();
 }
 
 void HideTableButtons() {
-    if (HallLink* hall = Hall(); hall && AForm1()) hall->hideTableButtons();
+    if (HallLink* hall = Hall(); hall && AForm1())
+        hall->hideTableButtons();
 }
 
 void RecreateTableButtons() {
-    if (HallLink* hall = Hall(); hall && AForm1()) hall->recreateTableButtons();
+    if (HallLink* hall = Hall(); hall && AForm1())
+        hall->recreateTableButtons();
 }
 
 // Empties the orders of all 301 tables.
@@ -126,10 +132,12 @@ void MultiLanguageOff(QWidget* root) {
     if (s.IspMultiYzik && !box) {
         s.MultiYzikTek = 0;
         for (auto& type : M().ListTip)
-            for (auto& dish : type->Bludi) dish->Naim_Bl = dish->Naim_nBl;
+            for (auto& dish : type->Bludi)
+                dish->Naim_Bl = dish->Naim_nBl;
         for (int t = 0; t <= std::min<int>(s.KolStolik - 1, int(M().ListStolK.size()) - 1); ++t)
             for (auto& order : M().ListStolK[size_t(t)]->PLStol)
-                for (auto& line : order->PLStol) line->Naim = line->Naim_nBl;
+                for (auto& line : order->PLStol)
+                    line->Naim = line->Naim_nBl;
         if (auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_MultiYzik")))
             combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     }
@@ -140,13 +148,16 @@ void MultiLanguageOff(QWidget* root) {
 QStringList PasswordsWithoutDigits(QWidget* root) {
     QStringList names;
     for (const SettingBinding& b : SettingBindings()) {
-        if (b.kind != BindKind::Password || b.rule != BindRule::Digits) continue;
+        if (b.kind != BindKind::Password || b.rule != BindRule::Digits)
+            continue;
         auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(b.control));
-        if (!e || e->text().isEmpty() || !DigitsOnly(e->text()).isEmpty()) continue;
+        if (!e || e->text().isEmpty() || !DigitsOnly(e->text()).isEmpty())
+            continue;
         // Named by the caption of its protection's box where it has one.
         const char* boxName = qstrcmp(b.setting, "ParolBron") == 0 ? "CheckBox_ParolBron" : nullptr;
         for (const PasswordPair& p : PasswordPairs())
-            if (b.member == SettingMember(p.first) || b.member == SettingMember(p.second)) boxName = p.name;
+            if (b.member == SettingMember(p.first) || b.member == SettingMember(p.second))
+                boxName = p.name;
         auto* box = boxName ? root->findChild<QAbstractButton*>(QString::fromLatin1(boxName)) : nullptr;
         const QString caption = box ? box->text().trimmed() : QString();
         names << (caption.isEmpty() ? QString::fromLatin1(b.setting) : caption);
@@ -155,7 +166,8 @@ QStringList PasswordsWithoutDigits(QWidget* root) {
 }
 
 void TellPasswordsWithoutDigits(const QStringList& settings) {
-    if (settings.isEmpty()) return;
+    if (settings.isEmpty())
+        return;
     const bool russian = S().LangIndex == 0;
     QString text = russian ? QStringLiteral("Пароль может состоять только из цифр. Эти пароли не содержат цифр и "
                                             "сохранены пустыми:\n")
@@ -170,14 +182,16 @@ void TellPasswordsWithoutDigits(const QStringList& settings) {
 void ApplyPasswordPairRules() {
     Settings& s = S();
     for (const PasswordPair& p : PasswordPairs())
-        if ((s.*p.first).isEmpty() && (s.*p.second).isEmpty()) s.*p.flag = false;
+        if ((s.*p.first).isEmpty() && (s.*p.second).isEmpty())
+            s.*p.flag = false;
 }
 
 // The day-close report by mail: not with a report template, and only to an
 // address of at least 7 characters that is not our support address.
 void ApplyMailReportRule() {
     Settings& s = S();
-    if (s.ZK2) s.OtprOtchMail = false;
+    if (s.ZK2)
+        s.OtprOtchMail = false;
     if (s.OtchMail.size() < 7 || s.OtchMail.compare(QLatin1String(SupportMailAddress), Qt::CaseInsensitive) == 0) {
         s.OtprOtchMail = false;
         s.OtchMail.clear();
@@ -186,17 +200,21 @@ void ApplyMailReportRule() {
 
 void ApplyFixedWorkMode() {
     TAForm1* w = AForm1();
-    if (!w || w->ToolBarEx1Items.size() < 3) return;
+    if (!w || w->ToolBarEx1Items.size() < 3)
+        return;
     const Settings& s = S();
-    for (int i = 0; i < 3; ++i) w->ToolBarEx1Items[i]->setEnabled(!s.RabM);
-    if (s.RabM && (s.RabMTip == 1 || s.RabMTip == 2)) w->ToolBarEx1Items[s.RabMTip]->setEnabled(true);
+    for (int i = 0; i < 3; ++i)
+        w->ToolBarEx1Items[i]->setEnabled(!s.RabM);
+    if (s.RabM && (s.RabMTip == 1 || s.RabMTip == 2))
+        w->ToolBarEx1Items[s.RabMTip]->setEnabled(true);
 }
 
 void TakeBackReportFont(QWidget* root) {
     Ignoring([root] {
         auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
         const int i = S().ShriftOtch;
-        if (combo && i >= 0 && i < combo->count()) SPS().ReportFontName = combo->itemText(i).trimmed();
+        if (combo && i >= 0 && i < combo->count())
+            SPS().ReportFontName = combo->itemText(i).trimmed();
     });
 }
 
@@ -205,7 +223,8 @@ void TakeBackReportFont(QWidget* root) {
 // attached now). A failure leaves the list as it was.
 void FillCameraList(QWidget* root) {
     auto* list = root->findChild<QComboBox*>(QStringLiteral("ComboBox_FotoLogKamera"));
-    if (!list || !SPH().cameraNames) return;
+    if (!list || !SPH().cameraNames)
+        return;
     Ignoring([list] {
         const QStringList names = SPH().cameraNames();
         list->clear();
@@ -214,9 +233,10 @@ void FillCameraList(QWidget* root) {
 }
 
 void SetRefreshInterval(int ms) {
-    if (QTimer* t = RefreshTimer()) t->setInterval(ms);
+    if (QTimer* t = RefreshTimer())
+        t->setInterval(ms);
 }
-}  // namespace
+} // namespace
 
 SettingsPageHooks& SPH() { return g_hooks; }
 
@@ -226,34 +246,41 @@ void ResetSettingsPageHooks() {
     h.applyLanguage = [] { ApplyLanguage(); };
     h.applyToolPanelMode = [] { ApplyToolPanelMode(); };
     h.refreshTableButtons = [] {
-        if (HallLink* hall = Hall(); hall && AForm1()) hall->paintTableButtons();
+        if (HallLink* hall = Hall(); hall && AForm1())
+            hall->paintTableButtons();
     };
     h.saveKitchenColumnWidths = [] {
-        if (KitchenPreview* preview = KitchenPreviewService()) preview->saveColumnWidths();
+        if (KitchenPreview* preview = KitchenPreviewService())
+            preview->saveColumnWidths();
     };
     h.writeChangedOrders = WriteChangedOrders;
     h.hideTableButtons = HideTableButtons;
     h.createTableButtons = RecreateTableButtons;
     h.kitchenPreview = [] {
-        if (KitchenPreview* preview = KitchenPreviewService()) preview->showPreview();
+        if (KitchenPreview* preview = KitchenPreviewService())
+            preview->showPreview();
     };
     h.writeLog = [](qint32 code) { WriteLog(code); };
     h.applyInterfaceSettings = ApplyInterfaceSettings;
     h.layoutOrderPanel = [] {
-        if (HallLink* hall = Hall(); hall && AForm1()) hall->layoutOrderPanel();
+        if (HallLink* hall = Hall(); hall && AForm1())
+            hall->layoutOrderPanel();
     };
     h.takeBackDatabasePage = {};
     h.enterKioskMode = [] {
-        if (AForm1()) EnterKioskMode();
+        if (AForm1())
+            EnterKioskMode();
     };
     h.leaveKioskMode = [] {
-        if (AForm1()) LeaveKioskMode();
+        if (AForm1())
+            LeaveKioskMode();
     };
     h.saveStateFile = [] { SaveStateFile(); };
     h.saveDataFile = [] { SaveDataFile(true); };
     h.cameraNames = [] {
         QStringList names;
-        for (const QCameraDevice& camera : QMediaDevices::videoInputs()) names << camera.description();
+        for (const QCameraDevice& camera : QMediaDevices::videoInputs())
+            names << camera.description();
         return names;
     };
 }
@@ -262,7 +289,8 @@ SettingsPageState& SPS() { return g_state; }
 
 void ResetSettingsPageState() {
     QWidget* root = g_state.root;
-    if (g_state.cursorHidden) QApplication::restoreOverrideCursor();
+    if (g_state.cursorHidden)
+        QApplication::restoreOverrideCursor();
     g_state = SettingsPageState{};
     g_state.root = root;
 }
@@ -277,9 +305,11 @@ bool NetworkTicked(QWidget* root) {
 
 void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, const QString& filter, QString& folder) {
     auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(edit));
-    if (!box) return;
+    if (!box)
+        return;
     const QString file = Dialogs().openFileName(caption, folder, filter);
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     box->setText(file);
     folder = QFileInfo(file).absolutePath();
     ClickBeep();
@@ -287,11 +317,14 @@ void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, con
 
 void RebuildGuestsCombo() {
     auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_Klient"));
-    if (!combo) return;
+    if (!combo)
+        return;
     const int n = S().KlientMax;
     combo->clear();
-    for (int i = 1; i <= n; ++i) combo->addItem(QStringLiteral("  ") + QString::number(i));
-    if (n < 25) combo->setMaxVisibleItems(n);
+    for (int i = 1; i <= n; ++i)
+        combo->addItem(QStringLiteral("  ") + QString::number(i));
+    if (n < 25)
+        combo->setMaxVisibleItems(n);
 }
 
 void RunAllOptionHandlers(QWidget* root) {
@@ -308,8 +341,9 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     row->setContentsMargins(2, 2, 2, 2);
     auto* links = new QListWidget(tab);
     links->setObjectName(QStringLiteral("LinkBar_Nastr"));
-    links->addItems({QStringLiteral("Выбор Скина"), QStringLiteral("Не забудьте применить настройки"), QStringLiteral("Применить")});
-    links->item(1)->setFlags(Qt::ItemIsEnabled);   // a header, not a command
+    links->addItems({QStringLiteral("Выбор Скина"), QStringLiteral("Не забудьте применить настройки"),
+                     QStringLiteral("Применить")});
+    links->item(1)->setFlags(Qt::ItemIsEnabled); // a header, not a command
     QFont header = links->font();
     header.setBold(true);
     links->item(1)->setFont(header);
@@ -325,15 +359,19 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         void (*build)(QWidget*);
     };
     const PageDef defs[] = {
-        {"TabSheet_NOsn", " Основные ", BuildMainPage},          {"TabSheet_NChek", " Чек ", BuildCheckPage},
-        {"TabSheet_NBO", " Бармен / Официант ", BuildHallPage}, {"TabSheet_Kuhn", " Кухня ", BuildKitchenPage},
-        {"TabSheet_DK", " Дисконтные Карты ", BuildCardsPage},  {"TabSheet_NAdm", " Администратор ", BuildAdminPage},
+        {"TabSheet_NOsn", " Основные ", BuildMainPage},
+        {"TabSheet_NChek", " Чек ", BuildCheckPage},
+        {"TabSheet_NBO", " Бармен / Официант ", BuildHallPage},
+        {"TabSheet_Kuhn", " Кухня ", BuildKitchenPage},
+        {"TabSheet_DK", " Дисконтные Карты ", BuildCardsPage},
+        {"TabSheet_NAdm", " Администратор ", BuildAdminPage},
         {"TabSheet_BD", " База Данных ", nullptr},
     };
     for (const PageDef& d : defs) {
         auto* page = new QWidget(pages);
         page->setObjectName(QString::fromLatin1(d.name));
-        if (d.build) d.build(page);
+        if (d.build)
+            d.build(page);
         pages->addTab(page, QString::fromUtf8(d.caption));
     }
     ApplyBindingLimits(tab);
@@ -345,19 +383,22 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     ConnectAdminHandlers(tab);
     AttachTouchInput(tab);
     // The other text boxes of the pages that the shared lists do not name.
-    for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK", "EditF_Cenik",
-                             "EditF_VozvraTov", "Edit_FotoLogMesto", "Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3",
-                             "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoKientDK"})
+    for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK",
+                             "EditF_Cenik", "EditF_VozvraTov", "Edit_FotoLogMesto", "Edit_FZvukKuh", "Edit_FZvukKuh2",
+                             "Edit_FZvukKuh3", "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoKientDK"})
         AttachTouchKeyboard(tab->findChild<QLineEdit*>(QString::fromLatin1(name)));
     AttachTouchKeyboard(tab->findChild<QLineEdit*>(QStringLiteral("PasswordEdit_PNParol")));
     AttachPinPad(tab->findChild<QLineEdit*>(QStringLiteral("Password_ParolBron")));
     for (QAbstractSpinBox* number : tab->findChildren<QAbstractSpinBox*>())
-        if (qobject_cast<QSpinBox*>(number) || qobject_cast<QDoubleSpinBox*>(number)) AttachKeypad(number);
+        if (qobject_cast<QSpinBox*>(number) || qobject_cast<QDoubleSpinBox*>(number))
+            AttachKeypad(number);
 
     QObject::connect(links, &QListWidget::itemClicked, tab, [links](QListWidgetItem* item) {
         const int row = links->row(item);
-        if (row == 0) SkinLinkClick();
-        if (row == 2) ApplyLinkClick();
+        if (row == 0)
+            SkinLinkClick();
+        if (row == 2)
+            ApplyLinkClick();
     });
     QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab] { SetTickedIn(tab, "Check_VklKamera", false); });
     // A click on a row of a reference list shows that entry in its editors.
@@ -366,14 +407,16 @@ QWidget* BuildSettingsPages(QWidget* tab) {
                          [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
     SPS().root = tab;
     QObject::connect(tab, &QObject::destroyed, [tab] {
-        if (SPS().root == tab) SPS().root = nullptr;
+        if (SPS().root == tab)
+            SPS().root = nullptr;
     });
     return tab;
 }
 
 bool ShowSettingsPage(bool checkAccess) {
     QWidget* root = SPS().root;
-    if (SettingsAccessDenied(checkAccess)) return false;
+    if (SettingsAccessDenied(checkAccess))
+        return false;
     Settings& s = S();
     StopRefreshTimer();
     SetAppTitle();
@@ -398,12 +441,14 @@ bool ShowSettingsPage(bool checkAccess) {
         if (auto* workers = qobject_cast<QComboBox*>(MainFind("ComboBoxEx_FIO_Rab"))) {
             workers->clear();
             workers->addItem(QString());
-            for (const auto& ob : M().ListOB) workers->addItem(ob->Naim_OB);
+            for (const auto& ob : M().ListOB)
+                workers->addItem(ob->Naim_OB);
         }
         FillCameraList(root);
         FillBoundControls(root);
         RunAllOptionHandlers(root);
-        if (QWidget* guests = MainFind("OfficeComboBox_Klient")) guests->setVisible(s.Klient);
+        if (QWidget* guests = MainFind("OfficeComboBox_Klient"))
+            guests->setVisible(s.Klient);
         Ignoring([] { Call(SPH().kitchenPreview); });
         UpdateMailReportControls(root);
         // The cash day of the last day close, or yesterday when there is none.
@@ -415,17 +460,21 @@ bool ShowSettingsPage(bool checkAccess) {
         if (auto* bd = root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD"))) {
             int index = 0;
             for (size_t i = 0; i < M().ListZav.size(); ++i)
-                if (M().ListZav[i]->ID == s.CurZavedId) index = int(i);
+                if (M().ListZav[i]->ID == s.CurZavedId)
+                    index = int(i);
             ShowReferenceItem(index, bd);
         }
         SetTickedIn(root, "RadioBox_Local", true);
-        if (s.DbMode == 2) SetTickedIn(root, "RadioBox_Seti", true);
+        if (s.DbMode == 2)
+            SetTickedIn(root, "RadioBox_Seti", true);
     }
     SPS().vestiLogShown = s.VestiLog;
     AreasEnter(ModeSettings);
-    if (w) w->PageControl1->setCurrentIndex(TAForm1::PageSettings);
+    if (w)
+        w->PageControl1->setCurrentIndex(TAForm1::PageSettings);
     AreasShown(ModeSettings);
-    if (QWidget* links = root ? FindIn(root, "LinkBar_Nastr") : nullptr) links->setFocus();
+    if (QWidget* links = root ? FindIn(root, "LinkBar_Nastr") : nullptr)
+        links->setFocus();
     SetRefreshInterval(s.MVremZaderzh * 5000);
     RestartRefreshTimer();
     ClickBeep();
@@ -434,7 +483,8 @@ bool ShowSettingsPage(bool checkAccess) {
 
 TakeBackResult SaveSettingsFromPage() {
     QWidget* root = SPS().root;
-    if (!root) return TakeBackResult::Done;
+    if (!root)
+        return TakeBackResult::Done;
     Settings& s = S();
     const bool wasNetwork = s.DbMode == 2;
 
@@ -448,7 +498,8 @@ TakeBackResult SaveSettingsFromPage() {
             s.LangFile = newFile;
             s.LangIndex = quint8(newIndex);
             Call(SPH().applyLanguage);
-            if (QWidget* page = FindIn(root, "TabSheet_NOsn")) page->update();
+            if (QWidget* page = FindIn(root, "TabSheet_NOsn"))
+                page->update();
         }
     }
 
@@ -461,7 +512,8 @@ TakeBackResult SaveSettingsFromPage() {
     auto bringMainPage = [root](const char* focus) {
         if (auto* pages = root->findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
             pages->setCurrentWidget(FindIn(root, "TabSheet_NOsn"));
-        if (QWidget* e = FindIn(root, focus)) e->setFocus();
+        if (QWidget* e = FindIn(root, focus))
+            e->setFocus();
     };
     if (SanitizeSqlText(text("Edit_Name_Zavd")).size() < 4) {
         ShowInfo(UiLine(352));
@@ -492,20 +544,24 @@ TakeBackResult SaveSettingsFromPage() {
     const bool workerColours = s.IspCvOf;
     TakeBackSection(root, BindSection::HallFirst);
     ShowCursorByKursor();
-    if (workerColours != s.IspCvOf) Call(SPH().refreshTableButtons);
-    if (TAForm1* w = AForm1()) w->Timer_AutVihStolsI->setInterval(s.AutVihStolsI * 1000);
+    if (workerColours != s.IspCvOf)
+        Call(SPH().refreshTableButtons);
+    if (TAForm1* w = AForm1())
+        w->Timer_AutVihStolsI->setInterval(s.AutVihStolsI * 1000);
     RebuildGuestsCombo();
     Call(SPH().saveKitchenColumnWidths);
 
     // The number of tables.
     auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
     if (tables && tables->value() != s.KolStolik) {
-        if (!wasNetwork && !ConfirmOkCancel(UiLine(90))) return TakeBackResult::TableCountCancelled;
+        if (!wasNetwork && !ConfirmOkCancel(UiLine(90)))
+            return TakeBackResult::TableCountCancelled;
         // Nothing unsaved is emptied: an order that cannot be written keeps
         // every table as it is.
         if (wasNetwork && SPH().writeChangedOrders && !SPH().writeChangedOrders()) {
             ShowInfo(UiLine(66), true);
-            if (tables) tables->setValue(s.KolStolik);
+            if (tables)
+                tables->setValue(s.KolStolik);
             return TakeBackResult::OrdersNotWritten;
         }
         Call(SPH().hideTableButtons);
@@ -513,13 +569,15 @@ TakeBackResult SaveSettingsFromPage() {
         s.KolStolik = tables->value();
         Call(SPH().createTableButtons);
     }
-    if (tables) s.KolStolik = tables->value();
+    if (tables)
+        s.KolStolik = tables->value();
     ReloadTableList();
 
     // The rest of the Bartender / waiter page.
     TakeBackSection(root, BindSection::HallRest);
     ApplyGridLines(qobject_cast<QAbstractItemView*>(MainFind("ListView3")), s.IspGridLine);
-    if (s.ParolBron.isEmpty()) s.IspParolBron = false;
+    if (s.ParolBron.isEmpty())
+        s.IspParolBron = false;
 
     // Kitchen, discount cards and administrator.
     TakeBackSection(root, BindSection::Kitchen);
@@ -533,7 +591,8 @@ TakeBackResult SaveSettingsFromPage() {
     ApplyMailReportRule();
     TakeBackReportFont(root);
     if (s.VestiLog != SPS().vestiLogShown) {
-        if (SPH().writeLog) SPH().writeLog(s.VestiLog ? 4 : 3);
+        if (SPH().writeLog)
+            SPH().writeLog(s.VestiLog ? 4 : 3);
         SPS().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
@@ -547,23 +606,28 @@ TakeBackResult SaveSettingsFromPage() {
     Call(SPH().takeBackDatabasePage);
 
     SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 40);
-    if (TAForm1* w = AForm1()) w->Gauge->setMaximum(s.AvtoObovKI);
+    if (TAForm1* w = AForm1())
+        w->Gauge->setMaximum(s.AvtoObovKI);
     if (s.DbMode != 2) {
         s.OtmKuh = false;
         s.ZaprRabProg = false;
     }
-    if (SPH().writeLog) SPH().writeLog(5);
+    if (SPH().writeLog)
+        SPH().writeLog(5);
     Call(SPH().applyInterfaceSettings);
-    if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty()) w->ToolBarEx2Items[0]->setEnabled(true);
+    if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
+        w->ToolBarEx2Items[0]->setEnabled(true);
     Call(SPH().layoutOrderPanel);
     MarkSettingsChanged();
-    if (TAForm1* w = AForm1()) w->update();
+    if (TAForm1* w = AForm1())
+        w->update();
     return TakeBackResult::Done;
 }
 
 void SaveButtonClick() {
     TAForm1* w = AForm1();
-    if (w && w->PageControl1->currentIndex() == TAForm1::PageSettings) SaveSettingsFromPage();
+    if (w && w->PageControl1->currentIndex() == TAForm1::PageSettings)
+        SaveSettingsFromPage();
     Call(SPH().syncTick);
     Call(SPH().saveStateFile);
     Call(SPH().saveDataFile);
@@ -580,12 +644,15 @@ void ApplySettingsAtStart() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     SPS().pictureFolder = SPS().soundFolder = SPS().templateFolder = documents;
     const QString style = SkinStyleName(S().SkinIndex);
-    if (!style.isEmpty() && AForm1()) QApplication::setStyle(style);
+    if (!style.isEmpty() && AForm1())
+        QApplication::setStyle(style);
 }
 
 void RegisterSettingsMode(TAForm1* form) {
-    if (!form) return;
-    if (!g_hooks.syncTick) ResetSettingsPageHooks();
+    if (!form)
+        return;
+    if (!g_hooks.syncTick)
+        ResetSettingsPageHooks();
     BuildSettingsPages(form->TabSheet_Nastr);
     static struct : SettingsPage {
         void showSettingsPage(bool checkAccess) override { ShowSettingsPage(checkAccess); }

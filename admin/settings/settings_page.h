@@ -16,24 +16,25 @@ class TAForm1;
 // What the steps call outside the pages. Each defaults to the program's own
 // function; tests replace them to record the order of the steps.
 struct SettingsPageHooks {
-    std::function<void()> syncTick;                // one network refresh
-    std::function<void()> applyLanguage;           // the caption pass in the chosen language
+    std::function<void()> syncTick;      // one network refresh
+    std::function<void()> applyLanguage; // the caption pass in the chosen language
     std::function<void()> applyToolPanelMode;
-    std::function<void()> refreshTableButtons;     // worker colours appear or vanish
+    std::function<void()> refreshTableButtons; // worker colours appear or vanish
     std::function<void()> saveKitchenColumnWidths;
-    std::function<bool()> writeChangedOrders;      // network mode: orders not yet stored go to the database; false when one could not
-    std::function<void()> hideTableButtons;        // the list and scheme buttons of the tables in use
-    std::function<void()> createTableButtons;      // buttons for KolStolik tables, table 0 selected
-    std::function<void()> kitchenPreview;          // the kitchen panel preview rebuilt
+    std::function<bool()>
+        writeChangedOrders; // network mode: orders not yet stored go to the database; false when one could not
+    std::function<void()> hideTableButtons;   // the list and scheme buttons of the tables in use
+    std::function<void()> createTableButtons; // buttons for KolStolik tables, table 0 selected
+    std::function<void()> kitchenPreview;     // the kitchen panel preview rebuilt
     std::function<void(qint32 code)> writeLog;
     std::function<void()> applyInterfaceSettings;
     std::function<void()> layoutOrderPanel;
-    std::function<void()> takeBackDatabasePage;    // the Database page's own take-back
+    std::function<void()> takeBackDatabasePage; // the Database page's own take-back
     std::function<void()> enterKioskMode;
     std::function<void()> leaveKioskMode;
     std::function<void()> saveStateFile;
     std::function<void()> saveDataFile;
-    std::function<QStringList()> cameraNames;      // the friendly names of the video inputs
+    std::function<QStringList()> cameraNames; // the friendly names of the video inputs
 };
 
 SettingsPageHooks& SPH();
@@ -42,12 +43,12 @@ void ResetSettingsPageHooks();
 
 // The state of the settings mode beyond the settings themselves.
 struct SettingsPageState {
-    QWidget* root = nullptr;          // the settings tab (holds PageControl_Nastr)
-    bool vestiLogShown = true;        // VestiLog when the pages were last shown
-    QString ReportFontName;           // name of the report font (ShriftOtch)
-    QString pictureFolder;            // start folder of the picture chooser
-    QString soundFolder;              // start folder of the sound chooser
-    QString templateFolder;           // start folder of the template chooser
+    QWidget* root = nullptr;   // the settings tab (holds PageControl_Nastr)
+    bool vestiLogShown = true; // VestiLog when the pages were last shown
+    QString ReportFontName;    // name of the report font (ShriftOtch)
+    QString pictureFolder;     // start folder of the picture chooser
+    QString soundFolder;       // start folder of the sound chooser
+    QString templateFolder;    // start folder of the template chooser
     bool cursorHidden = false;
 };
 SettingsPageState& SPS();
@@ -66,8 +67,8 @@ enum class TakeBackResult {
     Done,
     NoEstablishmentName,
     NoEstablishmentAddress,
-    TableCountCancelled,   // the question about the table count was cancelled
-    OrdersNotWritten,      // network mode: an order could not be written, so no table was emptied
+    TableCountCancelled, // the question about the table count was cancelled
+    OrdersNotWritten,    // network mode: an order could not be written, so no table was emptied
 };
 TakeBackResult SaveSettingsFromPage();
 

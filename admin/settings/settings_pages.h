@@ -8,30 +8,30 @@
 class QWidget;
 struct TFon;
 
-void BuildMainPage(QWidget* page);            // TabSheet_NOsn
+void BuildMainPage(QWidget* page); // TabSheet_NOsn
 void ConnectMainHandlers(QWidget* root);
 void RunMainHandlers(QWidget* root);
 
-void BuildCheckPage(QWidget* page);           // TabSheet_NChek
+void BuildCheckPage(QWidget* page); // TabSheet_NChek
 void ConnectCheckHandlers(QWidget* root);
 void RunCheckHandlers(QWidget* root);
 
-void BuildHallPage(QWidget* page);            // TabSheet_NBO
+void BuildHallPage(QWidget* page); // TabSheet_NBO
 void ConnectHallHandlers(QWidget* root);
 void RunHallHandlers(QWidget* root);
 
-void BuildKitchenPage(QWidget* page);         // TabSheet_Kuhn
+void BuildKitchenPage(QWidget* page); // TabSheet_Kuhn
 void ConnectKitchenHandlers(QWidget* root);
 void RunKitchenHandlers(QWidget* root);
 // The two kitchen font buttons: the font dialog titled `title`, preset from
 // the stored font; OK stores the dialog's font, Cancel leaves it unchanged.
 void ChooseKitchenFont(const QString& title, TFon& fon);
 
-void BuildCardsPage(QWidget* page);           // TabSheet_DK
+void BuildCardsPage(QWidget* page); // TabSheet_DK
 void ConnectCardsHandlers(QWidget* root);
 void RunCardsHandlers(QWidget* root);
 
-void BuildAdminPage(QWidget* page);           // TabSheet_NAdm
+void BuildAdminPage(QWidget* page); // TabSheet_NAdm
 void ConnectAdminHandlers(QWidget* root);
 void RunAdminHandlers(QWidget* root);
 

@@ -15,7 +15,8 @@
 QStringList SkinNames() { return QStyleFactory::keys(); }
 
 int ClampSkinIndex(int index, int count) {
-    if (count <= 0) return -1;
+    if (count <= 0)
+        return -1;
     return std::clamp(index, 0, count - 1);
 }
 
@@ -41,7 +42,8 @@ void SkinLinkClick() {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);
-    if (Dialogs().exec(dialog) != QDialog::Accepted || list->currentRow() < 0) return;
+    if (Dialogs().exec(dialog) != QDialog::Accepted || list->currentRow() < 0)
+        return;
     const int chosen = list->currentRow();
     QApplication::setStyle(names.at(chosen));
     S().SkinIndex = chosen;

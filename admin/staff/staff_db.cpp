@@ -25,7 +25,7 @@ QByteArray PhotoBytes(const AListOB& worker) {
 
 void Announce() { StampChangeNow(QStringLiteral("DAT")); }
 
-}  // namespace
+} // namespace
 
 void StoreStaffRow(AListOB& worker, int position) {
     if (!IsNetworkMode())

@@ -45,7 +45,9 @@ StaffWidgets* g_staff = nullptr;
 
 class StaffWidgetsHolder : public QObject {
 public:
-    explicit StaffWidgetsHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("StaffWidgetsHolder")); }
+    explicit StaffWidgetsHolder(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("StaffWidgetsHolder"));
+    }
     ~StaffWidgetsHolder() override {
         if (g_staff == &widgets)
             g_staff = nullptr;
@@ -68,7 +70,8 @@ void ShowPhoto(StaffWidgets& w, const QImage& image) {
         w.Image_NotFoto_OB->show();
         return;
     }
-    w.Image_OB->setPixmap(QPixmap::fromImage(image.scaled(w.Image_OB->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    w.Image_OB->setPixmap(
+        QPixmap::fromImage(image.scaled(w.Image_OB->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     w.Image_OB->show();
     w.Image_NotFoto_OB->hide();
 }
@@ -93,8 +96,8 @@ public:
             return false;
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* e = static_cast<QDragMoveEvent*>(event);
-            const bool own = e->source() == w->ListViewOB ||
-                             (e->mimeData() && e->mimeData()->data(kDragSourceMime) == "ListViewOB");
+            const bool own =
+                e->source() == w->ListViewOB || (e->mimeData() && e->mimeData()->data(kDragSourceMime) == "ListViewOB");
             if (own) {
                 e->setDropAction(Qt::CopyAction);
                 e->accept();
@@ -105,8 +108,8 @@ public:
         }
         if (event->type() == QEvent::Drop) {
             auto* e = static_cast<QDropEvent*>(event);
-            const bool own = e->source() == w->ListViewOB ||
-                             (e->mimeData() && e->mimeData()->data(kDragSourceMime) == "ListViewOB");
+            const bool own =
+                e->source() == w->ListViewOB || (e->mimeData() && e->mimeData()->data(kDragSourceMime) == "ListViewOB");
             if (!own) {
                 e->ignore();
                 return true;
@@ -227,9 +230,12 @@ void Build(TAForm1* form) {
         if (Dialogs().exec(dialog) == QDialog::Accepted)
             SetStaffColor(FromQColor(dialog.selectedColor()));
     });
-    QObject::connect(w.ListViewOB, &QTreeView::clicked, w.StaffPanel, [](const QModelIndex& i) { ListViewOBClick(i.row()); });
-    QObject::connect(w.ListViewOB, &QTreeView::doubleClicked, w.StaffPanel, [](const QModelIndex&) { ListViewOBDblClick(); });
-    QObject::connect(w.ListViewOB->header(), &QHeaderView::sectionClicked, w.StaffPanel, [](int c) { ListViewOBColumnClick(c); });
+    QObject::connect(w.ListViewOB, &QTreeView::clicked, w.StaffPanel,
+                     [](const QModelIndex& i) { ListViewOBClick(i.row()); });
+    QObject::connect(w.ListViewOB, &QTreeView::doubleClicked, w.StaffPanel,
+                     [](const QModelIndex&) { ListViewOBDblClick(); });
+    QObject::connect(w.ListViewOB->header(), &QHeaderView::sectionClicked, w.StaffPanel,
+                     [](int c) { ListViewOBColumnClick(c); });
     SetStaffColor(16777215);
     CheckBox_IspCvOfClick();
     w.Image_OB->installEventFilter(new StaffPictureFilter(w.StaffPanel));
@@ -239,7 +245,8 @@ void Build(TAForm1* form) {
     AttachTouchInput(w.StaffPanel);
     AttachTouchKeyboard(w.Edit_FotoOB);
     // The staff list has its place in the workers' group of the waiter page.
-    if (auto* group = form->TabSheet_Nastr->findChild<QGroupBox*>(QStringLiteral("Panel_IspDanBO")); group && group->layout()) {
+    if (auto* group = form->TabSheet_Nastr->findChild<QGroupBox*>(QStringLiteral("Panel_IspDanBO"));
+        group && group->layout()) {
         w.StaffPanel->setParent(group);
         group->layout()->addWidget(w.StaffPanel);
         w.StaffPanel->show();
@@ -261,7 +268,7 @@ bool TakePhoto(AListOB& worker, bool changing) {
         return true;
     }
     if (changing && BareFileName(chosen) == worker.Foto && !QFileInfo(chosen).isAbsolute())
-        return true;   // the stored photo, unchanged
+        return true; // the stored photo, unchanged
     if (StaffPhotoWouldReplace(chosen) &&
         !ConfirmYesNo(UiLine(457) + QStringLiteral("\r\n\r\n") + QString(15, u' ') + UiLine(458)))
         return false;
@@ -276,7 +283,7 @@ TColor ColorToStore() {
     return S().IspCvOf || w.CheckBox_IspCvOf->isChecked() ? TColor(w.color) : TColor(16777215);
 }
 
-}  // namespace
+} // namespace
 
 // The list model.
 int StaffListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(M().ListOB.size()); }
@@ -292,7 +299,7 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
         case 0: return index.row() + 1;
         case 1: return ob.Naim_OB;
         case 2: return M().RoleNames[std::min<size_t>(ob.Otvets, 3)];
-        case 3: return ob.Parol.isEmpty() ? QString() : QStringLiteral("****");   // never the code itself
+        case 3: return ob.Parol.isEmpty() ? QString() : QStringLiteral("****"); // never the code itself
         default: return {};
         }
     }
@@ -312,7 +319,8 @@ QVariant StaffListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 bool StaffListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
-    if (orientation != Qt::Horizontal || section < 0 || section >= 4 || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (orientation != Qt::Horizontal || section < 0 || section >= 4 ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
         return false;
     headers_[section] = value.toString();
     emit headerDataChanged(orientation, section, section);
@@ -402,7 +410,7 @@ void ShowStaffItem(int index) {
         photo = PhotoFromFile(ob.Foto);
     }
     if (photo.isNull() && !ob.Foto.isEmpty()) {
-        ob.Foto.clear();   // a photo that cannot be read is forgotten
+        ob.Foto.clear(); // a photo that cannot be read is forgotten
         w->Edit_FotoOB->clear();
     }
     ShowPhoto(*w, photo);
@@ -447,8 +455,8 @@ void Button_OB_DobavClick() {
     StaffWidgets* w = SW();
     if (!w)
         return;
-    const StaffCheck c = CheckStaffEntry(w->Edit_FIO->text(), w->ComboBoxEx_Dolz->currentIndex(),
-                                         w->Edit_IspCvOfPar->text(), -1);
+    const StaffCheck c =
+        CheckStaffEntry(w->Edit_FIO->text(), w->ComboBoxEx_Dolz->currentIndex(), w->Edit_IspCvOfPar->text(), -1);
     if (c.uiLine != 0) {
         ShowInfo(c.message);
         (c.uiLine == 113 ? static_cast<QWidget*>(w->ComboBoxEx_Dolz) : w->Edit_FIO)->setFocus();
@@ -485,8 +493,8 @@ void Button_OB_KorrkClick() {
         Button_OB_DobavClick();
         return;
     }
-    const StaffCheck c = CheckStaffEntry(w->Edit_FIO->text(), w->ComboBoxEx_Dolz->currentIndex(),
-                                         w->Edit_IspCvOfPar->text(), row);
+    const StaffCheck c =
+        CheckStaffEntry(w->Edit_FIO->text(), w->ComboBoxEx_Dolz->currentIndex(), w->Edit_IspCvOfPar->text(), row);
     if (c.uiLine != 0) {
         ShowInfo(c.message);
         (c.uiLine == 113 ? static_cast<QWidget*>(w->ComboBoxEx_Dolz) : w->Edit_FIO)->setFocus();

@@ -45,7 +45,7 @@ struct StaffWidgets {
     QLineEdit* Edit_FIO = nullptr;
     QLabel* Label_Dolz = nullptr;
     QComboBox* ComboBoxEx_Dolz = nullptr;
-    QLineEdit* Edit_IspCvOfPar = nullptr;   // password echo: the code is never shown
+    QLineEdit* Edit_IspCvOfPar = nullptr; // password echo: the code is never shown
     QPushButton* Color_Officnt = nullptr;
     QCheckBox* CheckBox_IspCvOf = nullptr;
     QLabel* Label_FotoOB = nullptr;
@@ -56,7 +56,7 @@ struct StaffWidgets {
     QPushButton* Button_OB_Dobav = nullptr;
     QPushButton* Button_OB_Korrk = nullptr;
     QPushButton* Button_OB_Udal = nullptr;
-    unsigned int color = 16777215;          // the colour of Color_Officnt (TColor)
+    unsigned int color = 16777215; // the colour of Color_Officnt (TColor)
 };
 
 // Builds the staff panel on the settings page of the main window (once per
@@ -75,7 +75,7 @@ void ListViewOBColumnClick(int column);
 void ListViewOBDragDrop(int targetRow);
 void CheckBox_IspCvOfClick();
 void Button_FotoOBClick();
-void Image_OBDblClick();   // the selected member's photo in the picture viewer
+void Image_OBDblClick(); // the selected member's photo in the picture viewer
 void SetStaffColor(unsigned int color);
 
 // The selected row (-1 none) and the list shown again with `row` selected.

@@ -42,8 +42,9 @@ StaffCheck CheckStaffEntry(const QString& typedName, int role, const QString& ty
         const AListOB& ob = *staff[size_t(i)];
         if (ob.Naim_OB.toUpper() == upper || (!r.code.isEmpty() && r.code == ob.Parol)) {
             r.uiLine = 114;
-            r.message = skip < 0 ? UiLine(114) + QStringLiteral(" - ") + ob.Naim_OB + QStringLiteral(" - ") + UiLine(115)
-                                 : UiLine(114) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") + UiLine(115);
+            r.message = skip < 0
+                            ? UiLine(114) + QStringLiteral(" - ") + ob.Naim_OB + QStringLiteral(" - ") + UiLine(115)
+                            : UiLine(114) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") + UiLine(115);
             return r;
         }
     }
@@ -125,7 +126,7 @@ bool SameFile(const QString& a, const QString& b) {
     return fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
-}  // namespace
+} // namespace
 
 bool StaffPhotoWouldReplace(const QString& chosen) {
     const QString source = SourcePathOf(chosen);

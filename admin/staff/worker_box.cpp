@@ -27,7 +27,7 @@ const AListOB* WorkerNamed(const QString& name) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void SetCashierLock(bool locked) {
     D().ZakazLocked = locked;

@@ -42,11 +42,13 @@ QString Text(QWidget* root, const char* name) {
 }
 
 void SetText(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = Child<QLineEdit>(root, name)) e->setText(text);
+    if (auto* e = Child<QLineEdit>(root, name))
+        e->setText(text);
 }
 
 void FocusName(QWidget* root) {
-    if (auto* e = Child<QLineEdit>(root, "Edit_OtvKuh")) e->setFocus();
+    if (auto* e = Child<QLineEdit>(root, "Edit_OtvKuh"))
+        e->setFocus();
 }
 
 bool ColoursTicked(QWidget* root) { return TickedIn(root, "CheckBox_IspCvKuh"); }
@@ -54,14 +56,16 @@ bool ColoursTicked(QWidget* root) { return TickedIn(root, "CheckBox_IspCvKuh"); 
 StationEntry EntryOf(QWidget* root) {
     StationEntry e;
     e.name = Text(root, "Edit_OtvKuh");
-    if (auto* c = Child<ColorButton>(root, "Color_Kuh")) e.color = c->color();
+    if (auto* c = Child<ColorButton>(root, "Color_Kuh"))
+        e.color = c->color();
     e.password = Text(root, "Edit_IspCvKuhPar");
     e.templateFile = Text(root, "Edit_Fail_OtK");
     return e;
 }
 
 int SelectedRow(QTreeWidget* list) {
-    if (!list) return -1;
+    if (!list)
+        return -1;
     QTreeWidgetItem* item = list->currentItem();
     return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
 }
@@ -74,7 +78,8 @@ void MarkChanged() {
 // A database write of network mode; a failure is shown (memory and the data
 // file keep the change, the next save of the station writes it again).
 void WriteToDb(const std::function<void()>& write) {
-    if (!IsNetworkMode() || !IsDatabaseOpen()) return;
+    if (!IsNetworkMode() || !IsDatabaseOpen())
+        return;
     try {
         write();
     } catch (const std::exception& e) {
@@ -93,7 +98,7 @@ QTreeWidgetItem* HeaderItem() {
     return h;
 }
 
-}  // namespace
+} // namespace
 
 StationTreeWidget::StationTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(5);
@@ -113,29 +118,32 @@ void StationTreeWidget::dropEvent(QDropEvent* event) {
     // The list is rebuilt from ListKuh; the view must not move items itself.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
-    if (from >= 0) ListViewKuhDragDrop(window(), from, to);
+    if (from >= 0)
+        ListViewKuhDragDrop(window(), from, to);
 }
 
 void FillStationList(QTreeWidget* list, int select) {
-    if (!list) return;
+    if (!list)
+        return;
     QWidget* root = list->window();
     const bool colours = StationColoursOn(ColoursTicked(root));
     const auto& stations = M().ListKuh;
     list->clear();
     for (int i = 0; i < int(stations.size()); ++i) {
         const AListKuh& k = *stations[size_t(i)];
-        auto* item = new QTreeWidgetItem(
-            {QString::number(i + 1), k.Povar, PasswordMask(k.Parol), k.Printr, k.FilChk});
+        auto* item = new QTreeWidgetItem({QString::number(i + 1), k.Povar, PasswordMask(k.Parol), k.Printr, k.FilChk});
         item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
         item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
         if (colours) {
             const TColor c = StationRowColor(i, true);
             const QColor qc(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-            for (int col = 0; col < 5; ++col) item->setBackground(col, qc);
+            for (int col = 0; col < 5; ++col)
+                item->setBackground(col, qc);
         }
         list->addTopLevelItem(item);
     }
-    if (select >= 0 && !stations.empty()) ShowReferenceItem(std::min<int>(select, int(stations.size()) - 1), list);
+    if (select >= 0 && !stations.empty())
+        ShowReferenceItem(std::min<int>(select, int(stations.size()) - 1), list);
 }
 
 void BuildStationPanel(QWidget* place) {
@@ -176,14 +184,14 @@ void ConnectStationHandlers(QWidget* root) {
     click("Button_Kuh_Print", &Button_Kuh_PrintClick);
     click("Button_Fail_OtK", &Button_Fail_OtKClick);
     if (QTreeWidget* list = List(root)) {
-        QObject::connect(list, &QTreeWidget::itemClicked, root, [list](QTreeWidgetItem* item) {
-            ShowReferenceItem(list->indexOfTopLevelItem(item), list);
-        });
+        QObject::connect(list, &QTreeWidget::itemClicked, root,
+                         [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
         QObject::connect(list->header(), &QHeaderView::sectionClicked, root,
                          [root](int column) { ListViewKuhColumnClick(root, column); });
     }
     if (auto* box = Child<QCheckBox>(root, "CheckBox_IspCvKuh"))
-        QObject::connect(box, &QCheckBox::toggled, root, [root] { FillStationList(List(root), SelectedRow(List(root))); });
+        QObject::connect(box, &QCheckBox::toggled, root,
+                         [root] { FillStationList(List(root), SelectedRow(List(root))); });
 }
 
 void Button_Kuh_DobavClick(QWidget* root) {
@@ -197,14 +205,16 @@ void Button_Kuh_DobavClick(QWidget* root) {
     AListKuh& k = *M().ListKuh[size_t(index)];
     WriteToDb([&] { StoreStationRow(k, index + 1); });
     FillStationList(List(root), index);
-    for (const char* name : {"Edit_OtvKuh", "Edit_IspCvKuhPar", "Edit_Fail_OtK"}) SetText(root, name, QString());
+    for (const char* name : {"Edit_OtvKuh", "Edit_IspCvKuhPar", "Edit_Fail_OtK"})
+        SetText(root, name, QString());
     FocusName(root);
     ClickBeep();
     MarkChanged();
 }
 
 void Button_Kuh_KorrkClick(QWidget* root) {
-    if (M().ListKuh.empty()) return;
+    if (M().ListKuh.empty())
+        return;
     QTreeWidget* list = List(root);
     const int row = SelectedRow(list);
     if (row < 0) {
@@ -228,9 +238,11 @@ void Button_Kuh_KorrkClick(QWidget* root) {
 void Button_Kuh_UdalClick(QWidget* root) {
     QTreeWidget* list = List(root);
     const int row = SelectedRow(list);
-    if (row < 0 || row >= int(M().ListKuh.size())) return;
+    if (row < 0 || row >= int(M().ListKuh.size()))
+        return;
     const QString name = M().ListKuh[size_t(row)]->Povar;
-    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(460))) return;
+    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(460)))
+        return;
     const AListKuh removed = DeleteStation(row);
     WriteToDb([&] { RemoveStationRow(removed); });
     FillStationList(list, std::min<int>(row, int(M().ListKuh.size()) - 1));
@@ -240,7 +252,8 @@ void Button_Kuh_UdalClick(QWidget* root) {
 
 void Button_Kuh_PrintClick(QWidget* root) {
     STS().PrinterKuh = ChoosePrinter(STS().PrinterKuh);
-    if (QWidget* b = Child<QWidget>(root, "Button_Kuh_Print")) b->setToolTip(STS().PrinterKuh);
+    if (QWidget* b = Child<QWidget>(root, "Button_Kuh_Print"))
+        b->setToolTip(STS().PrinterKuh);
 }
 
 void Button_Fail_OtKClick(QWidget* root) {
@@ -250,24 +263,30 @@ void Button_Fail_OtKClick(QWidget* root) {
         const QString name = QDir::fromNativeSeparators(current);
         start = name.contains(u'/') ? name : P().FotoDirBS + name;
     }
-    const QString file = Dialogs().openFileName(UiLine(281), start, QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
-    if (file.isEmpty()) return;
+    const QString file =
+        Dialogs().openFileName(UiLine(281), start, QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
+    if (file.isEmpty())
+        return;
     STS().templateFolder = QFileInfo(file).absolutePath();
     const QString stored = CopyStationTemplate(file);
-    if (!stored.isEmpty()) SetText(root, "Edit_Fail_OtK", stored);
+    if (!stored.isEmpty())
+        SetText(root, "Edit_Fail_OtK", stored);
 }
 
 void ListViewKuhColumnClick(QWidget* root, int column) {
     QTreeWidget* list = List(root);
-    if (!list) return;
+    if (!list)
+        return;
     list->setEnabled(false);
     const bool sorted = SortStations(column);
     list->setEnabled(true);
-    if (sorted) FillStationList(list, -1);
+    if (sorted)
+        FillStationList(list, -1);
 }
 
 void ListViewKuhDragDrop(QWidget* root, int from, int to) {
-    if (!MoveStation(from, to)) return;
+    if (!MoveStation(from, to))
+        return;
     const int at = to < 0 || to >= int(M().ListKuh.size()) ? int(M().ListKuh.size()) - 1 : to;
     WriteToDb([] { StoreStationPositions(); });
     FillStationList(List(root), at);
@@ -276,15 +295,18 @@ void ListViewKuhDragDrop(QWidget* root, int from, int to) {
 
 void ChooseKitchenSoundFile(QWidget* root, int n) {
     static const char* const edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
-    if (n < 1 || n > 4) return;
+    if (n < 1 || n > 4)
+        return;
     const char* edit = edits[n - 1];
     const QString current = Text(root, edit).trimmed();
     QString start = KitchenSoundFolder(current);
-    if (!current.isEmpty()) start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
+    if (!current.isEmpty())
+        start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
     ClickBeep();
     const QString file = Dialogs().openFileName(UiLine(331), start, QStringLiteral("Wave (*.wav);;All files (*.*)"));
     ClickBeep();
-    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
     STS().soundFolder = QFileInfo(file).absolutePath();
     SetText(root, edit, KitchenSoundName(file));
 }

@@ -22,7 +22,8 @@ void ResetStationState() { STS() = StationState{}; }
 
 qint32 NextStationId() {
     qint32 top = 0;
-    for (const auto& k : M().ListKuh) top = std::max(top, k->ID);
+    for (const auto& k : M().ListKuh)
+        top = std::max(top, k->ID);
     return top + 5;
 }
 
@@ -41,7 +42,8 @@ StationCheck CheckStationEntry(const QString& typedName, int skip) {
     }
     const auto& list = M().ListKuh;
     for (int i = 0; i < int(list.size()); ++i) {
-        if (i == skip) continue;
+        if (i == skip)
+            continue;
         if (list[size_t(i)]->Povar.compare(r.name, Qt::CaseInsensitive) == 0) {
             r.uiLine = 142;
             r.message = UiLine(142) + u' ' + list[size_t(i)]->Povar + u' ' + UiLine(115);
@@ -62,7 +64,7 @@ void Fill(AListKuh& k, const StationEntry& e, bool coloursTicked) {
     k.FilChk = SanitizeSqlText(e.templateFile);
     k.Izm = true;
 }
-}  // namespace
+} // namespace
 
 int AddStation(const StationEntry& entry, bool coloursTicked) {
     auto k = std::make_unique<AListKuh>();
@@ -75,13 +77,15 @@ int AddStation(const StationEntry& entry, bool coloursTicked) {
 
 void SaveStation(int index, const StationEntry& entry, bool coloursTicked) {
     auto& list = M().ListKuh;
-    if (index < 0 || index >= int(list.size())) return;
+    if (index < 0 || index >= int(list.size()))
+        return;
     Fill(*list[size_t(index)], entry, coloursTicked);
 }
 
 AListKuh DeleteStation(int index) {
     auto& list = M().ListKuh;
-    if (index < 0 || index >= int(list.size())) return {};
+    if (index < 0 || index >= int(list.size()))
+        return {};
     AListKuh removed = *list[size_t(index)];
     for (const auto& tip : M().ListTip)
         for (const auto& dish : tip->Bludi)
@@ -95,7 +99,8 @@ AListKuh DeleteStation(int index) {
 
 bool SortStations(int column) {
     auto& list = M().ListKuh;
-    if (list.empty() || column < 1 || column > 4) return false;
+    if (list.empty() || column < 1 || column > 4)
+        return false;
     StationState& st = STS();
     st.SortDescending = column == st.SortColumn ? !st.SortDescending : false;
     st.SortColumn = column;
@@ -118,9 +123,12 @@ bool SortStations(int column) {
 bool MoveStation(int from, int to) {
     auto& list = M().ListKuh;
     const int n = int(list.size());
-    if (from < 0 || from >= n) return false;
-    if (to < 0 || to >= n) to = n - 1;
-    if (to == from) return false;
+    if (from < 0 || from >= n)
+        return false;
+    if (to < 0 || to >= n)
+        to = n - 1;
+    if (to == from)
+        return false;
     auto k = std::move(list[size_t(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(k));
@@ -131,34 +139,41 @@ QString PasswordMask(const QString& password) { return QString(password.size(), 
 
 TColor StationRowColor(int row, bool coloursTicked) {
     const auto& list = M().ListKuh;
-    if (!StationColoursOn(coloursTicked) || row < 0 || row >= int(list.size())) return 0;
+    if (!StationColoursOn(coloursTicked) || row < 0 || row >= int(list.size()))
+        return 0;
     const QString& name = list[size_t(row)]->Povar;
     for (const auto& k : list)
-        if (k->Povar == name) return k->Color;
+        if (k->Povar == name)
+            return k->Color;
     return 0;
 }
 
 QString CopyStationTemplate(const QString& chosenPath) {
     const QFileInfo source(chosenPath);
-    if (chosenPath.isEmpty() || !source.isFile()) return {};
+    if (chosenPath.isEmpty() || !source.isFile())
+        return {};
     const QString name = SanitizeSqlText(BareFileName(source.fileName()));
-    if (name.isEmpty()) return {};
+    if (name.isEmpty())
+        return {};
     QDir().mkpath(P().FotoDir);
     const QString target = P().FotoDirBS + name;
-    if (!QFileInfo::exists(target) && !QFile::copy(source.absoluteFilePath(), target)) return {};
+    if (!QFileInfo::exists(target) && !QFile::copy(source.absoluteFilePath(), target))
+        return {};
     return name;
 }
 
 QString KitchenSoundName(const QString& chosenPath) {
     const QFileInfo f(chosenPath);
     const QString folder = QDir::cleanPath(f.absolutePath());
-    if (folder.compare(QDir::cleanPath(P().ExeDir), Qt::CaseInsensitive) == 0) return f.fileName();
+    if (folder.compare(QDir::cleanPath(P().ExeDir), Qt::CaseInsensitive) == 0)
+        return f.fileName();
     return f.absoluteFilePath();
 }
 
 QString KitchenSoundFolder(const QString& current) {
     const QString name = QDir::fromNativeSeparators(current.trimmed());
-    if (name.isEmpty() || !name.contains(u'/')) return P().ExeDir;
+    if (name.isEmpty() || !name.contains(u'/'))
+        return P().ExeDir;
     return QFileInfo(name).absolutePath();
 }
 

@@ -9,11 +9,11 @@
 #include <QString>
 
 struct StationState {
-    QString PrinterKuh;        // the printer for the station being edited
-    int SortColumn = -1;       // the column of the last sort (1..4)
+    QString PrinterKuh;  // the printer for the station being edited
+    int SortColumn = -1; // the column of the last sort (1..4)
     bool SortDescending = false;
-    QString templateFolder;    // the folder last chosen for a template
-    QString soundFolder;       // the folder last chosen for a sound
+    QString templateFolder; // the folder last chosen for a template
+    QString soundFolder;    // the folder last chosen for a sound
 };
 StationState& STS();
 void ResetStationState();
@@ -80,24 +80,24 @@ QString KitchenSoundFolder(const QString& current);
 // The ticks of the kitchen page that the enable rules read, and what they
 // enable.
 struct KitchenTicks {
-    bool SpisKuh = false;      // Panel_SpisKuh
-    bool IspCvKuh = false;     // CheckBox_IspCvKuh
-    bool IspCvKuhPar = false;  // CheckBox_IspCvKuhPar
-    bool OtmKuh = false;       // CheckBox_OtmKuh
-    bool BPrimK = false;       // CheckBox_BPrimK
-    bool ZakrZak = false;      // CheckBox_ZakrZak
-    bool Network = false;      // RadioBox_Seti
-    bool ZvukKuh = false;      // CheckBox_ZvukKuh
-    int ZakRZakK = 0;          // the chosen leave rule 0..2
+    bool SpisKuh = false;     // Panel_SpisKuh
+    bool IspCvKuh = false;    // CheckBox_IspCvKuh
+    bool IspCvKuhPar = false; // CheckBox_IspCvKuhPar
+    bool OtmKuh = false;      // CheckBox_OtmKuh
+    bool BPrimK = false;      // CheckBox_BPrimK
+    bool ZakrZak = false;     // CheckBox_ZakrZak
+    bool Network = false;     // RadioBox_Seti
+    bool ZvukKuh = false;     // CheckBox_ZvukKuh
+    int ZakRZakK = 0;         // the chosen leave rule 0..2
 };
 struct KitchenEnables {
-    bool ColorKuh = false;         // Color_Kuh
-    bool StationPassword = false;  // Edit_IspCvKuhPar
-    bool ReadyMarks = false;       // CheckBox_GotBludSoob, CheckBox_IschZakBl
-    bool RowColours = false;       // the three row-colour buttons
-    bool CloseMessage = false;     // CheckBox_ZakrZakSoob
-    bool NotClosing = false;       // RadioBox_ZakRZakK2
-    int ZakRZakK = 0;              // the leave rule after the rules ("не закрывать" disabled while chosen: 0)
-    bool SoundFiles = false;       // the four sound labels, boxes and buttons
+    bool ColorKuh = false;        // Color_Kuh
+    bool StationPassword = false; // Edit_IspCvKuhPar
+    bool ReadyMarks = false;      // CheckBox_GotBludSoob, CheckBox_IschZakBl
+    bool RowColours = false;      // the three row-colour buttons
+    bool CloseMessage = false;    // CheckBox_ZakrZakSoob
+    bool NotClosing = false;      // RadioBox_ZakRZakK2
+    int ZakRZakK = 0;             // the leave rule after the rules ("не закрывать" disabled while chosen: 0)
+    bool SoundFiles = false;      // the four sound labels, boxes and buttons
 };
 KitchenEnables KitchenPageEnables(const KitchenTicks& t);

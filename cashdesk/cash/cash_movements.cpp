@@ -58,7 +58,7 @@ bool PasswordRefused() {
     return AccessDenied(s.IspParolZakDen, s.ParolZakDen, s.ParolZakDen2);
 }
 
-}  // namespace
+} // namespace
 
 qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount) {
     Model& m = M();
@@ -122,14 +122,17 @@ void PrintCashSlip(const AListKas& record) {
     // Every variable a check sets is set or cleared here, so nothing of the
     // last guest's check reaches the voucher.
     static const char* const kCheckVariables[] = {
-        "Adr_Zavd", "AdresDK", "AdresDostav", "EmailDK", "FIODK", "FIODostav", "INN_Zavd", "KodDK", "Nal",
-        "Name_Firm", "Name_Zavd", "Nchet", "Nstol", "NumKlient", "PrimDost", "Prim_Stol", "Sdacha", "SpDost",
-        "SumKolBl", "TelDK", "TelDostav", "TipSchet", "Vrem_sozd_zakaz", "datas", "dolznost", "obschay_cena",
-        "obsluz", "poslednya_nadpis", "proc_obsluz", "procent", "rabotnik", "shtrih_kod", "summa1", "summa2",
-        "summaA", "times"};
+        "Adr_Zavd", "AdresDK",      "AdresDostav", "EmailDK",          "FIODK",           "FIODostav",
+        "INN_Zavd", "KodDK",        "Nal",         "Name_Firm",        "Name_Zavd",       "Nchet",
+        "Nstol",    "NumKlient",    "PrimDost",    "Prim_Stol",        "Sdacha",          "SpDost",
+        "SumKolBl", "TelDK",        "TelDostav",   "TipSchet",         "Vrem_sozd_zakaz", "datas",
+        "dolznost", "obschay_cena", "obsluz",      "poslednya_nadpis", "proc_obsluz",     "procent",
+        "rabotnik", "shtrih_kod",   "summa1",      "summa2",           "summaA",          "times"};
     for (const char* name : kCheckVariables)
         SetReportVariable(QString::fromLatin1(name), QString(), report);
-    auto set = [&](const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, report); };
+    auto set = [&](const char* name, const QString& value) {
+        SetReportVariable(QString::fromLatin1(name), value, report);
+    };
     const QString amount = FloatToDotText(record.Nalich);
     set("Name_Zavd", s.Name_Zavd);
     set("INN_Zavd", s.INN_Zavd);

@@ -39,13 +39,13 @@ const PageButton kButtons[] = {
 class Services final : public GoodsReturnService, public ReportPeriodService {
 public:
     void openGoodsReturn() override { OpenGoodsReturn(); }
-    bool selectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition, quint8 flagD,
-                            quint8 flagE, quint8 flagF) override {
+    bool selectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
+                            quint8 flagD, quint8 flagE, quint8 flagF) override {
         return SelectReportPeriod(askPeriod, offerGrouping, withLines, condition, flagD, flagE, flagF);
     }
 };
 
-}  // namespace
+} // namespace
 
 void BuildCashClosePage(TAForm1& form) {
     QWidget* page = form.TabSheet_Zakr_Kass;

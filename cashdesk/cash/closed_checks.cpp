@@ -31,7 +31,7 @@ bool MatchesCondition(const AListKas& k, const QString& condition) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TDateTime MonthsBefore(TDateTime t, int months) {
     const QDateTime dt = FromDateTime(t);
@@ -134,7 +134,8 @@ void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDa
     for (const auto& k : source) {
         if (!k || k->Dat < start || k->Dat > end)
             continue;
-        if (IsCashMovement(*k) ? !withCashMovements || !condition.trimmed().isEmpty() : !MatchesCondition(*k, condition))
+        if (IsCashMovement(*k) ? !withCashMovements || !condition.trimmed().isEmpty()
+                               : !MatchesCondition(*k, condition))
             continue;
         auto copy = std::make_unique<AListKas>();
         CopyCashRecord(*copy, *k);

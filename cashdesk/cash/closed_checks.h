@@ -23,7 +23,7 @@ TDateTime ShiftStartTime(TDateTime now);
 struct ShiftWindow {
     TDateTime start = 0;
     TDateTime end = 0;
-    bool afterStart = false;   // the start itself is outside
+    bool afterStart = false; // the start itself is outside
     bool contains(TDateTime t) const { return (afterStart ? t > start : t >= start) && t <= end; }
 };
 ShiftWindow CurrentShift(TDateTime now);

@@ -74,8 +74,7 @@ void MailWorkbook(const AListZDen& z, const QString& workbook) {
     if (g_seams.closeSpreadsheet) {
         try {
             g_seams.closeSpreadsheet();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     MailMessage message;
     message.senderEmail = s.PNEmail;
@@ -120,14 +119,12 @@ bool StoreDayClose(AListZDen& z) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 DayCloseSeams& DayCloseReports() { return g_seams; }
 void ResetDayCloseSeams() { g_seams = DayCloseSeams{}; }
 
-QString DayCloseMailSubject(const AListZDen& z) {
-    return GetLangLine(496) + QStringLiteral(" ") + CloseText(z);
-}
+QString DayCloseMailSubject(const AListZDen& z) { return GetLangLine(496) + QStringLiteral(" ") + CloseText(z); }
 
 QString DayCloseMailBody(const AListZDen& z) {
     return DayCloseMailSubject(z) + QStringLiteral("\r\n\r\n") + GetLangLine(500) + QStringLiteral(" ") + z.Zakril +
@@ -184,8 +181,8 @@ void Zakrit_KassaClick() {
         d.PeriodStart = m.ListZDen.back()->VremZkr;
         d.PeriodEnd = now;
     }
-    const bool anyInShift = std::any_of(m.ListKas.begin(), m.ListKas.end(),
-                                        [&](const auto& k) { return k && shift.contains(k->Dat); });
+    const bool anyInShift =
+        std::any_of(m.ListKas.begin(), m.ListKas.end(), [&](const auto& k) { return k && shift.contains(k->Dat); });
     if (!anyInShift && s.ZaprZakPustKas) {
         ShowInfo(GetLangLine(21));
         return;

@@ -92,7 +92,8 @@ TAForm13::TAForm13(QWidget* parent) : QDialog(parent) {
         int line;
         int max;
     };
-    const Cap caps[] = {{this, 19, 30}, {Label10, 498, 50}, {Label2, 508, 40}, {Button_OK, 261, 12}, {Button_Cansel, 262, 12}};
+    const Cap caps[] = {
+        {this, 19, 30}, {Label10, 498, 50}, {Label2, 508, 40}, {Button_OK, 261, 12}, {Button_Cansel, 262, 12}};
     bool all = true;
     for (const Cap& c : caps) {
         const QString text = GetLangLine(c.line);

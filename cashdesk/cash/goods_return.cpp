@@ -124,7 +124,7 @@ bool PasswordRefused() {
     return AccessDenied(s.IspParolVozvrBl, s.ParolVozvrBl, s.ParolVozvrBl2);
 }
 
-}  // namespace
+} // namespace
 
 AListKas*& VozvrChek() { return g_check; }
 
@@ -243,7 +243,8 @@ bool RegisterReturn(bool hallMode) {
     }
     // A refund of a check paid without cash goes back without cash: the cash
     // of the check never goes below what it took.
-    const double cashRefund = RoundMoney(std::min(d.OplNalich, std::max(0.0, RoundMoney(check->Nalich - check->Sdacha))));
+    const double cashRefund =
+        RoundMoney(std::min(d.OplNalich, std::max(0.0, RoundMoney(check->Nalich - check->Sdacha))));
 
     const TDateTime t = ServerNow();
     std::vector<ReturnedLine> lines;
@@ -291,7 +292,8 @@ bool RegisterReturn(bool hallMode) {
             v->CENA = r.amount;
             v->KASS = check->NStol + 1;
             m.ListVozvBl.push_back(std::move(v));
-            text = l.Naim + QStringLiteral(" - ") + QtyDotText(r.quantity) + QStringLiteral(" = ") + RoundMoneyText(r.amount);
+            text = l.Naim + QStringLiteral(" - ") + QtyDotText(r.quantity) + QStringLiteral(" = ") +
+                   RoundMoneyText(r.amount);
         }
         WriteLog(112, 24, keys[j], text);
     }

@@ -29,10 +29,10 @@ bool LowerReturnQuantity(size_t row, double quantity);
 
 // The values of the returns receipt for the refund `s`.
 struct ReturnsReceiptValues {
-    QString VozvrTov;         // the returned dishes, ", " between them
-    QString SumVozvr;         // s as a number
-    QString SumVozvrRubKop;   // "150-5": whole roubles, a hyphen, the kopecks
-    QString SumVozvrKop;      // the kopecks
+    QString VozvrTov;       // the returned dishes, ", " between them
+    QString SumVozvr;       // s as a number
+    QString SumVozvrRubKop; // "150-5": whole roubles, a hyphen, the kopecks
+    QString SumVozvrKop;    // the kopecks
 };
 ReturnsReceiptValues ReturnsReceipt(double s);
 

@@ -66,7 +66,7 @@ void Caption(QWidget* w, int line) {
         l->setText(text);
 }
 
-}  // namespace
+} // namespace
 
 TAForm9::TAForm9(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm9"));
@@ -159,10 +159,11 @@ TAForm9::TAForm9(QWidget* parent) : QDialog(parent) {
 
     connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
     connect(Button_Cansel, &QPushButton::clicked, this, &QDialog::reject);
-    const std::pair<QWidget*, int> captions[] = {
-        {Label1, 233},       {RadioBox_TD1, 389}, {RadioBox_TD2, 390}, {RadioBox_TD3, 391},
-        {RadioBox_TD4, 514}, {RadioBox_TD5, 1140}, {RadioBox_TD6, 1141}, {CheckBox_TD4, 515},
-        {CheckBox_PokVseComp, 865}, {LabelS, 356}, {LabelPO, 357}, {Button_OK, 145}, {Button_Cansel, 262}};
+    const std::pair<QWidget*, int> captions[] = {{Label1, 233},        {RadioBox_TD1, 389}, {RadioBox_TD2, 390},
+                                                 {RadioBox_TD3, 391},  {RadioBox_TD4, 514}, {RadioBox_TD5, 1140},
+                                                 {RadioBox_TD6, 1141}, {CheckBox_TD4, 515}, {CheckBox_PokVseComp, 865},
+                                                 {LabelS, 356},        {LabelPO, 357},      {Button_OK, 145},
+                                                 {Button_Cansel, 262}};
     if (!GetLangLine(355).isEmpty())
         setWindowTitle(GetLangLine(355));
     for (const auto& [w, line] : captions)

@@ -20,13 +20,13 @@ public:
     explicit TAForm9(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QRadioButton* RadioBox_TD1 = nullptr;   // days
-    QRadioButton* RadioBox_TD2 = nullptr;   // weeks
-    QRadioButton* RadioBox_TD3 = nullptr;   // months
-    QRadioButton* RadioBox_TD4 = nullptr;   // cash days
-    QRadioButton* RadioBox_TD5 = nullptr;   // hours
-    QRadioButton* RadioBox_TD6 = nullptr;   // weekdays
-    QCheckBox* CheckBox_TD4 = nullptr;      // cash days (without the grouping)
+    QRadioButton* RadioBox_TD1 = nullptr; // days
+    QRadioButton* RadioBox_TD2 = nullptr; // weeks
+    QRadioButton* RadioBox_TD3 = nullptr; // months
+    QRadioButton* RadioBox_TD4 = nullptr; // cash days
+    QRadioButton* RadioBox_TD5 = nullptr; // hours
+    QRadioButton* RadioBox_TD6 = nullptr; // weekdays
+    QCheckBox* CheckBox_TD4 = nullptr;    // cash days (without the grouping)
     QCheckBox* CheckBox_PokVseComp = nullptr;
     QLabel* LabelS = nullptr;
     QLabel* LabelPO = nullptr;

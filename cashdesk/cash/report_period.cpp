@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition, quint8 flagD,
-                        quint8 flagE, quint8 flagF) {
+bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
+                        quint8 flagD, quint8 flagE, quint8 flagF) {
     DialogExchange& d = D();
     LoadHistoryForPeriodFromDb(askPeriod, offerGrouping, withLines, flagD, flagE, flagF, condition, d.PeriodStart,
                                d.PeriodEnd);

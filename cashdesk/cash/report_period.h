@@ -14,8 +14,8 @@
 // cancelled, or there is nothing in the period (UI line 1241 is shown).
 // Otherwise, with the grouping by cash days (10), the period is cut to whole
 // days.
-bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition, quint8 flagD,
-                        quint8 flagE, quint8 flagF);
+bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
+                        quint8 flagD, quint8 flagE, quint8 flagF);
 
 // Turns the dates of PeriodStart and PeriodEnd into the times of the day
 // closes of those cash dates (the start of the first close of the start date,

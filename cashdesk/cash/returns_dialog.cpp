@@ -46,10 +46,13 @@ QString DeliveryCustomer(qint32 delivery) {
     QStringList parts;
     if (IsNetworkMode()) {
         PrepareServerAccess();
-        DbQuery q(QStringLiteral("select DOSTKL.FIO, DOSTKL.ADR, DOSTKL.TEL from DOST left join DOSTKL on DOST.ID_KL=DOSTKL.ID "
-                                 "where DOST.ID=") + SqlInt(delivery));
+        DbQuery q(QStringLiteral(
+                      "select DOSTKL.FIO, DOSTKL.ADR, DOSTKL.TEL from DOST left join DOSTKL on DOST.ID_KL=DOSTKL.ID "
+                      "where DOST.ID=") +
+                  SqlInt(delivery));
         if (q.execFirst())
-            parts << q.textField(QStringLiteral("FIO")) << q.textField(QStringLiteral("ADR")) << q.textField(QStringLiteral("TEL"));
+            parts << q.textField(QStringLiteral("FIO")) << q.textField(QStringLiteral("ADR"))
+                  << q.textField(QStringLiteral("TEL"));
         q.finish();
     } else {
         for (const auto& dost : M().ListDost)
@@ -65,7 +68,7 @@ QString DeliveryCustomer(qint32 delivery) {
     return parts.join(QStringLiteral(" - "));
 }
 
-}  // namespace
+} // namespace
 
 TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(hallMode) {
     setObjectName(QStringLiteral("AForm51"));
@@ -167,11 +170,11 @@ TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(
         int line;
         int max;
     };
-    const Cap caps[] = {{this, 1453, 40},           {Label_NStol, 98, 20},     {Label_Skidka, 61, 20},
-                        {Label_Obsluz, 413, 20},    {Label_ID_Dost, 858, 20},  {Label_SumVozv, 1454, 20},
-                        {Label_Naim_OB, 102, 20},   {Label_Kod, 448, 20},      {Label_Sum_Itg, 449, 20},
-                        {Label_Nalich, 855, 20},    {Button_OformVozv, 1455, 20}, {Label_Predupr, 1456, 70},
-                        {KorKolVTM, 258, 40},       {UdalKolVTM, 205, 40}};
+    const Cap caps[] = {{this, 1453, 40},         {Label_NStol, 98, 20},        {Label_Skidka, 61, 20},
+                        {Label_Obsluz, 413, 20},  {Label_ID_Dost, 858, 20},     {Label_SumVozv, 1454, 20},
+                        {Label_Naim_OB, 102, 20}, {Label_Kod, 448, 20},         {Label_Sum_Itg, 449, 20},
+                        {Label_Nalich, 855, 20},  {Button_OformVozv, 1455, 20}, {Label_Predupr, 1456, 70},
+                        {KorKolVTM, 258, 40},     {UdalKolVTM, 205, 40}};
     bool ok = true;
     for (const Cap& c : caps) {
         const QString text = GetLangLineChecked(c.line, c.max);
@@ -213,8 +216,8 @@ TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(
 }
 
 void TAForm51::showCheck() {
-    for (QLabel* l : {Label_DatV, Label_NStolV, Label_Naim_OBV, Label_SkidkaV, Label_KodV, Label_ObsluzV, Label_Sum_ItgV,
-                      Label_NalichV, Label_ID_DostV, Label_SumVozvV})
+    for (QLabel* l : {Label_DatV, Label_NStolV, Label_Naim_OBV, Label_SkidkaV, Label_KodV, Label_ObsluzV,
+                      Label_Sum_ItgV, Label_NalichV, Label_ID_DostV, Label_SumVozvV})
         l->clear();
     const AListKas* k = VozvrChek();
     if (!k) {
@@ -236,7 +239,8 @@ void TAForm51::showCheck() {
 }
 
 void TAForm51::refreshLines() {
-    const int current = ListView_Tov->currentItem() ? ListView_Tov->indexOfTopLevelItem(ListView_Tov->currentItem()) : -1;
+    const int current =
+        ListView_Tov->currentItem() ? ListView_Tov->indexOfTopLevelItem(ListView_Tov->currentItem()) : -1;
     ListView_Tov->clear();
     const auto& list = M().ListVozvrChek;
     for (size_t i = 0; i < list.size(); ++i) {

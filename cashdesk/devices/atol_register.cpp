@@ -26,14 +26,12 @@ void Fail(AutomationObject& d, int code, bool receiptOpen) {
     if (receiptOpen) {
         try {
             d.call(QStringLiteral("CancelCheck"));
-        } catch (const AutomationError&) {
-        }
+        } catch (const AutomationError&) {}
     }
     WriteLog(71, 0, 0, description);
     try {
         d.put(QStringLiteral("DeviceEnabled"), false);
-    } catch (const AutomationError&) {
-    }
+    } catch (const AutomationError&) {}
     ShowInfo(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") + description);
 }
 
@@ -116,7 +114,7 @@ int Pay(AutomationObject& d, double amount, int type) {
     return d.callInt(QStringLiteral("Payment"));
 }
 
-}  // namespace
+} // namespace
 
 namespace fiscal {
 
@@ -167,7 +165,8 @@ FiscalOutcome AtolSale(AutomationObject& d, const FiscalSaleData& sale) {
         return failed(code);
 
     if (s.PoslNadpB && !s.PoslNadp.isEmpty()) {
-        if ((code = PrintText(d, QStringLiteral(" "), false, false)) != 0 || (code = PrintText(d, s.PoslNadp, true, true)) != 0 ||
+        if ((code = PrintText(d, QStringLiteral(" "), false, false)) != 0 ||
+            (code = PrintText(d, s.PoslNadp, true, true)) != 0 ||
             (code = PrintText(d, QStringLiteral(" "), false, false)) != 0)
             return failed(code);
     }
@@ -180,7 +179,7 @@ FiscalOutcome AtolReturn(AutomationObject& d, const FiscalReturnData& ret) {
     if (!Open(d, 1, DevCfg().ParolKKMKassir))
         return FiscalOutcome::Failed;
     int code = 0;
-    bool opened = false;   // the first position opens the return receipt
+    bool opened = false; // the first position opens the return receipt
     auto failed = [&](int c) {
         Fail(d, c, opened);
         return FiscalOutcome::Failed;
@@ -242,7 +241,7 @@ FiscalOutcome AtolReport(AutomationObject& d, bool clearing) {
     return Finish(d) ? FiscalOutcome::Done : FiscalOutcome::Failed;
 }
 
-}  // namespace fiscal
+} // namespace fiscal
 
 void ShowAtolError(int code) {
     if (DV().AtolDriver)

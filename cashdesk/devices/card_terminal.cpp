@@ -22,14 +22,13 @@ QString Description(AutomationObject& d) {
         return {};
     }
 }
-}  // namespace
+} // namespace
 
 bool BankTerminalResult(int code, qint32 orderDbId) {
     QString description;
     try {
         description = Description(Terminal());
-    } catch (const AutomationError&) {
-    }
+    } catch (const AutomationError&) {}
     bool failed = false;
     if (code >= -9999 && code <= -1 && code != -5) {
         ShowInfo(UiLine(1190) + QStringLiteral(": ") + description);

@@ -16,7 +16,7 @@ namespace {
 // A width of at least 0: a text longer than the line leaves no room, it
 // never makes a negative cut.
 int Room(qsizetype used) { return std::max(0, static_cast<int>(19 - used)); }
-}  // namespace
+} // namespace
 
 QString DisplayNumberText(double amount) {
     if (S().RoundingMode > 2)
@@ -74,8 +74,7 @@ void ShowOnCustomerDisplay(const QString& line1, const QString& line2) {
             ok = d.callInt(QStringLiteral("EnterStr"), {1, line2}) == 0 && ok;
             if (ok)
                 return;
-        } catch (const AutomationError&) {
-        }
+        } catch (const AutomationError&) {}
         QString text;
         try {
             text = d.getString(QStringLiteral("ResultCodeDescriptor"));

@@ -7,11 +7,11 @@
 #include <memory>
 
 struct DeviceDrivers {
-    std::unique_ptr<AutomationObject> AtolDriver;      // "AddIn.FprnM45"
-    std::unique_ptr<AutomationObject> FDriver;         // "Addin.DrvFR", see GetShtrihDriver
-    std::unique_ptr<AutomationObject> PayCardDriver;   // "AddIn.PayCARD"
-    std::unique_ptr<AutomationObject> DisplayDriver;   // "AddIn.Line45"
-    std::unique_ptr<AutomationObject> DisplayDriver2;  // "DrvDspl.v1_2"
+    std::unique_ptr<AutomationObject> AtolDriver;     // "AddIn.FprnM45"
+    std::unique_ptr<AutomationObject> FDriver;        // "Addin.DrvFR", see GetShtrihDriver
+    std::unique_ptr<AutomationObject> PayCardDriver;  // "AddIn.PayCARD"
+    std::unique_ptr<AutomationObject> DisplayDriver;  // "AddIn.Line45"
+    std::unique_ptr<AutomationObject> DisplayDriver2; // "DrvDspl.v1_2"
 };
 
 DeviceDrivers& DV();

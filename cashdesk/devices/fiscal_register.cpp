@@ -75,15 +75,16 @@ Payments SplitPayments(const FiscalSaleData& sale, double total) {
         p.cash = std::max(Round2(sale.OplNalich), rest);
     else
         p.cash = rest;
-    if (p.advance < 0.01) p.advance = 0;
-    if (p.card < 0.01) p.card = 0;
-    if (p.cash < 0.01) p.cash = 0;
+    if (p.advance < 0.01)
+        p.advance = 0;
+    if (p.card < 0.01)
+        p.card = 0;
+    if (p.cash < 0.01)
+        p.cash = 0;
     return p;
 }
 
-qint32 Department(qint32 workerId) {
-    return workerId >= 1 && workerId <= DevCfg().MaxDepartment ? workerId : 1;
-}
+qint32 Department(qint32 workerId) { return workerId >= 1 && workerId <= DevCfg().MaxDepartment ? workerId : 1; }
 
 void ShowNoDriver(bool returnText) {
     if (returnText)
@@ -92,7 +93,7 @@ void ShowNoDriver(bool returnText) {
         ShowInfo(UiLine(1058));
 }
 
-}  // namespace fiscal
+} // namespace fiscal
 
 using namespace fiscal;
 
@@ -161,7 +162,7 @@ AutomationObject& Atol() {
         throw AutomationError(QStringLiteral("AddIn.FprnM45"), QStringLiteral("The driver was not created."));
     return *DV().AtolDriver;
 }
-}  // namespace
+} // namespace
 
 FiscalOutcome FiscalSale(const FiscalSaleData& sale) {
     if (S().PechFisRegKasir && RegisteredLines(sale).empty())
@@ -192,14 +193,16 @@ FiscalOutcome Guarded(const std::function<FiscalOutcome()>& step) {
         return FiscalOutcome::Unreachable;
     }
 }
-}  // namespace
+} // namespace
 
 FiscalOutcome FiscalCashIn(double amount) {
-    return Guarded([&] { return Shtrih() ? ShtrihCash(GetShtrihDriver(), amount, true) : AtolCash(Atol(), amount, true); });
+    return Guarded(
+        [&] { return Shtrih() ? ShtrihCash(GetShtrihDriver(), amount, true) : AtolCash(Atol(), amount, true); });
 }
 
 FiscalOutcome FiscalCashOut(double amount) {
-    return Guarded([&] { return Shtrih() ? ShtrihCash(GetShtrihDriver(), amount, false) : AtolCash(Atol(), amount, false); });
+    return Guarded(
+        [&] { return Shtrih() ? ShtrihCash(GetShtrihDriver(), amount, false) : AtolCash(Atol(), amount, false); });
 }
 
 FiscalOutcome FiscalXReport() {
@@ -246,7 +249,7 @@ void IgnoreRule(QWidget* page) {
     Enable(page, "Password_IgnorFisReg", on);
     Enable(page, "Password_IgnorFisReg2", on);
 }
-}  // namespace
+} // namespace
 
 void Check_IspFisRegClick(QWidget* page) {
     const bool on = Ticked(page, "Check_IspFisReg");

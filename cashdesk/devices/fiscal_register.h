@@ -18,41 +18,41 @@ struct FiscalLine {
     QString Naim;
     double Cena = 0;
     double Kol = 0;
-    qint32 Discount = 0;   // the line's own percent: 0 for a line exempt from discounts
-    quint8 Otvets = 0;     // responsible role (3 = cashier)
+    qint32 Discount = 0; // the line's own percent: 0 for a line exempt from discounts
+    quint8 Otvets = 0;   // responsible role (3 = cashier)
 };
 
 struct FiscalSaleData {
     qint32 NChek = 0;
-    qint32 NStol = 0;            // table index, 0-based
-    quint8 Klient = 0;           // guests
-    QString Naim_OB;             // worker
-    quint8 Otvets = 0;           // the worker's role
-    qint32 ID_OB = 0;            // worker ID (the Shtrih-M department)
+    qint32 NStol = 0;  // table index, 0-based
+    quint8 Klient = 0; // guests
+    QString Naim_OB;   // worker
+    quint8 Otvets = 0; // the worker's role
+    qint32 ID_OB = 0;  // worker ID (the Shtrih-M department)
     std::vector<FiscalLine> Lines;
     double ServiceCharge = 0;
-    bool IzmObsl = false;        // service charge changed by hand
-    double Avans = 0;            // paid from the discount card's advance
-    double OplSumma = 0;         // due after the advance
-    double OplNalich = 0;        // cash handed over
-    double OplSdacha = 0;        // change given back
-    QString ChekKontakt;         // customer's phone or e-mail
+    bool IzmObsl = false; // service charge changed by hand
+    double Avans = 0;     // paid from the discount card's advance
+    double OplSumma = 0;  // due after the advance
+    double OplNalich = 0; // cash handed over
+    double OplSdacha = 0; // change given back
+    QString ChekKontakt;  // customer's phone or e-mail
 };
 
 struct FiscalReturnData {
-    qint32 NChek = 0;            // the check returned
-    qint32 ID_OB = 0;            // its worker (the department)
-    std::vector<FiscalLine> Lines;   // Kol: the quantity returned
+    qint32 NChek = 0;              // the check returned
+    qint32 ID_OB = 0;              // its worker (the department)
+    std::vector<FiscalLine> Lines; // Kol: the quantity returned
     double ServiceCharge = 0;
-    double OplSumma = 0;         // refund
-    double OplNalich = 0;        // its cash part
+    double OplSumma = 0;  // refund
+    double OplNalich = 0; // its cash part
 };
 
 enum class FiscalOutcome {
-    Done,          // registered
-    Skipped,       // nothing to register (cashier-only lines and none in the order)
-    Failed,        // the register answered with an error, shown and logged
-    Unreachable,   // the driver could not be reached, shown
+    Done,        // registered
+    Skipped,     // nothing to register (cashier-only lines and none in the order)
+    Failed,      // the register answered with an error, shown and logged
+    Unreachable, // the driver could not be reached, shown
 };
 
 // The lines of an order as the register gets them, each with its effective

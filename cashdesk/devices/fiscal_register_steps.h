@@ -53,4 +53,4 @@ FiscalOutcome ShtrihReport(AutomationObject& d, bool clearing);
 // Shows UI line 1058 (no driver); the return has its own fixed text.
 void ShowNoDriver(bool returnText = false);
 
-}  // namespace fiscal
+} // namespace fiscal

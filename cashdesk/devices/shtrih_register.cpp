@@ -25,8 +25,7 @@ void Fail(AutomationObject& d, bool receiptOpen) {
     if (receiptOpen) {
         try {
             d.call(QStringLiteral("CancelCheck"));
-        } catch (const AutomationError&) {
-        }
+        } catch (const AutomationError&) {}
     }
     WriteLog(71, 0, 0, text);
     ShowInfo(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") + text);
@@ -85,7 +84,7 @@ bool Close(AutomationObject& d, double cash, double card, double advance) {
     return !Failed(d);
 }
 
-}  // namespace
+} // namespace
 
 namespace fiscal {
 
@@ -186,11 +185,10 @@ FiscalOutcome ShtrihReport(AutomationObject& d, bool clearing) {
     return FiscalOutcome::Done;
 }
 
-}  // namespace fiscal
+} // namespace fiscal
 
 void ShowShtrihError() {
     try {
         Fail(GetShtrihDriver(), false);
-    } catch (const AutomationError&) {
-    }
+    } catch (const AutomationError&) {}
 }

@@ -41,13 +41,14 @@ Q_LOGGING_CATEGORY(lcPayment, "kavio.payment")
 
 namespace {
 
-constexpr quint8 kNoteTakeAway = 0x02;   // bit 1 of a line's note state
+constexpr quint8 kNoteTakeAway = 0x02; // bit 1 of a line's note state
 constexpr qint32 kOrdersTableCode = 9;
 
 std::function<void(PaymentStep)> g_stepHook;
 
 void Step(PaymentStep step) {
-    if (g_stepHook) g_stepHook(step);
+    if (g_stepHook)
+        g_stepHook(step);
 }
 
 QString Money(double x) { return RoundMoneyDotText(x); }
@@ -62,8 +63,10 @@ QString CheckNumberText(qint32 n) { return QStringLiteral("№") + QString::numb
 // only when the bill was printed before. True when refused.
 bool CheckPasswordDenied(const AListStol& order) {
     const Settings& s = S();
-    if (!s.IspParolPetChek) return false;
-    if (s.VtorPechParol && !order.BPChekR) return false;
+    if (!s.IspParolPetChek)
+        return false;
+    if (s.VtorPechParol && !order.BPChekR)
+        return false;
     return AccessDenied(true, s.ParolPetChek, s.ParolPetChek2);
 }
 
@@ -76,7 +79,8 @@ void PrintClientCheck(AListStol& order, const QString& title, bool reportErrors)
         FillCheckReport(order, report, true, false, title);
     } catch (const ReportError& e) {
         qCWarning(lcPayment).noquote() << "Check not printed:" << e.what();
-        if (reportErrors) ShowInfo(QString::fromUtf8(e.what()), true);
+        if (reportErrors)
+            ShowInfo(QString::fromUtf8(e.what()), true);
     }
 }
 
@@ -114,7 +118,8 @@ bool TakePanelWorker(AListStol& order, const OrderPanel& panel) {
 // counted and none is chosen.
 bool TakePanelGuests(AListStol& order, const OrderPanel& panel) {
     order.Klient = 1;
-    if (!S().Klient) return true;
+    if (!S().Klient)
+        return true;
     if (panel.guestIndex < 0) {
         ShowInfo(UiLine(96));
         return false;
@@ -125,9 +130,12 @@ bool TakePanelGuests(AListStol& order, const OrderPanel& panel) {
 
 // Stores a new order before its bill (network mode); false when it could not.
 bool StoreOrderBeforeBill(qint32 table, qint32 order, AListStol& zakaz, const OrderPanel& panel) {
-    if (zakaz.PLStol.empty()) return false;
-    if (!TakePanelWorker(zakaz, panel)) return false;
-    if (!TakePanelGuests(zakaz, panel)) return false;
+    if (zakaz.PLStol.empty())
+        return false;
+    if (!TakePanelWorker(zakaz, panel))
+        return false;
+    if (!TakePanelGuests(zakaz, panel))
+        return false;
     zakaz.DAT_IZM = ServerNow();
     const OrderSaveResult r = SaveOrderToDb(table, order, true);
     if (r.status != SaveStatus::Saved) {
@@ -140,7 +148,8 @@ bool StoreOrderBeforeBill(qint32 table, qint32 order, AListStol& zakaz, const Or
 
 AListKlSkid* FindHolder(const QString& code) {
     for (auto& h : M().ListKlSkid)
-        if (h->Kod == code) return h.get();
+        if (h->Kod == code)
+            return h.get();
     return nullptr;
 }
 
@@ -150,9 +159,11 @@ class PaymentUndo {
 public:
     PaymentUndo(AListStol& order) : order_(order), saved_(Header(order)) {}
     ~PaymentUndo() {
-        if (committed_) return;
+        if (committed_)
+            return;
         Restore(order_, saved_);
-        if (claimKey_ > 0) ReleaseOrderPayment(claimKey_, DBG().CompId);
+        if (claimKey_ > 0)
+            ReleaseOrderPayment(claimKey_, DBG().CompId);
     }
     PaymentUndo(const PaymentUndo&) = delete;
     PaymentUndo& operator=(const PaymentUndo&) = delete;
@@ -194,7 +205,8 @@ private:
 void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, const QString& reason) {
     PendingPaidWrite pending;
     pending.row = row;
-    for (const auto& line : lines) pending.lines.push_back(std::make_unique<AListStolB>(*line));
+    for (const auto& line : lines)
+        pending.lines.push_back(std::make_unique<AListStolB>(*line));
     QString error;
     if (AddPendingPaidWrite(std::move(pending), &error)) {
         qCWarning(lcPayment) << "Paid state of order" << row.key << "kept for a later write";
@@ -204,8 +216,9 @@ void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, cons
         return;
     }
     qCCritical(lcPayment).noquote() << "Paid state of order" << row.key << "neither written nor kept:" << error;
-    ShowInfo(reason + QStringLiteral("\nОплата записана в кассу этого рабочего места, но не сохранена для "
-                                     "записи в базу данных (") +
+    ShowInfo(reason +
+                 QStringLiteral("\nОплата записана в кассу этого рабочего места, но не сохранена для "
+                                "записи в базу данных (") +
                  error + QStringLiteral("). Сообщите администратору: заказ остаётся открытым на сервере."),
              true);
 }
@@ -214,7 +227,8 @@ void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, cons
 // return and the character that follows it, up to the next carriage return.
 void ShowLastLineOnDisplay() {
     const Settings& s = S();
-    if (!s.PoslNadpB || s.PoslNadp.isEmpty()) return;
+    if (!s.PoslNadpB || s.PoslNadp.isEmpty())
+        return;
     const QString text = s.PoslNadp.left(255);
     const qsizetype cr = text.indexOf(QLatin1Char('\r'));
     if (cr < 0) {
@@ -223,11 +237,12 @@ void ShowLastLineOnDisplay() {
     }
     QString second = text.mid(cr + 2);
     const qsizetype next = second.indexOf(QLatin1Char('\r'));
-    if (next >= 0) second = second.left(next);
+    if (next >= 0)
+        second = second.left(next);
     DisplayTwoTexts(text.left(cr), second);
 }
 
-}  // namespace
+} // namespace
 
 void SetPaymentStepHook(std::function<void(PaymentStep)> hook) { g_stepHook = std::move(hook); }
 
@@ -245,7 +260,8 @@ double PaymentServiceCharge(const AListStol& order, double gross, double netBefo
         }
     }
     service = RoundMoney(service);
-    if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter) service = 0;
+    if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
+        service = 0;
     return service;
 }
 
@@ -279,16 +295,20 @@ QString TextReceipt(const ReceiptData& d) {
     t += FormatTimeHM(d.paidAt) + QStringLiteral("  ") + FormatDateLong(d.paidAt) + cr + cr;
     for (const auto& line : *d.lines) {
         QString l = line->Naim;
-        if (!line->Modif.isEmpty()) l += QStringLiteral(", ") + line->Modif;
-        if (line->Porc != 0) l += QStringLiteral(", ") + FloatToDotTextNoTrim(line->Porc);
-        if (!line->EdIzm.isEmpty()) l += QLatin1Char(' ') + line->EdIzm;
+        if (!line->Modif.isEmpty())
+            l += QStringLiteral(", ") + line->Modif;
+        if (line->Porc != 0)
+            l += QStringLiteral(", ") + FloatToDotTextNoTrim(line->Porc);
+        if (!line->EdIzm.isEmpty())
+            l += QLatin1Char(' ') + line->EdIzm;
         l += QStringLiteral("  |  ") + QtyDotText(line->Kol) + QStringLiteral("  |  ") + Money(line->Cena) +
              QStringLiteral("  |  ") + Money(line->Cena * line->Kol);
         t += l + cr;
     }
     t += cr;
     t += UiLine(47) + QStringLiteral("  ") + NoTrimUnit(d.sums.gross) + cr;
-    if (!o.Kod.isEmpty()) t += UiLine(476) + QStringLiteral("  ") + o.Kod + cr;
+    if (!o.Kod.isEmpty())
+        t += UiLine(476) + QStringLiteral("  ") + o.Kod + cr;
     if (d.sums.discount >= 0.01 && o.Skidka != 0)
         t += UiLine(61) + QStringLiteral(" (") + QString::number(o.Skidka) + QStringLiteral("%) ") +
              NoTrimUnit(d.sums.discount) + cr;
@@ -302,8 +322,10 @@ QString TextReceipt(const ReceiptData& d) {
         t += UiLine(1083) + QStringLiteral("  ") + FloatToDotTextNoTrim(o.Avans) + QStringLiteral(" (") +
              FloatToDotTextNoTrim(d.remainingAdvance) + QStringLiteral(")") + WithUnit(QString()) + cr;
     t += UiLine(1201) + QStringLiteral("  ") + NoTrimUnit(RoundMoney(d.sums.net - o.Avans)) + cr;
-    if (d.cash >= 0.01) t += UiLine(855) + QStringLiteral("  ") + NoTrimUnit(d.cash) + cr;
-    if (d.change >= 0.01) t += UiLine(976) + QStringLiteral("  ") + NoTrimUnit(d.change) + cr;
+    if (d.cash >= 0.01)
+        t += UiLine(855) + QStringLiteral("  ") + NoTrimUnit(d.cash) + cr;
+    if (d.change >= 0.01)
+        t += UiLine(976) + QStringLiteral("  ") + NoTrimUnit(d.change) + cr;
     t += cr + s.PoslNadp;
     return t;
 }
@@ -311,36 +333,45 @@ QString TextReceipt(const ReceiptData& d) {
 void PrintBill(const OrderPanel& panel) {
     Model& m = M();
     const Settings& s = S();
-    if (s.WorkMode != 1) return;
+    if (s.WorkMode != 1)
+        return;
     const qint32 table = m.CurStol;
     const qint32 orderIndex = m.CurZak;
     AListStolK* stolK = nullptr;
     StolBList* lines = nullptr;
     AListStol* order = nullptr;
     StolList* orders = nullptr;
-    if (!LocateOrder(table, orderIndex, stolK, lines, order, orders)) return;
+    if (!LocateOrder(table, orderIndex, stolK, lines, order, orders))
+        return;
 
-    if (CheckPasswordDenied(*order)) return;
-    if (OrderLockHook(table, orderIndex)) return;
+    if (CheckPasswordDenied(*order))
+        return;
+    if (OrderLockHook(table, orderIndex))
+        return;
     const TDateTime now = ServerNow();
     qint32 key = IsNetworkMode() ? GetOrderDbId(table, orderIndex) : 0;
-    if (order->PLStol.empty()) return;
+    if (order->PLStol.empty())
+        return;
     ClickBeep();
     order->DAT_IZM = now;
 
     if (IsNetworkMode()) {
         DialogExchange& d = D();
         d.DialogMode = 1;
-        if (s.Pok_Predupr && key == 0 && !s.AvtoDobav && !ConfirmYesNo(UiLine(409))) d.DialogMode = 0;
+        if (s.Pok_Predupr && key == 0 && !s.AvtoDobav && !ConfirmYesNo(UiLine(409)))
+            d.DialogMode = 0;
         if (key == 0) {
-            if (!StoreOrderBeforeBill(table, orderIndex, *order, panel)) return;
+            if (!StoreOrderBeforeBill(table, orderIndex, *order, panel))
+                return;
             key = GetOrderDbId(table, orderIndex);
         }
     }
 
     AssignCheckNumber(*order);
-    if (!TakePanelWorker(*order, panel)) return;
-    if (!TakePanelGuests(*order, panel)) return;
+    if (!TakePanelWorker(*order, panel))
+        return;
+    if (!TakePanelGuests(*order, panel))
+        return;
 
     if (s.COb || s.COb2) {
         const double total = BillTotal(*order, UiLine(1252));
@@ -348,7 +379,7 @@ void PrintBill(const OrderPanel& panel) {
     }
     order->BPChek = true;
     order->BPChekR = true;
-    order->ZapBD = false;   // the next refresh writes the number, the worker and the guests
+    order->ZapBD = false; // the next refresh writes the number, the worker and the guests
     if (IsNetworkMode() && key > 0) {
         try {
             StampBillInDb(key, now);
@@ -358,7 +389,8 @@ void PrintBill(const OrderPanel& panel) {
             order->ZapBD = false;
         }
     }
-    if (panel.billPrinted) panel.billPrinted();
+    if (panel.billPrinted)
+        panel.billPrinted();
     m.StolChanged = true;
     SaveStateFile();
     SaveDataFile(false);
@@ -369,19 +401,22 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     Model& m = M();
     Settings& s = S();
     DialogExchange& d = D();
-    if (s.WorkMode != 1) return;
+    if (s.WorkMode != 1)
+        return;
     const bool network = IsNetworkMode();
 
     // Password.
     if (s.IspCvOfPar && s.IspDanBO) {
         const QString pin = DigitsOnly(d.PinCode);
         const bool known = !pin.isEmpty() && (pin == DigitsOnly(s.ParolOpZak) || pin == DigitsOnly(s.ParolOpZak2));
-        if (!known && AccessDenied(s.IspParolOpZak, s.ParolOpZak, s.ParolOpZak2)) return;
+        if (!known && AccessDenied(s.IspParolOpZak, s.ParolOpZak, s.ParolOpZak2))
+            return;
     } else if (AccessDenied(s.IspParolOpZak, s.ParolOpZak, s.ParolOpZak2)) {
         return;
     }
     // The order lock, tested once and held to the end.
-    if (OrderLockHook(table, orderIndex)) return;
+    if (OrderLockHook(table, orderIndex))
+        return;
     RunSyncTick();
     if (s.IspDanBO && !panel.workerSelected) {
         ShowInfo(UiLine(94));
@@ -394,9 +429,11 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     StolBList* lines = nullptr;
     AListStol* orderPtr = nullptr;
     StolList* orders = nullptr;
-    if (!LocateOrder(m.CurStol, m.CurZak, stolK, lines, orderPtr, orders)) return;
+    if (!LocateOrder(m.CurStol, m.CurZak, stolK, lines, orderPtr, orders))
+        return;
     AListStol& order = *orderPtr;
-    if (order.PLStol.empty()) return;
+    if (order.PLStol.empty())
+        return;
     qint32 key = network ? GetOrderDbId(table, orderIndex) : 0;
 
     PaymentUndo undo(order);
@@ -405,7 +442,8 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     if (network) {
         // A stored order that is no longer open was paid or deleted elsewhere:
         // its own key lets the claim say so instead of storing it anew.
-        if (key == 0) key = order.IDZAK;
+        if (key == 0)
+            key = order.IDZAK;
         if (key == 0) {
             order.DAT_IZM = ServerNow();
             const OrderSaveResult r = SaveOrderToDb(table, orderIndex, true);
@@ -448,12 +486,14 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     double newAvans = order.Avans;
     quint8 newSkidka = order.Skidka;
     bool newBPChek = order.BPChek;
-    if (sums.net > 0 && s.IspDK && !order.Kod.isEmpty()) holder = FindHolder(order.Kod);
+    if (sums.net > 0 && s.IspDK && !order.Kod.isEmpty())
+        holder = FindHolder(order.Kod);
     if (holder) {
         card = *holder;
         AListKlSkid& h = *card;
         for (const auto& step : m.ListNarSkid)
-            if (s.SkidDK && h.Summa + sums.net > step->SUMMA) h.Skidka = step->SKIDKA;
+            if (s.SkidDK && h.Summa + sums.net > step->SUMMA)
+                h.Skidka = step->SKIDKA;
         h.Summa = RoundMoney(h.Summa + sums.net);
         h.UtogSm = RoundMoney(h.UtogSm + sums.net);
         holderEmail = h.Email;
@@ -500,13 +540,15 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     bool cardAuthorised = false;
     if (s.IspSposOpl && d.OplSumma > 0) {
         ShowPaymentDialog();
-        if (!d.DialogOk) return;   // nothing of the card or the order was changed
+        if (!d.DialogOk)
+            return; // nothing of the card or the order was changed
         const double cashless = RoundMoney(d.OplSumma - d.OplNalich + d.OplSdacha);
         cardAuthorised = s.IspPayCARD && cashless >= 0.01;
     }
     Step(PaymentStep::DialogDone);
 
-    if (TAForm1* w = AForm1(); w && w->Timer1 && !w->Timer1->isActive()) w->Timer1->start();
+    if (TAForm1* w = AForm1(); w && w->Timer1 && !w->Timer1->isActive())
+        w->Timer1->start();
     DisplayNamePriceLines(UiLine(976), d.OplNalich < 0.01 ? UiLine(856) : UiLine(855), QString(), d.OplSdacha);
 
     order.Avans = newAvans;
@@ -525,11 +567,14 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     int answer = Yes;
     const bool noQuestion = (d.OplSdacha < 0.01 && order.BPChek) || s.ChekOplatZal || !(s.COb || s.COb2);
     if (!noQuestion) {
-        if (cardAuthorised) answer = ConfirmYesNo(UiLine(95)) ? Yes : No;
-        else answer = AskYesNoCancel(UiLine(95));
+        if (cardAuthorised)
+            answer = ConfirmYesNo(UiLine(95)) ? Yes : No;
+        else
+            answer = AskYesNoCancel(UiLine(95));
     }
     Step(PaymentStep::CheckAnswered);
-    if (answer == Cancel) return;   // nothing recorded; the undo puts the order back
+    if (answer == Cancel)
+        return; // nothing recorded; the undo puts the order back
 
     // From the fiscal receipt on, money has been taken: the payment is
     // recorded whatever happens after.
@@ -556,7 +601,8 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
         d.PechFiskal = true;
         safely([&] { Step(PaymentStep::FiscalPrinted); });
         safely([&] {
-            if (printCheck) PrintClientCheck(order, QString(), false);
+            if (printCheck)
+                PrintClientCheck(order, QString(), false);
             WriteLog(34, kOrdersTableCode, key, CheckNumberText(order.NChek));
         });
     } else if (printCheck) {
@@ -576,7 +622,8 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     order.BPChek = true;
     safely([&] {
         if (s.ChekOplatKuh) {
-            if (TicketPrinter* tickets = Tickets()) tickets->printOrderTickets();
+            if (TicketPrinter* tickets = Tickets())
+                tickets->printOrderTickets();
         }
         Step(PaymentStep::TicketsPrinted);
     });
@@ -606,7 +653,8 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
                     return;
                 }
                 qCWarning(lcPayment) << "Order" << key << "was paid at another workstation as well";
-                ShowInfo(QStringLiteral("Этот заказ оплачен и на другом рабочем месте. Оплата записана в кассу."), true);
+                ShowInfo(QStringLiteral("Этот заказ оплачен и на другом рабочем месте. Оплата записана в кассу."),
+                         true);
             }
         } catch (const DbError& e) {
             qCWarning(lcPayment).noquote() << "Paid state not written:" << e.detail();
@@ -697,7 +745,8 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
             auto copy = std::make_unique<AListKas>();
             CopyCashRecord(*copy, *added);
             copy->ID = key;
-            for (auto& line : copy->PLStol) line->Naim = line->Naim_nBl;
+            for (auto& line : copy->PLStol)
+                line->Naim = line->Naim_nBl;
             history = copy.get();
             m.ListKasIstr.push_back(std::move(copy));
             const SaveResult saved = SaveHistoryFile();
@@ -739,10 +788,12 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     }
 
     WriteLog(37, kOrdersTableCode, key, CheckNumberText(checkNumber), network ? QString() : Money(netSum));
-    if (!network && s.IspStopList && s.StopListBl == 1) SaveDataFile(false);
+    if (!network && s.IspStopList && s.StopListBl == 1)
+        SaveDataFile(false);
 
     ShowLastLineOnDisplay();
-    if (panel.orderPaid) panel.orderPaid();
+    if (panel.orderPaid)
+        panel.orderPaid();
 
     // The e-receipt to the card holder.
     if (s.OtprEmailIspDK) {
@@ -756,7 +807,8 @@ void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
     }
     Step(PaymentStep::Mailed);
 
-    if (panel.showOrder) panel.showOrder();
+    if (panel.showOrder)
+        panel.showOrder();
     SaveDataFile(false);
     RunSyncTick();
     FocusWorkAreaInput();
@@ -769,7 +821,7 @@ public:
     void printBill(const OrderPanel& panel) override { PrintBill(panel); }
     void payOrder(qint32 table, qint32 order, const OrderPanel& panel) override { PayOrder(table, order, panel); }
 };
-}  // namespace
+} // namespace
 
 void InstallPaymentDesk() {
     static CashDeskPayments desk;

@@ -21,13 +21,13 @@ struct OrderPanel;
 
 // The sums of an order as the payment computes them.
 struct PaymentSums {
-    double gross = 0;      // the lines at their prices
-    double net = 0;        // after discounts, with the service charge
-    double netBefore = 0;  // after discounts, before the service charge
-    double discount = 0;   // gross - netBefore
-    double service = 0;    // the service charge
-    double noService = 0;  // lines outside the service-charge percent
-    double items = 0;      // the number of items
+    double gross = 0;     // the lines at their prices
+    double net = 0;       // after discounts, with the service charge
+    double netBefore = 0; // after discounts, before the service charge
+    double discount = 0;  // gross - netBefore
+    double service = 0;   // the service charge
+    double noService = 0; // lines outside the service-charge percent
+    double items = 0;     // the number of items
 };
 PaymentSums ComputePaymentSums(const AListStol& order);
 // The service charge of the order on the sums given (the order's own when it
@@ -36,14 +36,14 @@ double PaymentServiceCharge(const AListStol& order, double gross, double netBefo
 
 // The text receipt e-mailed to the card holder. Lines end with a carriage return.
 struct ReceiptData {
-    qint32 table = 0;          // table index
+    qint32 table = 0; // table index
     const AListStol* order = nullptr;
     const StolBList* lines = nullptr;
     PaymentSums sums;
     double remainingAdvance = 0;
     TDateTime paidAt = 0;
-    double cash = 0;           // OplNalich
-    double change = 0;         // OplSdacha
+    double cash = 0;   // OplNalich
+    double change = 0; // OplSdacha
 };
 QString TextReceipt(const ReceiptData& data);
 
@@ -54,19 +54,19 @@ void PayOrder(qint32 table, qint32 order, const OrderPanel& panel);
 
 // The points of the payment, in order, where tests inject a fault.
 enum class PaymentStep {
-    Started,          // password and lock passed
+    Started, // password and lock passed
     SumsComputed,
     CardApplied,
     DialogDone,
-    DataSaved,        // Nalich, Sdacha and DAT_IZM in the order, data file saved
+    DataSaved, // Nalich, Sdacha and DAT_IZM in the order, data file saved
     CheckAnswered,
     FiscalPrinted,
     CheckPrinted,
     TicketsPrinted,
     CashRecordAdded,
     OrderEmptied,
-    StateSaved,       // the state file holds the check and the emptied order
-    HistoryWritten,   // the payment is recorded from here on
+    StateSaved,     // the state file holds the check and the emptied order
+    HistoryWritten, // the payment is recorded from here on
     Mailed,
     Finished,
 };

@@ -59,16 +59,18 @@ QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) 
 // The number of an amount field, or nullopt when it holds none.
 std::optional<double> FieldNumber(const QLineEdit* field) {
     const double x = ParseFloatLenient(field->text());
-    if (x < 0) return std::nullopt;
+    if (x < 0)
+        return std::nullopt;
     return x;
 }
 
 double FieldAmount(const QLineEdit* field) { return RoundMoney(FieldNumber(field).value_or(0)); }
 
-}  // namespace
+} // namespace
 
 bool PaymentSplitMatches(double due, double cash, double change, double cashless) {
-    if (cashless > due + 0.005) return false;
+    if (cashless > due + 0.005)
+        return false;
     return std::fabs(cash - change + cashless - due) <= 0.005;
 }
 
@@ -110,7 +112,8 @@ TAForm14::TAForm14(QWidget* parent) : QDialog(parent) {
         payFont.setPointSize(14);
     } else {
         const TFon& fon = s.FonItogo;
-        if (!fon.Na.trimmed().isEmpty()) payFont.setFamily(fon.Na.trimmed());
+        if (!fon.Na.trimmed().isEmpty())
+            payFont.setFamily(fon.Na.trimmed());
         payFont.setPointSize(std::max(8, int(fon.Si)));
     }
     payFont.setBold(true);
@@ -178,8 +181,10 @@ TAForm14::TAForm14(QWidget* parent) : QDialog(parent) {
     };
     for (const Caption& c : captions) {
         const QString text = GetLangLineChecked(c.line, c.max);
-        if (D().LangError != 0) break;
-        if (!text.isEmpty()) c.set(text);
+        if (D().LangError != 0)
+            break;
+        if (!text.isEmpty())
+            c.set(text);
     }
     paintFiscalTick();
 }
@@ -224,7 +229,8 @@ void TAForm14::Edit_ElektrClick() { fieldClicked(Edit_Elektr, 2); }
 
 void TAForm14::fieldClicked(QLineEdit* field, int which) {
     active_ = which;
-    if (!S().IspSensor) return;
+    if (!S().IspSensor)
+        return;
     DialogExchange& d = D();
     d.KeypadMode = QStringLiteral("so");
     d.DialogValue = FieldNumber(field).value_or(0);
@@ -235,8 +241,10 @@ void TAForm14::fieldClicked(QLineEdit* field, int which) {
 
 bool TAForm14::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == Edit_Nal) Edit_NalClick();
-        else if (watched == Edit_Elektr) Edit_ElektrClick();
+        if (watched == Edit_Nal)
+            Edit_NalClick();
+        else if (watched == Edit_Elektr)
+            Edit_ElektrClick();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -255,7 +263,8 @@ void TAForm14::Edit_NalChange() { amountChanged(Edit_Nal, Edit_Elektr, 1); }
 void TAForm14::Edit_ElektrChange() { amountChanged(Edit_Elektr, Edit_Nal, 2); }
 
 void TAForm14::Button_OplClick() {
-    if (!FieldNumber(Edit_Nal) && !FieldNumber(Edit_Elektr)) return;
+    if (!FieldNumber(Edit_Nal) && !FieldNumber(Edit_Elektr))
+        return;
     DialogExchange& d = D();
     const double cash = std::max(0.0, FieldAmount(Edit_Nal));
     const double change = std::max(0.0, FieldAmount(Edit_Sdach));
@@ -271,7 +280,8 @@ void TAForm14::Button_OplClick() {
     d.ChekKontakt = SanitizeSqlText(Edit_TelEmail->text());
     d.OplNalich = cash;
     d.OplSdacha = change;
-    if (S().IspPayCARD && cashless >= 0.01 && !AutorizacPC(!refund_, cashless)) return;
+    if (S().IspPayCARD && cashless >= 0.01 && !AutorizacPC(!refund_, cashless))
+        return;
     d.PechFiskal = Check_PechFisReg->isChecked();
     d.DialogOk = true;
     accept();
@@ -280,7 +290,8 @@ void TAForm14::Button_OplClick() {
 void TAForm14::Check_PechFisRegClick() {
     if (!Check_PechFisReg->isChecked()) {
         const Settings& s = S();
-        if (AccessDenied(s.IspIgnorFisReg, s.IgnorFisReg, s.IgnorFisReg2)) Check_PechFisReg->setChecked(true);
+        if (AccessDenied(s.IspIgnorFisReg, s.IgnorFisReg, s.IgnorFisReg2))
+            Check_PechFisReg->setChecked(true);
     }
     paintFiscalTick();
 }
@@ -288,7 +299,8 @@ void TAForm14::Check_PechFisRegClick() {
 void TAForm14::paintFiscalTick() {
     // The tick glows lime while the receipt is to be printed, red when not.
     const QString colour = Check_PechFisReg->isChecked() ? QStringLiteral("#32CD32") : QStringLiteral("#FF0000");
-    Check_PechFisReg->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: bold; font-size: 16pt; }").arg(colour));
+    Check_PechFisReg->setStyleSheet(
+        QStringLiteral("QCheckBox { color: %1; font-weight: bold; font-size: 16pt; }").arg(colour));
 }
 
 void ShowPaymentDialog() {

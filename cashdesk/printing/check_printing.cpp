@@ -25,8 +25,10 @@ namespace {
 std::function<void(int)> g_pause;
 
 void PausePrinters(int ms) {
-    if (g_pause) g_pause(ms);
-    else QThread::msleep(ulong(ms));
+    if (g_pause)
+        g_pause(ms);
+    else
+        QThread::msleep(ulong(ms));
 }
 
 QString Money(double x) { return RoundMoneyDotText(x); }
@@ -51,8 +53,11 @@ QString frxUserDataSet_ChekGetValue(const QString& field) {
 
 double FillCheckReport(AListStol& order, Report& report, bool printMode, bool force, const QString& title) {
     const Settings& s = S();
-    if (s.KolCopChek <= 0 && !force) return 0;
-    auto set = [&](const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, report); };
+    if (s.KolCopChek <= 0 && !force)
+        return 0;
+    auto set = [&](const char* name, const QString& value) {
+        SetReportVariable(QString::fromLatin1(name), value, report);
+    };
 
     PrepareServerAccess();
     Model& m = M();
@@ -64,7 +69,8 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     LocateOrder(tableIndex, printMode ? m.CurZak : 0, stolK, plZak, zakaz, plStol);
 
     ReportDataSet& lines = RC().frxUserDataSet_Chek;
-    if (!printMode) lines.RangeEndCount = int(order.PLStol.size());
+    if (!printMode)
+        lines.RangeEndCount = int(order.PLStol.size());
 
     // The rows of the check and the sums.
     FreeRecordList(m.ListZakPr);
@@ -98,7 +104,8 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     set("INN_Zavd", s.INN_Zavd);
     set("Adr_Zavd", s.Adr_Zavd);
     QString nstol = QString::number(tableIndex + 1);
-    if (s.IspDopStol && stolK && !stolK->NameStol.isEmpty()) nstol = stolK->NameStol;
+    if (s.IspDopStol && stolK && !stolK->NameStol.isEmpty())
+        nstol = stolK->NameStol;
     set("Nstol", nstol);
     set("Vrem_sozd_zakaz", FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD));
     set("TipSchet", title.isEmpty() ? UiLine(60) : title);
@@ -112,10 +119,11 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     set("rabotnik", showWorker ? order.Naim_OB : QString());
 
     set("summa1", MoneyUnit(gross));
-    for (const char* empty : {"Sdacha", "obsluz", "proc_obsluz", "summa2", "summaA"}) set(empty, QString());
+    for (const char* empty : {"Sdacha", "obsluz", "proc_obsluz", "summa2", "summaA"})
+        set(empty, QString());
     set("KodDK", order.Kod);
-    for (const char* empty : {"FIODK", "AdresDK", "TelDK", "EmailDK", "TelDostav", "FIODostav", "AdresDostav",
-                              "SpDost", "PrimDost"})
+    for (const char* empty :
+         {"FIODK", "AdresDK", "TelDK", "EmailDK", "TelDostav", "FIODostav", "AdresDostav", "SpDost", "PrimDost"})
         set(empty, QString());
 
     // Delivery: the customer's data, from the delivery rows in network mode
@@ -179,7 +187,8 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     // Advance: the bracket value is 0 (no card-account balance is kept here).
     const double bracket = 0;
     const bool showAdvance = order.Avans >= 0.01 || bracket >= 0.01;
-    if (showAdvance) set("summaA", Money(order.Avans) + QStringLiteral(" (") + Money(bracket) + QStringLiteral(")") + Unit());
+    if (showAdvance)
+        set("summaA", Money(order.Avans) + QStringLiteral(" (") + Money(bracket) + QStringLiteral(")") + Unit());
     Show(report, "Memo23", showAdvance);
 
     // Service charge.
@@ -196,7 +205,8 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
             service = s.NadbObsluzVel * order.Klient;
         }
         service = RoundMoney(service);
-        if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter) service = 0;
+        if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
+            service = 0;
         set("proc_obsluz", base >= 0.01 ? QString::number(RoundHalfUp(service / base * 100.0)) : QStringLiteral("0"));
         set("obsluz", MoneyUnit(service));
         net = RoundMoney(net + service);
@@ -205,10 +215,12 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
 
     // Cash given and change.
     const bool showCash = s.IspSposOpl && order.Nalich >= 0.01;
-    if (showCash) set("Nal", MoneyUnit(order.Nalich));
+    if (showCash)
+        set("Nal", MoneyUnit(order.Nalich));
     Show(report, "Memo16", showCash);
     const bool showChange = order.Sdacha >= 0.01;
-    if (showChange) set("Sdacha", MoneyUnit(order.Sdacha));
+    if (showChange)
+        set("Sdacha", MoneyUnit(order.Sdacha));
     Show(report, "Memo24", showChange);
 
     // Total.
@@ -234,13 +246,18 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
             try {
                 report.PrepareAndPrint();
             } catch (const ReportError& e) {
-                if (!failure) failure = e;
+                if (!failure)
+                    failure = e;
             }
         };
-        if (s.COb) printOn(s.PrinterOb);
-        if (s.COb2) printOn(s.PrinterOb2);
-        if (s.PausMChek > 50) PausePrinters(s.PausMChek);
-        if (failure) throw *failure;
+        if (s.COb)
+            printOn(s.PrinterOb);
+        if (s.COb2)
+            printOn(s.PrinterOb2);
+        if (s.PausMChek > 50)
+            PausePrinters(s.PausMChek);
+        if (failure)
+            throw *failure;
     }
     // The total is rounded already; rounding it again would move a negative
     // amount by a cent.

@@ -9,7 +9,6 @@
 #include "platform/report/report.h"
 #include "shell/services.h"
 
-
 namespace {
 
 QVariant OtchValue(const QString& field) {
@@ -78,7 +77,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 void InstallCashdeskHallReports() {
     static CashdeskHallReports service;

@@ -19,40 +19,42 @@ ReportComponents::ReportComponents() {
     frxReport_VozvrTov.setBuiltInLayout(QStringLiteral(":/printing/layouts/returns_receipt.xml"));
     frxUserDataSet_Chek.OnGetValue = [](const QString& field) { return QVariant(frxUserDataSet_ChekGetValue(field)); };
     for (Report* r : reports())
-        for (ReportDataSet* d : dataSets()) r->addDataSet(d);
+        for (ReportDataSet* d : dataSets())
+            r->addDataSet(d);
 }
 
 std::vector<Report*> ReportComponents::reports() {
-    return {&frxReport_ChekZal, &frxReport_ChekKuh,  &frxReport_ChekDost,  &frxReport_ZakitKassi,
-            &frxReport_Cenniki, &frxReport_VozvrTov, &frxReport_VseZakz,   &frxReport_Obs,
-            &frxReport_ZakPoBl, &frxReport_BlpoOtv,  &frxReport_Rabotn,    &frxReport_KratKas,
-            &frxReport_SrednKas, &frxReport_PolnVivod, &frxReport_OtchSL,  &frxReport_UdalBl,
-            &frxReport_VozvTov, &frxReport_Dost,     &frxReport_Tabel,     &frxReportLog,
+    return {&frxReport_ChekZal,  &frxReport_ChekKuh, &frxReport_ChekDost, &frxReport_ZakitKassi, &frxReport_Cenniki,
+            &frxReport_VozvrTov, &frxReport_VseZakz, &frxReport_Obs,      &frxReport_ZakPoBl,    &frxReport_BlpoOtv,
+            &frxReport_Rabotn,   &frxReport_KratKas, &frxReport_SrednKas, &frxReport_PolnVivod,  &frxReport_OtchSL,
+            &frxReport_UdalBl,   &frxReport_VozvTov, &frxReport_Dost,     &frxReport_Tabel,      &frxReportLog,
             &frxReportFotoLog};
 }
 
 std::vector<ReportDataSet*> ReportComponents::dataSets() {
-    return {&frxUserDataSet_Chek,     &frxUserDataSet_Otch,      &frxUserDataSet_Diagr,   &frxUserDataSet2,
-            &frxUserDataSet3,         &frxUserDataSet_SrednKas,  &frxUserDataSet_SrednKas2,
-            &frxUserDataSet_OtchSL,   &frxUserDataSet_OtchSL2,   &frxUserDataSet_PolnVivod,
-            &frxUserDataSet_Cenniki,  &frxUserDataSet_Log,       &frxUserDataSet_Rabotn,
-            &frxUserDataSet_Otvetstv, &frxUserDataSet_Bludo,     &frxUserDataSet_UdalBl};
+    return {&frxUserDataSet_Chek,    &frxUserDataSet_Otch,      &frxUserDataSet_Diagr,     &frxUserDataSet2,
+            &frxUserDataSet3,        &frxUserDataSet_SrednKas,  &frxUserDataSet_SrednKas2, &frxUserDataSet_OtchSL,
+            &frxUserDataSet_OtchSL2, &frxUserDataSet_PolnVivod, &frxUserDataSet_Cenniki,   &frxUserDataSet_Log,
+            &frxUserDataSet_Rabotn,  &frxUserDataSet_Otvetstv,  &frxUserDataSet_Bludo,     &frxUserDataSet_UdalBl};
 }
 
 Report* ReportComponents::report(const QString& componentName) {
     for (Report* r : reports())
-        if (r->componentName().compare(componentName, Qt::CaseInsensitive) == 0) return r;
+        if (r->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
+            return r;
     return nullptr;
 }
 
 void CreateReportComponents() {
-    if (g_components) return;
+    if (g_components)
+        return;
     g_components = std::make_unique<ReportComponents>();
     ApplyReportLanguage();
 }
 
 ReportComponents& RC() {
-    if (!g_components) CreateReportComponents();
+    if (!g_components)
+        CreateReportComponents();
     return *g_components;
 }
 

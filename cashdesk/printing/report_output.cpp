@@ -28,17 +28,20 @@ namespace {
 
 std::function<QStringList()> g_fontList;
 std::function<bool()> g_toScreen;
-QString g_appliedLanguage;   // the report language file in force
+QString g_appliedLanguage; // the report language file in force
 bool g_languageApplied = false;
 
 // The report windows' texts follow a UI language chosen since they were loaded.
 void FollowLanguage() {
-    if (!g_languageApplied || g_appliedLanguage != ReportLanguageFile()) ApplyReportLanguage();
+    if (!g_languageApplied || g_appliedLanguage != ReportLanguageFile())
+        ApplyReportLanguage();
 }
 
 bool OutputToScreen() {
-    if (g_toScreen) return g_toScreen();
-    if (TAForm1* w = AForm1(); w && w->Print_N) return w->Print_N->isChecked();
+    if (g_toScreen)
+        return g_toScreen();
+    if (TAForm1* w = AForm1(); w && w->Print_N)
+        return w->Print_N->isChecked();
     return S().VivodEkran;
 }
 
@@ -48,12 +51,12 @@ struct Caption {
     int line;
 };
 constexpr Caption kCaptions[] = {
-    {"Nk_kl", 16},      {"Nk_np", 18},       {"Nk_nm", 44},       {"Nk_klm", 45},    {"Nk_cena", 46},
-    {"sumdn", 47},      {"Nk_Stol", 59},     {"Nk_Skidka", 61},   {"Nk_rabotn", 102}, {"Nk_dt", 117},
-    {"Nk_klbl", 118},   {"diagram", 119},    {"Nk_FIO", 150},     {"Nk_chek", 165},  {"Nk_DR", 282},
-    {"Nk_Prim", 297},   {"Nk_KolZak", 374},  {"Nk_Obsl", 413},    {"Nk_Adres", 445}, {"Nk_Tel", 446},
-    {"Nk_Kod", 448},    {"Nk_UtSum", 449},   {"soskidk", 466},    {"Nk_Spisan", 470}, {"Nk_kasden", 502},
-    {"Nk_cenabl", 620}, {"Nk_vrdt", 653},    {"nals", 855},       {"beznals", 856},  {"Nk_Vrem", 917},
+    {"Nk_kl", 16},      {"Nk_np", 18},        {"Nk_nm", 44},      {"Nk_klm", 45},       {"Nk_cena", 46},
+    {"sumdn", 47},      {"Nk_Stol", 59},      {"Nk_Skidka", 61},  {"Nk_rabotn", 102},   {"Nk_dt", 117},
+    {"Nk_klbl", 118},   {"diagram", 119},     {"Nk_FIO", 150},    {"Nk_chek", 165},     {"Nk_DR", 282},
+    {"Nk_Prim", 297},   {"Nk_KolZak", 374},   {"Nk_Obsl", 413},   {"Nk_Adres", 445},    {"Nk_Tel", 446},
+    {"Nk_Kod", 448},    {"Nk_UtSum", 449},    {"soskidk", 466},   {"Nk_Spisan", 470},   {"Nk_kasden", 502},
+    {"Nk_cenabl", 620}, {"Nk_vrdt", 653},     {"nals", 855},      {"beznals", 856},     {"Nk_Vrem", 917},
     {"Nk_Avans", 1083}, {"Nk_cenaRas", 1242}, {"Nk_Pribl", 1243}, {"Nk_NachRab", 1439}, {"Nk_KonRab", 1440},
 };
 
@@ -100,7 +103,9 @@ void SetReportVariable(const QString& name, const QVariant& value, Report& repor
 
 void SetReportVariables(Report& report) {
     const Settings& s = S();
-    auto set = [&](const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, report); };
+    auto set = [&](const char* name, const QString& value) {
+        SetReportVariable(QString::fromLatin1(name), value, report);
+    };
     set("Name_Firm", s.Name_Firm);
     set("Name_Zavd", s.Name_Zavd);
     set("INN_Zavd", s.INN_Zavd);
@@ -122,13 +127,15 @@ void SetReportVariables(Report& report) {
     QString font = ReportFontName();
     try {
         const QStringList fonts = g_fontList ? g_fontList() : QFontDatabase::families();
-        if (s.ShriftOtch >= 0 && s.ShriftOtch < fonts.size()) font = fonts[s.ShriftOtch];
+        if (s.ShriftOtch >= 0 && s.ShriftOtch < fonts.size())
+            font = fonts[s.ShriftOtch];
     } catch (...) {
         font = ReportFontName();
     }
     set("srrrr", font);
     report.ReportFont = font;
-    for (const Caption& c : kCaptions) set(c.name, UiLine(c.line));
+    for (const Caption& c : kCaptions)
+        set(c.name, UiLine(c.line));
     ClickBeep();
 }
 
@@ -179,20 +186,24 @@ void LoadCheckTemplates() {
 
 QString TemplateFilePath(const QString& folder, const QString& storedName) {
     const QString bare = BareFileName(storedName.trimmed());
-    if (bare.isEmpty() || folder.isEmpty()) return QString();
+    if (bare.isEmpty() || folder.isEmpty())
+        return QString();
     return QDir(folder).filePath(bare);
 }
 
 void ChooseTemplateFile(const QString& title, QLineEdit* edit) {
-    if (!edit) return;
+    if (!edit)
+        return;
     const QString current = edit->text().trimmed();
     QString folder = QFileInfo(QString(current).replace(u'\\', u'/')).path();
-    if (current.isEmpty() || folder == u"." || folder.isEmpty()) folder = P().ExeDir;
+    if (current.isEmpty() || folder == u"." || folder.isEmpty())
+        folder = P().ExeDir;
     const QString start = QDir(folder).filePath(BareFileName(current));
     ClickBeep();
     const QString chosen = Dialogs().openFileName(title, start, QtFilter(ReportText("designer.filter")));
     ClickBeep();
-    if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+        return;
     const QFileInfo fi(chosen);
     const QString dir = QDir::cleanPath(fi.absolutePath());
     if (dir.toUpper() != QDir::cleanPath(QFileInfo(P().ExeDir).absoluteFilePath()).toUpper()) {
@@ -220,14 +231,19 @@ void ApplyReportLanguage() {
     g_appliedLanguage = ReportLanguageFile();
     g_languageApplied = true;
     QString name = BareFileName(g_appliedLanguage);
-    if (name.isEmpty()) name = QStringLiteral("Russian.frc");
+    if (name.isEmpty())
+        name = QStringLiteral("Russian.frc");
     QByteArray data;
     QFile local(P().ExeDirBS + name);
-    if (!P().ExeDir.isEmpty() && local.open(QIODevice::ReadOnly)) data = local.read(256 * 1024);
+    if (!P().ExeDir.isEmpty() && local.open(QIODevice::ReadOnly))
+        data = local.read(256 * 1024);
     if (data.isEmpty()) {
         QFile builtIn(QStringLiteral(":/printing/lang/") + name);
-        if (builtIn.open(QIODevice::ReadOnly)) data = builtIn.readAll();
+        if (builtIn.open(QIODevice::ReadOnly))
+            data = builtIn.readAll();
     }
-    if (data.isEmpty()) ResetReportTexts();
-    else LoadReportTexts(data);
+    if (data.isEmpty())
+        ResetReportTexts();
+    else
+        LoadReportTexts(data);
 }

@@ -30,7 +30,9 @@ MasterDetailCursor g_stopList;
 
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 QString IfCents(double x) { return x >= 0.01 ? MoneyText(x) : QString(); }
-void SetVar(Report& r, const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, r); }
+void SetVar(Report& r, const char* name, const QString& value) {
+    SetReportVariable(QString::fromLatin1(name), value, r);
+}
 
 // A whole cash day within the period (the day's number against the day of
 // the period's start, so a period starting in the morning keeps that day).
@@ -41,7 +43,8 @@ QString PText(const AListOtch& r, const QString& field) {
     if (n.size() >= 2 && n[0] == u'p') {
         bool ok = false;
         const int i = n.mid(1).toInt(&ok);
-        if (ok && i >= 1 && i <= 12) return r.PokV[i - 1];
+        if (ok && i >= 1 && i <= 12)
+            return r.PokV[i - 1];
     }
     return {};
 }
@@ -51,12 +54,13 @@ void Prepare(Report& r, ReportDataSet& ds, int rows, int nameLine) {
     r.ReportName = UiLine(nameLine);
     SetReportVariables(r);
 }
-}  // namespace
+} // namespace
 
 CashCloseTotals& CashTotalsOfReport() { return g_totals; }
 
 const OwnedList<AListZDen>& DayClosesOfPeriod(OwnedList<AListZDen>& db) {
-    if (!IsNetworkMode()) return M().ListZDen;
+    if (!IsNetworkMode())
+        return M().ListZDen;
     FreeRecordList(db);
     LoadDayClosesFromDb(db, std::floor(D().PeriodStart), D().PeriodEnd, S().CurZavedId, DBG().CompId);
     return db;
@@ -68,7 +72,8 @@ void BuildShortCloseRows(const OwnedList<AListZDen>* closes) {
     g_totals = CashCloseTotals();
     int n = 0;
     for (const auto& z : closes ? *closes : m.ListZDen) {
-        if (!CashDayInPeriod(z->KasDen)) continue;
+        if (!CashDayInPeriod(z->KasDen))
+            continue;
         auto r = NewRow();
         r->ID = ++n;
         r->PokV[0] = FormatDateDMY(z->KasDen) + QStringLiteral(" №") + QString::number(z->Smena);
@@ -96,7 +101,8 @@ void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
     g_totals = CashCloseTotals();
     for (size_t i = 0; i < list.size(); ++i) {
         const AListZDen& z = *list[i];
-        if (!CashDayInPeriod(z.KasDen)) continue;
+        if (!CashDayInPeriod(z.KasDen))
+            continue;
         auto master = NewRow();
         master->ID = qint32(i);
         master->PokV[0] = z.Zakril;
@@ -106,7 +112,8 @@ void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
         master->Skidka = z.Nalich;
         int count = 0;
         for (const auto& k : m.ListKasPeriod) {
-            if (k->Dat < z.VremNach || k->Dat > z.VremZkr) continue;
+            if (k->Dat < z.VremNach || k->Dat > z.VremZkr)
+                continue;
             auto d = NewRow();
             d->ID = master->ID;
             d->PokV[0] = QString::number(++count);
@@ -115,8 +122,10 @@ void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
             d->PokV[4] = s.NeSumBlDoZk ? QString::number(k->PLStol.size()) : QtyTextOf(k->KolBl);
             d->PokV[5] = MoneyText(k->Sum_Itg);
             const bool cashOperation = k->NChek <= 0;
-            if (k->Nalich > 0.01 || cashOperation) d->PokV[6] = MoneyText(k->Nalich);
-            if (s.IspDanBO && !k->Naim_OB.trimmed().isEmpty()) d->PokV[7] = k->Naim_OB;
+            if (k->Nalich > 0.01 || cashOperation)
+                d->PokV[6] = MoneyText(k->Nalich);
+            if (s.IspDanBO && !k->Naim_OB.trimmed().isEmpty())
+                d->PokV[7] = k->Naim_OB;
             if (!cashOperation) {
                 d->PokV[3] = QString::number(k->NChek);
                 g_totals.sum = RoundMoney(g_totals.sum + k->Sum_Itg);
@@ -152,7 +161,8 @@ void BuildFullCloseTotals() {
         g_totals.sum = RoundMoney(g_totals.sum + RoundMoney(net + k->Obsluz - k->Avans));
         g_totals.service = RoundMoney(g_totals.service + k->Obsluz);
         g_totals.advances = RoundMoney(g_totals.advances + k->Avans);
-        if (k->NChek > 0) g_totals.cash = RoundMoney(g_totals.cash + k->Nalich - k->Sdacha);
+        if (k->NChek > 0)
+            g_totals.cash = RoundMoney(g_totals.cash + k->Nalich - k->Sdacha);
     }
 }
 
@@ -197,7 +207,8 @@ void BuildRemovedDishRows(const OwnedList<AListUdalBl>* removals) {
     Model& m = M();
     FreeRecordList(m.ListOtch);
     for (const auto& u : removals ? *removals : m.ListUdalBl) {
-        if (!InReportPeriod(u->DatUdl)) continue;
+        if (!InReportPeriod(u->DatUdl))
+            continue;
         auto r = NewRow();
         r->PokV[0] = FormatDateTimeDMYHMS(u->DatUdl);
         r->PokV[1] = QString::number(u->NChet);
@@ -214,7 +225,8 @@ void BuildReturnRows(const OwnedList<AListVozvBl>* returns) {
     Model& m = M();
     FreeRecordList(m.ListOtch);
     for (const auto& v : returns ? *returns : m.ListVozvBl) {
-        if (!InReportPeriod(v->DAT)) continue;
+        if (!InReportPeriod(v->DAT))
+            continue;
         auto r = NewRow();
         const AListBl* dish = FindDishById(v->IDBL);
         r->PokV[0] = dish ? dish->Naim_nBl : QString();
@@ -238,12 +250,16 @@ void BindCashCloseDataSets() {
         [](const AListOtch& r) { return qint64(r.ID); }, [](const AListOtch& r) { return qint64(r.ID); },
         [](const AListOtch& r, const QString& f) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("naim")) return r.PokV[0];
+            if (n == QLatin1String("naim"))
+                return r.PokV[0];
             if (n == QLatin1String("kasden"))
                 return FormatDateLong(r.OtvKuh) + QStringLiteral(" №") + QString::number(r.Otvets);
-            if (n == QLatin1String("summakd")) return MoneyText(r.Cena);
-            if (n == QLatin1String("nal")) return MoneyText(r.Skidka);
-            if (n == QLatin1String("kolch")) return QString::number(qint64(r.Kol));
+            if (n == QLatin1String("summakd"))
+                return MoneyText(r.Cena);
+            if (n == QLatin1String("nal"))
+                return MoneyText(r.Skidka);
+            if (n == QLatin1String("kolch"))
+                return QString::number(qint64(r.Kol));
             return {};
         },
         [](const AListOtch& r, const QString& f) -> QString {
@@ -255,10 +271,14 @@ void BindCashCloseDataSets() {
         [](const AListOtch& r) { return qint64(r.Otvets); }, [](const AListOtch& r) { return qint64(r.ID); },
         [](const AListOtch& r, const QString& f) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("naim")) return r.PokV[0];
-            if (n == QLatin1String("datprih")) return r.PokV[1];
-            if (n == QLatin1String("kol")) return r.Kol > 0 ? QtyTextOf(r.Kol) : QString();
-            if (n == QLatin1String("cena")) return r.Cena > 0 ? MoneyText(r.Cena) : QString();
+            if (n == QLatin1String("naim"))
+                return r.PokV[0];
+            if (n == QLatin1String("datprih"))
+                return r.PokV[1];
+            if (n == QLatin1String("kol"))
+                return r.Kol > 0 ? QtyTextOf(r.Kol) : QString();
+            if (n == QLatin1String("cena"))
+                return r.Cena > 0 ? MoneyText(r.Cena) : QString();
             return {};
         },
         [](const AListOtch& r, const QString& f) -> QString {
@@ -267,7 +287,8 @@ void BindCashCloseDataSets() {
         });
     ReportDataSet& full = rc.frxUserDataSet_PolnVivod;
     full.OnGetValue = [&full](const QString& f) -> QVariant {
-        if (f.compare(QLatin1String("Nom"), Qt::CaseInsensitive) == 0) return QString::number(full.RecNo + 1);
+        if (f.compare(QLatin1String("Nom"), Qt::CaseInsensitive) == 0)
+            return QString::number(full.RecNo + 1);
         return QString();
     };
 }
@@ -348,7 +369,8 @@ void SetCloseSumVariables(Report& r, const char* cashMemo, const char* cashlessM
 
 void LinkBar_KasItems2Click() {
     D().DialogMode = 0;
-    if (!ChooseReportPeriodDialog()) return;
+    if (!ChooseReportPeriodDialog())
+        return;
     ReportCashDayPeriod();
     OwnedList<AListZDen> db;
     BuildShortCloseRows(&DayClosesOfPeriod(db));
@@ -367,7 +389,8 @@ void LinkBar_KasItems4Click() {
     PeriodChoice c;
     c.withLines = 1;
     c.flagE = 1;
-    if (SelectReportPeriod(c)) return;
+    if (SelectReportPeriod(c))
+        return;
     OwnedList<AListZDen> db;
     BuildMediumCloseRows(&DayClosesOfPeriod(db));
     if (M().ListOtch2.empty()) {
@@ -388,10 +411,12 @@ void LinkBar_KasItems6Click() {
     c.withLines = 1;
     c.flagD = 1;
     c.flagF = 1;
-    if (SelectReportPeriod(c)) return;
+    if (SelectReportPeriod(c))
+        return;
     BuildFullCloseTotals();
     Model& m = M();
-    if (m.ListKasPeriod.empty()) return;
+    if (m.ListKasPeriod.empty())
+        return;
     PrepareReportComponents();
     Report& r = RC().frxReport_PolnVivod;
     Prepare(r, RC().frxUserDataSet_PolnVivod, int(m.ListKasPeriod.size()), 227);
@@ -414,9 +439,11 @@ void LinkBar_KasItems6Click() {
 }
 
 void LinkBar_ZakPoBlItems4Click() {
-    if (!S().IspStopList) return;
+    if (!S().IspStopList)
+        return;
     BuildStopListRows();
-    if (M().ListOtch.empty()) return;
+    if (M().ListOtch.empty())
+        return;
     PrepareReportComponents();
     g_stopList.reset();
     Report& r = RC().frxReport_OtchSL;
@@ -429,11 +456,14 @@ void LinkBar_ZakPoBlItems4Click() {
 
 void LinkBar_ZakPoBlItems3Click() {
     D().DialogMode = 0;
-    if (!ChooseReportPeriodDialog()) return;
+    if (!ChooseReportPeriodDialog())
+        return;
     OwnedList<AListUdalBl> db;
-    if (IsNetworkMode()) LoadRemovedDishesFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+    if (IsNetworkMode())
+        LoadRemovedDishesFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
     BuildRemovedDishRows(IsNetworkMode() ? &db : nullptr);
-    if (M().ListOtch.empty()) return;
+    if (M().ListOtch.empty())
+        return;
     Report& r = RC().frxReport_UdalBl;
     PrepareReportComponents();
     Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 450);
@@ -442,11 +472,14 @@ void LinkBar_ZakPoBlItems3Click() {
 
 void LinkBar_ZakPoBlItems5Click() {
     D().DialogMode = 0;
-    if (!ChooseReportPeriodDialog()) return;
+    if (!ChooseReportPeriodDialog())
+        return;
     OwnedList<AListVozvBl> db;
-    if (IsNetworkMode()) LoadReturnsFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+    if (IsNetworkMode())
+        LoadReturnsFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
     BuildReturnRows(IsNetworkMode() ? &db : nullptr);
-    if (M().ListOtch.empty()) return;
+    if (M().ListOtch.empty())
+        return;
     PrepareReportComponents();
     Report& r = RC().frxReport_VozvTov;
     Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 1453);

@@ -15,7 +15,7 @@ struct CashCloseTotals {
     double advances = 0;
     double discount = 0;
     double service = 0;
-    double stopList = 0;   // the stop list's grand total
+    double stopList = 0; // the stop list's grand total
 };
 CashCloseTotals& CashTotalsOfReport();
 

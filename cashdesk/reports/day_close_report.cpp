@@ -30,11 +30,14 @@
 namespace {
 constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
 
-void SetVar(Report& r, const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, r); }
+void SetVar(Report& r, const char* name, const QString& value) {
+    SetReportVariable(QString::fromLatin1(name), value, r);
+}
 
 QString StationName(qint32 id) {
     for (const auto& k : M().ListKuh)
-        if (k->ID == id) return k->Povar;
+        if (k->ID == id)
+            return k->Povar;
     return {};
 }
 
@@ -45,11 +48,13 @@ QString MoneyUnit(double x) {
 }
 
 template <class List>
-QString RowField(const List& list, int i, const std::function<QString(const typename List::value_type::element_type&)>& f) {
-    if (i < 0 || i >= int(list.size())) return {};
+QString RowField(const List& list, int i,
+                 const std::function<QString(const typename List::value_type::element_type&)>& f) {
+    if (i < 0 || i >= int(list.size()))
+        return {};
     return f(*list[i]);
 }
-}  // namespace
+} // namespace
 
 QString DayClosePeriodText(const AListZDen& z) {
     QString out;
@@ -66,7 +71,8 @@ void CollectDayCloseRows(const AListZDen& close) {
         return;
     }
     for (const auto& u : m.ListUdalBl) {
-        if (u->DatUdl < close.VremNach || u->DatUdl > close.VremZkr) continue;
+        if (u->DatUdl < close.VremNach || u->DatUdl > close.VremZkr)
+            continue;
         m.ListUdalBlZDen.push_back(std::make_unique<AListUdalBl>(*u));
     }
 }
@@ -82,7 +88,8 @@ void BuildDayCloseRows(const AListZDen& close) {
             auto r = std::make_unique<AListOtch>();
             QString name = d->Otvets < 4 ? m.RoleNames[d->Otvets] : QString();
             const QString station = StationName(d->OtvKuh);
-            if (s.SpisKuh && !station.isEmpty()) name += QStringLiteral(" - ") + station;
+            if (s.SpisKuh && !station.isEmpty())
+                name += QStringLiteral(" - ") + station;
             r->PokV[0] = name;
             r->Otvets = d->Otvets;
             r->OtvKuh = d->OtvKuh;
@@ -130,9 +137,12 @@ void BindDayCloseDataSets() {
     otv.OnGetValue = [&otv, &m](const QString& f) -> QVariant {
         return RowField(m.ListOtchOtv, otv.RecNo, [&](const AListOtch& r) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("naim")) return r.PokV[0];
-            if (n == QLatin1String("kol")) return QString::number(qint64(r.Kol));
-            if (n == QLatin1String("cena")) return MoneyText(r.Cena);
+            if (n == QLatin1String("naim"))
+                return r.PokV[0];
+            if (n == QLatin1String("kol"))
+                return QString::number(qint64(r.Kol));
+            if (n == QLatin1String("cena"))
+                return MoneyText(r.Cena);
             return {};
         });
     };
@@ -140,12 +150,16 @@ void BindDayCloseDataSets() {
     bl.OnGetValue = [&bl, &m](const QString& f) -> QVariant {
         return RowField(m.ListOtchBl, bl.RecNo, [&](const AListOtch& r) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("naim")) return r.PokV[0];
-            if (n == QLatin1String("kol")) return QtyDot(r.Kol);
-            if (n == QLatin1String("cena")) return MoneyText(r.Cena);
+            if (n == QLatin1String("naim"))
+                return r.PokV[0];
+            if (n == QLatin1String("kol"))
+                return QtyDot(r.Kol);
+            if (n == QLatin1String("cena"))
+                return MoneyText(r.Cena);
             if (n == QLatin1String("cenas")) {
                 QString t = MoneyText(r.Cena);
-                if (S().Dob_DE) t += QLatin1Char(' ') + S().Dob_DE_Text;
+                if (S().Dob_DE)
+                    t += QLatin1Char(' ') + S().Dob_DE_Text;
                 return t;
             }
             return {};
@@ -155,14 +169,22 @@ void BindDayCloseDataSets() {
     rab.OnGetValue = [&rab, &m](const QString& f) -> QVariant {
         return RowField(m.ListOtch2, rab.RecNo, [&](const AListOtch& r) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("np")) return QString::number(r.ID);
-            if (n == QLatin1String("naim")) return r.PokV[0];
-            if (n == QLatin1String("kol")) return QString::number(qint64(r.Kol));
-            if (n == QLatin1String("klient")) return r.Otvets > 0 ? QString::number(r.Otvets) : QString();
-            if (n == QLatin1String("cena")) return MoneyText(r.Cena);
-            if (n == QLatin1String("p2")) return r.PokV[1];
-            if (n == QLatin1String("p3")) return r.PokV[2];
-            if (n == QLatin1String("p4")) return r.PokV[3];
+            if (n == QLatin1String("np"))
+                return QString::number(r.ID);
+            if (n == QLatin1String("naim"))
+                return r.PokV[0];
+            if (n == QLatin1String("kol"))
+                return QString::number(qint64(r.Kol));
+            if (n == QLatin1String("klient"))
+                return r.Otvets > 0 ? QString::number(r.Otvets) : QString();
+            if (n == QLatin1String("cena"))
+                return MoneyText(r.Cena);
+            if (n == QLatin1String("p2"))
+                return r.PokV[1];
+            if (n == QLatin1String("p3"))
+                return r.PokV[2];
+            if (n == QLatin1String("p4"))
+                return r.PokV[3];
             return {};
         });
     };
@@ -170,14 +192,22 @@ void BindDayCloseDataSets() {
     ud.OnGetValue = [&ud, &m](const QString& f) -> QVariant {
         return RowField(m.ListUdalBlZDen, ud.RecNo, [&](const AListUdalBl& u) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("dat_d")) return DateToStr(u.DatUdl) + QLatin1Char(' ') + FormatTimeHM(u.DatUdl);
-            if (n == QLatin1String("stol_d")) return QString::number(u.Stol);
-            if (n == QLatin1String("nchet")) return QString::number(u.NChet);
-            if (n == QLatin1String("nam_bludo")) return u.NaimBl;
-            if (n == QLatin1String("kol_d")) return QtyDot(u.Kol);
-            if (n == QLatin1String("fio_d")) return u.Kto;
-            if (n == QLatin1String("prim_d")) return u.Prim;
-            if (n == QLatin1String("spis_d")) return UiLine(u.Spis ? 463 : 462);
+            if (n == QLatin1String("dat_d"))
+                return DateToStr(u.DatUdl) + QLatin1Char(' ') + FormatTimeHM(u.DatUdl);
+            if (n == QLatin1String("stol_d"))
+                return QString::number(u.Stol);
+            if (n == QLatin1String("nchet"))
+                return QString::number(u.NChet);
+            if (n == QLatin1String("nam_bludo"))
+                return u.NaimBl;
+            if (n == QLatin1String("kol_d"))
+                return QtyDot(u.Kol);
+            if (n == QLatin1String("fio_d"))
+                return u.Kto;
+            if (n == QLatin1String("prim_d"))
+                return u.Prim;
+            if (n == QLatin1String("spis_d"))
+                return UiLine(u.Spis ? 463 : 462);
             return {};
         });
     };
@@ -192,16 +222,18 @@ void PrintDayCloseReport(const AListZDen& z) {
     SetVar(r, "KassDen", UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen));
     SetVar(r, "KassSmena", QString::number(z.Smena));
     SetVar(r, "DatZ", DayClosePeriodText(z));
-    const std::pair<const char*, qint32> ints[] = {{"Chekov", z.Chekov},     {"Gostey", z.Gostey},
-                                                   {"ChekSkid", z.ChekSkid}, {"GostSkid", z.GostSkid},
-                                                   {"ChekObsl", z.ChekObsl}, {"GostObsl", z.GostObsl},
-                                                   {"ChekVnesen", z.ChekVnes}, {"ChekIzyat", z.ChekIzyt}};
-    for (const auto& [name, value] : ints) SetVar(r, name, QString::number(value));
-    const std::pair<const char*, double> sums[] = {
-        {"Summa", z.Summa},          {"SummSkid", z.SummSkid},  {"SummObsl", z.SummObsl},
-        {"SummVnesen", z.VnesenDn},  {"SummIzyat", z.IzyatDn},  {"ZakKsSum", z.SummaZkr},
-        {"ZakKsSumnn", z.Nalich},    {"ZakKsSumbn", z.SummaZkr - z.Nalich}, {"ZakKsSumAB", z.Avans}};
-    for (const auto& [name, value] : sums) SetVar(r, name, MoneyText(value));
+    const std::pair<const char*, qint32> ints[] = {
+        {"Chekov", z.Chekov},     {"Gostey", z.Gostey},     {"ChekSkid", z.ChekSkid},   {"GostSkid", z.GostSkid},
+        {"ChekObsl", z.ChekObsl}, {"GostObsl", z.GostObsl}, {"ChekVnesen", z.ChekVnes}, {"ChekIzyat", z.ChekIzyt}};
+    for (const auto& [name, value] : ints)
+        SetVar(r, name, QString::number(value));
+    const std::pair<const char*, double> sums[] = {{"Summa", z.Summa},       {"SummSkid", z.SummSkid},
+                                                   {"SummObsl", z.SummObsl}, {"SummVnesen", z.VnesenDn},
+                                                   {"SummIzyat", z.IzyatDn}, {"ZakKsSum", z.SummaZkr},
+                                                   {"ZakKsSumnn", z.Nalich}, {"ZakKsSumbn", z.SummaZkr - z.Nalich},
+                                                   {"ZakKsSumAB", z.Avans}};
+    for (const auto& [name, value] : sums)
+        SetVar(r, name, MoneyText(value));
     SetVar(r, "ZakKs", z.Zakril);
     BuildDayCloseRows(z);
     rc.frxUserDataSet_Otvetstv.RangeEndCount = int(M().ListOtchOtv.size());
@@ -220,8 +252,10 @@ void PrintDayCloseReport(const AListZDen& z) {
 QString DayCloseWorkbookName(const AListZDen& z, bool first) {
     QString name = UiLine(496) + QLatin1Char(' ') + FormatDateDMY(z.KasDen);
     // Later shifts of one cash date get their own file.
-    if (z.Smena > 1) name += QStringLiteral(" №") + QString::number(z.Smena);
-    if (!first) name += QStringLiteral("_copy");
+    if (z.Smena > 1)
+        name += QStringLiteral(" №") + QString::number(z.Smena);
+    if (!first)
+        name += QStringLiteral("_copy");
     return SafeFileNamePart(name) + QStringLiteral(".xlsx");
 }
 
@@ -230,7 +264,8 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     Model& m = M();
     sheet.setFontName(ReportFontName());
     const double widths[] = {32, 12, 12, 12, 5, 14, 17, 7};
-    for (int c = 0; c < 8; ++c) sheet.setColumnWidth(c + 1, widths[c]);
+    for (int c = 0; c < 8; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
     auto cell = [&](int row, int col, const QString& text, int size, int align, bool bold, bool wrap) {
         ExcelSetCell(sheet, row, col, text, wrap, bold, align, size);
     };
@@ -242,8 +277,9 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     sheet.merge(1, 1, 1, 4);
     cell(2, 1, UiLine(501), 11, kCentre, false, false);
     sheet.merge(2, 1, 2, 4);
-    cell(3, 1, UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen) + QStringLiteral(" №") + QString::number(z.Smena),
-         11, kCentre, false, false);
+    cell(3, 1,
+         UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen) + QStringLiteral(" №") + QString::number(z.Smena), 11,
+         kCentre, false, false);
     sheet.merge(3, 1, 3, 4);
     cell(4, 1, DayClosePeriodText(z), 11, kCentre, false, false);
     sheet.merge(4, 1, 4, 4);
@@ -268,7 +304,8 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     for (const Line& l : lines) {
         cell(r, 1, UiLine(l.uiLine), 12, kLeft, true, true);
         cell(r, 2, l.checks, 12, kCentre, false, false);
-        if (!l.guests.isEmpty()) cell(r, 3, l.guests, 12, kCentre, false, false);
+        if (!l.guests.isEmpty())
+            cell(r, 3, l.guests, 12, kCentre, false, false);
         money(r, RoundMoneyText(l.sum), 12, false, l.wrapSum);
         ++r;
     }
@@ -286,9 +323,10 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
         sumRow(855, z.Nalich);
         sumRow(856, z.SummaZkr - z.Nalich);
     }
-    if (z.Avans > 0) sumRow(1083, z.Avans);
+    if (z.Avans > 0)
+        sumRow(1083, z.Avans);
 
-    ++r;   // one empty row
+    ++r; // one empty row
     if (s.IspDanBO && !m.ListOB.empty()) {
         BuildWorkerTotals();
         cell(r, 1, UiLine(373), 12, kLeft, true, false);
@@ -331,7 +369,8 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
         for (const auto& u : m.ListUdalBlZDen) {
             cell(r, 1, u->NaimBl, 10, kLeft, false, true);
             sheet.setNumberFormat(r, 2, r, 2, QStringLiteral("@"));
-            cell(r, 2, QString::number(u->Stol) + QStringLiteral(" - ") + QString::number(u->NChet), 10, kCentre, false, true);
+            cell(r, 2, QString::number(u->Stol) + QStringLiteral(" - ") + QString::number(u->NChet), 10, kCentre, false,
+                 true);
             cell(r, 3, FormatTimeHM(u->DatUdl) + QLatin1Char(' ') + DateToStr(u->DatUdl), 10, kCentre, false, true);
             sheet.merge(r, 3, r, 4);
             cell(r, 5, QtyTextOf(u->Kol), 10, kCentre, false, true);
@@ -365,7 +404,8 @@ QString MakeDayCloseWorkbook(const AListZDen& z, bool first, QString* error) {
     }
     FreeDayCloseRows();
     if (path.isEmpty()) {
-        if (error) *error = reason;
+        if (error)
+            *error = reason;
         ShowInfo(reason, true);
         return {};
     }
@@ -373,7 +413,8 @@ QString MakeDayCloseWorkbook(const AListZDen& z, bool first, QString* error) {
     // Shown or printed by the desktop's spreadsheet program; nothing waits.
     if (ExcelStart()) {
         const bool done = S().VivodEkran ? Viewer().open(path) : Viewer().print(path, S().PrinterOtchet);
-        if (!done) ShowInfo(UiLine(1066));
+        if (!done)
+            ShowInfo(UiLine(1066));
     }
     return path;
 }
@@ -389,9 +430,11 @@ QString ShowDayCloseReport(const AListZDen& close, bool first) {
 void ShowEarlierDayClose(const QDate& cashDate, int shift) {
     const qint32 day = qint32(std::floor(ToDateTime(QDateTime(cashDate, QTime(0, 0)))));
     OwnedList<AListZDen> db;
-    if (IsNetworkMode()) LoadDayClosesFromDb(db, day, day, S().CurZavedId, DBG().CompId);
+    if (IsNetworkMode())
+        LoadDayClosesFromDb(db, day, day, S().CurZavedId, DBG().CompId);
     for (const auto& z : IsNetworkMode() ? db : M().ListZDen) {
-        if (z->KasDen != day || z->Smena != shift) continue;
+        if (z->KasDen != day || z->Smena != shift)
+            continue;
         D().PeriodStart = z->VremNach;
         D().PeriodEnd = z->VremZkr;
         const AListZDen close = *z;

@@ -25,19 +25,20 @@
 namespace {
 // The UI line of each event code 0..121 (0: none).
 constexpr int kEventLines[122] = {
-    0,    541,  542,  543,  544,  545,  546,  547,  548,  549,  550,  551,  552,  553,  554,  555,  556,
-    557,  558,  559,  560,  561,  562,  563,  564,  565,  566,  567,  568,  569,  570,  571,  572,  573,
-    574,  575,  576,  577,  578,  579,  580,  581,  582,  583,  584,  585,  586,  587,  588,  589,  590,
-    591,  592,  970,  971,  972,  961,  962,  963,  964,  965,  966,  967,  968,  969,  130,  1135, 1027,
-    1051, 1052, 1053, 1059, 1109, 1131, 1132, 1133, 1134, 1165, 1166, 1167, 1168, 1169, 1170, 1174, 1175,
-    1182, 1190, 1209, 1221, 1239, 1240, 0,    1061, 1261, 1262, 1265, 1268, 1273, 1274, 1275, 1283, 1306,
-    1307, 1308, 1309, 1310, 0,    0,    0,    0,    0,    0,    1463, 1395, 1415, 1377, 1283, 0,    1416,
-    1422, 1439, 1440};
+    0,    541,  542,  543,  544,  545,  546,  547,  548,  549,  550,  551,  552,  553,  554,  555,  556,  557,
+    558,  559,  560,  561,  562,  563,  564,  565,  566,  567,  568,  569,  570,  571,  572,  573,  574,  575,
+    576,  577,  578,  579,  580,  581,  582,  583,  584,  585,  586,  587,  588,  589,  590,  591,  592,  970,
+    971,  972,  961,  962,  963,  964,  965,  966,  967,  968,  969,  130,  1135, 1027, 1051, 1052, 1053, 1059,
+    1109, 1131, 1132, 1133, 1134, 1165, 1166, 1167, 1168, 1169, 1170, 1174, 1175, 1182, 1190, 1209, 1221, 1239,
+    1240, 0,    1061, 1261, 1262, 1265, 1268, 1273, 1274, 1275, 1283, 1306, 1307, 1308, 1309, 1310, 0,    0,
+    0,    0,    0,    0,    1463, 1395, 1415, 1377, 1283, 0,    1416, 1422, 1439, 1440};
 
 QString PhotoLogFolder() {
-    if (DataFileEnv().photoLogDir) return DataFileEnv().photoLogDir();
+    if (DataFileEnv().photoLogDir)
+        return DataFileEnv().photoLogDir();
     const QString configured = S().FotoLogMesto;
-    if (configured.size() > 2 && QFileInfo(configured).isDir()) return configured;
+    if (configured.size() > 2 && QFileInfo(configured).isDir())
+        return configured;
     return P().FotoLogDirDefault;
 }
 
@@ -45,8 +46,10 @@ QString TimeText(TDateTime t) { return DateToStr(t) + QStringLiteral(" - ") + Fo
 
 // "a: b" with the separator only between texts that are there.
 QString Joined(const QString& a, const QString& sep, const QString& b) {
-    if (a.isEmpty()) return b;
-    if (b.isEmpty()) return a;
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
     return a + sep + b;
 }
 
@@ -60,15 +63,17 @@ bool AddRow(TDateTime time, const QString& workstation, const QString& action, c
     M().ListOtch.push_back(std::move(r));
     return picture;
 }
-}  // namespace
+} // namespace
 
 QString LogEventText(qint32 code) {
-    if (code < 0 || code > 121 || kEventLines[code] == 0) return {};
+    if (code < 0 || code > 121 || kEventLines[code] == 0)
+        return {};
     return UiLine(kEventLines[code]);
 }
 
 QString PhotoLogPicture(const QString& folder, TDateTime time) {
-    if (folder.isEmpty()) return {};
+    if (folder.isEmpty())
+        return {};
     const QString name = FromDateTime(time).toString(QStringLiteral("yyyy_MM_dd__hh_mm_ss")) + QStringLiteral(".jpg");
     const QString path = QDir(folder).filePath(name);
     return QFileInfo(path).isFile() ? path : QString();
@@ -91,9 +96,11 @@ bool BuildJournalRows() {
         }
     } else {
         const QString path = EventLogPath();
-        if (!QFileInfo::exists(path)) return false;
+        if (!QFileInfo::exists(path))
+            return false;
         for (const EventLogRecord& rec : ReadEventLog(path)) {
-            if (rec.Time < d.PeriodStart || rec.Time > d.PeriodEnd) continue;
+            if (rec.Time < d.PeriodStart || rec.Time > d.PeriodEnd)
+                continue;
             const QString action = Joined(LogEventText(rec.Code), QStringLiteral(" - "), rec.DecodedText());
             pictures |= AddRow(rec.Time, QString(), action, folder);
         }
@@ -105,11 +112,13 @@ void BindJournalDataSet() {
     ReportDataSet& ds = RC().frxUserDataSet_Log;
     ds.OnGetValue = [&ds](const QString& field) -> QVariant {
         const auto& rows = M().ListOtch;
-        if (ds.RecNo < 0 || ds.RecNo >= int(rows.size())) return QString();
+        if (ds.RecNo < 0 || ds.RecNo >= int(rows.size()))
+            return QString();
         const AListOtch& r = *rows[ds.RecNo];
         static const char* const names[] = {"Vremm", "Compp", "Opiss", "Foto"};
         for (int i = 0; i < 4; ++i)
-            if (field.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0) return r.PokV[i];
+            if (field.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+                return r.PokV[i];
         return QString();
     };
 }
@@ -128,9 +137,11 @@ void PrintLogReport(Report& report) {
 void LinkBar_FasReportItems8Click() {
     FreeRecordList(M().ListOtch);
     D().DialogMode = 7;
-    if (!ChooseReportPeriodDialog()) return;
+    if (!ChooseReportPeriodDialog())
+        return;
     PrepareReportComponents();
     const bool pictures = BuildJournalRows();
-    if (!M().ListOtch.empty()) PrintLogReport(pictures ? RC().frxReportFotoLog : RC().frxReportLog);
+    if (!M().ListOtch.empty())
+        PrintLogReport(pictures ? RC().frxReportFotoLog : RC().frxReportLog);
     FreeRecordList(M().ListOtch);
 }

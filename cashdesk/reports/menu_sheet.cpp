@@ -24,7 +24,7 @@ QString NumberText(double x) {
     QString t = FloatToDotText(x);
     return t.replace(QLatin1Char('.'), DecimalSeparator());
 }
-}  // namespace
+} // namespace
 
 int FillMenuSheet(Spreadsheet& sheet) {
     const Settings& s = S();
@@ -46,13 +46,15 @@ int FillMenuSheet(Spreadsheet& sheet) {
     for (const auto& tip : m.ListTip) {
         const bool anyInUse =
             std::any_of(tip->Bludi.begin(), tip->Bludi.end(), [](const auto& b) { return b->Blud_Isp; });
-        if (!tip->Tip_Isp || !anyInUse) continue;
+        if (!tip->Tip_Isp || !anyInUse)
+            continue;
         ++row;
         ExcelSetCell(sheet, row, 3, tip->Naim_Tip, true, true, kCentre, 12);
         sheet.setBorders(row, 2, row, 4, BorderFromExcel(1));
         for (const auto& bl : tip->Bludi) {
             ProgressStep();
-            if (!bl->Blud_Isp) continue;
+            if (!bl->Blud_Isp)
+                continue;
             ++row;
             ExcelSetCell(sheet, row, 2, NumberText(bl->Porciy), true, false, kCentre, 12);
             ExcelSetCell(sheet, row, 3, bl->Naim_Bl, true, false, kLeft, 12);
@@ -64,7 +66,8 @@ int FillMenuSheet(Spreadsheet& sheet) {
     SB().ProgressPos = 100;
     const std::pair<QString, QString> signatories[] = {{s.Dolz1, s.FIO1}, {s.Dolz2, s.FIO2}, {s.Dolz3, s.FIO3}};
     for (const auto& [post, name] : signatories) {
-        if (post.isEmpty()) continue;
+        if (post.isEmpty())
+            continue;
         row += 2;
         ExcelSetCell(sheet, row, 2, post + QStringLiteral("  ") + name + QStringLiteral(" _____________"), false, false,
                      kLeft, 12);
@@ -75,11 +78,14 @@ int FillMenuSheet(Spreadsheet& sheet) {
 void LinkBar_KasItems9Click() {
     ClickBeep();
     int n = 0;
-    for (const auto& tip : M().ListTip) n += int(tip->Bludi.size());
-    if (n == 0 || !ExcelStart()) return;
+    for (const auto& tip : M().ListTip)
+        n += int(tip->Bludi.size());
+    if (n == 0 || !ExcelStart())
+        return;
     ProgressStart();
     SB().ProgressStepSize = 100.0 / n;
-    if (TAForm1* w = AForm1(); w && w->StatusPanel1) w->StatusPanel1->setText(UiLine(20));
+    if (TAForm1* w = AForm1(); w && w->StatusPanel1)
+        w->StatusPanel1->setText(UiLine(20));
     Spreadsheet sheet;
     const int row = FillMenuSheet(sheet);
     try {
@@ -88,8 +94,10 @@ void LinkBar_KasItems9Click() {
         ShowInfo(QString::fromUtf8(e.what()), true);
     }
     if (TAForm1* w = AForm1()) {
-        if (w->Gauge) w->Gauge->hide();
-        if (w->StatusPanel3) w->StatusPanel3->show();
+        if (w->Gauge)
+            w->Gauge->hide();
+        if (w->StatusPanel3)
+            w->StatusPanel3->show();
     }
     ClickBeep();
 }

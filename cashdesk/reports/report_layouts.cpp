@@ -12,13 +12,13 @@
 static void InitReportResources() { Q_INIT_RESOURCE(reports); }
 
 namespace {
-constexpr double kWidth = 190;   // the printable width of an A4 page with 10 mm margins
+constexpr double kWidth = 190; // the printable width of an A4 page with 10 mm margins
 constexpr double kRow = 5;
 
 struct Column {
-    const char* caption;   // a caption expression ("Nk_np") or a quoted text
-    const char* field;     // the data field
-    double width;          // share of the page width
+    const char* caption; // a caption expression ("Nk_np") or a quoted text
+    const char* field;   // the data field
+    double width;        // share of the page width
     Qt::Alignment align = Qt::AlignLeft;
 };
 
@@ -30,13 +30,13 @@ struct Chart {
 struct Table {
     const char* dataSet;
     std::vector<Column> columns;
-    std::vector<std::pair<const char*, const char*>> footer;   // (object name, text)
+    std::vector<std::pair<const char*, const char*>> footer; // (object name, text)
     std::vector<Chart> charts;
     // A master band above the table (master-detail reports): its data set
     // and its text (the group's name and totals).
     const char* masterDataSet = nullptr;
     const char* masterText = nullptr;
-    const char* picture = nullptr;   // a picture column from a data field (photo log)
+    const char* picture = nullptr; // a picture column from a data field (photo log)
     // Totals rows laid out under the columns (one text per column, "" none).
     std::vector<std::vector<const char*>> grid = {};
 };
@@ -79,7 +79,8 @@ ReportLayout MakeTable(const char* title, const Table& t) {
     ReportLayout layout;
     layout.title = QString::fromUtf8(title);
     layout.dataSets << QString::fromLatin1(t.dataSet);
-    if (t.masterDataSet) layout.dataSets << QString::fromLatin1(t.masterDataSet);
+    if (t.masterDataSet)
+        layout.dataSets << QString::fromLatin1(t.masterDataSet);
     auto page = std::make_unique<ReportPage>();
     page->name = QStringLiteral("Page1");
 
@@ -90,7 +91,8 @@ ReportLayout MakeTable(const char* title, const Table& t) {
     page->bands.push_back(std::move(titleBand));
 
     double total = 0;
-    for (const Column& c : t.columns) total += c.width;
+    for (const Column& c : t.columns)
+        total += c.width;
     const double scale = kWidth / total;
     auto header = Band(BandKind::PageHeader, QStringLiteral("PageHeader1"), kRow * 2);
     auto data = Band(t.masterDataSet ? BandKind::DetailData : BandKind::MasterData, QStringLiteral("Data1"),
@@ -100,8 +102,8 @@ ReportLayout MakeTable(const char* title, const Table& t) {
     for (const Column& c : t.columns) {
         const double w = c.width * scale;
         ++n;
-        header->objects.push_back(Memo(QStringLiteral("MemoCap%1").arg(n), x, 0, w, kRow * 2, CaptionText(c.caption),
-                                       8, true, Qt::AlignHCenter, FrameAll));
+        header->objects.push_back(Memo(QStringLiteral("MemoCap%1").arg(n), x, 0, w, kRow * 2, CaptionText(c.caption), 8,
+                                       true, Qt::AlignHCenter, FrameAll));
         if (t.picture && QLatin1String(c.field) == QLatin1String(t.picture)) {
             auto pic = std::make_unique<ReportObject>();
             pic->kind = ObjectKind::Picture;
@@ -120,7 +122,8 @@ ReportLayout MakeTable(const char* title, const Table& t) {
     }
     page->bands.push_back(std::move(header));
     if (t.masterDataSet) {
-        auto master = Band(BandKind::MasterData, QStringLiteral("Master1"), kRow + 1, QString::fromLatin1(t.masterDataSet));
+        auto master =
+            Band(BandKind::MasterData, QStringLiteral("Master1"), kRow + 1, QString::fromLatin1(t.masterDataSet));
         master->objects.push_back(Memo("MemoMaster", 0, 0, kWidth, kRow + 1, QString::fromUtf8(t.masterText), 9, true,
                                        Qt::AlignLeft, FrameBottom));
         page->bands.push_back(std::move(master));
@@ -131,8 +134,8 @@ ReportLayout MakeTable(const char* title, const Table& t) {
     // One summary band: the totals under the columns, then the totals lines.
     if (!t.grid.empty() || !t.footer.empty()) {
         const double gridHeight = kRow * double(t.grid.size());
-        auto summary = Band(BandKind::Summary, QStringLiteral("Summary1"),
-                            gridHeight + kRow * double(t.footer.size()) + 2);
+        auto summary =
+            Band(BandKind::Summary, QStringLiteral("Summary1"), gridHeight + kRow * double(t.footer.size()) + 2);
         double y = 0;
         int row = 0;
         for (const auto& texts : t.grid) {
@@ -149,8 +152,8 @@ ReportLayout MakeTable(const char* title, const Table& t) {
         }
         y += 2;
         for (const auto& [name, text] : t.footer) {
-            summary->objects.push_back(Memo(QString::fromLatin1(name), 0, y, kWidth, kRow, QString::fromUtf8(text), 9,
-                                            true, Qt::AlignRight));
+            summary->objects.push_back(
+                Memo(QString::fromLatin1(name), 0, y, kWidth, kRow, QString::fromUtf8(text), 9, true, Qt::AlignRight));
             y += kRow;
         }
         page->bands.push_back(std::move(summary));
@@ -174,8 +177,10 @@ ReportLayout MakeTable(const char* title, const Table& t) {
             chart->chartDataSet = QString::fromLatin1(source);
             chart->chartLabelField = QString::fromLatin1(c.label);
             chart->chartValueField = QString::fromLatin1(c.value);
-            if (i == 2) chart->chartColor = QColor(190, 120, 60);
-            if (i == 3) chart->chartColor = QColor(90, 150, 90);
+            if (i == 2)
+                chart->chartColor = QColor(190, 120, 60);
+            if (i == 3)
+                chart->chartColor = QColor(90, 150, 90);
             band->objects.push_back(std::move(chart));
             y += h + 4;
         }
@@ -191,7 +196,7 @@ constexpr Qt::Alignment R = Qt::AlignRight;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
 
 const ReportComponents* g_prepared = nullptr;
-}  // namespace
+} // namespace
 
 void PrepareReportComponents() {
     ReportComponents& rc = RC();
@@ -199,7 +204,8 @@ void PrepareReportComponents() {
     BindCashCloseDataSets();
     BindDayCloseDataSets();
     BindJournalDataSet();
-    if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty()) return;
+    if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty())
+        return;
     g_prepared = &rc;
     InitReportResources();
     Report& dayClose = rc.frxReport_ZakitKassi;
@@ -219,38 +225,61 @@ void PrepareReportComponents() {
     const char* summa = "[sumdn]: [summ] [den_ed]";
     Install(rc.frxReport_VseZakz, "Все заказы",
             {"frxUserDataSet_Otch",
-             {{"Nk_np", "Np", 8, C}, {"Nk_Stol", "p2", 10, C}, {"Nk_chek", "p3", 10, C}, {"Nk_vrdt", "p1", 30, C},
-              {"Nk_klbl", "p4", 10, C}, {"Nk_rabotn", "p7", 28}, {"sumdn", "p5", 16, R}, {"nals", "p6", 16, R}},
-             {{"MemoSumm", summa}, {"Memo20", "[nals]: [nn] [den_ed]"}, {"Memo21", "[beznals]: [bn] [den_ed]"},
+             {{"Nk_np", "Np", 8, C},
+              {"Nk_Stol", "p2", 10, C},
+              {"Nk_chek", "p3", 10, C},
+              {"Nk_vrdt", "p1", 30, C},
+              {"Nk_klbl", "p4", 10, C},
+              {"Nk_rabotn", "p7", 28},
+              {"sumdn", "p5", 16, R},
+              {"nals", "p6", 16, R}},
+             {{"MemoSumm", summa},
+              {"Memo20", "[nals]: [nn] [den_ed]"},
+              {"Memo21", "[beznals]: [bn] [den_ed]"},
               {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}},
              {{"Np", "p5"}, {"Np", "p4"}}});
     Install(rc.frxReport_Obs, "Заказы по",
             {"frxUserDataSet_Diagr",
-             {{"Nk_dt", "Naim", 40}, {"sumdn", "CenaS", 16, R}, {"Nk_klbl", "Kol", 12, R},
-              {"Nk_Skidka", "Skidka", 14, R}, {"Nk_Obsl", "Obsluz", 14, R}},
-             {{"MemoAa", "[sumdn]: [aa] [den_ed]"}, {"MemoOb", "[Nk_Obsl]: [ob] [den_ed]"},
-              {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"}, {"MemoKol", "[Nk_klbl]: [kol]"}},
+             {{"Nk_dt", "Naim", 40},
+              {"sumdn", "CenaS", 16, R},
+              {"Nk_klbl", "Kol", 12, R},
+              {"Nk_Skidka", "Skidka", 14, R},
+              {"Nk_Obsl", "Obsluz", 14, R}},
+             {{"MemoAa", "[sumdn]: [aa] [den_ed]"},
+              {"MemoOb", "[Nk_Obsl]: [ob] [den_ed]"},
+              {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"},
+              {"MemoKol", "[Nk_klbl]: [kol]"}},
              {{"Naim", "Cena"}, {"Naim", "Kol"}}});
     Install(rc.frxReport_ZakPoBl, "Заказы по блюдам",
             {"frxUserDataSet_Otch",
-             {{"Nk_nm", "p1", 40}, {"sumdn", "Cena", 14, R}, {"Nk_klbl", "Kol", 10, R}, {"Nk_cenaRas", "p2", 12, R},
-              {"Nk_cena", "p3", 12, R}, {"Nk_Pribl", "Prib", 12, R}},
+             {{"Nk_nm", "p1", 40},
+              {"sumdn", "Cena", 14, R},
+              {"Nk_klbl", "Kol", 10, R},
+              {"Nk_cenaRas", "p2", 12, R},
+              {"Nk_cena", "p3", 12, R},
+              {"Nk_Pribl", "Prib", 12, R}},
              {{"MemoAa", "[sumdn]: [aa] [den_ed]"}, {"MemoRr", "[Nk_Pribl]: [rr] [den_ed]"}},
              {{"p1", "Cena"}, {"p1", "Kol"}, {"p1", "Prib"}}});
-    Table blpoOtv{"frxUserDataSet3",
-                  {{"Nk_dt", "Datte", 40}, {"Nk_klbl", "KolB", 12, R}, {"sumdn", "Summ", 14, R},
-                   {"Nk_Pribl", "Prib", 12, R}},
-                  {{"MemoAa", "[sumdn]: [aa] [den_ed]"}, {"MemoRr", "[Nk_Pribl]: [rr] [den_ed]"}},
-                  {{"Otvetstv", "sumotv"}, {"Otvetstv", "sumk"}}};
+    Table blpoOtv{
+        "frxUserDataSet3",
+        {{"Nk_dt", "Datte", 40}, {"Nk_klbl", "KolB", 12, R}, {"sumdn", "Summ", 14, R}, {"Nk_Pribl", "Prib", 12, R}},
+        {{"MemoAa", "[sumdn]: [aa] [den_ed]"}, {"MemoRr", "[Nk_Pribl]: [rr] [den_ed]"}},
+        {{"Otvetstv", "sumotv"}, {"Otvetstv", "sumk"}}};
     blpoOtv.masterDataSet = "frxUserDataSet2";
     blpoOtv.masterText =
         "[frxUserDataSet2.\"Otvetstv\"]:  [frxUserDataSet2.\"sumk\"]  /  [frxUserDataSet2.\"sumotv\"] [den_ed]  /  "
         "[frxUserDataSet2.\"Prib\"]";
     Install(rc.frxReport_BlpoOtv, "Заказы по ответственным за блюда", blpoOtv);
     Table rabotn{"frxUserDataSet_Diagr",
-                 {{"Nk_rabotn", "Naim", 30}, {"Nk_KolZak", "Kol", 10, R}, {"sumdn", "Cena", 14, R},
-                  {"Nk_Obsl", "Obsluz", 16, R}, {"Nk_Skidka", "Skidka", 12, R}, {"Nk_otvKuh", "OtvKuh", 12, R},
-                  {"Nk_otvBar", "OtvBar", 12, R}, {"Nk_otvOf", "OtvOf", 12, R}, {"Nk_otvKas", "OtvKas", 12, R}},
+                 {{"Nk_rabotn", "Naim", 30},
+                  {"Nk_KolZak", "Kol", 10, R},
+                  {"sumdn", "Cena", 14, R},
+                  {"Nk_Obsl", "Obsluz", 16, R},
+                  {"Nk_Skidka", "Skidka", 12, R},
+                  {"Nk_otvKuh", "OtvKuh", 12, R},
+                  {"Nk_otvBar", "OtvBar", 12, R},
+                  {"Nk_otvOf", "OtvOf", 12, R},
+                  {"Nk_otvKas", "OtvKas", 12, R}},
                  {{"MemoSum", "[sumdn]: [aa] [den_ed]"}},
                  {{"Naim", "Cena"}, {"Naim", "Kol"}}};
     rabotn.grid = {{"[sumdn] [soskidk]", "[skol]", "", "", "", "[sKuhBS]", "[sBarBS]", "[sOfBS]", "[sKasBS]"},
@@ -258,22 +287,37 @@ void PrepareReportComponents() {
     Install(rc.frxReport_Rabotn, "Заказы по работникам", rabotn);
     Install(rc.frxReport_KratKas, "Краткое",
             {"frxUserDataSet_Otch",
-             {{"Nk_np", "Np", 6, C}, {"Nk_kasden", "p1", 22, C}, {"Nk_klm", "p2", 10, C},
-              {"Nk_Skidka", "p3", 12, R}, {"Nk_Obsl", "p4", 12, R}, {"sumdn", "p5", 14, R}, {"nals", "p6", 14, R},
-              {"Nk_Avans", "p7", 12, R}, {"Nk_rabotn", "p8", 20}},
-             {{"MemoSumm", summa}, {"Memo20", "[nals]: [nn] [den_ed]"}, {"Memo21", "[beznals]: [bn] [den_ed]"},
+             {{"Nk_np", "Np", 6, C},
+              {"Nk_kasden", "p1", 22, C},
+              {"Nk_klm", "p2", 10, C},
+              {"Nk_Skidka", "p3", 12, R},
+              {"Nk_Obsl", "p4", 12, R},
+              {"sumdn", "p5", 14, R},
+              {"nals", "p6", 14, R},
+              {"Nk_Avans", "p7", 12, R},
+              {"Nk_rabotn", "p8", 20}},
+             {{"MemoSumm", summa},
+              {"Memo20", "[nals]: [nn] [den_ed]"},
+              {"Memo21", "[beznals]: [bn] [den_ed]"},
               {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}},
              {{"Np", "p5"}, {"Np", "p2"}}});
     Table sredn{"frxUserDataSet_SrednKas2",
-                {{"Nk_np", "p1", 6, C}, {"Nk_vrdt", "p2", 26, C}, {"Nk_Stol", "p3", 8, C}, {"Nk_chek", "p4", 8, C},
-                 {"Nk_klbl", "p5", 8, C}, {"sumdn", "p6", 14, R}, {"nals", "p7", 14, R}, {"Nk_rabotn", "p8", 26}},
-                {{"MemoSumm", summa}, {"Memo22", "[nals]: [nn] [den_ed]"}, {"Memo23", "[beznals]: [bn] [den_ed]"},
+                {{"Nk_np", "p1", 6, C},
+                 {"Nk_vrdt", "p2", 26, C},
+                 {"Nk_Stol", "p3", 8, C},
+                 {"Nk_chek", "p4", 8, C},
+                 {"Nk_klbl", "p5", 8, C},
+                 {"sumdn", "p6", 14, R},
+                 {"nals", "p7", 14, R},
+                 {"Nk_rabotn", "p8", 26}},
+                {{"MemoSumm", summa},
+                 {"Memo22", "[nals]: [nn] [den_ed]"},
+                 {"Memo23", "[beznals]: [bn] [den_ed]"},
                  {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}},
                 {{"Naim", "SummaKD"}, {"Naim", "KolCh"}}};
     sredn.masterDataSet = "frxUserDataSet_SrednKas";
-    sredn.masterText =
-        "[frxUserDataSet_SrednKas.\"Kasden\"]   [frxUserDataSet_SrednKas.\"Naim\"]:  "
-        "[frxUserDataSet_SrednKas.\"SummaKD\"] [den_ed]  ([nals]: [frxUserDataSet_SrednKas.\"Nal\"])";
+    sredn.masterText = "[frxUserDataSet_SrednKas.\"Kasden\"]   [frxUserDataSet_SrednKas.\"Naim\"]:  "
+                       "[frxUserDataSet_SrednKas.\"SummaKD\"] [den_ed]  ([nals]: [frxUserDataSet_SrednKas.\"Nal\"])";
     Install(rc.frxReport_SrednKas, "Среднее", sredn);
     {
         ReportLayout layout;
@@ -287,12 +331,13 @@ void PrepareReportComponents() {
         page->bands.push_back(std::move(title));
         auto summary = Band(BandKind::Summary, QStringLiteral("Summary1"), 34);
         const std::pair<const char*, const char*> lines[] = {
-            {"MemoAa", "[sumdn]: [aa] [den_ed]"},           {"Memo_nalnn", "[nals]: [nn] [den_ed]"},
-            {"Memo_beznalbn", "[beznals]: [bn] [den_ed]"},  {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"},
-            {"MemoOb", "[Nk_Obsl]: [ob] [den_ed]"},         {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}};
+            {"MemoAa", "[sumdn]: [aa] [den_ed]"},          {"Memo_nalnn", "[nals]: [nn] [den_ed]"},
+            {"Memo_beznalbn", "[beznals]: [bn] [den_ed]"}, {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"},
+            {"MemoOb", "[Nk_Obsl]: [ob] [den_ed]"},        {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}};
         double y = 2;
         for (const auto& [name, text] : lines) {
-            summary->objects.push_back(Memo(name, 0, y, kWidth, kRow, QString::fromUtf8(text), 9, true, Qt::AlignRight));
+            summary->objects.push_back(
+                Memo(name, 0, y, kWidth, kRow, QString::fromUtf8(text), 9, true, Qt::AlignRight));
             y += kRow;
         }
         page->bands.push_back(std::move(summary));
@@ -301,23 +346,38 @@ void PrepareReportComponents() {
         rc.frxReport_PolnVivod.layout() = std::move(layout);
     }
     Table sl{"frxUserDataSet_OtchSL2",
-             {{"Nk_np", "p1", 6, C}, {"Nk_nm", "p2", 40}, {"Nk_klbl", "p3", 10, R}, {"Nk_cena", "p4", 12, R},
+             {{"Nk_np", "p1", 6, C},
+              {"Nk_nm", "p2", 40},
+              {"Nk_klbl", "p3", 10, R},
+              {"Nk_cena", "p4", 12, R},
               {"sumdn", "p5", 12, R}},
              {{"MemoAa", "[sumdn]: [aa] [den_ed]"}},
              {{"Naim", "Cena"}, {"Naim", "Kol"}}};
     sl.masterDataSet = "frxUserDataSet_OtchSL";
-    sl.masterText = "[frxUserDataSet_OtchSL.\"Naim\"]   [frxUserDataSet_OtchSL.\"Kol\"]   [frxUserDataSet_OtchSL.\"Cena\"]";
+    sl.masterText =
+        "[frxUserDataSet_OtchSL.\"Naim\"]   [frxUserDataSet_OtchSL.\"Kol\"]   [frxUserDataSet_OtchSL.\"Cena\"]";
     Install(rc.frxReport_OtchSL, "Отчёт блюд по Стоп-Листу", sl);
     Install(rc.frxReport_UdalBl, "Список удалённых блюд",
             {"frxUserDataSet_Otch",
-             {{"Nk_vrdt", "p1", 22, C}, {"Nk_chek", "p2", 8, C}, {"Nk_nm", "p3", 30}, {"Nk_klm", "p4", 8, R},
-              {"Nk_rabotn", "p5", 18}, {"Nk_Prim", "p6", 22}, {"Nk_Spisan", "p7", 8, C}},
+             {{"Nk_vrdt", "p1", 22, C},
+              {"Nk_chek", "p2", 8, C},
+              {"Nk_nm", "p3", 30},
+              {"Nk_klm", "p4", 8, R},
+              {"Nk_rabotn", "p5", 18},
+              {"Nk_Prim", "p6", 22},
+              {"Nk_Spisan", "p7", 8, C}},
              {},
              {}});
     Install(rc.frxReport_VozvTov, "Возврат блюд",
             {"frxUserDataSet_Otch",
-             {{"Nk_nm", "p1", 30}, {"'№'", "p2", 8, C}, {"Nk_Stol", "p3", 8, C}, {"Nk_vrdt", "p4", 22, C},
-              {"Nk_klbl", "p5", 8, R}, {"Nk_cenaRas", "p6", 10, R}, {"Nk_cena", "p7", 12, R}, {"sumdn", "p8", 12, R}},
+             {{"Nk_nm", "p1", 30},
+              {"'№'", "p2", 8, C},
+              {"Nk_Stol", "p3", 8, C},
+              {"Nk_vrdt", "p4", 22, C},
+              {"Nk_klbl", "p5", 8, R},
+              {"Nk_cenaRas", "p6", 10, R},
+              {"Nk_cena", "p7", 12, R},
+              {"sumdn", "p8", 12, R}},
              {},
              {}});
     Install(rc.frxReportLog, "Журнал событий",

@@ -23,7 +23,7 @@
 namespace {
 struct Item {
     int uiLine;
-    void (*run)();   // nullptr: a group caption or an item another module serves
+    void (*run)(); // nullptr: a group caption or an item another module serves
 };
 
 QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<Item> items) {
@@ -43,7 +43,8 @@ QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<It
     }
     QObject::connect(bar, &QListWidget::itemClicked, bar, [bar, actions](QListWidgetItem* item) {
         const int row = bar->row(item);
-        if (row < 0 || row >= int(actions.size()) || !actions[row]) return;
+        if (row < 0 || row >= int(actions.size()) || !actions[row])
+            return;
         try {
             actions[row]();
         } catch (const std::exception& e) {
@@ -52,7 +53,7 @@ QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<It
     });
     return bar;
 }
-}  // namespace
+} // namespace
 
 QWidget* ReportLinkPanel(TAForm1& form) {
     return form.TabSheet_Zakr_Kass ? form.TabSheet_Zakr_Kass->findChild<QWidget*>(QStringLiteral("Panel_LinkBars"))
@@ -61,7 +62,8 @@ QWidget* ReportLinkPanel(TAForm1& form) {
 
 void BuildReportLinkBars(TAForm1& form) {
     QWidget* page = form.TabSheet_Zakr_Kass;
-    if (!page || ReportLinkPanel(form)) return;
+    if (!page || ReportLinkPanel(form))
+        return;
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("Panel_LinkBars"));
     auto* column = new QVBoxLayout(panel);
@@ -91,27 +93,31 @@ void BuildReportLinkBars(TAForm1& form) {
                                {519, LinkBar_ZakPoBlItems4Click},
                                {1453, LinkBar_ZakPoBlItems5Click}}));
     QBoxLayout* layout = qobject_cast<QBoxLayout*>(page->layout());
-    if (!layout) layout = new QHBoxLayout(page);
+    if (!layout)
+        layout = new QHBoxLayout(page);
     layout->insertWidget(0, panel);
 }
 
 void ConnectDayCloseButton(TAForm1& form) {
     auto* button = form.findChild<QAbstractButton*>(QStringLiteral("Button_PokZD"));
-    if (!button || button->property("kavioConnected").toBool()) return;
+    if (!button || button->property("kavioConnected").toBool())
+        return;
     button->setProperty("kavioConnected", true);
     auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
     if (!shift) {
         shift = new QComboBox(button->parentWidget());
         shift->setObjectName(QStringLiteral("Combo_Smena"));
         shift->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-        if (auto* row = button->parentWidget() ? qobject_cast<QBoxLayout*>(button->parentWidget()->layout()) : nullptr) {
+        if (auto* row =
+                button->parentWidget() ? qobject_cast<QBoxLayout*>(button->parentWidget()->layout()) : nullptr) {
             const int at = row->indexOf(button);
             row->insertWidget(at < 0 ? row->count() : at, shift);
         }
     }
     QObject::connect(button, &QAbstractButton::clicked, button, [&form, shift] {
         auto* day = form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"));
-        if (!day) return;
+        if (!day)
+            return;
         const int smena = qBound(1, shift->currentText().toInt(), 4);
         try {
             ShowEarlierDayClose(day->date(), smena);

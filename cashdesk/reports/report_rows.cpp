@@ -43,15 +43,15 @@ int CompareReportRows(const AListOtch& a, const AListOtch& b, int sortKey, bool 
 }
 
 void SortReportRows(OwnedList<AListOtch>& rows, int sortKey, bool descending) {
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        return CompareReportRows(*a, *b, sortKey, descending) < 0;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const auto& a, const auto& b) { return CompareReportRows(*a, *b, sortKey, descending) < 0; });
 }
 
 void SortByRoleAndStation(OwnedList<AListOtch>& rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         const int r = CompareInts(qint64(a->Otvets) * 1000000 + a->OtvKuh, qint64(b->Otvets) * 1000000 + b->OtvKuh);
-        if (r != 0) return r < 0;
+        if (r != 0)
+            return r < 0;
         return a->Kol > b->Kol;
     });
 }
@@ -69,7 +69,8 @@ void MasterDetailCursor::bind(ReportDataSet& master, ReportDataSet& detail, Owne
     master.OnNext = [this, &master] { takeKey(master.RecNo); };
     master.OnCheckEOF = {};
     master.OnGetValue = [this, &master, masterValue](const QString& field) -> QVariant {
-        if (master.RecNo < 0 || master.RecNo >= int(masters_->size())) return QString();
+        if (master.RecNo < 0 || master.RecNo >= int(masters_->size()))
+            return QString();
         return masterValue(*(*masters_)[master.RecNo], field);
     };
     detail.OnFirst = {};
@@ -82,22 +83,26 @@ void MasterDetailCursor::bind(ReportDataSet& master, ReportDataSet& detail, Owne
     };
     detail.OnCheckEOF = [this] { return detailEnd(); };
     detail.OnGetValue = [this, detailValue](const QString& field) -> QVariant {
-        if (detail_ < 0 || detail_ >= int(details_->size())) return QString();
+        if (detail_ < 0 || detail_ >= int(details_->size()))
+            return QString();
         return detailValue(*(*details_)[detail_], field);
     };
 }
 
 void MasterDetailCursor::takeKey(int masterRow) {
-    if (masterRow >= 0 && masterRow < int(masters_->size())) key_ = masterKey_(*(*masters_)[masterRow]);
+    if (masterRow >= 0 && masterRow < int(masters_->size()))
+        key_ = masterKey_(*(*masters_)[masterRow]);
 }
 
 void MasterDetailCursor::reset() {
     detail_ = 0;
     passedEnd_ = false;
-    if (masters_) takeKey(0);
+    if (masters_)
+        takeKey(0);
 }
 
 bool MasterDetailCursor::detailEnd() const {
-    if (passedEnd_ || !details_ || detail_ >= int(details_->size())) return true;
+    if (passedEnd_ || !details_ || detail_ >= int(details_->size()))
+        return true;
     return detailKey_(*(*details_)[detail_]) != key_;
 }

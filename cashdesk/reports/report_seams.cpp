@@ -16,22 +16,22 @@ ReportPeriodSeams g_seams;
 void CopyChecksOfPeriod(const OwnedList<AListKas>& from, OwnedList<AListKas>& into) {
     const DialogExchange& d = D();
     for (const auto& k : from) {
-        if (k->Dat < d.PeriodStart || k->Dat > d.PeriodEnd) continue;
+        if (k->Dat < d.PeriodStart || k->Dat > d.PeriodEnd)
+            continue;
         auto copy = std::make_unique<AListKas>();
         CopyCashRecord(*copy, *k);
         into.push_back(std::move(copy));
     }
 }
-}  // namespace
+} // namespace
 
 ReportPeriodSeams& ReportSeams() { return g_seams; }
 void ResetReportSeams() { g_seams = ReportPeriodSeams(); }
 
 bool NoRecordsInPeriod() {
     const DialogExchange& d = D();
-    return std::none_of(M().ListKasPeriod.begin(), M().ListKasPeriod.end(), [&](const auto& k) {
-        return d.PeriodStart <= k->Dat && k->Dat <= d.PeriodEnd;
-    });
+    return std::none_of(M().ListKasPeriod.begin(), M().ListKasPeriod.end(),
+                        [&](const auto& k) { return d.PeriodStart <= k->Dat && k->Dat <= d.PeriodEnd; });
 }
 
 void CopyChecksOfPeriodFromHistory() {
@@ -44,7 +44,8 @@ void CopyChecksOfPeriodFromHistory() {
 }
 
 bool ChooseReportPeriodDialog() {
-    if (g_seams.showPeriodDialog) return g_seams.showPeriodDialog();
+    if (g_seams.showPeriodDialog)
+        return g_seams.showPeriodDialog();
     DialogExchange& d = D();
     if (!(d.PeriodStart < d.PeriodEnd)) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -56,9 +57,11 @@ bool ChooseReportPeriodDialog() {
 }
 
 bool SelectReportPeriod(const PeriodChoice& choice) {
-    if (g_seams.selectReportPeriod) return g_seams.selectReportPeriod(choice);
+    if (g_seams.selectReportPeriod)
+        return g_seams.selectReportPeriod(choice);
     D().DialogMode = choice.offerGrouping ? 1 : 0;
-    if (choice.askPeriod && !ChooseReportPeriodDialog()) return true;
+    if (choice.askPeriod && !ChooseReportPeriodDialog())
+        return true;
     CopyChecksOfPeriodFromHistory();
     if (M().ListKasPeriod.empty() || NoRecordsInPeriod()) {
         ShowInfo(UiLine(1241));

@@ -57,12 +57,14 @@ void BuildRuns(const std::function<qint64(TDateTime)>& keyOf,
                const std::function<QString(TDateTime, bool, bool)>& label) {
     Model& m = M();
     FreeRecordList(m.ListOtch2);
-    if (m.ListKasPeriod.empty()) return;
+    if (m.ListKasPeriod.empty())
+        return;
     TDateTime groupDate = m.ListKasPeriod.front()->Dat;
     auto open = NewRow();
     bool first = true;
     for (const auto& k : m.ListKasPeriod) {
-        if (!IsCheckInPeriod(*k)) continue;
+        if (!IsCheckInPeriod(*k))
+            continue;
         if (keyOf(k->Dat) != keyOf(groupDate)) {
             open->PokV[0] = label(groupDate, first, false);
             m.ListOtch2.push_back(std::move(open));
@@ -88,19 +90,24 @@ void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)
         m.ListOtch2.push_back(std::move(r));
     }
     for (const auto& k : m.ListKasPeriod) {
-        if (!IsCheckInPeriod(*k)) continue;
+        if (!IsCheckInPeriod(*k))
+            continue;
         const int i = rowOf(k->Dat);
-        if (i >= 0 && i < int(m.ListOtch2.size())) AddCheck(*m.ListOtch2[i], *k);
+        if (i >= 0 && i < int(m.ListOtch2.size()))
+            AddCheck(*m.ListOtch2[i], *k);
     }
 }
 
 void Stop1241() { ShowInfo(UiLine(1241)); }
 
-void SetVar(Report& r, const char* name, const QString& value) { SetReportVariable(QString::fromLatin1(name), value, r); }
+void SetVar(Report& r, const char* name, const QString& value) {
+    SetReportVariable(QString::fromLatin1(name), value, r);
+}
 
 // Counted data set over a row list.
 QString RowAt(const OwnedList<AListOtch>& list, int i, const std::function<QString(const AListOtch&)>& f) {
-    if (i < 0 || i >= int(list.size())) return {};
+    if (i < 0 || i >= int(list.size()))
+        return {};
     return f(*list[i]);
 }
 
@@ -113,7 +120,7 @@ void ShowReport(Report& r, ReportDataSet& ds, int rows, const QString& name) {
     r.ReportName = name;
     SetReportVariables(r);
 }
-}  // namespace
+} // namespace
 
 SalesTotals& ReportTotals() { return g_totals; }
 
@@ -124,17 +131,23 @@ void BuildAllOrdersRows() {
     g_totals = SalesTotals();
     int n = 0;
     for (const auto& k : m.ListKasPeriod) {
-        if (!InReportPeriod(k->Dat)) continue;
+        if (!InReportPeriod(k->Dat))
+            continue;
         auto r = NewRow();
         r->ID = ++n;
         r->PokV[0] = FormatDateTimeDMYHMS(k->Dat);
-        if (k->NStol >= 0) r->PokV[1] = QString::number(k->NStol + 1);
-        if (k->NChek > 0) r->PokV[2] = QString::number(k->NChek);
+        if (k->NStol >= 0)
+            r->PokV[1] = QString::number(k->NStol + 1);
+        if (k->NChek > 0)
+            r->PokV[2] = QString::number(k->NChek);
         const QString lines = s.NeSumBlDoZk ? QString::number(k->PLStol.size()) : QtyTextOf(k->KolBl);
-        if (lines != QLatin1String("0")) r->PokV[3] = lines;
+        if (lines != QLatin1String("0"))
+            r->PokV[3] = lines;
         r->PokV[4] = MoneyText(k->Sum_Itg);
-        if (k->Nalich != 0) r->PokV[5] = MoneyText(k->Nalich);
-        if (s.IspDanBO && !k->Naim_OB.trimmed().isEmpty()) r->PokV[6] = k->Naim_OB;
+        if (k->Nalich != 0)
+            r->PokV[5] = MoneyText(k->Nalich);
+        if (s.IspDanBO && !k->Naim_OB.trimmed().isEmpty())
+            r->PokV[6] = k->Naim_OB;
         g_totals.sum = RoundMoney(g_totals.sum + k->Sum_Itg);
         g_totals.cash = RoundMoney(g_totals.cash + k->Nalich - k->Sdacha);
         g_totals.advances = RoundMoney(g_totals.advances + k->Avans);
@@ -162,7 +175,8 @@ QString MonthLabel(TDateTime t, bool firstGroup, bool lastGroup) {
 
 void BuildDayRows() {
     BuildRuns(DayKey, [](TDateTime t, bool first, bool last) {
-        if (last) return FormatDateTimeDMYHMS(t);
+        if (last)
+            return FormatDateTimeDMYHMS(t);
         const QString day = first ? FormatDateTimeDMYHMS(t) : DateToStr(t);
         return day + QStringLiteral(" (") + ShortDayName(t) + QLatin1Char(')');
     });
@@ -173,7 +187,8 @@ void BuildMonthRows() { BuildRuns(MonthKey, MonthLabel); }
 
 void BuildHourRows() {
     QStringList names;
-    for (int h = 0; h < 24; ++h) names << QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
+    for (int h = 0; h < 24; ++h)
+        names << QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
     BuildFixedRows(names, [](TDateTime t) { return FromDateTime(t).time().hour(); });
     if (!D().PeriodShowAll) {
         auto& rows = M().ListOtch2;
@@ -183,7 +198,8 @@ void BuildHourRows() {
 
 void BuildWeekdayRows() {
     QStringList names;
-    for (int d = 1; d <= 7; ++d) names << QLocale().dayName(d, QLocale::LongFormat);
+    for (int d = 1; d <= 7; ++d)
+        names << QLocale().dayName(d, QLocale::LongFormat);
     BuildFixedRows(names, [](TDateTime t) { return DateOf(t).dayOfWeek() - 1; });
 }
 
@@ -193,9 +209,11 @@ void BuildCashDayRows() {
     OwnedList<AListZDen> db;
     const double from = std::floor(D().PeriodStart);
     for (const auto& z : DayClosesOfPeriod(db)) {
-        if (z->KasDen < from || z->KasDen > D().PeriodEnd) continue;
+        if (z->KasDen < from || z->KasDen > D().PeriodEnd)
+            continue;
         auto r = NewRow();
-        r->PokV[0] = FormatDateTimeDMYHMS(z->KasDen) + QStringLiteral(" (") + ShortDayName(z->KasDen) + QLatin1Char(')');
+        r->PokV[0] =
+            FormatDateTimeDMYHMS(z->KasDen) + QStringLiteral(" (") + ShortDayName(z->KasDen) + QLatin1Char(')');
         r->Kol = z->Chekov;
         r->Skidka = z->SummSkid;
         r->Obsluz = z->SummObsl;
@@ -239,9 +257,11 @@ void BuildLastHoursRows(TDateTime now) {
         auto r = NewRow();
         r->PokV[0] = hourStart.toString(QStringLiteral("dd.MM  hh:mm"));
         for (const auto& k : m.ListKasPeriod) {
-            if (k->NChek <= 0) continue;
+            if (k->NChek <= 0)
+                continue;
             const QDateTime t = FromDateTime(k->Dat);
-            if (t >= hourStart && t < hourEnd) AddCheck(*r, *k);
+            if (t >= hourStart && t < hourEnd)
+                AddCheck(*r, *k);
         }
         m.ListOtch2.push_back(std::move(r));
     }
@@ -254,7 +274,8 @@ void BuildDishSalesTotals(bool sortByRole) {
     g_totals.profit = 0;
     QHash<qint32, AListOtch*> byDish;
     for (const auto& k : m.ListKasPeriod) {
-        if (!IsCheckInPeriod(*k)) continue;
+        if (!IsCheckInPeriod(*k))
+            continue;
         for (const auto& line : k->PLStol) {
             const double s = LineSumWithDiscount(*line, k->Skidka);
             const bool costed = line->CenaKalk >= 0.01;
@@ -335,7 +356,8 @@ void BuildWorkerTotals() {
     // check of the same name is merged into it.
     QHash<QString, AListOtch*> byName;
     for (const auto& k : checks) {
-        if (!IsCheckInPeriod(*k)) continue;
+        if (!IsCheckInPeriod(*k))
+            continue;
         const QString name = k->Naim_OB.trimmed();
         if (AListOtch* row = byName.value(name)) {
             add(*row, *k, false);
@@ -412,16 +434,22 @@ void BindSalesDataSets() {
     otch.OnGetValue = [&otch, &m](const QString& f) -> QVariant {
         return RowAt(m.ListOtch, otch.RecNo, [&](const AListOtch& r) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("np")) return QString::number(r.ID);
+            if (n == QLatin1String("np"))
+                return QString::number(r.ID);
             if (n.size() >= 2 && n[0] == u'p') {
                 bool ok = false;
                 const int i = n.mid(1).toInt(&ok);
-                if (ok && i >= 1 && i <= 12) return r.PokV[i - 1];
+                if (ok && i >= 1 && i <= 12)
+                    return r.PokV[i - 1];
             }
-            if (n == QLatin1String("cena")) return MoneyText(r.Cena);
-            if (n == QLatin1String("kol")) return QtyDot(r.Kol);
-            if (n == QLatin1String("obsluz")) return MoneyText(r.Obsluz);
-            if (n == QLatin1String("prib")) return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
+            if (n == QLatin1String("cena"))
+                return MoneyText(r.Cena);
+            if (n == QLatin1String("kol"))
+                return QtyDot(r.Kol);
+            if (n == QLatin1String("obsluz"))
+                return MoneyText(r.Obsluz);
+            if (n == QLatin1String("prib"))
+                return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
             return {};
         });
     };
@@ -429,17 +457,26 @@ void BindSalesDataSets() {
     diagr.OnGetValue = [&diagr, &m](const QString& f) -> QVariant {
         return RowAt(m.ListOtch2, diagr.RecNo, [&](const AListOtch& r) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("naim")) return r.PokV[0];
-            if (n == QLatin1String("kol")) return QtyDot(r.Kol);
-            if (n == QLatin1String("cena")) return IfCents(r.Cena);
-            if (n == QLatin1String("cenas")) return MoneyText(r.Cena);
-            if (n == QLatin1String("klient")) return QString::number(r.Otvets);
-            if (n == QLatin1String("skidka")) return IfCents(r.Skidka);
-            if (n == QLatin1String("obsluz")) return IfCents(r.Obsluz);
-            if (n == QLatin1String("obsluzs")) return MoneyText(r.Obsluz);
+            if (n == QLatin1String("naim"))
+                return r.PokV[0];
+            if (n == QLatin1String("kol"))
+                return QtyDot(r.Kol);
+            if (n == QLatin1String("cena"))
+                return IfCents(r.Cena);
+            if (n == QLatin1String("cenas"))
+                return MoneyText(r.Cena);
+            if (n == QLatin1String("klient"))
+                return QString::number(r.Otvets);
+            if (n == QLatin1String("skidka"))
+                return IfCents(r.Skidka);
+            if (n == QLatin1String("obsluz"))
+                return IfCents(r.Obsluz);
+            if (n == QLatin1String("obsluzs"))
+                return MoneyText(r.Obsluz);
             static const char* const roles[] = {"otvkuh", "otvbar", "otvof", "otvkas"};
             for (int i = 0; i < 4; ++i)
-                if (n == QLatin1String(roles[i])) return IfCents(r.Otv[i]);
+                if (n == QLatin1String(roles[i]))
+                    return IfCents(r.Otv[i]);
             return {};
         });
     };
@@ -447,18 +484,26 @@ void BindSalesDataSets() {
         rc.frxUserDataSet2, rc.frxUserDataSet3, m.ListOtch, m.ListOtch2, ResponsibleKey, ResponsibleKey,
         [](const AListOtch& r, const QString& f) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("otvetstv")) return r.PokV[0];
-            if (n == QLatin1String("sumotv")) return MoneyText(r.Cena);
-            if (n == QLatin1String("sumk")) return QtyDot(r.Kol);
-            if (n == QLatin1String("prib")) return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
+            if (n == QLatin1String("otvetstv"))
+                return r.PokV[0];
+            if (n == QLatin1String("sumotv"))
+                return MoneyText(r.Cena);
+            if (n == QLatin1String("sumk"))
+                return QtyDot(r.Kol);
+            if (n == QLatin1String("prib"))
+                return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
             return {};
         },
         [](const AListOtch& r, const QString& f) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("datte")) return r.PokV[0];
-            if (n == QLatin1String("kolb")) return QtyDot(r.Kol);
-            if (n == QLatin1String("summ")) return MoneyText(r.Cena);
-            if (n == QLatin1String("prib")) return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
+            if (n == QLatin1String("datte"))
+                return r.PokV[0];
+            if (n == QLatin1String("kolb"))
+                return QtyDot(r.Kol);
+            if (n == QLatin1String("summ"))
+                return MoneyText(r.Cena);
+            if (n == QLatin1String("prib"))
+                return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
             return {};
         });
 }
@@ -487,10 +532,14 @@ void SetGroupedVariables(Report& r, int grouping) {
     SetVar(r, "sk", MoneyText(sk));
     SetVar(r, "ob", MoneyText(ob));
     SetVar(r, "aa", MoneyText(aa));
-    if (grouping == 4) SetVar(r, "Nk_kb", UiLine(374));
-    if (grouping == 5) SetVar(r, "Nk_dt", UiLine(1138));
-    if (grouping == 6) SetVar(r, "Nk_dt", UiLine(1139));
-    if (grouping == -1) SetVar(r, "Nk_dt", UiLine(653));
+    if (grouping == 4)
+        SetVar(r, "Nk_kb", UiLine(374));
+    if (grouping == 5)
+        SetVar(r, "Nk_dt", UiLine(1138));
+    if (grouping == 6)
+        SetVar(r, "Nk_dt", UiLine(1139));
+    if (grouping == -1)
+        SetVar(r, "Nk_dt", UiLine(653));
 }
 
 void SetDishVariables(Report& r) {
@@ -527,9 +576,11 @@ void SetWorkerVariables(Report& r) {
 void LinkBar_FasReportItems1Click() {
     PeriodChoice c;
     c.withLines = 1;
-    if (SelectReportPeriod(c)) return;
+    if (SelectReportPeriod(c))
+        return;
     BuildAllOrdersRows();
-    if (M().ListOtch.empty()) return;
+    if (M().ListOtch.empty())
+        return;
     PrepareReportComponents();
     Report& r = RC().frxReport_VseZakz;
     ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(120));
@@ -540,10 +591,12 @@ void LinkBar_FasReportItems1Click() {
 void LinkBar_FasReportItems2Click() {
     PeriodChoice c;
     c.offerGrouping = 1;
-    if (SelectReportPeriod(c)) return;
+    if (SelectReportPeriod(c))
+        return;
     const int grouping = D().PeriodGrouping;
     BuildGroupedRows(grouping);
-    if (M().ListOtch2.empty()) return;
+    if (M().ListOtch2.empty())
+        return;
     PrepareReportComponents();
     Report& r = RC().frxReport_Obs;
     ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()),
@@ -560,7 +613,8 @@ void LinkBar_FasReportItems3Click() {
     D().PeriodEnd = now;
     PeriodChoice c;
     c.askPeriod = 0;
-    if (SelectReportPeriod(c)) return;
+    if (SelectReportPeriod(c))
+        return;
     BuildLastHoursRows(now);
     PrepareReportComponents();
     Report& r = RC().frxReport_Obs;
@@ -574,7 +628,8 @@ namespace {
 bool LoadDishRows(bool sortByRole) {
     PeriodChoice c;
     c.withLines = 1;
-    if (SelectReportPeriod(c)) return false;
+    if (SelectReportPeriod(c))
+        return false;
     BuildDishSalesTotals(sortByRole);
     if (M().ListOtch.empty()) {
         Stop1241();
@@ -582,11 +637,13 @@ bool LoadDishRows(bool sortByRole) {
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 void LinkBar_ZakPoBlItems1Click() {
-    if (!LoadDishRows(false)) return;
-    if (g_totals.sum >= 0.01 && g_totals.profit > 0.01) SortReportRows(M().ListOtch, 8, false);
+    if (!LoadDishRows(false))
+        return;
+    if (g_totals.sum >= 0.01 && g_totals.profit > 0.01)
+        SortReportRows(M().ListOtch, 8, false);
     PrepareReportComponents();
     Report& r = RC().frxReport_ZakPoBl;
     ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(123));
@@ -595,7 +652,8 @@ void LinkBar_ZakPoBlItems1Click() {
 }
 
 void LinkBar_ZakPoBlItems2Click() {
-    if (!LoadDishRows(true)) return;
+    if (!LoadDishRows(true))
+        return;
     BuildResponsibleGroups();
     PrepareReportComponents();
     g_responsible.reset();
@@ -610,7 +668,8 @@ void LinkBar_ZakPoBlItems2Click() {
 void LinkBar_FasReportItems6Click() {
     PeriodChoice c;
     c.withLines = 1;
-    if (SelectReportPeriod(c)) return;
+    if (SelectReportPeriod(c))
+        return;
     BuildWorkerTotals();
     if (M().ListOtch2.empty()) {
         Stop1241();

@@ -13,12 +13,12 @@ class Report;
 
 // The running totals of the last builder.
 struct SalesTotals {
-    double sum = 0;       // sum total
-    double profit = 0;    // profit total (dishes)
-    double service = 0;   // service total (workers)
-    double discount = 0;  // discount total (workers)
-    double cash = 0;      // cash (all orders)
-    double advances = 0;  // advances (all orders)
+    double sum = 0;      // sum total
+    double profit = 0;   // profit total (dishes)
+    double service = 0;  // service total (workers)
+    double discount = 0; // discount total (workers)
+    double cash = 0;     // cash (all orders)
+    double advances = 0; // advances (all orders)
 };
 SalesTotals& ReportTotals();
 
@@ -60,12 +60,12 @@ QString ResponsibleName(qint32 role, qint32 station);
 void BindSalesDataSets();
 
 // The launchers of the link-bar items.
-void LinkBar_FasReportItems1Click();  // "Все заказы"
-void LinkBar_FasReportItems2Click();  // "Заказы по"
-void LinkBar_FasReportItems3Click();  // hourly orders of the last day and a half
-void LinkBar_FasReportItems6Click();  // "Заказы по работникам"
-void LinkBar_ZakPoBlItems1Click();    // "Заказы по блюдам"
-void LinkBar_ZakPoBlItems2Click();    // "Заказы по ответственным за блюда"
+void LinkBar_FasReportItems1Click(); // "Все заказы"
+void LinkBar_FasReportItems2Click(); // "Заказы по"
+void LinkBar_FasReportItems3Click(); // hourly orders of the last day and a half
+void LinkBar_FasReportItems6Click(); // "Заказы по работникам"
+void LinkBar_ZakPoBlItems1Click();   // "Заказы по блюдам"
+void LinkBar_ZakPoBlItems2Click();   // "Заказы по ответственным за блюда"
 
 // The variables of each report once its rows are built (the launchers call
 // them; tests read the variables).

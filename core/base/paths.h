@@ -3,9 +3,9 @@
 #include <QString>
 
 struct Paths {
-    QString ExeDir;            // the program folder, no trailing separator
-    QString ExeDirBS;          // the same with one trailing separator
-    QString FotoDir;           // ExeDirBS + "foto"
+    QString ExeDir;   // the program folder, no trailing separator
+    QString ExeDirBS; // the same with one trailing separator
+    QString FotoDir;  // ExeDirBS + "foto"
     QString FotoDirBS;
     QString FotoLogDirDefault; // ExeDirBS + "fotolog"
 };

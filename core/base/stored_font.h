@@ -9,11 +9,11 @@ enum TFontStyle : quint8 { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOu
 
 // A stored font.
 struct TFon {
-    quint8 Ch = 0;            // charset
-    TColor Co = 0;            // colour
-    qint32 He = 0;            // height
-    QString Na;               // font name
-    quint8 Pi = 0;            // pitch
-    qint32 Si = 0;            // size
-    quint8 St = 0;            // TFontStyle bits
+    quint8 Ch = 0; // charset
+    TColor Co = 0; // colour
+    qint32 He = 0; // height
+    QString Na;    // font name
+    quint8 Pi = 0; // pitch
+    qint32 Si = 0; // size
+    quint8 St = 0; // TFontStyle bits
 };

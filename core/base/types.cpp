@@ -33,4 +33,3 @@ QDateTime FromDateTime(TDateTime t) {
 }
 
 TDateTime NowDateTime() { return ToDateTime(QDateTime::currentDateTime()); }
-

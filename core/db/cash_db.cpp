@@ -25,7 +25,8 @@ QString PaidWhere(const PaidChecksQuery& q) {
         w += QStringLiteral(" and STOL.ID=") + SqlInt(q.id);
     if (q.comp > 0)
         w += QStringLiteral(" and STOL.COMP=") + SqlInt(q.comp);
-    w += (q.startExclusive ? QStringLiteral(" and STOL.DAT_OPL>") : QStringLiteral(" and STOL.DAT_OPL>=")) + SqlReal(q.start);
+    w += (q.startExclusive ? QStringLiteral(" and STOL.DAT_OPL>") : QStringLiteral(" and STOL.DAT_OPL>=")) +
+         SqlReal(q.start);
     if (q.end > 0)
         w += QStringLiteral(" and STOL.DAT_OPL<=") + SqlReal(q.end);
     if (!q.condition.trimmed().isEmpty())
@@ -33,7 +34,7 @@ QString PaidWhere(const PaidChecksQuery& q) {
     return w;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -66,18 +67,19 @@ struct LineColumns {
           izm(q.columnIndex(QStringLiteral("DAT_IZM"))) {}
 };
 
-}  // namespace
+} // namespace
 
 void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
     const QString where = PaidWhere(query);
     std::unordered_map<qint32, AListKas*> byId;
     {
-        DbQuery q(QStringLiteral("select STOL.ID, STOL.ID_OB, OB.NAME, OB.OTV, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
-                                 "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
-                                 "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
-                                 "from STOL left join OB on STOL.ID_OB=OB.ID "
-                                 "left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
-                  where + QStringLiteral(" order by STOL.DAT_OPL, STOL.ID"));
+        DbQuery q(
+            QStringLiteral("select STOL.ID, STOL.ID_OB, OB.NAME, OB.OTV, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
+                           "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
+                           "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
+                           "from STOL left join OB on STOL.ID_OB=OB.ID "
+                           "left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
+            where + QStringLiteral(" order by STOL.DAT_OPL, STOL.ID"));
         q.exec();
         const CheckColumns c(q);
         while (q.next()) {
@@ -126,7 +128,8 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
     // lines themselves then travel without them.
     std::unordered_map<qint32, std::pair<QString, QString>> dishes;
     {
-        DbQuery q(QStringLiteral("select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
+        DbQuery q(QStringLiteral(
+            "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
         q.exec();
         while (q.next())
             dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)};
@@ -146,8 +149,8 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
     DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
                              "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
                              "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
-                             "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") + where +
-              QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
+                             "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
+              where + QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
     q.exec();
     const LineColumns c(q);
     qint32 lastOrder = 0;
@@ -194,9 +197,10 @@ TDateTime DbShiftStart(qint32 comp) {
     TDateTime zav = 0;
     qint32 vers = 0;
     {
-        DbQuery q(QStringLiteral("select ZAKDEN.VREMZKR, COMPI.VERS from ZAKDEN left join COMPI on ZAKDEN.COMP=COMPI.ID "
-                                 "where ZAKDEN.ID=(select max(ZAKDEN.ID) from ZAKDEN where ZAKDEN.") +
-                  DBG().ZavedFilterSql + QStringLiteral(")"));
+        DbQuery q(
+            QStringLiteral("select ZAKDEN.VREMZKR, COMPI.VERS from ZAKDEN left join COMPI on ZAKDEN.COMP=COMPI.ID "
+                           "where ZAKDEN.ID=(select max(ZAKDEN.ID) from ZAKDEN where ZAKDEN.") +
+            DBG().ZavedFilterSql + QStringLiteral(")"));
         if (q.execFirst()) {
             zav = q.realField(QStringLiteral("VREMZKR"));
             vers = q.intField(QStringLiteral("VERS"));
@@ -205,8 +209,8 @@ TDateTime DbShiftStart(qint32 comp) {
     }
     TDateTime own = 0;
     {
-        DbQuery q(QStringLiteral("select VREMZKR from ZAKDEN where ID=(select max(ID) from ZAKDEN where COMP=") + SqlInt(comp) +
-                  QStringLiteral(")"));
+        DbQuery q(QStringLiteral("select VREMZKR from ZAKDEN where ID=(select max(ID) from ZAKDEN where COMP=") +
+                  SqlInt(comp) + QStringLiteral(")"));
         if (q.execFirst())
             own = q.realField(QStringLiteral("VREMZKR"));
         q.finish();
@@ -217,7 +221,8 @@ TDateTime DbShiftStart(qint32 comp) {
 }
 
 qint32 InsertCashMovement(qint32 comp, TDateTime time, double amount, const QString& text) {
-    DbQuery q(QStringLiteral("insert into KASDVIZ (ID_ZAV, COMP, DAT, SUMMA, NAIM) values (:f0, :f1, :f2, :f3, :f4) returning ID"));
+    DbQuery q(QStringLiteral(
+        "insert into KASDVIZ (ID_ZAV, COMP, DAT, SUMMA, NAIM) values (:f0, :f1, :f2, :f3, :f4) returning ID"));
     q.setInt(0, S().CurZavedId);
     q.setInt(1, comp);
     q.setTime(2, time);
@@ -230,8 +235,8 @@ qint32 InsertCashMovement(qint32 comp, TDateTime time, double amount, const QStr
 }
 
 void LoadCashMovements(OwnedList<AListKas>& list, qint32 comp, TDateTime start, TDateTime end) {
-    QString sql = QStringLiteral("select ID, DAT, SUMMA, NAIM from KASDVIZ where ID_ZAV=") + Zav() + QStringLiteral(" and COMP=") +
-                  SqlInt(comp) + QStringLiteral(" and DAT>") + SqlReal(start);
+    QString sql = QStringLiteral("select ID, DAT, SUMMA, NAIM from KASDVIZ where ID_ZAV=") + Zav() +
+                  QStringLiteral(" and COMP=") + SqlInt(comp) + QStringLiteral(" and DAT>") + SqlReal(start);
     if (end > 0)
         sql += QStringLiteral(" and DAT<=") + SqlReal(end);
     DbQuery q(sql + QStringLiteral(" order by DAT, ID"));
@@ -260,9 +265,11 @@ void LoadCashMovements(OwnedList<AListKas>& list, qint32 comp, TDateTime start, 
 DbCashTotals LoadCashTotalsFromDb(qint32 comp, TDateTime start, TDateTime end) {
     DbCashTotals t;
     {
-        DbQuery q(QStringLiteral("select DAT_OPL, SUM_ITOGO, NAL, SDACHA, AVANS from STOL where (UDAL_DT is null) and ID_ZAV=") +
-                  Zav() + QStringLiteral(" and COMP=") + SqlInt(comp) + QStringLiteral(" and DAT_OPL>=") + SqlReal(start) +
-                  QStringLiteral(" and DAT_OPL<=") + SqlReal(end) + QStringLiteral(" order by DAT_OPL, ID"));
+        DbQuery q(QStringLiteral(
+                      "select DAT_OPL, SUM_ITOGO, NAL, SDACHA, AVANS from STOL where (UDAL_DT is null) and ID_ZAV=") +
+                  Zav() + QStringLiteral(" and COMP=") + SqlInt(comp) + QStringLiteral(" and DAT_OPL>=") +
+                  SqlReal(start) + QStringLiteral(" and DAT_OPL<=") + SqlReal(end) +
+                  QStringLiteral(" order by DAT_OPL, ID"));
         q.exec();
         // Summed here, by the money rounding after every addition, as the
         // local totals are.
@@ -274,9 +281,9 @@ DbCashTotals LoadCashTotalsFromDb(qint32 comp, TDateTime start, TDateTime end) {
         }
         q.finish();
     }
-    DbQuery q(QStringLiteral("select SUMMA from KASDVIZ where ID_ZAV=") + Zav() + QStringLiteral(" and COMP=") + SqlInt(comp) +
-              QStringLiteral(" and DAT>=") + SqlReal(start) + QStringLiteral(" and DAT<=") + SqlReal(end) +
-              QStringLiteral(" order by DAT, ID"));
+    DbQuery q(QStringLiteral("select SUMMA from KASDVIZ where ID_ZAV=") + Zav() + QStringLiteral(" and COMP=") +
+              SqlInt(comp) + QStringLiteral(" and DAT>=") + SqlReal(start) + QStringLiteral(" and DAT<=") +
+              SqlReal(end) + QStringLiteral(" order by DAT, ID"));
     q.exec();
     while (q.next()) {
         const double a = RoundMoney(q.realField(QStringLiteral("SUMMA")));
@@ -288,10 +295,11 @@ DbCashTotals LoadCashTotalsFromDb(qint32 comp, TDateTime start, TDateTime end) {
 }
 
 qint32 FindPaidCheckId(qint32 checkNumber, qint32 day) {
-    QString sql = QStringLiteral("select ID, DAT_OPL from STOL where NCHET=") + SqlInt(checkNumber) + QStringLiteral(" and ") +
-                  DBG().ZavedFilterSql;
+    QString sql = QStringLiteral("select ID, DAT_OPL from STOL where NCHET=") + SqlInt(checkNumber) +
+                  QStringLiteral(" and ") + DBG().ZavedFilterSql;
     if (day >= 10000)
-        sql += QStringLiteral(" and DAT_OPL>=") + SqlInt(day) + QStringLiteral(" and DAT_OPL<") + SqlInt(qint64(day) + 1);
+        sql +=
+            QStringLiteral(" and DAT_OPL>=") + SqlInt(day) + QStringLiteral(" and DAT_OPL<") + SqlInt(qint64(day) + 1);
     sql += QStringLiteral(" and (DAT_OPL is not null) and (UDAL_DT is null) order by DAT_OPL desc, ID desc");
     DbQuery q(sql);
     const qint32 id = q.execFirst() ? q.intField(QStringLiteral("ID")) : 0;
@@ -307,7 +315,8 @@ std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<Ret
     // its own position, whatever gaps the positions have.
     std::vector<qint32> positions;
     {
-        DbQuery q(QStringLiteral("select POZ from STOLBARH where ID_STOL=") + SqlInt(check.ID) + QStringLiteral(" order by POZ"));
+        DbQuery q(QStringLiteral("select POZ from STOLBARH where ID_STOL=") + SqlInt(check.ID) +
+                  QStringLiteral(" order by POZ"));
         q.exec();
         while (q.next())
             positions.push_back(q.intField(QStringLiteral("POZ")));
@@ -332,8 +341,8 @@ std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<Ret
         }
         if (r.index >= 0 && size_t(r.index) < positions.size())
             DbExec(QStringLiteral("update STOLBARH set KOLR=KOLR-") + FloatToDotTextNoTrim(r.quantity) +
-                   QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") + SqlInt(check.ID) +
-                   QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
+                   QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") +
+                   SqlInt(check.ID) + QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
         DbQuery ins(QStringLiteral("insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) "
                                    "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7) returning ID"));
         ins.setInt(0, S().CurZavedId);
@@ -348,8 +357,9 @@ std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<Ret
         keys.push_back(ins.intField(QStringLiteral("ID")));
         ins.finish();
     }
-    DbQuery up(QStringLiteral("update STOL set SUMMA=:f0, SUM_SKID=:f1, SUM_ITOGO=:f2, NAL=:f3, DAT_IZM=:f4 where ID=") +
-               SqlInt(check.ID));
+    DbQuery up(
+        QStringLiteral("update STOL set SUMMA=:f0, SUM_SKID=:f1, SUM_ITOGO=:f2, NAL=:f3, DAT_IZM=:f4 where ID=") +
+        SqlInt(check.ID));
     up.setMoney(0, sums.gross);
     up.setMoney(1, sums.discount);
     if (sums.net >= 0.01)
@@ -419,23 +429,24 @@ qint32 InsertDayClose(const AListZDen& z, qint32 comp) {
 }
 
 bool DayCloseExists(qint32 comp, qint32 kasDen, qint32 smena) {
-    DbQuery q(QStringLiteral("select ID from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN=") + SqlInt(kasDen) +
-              QStringLiteral(" and SMENA=") + SqlInt(smena));
+    DbQuery q(QStringLiteral("select ID from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN=") +
+              SqlInt(kasDen) + QStringLiteral(" and SMENA=") + SqlInt(smena));
     const bool found = q.execFirst();
     q.finish();
     return found;
 }
 
 bool LaterDayCloseExists(qint32 comp, qint32 kasDen) {
-    DbQuery q(QStringLiteral("select ID from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN>") + SqlInt(kasDen));
+    DbQuery q(QStringLiteral("select ID from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN>") +
+              SqlInt(kasDen));
     const bool found = q.execFirst();
     q.finish();
     return found;
 }
 
 bool DayCloseTimes(qint32 comp, qint32 kasDen, TDateTime& start, TDateTime& closed) {
-    DbQuery q(QStringLiteral("select VREMNACH, VREMZKR from ZAKDEN where COMP=") + SqlInt(comp) + QStringLiteral(" and KASDEN=") +
-              SqlInt(kasDen) + QStringLiteral(" order by ID"));
+    DbQuery q(QStringLiteral("select VREMNACH, VREMZKR from ZAKDEN where COMP=") + SqlInt(comp) +
+              QStringLiteral(" and KASDEN=") + SqlInt(kasDen) + QStringLiteral(" order by ID"));
     const bool found = q.execFirst();
     if (found) {
         start = q.realField(QStringLiteral("VREMNACH"));

@@ -12,13 +12,13 @@
 
 // Which paid orders a period load takes.
 struct PaidChecksQuery {
-    TDateTime start = 0;        // DAT_OPL from (inclusive, or after with startExclusive)
-    TDateTime end = 0;          // DAT_OPL up to (inclusive); 0: no end
+    TDateTime start = 0; // DAT_OPL from (inclusive, or after with startExclusive)
+    TDateTime end = 0;   // DAT_OPL up to (inclusive); 0: no end
     bool startExclusive = false;
-    bool withLines = true;      // the STOLBARH lines into PLStol, in POZ order
-    qint32 comp = 0;            // only this workstation's orders (COMP); 0: every workstation
-    QString condition;          // an extra condition of the program's own ("STOL.ID_DOST>0")
-    qint32 id = 0;              // only the order with this key
+    bool withLines = true; // the STOLBARH lines into PLStol, in POZ order
+    qint32 comp = 0;       // only this workstation's orders (COMP); 0: every workstation
+    QString condition;     // an extra condition of the program's own ("STOL.ID_DOST>0")
+    qint32 id = 0;         // only the order with this key
 };
 
 // Appends the paid, not deleted orders of the current establishment that the
@@ -65,11 +65,11 @@ struct ReturnedLine {
 };
 // The check after the return.
 struct ReturnedCheckSums {
-    double gross = 0;       // STOL.SUMMA
-    double discount = 0;    // STOL.SUM_SKID
-    double net = 0;         // the lines after discount (decides SUM_ITOGO's NULL)
-    double total = 0;       // STOL.SUM_ITOGO
-    double cash = 0;        // STOL.NAL
+    double gross = 0;    // STOL.SUMMA
+    double discount = 0; // STOL.SUM_SKID
+    double net = 0;      // the lines after discount (decides SUM_ITOGO's NULL)
+    double total = 0;    // STOL.SUM_ITOGO
+    double cash = 0;     // STOL.NAL
 };
 // In one transaction: every line's archived quantity reduced (the line at the
 // index-th stored position of the order), a VOZVTOV row per line, the order
@@ -77,8 +77,7 @@ struct ReturnedCheckSums {
 // its type are brought back. Answers the new VOZVTOV keys in line order.
 // Nothing is stored when any statement fails.
 std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
-                                    const ReturnedCheckSums& sums, TDateTime time, qint32 comp,
-                                    bool restoreDishes);
+                                    const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes);
 // The dish's stop-list remainder (-1: unlimited or not stored).
 double DishRemainderFromDb(qint32 dish);
 // Whether the dish exists in the database.

@@ -38,9 +38,7 @@ void ResetDbGlobals() {
     H() = Hooks{};
 }
 
-void UpdateZavedFilter() {
-    DBG().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(S().CurZavedId);
-}
+void UpdateZavedFilter() { DBG().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(S().CurZavedId); }
 
 bool IsNetworkMode() { return S().DbMode == 2; }
 
@@ -212,8 +210,7 @@ void WorkstationIdHook() {
             q.finish();
             if (id > 0)
                 DBG().CompId = id;
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
     }
 }
 

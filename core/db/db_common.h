@@ -12,11 +12,11 @@ class QTimer;
 
 // Globals of the database side of the program.
 struct DbGlobals {
-    qint32 CompId = 0;                    // this workstation's number (COMPI.ID); 0 until known
+    qint32 CompId = 0; // this workstation's number (COMPI.ID); 0 until known
     QString ZavedFilterSql = QStringLiteral("ID_ZAV=1");
-    TDateTime RefStamp = 0;               // last full reference load
-    TDateTime MenuStamp = 0;              // menu loaded up to this time
-    TDateTime CardStamp = 0;              // card holders loaded up to this time
+    TDateTime RefStamp = 0;  // last full reference load
+    TDateTime MenuStamp = 0; // menu loaded up to this time
+    TDateTime CardStamp = 0; // card holders loaded up to this time
 };
 
 DbGlobals& DBG();

@@ -12,8 +12,8 @@ namespace {
 struct ConnectionState {
     QString lastError;
     bool inTransaction = false;
-    bool lost = false;                // a connection-class error since the last opening
-    QElapsedTimer sinceFailedRetry;   // started when a slow automatic reopening failed
+    bool lost = false;              // a connection-class error since the last opening
+    QElapsedTimer sinceFailedRetry; // started when a slow automatic reopening failed
 };
 
 // An unreachable server can take long to answer; after an automatic
@@ -51,14 +51,10 @@ DbError::DbError(const QSqlError& error, const QString& sql)
 
 QString DbErrorStaffText(DbErrorKind kind) {
     switch (kind) {
-    case DbErrorKind::Connection:
-        return QStringLiteral("Нет связи с сервером базы данных.");
-    case DbErrorKind::Conflict:
-        return QStringLiteral("Эти данные сейчас изменяет другое рабочее место.");
-    case DbErrorKind::Refused:
-        return QStringLiteral("Сервер базы данных отклонил изменение.");
-    case DbErrorKind::Other:
-        break;
+    case DbErrorKind::Connection: return QStringLiteral("Нет связи с сервером базы данных.");
+    case DbErrorKind::Conflict: return QStringLiteral("Эти данные сейчас изменяет другое рабочее место.");
+    case DbErrorKind::Refused: return QStringLiteral("Сервер базы данных отклонил изменение.");
+    case DbErrorKind::Other: break;
     }
     return QStringLiteral("Ошибка базы данных.");
 }
@@ -67,29 +63,25 @@ DbErrorKind ClassifyDbError(const QSqlError& error) {
     const int code = error.nativeErrorCode().toInt();
     const QString text = error.databaseText();
     switch (code) {
-    case -902:
-        return DbErrorKind::Connection;
+    case -902: return DbErrorKind::Connection;
     case -913:
-    case -803:
-        return DbErrorKind::Conflict;
+    case -803: return DbErrorKind::Conflict;
     case -901:
         if (text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive) ||
             text.contains(QLatin1String("concurrent"), Qt::CaseInsensitive))
             return DbErrorKind::Conflict;
         return DbErrorKind::Other;
-    case -551:   // no permission
-    case -530:   // foreign key
-    case -625:   // not null
-    case -297:   // check constraint
-    case -836:   // an exception raised by the database
-    case -817:   // a write in a read-only transaction or database
+    case -551: // no permission
+    case -530: // foreign key
+    case -625: // not null
+    case -297: // check constraint
+    case -836: // an exception raised by the database
+    case -817: // a write in a read-only transaction or database
         return DbErrorKind::Refused;
-    default:
-        break;
+    default: break;
     }
     // A link that died between two statements may report no code.
-    if (error.type() == QSqlError::ConnectionError ||
-        text.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
+    if (error.type() == QSqlError::ConnectionError || text.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
         text.contains(QLatin1String("network request"), Qt::CaseInsensitive))
         return DbErrorKind::Connection;
     return DbErrorKind::Other;
@@ -134,9 +126,7 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
     return ok && db.isOpen();
 }
 
-bool ReconnectDatabaseFromSettings() {
-    return ReconnectDatabase(S().DbFile, S().ServerHost);
-}
+bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(S().DbFile, S().ServerHost); }
 
 void CloseDatabase() {
     St().inTransaction = false;

@@ -17,9 +17,9 @@ class QSqlError;
 // The kind of a database failure, as far as the caller acts on it.
 enum class DbErrorKind {
     Other,
-    Connection,   // the link to the server is gone or was never there
-    Conflict,     // another workstation holds or has just changed the same rows
-    Refused,      // the server refused the statement (rights, constraints)
+    Connection, // the link to the server is gone or was never there
+    Conflict,   // another workstation holds or has just changed the same rows
+    Refused,    // the server refused the statement (rights, constraints)
 };
 
 // A statement or the connection failed. what() is a short text for the
@@ -82,8 +82,8 @@ public:
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
 
-    void commit();     // throws DbError
-    void rollback();   // never throws
+    void commit();   // throws DbError
+    void rollback(); // never throws
     bool active() const { return active_; }
 
 private:

@@ -42,8 +42,7 @@ bool IsSelect(const QString& sql) {
 }
 
 bool HasReturning(const QString& sql) {
-    static const QRegularExpression re(QStringLiteral("\\breturning\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("\\breturning\\b"), QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
 
@@ -51,8 +50,7 @@ bool HasReturning(const QString& sql) {
 
 DbQuery::DbQuery(const QString& sql) : DbQuery(sql, QString::fromLatin1(kKavioConnection)) {}
 
-DbQuery::DbQuery(const QString& sql, const QString& connectionName)
-    : sql_(sql), connection_(connectionName) {
+DbQuery::DbQuery(const QString& sql, const QString& connectionName) : sql_(sql), connection_(connectionName) {
     if (connection_ == QLatin1String(kKavioConnection))
         KavioDb();
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -94,8 +92,7 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName)
 DbQuery::~DbQuery() {
     try {
         finish();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void DbQuery::bind(int index, const QVariant& value) {

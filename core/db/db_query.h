@@ -50,12 +50,12 @@ public:
     void setNull(int index);
 
     // The NULL rule: the value is set only when it passes its threshold.
-    void setIntIfPositive(int index, qint64 value);   // > 0 (keys, codes, counts)
-    void setIntIfNonZero(int index, qint64 value);    // != 0 (percents, roles, bits)
-    void setMoney(int index, double value);           // >= 0.01
-    void setQty(int index, double value);             // >= 0.001
-    void setTime(int index, TDateTime value);         // > 9999 (a day number)
-    void setFlag(int index, bool value);              // 1, or NULL when false
+    void setIntIfPositive(int index, qint64 value); // > 0 (keys, codes, counts)
+    void setIntIfNonZero(int index, qint64 value);  // != 0 (percents, roles, bits)
+    void setMoney(int index, double value);         // >= 0.01
+    void setQty(int index, double value);           // >= 0.001
+    void setTime(int index, TDateTime value);       // > 9999 (a day number)
+    void setFlag(int index, bool value);            // 1, or NULL when false
     void setTextIfNotEmpty(int index, const QString& value);
 
     // Runs the statement. For a statement with RETURNING the returned row is
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<QSqlQuery> q_;
     std::unique_ptr<FbReadOnlyQuery> ro_;
     bool onRow_ = false;
-    bool firstPending_ = false;   // exec() already stands on the first row
+    bool firstPending_ = false; // exec() already stands on the first row
     int rowsAffected_ = 0;
     std::unique_ptr<QSqlRecord> record_;
     bool ownTransaction_ = false; // a RETURNING write outside the explicit transaction

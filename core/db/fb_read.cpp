@@ -157,8 +157,7 @@ struct FbReadOnlyQuery::Impl {
             std::memcpy(&x, data, sizeof x);
             return QVariant(x);
         }
-        case SQL_BOOLEAN:
-            return QVariant(*reinterpret_cast<const unsigned char*>(data) != 0);
+        case SQL_BOOLEAN: return QVariant(*reinterpret_cast<const unsigned char*>(data) != 0);
         case SQL_TEXT: {
             QString s = QString::fromUtf8(data, v.sqllen);
             while (s.endsWith(u' '))
@@ -173,23 +172,23 @@ struct FbReadOnlyQuery::Impl {
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, data, sizeof ts);
-            struct tm t{};
+            struct tm t {};
             isc_decode_timestamp(&ts, &t);
             const int ms = int((ts.timestamp_time % 10000) / 10);
-            return QVariant(QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
-                                      QTime(t.tm_hour, t.tm_min, t.tm_sec, ms)));
+            return QVariant(
+                QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec, ms)));
         }
         case SQL_TYPE_DATE: {
             ISC_DATE x;
             std::memcpy(&x, data, sizeof x);
-            struct tm t{};
+            struct tm t {};
             isc_decode_sql_date(&x, &t);
             return QVariant(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday));
         }
         case SQL_TYPE_TIME: {
             ISC_TIME x;
             std::memcpy(&x, data, sizeof x);
-            struct tm t{};
+            struct tm t {};
             isc_decode_sql_time(&x, &t);
             return QVariant(QTime(t.tm_hour, t.tm_min, t.tm_sec, int((x % 10000) / 10)));
         }
@@ -198,8 +197,7 @@ struct FbReadOnlyQuery::Impl {
             std::memcpy(&id, data, sizeof id);
             return QVariant(readBlob(id));
         }
-        default:
-            return {};
+        default: return {};
         }
     }
 };

@@ -29,8 +29,8 @@ public:
     FbReadOnlyQuery(const FbReadOnlyQuery&) = delete;
     FbReadOnlyQuery& operator=(const FbReadOnlyQuery&) = delete;
 
-    void exec();    // throws DbError
-    bool next();    // the next row; false at the end; throws DbError
+    void exec(); // throws DbError
+    bool next(); // the next row; false at the end; throws DbError
     // The column of that name (its alias), case-insensitive, first match; -1.
     int indexOf(const QString& name) const;
     QVariant value(int index) const;

@@ -14,8 +14,10 @@
 namespace {
 // A day number from a column that holds one as a number or a timestamp.
 TDateTime DayNumber(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QDateTime) return ToDateTime(v.toDateTime());
-    if (v.metaType().id() == QMetaType::QDate) return ToDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return ToDateTime(v.toDateTime());
+    if (v.metaType().id() == QMetaType::QDate)
+        return ToDateTime(QDateTime(v.toDate(), QTime(0, 0)));
     return v.toDouble();
 }
 
@@ -32,24 +34,32 @@ struct Simple {
     const char* column;
 };
 constexpr Simple kSimple[] = {
-    {1, "NAZVA from BLUDO where ID=", "NAZVA"},   {2, "NAME from EDIZM where IDED=", "NAME"},
-    {4, "NAME from KUH where ID=", "NAME"},        {6, "NAME from OB where ID=", "NAME"},
-    {7, "NAZVA from PRODUKT where ID_PR=", "NAZVA"}, {8, "TEXT from SOOB where ID=", "TEXT"},
-    {10, "NAZVA from TIP where ID=", "NAZVA"},     {12, "ZAVED from ZAVED where ID=", "ZAVED"},
-    {16, "NAME from TARIF where ID=", "NAME"},     {18, "NAME from MYZIK where ID=", "NAME"},
-    {19, "NAZVA from BLUDO where ID=", "NAZVA"},   {20, "STRANA from STRANI where IDSTR=", "STRANA"},
-    {21, "NAIMA from ABON where ID=", "NAIMA"},    {22, "FIO from DOLZN where ID=", "FIO"},
+    {1, "NAZVA from BLUDO where ID=", "NAZVA"},
+    {2, "NAME from EDIZM where IDED=", "NAME"},
+    {4, "NAME from KUH where ID=", "NAME"},
+    {6, "NAME from OB where ID=", "NAME"},
+    {7, "NAZVA from PRODUKT where ID_PR=", "NAZVA"},
+    {8, "TEXT from SOOB where ID=", "TEXT"},
+    {10, "NAZVA from TIP where ID=", "NAZVA"},
+    {12, "ZAVED from ZAVED where ID=", "ZAVED"},
+    {16, "NAME from TARIF where ID=", "NAME"},
+    {18, "NAME from MYZIK where ID=", "NAME"},
+    {19, "NAZVA from BLUDO where ID=", "NAZVA"},
+    {20, "STRANA from STRANI where IDSTR=", "STRANA"},
+    {21, "NAIMA from ABON where ID=", "NAIMA"},
+    {22, "FIO from DOLZN where ID=", "FIO"},
     {23, "STRANA from STRANI where IDSTR=", "STRANA"},
 };
 
 // Month names in the genitive, then the weekdays, for events 63 and 64.
 QString TariffPeriodName(qint32 event, qint32 objectId) {
-    static const char* const names[] = {"января",      "февраля", "марта",   "апреля",  "мая",
-                                        "июня",        "июля",    "августа", "сентября", "октября",
-                                        "ноября",      "декабря", "понедельник", "вторник", "среда",
-                                        "четверг",     "пятница", "суббота", "воскресенье"};
+    static const char* const names[] = {"января",  "февраля", "марта",       "апреля",     "мая",
+                                        "июня",    "июля",    "августа",     "сентября",   "октября",
+                                        "ноября",  "декабря", "понедельник", "вторник",    "среда",
+                                        "четверг", "пятница", "суббота",     "воскресенье"};
     const qint64 pos = event == 63 ? qint64(objectId) + 1 : qint64(objectId) - 6;
-    if (pos < 0 || pos >= qint64(std::size(names))) return {};
+    if (pos < 0 || pos >= qint64(std::size(names)))
+        return {};
     return QString::fromUtf8(names[pos]);
 }
 
@@ -64,8 +74,9 @@ QString OrderText(qint32 event, qint32 id) {
     }
     QString out;
     if (event == 36)
-        out += q.textField(QStringLiteral("FIO")) + QStringLiteral(" (") + QString::number(q.intField(QStringLiteral("SKIDKA"))) +
-               QStringLiteral("% - ") + Money(q.realField(QStringLiteral("SUM_SKID"))) + QLatin1Char(')');
+        out += q.textField(QStringLiteral("FIO")) + QStringLiteral(" (") +
+               QString::number(q.intField(QStringLiteral("SKIDKA"))) + QStringLiteral("% - ") +
+               Money(q.realField(QStringLiteral("SUM_SKID"))) + QLatin1Char(')');
     if (id > 0)
         out += UiLine(59) + QString::number(q.intField(QStringLiteral("NOM")) + 1) + QLatin1Char('.') +
                QString::number(q.intField(QStringLiteral("ZAK")) + 1) + QLatin1Char(' ') + UiLine(60) +
@@ -77,14 +88,17 @@ QString OrderText(qint32 event, qint32 id) {
     if (event == 37)
         out += sep + Money(itogo) + QStringLiteral(" - ") + Money(nal) + QStringLiteral(" - ") +
                Money(q.realField(QStringLiteral("SDACHA")));
-    if (event == 86) out += sep + Money(itogo - nal);
-    if (event == 67 || event == 92) out += QStringLiteral(": ") + Money(itogo);
+    if (event == 86)
+        out += sep + Money(itogo - nal);
+    if (event == 67 || event == 92)
+        out += QStringLiteral(": ") + Money(itogo);
     q.finish();
     return out;
 }
 
 QString GuestText(qint32 event, qint32 id) {
-    DbQuery q(Select("KLIENTI.*, TARIF.NAME from KLIENTI left join TARIF on KLIENTI.IDTARIF=TARIF.ID where KLIENTI.ID=", id));
+    DbQuery q(
+        Select("KLIENTI.*, TARIF.NAME from KLIENTI left join TARIF on KLIENTI.IDTARIF=TARIF.ID where KLIENTI.ID=", id));
     if (!q.execFirst()) {
         q.finish();
         return {};
@@ -106,13 +120,17 @@ QString GuestText(qint32 event, qint32 id) {
         h.finish();
     }
     QString out = QStringLiteral(" №") + nchet;
-    if (!kod.isEmpty()) out += QStringLiteral(" - ") + kod;
-    if (!fio.isEmpty()) out += QStringLiteral(" - ") + fio;
-    if (!tariff.isEmpty()) out += QStringLiteral(" - ") + tariff;
-    if (event == 57) out += QStringLiteral(" - ") + koment;
+    if (!kod.isEmpty())
+        out += QStringLiteral(" - ") + kod;
+    if (!fio.isEmpty())
+        out += QStringLiteral(" - ") + fio;
+    if (!tariff.isEmpty())
+        out += QStringLiteral(" - ") + tariff;
+    if (event == 57)
+        out += QStringLiteral(" - ") + koment;
     if (event == 58)
-        out += QStringLiteral(" - ") + Money(avans) + QStringLiteral(" - ") + Money(stoim) + QStringLiteral(" - 0 - (") +
-               Money(nalich) + QStringLiteral(") - (0)");
+        out += QStringLiteral(" - ") + Money(avans) + QStringLiteral(" - ") + Money(stoim) +
+               QStringLiteral(" - 0 - (") + Money(nalich) + QStringLiteral(") - (0)");
     return out;
 }
 
@@ -122,18 +140,21 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
             QString out = LogLookupText(Select(s.fragment, id), QLatin1String(s.column));
             if (event == 63 || event == 64) {
                 const QString period = TariffPeriodName(event, id);
-                if (!period.isEmpty()) out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + period;
+                if (!period.isEmpty())
+                    out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + period;
             }
             return out;
         }
     switch (code) {
     case 3: {
-        if (event < 28 || event > 30) return {};
+        if (event < 28 || event > 30)
+            return {};
         DbQuery q(Select("FIO, SKIDKA, AVANS from KLSKID where ID=", id));
         QString out;
         if (q.execFirst())
-            out = q.textField(QStringLiteral("FIO")) + QStringLiteral(" (") + QString::number(q.intField(QStringLiteral("SKIDKA"))) +
-                  QStringLiteral("% - ") + Money(q.realField(QStringLiteral("AVANS"))) + QLatin1Char(')');
+            out = q.textField(QStringLiteral("FIO")) + QStringLiteral(" (") +
+                  QString::number(q.intField(QStringLiteral("SKIDKA"))) + QStringLiteral("% - ") +
+                  Money(q.realField(QStringLiteral("AVANS"))) + QLatin1Char(')');
         q.finish();
         return out;
     }
@@ -148,20 +169,23 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
         return out;
     }
     case 13: {
-        if (event != 38) return {};
+        if (event != 38)
+            return {};
         DbQuery q(Select("UDALBL.STOL, UDALBL.NCHET, BLUDO.NAZVA from UDALBL left join BLUDO on UDALBL.ID_BL=BLUDO.ID "
                          "where UDALBL.ID=",
                          id));
         QString out;
         if (q.execFirst())
             out = q.textField(QStringLiteral("NAZVA")) + QStringLiteral(". ") + UiLine(59) +
-                  q.textField(QStringLiteral("STOL")) + QLatin1Char(' ') + UiLine(60) + q.textField(QStringLiteral("NCHET"));
+                  q.textField(QStringLiteral("STOL")) + QLatin1Char(' ') + UiLine(60) +
+                  q.textField(QStringLiteral("NCHET"));
         q.finish();
         return out;
     }
     case 15: return GuestText(event, id);
     case 17: {
-        if (event < 68 || event > 70) return {};
+        if (event < 68 || event > 70)
+            return {};
         DbQuery q(Select("ZAKAZCIK, DAT_MRP, STOIM, OPLATA from MTY where ID=", id));
         QString out;
         if (q.execFirst())
@@ -173,21 +197,23 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
         return out;
     }
     case 24: {
-        if (event != 112 && event != 113) return {};
+        if (event != 112 && event != 113)
+            return {};
         DbQuery q(Select("BLUDO.NAZVA, VOZVTOV.KOL, VOZVTOV.CENA from VOZVTOV left join BLUDO on VOZVTOV.IDBL=BLUDO.ID "
                          "where VOZVTOV.ID=",
                          id));
         QString out;
         if (q.execFirst()) {
             const double kol = q.realField(QStringLiteral("KOL"));
-            out = q.textField(QStringLiteral("NAZVA")) + QStringLiteral(" - ") + QtyDotText(kol) + QStringLiteral(" - ") +
-                  Money(kol * q.realField(QStringLiteral("CENA")));
+            out = q.textField(QStringLiteral("NAZVA")) + QStringLiteral(" - ") + QtyDotText(kol) +
+                  QStringLiteral(" - ") + Money(kol * q.realField(QStringLiteral("CENA")));
         }
         q.finish();
         return out;
     }
     case 25: {
-        if (event != 114 && event != 118) return {};
+        if (event != 114 && event != 118)
+            return {};
         DbQuery q(Select("PRIHOD.NDOC, PRIHOD.DATDOK, PREDPR.NAME from PRIHOD left join PREDPR on "
                          "PRIHOD.ID_PRED=PREDPR.ID where PRIHOD.ID=",
                          id));
@@ -205,8 +231,10 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
                          id));
         QString out;
         if (q.execFirst()) {
-            if (event == 120) out = FormatDateTimeDMYHMS(DayNumber(q.field(QStringLiteral("DATREGP"))));
-            if (event == 121) out = FormatDateTimeDMYHMS(DayNumber(q.field(QStringLiteral("DATREGU"))));
+            if (event == 120)
+                out = FormatDateTimeDMYHMS(DayNumber(q.field(QStringLiteral("DATREGP"))));
+            if (event == 121)
+                out = FormatDateTimeDMYHMS(DayNumber(q.field(QStringLiteral("DATREGU"))));
             out += QStringLiteral(" - ") + q.textField(QStringLiteral("NAME"));
         }
         q.finish();
@@ -215,20 +243,22 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
     default: return {};
     }
 }
-}  // namespace
+} // namespace
 
 std::vector<JournalDbRow> LoadJournalRows(TDateTime start, TDateTime end, qint32 establishment, qint32 workstation) {
     PrepareServerAccess();
     QString sql = QStringLiteral(
         "select LOG.VREM, COMPI.NAMECOMP, LOG.VERS, LOG.DEYSTV, LOG.NTAB, LOG.IDIZM, LOG.PRIM from LOG left join "
         "COMPI on LOG.COMP=COMPI.ID where LOG.VREM<=:f0 and LOG.VREM>=:f1 and LOG.ID_ZAV=:f2");
-    if (workstation > 0) sql += QStringLiteral(" and LOG.COMP=:f3");
+    if (workstation > 0)
+        sql += QStringLiteral(" and LOG.COMP=:f3");
     sql += QStringLiteral(" order by LOG.VREM");
     DbQuery q(sql);
     q.setReal(0, end);
     q.setReal(1, start);
     q.setInt(2, establishment);
-    if (workstation > 0) q.setInt(3, workstation);
+    if (workstation > 0)
+        q.setInt(3, workstation);
     q.exec();
     std::vector<JournalDbRow> rows;
     while (q.next()) {
@@ -246,16 +276,19 @@ std::vector<JournalDbRow> LoadJournalRows(TDateTime start, TDateTime end, qint32
 }
 
 QString LogLookupText(const QString& statement, const QString& column) {
-    if (statement.isEmpty() || column.isEmpty()) return {};
+    if (statement.isEmpty() || column.isEmpty())
+        return {};
     DbQuery q(statement);
     QString out;
-    if (q.execFirst()) out = q.textField(column);
+    if (q.execFirst())
+        out = q.textField(column);
     q.finish();
     return out;
 }
 
 QString JournalObjectText(qint32 event, qint32 tableCode, qint32 objectId) {
-    if (tableCode <= 0) return {};
+    if (tableCode <= 0)
+        return {};
     try {
         return Lookup(event, tableCode, objectId).trimmed();
     } catch (...) {

@@ -10,11 +10,11 @@
 
 struct JournalDbRow {
     TDateTime time = 0;
-    QString workstation;   // COMPI.NAMECOMP, trimmed
-    qint32 code = 0;       // LOG.DEYSTV
-    qint32 tableCode = 0;  // LOG.NTAB
-    qint32 objectId = 0;   // LOG.IDIZM
-    QString note;          // LOG.PRIM
+    QString workstation;  // COMPI.NAMECOMP, trimmed
+    qint32 code = 0;      // LOG.DEYSTV
+    qint32 tableCode = 0; // LOG.NTAB
+    qint32 objectId = 0;  // LOG.IDIZM
+    QString note;         // LOG.PRIM
 };
 
 // The rows of the establishment from `start` to `end` (both included) in time

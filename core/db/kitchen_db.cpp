@@ -43,7 +43,8 @@ QString KitchenOpenCondition() {
 
 std::vector<KitchenOrderRow> ReadKitchenOpenOrders() {
     return ReadOrders(QStringLiteral("select STOL.*, OB.NAME from STOL left join OB on STOL.ID_OB=OB.ID where STOL.") +
-                      DBG().ZavedFilterSql + QStringLiteral(" and (STOL.UDAL_DT is null) and (STOL.ZAK is not null) and ") +
+                      DBG().ZavedFilterSql +
+                      QStringLiteral(" and (STOL.UDAL_DT is null) and (STOL.ZAK is not null) and ") +
                       KitchenOpenCondition() + QStringLiteral(" order by STOL.ID"));
 }
 
@@ -56,13 +57,13 @@ std::vector<KitchenOrderRow> ReadKitchenChangedOrders(TDateTime since) {
 
 std::map<KitchenPlace, qint32> ReadKitchenOrderKeys() {
     std::map<KitchenPlace, qint32> keys;
-    DbQuery q(QStringLiteral("select ID, ID_ZAV, NOM, ZAK from STOL where (UDAL_DT is null) and ") + KitchenOpenCondition() +
-              QStringLiteral(" order by ID"));
+    DbQuery q(QStringLiteral("select ID, ID_ZAV, NOM, ZAK from STOL where (UDAL_DT is null) and ") +
+              KitchenOpenCondition() + QStringLiteral(" order by ID"));
     q.exec();
     while (q.next()) {
         const KitchenPlace place{q.intField(QStringLiteral("ID_ZAV")), q.intField(QStringLiteral("NOM")),
                                  q.intField(QStringLiteral("ZAK"))};
-        keys.emplace(place, q.intField(QStringLiteral("ID")));   // the oldest row of a place stays
+        keys.emplace(place, q.intField(QStringLiteral("ID"))); // the oldest row of a place stays
     }
     q.finish();
     return keys;
@@ -71,8 +72,9 @@ std::map<KitchenPlace, qint32> ReadKitchenOrderKeys() {
 namespace {
 
 void ReadLines(const QString& where, std::map<qint32, std::vector<KitchenLineRow>>& out) {
-    DbQuery q(QStringLiteral("select STOLB.*, MODIFT.MODIF from STOLB left join MODIFT on STOLB.IDMOD=MODIFT.ID where ") +
-              where + QStringLiteral(" order by STOLB.ID_STOL, STOLB.POZ"));
+    DbQuery q(
+        QStringLiteral("select STOLB.*, MODIFT.MODIF from STOLB left join MODIFT on STOLB.IDMOD=MODIFT.ID where ") +
+        where + QStringLiteral(" order by STOLB.ID_STOL, STOLB.POZ"));
     q.exec();
     while (q.next()) {
         KitchenLineRow r;
@@ -108,7 +110,7 @@ std::vector<KitchenLineRow> ReadKitchenLines(qint32 key) {
 
 std::map<qint32, std::vector<KitchenLineRow>> ReadKitchenLinesOf(const std::vector<qint32>& keys) {
     std::map<qint32, std::vector<KitchenLineRow>> out;
-    constexpr size_t kChunk = 500;   // well inside the server's limit of an IN list
+    constexpr size_t kChunk = 500; // well inside the server's limit of an IN list
     for (size_t from = 0; from < keys.size(); from += kChunk) {
         QStringList list;
         for (size_t i = from; i < std::min(keys.size(), from + kChunk); ++i)

@@ -38,7 +38,7 @@ void BindFiles(DbQuery& q, const AListMYzik& y, int first) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void SaveMenuLanguageRow(AListMYzik& y) {
     if (y.IDbd <= 0) {

@@ -64,8 +64,7 @@ void FinalNetworkPush() {
     try {
         S().WorkMode = 1;
         RunSyncTick();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void CloseDatabaseAtExit() {

@@ -23,10 +23,10 @@ std::function<std::optional<PanelWorker>()>& PanelWorkerHook() {
 }
 
 // The line columns of STOLB and STOLBARH, in parameter order.
-const QString kLineColumns = QStringLiteral(
-    "(ID_STOL, DAT_IZM, DAT_OTM, POZ, ID_BL, KOLR, PORC, CENA, PRIM, OTV, OTVKUH, NOTSKID, POSTSKID, "
-    "IDMOD, CENAZAKUP, KOLBR, GOTBL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, "
-    ":f11, :f12, :f13, :f14, :f15, :f16)");
+const QString kLineColumns =
+    QStringLiteral("(ID_STOL, DAT_IZM, DAT_OTM, POZ, ID_BL, KOLR, PORC, CENA, PRIM, OTV, OTVKUH, NOTSKID, POSTSKID, "
+                   "IDMOD, CENAZAKUP, KOLBR, GOTBL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, "
+                   ":f11, :f12, :f13, :f14, :f15, :f16)");
 
 // Worker of the order. False: the order is not written.
 bool ApplyWorker(qint32 table, qint32 order, AListStol& zakaz) {
@@ -60,9 +60,7 @@ bool ApplyWorker(qint32 table, qint32 order, AListStol& zakaz) {
 
 } // namespace
 
-void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook) {
-    PanelWorkerHook() = std::move(hook);
-}
+void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook) { PanelWorkerHook() = std::move(hook); }
 
 bool LineFullyReady(const AListStolB& line) { return line.Kol - line.GotBl < 0.001; }
 
@@ -89,17 +87,12 @@ OrderTotals ComputeOrderTotals(const AListStol& order) {
         service = order.Obsluz;
     } else {
         switch (s.NadbRub) {
-        case 0:
-            service = s.NadbObsluzVel;
-            break;
+        case 0: service = s.NadbObsluzVel; break;
         case 1:
             service = s.NadbObsluzVel / 100.0 * (s.MetdRashObs ? t.Sum - t.Excluded : t.Discounted - t.Excluded);
             break;
-        case 2:
-            service = s.NadbObsluzVel * order.Klient;
-            break;
-        default:
-            service = 0;
+        case 2: service = s.NadbObsluzVel * order.Klient; break;
+        default: service = 0;
         }
     }
     if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
@@ -188,10 +181,13 @@ void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey) {
         throw DbError(QStringLiteral("Unknown order-line table ") + table);
     FreeRecordList(lines);
     const QString& t = table;
-    DbQuery q(QStringLiteral("select ") + t + QStringLiteral(".*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from ") +
-              t + QStringLiteral(" left join BLUDO on ") + t + QStringLiteral(".ID_BL=BLUDO.ID left join EDIZM on "
-              "BLUDO.EDIZM=EDIZM.IDED left join MODIFT on ") + t + QStringLiteral(".IDMOD=MODIFT.ID where ") + t +
-              QStringLiteral(".ID_STOL=") + SqlInt(orderKey) + QStringLiteral(" order by ") + t + QStringLiteral(".POZ"));
+    DbQuery q(QStringLiteral("select ") + t +
+              QStringLiteral(".*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from ") + t +
+              QStringLiteral(" left join BLUDO on ") + t +
+              QStringLiteral(".ID_BL=BLUDO.ID left join EDIZM on "
+                             "BLUDO.EDIZM=EDIZM.IDED left join MODIFT on ") +
+              t + QStringLiteral(".IDMOD=MODIFT.ID where ") + t + QStringLiteral(".ID_STOL=") + SqlInt(orderKey) +
+              QStringLiteral(" order by ") + t + QStringLiteral(".POZ"));
     q.exec();
     while (q.next()) {
         auto line = std::make_unique<AListStolB>();
@@ -350,8 +346,8 @@ bool LockPlaceAndCheckFree(qint32 table, qint32 order, TDateTime time) {
         q.exec();
         q.finish();
     }
-    DbQuery q(QStringLiteral("select count(*) as N from STOL where ") + DBG().ZavedFilterSql + QStringLiteral(" and NOM=") +
-              SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
+    DbQuery q(QStringLiteral("select count(*) as N from STOL where ") + DBG().ZavedFilterSql +
+              QStringLiteral(" and NOM=") + SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
               QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
     q.execFirst();
     const bool free = q.intField(QStringLiteral("N")) == 0;
@@ -383,7 +379,8 @@ qint32 MoveToFreePlace(qint32 table, qint32 order) {
 }
 
 QString PlaceText(qint32 table, qint32 order) {
-    return QStringLiteral("заказ ") + QString::number(order + 1) + QStringLiteral(" стола ") + QString::number(table + 1);
+    return QStringLiteral("заказ ") + QString::number(order + 1) + QStringLiteral(" стола ") +
+           QString::number(table + 1);
 }
 
 OrderSaveResult Result(SaveStatus status, const QString& reason = {}) {
@@ -458,8 +455,9 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 AssignCheckNumber(*zakaz);
                 if (OrderLockHook(table, order)) {
                     tx.rollback();
-                    return Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                                           QStringLiteral(": заказ сейчас нельзя изменять."));
+                    return Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") +
+                                                                   PlaceText(table, order) +
+                                                                   QStringLiteral(": заказ сейчас нельзя изменять."));
                 }
                 if (!LockPlaceAndCheckFree(table, order, saveTime)) {
                     tx.rollback();
@@ -490,9 +488,10 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             if (j < 0) {
                 qWarning("Order %d.%d not saved: the place is taken and the table has no free place", table + 1,
                          order + 1);
-                return Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
-                                                       QStringLiteral(": на этом месте уже открыт заказ другого "
-                                                                      "рабочего места, а свободного места у стола нет."));
+                return Result(SaveStatus::RefusedByServer,
+                              QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
+                                  QStringLiteral(": на этом месте уже открыт заказ другого "
+                                                 "рабочего места, а свободного места у стола нет."));
             }
             order = j;
             zakaz->IDZAK = 0;
@@ -514,7 +513,8 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 if (IsDatabaseOpen() && !ConnectionLost())
                     continue;
             }
-            const SaveStatus status = e.kind() == DbErrorKind::Refused ? SaveStatus::RefusedByServer : SaveStatus::Failed;
+            const SaveStatus status =
+                e.kind() == DbErrorKind::Refused ? SaveStatus::RefusedByServer : SaveStatus::Failed;
             return Result(status, QStringLiteral("Не сохранён ") + PlaceText(table, order) + QStringLiteral(": ") +
                                       QString::fromStdString(e.what()));
         } catch (const std::exception& e) {

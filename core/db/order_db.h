@@ -22,12 +22,12 @@ void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook);
 
 // The sums SaveOrderToDb stores for an order (all by the money rounding).
 struct OrderTotals {
-    double Sum = 0;          // STOL.SUMMA
-    double Discounted = 0;   // the lines after the order's discount
-    double Excluded = 0;     // lines outside the service-charge percent
-    double Discount = 0;     // STOL.SUM_SKID
-    double Service = 0;      // STOL.OBSLUZ
-    double Total = 0;        // STOL.SUM_ITOGO
+    double Sum = 0;        // STOL.SUMMA
+    double Discounted = 0; // the lines after the order's discount
+    double Excluded = 0;   // lines outside the service-charge percent
+    double Discount = 0;   // STOL.SUM_SKID
+    double Service = 0;    // STOL.OBSLUZ
+    double Total = 0;      // STOL.SUM_ITOGO
 };
 OrderTotals ComputeOrderTotals(const AListStol& order);
 

@@ -32,7 +32,8 @@ public:
         }
     }
     ~Transaction() {
-        if (open_) QSqlDatabase::database(connection_, false).rollback();
+        if (open_)
+            QSqlDatabase::database(connection_, false).rollback();
     }
     void commit() {
         if (tx_) {
@@ -80,10 +81,11 @@ RowState ReadRowState(qint32 key, const QString& connection) {
     return st;
 }
 
-}  // namespace
+} // namespace
 
 void StampBillInDb(qint32 orderKey, TDateTime time, const QString& connection) {
-    if (orderKey <= 0) return;
+    if (orderKey <= 0)
+        return;
     ExecCount(QStringLiteral("update STOL set DAT_CHEK=") + SqlReal(time) + QStringLiteral(", DAT_IZM=") +
                   SqlReal(time) + QStringLiteral(" where ID=") + SqlInt(orderKey) +
                   QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"),
@@ -91,7 +93,8 @@ void StampBillInDb(qint32 orderKey, TDateTime time, const QString& connection) {
 }
 
 PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now, const QString& connection) {
-    if (orderKey <= 0) return PaymentClaim::Missing;
+    if (orderKey <= 0)
+        return PaymentClaim::Missing;
     const int n = ExecCount(QStringLiteral("update STOL set OPL_COMP=") + SqlInt(comp) + QStringLiteral(", OPL_NACH=") +
                                 SqlReal(now) + QStringLiteral(" where ID=") + SqlInt(orderKey) +
                                 QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null) and "
@@ -99,14 +102,17 @@ PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now, cons
                                 SqlInt(comp) + QStringLiteral(" or (OPL_NACH is null) or OPL_NACH<") +
                                 SqlReal(now - kPaymentClaimStaleDays) + QStringLiteral(")"),
                             connection);
-    if (n > 0) return PaymentClaim::Ours;
+    if (n > 0)
+        return PaymentClaim::Ours;
     const RowState st = ReadRowState(orderKey, connection);
-    if (!st.exists) return PaymentClaim::Missing;
+    if (!st.exists)
+        return PaymentClaim::Missing;
     return st.closed ? PaymentClaim::AlreadyPaid : PaymentClaim::BeingPaid;
 }
 
 void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection) {
-    if (orderKey <= 0) return;
+    if (orderKey <= 0)
+        return;
     try {
         ExecCount(QStringLiteral("update STOL set OPL_COMP=null, OPL_NACH=null where ID=") + SqlInt(orderKey) +
                       QStringLiteral(" and OPL_COMP=") + SqlInt(comp) + QStringLiteral(" and (DAT_OPL is null)"),
@@ -118,14 +124,16 @@ void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection
 }
 
 bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines, const QString& connection) {
-    if (row.key <= 0) return false;
+    if (row.key <= 0)
+        return false;
     try {
         Transaction tx(connection);
-        DbQuery q(QStringLiteral("update STOL set DAT_OPL=:f0, DAT_IZM=:f1, COMP=:f2, NCHET=:f3, KLIENT=:f4, "
-                                 "ID_OB=:f5, SKIDKA=:f6, SUMMA=:f7, SUM_SKID=:f8, OBSLUZ=:f9, SUM_ITOGO=:f10, "
-                                 "AVANS=:f11, NAL=:f12, SDACHA=:f13, IDKL=:f14, OPL_COMP=:f15, OPL_NACH=null where ID=") +
-                      SqlInt(row.key) + QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"),
-                  connection);
+        DbQuery q(
+            QStringLiteral("update STOL set DAT_OPL=:f0, DAT_IZM=:f1, COMP=:f2, NCHET=:f3, KLIENT=:f4, "
+                           "ID_OB=:f5, SKIDKA=:f6, SUMMA=:f7, SUM_SKID=:f8, OBSLUZ=:f9, SUM_ITOGO=:f10, "
+                           "AVANS=:f11, NAL=:f12, SDACHA=:f13, IDKL=:f14, OPL_COMP=:f15, OPL_NACH=null where ID=") +
+                SqlInt(row.key) + QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"),
+            connection);
         q.setReal(0, row.paidAt);
         q.setReal(1, row.paidAt);
         q.setIntIfPositive(2, row.comp);
@@ -145,7 +153,8 @@ bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines, const QS
         q.exec();
         const int won = q.rowsAffected();
         q.finish();
-        if (won != 1) return false;   // paid or deleted meanwhile: the transaction rolls back
+        if (won != 1)
+            return false; // paid or deleted meanwhile: the transaction rolls back
         ExecCount(QStringLiteral("delete from STOLBARH where ID_STOL=") + SqlInt(row.key), connection);
         ExecCount(QStringLiteral("delete from STOLB where ID_STOL=") + SqlInt(row.key), connection);
         for (qsizetype i = 0; i < qsizetype(lines.size()); ++i)
@@ -155,13 +164,15 @@ bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines, const QS
     } catch (const DbError& e) {
         // Two workstations at the same instant: the one that waited for the
         // other's row gets a conflict and has lost.
-        if (e.kind() == DbErrorKind::Conflict && ReadRowState(row.key, connection).closed) return false;
+        if (e.kind() == DbErrorKind::Conflict && ReadRowState(row.key, connection).closed)
+            return false;
         throw;
     }
 }
 
 bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now, const QString& connection) {
-    if (orderKey <= 0) return false;
+    if (orderKey <= 0)
+        return false;
     return ExecCount(QStringLiteral("update STOL set OPL_NACH=") + SqlReal(now) + QStringLiteral(" where ID=") +
                          SqlInt(orderKey) + QStringLiteral(" and OPL_COMP=") + SqlInt(comp) +
                          QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"),
@@ -170,7 +181,8 @@ bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now, const QStr
 
 PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now, const QString& connection) {
     PendingPaidRetry result;
-    if (!QFile::exists(PendingPaidWritesPath())) return result;
+    if (!QFile::exists(PendingPaidWritesPath()))
+        return result;
     std::vector<PendingPaidWrite> writes = LoadPendingPaidWrites();
     const size_t before = writes.size();
     std::vector<PendingPaidWrite> left;
@@ -206,7 +218,8 @@ PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now, const QStrin
 }
 
 void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time) {
-    if (holder.ID <= 0) return;
+    if (holder.ID <= 0)
+        return;
     DbQuery q(QStringLiteral("update KLSKID set SKIDKA=:f0, AVANS=:f1, SUMMA=:f2, UTOGSM=:f3, DAT_IZM=:f4 where ID=") +
               SqlInt(holder.ID));
     q.setIntIfNonZero(0, holder.Skidka);

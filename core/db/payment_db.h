@@ -20,10 +20,10 @@
 #include <QString>
 
 enum class PaymentClaim {
-    Ours,             // this workstation may pay it
-    BeingPaid,        // another workstation is paying it now
-    AlreadyPaid,      // it is paid (or deleted) already
-    Missing,          // no such row
+    Ours,        // this workstation may pay it
+    BeingPaid,   // another workstation is paying it now
+    AlreadyPaid, // it is paid (or deleted) already
+    Missing,     // no such row
 };
 
 // A claim older than this (in days) is taken over: the workstation that held
@@ -59,9 +59,9 @@ bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now,
 // gets its claim refreshed, so no other workstation can take the order over.
 // Never throws.
 struct PendingPaidRetry {
-    int written = 0;          // recorded now
-    int closedElsewhere = 0;  // the order was paid or removed meanwhile
-    int left = 0;             // still pending
+    int written = 0;         // recorded now
+    int closedElsewhere = 0; // the order was paid or removed meanwhile
+    int left = 0;            // still pending
 };
 PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now,
                                         const QString& connection = QLatin1String(kKavioConnection));

@@ -23,8 +23,8 @@ namespace {
 
 struct RefState {
     ReferenceHooks hooks;
-    std::unordered_map<qint32, qint32> typePoz;   // POZ of each loaded dish type
-    std::unordered_map<qint32, qint32> dishPoz;   // POZ of each loaded dish
+    std::unordered_map<qint32, qint32> typePoz; // POZ of each loaded dish type
+    std::unordered_map<qint32, qint32> dishPoz; // POZ of each loaded dish
 };
 
 RefState& RS() {
@@ -32,8 +32,8 @@ RefState& RS() {
     return state;
 }
 
-const QString kCardColumns = QStringLiteral(
-    "ID, DATS, DAT_IZM, FIO, ADRES, EMAIL, FOTO, TEL, KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS");
+const QString kCardColumns =
+    QStringLiteral("ID, DATS, DAT_IZM, FIO, ADRES, EMAIL, FOTO, TEL, KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS");
 
 quint8 ToByte(qint32 v, qint32 max = 255) { return quint8(std::clamp(v, 0, max)); }
 
@@ -198,7 +198,8 @@ const QString kDishColumns = QStringLiteral(
     "EDIZM.NAME, EDIZM.IDED");
 
 QString DishSelect() {
-    return QStringLiteral("select ") + kDishColumns + QStringLiteral(" from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED");
+    return QStringLiteral("select ") + kDishColumns +
+           QStringLiteral(" from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED");
 }
 
 // The menu replaced: the shown-dish aliases would point at freed dishes.
@@ -234,11 +235,12 @@ void LoadUnits() {
 }
 
 void LoadModifiers() {
-    auto list = ReadRows<AListModif>(QStringLiteral("select ID, MODIF from MODIFT where (UDAL_DT is null) order by POZ"),
-                                     [](AListModif& m, const DbQuery& q) {
-                                         m.ID = q.intField(QStringLiteral("ID"));
-                                         m.Modif = q.textField(QStringLiteral("MODIF"));
-                                     });
+    auto list =
+        ReadRows<AListModif>(QStringLiteral("select ID, MODIF from MODIFT where (UDAL_DT is null) order by POZ"),
+                             [](AListModif& m, const DbQuery& q) {
+                                 m.ID = q.intField(QStringLiteral("ID"));
+                                 m.Modif = q.textField(QStringLiteral("MODIF"));
+                             });
     M().ListModif.swap(list);
 }
 
@@ -313,16 +315,16 @@ void RefreshFunctionKeyDishes() {
 }
 
 void LoadReservations() {
-    auto list = ReadRows<AListBron>(
-        QStringLiteral("select ID, STOL, DAT, PRODLZ, KGOST, PRIM from BRON where ") + DBG().ZavedFilterSql,
-        [](AListBron& b, const DbQuery& q) {
-            b.ID = q.intField(QStringLiteral("ID"));
-            b.Stol = q.intField(QStringLiteral("STOL"));
-            b.DatVrem = q.realField(QStringLiteral("DAT"));
-            b.Prodolz = ToByte(q.intField(QStringLiteral("PRODLZ")));
-            b.KGost = ToByte(q.intField(QStringLiteral("KGOST")));
-            b.Prim = q.textField(QStringLiteral("PRIM"));
-        });
+    auto list = ReadRows<AListBron>(QStringLiteral("select ID, STOL, DAT, PRODLZ, KGOST, PRIM from BRON where ") +
+                                        DBG().ZavedFilterSql,
+                                    [](AListBron& b, const DbQuery& q) {
+                                        b.ID = q.intField(QStringLiteral("ID"));
+                                        b.Stol = q.intField(QStringLiteral("STOL"));
+                                        b.DatVrem = q.realField(QStringLiteral("DAT"));
+                                        b.Prodolz = ToByte(q.intField(QStringLiteral("PRODLZ")));
+                                        b.KGost = ToByte(q.intField(QStringLiteral("KGOST")));
+                                        b.Prim = q.textField(QStringLiteral("PRIM"));
+                                    });
     M().ListBron.swap(list);
 }
 
@@ -534,20 +536,22 @@ void LoadMenu() {
         return; // nothing to load for an unknown establishment: the menu stays
     std::unordered_map<qint32, qint32> typePoz;
     std::unordered_map<qint32, qint32> dishPoz;
-    auto types = ReadRows<AListTip>(QStringLiteral("select ID, DAT_IZM, VKL, NAZVA, YARL, POZ from TIP where") +
-                                        EstablishmentFilter() + QStringLiteral("(UDAL_DT is null) and POZ>0 order by POZ"),
-                                    [&](AListTip& type, const DbQuery& q) {
-                                        ReadDishTypeRow(type, q);
-                                        typePoz[type.ID] = q.intField(QStringLiteral("POZ"));
-                                    });
+    auto types =
+        ReadRows<AListTip>(QStringLiteral("select ID, DAT_IZM, VKL, NAZVA, YARL, POZ from TIP where") +
+                               EstablishmentFilter() + QStringLiteral("(UDAL_DT is null) and POZ>0 order by POZ"),
+                           [&](AListTip& type, const DbQuery& q) {
+                               ReadDishTypeRow(type, q);
+                               typePoz[type.ID] = q.intField(QStringLiteral("POZ"));
+                           });
     for (auto& type : types) {
-        type->Bludi = ReadRows<AListBl>(DishSelect() + QStringLiteral(" where ID_TIP=") + SqlInt(type->ID) +
-                                            QStringLiteral(" and (BLUDO.UDAL_DT is null) order by BLUDO.POZ"),
-                                        [&](AListBl& dish, const DbQuery& q) {
-                                            ReadDishRow(dish, q);
-                                            dishPoz[dish.ID] = q.intField(QStringLiteral("POZ"));
-                                        },
-                                        "dishes");
+        type->Bludi = ReadRows<AListBl>(
+            DishSelect() + QStringLiteral(" where ID_TIP=") + SqlInt(type->ID) +
+                QStringLiteral(" and (BLUDO.UDAL_DT is null) order by BLUDO.POZ"),
+            [&](AListBl& dish, const DbQuery& q) {
+                ReadDishRow(dish, q);
+                dishPoz[dish.ID] = q.intField(QStringLiteral("POZ"));
+            },
+            "dishes");
     }
     ForgetShownDishes();
     M().ListTip.swap(types);
@@ -565,7 +569,8 @@ void RefreshMenuSince(TDateTime since) {
     bool structural = false;
 
     {
-        DbQuery q(QStringLiteral("select ID from TIP where") + EstablishmentFilter() + QStringLiteral("POZ>0 and UDAL_DT>=") + s);
+        DbQuery q(QStringLiteral("select ID from TIP where") + EstablishmentFilter() +
+                  QStringLiteral("POZ>0 and UDAL_DT>=") + s);
         q.exec();
         while (q.next()) {
             const qint32 id = q.intField(QStringLiteral("ID"));
@@ -602,8 +607,9 @@ void RefreshMenuSince(TDateTime since) {
         return nullptr;
     };
     {
-        DbQuery q(QStringLiteral("select TIP.ID as IDT, BLUDO.ID from BLUDO left join TIP on BLUDO.ID_TIP=TIP.ID where") +
-                  EstablishmentFilter() + QStringLiteral("BLUDO.UDAL_DT>=") + s);
+        DbQuery q(
+            QStringLiteral("select TIP.ID as IDT, BLUDO.ID from BLUDO left join TIP on BLUDO.ID_TIP=TIP.ID where") +
+            EstablishmentFilter() + QStringLiteral("BLUDO.UDAL_DT>=") + s);
         q.exec();
         while (q.next()) {
             AListTip* type = findType(q.intField(QStringLiteral("IDT")));
@@ -616,10 +622,12 @@ void RefreshMenuSince(TDateTime since) {
         q.finish();
     }
     {
-        DbQuery q(QStringLiteral("select TIP.ID as IDT, ") + kDishColumns +
-                  QStringLiteral(" from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED left join TIP on BLUDO.ID_TIP=TIP.ID where") +
-                  EstablishmentFilter() + QStringLiteral("(BLUDO.UDAL_DT is null) and BLUDO.DAT_IZM>=") + s +
-                  QStringLiteral(" order by BLUDO.POZ"));
+        DbQuery q(
+            QStringLiteral("select TIP.ID as IDT, ") + kDishColumns +
+            QStringLiteral(
+                " from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED left join TIP on BLUDO.ID_TIP=TIP.ID where") +
+            EstablishmentFilter() + QStringLiteral("(BLUDO.UDAL_DT is null) and BLUDO.DAT_IZM>=") + s +
+            QStringLiteral(" order by BLUDO.POZ"));
         q.exec();
         while (q.next()) {
             Row("dishes", [&] {
@@ -689,7 +697,8 @@ void RefreshCardClientsSince(TDateTime since) {
     const QString s = SqlReal(since);
     auto& list = M().ListKlSkid;
     {
-        DbQuery q(QStringLiteral("select ID from KLSKID where") + EstablishmentIdFilter() + QStringLiteral("UDAL_DT>=") + s);
+        DbQuery q(QStringLiteral("select ID from KLSKID where") + EstablishmentIdFilter() +
+                  QStringLiteral("UDAL_DT>=") + s);
         q.exec();
         while (q.next())
             TakeById(list, q.intField(QStringLiteral("ID")));

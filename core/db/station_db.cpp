@@ -22,9 +22,11 @@ struct TemplateFile {
 TemplateFile ReadTemplate(const AListKuh& station) {
     TemplateFile t;
     const QString bare = BareFileName(station.FilChk);
-    if (bare.isEmpty()) return t;
+    if (bare.isEmpty())
+        return t;
     QFile f(P().FotoDirBS + bare);
-    if (!f.open(QIODevice::ReadOnly)) return t;
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
     t.bytes = f.readAll();
     t.time = ToDateTime(QFileInfo(f).lastModified());
     return t;
@@ -32,10 +34,11 @@ TemplateFile ReadTemplate(const AListKuh& station) {
 
 void Announce() { StampChangeNow(QStringLiteral("DAT")); }
 
-}  // namespace
+} // namespace
 
 void StoreStationRow(AListKuh& station, int position) {
-    if (!IsNetworkMode()) return;
+    if (!IsNetworkMode())
+        return;
     const TemplateFile tmpl = ReadTemplate(station);
     auto bind = [&](DbQuery& q) {
         q.setText(0, station.Povar);
@@ -53,9 +56,10 @@ void StoreStationRow(AListKuh& station, int position) {
     };
     const QString pos = SqlInt(std::max(1, position));
     if (station.IDbd <= 0) {
-        DbQuery q(QStringLiteral("insert into KUH (ID_ZAV, POZ, NAME, COL, PASW, PRINTER, NCHEK, FCHEK, DCHEK) values (") +
-                  SqlInt(S().CurZavedId) + QStringLiteral(", ") + pos +
-                  QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6) returning ID"));
+        DbQuery q(
+            QStringLiteral("insert into KUH (ID_ZAV, POZ, NAME, COL, PASW, PRINTER, NCHEK, FCHEK, DCHEK) values (") +
+            SqlInt(S().CurZavedId) + QStringLiteral(", ") + pos +
+            QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6) returning ID"));
         bind(q);
         q.execFirst();
         station.IDbd = q.intField(QStringLiteral("ID"));
@@ -64,12 +68,14 @@ void StoreStationRow(AListKuh& station, int position) {
         if (station.ID != station.IDbd)
             for (const auto& tip : M().ListTip)
                 for (const auto& dish : tip->Bludi)
-                    if (dish->OtvKuh == station.ID) dish->OtvKuh = station.IDbd;
+                    if (dish->OtvKuh == station.ID)
+                        dish->OtvKuh = station.IDbd;
         station.ID = station.IDbd;
     } else {
-        DbQuery q(QStringLiteral("update KUH set POZ=") + pos +
-                  QStringLiteral(", NAME=:f0, COL=:f1, PASW=:f2, PRINTER=:f3, NCHEK=:f4, FCHEK=:f5, DCHEK=:f6 where ID=") +
-                  SqlInt(station.IDbd));
+        DbQuery q(
+            QStringLiteral("update KUH set POZ=") + pos +
+            QStringLiteral(", NAME=:f0, COL=:f1, PASW=:f2, PRINTER=:f3, NCHEK=:f4, FCHEK=:f5, DCHEK=:f6 where ID=") +
+            SqlInt(station.IDbd));
         bind(q);
         q.exec();
         q.finish();
@@ -79,21 +85,25 @@ void StoreStationRow(AListKuh& station, int position) {
 }
 
 void RemoveStationRow(const AListKuh& station) {
-    if (!IsNetworkMode() || station.IDbd <= 0) return;
+    if (!IsNetworkMode() || station.IDbd <= 0)
+        return;
     const TDateTime now = ServerNow();
-    DbExec(QStringLiteral("update KUH set UDAL_DT=") + SqlReal(now) + QStringLiteral(" where ID=") + SqlInt(station.IDbd));
+    DbExec(QStringLiteral("update KUH set UDAL_DT=") + SqlReal(now) + QStringLiteral(" where ID=") +
+           SqlInt(station.IDbd));
     DbExec(QStringLiteral("update BLUDO set OTVKUH=null, DAT_IZM=") + SqlReal(now) + QStringLiteral(" where OTVKUH=") +
            SqlInt(station.IDbd));
     Announce();
 }
 
 void StoreStationPositions() {
-    if (!IsNetworkMode()) return;
+    if (!IsNetworkMode())
+        return;
     int pos = 0;
     for (const auto& k : M().ListKuh) {
         ++pos;
         if (k->IDbd > 0)
-            DbExec(QStringLiteral("update KUH set POZ=") + SqlInt(pos) + QStringLiteral(" where ID=") + SqlInt(k->IDbd));
+            DbExec(QStringLiteral("update KUH set POZ=") + SqlInt(pos) + QStringLiteral(" where ID=") +
+                   SqlInt(k->IDbd));
     }
     Announce();
 }

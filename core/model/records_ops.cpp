@@ -15,8 +15,8 @@ std::function<void()>& KitchenPanelResetHook() {
 }
 } // namespace
 
-bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak,
-                 AListStol*& zakaz, StolList*& plStol) {
+bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak, AListStol*& zakaz,
+                 StolList*& plStol) {
     Model& m = M();
     if (table < 0 || table >= qint32(m.ListStolK.size()) || !m.ListStolK[size_t(table)])
         return false;
@@ -104,8 +104,7 @@ void OrderLineFromDish(AListStolB& line, const AListBl& dish) {
 
 void InitOrder(AListStol& order, bool clearWorker, bool createLineList) {
     const Settings& s = S();
-    const bool keepWorker = !clearWorker && s.IspDanBO && s.NeOchRab &&
-                            (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
+    const bool keepWorker = !clearWorker && s.IspDanBO && s.NeOchRab && (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
     order.DAT_SOZD = 0;
     order.DAT_IZM = 0;
     order.ZapBD = true;
@@ -173,9 +172,8 @@ void FreeCashRecords(OwnedList<AListKas>& list) {
     for (const auto& check : gone) {
         if (!check)
             continue;
-        const auto it = std::find_if(dost.begin(), dost.end(), [&](const std::unique_ptr<AListDost>& d) {
-            return d && d->ID == check->ID_Dost;
-        });
+        const auto it = std::find_if(dost.begin(), dost.end(),
+                                     [&](const std::unique_ptr<AListDost>& d) { return d && d->ID == check->ID_Dost; });
         if (it != dost.end()) {
             if (M().CurDost == it->get())
                 M().CurDost = nullptr;
@@ -203,13 +201,12 @@ void AssignCheckNumber(AListStol& order) {
 }
 
 double OrderFingerprint(const AListStol& order) {
-    double f = RoundQty(order.DAT_SOZD + order.DAT_IZM + order.NChek + order.Klient + order.ID_OB +
-                        order.Otvets + order.Skidka + order.Obsluz + order.Avans);
+    double f = RoundQty(order.DAT_SOZD + order.DAT_IZM + order.NChek + order.Klient + order.ID_OB + order.Otvets +
+                        order.Skidka + order.Obsluz + order.Avans);
     for (const auto& line : order.PLStol) {
         if (!line)
             continue;
-        f = RoundQty(line->ID * line->Kol + f + line->Prim + line->IDModif + line->Porc + line->Cena +
-                     line->Otvets);
+        f = RoundQty(line->ID * line->Kol + f + line->Prim + line->IDModif + line->Porc + line->Cena + line->Otvets);
     }
     return f;
 }

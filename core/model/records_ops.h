@@ -8,8 +8,8 @@
 // table record, the order's line list, the order record and the table's
 // order list. An index outside the hall changes none of the outputs and
 // answers false, so a caller never edits another order by mistake.
-bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak,
-                 AListStol*& zakaz, StolList*& plStol);
+bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak, AListStol*& zakaz,
+                 StolList*& plStol);
 // LocateOrder of CurStol, CurZak into the four current-selection aliases.
 bool LocateCurrentOrder();
 

@@ -17,9 +17,9 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 struct State {
     bool loaded = false;
-    QString loadedFrom;                                 // the path read, so a new ExeDir reads again
+    QString loadedFrom; // the path read, so a new ExeDir reads again
     LocalConfig values;
-    std::vector<std::pair<QString, QString>> others;    // lines of names we do not know, kept
+    std::vector<std::pair<QString, QString>> others; // lines of names we do not know, kept
 };
 
 State& St() {
@@ -81,16 +81,26 @@ void ReadBounded(const QString& value, qint32 low, qint32 high, qint32& target) 
 
 // True when the name belongs to the device block (its value is then taken).
 bool ReadDevices(const QString& name, const QString& value, DeviceConfig& d) {
-    if (name == u"ParolKKMKassir") d.ParolKKMKassir = value;
-    else if (name == u"ParolKKMAdmin") d.ParolKKMAdmin = value;
-    else if (name == u"ParolKKMSysAdmin") d.ParolKKMSysAdmin = value;
-    else if (name == u"ParolShtrih") ReadBounded(value, 0, 99999999, d.ParolShtrih);
-    else if (name == u"AvansTypeCloseAtol") ReadBounded(value, 1, 15, d.AvansTypeCloseAtol);
-    else if (name == u"AvansSummShtrih") ReadBounded(value, 2, 4, d.AvansSummShtrih);
-    else if (name == u"MaxDepartment") ReadBounded(value, 1, 99, d.MaxDepartment);
-    else if (name == u"DeviceEmulators") d.DeviceEmulators = value.trimmed();
-    else if (name == u"DeviceJournalDir") d.DeviceJournalDir = value.trimmed();
-    else return false;
+    if (name == u"ParolKKMKassir")
+        d.ParolKKMKassir = value;
+    else if (name == u"ParolKKMAdmin")
+        d.ParolKKMAdmin = value;
+    else if (name == u"ParolKKMSysAdmin")
+        d.ParolKKMSysAdmin = value;
+    else if (name == u"ParolShtrih")
+        ReadBounded(value, 0, 99999999, d.ParolShtrih);
+    else if (name == u"AvansTypeCloseAtol")
+        ReadBounded(value, 1, 15, d.AvansTypeCloseAtol);
+    else if (name == u"AvansSummShtrih")
+        ReadBounded(value, 2, 4, d.AvansSummShtrih);
+    else if (name == u"MaxDepartment")
+        ReadBounded(value, 1, 99, d.MaxDepartment);
+    else if (name == u"DeviceEmulators")
+        d.DeviceEmulators = value.trimmed();
+    else if (name == u"DeviceJournalDir")
+        d.DeviceJournalDir = value.trimmed();
+    else
+        return false;
     return true;
 }
 

@@ -12,24 +12,24 @@
 // factory values of those roles until changed here; they are never logged or
 // shown.
 struct DeviceConfig {
-    QString ParolKKMKassir = QStringLiteral("1");     // ATOL operator (sales, returns, cash in and out)
-    QString ParolKKMAdmin = QStringLiteral("29");     // ATOL administrator (X report)
-    QString ParolKKMSysAdmin = QStringLiteral("30");  // ATOL system administrator (Z report)
-    qint32 ParolShtrih = 30;                          // Shtrih-M system administrator
-    qint32 AvansTypeCloseAtol = 2;    // ATOL payment type (TypeClose) of a card advance
-    qint32 AvansSummShtrih = 3;       // Shtrih-M payment sum (Summ2..Summ4) of a card advance
-    qint32 MaxDepartment = 16;        // highest department the register has
+    QString ParolKKMKassir = QStringLiteral("1");    // ATOL operator (sales, returns, cash in and out)
+    QString ParolKKMAdmin = QStringLiteral("29");    // ATOL administrator (X report)
+    QString ParolKKMSysAdmin = QStringLiteral("30"); // ATOL system administrator (Z report)
+    qint32 ParolShtrih = 30;                         // Shtrih-M system administrator
+    qint32 AvansTypeCloseAtol = 2;                   // ATOL payment type (TypeClose) of a card advance
+    qint32 AvansSummShtrih = 3;                      // Shtrih-M payment sum (Summ2..Summ4) of a card advance
+    qint32 MaxDepartment = 16;                       // highest department the register has
     // Automation names served by the built-in emulators, separated by ',' or
     // ';' ("all" for every emulator); empty: none. Only for trying the
     // program without the devices.
     QString DeviceEmulators;
-    QString DeviceJournalDir;         // the emulators' journals; empty: ExeDir/devices
+    QString DeviceJournalDir; // the emulators' journals; empty: ExeDir/devices
 };
 
 struct LocalConfig {
     QString DbUser = QStringLiteral("sysdba");
     QString DbPassword = QStringLiteral("quietlamp");
-    QString ServiceCode;    // 13 digits, made at the first start
+    QString ServiceCode; // 13 digits, made at the first start
     DeviceConfig Devices;
     // The name this workstation registers under in the database (COMPI);
     // empty: the computer's name. Several program folders on one computer

@@ -1,12 +1,8 @@
 #include "core/settings/settings.h"
 
-Settings& S()
-{
+Settings& S() {
     static Settings settings;
     return settings;
 }
 
-void ResetSettings()
-{
-    S() = Settings{};
-}
+void ResetSettings() { S() = Settings{}; }

@@ -27,47 +27,33 @@
 // Hooks
 
 namespace {
-std::unique_ptr<NetworkLoad>& NetLoadSlot()
-{
+std::unique_ptr<NetworkLoad>& NetLoadSlot() {
     static std::unique_ptr<NetworkLoad> impl = std::make_unique<NetworkLoad>();
     return impl;
 }
 } // namespace
 
-NetworkLoad& NetLoad()
-{
-    return *NetLoadSlot();
-}
+NetworkLoad& NetLoad() { return *NetLoadSlot(); }
 
-void SetNetworkLoad(std::unique_ptr<NetworkLoad> impl)
-{
+void SetNetworkLoad(std::unique_ptr<NetworkLoad> impl) {
     NetLoadSlot() = impl ? std::move(impl) : std::make_unique<NetworkLoad>();
 }
 
-DataFileHooks& DataFileEnv()
-{
+DataFileHooks& DataFileEnv() {
     static DataFileHooks hooks;
     return hooks;
 }
 
-void ResetDataFileHooks()
-{
-    DataFileEnv() = DataFileHooks{};
-}
+void ResetDataFileHooks() { DataFileEnv() = DataFileHooks{}; }
 
-QString DataFilePath()
-{
-    return P().ExeDirBS + QLatin1String(kDataFileName);
-}
+QString DataFilePath() { return P().ExeDirBS + QLatin1String(kDataFileName); }
 
-QStringList ProgramFileNames()
-{
+QStringList ProgramFileNames() {
     return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"), QStringLiteral("Istr.kv9"),
             QStringLiteral("log.kv9")};
 }
 
-void DataFileNotSaved(const SaveResult& r)
-{
+void DataFileNotSaved(const SaveResult& r) {
     qCWarning(lcStorage).noquote() << "data file not saved:" << r.reason;
     if (DataFileEnv().showInfo)
         DataFileEnv().showInfo(UiLine(66));
@@ -77,38 +63,28 @@ namespace {
 
 constexpr quint8 kNetworkMode = 2;
 
-bool NetworkMode()
-{
-    return S().DbMode == kNetworkMode;
-}
+bool NetworkMode() { return S().DbMode == kNetworkMode; }
 
-void StopSyncTimer()
-{
+void StopSyncTimer() {
     if (DataFileEnv().stopSyncTimer)
         DataFileEnv().stopSyncTimer();
     else if (GetStorageHooks().StopRefreshTimer)
         GetStorageHooks().StopRefreshTimer();
 }
 
-void ResumeSyncTimer()
-{
+void ResumeSyncTimer() {
     if (DataFileEnv().resumeSyncTimer)
         DataFileEnv().resumeSyncTimer();
 }
 
-void Log(qint32 code, qint32 tableCode, qint32 objectId, const QString& text = {},
-         const QString& extra = {})
-{
+void Log(qint32 code, qint32 tableCode, qint32 objectId, const QString& text = {}, const QString& extra = {}) {
     if (DataFileEnv().writeLog)
         DataFileEnv().writeLog(code, tableCode, objectId, text, extra);
     else
         WriteLog(code, tableCode, objectId, text, extra);
 }
 
-QSize ScreenSize()
-{
-    return DataFileEnv().screenSize ? DataFileEnv().screenSize() : QSize(1920, 1080);
-}
+QSize ScreenSize() { return DataFileEnv().screenSize ? DataFileEnv().screenSize() : QSize(1920, 1080); }
 
 // ---------------------------------------------------------------------------
 // Record layouts. Each layout is written once and serves the writer, the
@@ -118,20 +94,20 @@ using fieldlayout::In;
 using fieldlayout::Measure;
 using fieldlayout::Out;
 
-template <class IO> void Layout(IO& io, AListEdIzm& r)
-{
+template <class IO>
+void Layout(IO& io, AListEdIzm& r) {
     io.Int(r.ID_ED);
     io.Text(r.Naim_ED, 30);
 }
 
-template <class IO> void Layout(IO& io, AListModif& r)
-{
+template <class IO>
+void Layout(IO& io, AListModif& r) {
     io.Int(r.ID);
     io.Text(r.Modif, 100);
 }
 
-template <class IO> void Layout(IO& io, AListOB& r)
-{
+template <class IO>
+void Layout(IO& io, AListOB& r) {
     io.Int(r.ID);
     io.Text(r.Naim_OB, 150);
     io.Byte(r.Otvets);
@@ -140,8 +116,8 @@ template <class IO> void Layout(IO& io, AListOB& r)
     io.Text(r.Foto, 300);
 }
 
-template <class IO> void Layout(IO& io, AListKuh& r)
-{
+template <class IO>
+void Layout(IO& io, AListKuh& r) {
     io.Int(r.ID);
     io.Text(r.Povar, 100);
     io.Colour(r.Color);
@@ -150,15 +126,15 @@ template <class IO> void Layout(IO& io, AListKuh& r)
     io.Text(r.FilChk, 300);
 }
 
-template <class IO> void Layout(IO& io, NarSkidStep& r)
-{
+template <class IO>
+void Layout(IO& io, NarSkidStep& r) {
     io.Int(r.ID);
     io.Real(r.SUMMA);
     io.Byte(r.SKIDKA);
 }
 
-template <class IO> void Layout(IO& io, AListKlSkid& r)
-{
+template <class IO>
+void Layout(IO& io, AListKlSkid& r) {
     io.Int(r.ID);
     io.Time(r.DatS);
     io.Time(r.DAT_IZM);
@@ -176,30 +152,30 @@ template <class IO> void Layout(IO& io, AListKlSkid& r)
     io.Int(r.DatRas);
 }
 
-template <class IO> void Layout(IO& io, AListPrimUdalBl& r)
-{
+template <class IO>
+void Layout(IO& io, AListPrimUdalBl& r) {
     io.Int(r.ID);
     io.Text(r.Prim, 300);
 }
 
-template <class IO> void Layout(IO& io, AListDost& r)
-{
+template <class IO>
+void Layout(IO& io, AListDost& r) {
     io.Int(r.ID);
     io.Int(r.ID_KL);
     io.Text(r.SpDost, 100);
     io.Text(r.Prim, 300);
 }
 
-template <class IO> void Layout(IO& io, AListDostKl& r)
-{
+template <class IO>
+void Layout(IO& io, AListDostKl& r) {
     io.Int(r.ID);
     io.Text(r.Tel, 70);
     io.Text(r.FIO, 150);
     io.Text(r.Adr, 200);
 }
 
-template <class IO> void Layout(IO& io, AListBron& r)
-{
+template <class IO>
+void Layout(IO& io, AListBron& r) {
     io.Int(r.ID);
     io.Int(r.Stol);
     io.Time(r.DatVrem);
@@ -208,16 +184,16 @@ template <class IO> void Layout(IO& io, AListBron& r)
     io.Text(r.Prim, 300);
 }
 
-template <class IO> void Layout(IO& io, AListMYzik& r)
-{
+template <class IO>
+void Layout(IO& io, AListMYzik& r) {
     io.Int(r.ID);
     io.Text(r.Name, 100);
     io.Text(r.Flag, 300);
     io.Text(r.Chek, 300);
 }
 
-template <class IO> void Layout(IO& io, AListMYBl& r)
-{
+template <class IO>
+void Layout(IO& io, AListMYBl& r) {
     io.Int(r.ID);
     io.Text(r.Name_Bl, 150);
     io.Text(r.Name_MY, 150);
@@ -227,8 +203,8 @@ template <class IO> void Layout(IO& io, AListMYBl& r)
 // name is stored, cut in a copy).
 constexpr int kDishNameLimit = 150;
 
-template <class IO> void DishTail(IO& io, AListBl& r)
-{
+template <class IO>
+void DishTail(IO& io, AListBl& r) {
     io.Text(r.Strih, 60);
     io.Real(r.Porciy);
     io.Text(r.Naim_ED, 30);
@@ -244,8 +220,7 @@ template <class IO> void DishTail(IO& io, AListBl& r)
     io.Flag(r.Beskon);
 }
 
-qsizetype MinDishSize()
-{
+qsizetype MinDishSize() {
     AListBl d;
     Measure m;
     m.Int(d.ID);
@@ -262,24 +237,20 @@ constexpr qsizetype kMinTypeSize = 4 + 8 + 1 + fieldcodec::kMinText + 1 + 4;
 // ---------------------------------------------------------------------------
 // Writing
 
-template <class R> void PutCatalogue(FieldWriter& w, OwnedList<R>& list)
-{
+template <class R>
+void PutCatalogue(FieldWriter& w, OwnedList<R>& list) {
     w.PutCountLessOne(qint32(list.size()));
     Out out{w};
     for (auto& p : list)
         Layout(out, *p);
 }
 
-bool StopListMode1()
-{
-    return S().IspStopList && S().StopListBl == 1;
-}
+bool StopListMode1() { return S().IspStopList && S().StopListBl == 1; }
 
 // The stop-list remainder cut to a whole number, as event text. It comes from
 // the file or a row unchecked: a value past the 64-bit range keeps its digits
 // and one that is not a number gives "0" (no undefined conversion).
-QString WholeRemainderText(double x)
-{
+QString WholeRemainderText(double x) {
     const double whole = std::trunc(x);
     if (!std::isfinite(whole))
         return QStringLiteral("0");
@@ -288,8 +259,7 @@ QString WholeRemainderText(double x)
     return QString::number(whole, 'f', 0);
 }
 
-void PutDish(FieldWriter& w, AListBl& d)
-{
+void PutDish(FieldWriter& w, AListBl& d) {
     if (S().VestiLog && StopListMode1() && !d.Beskon) {
         const QString rest = WholeRemainderText(d.KolSL);
         if (d.ID < 1)
@@ -314,8 +284,7 @@ void PutDish(FieldWriter& w, AListBl& d)
         d.Blud_Izm = false;
 }
 
-void PutTypes(FieldWriter& w)
-{
+void PutTypes(FieldWriter& w) {
     auto& types = M().ListTip;
     w.PutCountLessOne(qint32(types.size()));
     Out out{w};
@@ -334,8 +303,7 @@ void PutTypes(FieldWriter& w)
 // ---------------------------------------------------------------------------
 // Reading
 
-bool InFotoDir(const QString& storedName)
-{
+bool InFotoDir(const QString& storedName) {
     if (storedName.isEmpty())
         return false;
     const QString path = StoredNameToPath(P().FotoDir, storedName);
@@ -345,8 +313,8 @@ bool InFotoDir(const QString& storedName)
 // Reads one catalogue; `keep` applies the reading rules to a record (with
 // its position) and answers whether it joins the list.
 // The most records of one catalogue a file may hold.
-template <class R> constexpr qint32 CatalogueLimit()
-{
+template <class R>
+constexpr qint32 CatalogueLimit() {
     if constexpr (std::is_same_v<R, AListKlSkid> || std::is_same_v<R, AListDostKl> || std::is_same_v<R, AListDost>)
         return recordlimits::kPeopleRecords;
     else
@@ -354,8 +322,7 @@ template <class R> constexpr qint32 CatalogueLimit()
 }
 
 template <class R, class Keep>
-void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep)
-{
+void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep) {
     const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<R>(Layout), CatalogueLimit<R>());
     In in{r};
     for (qint32 i = 0; i < count; ++i) {
@@ -366,13 +333,12 @@ void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep)
     }
 }
 
-template <class R> void GetCatalogue(FieldReader& r, OwnedList<R>& into)
-{
+template <class R>
+void GetCatalogue(FieldReader& r, OwnedList<R>& into) {
     GetCatalogue(r, into, [](R&, qint32) { return true; });
 }
 
-std::unique_ptr<AListBl> GetDish(FieldReader& r)
-{
+std::unique_ptr<AListBl> GetDish(FieldReader& r) {
     auto d = std::make_unique<AListBl>();
     InitNewDish(*d, false);
     In in{r};
@@ -392,8 +358,7 @@ std::unique_ptr<AListBl> GetDish(FieldReader& r)
     return d;
 }
 
-void GetTypes(FieldReader& r, OwnedList<AListTip>& into)
-{
+void GetTypes(FieldReader& r, OwnedList<AListTip>& into) {
     const qint32 count = r.GetCountLessOne(kMinTypeSize, recordlimits::kDishTypes);
     const qsizetype minDish = MinDishSize();
     In in{r};
@@ -434,8 +399,7 @@ struct Catalogues {
 // ---------------------------------------------------------------------------
 // Start-up work after reading
 
-void RefillFunctionKeys()
-{
+void RefillFunctionKeys() {
     for (auto& line : M().ListBlF) {
         if (!line || line->ID <= 0)
             continue;
@@ -447,8 +411,7 @@ void RefillFunctionKeys()
     }
 }
 
-QString DefaultPhotoLogDir()
-{
+QString DefaultPhotoLogDir() {
     const QString configured = S().FotoLogMesto;
     if (configured.size() > 2 && QFileInfo(configured).isDir())
         return configured;
@@ -469,18 +432,16 @@ struct BlockSnapshot {
     };
     std::vector<Table> tables;
 
-    BlockSnapshot() : settings(S()), nomCheta(M().NomCheta)
-    {
+    BlockSnapshot() : settings(S()), nomCheta(M().NomCheta) {
         for (auto& k : M().ListBlF)
             keyIds.push_back(k ? k->ID : 0);
         for (auto& t : M().ListStolK)
-            tables.push_back(t ? Table{t->NameStol, t->Naim_OB, t->Left, t->Top, t->Width, t->Height,
-                                       t->Color, t->Skidka}
-                               : Table{});
+            tables.push_back(
+                t ? Table{t->NameStol, t->Naim_OB, t->Left, t->Top, t->Width, t->Height, t->Color, t->Skidka}
+                  : Table{});
     }
 
-    void Restore() const
-    {
+    void Restore() const {
         S() = settings;
         M().NomCheta = nomCheta;
         auto& keys = M().ListBlF;
@@ -508,8 +469,7 @@ enum class Step { Go, EndProgram };
 
 // Network mode: connect, check the establishment and load the reference data.
 // Answers whether the catalogues of the file are still to be read.
-Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues)
-{
+Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues) {
     NetworkLoad& net = NetLoad();
     readCatalogues = true;
     bool open = false;
@@ -552,8 +512,7 @@ Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues)
 
 // ---------------------------------------------------------------------------
 
-void WriteCatalogues(FieldWriter& w)
-{
+void WriteCatalogues(FieldWriter& w) {
     Model& m = M();
     MaxDishIdPlus3();
     PutTypes(w);
@@ -571,8 +530,7 @@ void WriteCatalogues(FieldWriter& w)
     PutCatalogue(w, m.ListMYBl);
 }
 
-void ReadCatalogues(FieldReader& r)
-{
+void ReadCatalogues(FieldReader& r) {
     Catalogues c;
     GetTypes(r, c.ListTip);
     GetCatalogue(r, c.ListEdIzm);
@@ -631,8 +589,7 @@ void ReadCatalogues(FieldReader& r)
     append(m.ListMYBl, c.ListMYBl);
 }
 
-SaveResult SaveDataFile(bool logEvent)
-{
+SaveResult SaveDataFile(bool logEvent) {
     if (!ProgramFolderSet())
         return SaveResult::failed(ProgramFolderUnsetReason());
     if (!NetworkMode())
@@ -673,8 +630,7 @@ SaveResult SaveDataFile(bool logEvent)
     return result;
 }
 
-DataFileLoad LoadDataFile()
-{
+DataFileLoad LoadDataFile() {
     const bool ctrlHeld = DataFileEnv().ctrlHeld && DataFileEnv().ctrlHeld();
     DataFileSaver().Wait();
     // What a save killed between writing and renaming left behind.
@@ -780,8 +736,7 @@ DataFileLoad LoadDataFile()
     }
 
     if (s.VestiLog && s.VestiFotoLog) {
-        const QString folder =
-            DataFileEnv().photoLogDir ? DataFileEnv().photoLogDir() : DefaultPhotoLogDir();
+        const QString folder = DataFileEnv().photoLogDir ? DataFileEnv().photoLogDir() : DefaultPhotoLogDir();
         CleanPhotoLog(folder, s.VestiLogD, NetLoad().ServerNow());
     }
 
@@ -789,17 +744,14 @@ DataFileLoad LoadDataFile()
     return result;
 }
 
-int CleanPhotoLog(const QString& folder, qint32 days, TDateTime now)
-{
+int CleanPhotoLog(const QString& folder, qint32 days, TDateTime now) {
     if (folder.isEmpty())
         return 0;
-    static const QRegularExpression kPhotoName(
-        QStringLiteral("^\\d{4}_\\d{2}_\\d{2}__\\d{2}_\\d{2}_\\d{2}\\.jpg$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kPhotoName(QStringLiteral("^\\d{4}_\\d{2}_\\d{2}__\\d{2}_\\d{2}_\\d{2}\\.jpg$"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const QDir dir(folder);
     int deleted = 0;
-    const auto entries = dir.entryInfoList({QStringLiteral("*.jpg")},
-                                           QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    const auto entries = dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     for (const QFileInfo& f : entries) {
         if (!kPhotoName.match(f.fileName()).hasMatch())
             continue;

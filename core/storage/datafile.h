@@ -46,8 +46,7 @@ struct DataFileHooks {
     // The screen size bounding the on-screen keyboard. Empty: 1920 x 1080.
     std::function<QSize()> screenSize;
     // Records an event. Empty: WriteLog of the event log.
-    std::function<void(qint32 code, qint32 tableCode, qint32 objectId, const QString& text,
-                       const QString& extra)>
+    std::function<void(qint32 code, qint32 tableCode, qint32 objectId, const QString& text, const QString& extra)>
         writeLog;
     // Cuts the event log to the last VestiLogD days (local mode, at start).
     // Empty: TrimEventLog of the event log.

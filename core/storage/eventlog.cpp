@@ -156,8 +156,7 @@ namespace {
 
 bool WriteAndSync(const QString& path, const QByteArray& data) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly) ||
-        !file.setPermissions(kOwnerOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly) || !file.setPermissions(kOwnerOnly))
         return false;
     bool ok = file.write(data) == data.size() && file.flush();
 #ifdef Q_OS_UNIX
@@ -237,11 +236,10 @@ TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTim
     // aside first, and the trim goes on only when that copy exists. Half a
     // record at the very end (a write cut short) loses nothing more.
     const qsizetype left = bytes->size() - whole;
-    const bool damaged =
-        left >= kRecordHead && [&] {
-            const qint32 n = qFromLittleEndian<qint32>(bytes->constData() + whole + 12);
-            return n < 1 || n > kEventLogMaxField;
-        }();
+    const bool damaged = left >= kRecordHead && [&] {
+        const qint32 n = qFromLittleEndian<qint32>(bytes->constData() + whole + 12);
+        return n < 1 || n > kEventLogMaxField;
+    }();
     if (damaged) {
         const QString copy = SetAsideUnreadable(logPath);
         ReportUnreadableFile(logPath, copy);

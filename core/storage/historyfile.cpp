@@ -46,8 +46,7 @@ void Layout(IO& io, AListZDen& z) {
     io.Real(z.SummSkid);
     io.Int(z.ChekObsl);
     io.Int(z.GostObsl);
-    for (double* v : {&z.SummObsl, &z.Summa, &z.Nalich, &z.Avans, &z.CeniK, &z.CeniB, &z.CeniO, &z.CeniKs,
-                      &z.SummaZkr})
+    for (double* v : {&z.SummObsl, &z.Summa, &z.Nalich, &z.Avans, &z.CeniK, &z.CeniB, &z.CeniO, &z.CeniKs, &z.SummaZkr})
         io.Real(*v);
     io.Int(z.ChekVnes);
     io.Real(z.VnesenDn);
@@ -88,11 +87,11 @@ template <class T>
 OwnedList<T> ReadList(FieldReader& r) {
     return fieldlayout::ReadList<T>(r, fieldlayout::MinSize<T>(Layout), recordlimits::kHistoryRecords,
                                     [](FieldReader& rr) {
-        auto rec = std::make_unique<T>();
-        In in{rr};
-        Layout(in, *rec);
-        return rec;
-    });
+                                        auto rec = std::make_unique<T>();
+                                        In in{rr};
+                                        Layout(in, *rec);
+                                        return rec;
+                                    });
 }
 
 struct StoredHistory {

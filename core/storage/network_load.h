@@ -19,8 +19,7 @@ public:
 
     // Whether ZAVED holds the establishment `id`. Called only after Connect
     // answered true; an error answers false.
-    virtual bool EstablishmentExists(qint32 id)
-    {
+    virtual bool EstablishmentExists(qint32 id) {
         (void)id;
         return false;
     }

@@ -23,8 +23,7 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     case imagefile::Unpacked::WrongTag:
         ReportUnreadableFile(path, SetAsideUnreadable(path));
         return FileLoadResult::WrongTag;
-    case imagefile::Unpacked::Ok:
-        break;
+    case imagefile::Unpacked::Ok: break;
     }
     FieldReader r(image);
     r.CheckVersionTag();

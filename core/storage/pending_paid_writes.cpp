@@ -20,11 +20,10 @@ constexpr qint64 kMaxFileSize = qint64(16) << 20;
 constexpr int kFormat = 1;
 
 QJsonObject RowToJson(const PaidOrderRow& r) {
-    return QJsonObject{{"key", r.key},           {"comp", r.comp},       {"paidAt", r.paidAt},
-                       {"nchek", r.nchek},       {"klient", r.klient},   {"idOb", r.idOb},
-                       {"skidka", r.skidka},     {"summa", r.summa},     {"sumSkid", r.sumSkid},
-                       {"obsluz", r.obsluz},     {"sumItogo", r.sumItogo}, {"avans", r.avans},
-                       {"nal", r.nal},           {"sdacha", r.sdacha},   {"idkl", r.idkl}};
+    return QJsonObject{{"key", r.key},         {"comp", r.comp},     {"paidAt", r.paidAt},     {"nchek", r.nchek},
+                       {"klient", r.klient},   {"idOb", r.idOb},     {"skidka", r.skidka},     {"summa", r.summa},
+                       {"sumSkid", r.sumSkid}, {"obsluz", r.obsluz}, {"sumItogo", r.sumItogo}, {"avans", r.avans},
+                       {"nal", r.nal},         {"sdacha", r.sdacha}, {"idkl", r.idkl}};
 }
 
 PaidOrderRow RowFromJson(const QJsonObject& o) {
@@ -48,11 +47,21 @@ PaidOrderRow RowFromJson(const QJsonObject& o) {
 }
 
 QJsonObject LineToJson(const AListStolB& l) {
-    return QJsonObject{{"id", l.ID},         {"izm", l.DAT_IZM},         {"otm", l.DAT_OTM},
-                       {"kol", l.Kol},       {"porc", l.Porc},           {"cena", l.Cena},
-                       {"prim", l.Prim},     {"otv", l.Otvets},          {"otvKuh", l.OtvKuh},
-                       {"notSkid", l.NotSkid}, {"postSkid", l.PostSkid}, {"idMod", l.IDModif},
-                       {"cenaKalk", l.CenaKalk}, {"bilPet", l.BilPet},   {"gotBl", l.GotBl}};
+    return QJsonObject{{"id", l.ID},
+                       {"izm", l.DAT_IZM},
+                       {"otm", l.DAT_OTM},
+                       {"kol", l.Kol},
+                       {"porc", l.Porc},
+                       {"cena", l.Cena},
+                       {"prim", l.Prim},
+                       {"otv", l.Otvets},
+                       {"otvKuh", l.OtvKuh},
+                       {"notSkid", l.NotSkid},
+                       {"postSkid", l.PostSkid},
+                       {"idMod", l.IDModif},
+                       {"cenaKalk", l.CenaKalk},
+                       {"bilPet", l.BilPet},
+                       {"gotBl", l.GotBl}};
 }
 
 std::unique_ptr<AListStolB> LineFromJson(const QJsonObject& o) {
@@ -79,7 +88,8 @@ QByteArray BuildImage(const std::vector<PendingPaidWrite>& writes) {
     QJsonArray list;
     for (const PendingPaidWrite& w : writes) {
         QJsonArray lines;
-        for (const auto& l : w.lines) lines.append(LineToJson(*l));
+        for (const auto& l : w.lines)
+            lines.append(LineToJson(*l));
         QJsonObject o = RowToJson(w.row);
         o.insert("lines", lines);
         list.append(o);
@@ -91,18 +101,23 @@ QByteArray BuildImage(const std::vector<PendingPaidWrite>& writes) {
 std::optional<std::vector<PendingPaidWrite>> ParseImage(const QByteArray& image) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(image, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
     const QJsonObject top = doc.object();
-    if (top.value("format").toInt() != kFormat || !top.value("writes").isArray()) return std::nullopt;
+    if (top.value("format").toInt() != kFormat || !top.value("writes").isArray())
+        return std::nullopt;
     std::vector<PendingPaidWrite> out;
     for (const QJsonValue& v : top.value("writes").toArray()) {
-        if (!v.isObject()) return std::nullopt;
+        if (!v.isObject())
+            return std::nullopt;
         const QJsonObject o = v.toObject();
         PendingPaidWrite w;
         w.row = RowFromJson(o);
-        if (w.row.key <= 0) return std::nullopt;
+        if (w.row.key <= 0)
+            return std::nullopt;
         for (const QJsonValue& l : o.value("lines").toArray()) {
-            if (!l.isObject()) return std::nullopt;
+            if (!l.isObject())
+                return std::nullopt;
             w.lines.push_back(LineFromJson(l.toObject()));
         }
         out.push_back(std::move(w));
@@ -110,16 +125,18 @@ std::optional<std::vector<PendingPaidWrite>> ParseImage(const QByteArray& image)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QString PendingPaidWritesPath() { return P().ExeDirBS + QStringLiteral("paid_pending.json"); }
 
 std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
     const QString path = PendingPaidWritesPath();
-    if (!QFile::exists(path)) return {};
+    if (!QFile::exists(path))
+        return {};
     const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize);
     std::optional<std::vector<PendingPaidWrite>> writes;
-    if (image) writes = ParseImage(*image);
+    if (image)
+        writes = ParseImage(*image);
     if (!writes) {
         const QString aside = SetAsideUnreadable(path);
         qCCritical(lcStorage).noquote() << "Pending paid states unreadable in" << path << "- kept as" << aside;
@@ -131,8 +148,10 @@ std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
 bool SavePendingPaidWrites(const std::vector<PendingPaidWrite>& writes, QString* error) {
     const QString path = PendingPaidWritesPath();
     if (writes.empty()) {
-        if (!QFile::exists(path) || QFile::remove(path)) return true;
-        if (error) *error = QStringLiteral("cannot remove ") + path;
+        if (!QFile::exists(path) || QFile::remove(path))
+            return true;
+        if (error)
+            *error = QStringLiteral("cannot remove ") + path;
         return false;
     }
     return TryWriteFileAtomic(path, BuildImage(writes), kOwnerOnly, error);
@@ -147,8 +166,10 @@ bool AddPendingPaidWrite(PendingPaidWrite write, QString* error) {
 
 std::set<qint32> PendingPaidKeys() {
     std::set<qint32> keys;
-    if (!QFile::exists(PendingPaidWritesPath())) return keys;
-    for (const PendingPaidWrite& w : LoadPendingPaidWrites()) keys.insert(w.row.key);
+    if (!QFile::exists(PendingPaidWritesPath()))
+        return keys;
+    for (const PendingPaidWrite& w : LoadPendingPaidWrites())
+        keys.insert(w.row.key);
     return keys;
 }
 

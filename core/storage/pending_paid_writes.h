@@ -14,21 +14,21 @@
 
 // What the payment stores in the order's STOL row.
 struct PaidOrderRow {
-    qint32 key = 0;          // STOL.ID
-    qint32 comp = 0;         // the paying workstation (STOL.COMP)
-    TDateTime paidAt = 0;    // DAT_OPL, also DAT_IZM
-    qint32 nchek = 0;        // NCHET
-    quint8 klient = 0;       // KLIENT
-    qint32 idOb = 0;         // ID_OB
-    quint8 skidka = 0;       // SKIDKA
-    double summa = 0;        // SUMMA, the gross sum of the lines
-    double sumSkid = 0;      // SUM_SKID
-    double obsluz = 0;       // OBSLUZ
-    double sumItogo = 0;     // SUM_ITOGO, net with the service charge
-    double avans = 0;        // AVANS
-    double nal = 0;          // NAL
-    double sdacha = 0;       // SDACHA
-    qint32 idkl = 0;         // IDKL
+    qint32 key = 0;       // STOL.ID
+    qint32 comp = 0;      // the paying workstation (STOL.COMP)
+    TDateTime paidAt = 0; // DAT_OPL, also DAT_IZM
+    qint32 nchek = 0;     // NCHET
+    quint8 klient = 0;    // KLIENT
+    qint32 idOb = 0;      // ID_OB
+    quint8 skidka = 0;    // SKIDKA
+    double summa = 0;     // SUMMA, the gross sum of the lines
+    double sumSkid = 0;   // SUM_SKID
+    double obsluz = 0;    // OBSLUZ
+    double sumItogo = 0;  // SUM_ITOGO, net with the service charge
+    double avans = 0;     // AVANS
+    double nal = 0;       // NAL
+    double sdacha = 0;    // SDACHA
+    qint32 idkl = 0;      // IDKL
 };
 
 // One paid state waiting for the server: the row and the lines to move (only

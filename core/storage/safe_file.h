@@ -21,8 +21,7 @@ public:
 // settings, passwords or the event log.
 inline constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // Owner may write, everybody may read (pictures and other shared files).
-inline constexpr QFileDevice::Permissions kWorldReadable =
-    kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+inline constexpr QFileDevice::Permissions kWorldReadable = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 // Before every atomic write commits it is asked (with the target path) whether
 // the write may go on; false makes the write fail as a full disk would.

@@ -19,8 +19,7 @@ constexpr int kTableWorkerLimit = 150;
 constexpr int kReservedTextLimit = 30;
 
 // Built on first use, so no other file's start-up code can see it unbuilt.
-const std::vector<SettingField>& Fields()
-{
+const std::vector<SettingField>& Fields() {
     static const std::vector<SettingField> fields = {
         {"AvtoDobav", K::Flag, 0, &Settings::AvtoDobav},
         {"MVremZaderzh", K::Word, 0, &Settings::MVremZaderzh},
@@ -368,8 +367,7 @@ const std::vector<SettingField>& Fields()
     return fields;
 }
 
-void PutFont(FieldWriter& w, TFon& f)
-{
+void PutFont(FieldWriter& w, TFon& f) {
     w.PutByte(f.Ch);
     w.PutInteger(static_cast<qint32>(f.Co));
     w.PutInteger(f.He);
@@ -379,8 +377,7 @@ void PutFont(FieldWriter& w, TFon& f)
     w.PutByte(FontStyleToByte(f.St));
 }
 
-void GetFont(FieldReader& r, TFon& f)
-{
+void GetFont(FieldReader& r, TFon& f) {
     f.Ch = r.GetByte();
     f.Co = static_cast<TColor>(r.GetInteger());
     f.He = r.GetInteger();
@@ -392,8 +389,7 @@ void GetFont(FieldReader& r, TFon& f)
 
 // Tables whose index is above KolStolik are not shown; saving puts them back
 // to an empty place so that a hall made smaller starts clean when it grows.
-void ResetHiddenTables()
-{
+void ResetHiddenTables() {
     auto& tables = M().ListStolK;
     for (qsizetype i = 0; i < qsizetype(tables.size()); ++i) {
         if (i <= S().KolStolik || !tables[i])
@@ -412,8 +408,7 @@ void ResetHiddenTables()
 
 // The stored fields of a hall table.
 template <class IO>
-void TableLayout(IO& io, AListStolK& t)
-{
+void TableLayout(IO& io, AListStolK& t) {
     io.Text(t.NameStol, kTableNameLimit);
     io.Int(t.Left);
     io.Int(t.Top);
@@ -424,8 +419,7 @@ void TableLayout(IO& io, AListStolK& t)
     io.Byte(t.Skidka);
 }
 
-void PutHallTables(FieldWriter& w)
-{
+void PutHallTables(FieldWriter& w) {
     ResetHiddenTables();
     auto& tables = M().ListStolK;
     w.PutCountLessOne(qint32(tables.size()));
@@ -436,11 +430,10 @@ void PutHallTables(FieldWriter& w)
     }
 }
 
-void GetHallTables(FieldReader& r)
-{
+void GetHallTables(FieldReader& r) {
     auto& tables = M().ListStolK;
-    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<AListStolK>(TableLayout),
-                                           recordlimits::kHallRecordsRead);
+    const qint32 count =
+        r.GetCountLessOne(fieldlayout::MinSize<AListStolK>(TableLayout), recordlimits::kHallRecordsRead);
     fieldlayout::In in{r};
     for (qint32 i = 0; i < count; ++i) {
         AListStolK spare; // records beyond the hall are read and dropped
@@ -448,8 +441,7 @@ void GetHallTables(FieldReader& r)
     }
 }
 
-void EnsureFunctionKeySlots()
-{
+void EnsureFunctionKeySlots() {
     auto& keys = M().ListBlF;
     for (auto& p : keys)
         if (!p)
@@ -459,19 +451,16 @@ void EnsureFunctionKeySlots()
 }
 
 template <class T>
-T& Member(Settings& s, const SettingField& f)
-{
+T& Member(Settings& s, const SettingField& f) {
     return s.*std::get<T Settings::*>(f.member);
 }
 
 template <class T>
-std::span<T> Array(Settings& s, const SettingField& f)
-{
+std::span<T> Array(Settings& s, const SettingField& f) {
     return std::get<std::span<T> (*)(Settings&)>(f.member)(s);
 }
 
-void PutField(FieldWriter& w, Settings& s, const SettingField& f)
-{
+void PutField(FieldWriter& w, Settings& s, const SettingField& f) {
     switch (f.kind) {
     case K::Flag: w.PutFlag(Member<bool>(s, f)); break;
     case K::Byte: w.PutByte(Member<quint8>(s, f)); break;
@@ -521,8 +510,7 @@ void PutField(FieldWriter& w, Settings& s, const SettingField& f)
     }
 }
 
-void GetField(FieldReader& r, Settings& s, const SettingField& f)
-{
+void GetField(FieldReader& r, Settings& s, const SettingField& f) {
     switch (f.kind) {
     case K::Flag: Member<bool>(s, f) = r.GetFlag(); break;
     case K::Byte: Member<quint8>(s, f) = r.GetByte(); break;
@@ -568,28 +556,22 @@ void GetField(FieldReader& r, Settings& s, const SettingField& f)
     }
 }
 
-void AtLeast(qint32& v, qint32 floor)
-{
+void AtLeast(qint32& v, qint32 floor) {
     if (v < floor)
         v = floor;
 }
 
 } // namespace
 
-const std::vector<SettingField>& SettingsBlockFields()
-{
-    return Fields();
-}
+const std::vector<SettingField>& SettingsBlockFields() { return Fields(); }
 
-void WriteSettingsBlock(FieldWriter& w)
-{
+void WriteSettingsBlock(FieldWriter& w) {
     Settings& s = S();
     for (const SettingField& f : Fields())
         PutField(w, s, f);
 }
 
-void ReadSettingsBlock(FieldReader& r, QSize screen)
-{
+void ReadSettingsBlock(FieldReader& r, QSize screen) {
     Settings& s = S();
     try {
         for (const SettingField& f : Fields())
@@ -602,8 +584,7 @@ void ReadSettingsBlock(FieldReader& r, QSize screen)
     ApplySettingsReadRules(screen);
 }
 
-void ApplySettingsReadRules(QSize screen)
-{
+void ApplySettingsReadRules(QSize screen) {
     Settings& s = S();
     if (s.KonRab == 0)
         s.KonRab = 1.0; // midnight at the end of the day
@@ -639,18 +620,11 @@ void ApplySettingsReadRules(QSize screen)
         s.EkranKlWidth = 700;
 }
 
-quint8 FontStyleToByte(quint8 style)
-{
-    return style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
-}
+quint8 FontStyleToByte(quint8 style) { return style & (fsBold | fsItalic | fsUnderline | fsStrikeOut); }
 
-quint8 ByteToFontStyle(quint8 stored)
-{
-    return (stored >= 1 && stored <= 15) ? stored : 0;
-}
+quint8 ByteToFontStyle(quint8 stored) { return (stored >= 1 && stored <= 15) ? stored : 0; }
 
-quint8 FontPitchToByte(quint8 pitch)
-{
+quint8 FontPitchToByte(quint8 pitch) {
     switch (pitch) {
     case kPitchVariable: return 2;
     case kPitchFixed: return 4;
@@ -658,8 +632,7 @@ quint8 FontPitchToByte(quint8 pitch)
     }
 }
 
-quint8 ByteToFontPitch(quint8 stored)
-{
+quint8 ByteToFontPitch(quint8 stored) {
     switch (stored) {
     case 4: return kPitchFixed;
     case 2: return kPitchVariable;

@@ -19,39 +19,32 @@ enum class SettingKind : quint8 {
     Byte,
     Word,
     Integer,
-    Colour,        // an integer field holding a TColor
+    Colour, // an integer field holding a TColor
     Real,
     Time,
-    Text,          // limit in SettingField::count
-    Font,          // a TFon record
-    WordArray,     // `count` words
-    IntegerArray,  // `count` integers
-    CheckNumber,   // the model's NomCheta, an integer
-    FunctionKeys,  // `count` integers: the dish IDs of the ListBlF slots
-    HallTables,    // integer N, then N + 1 table records of ListStolK
-    ReservedByte,  // `count` bytes written as 0
-    ReservedInteger, // `count` integers written as 0
-    ReservedReal,  // `count` reals written as 0
+    Text,                 // limit in SettingField::count
+    Font,                 // a TFon record
+    WordArray,            // `count` words
+    IntegerArray,         // `count` integers
+    CheckNumber,          // the model's NomCheta, an integer
+    FunctionKeys,         // `count` integers: the dish IDs of the ListBlF slots
+    HallTables,           // integer N, then N + 1 table records of ListStolK
+    ReservedByte,         // `count` bytes written as 0
+    ReservedInteger,      // `count` integers written as 0
+    ReservedReal,         // `count` reals written as 0
     ReservedServiceReals, // `count` reals written with NadbObsluzVel
-    ReservedText,  // `count` texts written as "2.09zs"
+    ReservedText,         // `count` texts written as "2.09zs"
 };
 
-using SettingMember = std::variant<std::monostate,
-                                   bool Settings::*,
-                                   quint8 Settings::*,
-                                   quint16 Settings::*,
-                                   qint32 Settings::*,
-                                   TColor Settings::*,
-                                   double Settings::*,
-                                   QString Settings::*,
-                                   TFon Settings::*,
-                                   std::span<quint16> (*)(Settings&),
-                                   std::span<qint32> (*)(Settings&)>;
+using SettingMember =
+    std::variant<std::monostate, bool Settings::*, quint8 Settings::*, quint16 Settings::*, qint32 Settings::*,
+                 TColor Settings::*, double Settings::*, QString Settings::*, TFon Settings::*,
+                 std::span<quint16> (*)(Settings&), std::span<qint32> (*)(Settings&)>;
 
 struct SettingField {
-    const char* name;   // the setting's name; a short description for the others
+    const char* name; // the setting's name; a short description for the others
     SettingKind kind;
-    int count;          // text limit, or number of elements of an array or reserved run
+    int count; // text limit, or number of elements of an array or reserved run
     SettingMember member;
 };
 

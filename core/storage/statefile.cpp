@@ -48,8 +48,8 @@ void WriteOrder(FieldWriter& w, AListStol& order) {
         order.NChek = 0;
     Out out{w};
     OrderLayout(out, order);
-    fieldlayout::WriteList(w, order.PLStol,
-                           [](FieldWriter& ww, AListStolB& line) { recordfields::WriteLine(ww, line, LineForm::Order); });
+    fieldlayout::WriteList(
+        w, order.PLStol, [](FieldWriter& ww, AListStolB& line) { recordfields::WriteLine(ww, line, LineForm::Order); });
 }
 
 // An order as stored; applied to the hall's order only when the whole image
@@ -93,10 +93,9 @@ StoredOrder ReadOrder(FieldReader& r) {
     StoredOrder o;
     In in{r};
     OrderLayout(in, o);
-    o.Lines = fieldlayout::ReadList<AListStolB>(r, recordfields::MinLineSize(LineForm::Order),
-                                                recordlimits::kLinesPerOrder, [](FieldReader& rr) {
-        return recordfields::ReadLine(rr, LineForm::Order);
-    });
+    o.Lines =
+        fieldlayout::ReadList<AListStolB>(r, recordfields::MinLineSize(LineForm::Order), recordlimits::kLinesPerOrder,
+                                          [](FieldReader& rr) { return recordfields::ReadLine(rr, LineForm::Order); });
     return o;
 }
 
@@ -202,9 +201,8 @@ void AfterDecode(TDateTime now) {
     const Settings& s = S();
     if (s.IstorZakz) {
         m.StolChanged = false;
-        const auto old = std::remove_if(m.ListKas.begin(), m.ListKas.end(), [&](const auto& k) {
-            return !k || k->Dat + s.IstorZakzD < now;
-        });
+        const auto old = std::remove_if(m.ListKas.begin(), m.ListKas.end(),
+                                        [&](const auto& k) { return !k || k->Dat + s.IstorZakzD < now; });
         if (old != m.ListKas.end()) {
             m.ListKas.erase(old, m.ListKas.end());
             m.StolChanged = true;
@@ -269,8 +267,8 @@ SaveResult WriteStateFile() {
                                });
         result = {SaveStatus::Writing, {}};
     } else {
-        result = PackAndWriteFile(StateFilePath(), image, kStateFileMissingSize + 1, kOwnerOnly,
-                                  CurrentWriteFailureHook());
+        result =
+            PackAndWriteFile(StateFilePath(), image, kStateFileMissingSize + 1, kOwnerOnly, CurrentWriteFailureHook());
         if (!result.ok()) {
             m.StolChanged = true;
             return result;

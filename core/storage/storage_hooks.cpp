@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-
 namespace {
 // The unreadable files already reported in this run.
 QSet<QString>& ReportedFiles() {

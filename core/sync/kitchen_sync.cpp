@@ -44,8 +44,8 @@ KitchenPlace PlaceOf(const AListKuhn& o) { return {o.ID_ZAV, o.Stol, qint32(o.Za
 
 // What one pass has counted so far.
 struct PassFlags {
-    bool changed = false;     // something changed (for this order or an earlier one)
-    bool withSound = false;   // a change that plays the changes sound at the end
+    bool changed = false;   // something changed (for this order or an earlier one)
+    bool withSound = false; // a change that plays the changes sound at the end
 };
 
 QString Note(int line, double quantity) { return UiLine(line) + QLatin1Char(' ') + QtyTextOf(quantity); }
@@ -244,7 +244,9 @@ bool PlacePanel(AListKuhn& o, TDateTime P) {
 void SetKitchenView(KitchenView* view) { KS().view = view; }
 KitchenView& KitchenViewInUse() { return KS().view ? *KS().view : SilentKitchenView(); }
 
-void InstallKitchenPass() { SetKitchenPassHook([](TDateTime P) { KitchenPass(P); }); }
+void InstallKitchenPass() {
+    SetKitchenPassHook([](TDateTime P) { KitchenPass(P); });
+}
 
 void RememberClosedKitchenOrder(qint32 establishment, qint32 table, qint32 order, TDateTime time) {
     KS().closed[KitchenPlace{establishment, table, order}] = time;

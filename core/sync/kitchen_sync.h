@@ -21,11 +21,11 @@ struct AListKuhn;
 // Caption images of a kitchen panel.
 enum KitchenImage : int {
     KitchenImageNone = -1,
-    KitchenImageAdded = 34,     // a dish was added
-    KitchenImageHeader = 35,    // guests or waiter changed
-    KitchenImageNew = 36,       // a new panel
-    KitchenImageQuantity = 37,  // a quantity changed
-    KitchenImageReduced = 38,   // a quantity reduced or a dish cancelled
+    KitchenImageAdded = 34,    // a dish was added
+    KitchenImageHeader = 35,   // guests or waiter changed
+    KitchenImageNew = 36,      // a new panel
+    KitchenImageQuantity = 37, // a quantity changed
+    KitchenImageReduced = 38,  // a quantity reduced or a dish cancelled
 };
 
 // Sounds of the kitchen screen (PlaySoundNo).

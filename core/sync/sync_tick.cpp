@@ -91,7 +91,7 @@ bool ConsumeMessage(qint32 id, TDateTime passTime) {
 struct HallPass {
     TDateTime P = 0;
     bool clean = true;
-    std::set<qint32> written;   // keys this pass wrote: never copied back
+    std::set<qint32> written; // keys this pass wrote: never copied back
 };
 
 // Every changed order of the shown tables is written.
@@ -181,10 +181,10 @@ void TakeReadyMarks(HallPass& pass) {
     const Settings& s = S();
     if (!s.OtmKuh)
         return;
-    const std::vector<PlaceRow> rows = ReadPlaces(
-        QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where ") + DBG().ZavedFilterSql +
-        QStringLiteral(" and DAT_IZM>=") + SqlReal(SG().LastPollTime) +
-        QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"));
+    const std::vector<PlaceRow> rows =
+        ReadPlaces(QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where ") + DBG().ZavedFilterSql +
+                   QStringLiteral(" and DAT_IZM>=") + SqlReal(SG().LastPollTime) +
+                   QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"));
     Model& m = M();
     for (const PlaceRow& r : rows) {
         if (!ValidPlace(r.nom, r.zak, TableCount))
@@ -218,7 +218,8 @@ void TakeReadyMarks(HallPass& pass) {
             }
             if (readyAfterChange && line.DAT_OTM == 0) {
                 line.DAT_OTM = k;
-                if (r.nom == m.CurStol && SyncViewInUse().shownOrderTab() == r.zak && i < qsizetype(m.ListZakazView.size())) {
+                if (r.nom == m.CurStol && SyncViewInUse().shownOrderTab() == r.zak &&
+                    i < qsizetype(m.ListZakazView.size())) {
                     AListStolB& row = *m.ListZakazView[size_t(i)];
                     if (row.ID == line.ID && row.Prim == line.Prim)
                         row.DAT_OTM = k;
@@ -342,10 +343,11 @@ void CopyOtherOrders(HallPass& pass) {
     const QString since = SqlReal(SG().LastPollTime);
     std::vector<OrderRow> rows;
     {
-        DbQuery q(QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on STOL.ID_OB=OB.ID "
-                                 "left join KLSKID on STOL.IDKL=KLSKID.ID where STOL.DAT_IZM>=") +
-                  since + QStringLiteral(" and STOL.") + DBG().ZavedFilterSql +
-                  QStringLiteral(" and (STOL.DAT_OPL is null) and (STOL.UDAL_DT is null) order by STOL.ID"));
+        DbQuery q(
+            QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on STOL.ID_OB=OB.ID "
+                           "left join KLSKID on STOL.IDKL=KLSKID.ID where STOL.DAT_IZM>=") +
+            since + QStringLiteral(" and STOL.") + DBG().ZavedFilterSql +
+            QStringLiteral(" and (STOL.DAT_OPL is null) and (STOL.UDAL_DT is null) order by STOL.ID"));
         q.exec();
         while (q.next()) {
             OrderRow r;
@@ -439,7 +441,8 @@ struct Stamps {
 Stamps ReadStamps() {
     DbQuery q(QStringLiteral("select DATTU, DATDK, DAT from IZMEN where ID=") + SqlInt(S().CurZavedId));
     q.execFirst();
-    Stamps st{q.realField(QStringLiteral("DATTU")), q.realField(QStringLiteral("DATDK")), q.realField(QStringLiteral("DAT"))};
+    Stamps st{q.realField(QStringLiteral("DATTU")), q.realField(QStringLiteral("DATDK")),
+              q.realField(QStringLiteral("DAT"))};
     q.finish();
     return st;
 }
@@ -573,21 +576,14 @@ void SyncTick() {
         // hall reads the orders that are still open.
         RetryPendingPaidWrites(DBG().CompId, P);
         switch (S().WorkMode) {
-        case 1:
-            HallBranch(P);
-            break;
+        case 1: HallBranch(P); break;
         case 2:
             if (rt.kitchenPass)
                 rt.kitchenPass(P);
             break;
-        case 4:
-            SettingsBranch();
-            break;
-        case 0:
-            BackOfficeBranch();
-            break;
-        default:
-            break;   // the cash desk exchanges nothing
+        case 4: SettingsBranch(); break;
+        case 0: BackOfficeBranch(); break;
+        default: break; // the cash desk exchanges nothing
         }
         SG().ErrorReported = false;
     } catch (const std::exception& e) {
@@ -654,9 +650,10 @@ bool ShowKitchenTextMessage(TDateTime passTime) {
     };
     std::vector<Row> rows;
     {
-        DbQuery q(QStringLiteral("select SOOB.ID, SOOB.DAT, SOOB.TEXT, ZAVED.ZAVED, OB.NAME from SOOB left join ZAVED on "
-                                 "SOOB.ID_ZAV=ZAVED.ID left join OB on SOOB.ID_OB=OB.ID where SOOB.NAPRV=9999 and "
-                                 "(SOOB.UDAL_DT is null) order by SOOB.ID"));
+        DbQuery q(
+            QStringLiteral("select SOOB.ID, SOOB.DAT, SOOB.TEXT, ZAVED.ZAVED, OB.NAME from SOOB left join ZAVED on "
+                           "SOOB.ID_ZAV=ZAVED.ID left join OB on SOOB.ID_OB=OB.ID where SOOB.NAPRV=9999 and "
+                           "(SOOB.UDAL_DT is null) order by SOOB.ID"));
         q.exec();
         while (rows.size() < 8 && q.next())
             rows.push_back({q.intField(QStringLiteral("ID")), q.realField(QStringLiteral("DAT")),

@@ -15,10 +15,10 @@ struct AListStol;
 // (names and texts from the database included); the screen that shows it
 // escapes them and adds only its own markup.
 struct DisplayMessage {
-    QString title;          // first line ("Кухня  <time>", an establishment name)
-    QString senderBold;     // kitchen messages only: the sender's name, in bold
-    QString senderTail;     // after the sender's name (two blanks and the time)
-    QStringList body;       // the paragraphs below the rule, in bold
+    QString title;      // first line ("Кухня  <time>", an establishment name)
+    QString senderBold; // kitchen messages only: the sender's name, in bold
+    QString senderTail; // after the sender's name (two blanks and the time)
+    QStringList body;   // the paragraphs below the rule, in bold
 };
 
 // The message-box form: the title; the sender line after a line break and 15

@@ -4,7 +4,8 @@ QString DigitsOnly(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text)
-        if (c >= u'0' && c <= u'9') out.append(c);
+        if (c >= u'0' && c <= u'9')
+            out.append(c);
     return out;
 }
 
@@ -28,6 +29,7 @@ QString SerialToCardCode(const quint16* elements, int count) {
 }
 
 bool CodeMatches(const QString& entered, const QString& stored) {
-    if (stored.isEmpty() || entered.isEmpty()) return false;
+    if (stored.isEmpty() || entered.isEmpty())
+        return false;
     return entered == stored.toUpper();
 }

@@ -160,8 +160,7 @@ bool ParseStrict(const QString& text, QChar sep, double& out) {
     if (i != n)
         return false;
     double value = 0;
-    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
-                                     std::chars_format::general);
+    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != ascii.data() + ascii.size() || !std::isfinite(value))
         return false;
     out = negative ? -value : value;
@@ -234,7 +233,10 @@ QString RoundMoneyText(double x, int mode) {
     switch (mode) {
     case 1: return RoundTo2Text(x);
     case 2: return RoundTo1Text(x);
-    case 3: case 4: case 5: case 6: {
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
         qint64 r = 0;
         return WholeUnits(x, kModeStep[mode], r) ? QString::number(r) : QStringLiteral("0");
     }
@@ -247,13 +249,15 @@ double RoundMoney(double x, int mode) {
     switch (mode) {
     case 1: return DecimalUnits(x, 2, r) ? double(r) / 100.0 : 0.0;
     case 2: return DecimalUnits(x, 1, r) ? double(r) / 10.0 : 0.0;
-    case 3: case 4: case 5: case 6: return WholeUnits(x, kModeStep[mode], r) ? double(r) : 0.0;
+    case 3:
+    case 4:
+    case 5:
+    case 6: return WholeUnits(x, kModeStep[mode], r) ? double(r) : 0.0;
     default: return 0.0;
     }
 }
 
 QString RoundMoneyDotText(double x, int mode) { return FirstCommaToDot(RoundMoneyText(x, mode)); }
-
 
 double Round2(double x) {
     qint64 r = 0;

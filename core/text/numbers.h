@@ -42,9 +42,9 @@ double Round3(double x);
 // 3; a value whose 3-decimal text ends in "000" prints as that whole number,
 // and QtyText then also writes the whole number back into x.
 QString QtyText(double& x);
-QString QtyTextOf(double x);   // the same text, x left alone
-double RoundQty(double x);     // the number of the quantity text
-QString QtyDotText(double x);  // the quantity text with a dot
+QString QtyTextOf(double x);  // the same text, x left alone
+double RoundQty(double x);    // the number of the quantity text
+QString QtyDotText(double x); // the quantity text with a dot
 
 // The shortest text of the number (up to 15 significant digits, scientific
 // form for very large or small values), with a dot; trimmed.

@@ -5,4 +5,3 @@ QString IncludeBackslash(const QString& path) {
         return path;
     return path + QLatin1Char('\\');
 }
-

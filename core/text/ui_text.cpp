@@ -6,9 +6,8 @@ UiLineProvider& Provider() {
     return provider;
 }
 
-const char16_t* const kMonths[12] = {u"января", u"февраля", u"марта",    u"апреля",
-                                     u"мая",    u"июня",    u"июля",     u"августа",
-                                     u"сентября", u"октября", u"ноября", u"декабря"};
+const char16_t* const kMonths[12] = {u"января", u"февраля", u"марта",    u"апреля",  u"мая",    u"июня",
+                                     u"июля",   u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
 } // namespace
 
 void SetUiLineProvider(UiLineProvider provider) { Provider() = std::move(provider); }

@@ -77,7 +77,7 @@ struct MergeUndo {
     TDateTime DAT_OTM = 0;
 };
 
-}  // namespace
+} // namespace
 
 AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source, bool show, double quantity) {
     if (!HS().OrderActionIdle)
@@ -113,7 +113,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
                 undo = {l.Kol, l.DAT_IZM, l.DAT_OTM};
                 l.Kol = RoundQty(l.Kol + quantity);
                 l.DAT_IZM = t;
-                l.DAT_OTM = 1;   // not ready: a real ready time is a day number above 9999
+                l.DAT_OTM = 1; // not ready: a real ready time is a day number above 9999
                 line = &l;
                 merged = true;
                 break;

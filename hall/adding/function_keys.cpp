@@ -27,7 +27,7 @@ AListStolB* Slot(int n) {
     return keys[size_t(n - 1)].get();
 }
 
-}  // namespace
+} // namespace
 
 bool AddKeyDish(int n) {
     if (!InHallMode() || D().ZakazLocked)
@@ -66,8 +66,7 @@ bool BindDishToKey(int n) {
     if (CurrentOrderIsDelivery())
         return false;
     const qint32 id = dish->ID;
-    if (slot->ID > 0 &&
-        !ConfirmYesNo(UiLine(109) + slot->Naim + QStringLiteral(". ") + UiLine(110)))
+    if (slot->ID > 0 && !ConfirmYesNo(UiLine(109) + slot->Naim + QStringLiteral(". ") + UiLine(110)))
         return false;
     // The question let a refresh run: take the dish that is selected now, if it is the same.
     dish = SelectedMenuDish();

@@ -25,14 +25,10 @@ namespace {
 using CP = CaptionPart;
 using CF = CaptionForm;
 const CaptionRow kCaptions[] = {
-    {861, 40, "AForm15", CP::Text, 0, CF::Plain},
-    {446, 20, "Label_Tel", CP::Text, 0, CF::Plain},
-    {444, 20, "Label_FIO", CP::Text, 0, CF::Plain},
-    {445, 20, "Label_Adr", CP::Text, 0, CF::Plain},
-    {297, 20, "Label_Prim", CP::Text, 0, CF::Plain},
-    {862, 30, "Label_SpDost", CP::Text, 0, CF::Plain},
-    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},
-    {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
+    {861, 40, "AForm15", CP::Text, 0, CF::Plain},    {446, 20, "Label_Tel", CP::Text, 0, CF::Plain},
+    {444, 20, "Label_FIO", CP::Text, 0, CF::Plain},  {445, 20, "Label_Adr", CP::Text, 0, CF::Plain},
+    {297, 20, "Label_Prim", CP::Text, 0, CF::Plain}, {862, 30, "Label_SpDost", CP::Text, 0, CF::Plain},
+    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},  {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
 QLineEdit* Box(const char* name, QWidget* parent) {
@@ -43,7 +39,7 @@ QLineEdit* Box(const char* name, QWidget* parent) {
 
 QLabel* Label(const char* name, const QString& text, QWidget* parent) { return Named(new QLabel(text, parent), name); }
 
-}  // namespace
+} // namespace
 
 TAForm15::TAForm15(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm15"));

@@ -14,7 +14,7 @@ public:
     explicit TAForm15(QWidget* parent = nullptr);
 
     QLineEdit* Edit_Tel = nullptr;
-    QPushButton* Button_Nal = nullptr;      // look up the customer by the phone
+    QPushButton* Button_Nal = nullptr; // look up the customer by the phone
     QLineEdit* Edit_FIO = nullptr;
     QLineEdit* Edit_Adr = nullptr;
     QLineEdit* Edit_SpDost = nullptr;

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kDeliveryButton = 7;   // ButtonLabel_Dostavka in OrderPanelButtonNames
+constexpr int kDeliveryButton = 7; // ButtonLabel_Dostavka in OrderPanelButtonNames
 
 bool PhoneUsable(const QString& tel) { return tel.size() >= 5 && tel.size() <= 29; }
 
@@ -50,7 +50,7 @@ AListDostKl* LocalCustomer(const QString& tel, bool last) {
 
 QString NotEmptyLine(const QString& s) { return s.isEmpty() ? QString() : s + QLatin1Char('\r'); }
 
-}  // namespace
+} // namespace
 
 DeliveryDialogOut& DDO() {
     static DeliveryDialogOut out;

@@ -36,7 +36,7 @@ Customer LocalCustomerOf(qint32 deliveryId) {
 
 QString CheckTime(TDateTime t) { return FormatTimeHMS(t) + QStringLiteral("  ") + FormatDateDMY(t); }
 
-}  // namespace
+} // namespace
 
 DeliveryReportTotals BuildDeliveryReportRows(const OwnedList<AListKas>& checks) {
     Model& m = M();
@@ -93,7 +93,8 @@ DeliveryReportTotals BuildDeliveryReportRows(const OwnedList<AListKas>& checks) 
         totals.advances = RoundMoney(totals.advances + k->Avans);
         ++totals.checks;
     }
-    std::stable_sort(m.ListOtch.begin(), m.ListOtch.end(), [](const auto& a, const auto& b) { return a->Kol > b->Kol; });
+    std::stable_sort(m.ListOtch.begin(), m.ListOtch.end(),
+                     [](const auto& a, const auto& b) { return a->Kol > b->Kol; });
     for (size_t i = 0; i < m.ListOtch.size(); ++i)
         m.ListOtch[i]->ID = qint32(i + 1);
     return totals;

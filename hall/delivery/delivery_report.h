@@ -5,9 +5,9 @@
 
 // The totals over the checks of the report.
 struct DeliveryReportTotals {
-    double total = 0;     // the checks' totals
-    double cash = 0;      // cash given
-    double advances = 0;  // paid from card advances
+    double total = 0;    // the checks' totals
+    double cash = 0;     // cash given
+    double advances = 0; // paid from card advances
     int checks = 0;
 };
 

@@ -14,8 +14,7 @@ bool ShiftChecks(const QString&) {
     Model& m = M();
     m.ListKasPeriod.clear();
     for (const auto& k : m.ListKas)
-        if (k->ID_Dost > 0)
-        {
+        if (k->ID_Dost > 0) {
             auto copy = std::make_unique<AListKas>();
             CopyCashRecord(*copy, *k);
             m.ListKasPeriod.push_back(std::move(copy));
@@ -25,7 +24,7 @@ bool ShiftChecks(const QString&) {
     return !m.ListKasPeriod.empty();
 }
 
-}  // namespace
+} // namespace
 
 void SetDeliveryReportPeriod(SelectReportPeriodFn select) { g_select = std::move(select); }
 

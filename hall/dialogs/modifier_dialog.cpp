@@ -63,7 +63,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
     return b;
 }
 
-}  // namespace
+} // namespace
 
 // The model.
 
@@ -327,7 +327,7 @@ void TAForm11::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);   // Esc rejects
+    QDialog::keyPressEvent(event); // Esc rejects
 }
 
 bool ShowModifiersDialog() {

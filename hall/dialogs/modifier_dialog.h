@@ -58,9 +58,9 @@ public:
     ModifListModel* ListViewMModel = nullptr;
     QLabel* LabelModif = nullptr;
     QLineEdit* Edit_Modif = nullptr;
-    QPushButton* Button_Modif_Dobav = nullptr;   // add
-    QPushButton* Button_Modif_Udal = nullptr;    // delete
-    QPushButton* Button_Modif_Vstav = nullptr;   // apply
+    QPushButton* Button_Modif_Dobav = nullptr; // add
+    QPushButton* Button_Modif_Udal = nullptr;  // delete
+    QPushButton* Button_Modif_Vstav = nullptr; // apply
 
     int selectedRow() const;
     void selectRow(int row);

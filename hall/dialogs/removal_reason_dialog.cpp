@@ -24,14 +24,11 @@ namespace {
 using CP = CaptionPart;
 using CF = CaptionForm;
 const CaptionRow kCaptions[] = {
-    {468, 30, "AForm10", CP::Text, 0, CF::Plain},
-    {469, 30, "Label10", CP::Text, 0, CF::Plain},
-    {470, 15, "RadioBox_Spis", CP::Text, 0, CF::Plain},
-    {471, 15, "RadioBox_NeSpis", CP::Text, 0, CF::Plain},
-    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},
-    {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
+    {468, 30, "AForm10", CP::Text, 0, CF::Plain},       {469, 30, "Label10", CP::Text, 0, CF::Plain},
+    {470, 15, "RadioBox_Spis", CP::Text, 0, CF::Plain}, {471, 15, "RadioBox_NeSpis", CP::Text, 0, CF::Plain},
+    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
-}  // namespace
+} // namespace
 
 int FindRemovalReason(const QString& text) {
     const QString upper = text.toUpper();

@@ -19,9 +19,9 @@ public:
     explicit TAForm10(QWidget* parent = nullptr);
 
     QLabel* Label10 = nullptr;
-    QComboBox* ComboBox1 = nullptr;       // the reasons; a new one may be typed
-    QRadioButton* RadioBox_Spis = nullptr;    // "Списано"
-    QRadioButton* RadioBox_NeSpis = nullptr;  // not written off (chosen at start)
+    QComboBox* ComboBox1 = nullptr;          // the reasons; a new one may be typed
+    QRadioButton* RadioBox_Spis = nullptr;   // "Списано"
+    QRadioButton* RadioBox_NeSpis = nullptr; // not written off (chosen at start)
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cansel = nullptr;
 

@@ -18,32 +18,53 @@
 #include <QTreeView>
 
 const std::array<const char*, TouchActionCount> TouchButtonNames = {
-    "Vihod",        "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",     "UdalL3",     "RazdelBl",
-    "PoiskBlZakT",  "Dobav_Chek",  "SkidkM",        "ObsluzhM",     "PerenesBl",  "PerenesZakaz",
-    "Udal_Zakaz",   "VozvrBl_Of",  "Add_Modif",     "PrigPozze",    "NaVinos",    "Podano",
-    "Otmen_Prim",   "FotoBlud",    "Prim_Stol",     "Bron_Stol",    "OtprSoobKyh", "OtprSoobBuhg"};
+    "Vihod",       "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",  "UdalL3",      "RazdelBl",
+    "PoiskBlZakT", "Dobav_Chek",  "SkidkM",        "ObsluzhM",  "PerenesBl",   "PerenesZakaz",
+    "Udal_Zakaz",  "VozvrBl_Of",  "Add_Modif",     "PrigPozze", "NaVinos",     "Podano",
+    "Otmen_Prim",  "FotoBlud",    "Prim_Stol",     "Bron_Stol", "OtprSoobKyh", "OtprSoobBuhg"};
 
 const std::array<const char*, TouchActionCount> TouchMenuItemNames = {
-    nullptr,        "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",     "UdalL3",     "RazdelBl",
-    "PoiskBlZakT",  "Dobav_Chek",  "SkidkM",        "ObsluzhM",     "PerenesBl",  "PerenesZakaz",
-    "Udal_Zakaz",   "VozvrBl_Of",  "Dobav_Modif",   "PrigPozze",    "NaVinos",    "Podano",
-    "Otmen_Prim",   "FotoBlMZ",    "Prim_Stol",     "Bron_Stol",    "OtprSoobKyh", "OtprSoobBuhg"};
+    nullptr,       "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",  "UdalL3",      "RazdelBl",
+    "PoiskBlZakT", "Dobav_Chek",  "SkidkM",        "ObsluzhM",  "PerenesBl",   "PerenesZakaz",
+    "Udal_Zakaz",  "VozvrBl_Of",  "Dobav_Modif",   "PrigPozze", "NaVinos",     "Podano",
+    "Otmen_Prim",  "FotoBlMZ",    "Prim_Stol",     "Bron_Stol", "OtprSoobKyh", "OtprSoobBuhg"};
 
 namespace {
 
 enum Code {
-    Vihod, Dobav_Otdel, VvodStrihRuch, Vvod_Kol, UdalL3, RazdelBl, PoiskBlZakT, Dobav_Chek, SkidkM, ObsluzhM,
-    PerenesBl, PerenesZakaz, Udal_Zakaz, VozvrBl_Of, Add_Modif, PrigPozze, NaVinos, Podano, Otmen_Prim, FotoBlud,
-    Prim_Stol, Bron_Stol, OtprSoobKyh, OtprSoobBuhg
+    Vihod,
+    Dobav_Otdel,
+    VvodStrihRuch,
+    Vvod_Kol,
+    UdalL3,
+    RazdelBl,
+    PoiskBlZakT,
+    Dobav_Chek,
+    SkidkM,
+    ObsluzhM,
+    PerenesBl,
+    PerenesZakaz,
+    Udal_Zakaz,
+    VozvrBl_Of,
+    Add_Modif,
+    PrigPozze,
+    NaVinos,
+    Podano,
+    Otmen_Prim,
+    FotoBlud,
+    Prim_Stol,
+    Bron_Stol,
+    OtprSoobKyh,
+    OtprSoobBuhg
 };
 
 // The buttons that act on the selected line.
-constexpr Code kLineButtons[] = {Vvod_Kol, UdalL3, PoiskBlZakT, PerenesBl, Add_Modif,
-                                 PrigPozze, NaVinos, Podano, Otmen_Prim, FotoBlud};
+constexpr Code kLineButtons[] = {Vvod_Kol,  UdalL3,  PoiskBlZakT, PerenesBl,  Add_Modif,
+                                 PrigPozze, NaVinos, Podano,      Otmen_Prim, FotoBlud};
 // The items the order view's pop-up disables while several rows are selected.
-constexpr Code kSingleButtons[] = {Dobav_Otdel, VvodStrihRuch, Vvod_Kol, PoiskBlZakT, Dobav_Chek,
-                                   SkidkM, ObsluzhM, PerenesZakaz, Udal_Zakaz, VozvrBl_Of,
-                                   FotoBlud, Prim_Stol, Bron_Stol, OtprSoobKyh, OtprSoobBuhg};
+constexpr Code kSingleButtons[] = {Dobav_Otdel, VvodStrihRuch, Vvod_Kol,     PoiskBlZakT, Dobav_Chek,
+                                   SkidkM,      ObsluzhM,      PerenesZakaz, Udal_Zakaz,  VozvrBl_Of,
+                                   FotoBlud,    Prim_Stol,     Bron_Stol,    OtprSoobKyh, OtprSoobBuhg};
 
 // Design captions and UI lines (with their maximum length), in caption order.
 struct ButtonText {
@@ -87,7 +108,7 @@ std::vector<CaptionRow> CaptionRows() {
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 TouchMenuState ComputeTouchMenu(const TouchMenuContext& c, const Settings& s) {
     TouchMenuState st;

@@ -24,9 +24,9 @@ constexpr std::array<bool, TouchActionCount> AllTouchActionsBuilt() {
 
 // What the order view offers the menu.
 struct TouchMenuContext {
-    int selectedRows = 0;        // rows selected in the order view
-    bool specialRow = false;     // the current row lies below the order lines
-    bool delivery = false;       // the current order is a delivery
+    int selectedRows = 0;    // rows selected in the order view
+    bool specialRow = false; // the current row lies below the order lines
+    bool delivery = false;   // the current order is a delivery
     bool orderHasLines = false;
     bool network = false;
     // The pop-up item of each code exists (its action is built); a button

@@ -104,9 +104,7 @@ int CurrentOrderRow() {
     return cur.isValid() ? cur.row() : -1;
 }
 
-bool LinePrinted(const AListStolB& line, const AListStol& order) {
-    return line.BilPet >= 0.001 || order.BPChekR;
-}
+bool LinePrinted(const AListStolB& line, const AListStol& order) { return line.BilPet >= 0.001 || order.BPChekR; }
 
 AListStol* CurrentOrderWithLines() {
     AListStol* order = LocateCurrentOrder() ? M().CurZakaz : nullptr;

@@ -21,7 +21,7 @@ public:
 RefusalTicketPrinter* g_refusals = nullptr;
 FreeItemDialog* g_freeItem = nullptr;
 
-}  // namespace
+} // namespace
 
 RefusalTicketPrinter& RefusalTickets() {
     static SilentRefusals fallback;

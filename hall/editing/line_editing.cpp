@@ -68,7 +68,7 @@ void EraseLine(AListStolB* line) {
                 lines.end());
 }
 
-}  // namespace
+} // namespace
 
 bool ChangeLineQuantity() {
     const Settings& s = S();
@@ -229,8 +229,8 @@ bool DeleteWholeOrder() {
     const TDateTime t = ServerNow();
 
     if (s.VUchetUdal && (!s.VnUdBlChek || printed)) {
-        const bool anyRole = std::any_of(order.PLStol.begin(), order.PLStol.end(),
-                                         [](const auto& l) { return RoleKeepsJournal(*l); });
+        const bool anyRole =
+            std::any_of(order.PLStol.begin(), order.PLStol.end(), [](const auto& l) { return RoleKeepsJournal(*l); });
         if (anyRole) {
             RemovalReason reason;
             if (!AskRemovalReason(reason))

@@ -34,9 +34,7 @@
 
 namespace {
 
-AListStol* CurrentOrder() {
-    return LocateCurrentOrder() ? M().CurZakaz : nullptr;
-}
+AListStol* CurrentOrder() { return LocateCurrentOrder() ? M().CurZakaz : nullptr; }
 
 void MarkChanged(AListStol& order) {
     order.DAT_IZM = ServerNow();
@@ -64,7 +62,7 @@ std::optional<double> AskValue(const char* mode, double start, const QString& ca
     return read(value);
 }
 
-}  // namespace
+} // namespace
 
 bool SetOrderDiscount() {
     AListStol* order = CurrentOrder();
@@ -102,19 +100,19 @@ bool SetServiceCharge() {
     if (!order || !s.NadbObsluz || !s.IzmNadbObsluz || DiscountPasswordDenied())
         return false;
     const AListStol& o = *order;
-    const std::optional<double> typed = AskValue(
-        "o", order->Obsluz, UiLine(413), UiLine(823), RoundMoneyText(order->Obsluz),
-        [&o, &s](const QString& text) -> std::optional<double> {
-            const QString t = text.trimmed();
-            if (t.endsWith(QLatin1Char('%'))) {
-                const std::optional<double> p = ParseNumberStrict(t.left(t.size() - 1));
-                if (!p)
-                    return std::nullopt;
-                const double percent = std::clamp(std::trunc(*p), 0.0, 100.0);
-                return percent * ServiceChargeBase(ComputeOrderViewTotals(o, s), s) / 100;
-            }
-            return ParseNumberStrict(t);
-        });
+    const std::optional<double> typed =
+        AskValue("o", order->Obsluz, UiLine(413), UiLine(823), RoundMoneyText(order->Obsluz),
+                 [&o, &s](const QString& text) -> std::optional<double> {
+                     const QString t = text.trimmed();
+                     if (t.endsWith(QLatin1Char('%'))) {
+                         const std::optional<double> p = ParseNumberStrict(t.left(t.size() - 1));
+                         if (!p)
+                             return std::nullopt;
+                         const double percent = std::clamp(std::trunc(*p), 0.0, 100.0);
+                         return percent * ServiceChargeBase(ComputeOrderViewTotals(o, s), s) / 100;
+                     }
+                     return ParseNumberStrict(t);
+                 });
     if (!typed || *typed < 0)
         return false;
     const double amount = RoundMoney(*typed);
@@ -369,7 +367,7 @@ void Note(int n) {
     });
 }
 
-}  // namespace
+} // namespace
 
 void OfficeComboBox_KlientCloseUp() {
     {

@@ -128,7 +128,7 @@ void DropStoredOrder(qint32 key, TDateTime time) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TDateTime time) {
     Model& m = M();
@@ -145,8 +145,8 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
     source.DAT_IZM = time;
     source.ZapBD = false;
     source.BPChek = false;
-    auto it = std::find_if(source.PLStol.begin(), source.PLStol.end(),
-                           [line](const auto& l) { return l.get() == line; });
+    auto it =
+        std::find_if(source.PLStol.begin(), source.PLStol.end(), [line](const auto& l) { return l.get() == line; });
     if (it == source.PLStol.end())
         return;
     std::unique_ptr<AListStolB> moved = std::move(*it);
@@ -262,8 +262,8 @@ bool MoveOrderToTable() {
         dest.Kod = source.Kod;
     }
     // One card's advance is paid once, however many of its orders merge.
-    const bool sameCard = (source.IDKL > 0 && source.IDKL == dest.IDKL) ||
-                          (!source.Kod.isEmpty() && source.Kod == dest.Kod);
+    const bool sameCard =
+        (source.IDKL > 0 && source.IDKL == dest.IDKL) || (!source.Kod.isEmpty() && source.Kod == dest.Kod);
     dest.Avans = sameCard && !emptyTarget ? std::max(dest.Avans, source.Avans) : RoundMoney(dest.Avans + source.Avans);
     dest.Obsluz = RoundMoney(dest.Obsluz + source.Obsluz);
     dest.Nalich = RoundMoney(dest.Nalich + source.Nalich);
@@ -311,9 +311,9 @@ int FillSearchResults(const QString& text) {
         if (!tip->Tip_Isp)
             continue;
         for (const auto& dish : tip->Bludi)
-            if (dish->Blud_Isp && (ContainsText(dish->Naim_Bl.toUpper(), part) ||
-                                   ContainsText(dish->Naim_nBl.toUpper(), part) ||
-                                   ContainsText(dish->Strih.toUpper(), part)))
+            if (dish->Blud_Isp &&
+                (ContainsText(dish->Naim_Bl.toUpper(), part) || ContainsText(dish->Naim_nBl.toUpper(), part) ||
+                 ContainsText(dish->Strih.toUpper(), part)))
                 shown.push_back(dish.get());
     }
     std::stable_sort(shown.begin(), shown.end(), [](const AListBl* a, const AListBl* b) {

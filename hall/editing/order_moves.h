@@ -12,8 +12,8 @@ struct AListStolB;
 // first decimal (5.2 is table 5, check 2; 5 and 5.1 are check 1). `product`
 // is that number times 10 (the keypad's mode "t" gives it as it is).
 struct MoveTarget {
-    int table = 0;  // index 0..KolStolik-1
-    int order = 0;  // index 0..8
+    int table = 0; // index 0..KolStolik-1
+    int order = 0; // index 0..8
 };
 std::optional<MoveTarget> DecodeMoveTarget(double product);
 

@@ -17,9 +17,10 @@
 #include <QTreeView>
 #include <iterator>
 
-const char* const SingleSelectionItems[15] = {
-    "Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",  "PoiskBlZakT", "Dobav_Chek",  "SkidkM",      "ObsluzhM",     "PerenesZakaz",
-    "Udal_Zakaz",  "VozvrBl_Of",    "FotoBlMZ",  "Prim_Stol",   "Bron_Stol",   "OtprSoobKyh", "OtprSoobBuhg"};
+const char* const SingleSelectionItems[15] = {"Dobav_Otdel", "VvodStrihRuch", "Vvod_Kol",    "PoiskBlZakT",
+                                              "Dobav_Chek",  "SkidkM",        "ObsluzhM",    "PerenesZakaz",
+                                              "Udal_Zakaz",  "VozvrBl_Of",    "FotoBlMZ",    "Prim_Stol",
+                                              "Bron_Stol",   "OtprSoobKyh",   "OtprSoobBuhg"};
 
 namespace {
 
@@ -95,7 +96,7 @@ void AdoptForeignItems() {
     }
 }
 
-}  // namespace
+} // namespace
 
 QMenu* PopupMenu3() { return g_menu; }
 
@@ -133,7 +134,8 @@ QMenu* BuildOrderPopupMenu(TAForm1* form) {
         QObject::connect(view, &QAbstractItemView::doubleClicked, form, [] { Vvod_KolClick(); });
         // The guest list of the order panel.
         if (w->OfficeComboBox_Klient)
-            QObject::connect(w->OfficeComboBox_Klient, &QComboBox::activated, form, [] { OfficeComboBox_KlientCloseUp(); });
+            QObject::connect(w->OfficeComboBox_Klient, &QComboBox::activated, form,
+                             [] { OfficeComboBox_KlientCloseUp(); });
         // The shortcuts follow the selection as the menu does.
         if (view->selectionModel())
             QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, menu,

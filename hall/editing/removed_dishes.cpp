@@ -201,9 +201,9 @@ bool PrintStations(const std::vector<RefusalJob>& jobs, std::set<qint32>& printe
         FillRows(rows);
         printed.insert(station->ID);
         const AListKuh& st = *station;
-        ok = TryPrint([&] {
-            RefusalTickets().printStationTicket(st, RefusalTitle() + QStringLiteral(" - ") + st.Povar);
-        }) && ok;
+        ok = TryPrint(
+                 [&] { RefusalTickets().printStationTicket(st, RefusalTitle() + QStringLiteral(" - ") + st.Povar); }) &&
+             ok;
     }
     return ok;
 }
@@ -226,7 +226,7 @@ bool PrintRoles(const std::vector<RefusalJob>& jobs, const std::set<qint32>& sta
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool PrintOrderRefusal(const std::vector<RefusalJob>& jobs) {
     if (!S().ChekUdlBl || jobs.empty())

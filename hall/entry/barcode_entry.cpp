@@ -37,7 +37,8 @@ QLineEdit* BarcodeField() {
 // Workers who log in with their own passwords are not asked the order password.
 bool OrderPasswordRefused() {
     const Settings& s = S();
-    if (s.IspDanBO && s.IspCvOfPar) return false;
+    if (s.IspDanBO && s.IspCvOfPar)
+        return false;
     return AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2);
 }
 
@@ -49,26 +50,32 @@ bool AddScannedDish(AListBl& dish, double quantity) {
     ClickBeep();
     return true;
 }
-}  // namespace
+} // namespace
 
 bool Ean13CheckDigitValid(const QString& code) {
-    if (code.size() != 13) return false;
+    if (code.size() != 13)
+        return false;
     int sum = 0;
     for (int i = 0; i < 13; ++i)
-        if (!code[i].isDigit() || code[i].unicode() > '9') return false;
-    for (int i = 0; i < 12; ++i) sum += (code[i].unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+        if (!code[i].isDigit() || code[i].unicode() > '9')
+            return false;
+    for (int i = 0; i < 12; ++i)
+        sum += (code[i].unicode() - '0') * (i % 2 == 0 ? 1 : 3);
     return (10 - sum % 10) % 10 == code[12].unicode() - '0';
 }
 
 bool LooksLikeWeightBarcode(const QString& code) { return code.size() == 13 && code.startsWith(QLatin1Char('2')); }
 
 std::optional<WeightBarcode> ParseWeightBarcode(const QString& code, int dishDigits, int divisorPower) {
-    if (!LooksLikeWeightBarcode(code) || !Ean13CheckDigitValid(code)) return std::nullopt;
-    if (dishDigits < 1 || dishDigits >= 12) return std::nullopt;
+    if (!LooksLikeWeightBarcode(code) || !Ean13CheckDigitValid(code))
+        return std::nullopt;
+    if (dishDigits < 1 || dishDigits >= 12)
+        return std::nullopt;
     const QString digits = code.mid(dishDigits, 12 - dishDigits);
     bool ok = false;
     const qint64 n = digits.toLongLong(&ok);
-    if (!ok || n <= 0 || n > 2147483647LL) return std::nullopt;
+    if (!ok || n <= 0 || n > 2147483647LL)
+        return std::nullopt;
     WeightBarcode w;
     w.dishCode = code.left(dishDigits);
     w.quantity = double(n) / std::pow(10.0, divisorPower);
@@ -76,30 +83,37 @@ std::optional<WeightBarcode> ParseWeightBarcode(const QString& code, int dishDig
 }
 
 AListBl* FindDishByBarcode(const QString& code) {
-    if (code.isEmpty()) return nullptr;
+    if (code.isEmpty())
+        return nullptr;
     for (const auto& type : M().ListTip) {
-        if (!type->Tip_Isp) continue;
+        if (!type->Tip_Isp)
+            continue;
         for (const auto& dish : type->Bludi)
-            if (dish->Blud_Isp && dish->Strih == code) return dish.get();
+            if (dish->Blud_Isp && dish->Strih == code)
+                return dish.get();
     }
     return nullptr;
 }
 
 bool ApplyScannedCode(const QString& code) {
     const Settings& s = S();
-    if (code.size() < 5) return false;
+    if (code.size() < 5)
+        return false;
     if (LooksLikeWeightBarcode(code)) {
         if (AListBl* dish = FindDishByBarcode(code.left(s.KolCfVK))) {
             if (const auto weight = ParseWeightBarcode(code, s.KolCfVK, s.CtepVes))
                 return AddScannedDish(*dish, weight->quantity);
             // A weight code that cannot be read (wrong check digit, no
             // weight) is no dish, unless the whole code is a dish's barcode.
-            if (AListBl* whole = FindDishByBarcode(code)) return AddScannedDish(*whole, 1);
+            if (AListBl* whole = FindDishByBarcode(code))
+                return AddScannedDish(*whole, 1);
             return false;
         }
     }
-    if (AListBl* dish = FindDishByBarcode(code)) return AddScannedDish(*dish, 1);
-    if (!s.IspDK) return false;
+    if (AListBl* dish = FindDishByBarcode(code))
+        return AddScannedDish(*dish, 1);
+    if (!s.IspDK)
+        return false;
 
     DialogExchange& d = D();
     d.PinCode = code;
@@ -112,10 +126,11 @@ bool ApplyScannedCode(const QString& code) {
         } catch (const std::exception& e) {
             qCWarning(lcDb) << "card look-up failed:" << e.what();
             ShowInfo(QString::fromUtf8(e.what()));
-            return true;   // told already; not an unknown code
+            return true; // told already; not an unknown code
         }
     }
-    if (!holder.found) return false;
+    if (!holder.found)
+        return false;
     d.DialogValue2 = holder.Skidka;
     d.DialogValue = holder.Avans;
     d.DialogFoto = holder.Foto;
@@ -125,7 +140,8 @@ bool ApplyScannedCode(const QString& code) {
         d.DialogValue = 0;
         ShowDiscountCardDialog();
         // Cancelled: the order keeps what it had.
-        if (d.PinCode.isEmpty()) return true;
+        if (d.PinCode.isEmpty())
+            return true;
         if (!LastCardLookup().found) {
             ReportUnknownCard(d.PinCode);
             return true;
@@ -142,7 +158,8 @@ void ReportUnknownCode(const QString& code) {
     }
     TAForm1* w = AForm1();
     AlertWindow* alert = w ? w->AdvAlertWindow1 : nullptr;
-    if (HallWidgets* hw = HW(); hw && hw->AdvAlertWindow1) alert = hw->AdvAlertWindow1;
+    if (HallWidgets* hw = HW(); hw && hw->AdvAlertWindow1)
+        alert = hw->AdvAlertWindow1;
     if (alert) {
         AlertMessage m;
         m.br().bold(code + QStringLiteral(" - ") + UiLine(1055));
@@ -154,26 +171,31 @@ void ReportUnknownCode(const QString& code) {
 
 void ProcessBarcodeEdit() {
     QLineEdit* field = BarcodeField();
-    if (!field) return;
+    if (!field)
+        return;
     // While another dialog has the input the field waits for it to close.
-    if (OtherDialogOpen()) return;
+    if (OtherDialogOpen())
+        return;
     const Settings& s = S();
     DialogExchange& d = D();
     if (s.WorkMode == 1 && s.IspStrih && d.ScanReady && !d.ZakazLocked && !field->text().isEmpty() &&
         OrderViewEnabled()) {
         const QString text = field->text();
-        d.ScanReady = false;   // no second run while the password is asked
+        d.ScanReady = false; // no second run while the password is asked
         const bool refused = OrderPasswordRefused() || CurrentOrderIsDelivery();
         if (!refused) {
             OrderActionGuard pause(OrderActionOptions::PauseOnly());
             const QString code = DigitsOnly(text);
             field->clear();
-            if (code.size() >= 5 && !ApplyScannedCode(code)) ReportUnknownCode(code);
-            if (QLineEdit* f = BarcodeField()) f->setFocus();
+            if (code.size() >= 5 && !ApplyScannedCode(code))
+                ReportUnknownCode(code);
+            if (QLineEdit* f = BarcodeField())
+                f->setFocus();
         }
     }
     d.ScanReady = true;
-    if (QLineEdit* f = BarcodeField()) f->clear();
+    if (QLineEdit* f = BarcodeField())
+        f->clear();
 }
 
 void ActionEnterExecute() { ProcessBarcodeEdit(); }
@@ -181,9 +203,12 @@ void ActionEnterExecute() { ProcessBarcodeEdit(); }
 void EnterBarcodeManually() {
     const Settings& s = S();
     DialogExchange& d = D();
-    if (!s.IspStrih) return;
-    if (OrderPasswordRefused()) return;
-    if (!OrderViewEnabled() || CurrentOrderIsDelivery()) return;
+    if (!s.IspStrih)
+        return;
+    if (OrderPasswordRefused())
+        return;
+    if (!OrderViewEnabled() || CurrentOrderIsDelivery())
+        return;
     d.ScanReady = false;
     QString text;
     bool entered = false;
@@ -197,7 +222,8 @@ void EnterBarcodeManually() {
         return;
     }
     const QString code = DigitsOnly(text);
-    if (!ApplyScannedCode(code) && !code.isEmpty()) ReportUnknownCode(code);
+    if (!ApplyScannedCode(code) && !code.isEmpty())
+        ReportUnknownCode(code);
     d.ScanReady = true;
     if (QLineEdit* f = BarcodeField()) {
         f->clear();
@@ -213,9 +239,11 @@ void VvodStrihRuchClick() {
 
 bool CollectBarcodeKey(QObject* receiver, const QKeyEvent& event) {
     QLineEdit* field = BarcodeField();
-    if (!field || receiver == field || !S().IspStrih || !D().ScanReady) return false;
+    if (!field || receiver == field || !S().IspStrih || !D().ScanReady)
+        return false;
     const QString text = event.text();
-    if (text.size() != 1 || !text[0].isDigit()) return false;
+    if (text.size() != 1 || !text[0].isDigit())
+        return false;
     field->setText(field->text() + text);
     return true;
 }

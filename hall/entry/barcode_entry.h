@@ -15,8 +15,8 @@ struct AListBl;
 // A weight barcode of the scales: 13 digits beginning with "2" whose last
 // digit is the EAN-13 check digit.
 struct WeightBarcode {
-    QString dishCode;   // the first KolCfVK digits
-    double quantity = 0;   // the digits between the dish code and the check digit / 10^CtepVes
+    QString dishCode;    // the first KolCfVK digits
+    double quantity = 0; // the digits between the dish code and the check digit / 10^CtepVes
 };
 
 // True when `code` (13 digits) ends with its EAN-13 check digit.

@@ -32,9 +32,11 @@ CardHolderFound LookUpCardNetwork(const QString& code) {
 
 CardHolderFound LookUpCardLocal(const QString& code) {
     CardHolderFound r;
-    if (code.isEmpty()) return r;
+    if (code.isEmpty())
+        return r;
     for (const auto& h : M().ListKlSkid) {
-        if (h->Kod != code) continue;
+        if (h->Kod != code)
+            continue;
         r.found = true;
         r.FIO = h->FIO;
         r.Adres = h->Adres;
@@ -54,7 +56,8 @@ CardHolderFound LookUpCard(const QString& code) {
 StaffFound LookUpStaff(const QString& code) {
     StaffFound r;
     for (const auto& ob : M().ListOB) {
-        if (!CodeMatches(code, ob->Parol)) continue;
+        if (!CodeMatches(code, ob->Parol))
+            continue;
         r.found = true;
         r.ID = ob->ID;
         r.Name = ob->Naim_OB;
@@ -65,16 +68,20 @@ StaffFound LookUpStaff(const QString& code) {
 }
 
 QImage PictureFromFolder(const QString& storedName) {
-    if (storedName.size() <= 4) return {};
+    if (storedName.size() <= 4)
+        return {};
     const QString bare = BareFileName(storedName);
-    if (bare.isEmpty()) return {};
+    if (bare.isEmpty())
+        return {};
     const QString path = StoredNameToPath(P().FotoDir, bare);
-    if (path.isEmpty() || !QFile::exists(path)) return {};
+    if (path.isEmpty() || !QFile::exists(path))
+        return {};
     return QImage(path);
 }
 
 QImage PictureFromBlob(const QByteArray& blob) {
-    if (blob.isEmpty()) return {};
+    if (blob.isEmpty())
+        return {};
     return QImage::fromData(blob);
 }
 

@@ -9,14 +9,14 @@
 
 struct CardHolderFound {
     bool found = false;
-    qint32 ID = 0;          // 0 in local mode (holders are matched by code there)
+    qint32 ID = 0; // 0 in local mode (holders are matched by code there)
     QString FIO;
     QString Adres;
     QString Tel;
-    QString Foto;           // the stored picture name
-    QByteArray FotoBlob;    // network mode: the FOTOB blob
+    QString Foto;        // the stored picture name
+    QByteArray FotoBlob; // network mode: the FOTOB blob
     qint32 Skidka = 0;
-    double Avans = 0;       // money-rounded
+    double Avans = 0; // money-rounded
 };
 
 // Network mode: the first live KLSKID row of that code for this

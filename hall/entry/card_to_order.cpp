@@ -23,22 +23,24 @@
 #include <algorithm>
 
 namespace {
-constexpr int kCardButton = 8;   // ButtonLabel_DK in the order panel's row
+constexpr int kCardButton = 8; // ButtonLabel_DK in the order panel's row
 
 bool CardButtonShown() {
     QWidget* b = OrderPanelButton(kCardButton);
     TAForm1* w = AForm1();
     return b && w && b->isVisibleTo(w);
 }
-}  // namespace
+} // namespace
 
 void ReportUnknownCard(const QString& code) { ShowInfo(code + QStringLiteral(" - ") + UiLine(455)); }
 
 bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32 holderId, bool writeToDb) {
     Model& m = M();
     DisplayTextsAndAmount(code, QString(), UiLine(61) + QStringLiteral(": "), discount);
-    if (OrderLockHook(m.CurStol, m.CurZak)) return false;
-    if (!LocateCurrentOrder() || !m.CurZakaz) return false;
+    if (OrderLockHook(m.CurStol, m.CurZak))
+        return false;
+    if (!LocateCurrentOrder() || !m.CurZakaz)
+        return false;
     AListStol& order = *m.CurZakaz;
     order.Skidka = quint8(std::clamp(discount, 0, 100));
     order.Avans = advance;
@@ -60,8 +62,10 @@ bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32
 
 void ApplyCardToOrder() {
     const Model& m = M();
-    if (!CardButtonShown() || S().WorkMode != 1 || CurrentOrderIsDelivery()) return;
-    if (!LocateCurrentOrder() || !m.CurPLZak || m.CurPLZak->empty()) return;
+    if (!CardButtonShown() || S().WorkMode != 1 || CurrentOrderIsDelivery())
+        return;
+    if (!LocateCurrentOrder() || !m.CurPLZak || m.CurPLZak->empty())
+        return;
     DialogExchange& d = D();
     d.DialogMode = 5;
     d.DialogId = 0;
@@ -70,8 +74,10 @@ void ApplyCardToOrder() {
     d.DialogFoto.clear();
     ShowDiscountCardDialog();
     if (!d.PinCode.isEmpty()) {
-        if (!LastCardLookup().found) ReportUnknownCard(d.PinCode);
-        else PutCardOnOrder(d.PinCode, d.DialogValue2, d.DialogValue, d.DialogId, false);
+        if (!LastCardLookup().found)
+            ReportUnknownCard(d.PinCode);
+        else
+            PutCardOnOrder(d.PinCode, d.DialogValue2, d.DialogValue, d.DialogId, false);
     }
     ShowTableOrder(true, true);
 }

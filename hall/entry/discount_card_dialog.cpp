@@ -37,14 +37,10 @@ namespace {
 using CP = CaptionPart;
 using CF = CaptionForm;
 const CaptionRow kCaptions[] = {
-    {448, 15, "Label_KodDK", CP::Text, 0, CF::Plain},
-    {444, 15, "Label_FIO", CP::Text, 0, CF::Plain},
-    {445, 15, "Label_Adres", CP::Text, 0, CF::Plain},
-    {446, 15, "Label_Tel", CP::Text, 0, CF::Plain},
-    {61, 15, "Label_Skidka", CP::Text, 0, CF::Plain},
-    {1083, 25, "Label_Avans", CP::Text, 0, CF::Plain},
-    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},
-    {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
+    {448, 15, "Label_KodDK", CP::Text, 0, CF::Plain}, {444, 15, "Label_FIO", CP::Text, 0, CF::Plain},
+    {445, 15, "Label_Adres", CP::Text, 0, CF::Plain}, {446, 15, "Label_Tel", CP::Text, 0, CF::Plain},
+    {61, 15, "Label_Skidka", CP::Text, 0, CF::Plain}, {1083, 25, "Label_Avans", CP::Text, 0, CF::Plain},
+    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},   {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
 constexpr QSize kPictureSize{160, 200};
@@ -77,7 +73,7 @@ QLineEdit* ReadOnlyBox(QWidget* parent, const char* name) {
 QLabel* NamedLabel(const QString& text, QWidget* parent, const char* name) {
     return Named(MakeLabel(text, parent), name);
 }
-}  // namespace
+} // namespace
 
 const CardLookupResult& LastCardLookup() { return g_lastLookup; }
 void SetCardDialogReaderLibrary(const QString& path) { g_readerLibrary = path; }
@@ -95,7 +91,8 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
     Label_KodDK = NamedLabel(QStringLiteral("Код Карты"), this, "Label_KodDK");
     PasswordEdit_KodDK = new QLineEdit(this);
     PasswordEdit_KodDK->setObjectName(QStringLiteral("PasswordEdit_KodDK"));
-    if (staff_) PasswordEdit_KodDK->setEchoMode(QLineEdit::Password);
+    if (staff_)
+        PasswordEdit_KodDK->setEchoMode(QLineEdit::Password);
     Label_FIO = NamedLabel(QStringLiteral("ФИО"), this, "Label_FIO");
     Edit_FIO = ReadOnlyBox(this, "Edit_FIO");
     Label_Adres = NamedLabel(QStringLiteral("Адрес"), this, "Label_Adres");
@@ -159,12 +156,13 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
     connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
     connect(Button_Cansel, &QPushButton::clicked, this, [this] { Button_CanselClick(); });
 
-    if (s.ZaprVdDK) Button_OK->hide();
+    if (s.ZaprVdDK)
+        Button_OK->hide();
     if (staff_) {
-        for (QWidget* w : {static_cast<QWidget*>(Label_Adres), static_cast<QWidget*>(Edit_Adres),
-                           static_cast<QWidget*>(Label_Tel), static_cast<QWidget*>(Edit_Tel),
-                           static_cast<QWidget*>(Label_Skidka), static_cast<QWidget*>(Edit_Skidka),
-                           static_cast<QWidget*>(Label_Avans), static_cast<QWidget*>(Edit_Avans)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(Label_Adres), static_cast<QWidget*>(Edit_Adres), static_cast<QWidget*>(Label_Tel),
+              static_cast<QWidget*>(Edit_Tel), static_cast<QWidget*>(Label_Skidka), static_cast<QWidget*>(Edit_Skidka),
+              static_cast<QWidget*>(Label_Avans), static_cast<QWidget*>(Edit_Avans)})
             w->hide();
         d.DialogText = UiLine(478).left(40);
     } else {
@@ -187,17 +185,21 @@ bool TAForm12::readerBound() const { return reader_->isBound(); }
 
 void TAForm12::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!shownOnce_) FormShow();
+    if (!shownOnce_)
+        FormShow();
 }
 
 void TAForm12::FormShow() {
-    if (shownOnce_) return;
+    if (shownOnce_)
+        return;
     shownOnce_ = true;
     const Settings& s = S();
     if (s.IspDK && s.IspRFID_DK) {
         try {
-            if (g_readerLibrary.isEmpty()) reader_->load();
-            else reader_->load(g_readerLibrary);
+            if (g_readerLibrary.isEmpty())
+                reader_->load();
+            else
+                reader_->load(g_readerLibrary);
         } catch (const std::exception& e) {
             qCWarning(lcHall) << "card reader not loaded:" << e.what();
             reader_->unload();
@@ -205,12 +207,14 @@ void TAForm12::FormShow() {
         TimerRFID->start();
     }
     PasswordEdit_KodDK->setFocus();
-    if (!D().PinCode.isEmpty()) PasswordEdit_KodDK->setText(D().PinCode);
+    if (!D().PinCode.isEmpty())
+        PasswordEdit_KodDK->setText(D().PinCode);
 }
 
 void TAForm12::TimerRFIDTimer() {
     const QString code = reader_->readCard();
-    if (code.isEmpty()) return;
+    if (code.isEmpty())
+        return;
     PasswordEdit_KodDK->setText(code);
     ClickBeep();
 }
@@ -223,7 +227,8 @@ void TAForm12::PasswordEdit_KodDKChange() {
         PasswordEdit_KodDK->clear();
         return;
     }
-    if (s.AutEntrDK && DigitsOnly(text).size() > 2) Enter_DK();
+    if (s.AutEntrDK && DigitsOnly(text).size() > 2)
+        Enter_DK();
 }
 
 void TAForm12::showPicture(const QImage& image) {
@@ -264,7 +269,8 @@ void TAForm12::lookUpCard(const QString& code) {
             }
         } else if (holder.Foto.size() > 4) {
             image = PictureFromFolder(holder.Foto);
-            if (!image.isNull()) d.DialogFoto = holder.Foto;
+            if (!image.isNull())
+                d.DialogFoto = holder.Foto;
         }
         showPicture(image);
     } else if (!holder.found) {
@@ -298,7 +304,8 @@ void TAForm12::lookUpStaff(const QString& code) {
     const StaffFound member = LookUpStaff(code);
     g_lastLookup.found = member.found;
     if (member.found) {
-        if (s.PokDanDK) Edit_FIO->setText(member.Name);
+        if (s.PokDanDK)
+            Edit_FIO->setText(member.Name);
         d.DialogIndex = member.ID;
         d.DialogWorker = member.Name;
         d.DialogText = member.Name;
@@ -308,14 +315,16 @@ void TAForm12::lookUpStaff(const QString& code) {
             if (IsNetworkMode()) {
                 QByteArray blob;
                 ReadStaffPictureRow(member.ID, foto, blob);
-                if (foto.size() >= 5) image = s.FotoBD ? PictureFromBlob(blob) : PictureFromFolder(foto);
+                if (foto.size() >= 5)
+                    image = s.FotoBD ? PictureFromBlob(blob) : PictureFromFolder(foto);
             } else {
                 image = PictureFromFolder(foto);
             }
         } catch (const std::exception& e) {
             qCWarning(lcDb) << "staff picture not read:" << e.what();
         }
-        if (foto.size() > 4) d.DialogFoto = foto;
+        if (foto.size() > 4)
+            d.DialogFoto = foto;
         showPicture(image);
     } else {
         // A code of nobody shows nothing, whatever else it may open, and
@@ -333,13 +342,16 @@ void TAForm12::lookUpStaff(const QString& code) {
 void TAForm12::Enter_DK() {
     DialogExchange& d = D();
     d.PinCode = DigitsOnly(PasswordEdit_KodDK->text());
-    if (staff_) lookUpStaff(d.PinCode);
-    else lookUpCard(d.PinCode);
+    if (staff_)
+        lookUpStaff(d.PinCode);
+    else
+        lookUpCard(d.PinCode);
 }
 
 void TAForm12::Button_OKClick() {
     Enter_DK();
-    if (!S().ZakrDanDK && !closed_) accept();
+    if (!S().ZakrDanDK && !closed_)
+        accept();
 }
 
 void TAForm12::Button_CanselClick() {
@@ -358,15 +370,18 @@ void TAForm12::Timer1Timer() {
 }
 
 void TAForm12::Timer2Timer() {
-    if (seconds_ > 0) --seconds_;
+    if (seconds_ > 0)
+        --seconds_;
     QString caption = D().DialogText;
-    if (seconds_ > 0) caption += QStringLiteral(" - ") + QString::number(seconds_);
+    if (seconds_ > 0)
+        caption += QStringLiteral(" - ") + QString::number(seconds_);
     setWindowTitle(caption);
 }
 
 void TAForm12::Image_FotoDblClick() {
     DialogExchange& d = D();
-    if (d.DialogFoto.isEmpty()) return;
+    if (d.DialogFoto.isEmpty())
+        return;
     d.DialogMode = 0;
     d.FotoViewFile = P().FotoDirBS + d.DialogFoto;
     ShowPhotoViewer();
@@ -389,7 +404,8 @@ void TAForm12::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!S().ZaprVdDK) Button_OKClick();
+        if (!S().ZaprVdDK)
+            Button_OKClick();
         return;
     case Qt::Key_Escape: Button_CanselClick(); return;
     default: QDialog::keyPressEvent(event);
@@ -417,7 +433,7 @@ public:
         ShowDiscountCardDialog();
     }
 };
-}  // namespace
+} // namespace
 
 void InstallStaffCardService() {
     static HallStaffCardDialog service;

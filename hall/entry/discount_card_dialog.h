@@ -53,13 +53,13 @@ public:
     QLineEdit* Edit_Skidka = nullptr;
     QLabel* Label_Avans = nullptr;
     QLineEdit* Edit_Avans = nullptr;
-    QLabel* Image_Foto = nullptr;          // the holder's or member's picture
-    QLabel* Image_NotFoto_B = nullptr;     // the placeholder when there is none
+    QLabel* Image_Foto = nullptr;      // the holder's or member's picture
+    QLabel* Image_NotFoto_B = nullptr; // the placeholder when there is none
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cansel = nullptr;
-    QTimer* TimerRFID = nullptr;           // 700 ms: the card reader
-    QTimer* Timer1 = nullptr;              // closes the dialog
-    QTimer* Timer2 = nullptr;              // 1 s: the countdown in the caption
+    QTimer* TimerRFID = nullptr; // 700 ms: the card reader
+    QTimer* Timer1 = nullptr;    // closes the dialog
+    QTimer* Timer2 = nullptr;    // 1 s: the countdown in the caption
 
     // The steps of the dialog (the handlers of its controls and timers).
     void FormShow();

@@ -23,7 +23,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kCardButton = 8;   // ButtonLabel_DK in OrderPanelButtonNames
+constexpr int kCardButton = 8; // ButtonLabel_DK in OrderPanelButtonNames
 }
 
 EntryWidgets& EW() {
@@ -41,9 +41,10 @@ void InstallHallEntry(TAForm1& form) {
     if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
         ew.ButtonLabel_DK = new QPushButton(QStringLiteral("Дисконтная Карта"), hw->Panel_KnopBO);
         ew.ButtonLabel_DK->setObjectName(QStringLiteral("ButtonLabel_DK"));
-        ew.ButtonLabel_DK->setMinimumSize(1, 36);   // the row gives each button its width
+        ew.ButtonLabel_DK->setMinimumSize(1, 36); // the row gives each button its width
         ew.ButtonLabel_DK->setFocusPolicy(Qt::NoFocus);
-        if (QLayout* row = hw->Panel_KnopBO->layout()) row->addWidget(ew.ButtonLabel_DK);
+        if (QLayout* row = hw->Panel_KnopBO->layout())
+            row->addWidget(ew.ButtonLabel_DK);
         hw->OrderPanelButtons[size_t(kCardButton)] = ew.ButtonLabel_DK;
         QObject::connect(ew.ButtonLabel_DK, &QPushButton::clicked, &form, [] { ButtonLabel_DKClick(); });
     }
@@ -52,7 +53,8 @@ void InstallHallEntry(TAForm1& form) {
     ew.ActionShift_K->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     form.addAction(ew.ActionShift_K);
     QObject::connect(ew.ActionShift_K, &QAction::triggered, &form, [] {
-        if (S().WorkMode == 1) ButtonLabel_DKClick();
+        if (S().WorkMode == 1)
+            ButtonLabel_DKClick();
     });
     ew.ActionVvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
     ew.ActionVvodStrihRuch->setObjectName(QStringLiteral("ActionVvodStrihRuch"));
@@ -60,18 +62,21 @@ void InstallHallEntry(TAForm1& form) {
     ew.ActionVvodStrihRuch->setEnabled(false);
     form.addAction(ew.ActionVvodStrihRuch);
     QObject::connect(ew.ActionVvodStrihRuch, &QAction::triggered, &form, [] {
-        if (S().WorkMode == 1 && S().IspStrih) VvodStrihRuchClick();
+        if (S().WorkMode == 1 && S().IspStrih)
+            VvodStrihRuchClick();
     });
 
     // The order view's menu item of the same entry (also touch function 2).
     ew.VvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
     ew.VvodStrihRuch->setObjectName(QStringLiteral("VvodStrihRuch"));
     QObject::connect(ew.VvodStrihRuch, &QAction::triggered, &form, [] {
-        if (S().WorkMode == 1 && S().IspStrih) VvodStrihRuchClick();
+        if (S().WorkMode == 1 && S().IspStrih)
+            VvodStrihRuchClick();
     });
 
     // "Фото" of the dish list's pop-up menu: the selected dish in the viewer.
-    if (!MNH().ShowDishPhoto) MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
+    if (!MNH().ShowDishPhoto)
+        MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
     InstallStaffCardService();
     SetViewerDishPictureHook([](qint32 dishId) {
         QString name;
@@ -82,7 +87,8 @@ void InstallHallEntry(TAForm1& form) {
 
 void ShowSelectedDishPhoto() {
     const AListBl* dish = SelectedMenuDish();
-    if (!dish) return;
+    if (!dish)
+        return;
     DialogExchange& d = D();
     d.DialogMode = ViewerDish;
     d.DialogId = dish->ID;
@@ -93,10 +99,14 @@ void ShowSelectedDishPhoto() {
 
 void EntryEnterMode(int mode) {
     TAForm1* w = AForm1();
-    if (!w || !w->Timer_Strih) return;
-    if (mode == ModeHall && S().IspStrih) w->Timer_Strih->start();
-    else w->Timer_Strih->stop();
-    if (EW().ActionVvodStrihRuch) EW().ActionVvodStrihRuch->setEnabled(mode == ModeHall && S().IspStrih);
+    if (!w || !w->Timer_Strih)
+        return;
+    if (mode == ModeHall && S().IspStrih)
+        w->Timer_Strih->start();
+    else
+        w->Timer_Strih->stop();
+    if (EW().ActionVvodStrihRuch)
+        EW().ActionVvodStrihRuch->setEnabled(mode == ModeHall && S().IspStrih);
 }
 
 void ResetEntryState() {

@@ -13,7 +13,7 @@ struct EntryWidgets {
     QPointer<QPushButton> ButtonLabel_DK;
     QPointer<QAction> ActionShift_K;
     QPointer<QAction> ActionVvodStrihRuch;
-    QPointer<QAction> VvodStrihRuch;   // the order view's menu item
+    QPointer<QAction> VvodStrihRuch; // the order view's menu item
 };
 EntryWidgets& EW();
 

@@ -37,9 +37,11 @@ constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 // Milliseconds since the start key of the pending entry (across midnight too).
 qint64 SinceEntryStart() {
     const qint64 start = NES().EntryStartTime;
-    if (start < 0) return 0;
+    if (start < 0)
+        return 0;
     qint64 d = EntryNow() - start;
-    if (d < 0) d += kDayMs;
+    if (d < 0)
+        d += kDayMs;
     return d;
 }
 
@@ -65,7 +67,8 @@ void StartEntry(bool table) {
         st.LastModifierDigitTime = -1;
     }
     st.EntryStartTime = EntryNow();
-    if (QTimer* t = EntryTimer()) t->start(kNumberEntryWindowMs);
+    if (QTimer* t = EntryTimer())
+        t->start(kNumberEntryWindowMs);
 }
 
 // Enter or the end of the window: the pending entries are finished.
@@ -87,9 +90,11 @@ void FinishPendingEntries() {
 
 void AddDigit(QString& buffer, qint64& last, QChar digit) {
     const qint64 now = EntryNow();
-    if (now == last) return;   // the same key seen twice within one millisecond
+    if (now == last)
+        return; // the same key seen twice within one millisecond
     last = now;
-    if (buffer.size() < kNumberEntryDigits) buffer.append(digit);
+    if (buffer.size() < kNumberEntryDigits)
+        buffer.append(digit);
 }
 
 bool IsTextInput(QObject* o) {
@@ -100,17 +105,20 @@ bool IsTextInput(QObject* o) {
 std::vector<AListStolB*> SelectedOrderLines() {
     std::vector<AListStolB*> lines;
     HallWidgets* hw = HW();
-    if (!hw || !hw->ListView3 || !hw->ListView3->selectionModel()) return lines;
+    if (!hw || !hw->ListView3 || !hw->ListView3->selectionModel())
+        return lines;
     for (const QModelIndex& i : hw->ListView3->selectionModel()->selectedRows())
-        if (AListStolB* line = OrderRowSourceLine(i.row())) lines.push_back(line);
+        if (AListStolB* line = OrderRowSourceLine(i.row()))
+            lines.push_back(line);
     return lines;
 }
-}  // namespace
+} // namespace
 
 void SetEntryClock(EntryClock clock) { Clock() = std::move(clock); }
 
 qint64 EntryNow() {
-    if (Clock()) return Clock()();
+    if (Clock())
+        return Clock()();
     return QTime::currentTime().msecsSinceStartOfDay();
 }
 
@@ -133,16 +141,19 @@ HallKey ClassifyHallKey(const QKeyEvent& event) {
     case Qt::Key_Enter: return HallKey::Enter;
     default: break;
     }
-    if (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) return HallKey::Digit;
+    if (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9)
+        return HallKey::Digit;
     return HallKey::Other;
 }
 
 void HallNumberKey(HallKey key, QChar digit) {
-    if (S().WorkMode != 1) return;
+    if (S().WorkMode != 1)
+        return;
     NumberEntryState& st = NES();
     // A window that ran out while the timer's event waited behind the keys
     // ends its entry before this key counts.
-    if (EntryTimerRunning() && SinceEntryStart() >= kNumberEntryWindowMs) Timer2Timer();
+    if (EntryTimerRunning() && SinceEntryStart() >= kNumberEntryWindowMs)
+        Timer2Timer();
     if (!EntryTimerRunning()) {
         switch (key) {
         case HallKey::Ctrl:
@@ -155,27 +166,34 @@ void HallNumberKey(HallKey key, QChar digit) {
         return;
     }
     if (key == HallKey::Digit && digit.isDigit()) {
-        if (st.TableEntryPending) AddDigit(st.TableNumberBuffer, st.LastTableDigitTime, digit);
-        else if (st.ModifierEntryPending) AddDigit(st.ModifierNumberBuffer, st.LastModifierDigitTime, digit);
+        if (st.TableEntryPending)
+            AddDigit(st.TableNumberBuffer, st.LastTableDigitTime, digit);
+        else if (st.ModifierEntryPending)
+            AddDigit(st.ModifierNumberBuffer, st.LastModifierDigitTime, digit);
     } else if (key == HallKey::Enter) {
         FinishPendingEntries();
-        if (QTimer* t = EntryTimer()) t->stop();
+        if (QTimer* t = EntryTimer())
+            t->stop();
     }
 }
 
 void Timer2Timer() {
     FinishPendingEntries();
-    if (QTimer* t = EntryTimer()) t->stop();
+    if (QTimer* t = EntryTimer())
+        t->stop();
 }
 
 void EnterTableNumber() {
-    if (QTimer* t = EntryTimer()) t->stop();
+    if (QTimer* t = EntryTimer())
+        t->stop();
     const Settings& s = S();
     const QString buffer = NES().TableNumberBuffer;
-    if (s.WorkMode != 1 || buffer.isEmpty()) return;
+    if (s.WorkMode != 1 || buffer.isEmpty())
+        return;
     bool ok = false;
     const int n = buffer.toInt(&ok);
-    if (!ok || n < 1 || n > s.KolStolik || size_t(n) > M().ListStolK.size()) return;
+    if (!ok || n < 1 || n > s.KolStolik || size_t(n) > M().ListStolK.size())
+        return;
     // A table whose button is disabled (nobody logged in) is not chosen by keys either.
     if (HallWidgets* hw = HW(); hw && size_t(n - 1) < hw->TableButtonsN.size() && hw->TableButtonsN[size_t(n - 1)] &&
                                 !hw->TableButtonsN[size_t(n - 1)]->isEnabled())
@@ -187,19 +205,24 @@ void EnterTableNumber() {
 
 void ApplyModifierNumber(const QString& text) {
     const double parsed = ParseFloatLenient(text);
-    if (!std::isfinite(parsed)) return;
+    if (!std::isfinite(parsed))
+        return;
     const double whole = std::trunc(parsed);
     const auto& modifiers = M().ListModif;
-    if (D().ZakazLocked || modifiers.empty() || whole < 1 || whole > double(modifiers.size())) return;
+    if (D().ZakazLocked || modifiers.empty() || whole < 1 || whole > double(modifiers.size()))
+        return;
     const size_t n = size_t(whole);
     const Settings& s = S();
     bool applied = false;
     RunOrderAction(OrderActionOptions{}, [&](OrderActionGuard& guard) {
         const std::vector<AListStolB*> lines = SelectedOrderLines();
-        if (lines.empty()) return false;
-        if (!(s.IspDanBO && s.IspCvOfPar) && AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2)) return false;
+        if (lines.empty())
+            return false;
+        if (!(s.IspDanBO && s.IspCvOfPar) && AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2))
+            return false;
         const AListModif& modifier = *modifiers[n - 1];
-        if (modifier.Modif.isEmpty()) return false;
+        if (modifier.Modif.isEmpty())
+            return false;
         if (IsNetworkMode() && modifier.ID == 0) {
             ShowInfo(UiLine(842));
             SaveDataFile(false);
@@ -214,19 +237,23 @@ void ApplyModifierNumber(const QString& text) {
         applied = true;
         return true;
     });
-    if (applied) ClickBeep();
+    if (applied)
+        ClickBeep();
 }
 
 bool IsHallKeyReceiver(QObject* receiver) {
     TAForm1* w = AForm1();
-    if (!w || S().WorkMode != 1 || !receiver || !receiver->isWidgetType()) return false;
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    if (!w || S().WorkMode != 1 || !receiver || !receiver->isWidgetType())
+        return false;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
     auto* widget = static_cast<QWidget*>(receiver);
     return widget->window() == w;
 }
 
 bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
     // A key event travels up to the parents when its widget ignores it; the
     // filter sees it once, for the widget it was meant for.
     auto* key = static_cast<QKeyEvent*>(event);
@@ -238,13 +265,15 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     lastReceiver_ = watched;
     lastKey_ = key->key();
     lastTimestamp_ = key->timestamp();
-    if (!IsHallKeyReceiver(watched)) return QObject::eventFilter(watched, event);
+    if (!IsHallKeyReceiver(watched))
+        return QObject::eventFilter(watched, event);
     const HallKey kind = ClassifyHallKey(*key);
     HallNumberKey(kind, kind == HallKey::Digit ? QChar(u'0' + (key->key() - Qt::Key_0)) : QChar());
     if (kind == HallKey::Enter) {
         ActionEnterExecute();
         return false;
     }
-    if (kind == HallKey::Digit && !IsTextInput(watched) && CollectBarcodeKey(watched, *key)) return true;
+    if (kind == HallKey::Digit && !IsTextInput(watched) && CollectBarcodeKey(watched, *key))
+        return true;
     return QObject::eventFilter(watched, event);
 }

@@ -19,7 +19,7 @@ class QKeyEvent;
 // The time of day in milliseconds (the rule "a digit at the same millisecond
 // as the previous one is dropped" and the 1.5-second window read it).
 using EntryClock = std::function<qint64()>;
-void SetEntryClock(EntryClock clock);   // empty: the workstation clock
+void SetEntryClock(EntryClock clock); // empty: the workstation clock
 qint64 EntryNow();
 
 // The window of a number entry, in milliseconds.
@@ -34,7 +34,7 @@ struct NumberEntryState {
     bool ModifierEntryPending = false;
     qint64 LastTableDigitTime = -1;
     qint64 LastModifierDigitTime = -1;
-    qint64 EntryStartTime = -1;   // when the start key of the pending entry came
+    qint64 EntryStartTime = -1; // when the start key of the pending entry came
 };
 
 NumberEntryState& NES();

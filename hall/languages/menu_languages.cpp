@@ -108,7 +108,7 @@ QString TemplateFile(const QString& folder, const QString& name) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 MenuLanguageState& MLS() {
     static MenuLanguageState state;
@@ -152,7 +152,7 @@ void LoadMenuLanguageFlags() {
             const QString path = MenuLanguageFlagPath(m.ListMYzik[i]->Flag);
             QPixmap flag;
             if (path.isEmpty() || !QFileInfo(path).isFile() || !flag.load(path))
-                break;   // the flags after a missing one are not offered
+                break; // the flags after a missing one are not offered
             g_selector->addItem(QIcon(flag), QString());
             MLS().languageAt.push_back(int(i));
         }
@@ -260,8 +260,8 @@ QComboBox* MenuLanguageSelector() { return g_selector; }
 
 void InstallMenuLanguages(TAForm1& form) {
     HallWidgets* hw = HW();
-    QWidget* row = hw && hw->Panel_PanelBO ? hw->Panel_PanelBO->findChild<QWidget*>(QStringLiteral("HallSelectors"))
-                                           : nullptr;
+    QWidget* row =
+        hw && hw->Panel_PanelBO ? hw->Panel_PanelBO->findChild<QWidget*>(QStringLiteral("HallSelectors")) : nullptr;
     auto* combo = new QComboBox(row ? row : static_cast<QWidget*>(&form));
     combo->setObjectName(QStringLiteral("OfficeComboBox_MultiYzik"));
     combo->setIconSize(QSize(24, 16));

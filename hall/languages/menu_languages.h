@@ -14,7 +14,7 @@ class QComboBox;
 class TAForm1;
 
 struct MenuLanguageState {
-    qint32 MultiYzikId = 0;          // ID of the chosen language, 0 = base
+    qint32 MultiYzikId = 0; // ID of the chosen language, 0 = base
     // Entry k of the selector (k >= 1) shows language languageAt[k - 1] of ListMYzik.
     std::vector<int> languageAt;
 };

@@ -45,7 +45,9 @@ MenuWidgets* g_widgets = nullptr;
 
 class MenuWidgetsHolder : public QObject {
 public:
-    explicit MenuWidgetsHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("MenuWidgetsHolder")); }
+    explicit MenuWidgetsHolder(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("MenuWidgetsHolder"));
+    }
     ~MenuWidgetsHolder() override {
         if (g_widgets == &widgets)
             g_widgets = nullptr;
@@ -183,8 +185,8 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     w.ListBox1Up = StepButton(w.PanelTipOB, "ListBox1Up", Qt::UpArrow);
     w.ListBox1Down = StepButton(w.PanelTipOB, "ListBox1Down", Qt::DownArrow);
     QLabel* label = nullptr;
-    types->addWidget(CaptionRowOf(w.PanelTipOB, w.ListBox1, QStringLiteral("Тип блюд"), {w.ListBox1Up, w.ListBox1Down},
-                                  &label));
+    types->addWidget(
+        CaptionRowOf(w.PanelTipOB, w.ListBox1, QStringLiteral("Тип блюд"), {w.ListBox1Up, w.ListBox1Down}, &label));
     w.ButtonTipUp = PageButton(w.PanelTipOB, "ButtonTipUp", QStringLiteral("▲"));
     types->addWidget(w.ButtonTipUp);
     types->addWidget(w.ListBox1, 1);
@@ -274,10 +276,13 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     QObject::connect(w.ButtonBlUp, &QPushButton::clicked, form, [] { ButtonBlUpClick(); });
     QObject::connect(w.ButtonBlDown, &QPushButton::clicked, form, [] { ButtonBlDownClick(); });
     QObject::connect(w.ListBox1, &MenuListBox::pressed, form, [](QPoint, bool) { ListBox1ListBoxMouseDown(); });
-    QObject::connect(w.ListBox2, &MenuListBox::pressed, form, [](QPoint, bool onItem) { ListBox2ListBoxMouseDown(onItem); });
-    QObject::connect(w.ListBox2, &QListWidget::itemDoubleClicked, form, [](QListWidgetItem*) { ListBox2ListBoxDblClick(); });
+    QObject::connect(w.ListBox2, &MenuListBox::pressed, form,
+                     [](QPoint, bool onItem) { ListBox2ListBoxMouseDown(onItem); });
+    QObject::connect(w.ListBox2, &QListWidget::itemDoubleClicked, form,
+                     [](QListWidgetItem*) { ListBox2ListBoxDblClick(); });
     QObject::connect(w.PictureList, &QListWidget::itemClicked, form, [](QListWidgetItem*) { PictureListClick(); });
-    QObject::connect(w.PictureList, &QListWidget::itemDoubleClicked, form, [](QListWidgetItem*) { PictureListDblClick(); });
+    QObject::connect(w.PictureList, &QListWidget::itemDoubleClicked, form,
+                     [](QListWidgetItem*) { PictureListDblClick(); });
 }
 
 void BuildMenuEditor(MenuWidgets& w, TAForm1* form) {
@@ -320,13 +325,13 @@ void InstallMenuHooks() {
             else
                 name = FetchDishPhotoOfSize(dish.ID, u'S', storedSize, extension);
         } catch (...) {
-            name.clear();   // a picture that cannot be fetched: the dish shows its name only
+            name.clear(); // a picture that cannot be fetched: the dish shows its name only
         }
         return name;
     };
 }
 
-}  // namespace
+} // namespace
 
 // MenuListBox.
 
@@ -524,9 +529,7 @@ int WrapStep(int index, int count, int delta) {
     return next;
 }
 
-PageResult PageUp(int top, int selected, int page) {
-    return {std::max(0, top - page), std::max(0, selected - page)};
-}
+PageResult PageUp(int top, int selected, int page) { return {std::max(0, top - page), std::max(0, selected - page)}; }
 
 PageResult PageDown(int top, int selected, int page, int count) {
     (void)selected;
@@ -586,7 +589,7 @@ void PageDishes(bool up) {
     else
         PageList(w->ListBox2, up, false);
 }
-}  // namespace
+} // namespace
 
 void ButtonBlUpClick() { PageDishes(true); }
 void ButtonBlDownClick() { PageDishes(false); }
@@ -676,7 +679,7 @@ void ShowTypeDishes(int index) {
         auto* item = new QTreeWidgetItem(w->ListView1);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, dish->Blud_Isp ? Qt::Checked : Qt::Unchecked);
-        item->setData(0, Qt::UserRole, dish->Blud_Isp ? 0 : 1);   // state image
+        item->setData(0, Qt::UserRole, dish->Blud_Isp ? 0 : 1); // state image
         item->setText(1, dish->Naim_Bl);
         QString portion = FloatToDotText(dish->Porciy);
         if (s.PorcEdIzm)

@@ -50,17 +50,17 @@ private:
 
 struct MenuWidgets {
     // The hall (inside HallWidgets::MenuArea).
-    QWidget* PanelTipOB = nullptr;          // the type list with its paging buttons
-    MenuListBox* ListBox1 = nullptr;        // type names
-    QToolButton* ListBox1Up = nullptr;      // the list box's own step buttons
+    QWidget* PanelTipOB = nullptr;     // the type list with its paging buttons
+    MenuListBox* ListBox1 = nullptr;   // type names
+    QToolButton* ListBox1Up = nullptr; // the list box's own step buttons
     QToolButton* ListBox1Down = nullptr;
-    QPushButton* ButtonTipUp = nullptr;     // touch paging
+    QPushButton* ButtonTipUp = nullptr; // touch paging
     QPushButton* ButtonTipDown = nullptr;
-    QWidget* PanelBlOB = nullptr;           // the dish list
-    MenuListBox* ListBox2 = nullptr;        // dish names
+    QWidget* PanelBlOB = nullptr;    // the dish list
+    MenuListBox* ListBox2 = nullptr; // dish names
     QToolButton* ListBox2Up = nullptr;
     QToolButton* ListBox2Down = nullptr;
-    QToolButton* ListBox2Check = nullptr;   // the list's check button: add the dish
+    QToolButton* ListBox2Check = nullptr; // the list's check button: add the dish
     QGroupBox* GroupBoxPicList = nullptr;
     TPictureList* PictureList = nullptr;
     QPushButton* ButtonBlUp = nullptr;

@@ -5,7 +5,7 @@
 namespace {
 MenuState g_state;
 MenuHooks g_hooks;
-}  // namespace
+} // namespace
 
 MenuState& MS() { return g_state; }
 void ResetMenuState() { g_state = MenuState{}; }

@@ -10,8 +10,8 @@
 struct AListStolB;
 
 struct MenuState {
-    qint32 ModifIndex = 0;      // the modifier-dialog row last selected, kept between openings
-    int TypeIndex = -1;         // position among the types in use whose dishes ListBlVid holds
+    qint32 ModifIndex = 0; // the modifier-dialog row last selected, kept between openings
+    int TypeIndex = -1;    // position among the types in use whose dishes ListBlVid holds
 };
 
 MenuState& MS();
@@ -20,8 +20,8 @@ void ResetMenuState();
 struct MenuHooks {
     // The customer display: the dish with quantity x price and the total.
     // Items of the dish-list pop-up that other screens serve.
-    std::function<void()> SearchDish;      // PoiskBlZak
-    std::function<void()> ShowDishPhoto;   // FotoBlM
+    std::function<void()> SearchDish;    // PoiskBlZak
+    std::function<void()> ShowDishPhoto; // FotoBlM
 };
 
 MenuHooks& MNH();

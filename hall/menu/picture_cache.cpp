@@ -53,7 +53,7 @@ QString CacheFileName(qint32 dishId, QChar sizeClass, const QString& ext) {
     return P().FotoDirBS + QStringLiteral("foto") + QString::number(dishId) + QLatin1Char('_') + sizeClass + ext;
 }
 
-}  // namespace
+} // namespace
 
 QString DishPicturePath(const QString& storedName) {
     const QString bare = BareFileName(storedName);
@@ -113,8 +113,8 @@ void ResizePngFile(const QString& source, const QString& target, int maxSide) {
     const QSize size = ScaledToSide(image.size(), maxSide);
     if (size.isEmpty())
         throw PictureError("The picture is empty: " + source.toStdString());
-    QImage out = image.convertToFormat(QImage::Format_ARGB32).scaled(size, Qt::IgnoreAspectRatio,
-                                                                      Qt::SmoothTransformation);
+    QImage out =
+        image.convertToFormat(QImage::Format_ARGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!SaveImage(out, target, "PNG"))
         throw PictureError("The picture cannot be written: " + target.toStdString());
 }
@@ -180,8 +180,8 @@ bool StoreDishPhoto(const QString& source, int maxHeight, QString& fileName) {
     stamp.remove(stamp.indexOf(u'.'), stamp.contains(u'.') ? 1 : 0);
     const QString path = SourcePath(source);
     const QString suffix = QFileInfo(path).suffix();
-    const QString name = P().FotoDirBS + stamp + QStringLiteral("_B") +
-                         (suffix.isEmpty() ? QString() : SafePictureExtension(suffix));
+    const QString name =
+        P().FotoDirBS + stamp + QStringLiteral("_B") + (suffix.isEmpty() ? QString() : SafePictureExtension(suffix));
     if (!ResizeJpegFile(path, name, maxHeight) || !QFileInfo::exists(name))
         return false;
     fileName = name;
@@ -194,7 +194,7 @@ void DeleteCachedDishPhotos(qint32 dishId, const QString& fileName) {
         return;
     const QString ext = SafePictureExtension(suffix);
     if (ext.mid(1) != suffix.toLower())
-        return;   // not a picture kind we cache: nothing of ours to delete
+        return; // not a picture kind we cache: nothing of ours to delete
     for (QChar c : {u'M', u'S', u'B'})
         QFile::remove(CacheFileName(dishId, c, ext));
 }
@@ -204,7 +204,8 @@ void DeleteDishPhotos(const AListBl& dish, const QString& fileName) {
         return;
     PrepareServerAccess();
     DbExec(QStringLiteral("update BLUDO set FOTOB=null, SIZEB=null, FOTOS=null, SIZES=null, FOTOM=null, "
-                          "RASSH=null where ID=") + SqlInt(dish.ID));
+                          "RASSH=null where ID=") +
+           SqlInt(dish.ID));
     if (!dish.Foto.isEmpty())
         DeleteCachedDishPhotos(dish.ID, fileName);
 }

@@ -42,8 +42,7 @@ QString SafePictureExtension(const QString& rassh);
 // over 100 bytes and there are bytes; the file is written (the blob's own
 // bytes) only when it is missing or its size differs from both the stored
 // size and the blob's length. Answers the file's path, or empty.
-QString CacheDishPhoto(qint32 dishId, QChar sizeClass, qint64 storedSize, const QString& rassh,
-                       const QByteArray& blob);
+QString CacheDishPhoto(qint32 dishId, QChar sizeClass, qint64 storedSize, const QString& rassh, const QByteArray& blob);
 
 // Network mode: the cached file of a dish's database picture of that size
 // class, fetched when needed; false (empty name) when there is none.

@@ -40,7 +40,7 @@ bool TThumbnail::loadFromFile() {
 }
 
 TThumbnails::~TThumbnails() {
-    owner_ = nullptr;   // the list is going away: nobody to tell
+    owner_ = nullptr; // the list is going away: nobody to tell
     items_.clear();
 }
 
@@ -81,8 +81,7 @@ public:
     explicit PictureListDelegate(TPictureList* list) : QStyledItemDelegate(list), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        const int width = list_->columnWidth_ > 0 ? list_->columnWidth_
-                                                  : std::max(1, list_->viewport()->width());
+        const int width = list_->columnWidth_ > 0 ? list_->columnWidth_ : std::max(1, list_->viewport()->width());
         return QSize(width, std::max(1, list_->itemHeight_));
     }
 
@@ -251,7 +250,7 @@ QRect TPictureList::PictureRect(const QSize& picture, const QRect& area) {
 
 void TPictureList::ShowFolder(const QString& mask) {
     static const QStringList kinds = {QStringLiteral(".JPG"), QStringLiteral(".JPEG"), QStringLiteral(".GIF"),
-                                      QStringLiteral(".BMP"), QStringLiteral(".ICO"), QStringLiteral(".WMF")};
+                                      QStringLiteral(".BMP"), QStringLiteral(".ICO"),  QStringLiteral(".WMF")};
     BeginUpdate();
     thumbnails_.Clear();
     const QFileInfo info(mask);

@@ -20,7 +20,7 @@ public:
     QString messageText() const;
 
     QPlainTextEdit* Memo_Soob = nullptr;
-    QLabel* Label_Ostatok = nullptr;   // characters left
+    QLabel* Label_Ostatok = nullptr; // characters left
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Otmena = nullptr;
 

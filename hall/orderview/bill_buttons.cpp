@@ -21,15 +21,16 @@
 
 namespace {
 
-constexpr int kBillButton = 3;   // ButtonLabel_Chek in OrderPanelButtonNames
-constexpr int kPayButton = 9;    // ButtonLabel_Oplat
+constexpr int kBillButton = 3; // ButtonLabel_Chek in OrderPanelButtonNames
+constexpr int kPayButton = 9;  // ButtonLabel_Oplat
 
 QPushButton* AddPanelButton(HallWidgets& hw, int index, const QString& text) {
     auto* b = new QPushButton(text, hw.Panel_KnopBO);
     b->setObjectName(QLatin1String(OrderPanelButtonNames[size_t(index)]));
-    b->setMinimumSize(1, 36);   // the row gives each button its width
+    b->setMinimumSize(1, 36); // the row gives each button its width
     b->setFocusPolicy(Qt::NoFocus);
-    if (QLayout* row = hw.Panel_KnopBO->layout()) row->addWidget(b);
+    if (QLayout* row = hw.Panel_KnopBO->layout())
+        row->addWidget(b);
     hw.OrderPanelButtons[size_t(index)] = b;
     return b;
 }
@@ -40,7 +41,8 @@ void AddAction(TAForm1& form, const char* name, QKeyCombination keys, void (*han
     a->setShortcut(QKeySequence(keys));
     form.addAction(a);
     QObject::connect(a, &QAction::triggered, &form, [handler] {
-        if (S().WorkMode == 1) handler();
+        if (S().WorkMode == 1)
+            handler();
     });
 }
 
@@ -52,14 +54,14 @@ bool PanelButtonShown(int index) {
 
 OrderActionOptions BillActionOptions() {
     OrderActionOptions o;
-    o.checkOrderLock = false;   // the bill and the payment test the lock themselves
+    o.checkOrderLock = false; // the bill and the payment test the lock themselves
     o.refuseDelivery = false;
     o.sync = false;
     o.show = false;
     return o;
 }
 
-}  // namespace
+} // namespace
 
 OrderPanel CurrentOrderPanel() {
     OrderPanel p;
@@ -69,7 +71,8 @@ OrderPanel CurrentOrderPanel() {
         p.workerCaption = hw->OfficeComboBoxOB->currentText();
         p.workerRole = quint8(hw->OfficeComboBoxOB->currentData(Qt::UserRole).toInt());
     }
-    if (hw && hw->OfficeComboBox_Klient) p.guestIndex = hw->OfficeComboBox_Klient->currentIndex();
+    if (hw && hw->OfficeComboBox_Klient)
+        p.guestIndex = hw->OfficeComboBox_Klient->currentIndex();
     p.billPrinted = [] {
         Model& m = M();
         RepaintTableButtons(m.CurStol);
@@ -78,9 +81,11 @@ OrderPanel CurrentOrderPanel() {
     p.orderPaid = [] {
         Model& m = M();
         HallWidgets* w = HW();
-        if (S().Klient && w && w->OfficeComboBox_Klient) w->OfficeComboBox_Klient->setCurrentIndex(0);
+        if (S().Klient && w && w->OfficeComboBox_Klient)
+            w->OfficeComboBox_Klient->setCurrentIndex(0);
         m.ListStolK[size_t(m.CurStol)]->PozZak = quint8(FirstOrderWithLines(m.CurStol));
-        if (w && w->PageControlKZ && CheckTabCount() == 1) w->PageControlKZ->hide();
+        if (w && w->PageControlKZ && CheckTabCount() == 1)
+            w->PageControlKZ->hide();
         const int active = ActiveCheckTabOrder();
         m.CurZak = quint8(active >= 0 ? active : 0);
         LocateCurrentOrder();
@@ -91,19 +96,25 @@ OrderPanel CurrentOrderPanel() {
 }
 
 void ButtonLabel_ChekClick() {
-    if (!PanelButtonShown(kBillButton)) return;
+    if (!PanelButtonShown(kBillButton))
+        return;
     OrderActionGuard guard(BillActionOptions());
-    if (!guard.allowed()) return;
-    if (Payments* desk = PaymentDesk()) desk->printBill(CurrentOrderPanel());
+    if (!guard.allowed())
+        return;
+    if (Payments* desk = PaymentDesk())
+        desk->printBill(CurrentOrderPanel());
     SyncIfNetworked();
 }
 
 void ButtonLabel_OplatClick() {
-    if (!PanelButtonShown(kPayButton)) return;
+    if (!PanelButtonShown(kPayButton))
+        return;
     OrderActionGuard guard(BillActionOptions());
-    if (!guard.allowed()) return;
+    if (!guard.allowed())
+        return;
     const Model& m = M();
-    if (Payments* desk = PaymentDesk()) desk->payOrder(m.CurStol, m.CurZak, CurrentOrderPanel());
+    if (Payments* desk = PaymentDesk())
+        desk->payOrder(m.CurStol, m.CurZak, CurrentOrderPanel());
 }
 
 void InstallBillButtons(TAForm1& form) {

@@ -7,9 +7,11 @@
 
 void DisplayLineAndTotal(const AListStolB& line, double total) {
     if (GuestDisplay* display = CustomerDisplayService())
-        display->showItemAndTotal(line.Naim, UiLine(62) + QStringLiteral(": "), total, RoundMoney(line.Kol * line.Cena));
+        display->showItemAndTotal(line.Naim, UiLine(62) + QStringLiteral(": "), total,
+                                  RoundMoney(line.Kol * line.Cena));
 }
 
 void DisplayTextsAndAmount(const QString& text1, const QString& text2, const QString& text3, double amount) {
-    if (GuestDisplay* display = CustomerDisplayService()) display->showTextsAndAmount(text1, text2, text3, amount);
+    if (GuestDisplay* display = CustomerDisplayService())
+        display->showTextsAndAmount(text1, text2, text3, amount);
 }

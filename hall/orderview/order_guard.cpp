@@ -14,7 +14,7 @@
 
 namespace {
 int g_depth = 0;
-}  // namespace
+} // namespace
 
 int OrderActionGuard::depth() { return g_depth; }
 

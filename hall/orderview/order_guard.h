@@ -23,12 +23,12 @@ bool CurrentOrderIsDelivery();
 bool OrderChangesAllowed();
 
 struct OrderActionOptions {
-    bool checkLock = true;       // refuse while ZakazLocked is set
-    bool checkOrderLock = true;  // refuse while another workstation holds the current order
-    bool refuseDelivery = true;  // refuse for a delivery order
-    bool busy = false;           // clear OrderActionIdle while acting (no dish is added meanwhile)
-    bool sync = true;            // one network refresh after a change
-    bool show = true;            // ShowTableOrder(true, true) after a change
+    bool checkLock = true;      // refuse while ZakazLocked is set
+    bool checkOrderLock = true; // refuse while another workstation holds the current order
+    bool refuseDelivery = true; // refuse for a delivery order
+    bool busy = false;          // clear OrderActionIdle while acting (no dish is added meanwhile)
+    bool sync = true;           // one network refresh after a change
+    bool show = true;           // ShowTableOrder(true, true) after a change
 
     // Only the pause of the refresh and its restart by the rule: no check,
     // no refresh, no show (tab switches, sorting, dialogs of the hall).

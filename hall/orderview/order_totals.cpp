@@ -6,13 +6,12 @@
 
 namespace {
 
-constexpr quint8 NoteTakeAway = 0x02;   // bit 1 of a line's note state
+constexpr quint8 NoteTakeAway = 0x02; // bit 1 of a line's note state
 constexpr quint8 RoleWaiterOnly = 2;
 
-}  // namespace
+} // namespace
 
-double LineNetSum(double kol, double cena, bool notSkid, quint8 postSkid, qint32 orderDiscount,
-                  int roundingMode) {
+double LineNetSum(double kol, double cena, bool notSkid, quint8 postSkid, qint32 orderDiscount, int roundingMode) {
     const double sum = RoundMoney(kol * cena, roundingMode);
     const qint32 percent = (postSkid != 0 || notSkid) ? qint32(postSkid) : orderDiscount;
     if (percent <= 0)
@@ -34,8 +33,7 @@ OrderViewTotals ComputeOrderViewTotals(const AListStol& order, const Settings& s
 
     for (const auto& line : order.PLStol) {
         t.gross = RoundMoney(t.gross + line->Kol * line->Cena, mode);
-        t.net = RoundMoney(t.net + LineNetSum(line->Kol, line->Cena, line->NotSkid, line->PostSkid,
-                                              order.Skidka, mode),
+        t.net = RoundMoney(t.net + LineNetSum(line->Kol, line->Cena, line->NotSkid, line->PostSkid, order.Skidka, mode),
                            mode);
         if (((line->Prim & NoteTakeAway) && s.NadbObslu_NV) || line->NotSkid)
             t.excluded = RoundMoney(t.excluded + RoundMoney(line->Cena * line->Kol, mode), mode);

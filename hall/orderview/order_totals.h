@@ -12,14 +12,14 @@ struct Settings;
 
 struct OrderViewTotals {
     int lineCount = 0;
-    double gross = 0;          // sum of quantity x price, rounded after each line
-    double net = 0;            // the same after the discounts of each line
-    double excluded = 0;       // lines without service charge (take-away, no-discount)
-    bool discountRow = false;  // the order has a discount percent
-    double discount = 0;       // gross - net, rounded
-    bool serviceRow = false;   // a service-charge row is shown
-    double service = 0;        // the service charge, rounded
-    double total = 0;          // net + service, rounded (net without a service row)
+    double gross = 0;         // sum of quantity x price, rounded after each line
+    double net = 0;           // the same after the discounts of each line
+    double excluded = 0;      // lines without service charge (take-away, no-discount)
+    bool discountRow = false; // the order has a discount percent
+    double discount = 0;      // gross - net, rounded
+    bool serviceRow = false;  // a service-charge row is shown
+    double service = 0;       // the service charge, rounded
+    double total = 0;         // net + service, rounded (net without a service row)
     // The value the order's own service charge takes after the rebuild
     // (cleared while the service charge is off; the computed charge when a
     // row is shown; unchanged for an order without lines).
@@ -28,8 +28,7 @@ struct OrderViewTotals {
 
 // The sum of one line after its discount: the order's percent, or the line's
 // permanent one when it has one or is marked no-discount.
-double LineNetSum(double kol, double cena, bool notSkid, quint8 postSkid, qint32 orderDiscount,
-                  int roundingMode);
+double LineNetSum(double kol, double cena, bool notSkid, quint8 postSkid, qint32 orderDiscount, int roundingMode);
 
 OrderViewTotals ComputeOrderViewTotals(const AListStol& order, const Settings& settings);
 

@@ -139,7 +139,7 @@ QFont FontOf(const TFon& f, const QFont& base) {
     return font;
 }
 
-}  // namespace
+} // namespace
 
 QString LineNoteStateText(quint8 prim) {
     QString text;
@@ -430,12 +430,10 @@ QString OrderViewModel::CellText(int row, int column) {
         default: return {};
         }
     }
-    case OrderRowKind::Blank:
-        return {};
+    case OrderRowKind::Blank: return {};
     case OrderRowKind::Discount:
         if (column == 4)
-            return UiLine(61).trimmed() + QStringLiteral("  ") + QString::number(qint64(r.Porc)) +
-                   QLatin1Char('%');
+            return UiLine(61).trimmed() + QStringLiteral("  ") + QString::number(qint64(r.Porc)) + QLatin1Char('%');
         return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
     case OrderRowKind::Service:
         if (column == 4)
@@ -454,8 +452,7 @@ QVariant OrderViewModel::data(const QModelIndex& index, int role) const {
         return {};
     const int row = index.row();
     switch (role) {
-    case Qt::DisplayRole:
-        return CellText(row, index.column());
+    case Qt::DisplayRole: return CellText(row, index.column());
     case Qt::BackgroundRole: {
         const QColor c = OrderRowBackground(row);
         return c.isValid() ? QVariant(c) : QVariant();
@@ -470,8 +467,7 @@ QVariant OrderViewModel::data(const QModelIndex& index, int role) const {
             !S().IspFontUmolt)
             return ToQColor(S().FonItogo.Co);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -496,5 +492,5 @@ bool OrderViewModel::dropMimeData(const QMimeData* data, Qt::DropAction action, 
     if (!canDropMimeData(data, action, row, column, parent) || !HH().AddSelectedDishPaused)
         return false;
     HH().AddSelectedDishPaused();
-    return false;  // the view's rows come from the model, never from the drop
+    return false; // the view's rows come from the model, never from the drop
 }

@@ -38,16 +38,11 @@ namespace {
 using CP = CaptionPart;
 using CF = CaptionForm;
 const CaptionRow kCaptions[] = {
-    {863, 40, "AForm16", CP::Text, 0, CF::Plain},
-    {59, 20, "Label_Stol", CP::Text, 0, CF::Plain},
-    {653, 30, "Label_Dat", CP::Text, 0, CF::Plain},
-    {864, 30, "Label_Prodolz", CP::Text, 0, CF::Plain},
-    {392, 15, "Label_Chasov", CP::Text, 0, CF::Plain},
-    {865, 30, "CheckBox_PokVse", CP::Text, 0, CF::Plain},
-    {654, 30, "Label_KGost", CP::Text, 0, CF::Plain},
-    {297, 30, "Label_Prim", CP::Text, 0, CF::Plain},
-    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},
-    {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
+    {863, 40, "AForm16", CP::Text, 0, CF::Plain},      {59, 20, "Label_Stol", CP::Text, 0, CF::Plain},
+    {653, 30, "Label_Dat", CP::Text, 0, CF::Plain},    {864, 30, "Label_Prodolz", CP::Text, 0, CF::Plain},
+    {392, 15, "Label_Chasov", CP::Text, 0, CF::Plain}, {865, 30, "CheckBox_PokVse", CP::Text, 0, CF::Plain},
+    {654, 30, "Label_KGost", CP::Text, 0, CF::Plain},  {297, 30, "Label_Prim", CP::Text, 0, CF::Plain},
+    {261, 12, "Button_OK", CP::Text, 0, CF::Plain},    {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
 QLabel* Label(const char* name, const QString& text, QWidget* parent) { return Named(new QLabel(text, parent), name); }
@@ -56,7 +51,7 @@ TDateTime DayNumber(const QDate& d) { return ToDateTime(QDateTime(d, QTime(0, 0)
 
 QString DurationText(const AListBron& b) { return QString::number(b.Prodolz); }
 
-}  // namespace
+} // namespace
 
 int CompareReservations(const AListBron& a, const AListBron& b, int column) {
     auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
@@ -152,9 +147,8 @@ TAForm16::TAForm16(QWidget* parent) : QDialog(parent) {
             [this](bool all) { FillReservationList(ComboBox_Stol->currentIndex(), all); });
     connect(ListView_Bron->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
     connect(ListView_Bron, &QTreeWidget::itemSelectionChanged, this, [this] { ShowSelectedRow(); });
-    connect(ListView_Bron, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        PopupMenu_Bron->popup(ListView_Bron->viewport()->mapToGlobal(p));
-    });
+    connect(ListView_Bron, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu_Bron->popup(ListView_Bron->viewport()->mapToGlobal(p)); });
     connect(udal, &QAction::triggered, this, [this] { Udal_BronClick(); });
     connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
     connect(Button_Cansel, &QPushButton::clicked, this, [this] {
@@ -208,7 +202,8 @@ void TAForm16::SortByColumn(int column) {
     if (column < 1 || column > 5)
         return;
     const auto& list = M().ListBronStol;
-    const int row = ListView_Bron->currentItem() ? ListView_Bron->indexOfTopLevelItem(ListView_Bron->currentItem()) : -1;
+    const int row =
+        ListView_Bron->currentItem() ? ListView_Bron->indexOfTopLevelItem(ListView_Bron->currentItem()) : -1;
     qint32 stol = -1;
     TDateTime when = 0;
     if (row >= 0 && size_t(row) < list.size()) {

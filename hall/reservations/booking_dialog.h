@@ -23,16 +23,16 @@ public:
     explicit TAForm16(QWidget* parent = nullptr);
 
     QTreeWidget* ListView_Bron = nullptr;
-    QComboBox* ComboBox_Stol = nullptr;     // "1".."KolStolik"
-    QCheckBox* CheckBox_PokVse = nullptr;   // "Показать все"
+    QComboBox* ComboBox_Stol = nullptr;   // "1".."KolStolik"
+    QCheckBox* CheckBox_PokVse = nullptr; // "Показать все"
     QDateEdit* DateEdit_Dat = nullptr;
-    QLineEdit* Edit_Vrem = nullptr;         // "hh:nn"
-    QSpinBox* SpinEdit_Prodolz = nullptr;   // hours 1..24
-    QComboBox* ComboBox_KGost = nullptr;    // 1..KlientMax
+    QLineEdit* Edit_Vrem = nullptr;       // "hh:nn"
+    QSpinBox* SpinEdit_Prodolz = nullptr; // hours 1..24
+    QComboBox* ComboBox_KGost = nullptr;  // 1..KlientMax
     QLineEdit* Edit_Prim = nullptr;
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cansel = nullptr;
-    QMenu* PopupMenu_Bron = nullptr;        // holds Udal_Bron
+    QMenu* PopupMenu_Bron = nullptr; // holds Udal_Bron
 
     // The copies shown (ListBronStol) of one table, or of all.
     void FillReservationList(int table, bool all);

@@ -84,7 +84,7 @@ void MarkTable(AListStolK& t, qint32 table, const AListBron& b) {
     RedrawTable(table);
 }
 
-}  // namespace
+} // namespace
 
 void SetReservationClock(std::function<TDateTime()> clock) { g_clock = std::move(clock); }
 
@@ -99,8 +99,8 @@ void ReservationTick() {
     const double window = s.PredBron * ReservationMinute;
     for (size_t i = 0; i < m.ListBron.size();) {
         const AListBron& b = *m.ListBron[i];
-        AListStolK* table = b.Stol >= 0 && size_t(b.Stol) < m.ListStolK.size() ? m.ListStolK[size_t(b.Stol)].get()
-                                                                                 : nullptr;
+        AListStolK* table =
+            b.Stol >= 0 && size_t(b.Stol) < m.ListStolK.size() ? m.ListStolK[size_t(b.Stol)].get() : nullptr;
         if (now >= b.DatVrem + window) {
             // Over: the table is unmarked and the reservation dropped.
             const qint32 stol = b.Stol;

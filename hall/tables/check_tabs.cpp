@@ -20,9 +20,7 @@ QTabBar* Tabs() {
 }
 
 // The picture of a tab whose bill is printed.
-QIcon PrintedIcon() {
-    return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
-}
+QIcon PrintedIcon() { return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton); }
 
 void StyleTab(QTabBar* tabs, int tab, bool printed) {
     tabs->setTabIcon(tab, printed ? PrintedIcon() : QIcon());
@@ -34,7 +32,7 @@ bool OrderPrinted(int table, int order) {
     return t.PLStol[size_t(order)]->BPChek;
 }
 
-}  // namespace
+} // namespace
 
 QString CheckTabCaption(int table, int order) {
     return QLatin1Char(' ') + TableButtonCaption(table) + QLatin1Char('.') + QString::number(order + 1) +

@@ -56,9 +56,7 @@ TableButton* SchemeButton(int table) {
     return w->TableButtonsS[size_t(table)];
 }
 
-int ShownTables() {
-    return std::clamp<qint32>(S().KolStolik, 0, qint32(M().ListStolK.size()));
-}
+int ShownTables() { return std::clamp<qint32>(S().KolStolik, 0, qint32(M().ListStolK.size())); }
 
 QFont ButtonFont() {
     QFont f;
@@ -92,7 +90,7 @@ void ShowNoteAlert(const AListStolK& table, const TableButton* button) {
     w->AdvAlertWindow2->showAlert();
 }
 
-}  // namespace
+} // namespace
 
 int TableLineCount(const AListStolK& table) {
     int n = 0;
@@ -238,7 +236,7 @@ void PaintLockedMark(QWidget* button) {
     p.setBrush(QColor(230, 190, 60));
     p.drawRoundedRect(body, 2, 2);
 }
-}  // namespace
+} // namespace
 
 void TableButton::paintEvent(QPaintEvent* event) {
     if (!own_) {
@@ -574,8 +572,8 @@ void SpeedButtonSMouseMove(TableButton* b, QMouseEvent* event) {
     }
     if (HS().SchemeDragging && (event->buttons() & Qt::LeftButton)) {
         QWidget* parent = b->parentWidget();
-        const QPoint inParent = parent ? parent->mapFromGlobal(event->globalPosition().toPoint())
-                                       : event->globalPosition().toPoint();
+        const QPoint inParent =
+            parent ? parent->mapFromGlobal(event->globalPosition().toPoint()) : event->globalPosition().toPoint();
         b->move(inParent - b->grab_);
         return;
     }

@@ -14,8 +14,8 @@ struct Settings;
 
 // How a table button's caption looks after its orders (StyleTableButton).
 struct TableButtonLook {
-    bool skinColor = true;    // the skin's font colour (no colour of our own)
-    bool keepColor = false;   // keep the colour the button had (worker not in the staff list)
+    bool skinColor = true;  // the skin's font colour (no colour of our own)
+    bool keepColor = false; // keep the colour the button had (worker not in the staff list)
     TColor color = 0;
     bool bold = true;
     bool underline = false;

@@ -35,12 +35,12 @@ int ChosenRow() {
     return i.isValid() ? i.row() : -1;
 }
 
-}  // namespace
+} // namespace
 
 TableListModel::TableListModel(QObject* parent)
-    : HeadedTableModel({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("ФИО"),
-                        QStringLiteral("Скидка")},
-                       parent) {
+    : HeadedTableModel(
+          {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("ФИО"), QStringLiteral("Скидка")},
+          parent) {
     setObjectName(QStringLiteral("ListView_NStolModel"));
 }
 

@@ -51,14 +51,17 @@ OrderPlace LocateTicketOrder() {
     OrderPlace p;
     StolBList* lines = nullptr;
     StolList* orders = nullptr;
-    if (!LocateOrder(TS().TicketStol, TS().TicketZak, p.table, lines, p.order, orders)) return {};
+    if (!LocateOrder(TS().TicketStol, TS().TicketZak, p.table, lines, p.order, orders))
+        return {};
     return p;
 }
 
 const AListKuh* FindStation(qint32 id) {
-    if (id <= 0) return nullptr;
+    if (id <= 0)
+        return nullptr;
     for (const auto& k : M().ListKuh)
-        if (k->ID == id) return k.get();
+        if (k->ID == id)
+            return k.get();
     return nullptr;
 }
 
@@ -86,8 +89,10 @@ QString RoleTitle(int role) {
 }
 
 void Pause(int ms) {
-    if (g_pause) g_pause(ms);
-    else QThread::msleep(ulong(ms));
+    if (g_pause)
+        g_pause(ms);
+    else
+        QThread::msleep(ulong(ms));
 }
 
 void SetVariable(Report& report, const char* name, const QString& value) {
@@ -117,12 +122,14 @@ private:
 // A memo that shows the order's worker and nothing else: its post and name
 // with the separators between them ("[dolznost]: [rabotnik]").
 bool IsWorkerLine(const ReportObject& o) {
-    if (o.kind != ObjectKind::Memo) return false;
+    if (o.kind != ObjectKind::Memo)
+        return false;
     static const QRegularExpression worker(QStringLiteral(R"(\[\s*<?\s*(dolznost|rabotnik)\s*>?\s*\])"),
                                            QRegularExpression::CaseInsensitiveOption);
     QString rest = o.text;
     rest.remove(worker);
-    if (rest.size() == o.text.size()) return false;
+    if (rest.size() == o.text.size())
+        return false;
     return std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'['; });
 }
 
@@ -132,7 +139,8 @@ bool IsWorkerLine(const ReportObject& o) {
 class WorkerLinesHidden {
 public:
     WorkerLinesHidden(Report& report, bool hide) {
-        if (!hide) return;
+        if (!hide)
+            return;
         for (auto& page : report.layout().pages)
             for (auto& band : page->bands)
                 for (auto& o : band->objects)
@@ -142,7 +150,8 @@ public:
                     }
     }
     ~WorkerLinesHidden() {
-        for (ReportObject* o : hidden_) o->visible = true;
+        for (ReportObject* o : hidden_)
+            o->visible = true;
     }
     WorkerLinesHidden(const WorkerLinesHidden&) = delete;
     WorkerLinesHidden& operator=(const WorkerLinesHidden&) = delete;
@@ -210,7 +219,8 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
     }
     // At log-out the order keeps its guest count as it keeps its worker: the
     // order panel shows another order then.
-    if (orderKeepsWorker) return true;
+    if (orderKeepsWorker)
+        return true;
     order.Klient = 1;
     if (s.Klient) {
         const int chosen = guests ? guests->currentIndex() : -1;
@@ -240,7 +250,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TicketState& TS() {
     static TicketState state;
@@ -254,10 +264,12 @@ void ResetTicketState() {
 }
 
 QStringList OwnAddresses() {
-    if (g_addresses) return g_addresses();
+    if (g_addresses)
+        return g_addresses();
     QStringList out;
     for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) out << a.toString();
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            out << a.toString();
     return out;
 }
 
@@ -266,16 +278,20 @@ void SetTicketPause(std::function<void(int)> pause) { g_pause = std::move(pause)
 
 QString LocalPrinterName(const QString& printer, const QStringList& ownAddresses) {
     for (const QString& address : ownAddresses) {
-        if (address.isEmpty()) continue;
+        if (address.isEmpty())
+            continue;
         const QString prefix = QStringLiteral("\\\\") + address + u'\\';
-        if (printer.startsWith(prefix, Qt::CaseInsensitive)) return printer.mid(printer.lastIndexOf(u'\\') + 1);
+        if (printer.startsWith(prefix, Qt::CaseInsensitive))
+            return printer.mid(printer.lastIndexOf(u'\\') + 1);
     }
     return printer;
 }
 
 bool LineOnTicket(const AListStolB& line, int role, qint32 station) {
-    if (!S().SpisKuh) return line.Otvets == role;
-    if (role == kStationTicket) return station > 0 && line.OtvKuh == station;
+    if (!S().SpisKuh)
+        return line.Otvets == role;
+    if (role == kStationTicket)
+        return station > 0 && line.OtvKuh == station;
     return line.Otvets == role && !StationPrints(line.OtvKuh);
 }
 
@@ -284,13 +300,16 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     const Settings& s = S();
     Model& m = M();
     const OrderPlace place = LocateTicketOrder();
-    if (!place.order) return false;
+    if (!place.order)
+        return false;
     AListStol& order = *place.order;
     // A refusal brings its rows: the order may have lost its last line.
-    if (!rowsReady && order.PLStol.empty()) return false;
+    if (!rowsReady && order.PLStol.empty())
+        return false;
 
     const TicketReportParts parts = TicketReport();
-    if (!parts.report || !parts.lines) throw ReportError(QStringLiteral("Отчёт кухонного чека недоступен."));
+    if (!parts.report || !parts.lines)
+        throw ReportError(QStringLiteral("Отчёт кухонного чека недоступен."));
 
     // The rows and the lines they mark printed once the ticket is out.
     std::vector<AListStolB*> toMark;
@@ -298,8 +317,10 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
         FreeRecordList(m.ListZakPr);
         for (const auto& up : order.PLStol) {
             AListStolB& line = *up;
-            if (!LineOnTicket(line, role, station)) continue;
-            if (FullyPrinted(line) && !s.PecPSZ && !keepUnprinted) continue;
+            if (!LineOnTicket(line, role, station))
+                continue;
+            if (FullyPrinted(line) && !s.PecPSZ && !keepUnprinted)
+                continue;
             auto row = std::make_unique<AListZakPr>();
             row->FIO = line.Naim_nBl;
             row->Kol = s.PecPSZ ? line.Kol : RoundQty(line.Kol - line.BilPet);
@@ -309,11 +330,14 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
             row->Prim = line.Prim;
             row->Modif = line.Modif;
             row->Sum = RoundMoneyDotText(line.Cena * line.Kol);
-            if (!keepUnprinted) toMark.push_back(&line);
-            if (row->Kol >= 0.001) m.ListZakPr.push_back(std::move(row));
+            if (!keepUnprinted)
+                toMark.push_back(&line);
+            if (row->Kol >= 0.001)
+                m.ListZakPr.push_back(std::move(row));
         }
     }
-    if (m.ListZakPr.empty() || s.KolCopChek < 1) return false;
+    if (m.ListZakPr.empty() || s.KolCopChek < 1)
+        return false;
 
     // The layout: a station's own template on a copy of the component (so
     // it never stays with the next ticket), the general one on the component.
@@ -324,13 +348,15 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
         const QString path = bare.isEmpty() ? QString() : P().FotoDirBS + bare;
         if (!path.isEmpty() && QFileInfo(path).isFile()) {
             stationReport = std::make_unique<Report>(parts.report->componentName());
-            for (ReportDataSet* d : parts.report->dataSets()) stationReport->addDataSet(d);
+            for (ReportDataSet* d : parts.report->dataSets())
+                stationReport->addDataSet(d);
             stationReport->layout() = parts.report->layout();
             stationReport->ReportFont = parts.report->ReportFont;
             try {
                 stationReport->loadFromFile(path);
             } catch (const ReportError& e) {
-                qCWarning(lcHall, "The station template %s did not load: %s", qPrintable(path), qPrintable(e.message()));
+                qCWarning(lcHall, "The station template %s did not load: %s", qPrintable(path),
+                          qPrintable(e.message()));
             }
             for (const QString& name : parts.report->variableNames())
                 stationReport->setVariable(name, parts.report->variable(name));
@@ -350,7 +376,8 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     // The report variables.
     const TDateTime now = ServerNow();
     QString table = QString::number(TS().TicketStol + 1);
-    if (s.IspDopStol && place.table && !place.table->NameStol.isEmpty()) table = place.table->NameStol;
+    if (s.IspDopStol && place.table && !place.table->NameStol.isEmpty())
+        table = place.table->NameStol;
     const bool showWorker = s.IspDanBO && !order.Naim_OB.trimmed().isEmpty();
     SetVariable(*report, "Name_Zavd", s.Name_Zavd);
     SetVariable(*report, "Naznach", title);
@@ -365,8 +392,10 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     SetVariable(*report, "rabotnik", showWorker ? order.Naim_OB : QString());
 
     report->PrinterName = LocalPrinterName(printer.trimmed(), OwnAddresses());
-    if (report->PrinterName.isEmpty()) throw ReportError(title + QStringLiteral(": принтер не выбран."));
-    if (s.PausMChek > 50) Pause(s.PausMChek);
+    if (report->PrinterName.isEmpty())
+        throw ReportError(title + QStringLiteral(": принтер не выбран."));
+    if (s.PausMChek > 50)
+        Pause(s.PausMChek);
     report->ReportName = title;
     parts.lines->RangeEndCount = int(m.ListZakPr.size());
     report->ShowPrintDialog = false;
@@ -376,22 +405,28 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
         WorkerLinesHidden noWorker(*report, !showWorker);
         report->PrepareAndPrint();
     }
-    for (AListStolB* line : toMark) line->BilPet = line->Kol;
+    for (AListStolB* line : toMark)
+        line->BilPet = line->Kol;
     return true;
 }
 
 bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
                      const QString& title, const QString& templateFile) {
     const OrderPlace place = LocateTicketOrder();
-    if (!place.order || place.order->PLStol.empty()) return false;
+    if (!place.order || place.order->PLStol.empty())
+        return false;
     bool any = false;
-    for (const auto& line : place.order->PLStol) any = any || line->Otvets == role;
-    if (!any) return false;
+    for (const auto& line : place.order->PLStol)
+        any = any || line->Otvets == role;
+    if (!any)
+        return false;
     if (!rowsReady && !S().PecPSZ) {
         int open = 0;
         for (const auto& line : place.order->PLStol)
-            if (line->Otvets == role && (keepUnprinted || !FullyPrinted(*line))) ++open;
-        if (open == 0) return false;
+            if (line->Otvets == role && (keepUnprinted || !FullyPrinted(*line)))
+                ++open;
+        if (open == 0)
+            return false;
     }
     return PrintKitchenTicket(role, station, printer, keepUnprinted, rowsReady, title, templateFile);
 }
@@ -403,12 +438,15 @@ void PrintOrderTickets() {
     TS().TicketZak = m.CurZak;
     TS().failures.clear();
     const OrderPlace place = LocateTicketOrder();
-    if (!place.order || place.order->PLStol.empty()) return;
+    if (!place.order || place.order->PLStol.empty())
+        return;
     ClickBeep();
-    if (OrderLockHook(TS().TicketStol, TS().TicketZak)) return;
+    if (OrderLockHook(TS().TicketStol, TS().TicketZak))
+        return;
     AListStol& order = *place.order;
 
-    if (!TakeWorkerAndGuests(order, s.VihPechChek && s.IspCvOfPar)) return;
+    if (!TakeWorkerAndGuests(order, s.VihPechChek && s.IspCvOfPar))
+        return;
     order.DAT_IZM = ServerNow();
     order.ZapBD = false;
     m.StolChanged = true;
@@ -416,11 +454,14 @@ void PrintOrderTickets() {
     // The station tickets, in the order of the station list.
     if (s.SpisKuh) {
         for (const auto& station : m.ListKuh) {
-            if (station->Printr.trimmed().isEmpty()) continue;
+            if (station->Printr.trimmed().isEmpty())
+                continue;
             int count = 0;
             for (const auto& line : order.PLStol)
-                if (line->OtvKuh == station->ID && (s.PecPSZ || !FullyPrinted(*line))) ++count;
-            if (count == 0) continue;
+                if (line->OtvKuh == station->ID && (s.PecPSZ || !FullyPrinted(*line)))
+                    ++count;
+            if (count == 0)
+                continue;
             const AListKuh st = *station;
             TryTicket(st.Printr, [&] {
                 return PrintKitchenTicket(kStationTicket, st.ID, st.Printr, false, false,
@@ -435,18 +476,21 @@ void PrintOrderTickets() {
     const bool first[] = {s.CK, s.CB, s.CO, s.CKs};
     const bool second[] = {s.CK2, s.CB2, s.CO2, s.CKs2};
     for (int role = 0; role < 4; ++role) {
-        if (!first[role]) continue;
+        if (!first[role])
+            continue;
         const QString printer = RolePrinter(role, false);
         TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, second[role], false, RoleTitle(role), {}); });
     }
     for (int role = 0; role < 4; ++role) {
-        if (!second[role]) continue;
+        if (!second[role])
+            continue;
         const QString printer = RolePrinter(role, true);
         TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, false, false, RoleTitle(role), {}); });
     }
 
     WriteLog(35, 9, order.IDZAK, QStringLiteral("№") + QString::number(order.NChek));
-    if (place.table) RefreshTableButton(TS().TicketStol, TS().TicketStol == m.CurStol, *place.table, order);
+    if (place.table)
+        RefreshTableButton(TS().TicketStol, TS().TicketStol == m.CurStol, *place.table, order);
     FocusInputField();
     if (!TS().failures.isEmpty())
         ShowInfo(QStringLiteral("Не все чеки для кухни и бара напечатаны; эти блюда остались ненапечатанными "
@@ -462,12 +506,15 @@ bool SendOrderToDb() {
         SaveStateFile();
         return false;
     }
-    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty()) return false;
+    if (!LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty())
+        return false;
     AListStol& order = *m.CurZakaz;
-    if (!TakeWorkerAndGuests(order, false)) return false;
+    if (!TakeWorkerAndGuests(order, false))
+        return false;
     order.DAT_IZM = ServerNow();
     const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, true);
-    if (saved.status != SaveStatus::Saved) return false;
+    if (saved.status != SaveStatus::Saved)
+        return false;
     // The save may have moved the order to another place of the table.
     AListStolK* table = nullptr;
     StolBList* lines = nullptr;

@@ -23,9 +23,9 @@ struct AListStolB;
 inline constexpr int kStationTicket = 99;
 
 struct TicketState {
-    qint32 TicketStol = 0;   // the table the ticket procedures work on
-    quint8 TicketZak = 0;    // and its order
-    QStringList failures;    // the printer errors of the current run
+    qint32 TicketStol = 0; // the table the ticket procedures work on
+    quint8 TicketZak = 0;  // and its order
+    QStringList failures;  // the printer errors of the current run
 };
 TicketState& TS();
 void ResetTicketState();

@@ -13,25 +13,27 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kServiceCheckButton = 4;   // ButtonLabel_ZakKuh in OrderPanelButtonNames
-constexpr int kSendOrderButton = 5;      // ButtonLabel_DobZak
+constexpr int kServiceCheckButton = 4; // ButtonLabel_ZakKuh in OrderPanelButtonNames
+constexpr int kSendOrderButton = 5;    // ButtonLabel_DobZak
 
 QPushButton* AddRowButton(HallWidgets& hw, int slot, const char* name, const QString& text) {
     auto* b = new QPushButton(text, hw.Panel_KnopBO);
     b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumSize(1, 36);   // the row gives each button its width
+    b->setMinimumSize(1, 36); // the row gives each button its width
     b->setFocusPolicy(Qt::NoFocus);
-    if (QLayout* row = hw.Panel_KnopBO->layout()) row->addWidget(b);
+    if (QLayout* row = hw.Panel_KnopBO->layout())
+        row->addWidget(b);
     hw.OrderPanelButtons[size_t(slot)] = b;
     return b;
 }
-}  // namespace
+} // namespace
 
 void InstallTicketButtons(TAForm1& form) {
     if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
         QPushButton* check = AddRowButton(*hw, kServiceCheckButton, "ButtonLabel_ZakKuh", QStringLiteral("Сервис Чек"));
         QObject::connect(check, &QPushButton::clicked, &form, [] { ButtonLabel_ZakKuhClick(); });
-        QPushButton* send = AddRowButton(*hw, kSendOrderButton, "ButtonLabel_DobZak", QStringLiteral("Отправить Заказ"));
+        QPushButton* send =
+            AddRowButton(*hw, kSendOrderButton, "ButtonLabel_DobZak", QStringLiteral("Отправить Заказ"));
         QObject::connect(send, &QPushButton::clicked, &form, [] { ButtonLabel_DobZakClick(); });
     }
     auto* action = new QAction(&form);
@@ -44,10 +46,11 @@ void InstallTicketButtons(TAForm1& form) {
 
 void ButtonLabel_ZakKuhClick() {
     QWidget* button = OrderPanelButton(kServiceCheckButton);
-    if (!button || button->isHidden() || !button->isEnabled() || S().WorkMode != ModeHall) return;
+    if (!button || button->isHidden() || !button->isEnabled() || S().WorkMode != ModeHall)
+        return;
     OrderActionOptions options;
     options.checkLock = false;
-    options.checkOrderLock = false;   // the service check asks the lock itself
+    options.checkOrderLock = false; // the service check asks the lock itself
     options.refuseDelivery = false;
     options.busy = true;
     options.sync = false;
@@ -58,6 +61,7 @@ void ButtonLabel_ZakKuhClick() {
 }
 
 void ButtonLabel_DobZakClick() {
-    if (S().WorkMode != ModeHall || !IsNetworkMode()) return;
+    if (S().WorkMode != ModeHall || !IsNetworkMode())
+        return;
     RunSyncTick();
 }

@@ -105,9 +105,7 @@ void AlertWindow::clearMessages() {
     showCurrent();
 }
 
-void AlertWindow::setDisplayTime(int ms) {
-    displayTime_ = std::max(0, ms);
-}
+void AlertWindow::setDisplayTime(int ms) { displayTime_ = std::max(0, ms); }
 
 void AlertWindow::showAlert() {
     if (!messages_.isEmpty())

@@ -20,19 +20,20 @@ CardReader::CardReader() = default;
 
 CardReader::~CardReader() { unload(); }
 
-QString CardReaderLibraryPath() {
-    return QDir(P().ExeDir).filePath(QString::fromLatin1(kCardReaderLibraryName));
-}
+QString CardReaderLibraryPath() { return QDir(P().ExeDir).filePath(QString::fromLatin1(kCardReaderLibraryName)); }
 
 QString CardReaderLibraryFile(const QString& path) {
-    if (path.isEmpty()) return {};
+    if (path.isEmpty())
+        return {};
     const QFileInfo given(path);
-    if (given.isFile()) return given.absoluteFilePath();
+    if (given.isFile())
+        return given.absoluteFilePath();
     const QString dir = given.absolutePath();
     const QString name = given.fileName();
     for (const QString& candidate : {dir + QStringLiteral("/lib") + name + QStringLiteral(".so"),
                                      path + QStringLiteral(".so"), path + QStringLiteral(".dll")}) {
-        if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).absoluteFilePath();
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).absoluteFilePath();
     }
     return {};
 }
@@ -44,18 +45,22 @@ namespace {
 // else: anyone else who could write it could run code in the till.
 bool OwnedSafely(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    if (S_ISLNK(st.st_mode)) return false;
-    if (st.st_uid != 0 && st.st_uid != ::geteuid()) return false;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return false;
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return false;
     return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-}  // namespace
+} // namespace
 #endif
 
 bool CardReaderFileTrusted(const QString& file) {
 #ifdef Q_OS_UNIX
-    if (file.isEmpty()) return false;
+    if (file.isEmpty())
+        return false;
     return OwnedSafely(file) && OwnedSafely(QFileInfo(file).absolutePath());
 #else
     return !file.isEmpty();
@@ -69,15 +74,18 @@ bool CardReader::load(const QString& path) {
     untrusted_ = false;
     // A relative name would let the loader search the system folders: only a
     // library in the program folder is taken.
-    if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
     const QString file = CardReaderLibraryFile(path);
-    if (file.isEmpty()) return false;
+    if (file.isEmpty())
+        return false;
     if (!CardReaderFileTrusted(file)) {
         untrusted_ = true;
         return false;
     }
     auto lib = std::make_unique<QLibrary>(file);
-    if (!lib->load()) return false;
+    if (!lib->load())
+        return false;
     auto fn = reinterpret_cast<TUL_Request>(lib->resolve("UL_Request"));
     if (fn == nullptr) {
         lib->unload();
@@ -97,10 +105,12 @@ void CardReader::unload() {
 }
 
 QString CardReader::readCard() {
-    if (request_ == nullptr) return {};
+    if (request_ == nullptr)
+        return {};
     std::array<quint16, kCardSerialElements> buffer;
     buffer.fill(32);
-    if (request_(0, buffer.data()) != 0) return {};
+    if (request_(0, buffer.data()) != 0)
+        return {};
     return SerialToCardCode(buffer.data(), kCardCodeElements);
 }
 
@@ -117,19 +127,20 @@ bool CardReaderWanted() {
 }
 
 void LoadMainCardReader() {
-    if (!CardReaderWanted() || MainCardReader().isBound()) return;
-    if (!MainCardReader().load() && MainCardReader().refusedUntrusted()) ShowUntrustedCardReaderMessage();
+    if (!CardReaderWanted() || MainCardReader().isBound())
+        return;
+    if (!MainCardReader().load() && MainCardReader().refusedUntrusted())
+        ShowUntrustedCardReaderMessage();
 }
 
 void ShowUntrustedCardReaderMessage() {
     MessageRequest request;
     request.caption = QStringLiteral("Kavio");
     request.icon = MsgIcon::Warning;
-    request.text = QStringLiteral(
-        "Библиотека считывателя карт не загружена: её файл или папка программы "
-        "принадлежат другому пользователю или доступны для записи другим.\n"
-        "The card-reader library was not loaded: its file or the program folder "
-        "belongs to another user or is writable by others.\n%1")
+    request.text = QStringLiteral("Библиотека считывателя карт не загружена: её файл или папка программы "
+                                  "принадлежат другому пользователю или доступны для записи другим.\n"
+                                  "The card-reader library was not loaded: its file or the program folder "
+                                  "belongs to another user or is writable by others.\n%1")
                        .arg(CardReaderLibraryFile(CardReaderLibraryPath()));
     Dialogs().message(request);
 }

@@ -20,7 +20,7 @@ QString GroupOf(RegistryRoot root, const QString& keyPath) {
 }
 
 QSettings OpenStore() { return QSettings(KeyStorePath(), QSettings::IniFormat); }
-}  // namespace
+} // namespace
 
 QString KeyStorePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -28,17 +28,19 @@ QString KeyStorePath() {
 }
 
 QString ReadRegistryString(RegistryRoot root, const QString& keyPath, const QString& valueName) {
-    if (!QFileInfo::exists(KeyStorePath())) return {};
+    if (!QFileInfo::exists(KeyStorePath()))
+        return {};
     QSettings store = OpenStore();
-    if (store.status() != QSettings::NoError) return {};
+    if (store.status() != QSettings::NoError)
+        return {};
     store.beginGroup(GroupOf(root, keyPath));
     const QVariant v = store.value(valueName);
     return v.isValid() ? v.toString() : QString();
 }
 
-bool WriteRegistryString(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                         const QString& value) {
-    if (!QDir().mkpath(QFileInfo(KeyStorePath()).absolutePath())) return false;
+bool WriteRegistryString(RegistryRoot root, const QString& keyPath, const QString& valueName, const QString& value) {
+    if (!QDir().mkpath(QFileInfo(KeyStorePath()).absolutePath()))
+        return false;
     QSettings store = OpenStore();
     store.beginGroup(GroupOf(root, keyPath));
     store.setValue(valueName, value);
@@ -48,14 +50,16 @@ bool WriteRegistryString(RegistryRoot root, const QString& keyPath, const QStrin
 }
 
 QStringList RegistryValueNames(RegistryRoot root, const QString& keyPath) {
-    if (!QFileInfo::exists(KeyStorePath())) return {};
+    if (!QFileInfo::exists(KeyStorePath()))
+        return {};
     QSettings store = OpenStore();
     store.beginGroup(GroupOf(root, keyPath));
     return store.childKeys();
 }
 
 bool DeleteRegistryKey(RegistryRoot root, const QString& keyPath) {
-    if (!QFileInfo::exists(KeyStorePath())) return true;
+    if (!QFileInfo::exists(KeyStorePath()))
+        return true;
     QSettings store = OpenStore();
     store.remove(GroupOf(root, keyPath));
     store.sync();

@@ -18,8 +18,7 @@ QString ReadRegistryString(RegistryRoot root, const QString& keyPath, const QStr
 
 // Writes one value (the key is created when missing); false when the store
 // could not be written.
-bool WriteRegistryString(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                         const QString& value);
+bool WriteRegistryString(RegistryRoot root, const QString& keyPath, const QString& valueName, const QString& value);
 
 // The value names of a key, empty when the key does not exist.
 QStringList RegistryValueNames(RegistryRoot root, const QString& keyPath);

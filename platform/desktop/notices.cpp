@@ -5,7 +5,8 @@
 #include "platform/dialogs/dialog_service.h"
 
 void ShowPlatformNotice(const QString& text, bool warning) {
-    if (S().IspolZvuk) Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
+    if (S().IspolZvuk)
+        Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
     const QString pad(15, QLatin1Char(' '));
     MessageRequest r;
     r.caption = UiLine(15);

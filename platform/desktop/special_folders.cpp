@@ -31,13 +31,14 @@ QString ExecArgument(const QString& arg) {
     for (const QChar c : arg) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             out += QLatin1Char('\\');
-        if (c == QLatin1Char('%')) out += QLatin1Char('%');
+        if (c == QLatin1Char('%'))
+            out += QLatin1Char('%');
         out += c;
     }
     out += QLatin1Char('"');
     return out;
 }
-}  // namespace
+} // namespace
 
 QString SpecialFolderPath(int csidl) {
     QString path;
@@ -48,7 +49,8 @@ QString SpecialFolderPath(int csidl) {
     case CSIDL_APPDATA: path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
     default: return {};
     }
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
     return path;
 }
 
@@ -62,9 +64,11 @@ QString SafeFileNamePart(const QString& text) {
         out += (reserved || c.unicode() < 0x20 || c.unicode() == 0x7F) ? QLatin1Char('_') : c;
     }
     out = out.trimmed();
-    while (out.endsWith(QLatin1Char('.'))) out.chop(1);
+    while (out.endsWith(QLatin1Char('.')))
+        out.chop(1);
     out = out.trimmed();
-    if (out.isEmpty() && !text.isEmpty()) out = QStringLiteral("_");
+    if (out.isEmpty() && !text.isEmpty())
+        out = QStringLiteral("_");
     return out;
 }
 
@@ -76,7 +80,8 @@ void CreateShellLink(const QString& workDir, const QString& target, const QStrin
         throw DesktopError(QStringLiteral("Cannot create the folder %1").arg(folder));
 
     QString name = link.fileName();
-    if (name.endsWith(QLatin1String(kLinkExtension))) name.chop(int(qstrlen(kLinkExtension)));
+    if (name.endsWith(QLatin1String(kLinkExtension)))
+        name.chop(int(qstrlen(kLinkExtension)));
 
     QString entry = QStringLiteral("[Desktop Entry]\n");
     if (QFileInfo(target).isDir()) {
@@ -87,11 +92,13 @@ void CreateShellLink(const QString& workDir, const QString& target, const QStrin
     } else {
         entry += QStringLiteral("Type=Application\n");
         entry += QStringLiteral("Exec=") + EntryValue(ExecArgument(target)) + QLatin1Char('\n');
-        if (!workDir.isEmpty()) entry += QStringLiteral("Path=") + EntryValue(workDir) + QLatin1Char('\n');
+        if (!workDir.isEmpty())
+            entry += QStringLiteral("Path=") + EntryValue(workDir) + QLatin1Char('\n');
         entry += QStringLiteral("Terminal=false\n");
     }
     entry += QStringLiteral("Name=") + EntryValue(name) + QLatin1Char('\n');
-    if (!description.isEmpty()) entry += QStringLiteral("Comment=") + EntryValue(description) + QLatin1Char('\n');
+    if (!description.isEmpty())
+        entry += QStringLiteral("Comment=") + EntryValue(description) + QLatin1Char('\n');
 
     QSaveFile file(linkFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
@@ -108,7 +115,8 @@ QString EnsureDocumentsFolder() {
     const QString documents = SpecialFolderPath(CSIDL_PERSONAL);
     const QString name = DocumentsFolderName();
     const QString folder = documents.isEmpty() ? name : documents + QLatin1Char('/') + name;
-    if (QFileInfo(folder).isDir()) return folder;
+    if (QFileInfo(folder).isDir())
+        return folder;
     if (!QDir().mkpath(folder))
         throw DesktopError(QStringLiteral("Cannot create the folder %1").arg(folder));
     const QString desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);

@@ -1,12 +1,9 @@
 #include "platform/devices/automation.h"
 
 AutomationError::AutomationError(const QString& member, const QString& message)
-    : std::runtime_error((member + QStringLiteral(": ") + message).toStdString()),
-      member_(member), message_(message) {}
+    : std::runtime_error((member + QStringLiteral(": ") + message).toStdString()), member_(member), message_(message) {}
 
-int AutomationObject::callInt(const QString& name, const QVariantList& args) {
-    return call(name, args).toInt();
-}
+int AutomationObject::callInt(const QString& name, const QVariantList& args) { return call(name, args).toInt(); }
 
 int AutomationObject::getInt(const QString& name) { return get(name).toInt(); }
 

@@ -72,7 +72,7 @@ protected:
 
 private:
     struct Member {
-        QString name;        // as declared
+        QString name; // as declared
         bool isMethod = false;
         bool readOnly = false;
         QVariant value;
@@ -82,7 +82,7 @@ private:
     const Member* findOrNull(const QString& name) const;
 
     QString progId_;
-    std::unordered_map<QString, Member> members_;   // key: lower-case name
+    std::unordered_map<QString, Member> members_; // key: lower-case name
 };
 
 // The integer argument `index` of a call, or AutomationError when it is

@@ -13,7 +13,7 @@ std::function<void(int)>& WaitHook() {
     static std::function<void(int)> hook;
     return hook;
 }
-}  // namespace
+} // namespace
 
 void RegisterAutomationClass(const QString& progId, AutomationCreator creator) {
     Classes()[progId.toLower()] = std::move(creator);
@@ -23,9 +23,7 @@ void UnregisterAutomationClass(const QString& progId) { Classes().erase(progId.t
 
 void ClearAutomationClasses() { Classes().clear(); }
 
-bool IsAutomationClassRegistered(const QString& progId) {
-    return Classes().count(progId.toLower()) != 0;
-}
+bool IsAutomationClassRegistered(const QString& progId) { return Classes().count(progId.toLower()) != 0; }
 
 std::unique_ptr<AutomationObject> CreateAutomationObject(const QString& progId) {
     auto it = Classes().find(progId.toLower());

@@ -6,13 +6,10 @@ RecordingDevice::RecordingDevice(QString progId) : progId_(std::move(progId)) {}
 
 QString RecordedValue(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToDotText(value.toDouble());
-    default:
-        return value.toString();
+    case QMetaType::Float: return FloatToDotText(value.toDouble());
+    default: return value.toString();
     }
 }
 

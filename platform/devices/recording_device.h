@@ -44,7 +44,7 @@ private:
 
     QString progId_;
     QHash<QString, std::deque<QVariant>> scripts_;
-    QHash<QString, int> failures_;      // countdown; 0 = always
+    QHash<QString, int> failures_; // countdown; 0 = always
 };
 
 // The record text of a value (as RecordingDevice writes it).

@@ -15,7 +15,7 @@ QString buttonText(const DialogService& s, int index, const char* fallback) {
     const QStringList& t = s.buttonTexts();
     return index < t.size() && !t[index].isEmpty() ? t[index] : QString::fromUtf8(fallback);
 }
-}  // namespace
+} // namespace
 
 DialogService& Dialogs() {
     static QtDialogService real;
@@ -26,7 +26,7 @@ void SetDialogService(DialogService* service) { g_service = service; }
 
 MsgAnswer QtDialogService::message(const MessageRequest& r) {
     QMessageBox box;
-    box.setTextFormat(Qt::PlainText);   // names and notes in a text are never markup
+    box.setTextFormat(Qt::PlainText); // names and notes in a text are never markup
     box.setWindowTitle(r.caption);
     box.setText(r.text);
     switch (r.icon) {
@@ -42,9 +42,7 @@ MsgAnswer QtDialogService::message(const MessageRequest& r) {
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     switch (r.buttons) {
-    case MsgButtons::Ok:
-        ok = box.addButton(buttonText(*this, 0, "OK"), QMessageBox::AcceptRole);
-        break;
+    case MsgButtons::Ok: ok = box.addButton(buttonText(*this, 0, "OK"), QMessageBox::AcceptRole); break;
     case MsgButtons::OkCancel:
         ok = box.addButton(buttonText(*this, 0, "OK"), QMessageBox::AcceptRole);
         cancel = box.addButton(buttonText(*this, 1, "Отмена"), QMessageBox::RejectRole);
@@ -61,11 +59,16 @@ MsgAnswer QtDialogService::message(const MessageRequest& r) {
     }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (clicked == nullptr) return MsgAnswer::Closed;
-    if (clicked == ok) return MsgAnswer::Ok;
-    if (clicked == yes) return MsgAnswer::Yes;
-    if (clicked == no) return MsgAnswer::No;
-    if (clicked == cancel) return MsgAnswer::Cancel;
+    if (clicked == nullptr)
+        return MsgAnswer::Closed;
+    if (clicked == ok)
+        return MsgAnswer::Ok;
+    if (clicked == yes)
+        return MsgAnswer::Yes;
+    if (clicked == no)
+        return MsgAnswer::No;
+    if (clicked == cancel)
+        return MsgAnswer::Cancel;
     return MsgAnswer::Closed;
 }
 
@@ -83,7 +86,8 @@ bool QtDialogService::prompt(const QString& caption, const QString& label, QStri
     dialog.setTextValue(password ? QString() : value);
     dialog.setOkButtonText(buttonText(*this, 0, "OK"));
     dialog.setCancelButtonText(buttonText(*this, 1, "Отмена"));
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
     value = dialog.textValue();
     return true;
 }

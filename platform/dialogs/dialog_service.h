@@ -20,8 +20,8 @@ struct MessageRequest {
     QString text;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
-    int imageIndex = -1;      // picture of the program's image list, -1 none
-    bool plain = false;       // the plain system box, without the program's look
+    int imageIndex = -1; // picture of the program's image list, -1 none
+    bool plain = false;  // the plain system box, without the program's look
 };
 
 class DialogService {

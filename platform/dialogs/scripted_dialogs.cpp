@@ -25,10 +25,12 @@ void ScriptedDialogService::beep(BeepKind kind) { beeps.append(kind); }
 
 bool ScriptedDialogService::prompt(const QString& caption, QString& value) {
     prompts.append(caption);
-    if (inputs.empty()) return false;
+    if (inputs.empty())
+        return false;
     const std::optional<QString> next = inputs.front();
     inputs.pop_front();
-    if (!next) return false;
+    if (!next)
+        return false;
     value = *next;
     return true;
 }
@@ -42,7 +44,8 @@ bool ScriptedDialogService::passwordQuery(const QString& caption, const QString&
 }
 
 QString ScriptedDialogService::nextFile() {
-    if (files.empty()) return {};
+    if (files.empty())
+        return {};
     QString f = files.front();
     files.pop_front();
     return f;
@@ -54,7 +57,8 @@ QString ScriptedDialogService::directory(const QString&, const QString&) { retur
 
 int ScriptedDialogService::exec(QDialog& dialog) {
     dialogs.append(dialog.objectName());
-    if (dialogHandlers.empty()) return QDialog::Rejected;
+    if (dialogHandlers.empty())
+        return QDialog::Rejected;
     auto handler = std::move(dialogHandlers.front());
     dialogHandlers.pop_front();
     const int result = handler(dialog);

@@ -11,19 +11,19 @@
 
 class ScriptedDialogService : public DialogService {
 public:
-    ScriptedDialogService();            // installs itself
-    ~ScriptedDialogService() override;  // puts the real service back
+    ScriptedDialogService();           // installs itself
+    ~ScriptedDialogService() override; // puts the real service back
 
     // What was asked for, in order.
     QList<MessageRequest> messages;
     QList<BeepKind> beeps;
-    QStringList prompts;       // captions of input and password prompts
-    QStringList dialogs;       // objectNames of the dialogs run
+    QStringList prompts; // captions of input and password prompts
+    QStringList dialogs; // objectNames of the dialogs run
 
     // Scripts, used front first.
     std::deque<MsgAnswer> answers;
-    std::deque<std::optional<QString>> inputs;    // nullopt = cancel
-    std::deque<QString> files;                    // open, save and folder choosers
+    std::deque<std::optional<QString>> inputs; // nullopt = cancel
+    std::deque<QString> files;                 // open, save and folder choosers
     // Called with each dialog run; returns the result code. The handler may
     // fill the dialog's controls and click its buttons.
     std::deque<std::function<int(QDialog&)>> dialogHandlers;

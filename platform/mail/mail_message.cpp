@@ -18,13 +18,15 @@ QByteArray Base64Lines(const QByteArray& data) {
     const QByteArray b64 = data.toBase64();
     QByteArray out;
     out.reserve(b64.size() + b64.size() / 76 * 2 + 2);
-    for (qsizetype i = 0; i < b64.size(); i += 76) out += b64.mid(i, 76) + kCrlf;
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        out += b64.mid(i, 76) + kCrlf;
     return out;
 }
 
 bool IsPrintableAscii(const QString& text) {
     for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
     return true;
 }
 
@@ -35,8 +37,8 @@ QByteArray QEncode(const QByteArray& bytes) {
         const uchar b = uchar(ch);
         if (b == ' ')
             out += '_';
-        else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '!' ||
-                 b == '*' || b == '+' || b == '-' || b == '/')
+        else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '!' || b == '*' ||
+                 b == '+' || b == '-' || b == '/')
             out += char(b);
         else
             out += '=' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
@@ -60,7 +62,8 @@ QByteArray EncodedWords(const QString& text, const char* charset) {
         }
         current += piece;
     }
-    if (!current.isEmpty() || words.isEmpty()) words << prefix + current + suffix;
+    if (!current.isEmpty() || words.isEmpty())
+        words << prefix + current + suffix;
     return words.join("\r\n ");
 }
 
@@ -92,12 +95,13 @@ QString CrlfText(const QString& text) {
 // The file name of an attachment in a Content-Disposition parameter
 // (RFC 2231) and, for older readers, as an encoded word.
 QByteArray FileNameParameters(const QString& name) {
-    QByteArray out = "; filename=\"" + (IsPrintableAscii(name) && !name.contains(QLatin1Char('"')) &&
-                                                !name.contains(QLatin1Char('\\'))
-                                            ? name.toLatin1()
-                                            : EncodedWords(name, "UTF-8").replace("\r\n ", "")) +
+    QByteArray out = "; filename=\"" +
+                     (IsPrintableAscii(name) && !name.contains(QLatin1Char('"')) && !name.contains(QLatin1Char('\\'))
+                          ? name.toLatin1()
+                          : EncodedWords(name, "UTF-8").replace("\r\n ", "")) +
                      "\"";
-    if (!IsPrintableAscii(name)) out += ";\r\n filename*=UTF-8''" + name.toUtf8().toPercentEncoding("", "!#$&+^`|");
+    if (!IsPrintableAscii(name))
+        out += ";\r\n filename*=UTF-8''" + name.toUtf8().toPercentEncoding("", "!#$&+^`|");
     return out;
 }
 
@@ -105,11 +109,12 @@ QString CleanFileName(const QString& name) {
     QString n = CleanHeaderText(QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
     return n.isEmpty() ? QStringLiteral("attachment") : n;
 }
-}  // namespace
+} // namespace
 
 std::optional<QByteArray> EncodeInCharset(const QString& text, const char* charset) {
     iconv_t cd = iconv_open(charset, "UTF-8");
-    if (cd == iconv_t(-1)) return std::nullopt;
+    if (cd == iconv_t(-1))
+        return std::nullopt;
     QByteArray in = text.toUtf8();
     QByteArray out(in.size() * 4 + 16, Qt::Uninitialized);
     char* inPtr = in.data();
@@ -117,10 +122,10 @@ std::optional<QByteArray> EncodeInCharset(const QString& text, const char* chars
     char* outPtr = out.data();
     size_t outLeft = size_t(out.size());
     const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    const bool ok = r != size_t(-1) && inLeft == 0 &&
-                    iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
+    const bool ok = r != size_t(-1) && inLeft == 0 && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
     iconv_close(cd);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     out.truncate(out.size() - qsizetype(outLeft));
     return out;
 }
@@ -135,13 +140,16 @@ QString CleanHeaderText(const QString& text) {
 
 QByteArray EncodeHeaderText(const QString& text) {
     const QString clean = CleanHeaderText(text);
-    if (IsPrintableAscii(clean) && !clean.contains(QStringLiteral("=?"))) return clean.toLatin1();
-    if (EncodeInCharset(clean, "WINDOWS-1251")) return EncodedWords(clean, "windows-1251");
+    if (IsPrintableAscii(clean) && !clean.contains(QStringLiteral("=?")))
+        return clean.toLatin1();
+    if (EncodeInCharset(clean, "WINDOWS-1251"))
+        return EncodedWords(clean, "windows-1251");
     return EncodedWords(clean, "UTF-8");
 }
 
 bool IsPlainAddress(const QString& address) {
-    if (address.isEmpty() || address.size() > 254) return false;
+    if (address.isEmpty() || address.size() > 254)
+        return false;
     for (const QChar c : address) {
         const ushort u = c.unicode();
         if (u <= 0x20 || u >= 0x7F || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('(') ||
@@ -156,12 +164,15 @@ bool IsPlainAddress(const QString& address) {
 
 QString NormalizeAddress(const QString& address) {
     const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
-    if (at <= 0) return {};
+    if (at <= 0)
+        return {};
     const QString domain = address.mid(at + 1);
     for (const QChar c : domain)
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace()) return {};
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace())
+            return {};
     const QByteArray ace = QUrl::toAce(domain);
-    if (ace.isEmpty()) return {};
+    if (ace.isEmpty())
+        return {};
     const QString out = address.left(at + 1) + QString::fromLatin1(ace);
     return IsPlainAddress(out) ? out : QString();
 }
@@ -173,26 +184,33 @@ std::optional<QStringList> ParseRecipients(const QString& text) {
     for (const QString& rawItem : all.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         // Control characters are refused wherever they are, even at the ends.
         for (const QChar c : rawItem)
-            if ((c.unicode() < 0x20 && c != QLatin1Char(' ')) || c.unicode() == 0x7F) return std::nullopt;
+            if ((c.unicode() < 0x20 && c != QLatin1Char(' ')) || c.unicode() == 0x7F)
+                return std::nullopt;
         QString item = rawItem.trimmed();
-        if (item.isEmpty()) continue;
+        if (item.isEmpty())
+            continue;
         const qsizetype open = item.lastIndexOf(QLatin1Char('<'));
-        if (open >= 0 && item.endsWith(QLatin1Char('>'))) item = item.mid(open + 1, item.size() - open - 2).trimmed();
+        if (open >= 0 && item.endsWith(QLatin1Char('>')))
+            item = item.mid(open + 1, item.size() - open - 2).trimmed();
         const QString address = NormalizeAddress(item);
-        if (address.isEmpty()) return std::nullopt;
+        if (address.isEmpty())
+            return std::nullopt;
         out << address;
     }
-    if (out.isEmpty()) return std::nullopt;
+    if (out.isEmpty())
+        return std::nullopt;
     return out;
 }
 
 std::optional<MailAttachment> AttachmentFromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     MailAttachment a;
     a.fileName = QFileInfo(path).fileName();
     a.data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
     return a;
 }
 
@@ -218,7 +236,8 @@ QByteArray BuildMailMessage(const MailMessage& message, const QDateTime& date) {
     }
     const QByteArray textPart = "Content-Type: text/plain; charset=\"" + charset + "\"" + kCrlf +
                                 "Content-Transfer-Encoding: base64" + kCrlf + kCrlf + Base64Lines(*bodyBytes);
-    if (message.attachments.isEmpty()) return head + textPart;
+    if (message.attachments.isEmpty())
+        return head + textPart;
 
     const QByteArray boundary = "=_kavio_" + RandomToken();
     QByteArray out = head + "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + kCrlf + kCrlf +
@@ -228,8 +247,10 @@ QByteArray BuildMailMessage(const MailMessage& message, const QDateTime& date) {
     for (const MailAttachment& a : message.attachments) {
         const QString fileName = CleanFileName(a.fileName);
         QString type = a.mimeType;
-        if (type.isEmpty()) type = mimeDb.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
-        if (type.isEmpty() || !IsPrintableAscii(type) || type.contains(QLatin1Char(';'))) type = QStringLiteral("application/octet-stream");
+        if (type.isEmpty())
+            type = mimeDb.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+        if (type.isEmpty() || !IsPrintableAscii(type) || type.contains(QLatin1Char(';')))
+            type = QStringLiteral("application/octet-stream");
         out += "--" + boundary + kCrlf;
         out += "Content-Type: " + type.toLatin1() + kCrlf;
         out += "Content-Transfer-Encoding: base64" + kCrlf;

@@ -11,9 +11,9 @@
 #include <optional>
 
 struct MailAttachment {
-    QString fileName;      // the name the recipient sees (a bare file name)
+    QString fileName; // the name the recipient sees (a bare file name)
     QByteArray data;
-    QString mimeType;      // empty: guessed from the name
+    QString mimeType; // empty: guessed from the name
 };
 
 // Reads a file as an attachment under its own file name; nullopt when it
@@ -22,7 +22,7 @@ std::optional<MailAttachment> AttachmentFromFile(const QString& path);
 
 struct MailMessage {
     QString senderEmail;
-    QString senderName;    // display name
+    QString senderName; // display name
     QStringList recipients;
     QString subject;
     QString body;

@@ -66,21 +66,26 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * coun
 // that would change the URL's meaning. An IPv6 literal gets its brackets.
 std::optional<QString> UrlHost(const QString& host) {
     const QString h = host.trimmed();
-    if (h.isEmpty()) return std::nullopt;
+    if (h.isEmpty())
+        return std::nullopt;
     for (const QChar c : h)
         if (c.unicode() <= 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\@?#%<>\"'`{}|^").contains(c))
             return std::nullopt;
     // A colon only in an IPv6 address (a port belongs in the port setting).
     if (h.contains(QLatin1Char(':'))) {
         QString bare = h;
-        if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']'))) bare = bare.mid(1, bare.size() - 2);
-        if (QHostAddress(bare).protocol() != QAbstractSocket::IPv6Protocol) return std::nullopt;
+        if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
+            bare = bare.mid(1, bare.size() - 2);
+        if (QHostAddress(bare).protocol() != QAbstractSocket::IPv6Protocol)
+            return std::nullopt;
         return QLatin1Char('[') + bare + QLatin1Char(']');
     }
-    if (h.contains(QLatin1Char('[')) || h.contains(QLatin1Char(']'))) return std::nullopt;
+    if (h.contains(QLatin1Char('[')) || h.contains(QLatin1Char(']')))
+        return std::nullopt;
     // An international domain name goes out in its ASCII form.
     const QByteArray ace = QUrl::toAce(h);
-    if (ace.isEmpty()) return std::nullopt;
+    if (ace.isEmpty())
+        return std::nullopt;
     return QString::fromLatin1(ace);
 }
 
@@ -90,14 +95,17 @@ public:
                     const QByteArray& message) override {
         GlobalInit();
         const std::optional<QString> host = UrlHost(server.host);
-        if (!host) return {false, QStringLiteral("invalid mail host")};
-        if (server.port < 1 || server.port > 65535) return {false, QStringLiteral("invalid mail port")};
+        if (!host)
+            return {false, QStringLiteral("invalid mail host")};
+        if (server.port < 1 || server.port > 65535)
+            return {false, QStringLiteral("invalid mail port")};
         const bool implicitTls = UsesImplicitTls(server);
         const QByteArray url =
             QStringLiteral("%1://%2:%3").arg(implicitTls ? "smtps" : "smtp", *host).arg(server.port).toUtf8();
 
         CurlHandle curl(curl_easy_init());
-        if (!curl) return {false, QStringLiteral("cannot start the mail client")};
+        if (!curl)
+            return {false, QStringLiteral("cannot start the mail client")};
         CURL* c = curl.get();
         char errorBuffer[CURL_ERROR_SIZE] = {0};
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -113,7 +121,8 @@ public:
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         const QByteArray caFile = server.caFile.toLocal8Bit();
-        if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+        if (!caFile.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
         const QByteArray login = server.login.toUtf8();
         const QByteArray password = server.password.toUtf8();
         if (!login.isEmpty()) {
@@ -126,7 +135,8 @@ public:
         for (const QString& r : recipients) {
             const QByteArray one = "<" + r.toLatin1() + ">";
             curl_slist* next = curl_slist_append(rcpt.get(), one.constData());
-            if (!next) return {false, QStringLiteral("out of memory")};
+            if (!next)
+                return {false, QStringLiteral("out of memory")};
             rcpt.release();
             rcpt.reset(next);
         }
@@ -141,8 +151,10 @@ public:
         // The handle closes its connection when it is cleaned up, on every path.
         if (rc != CURLE_OK) {
             QString why = QString::fromUtf8(errorBuffer).trimmed();
-            if (why.isEmpty()) why = QString::fromUtf8(curl_easy_strerror(rc));
-            if (!password.isEmpty()) why.replace(server.password, QStringLiteral("***"));
+            if (why.isEmpty())
+                why = QString::fromUtf8(curl_easy_strerror(rc));
+            if (!password.isEmpty())
+                why.replace(server.password, QStringLiteral("***"));
             return {false, why};
         }
         return {true, {}};
@@ -150,13 +162,14 @@ public:
 };
 
 QString CheckServer() {
-    if (!g_checkServer.isEmpty()) return g_checkServer;
-    const QString stored = ReadRegistryString(RegistryRoot::CurrentUser, QLatin1String(kCheckServerKey),
-                                              QLatin1String(kCheckServerValue))
-                               .trimmed();
+    if (!g_checkServer.isEmpty())
+        return g_checkServer;
+    const QString stored =
+        ReadRegistryString(RegistryRoot::CurrentUser, QLatin1String(kCheckServerKey), QLatin1String(kCheckServerValue))
+            .trimmed();
     return stored.isEmpty() ? QLatin1String(kBuiltInCheckServer) : stored;
 }
-}  // namespace
+} // namespace
 
 bool IsImplicitTlsPort(int port) { return port != 25 && port != 587 && port != 2525; }
 
@@ -190,16 +203,20 @@ MailServer MailServerFromSettings() {
 }
 
 MailResult SendMailMessage(const MailServer& server, const MailMessage& message) {
-    if (!IsPlainAddress(message.senderEmail)) return {false, QStringLiteral("invalid sender address")};
-    if (message.recipients.isEmpty()) return {false, QStringLiteral("no recipient")};
+    if (!IsPlainAddress(message.senderEmail))
+        return {false, QStringLiteral("invalid sender address")};
+    if (message.recipients.isEmpty())
+        return {false, QStringLiteral("no recipient")};
     for (const QString& r : message.recipients)
-        if (!IsPlainAddress(r)) return {false, QStringLiteral("invalid recipient address")};
+        if (!IsPlainAddress(r))
+            return {false, QStringLiteral("invalid recipient address")};
     return Transport().send(server, message.senderEmail, message.recipients, BuildMailMessage(message));
 }
 
 bool SendMail(const QString& subject, const QString& body, const QString& recipients,
               const QList<MailAttachment>& attachments) {
-    if (recipients.size() <= 5) return false;
+    if (recipients.size() <= 5)
+        return false;
     MailResult result;
     const std::optional<QStringList> to = ParseRecipients(recipients);
     if (!to) {
@@ -217,7 +234,8 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
         m.attachments = attachments;
         result = SendMailMessage(MailServerFromSettings(), m);
     }
-    if (result.ok) return true;
+    if (result.ok)
+        return true;
     qCWarning(lcMail).noquote() << "Mail not sent:" << result.error;
     ShowPlatformNotice(UiLine(877), true);
     return false;
@@ -227,7 +245,8 @@ QString InternetCheckUrl() { return CheckServer() + QLatin1String(kCheckPath); }
 
 void SetInternetCheckServer(const QString& server) {
     QString s = server.trimmed();
-    while (s.endsWith(QLatin1Char('/'))) s.chop(1);
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
     g_checkServer = s;
 }
 
@@ -237,7 +256,8 @@ bool InternetCheck() {
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return false;
     CurlHandle curl(curl_easy_init());
-    if (!curl) return false;
+    if (!curl)
+        return false;
     CURL* c = curl.get();
     const QByteArray u = url.toEncoded();
     curl_easy_setopt(c, CURLOPT_URL, u.constData());

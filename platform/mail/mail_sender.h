@@ -24,7 +24,7 @@ struct MailServer {
     // server's own authority); empty: the system's store only.
     QString caFile;
     int connectTimeoutSeconds = 20;
-    int timeoutSeconds = 120;   // the whole exchange, attachments included
+    int timeoutSeconds = 120; // the whole exchange, attachments included
 };
 
 // Whether the server's port means TLS from the first byte.
@@ -34,7 +34,7 @@ bool UsesImplicitTls(const MailServer& server);
 
 struct MailResult {
     bool ok = false;
-    QString error;   // what went wrong, for the log; never holds the password
+    QString error; // what went wrong, for the log; never holds the password
 };
 
 // Hands a built message to a server. Production talks SMTP; tests of the

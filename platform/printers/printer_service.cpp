@@ -13,7 +13,7 @@ SystemPrinterService& SystemService() {
     static SystemPrinterService service;
     return service;
 }
-}  // namespace
+} // namespace
 
 QString PrinterService::selectedName() {
     const QStringList list = printerNames();
@@ -43,12 +43,15 @@ void SystemPrinterService::setSelectedIndex(int index) {
 bool SystemPrinterService::showPrintDialog() {
     QPrinter printer;
     const QString current = selectedName();
-    if (!current.isEmpty()) printer.setPrinterName(current);
+    if (!current.isEmpty())
+        printer.setPrinterName(current);
     QPrintDialog dialog(&printer);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
-    if (Dialogs().exec(dialog) != QDialog::Accepted) return false;
+    if (Dialogs().exec(dialog) != QDialog::Accepted)
+        return false;
     const int index = int(printerNames().indexOf(printer.printerName()));
-    if (index >= 0) selected_ = printer.printerName();
+    if (index >= 0)
+        selected_ = printer.printerName();
     return true;
 }
 
@@ -57,13 +60,15 @@ FixedPrinterService::FixedPrinterService(QStringList list, int sel) : names(std:
 }
 
 FixedPrinterService::~FixedPrinterService() {
-    if (&Printers() == this) SetPrinterService(nullptr);
+    if (&Printers() == this)
+        SetPrinterService(nullptr);
 }
 
 bool FixedPrinterService::showPrintDialog() {
     ++dialogsShown;
     selectedWhenShown = selected;
-    if (!dialogChoice) return false;
+    if (!dialogChoice)
+        return false;
     selected = *dialogChoice;
     return true;
 }

@@ -38,7 +38,7 @@ public:
     bool showPrintDialog() override;
 
 private:
-    std::optional<QString> selected_;   // unset: the system's default printer
+    std::optional<QString> selected_; // unset: the system's default printer
 };
 
 // A fixed list for tests: the dialog records that it was shown and answers
@@ -46,13 +46,13 @@ private:
 class FixedPrinterService : public PrinterService {
 public:
     explicit FixedPrinterService(QStringList names, int selected = 0);
-    ~FixedPrinterService() override;  // puts the system service back
+    ~FixedPrinterService() override; // puts the system service back
 
     QStringList names;
     int selected = 0;
     std::optional<int> dialogChoice;
     int dialogsShown = 0;
-    int selectedWhenShown = -1;       // the selection the dialog opened on
+    int selectedWhenShown = -1; // the selection the dialog opened on
 
     QStringList printerNames() override { return names; }
     int selectedIndex() override { return selected; }

@@ -31,8 +31,10 @@ void PaintChart(QPainter& p, const PreparedItem& item, const QRectF& r, double s
         return;
     }
     double maxValue = 0;
-    for (const auto& b : item.bars) maxValue = std::max(maxValue, b.second);
-    if (maxValue <= 0) maxValue = 1;
+    for (const auto& b : item.bars)
+        maxValue = std::max(maxValue, b.second);
+    if (maxValue <= 0)
+        maxValue = 1;
     QFont f;
     f.setPointSizeF(std::max(0.5, 7 * s * 25.4 / std::max(1, p.device()->logicalDpiY())));
     p.setFont(f);
@@ -61,15 +63,20 @@ void PaintPreparedPage(QPainter& painter, const PreparedPage& page, double s) {
                 painter.setFont(DeviceFont(painter, item, s));
                 painter.setPen(item.color);
                 int flags = item.align;
-                if (item.wordWrap) flags |= Qt::TextWordWrap;
+                if (item.wordWrap)
+                    flags |= Qt::TextWordWrap;
                 painter.drawText(r, flags, item.text);
             }
             if (item.frame) {
                 painter.setPen(QPen(Qt::black, std::max(1.0, item.frameWidth * s)));
-                if (item.frame & 1) painter.drawLine(r.topLeft(), r.bottomLeft());
-                if (item.frame & 2) painter.drawLine(r.topLeft(), r.topRight());
-                if (item.frame & 4) painter.drawLine(r.topRight(), r.bottomRight());
-                if (item.frame & 8) painter.drawLine(r.bottomLeft(), r.bottomRight());
+                if (item.frame & 1)
+                    painter.drawLine(r.topLeft(), r.bottomLeft());
+                if (item.frame & 2)
+                    painter.drawLine(r.topLeft(), r.topRight());
+                if (item.frame & 4)
+                    painter.drawLine(r.topRight(), r.bottomRight());
+                if (item.frame & 8)
+                    painter.drawLine(r.bottomLeft(), r.bottomRight());
             }
             break;
         }
@@ -87,9 +94,7 @@ void PaintPreparedPage(QPainter& painter, const PreparedPage& page, double s) {
             painter.setPen(QPen(item.color, std::max(1.0, item.lineWidth * s)));
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
-        case ItemKind::Chart:
-            PaintChart(painter, item, r, s);
-            break;
+        case ItemKind::Chart: PaintChart(painter, item, r, s); break;
         }
     }
 }

@@ -16,14 +16,14 @@ enum class ItemKind { Text, Picture, Line, Chart };
 struct PreparedItem {
     ItemKind kind = ItemKind::Text;
     QString objectName;
-    QRectF rect;                    // mm on the page
+    QRectF rect; // mm on the page
     QString text;
     QString fontFamily;
-    double fontSize = 10;           // points
+    double fontSize = 10; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int align = 0;                  // Qt::Alignment
+    int align = 0; // Qt::Alignment
     bool wordWrap = true;
     QColor color = Qt::black;
     int frame = 0;
@@ -36,9 +36,9 @@ struct PreparedItem {
 };
 
 struct PreparedPage {
-    double width = 210;             // mm
-    double height = 297;            // mm
-    bool roll = false;              // an endless page: its height follows the content
+    double width = 210;  // mm
+    double height = 297; // mm
+    bool roll = false;   // an endless page: its height follows the content
     std::vector<PreparedItem> items;
 };
 

@@ -33,21 +33,25 @@ void Report::resetToBuiltIn() {
     if (!builtIn_.isEmpty() && ReadReportTemplateFile(builtIn_, layout, error)) {
         layout_ = std::move(layout);
     } else {
-        if (!builtIn_.isEmpty()) qWarning("Built-in report layout %s: %s", qPrintable(builtIn_), qPrintable(error));
+        if (!builtIn_.isEmpty())
+            qWarning("Built-in report layout %s: %s", qPrintable(builtIn_), qPrintable(error));
         layout_ = ReportLayout();
     }
     for (const auto& v : layout_.variables)
-        if (!hasVariable(v.name)) setVariable(v.name, v.value);
+        if (!hasVariable(v.name))
+            setVariable(v.name, v.value);
 }
 
 void Report::loadFromFile(const QString& path) {
     ReportLayout layout;
     QString error;
-    if (!ReadReportTemplateFile(path, layout, error)) throw ReportError(error);
+    if (!ReadReportTemplateFile(path, layout, error))
+        throw ReportError(error);
     layout_ = std::move(layout);
     loadedFile_ = path;
     for (const auto& v : layout_.variables)
-        if (!hasVariable(v.name)) setVariable(v.name, v.value);
+        if (!hasVariable(v.name))
+            setVariable(v.name, v.value);
 }
 
 void Report::saveToFile(const QString& path) const {
@@ -87,7 +91,8 @@ void Report::addDataSet(ReportDataSet* dataSet) {
 
 ReportDataSet* Report::dataSet(const QString& name) const {
     for (ReportDataSet* d : dataSets_)
-        if (d->name().compare(name, Qt::CaseInsensitive) == 0) return d;
+        if (d->name().compare(name, Qt::CaseInsensitive) == 0)
+            return d;
     return nullptr;
 }
 
@@ -95,20 +100,23 @@ ReportObject* Report::findObject(const QString& name) {
     for (auto& p : layout_.pages)
         for (auto& b : p->bands)
             for (auto& o : b->objects)
-                if (o->name.compare(name, Qt::CaseInsensitive) == 0) return o.get();
+                if (o->name.compare(name, Qt::CaseInsensitive) == 0)
+                    return o.get();
     return nullptr;
 }
 
 ReportBand* Report::findBand(const QString& name) {
     for (auto& p : layout_.pages)
         for (auto& b : p->bands)
-            if (b->name.compare(name, Qt::CaseInsensitive) == 0) return b.get();
+            if (b->name.compare(name, Qt::CaseInsensitive) == 0)
+                return b.get();
     return nullptr;
 }
 
 ReportPage* Report::findPage(const QString& name) {
     for (auto& p : layout_.pages)
-        if (p->name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+        if (p->name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.get();
     return nullptr;
 }
 
@@ -147,7 +155,7 @@ void Report::PrepareAndPrint() {
 
 namespace {
 
-constexpr double kMeasurePxPerMm = 10;   // the scale texts are measured at
+constexpr double kMeasurePxPerMm = 10; // the scale texts are measured at
 
 const QImage& MeasureDevice() {
     static QImage device = [] {
@@ -178,7 +186,7 @@ struct DataBlock {
 };
 
 struct Step {
-    ReportBand* single = nullptr;   // a band printed once
+    ReportBand* single = nullptr; // a band printed once
     DataBlock block;
 };
 
@@ -188,14 +196,18 @@ public:
         ctx_.variable = [this](const QString& name, QVariant& value) { return variableValue(name, value); };
         ctx_.field = [this](const QString& ds, const QString& field, QVariant& value) {
             ReportDataSet* d = r_.dataSet(ds);
-            if (!d) return false;
+            if (!d)
+                return false;
             value = d->value(field);
             return true;
         };
         ctx_.builtIn = [this](const QString& name) -> QVariant {
-            if (name == u"page" || name == u"page#") return QString(QChar(kPageMarker));
-            if (name == u"totalpages" || name == u"totalpages#") return QString(QChar(kTotalPagesMarker));
-            if (name == u"line" || name == u"line#") return double(line_);
+            if (name == u"page" || name == u"page#")
+                return QString(QChar(kPageMarker));
+            if (name == u"totalpages" || name == u"totalpages#")
+                return QString(QChar(kTotalPagesMarker));
+            if (name == u"line" || name == u"line#")
+                return double(line_);
             return QVariant();
         };
     }
@@ -203,7 +215,8 @@ public:
     PreparedReport run() {
         out_.name = r_.ReportName;
         for (auto& p : r_.layout().pages) {
-            if (!p->visible) continue;
+            if (!p->visible)
+                continue;
             runPage(*p);
         }
         const QString total = QString::number(out_.pages.size());
@@ -233,13 +246,14 @@ private:
     QHash<QString, QImage> images_;
 
     bool variableValue(const QString& name, QVariant& value) {
-        if (!r_.hasVariable(name) || varDepth_ > 16) return false;
+        if (!r_.hasVariable(name) || varDepth_ > 16)
+            return false;
         const QString text = r_.variable(name);
         const QString key = name.toLower();
         auto it = varExprs_.find(key);
         if (it == varExprs_.end() || it->first != text)
             it = varExprs_.insert(key, {text, std::make_shared<Expression>(text)});
-        const auto expr = it->second;   // a callback may set variables while it runs
+        const auto expr = it->second; // a callback may set variables while it runs
         ++varDepth_;
         value = expr->valid() ? expr->evaluate(ctx_) : QVariant(text);
         --varDepth_;
@@ -249,7 +263,8 @@ private:
     PreparedPage& page() { return out_.pages.back(); }
 
     void newPage() {
-        if (!out_.pages.empty()) finishPage();
+        if (!out_.pages.empty())
+            finishPage();
         PreparedPage p;
         p.width = page_->width;
         p.height = page_->endless() ? 0 : page_->height;
@@ -257,21 +272,25 @@ private:
         out_.pages.push_back(std::move(p));
         y_ = page_->marginTop;
         limit_ = page_->endless() ? 1e12 : page_->height - page_->marginBottom;
-        if (pageFooter_ && pageFooter_->visible && !page_->endless()) limit_ -= pageFooter_->height;
+        if (pageFooter_ && pageFooter_->visible && !page_->endless())
+            limit_ -= pageFooter_->height;
         pageEmpty_ = true;
-        if (pageHeader_) produce(*pageHeader_, false);
+        if (pageHeader_)
+            produce(*pageHeader_, false);
         pageEmpty_ = true;
     }
 
     void finishPage() {
         if (pageFooter_) {
-            if (!page_->endless()) y_ = std::max(y_, page_->height - page_->marginBottom - pageFooter_->height);
+            if (!page_->endless())
+                y_ = std::max(y_, page_->height - page_->marginBottom - pageFooter_->height);
             const double keep = limit_;
             limit_ = 1e12;
             produce(*pageFooter_, false);
             limit_ = keep;
         }
-        if (page_->endless()) page().height = std::max(10.0, y_ + page_->marginBottom);
+        if (page_->endless())
+            page().height = std::max(10.0, y_ + page_->marginBottom);
     }
 
     void runPage(const ReportPage& p) {
@@ -291,7 +310,8 @@ private:
             case BandKind::PageFooter: pageFooter_ = band; break;
             case BandKind::Summary: summary = band; break;
             case BandKind::Header:
-                if (pendingHeader) steps.push_back({pendingHeader, {}});
+                if (pendingHeader)
+                    steps.push_back({pendingHeader, {}});
                 pendingHeader = band;
                 open = nullptr;
                 break;
@@ -326,8 +346,10 @@ private:
                 break;
             }
         }
-        if (pendingHeader) steps.push_back({pendingHeader, {}});
-        for (ReportBand* g : pendingHeaders) steps.push_back({g, {}});
+        if (pendingHeader)
+            steps.push_back({pendingHeader, {}});
+        for (ReportBand* g : pendingHeaders)
+            steps.push_back({g, {}});
 
         // The title comes before the page header on the first page.
         {
@@ -338,17 +360,23 @@ private:
             out_.pages.push_back(std::move(pg));
             y_ = p.marginTop;
             limit_ = p.endless() ? 1e12 : p.height - p.marginBottom;
-            if (pageFooter_ && pageFooter_->visible && !p.endless()) limit_ -= pageFooter_->height;
+            if (pageFooter_ && pageFooter_->visible && !p.endless())
+                limit_ -= pageFooter_->height;
             pageEmpty_ = true;
-            if (title) produce(*title, true);
-            if (pageHeader_) produce(*pageHeader_, false);
+            if (title)
+                produce(*title, true);
+            if (pageHeader_)
+                produce(*pageHeader_, false);
             pageEmpty_ = true;
         }
         for (Step& s : steps) {
-            if (s.single) produce(*s.single, true);
-            else runBlock(s.block);
+            if (s.single)
+                produce(*s.single, true);
+            else
+                runBlock(s.block);
         }
-        if (summary) produce(*summary, true);
+        if (summary)
+            produce(*summary, true);
         finishPage();
     }
 
@@ -356,7 +384,8 @@ private:
         auto it = conditions_.find(&g);
         if (it == conditions_.end()) {
             QString c = g.condition.trimmed();
-            if (c.startsWith(u'[') && c.endsWith(u']')) c = c.mid(1, c.size() - 2);
+            if (c.startsWith(u'[') && c.endsWith(u']'))
+                c = c.mid(1, c.size() - 2);
             it = conditions_.emplace(&g, Expression(c)).first;
         }
         return ExprValueText(it->second.evaluate(ctx_));
@@ -375,20 +404,25 @@ private:
         // Footer j closes the group of header n - 1 - j (the innermost first).
         for (size_t j = 0; j < b.groupFooters.size(); ++j) {
             const size_t g = n >= j + 1 ? n - 1 - j : 0;
-            if (g >= from) produce(*b.groupFooters[j], true);
+            if (g >= from)
+                produce(*b.groupFooters[j], true);
         }
-        if (counted) ds->RecNo = keep;
+        if (counted)
+            ds->RecNo = keep;
     }
 
     void runBlock(DataBlock& b) {
         ReportBand& m = *b.master;
         ReportDataSet* ds = m.dataSet.isEmpty() ? nullptr : r_.dataSet(m.dataSet);
-        if (!m.dataSet.isEmpty() && !ds) return;
-        if (b.header) produce(*b.header, true);
+        if (!m.dataSet.isEmpty() && !ds)
+            return;
+        if (b.header)
+            produce(*b.header, true);
         if (!ds) {
             line_ = 1;
             produce(m, true);
-            if (b.footer) produce(*b.footer, true);
+            if (b.footer)
+                produce(*b.footer, true);
             return;
         }
         const size_t n = b.groupHeaders.size();
@@ -401,26 +435,34 @@ private:
             size_t changed = n;
             for (size_t g = 0; g < n; ++g) {
                 const QString v = groupValue(*b.groupHeaders[g]);
-                if ((first || v != values[g]) && changed == n) changed = g;
+                if ((first || v != values[g]) && changed == n)
+                    changed = g;
                 values[g] = v;
             }
-            if (first) changed = 0;
-            if (!first && changed < n) footers(b, ds, changed);
-            for (size_t g = changed; g < n; ++g) produce(*b.groupHeaders[g], true);
+            if (first)
+                changed = 0;
+            if (!first && changed < n)
+                footers(b, ds, changed);
+            for (size_t g = changed; g < n; ++g)
+                produce(*b.groupHeaders[g], true);
             line_ = ++line;
             produce(m, true);
-            for (ReportBand* d : b.details) runDetail(*d);
+            for (ReportBand* d : b.details)
+                runDetail(*d);
             line_ = line;
             ds->Next();
             first = false;
         }
-        if (!first) footers(b, ds, 0);
-        if (b.footer) produce(*b.footer, true);
+        if (!first)
+            footers(b, ds, 0);
+        if (b.footer)
+            produce(*b.footer, true);
     }
 
     void runDetail(ReportBand& d) {
         ReportDataSet* ds = r_.dataSet(d.dataSet);
-        if (!ds) return;
+        if (!ds)
+            return;
         const int keepLine = line_;
         int line = 0;
         ds->First();
@@ -442,28 +484,35 @@ private:
     };
 
     QImage pictureFor(const ReportObject& o) {
-        if (o.source.isEmpty()) return o.image;
+        if (o.source.isEmpty())
+            return o.image;
         auto it = sources_.find(&o);
         if (it == sources_.end()) {
             QString s = o.source.trimmed();
-            if (s.startsWith(u'[') && s.endsWith(u']')) s = s.mid(1, s.size() - 2);
+            if (s.startsWith(u'[') && s.endsWith(u']'))
+                s = s.mid(1, s.size() - 2);
             it = sources_.emplace(&o, Expression(s)).first;
         }
         const QString path = ExprValueText(it->second.evaluate(ctx_)).trimmed();
-        if (path.isEmpty()) return QImage();
+        if (path.isEmpty())
+            return QImage();
         auto cached = images_.constFind(path);
-        if (cached != images_.constEnd()) return *cached;
+        if (cached != images_.constEnd())
+            return *cached;
         QImage img;
         QImageReader reader(path);
-        if (!reader.read(&img)) img = QImage();
-        if (images_.size() < 256) images_.insert(path, img);
+        if (!reader.read(&img))
+            img = QImage();
+        if (images_.size() < 256)
+            images_.insert(path, img);
         return img;
     }
 
     std::vector<std::pair<QString, double>> barsFor(const ReportObject& o) {
         std::vector<std::pair<QString, double>> bars;
         ReportDataSet* ds = r_.dataSet(o.chartDataSet);
-        if (!ds) return bars;
+        if (!ds)
+            return bars;
         const int keep = ds->RecNo;
         ds->First();
         for (int guard = 0; !ds->Eof() && guard < 1000; ++guard) {
@@ -473,7 +522,8 @@ private:
             bars.emplace_back(ds->value(o.chartLabelField).toString(), v.toDouble());
             ds->Next();
         }
-        if (!ds->OnCheckEOF) ds->RecNo = keep;
+        if (!ds->OnCheckEOF)
+            ds->RecNo = keep;
         return bars;
     }
 
@@ -485,7 +535,8 @@ private:
         QFontMetricsF fm(f, &MeasureDevice());
         const double w = std::max(1.0, o.rect.width() * kMeasurePxPerMm);
         int flags = int(o.align & Qt::AlignHorizontal_Mask);
-        if (o.wordWrap) flags |= Qt::TextWordWrap;
+        if (o.wordWrap)
+            flags |= Qt::TextWordWrap;
         const QRectF br = fm.boundingRect(QRectF(0, 0, w, 1e7), flags, text.isEmpty() ? QStringLiteral(" ") : text);
         return br.height() / kMeasurePxPerMm + 0.4;
     }
@@ -495,7 +546,8 @@ private:
     }
 
     void produce(ReportBand& band, bool mayBreak) {
-        if (!band.visible) return;
+        if (!band.visible)
+            return;
         // Texts first: a value callback may change variables and visibility.
         std::vector<Inst> inst;
         inst.reserve(band.objects.size());
@@ -505,7 +557,8 @@ private:
             i.o = &o;
             if (o.kind == ObjectKind::Memo) {
                 auto it = memos_.find(&o);
-                if (it == memos_.end()) it = memos_.emplace(&o, MemoTemplate(o.text)).first;
+                if (it == memos_.end())
+                    it = memos_.emplace(&o, MemoTemplate(o.text)).first;
                 i.text = NormaliseBreaks(it->second.evaluate(ctx_));
             } else if (o.kind == ObjectKind::Picture) {
                 i.image = pictureFor(o);
@@ -514,20 +567,24 @@ private:
             }
             inst.push_back(std::move(i));
         }
-        if (!band.visible) return;
+        if (!band.visible)
+            return;
 
         // Heights: hidden objects take none, stretching memos fit their text.
         for (Inst& i : inst) {
-            if (!i.o->visible) i.height = 0;
+            if (!i.o->visible)
+                i.height = 0;
             else if (i.o->kind == ObjectKind::Memo && i.o->stretch)
                 i.height = std::max(i.o->rect.height(), textHeight(*i.o, i.text));
-            else i.height = i.o->rect.height();
+            else
+                i.height = i.o->rect.height();
         }
         // Rows: objects whose vertical spans overlap move together. A row
         // takes the height its visible objects need (none when all are
         // hidden); the rows below move up or down by the difference.
         std::vector<size_t> order(inst.size());
-        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return inst[a].o->rect.top() < inst[b].o->rect.top(); });
         double shift = 0;
@@ -544,21 +601,24 @@ private:
             for (size_t q = k; q < end; ++q) {
                 Inst& i = inst[order[q]];
                 i.top = i.o->rect.top() + shift;
-                if (i.o->visible) need = std::max(need, i.o->rect.top() - rowTop + i.height);
+                if (i.o->visible)
+                    need = std::max(need, i.o->rect.top() - rowTop + i.height);
             }
             shift += need - (rowBottom - rowTop);
             k = end;
         }
         const double height = std::max(0.0, band.height + shift);
 
-        if (mayBreak && !pageEmpty_ && y_ + height > limit_ + 1e-6) newPage();
+        if (mayBreak && !pageEmpty_ && y_ + height > limit_ + 1e-6)
+            newPage();
         pageEmpty_ = false;
         const double left = page_->marginLeft;
         const QString pageNo = QString::number(out_.pages.size());
         auto& items = page().items;
         for (Inst& i : inst) {
             const ReportObject& o = *i.o;
-            if (!o.visible) continue;
+            if (!o.visible)
+                continue;
             PreparedItem it;
             it.objectName = o.name;
             it.rect = QRectF(left + o.rect.left(), y_ + i.top, o.rect.width(), i.height);
@@ -566,7 +626,8 @@ private:
             case ObjectKind::Memo:
                 it.kind = ItemKind::Text;
                 it.text = std::move(i.text);
-                if (it.text.contains(QChar(kPageMarker))) it.text.replace(QChar(kPageMarker), pageNo);
+                if (it.text.contains(QChar(kPageMarker)))
+                    it.text.replace(QChar(kPageMarker), pageNo);
                 it.fontFamily = fontFamily(o);
                 it.fontSize = o.fontSize;
                 it.bold = o.bold;
@@ -579,7 +640,8 @@ private:
                 it.frameWidth = o.frameWidth;
                 break;
             case ObjectKind::Picture:
-                if (i.image.isNull()) continue;
+                if (i.image.isNull())
+                    continue;
                 it.kind = ItemKind::Picture;
                 it.image = std::move(i.image);
                 it.keepAspect = o.keepAspect;
@@ -605,6 +667,7 @@ private:
 
 const PreparedReport& Report::Prepare() {
     prepared_ = Engine(*this).run();
-    if (AfterPrepare) AfterPrepare(prepared_);
+    if (AfterPrepare)
+        AfterPrepare(prepared_);
     return prepared_;
 }

@@ -101,7 +101,7 @@ private:
     ReportLayout layout_;
     QString builtIn_;
     QString loadedFile_;
-    QHash<QString, std::pair<QString, QString>> variables_;   // lower-case name -> (name, expression)
+    QHash<QString, std::pair<QString, QString>> variables_; // lower-case name -> (name, expression)
     QStringList variableOrder_;
     std::vector<ReportDataSet*> dataSets_;
     PreparedReport prepared_;

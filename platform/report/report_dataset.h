@@ -35,11 +35,13 @@ public:
 
     void First() {
         RecNo = 0;
-        if (OnFirst) OnFirst();
+        if (OnFirst)
+            OnFirst();
     }
     void Next() {
         ++RecNo;
-        if (OnNext) OnNext();
+        if (OnNext)
+            OnNext();
     }
     bool Eof() const { return OnCheckEOF ? OnCheckEOF() : RecNo >= RangeEndCount; }
     QVariant value(const QString& field) const { return OnGetValue ? OnGetValue(field) : QVariant(); }

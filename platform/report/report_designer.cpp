@@ -35,13 +35,12 @@
 
 namespace {
 
-constexpr double kScale = 96.0 / 25.4;   // scene units per mm
-constexpr double kBandCaption = 5;       // mm of the caption strip above each band
+constexpr double kScale = 96.0 / 25.4; // scene units per mm
+constexpr double kBandCaption = 5;     // mm of the caption strip above each band
 
-const BandKind kBandKinds[] = {BandKind::ReportTitle, BandKind::PageHeader, BandKind::Header,
-                               BandKind::MasterData,  BandKind::DetailData, BandKind::GroupHeader,
-                               BandKind::GroupFooter, BandKind::Footer,     BandKind::Summary,
-                               BandKind::PageFooter};
+const BandKind kBandKinds[] = {
+    BandKind::ReportTitle, BandKind::PageHeader,  BandKind::Header, BandKind::MasterData, BandKind::DetailData,
+    BandKind::GroupHeader, BandKind::GroupFooter, BandKind::Footer, BandKind::Summary,    BandKind::PageFooter};
 
 // One object on the design surface: dragged to move, dragged by its lower
 // right corner to resize.
@@ -63,8 +62,10 @@ public:
     }
     ReportObject& object() { return o_; }
     void showSelected(bool selected) {
-        if (selected) setPen(QPen(Qt::red, 0));
-        else setPen(QPen(o_.visible ? QColor(40, 80, 160) : QColor(180, 180, 180), 0, Qt::DashLine));
+        if (selected)
+            setPen(QPen(Qt::red, 0));
+        else
+            setPen(QPen(o_.visible ? QColor(40, 80, 160) : QColor(180, 180, 180), 0, Qt::DashLine));
     }
 
 protected:
@@ -100,7 +101,8 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent*) override {
         const bool moved = moved_;
         moved_ = false;
-        if (moved) d_.objectDragged(&o_, current_);   // the last use of this item
+        if (moved)
+            d_.objectDragged(&o_, current_); // the last use of this item
     }
 
 private:
@@ -162,7 +164,8 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     CheckBold->setObjectName(QStringLiteral("CheckBold"));
     ComboAlign = new QComboBox(props);
     ComboAlign->setObjectName(QStringLiteral("ComboAlign"));
-    ComboAlign->addItems({QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right"), QStringLiteral("justify")});
+    ComboAlign->addItems(
+        {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right"), QStringLiteral("justify")});
     CheckStretch = new QCheckBox(ReportText("designer.stretch"), props);
     CheckStretch->setObjectName(QStringLiteral("CheckStretch"));
     CheckReportFont = new QCheckBox(ReportText("designer.reportfont"), props);
@@ -171,7 +174,8 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     ComboDataSet->setObjectName(QStringLiteral("ComboDataSet"));
     ComboDataSet->setEditable(true);
     ComboDataSet->addItem(QString());
-    for (ReportDataSet* ds : report.dataSets()) ComboDataSet->addItem(ds->name());
+    for (ReportDataSet* ds : report.dataSets())
+        ComboDataSet->addItem(ds->name());
     EditCondition = new QLineEdit(props);
     EditCondition->setObjectName(QStringLiteral("EditCondition"));
     SpinBandHeight = MmSpin(props, "SpinBandHeight");
@@ -202,7 +206,8 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     button(ButtonAddMemo, "ButtonAddMemo", "designer.addmemo");
     ComboNewBand = new QComboBox(this);
     ComboNewBand->setObjectName(QStringLiteral("ComboNewBand"));
-    for (BandKind k : kBandKinds) ComboNewBand->addItem(QLatin1String(BandKindName(k)));
+    for (BandKind k : kBandKinds)
+        ComboNewBand->addItem(QLatin1String(BandKindName(k)));
     ComboNewBand->setCurrentIndex(3);
     tools->addWidget(ComboNewBand);
     button(ButtonAddBand, "ButtonAddBand", "designer.addband");
@@ -232,11 +237,14 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     layout->addWidget(split, 1);
 
     connect(TreeBands, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!item || filling_) return;
+        if (!item || filling_)
+            return;
         const int kind = item->data(0, Qt::UserRole + 1).toInt();
         void* p = item->data(0, Qt::UserRole).value<void*>();
-        if (kind == 2) selectObject(static_cast<ReportObject*>(p));
-        else if (kind == 1) selectBand(static_cast<ReportBand*>(p));
+        if (kind == 2)
+            selectObject(static_cast<ReportObject*>(p));
+        else if (kind == 1)
+            selectBand(static_cast<ReportBand*>(p));
     });
     for (QLineEdit* e : {EditName, EditCondition})
         connect(e, &QLineEdit::textEdited, this, [this] { propertiesEdited(); });
@@ -254,19 +262,26 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
             [this] { addBand(kBandKinds[std::clamp(ComboNewBand->currentIndex(), 0, 9)]); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(ButtonOpen, &QPushButton::clicked, this, [this] {
-        const QString path = Dialogs().openFileName(ReportText("designer.open"), defaults_.startFolder, defaults_.templateFilter);
-        if (!path.isEmpty()) openTemplate(path);
+        const QString path =
+            Dialogs().openFileName(ReportText("designer.open"), defaults_.startFolder, defaults_.templateFilter);
+        if (!path.isEmpty())
+            openTemplate(path);
     });
     auto saveAs = [this] {
-        QString path = Dialogs().saveFileName(ReportText("designer.saveas"), defaults_.startFolder, defaults_.templateFilter);
-        if (path.isEmpty()) return;
-        if (QFileInfo(path).suffix().isEmpty() && !defaults_.templateSuffix.isEmpty()) path += u'.' + defaults_.templateSuffix;
+        QString path =
+            Dialogs().saveFileName(ReportText("designer.saveas"), defaults_.startFolder, defaults_.templateFilter);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty() && !defaults_.templateSuffix.isEmpty())
+            path += u'.' + defaults_.templateSuffix;
         saveTemplate(path);
     };
     connect(ButtonSaveAs, &QPushButton::clicked, this, saveAs);
     connect(ButtonSave, &QPushButton::clicked, this, [this, saveAs] {
-        if (file_.isEmpty() || file_.startsWith(u':')) saveAs();
-        else saveTemplate(file_);
+        if (file_.isEmpty() || file_.startsWith(u':'))
+            saveAs();
+        else
+            saveTemplate(file_);
     });
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -281,7 +296,8 @@ ReportPage* ReportDesignerDialog::currentPage() {
     if (band_)
         for (auto& p : work_.pages)
             for (auto& b : p->bands)
-                if (b.get() == band_) return p.get();
+                if (b.get() == band_)
+                    return p.get();
     return work_.pages.empty() ? nullptr : work_.pages.front().get();
 }
 
@@ -289,7 +305,8 @@ ReportBand* ReportDesignerDialog::bandOf(const ReportObject* object) {
     for (auto& p : work_.pages)
         for (auto& b : p->bands)
             for (auto& o : b->objects)
-                if (o.get() == object) return b.get();
+                if (o.get() == object)
+                    return b.get();
     return nullptr;
 }
 
@@ -300,15 +317,18 @@ void ReportDesignerDialog::rebuildTree() {
         auto* pi = new QTreeWidgetItem(TreeBands, {p->name.isEmpty() ? QStringLiteral("Page") : p->name});
         pi->setData(0, Qt::UserRole + 1, 0);
         for (auto& b : p->bands) {
-            auto* bi = new QTreeWidgetItem(pi, {QStringLiteral("%1: %2").arg(b->name, QLatin1String(BandKindName(b->kind)))});
+            auto* bi =
+                new QTreeWidgetItem(pi, {QStringLiteral("%1: %2").arg(b->name, QLatin1String(BandKindName(b->kind)))});
             bi->setData(0, Qt::UserRole, QVariant::fromValue<void*>(b.get()));
             bi->setData(0, Qt::UserRole + 1, 1);
-            if (b.get() == band_ && !object_) TreeBands->setCurrentItem(bi);
+            if (b.get() == band_ && !object_)
+                TreeBands->setCurrentItem(bi);
             for (auto& o : b->objects) {
                 auto* oi = new QTreeWidgetItem(bi, {o->name});
                 oi->setData(0, Qt::UserRole, QVariant::fromValue<void*>(o.get()));
                 oi->setData(0, Qt::UserRole + 1, 2);
-                if (o.get() == object_) TreeBands->setCurrentItem(oi);
+                if (o.get() == object_)
+                    TreeBands->setCurrentItem(oi);
             }
         }
     }
@@ -331,21 +351,26 @@ void ReportDesignerDialog::syncTreeSelection() {
 void ReportDesignerDialog::rebuildScene() {
     scene_->clear();
     ReportPage* page = currentPage();
-    if (!page) return;
+    if (!page)
+        return;
     double y = 0;
     const double width = page->width - page->marginLeft - page->marginRight;
     for (auto& b : page->bands) {
         auto* caption = scene_->addRect(0, y * kScale, width * kScale, kBandCaption * kScale, QPen(Qt::NoPen),
                                         b.get() == band_ ? QColor(170, 200, 240) : QColor(215, 215, 215));
-        auto* text = scene_->addSimpleText(QStringLiteral("%1  (%2)%3").arg(b->name, QLatin1String(BandKindName(b->kind)),
-                                                                          b->dataSet.isEmpty() ? QString() : QStringLiteral(": ") + b->dataSet));
+        auto* text =
+            scene_->addSimpleText(QStringLiteral("%1  (%2)%3")
+                                      .arg(b->name, QLatin1String(BandKindName(b->kind)),
+                                           b->dataSet.isEmpty() ? QString() : QStringLiteral(": ") + b->dataSet));
         text->setPos(2, y * kScale);
         caption->setToolTip(b->name);
         y += kBandCaption;
-        scene_->addRect(0, y * kScale, width * kScale, b->height * kScale, QPen(QColor(200, 200, 200)), QBrush(Qt::white));
+        scene_->addRect(0, y * kScale, width * kScale, b->height * kScale, QPen(QColor(200, 200, 200)),
+                        QBrush(Qt::white));
         for (auto& o : b->objects) {
             auto* item = new DesignItem(*this, *o, y);
-            if (o.get() == object_) item->showSelected(true);
+            if (o.get() == object_)
+                item->showSelected(true);
             scene_->addItem(item);
         }
         y += b->height;
@@ -359,9 +384,11 @@ void ReportDesignerDialog::fillProperties() {
     const bool memo = obj && object_->kind == ObjectKind::Memo;
     for (QWidget* w : std::initializer_list<QWidget*>{EditName, SpinLeft, SpinTop, SpinWidth, SpinHeight, CheckVisible})
         w->setEnabled(obj || (band_ && (w == EditName || w == CheckVisible)));
-    for (QWidget* w : std::initializer_list<QWidget*>{EditText, ComboFont, SpinFontSize, CheckBold, ComboAlign, CheckStretch, CheckReportFont})
+    for (QWidget* w : std::initializer_list<QWidget*>{EditText, ComboFont, SpinFontSize, CheckBold, ComboAlign,
+                                                      CheckStretch, CheckReportFont})
         w->setEnabled(memo);
-    for (QWidget* w : std::initializer_list<QWidget*>{ComboDataSet, EditCondition, SpinBandHeight}) w->setEnabled(!obj && band_);
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboDataSet, EditCondition, SpinBandHeight})
+        w->setEnabled(!obj && band_);
     if (obj) {
         EditName->setText(object_->name);
         EditText->setPlainText(object_->text);
@@ -375,7 +402,10 @@ void ReportDesignerDialog::fillProperties() {
         SpinFontSize->setValue(object_->fontSize);
         CheckBold->setChecked(object_->bold);
         const auto h = object_->align & Qt::AlignHorizontal_Mask;
-        ComboAlign->setCurrentIndex(h == Qt::AlignHCenter ? 1 : h == Qt::AlignRight ? 2 : h == Qt::AlignJustify ? 3 : 0);
+        ComboAlign->setCurrentIndex(h == Qt::AlignHCenter   ? 1
+                                    : h == Qt::AlignRight   ? 2
+                                    : h == Qt::AlignJustify ? 3
+                                                            : 0);
         CheckStretch->setChecked(object_->stretch);
         CheckReportFont->setChecked(object_->useReportFont);
     } else if (band_) {
@@ -389,7 +419,8 @@ void ReportDesignerDialog::fillProperties() {
 }
 
 void ReportDesignerDialog::propertiesEdited() {
-    if (filling_) return;
+    if (filling_)
+        return;
     if (object_) {
         object_->name = EditName->text();
         object_->visible = CheckVisible->isChecked();
@@ -405,7 +436,8 @@ void ReportDesignerDialog::propertiesEdited() {
             object_->fontSize = SpinFontSize->value() > 0 ? SpinFontSize->value() : object_->fontSize;
             object_->bold = CheckBold->isChecked();
             static const Qt::Alignment kH[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
-            object_->align = kH[std::clamp(ComboAlign->currentIndex(), 0, 3)] | (object_->align & Qt::AlignVertical_Mask);
+            object_->align =
+                kH[std::clamp(ComboAlign->currentIndex(), 0, 3)] | (object_->align & Qt::AlignVertical_Mask);
             object_->stretch = CheckStretch->isChecked();
             object_->useReportFont = CheckReportFont->isChecked();
         }
@@ -447,7 +479,8 @@ void ReportDesignerDialog::objectPressed(ReportObject* object) {
     syncTreeSelection();
     fillProperties();
     for (QGraphicsItem* item : scene_->items())
-        if (auto* d = dynamic_cast<DesignItem*>(item)) d->showSelected(&d->object() == object);
+        if (auto* d = dynamic_cast<DesignItem*>(item))
+            d->showSelected(&d->object() == object);
 }
 
 void ReportDesignerDialog::objectDragged(ReportObject* object, const QRectF& rect) {
@@ -456,11 +489,13 @@ void ReportDesignerDialog::objectDragged(ReportObject* object, const QRectF& rec
     fillProperties();
     refreshPreview();
     // Called from the dragged item itself: the scene is rebuilt afterwards.
-    QMetaObject::invokeMethod(this, [this] { rebuildScene(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuildScene(); }, Qt::QueuedConnection);
 }
 
 void ReportDesignerDialog::setObjectRect(const QRectF& rect) {
-    if (!object_) return;
+    if (!object_)
+        return;
     object_->rect = rect;
     fillProperties();
     changed();
@@ -471,7 +506,8 @@ ReportObject* ReportDesignerDialog::addMemo() {
     if (!band) {
         // A new layout gets its page (the designer's defaults) and a title band.
         ReportPage* page = currentPage();
-        if (!page || page->bands.empty()) addBand(BandKind::ReportTitle);
+        if (!page || page->bands.empty())
+            addBand(BandKind::ReportTitle);
         band = currentPage()->bands.front().get();
     }
     int n = 1;
@@ -479,10 +515,12 @@ ReportObject* ReportDesignerDialog::addMemo() {
         for (auto& p : work_.pages)
             for (auto& b : p->bands)
                 for (auto& o : b->objects)
-                    if (o->name.compare(name, Qt::CaseInsensitive) == 0) return true;
+                    if (o->name.compare(name, Qt::CaseInsensitive) == 0)
+                        return true;
         return false;
     };
-    while (taken(QStringLiteral("Memo%1").arg(n))) ++n;
+    while (taken(QStringLiteral("Memo%1").arg(n)))
+        ++n;
     auto o = std::make_unique<ReportObject>();
     o->kind = ObjectKind::Memo;
     o->name = QStringLiteral("Memo%1").arg(n);
@@ -581,7 +619,8 @@ bool ReportDesignerDialog::saveTemplate(const QString& path) {
 
 void ReportDesignerDialog::refreshPreview() {
     if (!CheckLivePreview || !CheckLivePreview->isChecked()) {
-        if (LivePreview) LivePreview->clear();
+        if (LivePreview)
+            LivePreview->clear();
         return;
     }
     // The work layout prepared with the report's own variables and data.
@@ -606,7 +645,8 @@ void ReportDesignerDialog::showError(const QString& text) {
 
 bool RunReportDesigner(Report& report, const ReportDesignerDefaults& defaults) {
     ReportDesignerDialog dialog(report, defaults);
-    if (Dialogs().exec(dialog) != QDialog::Accepted) return false;
+    if (Dialogs().exec(dialog) != QDialog::Accepted)
+        return false;
     report.layout() = std::move(dialog.workLayout());
     return true;
 }

@@ -25,11 +25,11 @@ class Report;
 
 struct ReportDesignerDefaults {
     QString fontFamily = QStringLiteral("Arial");
-    int fontPixels = 13;            // the default font of new memos, in pixels
-    double margins = 10;            // mm, of a new page
-    double pageWidth = 210;         // A4 portrait
+    int fontPixels = 13;    // the default font of new memos, in pixels
+    double margins = 10;    // mm, of a new page
+    double pageWidth = 210; // A4 portrait
     double pageHeight = 297;
-    QString templateFilter;         // file dialog filter of templates
+    QString templateFilter; // file dialog filter of templates
     QString templateSuffix = QStringLiteral("fr3");
     QString startFolder;
 };

@@ -38,7 +38,8 @@ bool NumberCell(const QString& text, double& value) {
     QString s = text;
     s.remove(u' ');
     static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
-    if (s.isEmpty() || s.size() > 15 || !re.match(s).hasMatch()) return false;
+    if (s.isEmpty() || s.size() > 15 || !re.match(s).hasMatch())
+        return false;
     bool ok = false;
     value = s.toDouble(&ok);
     return ok;
@@ -49,10 +50,9 @@ QString HtmlEscape(const QString& s) { return s.toHtmlEscaped().replace(QLatin1S
 } // namespace
 
 QStringList ExportFilters() {
-    return {QStringLiteral("PDF (*.pdf)"),          QStringLiteral("PNG (*.png)"),
-            QStringLiteral("JPEG (*.jpg *.jpeg)"),  QStringLiteral("HTML (*.html *.htm)"),
-            QStringLiteral("CSV (*.csv)"),          QStringLiteral("Text (*.txt)"),
-            QStringLiteral("Excel XLSX (*.xlsx)"),  QStringLiteral("RTF (*.rtf)")};
+    return {QStringLiteral("PDF (*.pdf)"),         QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)"),
+            QStringLiteral("HTML (*.html *.htm)"), QStringLiteral("CSV (*.csv)"), QStringLiteral("Text (*.txt)"),
+            QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("RTF (*.rtf)")};
 }
 
 ExportFormat ExportFormatOfFilter(const QString& filter, bool& ok) {
@@ -65,33 +65,45 @@ ExportFormat ExportFormatOfFilter(const QString& filter, bool& ok) {
 ExportFormat ExportFormatOfSuffix(const QString& suffix, bool& ok) {
     const QString s = suffix.toLower();
     ok = true;
-    if (s == u"pdf") return ExportFormat::Pdf;
-    if (s == u"png") return ExportFormat::Png;
-    if (s == u"jpg" || s == u"jpeg") return ExportFormat::Jpeg;
-    if (s == u"html" || s == u"htm") return ExportFormat::Html;
-    if (s == u"csv") return ExportFormat::Csv;
-    if (s == u"txt") return ExportFormat::Text;
-    if (s == u"xlsx") return ExportFormat::Xlsx;
-    if (s == u"rtf") return ExportFormat::Rtf;
+    if (s == u"pdf")
+        return ExportFormat::Pdf;
+    if (s == u"png")
+        return ExportFormat::Png;
+    if (s == u"jpg" || s == u"jpeg")
+        return ExportFormat::Jpeg;
+    if (s == u"html" || s == u"htm")
+        return ExportFormat::Html;
+    if (s == u"csv")
+        return ExportFormat::Csv;
+    if (s == u"txt")
+        return ExportFormat::Text;
+    if (s == u"xlsx")
+        return ExportFormat::Xlsx;
+    if (s == u"rtf")
+        return ExportFormat::Rtf;
     ok = false;
     return ExportFormat::Pdf;
 }
 
 void ExportPdf(const PreparedReport& report, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(600);
         pdf.setTitle(report.name);
         pdf.setCreator(QStringLiteral("Kavio"));
         auto sizeOf = [](const PreparedPage& p) {
-            return QPageSize(QSizeF(p.width, std::max(10.0, p.height)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+            return QPageSize(QSizeF(p.width, std::max(10.0, p.height)), QPageSize::Millimeter, QString(),
+                             QPageSize::ExactMatch);
         };
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        if (!report.pages.empty()) pdf.setPageSize(sizeOf(report.pages.front()));
+        if (!report.pages.empty())
+            pdf.setPageSize(sizeOf(report.pages.front()));
         QPainter painter;
-        if (!painter.begin(&pdf)) throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
+        if (!painter.begin(&pdf))
+            throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
         for (size_t i = 0; i < report.pages.size(); ++i) {
             if (i > 0) {
                 pdf.setPageSize(sizeOf(report.pages[i]));
@@ -101,12 +113,14 @@ void ExportPdf(const PreparedReport& report, const QString& path) {
         }
         painter.end();
     }
-    if (!file.commit()) throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
+    if (!file.commit())
+        throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
 }
 
 QImage RenderPageImage(const PreparedPage& page, int dpi) {
     const double s = dpi / 25.4;
-    const QSize size(std::max(1, int(std::ceil(page.width * s))), std::max(1, int(std::ceil(std::max(1.0, page.height) * s))));
+    const QSize size(std::max(1, int(std::ceil(page.width * s))),
+                     std::max(1, int(std::ceil(std::max(1.0, page.height) * s))));
     QImage img(size, QImage::Format_RGB32);
     img.setDotsPerMeterX(int(std::lround(s * 1000)));
     img.setDotsPerMeterY(int(std::lround(s * 1000)));
@@ -123,9 +137,9 @@ QStringList ExportImages(const PreparedReport& report, const QString& path, cons
     QStringList files;
     const QFileInfo fi(path);
     for (size_t i = 0; i < report.pages.size(); ++i) {
-        const QString name = report.pages.size() == 1
-                                 ? path
-                                 : fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("_%1.").arg(i + 1) + fi.suffix();
+        const QString name = report.pages.size() == 1 ? path
+                                                      : fi.path() + u'/' + fi.completeBaseName() +
+                                                            QStringLiteral("_%1.").arg(i + 1) + fi.suffix();
         QByteArray data;
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
@@ -142,32 +156,39 @@ std::vector<std::vector<ExportCell>> ExportLines(const PreparedReport& report, i
     std::map<long, int> columns;
     for (const auto& page : report.pages)
         for (const auto& item : page.items)
-            if (item.kind == ItemKind::Text) columns[std::lround(item.rect.left())] = 0;
+            if (item.kind == ItemKind::Text)
+                columns[std::lround(item.rect.left())] = 0;
     int n = 0;
-    for (auto& c : columns) c.second = n++;
-    if (columnCount) *columnCount = n;
+    for (auto& c : columns)
+        c.second = n++;
+    if (columnCount)
+        *columnCount = n;
 
     std::vector<std::vector<ExportCell>> lines;
     for (const auto& page : report.pages) {
         std::vector<const PreparedItem*> items;
         for (const auto& item : page.items)
-            if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) items.push_back(&item);
-        std::stable_sort(items.begin(), items.end(), [](const PreparedItem* a, const PreparedItem* b) {
-            return a->rect.top() < b->rect.top();
-        });
+            if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty())
+                items.push_back(&item);
+        std::stable_sort(items.begin(), items.end(),
+                         [](const PreparedItem* a, const PreparedItem* b) { return a->rect.top() < b->rect.top(); });
         size_t k = 0;
         while (k < items.size()) {
             const double top = items[k]->rect.top();
             size_t end = k;
-            while (end < items.size() && items[end]->rect.top() < top + 1.5) ++end;
+            while (end < items.size() && items[end]->rect.top() < top + 1.5)
+                ++end;
             std::vector<const PreparedItem*> line(items.begin() + long(k), items.begin() + long(end));
-            std::stable_sort(line.begin(), line.end(),
-                             [](const PreparedItem* a, const PreparedItem* b) { return a->rect.left() < b->rect.left(); });
+            std::stable_sort(line.begin(), line.end(), [](const PreparedItem* a, const PreparedItem* b) {
+                return a->rect.left() < b->rect.left();
+            });
             std::vector<ExportCell> cells;
             for (const PreparedItem* it : line) {
                 const int col = columns[std::lround(it->rect.left())];
-                if (!cells.empty() && cells.back().column >= col) cells.back().text += u' ' + Flat(it->text);
-                else cells.push_back({col, Flat(it->text)});
+                if (!cells.empty() && cells.back().column >= col)
+                    cells.back().text += u' ' + Flat(it->text);
+                else
+                    cells.push_back({col, Flat(it->text)});
             }
             lines.push_back(std::move(cells));
             k = end;
@@ -189,7 +210,8 @@ void ExportCsv(const PreparedReport& report, const QString& path) {
                 ++col;
             }
             QString t = c.text;
-            if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n')) t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+            if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n'))
+                t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
             cells << t;
             ++col;
         }
@@ -204,15 +226,18 @@ void ExportText(const PreparedReport& report, const QString& path) {
     for (size_t p = 0; p < report.pages.size(); ++p) {
         std::vector<std::pair<double, const PreparedItem*>> sorted;
         for (const auto& it : report.pages[p].items)
-            if (it.kind == ItemKind::Text && !it.text.trimmed().isEmpty()) sorted.push_back({it.rect.top(), &it});
+            if (it.kind == ItemKind::Text && !it.text.trimmed().isEmpty())
+                sorted.push_back({it.rect.top(), &it});
         std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first < b.first; });
         size_t k = 0;
         while (k < sorted.size()) {
             const double top = sorted[k].first;
             size_t end = k;
-            while (end < sorted.size() && sorted[end].first < top + 1.5) ++end;
+            while (end < sorted.size() && sorted[end].first < top + 1.5)
+                ++end;
             std::vector<const PreparedItem*> line;
-            for (size_t q = k; q < end; ++q) line.push_back(sorted[q].second);
+            for (size_t q = k; q < end; ++q)
+                line.push_back(sorted[q].second);
             std::stable_sort(line.begin(), line.end(), [](auto a, auto b) { return a->rect.left() < b->rect.left(); });
             QString text;
             for (const PreparedItem* it : line) {
@@ -220,16 +245,20 @@ void ExportText(const PreparedReport& report, const QString& path) {
                 QString t = Flat(it->text);
                 const int align = it->align & Qt::AlignHorizontal_Mask;
                 const int width = int(std::lround(it->rect.width() / 2.0));
-                if (align == Qt::AlignRight && t.size() < width) t = t.rightJustified(width);
-                if (text.size() < col) text += QString(col - text.size(), u' ');
-                else if (!text.isEmpty()) text += u' ';
+                if (align == Qt::AlignRight && t.size() < width)
+                    t = t.rightJustified(width);
+                if (text.size() < col)
+                    text += QString(col - text.size(), u' ');
+                else if (!text.isEmpty())
+                    text += u' ';
                 text += t;
             }
             out += text.trimmed().isEmpty() ? QString() : text;
             out += u'\n';
             k = end;
         }
-        if (p + 1 < report.pages.size()) out += u'\f';
+        if (p + 1 < report.pages.size())
+            out += u'\f';
     }
     WriteAll(path, out.toUtf8());
 }
@@ -246,25 +275,35 @@ void ExportHtml(const PreparedReport& report, const QString& path) {
     for (const auto& page : report.pages) {
         h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(page.width), mm(page.height));
         for (const auto& it : page.items) {
-            const QString pos = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
-                                    .arg(mm(it.rect.left()), mm(it.rect.top()), mm(it.rect.width()), mm(it.rect.height()));
+            const QString pos =
+                QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                    .arg(mm(it.rect.left()), mm(it.rect.top()), mm(it.rect.width()), mm(it.rect.height()));
             if (it.kind == ItemKind::Text) {
                 QString style = pos + QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
-                                          .arg(it.fontFamily.toHtmlEscaped()).arg(it.fontSize).arg(it.color.name());
-                if (it.bold) style += QStringLiteral("font-weight:bold;");
-                if (it.italic) style += QStringLiteral("font-style:italic;");
-                if (it.underline) style += QStringLiteral("text-decoration:underline;");
+                                          .arg(it.fontFamily.toHtmlEscaped())
+                                          .arg(it.fontSize)
+                                          .arg(it.color.name());
+                if (it.bold)
+                    style += QStringLiteral("font-weight:bold;");
+                if (it.italic)
+                    style += QStringLiteral("font-style:italic;");
+                if (it.underline)
+                    style += QStringLiteral("text-decoration:underline;");
                 const int a = it.align & Qt::AlignHorizontal_Mask;
-                if (a == Qt::AlignHCenter) style += QStringLiteral("text-align:center;");
-                else if (a == Qt::AlignRight) style += QStringLiteral("text-align:right;");
-                if (it.frame) style += QStringLiteral("border:%1 solid #000;").arg(mm(it.frameWidth));
+                if (a == Qt::AlignHCenter)
+                    style += QStringLiteral("text-align:center;");
+                else if (a == Qt::AlignRight)
+                    style += QStringLiteral("text-align:right;");
+                if (it.frame)
+                    style += QStringLiteral("border:%1 solid #000;").arg(mm(it.frameWidth));
                 h += QStringLiteral("<div class=\"i\" style=\"%1\">%2</div>\n").arg(style, HtmlEscape(it.text));
             } else if (it.kind == ItemKind::Picture) {
                 QByteArray png;
                 QBuffer b(&png);
                 b.open(QIODevice::WriteOnly);
                 it.image.save(&b, "PNG");
-                h += QStringLiteral("<img class=\"i\" style=\"%1object-fit:contain\" src=\"data:image/png;base64,%2\">\n")
+                h += QStringLiteral(
+                         "<img class=\"i\" style=\"%1object-fit:contain\" src=\"data:image/png;base64,%2\">\n")
                          .arg(pos, QString::fromLatin1(png.toBase64()));
             } else if (it.kind == ItemKind::Line) {
                 h += QStringLiteral("<div class=\"i\" style=\"%1border-top:%2 solid %3\"></div>\n")
@@ -297,14 +336,18 @@ void ExportXlsx(const PreparedReport& report, const QString& path) {
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     lxw_workbook* wb = workbook_new(QFile::encodeName(temp).constData());
-    if (!wb) throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
+    if (!wb)
+        throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
     QByteArray sheetName = report.name.left(31).toUtf8();
-    for (char bad : {'[', ']', ':', '*', '?', '/', '\\'}) sheetName.replace(bad, '_');
+    for (char bad : {'[', ']', ':', '*', '?', '/', '\\'})
+        sheetName.replace(bad, '_');
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.isEmpty() ? nullptr : sheetName.constData());
-    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
+    if (!ws)
+        ws = workbook_add_worksheet(wb, nullptr);
     for (size_t r = 0; r < lines.size() && r < 1048576; ++r) {
         for (const auto& c : lines[r]) {
-            if (c.column >= 16384) continue;
+            if (c.column >= 16384)
+                continue;
             double v = 0;
             if (NumberCell(c.text, v))
                 worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c.column), v, nullptr);
@@ -315,7 +358,8 @@ void ExportXlsx(const PreparedReport& report, const QString& path) {
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         QFile::remove(temp);
-        throw ReportError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+        throw ReportError(
+            QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
     }
     QFile::remove(path);
     if (!QFile::rename(temp, path)) {
@@ -347,7 +391,8 @@ void ExportRtf(const PreparedReport& report, const QString& path) {
     for (const auto& line : ExportLines(report, &n)) {
         QByteArray l;
         for (size_t i = 0; i < line.size(); ++i) {
-            if (i) l += "\\tab ";
+            if (i)
+                l += "\\tab ";
             l += escape(line[i].text);
         }
         rtf += l + "\\par\n";

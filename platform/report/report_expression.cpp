@@ -10,10 +10,10 @@
 
 struct ExprNode {
     enum Kind { Literal, Variable, Field, BuiltIn, Call, Unary, Binary } kind = Literal;
-    QVariant value;               // Literal
-    QString name;                 // Variable, BuiltIn, Call; the data set of a Field
-    QString field;                // Field
-    QChar op;                     // Unary, Binary
+    QVariant value; // Literal
+    QString name;   // Variable, BuiltIn, Call; the data set of a Field
+    QString field;  // Field
+    QChar op;       // Unary, Binary
     std::vector<std::unique_ptr<ExprNode>> args;
 };
 
@@ -23,8 +23,8 @@ namespace {
 constexpr int kMaxDepth = 32;
 
 bool IsBuiltInName(const QString& lower) {
-    return lower == u"date" || lower == u"time" || lower == u"page" || lower == u"page#" ||
-           lower == u"totalpages" || lower == u"totalpages#" || lower == u"line" || lower == u"line#";
+    return lower == u"date" || lower == u"time" || lower == u"page" || lower == u"page#" || lower == u"totalpages" ||
+           lower == u"totalpages#" || lower == u"line" || lower == u"line#";
 }
 
 class Parser {
@@ -34,7 +34,8 @@ public:
     std::unique_ptr<ExprNode> parse() {
         auto node = parseSum(0);
         skipBlanks();
-        if (!node || pos_ != s_.size()) return nullptr;
+        if (!node || pos_ != s_.size())
+            return nullptr;
         return node;
     }
 
@@ -43,7 +44,8 @@ private:
     qsizetype pos_ = 0;
 
     void skipBlanks() {
-        while (pos_ < s_.size() && s_[pos_].isSpace()) ++pos_;
+        while (pos_ < s_.size() && s_[pos_].isSpace())
+            ++pos_;
     }
     bool take(QChar c) {
         skipBlanks();
@@ -58,19 +60,23 @@ private:
     QString name() {
         skipBlanks();
         const qsizetype start = pos_;
-        while (pos_ < s_.size() && IsNameChar(s_[pos_])) ++pos_;
+        while (pos_ < s_.size() && IsNameChar(s_[pos_]))
+            ++pos_;
         return s_.mid(start, pos_ - start);
     }
 
     std::unique_ptr<ExprNode> parseSum(int depth) {
-        if (depth > kMaxDepth) return nullptr;
+        if (depth > kMaxDepth)
+            return nullptr;
         auto left = parseProduct(depth);
         while (left) {
             skipBlanks();
-            if (pos_ >= s_.size() || (s_[pos_] != u'+' && s_[pos_] != u'-')) break;
+            if (pos_ >= s_.size() || (s_[pos_] != u'+' && s_[pos_] != u'-'))
+                break;
             const QChar op = s_[pos_++];
             auto right = parseProduct(depth);
-            if (!right) return nullptr;
+            if (!right)
+                return nullptr;
             left = binary(op, std::move(left), std::move(right));
         }
         return left;
@@ -80,10 +86,12 @@ private:
         auto left = parseFactor(depth);
         while (left) {
             skipBlanks();
-            if (pos_ >= s_.size() || (s_[pos_] != u'*' && s_[pos_] != u'/')) break;
+            if (pos_ >= s_.size() || (s_[pos_] != u'*' && s_[pos_] != u'/'))
+                break;
             const QChar op = s_[pos_++];
             auto right = parseFactor(depth);
-            if (!right) return nullptr;
+            if (!right)
+                return nullptr;
             left = binary(op, std::move(left), std::move(right));
         }
         return left;
@@ -104,7 +112,8 @@ private:
         if (pos_ + 1 < s_.size() && s_[pos_] == u'.' && s_[pos_ + 1] == u'"') {
             pos_ += 2;
             const qsizetype end = s_.indexOf(u'"', pos_);
-            if (end < 0) return nullptr;
+            if (end < 0)
+                return nullptr;
             n->kind = ExprNode::Field;
             n->name = first;
             n->field = s_.mid(pos_, end - pos_);
@@ -117,15 +126,19 @@ private:
     }
 
     std::unique_ptr<ExprNode> parseFactor(int depth) {
-        if (depth > kMaxDepth) return nullptr;
+        if (depth > kMaxDepth)
+            return nullptr;
         skipBlanks();
-        if (pos_ >= s_.size()) return nullptr;
+        if (pos_ >= s_.size())
+            return nullptr;
         const QChar c = s_[pos_];
         if (c == u'-' || c == u'+') {
             ++pos_;
             auto inner = parseFactor(depth + 1);
-            if (!inner) return nullptr;
-            if (c == u'+') return inner;
+            if (!inner)
+                return nullptr;
+            if (c == u'+')
+                return inner;
             auto n = std::make_unique<ExprNode>();
             n->kind = ExprNode::Unary;
             n->op = c;
@@ -135,14 +148,16 @@ private:
         if (c == u'(') {
             ++pos_;
             auto inner = parseSum(depth + 1);
-            if (!inner || !take(u')')) return nullptr;
+            if (!inner || !take(u')'))
+                return nullptr;
             return inner;
         }
         if (c == u'\'') {
             QString text;
             ++pos_;
             for (;;) {
-                if (pos_ >= s_.size()) return nullptr;
+                if (pos_ >= s_.size())
+                    return nullptr;
                 if (s_[pos_] == u'\'') {
                     if (pos_ + 1 < s_.size() && s_[pos_ + 1] == u'\'') {
                         text += u'\'';
@@ -160,18 +175,22 @@ private:
         }
         if (c.isDigit() || c == u'.') {
             const qsizetype start = pos_;
-            while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == u'.')) ++pos_;
+            while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == u'.'))
+                ++pos_;
             if (pos_ < s_.size() && (s_[pos_] == u'e' || s_[pos_] == u'E')) {
                 qsizetype p = pos_ + 1;
-                if (p < s_.size() && (s_[p] == u'+' || s_[p] == u'-')) ++p;
+                if (p < s_.size() && (s_[p] == u'+' || s_[p] == u'-'))
+                    ++p;
                 if (p < s_.size() && s_[p].isDigit()) {
                     pos_ = p;
-                    while (pos_ < s_.size() && s_[pos_].isDigit()) ++pos_;
+                    while (pos_ < s_.size() && s_[pos_].isDigit())
+                        ++pos_;
                 }
             }
             bool ok = false;
             const double v = s_.mid(start, pos_ - start).toDouble(&ok);
-            if (!ok) return nullptr;
+            if (!ok)
+                return nullptr;
             auto n = std::make_unique<ExprNode>();
             n->value = v;
             return n;
@@ -179,13 +198,16 @@ private:
         if (c == u'<') {
             ++pos_;
             const QString first = name();
-            if (first.isEmpty()) return nullptr;
+            if (first.isEmpty())
+                return nullptr;
             auto n = reference(first);
-            if (!n || !take(u'>')) return nullptr;
+            if (!n || !take(u'>'))
+                return nullptr;
             return n;
         }
         const QString first = name();
-        if (first.isEmpty()) return nullptr;
+        if (first.isEmpty())
+            return nullptr;
         skipBlanks();
         if (pos_ < s_.size() && s_[pos_] == u'(') {
             ++pos_;
@@ -195,10 +217,13 @@ private:
             if (!take(u')')) {
                 for (;;) {
                     auto arg = parseSum(depth + 1);
-                    if (!arg) return nullptr;
+                    if (!arg)
+                        return nullptr;
                     n->args.push_back(std::move(arg));
-                    if (take(u')')) break;
-                    if (!take(u',')) return nullptr;
+                    if (take(u')'))
+                        break;
+                    if (!take(u','))
+                        return nullptr;
                 }
             }
             return n;
@@ -216,14 +241,16 @@ bool IsNumber(const QVariant& v) {
 // The number a value holds; a text is read with a dot or a comma.
 double ToNumber(const QVariant& v, bool* ok = nullptr) {
     if (IsNumber(v)) {
-        if (ok) *ok = true;
+        if (ok)
+            *ok = true;
         return v.toDouble();
     }
     QString t = v.toString().trimmed();
     t.replace(u',', u'.');
     bool good = false;
     const double d = t.toDouble(&good);
-    if (ok) *ok = good;
+    if (ok)
+        *ok = good;
     return good ? d : 0.0;
 }
 
@@ -232,7 +259,8 @@ QString FormatFloatText(const QString& format, double x) {
     const qsizetype dot = format.indexOf(u'.');
     int decimals = 0;
     if (dot >= 0)
-        for (qsizetype i = dot + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i) ++decimals;
+        for (qsizetype i = dot + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+            ++decimals;
     QString text = QString::number(x, 'f', decimals);
     if (format.contains(u',')) {
         const QString sign = text.startsWith(u'-') ? QStringLiteral("-") : QString();
@@ -240,7 +268,8 @@ QString FormatFloatText(const QString& format, double x) {
         const qsizetype p = body.indexOf(u'.');
         QString whole = p >= 0 ? body.left(p) : body;
         const QString frac = p >= 0 ? body.mid(p) : QString();
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, u' ');
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, u' ');
         text = sign + whole + frac;
     }
     return text;
@@ -251,50 +280,64 @@ QVariant Eval(const ExprNode& n, const ExprContext& ctx, int depth);
 QVariant CallFunction(const ExprNode& n, const ExprContext& ctx, int depth) {
     std::vector<QVariant> a;
     a.reserve(n.args.size());
-    for (const auto& arg : n.args) a.push_back(Eval(*arg, ctx, depth + 1));
+    for (const auto& arg : n.args)
+        a.push_back(Eval(*arg, ctx, depth + 1));
     const QString& f = n.name;
     auto argc = a.size();
-    if (f == u"getsummatotextrub" && argc == 1) return SummaToTextRub(ToNumber(a[0]));
-    if (f == u"getsummatotextrubkop" && argc == 1) return SummaToTextRubKop(ToNumber(a[0]));
-    if (f == u"trim" && argc == 1) return a[0].toString().trimmed();
-    if (f == u"uppercase" && argc == 1) return a[0].toString().toUpper();
-    if (f == u"lowercase" && argc == 1) return a[0].toString().toLower();
-    if (f == u"inttostr" && argc == 1) return QString::number(qint64(ToNumber(a[0])));
-    if (f == u"floattostr" && argc == 1) return ExprValueText(ToNumber(a[0]));
-    if (f == u"formatfloat" && argc == 2) return FormatFloatText(a[0].toString(), ToNumber(a[1]));
-    if (f == u"length" && argc == 1) return double(a[0].toString().size());
+    if (f == u"getsummatotextrub" && argc == 1)
+        return SummaToTextRub(ToNumber(a[0]));
+    if (f == u"getsummatotextrubkop" && argc == 1)
+        return SummaToTextRubKop(ToNumber(a[0]));
+    if (f == u"trim" && argc == 1)
+        return a[0].toString().trimmed();
+    if (f == u"uppercase" && argc == 1)
+        return a[0].toString().toUpper();
+    if (f == u"lowercase" && argc == 1)
+        return a[0].toString().toLower();
+    if (f == u"inttostr" && argc == 1)
+        return QString::number(qint64(ToNumber(a[0])));
+    if (f == u"floattostr" && argc == 1)
+        return ExprValueText(ToNumber(a[0]));
+    if (f == u"formatfloat" && argc == 2)
+        return FormatFloatText(a[0].toString(), ToNumber(a[1]));
+    if (f == u"length" && argc == 1)
+        return double(a[0].toString().size());
     if (f == u"copy" && argc == 3) {
         const QString s = a[0].toString();
         const qsizetype from = qsizetype(ToNumber(a[1])) - 1, count = qsizetype(ToNumber(a[2]));
-        if (from < 0 || count <= 0) return QString();
+        if (from < 0 || count <= 0)
+            return QString();
         return s.mid(from, count);
     }
     return QVariant();
 }
 
 QVariant Eval(const ExprNode& n, const ExprContext& ctx, int depth) {
-    if (depth > kMaxDepth) return QVariant();
+    if (depth > kMaxDepth)
+        return QVariant();
     switch (n.kind) {
-    case ExprNode::Literal:
-        return n.value;
+    case ExprNode::Literal: return n.value;
     case ExprNode::Variable: {
         QVariant v;
-        if (ctx.variable && ctx.variable(n.name, v)) return v;
+        if (ctx.variable && ctx.variable(n.name, v))
+            return v;
         return QVariant();
     }
     case ExprNode::Field: {
         QVariant v;
-        if (ctx.field && ctx.field(n.name, n.field, v)) return v;
+        if (ctx.field && ctx.field(n.name, n.field, v))
+            return v;
         return QVariant();
     }
     case ExprNode::BuiltIn: {
         const QString lower = n.name.toLower();
-        if (lower == u"date") return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-        if (lower == u"time") return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        if (lower == u"date")
+            return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        if (lower == u"time")
+            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
         return ctx.builtIn ? ctx.builtIn(lower) : QVariant();
     }
-    case ExprNode::Call:
-        return CallFunction(n, ctx, depth);
+    case ExprNode::Call: return CallFunction(n, ctx, depth);
     case ExprNode::Unary: {
         const QVariant v = Eval(*n.args[0], ctx, depth + 1);
         return -ToNumber(v);
@@ -302,7 +345,8 @@ QVariant Eval(const ExprNode& n, const ExprContext& ctx, int depth) {
     case ExprNode::Binary: {
         const QVariant l = Eval(*n.args[0], ctx, depth + 1);
         const QVariant r = Eval(*n.args[1], ctx, depth + 1);
-        if (n.op == u'+' && (!IsNumber(l) || !IsNumber(r))) return ExprValueText(l) + ExprValueText(r);
+        if (n.op == u'+' && (!IsNumber(l) || !IsNumber(r)))
+            return ExprValueText(l) + ExprValueText(r);
         const double x = ToNumber(l), y = ToNumber(r);
         switch (n.op.unicode()) {
         case u'+': return x + y;
@@ -342,10 +386,13 @@ MemoTemplate::MemoTemplate(const QString& text) {
             int nested = 0;
             for (; j < text.size(); ++j) {
                 const QChar d = text[j];
-                if (d == u'\'') inQuote = !inQuote;
-                else if (!inQuote && d == u'[') ++nested;
+                if (d == u'\'')
+                    inQuote = !inQuote;
+                else if (!inQuote && d == u'[')
+                    ++nested;
                 else if (!inQuote && d == u']') {
-                    if (nested == 0) break;
+                    if (nested == 0)
+                        break;
                     --nested;
                 }
             }
@@ -356,12 +403,14 @@ MemoTemplate::MemoTemplate(const QString& text) {
             const QString body = text.mid(i + 1, j - i - 1);
             auto expr = std::make_shared<Expression>(body);
             if (expr->valid()) {
-                if (!literal.isEmpty()) pieces_.push_back({literal, nullptr});
+                if (!literal.isEmpty())
+                    pieces_.push_back({literal, nullptr});
                 literal.clear();
                 pieces_.push_back({QString(), expr});
                 hasExpressions_ = true;
                 const QString lower = body.trimmed().toLower();
-                if (lower.contains(u"totalpages")) usesTotalPages_ = true;
+                if (lower.contains(u"totalpages"))
+                    usesTotalPages_ = true;
             } else {
                 // Not an expression: the brackets stay as text.
                 literal += text.mid(i, j - i + 1);
@@ -372,25 +421,32 @@ MemoTemplate::MemoTemplate(const QString& text) {
         literal += c;
         ++i;
     }
-    if (!literal.isEmpty()) pieces_.push_back({literal, nullptr});
+    if (!literal.isEmpty())
+        pieces_.push_back({literal, nullptr});
 }
 
 QString MemoTemplate::evaluate(const ExprContext& context) const {
-    if (pieces_.size() == 1 && !pieces_[0].expression) return pieces_[0].literal;
+    if (pieces_.size() == 1 && !pieces_[0].expression)
+        return pieces_[0].literal;
     QString out;
     for (const Piece& p : pieces_) {
-        if (p.expression) out += ExprValueText(p.expression->evaluate(context));
-        else out += p.literal;
+        if (p.expression)
+            out += ExprValueText(p.expression->evaluate(context));
+        else
+            out += p.literal;
     }
     return out;
 }
 
 QString ExprValueText(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return QString();
+    if (!value.isValid() || value.isNull())
+        return QString();
     if (IsNumber(value)) {
         const double d = value.toDouble();
-        if (!std::isfinite(d)) return QString();
-        if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+        if (!std::isfinite(d))
+            return QString();
+        if (d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }
     return value.toString();

@@ -22,7 +22,7 @@ struct ExprNode;
 struct ExprContext {
     std::function<bool(const QString& name, QVariant& value)> variable;
     std::function<bool(const QString& dataSet, const QString& field, QVariant& value)> field;
-    std::function<QVariant(const QString& name)> builtIn;   // Date, Page, Line ...
+    std::function<QVariant(const QString& name)> builtIn; // Date, Page, Line ...
 };
 
 class Expression {

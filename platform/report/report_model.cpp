@@ -6,17 +6,23 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKindNames[] = {
-    {BandKind::ReportTitle, "report-title"}, {BandKind::PageHeader, "page-header"},
-    {BandKind::Header, "header"},            {BandKind::MasterData, "master-data"},
-    {BandKind::DetailData, "detail-data"},   {BandKind::GroupHeader, "group-header"},
-    {BandKind::GroupFooter, "group-footer"}, {BandKind::Footer, "footer"},
-    {BandKind::Summary, "summary"},          {BandKind::PageFooter, "page-footer"},
+    {BandKind::ReportTitle, "report-title"},
+    {BandKind::PageHeader, "page-header"},
+    {BandKind::Header, "header"},
+    {BandKind::MasterData, "master-data"},
+    {BandKind::DetailData, "detail-data"},
+    {BandKind::GroupHeader, "group-header"},
+    {BandKind::GroupFooter, "group-footer"},
+    {BandKind::Footer, "footer"},
+    {BandKind::Summary, "summary"},
+    {BandKind::PageFooter, "page-footer"},
 };
 } // namespace
 
 const char* BandKindName(BandKind kind) {
     for (const auto& k : kKindNames)
-        if (k.kind == kind) return k.name;
+        if (k.kind == kind)
+            return k.name;
     return "master-data";
 }
 
@@ -32,7 +38,8 @@ bool BandKindFromName(const QString& name, BandKind& kind) {
 bool IsDataBand(BandKind kind) { return kind == BandKind::MasterData || kind == BandKind::DetailData; }
 
 ReportLayout& ReportLayout::operator=(const ReportLayout& other) {
-    if (this == &other) return *this;
+    if (this == &other)
+        return *this;
     title = other.title;
     variables = other.variables;
     dataSets = other.dataSets;
@@ -55,7 +62,8 @@ ReportLayout& ReportLayout::operator=(const ReportLayout& other) {
             band->dataSet = b->dataSet;
             band->condition = b->condition;
             band->visible = b->visible;
-            for (const auto& o : b->objects) band->objects.push_back(std::make_unique<ReportObject>(*o));
+            for (const auto& o : b->objects)
+                band->objects.push_back(std::make_unique<ReportObject>(*o));
             page->bands.push_back(std::move(band));
         }
         pages.push_back(std::move(page));

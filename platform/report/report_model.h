@@ -34,31 +34,31 @@ enum FrameSide : int { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom 
 struct ReportObject {
     ObjectKind kind = ObjectKind::Memo;
     QString name;
-    QRectF rect;                    // mm, relative to the band
+    QRectF rect; // mm, relative to the band
     bool visible = true;
 
     // Memo: the text with [expressions], its look.
     QString text;
     QString fontFamily = QStringLiteral("Arial");
-    double fontSize = 10;           // points
+    double fontSize = 10; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool useReportFont = false;     // the family comes from the report font setting
+    bool useReportFont = false; // the family comes from the report font setting
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = true;
-    bool stretch = false;           // grows to fit its text
+    bool stretch = false; // grows to fit its text
     QColor color = Qt::black;
-    int frame = 0;                  // FrameSide bits
-    double frameWidth = 0.2;        // mm
+    int frame = 0;           // FrameSide bits
+    double frameWidth = 0.2; // mm
 
     // Picture: an embedded image, or a path from an expression (a data field).
     QImage image;
-    QString source;                 // expression giving a file path; empty: the embedded image
+    QString source; // expression giving a file path; empty: the embedded image
     bool keepAspect = true;
 
     // Line: from the top-left to the bottom-right corner of rect.
-    double lineWidth = 0.3;         // mm
+    double lineWidth = 0.3; // mm
 
     // Bar chart over a data set.
     QString chartDataSet;
@@ -70,17 +70,17 @@ struct ReportObject {
 struct ReportBand {
     BandKind kind = BandKind::MasterData;
     QString name;
-    double height = 5;              // mm
-    QString dataSet;                // data bands: the data set's name
-    QString condition;              // group header: the expression whose change starts a group
+    double height = 5; // mm
+    QString dataSet;   // data bands: the data set's name
+    QString condition; // group header: the expression whose change starts a group
     bool visible = true;
     std::vector<std::unique_ptr<ReportObject>> objects;
 };
 
 struct ReportPage {
     QString name;
-    double width = 210;             // mm
-    double height = 297;            // mm; 0 = endless (the page grows to its content)
+    double width = 210;  // mm
+    double height = 297; // mm; 0 = endless (the page grows to its content)
     double marginLeft = 10;
     double marginTop = 10;
     double marginRight = 10;
@@ -93,15 +93,15 @@ struct ReportPage {
 
 struct ReportVariableDef {
     QString name;
-    QString value;                  // an expression
+    QString value; // an expression
 };
 
 // The whole layout, as one template file holds it.
 struct ReportLayout {
-    QString title;                  // a free description kept in the file
+    QString title; // a free description kept in the file
     std::vector<std::unique_ptr<ReportPage>> pages;
-    std::vector<ReportVariableDef> variables;   // start values of the report variables
-    QStringList dataSets;           // the data sets the layout expects (for the designer)
+    std::vector<ReportVariableDef> variables; // start values of the report variables
+    QStringList dataSets;                     // the data sets the layout expects (for the designer)
 
     ReportLayout() = default;
     ReportLayout(const ReportLayout& other) { *this = other; }

@@ -55,7 +55,8 @@ ReportPreviewDialog::ReportPreviewDialog(Report& report, QWidget* parent) : QDia
     bar->addWidget(new QLabel(ReportText("preview.zoom"), this));
     ComboZoom = new QComboBox(this);
     ComboZoom->setObjectName(QStringLiteral("ComboZoom"));
-    for (double z : kZooms) ComboZoom->addItem(QStringLiteral("%1 %").arg(int(z * 100)));
+    for (double z : kZooms)
+        ComboZoom->addItem(QStringLiteral("%1 %").arg(int(z * 100)));
     ComboZoom->addItem(ReportText("preview.pagewidth"));
     ComboZoom->addItem(ReportText("preview.wholepage"));
     ComboZoom->setCurrentIndex(2);
@@ -92,7 +93,8 @@ int ReportPreviewDialog::pageCount() const { return int(report_.prepared().pages
 
 void ReportPreviewDialog::showPage(int index) {
     const int n = pageCount();
-    if (n == 0) return;
+    if (n == 0)
+        return;
     index = std::clamp(index, 0, n - 1);
     if (index == page_ && PageView->pixmap().isNull() == false) {
         EditPage->setValue(index + 1);
@@ -117,7 +119,8 @@ void ReportPreviewDialog::zoomChosen(int index) {
         return;
     }
     const auto& pages = report_.prepared().pages;
-    if (pages.empty()) return;
+    if (pages.empty())
+        return;
     const auto& p = pages[size_t(page_)];
     const double pxPerMmAt1 = kScreenDpi / 25.4;
     const QSize view = scroll_->viewport()->size();
@@ -143,7 +146,8 @@ void ReportPreviewDialog::render() {
 
 void ReportPreviewDialog::printReport() {
     PrintJob job;
-    job.printerName = report_.PrinterName.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : report_.PrinterName;
+    job.printerName =
+        report_.PrinterName.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : report_.PrinterName;
     job.copies = std::max(1, report_.Copies);
     job.reportName = report_.ReportName;
     job.showDialog = report_.ShowPrintDialog;
@@ -161,7 +165,8 @@ void ReportPreviewDialog::printReport() {
 void ReportPreviewDialog::exportReport() {
     const QString path = Dialogs().saveFileName(ReportText("preview.exporttitle"), QDir::homePath(),
                                                 ExportFilters().join(QStringLiteral(";;")));
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     MessageRequest m;
     m.caption = ReportText("preview.title");
     bool ok = false;

@@ -36,7 +36,8 @@ bool SystemPrinterExists(const QString& name) {
 }
 
 void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
-    if (report.pages.empty()) return;
+    if (report.pages.empty())
+        return;
     const QPrinterInfo info = QPrinterInfo::printerInfo(job.printerName);
     if (job.printerName.trimmed().isEmpty() || info.isNull())
         throw ReportError(QStringLiteral("The printer \"%1\" is not found.").arg(job.printerName));
@@ -48,7 +49,8 @@ void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (job.showDialog) {
         QPrintDialog dialog(&printer);
-        if (Dialogs().exec(dialog) != QDialog::Accepted) return;
+        if (Dialogs().exec(dialog) != QDialog::Accepted)
+            return;
     }
     QPainter painter;
     if (!painter.begin(&printer))
@@ -69,7 +71,8 @@ void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
 }
 
 void RecordingPrintSink::print(const PreparedReport& report, const PrintJob& job) {
-    if (failPrint) throw ReportError(QStringLiteral("The printer \"%1\" failed.").arg(job.printerName));
+    if (failPrint)
+        throw ReportError(QStringLiteral("The printer \"%1\" failed.").arg(job.printerName));
     if (job.printerName.trimmed().isEmpty() ||
         (!printers.isEmpty() && !printers.contains(job.printerName, Qt::CaseInsensitive)))
         throw ReportError(QStringLiteral("The printer \"%1\" is not found.").arg(job.printerName));
@@ -79,18 +82,21 @@ void RecordingPrintSink::print(const PreparedReport& report, const PrintJob& job
     j.report = report;
     for (size_t p = 0; p < report.pages.size(); ++p)
         for (const PreparedItem& item : report.pages[p].items)
-            if (item.kind == ItemKind::Text) j.texts.push_back({int(p), item.rect.topLeft(), item.text, item.objectName});
+            if (item.kind == ItemKind::Text)
+                j.texts.push_back({int(p), item.rect.topLeft(), item.text, item.objectName});
     jobs.push_back(std::move(j));
 }
 
 QStringList RecordingPrintSink::Job::textList() const {
     QStringList out;
-    for (const TextItem& t : texts) out << t.text;
+    for (const TextItem& t : texts)
+        out << t.text;
     return out;
 }
 
 const RecordingPrintSink::TextItem* RecordingPrintSink::Job::item(const QString& objectName) const {
     for (const TextItem& t : texts)
-        if (t.objectName.compare(objectName, Qt::CaseInsensitive) == 0) return &t;
+        if (t.objectName.compare(objectName, Qt::CaseInsensitive) == 0)
+            return &t;
     return nullptr;
 }

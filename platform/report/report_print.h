@@ -50,8 +50,8 @@ public:
 class RecordingPrintSink : public PrintSink {
 public:
     struct TextItem {
-        int page = 0;            // 0-based
-        QPointF pos;             // mm, top-left of the item
+        int page = 0; // 0-based
+        QPointF pos;  // mm, top-left of the item
         QString text;
         QString objectName;
     };

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kMaxMm = 20000;   // 20 m: more than any page or check
+constexpr double kMaxMm = 20000; // 20 m: more than any page or check
 
 class TemplateReader {
 public:
@@ -33,7 +33,8 @@ private:
     int elements_ = 0;
 
     bool fail(const QString& message) {
-        if (error_.isEmpty()) error_ = message;
+        if (error_.isEmpty())
+            error_ = message;
         return false;
     }
 
@@ -48,7 +49,8 @@ private:
                     return fail(QStringLiteral("The template has too many elements."));
                 return true;
             }
-            if (token == QXmlStreamReader::EndElement) return false;
+            if (token == QXmlStreamReader::EndElement)
+                return false;
         }
         return false;
     }
@@ -57,36 +59,46 @@ private:
     bool has(const char* name) const { return xml_.attributes().hasAttribute(QLatin1String(name)); }
 
     bool number(const char* name, double& value, double min, double max) {
-        if (!has(name)) return true;
+        if (!has(name))
+            return true;
         bool ok = false;
         const double v = attr(name).toDouble(&ok);
         if (!ok || !std::isfinite(v) || v < min || v > max)
-            return fail(QStringLiteral("Bad value of \"%1\" at line %2.")
-                            .arg(QLatin1String(name)).arg(xml_.lineNumber()));
+            return fail(
+                QStringLiteral("Bad value of \"%1\" at line %2.").arg(QLatin1String(name)).arg(xml_.lineNumber()));
         value = v;
         return true;
     }
 
     bool flag(const char* name, bool& value) {
-        if (!has(name)) return true;
+        if (!has(name))
+            return true;
         const QString v = attr(name);
-        if (v == u"true" || v == u"1") value = true;
-        else if (v == u"false" || v == u"0") value = false;
-        else return fail(QStringLiteral("Bad value of \"%1\" at line %2.").arg(QLatin1String(name)).arg(xml_.lineNumber()));
+        if (v == u"true" || v == u"1")
+            value = true;
+        else if (v == u"false" || v == u"0")
+            value = false;
+        else
+            return fail(
+                QStringLiteral("Bad value of \"%1\" at line %2.").arg(QLatin1String(name)).arg(xml_.lineNumber()));
         return true;
     }
 
     bool colour(const char* name, QColor& value) {
-        if (!has(name)) return true;
+        if (!has(name))
+            return true;
         const QColor c = QColor::fromString(attr(name));
-        if (!c.isValid()) return fail(QStringLiteral("Bad colour at line %1.").arg(xml_.lineNumber()));
+        if (!c.isValid())
+            return fail(QStringLiteral("Bad colour at line %1.").arg(xml_.lineNumber()));
         value = c;
         return true;
     }
 
     bool readRoot(ReportLayout& layout) {
-        if (!nextChild()) return fail(xml_.hasError() ? xml_.errorString() : QString());
-        if (xml_.name() != u"kavio-report") return fail(QStringLiteral("The file is not a Kavio report template."));
+        if (!nextChild())
+            return fail(xml_.hasError() ? xml_.errorString() : QString());
+        if (xml_.name() != u"kavio-report")
+            return fail(QStringLiteral("The file is not a Kavio report template."));
         if (has("version") && attr("version") != u"1")
             return fail(QStringLiteral("The template is of a later format version (%1).").arg(attr("version")));
         layout.title = attr("title");
@@ -100,16 +112,21 @@ private:
                 xml_.skipCurrentElement();
             } else if (n == u"page") {
                 auto page = std::make_unique<ReportPage>();
-                if (!readPage(*page)) return false;
+                if (!readPage(*page))
+                    return false;
                 layout.pages.push_back(std::move(page));
             } else {
                 xml_.skipCurrentElement();
             }
         }
-        if (!error_.isEmpty()) return false;
-        if (xml_.hasError()) return fail(QStringLiteral("The template is damaged: %1 (line %2).")
-                                              .arg(xml_.errorString()).arg(xml_.lineNumber()));
-        if (layout.pages.empty()) return fail(QStringLiteral("The template has no page."));
+        if (!error_.isEmpty())
+            return false;
+        if (xml_.hasError())
+            return fail(QStringLiteral("The template is damaged: %1 (line %2).")
+                            .arg(xml_.errorString())
+                            .arg(xml_.lineNumber()));
+        if (layout.pages.empty())
+            return fail(QStringLiteral("The template has no page."));
         return true;
     }
 
@@ -127,12 +144,15 @@ private:
             }
             auto band = std::make_unique<ReportBand>();
             if (!BandKindFromName(attr("kind"), band->kind))
-                return fail(QStringLiteral("Unknown band kind \"%1\" at line %2.").arg(attr("kind")).arg(xml_.lineNumber()));
+                return fail(
+                    QStringLiteral("Unknown band kind \"%1\" at line %2.").arg(attr("kind")).arg(xml_.lineNumber()));
             band->name = attr("name");
             band->dataSet = attr("dataset");
             band->condition = attr("condition");
-            if (!number("height", band->height, 0, kMaxMm) || !flag("visible", band->visible)) return false;
-            if (!readObjects(*band)) return false;
+            if (!number("height", band->height, 0, kMaxMm) || !flag("visible", band->visible))
+                return false;
+            if (!readObjects(*band))
+                return false;
             page.bands.push_back(std::move(band));
         }
         return error_.isEmpty();
@@ -154,17 +174,21 @@ private:
             auto o = std::make_unique<ReportObject>();
             if (n == u"memo") {
                 o->kind = ObjectKind::Memo;
-                if (!readRect(*o) || !readMemo(*o)) return false;
+                if (!readRect(*o) || !readMemo(*o))
+                    return false;
             } else if (n == u"picture") {
                 o->kind = ObjectKind::Picture;
-                if (!readRect(*o) || !readPicture(*o)) return false;
+                if (!readRect(*o) || !readPicture(*o))
+                    return false;
             } else if (n == u"line") {
                 o->kind = ObjectKind::Line;
-                if (!readRect(*o) || !number("line-width", o->lineWidth, 0, 100) || !colour("color", o->color)) return false;
+                if (!readRect(*o) || !number("line-width", o->lineWidth, 0, 100) || !colour("color", o->color))
+                    return false;
                 xml_.skipCurrentElement();
             } else if (n == u"chart") {
                 o->kind = ObjectKind::Chart;
-                if (!readRect(*o) || !colour("color", o->chartColor)) return false;
+                if (!readRect(*o) || !colour("color", o->chartColor))
+                    return false;
                 o->chartDataSet = attr("dataset");
                 o->chartLabelField = attr("label-field");
                 o->chartValueField = attr("value-field");
@@ -179,47 +203,64 @@ private:
     }
 
     bool readMemo(ReportObject& o) {
-        if (has("font")) o.fontFamily = attr("font");
+        if (has("font"))
+            o.fontFamily = attr("font");
         if (!number("size", o.fontSize, 1, 400) || !flag("bold", o.bold) || !flag("italic", o.italic) ||
             !flag("underline", o.underline) || !flag("report-font", o.useReportFont) || !flag("wrap", o.wordWrap) ||
             !flag("stretch", o.stretch) || !colour("color", o.color) || !number("frame-width", o.frameWidth, 0, 100))
             return false;
         Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignTop;
         const QString align = attr("align"), valign = attr("valign");
-        if (align == u"center") h = Qt::AlignHCenter;
-        else if (align == u"right") h = Qt::AlignRight;
-        else if (align == u"justify") h = Qt::AlignJustify;
-        if (valign == u"center") v = Qt::AlignVCenter;
-        else if (valign == u"bottom") v = Qt::AlignBottom;
+        if (align == u"center")
+            h = Qt::AlignHCenter;
+        else if (align == u"right")
+            h = Qt::AlignRight;
+        else if (align == u"justify")
+            h = Qt::AlignJustify;
+        if (valign == u"center")
+            v = Qt::AlignVCenter;
+        else if (valign == u"bottom")
+            v = Qt::AlignBottom;
         o.align = h | v;
         const QString frame = attr("frame");
-        if (frame == u"all") o.frame = FrameAll;
+        if (frame == u"all")
+            o.frame = FrameAll;
         else {
             for (const QString& side : frame.split(u',', Qt::SkipEmptyParts)) {
                 const QString s = side.trimmed();
-                if (s == u"left") o.frame |= FrameLeft;
-                else if (s == u"top") o.frame |= FrameTop;
-                else if (s == u"right") o.frame |= FrameRight;
-                else if (s == u"bottom") o.frame |= FrameBottom;
+                if (s == u"left")
+                    o.frame |= FrameLeft;
+                else if (s == u"top")
+                    o.frame |= FrameTop;
+                else if (s == u"right")
+                    o.frame |= FrameRight;
+                else if (s == u"bottom")
+                    o.frame |= FrameBottom;
             }
         }
         o.text = xml_.readElementText(QXmlStreamReader::SkipChildElements);
-        if (xml_.hasError()) return fail(xml_.errorString());
+        if (xml_.hasError())
+            return fail(xml_.errorString());
         return true;
     }
 
     bool readPicture(ReportObject& o) {
         o.source = attr("source");
-        if (!flag("keep-aspect", o.keepAspect)) return false;
+        if (!flag("keep-aspect", o.keepAspect))
+            return false;
         const QString body = xml_.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-        if (xml_.hasError()) return fail(xml_.errorString());
-        if (body.isEmpty()) return true;
-        if (body.size() > kTemplateMaxImageBytes * 4 / 3 + 8) return fail(QStringLiteral("A picture of the template is too big."));
+        if (xml_.hasError())
+            return fail(xml_.errorString());
+        if (body.isEmpty())
+            return true;
+        if (body.size() > kTemplateMaxImageBytes * 4 / 3 + 8)
+            return fail(QStringLiteral("A picture of the template is too big."));
         const QByteArray bytes = QByteArray::fromBase64(body.toLatin1());
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer);
-        if (!reader.read(&o.image)) return fail(QStringLiteral("A picture of the template cannot be read."));
+        if (!reader.read(&o.image))
+            return fail(QStringLiteral("A picture of the template cannot be read."));
         return true;
     }
 };
@@ -262,7 +303,8 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("kavio-report"));
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
-    if (!layout.title.isEmpty()) w.writeAttribute(QStringLiteral("title"), layout.title);
+    if (!layout.title.isEmpty())
+        w.writeAttribute(QStringLiteral("title"), layout.title);
     for (const auto& v : layout.variables) {
         w.writeEmptyElement(QStringLiteral("variable"));
         w.writeAttribute(QStringLiteral("name"), v.name);
@@ -272,7 +314,9 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
         w.writeEmptyElement(QStringLiteral("dataset"));
         w.writeAttribute(QStringLiteral("name"), d);
     }
-    auto boolAttr = [&](const char* name, bool v) { w.writeAttribute(QLatin1String(name), v ? QStringLiteral("true") : QStringLiteral("false")); };
+    auto boolAttr = [&](const char* name, bool v) {
+        w.writeAttribute(QLatin1String(name), v ? QStringLiteral("true") : QStringLiteral("false"));
+    };
     for (const auto& p : layout.pages) {
         w.writeStartElement(QStringLiteral("page"));
         w.writeAttribute(QStringLiteral("name"), p->name);
@@ -282,15 +326,19 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
         w.writeAttribute(QStringLiteral("margin-top"), Num(p->marginTop));
         w.writeAttribute(QStringLiteral("margin-right"), Num(p->marginRight));
         w.writeAttribute(QStringLiteral("margin-bottom"), Num(p->marginBottom));
-        if (!p->visible) boolAttr("visible", false);
+        if (!p->visible)
+            boolAttr("visible", false);
         for (const auto& b : p->bands) {
             w.writeStartElement(QStringLiteral("band"));
             w.writeAttribute(QStringLiteral("kind"), QLatin1String(BandKindName(b->kind)));
             w.writeAttribute(QStringLiteral("name"), b->name);
             w.writeAttribute(QStringLiteral("height"), Num(b->height));
-            if (!b->dataSet.isEmpty()) w.writeAttribute(QStringLiteral("dataset"), b->dataSet);
-            if (!b->condition.isEmpty()) w.writeAttribute(QStringLiteral("condition"), b->condition);
-            if (!b->visible) boolAttr("visible", false);
+            if (!b->dataSet.isEmpty())
+                w.writeAttribute(QStringLiteral("dataset"), b->dataSet);
+            if (!b->condition.isEmpty())
+                w.writeAttribute(QStringLiteral("condition"), b->condition);
+            if (!b->visible)
+                boolAttr("visible", false);
             for (const auto& o : b->objects) {
                 static const char* const kNames[] = {"memo", "picture", "line", "chart"};
                 w.writeStartElement(QLatin1String(kNames[int(o->kind)]));
@@ -299,31 +347,48 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
                 w.writeAttribute(QStringLiteral("y"), Num(o->rect.y()));
                 w.writeAttribute(QStringLiteral("width"), Num(o->rect.width()));
                 w.writeAttribute(QStringLiteral("height"), Num(o->rect.height()));
-                if (!o->visible) boolAttr("visible", false);
+                if (!o->visible)
+                    boolAttr("visible", false);
                 switch (o->kind) {
                 case ObjectKind::Memo: {
                     w.writeAttribute(QStringLiteral("font"), o->fontFamily);
                     w.writeAttribute(QStringLiteral("size"), Num(o->fontSize));
-                    if (o->bold) boolAttr("bold", true);
-                    if (o->italic) boolAttr("italic", true);
-                    if (o->underline) boolAttr("underline", true);
-                    if (o->useReportFont) boolAttr("report-font", true);
+                    if (o->bold)
+                        boolAttr("bold", true);
+                    if (o->italic)
+                        boolAttr("italic", true);
+                    if (o->underline)
+                        boolAttr("underline", true);
+                    if (o->useReportFont)
+                        boolAttr("report-font", true);
                     const auto h = o->align & Qt::AlignHorizontal_Mask;
-                    if (h == Qt::AlignHCenter) w.writeAttribute(QStringLiteral("align"), QStringLiteral("center"));
-                    else if (h == Qt::AlignRight) w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
-                    else if (h == Qt::AlignJustify) w.writeAttribute(QStringLiteral("align"), QStringLiteral("justify"));
+                    if (h == Qt::AlignHCenter)
+                        w.writeAttribute(QStringLiteral("align"), QStringLiteral("center"));
+                    else if (h == Qt::AlignRight)
+                        w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
+                    else if (h == Qt::AlignJustify)
+                        w.writeAttribute(QStringLiteral("align"), QStringLiteral("justify"));
                     const auto v = o->align & Qt::AlignVertical_Mask;
-                    if (v == Qt::AlignVCenter) w.writeAttribute(QStringLiteral("valign"), QStringLiteral("center"));
-                    else if (v == Qt::AlignBottom) w.writeAttribute(QStringLiteral("valign"), QStringLiteral("bottom"));
-                    if (!o->wordWrap) boolAttr("wrap", false);
-                    if (o->stretch) boolAttr("stretch", true);
-                    if (o->color != Qt::black) w.writeAttribute(QStringLiteral("color"), o->color.name());
+                    if (v == Qt::AlignVCenter)
+                        w.writeAttribute(QStringLiteral("valign"), QStringLiteral("center"));
+                    else if (v == Qt::AlignBottom)
+                        w.writeAttribute(QStringLiteral("valign"), QStringLiteral("bottom"));
+                    if (!o->wordWrap)
+                        boolAttr("wrap", false);
+                    if (o->stretch)
+                        boolAttr("stretch", true);
+                    if (o->color != Qt::black)
+                        w.writeAttribute(QStringLiteral("color"), o->color.name());
                     if (o->frame) {
                         QStringList sides;
-                        if (o->frame & FrameLeft) sides << QStringLiteral("left");
-                        if (o->frame & FrameTop) sides << QStringLiteral("top");
-                        if (o->frame & FrameRight) sides << QStringLiteral("right");
-                        if (o->frame & FrameBottom) sides << QStringLiteral("bottom");
+                        if (o->frame & FrameLeft)
+                            sides << QStringLiteral("left");
+                        if (o->frame & FrameTop)
+                            sides << QStringLiteral("top");
+                        if (o->frame & FrameRight)
+                            sides << QStringLiteral("right");
+                        if (o->frame & FrameBottom)
+                            sides << QStringLiteral("bottom");
                         w.writeAttribute(QStringLiteral("frame"), sides.join(u','));
                         w.writeAttribute(QStringLiteral("frame-width"), Num(o->frameWidth));
                     }
@@ -331,8 +396,10 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
                     break;
                 }
                 case ObjectKind::Picture: {
-                    if (!o->source.isEmpty()) w.writeAttribute(QStringLiteral("source"), o->source);
-                    if (!o->keepAspect) boolAttr("keep-aspect", false);
+                    if (!o->source.isEmpty())
+                        w.writeAttribute(QStringLiteral("source"), o->source);
+                    if (!o->keepAspect)
+                        boolAttr("keep-aspect", false);
                     if (!o->image.isNull()) {
                         QByteArray png;
                         QBuffer buffer(&png);
@@ -344,7 +411,8 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
                 }
                 case ObjectKind::Line:
                     w.writeAttribute(QStringLiteral("line-width"), Num(o->lineWidth));
-                    if (o->color != Qt::black) w.writeAttribute(QStringLiteral("color"), o->color.name());
+                    if (o->color != Qt::black)
+                        w.writeAttribute(QStringLiteral("color"), o->color.name());
                     break;
                 case ObjectKind::Chart:
                     w.writeAttribute(QStringLiteral("dataset"), o->chartDataSet);

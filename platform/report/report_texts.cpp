@@ -56,13 +56,15 @@ const char* const kRussian[][2] = {
     {"designer.savefailed", "Шаблон не сохранён: %1"},
     {"designer.filter", "FastReport|*.fr3|All files|*.*"},
     {"template.fallback", "Шаблон %1 не загружен, используется встроенный макет. %2"},
-    {"template.outside", "Шаблоны хранятся в папке программы. Скопируйте файл %1 в папку программы и выберите его там."},
+    {"template.outside",
+     "Шаблоны хранятся в папке программы. Скопируйте файл %1 в папку программы и выберите его там."},
 };
 
 QHash<QString, QString>& Texts() {
     static QHash<QString, QString> texts = [] {
         QHash<QString, QString> t;
-        for (const auto& kv : kRussian) t.insert(QString::fromUtf8(kv[0]), QString::fromUtf8(kv[1]));
+        for (const auto& kv : kRussian)
+            t.insert(QString::fromUtf8(kv[0]), QString::fromUtf8(kv[1]));
         return t;
     }();
     return texts;
@@ -79,7 +81,8 @@ QString ReportText(const char* key) {
 void ResetReportTexts() {
     auto& t = Texts();
     t.clear();
-    for (const auto& kv : kRussian) t.insert(QString::fromUtf8(kv[0]), QString::fromUtf8(kv[1]));
+    for (const auto& kv : kRussian)
+        t.insert(QString::fromUtf8(kv[0]), QString::fromUtf8(kv[1]));
 }
 
 int LoadReportTexts(const QByteArray& languageFile) {
@@ -89,11 +92,14 @@ int LoadReportTexts(const QByteArray& languageFile) {
     const QStringList lines = QString::fromUtf8(languageFile).split(u'\n');
     for (QString line : lines) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0) continue;
+        if (eq <= 0)
+            continue;
         const QString key = line.left(eq).trimmed();
-        if (!t.contains(key)) continue;
+        if (!t.contains(key))
+            continue;
         QString value = line.mid(eq + 1).trimmed();
         value.replace(QLatin1String("\\n"), QLatin1String("\n"));
         t.insert(key, value);

@@ -18,12 +18,14 @@ class QtSoundSink : public SoundSink {
 public:
     void beep() override { Dialogs().beep(BeepKind::Information); }
     void start(const QString& path) override {
-        if (!effect_) effect_ = std::make_unique<QSoundEffect>();
+        if (!effect_)
+            effect_ = std::make_unique<QSoundEffect>();
         effect_->setSource(QUrl::fromLocalFile(path));
         effect_->play();
     }
     void stop() override {
-        if (effect_) effect_->stop();
+        if (effect_)
+            effect_->stop();
     }
     bool isPlaying() const override { return effect_ && effect_->isPlaying(); }
 
@@ -50,16 +52,19 @@ public:
         const bool readable = !path.isEmpty() && file.open(QIODevice::ReadOnly);
         file.close();
         if (!readable) {
-            QMetaObject::invokeMethod(reports_, [n] { ClearSoundFileSetting(n); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                reports_, [n] { ClearSoundFileSetting(n); }, Qt::QueuedConnection);
             return;
         }
-        if (sink_->isPlaying()) sink_->stop();
+        if (sink_->isPlaying())
+            sink_->stop();
         sink_->start(path);
     }
 
     // Runs on the worker thread before it ends.
     void shutDown() {
-        if (sink_ && sink_->isPlaying()) sink_->stop();
+        if (sink_ && sink_->isPlaying())
+            sink_->stop();
         owned_.reset();
         sink_ = nullptr;
     }
@@ -69,7 +74,7 @@ public:
 private:
     SoundSink* sink_;
     std::unique_ptr<SoundSink> owned_;
-    QObject* reports_;  // never deleted
+    QObject* reports_; // never deleted
 };
 
 struct SoundState {
@@ -77,12 +82,12 @@ struct SoundState {
     std::function<void(int)> clearedHandler;
     QThread* thread = nullptr;
     TThread_Zvuk* worker = nullptr;
-    QObject* reports = nullptr;  // on the UI thread
+    QObject* reports = nullptr; // on the UI thread
     bool quitHooked = false;
 };
 
 SoundState& State() {
-    static SoundState* state = new SoundState;  // never destroyed: the worker may outlive statics
+    static SoundState* state = new SoundState; // never destroyed: the worker may outlive statics
     return *state;
 }
 
@@ -95,13 +100,16 @@ void TThread_Zvuk::ClearSoundFileSetting(int n) {
     case 4: s.FZvukKuh4.clear(); break;
     default: return;
     }
-    if (State().clearedHandler) State().clearedHandler(n);
+    if (State().clearedHandler)
+        State().clearedHandler(n);
 }
 
 void EnsureWorker() {
     SoundState& st = State();
-    if (st.thread) return;
-    if (!st.reports) st.reports = new QObject;  // lives on the thread that plays the first sound
+    if (st.thread)
+        return;
+    if (!st.reports)
+        st.reports = new QObject; // lives on the thread that plays the first sound
     if (!st.quitHooked && QCoreApplication::instance()) {
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { StopSoundWorker(); });
         st.quitHooked = true;
@@ -112,7 +120,7 @@ void EnsureWorker() {
     st.worker->moveToThread(st.thread);
     st.thread->start();
 }
-}  // namespace
+} // namespace
 
 QString SoundFilePath(int n) {
     const Settings& s = S();
@@ -124,16 +132,19 @@ QString SoundFilePath(int n) {
     case 4: name = s.FZvukKuh4; break;
     default: return {};
     }
-    if (name.trimmed().isEmpty()) return {};
+    if (name.trimmed().isEmpty())
+        return {};
     // A name with a folder part is used as it stands (a relative one from the
     // current folder); a bare name lies in the program folder.
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.contains(QLatin1Char('/'))) return name;
+    if (name.contains(QLatin1Char('/')))
+        return name;
     return P().ExeDirBS + name;
 }
 
 void PlaySoundNo(int n) {
-    if (n < 1 || n > 4) return;
+    if (n < 1 || n > 4)
+        return;
     if (S().ZvukKuh) {
         if (State().testSink)
             State().testSink->beep();
@@ -144,7 +155,8 @@ void PlaySoundNo(int n) {
     const QString path = SoundFilePath(n);
     EnsureWorker();
     TThread_Zvuk* worker = State().worker;
-    QMetaObject::invokeMethod(worker, [worker, path, n] { worker->play(path, n); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, path, n] { worker->play(path, n); }, Qt::QueuedConnection);
 }
 
 void SetSoundSink(SoundSink* sink) {
@@ -156,16 +168,20 @@ void SetSoundFileClearedHandler(std::function<void(int)> handler) { State().clea
 
 void FlushSounds() {
     SoundState& st = State();
-    if (!st.thread) return;
-    QMetaObject::invokeMethod(st.worker, [] {}, Qt::BlockingQueuedConnection);
+    if (!st.thread)
+        return;
+    QMetaObject::invokeMethod(
+        st.worker, [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::sendPostedEvents(st.reports);
 }
 
 void StopSoundWorker() {
     SoundState& st = State();
-    if (!st.thread) return;
+    if (!st.thread)
+        return;
     TThread_Zvuk* worker = st.worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->shutDown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->shutDown(); }, Qt::BlockingQueuedConnection);
     st.thread->quit();
     st.thread->wait();
     delete st.worker;

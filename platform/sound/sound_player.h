@@ -16,8 +16,8 @@ public:
     // The information beep; called on the UI thread.
     virtual void beep() = 0;
     // The following are called on the sound worker only.
-    virtual void start(const QString& path) = 0;  // starts playing the file
-    virtual void stop() = 0;                      // stops what is playing
+    virtual void start(const QString& path) = 0; // starts playing the file
+    virtual void stop() = 0;                     // stops what is playing
     virtual bool isPlaying() const = 0;
 };
 

@@ -19,7 +19,8 @@ const char* const kWorkbookMime = "application/vnd.openxmlformats-officedocument
 QString OfficeProgram() {
     for (const char* name : {"libreoffice", "soffice", "localc"}) {
         const QString found = QStandardPaths::findExecutable(QLatin1String(name));
-        if (!found.isEmpty()) return found;
+        if (!found.isEmpty())
+            return found;
     }
     return {};
 }
@@ -27,10 +28,12 @@ QString OfficeProgram() {
 class DesktopSheetViewer : public SheetViewer {
 public:
     bool available() override {
-        if (!OfficeProgram().isEmpty()) return true;
+        if (!OfficeProgram().isEmpty())
+            return true;
         // Any program the desktop has registered for workbooks.
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        if (xdgMime.isEmpty()) return false;
+        if (xdgMime.isEmpty())
+            return false;
         QProcess query;
         query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(kWorkbookMime)});
         if (!query.waitForFinished(3000)) {
@@ -43,7 +46,8 @@ public:
     bool open(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
     bool print(const QString& path, const QString& printer) override {
         const QString office = OfficeProgram();
-        if (office.isEmpty()) return false;
+        if (office.isEmpty())
+            return false;
         QStringList args{QStringLiteral("--headless")};
         if (printer.trimmed().isEmpty())
             args << QStringLiteral("-p");
@@ -55,7 +59,7 @@ public:
 };
 
 SheetViewer* g_viewer = nullptr;
-}  // namespace
+} // namespace
 
 SheetViewer& Viewer() {
     static DesktopSheetViewer desktop;
@@ -65,7 +69,8 @@ SheetViewer& Viewer() {
 void SetSheetViewer(SheetViewer* viewer) { g_viewer = viewer; }
 
 bool ExcelStart() {
-    if (Viewer().available()) return true;
+    if (Viewer().available())
+        return true;
     ShowPlatformNotice(UiLine(1066), false);
     return false;
 }
@@ -76,7 +81,8 @@ void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow) {
     margins.bottom = 71;
     margins.right = 12;
     sheet.setMargins(margins);
-    if (setRowHeight && lastRow >= 1) sheet.setRowHeights(1, lastRow, 12.75);
+    if (setRowHeight && lastRow >= 1)
+        sheet.setRowHeights(1, lastRow, 12.75);
 }
 
 QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& printer, const QString& path) {
@@ -84,7 +90,8 @@ QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& prin
     if (file.isEmpty()) {
         QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/kavio-XXXXXX.xlsx"));
         temp.setAutoRemove(false);
-        if (!temp.open()) throw SpreadsheetError(QStringLiteral("Cannot write in the temporary folder"));
+        if (!temp.open())
+            throw SpreadsheetError(QStringLiteral("Cannot write in the temporary folder"));
         file = temp.fileName();
     }
     sheet.save(file);

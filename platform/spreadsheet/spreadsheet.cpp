@@ -48,12 +48,15 @@ public:
                                 .arg(s.numberFormat)
                                 .arg(int(s.border));
         auto it = cache_.find(key);
-        if (it != cache_.end()) return it.value();
+        if (it != cache_.end())
+            return it.value();
         lxw_format* f = workbook_add_format(book_);
         format_set_font_name(f, font.toUtf8().constData());
         format_set_font_size(f, s.fontSize);
-        if (s.bold) format_set_bold(f);
-        if (s.italic) format_set_italic(f);
+        if (s.bold)
+            format_set_bold(f);
+        if (s.italic)
+            format_set_italic(f);
         switch (s.hAlign) {
         case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
         case HAlign::Centre: format_set_align(f, LXW_ALIGN_CENTER); break;
@@ -65,9 +68,12 @@ public:
         case VAlign::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
         case VAlign::Bottom: break;
         }
-        if (s.wrap) format_set_text_wrap(f);
-        if (!s.numberFormat.isEmpty()) format_set_num_format(f, s.numberFormat.toUtf8().constData());
-        if (s.border != BorderWeight::None) format_set_border(f, BorderStyle(s.border));
+        if (s.wrap)
+            format_set_text_wrap(f);
+        if (!s.numberFormat.isEmpty())
+            format_set_num_format(f, s.numberFormat.toUtf8().constData());
+        if (s.border != BorderWeight::None)
+            format_set_border(f, BorderStyle(s.border));
         cache_.insert(key, f);
         return f;
     }
@@ -82,7 +88,7 @@ void Check(lxw_error err, const char* what) {
     if (err != LXW_NO_ERROR)
         throw SpreadsheetError(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(lxw_strerror(err))));
 }
-}  // namespace
+} // namespace
 
 HAlign HAlignFromExcel(int constant) {
     switch (constant) {
@@ -113,8 +119,10 @@ Spreadsheet::Cell& Spreadsheet::cell(int row, int col) {
 void Spreadsheet::setText(int row, int col, const QString& text, const CellStyle& style) {
     Cell& c = cell(row, col);
     CellStyle st = style;
-    if (st.numberFormat.isEmpty()) st.numberFormat = c.style.numberFormat;
-    if (st.border == BorderWeight::None) st.border = c.style.border;
+    if (st.numberFormat.isEmpty())
+        st.numberFormat = c.style.numberFormat;
+    if (st.border == BorderWeight::None)
+        st.border = c.style.border;
     c.kind = text.isEmpty() ? Cell::Blank : Cell::Text;
     c.text = text;
     c.style = st;
@@ -123,8 +131,10 @@ void Spreadsheet::setText(int row, int col, const QString& text, const CellStyle
 void Spreadsheet::setNumber(int row, int col, double value, const CellStyle& style) {
     Cell& c = cell(row, col);
     CellStyle st = style;
-    if (st.numberFormat.isEmpty()) st.numberFormat = c.style.numberFormat;
-    if (st.border == BorderWeight::None) st.border = c.style.border;
+    if (st.numberFormat.isEmpty())
+        st.numberFormat = c.style.numberFormat;
+    if (st.border == BorderWeight::None)
+        st.border = c.style.border;
     c.kind = Cell::Number;
     c.number = value;
     c.text.clear();
@@ -133,12 +143,14 @@ void Spreadsheet::setNumber(int row, int col, double value, const CellStyle& sty
 
 void Spreadsheet::setNumberFormat(int r1, int c1, int r2, int c2, const QString& format) {
     for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) cell(r, c).style.numberFormat = format;
+        for (int c = c1; c <= c2; ++c)
+            cell(r, c).style.numberFormat = format;
 }
 
 void Spreadsheet::setBorders(int r1, int c1, int r2, int c2, BorderWeight weight) {
     for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) cell(r, c).style.border = weight;
+        for (int c = c1; c <= c2; ++c)
+            cell(r, c).style.border = weight;
 }
 
 void Spreadsheet::merge(int r1, int c1, int r2, int c2) {
@@ -158,7 +170,8 @@ void Spreadsheet::setColumnWidth(int col, double width) { setColumnWidths(col, c
 void Spreadsheet::setColumnWidths(int firstCol, int lastCol, double width) {
     CheckCell(1, firstCol);
     CheckCell(1, lastCol);
-    for (int c = firstCol; c <= lastCol; ++c) columnWidths_[c] = width;
+    for (int c = firstCol; c <= lastCol; ++c)
+        columnWidths_[c] = width;
 }
 
 void Spreadsheet::setRowHeight(int row, double height) { setRowHeights(row, row, height); }
@@ -166,19 +179,23 @@ void Spreadsheet::setRowHeight(int row, double height) { setRowHeights(row, row,
 void Spreadsheet::setRowHeights(int firstRow, int lastRow, double height) {
     CheckCell(firstRow, 1);
     CheckCell(lastRow, 1);
-    for (int r = firstRow; r <= lastRow; ++r) rowHeights_[r] = height;
+    for (int r = firstRow; r <= lastRow; ++r)
+        rowHeights_[r] = height;
 }
 
 QString Spreadsheet::text(int row, int col) const {
     auto it = cells_.find({row, col});
-    if (it == cells_.end()) return {};
-    if (it->second.kind == Cell::Number) return QString::number(it->second.number, 'g', 15);
+    if (it == cells_.end())
+        return {};
+    if (it->second.kind == Cell::Number)
+        return QString::number(it->second.number, 'g', 15);
     return it->second.text;
 }
 
 std::optional<CellStyle> Spreadsheet::style(int row, int col) const {
     auto it = cells_.find({row, col});
-    if (it == cells_.end()) return std::nullopt;
+    if (it == cells_.end())
+        return std::nullopt;
     return it->second.style;
 }
 
@@ -192,15 +209,18 @@ void Spreadsheet::save(const QString& path) const {
     QString tempPath;
     {
         QTemporaryFile probe(target.absolutePath() + QStringLiteral("/.kavio-XXXXXX.xlsx"));
-        if (!probe.open()) throw SpreadsheetError(QStringLiteral("Cannot write in the folder of %1").arg(path));
+        if (!probe.open())
+            throw SpreadsheetError(QStringLiteral("Cannot write in the folder of %1").arg(path));
         tempPath = probe.fileName();
     }
     const QByteArray tempName = QFile::encodeName(tempPath);
     lxw_workbook* book = workbook_new(tempName.constData());
-    if (!book) throw SpreadsheetError(QStringLiteral("Cannot start the workbook %1").arg(path));
+    if (!book)
+        throw SpreadsheetError(QStringLiteral("Cannot start the workbook %1").arg(path));
     try {
         lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName_.toUtf8().constData());
-        if (!sheet) throw SpreadsheetError(QStringLiteral("Invalid sheet name %1").arg(sheetName_));
+        if (!sheet)
+            throw SpreadsheetError(QStringLiteral("Invalid sheet name %1").arg(sheetName_));
         Formats formats(book, fontName_);
 
         for (const auto& [col, width] : columnWidths_)
@@ -225,7 +245,9 @@ void Spreadsheet::save(const QString& path) const {
             const lxw_col_t col = lxw_col_t(pos.second - 1);
             lxw_format* f = formats.get(c.style);
             switch (c.kind) {
-            case Cell::Text: Check(worksheet_write_string(sheet, r, col, c.text.toUtf8().constData(), f), "cell"); break;
+            case Cell::Text:
+                Check(worksheet_write_string(sheet, r, col, c.text.toUtf8().constData(), f), "cell");
+                break;
             case Cell::Number: Check(worksheet_write_number(sheet, r, col, c.number, f), "cell"); break;
             case Cell::Blank: Check(worksheet_write_blank(sheet, r, col, f), "cell"); break;
             }

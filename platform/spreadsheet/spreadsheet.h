@@ -28,15 +28,15 @@ HAlign HAlignFromExcel(int constant);
 BorderWeight BorderFromExcel(int weight);
 
 struct CellStyle {
-    QString fontName;       // empty: the sheet's font
+    QString fontName; // empty: the sheet's font
     double fontSize = 11;
     bool bold = false;
     bool italic = false;
     HAlign hAlign = HAlign::General;
     VAlign vAlign = VAlign::Bottom;
     bool wrap = false;
-    QString numberFormat;   // empty: general; "@" text; "0.00" ...
-    BorderWeight border = BorderWeight::None;  // all four sides
+    QString numberFormat;                     // empty: general; "@" text; "0.00" ...
+    BorderWeight border = BorderWeight::None; // all four sides
     bool operator==(const CellStyle&) const = default;
 };
 
@@ -64,9 +64,9 @@ public:
     // Merges a range: the first cell's value and style fill it.
     void merge(int r1, int c1, int r2, int c2);
 
-    void setColumnWidth(int col, double width);          // in characters
+    void setColumnWidth(int col, double width); // in characters
     void setColumnWidths(int firstCol, int lastCol, double width);
-    void setRowHeight(int row, double height);           // in points
+    void setRowHeight(int row, double height); // in points
     void setRowHeights(int firstRow, int lastRow, double height);
     void setMargins(const PageMargins& margins) { margins_ = margins; }
     const PageMargins& margins() const { return margins_; }
@@ -104,5 +104,5 @@ private:
 // A cell the way the spreadsheet program's automation wrote one: the text,
 // wrap and bold flags, an alignment constant and the font size (0 taken as 1),
 // vertically centred, in the sheet's font.
-void ExcelSetCell(Spreadsheet& sheet, int row, int col, const QString& text, bool wrap, bool bold,
-                  int hAlign, int fontSize);
+void ExcelSetCell(Spreadsheet& sheet, int row, int col, const QString& text, bool wrap, bool bold, int hAlign,
+                  int fontSize);

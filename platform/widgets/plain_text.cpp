@@ -21,14 +21,17 @@ QLabel* MakeRichLabel(const QString& html, QWidget* parent) {
 }
 
 QString PlainToolTip(const QString& value) {
-    if (!Qt::mightBeRichText(value)) return value;
+    if (!Qt::mightBeRichText(value))
+        return value;
     return QStringLiteral("<p style=\"white-space:pre\">") + value.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void SetPlainToolTip(QWidget* widget, const QString& value) {
-    if (widget) widget->setToolTip(PlainToolTip(value));
+    if (widget)
+        widget->setToolTip(PlainToolTip(value));
 }
 
 void SetPlainToolTip(QAction* action, const QString& value) {
-    if (action) action->setToolTip(PlainToolTip(value));
+    if (action)
+        action->setToolTip(PlainToolTip(value));
 }

@@ -53,16 +53,40 @@ QTabWidget* TabOfPage(QWidget* page, int* index) {
 }
 
 bool SetCaption(QObject* o, const QString& text) {
-    if (auto* a = qobject_cast<QAction*>(o)) { a->setText(text); return true; }
-    if (auto* m = qobject_cast<QMenu*>(o)) { m->setTitle(text); return true; }
-    if (auto* b = qobject_cast<QAbstractButton*>(o)) { b->setText(text); return true; }
-    if (auto* l = qobject_cast<QLabel*>(o)) { l->setText(text); return true; }
-    if (auto* g = qobject_cast<QGroupBox*>(o)) { g->setTitle(text); return true; }
-    if (auto* e = qobject_cast<QLineEdit*>(o)) { e->setText(text); return true; }
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setText(text);
+        return true;
+    }
+    if (auto* m = qobject_cast<QMenu*>(o)) {
+        m->setTitle(text);
+        return true;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setText(text);
+        return true;
+    }
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(text);
+        return true;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(o)) {
+        g->setTitle(text);
+        return true;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(o)) {
+        e->setText(text);
+        return true;
+    }
     if (auto* w = qobject_cast<QWidget*>(o)) {
         int index = -1;
-        if (QTabWidget* tabs = TabOfPage(w, &index)) { tabs->setTabText(index, text); return true; }
-        if (w->isWindow()) { w->setWindowTitle(text); return true; }
+        if (QTabWidget* tabs = TabOfPage(w, &index)) {
+            tabs->setTabText(index, text);
+            return true;
+        }
+        if (w->isWindow()) {
+            w->setWindowTitle(text);
+            return true;
+        }
     }
     if (SetWritableProperty(o, "text", text) || SetWritableProperty(o, "title", text))
         return true;
@@ -81,8 +105,14 @@ bool SetCaption(QObject* o, const QString& text) {
 }
 
 bool SetHint(QObject* o, const QString& text) {
-    if (auto* a = qobject_cast<QAction*>(o)) { SetPlainToolTip(a, text); return true; }
-    if (auto* w = qobject_cast<QWidget*>(o)) { SetPlainToolTip(w, text); return true; }
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        SetPlainToolTip(a, text);
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+        SetPlainToolTip(w, text);
+        return true;
+    }
     return false;
 }
 
@@ -170,11 +200,9 @@ void SetComponent(LangComponent c, const QString& text) {
     }
 }
 
-QString WelcomeVersionCaption(const QString& line883) {
-    return line883 + kBlank + QString::fromLatin1(kVersionDate);
-}
+QString WelcomeVersionCaption(const QString& line883) { return line883 + kBlank + QString::fromLatin1(kVersionDate); }
 
-}  // namespace
+} // namespace
 
 bool SetControlText(QObject* control, CaptionPart part, int index, const QString& text) {
     if (!control)
@@ -193,7 +221,7 @@ bool SetControlText(QObject* control, CaptionPart part, int index, const QString
 int ApplyCaptionPass(QWidget* root) { return ApplyCaptionRows(root, CaptionTable()); }
 
 int ApplyCaptionRows(QWidget* root, std::span<const CaptionRow> rows) {
-    QString versionCaption;  // the caption of ButtonLabel_Priv3 once its row ran
+    QString versionCaption; // the caption of ButtonLabel_Priv3 once its row ran
     for (size_t r = 0; r < rows.size(); ++r) {
         const CaptionRow& row = rows[r];
         const QString line = GetLangLineOrEmpty(row.line, row.max);
@@ -203,8 +231,7 @@ int ApplyCaptionRows(QWidget* root, std::span<const CaptionRow> rows) {
         QString text = line;
         switch (row.form) {
         case CaptionForm::Plain:
-        case CaptionForm::HotKeys:
-            break;
+        case CaptionForm::HotKeys: break;
         case CaptionForm::LeadBlank: text = kBlank + line; break;
         case CaptionForm::Tab16: text = CenterPad(line, 16); break;
         case CaptionForm::StatusWeb: text = line + QStringLiteral(": ") + QString::fromLatin1(kVendorWebAddress); break;

@@ -29,18 +29,18 @@ enum class CaptionPart : quint8 { Text, Hint, Column, Item, ItemHint, Component 
 
 enum class CaptionForm : quint8 {
     Plain,
-    LeadBlank,          // one leading blank (buttons and colour buttons)
-    Tab16,              // CenterPad in 16 (tab sheets of the settings page)
-    StatusWeb,          // line + ": " + the vendor's web address
-    Vendor,             // line + " VESTRAN"
-    Product,            // line + " " + "Kavio 2.09"
-    VersionDate,        // line + " " + the version date
-    HotKeys,            // items index..index+11: line + 1..12
-    ReportPeriods,      // line + " " + lines 1140, 389, 390, 391 joined by ", "
-    AfterVersion,       // line + ". " + the caption of ButtonLabel_Priv3
-    ServiceNoDiscount,  // line 524 (65) + " " + line 299 (30), the row's own line checked
-    AddedReduced,       // a blank + line + " / " + line 341 (15)
-    Colon,              // line + ": "
+    LeadBlank,         // one leading blank (buttons and colour buttons)
+    Tab16,             // CenterPad in 16 (tab sheets of the settings page)
+    StatusWeb,         // line + ": " + the vendor's web address
+    Vendor,            // line + " VESTRAN"
+    Product,           // line + " " + "Kavio 2.09"
+    VersionDate,       // line + " " + the version date
+    HotKeys,           // items index..index+11: line + 1..12
+    ReportPeriods,     // line + " " + lines 1140, 389, 390, 391 joined by ", "
+    AfterVersion,      // line + ". " + the caption of ButtonLabel_Priv3
+    ServiceNoDiscount, // line 524 (65) + " " + line 299 (30), the row's own line checked
+    AddedReduced,      // a blank + line + " / " + line 341 (15)
+    Colon,             // line + ": "
 };
 
 enum class LangComponent : quint8 { PasswordCaption, PasswordPrompt, SkinDialog, ColorDialog };
@@ -48,9 +48,9 @@ enum class LangComponent : quint8 { PasswordCaption, PasswordPrompt, SkinDialog,
 struct CaptionRow {
     quint16 line;
     quint8 max;
-    const char* control;    // objectName (or the component's name)
+    const char* control; // objectName (or the component's name)
     CaptionPart part;
-    qint8 index;            // column or item index; LangComponent for components
+    qint8 index; // column or item index; LangComponent for components
     CaptionForm form;
 };
 
@@ -59,8 +59,8 @@ std::span<const CaptionRow> CaptionTable();
 
 // Fixed texts of the composed captions.
 extern const char* const kVendorWebAddress;
-extern const char* const kProductTitle;    // "Kavio 2.09"
-extern const char* const kVersionDate;     // "17.12.2019"
+extern const char* const kProductTitle; // "Kavio 2.09"
+extern const char* const kVersionDate;  // "17.12.2019"
 
 // Runs the main window's rows on `root` (nullptr: only the lines are checked
 // and the components set). Returns the number of rows done: the table's size

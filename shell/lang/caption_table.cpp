@@ -579,7 +579,7 @@ const CaptionRow kRows[] = {
     // Staff list: the label of the password or card-code box
     {208, 15, "Label_IspCvOfPar", P::Text, 0, F::Plain},
 };
-}  // namespace
+} // namespace
 
 const char* const kVendorWebAddress = "www.kavio.example";
 const char* const kProductTitle = ::kProgramTitle;

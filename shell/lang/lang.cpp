@@ -29,19 +29,19 @@ namespace {
 const QString kPad15(15, QLatin1Char(' '));
 
 // Resource codes of the built-in tables, by LangIndex.
-const std::array<const char*, kLangBuiltInCount> kLangCodes = {
-    "ru", "en", "uz", "be", "uk", "mn", "pl", "hy", "bg", "kk", "az", "ka"};
+const std::array<const char*, kLangBuiltInCount> kLangCodes = {"ru", "en", "uz", "be", "uk", "mn",
+                                                               "pl", "hy", "bg", "kk", "az", "ka"};
 
 // The languages' own names, by LangIndex.
 const std::array<const char16_t*, kLangBuiltInCount> kLangNames = {
-    u"Русский", u"English", u"O‘zbek", u"Беларуская", u"Українська", u"Монгол",
-    u"Polski", u"Հայերեն", u"Български", u"Қазақ", u"Azərbaycan", u"ქართული"};
+    u"Русский", u"English", u"O‘zbek",    u"Беларуская", u"Українська", u"Монгол",
+    u"Polski",  u"Հայերեն", u"Български", u"Қазақ",      u"Azərbaycan", u"ქართული"};
 
 // The report engine's language file by LangIndex; nullptr: none is loaded.
-const std::array<const char*, 16> kReportFiles = {
-    "Russian.frc", "English.frc", "Russian.frc", "Russian.frc", "Ukrainian.frc", "English.frc",
-    "Polish.frc",  nullptr,       "Bulgarian.frc", "Russian.frc", nullptr,       nullptr,
-    "Russian.frc", "Russian.frc", "Russian.frc", "Russian.frc"};
+const std::array<const char*, 16> kReportFiles = {"Russian.frc",   "English.frc", "Russian.frc", "Russian.frc",
+                                                  "Ukrainian.frc", "English.frc", "Polish.frc",  nullptr,
+                                                  "Bulgarian.frc", "Russian.frc", nullptr,       nullptr,
+                                                  "Russian.frc",   "Russian.frc", "Russian.frc", "Russian.frc"};
 
 // The text set of the standard dialogs by LangIndex.
 const std::array<SkinTextSet, 16> kSkinSets = {
@@ -69,10 +69,9 @@ QStringList Fill(std::initializer_list<const char16_t*> texts) {
 LangState StartState() {
     LangState s;
     s.YearWord = QStringLiteral(u"года");
-    s.MonthNames = Fill({u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня", u"июля", u"августа",
-                         u"сентября", u"октября", u"ноября", u"декабря"});
-    s.DayNames = Fill({u"понедельник", u"вторник", u"среда", u"четверг", u"пятница", u"суббота",
-                       u"воскресенье"});
+    s.MonthNames = Fill({u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня", u"июля", u"августа", u"сентября",
+                         u"октября", u"ноября", u"декабря"});
+    s.DayNames = Fill({u"понедельник", u"вторник", u"среда", u"четверг", u"пятница", u"суббота", u"воскресенье"});
     s.RoleNames = Fill({u"Кухня", u"Бармен", u"Официант", u"Кассир"});
     // The same words the Russian table's counter lines give.
     s.CountWord = Fill({u"Блюдо ", u"Пункт заказа ", u"Тип блюда ", u"Работник ", u"Ответственный "});
@@ -90,8 +89,8 @@ void ApplySkinTexts(SkinTextSet set) {
     switch (set) {
     case SkinTextSet::None: Dialogs().setButtonTexts({}); break;
     case SkinTextSet::Russian:
-        Dialogs().setButtonTexts({QStringLiteral("OK"), QStringLiteral(u"Отмена"), QStringLiteral(u"Да"),
-                                  QStringLiteral(u"Нет")});
+        Dialogs().setButtonTexts(
+            {QStringLiteral("OK"), QStringLiteral(u"Отмена"), QStringLiteral(u"Да"), QStringLiteral(u"Нет")});
         break;
     case SkinTextSet::English:
         Dialogs().setButtonTexts(
@@ -156,7 +155,8 @@ void ApplyLoadedTable(QWidget* root) {
     s.RoleNames[3] = GetLangLineOrEmpty(843, 30);
     // The screens read the role names from the model: they follow the language.
     for (int i = 0; i < 4 && i < s.RoleNames.size(); ++i)
-        if (!s.RoleNames[i].isEmpty()) M().RoleNames[size_t(i)] = s.RoleNames[i];
+        if (!s.RoleNames[i].isEmpty())
+            M().RoleNames[size_t(i)] = s.RoleNames[i];
 
     for (int i = 0; i < 4; ++i) {
         const QString line = GetLangLine(51 + i);
@@ -171,7 +171,7 @@ void ApplyLoadedTable(QWidget* root) {
     ApplyCaptionPass(root);
 }
 
-}  // namespace
+} // namespace
 
 LangState& L() { return State(); }
 
@@ -359,9 +359,9 @@ void ApplyLanguage(QWidget* root) {
         ApplyLoadedTable(root);
         // The work areas follow the main window's new language.
         if (root && root == LanguageRoot())
-            for (WorkArea* area : WorkAreas()) area->applyLanguage();
-    } catch (...) {
-    }
+            for (WorkArea* area : WorkAreas())
+                area->applyLanguage();
+    } catch (...) {}
 }
 
 std::optional<qint32> ReadYazikIndex(const QString& path) {

@@ -30,20 +30,20 @@ constexpr int kLangBuiltInCount = 12;
 enum class SkinTextSet { None, Russian, English };
 
 struct LangState {
-    QStringList Memo1;              // the current table
-    QString YearWord;               // line 276, "года"; FormatDateLong reads UiLine(276)
-    QStringList MonthNames;         // [0..11], in the genitive (lines 22 to 33)
-    QStringList DayNames;           // [0..6], Monday first (lines 34 to 40)
-    QStringList RoleNames;          // [0..3] kitchen, bar, waiter, cashier (41, 42, 43, 843)
-    QStringList CountWord;          // [0..4] counter captions: the word before the number
-    QStringList CountOf;            // [0..4] the text between the number and the total
-    QString ReportLanguageFile;     // "Russian.frc" ...; empty until a language chose one
-    SkinTextSet SkinTexts = SkinTextSet::None;  // texts of the standard dialogs' buttons
+    QStringList Memo1;                         // the current table
+    QString YearWord;                          // line 276, "года"; FormatDateLong reads UiLine(276)
+    QStringList MonthNames;                    // [0..11], in the genitive (lines 22 to 33)
+    QStringList DayNames;                      // [0..6], Monday first (lines 34 to 40)
+    QStringList RoleNames;                     // [0..3] kitchen, bar, waiter, cashier (41, 42, 43, 843)
+    QStringList CountWord;                     // [0..4] counter captions: the word before the number
+    QStringList CountOf;                       // [0..4] the text between the number and the total
+    QString ReportLanguageFile;                // "Russian.frc" ...; empty until a language chose one
+    SkinTextSet SkinTexts = SkinTextSet::None; // texts of the standard dialogs' buttons
     // Texts of the main window's prompt components, set by the caption pass.
-    QString PasswordDialogCaption;  // line 279
-    QString PasswordDialogPrompt;   // line 208 + ": "
-    QString SkinDialogCaption;      // line 284
-    QString ColorDialogCaption;     // line 285
+    QString PasswordDialogCaption; // line 279
+    QString PasswordDialogPrompt;  // line 208 + ": "
+    QString SkinDialogCaption;     // line 284
+    QString ColorDialogCaption;    // line 285
 };
 
 LangState& L();

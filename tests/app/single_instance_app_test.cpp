@@ -21,7 +21,8 @@ QString ProgramPath() { return QDir(QCoreApplication::applicationDirPath()).file
 class TwoStarts : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(ProgramPath())) GTEST_SKIP() << "Kavio209_test is not built beside the tests";
+        if (!QFileInfo::exists(ProgramPath()))
+            GTEST_SKIP() << "Kavio209_test is not built beside the tests";
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
@@ -54,7 +55,8 @@ protected:
         while (t.elapsed() < ms) {
             p.waitForReadyRead(100);
             err += QString::fromUtf8(p.readAllStandardError());
-            if (err.contains(marker) || p.state() == QProcess::NotRunning) break;
+            if (err.contains(marker) || p.state() == QProcess::NotRunning)
+                break;
         }
         err += QString::fromUtf8(p.readAllStandardError());
         return err;
@@ -77,7 +79,8 @@ TEST_F(TwoStarts, SecondStartSaysSoAndEndsWhileTheFirstRuns) {
     EXPECT_EQ(second.exitCode(), 0);
     const QString err = QString::fromUtf8(second.readAllStandardError());
     const QString pad(15, QLatin1Char(' '));
-    EXPECT_TRUE(err.contains(QStringLiteral("KAVIO-MESSAGE plain [] ") + pad + QStringLiteral("Программа уже запущена") + pad))
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("KAVIO-MESSAGE plain [] ") + pad + QStringLiteral("Программа уже запущена") + pad))
         << err.toStdString();
     // It ends at once: no administrator notice, no window.
     EXPECT_EQ(err.count(QStringLiteral("KAVIO-MESSAGE")), 1);
@@ -95,7 +98,8 @@ TEST_F(TwoStarts, StopRequestClosesTheProgramAndWritesItsFiles) {
     EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("Posl.kv9"))));
     // The start and the end of the program are in the event log.
     QList<qint32> codes;
-    for (const EventLogRecord& r : ReadEventLog(QDir(dir.path()).filePath(QStringLiteral("log.kv9")))) codes << r.Code;
+    for (const EventLogRecord& r : ReadEventLog(QDir(dir.path()).filePath(QStringLiteral("log.kv9"))))
+        codes << r.Code;
     EXPECT_EQ(codes, (QList<qint32>{1, 2}));
     EXPECT_TRUE(QFileInfo(QDir(dir.path()).filePath(QStringLiteral("foto"))).isDir());
     // The lock went with it: the next start is the only copy.
@@ -105,7 +109,7 @@ TEST_F(TwoStarts, StopRequestClosesTheProgramAndWritesItsFiles) {
 TEST_F(TwoStarts, LockOfAKilledCopyIsTakenOver) {
     QProcess& first = start();
     ASSERT_TRUE(waitForStderr(first, QStringLiteral("KAVIO-MESSAGE [")).contains(QStringLiteral("KAVIO-MESSAGE [")));
-    first.kill();   // no clean-up: its lock file stays behind
+    first.kill(); // no clean-up: its lock file stays behind
     ASSERT_TRUE(first.waitForFinished(5000));
 
     QProcess& next = start();
@@ -115,4 +119,4 @@ TEST_F(TwoStarts, LockOfAKilledCopyIsTakenOver) {
     EXPECT_EQ(next.state(), QProcess::Running);
 }
 
-}  // namespace
+} // namespace

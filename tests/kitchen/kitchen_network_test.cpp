@@ -23,7 +23,8 @@ class KitchenNetwork : public dbtest::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         InstallDatabaseLayer();
         InstallSyncTick(nullptr);
         SetUiLineProvider(KitchenUiLine);
@@ -72,16 +73,21 @@ protected:
         const qint32 key = q.intField(QStringLiteral("ID"));
         q.finish();
         Sql(QStringLiteral("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, OTVKUH, DAT_IZM) values "
-                           "(%1, 0, 100, 2, 300, 5, %2)").arg(key).arg(SqlReal(now)));
-        Sql(QStringLiteral("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, DAT_IZM) values (%1, 1, 101, 1, 200, %2)")
-                .arg(key).arg(SqlReal(now)));
+                           "(%1, 0, 100, 2, 300, 5, %2)")
+                .arg(key)
+                .arg(SqlReal(now)));
+        Sql(QStringLiteral(
+                "insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, DAT_IZM) values (%1, 1, 101, 1, 200, %2)")
+                .arg(key)
+                .arg(SqlReal(now)));
         return key;
     }
     QStringList soundsPlayed() {
         FlushSounds();
         QStringList names;
         for (const QString& e : sink.events())
-            if (e.startsWith(QStringLiteral("start "))) names << QFileInfo(e.mid(6)).fileName();
+            if (e.startsWith(QStringLiteral("start ")))
+                names << QFileInfo(e.mid(6)).fileName();
         return names;
     }
     static QTableWidget* listOf(qint32 nom) {
@@ -92,7 +98,8 @@ protected:
 
     static int shownPanelsOn() {
         int n = 0;
-        for (const KitchenPanel* p : KitchenPanels()) n += p && !p->isHidden();
+        for (const KitchenPanel* p : KitchenPanels())
+            n += p && !p->isHidden();
         return n;
     }
 
@@ -112,8 +119,13 @@ TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
 
     // Tea has no station: ticking it marks it ready in the database.
     list->item(1, 0)->setCheckState(Qt::Checked);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and POZ=1 and DAT_OTM>9999 and GOTBL=1").arg(key)), 1);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOL where ID=%1 and DAT_IZM>%2").arg(key).arg(SqlReal(ServerNow() - 0.01))), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and POZ=1 and DAT_OTM>9999 and GOTBL=1")
+                        .arg(key)),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOL where ID=%1 and DAT_IZM>%2")
+                        .arg(key)
+                        .arg(SqlReal(ServerNow() - 0.01))),
+              1);
     // Unticking a ready dish puts the tick back.
     list->item(1, 0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(list->item(1, 0)->checkState(), Qt::Checked);
@@ -176,7 +188,8 @@ TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
     EXPECT_EQ(list->item(1, cols.quantity)->text(), QStringLiteral("0"));
     EXPECT_EQ(PanelOfOrder(*FindKitchenOrder(3, 0, 1))->image(), KitchenImageReduced);
     FlushSounds();
-    EXPECT_TRUE(sink.events().mid(before).contains(QStringLiteral("start ") + QDir(dir.path()).filePath(QStringLiteral("sound3.wav"))));
+    EXPECT_TRUE(sink.events().mid(before).contains(QStringLiteral("start ") +
+                                                   QDir(dir.path()).filePath(QStringLiteral("sound3.wav"))));
 
     // Paid: the panel goes and sound 4 plays.
     Sql(QStringLiteral("update STOL set DAT_OPL=%2 where ID=%1").arg(key).arg(SqlReal(ServerNow())));

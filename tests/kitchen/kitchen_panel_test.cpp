@@ -42,7 +42,8 @@ protected:
     // One order on the screen; its panel.
     KitchenPanel* onePanel(int lines = 1) {
         AListStol& o = order(3, 0, {RoleKitchen});
-        for (int i = 1; i < lines; ++i) o.PLStol.push_back(std::make_unique<AListStolB>(*o.PLStol[0]));
+        for (int i = 1; i < lines; ++i)
+            o.PLStol.push_back(std::make_unique<AListStolB>(*o.PLStol[0]));
         enter();
         KitchenPanel* p = panelOf(3, 0);
         EXPECT_TRUE(p);
@@ -95,7 +96,8 @@ TEST_F(KitchenPanelTest, TheMessageMenuSendsReadyOrComeToTheKitchenForItsPanel) 
         messages.clicks.clear();
         QMenu* menu = rightClick(p);
         ASSERT_EQ(menu != nullptr, c.menu);
-        if (!menu) continue;
+        if (!menu)
+            continue;
         const QList<QAction*> items = menu->actions();
         ASSERT_EQ(items.size(), 2);
         EXPECT_EQ(items[0]->objectName(), QStringLiteral("Menu366"));
@@ -117,7 +119,7 @@ TEST_F(KitchenPanelTest, TheCaptionMovesThePanelAndKeepsItOnThePage) {
         const char* name;
         bool movable;
         QPoint by;
-        QPoint to;   // from the first place, the top left corner
+        QPoint to; // from the first place, the top left corner
     };
     const Case cases[] = {
         {"moved down right", true, {150, 120}, {150, 120}},
@@ -165,7 +167,8 @@ TEST_F(KitchenPanelTest, TheGripResizesThePanelNotTheWindow) {
         EXPECT_EQ(page->size(), QSize(1250, 700));
         // The list fills the panel's new size.
         EXPECT_EQ(p->List->geometry().bottom(), p->height() - 1 - p->frameWidth());
-        EXPECT_EQ(p->Grip->geometry().bottomRight(), QPoint(p->width() - 1, p->height() - 1) - QPoint(p->frameWidth(), p->frameWidth()));
+        EXPECT_EQ(p->Grip->geometry().bottomRight(),
+                  QPoint(p->width() - 1, p->height() - 1) - QPoint(p->frameWidth(), p->frameWidth()));
     }
     S().IzmRazmZak = false;
     EXPECT_TRUE(onePanel()->Grip->isHidden());

@@ -13,7 +13,8 @@ namespace {
 
 QStringList Captions(const QTableWidget* list) {
     QStringList out;
-    for (int c = 0; c < list->columnCount(); ++c) out << list->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < list->columnCount(); ++c)
+        out << list->horizontalHeaderItem(c)->text();
     return out;
 }
 
@@ -50,13 +51,14 @@ TEST_F(KitchenTest, SampleWidthsAreStoredForTheColumnsShown) {
     Settings& s = S();
     s.OtmKuh = false;
     s.SpisKuh = false;
-    s.ShirKolK = {20, 10, 40, 35, 100, 100, 100};   // a name width below its least
+    s.ShirKolK = {20, 10, 40, 35, 100, 100, 100}; // a name width below its least
     ShowKitchenPanelPreview();
     QTableWidget* list = sample->List;
     EXPECT_EQ(list->columnWidth(0), 50);
     // The cook drags the columns; the save stores them in column order.
     const int widths[] = {180, 60, 30, 120, 90};
-    for (int c = 0; c < 5; ++c) list->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c)
+        list->setColumnWidth(c, widths[c]);
     sample->setFixedWidth(350);
     SaveKitchenColumnWidths();
     const std::array<quint16, 7> expected{20, 180, 60, 30, 100, 120, 90};

@@ -33,7 +33,8 @@ TEST_F(KitchenTest, PanelsFollowTheCreationTimeRowByRow) {
 // Room for four panels a row and two rows: the ninth order and those after it
 // wait while the queue is on; with it off they are laid over the first row.
 TEST_F(KitchenTest, OrdersThatDoNotFitWaitOrGoOverTheFirstRow) {
-    for (int t = 0; t < 10; ++t) order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
+    for (int t = 0; t < 10; ++t)
+        order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
     struct Case {
         bool queue;
         int shownCount;
@@ -56,7 +57,8 @@ TEST_F(KitchenTest, OrdersThatDoNotFitWaitOrGoOverTheFirstRow) {
 // wait without a panel.
 TEST_F(KitchenTest, MoreOrdersThanPanelSlotsWait) {
     S().OcheredKuh = false;
-    for (int t = 0; t < 105; ++t) order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
+    for (int t = 0; t < 105; ++t)
+        order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
     enter();
     EXPECT_EQ(M().ListKuhn.size(), 105u);
     EXPECT_EQ(shownPanels(), KitchenPanelCount);
@@ -76,11 +78,8 @@ TEST_F(KitchenTest, RolesDecideWhichOrdersAndRowsAreShown) {
         int rowsOfSecond;
     };
     const Case cases[] = {
-        {1, false, true, false, 1},
-        {1 | 2, true, true, false, 1},
-        {8, false, true, false, 1},
-        {1 | 8, false, true, false, 2},
-        {4, false, false, true, 0},
+        {1, false, true, false, 1},     {1 | 2, true, true, false, 1}, {8, false, true, false, 1},
+        {1 | 8, false, true, false, 2}, {4, false, false, true, 0},
     };
     for (const Case& c : cases) {
         S().KuhnRoli = c.roles;
@@ -93,7 +92,7 @@ TEST_F(KitchenTest, RolesDecideWhichOrdersAndRowsAreShown) {
         }
     }
     S().KuhnRoli = 1;
-    EXPECT_TRUE(KitchenStateShown(7));   // a role above 3 counts as the kitchen
+    EXPECT_TRUE(KitchenStateShown(7)); // a role above 3 counts as the kitchen
 }
 
 TEST_F(KitchenTest, ReadyDishesLeaveThePanelWhenAskedTo) {
@@ -106,7 +105,7 @@ TEST_F(KitchenTest, ReadyDishesLeaveThePanelWhenAskedTo) {
     enter();
     ASSERT_TRUE(shown(0, 0));
     EXPECT_EQ(panelOf(0, 0)->List->rowCount(), 1);
-    EXPECT_FALSE(shown(1, 0));   // every dish ready: no panel
+    EXPECT_FALSE(shown(1, 0)); // every dish ready: no panel
     // The changed mark 1 is no ready time.
     S().IschZakBl = true;
     o.PLStol[0]->DAT_OTM = 1;
@@ -116,10 +115,17 @@ TEST_F(KitchenTest, ReadyDishesLeaveThePanelWhenAskedTo) {
 
 TEST_F(KitchenTest, StateTextsOfTheNoteBits) {
     const std::pair<quint8, const char*> cases[] = {
-        {0, ""}, {1, "Попозже"}, {2, "На вынос"}, {3, "Попозже / На вынос"},
-        {4, "Подано  "}, {5, "Подано  Попозже"}, {7, "Подано  Попозже / На вынос"}, {8, ""},
+        {0, ""},
+        {1, "Попозже"},
+        {2, "На вынос"},
+        {3, "Попозже / На вынос"},
+        {4, "Подано  "},
+        {5, "Подано  Попозже"},
+        {7, "Подано  Попозже / На вынос"},
+        {8, ""},
     };
-    for (auto [prim, text] : cases) EXPECT_EQ(KitchenStateText(prim), QString::fromUtf8(text)) << int(prim);
+    for (auto [prim, text] : cases)
+        EXPECT_EQ(KitchenStateText(prim), QString::fromUtf8(text)) << int(prim);
 }
 
 TEST_F(KitchenTest, RowColoursFollowTheNoteAndTheStation) {
@@ -167,7 +173,7 @@ TEST_F(KitchenTest, RowsShowPortionQuantityNoteAndTheirColour) {
     S().KolonPorcVid = 2;
     enter();
     QTableWidget* list = panelOf(0, 0)->List;
-    ASSERT_EQ(list->columnCount(), 5);   // name, portion, quantity, note, modifier
+    ASSERT_EQ(list->columnCount(), 5); // name, portion, quantity, note, modifier
     EXPECT_EQ(list->objectName(), QStringLiteral("ListViewE%1").arg(kitchenOrder(0, 0)->NPanel));
     EXPECT_EQ(list->horizontalHeaderItem(3)->text(), QStringLiteral("Примечание"));
     EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("Блюдо 1"));
@@ -262,7 +268,7 @@ TEST_F(KitchenTest, ClosingAPanelSendsTheReadyMessageAndClosesTheGap) {
         EXPECT_EQ(messages.sent, withMessage ? QList<int>{23} : QList<int>{});
         EXPECT_EQ(kitchenOrder(2, 3), nullptr);
         EXPECT_TRUE(first->isFree() && first->isHidden());
-        EXPECT_EQ(panelOf(5, 0)->pos(), QPoint(0, 0));   // moved into the gap
+        EXPECT_EQ(panelOf(5, 0)->pos(), QPoint(0, 0)); // moved into the gap
         panelOf(5, 0)->onClose();
         EXPECT_EQ(shownPanels(), 0);
     }
@@ -273,7 +279,8 @@ TEST_F(KitchenTest, ClosingAPanelSendsTheReadyMessageAndClosesTheGap) {
 }
 
 TEST_F(KitchenTest, PanelHeightsFollowThePage) {
-    for (int t = 0; t < 5; ++t) order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
+    for (int t = 0; t < 5; ++t)
+        order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
     enter();
     page->resize(1250, 900);
     FitKitchenPanelHeights();

@@ -36,7 +36,8 @@ public:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 20000) {
-            if (!process_.canReadLine()) process_.waitForReadyRead(200);
+            if (!process_.canReadLine())
+                process_.waitForReadyRead(200);
             while (process_.canReadLine()) {
                 const QByteArray line = process_.readLine().trimmed();
                 if (line.startsWith("PORT ")) {
@@ -44,9 +45,11 @@ public:
                     return port_ > 0;
                 }
             }
-            if (process_.state() != QProcess::Running) break;
+            if (process_.state() != QProcess::Running)
+                break;
         }
-        error_ = QString::fromUtf8(process_.readAllStandardError()) + QString::fromUtf8(process_.readAllStandardOutput());
+        error_ =
+            QString::fromUtf8(process_.readAllStandardError()) + QString::fromUtf8(process_.readAllStandardOutput());
         return false;
     }
 

@@ -12,7 +12,7 @@ struct TestCertificates {
     QString caCert;
     QString serverCert, serverKey;
     QString rogueCert, rogueKey;
-    QString error;  // empty when all were made
+    QString error; // empty when all were made
 };
 
 inline bool RunOpenssl(const QString& dir, const QStringList& args, QString& error) {
@@ -20,8 +20,8 @@ inline bool RunOpenssl(const QString& dir, const QStringList& args, QString& err
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral("openssl"), args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error = QStringLiteral("openssl %1: %2%3").arg(args.join(' '), QString::fromUtf8(p.readAllStandardError()),
-                                                      p.errorString());
+        error = QStringLiteral("openssl %1: %2%3")
+                    .arg(args.join(' '), QString::fromUtf8(p.readAllStandardError()), p.errorString());
         return false;
     }
     return true;
@@ -47,15 +47,17 @@ inline TestCertificates MakeTestCertificates(const QString& dir) {
     const QList<QStringList> steps = {
         QStringList{"req", "-x509"} + ec +
             QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Kavio Test Authority",
-                        "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
+                        "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                        "keyUsage=critical,keyCertSign,cRLSign"},
         QStringList{"req"} + ec + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
-        QStringList{"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                    "-out", "server.pem", "-days", "2", "-extfile", "server.ext"},
+        QStringList{"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                    "server.pem", "-days", "2", "-extfile", "server.ext"},
         QStringList{"req", "-x509"} + ec +
-            QStringList{"-keyout", "rogue.key", "-out", "rogue.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
-                        "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"},
+            QStringList{"-keyout", "rogue.key", "-out", "rogue.pem", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                        "subjectAltName=IP:127.0.0.1,DNS:localhost"},
     };
     for (const QStringList& step : steps)
-        if (!RunOpenssl(dir, step, c.error)) return c;
+        if (!RunOpenssl(dir, step, c.error))
+            return c;
     return c;
 }

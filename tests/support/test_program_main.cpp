@@ -31,7 +31,7 @@ public:
     int exec(QDialog&) override { return 0; }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     StderrDialogService dialogs;

@@ -11,10 +11,10 @@
 // The sheet, or an empty object with `error` set when it could not be read.
 inline QJsonObject ReadWorkbook(const QString& path, QString* error = nullptr) {
     QProcess p;
-    p.start(DebianPython(),
-            {QStringLiteral(KAVIO_SOURCE_DIR "/tests/support/read_workbook.py"), path});
+    p.start(DebianPython(), {QStringLiteral(KAVIO_SOURCE_DIR "/tests/support/read_workbook.py"), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        if (error) *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        if (error)
+            *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();

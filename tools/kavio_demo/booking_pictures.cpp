@@ -66,19 +66,34 @@ QImage WithToolTip(QWidget& form) {
     return shot;
 }
 
-}  // namespace
+} // namespace
 
 bool SaveBookingPictures(const QString& folder) {
     ResetProgramState();
     S().IspolZvuk = false;
-    const std::map<int, QString> lines = {
-        {59, "Столик №"}, {61, "Скидка"}, {62, "Итого"}, {261, "Применить"}, {262, "Отмена"}, {274, "Столики"},
-        {297, "Примечание"}, {392, "часов"}, {444, "ФИО"}, {445, "Адрес"}, {446, "Телефон"}, {653, "Дата и время"},
-        {654, "Кол. человек"}, {858, "Доставка"}, {861, "Данные клиента для Доставки"}, {862, "Способ доставки"},
-        {863, "Бронировать столик"}, {864, "Продолжительность"}, {865, "Показать все"}};
+    const std::map<int, QString> lines = {{59, "Столик №"},
+                                          {61, "Скидка"},
+                                          {62, "Итого"},
+                                          {261, "Применить"},
+                                          {262, "Отмена"},
+                                          {274, "Столики"},
+                                          {297, "Примечание"},
+                                          {392, "часов"},
+                                          {444, "ФИО"},
+                                          {445, "Адрес"},
+                                          {446, "Телефон"},
+                                          {653, "Дата и время"},
+                                          {654, "Кол. человек"},
+                                          {858, "Доставка"},
+                                          {861, "Данные клиента для Доставки"},
+                                          {862, "Способ доставки"},
+                                          {863, "Бронировать столик"},
+                                          {864, "Продолжительность"},
+                                          {865, "Показать все"}};
     UseDemoUiLines(lines, UiLineFallback);
     QTemporaryDir exe;
-    if (!exe.isValid()) return false;
+    if (!exe.isValid())
+        return false;
     SetExeDir(exe.path());
     const QDir out(folder);
     bool ok = true;
@@ -102,7 +117,7 @@ bool SaveBookingPictures(const QString& folder) {
         form.show();
         form.PageControl1->setCurrentIndex(TAForm1::PageHall);
         SelectTableByIndex(1);
-        ApplyTableHints();   // the reservation check marks table 5
+        ApplyTableHints(); // the reservation check marks table 5
         QApplication::processEvents();
         LayoutOrderPanel();
         QApplication::processEvents();
@@ -155,7 +170,8 @@ bool SaveBookingPictures(const QString& folder) {
             AddLine(1, "Солянка", 1, 250).Naim_nBl = "Солянка";
             s.IspMultiYzik = true;
             LoadMenuLanguageFlags();
-            if (QComboBox* selector = MenuLanguageSelector()) selector->setCurrentIndex(1);
+            if (QComboBox* selector = MenuLanguageSelector())
+                selector->setCurrentIndex(1);
             OfficeComboBox_MultiYzikCloseUp(1);
             SelectTableByIndex(1);
             QApplication::processEvents();

@@ -26,10 +26,11 @@ struct DemoDish {
     bool modifier;
 };
 
-}  // namespace
+} // namespace
 
 bool MakeDemoRestaurant(const QString& folder, bool pictures) {
-    if (!QDir().mkpath(folder)) return false;
+    if (!QDir().mkpath(folder))
+        return false;
     ResetSettings();
     ResetModel();
     SetExeDir(folder);

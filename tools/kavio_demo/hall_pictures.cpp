@@ -78,18 +78,19 @@ void FillShotMenu() {
     M().ListTip.front()->Bludi.front()->Foto = "cezar.jpg";
 }
 
-}  // namespace
+} // namespace
 
 bool SaveHallPictures(const QString& folder) {
     ResetProgramState();
     S().IspolZvuk = false;
     M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
-    const std::map<int, QString> lines = {{61, "Скидка"}, {62, "Итого"}, {274, "Столики"}, {297, "Примечание"},
-                                          {298, "Попозже"}, {299, "На вынос"}, {413, "Обслуживание"},
-                                          {1082, "Подано"}};
+    const std::map<int, QString> lines = {{61, "Скидка"},        {62, "Итого"},    {274, "Столики"},
+                                          {297, "Примечание"},   {298, "Попозже"}, {299, "На вынос"},
+                                          {413, "Обслуживание"}, {1082, "Подано"}};
     UseDemoUiLines(lines);
     QTemporaryDir exe;
-    if (!exe.isValid()) return false;
+    if (!exe.isValid())
+        return false;
     SetExeDir(exe.path());
     auto table = [](int i) -> AListStolK& { return *M().ListStolK[size_t(i)]; };
     auto order = [&](int t, int o) -> AListStol& { return *table(t).PLStol[size_t(o)]; };
@@ -127,7 +128,8 @@ bool SaveHallPictures(const QString& folder) {
         form.PageControl1->setCurrentIndex(TAForm1::PageHall);
         table(2).PozZak = 1;
         SelectTableByIndex(2);
-        for (int i = 0; i < 25; ++i) RefreshTableButton(i, i == 2, table(i), order(i, table(i).PozZak));
+        for (int i = 0; i < 25; ++i)
+            RefreshTableButton(i, i == 2, table(i), order(i, table(i).PozZak));
         FillTypeList(0);
         SelectDishType();
         QApplication::processEvents();

@@ -26,12 +26,13 @@ bool SaveKitchenPictures(const QString& folder) {
     ResetProgramState();
     S().IspolZvuk = false;
     const std::map<int, QString> lines = {
-        {41, "Кухня"},        {44, "Наименование"}, {45, "Кол."},       {141, "Порция"},   {142, "Ответственный"},
-        {297, "Примечание"},  {298, "Попозже"},     {299, "На вынос"},  {306, "Режим Кухня"}, {340, "Добавлено"},
-        {341, "Уменьшено"},   {342, "Отменён"},     {840, "Модификатор"}, {1082, "Подано"}};
+        {41, "Кухня"},       {44, "Наименование"}, {45, "Кол."},         {141, "Порция"},      {142, "Ответственный"},
+        {297, "Примечание"}, {298, "Попозже"},     {299, "На вынос"},    {306, "Режим Кухня"}, {340, "Добавлено"},
+        {341, "Уменьшено"},  {342, "Отменён"},     {840, "Модификатор"}, {1082, "Подано"}};
     UseDemoUiLines(lines);
     QTemporaryDir exe;
-    if (!exe.isValid()) return false;
+    if (!exe.isValid())
+        return false;
     SetExeDir(exe.path());
 
     struct Dish {
@@ -50,13 +51,14 @@ bool SaveKitchenPictures(const QString& folder) {
     Settings& s = S();
     s.DbMode = 0;
     s.KolRad = 2;
-    s.ShirPanK = 212;   // six panels a row
+    s.ShirPanK = 212; // six panels a row
     s.Klient = true;
     s.IspDanBO = true;
     s.SpisKuh = true;
     s.IspCvKuh = false;
     s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
-    for (auto [id, name, color] : {std::tuple{1, "Горячий цех", TColor(0xCCE5FF)}, std::tuple{2, "Холодный цех", TColor(0xE5FFCC)}}) {
+    for (auto [id, name, color] :
+         {std::tuple{1, "Горячий цех", TColor(0xCCE5FF)}, std::tuple{2, "Холодный цех", TColor(0xE5FFCC)}}) {
         auto k = std::make_unique<AListKuh>();
         k->ID = id;
         k->Povar = QString::fromUtf8(name);

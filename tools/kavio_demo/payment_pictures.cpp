@@ -32,7 +32,7 @@ bool Shot(const QString& path, const std::function<void(TAForm14&)>& arrange) {
     return dialog.grab().save(path);
 }
 
-}  // namespace
+} // namespace
 
 bool SavePaymentPictures(const QString& folder) {
     ResetProgramState();
@@ -44,12 +44,14 @@ bool SavePaymentPictures(const QString& folder) {
               [](TAForm14& f) {
                   f.Edit_NalClick();
                   f.Edit_Nal->setText("1500");
-              }) && ok;
+              }) &&
+         ok;
     ok = Shot(dir.filePath("payment_cashless.png"),
               [](TAForm14& f) {
                   f.Edit_ElektrClick();
                   f.Edit_Elektr->setText("1000");
-              }) && ok;
+              }) &&
+         ok;
     S().IspFisReg = true;
     S().RazrIgnorFisReg = true;
     ok = Shot(dir.filePath("payment_fiscal.png"),
@@ -58,14 +60,15 @@ bool SavePaymentPictures(const QString& folder) {
                   f.Edit_TelEmail->setText("+7 912 345-67-89");
                   f.Check_PechFisReg->setChecked(false);
                   f.Check_PechFisRegClick();
-              }) && ok;
+              }) &&
+         ok;
 
     // The client check of a paid order on table 4.
     ResetProgramState();
     Settings& s = S();
     s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     s.IspSposOpl = true;
-    s.COb = s.COb2 = false;   // filled and exported, not printed
+    s.COb = s.COb2 = false; // filled and exported, not printed
     s.PoslNadp = QStringLiteral("Спасибо за визит!");
     CreateReportComponents();
     Model& m = M();

@@ -9,9 +9,7 @@ FieldWriter::FieldWriter(qsizetype reserve) {
         m_image.reserve(reserve);
 }
 
-void FieldWriter::PutRaw(const void* data, qsizetype n) {
-    m_image.append(static_cast<const char*>(data), n);
-}
+void FieldWriter::PutRaw(const void* data, qsizetype n) { m_image.append(static_cast<const char*>(data), n); }
 
 void FieldWriter::PutByte(quint8 v) { m_image.append(char(v)); }
 

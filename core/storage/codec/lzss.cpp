@@ -43,11 +43,26 @@ HS_LZSS_Compress::~HS_LZSS_Compress() { FreeHashTable(); }
 
 void HS_LZSS_Compress::SetCompressionLevel(quint32 nCompressionLevel) {
     switch (nCompressionLevel) {
-    case 1: m_nWindowBits = 13; m_nHashChainLimit = 8; break;
-    case 2: m_nWindowBits = 13; m_nHashChainLimit = 16; break;
-    case 3: m_nWindowBits = 14; m_nHashChainLimit = 32; break;
-    case 4: m_nWindowBits = 14; m_nHashChainLimit = 128; break;
-    default: m_nWindowBits = 10; m_nHashChainLimit = 2; break;
+    case 1:
+        m_nWindowBits = 13;
+        m_nHashChainLimit = 8;
+        break;
+    case 2:
+        m_nWindowBits = 13;
+        m_nHashChainLimit = 16;
+        break;
+    case 3:
+        m_nWindowBits = 14;
+        m_nHashChainLimit = 32;
+        break;
+    case 4:
+        m_nWindowBits = 14;
+        m_nHashChainLimit = 128;
+        break;
+    default:
+        m_nWindowBits = 10;
+        m_nHashChainLimit = 2;
+        break;
     }
     m_nMatchLenBits = 4;
     m_nMinMatchLen = MinMatchLen(m_nWindowBits, m_nMatchLenBits);
@@ -155,9 +170,7 @@ struct HS_LZSS_Compress::ChainTable {
     std::unique_ptr<Chain[]> chains;
 };
 
-void HS_LZSS_Compress::ClearHashTable() {
-    m_HashTable = std::make_unique<ChainTable>();
-}
+void HS_LZSS_Compress::ClearHashTable() { m_HashTable = std::make_unique<ChainTable>(); }
 
 void HS_LZSS_Compress::FreeHashTable() { m_HashTable.reset(); }
 
@@ -236,7 +249,7 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
             return false;
         const quint8* src = data + q;
         if (src[best] != cur[best])
-            return false; // cannot beat the best
+            return false;                            // cannot beat the best
         const quint32 limit = std::min(avail, dist); // the source ends before nPos
         quint32 len = 0;
         if (wide) {
@@ -532,8 +545,8 @@ bool Compress(const QByteArray& data, QByteArray& container, int level) {
     QByteArray out(qsizetype(n) + 8, Qt::Uninitialized);
     quint32 size = 0;
     HS_LZSS_Compress c;
-    if (c.Compress(reinterpret_cast<const quint8*>(data.constData()), reinterpret_cast<quint8*>(out.data()), n,
-                   size, quint32(level)) != 0)
+    if (c.Compress(reinterpret_cast<const quint8*>(data.constData()), reinterpret_cast<quint8*>(out.data()), n, size,
+                   quint32(level)) != 0)
         return false;
     out.truncate(size);
     container = std::move(out);

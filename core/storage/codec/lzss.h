@@ -52,8 +52,8 @@ public:
     // reached input size - 16 bytes before the input was consumed
     // (nCompressedSize is then not set). A success is always shorter than its
     // input, though the final flush may leave it less than 16 bytes shorter.
-    quint32 Compress(const quint8* bData, quint8* bCompressedData, quint32 nDataSize,
-                     quint32& nCompressedSize, quint32 nCompressionLevel);
+    quint32 Compress(const quint8* bData, quint8* bCompressedData, quint32 nDataSize, quint32& nCompressedSize,
+                     quint32 nCompressionLevel);
 
     // Writes a literal-only container into bCompressedData, which must hold
     // LiteralContainerSize(nDataSize) bytes; returns its length.
@@ -102,14 +102,12 @@ class HS_LZSS_Uncompress {
 public:
     // Reads the magic and the declared size from the first 8 bytes. Result 0
     // and nUncompressedSize set; 1 when fewer than 8 bytes are given.
-    quint32 GetUncompressedSize(const quint8* bCompressedData, quint32 nCompressedSize,
-                                quint32& nUncompressedSize);
+    quint32 GetUncompressedSize(const quint8* bCompressedData, quint32 nCompressedSize, quint32& nUncompressedSize);
     // Decodes the container into bData, which holds nDataSize bytes (the
     // declared size). Returns false for a corrupt container: a bad header, a
     // distance before the start of the output, a length past the declared size,
     // or a stream that ends too early. Nothing is written past nDataSize.
-    bool Uncompress(const quint8* bCompressedData, quint32 nCompressedSize, quint8* bData,
-                    quint32 nDataSize);
+    bool Uncompress(const quint8* bCompressedData, quint32 nCompressedSize, quint8* bData, quint32 nDataSize);
 
 private:
     bool SetupWindow();

@@ -9,8 +9,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
-EmulatorJournal::EmulatorJournal(const QString& dir, const QString& baseName)
-    : dir_(dir), baseName_(baseName) {}
+EmulatorJournal::EmulatorJournal(const QString& dir, const QString& baseName) : dir_(dir), baseName_(baseName) {}
 
 QString EmulatorJournal::journalPath() const {
     return dir_.isEmpty() ? QString() : QDir(dir_).filePath(baseName_ + QStringLiteral(".journal"));

@@ -17,8 +17,8 @@ bool ShowEmulatorProperties(const QString& title, const QString& journalPath,
     auto* name = new QLabel(QStringLiteral("Эмулятор устройства: ") + title, &dialog);
     name->setObjectName(QStringLiteral("Label_Device"));
     layout->addWidget(name);
-    auto* journal = new QLabel(QStringLiteral("Журнал: ") +
-                               (journalPath.isEmpty() ? QStringLiteral("не ведётся") : journalPath), &dialog);
+    auto* journal = new QLabel(
+        QStringLiteral("Журнал: ") + (journalPath.isEmpty() ? QStringLiteral("не ведётся") : journalPath), &dialog);
     journal->setObjectName(QStringLiteral("Label_Journal"));
     journal->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(journal);

@@ -19,7 +19,7 @@ QMap<qint32, double> TypeMapFrom(const QJsonObject& o) {
         map.insert(it.key().toInt(), it.value().toDouble());
     return map;
 }
-}  // namespace
+} // namespace
 
 double RegisterEmulatorCore::Receipt::total() const {
     double t = 0;
@@ -30,8 +30,8 @@ double RegisterEmulatorCore::Receipt::total() const {
     return t;
 }
 
-RegisterEmulatorCore::RegisterEmulatorCore(const QString& family, const QString& journalDir,
-                                           const QString& baseName, qint32 maxDepartment)
+RegisterEmulatorCore::RegisterEmulatorCore(const QString& family, const QString& journalDir, const QString& baseName,
+                                           qint32 maxDepartment)
     : family_(family), journal_(journalDir, baseName), maxDepartment_(maxDepartment) {
     const QJsonObject s = journal_.loadState();
     if (!s.isEmpty()) {

@@ -14,16 +14,16 @@
 
 enum class RegisterFault {
     None,
-    NotConnected,      // the port is closed, busy or the device is off
+    NotConnected, // the port is closed, busy or the device is off
     WrongPassword,
-    WrongMode,         // not allowed in the current mode or with a receipt open
-    NoReceipt,         // the step needs an open receipt
+    WrongMode, // not allowed in the current mode or with a receipt open
+    NoReceipt, // the step needs an open receipt
     ReceiptOfOtherKind,
     BadDepartment,
-    BadValue,          // a price, quantity, sum or percent out of range
-    PaymentShort,      // the payments are less than the receipt's total
-    NonCashTooLarge,   // a cashless payment beyond the total: no change from it
-    DrawerShort,       // not enough cash in the drawer
+    BadValue,        // a price, quantity, sum or percent out of range
+    PaymentShort,    // the payments are less than the receipt's total
+    NonCashTooLarge, // a cashless payment beyond the total: no change from it
+    DrawerShort,     // not enough cash in the drawer
 };
 
 class RegisterEmulatorCore {
@@ -35,10 +35,10 @@ public:
         double price = 0;
         double quantity = 0;
         qint32 department = 1;
-        double sum = 0;          // after the line's discount
-        double discount = 0;     // money
+        double sum = 0;      // after the line's discount
+        double discount = 0; // money
     };
-    struct Adjustment {          // a discount (negative) or charge on the receipt
+    struct Adjustment { // a discount (negative) or charge on the receipt
         QString text;
         double amount = 0;
     };
@@ -46,24 +46,24 @@ public:
         Kind kind = Kind::Sale;
         std::vector<Line> lines;
         std::vector<Adjustment> adjustments;
-        QMap<qint32, double> payments;   // payment type -> amount
+        QMap<qint32, double> payments; // payment type -> amount
         QString contact;
-        QStringList text;                // printed text lines
+        QStringList text; // printed text lines
         double total() const;
     };
     struct Counters {
         qint32 shift = 1;
-        qint32 documents = 0;            // numbers of the documents
+        qint32 documents = 0; // numbers of the documents
         qint32 sales = 0;
         qint32 returns = 0;
         double salesTotal = 0;
         double returnsTotal = 0;
-        QMap<qint32, double> salesByType;    // cash type 0 net of the change
+        QMap<qint32, double> salesByType; // cash type 0 net of the change
         QMap<qint32, double> returnsByType;
         double changeTotal = 0;
         double cashIn = 0;
         double cashOut = 0;
-        double drawer = 0;               // cash in the drawer
+        double drawer = 0; // cash in the drawer
     };
 
     RegisterEmulatorCore(const QString& family, const QString& journalDir, const QString& baseName,
@@ -102,6 +102,6 @@ private:
     Counters counters_;
     std::optional<Receipt> receipt_;
     QString pendingContact_;
-    QStringList pendingText_;   // printed before the receipt it heads
+    QStringList pendingText_; // printed before the receipt it heads
     void flushText();
 };

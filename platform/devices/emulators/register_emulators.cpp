@@ -19,7 +19,7 @@ bool AtolPasswordFits(const QString& password, int mode) {
     default: return p >= 1 && p <= 30;
     }
 }
-}  // namespace
+} // namespace
 
 int AtolCodeOf(RegisterFault fault) {
     switch (fault) {
@@ -89,9 +89,8 @@ QString ShtrihDescriptionOf(int code) {
     }
 }
 
-RegisterEmulatorBase::RegisterEmulatorBase(const QString& progId, const QString& family,
-                                           const QString& journalDir, const QString& baseName,
-                                           qint32 maxDepartment)
+RegisterEmulatorBase::RegisterEmulatorBase(const QString& progId, const QString& family, const QString& journalDir,
+                                           const QString& baseName, qint32 maxDepartment)
     : AutomationMembers(progId), core_(family, journalDir, baseName, maxDepartment) {}
 
 // ---- ATOL ----
@@ -107,9 +106,7 @@ AtolRegisterEmulator::AtolRegisterEmulator(const QString& journalDir, qint32 max
     addProperty(QStringLiteral("ResultCode"), 0, true);
     addProperty(QStringLiteral("ResultDescription"), AtolDescriptionOf(0), true);
 
-    addMethod(QStringLiteral("GetStatus"), [this](const QVariantList&) {
-        return enabled_ ? set(0, {}) : set(-1, {});
-    });
+    addMethod(QStringLiteral("GetStatus"), [this](const QVariantList&) { return enabled_ ? set(0, {}) : set(-1, {}); });
     addMethod(QStringLiteral("SetMode"), [this](const QVariantList&) {
         if (!enabled_)
             return set(-1, {});
@@ -247,9 +244,9 @@ void AtolRegisterEmulator::propertyChanged(const QString& name) {
 ShtrihRegisterEmulator::ShtrihRegisterEmulator(const QString& journalDir, qint32 maxDepartment)
     : RegisterEmulatorBase(QStringLiteral("Addin.DrvFR"), QStringLiteral("Shtrih-M"), journalDir,
                            QStringLiteral("shtrih-register"), maxDepartment) {
-    for (const char* name : {"Password", "CustomerEmail", "UseReceiptRibbon", "UseJournalRibbon",
-                             "StringForPrinting", "Price", "Quantity", "Department", "Tax1", "Tax2", "Tax3",
-                             "Tax4", "Summ1", "Summ2", "Summ3", "Summ4", "DiscountOnCheck"})
+    for (const char* name :
+         {"Password", "CustomerEmail", "UseReceiptRibbon", "UseJournalRibbon", "StringForPrinting", "Price", "Quantity",
+          "Department", "Tax1", "Tax2", "Tax3", "Tax4", "Summ1", "Summ2", "Summ3", "Summ4", "DiscountOnCheck"})
         addProperty(QString::fromLatin1(name), QVariant());
     addProperty(QStringLiteral("ResultCode"), 0, true);
     addProperty(QStringLiteral("ResultCodeDescription"), ShtrihDescriptionOf(0), true);
@@ -271,14 +268,14 @@ ShtrihRegisterEmulator::ShtrihRegisterEmulator(const QString& journalDir, qint32
     addMethod(QStringLiteral("Discount"), [this](const QVariantList&) {
         if (!passwordOk(false))
             return intValue(QStringLiteral("ResultCode"));
-        return finish(core_.adjust(stringValue(QStringLiteral("StringForPrinting")),
-                                   -doubleValue(QStringLiteral("Summ1"))));
+        return finish(
+            core_.adjust(stringValue(QStringLiteral("StringForPrinting")), -doubleValue(QStringLiteral("Summ1"))));
     });
     addMethod(QStringLiteral("Charge"), [this](const QVariantList&) {
         if (!passwordOk(false))
             return intValue(QStringLiteral("ResultCode"));
-        return finish(core_.adjust(stringValue(QStringLiteral("StringForPrinting")),
-                                   doubleValue(QStringLiteral("Summ1"))));
+        return finish(
+            core_.adjust(stringValue(QStringLiteral("StringForPrinting")), doubleValue(QStringLiteral("Summ1"))));
     });
     addMethod(QStringLiteral("CloseCheck"), [this](const QVariantList&) {
         if (!passwordOk(false))

@@ -23,7 +23,8 @@ CardTerminalEmulator::CardTerminalEmulator(const QString& journalDir)
     addProperty(QStringLiteral("Sum"), 0.0);
     addProperty(QStringLiteral("ResultDescription"), QString(), true);
     addMethod(QStringLiteral("PrepareOnLineAuthorization"), [this](const QVariantList&) {
-        return offline ? answer(-1, QStringLiteral("Терминал недоступен")) : answer(0, QStringLiteral("Терминал готов"));
+        return offline ? answer(-1, QStringLiteral("Терминал недоступен"))
+                       : answer(0, QStringLiteral("Терминал готов"));
     });
     addMethod(QStringLiteral("OnLineAuthorization"), [this](const QVariantList&) {
         if (offline)
@@ -96,9 +97,7 @@ void CustomerDisplayWindow::setLine(int row, const QString& text) {
     rows_[row]->setText(text.leftJustified(kDisplayWidth, u' ', true));
 }
 
-QString CustomerDisplayWindow::line(int row) const {
-    return row >= 0 && row <= 1 ? rows_[row]->text() : QString();
-}
+QString CustomerDisplayWindow::line(int row) const { return row >= 0 && row <= 1 ? rows_[row]->text() : QString(); }
 
 void CustomerDisplayWindow::clear() {
     setLine(0, {});
@@ -188,9 +187,9 @@ Line45DisplayEmulator::Line45DisplayEmulator(const QString& journalDir)
 
 int Line45DisplayEmulator::answer(int code) {
     setValue(QStringLiteral("ResultCode"), code);
-    setValue(QStringLiteral("ResultDescription"),
-             code == 0 ? QStringLiteral("Ошибок нет")
-                       : code == -1 ? QStringLiteral("Устройство не включено") : QStringLiteral("Неверный параметр"));
+    setValue(QStringLiteral("ResultDescription"), code == 0 ? QStringLiteral("Ошибок нет")
+                                                  : code == -1 ? QStringLiteral("Устройство не включено")
+                                                               : QStringLiteral("Неверный параметр"));
     return code;
 }
 
@@ -222,16 +221,15 @@ DrvDsplDisplayEmulator::DrvDsplDisplayEmulator(const QString& journalDir)
         return answer(0);
     });
     addMethod(QStringLiteral("ShowVisual"), [this](const QVariantList&) {
-        ShowEmulatorProperties(QStringLiteral("Дисплей покупателя Штрих-М (DrvDspl.v1_2)"), journal_.journalPath(),
-                               {});
+        ShowEmulatorProperties(QStringLiteral("Дисплей покупателя Штрих-М (DrvDspl.v1_2)"), journal_.journalPath(), {});
         return 0;
     });
 }
 
 int DrvDsplDisplayEmulator::answer(int code) {
-    setValue(QStringLiteral("ResultCodeDescriptor"),
-             code == 0 ? QStringLiteral("Ошибок нет")
-                       : code == -1 ? QStringLiteral("Дисплей не включён") : QStringLiteral("Неверный параметр"));
+    setValue(QStringLiteral("ResultCodeDescriptor"), code == 0    ? QStringLiteral("Ошибок нет")
+                                                     : code == -1 ? QStringLiteral("Дисплей не включён")
+                                                                  : QStringLiteral("Неверный параметр"));
     return code;
 }
 

@@ -68,7 +68,7 @@ void Drop(QWidget* viewport, QPoint pos, const char* source, Qt::KeyboardModifie
     QApplication::sendEvent(viewport, &drop);
 }
 
-}  // namespace
+} // namespace
 
 class MenuEditor : public MenuEditorFixture {};
 
@@ -120,7 +120,7 @@ TEST_F(MenuEditor, ChangingATypeKeepsItsOwnName) {
     EXPECT_EQ(drinks->Naim_Tip, "напитки");
     EXPECT_EQ(drinks->N_Yarl, 3);
     EXPECT_TRUE(drinks->Tip_Izm);
-    EXPECT_EQ(saves, 0);   // AutoSohrTipBl off
+    EXPECT_EQ(saves, 0); // AutoSohrTipBl off
 }
 
 TEST_F(MenuEditor, DeletingTypesAndDishesAsksAndWritesTheDataFile) {
@@ -177,7 +177,7 @@ TEST_F(MenuEditor, AddingADishThroughTheDialog) {
     EXPECT_DOUBLE_EQ(morse.Cena, 55.5);
     EXPECT_EQ(morse.Otvets, 1);
     EXPECT_EQ(morse.Naim_ED, "мл");
-    EXPECT_EQ(morse.ID_ED, 10);   // a new unit: highest + 3
+    EXPECT_EQ(morse.ID_ED, 10); // a new unit: highest + 3
     EXPECT_EQ(M().ListEdIzm.size(), 2u);
     EXPECT_TRUE(morse.Blud_Isp);
     EXPECT_TRUE(morse.Blud_Izm);
@@ -225,7 +225,7 @@ TEST_F(MenuEditor, ChangingADishInAMenuLanguageKeepsItsTranslation) {
     lang->ID = 5;
     lang->Name = "English";
     M().ListMYzik.push_back(std::move(lang));
-    borsch->Naim_Bl = "Borscht";   // shown in the chosen language
+    borsch->Naim_Bl = "Borscht"; // shown in the chosen language
     show(0, 0);
     dialogs->dialogHandlers.push_back(DishDialog({{"Beet soup", "300", "гр", "150", ""}}));
     EditDish();
@@ -265,7 +265,7 @@ TEST_F(MenuEditor, DishDialogShowsTheStopListAndStationFields) {
     f.ComboBox12->setCurrentIndex(0);
     f.CheckBox_KolSL->click();
     EXPECT_FALSE(f.SpinEdit_KolSL->isEnabled());
-    EXPECT_FALSE(f.Edit_Strih->isEnabled());   // barcodes not in use
+    EXPECT_FALSE(f.Edit_Strih->isEnabled()); // barcodes not in use
     MES().CurBlOrig = borsch;
     f.Button_OK->click();
     EXPECT_TRUE(M().CurBl->Beskon);
@@ -279,7 +279,7 @@ TEST_F(MenuEditor, DishPictureChosenIsStoredScaledAndItsBareNameKept) {
     const QString source = dir.path() + "/outside.jpg";
     ASSERT_TRUE(big.save(source, "JPG"));
     *M().CurBl = *borsch;
-    M().CurBl->Foto = "../../etc/passwd";   // a path from data never leaves the picture folder
+    M().CurBl->Foto = "../../etc/passwd"; // a path from data never leaves the picture folder
     TAForm4 f;
     EXPECT_FALSE(f.pictureShown());
     dialogs->files = {source};
@@ -367,7 +367,7 @@ TEST_F(MenuEditor, DropsWithinTheDishListAndOntoTheTypeList) {
     EXPECT_TRUE(copy.Blud_Izm);
     EXPECT_TRUE(copy.Strih.isEmpty());
     EXPECT_DOUBLE_EQ(copy.Cena, 150);
-    EXPECT_EQ(types()->currentRow(), 1);   // the target type's dishes are shown
+    EXPECT_EQ(types()->currentRow(), 1); // the target type's dishes are shown
     EXPECT_EQ(dishes()->topLevelItemCount(), 2);
 
     // Without Ctrl the dish moves.
@@ -388,8 +388,8 @@ TEST_F(MenuEditor, DropsWithinTheDishListAndOntoTheTypeList) {
 TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {
     show(0);
     ASSERT_NE(form->findChild<QAction*>("Dobv_Blud"), nullptr);
-    for (const char* name : {"Dobv_Tip", "Korr_Tip", "Udal_Tip", "IzmSkidka_Tip", "Cenniki_Tip", "Import_E",
-                             "Izmen_Blud", "Udal_Blud"})
+    for (const char* name :
+         {"Dobv_Tip", "Korr_Tip", "Udal_Tip", "IzmSkidka_Tip", "Cenniki_Tip", "Import_E", "Izmen_Blud", "Udal_Blud"})
         EXPECT_NE(form->findChild<QAction*>(name), nullptr) << name;
     // Insert on the type list opens the type dialog; on the dish list the dish dialog.
     QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
@@ -407,7 +407,7 @@ TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {
     down->click();
     EXPECT_EQ(types()->currentRow(), 0);
     down->click();
-    down->click();   // from the last type back to the first
+    down->click(); // from the last type back to the first
     EXPECT_EQ(types()->currentRow(), 0);
 }
 
@@ -467,14 +467,14 @@ TEST_F(MenuEditor, TheTagReaderFillsTheBarcodeBox) {
     EXPECT_TRUE(f.TimerRFID->isActive());
     EXPECT_EQ(f.TimerRFID->interval(), 700);
     f.Edit_Strih->setText("typed");
-    f.TimerRFIDTimer();   // no card: the box keeps what was typed
+    f.TimerRFIDTimer(); // no card: the box keeps what was typed
     EXPECT_EQ(f.Edit_Strih->text(), "typed");
     const quint16 serial[7] = {0x04, 0xA1, 0x2B, 0x3C, 0x11, 0x90, 0x7F};
     setCard(serial, 7);
     f.TimerRFIDTimer();
     EXPECT_EQ(f.Edit_Strih->text(), SerialToCardCode(serial, 7));
     EXPECT_FALSE(f.Edit_Strih->text().isEmpty());
-    setCard(nullptr, -1);   // before closing: the dialog frees the library
+    setCard(nullptr, -1); // before closing: the dialog frees the library
     f.close();
     EXPECT_FALSE(f.TimerRFID->isActive());
 }
@@ -499,7 +499,7 @@ TEST_F(MenuEditor, ADoubleClickOnTheDishPictureOpensTheViewer) {
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
     EXPECT_EQ(D().DialogMode, 1);
     EXPECT_EQ(D().DialogId, 11);
-    EXPECT_FALSE(D().DialogOk);   // the dish dialog's own answer is untouched
+    EXPECT_FALSE(D().DialogOk); // the dish dialog's own answer is untouched
     f.close();
 }
 
@@ -510,7 +510,8 @@ TEST_F(MenuEditor, AnItemOffTheMenuIsEnteredInTheDishDialogAndLeavesTheMenuAlone
     M().CurZak = 0;
     const QStringList menuBefore = dishNames(*soups) + dishNames(*drinks);
     // A name of the menu is refused as for any new dish; then the item is taken.
-    dialogs->dialogHandlers.push_back(DishDialog({{"борщ", "300", "гр", "100", ""}, {"Компот", "200", "мл", "55", "", 1}}));
+    dialogs->dialogHandlers.push_back(
+        DishDialog({{"борщ", "300", "гр", "100", ""}, {"Компот", "200", "мл", "55", "", 1}}));
     ASSERT_TRUE(AddFreeItem());
     EXPECT_EQ(messageTexts(), QStringList{"Данное наименование блюда уже существует"});
     const StolBList& lines = M().ListStolK[2]->PLStol[0]->PLStol;

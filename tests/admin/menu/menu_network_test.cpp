@@ -106,7 +106,7 @@ TEST_F(MenuNetwork, ADishAndAWorkerAddedHereAreLoadedByAnotherWorkstation) {
     ASSERT_EQ(type.Bludi.size(), 1u);
     const qint32 typeId = type.ID;
     const qint32 dishId = type.Bludi[0]->ID;
-    EXPECT_GT(typeId, 0);   // the keys their own inserts returned
+    EXPECT_GT(typeId, 0); // the keys their own inserts returned
     EXPECT_GT(dishId, 0);
     EXPECT_GT(type.Bludi[0]->ID_ED, 0);
     EXPECT_EQ(One("select NAME from EDIZM where IDED=" + QString::number(type.Bludi[0]->ID_ED), "NAME"), "гр");
@@ -171,9 +171,9 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
         list->topLevelItem(row)->setSelected(true);
     };
     select(1);
-    ListView1DragDrop(0);   // Щи first
+    ListView1DragDrop(0); // Щи first
     select(1);
-    UdalBludClick();        // Борщ deleted (no question: warnings off)
+    UdalBludClick(); // Борщ deleted (no question: warnings off)
     addDish("Солянка", "180", "гр");
     select(0);
     dialogs->dialogHandlers.push_back([](QDialog& d) {
@@ -202,15 +202,23 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
 TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePictureFolder) {
     QDir().mkpath(P().FotoDir);
     ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "file.jpg", {40, 60}));
-    struct Row { qint32 id; const char* name; const char* foto; QByteArray blob; QSize shown; bool nameKept; };
+    struct Row {
+        qint32 id;
+        const char* name;
+        const char* foto;
+        QByteArray blob;
+        QSize shown;
+        bool nameKept;
+    };
     const Row rows[] = {
-        {31, "Из базы", "none.jpg", JpegBytes({90, 120}), {90, 120}, true},   // the blob; the file is not needed
-        {32, "Узкое фото", "file.jpg", JpegBytes({8, 120}), {40, 60}, true},  // too narrow: the file of the folder
-        {33, "Без фото", "none.jpg", QByteArray(), {}, false},            // neither: the name goes
+        {31, "Из базы", "none.jpg", JpegBytes({90, 120}), {90, 120}, true},  // the blob; the file is not needed
+        {32, "Узкое фото", "file.jpg", JpegBytes({8, 120}), {40, 60}, true}, // too narrow: the file of the folder
+        {33, "Без фото", "none.jpg", QByteArray(), {}, false},               // neither: the name goes
     };
     S().FotoBD = true;
     for (const Row& r : rows) {
-        DbQuery q("insert into OB (ID, ID_ZAV, NAME, FOTO, FOTOB) values (" + QString::number(r.id) + ", 1, :f0, :f1, :f2)");
+        DbQuery q("insert into OB (ID, ID_ZAV, NAME, FOTO, FOTOB) values (" + QString::number(r.id) +
+                  ", 1, :f0, :f1, :f2)");
         q.setText(0, QString::fromUtf8(r.name));
         q.setText(1, QString::fromLatin1(r.foto));
         q.setBlob(2, r.blob);
@@ -237,4 +245,4 @@ TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePic
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,12 +12,10 @@ TEST_F(MenuRules, UnitsAreFoundByExactNameOrAddedWithHighestIdPlusThree) {
         qint32 id;
         size_t units;
     } cases[] = {
-        {" гр ", 7, 1},     // found, blanks trimmed
-        {"", 0, 1},         // no unit
-        {"ГР", 10, 2},      // another name: case counts
-        {"мл", 13, 3},
-        {"мл", 13, 3},
-        {"к'г", 16, 4},     // sanitized before it is looked up
+        {" гр ", 7, 1},                                // found, blanks trimmed
+        {"", 0, 1},                                    // no unit
+        {"ГР", 10, 2},                                 // another name: case counts
+        {"мл", 13, 3},  {"мл", 13, 3}, {"к'г", 16, 4}, // sanitized before it is looked up
         {"кг", 16, 4},
     };
     for (const Case& c : cases) {
@@ -32,8 +30,9 @@ TEST_F(MenuRules, NumbersTakeACommaOrAPoint) {
     struct Case {
         const char* text;
         std::optional<double> value;
-    } cases[] = {{"0,5", 0.5}, {" 0.5 ", 0.5}, {"150", 150}, {"-2,25", -2.25}, {"1,2,3", std::nullopt},
-                 {"abc", std::nullopt}, {"", std::nullopt}, {"1e5", std::nullopt}, {"inf", std::nullopt}};
+    } cases[] = {{"0,5", 0.5},       {" 0.5 ", 0.5},          {"150", 150},
+                 {"-2,25", -2.25},   {"1,2,3", std::nullopt}, {"abc", std::nullopt},
+                 {"", std::nullopt}, {"1e5", std::nullopt},   {"inf", std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(ParseDecimalText(QString::fromUtf8(c.text)), c.value) << c.text;
 }
@@ -45,13 +44,10 @@ TEST_F(MenuRules, TypeNamesMustDifferFromTheNewNameAndFromOtherTypes) {
         int line;
         const char* name;
     } cases[] = {
-        {"Новый тип", -1, 267, ""},
-        {"  новый ТИП ", 1, 267, ""},
-        {"супы", -1, 268, ""},       // the very first type carries the name
-        {"НАПИТКИ", 0, 268, ""},
-        {"Супы", 0, 0, "Супы"},      // the type being changed is not compared
-        {"напитки", 1, 0, "напитки"},
-        {" Сал'аты ", -1, 0, "Салаты"},
+        {"Новый тип", -1, 267, ""},   {"  новый ТИП ", 1, 267, ""},
+        {"супы", -1, 268, ""},                                // the very first type carries the name
+        {"НАПИТКИ", 0, 268, ""},      {"Супы", 0, 0, "Супы"}, // the type being changed is not compared
+        {"напитки", 1, 0, "напитки"}, {" Сал'аты ", -1, 0, "Салаты"},
     };
     for (const Case& c : cases) {
         QString name;
@@ -79,9 +75,15 @@ TEST_F(MenuRules, DishChecksRunInOrderWithTheirMessages) {
         {{"  новое БЛЮДО ", "", "100", "1"}, nullptr, 269, DishField::Name, "Измените наименование блюда."},
         {{"борщ", "4600123", "x", "x"}, nullptr, 270, DishField::Name, "Данное наименование блюда уже существует"},
         {{"чАй", "", "100", "1"}, solyanka, 270, DishField::Name, "Данное наименование блюда уже существует"},
-        {{"Щи", "46-00123", "x", "x"}, nullptr, 982, DishField::Barcode,
+        {{"Щи", "46-00123", "x", "x"},
+         nullptr,
+         982,
+         DishField::Barcode,
          "Данный код уже зарегистрирован за Борщ (Супы)"},
-        {{"Щи", "777777", "100", "1"}, nullptr, 982, DishField::Barcode,
+        {{"Щи", "777777", "100", "1"},
+         nullptr,
+         982,
+         DishField::Barcode,
          "Данный код уже зарегистрирован за Морс (Напитки)"},
         {{"Щи", "1234", "x", "1"}, nullptr, 271, DishField::Portion, "Порция записана неверно."},
         {{"Щи", "", "100", "1 руб"}, nullptr, 272, DishField::Price, "Цена записана неверно."},
@@ -103,8 +105,8 @@ TEST_F(MenuRules, DishChecksTakeTheValues) {
         QString name, barcode;
         double portion, price;
     } cases[] = {
-        {{" Бор'щ ", "4600123", "0,3333", "12,3456"}, borsch, "Борщ", "4600123", 0.333, 12.35},  // itself
-        {{"Щи", "12a34", "250", ""}, nullptr, "Щи", "", 250, 0},         // four digits: no code
+        {{" Бор'щ ", "4600123", "0,3333", "12,3456"}, borsch, "Борщ", "4600123", 0.333, 12.35}, // itself
+        {{"Щи", "12a34", "250", ""}, nullptr, "Щи", "", 250, 0},                                // four digits: no code
         {{"Щи", "46-0012x", "0.5", "99.999"}, nullptr, "Щи", "460012", 0.5, 100},
     };
     for (const Case& c : cases) {
@@ -132,13 +134,10 @@ TEST_F(MenuRules, DishCompareAndSortByColumn) {
         int column;
         QStringList order;
     } cases[] = {
-        {1, {"Борщ", "Солянка", "харчо"}},
-        {1, {"харчо", "Солянка", "Борщ"}},   // the same column reverses
-        {2, {"Солянка", "Борщ", "харчо"}},   // another column starts ascending
-        {3, {"Солянка", "харчо", "Борщ"}},
-        {4, {"харчо", "Борщ", "Солянка"}},
-        {4, {"Солянка", "Борщ", "харчо"}},
-        {5, {"Солянка", "Борщ", "харчо"}},   // the role column does not sort
+        {1, {"Борщ", "Солянка", "харчо"}}, {1, {"харчо", "Солянка", "Борщ"}}, // the same column reverses
+        {2, {"Солянка", "Борщ", "харчо"}},                                    // another column starts ascending
+        {3, {"Солянка", "харчо", "Борщ"}}, {4, {"харчо", "Борщ", "Солянка"}},
+        {4, {"Солянка", "Борщ", "харчо"}}, {5, {"Солянка", "Борщ", "харчо"}}, // the role column does not sort
     };
     for (const Case& c : cases) {
         SortTypeDishes(0, c.column, "Борщ");
@@ -162,10 +161,10 @@ TEST_F(MenuRules, RowColoursLaterRulesOverrideEarlierOnes) {
         TColor color;
     } cases[] = {
         {true, false, false, 1, "100", "", "Бармен", "", s.CvB},
-        {true, false, false, 1, "", "", "Бармен", "", 0},             // no portion text: no role colour
+        {true, false, false, 1, "", "", "Бармен", "", 0}, // no portion text: no role colour
         {false, false, false, 1, "100", "", "Бармен", "", 0},
         {true, true, false, 1, "100", "", "Кухня", "Гриль", 0x0000FF},
-        {true, true, false, 1, "100", "", "Кухня", "Пицца", s.CvK},   // unknown station
+        {true, true, false, 1, "100", "", "Кухня", "Пицца", s.CvK}, // unknown station
         {true, true, true, 1, "100", "0", "Кухня", "Гриль", s.CvtNulBlC},
         {true, true, true, 2, "100", "0", "Кухня", "Гриль", 0x0000FF},
         {true, false, true, 2, "100", "-", "Кассир", "", s.CvtNulBlC},
@@ -199,8 +198,11 @@ TEST_F(MenuRules, ADishWithNothingLeftCannotGoOnSale) {
         bool unlimited;
         bool ticked;
         bool onSale;
-    } cases[] = {{0, false, true, false}, {0.0005, false, true, false}, {2, false, true, true},
-                 {0, true, true, true}, {5, false, false, false}};
+    } cases[] = {{0, false, true, false},
+                 {0.0005, false, true, false},
+                 {2, false, true, true},
+                 {0, true, true, true},
+                 {5, false, false, false}};
     for (const Case& c : cases) {
         borsch->Blud_Isp = !c.ticked;
         borsch->KolSL = c.left;

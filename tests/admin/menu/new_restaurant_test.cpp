@@ -77,7 +77,6 @@ protected:
         w.Edit_IspCvOfPar->setText(code);
         w.Button_OB_Dobav->click();
     }
-
 };
 
 TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {
@@ -114,13 +113,13 @@ TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {
     const AListBl& solyanka = *M().ListTip[0]->Bludi[1];
     EXPECT_EQ(solyanka.Naim_Bl, "Солянка");
     EXPECT_DOUBLE_EQ(solyanka.Cena, 280.5);
-    EXPECT_GT(solyanka.ID, 0);   // dishes got their IDs when the file was written
+    EXPECT_GT(solyanka.ID, 0); // dishes got their IDs when the file was written
     EXPECT_EQ(M().ListOB[1]->Naim_OB, "Борис");
     EXPECT_EQ(M().ListOB[1]->Parol, "222");
 
     EnterHallMode();
     ASSERT_EQ(MW()->ListBox1->count(), 2);
-    EXPECT_TRUE(D().ZakazLocked);   // nobody logged in yet
+    EXPECT_TRUE(D().ZakazLocked); // nobody logged in yet
     dialogs->inputs.push_back(QStringLiteral("222"));
     ButtonLabel_DostupClick();
     ASSERT_FALSE(D().ZakazLocked);
@@ -147,4 +146,4 @@ TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {
     Close();
 }
 
-}  // namespace
+} // namespace

@@ -36,7 +36,7 @@ protected:
         s.IspDispPok = true;
         s.IspSposOpl = true;
         s.IspPayCARD = true;
-        s.ZK2 = 1;   // the day-close report from a template
+        s.ZK2 = 1; // the day-close report from a template
     }
 };
 
@@ -66,7 +66,8 @@ TEST_F(CashdeskLinks, EveryDesignerAndDriverButtonReachesItsPartOfTheCashDesk) {
     }
     // The use boxes of the devices ask the cash desk to enable their controls.
     const int before = setup.boxes;
-    for (const char* name : {"Check_IspFisReg", "Check_RazrIgnorFisReg", "Check_IspDispPok"}) click(name);
+    for (const char* name : {"Check_IspFisReg", "Check_RazrIgnorFisReg", "Check_IspDispPok"})
+        click(name);
     EXPECT_EQ(setup.boxes, before + 3);
 }
 
@@ -109,8 +110,11 @@ TEST_F(CashdeskLinks, CameraListShowsTheVideoInputsAndKeepsTheStoredCamera) {
         QString shown;
     };
     const Case cases[] = {
-        {{"USB Camera", "Integrated Webcam"}, "Integrated Webcam", {"USB Camera", "Integrated Webcam"}, "Integrated Webcam"},
-        {{"USB Camera"}, "Old Camera", {"USB Camera", "Old Camera"}, "Old Camera"},   // not attached now: still kept
+        {{"USB Camera", "Integrated Webcam"},
+         "Integrated Webcam",
+         {"USB Camera", "Integrated Webcam"},
+         "Integrated Webcam"},
+        {{"USB Camera"}, "Old Camera", {"USB Camera", "Old Camera"}, "Old Camera"}, // not attached now: still kept
         {{}, "", {}, ""},
     };
     for (const Case& c : cases) {
@@ -119,10 +123,11 @@ TEST_F(CashdeskLinks, CameraListShowsTheVideoInputsAndKeepsTheStoredCamera) {
         show();
         auto* list = w<QComboBox>("ComboBox_FotoLogKamera");
         QStringList listed;
-        for (int i = 0; i < list->count(); ++i) listed << list->itemText(i);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->itemText(i);
         EXPECT_EQ(listed, c.listed) << c.stored.toStdString();
         EXPECT_EQ(list->currentIndex() >= 0 ? list->currentText() : QString(), c.shown);
     }
 }
 
-}  // namespace
+} // namespace

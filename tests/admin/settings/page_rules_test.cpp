@@ -17,7 +17,7 @@ TEST(WorkTimeText, ReadByTheRulesOfTheBox) {
     struct Case {
         const char* text;
         bool end;
-        int minutes;   // expected minutes of the day; 1440 = 24:00
+        int minutes; // expected minutes of the day; 1440 = 24:00
     };
     const Case cases[] = {
         {"09:30", false, 570}, {"9 :3 ", false, 570}, {" 9:30", false, 570}, {"23:59", false, 1439},
@@ -34,7 +34,7 @@ TEST(WorkTimeText, ReadByTheRulesOfTheBox) {
 }
 
 TEST_F(PageRulesTest, WorkDayBoxesKeepAnUntouchedTimeAndReadAnEditedOne) {
-    S().NachRab = 0.41666666;   // not exactly 10:00
+    S().NachRab = 0.41666666; // not exactly 10:00
     show();
     EXPECT_EQ(edit("TimeEdit_NachRab")->text(), "10:00");
     edit("TimeEdit_KonRab")->setText("00:00");
@@ -52,13 +52,13 @@ TEST_F(PageRulesTest, ServiceChargeRadiosSetTheModeAndTheValueRule) {
     EXPECT_EQ(value->decimals(), 0);
     EXPECT_TRUE(w("Radio_MetdRashObs1")->isEnabled());
 
-    click("RadioBox_NadbRub");   // an amount: decimals above 100
-    EXPECT_EQ(S().NadbRub, 0);   // taken over at once
+    click("RadioBox_NadbRub"); // an amount: decimals above 100
+    EXPECT_EQ(S().NadbRub, 0); // taken over at once
     EXPECT_FALSE(w("Radio_MetdRashObs1")->isEnabled());
     value->setValue(150.5);
     EXPECT_DOUBLE_EQ(value->value(), 150.5);
 
-    click("RadioBox_NadbProc");   // back to percent: above 100 becomes 10
+    click("RadioBox_NadbProc"); // back to percent: above 100 becomes 10
     EXPECT_EQ(S().NadbRub, 1);
     EXPECT_DOUBLE_EQ(value->value(), 10);
 
@@ -77,7 +77,7 @@ TEST_F(PageRulesTest, PasswordPairsKeepDigitsAndAnEmptyPairSwitchesOff) {
         const char* second;
         const char* storedFirst;
         bool on;
-        bool told;   // the manager is told that a password held no digit
+        bool told; // the manager is told that a password held no digit
     };
     const Case cases[] = {
         {"12a3", "", "123", true, false},
@@ -120,8 +120,11 @@ TEST_F(PageRulesTest, KitchenRolesMaskShownAndTakenBack) {
         quint8 mask;
         bool kitchen, bar, waiter, cashier;
     };
-    const Case cases[] = {{6, false, true, true, false}, {9, true, false, false, true}, {1, true, false, false, false},
-                          {0, true, false, false, false}, {31, true, true, true, true}};
+    const Case cases[] = {{6, false, true, true, false},
+                          {9, true, false, false, true},
+                          {1, true, false, false, false},
+                          {0, true, false, false, false},
+                          {31, true, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mask));
         S().KuhnRoli = c.mask;
@@ -135,7 +138,8 @@ TEST_F(PageRulesTest, KitchenRolesMaskShownAndTakenBack) {
     }
     // No box ticked: the kitchen, and its box shows it.
     show();
-    for (const char* n : {"CheckBox_Kuhn", "CheckBox_Barmen", "CheckBox_Oficent", "CheckBox_Kas"}) tick(n, false);
+    for (const char* n : {"CheckBox_Kuhn", "CheckBox_Barmen", "CheckBox_Oficent", "CheckBox_Kas"})
+        tick(n, false);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_EQ(S().KuhnRoli, 1);
     EXPECT_TRUE(ticked("CheckBox_Kuhn"));
@@ -149,8 +153,10 @@ TEST_F(PageRulesTest, DayCloseMailRule) {
         const char* kept;
     };
     const Case cases[] = {
-        {false, "boss@cafe.ru", true, "boss@cafe.ru"},  {false, "  a@b.c ", false, ""},
-        {true, "boss@cafe.ru", false, "boss@cafe.ru"},  {false, "SUPPORT@kavio.example", false, ""},
+        {false, "boss@cafe.ru", true, "boss@cafe.ru"},
+        {false, "  a@b.c ", false, ""},
+        {true, "boss@cafe.ru", false, "boss@cafe.ru"},
+        {false, "SUPPORT@kavio.example", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -206,7 +212,8 @@ TEST_F(PageRulesTest, FixedWorkModeLeavesOnlyItsModeButton) {
     EXPECT_TRUE(form->ToolBarEx1Items[3]->isEnabled());
     tick("CheckBox_RabM", false);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(form->ToolBarEx1Items[i]->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(form->ToolBarEx1Items[i]->isEnabled());
 }
 
 TEST_F(PageRulesTest, EnablingHandlersFollowTheBoxes) {
@@ -293,7 +300,7 @@ TEST_F(PageRulesTest, WelcomePictureChooserFillsOrEmptiesItsBox) {
     w<QPushButton>("Button_FotoPriv")->click();
     EXPECT_EQ(edit("Edit_FotoPriv")->text(), dir.path() + QStringLiteral("/pictures/welcome.png"));
     EXPECT_EQ(SPS().pictureFolder, dir.path() + QStringLiteral("/pictures"));
-    dialogs->files.push_back(QString());   // Cancel
+    dialogs->files.push_back(QString()); // Cancel
     w<QPushButton>("Button_FotoPriv")->click();
     EXPECT_TRUE(edit("Edit_FotoPriv")->text().isEmpty());
     // The box follows its option.

@@ -16,15 +16,15 @@
 TEST(ChoosePrinterTest, PresetsTheDialogAndRestoresTheSelection) {
     struct Case {
         const char* stored;
-        std::optional<int> dialogChoice;   // nullopt: Cancel
-        int openedOn;                      // the selection the dialog opened on
+        std::optional<int> dialogChoice; // nullopt: Cancel
+        int openedOn;                    // the selection the dialog opened on
         const char* result;
     };
     const Case cases[] = {
         {"Кухня", std::nullopt, 2, "Кухня"},
         {"кухня", std::nullopt, 1, "кухня"},   // names compare case-sensitively
-        {"Снятый", std::nullopt, 1, "Снятый"},  // no longer installed: the current printer, Cancel keeps the name
-        {"  ", std::nullopt, 1, "Бар"},         // empty: the current printer's name
+        {"Снятый", std::nullopt, 1, "Снятый"}, // no longer installed: the current printer, Cancel keeps the name
+        {"  ", std::nullopt, 1, "Бар"},        // empty: the current printer's name
         {"Кухня", 0, 2, "Касса"},
     };
     for (const Case& c : cases) {
@@ -34,7 +34,7 @@ TEST(ChoosePrinterTest, PresetsTheDialogAndRestoresTheSelection) {
         EXPECT_EQ(ChoosePrinter(QString::fromUtf8(c.stored)), QString::fromUtf8(c.result));
         EXPECT_EQ(printers.dialogsShown, 1);
         EXPECT_EQ(printers.selectedWhenShown, c.openedOn);
-        EXPECT_EQ(printers.selected, 1);   // the system's selection as before
+        EXPECT_EQ(printers.selected, 1); // the system's selection as before
     }
 }
 
@@ -44,7 +44,7 @@ TEST_F(PrinterButtonTest, ButtonStoresItsPrinterAtOnce) {
     FixedPrinterService printers({QStringLiteral("Касса"), QStringLiteral("Бар")}, 0);
     printers.dialogChoice = 1;
     show();
-    tick("CheckBox_CB2");   // the flag enables the button before any take-back
+    tick("CheckBox_CB2"); // the flag enables the button before any take-back
     ASSERT_TRUE(w("Button_PrinterB2")->isEnabled());
     w<QPushButton>("Button_PrinterB2")->click();
     EXPECT_EQ(S().PrinterB2, QStringLiteral("Бар"));
@@ -91,9 +91,9 @@ TEST(FontCopyTest, StoredFontAndQtFontCarryTheSameFont) {
     QFontToFon(f, back);
     EXPECT_EQ(back.Na, fon.Na);
     EXPECT_EQ(back.Si, 12);
-    EXPECT_EQ(back.He, -16);   // 12 points at 96 dots per inch
+    EXPECT_EQ(back.He, -16); // 12 points at 96 dots per inch
     EXPECT_EQ(back.St, fon.St);
-    EXPECT_EQ(back.Co, fon.Co);   // a Qt font has no colour or charset: they stay
+    EXPECT_EQ(back.Co, fon.Co); // a Qt font has no colour or charset: they stay
     EXPECT_EQ(back.Ch, 204);
     // A font stored with its height only.
     TFon byHeight;
@@ -116,7 +116,7 @@ TEST_F(PrinterButtonTest, SkinLinkAppliesTheChosenStyleAndKeepsItsIndex) {
     S().SkinIndex = 49;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto* list = d.findChild<QListWidget*>("SkinList");
-        EXPECT_EQ(list->currentRow(), list->count() - 1);   // preset: the stored index, clamped
+        EXPECT_EQ(list->currentRow(), list->count() - 1); // preset: the stored index, clamped
         list->setCurrentRow(0);
         return int(QDialog::Accepted);
     });

@@ -19,7 +19,7 @@ protected:
             ob->Naim_OB = QStringLiteral("Работник %1").arg(i + 1);
             ob->Otvets = quint8(i % 4);
             ob->Parol = QStringLiteral("%1%1%1").arg(i);
-            ob->Foto = QStringLiteral("нет.jpg");   // no such file
+            ob->Foto = QStringLiteral("нет.jpg"); // no such file
             M().ListOB.push_back(std::move(ob));
         }
     }
@@ -39,9 +39,9 @@ TEST_F(ReferenceApplyTest, StaffEntryShownWithItsStatusText) {
     EXPECT_EQ(edit("Edit_FIO")->text(), QStringLiteral("Работник 3"));
     EXPECT_EQ(edit("Edit_IspCvOfPar")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit("Edit_IspCvOfPar")->text(), QStringLiteral("222"));
-    EXPECT_TRUE(M().ListOB[2]->Foto.isEmpty());   // a photo that cannot be read is forgotten
+    EXPECT_TRUE(M().ListOB[2]->Foto.isEmpty()); // a photo that cannot be read is forgotten
     EXPECT_EQ(list->currentIndex().row(), 2);
-    ListViewOBClick(99);                           // cut to the last entry
+    ListViewOBClick(99); // cut to the last entry
     EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("Работник 10из10"));
     // A click on a row does the same.
     emit list->clicked(list->model()->index(4, 0));
@@ -71,7 +71,7 @@ TEST_F(ReferenceApplyTest, SwitchingMenuLanguagesOffBringsBackTheBaseNamesOfTheT
     EXPECT_EQ(S().MultiYzikTek, 0);
     EXPECT_EQ(M().ListTip[0]->Bludi[0]->Naim_Bl, QStringLiteral("Борщ"));
     EXPECT_EQ(M().ListStolK[4]->PLStol[0]->PLStol[0]->Naim, QStringLiteral("Борщ"));
-    EXPECT_EQ(M().ListStolK[5]->PLStol[0]->PLStol[0]->Naim, QStringLiteral("Borscht"));   // above KolStolik
+    EXPECT_EQ(M().ListStolK[5]->PLStol[0]->PLStol[0]->Naim, QStringLiteral("Borscht")); // above KolStolik
 }
 
 TEST_F(ReferenceApplyTest, InterfaceSettingsShapeTheMainWindow) {
@@ -94,5 +94,5 @@ TEST_F(ReferenceApplyTest, InterfaceSettingsShapeTheMainWindow) {
     ApplyInterfaceSettings();
     EXPECT_FALSE(form->Timer_Strih->isActive());
     EXPECT_FALSE(form->Timer_Bron->isActive());
-    EXPECT_TRUE(form->Timer_FotoLog->isActive());   // never stopped here
+    EXPECT_TRUE(form->Timer_FotoLog->isActive()); // never stopped here
 }

@@ -25,7 +25,8 @@ QMap<QString, QString> Snapshot() {
                 else if constexpr (std::is_same_v<T, std::span<quint16> (*)(Settings&)> ||
                                    std::is_same_v<T, std::span<qint32> (*)(Settings&)>) {
                     QStringList parts;
-                    for (auto v : m(s)) parts << QString::number(v);
+                    for (auto v : m(s))
+                        parts << QString::number(v);
                     return parts.join(u',');
                 } else if constexpr (std::is_same_v<T, QString Settings::*>)
                     return s.*m;
@@ -37,7 +38,8 @@ QMap<QString, QString> Snapshot() {
                     return QString::number(s.*m);
             },
             f.member);
-        if (!std::holds_alternative<std::monostate>(f.member)) values[QString::fromLatin1(f.name)] = text;
+        if (!std::holds_alternative<std::monostate>(f.member))
+            values[QString::fromLatin1(f.name)] = text;
     }
     values[QStringLiteral("NomCheta")] = QString::number(M().NomCheta);
     return values;
@@ -47,7 +49,8 @@ QMap<QString, QString> Snapshot() {
 QStringList Changes(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
     QStringList changed;
     for (auto it = before.begin(); it != before.end(); ++it)
-        if (after.value(it.key()) != it.value()) changed << it.key() + ": " + it.value() + " => " + after.value(it.key());
+        if (after.value(it.key()) != it.value())
+            changed << it.key() + ": " + it.value() + " => " + after.value(it.key());
     return changed;
 }
 
@@ -97,13 +100,13 @@ void SetEveryBoundSetting() {
     s.Name_Zavd = QStringLiteral("Кафе Ромашка");
     s.Adr_Zavd = QStringLiteral("ул. Садовая, 12");
     s.OtchMail = QStringLiteral("manager@cafe.example");
-    s.NadbRub = 2;   // per guest, with guests counted (Klient flipped on)
+    s.NadbRub = 2; // per guest, with guests counted (Klient flipped on)
     auto step = std::make_unique<NarSkidStep>();
     step->SUMMA = 1000;
     step->SKIDKA = 5;
     M().ListNarSkid.push_back(std::move(step));
 }
-}  // namespace
+} // namespace
 
 class RoundTripTest : public SettingsFixture {};
 
@@ -112,11 +115,10 @@ TEST_F(RoundTripTest, DefaultsComeBackExceptTheForcedRules) {
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     const QStringList expected = {
-        "Kursor: 0 => 1",         // touch-screen mode is off, so the mouse cursor is shown
-        "WorkMode: 1 => 4",       // the settings mode itself
-        "ZakrZak: 1 => 0",        // local mode: no closing on the kitchen screen
-        "ZakrZakSoob: 1 => 0",
-        "ZaprRabProg: 1 => 0",
+        "Kursor: 0 => 1",   // touch-screen mode is off, so the mouse cursor is shown
+        "WorkMode: 1 => 4", // the settings mode itself
+        "ZakrZak: 1 => 0",  // local mode: no closing on the kitchen screen
+        "ZakrZakSoob: 1 => 0", "ZaprRabProg: 1 => 0",
     };
     EXPECT_EQ(Changes(before, Snapshot()), expected);
 }
@@ -132,10 +134,10 @@ TEST_F(RoundTripTest, EveryBoundSettingComesBackAsStored) {
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     const QStringList expected = {
-        "OtprOtchMail: 1 => 0",   // the day-close report is a template: not mailed
+        "OtprOtchMail: 1 => 0", // the day-close report is a template: not mailed
         "WorkMode: 1 => 4",
-        "ZakRZakK: 2 => 0",       // "не закрывать" needs the kitchen to close orders
-        "ZaprRabProg: 1 => 0",    // local mode
+        "ZakRZakK: 2 => 0",    // "не закрывать" needs the kitchen to close orders
+        "ZaprRabProg: 1 => 0", // local mode
     };
     EXPECT_EQ(Changes(before, Snapshot()), expected);
 }
@@ -143,6 +145,7 @@ TEST_F(RoundTripTest, EveryBoundSettingComesBackAsStored) {
 TEST_F(RoundTripTest, EveryRowNamesAControlOfThePages) {
     for (const SettingBinding& b : SettingBindings()) {
         EXPECT_NE(FindIn(root, b.control), nullptr) << b.setting << " " << b.control;
-        for (const RadioValue& r : b.radios) EXPECT_NE(FindIn(root, r.control), nullptr) << b.setting << " " << r.control;
+        for (const RadioValue& r : b.radios)
+            EXPECT_NE(FindIn(root, r.control), nullptr) << b.setting << " " << r.control;
     }
 }

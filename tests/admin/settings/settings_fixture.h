@@ -92,7 +92,7 @@ protected:
         h.leaveKioskMode = rec("leaveKiosk");
         h.saveStateFile = rec("stateFile");
         h.saveDataFile = rec("dataFile");
-        h.cameraNames = {};   // the camera list stays as it is
+        h.cameraNames = {}; // the camera list stays as it is
     }
 
     // Enters the mode without a password and forgets the steps of the entry.

@@ -79,7 +79,7 @@ TEST_F(SettingsSession, ValuesSavedOnEveryPageAreBackAfterTheNextStart) {
     ResetAll();
 
     Start();
-    dialogs->inputs.push_back(QStringLiteral("444"));   // a wrong code first: the hall stays
+    dialogs->inputs.push_back(QStringLiteral("444")); // a wrong code first: the hall stays
     form->ToolBarEx1Items[4]->trigger();
     EXPECT_NE(form->PageControl1->currentIndex(), int(TAForm1::PageSettings));
     dialogs->inputs.push_back(QStringLiteral("555"));
@@ -87,12 +87,12 @@ TEST_F(SettingsSession, ValuesSavedOnEveryPageAreBackAfterTheNextStart) {
     ASSERT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageSettings));
     ASSERT_EQ(W<QLineEdit>("Edit_Name_Zavd")->text(), QStringLiteral("Кафе Ромашка"));
 
-    W<QLineEdit>("Edit_Dolz1")->setText(QStringLiteral("Управляющий"));   // Main
-    W<QSpinBox>("SpinEdit_KolCopChek")->setValue(3);                       // Check
-    SetTickedIn(form->TabSheet_Nastr, "CheckBox_DobCenaLB", true);         // Bartender / waiter
-    W<QSpinBox>("SpinEdit_KolRad")->setValue(4);                           // Kitchen
-    W<QSpinBox>("SpinEdit_ZakrDanSekDK")->setValue(30);                    // Discount cards
-    SetTickedIn(form->TabSheet_Nastr, "CheckBox_ZaprZDpOZ", true);         // Administrator
+    W<QLineEdit>("Edit_Dolz1")->setText(QStringLiteral("Управляющий")); // Main
+    W<QSpinBox>("SpinEdit_KolCopChek")->setValue(3);                    // Check
+    SetTickedIn(form->TabSheet_Nastr, "CheckBox_DobCenaLB", true);      // Bartender / waiter
+    W<QSpinBox>("SpinEdit_KolRad")->setValue(4);                        // Kitchen
+    W<QSpinBox>("SpinEdit_ZakrDanSekDK")->setValue(30);                 // Discount cards
+    SetTickedIn(form->TabSheet_Nastr, "CheckBox_ZaprZDpOZ", true);      // Administrator
     W<QLineEdit>("PasEdit_ParolN2")->setText(QStringLiteral("7a7"));
     form->ToolBarEx2Items[0]->trigger();
     Close();
@@ -108,4 +108,4 @@ TEST_F(SettingsSession, ValuesSavedOnEveryPageAreBackAfterTheNextStart) {
     EXPECT_EQ(S().ParolN2, QStringLiteral("77"));
     Close();
 }
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ protected:
 TEST_F(TakeBackStepsTest, StepsRunInTheirOrder) {
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    const QStringList expected = {"toolPanel", "kitchenWidths", "kitchenPreview", "databasePage",
+    const QStringList expected = {"toolPanel", "kitchenWidths",  "kitchenPreview", "databasePage",
                                   "log5",      "applyInterface", "layout"};
     EXPECT_EQ(steps, expected);
     EXPECT_TRUE(M().SettingsChanged);
@@ -40,10 +40,10 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         const char* name;
         const char* address;
         TakeBackResult result;
-        int uiLine;   // the message shown, 0 none
+        int uiLine; // the message shown, 0 none
     };
     const Case cases[] = {
-        {"Ка'фе", "ул. Садовая, 12", TakeBackResult::Done, 0},               // four letters and an apostrophe
+        {"Ка'фе", "ул. Садовая, 12", TakeBackResult::Done, 0},                 // four letters and an apostrophe
         {"К'аф", "ул. Садовая, 12", TakeBackResult::NoEstablishmentName, 352}, // three after the apostrophe goes
         {"   Каф   ", "ул. Садовая, 12", TakeBackResult::NoEstablishmentName, 352},
         {"Кафе Луна", "ул. Мира", TakeBackResult::NoEstablishmentAddress, 1448},
@@ -65,7 +65,7 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         edit("Edit_Adr_Zavd")->setText(QString::fromUtf8(c.address));
         edit("Edit_Dolz1")->setText(QStringLiteral("Управляющий"));
         EXPECT_EQ(SaveSettingsFromPage(), c.result);
-        EXPECT_EQ(S().LangIndex, 2);   // the language is taken before the check
+        EXPECT_EQ(S().LangIndex, 2); // the language is taken before the check
         if (c.uiLine == 0) {
             EXPECT_EQ(M().ListZav[0]->ZAVED, QStringLiteral("Кафе"));
             EXPECT_EQ(S().Name_Zavd, QStringLiteral("Кафе"));
@@ -73,7 +73,7 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         }
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].text.trimmed(), QStringLiteral("line %1").arg(c.uiLine));
-        EXPECT_EQ(M().ListZav[0]->ZAVED, QStringLiteral("Старое"));   // nothing half-written
+        EXPECT_EQ(M().ListZav[0]->ZAVED, QStringLiteral("Старое")); // nothing half-written
         EXPECT_EQ(S().Name_Zavd, QStringLiteral("Старое"));
         EXPECT_EQ(S().Dolz1, QStringLiteral("Директор"));
         EXPECT_FALSE(steps.contains("log5"));
@@ -86,11 +86,11 @@ TEST_F(TakeBackStepsTest, TableCountInLocalModeCancelledKeepsTheEarlierPagesOnly
     addLine(3, 0);
     show();
     spin("SpinEdit_KolStolik")->setValue(40);
-    edit("Edit_Dolz1")->setText(QStringLiteral("Управляющий"));   // Main page
-    tick("CheckBox_PecPSZ");                                        // Check page
-    tick("CheckBox_NeOchRab");                                      // hall page before the count
-    tick("CheckBox_DobCenaLB");                                     // hall page after the count
-    tick("CheckBox_SdvZak", false);                                 // Kitchen page
+    edit("Edit_Dolz1")->setText(QStringLiteral("Управляющий")); // Main page
+    tick("CheckBox_PecPSZ");                                    // Check page
+    tick("CheckBox_NeOchRab");                                  // hall page before the count
+    tick("CheckBox_DobCenaLB");                                 // hall page after the count
+    tick("CheckBox_SdvZak", false);                             // Kitchen page
     dialogs->answers.push_back(MsgAnswer::Cancel);
     EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::TableCountCancelled);
     ASSERT_EQ(dialogs->messages.size(), 1);
@@ -135,7 +135,7 @@ TEST_F(TakeBackStepsTest, TableCountInNetworkModeWritesChangedOrdersBeforeEmptyi
     show();
     spin("SpinEdit_KolStolik")->setValue(10);
     EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_TRUE(dialogs->messages.isEmpty());   // nothing is asked
+    EXPECT_TRUE(dialogs->messages.isEmpty()); // nothing is asked
     EXPECT_EQ(linesWhenWritten, 1u);
     EXPECT_EQ(lines(3, 0), 0u);
     EXPECT_EQ(S().KolStolik, 10);
@@ -178,7 +178,7 @@ TEST_F(TakeBackStepsTest, LocalModeForcesItsFourSettingsVisiblyOnThePages) {
     EXPECT_FALSE(ticked("CheckBox_ZakrZak"));
     EXPECT_FALSE(ticked("CheckBox_ZakrZakSoob"));
 
-    S().DbMode = 2;   // network mode keeps them
+    S().DbMode = 2; // network mode keeps them
     S().OtmKuh = true;
     show();
     EXPECT_TRUE(ticked("CheckBox_OtmKuh"));
@@ -212,7 +212,7 @@ TEST_F(TakeBackStepsTest, ApplyLinkTakesThePageBackAndWritesNoFile) {
 }
 
 TEST_F(TakeBackStepsTest, ALanguageWithoutAnItemOfItsOwnIsKept) {
-    S().LangIndex = 13;   // a language that only a language file gives
+    S().LangIndex = 13; // a language that only a language file gives
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_EQ(S().LangIndex, 13);

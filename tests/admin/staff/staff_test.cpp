@@ -122,7 +122,7 @@ TEST_F(Staff, ChecksAndTheirMessages) {
         {"иванов", 2, "", -1, 114, "Работник или пароль - Иванов - уже присутствует в списке."},
         {"Сидоров", 2, "12-34", -1, 114, "Работник или пароль - Иванов - уже присутствует в списке."},
         {"Сидоров", 2, "", -1, 0, ""},   // an empty code clashes with nobody
-        {"Иванов", 3, "1234", 0, 0, ""},  // himself, unchanged
+        {"Иванов", 3, "1234", 0, 0, ""}, // himself, unchanged
         {"ПЕТРОВА", 2, "", 0, 114, "Работник или пароль Петрова уже присутствует в списке."},
     };
     for (const Case& c : cases) {
@@ -178,7 +178,7 @@ TEST_F(Staff, ChangingShowingAndDeleting) {
     EXPECT_EQ(ivanov->Naim_OB, "Иванов И.");
     EXPECT_EQ(ivanov->Otvets, RoleBar);
     EXPECT_EQ(ivanov->Parol, "555");
-    EXPECT_EQ(ivanov->Color, 16777215u);   // colours not in use: white
+    EXPECT_EQ(ivanov->Color, 16777215u); // colours not in use: white
     // A clash with another worker.
     type("Иванов И.", RoleBar, "", "");
     ListViewOBClick(1);
@@ -218,8 +218,8 @@ TEST_F(Staff, PhotosAreScaledIntoThePictureFolder) {
     dialogs->answers = {MsgAnswer::No};
     type("Орлов", RoleWaiter, "", other);
     w().Button_OB_Dobav->click();
-    EXPECT_EQ(messageTexts().back(), QString("Файл с таким именем уже существует.\r\n\r\n") + QString(15, ' ') +
-                                         "Заменить и ввести данные?");
+    EXPECT_EQ(messageTexts().back(),
+              QString("Файл с таким именем уже существует.\r\n\r\n") + QString(15, ' ') + "Заменить и ввести данные?");
     EXPECT_EQ(names().size(), 4);
     EXPECT_EQ(QImage(inside).size(), QSize(200, 600));
     // Yes replaces it with the new copy.
@@ -245,16 +245,14 @@ TEST_F(Staff, PhotosAreScaledIntoThePictureFolder) {
 
 TEST_F(Staff, SortReorderAndColours) {
     addWorker(3, "анна", RoleKitchen, "");
-    ShowStaffList(0);   // Иванов selected
+    ShowStaffList(0); // Иванов selected
     struct Sort {
         int column;
         QStringList order;
     } sorts[] = {
-        {1, {"анна", "Иванов", "Петрова"}},
-        {1, {"Петрова", "Иванов", "анна"}},
-        {2, {"Петрова", "анна", "Иванов"}},   // Кассир, Кухня, Официант
-        {2, {"Иванов", "анна", "Петрова"}},
-        {3, {"Иванов", "анна", "Петрова"}},   // the code column does not sort
+        {1, {"анна", "Иванов", "Петрова"}}, {1, {"Петрова", "Иванов", "анна"}},
+        {2, {"Петрова", "анна", "Иванов"}}, // Кассир, Кухня, Официант
+        {2, {"Иванов", "анна", "Петрова"}}, {3, {"Иванов", "анна", "Петрова"}}, // the code column does not sort
     };
     for (const Sort& s : sorts) {
         ListViewOBColumnClick(s.column);
@@ -289,10 +287,10 @@ TEST_F(Staff, SortReorderAndColours) {
 TEST_F(Staff, TablesOfAWorker) {
     S().KolStolik = 25;
     for (auto& order : M().ListStolK[2]->PLStol)
-        order->Naim_OB = "Иванов";                    // all ten orders of table 3
-    M().ListStolK[4]->PLStol[0]->Naim_OB = "Иванов";  // orders 1 and 2 of table 5
+        order->Naim_OB = "Иванов";                   // all ten orders of table 3
+    M().ListStolK[4]->PLStol[0]->Naim_OB = "Иванов"; // orders 1 and 2 of table 5
     M().ListStolK[4]->PLStol[1]->Naim_OB = "Иванов";
-    M().ListStolK[6]->PLStol[3]->Naim_OB = "Иванов";  // one order of table 7
+    M().ListStolK[6]->PLStol[3]->Naim_OB = "Иванов"; // one order of table 7
     EXPECT_EQ(WorkerTablesList(*ivanov), QString(15, ' ') + "3  5.1  5.2  7  ");
     EXPECT_TRUE(WorkerTablesList(*petrova).isEmpty());
     // Network mode goes by ID; a worker not yet stored (ID 0) by name.
@@ -329,7 +327,7 @@ TEST_F(Staff, DoubleClicksOnThePhotoViewItAndOnThePlaceholderChooseOne) {
     ASSERT_FALSE(w().Image_OB->isHidden());
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Иванов");
-        EXPECT_EQ(d.size(), QSize(200, 150));   // the viewer fitted to the picture
+        EXPECT_EQ(d.size(), QSize(200, 150)); // the viewer fitted to the picture
         return int(QDialog::Accepted);
     });
     dblClick(w().Image_OB);
@@ -351,14 +349,14 @@ TEST_F(Staff, DoubleClicksOnThePhotoViewItAndOnThePlaceholderChooseOne) {
     dialogs->files.push_back(QString());
     Button_FotoOBClick();
     EXPECT_TRUE(w().Edit_FotoOB->text().isEmpty());
-    EXPECT_EQ(dialogs->dialogs.size(), 1);   // no viewer for the placeholder
+    EXPECT_EQ(dialogs->dialogs.size(), 1); // no viewer for the placeholder
 }
 
 TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {
     Settings& s = S();
     s.IspDanBO = true;
     s.ZaprKasZakz = true;
-    s.DbMode = 2;   // the log goes to the journal hook
+    s.DbMode = 2; // the log goes to the journal hook
     s.ServerHost = "127.0.0.1";
     s.VestiLog = true;
     std::vector<EventLogEntry> log;
@@ -381,7 +379,7 @@ TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {
     } steps[] = {
         {0, 1, RoleWaiter, false, 50, ""},
         {1, 2, RoleCashier, true, 51, "Иванов (4.2)"},
-        {1, 2, RoleCashier, true, 0, ""},   // the same worker again: no event
+        {1, 2, RoleCashier, true, 0, ""}, // the same worker again: no event
         {0, 1, RoleWaiter, false, 51, "Петрова (4.2)"},
     };
     for (const Step& st : steps) {

@@ -48,7 +48,7 @@ TEST_F(KitchenPage, ListAndEnableRules) {
     S().ZvukKuh = true;
     S().ZakrZak = true;
     S().ZakRZakK = 2;
-    S().DbMode = 2;   // local mode has no closing on the kitchen screen
+    S().DbMode = 2; // local mode has no closing on the kitchen screen
     show();
     auto* list = w<QTreeWidget>("ListViewKuh");
     ASSERT_EQ(list->topLevelItemCount(), 3);
@@ -63,7 +63,7 @@ TEST_F(KitchenPage, ListAndEnableRules) {
         {"CheckBox_OtmKuh", "CheckBox_IschZakBl", true},
         {"CheckBox_IspCvKuh", "Color_Kuh", false},
         {"CheckBox_IspCvKuhPar", "Edit_IspCvKuhPar", true},
-        {"CheckBox_BPrimK", "ColorButton_IzmenK", false},   // on by default: the click unticks it
+        {"CheckBox_BPrimK", "ColorButton_IzmenK", false}, // on by default: the click unticks it
     };
     for (const auto& [clicked, control, enabled] : rules) {
         click(clicked);
@@ -78,7 +78,8 @@ TEST_F(KitchenPage, ListAndEnableRules) {
 
 TEST_F(KitchenPage, Screenshot) {
     const char* folder = std::getenv("KAVIO_SHOT_DIR");
-    if (!folder) GTEST_SKIP();
+    if (!folder)
+        GTEST_SKIP();
     SetUiLineProvider({});
     S().LangIndex = 0;
     ApplyLanguage(form.get());
@@ -90,7 +91,8 @@ TEST_F(KitchenPage, Screenshot) {
     show();
     auto* pages = w<QTabWidget>("PageControl_Nastr");
     for (int i = 0; i < pages->count(); ++i)
-        if (pages->widget(i)->objectName() == u"TabSheet_Kuhn") pages->setCurrentIndex(i);
+        if (pages->widget(i)->objectName() == u"TabSheet_Kuhn")
+            pages->setCurrentIndex(i);
     auto* list = w<QTreeWidget>("ListViewKuh");
     ShowReferenceItem(1, list);
     QApplication::processEvents();
@@ -102,7 +104,7 @@ TEST_F(KitchenPage, Screenshot) {
 
 TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {
     show();
-    S().FonKuh = TFon{};   // the empty font record
+    S().FonKuh = TFon{}; // the empty font record
     dialogs->dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
     box("Button_ShrKuh")->click();
     EXPECT_TRUE(S().FonKuh.Na.isEmpty());

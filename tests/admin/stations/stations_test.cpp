@@ -64,12 +64,14 @@ protected:
     }
     QStringList names() const {
         QStringList out;
-        for (const auto& k : M().ListKuh) out << k->Povar;
+        for (const auto& k : M().ListKuh)
+            out << k->Povar;
         return out;
     }
     QStringList column(int c) const {
         QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(c);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(c);
         return out;
     }
     void station(qint32 id, const QString& name, const QString& password = {}, const QString& printer = {}) {
@@ -89,10 +91,12 @@ protected:
 };
 
 TEST_F(Stations, NextIdIsTheHighestPlusFive) {
-    const std::vector<std::pair<std::vector<qint32>, qint32>> cases = {{{}, 5}, {{5, 20}, 25}, {{20, 5}, 25}, {{7}, 12}};
+    const std::vector<std::pair<std::vector<qint32>, qint32>> cases = {
+        {{}, 5}, {{5, 20}, 25}, {{20, 5}, 25}, {{7}, 12}};
     for (const auto& [ids, next] : cases) {
         M().ListKuh.clear();
-        for (qint32 id : ids) station(id, QString::number(id));
+        for (qint32 id : ids)
+            station(id, QString::number(id));
         EXPECT_EQ(NextStationId(), next);
     }
 }
@@ -106,12 +110,12 @@ TEST_F(Stations, AddRefusesEmptyAndDuplicateNamesIgnoringCase) {
     EXPECT_EQ(k.IDbd, 0);
     EXPECT_EQ(k.Parol, "123");
     EXPECT_EQ(k.Printr, "Pizza");
-    EXPECT_EQ(k.Color, 16777215u);   // colours off: white
+    EXPECT_EQ(k.Color, 16777215u); // colours off: white
     EXPECT_TRUE(k.Izm);
     EXPECT_TRUE(M().PoslChanged);
     EXPECT_TRUE(root->findChild<QLineEdit*>("Edit_OtvKuh")->text().isEmpty());
     EXPECT_EQ(column(0), QStringList{"1"});
-    EXPECT_EQ(column(2), QStringList{"***"});   // the password as asterisks
+    EXPECT_EQ(column(2), QStringList{"***"}); // the password as asterisks
     EXPECT_EQ(column(3), QStringList{"Pizza"});
 
     const std::vector<std::pair<const char*, const char*>> refused = {
@@ -139,15 +143,16 @@ TEST_F(Stations, AddRefusesEmptyAndDuplicateNamesIgnoringCase) {
 }
 
 TEST_F(Stations, SavingTheSecondOfThreeChangesOnlyIt) {
-    for (const char* n : {"Бар", "Кухня", "Пицца"}) add(QString::fromUtf8(n));
+    for (const char* n : {"Бар", "Кухня", "Пицца"})
+        add(QString::fromUtf8(n));
     ShowReferenceItem(1, list);
     EXPECT_EQ(root->findChild<QLineEdit*>("Edit_OtvKuh")->text(), "Кухня");
 
-    type("Edit_OtvKuh", "бар");   // another station's name
+    type("Edit_OtvKuh", "бар"); // another station's name
     Button_Kuh_KorrkClick(root.get());
     EXPECT_EQ(names(), (QStringList{"Бар", "Кухня", "Пицца"}));
 
-    type("Edit_OtvKuh", "КУХНЯ");   // its own name in other letters is fine
+    type("Edit_OtvKuh", "КУХНЯ"); // its own name in other letters is fine
     type("Edit_IspCvKuhPar", "77");
     STS().PrinterKuh = "Hot";
     Button_Kuh_KorrkClick(root.get());
@@ -204,7 +209,8 @@ TEST_F(Stations, DeleteClearsTheStationFromDishesOfEveryType) {
     // A new station may take the freed ID and inherits no dish.
     add("Гриль");
     EXPECT_EQ(M().ListKuh.back()->ID, 10);
-    for (const auto& tip : M().ListTip) EXPECT_EQ(tip->Bludi[0]->OtvKuh, 0);
+    for (const auto& tip : M().ListTip)
+        EXPECT_EQ(tip->Bludi[0]->OtvKuh, 0);
     EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
 }
 
@@ -214,11 +220,11 @@ TEST_F(Stations, SortByColumnsAndDrop) {
     station(15, "Вафли", "", "A");
     FillStationList(list);
     const std::vector<std::pair<int, QStringList>> clicks = {
-        {1, {"Ассорти", "борщевая", "Вафли"}},   // upper-cased texts
-        {1, {"Вафли", "борщевая", "Ассорти"}},   // the same column again reverses
-        {3, {"Вафли", "борщевая", "Ассорти"}},   // by printer, ascending
-        {2, {"Вафли", "Ассорти", "борщевая"}},   // by password text
-        {0, {"Вафли", "Ассорти", "борщевая"}},   // the number column does not sort
+        {1, {"Ассорти", "борщевая", "Вафли"}}, // upper-cased texts
+        {1, {"Вафли", "борщевая", "Ассорти"}}, // the same column again reverses
+        {3, {"Вафли", "борщевая", "Ассорти"}}, // by printer, ascending
+        {2, {"Вафли", "Ассорти", "борщевая"}}, // by password text
+        {0, {"Вафли", "Ассорти", "борщевая"}}, // the number column does not sort
     };
     for (const auto& [col, order] : clicks) {
         ListViewKuhColumnClick(root.get(), col);
@@ -230,9 +236,9 @@ TEST_F(Stations, SortByColumnsAndDrop) {
 
     const std::vector<std::tuple<int, int, QStringList>> drops = {
         {0, 2, {"Ассорти", "борщевая", "Вафли"}},
-        {0, -1, {"борщевая", "Вафли", "Ассорти"}},   // below the last row: to the end
+        {0, -1, {"борщевая", "Вафли", "Ассорти"}}, // below the last row: to the end
         {2, 0, {"Ассорти", "борщевая", "Вафли"}},
-        {1, 7, {"Ассорти", "Вафли", "борщевая"}},    // beyond the end: to the end
+        {1, 7, {"Ассорти", "Вафли", "борщевая"}}, // beyond the end: to the end
     };
     for (const auto& [from, to, order] : drops) {
         ListViewKuhDragDrop(root.get(), from, to);
@@ -242,7 +248,7 @@ TEST_F(Stations, SortByColumnsAndDrop) {
 
 TEST_F(Stations, RowColoursFollowTheStationsColour) {
     station(5, "Бар");
-    M().ListKuh[0]->Color = 0x000000FF;   // red in the stored order
+    M().ListKuh[0]->Color = 0x000000FF; // red in the stored order
     FillStationList(list);
     EXPECT_EQ(list->topLevelItem(0)->background(1).style(), Qt::NoBrush);
     colours->setChecked(true);
@@ -284,7 +290,8 @@ TEST_F(Stations, KitchenSoundNames) {
         {elsewhere.filePath("ding.wav"), elsewhere.filePath("ding.wav")},
         {dir.filePath("sub/ding.wav"), dir.filePath("sub/ding.wav")},
     };
-    for (const auto& [chosen, stored] : cases) EXPECT_EQ(KitchenSoundName(chosen), stored) << chosen.toStdString();
+    for (const auto& [chosen, stored] : cases)
+        EXPECT_EQ(KitchenSoundName(chosen), stored) << chosen.toStdString();
     EXPECT_EQ(KitchenSoundFolder("sound1.wav"), P().ExeDir);
     EXPECT_EQ(KitchenSoundFolder(""), P().ExeDir);
     EXPECT_EQ(KitchenSoundFolder(elsewhere.filePath("a.wav")), elsewhere.path());
@@ -293,7 +300,8 @@ TEST_F(Stations, KitchenSoundNames) {
 TEST_F(Stations, EnableRulesOfTheKitchenPage) {
     auto ticks = [](std::initializer_list<bool KitchenTicks::*> on, int leave = 0) {
         KitchenTicks t;
-        for (auto m : on) t.*m = true;
+        for (auto m : on)
+            t.*m = true;
         t.ZakRZakK = leave;
         return t;
     };

@@ -55,8 +55,8 @@ protected:
 // A paid check: number, payment time, discount, service, advance, cash
 // given, change, guests, lines.
 inline std::unique_ptr<AListKas> CashTest::Check(qint32 number, TDateTime dat, std::initializer_list<LineSpec> lines,
-                                             quint8 skidka, double obsluz, double nalich, double sdacha,
-                                             double avans, quint8 klient) {
+                                                 quint8 skidka, double obsluz, double nalich, double sdacha,
+                                                 double avans, quint8 klient) {
     auto k = std::make_unique<AListKas>();
     k->NChek = number;
     k->NStol = 4;
@@ -99,4 +99,3 @@ inline std::unique_ptr<AListKas> CashTest::Movement(TDateTime dat, double amount
     k->PLStol.push_back(std::move(l));
     return k;
 }
-

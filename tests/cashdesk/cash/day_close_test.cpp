@@ -182,8 +182,10 @@ TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
         qint32 day;
         int shift;
         const char* worker;
-        int message;   // 0: accepted
-    } cases[] = {{today() - 1, 1, "Ольга", 509}, {today() - 2, 2, "Ольга", 510}, {today(), 1, "", 499},
+        int message; // 0: accepted
+    } cases[] = {{today() - 1, 1, "Ольга", 509},
+                 {today() - 2, 2, "Ольга", 510},
+                 {today(), 1, "", 499},
                  {today() - 1, 2, "Ольга", 0}};
     for (const Case& c : cases) {
         dialogs.messages.clear();
@@ -211,7 +213,9 @@ TEST_F(DayCloseTest, TheMailCarriesOnlyTheWorkbookOfThisClose) {
         const char* address;
         bool saved;
         bool mailed;
-    } cases[] = {{"boss@example.org", true, true}, {"a@b.c", true, false}, {"report@KAVIO.invalid", true, false},
+    } cases[] = {{"boss@example.org", true, true},
+                 {"a@b.c", true, false},
+                 {"report@KAVIO.invalid", true, false},
                  {"boss@example.org", false, false}};
     for (const Case& c : cases) {
         ResetModel();
@@ -300,7 +304,7 @@ TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
     s.PNHost = QStringLiteral("smtp.example.org");
     s.PNEmail = QStringLiteral("cafe@example.org");
     struct Case {
-        bool driverGone;   // no driver to answer instead of an error code
+        bool driverGone; // no driver to answer instead of an error code
         bool mailed;
     } cases[] = {{false, false}, {true, true}};
     for (const Case& c : cases) {
@@ -357,4 +361,4 @@ TEST_F(DayCloseTest, CashCountAndClearing) {
     EXPECT_TRUE(m.ListZDen.empty());
 }
 
-}  // namespace
+} // namespace

@@ -51,7 +51,7 @@ TEST_F(MovementsTest, DepositHasNoUpperLimitAndRefusesNothing) {
     dialogs.inputs = {QStringLiteral("0"), QStringLiteral("1e6"), std::nullopt};
     Vnesen_DenegSredstvClick();
     Vnesen_DenegSredstvClick();
-    Vnesen_DenegSredstvClick();   // cancelled
+    Vnesen_DenegSredstvClick(); // cancelled
     EXPECT_EQ(messages(), QStringList{GetLangLine(1064)});
     ASSERT_EQ(M().ListKas.size(), 1u);
     EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, 1e6);
@@ -79,8 +79,10 @@ TEST_F(MovementsTest, VoucherShowsTheMovementAndNothingOfTheLastCheck) {
 
 // Three lines on a check of 10 %: soup 2 x 150, tea 1 x 50 (exempt), pie 3 x 40.
 std::unique_ptr<AListKas> ThreeLines(qint32 number, TDateTime dat) {
-    auto k = CashTest::Check(number, dat, {{2, 150, 0, false, 0, 11, "Суп"}, {1, 50, 1, true, 0, 12, "Чай"},
-                                          {3, 40, 0, false, 0, 13, "Пирог"}}, 10, 0, 0, 0);
+    auto k = CashTest::Check(
+        number, dat,
+        {{2, 150, 0, false, 0, 11, "Суп"}, {1, 50, 1, true, 0, 12, "Чай"}, {3, 40, 0, false, 0, 13, "Пирог"}}, 10, 0, 0,
+        0);
     k->Nalich = k->Sum_Itg;
     return k;
 }
@@ -94,7 +96,8 @@ TEST_F(ReturnsTest, QuantitiesSumsAndWords) {
         size_t row;
         double typed;
         bool taken;
-    } cases[] = {{0, 2, false}, {0, 3, false}, {0, -1, false}, {0, 1, true}, {1, 0, true}, {2, 2.5, true}, {5, 0, false}};
+    } cases[] = {{0, 2, false}, {0, 3, false},  {0, -1, false}, {0, 1, true},
+                 {1, 0, true},  {2, 2.5, true}, {5, 0, false}};
     for (const Case& c : cases)
         EXPECT_EQ(LowerReturnQuantity(c.row, c.typed), c.taken) << c.row << " " << c.typed;
     EXPECT_DOUBLE_EQ(PerechSumVozv(), 135 + 90);
@@ -121,7 +124,7 @@ TEST_F(ReturnsTest, LocalReturnReducesTheShiftCheckAndItsHistoryCopy) {
     m.ListKasPeriod.clear();
     CopyChecksForPeriod(m.ListKas, now - 1, now, true, QString());
     ASSERT_TRUE(FindReturnCheck(5, qint32(std::floor(now - 0.1)), true));
-    LowerReturnQuantity(1, 0);   // the tea stays with the guest
+    LowerReturnQuantity(1, 0); // the tea stays with the guest
     dialogs.answers = {MsgAnswer::Yes};
     ASSERT_TRUE(RegisterReturn(true));
 
@@ -132,7 +135,7 @@ TEST_F(ReturnsTest, LocalReturnReducesTheShiftCheckAndItsHistoryCopy) {
         EXPECT_DOUBLE_EQ(today.PLStol[2]->Kol, 0);
         EXPECT_DOUBLE_EQ(today.Sum_Itg, 50);
         EXPECT_DOUBLE_EQ(today.Nalich, 50);
-        EXPECT_DOUBLE_EQ((*list)[0]->PLStol[0]->Kol, 2);   // the older check of that number is untouched
+        EXPECT_DOUBLE_EQ((*list)[0]->PLStol[0]->Kol, 2); // the older check of that number is untouched
     }
     ASSERT_EQ(m.ListVozvBl.size(), 2u);
     EXPECT_EQ(m.ListVozvBl[0]->IDBL, 11);
@@ -158,7 +161,7 @@ TEST_F(ReturnsTest, HallModeChecksTheDrawerAndACardCheckKeepsItsCash) {
     CopyChecksForPeriod(m.ListKas, now - 1, now, true, QString());
     ASSERT_TRUE(FindReturnCheck(8, 0, true));
     dialogs.answers = {MsgAnswer::Yes};
-    EXPECT_FALSE(RegisterReturn(true));   // 428 in cash, the drawer holds nothing
+    EXPECT_FALSE(RegisterReturn(true)); // 428 in cash, the drawer holds nothing
     EXPECT_TRUE(messages().contains(GetLangLine(1458)));
 
     // Outside the hall the drawer is not checked; the card check's cash stays 0.
@@ -174,8 +177,9 @@ TEST_F(ReturnsTest, ThePaymentDialogSplitsTheRefund) {
         bool confirmed;
         double cash, change;
         bool registered;
-        double checkCash;   // the check's cash afterwards (it took 428)
-    } cases[] = {{false, 428, 0, false, 428}, {true, 500, 72, false, 428}, {true, 100, 0, true, 328}, {true, 0, 0, true, 428}};
+        double checkCash; // the check's cash afterwards (it took 428)
+    } cases[] = {
+        {false, 428, 0, false, 428}, {true, 500, 72, false, 428}, {true, 100, 0, true, 328}, {true, 0, 0, true, 428}};
     for (const Case& c : cases) {
         ResetModel();
         M().ListKas.push_back(ThreeLines(9, now - 0.1));
@@ -201,13 +205,14 @@ TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
     m.ListZDen.push_back(std::move(close));
     m.ListKasIstr.push_back(ThreeLines(3, now - 2));
     m.ListKasIstr.push_back(ThreeLines(3, now - 1));
-    m.ListKasIstr.push_back(ThreeLines(4, now - 0.1));   // this shift
+    m.ListKasIstr.push_back(ThreeLines(4, now - 0.1)); // this shift
     const qint32 day = qint32(std::floor(now - 2));
     struct Case {
         qint32 number, day;
         bool found;
         TDateTime dat;
-    } cases[] = {{3, 0, true, now - 1}, {3, day, true, now - 2}, {4, 0, false, 0}, {3, day - 1, false, 0}, {0, 0, false, 0}};
+    } cases[] = {
+        {3, 0, true, now - 1}, {3, day, true, now - 2}, {4, 0, false, 0}, {3, day - 1, false, 0}, {0, 0, false, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(FindReturnCheck(c.number, c.day, false), c.found) << c.number << " " << c.day;
         if (c.found) {
@@ -242,7 +247,7 @@ TEST_F(ReturnsTest, ReceiptOfTheCashDeskCarriesTheRefundInWords) {
     EXPECT_DOUBLE_EQ(m.ListKasIstr[0]->Sum_Itg, 320);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -290,8 +295,9 @@ TEST_F(HistoryTest, TheHistoryFileKeepsReturnsClosesAndMovementsWhole) {
     EXPECT_EQ(r.KASS, 301);
     ASSERT_EQ(m.ListZDen.size(), 1u);
     const AListZDen& l = *m.ListZDen[0];
-    for (auto f : {&AListZDen::KasDen, &AListZDen::Chekov, &AListZDen::Gostey, &AListZDen::ChekSkid, &AListZDen::GostSkid,
-                   &AListZDen::ChekObsl, &AListZDen::GostObsl, &AListZDen::ChekVnes, &AListZDen::ChekIzyt})
+    for (auto f :
+         {&AListZDen::KasDen, &AListZDen::Chekov, &AListZDen::Gostey, &AListZDen::ChekSkid, &AListZDen::GostSkid,
+          &AListZDen::ChekObsl, &AListZDen::GostObsl, &AListZDen::ChekVnes, &AListZDen::ChekIzyt})
         EXPECT_EQ(l.*f, saved.*f);
     for (auto f : {&AListZDen::SummSkid, &AListZDen::SummObsl, &AListZDen::Summa, &AListZDen::Nalich, &AListZDen::Avans,
                    &AListZDen::CeniK, &AListZDen::CeniB, &AListZDen::CeniO, &AListZDen::CeniKs, &AListZDen::SummaZkr,
@@ -306,4 +312,4 @@ TEST_F(HistoryTest, TheHistoryFileKeepsReturnsClosesAndMovementsWhole) {
     EXPECT_DOUBLE_EQ(m.ListKasIstr[0]->PLStol[0]->Cena, -500);
 }
 
-}  // namespace
+} // namespace

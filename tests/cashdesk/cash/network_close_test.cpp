@@ -139,7 +139,7 @@ TEST_F(NetworkClose, EachWorkstationCountsItsOwnChecksAndCash) {
     EXPECT_EQ(QString::number(M().ListZDen[0]->ID), One("select max(ID) from ZAKDEN", "MAX"));
 
     Workstation(2);
-    Close(day, 1);   // the same date and shift: the other workstation's close does not stand in the way
+    Close(day, 1); // the same date and shift: the other workstation's close does not stand in the way
     ASSERT_EQ(Count("select count(*) from ZAKDEN"), 2);
     EXPECT_EQ(Row(2, "CHEKOV"), QStringLiteral("1"));
     EXPECT_EQ(Row(2, "NALICH"), QStringLiteral("40"));
@@ -185,7 +185,7 @@ TEST_F(NetworkClose, ACashDeskReturnReducesTheStoredCheck) {
     c.lines = {{11, 2, 100, 4}, {11, 1, 100, 6}};
     const qint32 id = InsertPaidCheck(c);
     ASSERT_TRUE(FindReturnCheck(7, qint32(std::floor(now - 2)), false));
-    LowerReturnQuantity(0, 1);   // one of the two comes back with the other line
+    LowerReturnQuantity(0, 1); // one of the two comes back with the other line
     dialogs.answers = {MsgAnswer::Yes};
     ASSERT_TRUE(RegisterReturn(false));
     EXPECT_EQ(sink.jobs.size(), 1u);
@@ -196,4 +196,4 @@ TEST_F(NetworkClose, ACashDeskReturnReducesTheStoredCheck) {
     EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), 2);
 }
 
-}  // namespace
+} // namespace

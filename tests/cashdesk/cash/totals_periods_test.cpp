@@ -25,8 +25,10 @@ struct TotalsCase {
 AListZDen Z(std::initializer_list<std::pair<double AListZDen::*, double>> sums,
             std::initializer_list<std::pair<qint32 AListZDen::*, qint32>> counts) {
     AListZDen z;
-    for (const auto& [f, v] : sums) z.*f = v;
-    for (const auto& [f, v] : counts) z.*f = v;
+    for (const auto& [f, v] : sums)
+        z.*f = v;
+    for (const auto& [f, v] : counts)
+        z.*f = v;
     return z;
 }
 
@@ -36,8 +38,8 @@ void ExpectClose(const AListZDen& e, const AListZDen& a, const char* what) {
                    &AListZDen::CeniK, &AListZDen::CeniB, &AListZDen::CeniO, &AListZDen::CeniKs, &AListZDen::SummaZkr,
                    &AListZDen::VnesenDn, &AListZDen::IzyatDn})
         EXPECT_DOUBLE_EQ(e.*f, a.*f);
-    for (auto f : {&AListZDen::Chekov, &AListZDen::Gostey, &AListZDen::ChekSkid, &AListZDen::GostSkid, &AListZDen::ChekObsl,
-                   &AListZDen::GostObsl, &AListZDen::ChekVnes, &AListZDen::ChekIzyt})
+    for (auto f : {&AListZDen::Chekov, &AListZDen::Gostey, &AListZDen::ChekSkid, &AListZDen::GostSkid,
+                   &AListZDen::ChekObsl, &AListZDen::GostObsl, &AListZDen::ChekVnes, &AListZDen::ChekIzyt})
         EXPECT_EQ(e.*f, a.*f);
 }
 
@@ -45,20 +47,32 @@ TEST_F(TotalsTest, EachKindOfRecordAddsItsOwnTotals) {
     using Z_ = AListZDen;
     const TotalsCase cases[] = {
         {"1000 paid with 1200 cash and 200 change: 1000 in the drawer, nothing cashless",
-         [] { return Check(1, 1, {{1, 1000}}, 0, 0, 1200, 200, 0, 2); },
+         [] {
+             return Check(1, 1, {{1, 1000}}, 0, 0, 1200, 200, 0, 2);
+         },
          Z({{&Z_::Summa, 1000}, {&Z_::Nalich, 1000}, {&Z_::CeniK, 1000}, {&Z_::SummaZkr, 1000}},
            {{&Z_::Chekov, 1}, {&Z_::Gostey, 2}})},
         {"10 % on 300 of kitchen and 100 of bar exempt from discounts",
-         [] { return Check(2, 1, {{1, 300, 0}, {1, 100, 1, true}}, 10, 0, 370, 0, 0, 3); },
-         Z({{&Z_::Summa, 370}, {&Z_::SummSkid, 30}, {&Z_::CeniK, 270}, {&Z_::CeniB, 100}, {&Z_::Nalich, 370},
+         [] {
+             return Check(2, 1, {{1, 300, 0}, {1, 100, 1, true}}, 10, 0, 370, 0, 0, 3);
+         },
+         Z({{&Z_::Summa, 370},
+            {&Z_::SummSkid, 30},
+            {&Z_::CeniK, 270},
+            {&Z_::CeniB, 100},
+            {&Z_::Nalich, 370},
             {&Z_::SummaZkr, 370}},
            {{&Z_::Chekov, 1}, {&Z_::Gostey, 3}, {&Z_::ChekSkid, 1}, {&Z_::GostSkid, 3}})},
         {"a permanent 20 % of a waiter's line counts its own discount without a check discount",
-         [] { return Check(3, 1, {{2, 50, 2, false, 20}}, 0, 0, 80); },
+         [] {
+             return Check(3, 1, {{2, 50, 2, false, 20}}, 0, 0, 80);
+         },
          Z({{&Z_::Summa, 80}, {&Z_::SummSkid, 20}, {&Z_::CeniO, 80}, {&Z_::Nalich, 80}, {&Z_::SummaZkr, 80}},
            {{&Z_::Chekov, 1}, {&Z_::Gostey, 1}, {&Z_::ChekSkid, 1}, {&Z_::GostSkid, 1}})},
         {"service charge and an advance, paid by card",
-         [] { return Check(4, 1, {{1, 200, 3}}, 0, 20, 0, 0, 50, 2); },
+         [] {
+             return Check(4, 1, {{1, 200, 3}}, 0, 20, 0, 0, 50, 2);
+         },
          Z({{&Z_::Summa, 220}, {&Z_::SummObsl, 20}, {&Z_::CeniKs, 200}, {&Z_::Avans, 50}, {&Z_::SummaZkr, 220}},
            {{&Z_::Chekov, 1}, {&Z_::Gostey, 2}, {&Z_::ChekObsl, 1}, {&Z_::GostObsl, 2}})},
         {"a deposit", [] { return Movement(1, 500); },
@@ -92,12 +106,9 @@ TEST_F(TotalsTest, CashDayStartFollowsTheWorkingDay) {
     struct Case {
         double nach, kon, nowHour, startDay, startHour;
     } cases[] = {
-        {10, 2, 1.5, -1, 10},    // after midnight, before the end: yesterday's start
-        {10, 2, 11, 0, 10},
-        {10, 2, 9, -1, 10},
-        {10, 23, 10, 0, 10},     // exactly at the start: today's
-        {10, 23, 9.99, -1, 10},
-        {10, 10, 10, 0, 10},
+        {10, 2, 1.5, -1, 10}, // after midnight, before the end: yesterday's start
+        {10, 2, 11, 0, 10},     {10, 2, 9, -1, 10},  {10, 23, 10, 0, 10}, // exactly at the start: today's
+        {10, 23, 9.99, -1, 10}, {10, 10, 10, 0, 10},
     };
     const double day = 46371;
     for (const Case& c : cases)
@@ -192,8 +203,8 @@ TEST_F(TotalsTest, ChosenCashDaysBecomeTheClosesTimes) {
     d.PeriodStart = day + 0.3;
     d.PeriodEnd = day + 2.1;
     ChosenCashDayPeriod();
-    EXPECT_DOUBLE_EQ(d.PeriodStart, day);            // the first close's start, cut to midnight
-    EXPECT_DOUBLE_EQ(d.PeriodEnd, day + 2 + 0.95);   // the last close's close time
+    EXPECT_DOUBLE_EQ(d.PeriodStart, day);          // the first close's start, cut to midnight
+    EXPECT_DOUBLE_EQ(d.PeriodEnd, day + 2 + 0.95); // the last close's close time
 
     d.PeriodStart = day + 2.5;
     d.PeriodEnd = day + 1.5;
@@ -218,13 +229,13 @@ TEST_F(TotalsTest, PeriodDialogReadsBoxesAndGrouping) {
     dialog.TimeEdit_PO->setText(QStringLiteral("  :  "));
     dialog.RadioBox_TD5->setChecked(true);
     D().DialogIndex = 0;
-    dialog.Button_OKClick();   // the press that closed the keyboard
+    dialog.Button_OKClick(); // the press that closed the keyboard
     EXPECT_FALSE(D().DialogOk);
     dialog.Button_OKClick();
     EXPECT_TRUE(D().DialogOk);
     EXPECT_DOUBLE_EQ(D().PeriodStart, std::floor(ServerNow() - 1));
     EXPECT_DOUBLE_EQ(D().PeriodEnd, ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 0))));
-    EXPECT_EQ(D().PeriodGrouping, 5);   // the box of cash days is hidden with the grouping
+    EXPECT_EQ(D().PeriodGrouping, 5); // the box of cash days is hidden with the grouping
 }
 
 TEST_F(TotalsTest, SelectReportPeriodCutsCashDaysAndReportsAnEmptyPeriod) {
@@ -256,7 +267,7 @@ TEST_F(TotalsTest, SelectReportPeriodCutsCashDaysAndReportsAnEmptyPeriod) {
     });
     EXPECT_TRUE(SelectReportPeriod(1, 1, 1, QString(), 0, 0, 0));
     EXPECT_TRUE(messages().contains(GetLangLine(1241)));
-    EXPECT_TRUE(SelectReportPeriod(1, 1, 1, QString(), 0, 0, 0));   // cancelled
+    EXPECT_TRUE(SelectReportPeriod(1, 1, 1, QString(), 0, 0, 0)); // cancelled
 }
 
-}  // namespace
+} // namespace

@@ -23,9 +23,12 @@ TEST_F(PicturesTest, ReturnsDialogDayCloseDialogAndReceipt) {
     const QString folder = qEnvironmentVariable("KAVIO_CASH_PICTURES");
     S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     S().Adr_Zavd = QStringLiteral("г. Тверь, ул. Советская, 7");
-    auto k = Check(41, now - 2, {{2, 180, 0, false, 0, 11, "Борщ"}, {1, 95, 1, true, 0, 12, "Морс клюквенный"},
-                                 {3, 60, 0, false, 0, 13, "Пирожок с капустой"}, {1, 240, 0, false, 0, 14, "Котлета по-киевски"}},
-                 5, 0, 1000, 0, 0, 2);
+    auto k = Check(41, now - 2,
+                   {{2, 180, 0, false, 0, 11, "Борщ"},
+                    {1, 95, 1, true, 0, 12, "Морс клюквенный"},
+                    {3, 60, 0, false, 0, 13, "Пирожок с капустой"},
+                    {1, 240, 0, false, 0, 14, "Котлета по-киевски"}},
+                   5, 0, 1000, 0, 0, 2);
     k->Naim_OB = QStringLiteral("Анна");
     k->Kod = QStringLiteral("00123");
     M().ListKasIstr.push_back(std::move(k));
@@ -65,4 +68,4 @@ TEST_F(PicturesTest, ReturnsDialogDayCloseDialogAndReceipt) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -46,7 +46,7 @@ protected:
         ReleaseDeviceDriversAtClose();
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
-        ResetModel();   // role names from the table
+        ResetModel(); // role names from the table
         S().IspolZvuk = false;
         S().VestiLog = true;
         S().DbMode = 2;

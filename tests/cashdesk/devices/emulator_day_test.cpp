@@ -26,7 +26,7 @@ struct Check {
     std::vector<std::unique_ptr<AListStolB>> lines;
     quint8 discount = 0;
     double advance = 0;
-    double cash = 0;       // handed over; the rest of what is due goes by card
+    double cash = 0; // handed over; the rest of what is due goes by card
 };
 
 // What the program itself counts for a paid check: net with the service
@@ -35,7 +35,7 @@ struct Taken {
     double net = 0, cash = 0, card = 0, advance = 0, change = 0;
 };
 
-}  // namespace
+} // namespace
 
 class EmulatorDayTest : public DeviceTestBase, public ::testing::WithParamInterface<int> {
 protected:
@@ -83,7 +83,7 @@ protected:
         t.net = net;
         t.advance = c.advance;
         t.change = D().OplSdacha;
-        t.cash = RoundMoney(D().OplNalich - D().OplSdacha);   // cash less change
+        t.cash = RoundMoney(D().OplNalich - D().OplSdacha); // cash less change
         t.card = std::max(0.0, RoundMoney(D().OplSumma - D().OplNalich));
         // Cash records keep the change; nothing zeroes it behind the payment.
         EXPECT_DOUBLE_EQ(D().OplSdacha, t.change);
@@ -97,7 +97,7 @@ protected:
 TEST_P(EmulatorDayTest, JournalAndZReportAgreeWithTheProgram) {
     std::vector<Taken> taken;
     {
-        Check c;   // discount with an exempt and a permanent-discount line; change from cash
+        Check c; // discount with an exempt and a permanent-discount line; change from cash
         c.discount = 10;
         c.lines.push_back(OrderLine("Борщ", 250, 2));
         c.lines.push_back(OrderLine("Вода", 55.5, 1, 2, true));
@@ -106,14 +106,14 @@ TEST_P(EmulatorDayTest, JournalAndZReportAgreeWithTheProgram) {
         taken.push_back(Pay(std::move(c)));
     }
     {
-        Check c;   // cash and card parts
+        Check c; // cash and card parts
         c.lines.push_back(OrderLine("Стейк", 890, 1));
         c.lines.push_back(OrderLine("Чай", 80, 1.5));
         c.cash = 400;
         taken.push_back(Pay(std::move(c)));
     }
     {
-        Check c;   // the discount card's advance, the rest in cash with change
+        Check c; // the discount card's advance, the rest in cash with change
         c.lines.push_back(OrderLine("Салат", 310, 1));
         c.advance = 100;
         c.cash = 300;
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(BothRegisters, EmulatorDayTest, ::testing::Values(0, 1)
 
 TEST_P(EmulatorDayTest, ARefusedPositionLeavesNoHalfReceiptBehind) {
     {
-        Check c;   // a line of quantity 0 is refused by the register
+        Check c; // a line of quantity 0 is refused by the register
         c.lines.push_back(OrderLine("Борщ", 250, 1));
         c.lines.push_back(OrderLine("Ошибка", 10, 0));
         c.cash = 500;
@@ -239,8 +239,8 @@ TEST_F(EmulatorPeripheralsTest, TerminalAndBothDisplaysAnswerEveryMemberTheProgr
         Button_PayCARDClick();
         Button_NastrDriverDPClick();
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
-        const auto* emulator = dynamic_cast<const DisplayEmulatorBase*>(
-            display == 0 ? DV().DisplayDriver.get() : DV().DisplayDriver2.get());
+        const auto* emulator = dynamic_cast<const DisplayEmulatorBase*>(display == 0 ? DV().DisplayDriver.get()
+                                                                                     : DV().DisplayDriver2.get());
         ASSERT_NE(emulator, nullptr);
         EXPECT_EQ(emulator->line(0), "Сдача       Наличные");
         EXPECT_EQ(emulator->window()->line(1), QString(14, u' ') + "150.00");

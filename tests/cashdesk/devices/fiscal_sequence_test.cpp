@@ -10,18 +10,31 @@
 namespace {
 
 QStringList AtolOpen(int mode, const QString& password) {
-    return {"DeviceEnabled=true", "ResultCode", "GetStatus", "Password=" + password,
-            "Mode=" + QString::number(mode), "SetMode"};
+    return {"DeviceEnabled=true",
+            "ResultCode",
+            "GetStatus",
+            "Password=" + password,
+            "Mode=" + QString::number(mode),
+            "SetMode"};
 }
 QStringList AtolText(const QString& text, bool bold, bool centred) {
-    return {QStringLiteral("FontBold=") + (bold ? "true" : "false"), "FontUnderline=false",
-            QStringLiteral("Alignment=") + (centred ? "1" : "0"), "Caption=" + text, "AddField", "PrintField"};
+    return {QStringLiteral("FontBold=") + (bold ? "true" : "false"),
+            "FontUnderline=false",
+            QStringLiteral("Alignment=") + (centred ? "1" : "0"),
+            "Caption=" + text,
+            "AddField",
+            "PrintField"};
 }
-QStringList AtolItem(const QString& method, const QString& name, const QString& price, const QString& qty,
-                     int dept, int discount) {
-    return {"TextWrap=1", "Name=" + name, "Price=" + price, "Quantity=" + qty,
-            "Department=" + QString::number(dept), "DiscountType=1",
-            "DiscountValue=" + QString::number(discount), method};
+QStringList AtolItem(const QString& method, const QString& name, const QString& price, const QString& qty, int dept,
+                     int discount) {
+    return {"TextWrap=1",
+            "Name=" + name,
+            "Price=" + price,
+            "Quantity=" + qty,
+            "Department=" + QString::number(dept),
+            "DiscountType=1",
+            "DiscountValue=" + QString::number(discount),
+            method};
 }
 QStringList AtolPay(const QString& sum, int type) {
     return {"Summ=" + sum, "TypeClose=" + QString::number(type), "Payment"};
@@ -32,10 +45,10 @@ QStringList ShtrihText(const QString& text) {
     return {"UseReceiptRibbon=1", "UseJournalRibbon=1", "StringForPrinting=" + text, "PrintString"};
 }
 const QStringList kTaxes = {"Tax1=0", "Tax2=0", "Tax3=0", "Tax4=0"};
-QStringList ShtrihItem(const QString& method, const QString& name, const QString& price, const QString& qty,
-                       int dept) {
+QStringList ShtrihItem(const QString& method, const QString& name, const QString& price, const QString& qty, int dept) {
     return QStringList{"Price=" + price, "Quantity=" + qty, "StringForPrinting=" + name,
-                       "Department=" + QString::number(dept)} + kTaxes + QStringList{method, "ResultCode"};
+                       "Department=" + QString::number(dept)} +
+           kTaxes + QStringList{method, "ResultCode"};
 }
 QStringList ShtrihDiscount(const QString& sum, int percent) {
     return QStringList{"Summ1=" + sum} + kTaxes +
@@ -46,7 +59,7 @@ QStringList ShtrihClose(const QString& s1, const QString& s2, const QString& s3 
            QStringList{"DiscountOnCheck=0", "StringForPrinting=", "CloseCheck", "ResultCode"};
 }
 
-}  // namespace
+} // namespace
 
 class FiscalSequenceTest : public DeviceTestBase {
 protected:
@@ -80,11 +93,13 @@ protected:
 TEST_F(FiscalSequenceTest, AtolSaleSendsTheWholeReceiptInOrder) {
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Done);
     QStringList expected = AtolOpen(1, "1");
-    expected << "OpenCheck" << "AttrValue=";
+    expected << "OpenCheck"
+             << "AttrValue=";
     expected << AtolText("Кафе Ромашка", true, true) << AtolText("ИНН 7701", true, true)
              << AtolText("Счёт № 42", true, true) << AtolText("Столик № 5", true, true)
              << AtolText(FormatDateTimeDMYHMS(kNow), false, false) << AtolText(" ", false, false);
-    expected << AtolItem("Registration", "Борщ", "250", "2", 1, 10) << AtolItem("Registration", "Чай", "80", "1", 1, 10);
+    expected << AtolItem("Registration", "Борщ", "250", "2", 1, 10)
+             << AtolItem("Registration", "Чай", "80", "1", 1, 10);
     expected << AtolPay("522", 0);
     expected << AtolText(" ", false, false) << AtolText("Спасибо", true, true) << AtolText(" ", false, false);
     expected << "CloseCheck" << kAtolFinish;
@@ -112,8 +127,8 @@ TEST_F(FiscalSequenceTest, ShtrihSaleSendsTheWholeReceiptInOrder) {
 struct SaleCase {
     const char* name;
     std::function<void(FiscalSaleData&)> setup;
-    QStringList atol;     // from the first "TextWrap=1" to "CloseCheck"
-    QStringList shtrih;   // from the first "Price=" to "CloseCheck"
+    QStringList atol;   // from the first "TextWrap=1" to "CloseCheck"
+    QStringList shtrih; // from the first "Price=" to "CloseCheck"
 };
 
 TEST_F(FiscalSequenceTest, SaleTable) {
@@ -218,7 +233,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
             c.setup(sale);
             EXPECT_EQ(FiscalSale(sale), FiscalOutcome::Done) << c.name;
             RecordingDevice* d = family == 0 ? atol : shtrih;
-            QStringList got = d->logFrom(family == 0 ? "TextWrap=1" : d->log.filter(QRegularExpression("^Price=")).value(0));
+            QStringList got =
+                d->logFrom(family == 0 ? "TextWrap=1" : d->log.filter(QRegularExpression("^Price=")).value(0));
             const qsizetype close = got.indexOf("CloseCheck");
             if (family == 0)
                 got = got.mid(0, close);
@@ -301,7 +317,8 @@ TEST_F(FiscalSequenceTest, FailedCloseIsReadCancelledAndReported) {
     atol->script("CloseCheck", {-3835});
     atol->script("ResultDescription", {"Сумма оплаты меньше итога чека"});
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Failed);
-    EXPECT_EQ(atol->logFrom("CloseCheck"), (QStringList{"CloseCheck", "ResultDescription", "CancelCheck", "DeviceEnabled=false"}));
+    EXPECT_EQ(atol->logFrom("CloseCheck"),
+              (QStringList{"CloseCheck", "ResultDescription", "CancelCheck", "DeviceEnabled=false"}));
     EXPECT_EQ(Messages().value(0), "Ошибка ККМ: -3835 - Сумма оплаты меньше итога чека");
 
     SetUp();
@@ -347,7 +364,7 @@ TEST_F(FiscalSequenceTest, PrintFiscalCheckTakesTheCurrentOrderAndKeepsTheChange
 struct PortCase {
     const char* name;
     std::vector<MsgAnswer> answers;
-    std::vector<QVariant> codes;      // ResultCode after each DeviceEnabled=true
+    std::vector<QVariant> codes; // ResultCode after each DeviceEnabled=true
     std::vector<int> waits;
     FiscalOutcome outcome;
 };
@@ -356,7 +373,10 @@ TEST_F(FiscalSequenceTest, PortBusyIsAskedAgainWithGrowingWaits) {
     const std::vector<PortCase> cases = {
         {"free at once", {}, {0}, {}, FiscalOutcome::Done},
         {"busy, then free", {MsgAnswer::Yes}, {-3, 0}, {10}, FiscalOutcome::Done},
-        {"busy three times", {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes}, {-14, -14, -14, 0}, {10, 1010, 2010},
+        {"busy three times",
+         {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes},
+         {-14, -14, -14, 0},
+         {10, 1010, 2010},
          FiscalOutcome::Done},
         {"busy and the cashier gives up", {MsgAnswer::Yes, MsgAnswer::No}, {-3, -3}, {10, 1010}, FiscalOutcome::Failed},
         {"another error is no port question", {}, {-1}, {}, FiscalOutcome::Failed},
@@ -384,7 +404,7 @@ struct OperationCase {
     int family;
     std::function<FiscalOutcome()> run;
     QStringList log;
-    int clicks;   // click beeps after success
+    int clicks; // click beeps after success
 };
 
 TEST_F(FiscalSequenceTest, CashMovementsAndReports) {
@@ -397,14 +417,26 @@ TEST_F(FiscalSequenceTest, CashMovementsAndReports) {
          AtolOpen(2, "29") + QStringList{"ReportType=2", "Report"} + kAtolFinish, 0},
         {"ATOL Z report", 0, [] { return FiscalZReport(); },
          AtolOpen(3, "30") + QStringList{"ReportType=1", "Report"} + kAtolFinish, 0},
-        {"Shtrih-M cash in", 1, [] { return FiscalCashIn(500); },
-         {"Password=30", "Summ1=500", "CashInCome", "ResultCode"}, 1},
-        {"Shtrih-M cash out", 1, [] { return FiscalCashOut(300); },
-         {"Password=30", "Summ1=300", "CashOutCome", "ResultCode"}, 1},
-        {"Shtrih-M X report", 1, [] { return FiscalXReport(); },
-         {"Password=30", "PrintReportWithoutCleaning", "ResultCode"}, 0},
-        {"Shtrih-M Z report", 1, [] { return FiscalZReport(); },
-         {"Password=30", "PrintReportWithCleaning", "ResultCode"}, 0},
+        {"Shtrih-M cash in",
+         1,
+         [] { return FiscalCashIn(500); },
+         {"Password=30", "Summ1=500", "CashInCome", "ResultCode"},
+         1},
+        {"Shtrih-M cash out",
+         1,
+         [] { return FiscalCashOut(300); },
+         {"Password=30", "Summ1=300", "CashOutCome", "ResultCode"},
+         1},
+        {"Shtrih-M X report",
+         1,
+         [] { return FiscalXReport(); },
+         {"Password=30", "PrintReportWithoutCleaning", "ResultCode"},
+         0},
+        {"Shtrih-M Z report",
+         1,
+         [] { return FiscalZReport(); },
+         {"Password=30", "PrintReportWithCleaning", "ResultCode"},
+         0},
     };
     for (const OperationCase& c : cases) {
         SetUp();
@@ -450,8 +482,11 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
          FiscalOutcome::Unreachable, "Драйвер не установлен"},
         {"ATOL X raising", 0, [this] { atol->failOn("Report"); }, [] { return FiscalXReport(); },
          FiscalOutcome::Unreachable, "Драйвер не установлен"},
-        {"Shtrih-M Z refused", 1, [this] { shtrih->script("ResultCode", {0x4F, 0x4F}); }, [] { return FiscalZReport(); },
-         FiscalOutcome::Failed, "Ошибка ККМ: 79"},
+        {"Shtrih-M Z refused", 1,
+         [this] {
+             shtrih->script("ResultCode", {0x4F, 0x4F});
+         },
+         [] { return FiscalZReport(); }, FiscalOutcome::Failed, "Ошибка ККМ: 79"},
         {"Shtrih-M cash in raising", 1, [this] { shtrih->failOn("CashInCome"); }, [] { return FiscalCashIn(5); },
          FiscalOutcome::Unreachable, "Драйвер не установлен"},
     };

@@ -52,7 +52,10 @@ TEST_F(TerminalTest, PreparationAndAuthorisationCodes) {
         EXPECT_EQ(AutorizacPC(true, 350.5, 77), c.ok) << c.prepare << " " << c.authorise;
         QStringList expected = {"OperationType=0", "PrepareOnLineAuthorization", "ResultDescription"};
         if (c.authorised)
-            expected << "Currency=643" << "Sum=350.5" << "OnLineAuthorization" << "ResultDescription";
+            expected << "Currency=643"
+                     << "Sum=350.5"
+                     << "OnLineAuthorization"
+                     << "ResultDescription";
         EXPECT_EQ(terminal->log, expected) << c.prepare << " " << c.authorise;
         if (c.message)
             EXPECT_EQ(Messages(), QStringList{c.message}) << c.prepare << " " << c.authorise;
@@ -111,11 +114,11 @@ TEST_F(DisplayTest, LineBuilders) {
          "А" + QString(17, u' ') + " Б", "В" + QString(14, u' ') + " 1235"},
         {"item and total, right-aligned total", 1, false, [] { return QtyPriceLines("Борщ", "Итого: ", 730, 250); },
          "Борщ 250.00", QString(6, u' ') + "Итого:  730.00"},
-        {"total with the currency unit", 1, true, [] { return QtyPriceLines("Чай", "Итого: ", 80, 80); },
-         "Чай 80.00", QString(2, u' ') + "Итого:  80.00 руб."},
+        {"total with the currency unit", 1, true, [] { return QtyPriceLines("Чай", "Итого: ", 80, 80); }, "Чай 80.00",
+         QString(2, u' ') + "Итого:  80.00 руб."},
         {"item text cut to the room", 1, false,
-         [] { return QtyPriceLines("Суп-пюре из тыквы со сливками", "Итого: ", 1000, 1000); },
-         "Суп-пюре из  1000.00", QString(5, u' ') + "Итого:  1000.00"},
+         [] { return QtyPriceLines("Суп-пюре из тыквы со сливками", "Итого: ", 1000, 1000); }, "Суп-пюре из  1000.00",
+         QString(5, u' ') + "Итого:  1000.00"},
         {"huge amounts leave no room, never a negative one", 1, true,
          [] { return QtyPriceLines("Борщ", "Итого: ", 1e18, 1e18); }, " 1000000000000000000.00",
          " 1000000000000000000.00 руб."},
@@ -138,8 +141,9 @@ TEST_F(DisplayTest, WritesToEitherDriverAndShowsItsErrors) {
     S().IspDispPok = true;
     RecordingDevice* line45 = Install(DV().DisplayDriver, "AddIn.Line45");
     DisplayTwoTexts("abc", "");
-    EXPECT_EQ(line45->log, (QStringList{"ClearTExt", "DisplayTextAt(0,0," + QString(8, u' ') + "abc" + QString(9, u' ') + ",0)",
-                                        "DisplayTextAt(1,0," + QString(20, u' ') + ",0)", "ResultCode"}));
+    EXPECT_EQ(line45->log,
+              (QStringList{"ClearTExt", "DisplayTextAt(0,0," + QString(8, u' ') + "abc" + QString(9, u' ') + ",0)",
+                           "DisplayTextAt(1,0," + QString(20, u' ') + ",0)", "ResultCode"}));
     EXPECT_TRUE(Messages().isEmpty());
     line45->script("ResultCode", {-1});
     line45->script("ResultDescription", {"Устройство не включено"});
@@ -171,29 +175,59 @@ TEST_F(FirstShowTest, CreatesTheDriversOfTheOptionsOrSwitchesThemOff) {
     struct Case {
         const char* name;
         std::function<void()> settings;
-        QStringList registered;      // automation names with a back end
-        QStringList created;         // names of the drivers made
+        QStringList registered; // automation names with a back end
+        QStringList created;    // names of the drivers made
         QStringList messages;
         std::function<bool()> optionsAfter;
     };
     const std::vector<Case> cases = {
         {"nothing in use creates nothing", [] {}, {"AddIn.FprnM45"}, {}, {}, [] { return true; }},
         {"ATOL register and both terminal options",
-         [] { S().IspFisReg = true; S().IspSposOpl = true; S().IspPayCARD = true; },
-         {"addin.fprnm45", "AddIn.PayCARD"}, {"addin.fprnm45", "AddIn.PayCARD"}, {},
+         [] {
+             S().IspFisReg = true;
+             S().IspSposOpl = true;
+             S().IspPayCARD = true;
+         },
+         {"addin.fprnm45", "AddIn.PayCARD"},
+         {"addin.fprnm45", "AddIn.PayCARD"},
+         {},
          [] { return S().IspFisReg && S().IspPayCARD; }},
-        {"Shtrih-M register waits for its first use", [] { S().IspFisReg = true; S().VibFisReg = 1; },
-         {"Addin.DrvFR"}, {}, {}, [] { return S().IspFisReg; }},
+        {"Shtrih-M register waits for its first use",
+         [] {
+             S().IspFisReg = true;
+             S().VibFisReg = 1;
+         },
+         {"Addin.DrvFR"},
+         {},
+         {},
+         [] { return S().IspFisReg; }},
         {"no drivers at all: every option off with its message",
-         [] { S().IspFisReg = true; S().IspSposOpl = true; S().IspPayCARD = true; S().IspDispPok = true; },
-         {}, {},
+         [] {
+             S().IspFisReg = true;
+             S().IspSposOpl = true;
+             S().IspPayCARD = true;
+             S().IspDispPok = true;
+         },
+         {},
+         {},
          {"Не удалось создать объект общего драйвера ККМ", "Не удалось создать объект драйвера Платёжных Систем",
           "Не удалось создать объект общего драйвера Дисплея Покупателя"},
          [] { return !S().IspFisReg && !S().IspPayCARD && !S().IspDispPok; }},
         {"terminal without the payment dialog is not created",
-         [] { S().IspPayCARD = true; }, {"AddIn.PayCARD"}, {}, {}, [] { return S().IspPayCARD; }},
-        {"second display driver missing", [] { S().IspDispPok = true; S().VibDispPok = 1; }, {}, {},
-         {"Ошибка при обращении к объекту DrvDspl.v1_2"}, [] { return !S().IspDispPok; }},
+         [] { S().IspPayCARD = true; },
+         {"AddIn.PayCARD"},
+         {},
+         {},
+         [] { return S().IspPayCARD; }},
+        {"second display driver missing",
+         [] {
+             S().IspDispPok = true;
+             S().VibDispPok = 1;
+         },
+         {},
+         {},
+         {"Ошибка при обращении к объекту DrvDspl.v1_2"},
+         [] { return !S().IspDispPok; }},
     };
     for (const Case& c : cases) {
         SetUp();

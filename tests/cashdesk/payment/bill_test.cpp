@@ -108,7 +108,8 @@ TEST_F(PaymentTest, TheRegisterTheTerminalAndTheDisplayReceiveThePayment) {
     EXPECT_DOUBLE_EQ(M().ListKas[0]->Sdacha, 0);
     QStringList sums;
     for (const QString& e : terminal->log)
-        if (e.startsWith("Sum=")) sums << e;
+        if (e.startsWith("Sum="))
+            sums << e;
     EXPECT_EQ(sums, QStringList{"Sum=200"});
     // The register gets both lines, then the cash and the card part.
     const QStringList log = reg->log;
@@ -121,4 +122,4 @@ TEST_F(PaymentTest, TheRegisterTheTerminalAndTheDisplayReceiveThePayment) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Наличные"))) << shown.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,8 @@ class NetworkPayment : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         InstallDatabaseLayer();
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
@@ -172,9 +173,10 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
             RefusePaidStates();
         } else {
             SetPaymentStepHook([](PaymentStep step) {
-                if (step != PaymentStep::TicketsPrinted) return;
+                if (step != PaymentStep::TicketsPrinted)
+                    return;
                 CloseDatabase();
-                S().ServerPort = 1;   // nothing answers there
+                S().ServerPort = 1; // nothing answers there
             });
         }
         PayOrder(table, 0, {});
@@ -234,4 +236,4 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
     }
 }
 
-}  // namespace
+} // namespace

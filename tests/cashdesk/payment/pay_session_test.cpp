@@ -58,8 +58,9 @@ TEST_F(PaySession, AnOrderPaidWithTheHallButtonIsInTheShiftAfterARestart) {
 
     Start();
     EXPECT_EQ(M().ListKas.size(), 2u);
-    for (const auto& order : M().ListStolK[4]->PLStol) EXPECT_TRUE(order->PLStol.empty());
+    for (const auto& order : M().ListStolK[4]->PLStol)
+        EXPECT_TRUE(order->PLStol.empty());
     Close();
 }
 
-}  // namespace
+} // namespace

@@ -20,10 +20,10 @@ protected:
 TEST_F(PaymentDialogTest, TheActiveFieldFillsTheOtherAndTheChangeComesFromTheFieldTyped) {
     struct Case {
         const char* what;
-        int active;                 // 1 cash, 2 cashless
-        const char* field;          // the field typed into
+        int active;        // 1 cash, 2 cashless
+        const char* field; // the field typed into
         QString text;
-        QString cash, cashless, change;   // the fields afterwards
+        QString cash, cashless, change; // the fields afterwards
     };
     const Case cases[] = {
         {"cash 1000, cash active", 1, "Edit_Nal", "1000", "1000", "", "150.00"},
@@ -33,9 +33,11 @@ TEST_F(PaymentDialogTest, TheActiveFieldFillsTheOtherAndTheChangeComesFromTheFie
     };
     for (const Case& c : cases) {
         TAForm14 f;
-        f.FormShow();   // cash gets the whole amount, cashless 0
-        if (c.active == 1) f.Edit_NalClick();
-        else f.Edit_ElektrClick();
+        f.FormShow(); // cash gets the whole amount, cashless 0
+        if (c.active == 1)
+            f.Edit_NalClick();
+        else
+            f.Edit_ElektrClick();
         EXPECT_EQ(f.activeField(), c.active) << c.what;
         f.findChild<QLineEdit*>(c.field)->setText(c.text);
         EXPECT_EQ(f.Edit_Nal->text(), c.cash) << c.what;
@@ -67,12 +69,15 @@ TEST_F(PaymentDialogTest, PayConfirmsOnlyASplitThatPaysTheAmountDue) {
         TAForm14 f;
         f.FormShow();
         if (c.active == 2) {
-            f.Button_ElektrClick();   // F12: the whole amount cashless
+            f.Button_ElektrClick(); // F12: the whole amount cashless
             f.Edit_ElektrClick();
         }
-        if (c.active == 1) f.Edit_NalClick();
-        if (!c.cashless.isNull()) f.Edit_Elektr->setText(c.cashless);
-        if (!c.cash.isNull()) f.Edit_Nal->setText(c.cash);
+        if (c.active == 1)
+            f.Edit_NalClick();
+        if (!c.cashless.isNull())
+            f.Edit_Elektr->setText(c.cashless);
+        if (!c.cash.isNull())
+            f.Edit_Nal->setText(c.cash);
         f.Button_OplClick();
         EXPECT_EQ(D().DialogOk, c.ok) << c.what;
         if (c.ok) {
@@ -123,7 +128,7 @@ TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
     f.Edit_TelEmail->setText(QStringLiteral(" guest@mail.example' "));
     dialogs->inputs = {QString("11"), QString("55")};
     f.Check_PechFisReg->click();
-    EXPECT_TRUE(f.Check_PechFisReg->isChecked());   // wrong password
+    EXPECT_TRUE(f.Check_PechFisReg->isChecked()); // wrong password
     f.Check_PechFisReg->click();
     EXPECT_FALSE(f.Check_PechFisReg->isChecked());
     f.FormShow();
@@ -133,7 +138,7 @@ TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
     EXPECT_EQ(D().ChekKontakt, "guest@mail.example");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -155,7 +160,7 @@ TEST_F(PaymentDialogTest, TheCardTerminalSellsOnPaymentAndRefundsOnReturn) {
         TAForm14 f;
         f.setRefund(c.refund);
         f.FormShow();
-        f.Button_ElektrClick();   // all of it cashless
+        f.Button_ElektrClick(); // all of it cashless
         f.Button_OplClick();
         EXPECT_TRUE(D().DialogOk) << c.what;
         EXPECT_EQ(terminal->log.value(0), c.operation) << c.what;
@@ -164,4 +169,4 @@ TEST_F(PaymentDialogTest, TheCardTerminalSellsOnPaymentAndRefundsOnReturn) {
     }
 }
 
-}  // namespace
+} // namespace

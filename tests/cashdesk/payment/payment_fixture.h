@@ -31,8 +31,8 @@
 
 class PaymentTest : public ::testing::Test {
 protected:
-    static constexpr double kNow = 46371.0 + 12.5 / 24.0;   // 15.12.2026 12:30
-    static constexpr int kTable = 2;                         // table 3
+    static constexpr double kNow = 46371.0 + 12.5 / 24.0; // 15.12.2026 12:30
+    static constexpr int kTable = 2;                      // table 3
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -53,7 +53,8 @@ protected:
     }
 
     void Reset() {
-        for (const char* f : {"Stol.kv9", "Istr.kv9", "Posl.kv9", "log.kv9"}) QFile::remove(dir.filePath(f));
+        for (const char* f : {"Stol.kv9", "Istr.kv9", "Posl.kv9", "log.kv9"})
+            QFile::remove(dir.filePath(f));
         SetPaymentStepHook({});
         ResetSettings();
         ResetModel();
@@ -131,7 +132,8 @@ protected:
 
     QStringList Messages() const {
         QStringList out;
-        for (const MessageRequest& m : dialogs->messages) out << m.text.trimmed();
+        for (const MessageRequest& m : dialogs->messages)
+            out << m.text.trimmed();
         return out;
     }
 

@@ -21,8 +21,8 @@ TEST_F(PaymentTest, TheCashRecordHoldsTheSumsDiscountServiceAndAdvance) {
     struct Case {
         const char* what;
         quint8 skidka;
-        int service;          // NadbRub 1 percent; 0 none
-        double holderAvans;   // -1: no card
+        int service;        // NadbRub 1 percent; 0 none
+        double holderAvans; // -1: no card
         bool discountToCard;
         PaidFigures expected;
         double holderAvansAfter;
@@ -85,7 +85,7 @@ TEST_F(PaymentTest, TheAccumulatedSumLiftsTheCardToItsStep) {
     }
     StandardOrder();
     Order().Kod = QStringLiteral("777");
-    AddHolder(QStringLiteral("777"), 0, 800);   // 800 + 340 passes 500 and 1000
+    AddHolder(QStringLiteral("777"), 0, 800); // 800 + 340 passes 500 and 1000
     Pay();
     EXPECT_EQ(M().ListKlSkid[0]->Skidka, 5);
     EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Summa, 1140);
@@ -102,7 +102,8 @@ std::function<int(QDialog&)> FillDialog(const QString& cash, const QString& cash
         } else {
             f.Edit_ElektrClick();
             f.Edit_Elektr->setText(cashless);
-            if (!cash.isNull()) f.Edit_Nal->setText(cash);
+            if (!cash.isNull())
+                f.Edit_Nal->setText(cash);
         }
         f.Button_OplClick();
         return f.result();
@@ -116,7 +117,7 @@ TEST_F(PaymentTest, CashCardAndMixedPaymentsThroughTheDialog) {
         int active;
         bool terminal;
         double nalich, sdacha;
-        QStringList terminalSum;   // what the terminal was asked for
+        QStringList terminalSum; // what the terminal was asked for
     };
     const Case cases[] = {
         {"cash with change", "500", {}, 1, false, 500, 160, {}},
@@ -142,7 +143,8 @@ TEST_F(PaymentTest, CashCardAndMixedPaymentsThroughTheDialog) {
         if (terminal) {
             QStringList sums;
             for (const QString& e : terminal->log)
-                if (e.startsWith("Sum=")) sums << e;
+                if (e.startsWith("Sum="))
+                    sums << e;
             EXPECT_EQ(sums, c.terminalSum) << c.what;
         }
     }
@@ -154,22 +156,26 @@ TEST_F(PaymentTest, EveryStopBeforeTheCashRecordPutsTheOrderAndTheCardBack) {
         std::function<void(ScriptedDialogService&)> arrange;
     };
     const Case cases[] = {
-        {"password refused", [](ScriptedDialogService& t) {
+        {"password refused",
+         [](ScriptedDialogService& t) {
              S().IspParolOpZak = true;
              S().ParolOpZak = "1234";
              t.inputs = {QString("99")};
          }},
-        {"empty password never matches", [](ScriptedDialogService& t) {
+        {"empty password never matches",
+         [](ScriptedDialogService& t) {
              S().IspParolOpZak = true;
              t.inputs = {QString("")};
          }},
         {"order locked", [](ScriptedDialogService&) { SetOrderLockHook([](qint32, qint32) { return true; }); }},
         {"no worker chosen", [](ScriptedDialogService&) { S().IspDanBO = true; }},
-        {"dialog closed", [](ScriptedDialogService& t) {
+        {"dialog closed",
+         [](ScriptedDialogService& t) {
              S().IspSposOpl = true;
              t.dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
          }},
-        {"card refused keeps the dialog open, then closed", [](ScriptedDialogService& t) {
+        {"card refused keeps the dialog open, then closed",
+         [](ScriptedDialogService& t) {
              S().IspSposOpl = S().IspPayCARD = true;
              auto dev = std::make_unique<RecordingDevice>("AddIn.PayCARD");
              dev->script("OnLineAuthorization", {-1});
@@ -181,7 +187,8 @@ TEST_F(PaymentTest, EveryStopBeforeTheCashRecordPutsTheOrderAndTheCardBack) {
                  return f.result();
              }};
          }},
-        {"cancel at the check question", [](ScriptedDialogService& t) {
+        {"cancel at the check question",
+         [](ScriptedDialogService& t) {
              S().COb = true;
              t.answers = {MsgAnswer::Yes, MsgAnswer::Cancel};
          }},
@@ -284,11 +291,17 @@ TEST_F(PaymentTest, TheCardHolderGetsTheReceiptByMail) {
     const QString receipt = TextReceipt({kTable, &order, &lines, sums, 0, kNow, 500, 194});
     const QStringList got = receipt.split('\r');
     const QStringList expected = {
-        QStringLiteral("Кафе Ромашка"), QStringLiteral("Столик № 3"), QStringLiteral("Счёт № 17"),
-        got.value(3), "",
-        QStringLiteral("Борщ  |  2  |  150.00  |  300.00"), QStringLiteral("Чай  |  1  |  40.00  |  40.00"), "",
+        QStringLiteral("Кафе Ромашка"),
+        QStringLiteral("Столик № 3"),
+        QStringLiteral("Счёт № 17"),
+        got.value(3),
+        "",
+        QStringLiteral("Борщ  |  2  |  150.00  |  300.00"),
+        QStringLiteral("Чай  |  1  |  40.00  |  40.00"),
+        "",
     };
-    for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(got.value(i), expected[i]) << i;
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(got.value(i), expected[i]) << i;
     EXPECT_TRUE(got.value(3).startsWith(QStringLiteral("12:30  ")));
     EXPECT_TRUE(receipt.contains(QStringLiteral("Дисконтная Карта  777")));
     EXPECT_TRUE(receipt.contains(QStringLiteral("Скидка (10%) 34")));
@@ -318,7 +331,7 @@ TEST_F(PaymentTest, WithoutTheMailSettingsTheReceiptOptionSwitchesOff) {
 TEST_F(PaymentTest, AFaultAtAnyStepThenARestartLosesNothingAndDoublesNothing) {
     struct Case {
         PaymentStep step;
-        bool fiscal;     // a fiscal register takes the money first
+        bool fiscal; // a fiscal register takes the money first
         bool recorded;
     };
     std::vector<Case> cases;
@@ -339,12 +352,12 @@ TEST_F(PaymentTest, AFaultAtAnyStepThenARestartLosesNothingAndDoublesNothing) {
         M().StolChanged = true;
         SaveStateFile();
         SetPaymentStepHook([&](PaymentStep s) {
-            if (s == c.step) throw std::runtime_error("power cut");
+            if (s == c.step)
+                throw std::runtime_error("power cut");
         });
         try {
             Pay();
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         SetPaymentStepHook({});
         Restart();
         const int label = int(c.step) * 2 + c.fiscal;
@@ -361,4 +374,4 @@ TEST_F(PaymentTest, AFaultAtAnyStepThenARestartLosesNothingAndDoublesNothing) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,8 @@ TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
         {"poslednya_nadpis", "Приятного аппетита"},
         {"FIODostav", ""},
     };
-    for (const auto& [name, value] : vars) EXPECT_EQ(Var(r, name), Q(value)) << name;
+    for (const auto& [name, value] : vars)
+        EXPECT_EQ(Var(r, name), Q(value)) << name;
 
     // The line data set: fields without case, empty past the end or for an unknown field.
     ReportDataSet& ds = RC().frxUserDataSet_Chek;
@@ -70,12 +71,12 @@ TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
     for (const char* t : {"Кафе «Ромашка»", "Столик № 5 - Посетителей 3", "Счёт № 17", "13:45  05 марта 2026 года",
                           "Официант: Анна", "Суп, 300 гр\nбез лука", "Чай, 200 мл\nПодано  На вынос", "301.00",
                           "Сумма  751.00 руб.", "Дисконтная карта:  12345", "Скидка (10%)  35.10 руб.",
-                          "Обслуживание (4%)  30.10 руб.", "Аванс / Бонус  100.00 (0.00) руб.",
-                          "К оплате  646.00 руб.", "Наличные  1000.00 руб.", "Сдача  50.00 руб.", "Приятного аппетита"})
+                          "Обслуживание (4%)  30.10 руб.", "Аванс / Бонус  100.00 (0.00) руб.", "К оплате  646.00 руб.",
+                          "Наличные  1000.00 руб.", "Сдача  50.00 руб.", "Приятного аппетита"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     // The endless page: one page, as tall as its content.
     const auto& page = sink.jobs[0].report.pages[0];
-    EXPECT_EQ(page.width, 80);   // an 80 mm roll
+    EXPECT_EQ(page.width, 80); // an 80 mm roll
     EXPECT_GT(page.height, 80);
     EXPECT_LT(page.height, 140);
 }
@@ -97,7 +98,8 @@ TEST_F(PrintingTest, HiddenFooterLinesCloseUpAndLongChecksStayOnOnePage) {
     plain.Kod.clear();
     plain.Avans = plain.Nalich = plain.Sdacha = 0;
     plain.PLStol.erase(plain.PLStol.begin() + 1, plain.PLStol.end());
-    for (int i = 0; i < 60; ++i) AddLine(plain, "Пирожок", 1, 35, 80, "гр");
+    for (int i = 0; i < 60; ++i)
+        AddLine(plain, "Пирожок", 1, 35, 80, "гр");
     sink.jobs.clear();
     const double total = FillCheckReport(plain, r, true, false);
     EXPECT_DOUBLE_EQ(total, 301 + 60 * 35);
@@ -107,7 +109,7 @@ TEST_F(PrintingTest, HiddenFooterLinesCloseUpAndLongChecksStayOnOnePage) {
     // The four hidden lines between the sum and the total leave no gap.
     EXPECT_NEAR(fullGap - gap(job), 4 * 4.5, 0.01);
     EXPECT_EQ(job.pages, 1);
-    EXPECT_GT(job.report.pages[0].height, 297);   // longer than A4, still one check
+    EXPECT_GT(job.report.pages[0].height, 297); // longer than A4, still one check
     EXPECT_EQ(Var(r, "proc_obsluz"), Q(""));
 }
 
@@ -226,7 +228,7 @@ TEST_F(PrintingTest, DeliveryCheck) {
     k->FIO = QStringLiteral("Петров Пётр");
     k->Adr = QStringLiteral("ул. Садовая, 5, кв. 7");
     M().ListDostKl.push_back(std::move(k));
-    S().KolCopChek = 0;   // the delivery check is forced
+    S().KolCopChek = 0; // the delivery check is forced
     S().COb2 = false;
     Report& r = RC().frxReport_ChekDost;
     EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, true), 646);
@@ -235,7 +237,8 @@ TEST_F(PrintingTest, DeliveryCheck) {
     const QStringList t = sink.jobs[0].textList();
     for (const char* s : {"Курьер: Анна", "Петров Пётр", "ул. Садовая, 5, кв. 7", "+7 900 123-45-67", "Домофон 12"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
-    for (const QString& s : t) EXPECT_FALSE(s.startsWith(QStringLiteral("Столик"))) << s.toStdString();
+    for (const QString& s : t)
+        EXPECT_FALSE(s.startsWith(QStringLiteral("Столик"))) << s.toStdString();
 }
 
 TEST_F(PrintingTest, ChecksExportToPdf) {
@@ -248,8 +251,11 @@ TEST_F(PrintingTest, ChecksExportToPdf) {
     FillCheckReport(o, RC().frxReport_ChekZal, true, false);
     ExportPdf(RC().frxReport_ChekZal.prepared(), folder + QStringLiteral("/client_check.pdf"));
     o.ID_Dost = 1;
-    M().ListDost.push_back(std::make_unique<AListDost>(AListDost{1, 2, QStringLiteral("Картой курьеру"), QStringLiteral("Позвонить за 10 минут")}));
-    M().ListDostKl.push_back(std::make_unique<AListDostKl>(AListDostKl{2, QStringLiteral("+7 900 000-00-01"), QStringLiteral("Иванова Мария"), QStringLiteral("пр. Мира, 10, кв. 3")}));
+    M().ListDost.push_back(std::make_unique<AListDost>(
+        AListDost{1, 2, QStringLiteral("Картой курьеру"), QStringLiteral("Позвонить за 10 минут")}));
+    M().ListDostKl.push_back(std::make_unique<AListDostKl>(AListDostKl{2, QStringLiteral("+7 900 000-00-01"),
+                                                                       QStringLiteral("Иванова Мария"),
+                                                                       QStringLiteral("пр. Мира, 10, кв. 3")}));
     FillCheckReport(o, RC().frxReport_ChekDost, true, false);
     ExportPdf(RC().frxReport_ChekDost.prepared(), folder + QStringLiteral("/delivery_check.pdf"));
     for (const char* name : {"/client_check.pdf", "/delivery_check.pdf"}) {
@@ -265,9 +271,12 @@ TEST_F(PrintingTest, TicketLayoutShowsItsVariablesAndRows) {
     // The built-in kitchen and bar ticket reads the ticket variables and the
     // line data set as the ticket printing fills them.
     Report& r = RC().frxReport_ChekKuh;
-    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Naznach", "Чек для кухни"}, {"Nstol", "5"}, {"NumKlient", "2"}, {"Prim_Stol", "у окна"},
-             {"Vrem_sozd_zakaz", "05.03.2026 12:30:15"}})
+    for (const auto& [name, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Naznach", "Чек для кухни"},
+                                                                    {"Nstol", "5"},
+                                                                    {"NumKlient", "2"},
+                                                                    {"Prim_Stol", "у окна"},
+                                                                    {"Vrem_sozd_zakaz", "05.03.2026 12:30:15"}})
         SetReportVariable(QString::fromLatin1(name), QString::fromUtf8(value), r);
     for (const char* dish : {"Борщ", "Плов"}) {
         auto row = std::make_unique<AListZakPr>();
@@ -277,8 +286,14 @@ TEST_F(PrintingTest, TicketLayoutShowsItsVariablesAndRows) {
         M().ListZakPr.push_back(std::move(row));
     }
     RC().frxUserDataSet_Chek.RangeEndCount = 2;
-    const QStringList t = [&] { QStringList out; for (const auto& i : r.Prepare().pages[0].items) if (i.kind == ItemKind::Text) out << i.text; return out; }();
-    for (const char* s : {"Чек для кухни", "Столик № 5 - Посетителей 2", "у окна", "Борщ\nПопозже", "Плов\nПопозже", "2",
-                          "Заказ создан: 05.03.2026 12:30:15"})
+    const QStringList t = [&] {
+        QStringList out;
+        for (const auto& i : r.Prepare().pages[0].items)
+            if (i.kind == ItemKind::Text)
+                out << i.text;
+        return out;
+    }();
+    for (const char* s : {"Чек для кухни", "Столик № 5 - Посетителей 2", "у окна", "Борщ\nПопозже", "Плов\nПопозже",
+                          "2", "Заказ создан: 05.03.2026 12:30:15"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
 }

@@ -15,7 +15,8 @@ namespace {
 QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(10000)) return {};
+    if (!p.waitForFinished(10000))
+        return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 } // namespace
@@ -23,10 +24,12 @@ QString RunTool(const QString& program, const QStringList& args) {
 TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
     const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
-    if (queue.isEmpty() || out.isEmpty()) GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    if (queue.isEmpty() || out.isEmpty())
+        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
     SetPrintSink(nullptr);
     QFile::remove(out);
-    const QString before = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
+    const QString before = RunTool(QStringLiteral("lpstat"),
+                                   {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
 
     AListStol& o = FullOrder();
     S().PrinterOb = queue;
@@ -40,13 +43,15 @@ TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
     t.start();
     QString after;
     while (t.elapsed() < 20000) {
-        after = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
-        if (after.count(u'\n') > before.count(u'\n') && QFile::exists(out) && QFile(out).size() > 0) break;
+        after = RunTool(QStringLiteral("lpstat"),
+                        {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
+        if (after.count(u'\n') > before.count(u'\n') && QFile::exists(out) && QFile(out).size() > 0)
+            break;
         QThread::msleep(100);
     }
     EXPECT_GT(after.count(u'\n'), before.count(u'\n')) << after.toStdString();
     ASSERT_TRUE(QFile::exists(out));
-    QThread::msleep(300);   // the filter may still be closing the file
+    QThread::msleep(300); // the filter may still be closing the file
     const QString info = RunTool(QStringLiteral("pdfinfo"), {out});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
     const QString text = RunTool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});

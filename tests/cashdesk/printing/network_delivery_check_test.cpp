@@ -23,25 +23,29 @@ protected:
     void TearDown() override {
         CloseDatabase();
         PrintingTest::TearDown();
-        if (!dbFile.isEmpty()) QFile::remove(dbFile);
+        if (!dbFile.isEmpty())
+            QFile::remove(dbFile);
     }
     QString dbFile;
 };
 
 TEST_F(NetworkDeliveryCheck, TheCourierCheckCarriesTheCustomerFromTheDeliveryRows) {
-    const qint32 customer = InsertDeliveryCustomer(46371.5, QStringLiteral("+7 900 123-45-67"),
-                                                   QStringLiteral("Петров Пётр"), QStringLiteral("ул. Садовая, 5, кв. 7"));
+    const qint32 customer =
+        InsertDeliveryCustomer(46371.5, QStringLiteral("+7 900 123-45-67"), QStringLiteral("Петров Пётр"),
+                               QStringLiteral("ул. Садовая, 5, кв. 7"));
     const qint32 full = InsertDeliveryRow(customer, QStringLiteral("Наличными курьеру"), QStringLiteral("Домофон 12"));
     const qint32 bare = InsertDeliveryRow(customer, QString(), QString());
     struct Case {
         const char* what;
         qint32 delivery;
-        std::vector<const char*> shown;   // texts on the printed check
+        std::vector<const char*> shown; // texts on the printed check
         const char* way;
     };
     const Case cases[] = {
-        {"with way and note", full,
-         {"Петров Пётр", "ул. Садовая, 5, кв. 7", "+7 900 123-45-67", "Домофон 12"}, "Наличными курьеру"},
+        {"with way and note",
+         full,
+         {"Петров Пётр", "ул. Садовая, 5, кв. 7", "+7 900 123-45-67", "Домофон 12"},
+         "Наличными курьеру"},
         {"without way and note", bare, {"Петров Пётр", "ул. Садовая, 5, кв. 7", "+7 900 123-45-67"}, ""},
         {"a delivery that is gone", full + 100, {}, ""},
     };
@@ -50,7 +54,7 @@ TEST_F(NetworkDeliveryCheck, TheCourierCheckCarriesTheCustomerFromTheDeliveryRow
         M().ListStolK[4]->PLStol[0]->PLStol.clear();
         AListStol& o = FullOrder();
         o.ID_Dost = c.delivery;
-        S().KolCopChek = 0;   // the delivery check is forced
+        S().KolCopChek = 0; // the delivery check is forced
         S().COb2 = false;
         sink.jobs.clear();
         Report& r = RC().frxReport_ChekDost;
@@ -58,11 +62,12 @@ TEST_F(NetworkDeliveryCheck, TheCourierCheckCarriesTheCustomerFromTheDeliveryRow
         EXPECT_EQ(Var(r, "SpDost"), Q(c.way));
         ASSERT_EQ(sink.jobs.size(), 1u);
         const QStringList t = sink.jobs[0].textList();
-        for (const char* s : c.shown) EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+        for (const char* s : c.shown)
+            EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
         if (c.shown.empty()) {
             EXPECT_EQ(Var(r, "AdresDostav"), Q(""));
         }
     }
 }
 
-}  // namespace
+} // namespace

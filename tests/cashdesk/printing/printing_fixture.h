@@ -110,7 +110,9 @@ protected:
 
     static QString Var(Report& r, const char* name) { return r.variable(QString::fromLatin1(name)); }
     static QString Q(const char* text) { return QuoteText(QString::fromUtf8(text)); }
-    static QString QuoteText(const QString& t) { return QLatin1Char('\'') + QString(t).replace(QStringLiteral("'"), QStringLiteral("''")) + QLatin1Char('\''); }
+    static QString QuoteText(const QString& t) {
+        return QLatin1Char('\'') + QString(t).replace(QStringLiteral("'"), QStringLiteral("''")) + QLatin1Char('\'');
+    }
 
     QTemporaryDir dir;
     ScriptedDialogService dialogs;

@@ -46,7 +46,8 @@ TEST_F(PrintingTest, CommonVariables) {
         {"Nk_Avans", QStringLiteral("Аванс / Бонус")},
         {"Nk_KonRab", GetLangLine(1440)},
     };
-    for (const auto& [name, value] : vars) EXPECT_EQ(Var(r, name), QuoteText(value)) << name;
+    for (const auto& [name, value] : vars)
+        EXPECT_EQ(Var(r, name), QuoteText(value)) << name;
     EXPECT_EQ(r.ReportFont, QStringLiteral("DejaVu Serif"));
     // Out of the list: the kept font name.
     s.ShriftOtch = 5;
@@ -87,7 +88,7 @@ TEST_F(PrintingTest, LoadCheckTemplates) {
     Settings& s = S();
     s.Kl = QStringLiteral(" mine.fr3 ");
     s.Ost = QStringLiteral("missing.fr3");
-    s.Dost = QStringLiteral("..\\..\\etc\\mine.fr3");   // used as the bare name in the program folder
+    s.Dost = QStringLiteral("..\\..\\etc\\mine.fr3"); // used as the bare name in the program folder
     s.ZK = QStringLiteral("bad.fr3");
     s.Cenik = QStringLiteral("   ");
     s.VozvraTov = QStringLiteral("/etc/passwd");
@@ -97,7 +98,7 @@ TEST_F(PrintingTest, LoadCheckTemplates) {
     EXPECT_EQ(RC().frxReport_ChekDost.loadedFile(), dir.filePath(QStringLiteral("mine.fr3")));
     EXPECT_EQ(s.Ost, QString());
     EXPECT_EQ(s.Cenik, QString());
-    EXPECT_EQ(s.VozvraTov, QString());   // no "passwd" in the program folder
+    EXPECT_EQ(s.VozvraTov, QString()); // no "passwd" in the program folder
     // The damaged file: said once, the built-in layout stays, the name is kept.
     EXPECT_EQ(s.ZK, QStringLiteral("bad.fr3"));
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -114,8 +115,14 @@ TEST_F(PrintingTest, LoadCheckTemplates) {
 
 TEST_F(PrintingTest, TemplateNamesStayInTheirFolder) {
     const std::pair<const char*, const char*> cases[] = {
-        {"check.fr3", "check.fr3"}, {"  check.fr3 ", "check.fr3"}, {"C:\\Kavio\\check.fr3", "check.fr3"},
-        {"../../etc/passwd", "passwd"}, {"sub\\..\\..\\x.fr3", "x.fr3"}, {"..", ""}, {"", ""}, {"dir/", ""},
+        {"check.fr3", "check.fr3"},
+        {"  check.fr3 ", "check.fr3"},
+        {"C:\\Kavio\\check.fr3", "check.fr3"},
+        {"../../etc/passwd", "passwd"},
+        {"sub\\..\\..\\x.fr3", "x.fr3"},
+        {"..", ""},
+        {"", ""},
+        {"dir/", ""},
     };
     for (const auto& [stored, bare] : cases) {
         const QString path = TemplateFilePath(dir.path(), QString::fromLatin1(stored));
@@ -135,7 +142,8 @@ TEST_F(PrintingTest, ChooseTemplateFile) {
     dialogs.files.push_back(QString());
     dialogs.files.push_back(dir.filePath(QStringLiteral("none.fr3")));
     dialogs.files.push_back(other.filePath(QStringLiteral("elsewhere.fr3")));
-    for (int i = 0; i < 3; ++i) ChooseTemplateFile(QStringLiteral("Открыть файл чека"), &edit);
+    for (int i = 0; i < 3; ++i)
+        ChooseTemplateFile(QStringLiteral("Открыть файл чека"), &edit);
     EXPECT_EQ(edit.text(), QStringLiteral("check.fr3"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("elsewhere.fr3")));
@@ -143,7 +151,7 @@ TEST_F(PrintingTest, ChooseTemplateFile) {
 
 TEST_F(PrintingTest, ReportWindowsLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"English.frc", "Close"},  {"Polish.frc", "Zamknij"}, {"Ukrainian.frc", "Закрити"},
+        {"English.frc", "Close"},     {"Polish.frc", "Zamknij"},  {"Ukrainian.frc", "Закрити"},
         {"Bulgarian.frc", "Затвори"}, {"Russian.frc", "Закрыть"}, {"Klingon.frc", "Закрыть"},
     };
     for (const auto& [file, close] : cases) {

@@ -18,11 +18,12 @@ TEST_F(PrintingTest, PreviewAndDesignerPictures) {
     ReportPreviewDialog preview(r);
     preview.resize(900, 760);
     preview.show();
-    EXPECT_GT(preview.PageView->pixmap().width(), 280);   // 80 mm at 96 dots an inch
+    EXPECT_GT(preview.PageView->pixmap().width(), 280); // 80 mm at 96 dots an inch
     ReportDesignerDefaults d;
     ReportDesignerDialog designer(r, d);
     designer.resize(1280, 800);
-    designer.selectObject(r.layout().pages.empty() ? nullptr : designer.workLayout().pages[0]->bands[2]->objects[5].get());
+    designer.selectObject(r.layout().pages.empty() ? nullptr
+                                                   : designer.workLayout().pages[0]->bands[2]->objects[5].get());
     designer.show();
     EXPECT_FALSE(designer.LivePreview->pixmap().isNull());
     if (!folder.isEmpty()) {

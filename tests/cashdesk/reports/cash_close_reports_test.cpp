@@ -22,7 +22,7 @@ AListZDen& Close(TDateTime day, quint8 shift, TDateTime from, TDateTime to, doub
     M().ListZDen.push_back(std::move(z));
     return *M().ListZDen.back();
 }
-}  // namespace
+} // namespace
 
 TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
@@ -41,7 +41,8 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(Names(rows), (QStringList{"01.03.2026 №1", "02.03.2026 №1", "02.03.2026 №2"}));
     const std::array<const char*, 8> second = {"02.03.2026 №1", "2", "30.00", "", "2000.00", "1500.00", "", "Ольга"};
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(rows[1]->PokV[c], QString::fromUtf8(second[c])) << "p" << c + 1;
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(rows[1]->PokV[c], QString::fromUtf8(second[c])) << "p" << c + 1;
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 3500);
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().cash, 3000);
 
@@ -61,7 +62,7 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
 TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
     S().IspDanBO = true;
     Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
-    Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 2, 23), 300);   // no checks
+    Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 2, 23), 300); // no checks
     Close(T(2026, 3, 3), 1, T(2026, 3, 3, 10), T(2026, 3, 3, 23), 400);
     Period(T(2026, 3, 1), T(2026, 3, 3, 23, 59, 59));
     AListKas& a = Check(T(2026, 3, 1, 12), 2, 11, 600, "Анна");
@@ -124,7 +125,7 @@ TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
     EXPECT_EQ(M().ListKasIstr[0]->PLStol.size(), 1u);
     const CashCloseTotals& t = CashTotalsOfReport();
     EXPECT_DOUBLE_EQ(t.discount, 40);
-    EXPECT_DOUBLE_EQ(t.sum, 400);    // 2 x (180 + 20)
+    EXPECT_DOUBLE_EQ(t.sum, 400); // 2 x (180 + 20)
     EXPECT_DOUBLE_EQ(t.cash, 900);
     ASSERT_EQ(sink.jobs.size(), 1u);
     const QStringList texts = sink.jobs[0].textList();
@@ -150,7 +151,7 @@ TEST_F(ReportsTest, StopListByDishCountOrByProducts) {
         tip->Bludi.push_back(std::move(b));
     }
     M().ListTip.push_back(std::move(tip));
-    M().ListTip.push_back(std::make_unique<AListTip>());   // a type without dishes
+    M().ListTip.push_back(std::make_unique<AListTip>()); // a type without dishes
 
     struct Case {
         int mode;

@@ -40,7 +40,8 @@ class DayCloseTest : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) saved.append({name, qgetenv(name)});
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            saved.append({name, qgetenv(name)});
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
@@ -95,7 +96,7 @@ protected:
     QList<QPair<const char*, QByteArray>> saved;
     RecordingViewer viewer;
 };
-}  // namespace
+} // namespace
 
 TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
     Settings& s = S();
@@ -187,7 +188,8 @@ TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
     EXPECT_EQ(cells["A6"].toObject()["border"].toArray()[0].toString(), "hair");
     EXPECT_EQ(cells["H24"].toObject()["border"].toArray()[3].toString(), "hair");
     QStringList merges;
-    for (const QJsonValue& m : sheet["merges"].toArray()) merges << m.toString();
+    for (const QJsonValue& m : sheet["merges"].toArray())
+        merges << m.toString();
     EXPECT_EQ(merges, (QStringList{"A1:D1", "A2:D2", "A3:D3", "A4:D4", "C23:D23", "C24:D24"}));
     const QJsonObject widths = sheet["widths"].toObject();
     EXPECT_NEAR(widths["A"].toDouble(), 32, 1);
@@ -209,7 +211,8 @@ TEST_F(DayCloseTest, WorkbookLeavesOutWhatTheCloseDoesNotHave) {
     const QJsonObject cells = read(path)["cells"].toObject();
     EXPECT_EQ(Str(cells["D10"].toObject()["value"]), RoundMoneyText(0));
     EXPECT_EQ(Str(cells["D11"].toObject()["value"]), RoundMoneyText(0));
-    for (const char* gone : {"A14", "A15", "A16", "A17", "A18"}) EXPECT_FALSE(cells.contains(gone)) << gone;
+    for (const char* gone : {"A14", "A15", "A16", "A17", "A18"})
+        EXPECT_FALSE(cells.contains(gone)) << gone;
 }
 
 TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
@@ -224,7 +227,8 @@ TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
     EXPECT_EQ(first, folder + "/" + UiLine(496) + " 05.03.2026.xlsx");
     EXPECT_EQ(second, folder + "/" + UiLine(496) + " 05.03.2026 №2.xlsx");
     EXPECT_EQ(copy, folder + "/" + UiLine(496) + " 05.03.2026_copy.xlsx");
-    for (const QString& p : {first, second, copy}) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+    for (const QString& p : {first, second, copy})
+        EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
     EXPECT_TRUE(QFile::exists(home.path() + "/Desktop/" + QFileInfo(folder).fileName() + ".desktop"));
 
     // Printed instead of shown when reports go to the printer.
@@ -260,7 +264,7 @@ TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
     S().SpisKuh = true;
     Station(1, "Горячий цех");
     AListZDen z = Close();
-    z.VremNach = 0;   // no start time: the period text is the close alone
+    z.VremNach = 0; // no start time: the period text is the close alone
     Period(T(2026, 3, 5, 10), z.VremZkr);
     AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 0);
     Line(k, 1, "Суп", 2, 100, 0, 0, 1);
@@ -362,12 +366,21 @@ TEST_F(DayCloseTest, MenuSheetReadsBack) {
     PrepareSheetForFinish(sheet, false, last);
     sheet.save(path);
     const QJsonObject cells = read(path)["cells"].toObject();
-    const std::pair<const char*, QString> expected[] = {
-        {"B1", "ООО «Вкус»"}, {"C3", UiLine(106)}, {"B5", UiLine(107)}, {"C5", UiLine(108)}, {"D5", UiLine(46)},
-        {"C6", "Супы"},       {"B7", "300"},       {"C7", "Борщ"},      {"D7", "120.50"},    {"B8", "0,25"},
-        {"C8", "Солянка"},    {"B10", "Директор  Иванов И. И. _____________"},
-        {"B12", "Повар  Петров П. П. _____________"}};
-    for (const auto& [ref, value] : expected) EXPECT_EQ(Str(cells[QLatin1String(ref)].toObject()["value"]), value) << ref;
+    const std::pair<const char*, QString> expected[] = {{"B1", "ООО «Вкус»"},
+                                                        {"C3", UiLine(106)},
+                                                        {"B5", UiLine(107)},
+                                                        {"C5", UiLine(108)},
+                                                        {"D5", UiLine(46)},
+                                                        {"C6", "Супы"},
+                                                        {"B7", "300"},
+                                                        {"C7", "Борщ"},
+                                                        {"D7", "120.50"},
+                                                        {"B8", "0,25"},
+                                                        {"C8", "Солянка"},
+                                                        {"B10", "Директор  Иванов И. И. _____________"},
+                                                        {"B12", "Повар  Петров П. П. _____________"}};
+    for (const auto& [ref, value] : expected)
+        EXPECT_EQ(Str(cells[QLatin1String(ref)].toObject()["value"]), value) << ref;
     EXPECT_FALSE(cells.contains("C9"));
     EXPECT_EQ(Str(cells["D7"].toObject()["numfmt"]), "@");
     EXPECT_EQ(cells["B6"].toObject()["border"].toArray()[0].toString(), "hair");
@@ -397,7 +410,7 @@ TEST_F(DayCloseTest, ATemplateFileReplacesTheBuiltInLayout) {
     S().ZK = QStringLiteral("zk.fr3");
     DestroyReportComponents();
     CreateReportComponents();
-    LoadCheckTemplates();              // at start, before any report ran
+    LoadCheckTemplates(); // at start, before any report ran
     PrepareReportComponents();
     AListZDen z = Close();
     PrintDayCloseReport(z);

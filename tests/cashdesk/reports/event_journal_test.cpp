@@ -11,11 +11,12 @@
 #include <QFile>
 
 TEST_F(ReportsTest, EventTextsByCode) {
-    const std::pair<int, QString> cases[] = {{1, UiLine(541)},  {53, UiLine(970)},  {65, UiLine(130)},
-                                             {116, UiLine(1283)}, {121, UiLine(1440)}, {0, ""},
-                                             {91, ""},          {106, ""},          {117, ""},
-                                             {122, ""},         {-1, ""}};
-    for (const auto& [code, text] : cases) EXPECT_EQ(LogEventText(code), text) << code;
+    const std::pair<int, QString> cases[] = {
+        {1, UiLine(541)},    {53, UiLine(970)}, {65, UiLine(130)}, {116, UiLine(1283)},
+        {121, UiLine(1440)}, {0, ""},           {91, ""},          {106, ""},
+        {117, ""},           {122, ""},         {-1, ""}};
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(LogEventText(code), text) << code;
     EXPECT_EQ(LogEventText(1), "Вход в программу");
 }
 
@@ -47,7 +48,8 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
         {"06.03.2026 - 10:00:00", "", "код вне таблицы", ""},
     };
     for (size_t i = 0; i < 4; ++i)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(rows[i]->PokV[c], expected[i][c]) << i << "/" << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(rows[i]->PokV[c], expected[i][c]) << i << "/" << c;
 
     // A picture of the same second: its row shows it and the whole journal
     // takes the layout with pictures.
@@ -63,7 +65,7 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(540));
     const QStringList texts = sink.jobs[0].textList();
-    EXPECT_TRUE(texts.contains(UiLine(447)));   // the picture column's caption
+    EXPECT_TRUE(texts.contains(UiLine(447))); // the picture column's caption
     EXPECT_TRUE(texts.contains(UiLine(577) + " - Стол 5"));
     EXPECT_TRUE(M().ListOtch.empty());
 

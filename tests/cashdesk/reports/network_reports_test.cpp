@@ -138,7 +138,7 @@ TEST_F(NetworkReports, HoursAndWeekdaysCountEveryWorkstationsChecks) {
     const QString tuesday = QLocale().dayName(2, QLocale::LongFormat);
     struct Case {
         QRadioButton* TAForm9::*box;
-        std::vector<GroupRow> rows;   // the rows with sales
+        std::vector<GroupRow> rows; // the rows with sales
     } cases[] = {
         {&TAForm9::RadioBox_TD5, {{"10", 325, 4, 25, 20}, {"12", 30, 3, 0, 0}}},
         {&TAForm9::RadioBox_TD6, {{monday, 325, 4, 25, 20}, {tuesday, 30, 3, 0, 0}}},
@@ -221,4 +221,4 @@ TEST_F(NetworkReports, TheDayCloseButtonShowsAnEarlierCloseOfThisWorkstation) {
     EXPECT_DOUBLE_EQ(D().PeriodEnd, At(2, 23));
 }
 
-}  // namespace
+} // namespace

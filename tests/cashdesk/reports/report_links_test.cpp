@@ -14,7 +14,7 @@
 TEST_F(ReportsTest, LinkBarsRunTheirReports) {
     TAForm1 form;
     BuildReportLinkBars(form);
-    BuildReportLinkBars(form);   // once only
+    BuildReportLinkBars(form); // once only
     ASSERT_NE(ReportLinkPanel(form), nullptr);
     EXPECT_EQ(form.TabSheet_Zakr_Kass->findChildren<QListWidget*>(QStringLiteral("LinkBar_Kas")).size(), 1);
     const std::pair<const char*, int> bars[] = {{"LinkBar_Kas", 6}, {"LinkBar_FasReport", 9}, {"LinkBar_ZakPoBl", 6}};
@@ -29,7 +29,7 @@ TEST_F(ReportsTest, LinkBarsRunTheirReports) {
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     Check(T(2026, 3, 5, 12), 1, 1, 100);
     ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
-    emit history->itemClicked(history->item(0));   // the group's caption does nothing
+    emit history->itemClicked(history->item(0)); // the group's caption does nothing
     EXPECT_TRUE(sink.jobs.empty());
     emit history->itemClicked(history->item(1));
     ASSERT_EQ(sink.jobs.size(), 1u);
@@ -40,7 +40,7 @@ TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
     TAForm1 form;
     QPushButton* button = DayCloseButton(form);
     ConnectDayCloseButton(form);
-    ConnectDayCloseButton(form);   // once only
+    ConnectDayCloseButton(form); // once only
     auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
     ASSERT_NE(shift, nullptr);
     auto close = std::make_unique<AListZDen>();

@@ -15,13 +15,15 @@
 namespace {
 void Save(const PreparedReport& rep, const QString& folder, const QString& name) {
     for (size_t i = 0; i < rep.pages.size() && i < 2; ++i)
-        RenderPageImage(rep.pages[i], 110).save(QDir(folder).filePath(QStringLiteral("%1_page%2.png").arg(name).arg(i + 1)));
+        RenderPageImage(rep.pages[i], 110)
+            .save(QDir(folder).filePath(QStringLiteral("%1_page%2.png").arg(name).arg(i + 1)));
 }
-}  // namespace
+} // namespace
 
 TEST_F(ReportsTest, RenderedPagesForALook) {
     const QString folder = qEnvironmentVariable("KAVIO_SHOTS_DIR");
-    if (folder.isEmpty()) GTEST_SKIP() << "KAVIO_SHOTS_DIR is not set";
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KAVIO_SHOTS_DIR is not set";
     QDir().mkpath(folder);
     Settings& s = S();
     s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");

@@ -81,12 +81,14 @@ protected:
 
     static QString Var(Report& r, const char* name) {
         QString v = r.variable(QString::fromLatin1(name));
-        if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'')) v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\''))
+            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
         return v;
     }
     static QStringList Names(const OwnedList<AListOtch>& rows) {
         QStringList out;
-        for (const auto& r : rows) out << r->PokV[0];
+        for (const auto& r : rows)
+            out << r->PokV[0];
         return out;
     }
 };

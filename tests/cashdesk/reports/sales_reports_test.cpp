@@ -24,7 +24,7 @@ TEST_F(ReportsTest, AllOrdersRowsAndTotals) {
     card.KolBl = 0;
     AListKas& out = Check(T(2026, 3, 7, 18, 0), -1, 0, -200);
     out.KolBl = 0;
-    Check(T(2026, 4, 1, 0, 0, 1), 1, 19, 999);   // after the period
+    Check(T(2026, 4, 1, 0, 0, 1), 1, 19, 999); // after the period
 
     BuildAllOrdersRows();
     const auto& rows = M().ListOtch;
@@ -40,13 +40,14 @@ TEST_F(ReportsTest, AllOrdersRowsAndTotals) {
     };
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i]->ID, expected[i].id);
-        for (int c = 0; c < 7; ++c) EXPECT_EQ(rows[i]->PokV[c], QString::fromUtf8(expected[i].p[c])) << i << " p" << c + 1;
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(rows[i]->PokV[c], QString::fromUtf8(expected[i].p[c])) << i << " p" << c + 1;
     }
     // Cash is what was given less the change.
     Report& r = RC().frxReport_VseZakz;
     SetAllOrdersVariables(r);
     EXPECT_EQ(Var(r, "summ"), "1050.00");
-    EXPECT_EQ(Var(r, "nn"), "650.00");   // 850 - 200
+    EXPECT_EQ(Var(r, "nn"), "650.00"); // 850 - 200
     EXPECT_EQ(Var(r, "bn"), "400.00");
     EXPECT_EQ(Var(r, "av"), "50.00");
     EXPECT_TRUE(r.findObject(QStringLiteral("Memo20"))->visible);
@@ -64,19 +65,34 @@ TEST_F(ReportsTest, GroupLabels) {
         QStringList names;
     };
     const Case cases[] = {
-        {"days over three days", 1, T(2026, 3, 2), T(2026, 3, 4, 23, 59, 59),
+        {"days over three days",
+         1,
+         T(2026, 3, 2),
+         T(2026, 3, 4, 23, 59, 59),
          {T(2026, 3, 2, 9, 15), T(2026, 3, 2, 12), T(2026, 3, 3, 10), T(2026, 3, 4, 11, 30)},
          {"02.03.2026  09:15:00 (пн)", "03.03.2026 (вт)", "04.03.2026  11:30:00"}},
-        {"weeks from a Wednesday to a Friday", 2, T(2026, 1, 7), T(2026, 1, 16, 23, 59, 59),
+        {"weeks from a Wednesday to a Friday",
+         2,
+         T(2026, 1, 7),
+         T(2026, 1, 16, 23, 59, 59),
          {T(2026, 1, 8, 12), T(2026, 1, 14, 12)},
          {"07.01.2026  00:00:00 - 11.01.2026", "12.01.2026 - 16.01.2026  23:59:59"}},
-        {"months October to December", 3, T(2026, 10, 1), T(2026, 12, 31, 23, 59, 59),
+        {"months October to December",
+         3,
+         T(2026, 10, 1),
+         T(2026, 12, 31, 23, 59, 59),
          {T(2026, 10, 5, 12), T(2026, 11, 10, 12), T(2026, 12, 20, 12)},
          {"01.10.2026  00:00:00 - 31.10.2026", "01.11.2026 - 30.11.2026", "01.12.2026 - 31.12.2026  23:59:59"}},
-        {"the same month of two years stays two groups", 3, T(2025, 1, 1), T(2026, 1, 31, 23, 59, 59),
+        {"the same month of two years stays two groups",
+         3,
+         T(2025, 1, 1),
+         T(2026, 1, 31, 23, 59, 59),
          {T(2025, 1, 15, 12), T(2026, 1, 15, 12)},
          {"01.01.2025  00:00:00 - 31.01.2025", "01.01.2026 - 31.01.2026  23:59:59"}},
-        {"the same week number of two years stays two groups", 2, T(2025, 3, 1), T(2026, 3, 31, 23, 59, 59),
+        {"the same week number of two years stays two groups",
+         2,
+         T(2025, 3, 1),
+         T(2026, 3, 31, 23, 59, 59),
          {T(2025, 3, 12, 12), T(2026, 3, 11, 12)},
          {"01.03.2025  00:00:00 - 16.03.2025", "09.03.2026 - 31.03.2026  23:59:59"}},
     };
@@ -84,7 +100,8 @@ TEST_F(ReportsTest, GroupLabels) {
         SCOPED_TRACE(c.what);
         FreeRecordList(M().ListKasPeriod);
         Period(c.from, c.to);
-        for (TDateTime t : c.checks) Check(t, 1, 1, 100);
+        for (TDateTime t : c.checks)
+            Check(t, 1, 1, 100);
         BuildGroupedRows(c.grouping);
         EXPECT_EQ(Names(M().ListOtch2), c.names);
     }
@@ -92,13 +109,13 @@ TEST_F(ReportsTest, GroupLabels) {
 
 TEST_F(ReportsTest, GroupSumsHoursAndWeekdays) {
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
-    AListKas& a = Check(T(2026, 3, 2, 9, 15), 1, 1, 100);   // Monday
+    AListKas& a = Check(T(2026, 3, 2, 9, 15), 1, 1, 100); // Monday
     a.KolBl = 2;
     a.Obsluz = 10;
     a.SumSkid = 5;
-    Check(T(2026, 3, 9, 9, 45), 1, 2, 50.5);                  // Monday, the same hour
-    Check(T(2026, 3, 4, 21, 0), 1, 3, 30);                     // Wednesday
-    Check(T(2026, 2, 28, 9, 0), 1, 4, 1000);                   // before the period
+    Check(T(2026, 3, 9, 9, 45), 1, 2, 50.5); // Monday, the same hour
+    Check(T(2026, 3, 4, 21, 0), 1, 3, 30);   // Wednesday
+    Check(T(2026, 2, 28, 9, 0), 1, 4, 1000); // before the period
 
     BuildGroupedRows(5);
     EXPECT_EQ(Names(M().ListOtch2), (QStringList{"09", "21"}));
@@ -146,7 +163,7 @@ TEST_F(ReportsTest, LastHoursCountAPaymentOnTheFullHourOnce) {
     Check(T(2026, 3, 15, 13, 0, 0), 1, 1, 100);
     Check(T(2026, 3, 15, 13, 30), 1, 2, 20);
     Check(T(2026, 3, 15, 12, 59, 59), 1, 3, 7);
-    Check(T(2026, 3, 13, 23, 0), 1, 4, 1000);   // older than 37 hours
+    Check(T(2026, 3, 13, 23, 0), 1, 4, 1000); // older than 37 hours
     BuildLastHoursRows(T(2026, 3, 15, 14, 20));
     const auto& rows = M().ListOtch2;
     ASSERT_EQ(rows.size(), 37u);
@@ -157,25 +174,26 @@ TEST_F(ReportsTest, LastHoursCountAPaymentOnTheFullHourOnce) {
     EXPECT_DOUBLE_EQ(rows[1]->Cena, 120);
     EXPECT_DOUBLE_EQ(rows[2]->Cena, 7);
     double total = 0;
-    for (const auto& r : rows) total += r->Cena;
+    for (const auto& r : rows)
+        total += r->Cena;
     EXPECT_DOUBLE_EQ(total, 127);
 }
 
 TEST_F(ReportsTest, DishTotalsWithProfit) {
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     AListKas& a = Check(T(2026, 3, 5, 12), 1, 1, 0);
-    Line(a, 10, "Суп", 2, 150, 60);          // 300, profit 180
-    Line(a, 20, "Хлеб", 5, 10, 0);           // 50, no cost price
-    Line(a, -100, "Доставка", 1, 40, 15);    // a special line: leaves the report
+    Line(a, 10, "Суп", 2, 150, 60);       // 300, profit 180
+    Line(a, 20, "Хлеб", 5, 10, 0);        // 50, no cost price
+    Line(a, -100, "Доставка", 1, 40, 15); // a special line: leaves the report
     AListKas& b = Check(T(2026, 3, 6, 12), 1, 2, 0);
     b.Skidka = 10;
-    Line(b, 10, "Суп", 1, 150, 60);          // 135 after 10 %, profit 75
-    Check(T(2026, 3, 7, 12), -1, 0, 500);     // a cash operation has no lines that count
+    Line(b, 10, "Суп", 1, 150, 60);       // 135 after 10 %, profit 75
+    Check(T(2026, 3, 7, 12), -1, 0, 500); // a cash operation has no lines that count
 
     BuildDishSalesTotals(false);
     const auto& rows = M().ListOtch;
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(Names(rows), (QStringList{"Хлеб", "Суп"}));   // quantity descending
+    EXPECT_EQ(Names(rows), (QStringList{"Хлеб", "Суп"})); // quantity descending
     EXPECT_DOUBLE_EQ(rows[1]->Kol, 3);
     EXPECT_DOUBLE_EQ(rows[1]->Cena, 435);
     EXPECT_DOUBLE_EQ(rows[1]->Obsluz, 255);
@@ -211,7 +229,7 @@ TEST_F(ReportsTest, DishTotalsWithProfit) {
 TEST_F(ReportsTest, ResponsibleGroupsByRoleAndStation) {
     Station(1, "Горячий цех");
     Station(2, "Холодный цех");
-    Station(3, "Горячий цех");   // a second station of the same name
+    Station(3, "Горячий цех"); // a second station of the same name
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     AListKas& a = Check(T(2026, 3, 5, 12), 1, 1, 0);
     Line(a, 1, "Суп", 2, 100, 0, 0, 1);
@@ -233,7 +251,8 @@ TEST_F(ReportsTest, ResponsibleGroupsByRoleAndStation) {
     ASSERT_EQ(sink.jobs.size(), 1u);
     QStringList order;
     for (const QString& t : sink.jobs[0].textList())
-        if (QStringList{"Суп", "Стейк", "Салат", "Рыба", "Вино"}.contains(t) || t.startsWith("Кухня") || t.startsWith("Бармен"))
+        if (QStringList{"Суп", "Стейк", "Салат", "Рыба", "Вино"}.contains(t) || t.startsWith("Кухня") ||
+            t.startsWith("Бармен"))
             order << t.section(u':', 0, 0);
     EXPECT_EQ(order, (QStringList{"Кухня - Горячий цех", "Суп", "Стейк", "Кухня - Холодный цех", "Салат",
                                   "Кухня - Горячий цех", "Рыба", "Бармен", "Вино"}));
@@ -251,7 +270,7 @@ TEST_F(ReportsTest, WorkerTotals) {
     AListKas& b = Check(T(2026, 3, 9, 12), 1, 4, 0, "Борис");
     b.Obsluz = 15;
     Line(b, 4, "Вино", 2, 50, 0, 1);
-    Check(T(2026, 3, 9, 13), -1, 0, 300, "Борис");   // a cash operation makes no row
+    Check(T(2026, 3, 9, 13), -1, 0, 300, "Борис"); // a cash operation makes no row
 
     BuildWorkerTotals();
     const auto& rows = M().ListOtch2;
@@ -317,7 +336,8 @@ TEST_F(ReportsTest, FallbackPeriodCopiesTheHistoryAndTheChartsGetTheRows) {
     ASSERT_EQ(rep.pages.size(), 2u);
     std::vector<std::vector<std::pair<QString, double>>> charts;
     for (const PreparedItem& it : rep.pages[1].items)
-        if (it.kind == ItemKind::Chart) charts.push_back(it.bars);
+        if (it.kind == ItemKind::Chart)
+            charts.push_back(it.bars);
     ASSERT_EQ(charts.size(), 2u);
     ASSERT_EQ(charts[0].size(), 3u);
     EXPECT_EQ(charts[0][1].first, "03.03.2026 (вт)");

@@ -40,11 +40,31 @@ TEST(FieldCodec, TextBytes) {
         const char* hex;
     } cases[] = {
         {"", 150, "0000"},
-        {"A", 150, "0400" "4100" "0000"},
-        {"Abcd", 150, "1000" "4100620063006400" "0000" "000000000000"},
-        {QString::fromUtf8("Щи"), 30, "0800" "2904" "3804" "0000" "0000"},
-        {"abcdef", 4, "0c00" "610062006300" "0000" "00000000"}, // limit 4 keeps 3
-        {QString("ab") + QChar(0) + "cd", 150, "0800" "61006200" "0000" "0000"},
+        {"A", 150,
+         "0400"
+         "4100"
+         "0000"},
+        {"Abcd", 150,
+         "1000"
+         "4100620063006400"
+         "0000"
+         "000000000000"},
+        {QString::fromUtf8("Щи"), 30,
+         "0800"
+         "2904"
+         "3804"
+         "0000"
+         "0000"},
+        {"abcdef", 4,
+         "0c00"
+         "610062006300"
+         "0000"
+         "00000000"}, // limit 4 keeps 3
+        {QString("ab") + QChar(0) + "cd", 150,
+         "0800"
+         "61006200"
+         "0000"
+         "0000"},
         {QString(QChar(0)) + "x", 150, "0000"},
     };
     for (const Case& k : cases) {
@@ -81,12 +101,21 @@ TEST(FieldCodec, TextLimitsCutTheValueInMemory) {
 TEST(FieldCodec, ReaderKeepsTextsInsideTheirField) {
     // A field whose text has a NUL early and garbage after it: the next field
     // still starts 2 + n bytes on.
-    const QByteArray image = Hex("0c00" "4100" "0000" "4200" "4300" "4400" "4500" "2a000000");
+    const QByteArray image = Hex("0c00"
+                                 "4100"
+                                 "0000"
+                                 "4200"
+                                 "4300"
+                                 "4400"
+                                 "4500"
+                                 "2a000000");
     FieldReader r(image);
     EXPECT_EQ(r.GetText(), "A");
     EXPECT_EQ(r.GetInteger(), 42);
     // A text without NUL stops at its n bytes.
-    FieldReader r2(Hex("0400" "41004200" "07"));
+    FieldReader r2(Hex("0400"
+                       "41004200"
+                       "07"));
     EXPECT_EQ(r2.GetText(), "AB");
     EXPECT_EQ(r2.GetByte(), 7);
 }
@@ -98,7 +127,11 @@ TEST(FieldCodec, TagCloseAndCounts) {
     w.PutCountLessOne(0);
     w.PutCountLessOne(3);
     w.PutClose();
-    EXPECT_EQ(w.Image().toHex(), QByteArray("0706322e30397a73" "00000000" "ffffffff" "02000000" "07"));
+    EXPECT_EQ(w.Image().toHex(), QByteArray("0706322e30397a73"
+                                            "00000000"
+                                            "ffffffff"
+                                            "02000000"
+                                            "07"));
 
     FieldReader r(w.Image());
     EXPECT_TRUE(r.CheckVersionTag());
@@ -127,16 +160,26 @@ TEST(FieldCodec, ReaderRefusesToRunPastTheEnd) {
     EXPECT_THROW(FieldReader(Hex("010203")).GetInteger(), CorruptImage);
     EXPECT_THROW(FieldReader(Hex("00")).GetWord(), CorruptImage);
     EXPECT_THROW(FieldReader(Hex("00000000000000")).GetReal(), CorruptImage);
-    EXPECT_THROW(FieldReader(Hex("1000" "41004200")).GetText(), CorruptImage); // n past the end
-    EXPECT_THROW(FieldReader(Hex("ffffffff")).GetCount(1, 100), CorruptImage);      // negative
+    EXPECT_THROW(FieldReader(Hex("1000"
+                                 "41004200"))
+                     .GetText(),
+                 CorruptImage);                                                // n past the end
+    EXPECT_THROW(FieldReader(Hex("ffffffff")).GetCount(1, 100), CorruptImage); // negative
     EXPECT_THROW(FieldReader(Hex("feffffff")).GetCountLessOne(1, 100), CorruptImage);
     EXPECT_THROW(FieldReader(Hex("ffffff7f")).GetCount(1, 100), CorruptImage); // huge
-    FieldReader r(Hex("02000000" "aabbccddeeff0011"));
+    FieldReader r(Hex("02000000"
+                      "aabbccddeeff0011"));
     EXPECT_EQ(r.GetCount(4, 2), 2); // exactly fits, at the limit
     // A count above the limit of its records is refused although the image
     // could hold that many.
-    EXPECT_THROW(FieldReader(Hex("03000000" "000000")).GetCount(1, 2), CorruptImage);
-    EXPECT_THROW(FieldReader(Hex("02000000" "000000")).GetCountLessOne(1, 2), CorruptImage);
+    EXPECT_THROW(FieldReader(Hex("03000000"
+                                 "000000"))
+                     .GetCount(1, 2),
+                 CorruptImage);
+    EXPECT_THROW(FieldReader(Hex("02000000"
+                                 "000000"))
+                     .GetCountLessOne(1, 2),
+                 CorruptImage);
     FieldReader end(QByteArray{});
     EXPECT_NO_THROW(end.SkipClose());
 }
@@ -172,7 +215,6 @@ TEST(ImageContainer, PackAndUnpack) {
     QByteArray back;
     EXPECT_EQ(imagefile::Unpack(imagefile::Pack(wrong, 0), back), imagefile::Unpacked::WrongTag);
     EXPECT_EQ(back, wrong);
-    EXPECT_EQ(imagefile::Unpack(QByteArray("LZSS\x00\x00\x10\x00\x0e\x04", 10), back),
-              imagefile::Unpacked::Corrupt);
+    EXPECT_EQ(imagefile::Unpack(QByteArray("LZSS\x00\x00\x10\x00\x0e\x04", 10), back), imagefile::Unpacked::Corrupt);
     EXPECT_TRUE(back.isEmpty());
 }

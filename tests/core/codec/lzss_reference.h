@@ -40,11 +40,26 @@ inline bool Compress(const QByteArray& in, int level, QByteArray& result) {
         return false;
     unsigned w, limit;
     switch (level) {
-    case 1: w = 13; limit = 8; break;
-    case 2: w = 13; limit = 16; break;
-    case 3: w = 14; limit = 32; break;
-    case 4: w = 14; limit = 128; break;
-    default: w = 10; limit = 2; break;
+    case 1:
+        w = 13;
+        limit = 8;
+        break;
+    case 2:
+        w = 13;
+        limit = 16;
+        break;
+    case 3:
+        w = 14;
+        limit = 32;
+        break;
+    case 4:
+        w = 14;
+        limit = 128;
+        break;
+    default:
+        w = 10;
+        limit = 2;
+        break;
     }
     const unsigned m = 4;
     const unsigned M = std::max(3u, (w + m) / 9 + 1);
@@ -58,8 +73,14 @@ inline bool Compress(const QByteArray& in, int level, QByteArray& result) {
     };
     std::vector<std::list<unsigned>> chains(4096);
     Writer wr;
-    wr.Put('L', 8); wr.Put('Z', 8); wr.Put('S', 8); wr.Put('S', 8);
-    wr.Put(n >> 16, 16); wr.Put(n & 0xFFFF, 16); wr.Put(w, 8); wr.Put(m, 8);
+    wr.Put('L', 8);
+    wr.Put('Z', 8);
+    wr.Put('S', 8);
+    wr.Put('S', 8);
+    wr.Put(n >> 16, 16);
+    wr.Put(n & 0xFFFF, 16);
+    wr.Put(w, 8);
+    wr.Put(m, 8);
     auto find = [&](unsigned p, unsigned& dist, unsigned& len) {
         dist = 0;
         len = M - 1;
@@ -98,14 +119,20 @@ inline bool Compress(const QByteArray& in, int level, QByteArray& result) {
             find(p + 1, d2, l2);
         unsigned next;
         if (d1 == 0 && d2 == 0) {
-            wr.Put(0, 1); wr.Put(b(p), 8);
+            wr.Put(0, 1);
+            wr.Put(b(p), 8);
             next = p + 1;
         } else if (l1 < l2) {
-            wr.Put(0, 1); wr.Put(b(p), 8);
-            wr.Put(1, 1); wr.Put(d2 - M, int(w)); wr.Put(l2 - M, int(m));
+            wr.Put(0, 1);
+            wr.Put(b(p), 8);
+            wr.Put(1, 1);
+            wr.Put(d2 - M, int(w));
+            wr.Put(l2 - M, int(m));
             next = p + 1 + l2;
         } else {
-            wr.Put(1, 1); wr.Put(d1 - M, int(w)); wr.Put(l1 - M, int(m));
+            wr.Put(1, 1);
+            wr.Put(d1 - M, int(w));
+            wr.Put(l1 - M, int(m));
             next = p + l1;
         }
         for (unsigned q = p; q < next; ++q)

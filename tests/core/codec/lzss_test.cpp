@@ -41,7 +41,11 @@ QByteArray Wordy(int n, quint32 seed, int alphabet = 4) {
 QByteArray Records(int tables) {
     QByteArray out;
     for (int t = 0; t < tables; ++t) {
-        out.append(QByteArray::fromHex("1000" "57006100" "69007400" "0000" "000000000000"));
+        out.append(QByteArray::fromHex("1000"
+                                       "57006100"
+                                       "69007400"
+                                       "0000"
+                                       "000000000000"));
         for (int o = 0; o < 10; ++o) {
             out.append(char(o));
             out.append(QByteArray(40, '\0'));
@@ -336,8 +340,11 @@ TEST(Lzss, EqualMatchesKeepTheFirstInTheChain) {
 }
 
 TEST(Lzss, StoredLiteralsDecodeUnchanged) {
-    for (const QByteArray& in : {QByteArray(), QByteArray("\x07\x06" "2.09zs\x00\x07", 10), RandomBytes(999, 4),
-                                 Repeat('q', 33)}) {
+    for (const QByteArray& in : {QByteArray(),
+                                 QByteArray("\x07\x06"
+                                            "2.09zs\x00\x07",
+                                            10),
+                                 RandomBytes(999, 4), Repeat('q', 33)}) {
         const QByteArray c = lzss::StoreLiterals(in);
         EXPECT_EQ(c.left(4), QByteArray("LZSS"));
         EXPECT_EQ(quint8(c[8]), 14);
@@ -351,13 +358,21 @@ TEST(Lzss, StoredLiteralsDecodeUnchanged) {
 TEST(Lzss, DecodesAnOverlappingMatch) {
     lzssref::Writer w;
     const unsigned size = 12;
-    w.Put('L', 8); w.Put('Z', 8); w.Put('S', 8); w.Put('S', 8);
-    w.Put(0, 16); w.Put(size, 16); w.Put(14, 8); w.Put(4, 8);
+    w.Put('L', 8);
+    w.Put('Z', 8);
+    w.Put('S', 8);
+    w.Put('S', 8);
+    w.Put(0, 16);
+    w.Put(size, 16);
+    w.Put(14, 8);
+    w.Put(4, 8);
     for (char ch : {'a', 'b', 'c'}) {
         w.Put(0, 1);
         w.Put(unsigned(ch), 8);
     }
-    w.Put(1, 1); w.Put(3 - 3, 14); w.Put(9 - 3, 4); // distance 3, length 9
+    w.Put(1, 1);
+    w.Put(3 - 3, 14);
+    w.Put(9 - 3, 4); // distance 3, length 9
     w.Put(0, 16);
     w.Put(0, 0);
     const QByteArray c(reinterpret_cast<const char*>(w.out.data()), qsizetype(w.out.size()));
@@ -376,8 +391,14 @@ TEST(Lzss, ReadsEveryLevelsContainer) {
 namespace {
 QByteArray Container(unsigned declared, unsigned w, unsigned m, const std::function<void(lzssref::Writer&)>& body) {
     lzssref::Writer wr;
-    wr.Put('L', 8); wr.Put('Z', 8); wr.Put('S', 8); wr.Put('S', 8);
-    wr.Put(declared >> 16, 16); wr.Put(declared & 0xFFFF, 16); wr.Put(w, 8); wr.Put(m, 8);
+    wr.Put('L', 8);
+    wr.Put('Z', 8);
+    wr.Put('S', 8);
+    wr.Put('S', 8);
+    wr.Put(declared >> 16, 16);
+    wr.Put(declared & 0xFFFF, 16);
+    wr.Put(w, 8);
+    wr.Put(m, 8);
     body(wr);
     wr.Put(0, 16);
     wr.Put(0, 0);
@@ -405,25 +426,66 @@ TEST(Lzss, CorruptContainers) {
         {"header_only_part", good.left(9)},
         {"stream_ends_early", good.left(good.size() / 2)},
         {"declares_more_than_stream", longer},
-        {"declares_huge", [&] { QByteArray c = good; c[4] = char(0x7F); return c; }()},
-        {"window_bits_0", [&] { QByteArray c = good; c[8] = 0; return c; }()},
-        {"window_bits_17", [&] { QByteArray c = good; c[8] = 17; return c; }()},
-        {"length_bits_0", [&] { QByteArray c = good; c[9] = 0; return c; }()},
+        {"declares_huge",
+         [&] {
+             QByteArray c = good;
+             c[4] = char(0x7F);
+             return c;
+         }()},
+        {"window_bits_0",
+         [&] {
+             QByteArray c = good;
+             c[8] = 0;
+             return c;
+         }()},
+        {"window_bits_17",
+         [&] {
+             QByteArray c = good;
+             c[8] = 17;
+             return c;
+         }()},
+        {"length_bits_0",
+         [&] {
+             QByteArray c = good;
+             c[9] = 0;
+             return c;
+         }()},
         // Parameters no level of this program writes, however well formed.
-        {"window_1_length_16", Container(1u << 20, 1, 16, [](lzssref::Writer& w) {
-             Literals(w, "abc");
-             for (int i = 0; i < 20; ++i) { w.Put(1, 1); w.Put(0, 1); w.Put(0xFFFF, 16); }
-         })},
-        {"window_12", [&] { QByteArray c = good; c[8] = 12; return c; }()},
-        {"length_bits_5", [&] { QByteArray c = good; c[9] = 5; return c; }()},
-        {"match_before_start", Container(10, 14, 4, [](lzssref::Writer& w) {
-             Literals(w, "ab");
-             w.Put(1, 1); w.Put(0, 14); w.Put(0, 4); // distance 3 with 2 bytes out
-         })},
-        {"match_past_declared_size", Container(6, 14, 4, [](lzssref::Writer& w) {
-             Literals(w, "abc");
-             w.Put(1, 1); w.Put(0, 14); w.Put(1, 4); // 4 bytes, 3 allowed
-         })},
+        {"window_1_length_16", Container(1u << 20, 1, 16,
+                                         [](lzssref::Writer& w) {
+                                             Literals(w, "abc");
+                                             for (int i = 0; i < 20; ++i) {
+                                                 w.Put(1, 1);
+                                                 w.Put(0, 1);
+                                                 w.Put(0xFFFF, 16);
+                                             }
+                                         })},
+        {"window_12",
+         [&] {
+             QByteArray c = good;
+             c[8] = 12;
+             return c;
+         }()},
+        {"length_bits_5",
+         [&] {
+             QByteArray c = good;
+             c[9] = 5;
+             return c;
+         }()},
+        {"match_before_start", Container(10, 14, 4,
+                                         [](lzssref::Writer& w) {
+                                             Literals(w, "ab");
+                                             w.Put(1, 1);
+                                             w.Put(0, 14);
+                                             w.Put(0, 4); // distance 3 with 2 bytes out
+                                         })},
+        {"match_past_declared_size", Container(6, 14, 4,
+                                               [](lzssref::Writer& w) {
+                                                   Literals(w, "abc");
+                                                   w.Put(1, 1);
+                                                   w.Put(0, 14);
+                                                   w.Put(1, 4); // 4 bytes, 3 allowed
+                                               })},
     };
     for (const Case& k : cases) {
         QByteArray out("stale");

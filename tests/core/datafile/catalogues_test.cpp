@@ -11,8 +11,7 @@ namespace {
 class Catalogues : public DataFileTest {
 protected:
     // Writes the catalogues, empties the lists and reads them back.
-    static QByteArray WriteAndRead()
-    {
+    static QByteArray WriteAndRead() {
         FieldWriter w;
         WriteCatalogues(w);
         const QByteArray image = w.Image();
@@ -23,15 +22,13 @@ protected:
         return image;
     }
 
-    static QByteArray Encode()
-    {
+    static QByteArray Encode() {
         FieldWriter w;
         WriteCatalogues(w);
         return w.Image();
     }
 
-    static AListBl& AddDish(qint32 id, const QString& name, qint32 typeId = 1)
-    {
+    static AListBl& AddDish(qint32 id, const QString& name, qint32 typeId = 1) {
         auto& types = M().ListTip;
         AListTip* tip = nullptr;
         for (auto& t : types)
@@ -56,8 +53,7 @@ protected:
 };
 
 // Two records in every catalogue, with every stored field set.
-void FillAll()
-{
+void FillAll() {
     Model& m = M();
     for (int t = 0; t < 2; ++t) {
         auto tip = std::make_unique<AListTip>();
@@ -128,11 +124,12 @@ void FillAll()
         kl->DatRas = 46000 + i;
         m.ListKlSkid.push_back(std::move(kl));
         m.ListPrimUdalBl.push_back(std::make_unique<AListPrimUdalBl>(AListPrimUdalBl{i, u"причина %1"_s.arg(i)}));
-        m.ListDost.push_back(std::make_unique<AListDost>(AListDost{i, i + 1, u"способ %1"_s.arg(i), u"прим %1"_s.arg(i)}));
-        m.ListDostKl.push_back(
-            std::make_unique<AListDostKl>(AListDostKl{i + 1, u"тел %1"_s.arg(i), u"ФИО %1"_s.arg(i), u"адр %1"_s.arg(i)}));
-        m.ListBron.push_back(
-            std::make_unique<AListBron>(AListBron{i, i + 3, 46300.75 + i, quint8(i), quint8(i + 4), u"бронь %1"_s.arg(i)}));
+        m.ListDost.push_back(
+            std::make_unique<AListDost>(AListDost{i, i + 1, u"способ %1"_s.arg(i), u"прим %1"_s.arg(i)}));
+        m.ListDostKl.push_back(std::make_unique<AListDostKl>(
+            AListDostKl{i + 1, u"тел %1"_s.arg(i), u"ФИО %1"_s.arg(i), u"адр %1"_s.arg(i)}));
+        m.ListBron.push_back(std::make_unique<AListBron>(
+            AListBron{i, i + 3, 46300.75 + i, quint8(i), quint8(i + 4), u"бронь %1"_s.arg(i)}));
         auto y = std::make_unique<AListMYzik>();
         y->ID = 5 * i;
         y->Name = u"Язык %1"_s.arg(i);
@@ -143,8 +140,7 @@ void FillAll()
     }
 }
 
-void MakeFillFotos()
-{
+void MakeFillFotos() {
     for (const char* name : {"dish0.jpg", "dish1.jpg", "ob1.jpg", "ob2.jpg", "ticket1.fr3", "ticket2.fr3", "kl1.jpg",
                              "kl2.jpg", "flag1.png", "flag2.png", "check1.fr3", "check2.fr3"}) {
         QFile f(P().FotoDir + u'/' + QString::fromLatin1(name));
@@ -153,8 +149,7 @@ void MakeFillFotos()
     }
 }
 
-TEST_F(Catalogues, EveryCatalogueRoundTrips)
-{
+TEST_F(Catalogues, EveryCatalogueRoundTrips) {
     MakeFillFotos();
     FillAll();
     const QByteArray first = WriteAndRead();
@@ -182,8 +177,7 @@ TEST_F(Catalogues, EveryCatalogueRoundTrips)
     EXPECT_EQ(Encode(), first);
 }
 
-TEST_F(Catalogues, EmptyCataloguesAreMinusOne)
-{
+TEST_F(Catalogues, EmptyCataloguesAreMinusOne) {
     const QByteArray image = Encode();
     ASSERT_EQ(image.size(), 13 * 4);
     FieldReader r(image);
@@ -197,17 +191,13 @@ struct ReadCase {
     std::function<void()> check;
 };
 
-TEST_F(Catalogues, ReadingRules)
-{
+TEST_F(Catalogues, ReadingRules) {
     const std::vector<ReadCase> cases = {
-        {"a permanent discount above 100 is 100",
-         [] { AddDish(7, u"a"_s).PostSkid = 150; },
+        {"a permanent discount above 100 is 100", [] { AddDish(7, u"a"_s).PostSkid = 150; },
          [] { EXPECT_EQ(FindDishById(7)->PostSkid, 100); }},
-        {"a dish picture missing from the picture folder is cleared",
-         [] { AddDish(7, u"a"_s).Foto = u"gone.jpg"_s; },
+        {"a dish picture missing from the picture folder is cleared", [] { AddDish(7, u"a"_s).Foto = u"gone.jpg"_s; },
          [] { EXPECT_TRUE(FindDishById(7)->Foto.isEmpty()); }},
-        {"a picture name leaving the folder is cleared",
-         [] { AddDish(7, u"a"_s).Foto = u"..\\Posl.kv9"_s; },
+        {"a picture name leaving the folder is cleared", [] { AddDish(7, u"a"_s).Foto = u"..\\Posl.kv9"_s; },
          [] { EXPECT_TRUE(FindDishById(7)->Foto.isEmpty()); }},
         {"stop list mode 1 takes a used-up dish off sale",
          [] {
@@ -225,8 +215,7 @@ TEST_F(Catalogues, ReadingRules)
              EXPECT_TRUE(FindDishById(9)->Blud_Isp);
              EXPECT_TRUE(FindDishById(10)->Blud_Isp);
          }},
-        {"without the stop list a used-up dish stays on sale",
-         [] { AddDish(7, u"a"_s).KolSL = 0; },
+        {"without the stop list a used-up dish stays on sale", [] { AddDish(7, u"a"_s).KolSL = 0; },
          [] { EXPECT_TRUE(FindDishById(7)->Blud_Isp); }},
         {"a dish keeps unit ID 0 and its marks are cleared",
          [] {
@@ -293,8 +282,10 @@ TEST_F(Catalogues, ReadingRules)
         {"a menu language needs its flag picture and a name",
          [] {
              MakeFoto(u"ru.png"_s);
-             for (auto [name, flag] : {std::pair{u"Русский"_s, u"ru.png"_s}, {u"No flag"_s, u"gone.png"_s},
-                                       {QString(), u"ru.png"_s}, {u"Empty flag"_s, QString()}}) {
+             for (auto [name, flag] : {std::pair{u"Русский"_s, u"ru.png"_s},
+                                       {u"No flag"_s, u"gone.png"_s},
+                                       {QString(), u"ru.png"_s},
+                                       {u"Empty flag"_s, QString()}}) {
                  auto y = std::make_unique<AListMYzik>();
                  y->Name = name;
                  y->Flag = flag;
@@ -309,11 +300,13 @@ TEST_F(Catalogues, ReadingRules)
              EXPECT_TRUE(M().ListMYzik[0]->Chek.isEmpty());
              EXPECT_EQ(M().ListMYzik[0]->IDbd, 0);
          }},
-        {"a dish name of 200 characters is stored with 149",
-         [] { AddDish(7, QString(200, u'щ')); },
+        {"a dish name of 200 characters is stored with 149", [] { AddDish(7, QString(200, u'щ')); },
          [] { EXPECT_EQ(FindDishById(7)->Naim_Bl, QString(149, u'щ')); }},
         {"a type name of 200 characters is stored with 99",
-         [] { AddDish(7, u"a"_s); M().ListTip[0]->Naim_Tip = QString(200, u'т'); },
+         [] {
+             AddDish(7, u"a"_s);
+             M().ListTip[0]->Naim_Tip = QString(200, u'т');
+         },
          [] { EXPECT_EQ(M().ListTip[0]->Naim_Tip.size(), 99); }},
         {"the base-language name is stored while a menu language is chosen",
          [] {
@@ -335,8 +328,7 @@ TEST_F(Catalogues, ReadingRules)
     }
 }
 
-TEST_F(Catalogues, SaveCutsTextsInMemoryButNotTheDishName)
-{
+TEST_F(Catalogues, SaveCutsTextsInMemoryButNotTheDishName) {
     AListBl& d = AddDish(7, QString(200, u'а'));
     d.Strih = QString(70, u'1');
     SaveDataFile(false);
@@ -344,8 +336,7 @@ TEST_F(Catalogues, SaveCutsTextsInMemoryButNotTheDishName)
     EXPECT_EQ(FindDishById(7)->Strih.size(), 59);
 }
 
-TEST_F(Catalogues, NewDishesGetIdsInStepsOfThreeInLocalMode)
-{
+TEST_F(Catalogues, NewDishesGetIdsInStepsOfThreeInLocalMode) {
     AddDish(40, u"old"_s);
     AListBl& a = AddDish(0, u"new 1"_s, 2);
     AListBl& b = AddDish(-1, u"new 2"_s, 2);
@@ -361,8 +352,7 @@ TEST_F(Catalogues, NewDishesGetIdsInStepsOfThreeInLocalMode)
     EXPECT_EQ(FindDishById(46)->Naim_Bl, u"new 2"_s);
 }
 
-TEST_F(Catalogues, NetworkModeLeavesNewDishIdsToTheDatabase)
-{
+TEST_F(Catalogues, NetworkModeLeavesNewDishIdsToTheDatabase) {
     S().DbMode = 2;
     AListBl& a = AddDish(0, u"new"_s);
     a.Blud_Izm = true;
@@ -373,8 +363,7 @@ TEST_F(Catalogues, NetworkModeLeavesNewDishIdsToTheDatabase)
     EXPECT_TRUE(M().PoslChanged); // cleared only in local mode
 }
 
-TEST_F(Catalogues, CutShortCataloguesLeaveTheListsAlone)
-{
+TEST_F(Catalogues, CutShortCataloguesLeaveTheListsAlone) {
     FillAll();
     QByteArray image = Encode();
     image.chop(10);
@@ -387,8 +376,7 @@ TEST_F(Catalogues, CutShortCataloguesLeaveTheListsAlone)
     EXPECT_EQ(M().ListModif[0]->ID, 99);
 }
 
-TEST_F(Catalogues, AHugeStoredCountIsRejected)
-{
+TEST_F(Catalogues, AHugeStoredCountIsRejected) {
     FieldWriter w;
     w.PutInteger(1'000'000); // a million dish types in a few bytes
     w.PutInteger(0);

@@ -27,14 +27,12 @@ struct LogEntry {
 
 class DataFile : public DataFileTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataFileTest::SetUp();
         InstallRecorders();
     }
 
-    void InstallRecorders()
-    {
+    void InstallRecorders() {
         DataFileHooks& h = DataFileEnv();
         h.showInfo = [this](const QString& t) { infos.push_back(t); };
         h.writeLog = [this](qint32 c, qint32 t, qint32 id, const QString& text, const QString& extra) {
@@ -49,20 +47,15 @@ protected:
     }
 
     // Data files set aside in the program folder.
-    static QStringList SetAside()
-    {
-        return QDir(P().ExeDir).entryList({u"Posl.kv9.corrupt-*"_s}, QDir::Files);
-    }
+    static QStringList SetAside() { return QDir(P().ExeDir).entryList({u"Posl.kv9.corrupt-*"_s}, QDir::Files); }
 
-    static void WriteRaw(const QByteArray& bytes)
-    {
+    static void WriteRaw(const QByteArray& bytes) {
         QFile f(DataFilePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
 
-    static AListBl& AddDish(qint32 id, const QString& name)
-    {
+    static AListBl& AddDish(qint32 id, const QString& name) {
         if (M().ListTip.empty())
             M().ListTip.push_back(std::make_unique<AListTip>());
         auto d = std::make_unique<AListBl>();
@@ -80,8 +73,7 @@ protected:
     QStringList calls;
 };
 
-TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain)
-{
+TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain) {
     S().MainLeft = 300; // as the window was placed before the file was read
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
     EXPECT_TRUE(QFileInfo::exists(DataFilePath()));
@@ -108,11 +100,10 @@ TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain)
     EXPECT_TRUE(infos.empty());
 }
 
-TEST_F(DataFile, FileIsReadableByItsOwnerOnly)
-{
+TEST_F(DataFile, FileIsReadableByItsOwnerOnly) {
     SaveDataFile(false);
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     auto perms = QFileInfo(DataFilePath()).permissions();
     EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_FALSE(perms & others);
@@ -122,8 +113,7 @@ TEST_F(DataFile, FileIsReadableByItsOwnerOnly)
     EXPECT_FALSE(perms & others);
 }
 
-TEST_F(DataFile, ShortFileIsReplacedByDefaultsAndKeptAside)
-{
+TEST_F(DataFile, ShortFileIsReplacedByDefaultsAndKeptAside) {
     WriteRaw(QByteArray(99, 'x'));
     S().MainLeft = 300;
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
@@ -134,8 +124,7 @@ TEST_F(DataFile, ShortFileIsReplacedByDefaultsAndKeptAside)
     EXPECT_EQ(FileBytes(P().ExeDirBS + aside[0]), QByteArray(99, 'x'));
 }
 
-TEST_F(DataFile, GarbageFileKeepsDefaultsAndStillRunsTheStartFixes)
-{
+TEST_F(DataFile, GarbageFileKeepsDefaultsAndStillRunsTheStartFixes) {
     WriteRaw(QByteArray(100, 'x')); // decoded, and found wrong
     M().NomCheta = -5;
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
@@ -147,8 +136,7 @@ TEST_F(DataFile, GarbageFileKeepsDefaultsAndStillRunsTheStartFixes)
     EXPECT_EQ(FileBytes(DataFilePath()), QByteArray(100, 'x')); // not overwritten at load
 }
 
-TEST_F(DataFile, WrongTagLoadsNothing)
-{
+TEST_F(DataFile, WrongTagLoadsNothing) {
     S().KolStolik = 12;
     SaveDataFile(false);
     QByteArray image = DataFileImage();
@@ -160,8 +148,7 @@ TEST_F(DataFile, WrongTagLoadsNothing)
     EXPECT_EQ(SetAside().size(), 1);
 }
 
-TEST_F(DataFile, ClosingByteIsNotTested)
-{
+TEST_F(DataFile, ClosingByteIsNotTested) {
     S().KolStolik = 12;
     SaveDataFile(false);
     QByteArray image = DataFileImage();
@@ -172,8 +159,7 @@ TEST_F(DataFile, ClosingByteIsNotTested)
     EXPECT_EQ(S().KolStolik, 12);
 }
 
-TEST_F(DataFile, ImageCutInsideTheBlockKeepsEveryDefault)
-{
+TEST_F(DataFile, ImageCutInsideTheBlockKeepsEveryDefault) {
     S().KolStolik = 12;
     S().PoslNadp = u"До встречи"_s;
     SaveDataFile(false);
@@ -186,8 +172,7 @@ TEST_F(DataFile, ImageCutInsideTheBlockKeepsEveryDefault)
     EXPECT_EQ(SetAside().size(), 1);
 }
 
-TEST_F(DataFile, FailedWriteShowsLine66AndKeepsTheOldFile)
-{
+TEST_F(DataFile, FailedWriteShowsLine66AndKeepsTheOldFile) {
     S().KolStolik = 12;
     SaveDataFile(false);
     const QByteArray before = FileBytes(DataFilePath());
@@ -203,8 +188,7 @@ TEST_F(DataFile, FailedWriteShowsLine66AndKeepsTheOldFile)
     EXPECT_EQ(log.back().code, 19); // logged also after a failed write
 }
 
-TEST_F(DataFile, SaveEventsAndTimer)
-{
+TEST_F(DataFile, SaveEventsAndTimer) {
     S().IspStopList = true;
     AListBl& fresh = AddDish(0, u"Новое"_s);
     fresh.KolSL = 7.9;
@@ -240,8 +224,7 @@ TEST_F(DataFile, SaveEventsAndTimer)
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(DataFile, RemainderOfADamagedDishIsLoggedSafely)
-{
+TEST_F(DataFile, RemainderOfADamagedDishIsLoggedSafely) {
     // A remainder read from a damaged file or row may be any double.
     S().IspStopList = true;
     const struct {
@@ -269,27 +252,29 @@ struct StartCase {
     std::function<void()> check;  // after the load
 };
 
-TEST_F(DataFile, StartFixes)
-{
+TEST_F(DataFile, StartFixes) {
     const std::vector<StartCase> cases = {
         {"a check number of -5 becomes 1", [] { M().NomCheta = -5; }, [] { EXPECT_EQ(M().NomCheta, 1); }},
         {"a check number of 1000000 becomes 0", [] { M().NomCheta = 1000000; }, [] { EXPECT_EQ(M().NomCheta, 0); }},
         {"a check number of 999999 stays", [] { M().NomCheta = 999999; }, [] { EXPECT_EQ(M().NomCheta, 999999); }},
         {"the start number is taken less 1",
-         [] { M().NomCheta = 77; S().NNomChetaB = true; S().NNomCheta = 50; },
+         [] {
+             M().NomCheta = 77;
+             S().NNomChetaB = true;
+             S().NNomCheta = 50;
+         },
          [] { EXPECT_EQ(M().NomCheta, 49); }},
-        {"accumulative discounts need steps",
-         [] { S().SkidDK = true; }, [] { EXPECT_FALSE(S().SkidDK); }},
+        {"accumulative discounts need steps", [] { S().SkidDK = true; }, [] { EXPECT_FALSE(S().SkidDK); }},
         {"accumulative discounts kept with a step",
          [] {
              S().SkidDK = true;
              M().ListNarSkid.push_back(std::make_unique<NarSkidStep>(NarSkidStep{0, 100, 5, false}));
          },
          [] { EXPECT_TRUE(S().SkidDK); }},
-        {"pictures only from the database need the network",
-         [] { S().FotoBD = true; }, [] { EXPECT_FALSE(S().FotoBD); }},
-        {"card holder data on the check needs discount cards",
-         [] { S().IspDK = false; }, [] { EXPECT_FALSE(S().PetDanDK); }},
+        {"pictures only from the database need the network", [] { S().FotoBD = true; },
+         [] { EXPECT_FALSE(S().FotoBD); }},
+        {"card holder data on the check needs discount cards", [] { S().IspDK = false; },
+         [] { EXPECT_FALSE(S().PetDanDK); }},
         {"a menu language past the list falls back to the base language",
          [] {
              MakeFoto(u"en.png"_s);
@@ -319,7 +304,10 @@ TEST_F(DataFile, StartFixes)
              M().ListMYzik.push_back(std::move(y));
              S().MultiYzikTek = 1;
          },
-         [] { EXPECT_TRUE(M().ListMYzik.empty()); EXPECT_EQ(S().MultiYzikTek, 0); }},
+         [] {
+             EXPECT_TRUE(M().ListMYzik.empty());
+             EXPECT_EQ(S().MultiYzikTek, 0);
+         }},
         {"function keys are filled from their dishes, a deleted dish empties its key",
          [] {
              AddDish(21, u"Чай"_s).Cena = 55;
@@ -335,8 +323,8 @@ TEST_F(DataFile, StartFixes)
              EXPECT_TRUE(M().ListBlF[1]->Naim.isEmpty());
              EXPECT_EQ(M().ListBlF[2]->ID, 0);
          }},
-        {"the log retention is 15 days at every start",
-         [] { S().VestiLogD = 90; }, [] { EXPECT_EQ(S().VestiLogD, 15); }},
+        {"the log retention is 15 days at every start", [] { S().VestiLogD = 90; },
+         [] { EXPECT_EQ(S().VestiLogD, 15); }},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,16 +340,14 @@ TEST_F(DataFile, StartFixes)
     }
 }
 
-TEST_F(DataFile, LoadOrderOfTheStartWork)
-{
+TEST_F(DataFile, LoadOrderOfTheStartWork) {
     SaveDataFile(false);
     calls.clear();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(calls, (QStringList{u"stop"_s, u"interval 15"_s, u"toolpanel"_s, u"trim"_s, u"resume"_s}));
 }
 
-TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays)
-{
+TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays) {
     S().VestiLogD = 60;
     SaveDataFile(false);
     const TDateTime now = NowDateTime();
@@ -382,19 +368,16 @@ public:
     bool known = true;
     int connects = 0, lookups = 0, loads = 0;
     qint32 lookedUp = 0;
-    bool Connect() override
-    {
+    bool Connect() override {
         ++connects;
         return open;
     }
-    bool EstablishmentExists(qint32 id) override
-    {
+    bool EstablishmentExists(qint32 id) override {
         ++lookups;
         lookedUp = id;
         return known;
     }
-    void LoadReferenceData() override
-    {
+    void LoadReferenceData() override {
         ++loads;
         auto m = std::make_unique<AListModif>();
         m->Modif = u"from the database"_s;
@@ -405,8 +388,7 @@ public:
 class NetworkStart : public DataFile {
 protected:
     // A network-mode file with one modifier of its own.
-    FakeNetwork& Prepare(bool open, bool known)
-    {
+    FakeNetwork& Prepare(bool open, bool known) {
         S().DbMode = 2;
         S().CurZavedId = 7;
         M().ListModif.push_back(std::make_unique<AListModif>(AListModif{1, u"from the file"_s}));
@@ -421,8 +403,7 @@ protected:
         return ref;
     }
 
-    void Answer(bool yes, bool ctrl)
-    {
+    void Answer(bool yes, bool ctrl) {
         DataFileEnv().askYesNo = [this, yes](const QString& q) {
             questions.push_back(q);
             return yes;
@@ -433,8 +414,7 @@ protected:
     std::vector<QString> questions;
 };
 
-TEST_F(NetworkStart, KnownEstablishmentLoadsFromTheDatabase)
-{
+TEST_F(NetworkStart, KnownEstablishmentLoadsFromTheDatabase) {
     FakeNetwork& net = Prepare(true, true);
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(net.lookedUp, 7);
@@ -445,8 +425,7 @@ TEST_F(NetworkStart, KnownEstablishmentLoadsFromTheDatabase)
     EXPECT_FALSE(calls.contains(u"trim"_s)); // the log is trimmed in local mode only
 }
 
-TEST_F(NetworkStart, UnknownEstablishmentReadsTheFileCatalogues)
-{
+TEST_F(NetworkStart, UnknownEstablishmentReadsTheFileCatalogues) {
     FakeNetwork& net = Prepare(true, false);
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(net.loads, 0);
@@ -454,8 +433,7 @@ TEST_F(NetworkStart, UnknownEstablishmentReadsTheFileCatalogues)
     EXPECT_EQ(M().ListModif[0]->Modif, u"from the file"_s);
 }
 
-TEST_F(NetworkStart, NoServerEndsTheProgramWhenForbidden)
-{
+TEST_F(NetworkStart, NoServerEndsTheProgramWhenForbidden) {
     Prepare(false, false);
     Answer(true, false);
     EXPECT_EQ(LoadDataFile(), DataFileLoad::EndProgram);
@@ -463,8 +441,7 @@ TEST_F(NetworkStart, NoServerEndsTheProgramWhenForbidden)
     EXPECT_EQ(questions[0], UiLine(333));
 }
 
-TEST_F(NetworkStart, CtrlHeldLetsYesContinueLocally)
-{
+TEST_F(NetworkStart, CtrlHeldLetsYesContinueLocally) {
     FakeNetwork& net = Prepare(false, false);
     Answer(true, true);
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
@@ -475,15 +452,13 @@ TEST_F(NetworkStart, CtrlHeldLetsYesContinueLocally)
     EXPECT_TRUE(calls.contains(u"trim"_s));
 }
 
-TEST_F(NetworkStart, NoEndsTheProgram)
-{
+TEST_F(NetworkStart, NoEndsTheProgram) {
     Prepare(false, false);
     Answer(false, true);
     EXPECT_EQ(LoadDataFile(), DataFileLoad::EndProgram);
 }
 
-TEST_F(NetworkStart, YesContinuesWhenNotForbidden)
-{
+TEST_F(NetworkStart, YesContinuesWhenNotForbidden) {
     S().ZaprRabProg = false;
     Prepare(false, false); // saves the setting off; the load reads it back
     Answer(true, false);
@@ -493,8 +468,7 @@ TEST_F(NetworkStart, YesContinuesWhenNotForbidden)
 
 class PhotoLog : public DataFile {
 protected:
-    static void MakePhoto(const QString& folder, const QString& name, int ageDays, int size = 100)
-    {
+    static void MakePhoto(const QString& folder, const QString& name, int ageDays, int size = 100) {
         QDir().mkpath(folder);
         QFile f(folder + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -503,36 +477,33 @@ protected:
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
     }
 
-    static QStringList Left(const QString& folder)
-    {
+    static QStringList Left(const QString& folder) {
         QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         names.sort();
         return names;
     }
 };
 
-TEST_F(PhotoLog, OnlyOldOrEmptyPhotoLogPicturesGo)
-{
+TEST_F(PhotoLog, OnlyOldOrEmptyPhotoLogPicturesGo) {
     const QString folder = P().ExeDirBS + u"cam"_s;
-    MakePhoto(folder, u"2026_01_02__10_11_12.jpg"_s, 20);        // old: goes
-    MakePhoto(folder, u"2026_12_01__10_11_12.jpg"_s, 3);         // recent: stays
-    MakePhoto(folder, u"2026_12_02__10_11_12.jpg"_s, 0, 9);      // below 10 bytes: goes
-    MakePhoto(folder, u"holiday.jpg"_s, 400);                    // the user's own: stays
-    MakePhoto(folder, u"2026_01_02__10_11_12 (2).jpg"_s, 400);   // not our name: stays
-    MakePhoto(folder, u"2026_01_02__10_11_12.jpeg"_s, 400);      // stays
-    QDir().mkpath(folder + u"/2020_01_01__00_00_00.jpg"_s);      // a folder: stays
+    MakePhoto(folder, u"2026_01_02__10_11_12.jpg"_s, 20);      // old: goes
+    MakePhoto(folder, u"2026_12_01__10_11_12.jpg"_s, 3);       // recent: stays
+    MakePhoto(folder, u"2026_12_02__10_11_12.jpg"_s, 0, 9);    // below 10 bytes: goes
+    MakePhoto(folder, u"holiday.jpg"_s, 400);                  // the user's own: stays
+    MakePhoto(folder, u"2026_01_02__10_11_12 (2).jpg"_s, 400); // not our name: stays
+    MakePhoto(folder, u"2026_01_02__10_11_12.jpeg"_s, 400);    // stays
+    QDir().mkpath(folder + u"/2020_01_01__00_00_00.jpg"_s);    // a folder: stays
     S().VestiFotoLog = true;
     S().FotoLogMesto = folder;
     SaveDataFile(false);
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(Left(folder), (QStringList{u"2020_01_01__00_00_00.jpg"_s, u"2026_01_02__10_11_12 (2).jpg"_s,
-                                         u"2026_01_02__10_11_12.jpeg"_s, u"2026_12_01__10_11_12.jpg"_s,
-                                         u"holiday.jpg"_s}));
+    EXPECT_EQ(Left(folder),
+              (QStringList{u"2020_01_01__00_00_00.jpg"_s, u"2026_01_02__10_11_12 (2).jpg"_s,
+                           u"2026_01_02__10_11_12.jpeg"_s, u"2026_12_01__10_11_12.jpg"_s, u"holiday.jpg"_s}));
 }
 
-TEST_F(PhotoLog, DefaultFolderWhenTheSettingIsShortAndNothingWithoutPhotoLogging)
-{
+TEST_F(PhotoLog, DefaultFolderWhenTheSettingIsShortAndNothingWithoutPhotoLogging) {
     MakePhoto(P().FotoLogDirDefault, u"2026_01_02__10_11_12.jpg"_s, 20);
     S().FotoLogMesto = u"ab"_s;
     SaveDataFile(false);
@@ -548,8 +519,7 @@ TEST_F(PhotoLog, DefaultFolderWhenTheSettingIsShortAndNothingWithoutPhotoLogging
     EXPECT_TRUE(Left(P().FotoLogDirDefault).isEmpty());
 }
 
-TEST_F(PhotoLog, CleanUpCountsByRetention)
-{
+TEST_F(PhotoLog, CleanUpCountsByRetention) {
     const QString folder = P().ExeDirBS + u"cam"_s;
     MakePhoto(folder, u"2026_01_01__00_00_00.jpg"_s, 16);
     MakePhoto(folder, u"2026_01_01__00_00_01.jpg"_s, 14);
@@ -563,15 +533,13 @@ TEST_F(PhotoLog, CleanUpCountsByRetention)
 // The database layer fails while it loads the reference data.
 class ThrowingNetwork : public FakeNetwork {
 public:
-    void LoadReferenceData() override
-    {
+    void LoadReferenceData() override {
         ++loads;
         throw std::runtime_error("connection lost");
     }
 };
 
-TEST_F(NetworkStart, FailedReferenceLoadStillRunsTheLaterSteps)
-{
+TEST_F(NetworkStart, FailedReferenceLoadStillRunsTheLaterSteps) {
     // Stored, and then bounded or fixed by the later steps.
     M().NomCheta = -5;
     S().AvtoObovKI = 20;
@@ -592,8 +560,7 @@ TEST_F(NetworkStart, FailedReferenceLoadStillRunsTheLaterSteps)
         EXPECT_NE(m->Modif, u"from the file"_s);
 }
 
-TEST_F(DataFile, FreshFileStartsFromCheckNumberOne)
-{
+TEST_F(DataFile, FreshFileStartsFromCheckNumberOne) {
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
     EXPECT_EQ(M().NomCheta, 1);
     ResetModel();
@@ -601,10 +568,9 @@ TEST_F(DataFile, FreshFileStartsFromCheckNumberOne)
     EXPECT_EQ(M().NomCheta, 1);
 }
 
-TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries)
-{
-    const QStringList stale = {u"Posl.kv9.kvsave-4242-17-99"_s, u"Stol.kv9.kvsave-1-2-3"_s,
-                               u"Istr.kv9.kvsave-9-9-9"_s, u"log.kv9.kvsave-5-5-5"_s};
+TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries) {
+    const QStringList stale = {u"Posl.kv9.kvsave-4242-17-99"_s, u"Stol.kv9.kvsave-1-2-3"_s, u"Istr.kv9.kvsave-9-9-9"_s,
+                               u"log.kv9.kvsave-5-5-5"_s};
     const QStringList others = {u"Posl.kv9.backup"_s, u"menu.kvsave-1"_s, u"Stol.kv9.corrupt-20261215-081500"_s};
     for (const QString& name : stale + others) {
         QFile f(P().ExeDirBS + name);
@@ -618,8 +584,7 @@ TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries)
         EXPECT_TRUE(QFile::exists(P().ExeDirBS + name)) << name.toStdString();
 }
 
-TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy)
-{
+TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy) {
     QStringList shown;
     ResetStorageHooks();
     GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
@@ -640,20 +605,17 @@ TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy)
 
 class DataFileInBackground : public DataFile {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataFile::SetUp();
         SetBackgroundSaving(true);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetBackgroundSaving(false);
         DataFile::TearDown();
     }
 };
 
-TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread)
-{
+TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread) {
     for (int i = 0; i < 50; ++i)
         AddDish(0, u"Блюдо %1"_s.arg(i));
     S().KolStolik = 12;
@@ -683,8 +645,7 @@ TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread)
     EXPECT_EQ(infos.size(), 1u);
 }
 
-TEST_F(DataFileInBackground, LoadWaitsForTheSaveStillBeingWritten)
-{
+TEST_F(DataFileInBackground, LoadWaitsForTheSaveStillBeingWritten) {
     S().KolStolik = 17;
     SaveDataFile(false);
     ResetSettings();

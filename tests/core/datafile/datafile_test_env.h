@@ -17,21 +17,16 @@
 
 class DataFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         SetExeDir(m_dir.path());
         QDir().mkpath(P().FotoDir);
         ResetAll();
     }
 
-    void TearDown() override
-    {
-        ResetAll();
-    }
+    void TearDown() override { ResetAll(); }
 
-    static void ResetAll()
-    {
+    static void ResetAll() {
         ResetModel();
         ResetSettings();
         ResetDataFileHooks();
@@ -41,22 +36,19 @@ protected:
     }
 
     // A file of `size` bytes in the picture folder.
-    static void MakeFoto(const QString& name, int size = 100)
-    {
+    static void MakeFoto(const QString& name, int size = 100) {
         QFile f(P().FotoDir + QLatin1Char('/') + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(size, 'x'));
     }
 
-    static QByteArray FileBytes(const QString& path)
-    {
+    static QByteArray FileBytes(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // The decoded image of the data file in the program folder.
-    static QByteArray DataFileImage()
-    {
+    static QByteArray DataFileImage() {
         QByteArray image;
         EXPECT_EQ(imagefile::Unpack(FileBytes(DataFilePath()), image), imagefile::Unpacked::Ok);
         return image;

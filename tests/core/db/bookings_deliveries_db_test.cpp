@@ -40,13 +40,14 @@ TEST_F(BookingsDb, AReservationRowGetsTheKeyItsInsertReturnedAndStampsTheChange)
     const qint32 b = InsertReservationRow(second);
 
     EXPECT_GT(a, 0);
-    EXPECT_GT(b, a + 7);  // the other workstation's keys are not ours
+    EXPECT_GT(b, a + 7); // the other workstation's keys are not ours
     EXPECT_EQ(One(QStringLiteral("select STOL from BRON where ID=%1").arg(a), "STOL"), "279");
     EXPECT_EQ(One(QStringLiteral("select ID_ZAV from BRON where ID=%1").arg(a), "ID_ZAV"), "1");
     EXPECT_EQ(One(QStringLiteral("select DAT from BRON where ID=%1").arg(a), "DAT").toDouble(), 46000.75);
     EXPECT_EQ(One(QStringLiteral("select PRIM from BRON where ID=%1").arg(a), "PRIM"), "юбилей");
     // No guests and no note are stored as NULL.
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from BRON where ID=%1 and KGOST is null and PRIM is null").arg(b)), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from BRON where ID=%1 and KGOST is null and PRIM is null").arg(b)),
+              1);
     EXPECT_NE(One("select DAT from IZMEN where ID=1", "DAT"), "");
 
     DeleteReservationRow(a);
@@ -56,7 +57,8 @@ TEST_F(BookingsDb, AReservationRowGetsTheKeyItsInsertReturnedAndStampsTheChange)
 
 TEST_F(BookingsDb, CustomersAreFoundByTheExactPhoneUpdatedAndLinkedThroughTheirDelivery) {
     EXPECT_FALSE(FindDeliveryCustomer(QStringLiteral("5551234")).has_value());
-    const qint32 first = InsertDeliveryCustomer(46000.5, QStringLiteral("5551234"), QStringLiteral("Иванов"), QString());
+    const qint32 first =
+        InsertDeliveryCustomer(46000.5, QStringLiteral("5551234"), QStringLiteral("Иванов"), QString());
     OtherWorkstationUses("GEN_DOSTKL_ID");
     const qint32 other = InsertDeliveryCustomer(46000.5, QStringLiteral("55512345"), QString(), QString());
     EXPECT_GT(other, first + 7);
@@ -98,7 +100,7 @@ TEST_F(BookingsDb, AMenuLanguageReachesAnotherWorkstationWithItsFlagAndTemplate)
     WriteFile(P().FotoDirBS + "en.png", png);
     WriteFile(P().FotoDirBS + "en.fr3", "english check");
     Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
-    Sql("insert into MYZIK (ID_ZAV, NAME) values (1, 'Old')");  // moves the generator
+    Sql("insert into MYZIK (ID_ZAV, NAME) values (1, 'Old')"); // moves the generator
 
     AListMYzik y;
     y.ID = 5;
@@ -113,7 +115,7 @@ TEST_F(BookingsDb, AMenuLanguageReachesAnotherWorkstationWithItsFlagAndTemplate)
     EXPECT_NE(One("select DAT from IZMEN where ID=1", "DAT"), "");
 
     y.Name = QStringLiteral("English (UK)");
-    SaveMenuLanguageRow(y);  // the row is updated, not doubled
+    SaveMenuLanguageRow(y); // the row is updated, not doubled
     EXPECT_EQ(Count("select count(*) from MYZIK"), 2);
 
     // Another workstation: no files of its own yet.
@@ -138,4 +140,4 @@ TEST_F(BookingsDb, AMenuLanguageReachesAnotherWorkstationWithItsFlagAndTemplate)
     EXPECT_EQ(M().ListMYzik[0]->Name, "Old");
 }
 
-}  // namespace
+} // namespace

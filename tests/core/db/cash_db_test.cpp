@@ -39,12 +39,12 @@ TEST_F(CashDb, APeriodLoadTakesEveryFieldAndTheLinesInTheirOrder) {
     b.lines = {{11, 1, 10, 0}};
     InsertPaidCheck(b);
     PaidCheck other = b;
-    other.datOpl = 46002;   // outside the period
+    other.datOpl = 46002; // outside the period
     InsertPaidCheck(other);
     PaidCheck deleted = b;
     const qint32 gone = InsertPaidCheck(deleted);
     Sql("update STOL set UDAL_DT=46000.9 where ID=" + SqlInt(gone));
-    Sql("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET) values (1, 1, 3, 0, 99)");   // not paid
+    Sql("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET) values (1, 1, 3, 0, 99)"); // not paid
 
     OwnedList<AListKas> list;
     PaidChecksQuery q;
@@ -52,7 +52,7 @@ TEST_F(CashDb, APeriodLoadTakesEveryFieldAndTheLinesInTheirOrder) {
     q.end = 46001;
     LoadPaidChecksFromDb(list, q);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0]->NChek, 3);   // by payment time
+    EXPECT_EQ(list[0]->NChek, 3); // by payment time
     const AListKas& k = *list[1];
     EXPECT_EQ(k.ID, id);
     EXPECT_EQ(k.NChek, 15);
@@ -72,7 +72,7 @@ TEST_F(CashDb, APeriodLoadTakesEveryFieldAndTheLinesInTheirOrder) {
     EXPECT_DOUBLE_EQ(k.KolBl, 3);
     EXPECT_EQ(k.ID_Dost, 9);
     ASSERT_EQ(k.PLStol.size(), 2u);
-    EXPECT_EQ(k.PLStol[0]->Naim, QStringLiteral("Суп"));   // POZ 2 before POZ 7
+    EXPECT_EQ(k.PLStol[0]->Naim, QStringLiteral("Суп")); // POZ 2 before POZ 7
     EXPECT_TRUE(k.PLStol[1]->NotSkid);
     EXPECT_EQ(k.PLStol[1]->Otvets, 1);
 
@@ -154,7 +154,7 @@ TEST_F(CashDb, AReturnIsOneTransactionMatchedByStoredPosition) {
     c.comp = 1;
     c.nchet = 5;
     c.datOpl = 46000.5;
-    c.nal = 0;   // paid by card
+    c.nal = 0; // paid by card
     c.lines = {{11, 2, 150, 3}, {12, 1, 50, 8}, {11, 3, 40, 9}};
     const qint32 id = InsertPaidCheck(c);
     Sql("update STOL set NAL=400 where ID=" + SqlInt(id));
@@ -182,4 +182,4 @@ TEST_F(CashDb, AReturnIsOneTransactionMatchedByStoredPosition) {
     EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(id) + " and POZ=3", "KOLR"), QStringLiteral("1"));
 }
 
-}  // namespace
+} // namespace

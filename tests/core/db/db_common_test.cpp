@@ -58,9 +58,8 @@ TEST_F(DbRules, RefreshRunsOnlyInTheHallAndTheKitchenOfNetworkMode) {
         bool avtoDobav, avtoObovK, expected;
     };
     const Case cases[] = {
-        {2, 1, true, false, true},  {2, 1, false, true, false}, {2, 2, false, true, true},
-        {2, 2, true, false, false}, {2, 0, true, true, false},  {2, 3, true, true, false},
-        {2, 4, true, true, false},  {0, 1, true, true, false},
+        {2, 1, true, false, true}, {2, 1, false, true, false}, {2, 2, false, true, true}, {2, 2, true, false, false},
+        {2, 0, true, true, false}, {2, 3, true, true, false},  {2, 4, true, true, false}, {0, 1, true, true, false},
     };
     for (const Case& c : cases) {
         S().DbMode = c.dbMode;
@@ -197,7 +196,8 @@ TEST_F(DbHelpers, TwoConnectionsInsertingAtOnceEachGetTheirOwnKey) {
         ASSERT_TRUE(other.transaction());
         qint32 keyB = 0;
         {
-            DbQuery b(QStringLiteral("insert into STOL (ID_ZAV, NOM) values (1, 22) returning ID"), QStringLiteral("other"));
+            DbQuery b(QStringLiteral("insert into STOL (ID_ZAV, NOM) values (1, 22) returning ID"),
+                      QStringLiteral("other"));
             b.exec();
             keyB = b.intField(QStringLiteral("ID"));
         }

@@ -26,16 +26,16 @@ namespace dbtest {
 inline QString Env(const char* name) { return qEnvironmentVariable(name); }
 
 inline bool ServerConfigured() {
-    return !Env("KAVIO_FB_HOST").isEmpty() && !Env("KAVIO_FB_PORT").isEmpty() &&
-           !Env("KAVIO_FB_USER").isEmpty() && !Env("KAVIO_FB_TEMPLATE").isEmpty() &&
-           QFile::exists(Env("KAVIO_FB_TEMPLATE"));
+    return !Env("KAVIO_FB_HOST").isEmpty() && !Env("KAVIO_FB_PORT").isEmpty() && !Env("KAVIO_FB_USER").isEmpty() &&
+           !Env("KAVIO_FB_TEMPLATE").isEmpty() && QFile::exists(Env("KAVIO_FB_TEMPLATE"));
 }
 
 // Copies the template into the server's folder; returns the new path.
 inline QString FreshDatabaseFile() {
     const QString dir = QFileInfo(Env("KAVIO_FB_TEMPLATE")).absolutePath() + QStringLiteral("/db");
     QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/t_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+    const QString path =
+        dir + QStringLiteral("/t_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
     if (!QFile::copy(Env("KAVIO_FB_TEMPLATE"), path))
         return {};
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -45,8 +45,8 @@ QMap<QString, QString> FirebirdScript(const QString& body, const QMap<QString, Q
     p.setProcessEnvironment(env);
     const QString src = QStringLiteral(KAVIO_SOURCE_DIR);
     p.start(QStringLiteral("bash"),
-            {QStringLiteral("-c"), QStringLiteral("source '%1/scripts/common.sh' && source '%1/scripts/firebird.sh' && %2")
-                                       .arg(src, body)});
+            {QStringLiteral("-c"),
+             QStringLiteral("source '%1/scripts/common.sh' && source '%1/scripts/firebird.sh' && %2").arg(src, body)});
     const bool finished = p.waitForFinished(60000);
     if (ok)
         *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -64,9 +64,10 @@ QMap<QString, QString> FirebirdScript(const QString& body, const QMap<QString, Q
 class PrivateServer {
 public:
     bool start() {
-        vars_ = FirebirdScript(QStringLiteral("unset KAVIO_FB_PID KAVIO_FB_DIR; kavio_firebird_start >/dev/null 2>&1 && "
-                                              "env | grep '^KAVIO_FB_'"),
-                               {});
+        vars_ =
+            FirebirdScript(QStringLiteral("unset KAVIO_FB_PID KAVIO_FB_DIR; kavio_firebird_start >/dev/null 2>&1 && "
+                                          "env | grep '^KAVIO_FB_'"),
+                           {});
         return vars_.contains(QStringLiteral("KAVIO_FB_PID")) && vars_.contains(QStringLiteral("KAVIO_FB_DB"));
     }
     bool halt() {
@@ -76,8 +77,8 @@ public:
     }
     bool launch() {
         bool ok = false;
-        const auto fresh = FirebirdScript(QStringLiteral("kavio_fb_launch >/dev/null 2>&1 && env | grep '^KAVIO_FB_PID'"),
-                                          vars_, &ok);
+        const auto fresh =
+            FirebirdScript(QStringLiteral("kavio_fb_launch >/dev/null 2>&1 && env | grep '^KAVIO_FB_PID'"), vars_, &ok);
         if (fresh.contains(QStringLiteral("KAVIO_FB_PID")))
             vars_[QStringLiteral("KAVIO_FB_PID")] = fresh[QStringLiteral("KAVIO_FB_PID")];
         return ok;
@@ -252,7 +253,8 @@ TEST(WorkstationChild, SavesAtTheSignal) {
         Touch(barrier + QStringLiteral("/ready_%1_%2").arg(run).arg(comp));
         ASSERT_TRUE(WaitForFile(barrier + QStringLiteral("/go_%1").arg(run), 20000));
         const OrderSaveResult r = SaveOrderToDb(run, 0, false);
-        results += QStringLiteral("%1 %2 %3 %4\n").arg(run).arg(int(r.status)).arg(r.movedTo).arg(r.reason.isEmpty() ? 0 : 1);
+        results +=
+            QStringLiteral("%1 %2 %3 %4\n").arg(run).arg(int(r.status)).arg(r.movedTo).arg(r.reason.isEmpty() ? 0 : 1);
     }
     QSaveFile out(barrier + QStringLiteral("/result_%1").arg(comp));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -472,8 +474,9 @@ TEST_F(MenuRows, AMenuLoadWithAFilledPictureFolderReadsNoPictureBlob) {
     t.start();
     qint64 bytes = 0;
     {
-        DbQuery all(QStringLiteral("select BLUDO.*, EDIZM.NAME, EDIZM.IDED from BLUDO left join EDIZM on "
-                                   "BLUDO.EDIZM=EDIZM.IDED where ID_TIP=1 and (BLUDO.UDAL_DT is null) order by BLUDO.POZ"));
+        DbQuery all(
+            QStringLiteral("select BLUDO.*, EDIZM.NAME, EDIZM.IDED from BLUDO left join EDIZM on "
+                           "BLUDO.EDIZM=EDIZM.IDED where ID_TIP=1 and (BLUDO.UDAL_DT is null) order by BLUDO.POZ"));
         all.exec();
         while (all.next())
             bytes += all.blobField(QStringLiteral("FOTOS")).size();

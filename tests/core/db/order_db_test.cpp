@@ -45,9 +45,7 @@ protected:
         return *order.PLStol.back();
     }
 
-    static qint64 Lines(qint32 key) {
-        return Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key));
-    }
+    static qint64 Lines(qint32 key) { return Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)); }
 };
 
 TEST_F(OrderDb, ANewOrderIsStoredWithEveryFieldAndReadsBack) {
@@ -104,10 +102,10 @@ TEST_F(OrderDb, ANewOrderIsStoredWithEveryFieldAndReadsBack) {
     EXPECT_EQ(r.intField("ID_OB"), 7);
     EXPECT_EQ(r.realField("DAT_SOZD"), o.DAT_SOZD);
     EXPECT_EQ(r.realField("DAT_IZM"), o.DAT_IZM);
-    EXPECT_DOUBLE_EQ(r.realField("SUMMA"), 286);          // 241 + 45
+    EXPECT_DOUBLE_EQ(r.realField("SUMMA"), 286); // 241 + 45
     EXPECT_EQ(r.intField("IDKL"), 42);
     EXPECT_EQ(r.intField("SKIDKA"), 10);
-    EXPECT_DOUBLE_EQ(r.realField("SUM_SKID"), 40.65);      // 15% of 241, 10% of 45
+    EXPECT_DOUBLE_EQ(r.realField("SUM_SKID"), 40.65); // 15% of 241, 10% of 45
     EXPECT_TRUE(r.isNull("OBSLUZ"));
     EXPECT_DOUBLE_EQ(r.realField("SUM_ITOGO"), 245.35);
     EXPECT_DOUBLE_EQ(r.realField("AVANS"), 5.5);
@@ -123,7 +121,8 @@ TEST_F(OrderDb, ANewOrderIsStoredWithEveryFieldAndReadsBack) {
     EXPECT_EQ(l.intField("NOTSKID"), 0);
     ASSERT_TRUE(l.next());
     EXPECT_EQ(l.intField("POZ"), 1);
-    for (const char* column : {"DAT_OTM", "PORC", "CENAZAKUP", "PRIM", "OTV", "OTVKUH", "NOTSKID", "POSTSKID", "IDMOD", "KOLBR"})
+    for (const char* column :
+         {"DAT_OTM", "PORC", "CENAZAKUP", "PRIM", "OTV", "OTVKUH", "NOTSKID", "POSTSKID", "IDMOD", "KOLBR"})
         EXPECT_TRUE(l.isNull(column)) << column;
     EXPECT_DOUBLE_EQ(l.realField("GOTBL"), 0.5);
     EXPECT_FALSE(l.next());
@@ -233,9 +232,9 @@ TEST_F(OrderDb, KitchenReadyMarksAreMergedIntoTheRewrite) {
         double expectGot;
     };
     const Case cases[] = {
-        {2, 0, true, 2},                  // all ready: keeps the kitchen's time
-        {1.5, 0, false, 1.5},             // partly ready: no time
-        {2, kLineChangedMark, false, 2},  // changed here: written without a time, keeps the larger count
+        {2, 0, true, 2},                 // all ready: keeps the kitchen's time
+        {1.5, 0, false, 1.5},            // partly ready: no time
+        {2, kLineChangedMark, false, 2}, // changed here: written without a time, keeps the larger count
     };
     for (const Case& c : cases) {
         AListStol& o = Order(2, 0);
@@ -250,7 +249,8 @@ TEST_F(OrderDb, KitchenReadyMarksAreMergedIntoTheRewrite) {
         o.PLStol[0]->DAT_OTM = c.localMark;
         o.DAT_IZM += 0.001;
         ASSERT_TRUE(Saved(SaveOrderToDb(2, 0, false)));
-        EXPECT_EQ(One("select DAT_OTM from STOLB where ID_STOL=" + SqlInt(key), "DAT_OTM").isEmpty(), !c.expectReadyTime)
+        EXPECT_EQ(One("select DAT_OTM from STOLB where ID_STOL=" + SqlInt(key), "DAT_OTM").isEmpty(),
+                  !c.expectReadyTime)
             << c.stored << " " << c.localMark;
         EXPECT_EQ(One("select GOTBL from STOLB where ID_STOL=" + SqlInt(key), "GOTBL").toDouble(), c.expectGot);
         EXPECT_EQ(o.PLStol[0]->GotBl, c.expectGot);
@@ -340,7 +340,9 @@ TEST_F(OrderDb, ThePanelsWorkerGoesToTheCurrentOrderOnly) {
         ob->Naim_OB = QString::fromUtf8(name);
         M().ListOB.push_back(std::move(ob));
     }
-    SetOrderPanelWorkerHook([] { return std::optional<PanelWorker>(PanelWorker{QStringLiteral("Борис "), RoleWaiter}); });
+    SetOrderPanelWorkerHook([] {
+        return std::optional<PanelWorker>(PanelWorker{QStringLiteral("Борис "), RoleWaiter});
+    });
     M().CurStol = 0;
     M().CurZak = 0;
     for (auto [t, z] : {std::pair{0, 0}, std::pair{6, 3}}) {
@@ -402,7 +404,7 @@ TEST_F(OrderDb, ADeletedOrderLosesItsLinesAndItsPlaceForEveryWorkstation) {
     const QString goneRow = " from STOL where ID=" + SqlInt(gone.IDZAK);
     ASSERT_EQ(Lines(gone.IDZAK), 2);
 
-    MarkOrderDeletedInDb(0, 45641.5);   // an order never stored: nothing to mark
+    MarkOrderDeletedInDb(0, 45641.5); // an order never stored: nothing to mark
     EXPECT_EQ(Lines(gone.IDZAK), 2);
     EXPECT_EQ(One("select UDAL_DT" + goneRow, "UDAL_DT"), "");
 

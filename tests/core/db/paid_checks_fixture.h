@@ -37,9 +37,10 @@ inline qint32 InsertPaidCheck(const PaidCheck& c) {
         gross += l.kol * l.cena;
         net += l.notSkid ? l.kol * l.cena : l.kol * l.cena * (100 - c.skidka) / 100;
     }
-    DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SKIDKA, SUM_SKID, "
-                             "OBSLUZ, SUM_ITOGO, NAL, SDACHA, AVANS, ID_DOST) values (1, :f0, :f1, 0, :f2, 2, :f3, :f4, "
-                             ":f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12) returning ID"));
+    DbQuery q(
+        QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SKIDKA, SUM_SKID, "
+                       "OBSLUZ, SUM_ITOGO, NAL, SDACHA, AVANS, ID_DOST) values (1, :f0, :f1, 0, :f2, 2, :f3, :f4, "
+                       ":f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12) returning ID"));
     q.setInt(0, c.comp);
     q.setInt(1, c.nom);
     q.setInt(2, c.nchet);
@@ -71,4 +72,4 @@ inline qint32 InsertPaidCheck(const PaidCheck& c) {
     return id;
 }
 
-}  // namespace dbtest
+} // namespace dbtest

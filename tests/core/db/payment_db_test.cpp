@@ -26,7 +26,8 @@ class PaymentDb : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         InstallDatabaseLayer();
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
         Sql("insert into BLUDO (ID, NAZVA) values (101, 'Чай')");
@@ -144,8 +145,9 @@ TEST_F(PaymentDb, TheClaimGoesToOneWorkstationUntilReleasedPaidOrStale) {
         {"another workstation after the claim went stale", 2, now + 0.0001 + stale * 1.01, PaymentClaim::Ours},
         {"the first one now", 1, now + 0.0001 + stale * 1.02, PaymentClaim::BeingPaid},
     };
-    for (const Case& c : cases) EXPECT_EQ(ClaimOrderPayment(key, c.comp, c.at), c.expected) << c.what;
-    ReleaseOrderPayment(key, 1);   // not the holder: nothing happens
+    for (const Case& c : cases)
+        EXPECT_EQ(ClaimOrderPayment(key, c.comp, c.at), c.expected) << c.what;
+    ReleaseOrderPayment(key, 1); // not the holder: nothing happens
     EXPECT_EQ(ClaimOrderPayment(key, 1, now + 0.0001 + stale * 1.03), PaymentClaim::BeingPaid);
     ReleaseOrderPayment(key, 2);
     EXPECT_EQ(ClaimOrderPayment(key, 1, now + 0.0001 + stale * 1.04), PaymentClaim::Ours);
@@ -211,7 +213,8 @@ TEST_F(PaymentDb, APendingPaidStateHoldsItsClaimUntilTheServerTakesIt) {
     ASSERT_EQ(ClaimOrderPayment(key, 1, claimed), PaymentClaim::Ours);
     PendingPaidWrite w;
     w.row = Row(key, 1);
-    for (const auto& l : Lines()) w.lines.push_back(std::make_unique<AListStolB>(*l));
+    for (const auto& l : Lines())
+        w.lines.push_back(std::make_unique<AListStolB>(*l));
     ASSERT_TRUE(AddPendingPaidWrite(std::move(w)));
 
     RefusePaidStates();
@@ -273,4 +276,4 @@ TEST_F(PaymentDb, TheCardHolderGoesBackWithTheChangeStamp) {
     EXPECT_EQ(One("select DATDK from IZMEN where ID=1", "DATDK").toDouble(), 46000.8);
 }
 
-}  // namespace
+} // namespace

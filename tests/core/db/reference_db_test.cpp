@@ -48,7 +48,8 @@ protected:
         Sql("insert into MODIFT (ID, MODIF, POZ) values (2, 'без лука', 1)");
         Sql("insert into MODIFT (ID, MODIF, POZ, UDAL_DT) values (3, 'старый', 3, 45000)");
         Blob("insert into OB (ID, ID_ZAV, NAME, OTV, COL, PASW, FOTO, FOTOB, POZ) values "
-             "(10, 1, 'Анна', 2, 255, '123', 'anna.jpg', :f0, 1)", Jpeg(101));
+             "(10, 1, 'Анна', 2, 255, '123', 'anna.jpg', :f0, 1)",
+             Jpeg(101));
         Blob("insert into OB (ID, ID_ZAV, NAME, FOTO, FOTOB, POZ) values (11, 1, 'Борис', 'boris.jpg', :f0, 2)",
              Jpeg(100));
         Sql("insert into OB (ID, ID_ZAV, NAME, OTV, POZ) values (12, 1, 'Админ', 4, 3)");
@@ -74,7 +75,8 @@ protected:
         Sql("insert into RASSIL (ID, RAST) values (2, 'Через неделю')");
         Sql("insert into RASSIL (ID, RAST) values (5, 'Новости недели')");
         Blob("insert into MYZIK (ID, ID_ZAV, NAME, NFLAG, FLAG, NCHEK, DCHEK) values (20, 1, 'English', 'en.png', :f0, "
-             "'en.fr3', 45001)", Png(200));
+             "'en.fr3', 45001)",
+             Png(200));
         Blob("update MYZIK set FCHEK=:f0 where ID=20", QByteArray("receipt template"));
         Sql("insert into MYZIK (ID, ID_ZAV, NAME) values (21, 2, 'Deutsch')");
         Sql("insert into MYBLUDO (ID_MY, ID_BL, NAZVA) values (20, 100, 'Borscht')");
@@ -100,7 +102,9 @@ protected:
             return;
         Fill();
         RefHooks().screenSize = [] { return QSize(1024, 768); };
-        RefHooks().dishPhoto = [](const AListBl& d, qint64, const QString&) { return QStringLiteral("foto%1_S.jpg").arg(d.ID); };
+        RefHooks().dishPhoto = [](const AListBl& d, qint64, const QString&) {
+            return QStringLiteral("foto%1_S.jpg").arg(d.ID);
+        };
         M().ListBlF[0]->ID = 100;
         M().ListBlF[1]->ID = 999;
         M().ListBlF[1]->Naim = QStringLiteral("gone");
@@ -165,7 +169,7 @@ TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
     EXPECT_EQ(m.ListOB[1]->Otvets, RoleKitchen); // OTV NULL
     EXPECT_EQ(m.ListOB[0]->Foto, "anna.jpg");    // 101 bytes: saved
     EXPECT_TRUE(QFileInfo::exists(P().FotoDirBS + "anna.jpg"));
-    EXPECT_EQ(m.ListOB[1]->Foto, "");            // 100 bytes: no picture
+    EXPECT_EQ(m.ListOB[1]->Foto, ""); // 100 bytes: no picture
     EXPECT_EQ(staffFills, 2);
 
     ASSERT_EQ(m.ListPrimUdalBl.size(), 2u);

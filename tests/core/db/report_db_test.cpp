@@ -25,14 +25,19 @@ TEST_F(JournalDbTest, RowsOfThePeriodAndTheirObjects) {
         const char* prim;
     };
     const Log logs[] = {
-        {1, 46086.5, 1, 1, 15, 1, 5, ""},      {2, 46086.6, 1, 2, 37, 9, 40, "нал."},
-        {3, 46086.7, 1, 1, 26, 5, 9, "порог"}, {4, 46087.5, 1, 1, 1, 0, 0, ""},
-        {5, 46086.55, 2, 1, 1, 0, 0, ""},      {6, 46085.0, 1, 1, 1, 0, 0, ""},
+        {1, 46086.5, 1, 1, 15, 1, 5, ""}, {2, 46086.6, 1, 2, 37, 9, 40, "нал."}, {3, 46086.7, 1, 1, 26, 5, 9, "порог"},
+        {4, 46087.5, 1, 1, 1, 0, 0, ""},  {5, 46086.55, 2, 1, 1, 0, 0, ""},      {6, 46085.0, 1, 1, 1, 0, 0, ""},
     };
     for (const Log& l : logs)
         Sql(QStringLiteral("insert into LOG (ID, VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM, PRIM) values "
                            "(%1, %2, %3, %4, 209, %5, %6, %7, '%8')")
-                .arg(l.id).arg(l.vrem, 0, 'f', 4).arg(l.zav).arg(l.comp).arg(l.code).arg(l.ntab).arg(l.idizm)
+                .arg(l.id)
+                .arg(l.vrem, 0, 'f', 4)
+                .arg(l.zav)
+                .arg(l.comp)
+                .arg(l.code)
+                .arg(l.ntab)
+                .arg(l.idizm)
                 .arg(QString::fromUtf8(l.prim)));
 
     const auto all = LoadJournalRows(46086.0, 46087.0, 1, 0);
@@ -51,17 +56,18 @@ TEST_F(JournalDbTest, RowsOfThePeriodAndTheirObjects) {
     };
     const Case cases[] = {
         {15, 1, 5, "Суп"},
-        {15, 1, 99, ""},                                       // no such dish
+        {15, 1, 99, ""}, // no such dish
         {37, 9, 40, UiLine(59) + "5.2 " + UiLine(60) + "17: 850.00 - 1000.00 - 150.00"},
         {67, 9, 40, UiLine(59) + "5.2 " + UiLine(60) + "17: 850.00"},
-        {63, 16, 3, "Вечерний мая"},                           // position 3 + 1 of the name list
-        {64, 16, 3, "Вечерний"},                               // position -3: nothing more
-        {26, 5, 9, ""},                                        // discount steps look nothing up
-        {1, 7, 1, ""},                                         // a table that is empty
-        {1, 99, 1, ""},                                        // an unknown table code
-        {38, 13, 1, ""},                                       // no such removal
+        {63, 16, 3, "Вечерний мая"}, // position 3 + 1 of the name list
+        {64, 16, 3, "Вечерний"},     // position -3: nothing more
+        {26, 5, 9, ""},              // discount steps look nothing up
+        {1, 7, 1, ""},               // a table that is empty
+        {1, 99, 1, ""},              // an unknown table code
+        {38, 13, 1, ""},             // no such removal
     };
-    for (const Case& c : cases) EXPECT_EQ(JournalObjectText(c.event, c.table, c.id), c.text) << c.event << "/" << c.table;
+    for (const Case& c : cases)
+        EXPECT_EQ(JournalObjectText(c.event, c.table, c.id), c.text) << c.event << "/" << c.table;
 
     // A failing look-up gives nothing and the next one works.
     Sql("drop table MTY");
@@ -80,14 +86,15 @@ TEST_F(JournalDbTest, DayClosesRemovalsAndReturnsOfAPeriod) {
     };
     for (const char* c : closes)
         Sql(QStringLiteral("insert into ZAKDEN (ID, ID_ZAV, COMP, KASDEN, SMENA, VREMNACH, VREMZKR, CHEKOV, SUMMA, "
-                           "VNESENDN, CHEKVNES, ZAKRIL) values ") + QString::fromUtf8(c));
+                           "VNESENDN, CHEKVNES, ZAKRIL) values ") +
+            QString::fromUtf8(c));
     OwnedList<AListZDen> z;
     LoadDayClosesFromDb(z, 46080, 46082.5, 1, 3);
     ASSERT_EQ(z.size(), 3u);
     EXPECT_EQ(z[0]->Chekov, 12);
     EXPECT_DOUBLE_EQ(z[0]->Summa, 500.5);
     EXPECT_DOUBLE_EQ(z[0]->VnesenDn, 20);
-    EXPECT_EQ(z[1]->Zakril, "Иван");   // shift 1 before shift 2 of the same date
+    EXPECT_EQ(z[1]->Zakril, "Иван"); // shift 1 before shift 2 of the same date
     EXPECT_EQ(z[2]->Smena, 2);
 
     Sql("insert into BLUDO (ID, NAZVA) values (5, 'Суп')");
@@ -112,4 +119,4 @@ TEST_F(JournalDbTest, DayClosesRemovalsAndReturnsOfAPeriod) {
     EXPECT_DOUBLE_EQ(v[0]->CENA, 45.5);
 }
 
-}  // namespace dbtest
+} // namespace dbtest

@@ -14,7 +14,8 @@ class StationDb : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Ромашка')");
         Sql("insert into IZMEN (ID, DAT) values (1, 0)");
         // Keys other workstations took already.

@@ -75,14 +75,12 @@ TEST_F(RecordsOpsTest, LineSumWithDiscounts) {
         qint32 orderDiscount;
         double expected;
     } const cases[] = {
-        {3, 10, false, 0, 10, 27.0},   // the order's discount
-        {3, 10, true, 0, 10, 30.0},    // no discount on this line
-        {3, 10, false, 5, 10, 28.5},   // the permanent discount replaces the order's
-        {3, 10, true, 5, 10, 28.5},
-        {3, 10, false, 0, 0, 30.0},
-        {3, 10, false, 0, -5, 30.0},
-        {0.333, 10.01, false, 0, 0, 3.33}, // the sum is rounded first
-        {1, 10.01, false, 0, 50, 5.005},   // the discounted sum is not rounded again
+        {3, 10, false, 0, 10, 27.0}, // the order's discount
+        {3, 10, true, 0, 10, 30.0},  // no discount on this line
+        {3, 10, false, 5, 10, 28.5}, // the permanent discount replaces the order's
+        {3, 10, true, 5, 10, 28.5},      {3, 10, false, 0, 0, 30.0},
+        {3, 10, false, 0, -5, 30.0},     {0.333, 10.01, false, 0, 0, 3.33}, // the sum is rounded first
+        {1, 10.01, false, 0, 50, 5.005},                                    // the discounted sum is not rounded again
         {2, 10, false, 100, 0, 0.0},
     };
     for (const auto& c : cases) {

@@ -15,8 +15,7 @@ const QString kGoldenPath = QStringLiteral(KAVIO_SOURCE_DIR "/tests/fixtures/dat
 
 // Gives every setting a value that differs from its default and from every
 // other setting, and stays as it is when read back.
-void FillDistinct(Settings& s)
-{
+void FillDistinct(Settings& s) {
     int i = 0;
     for (const SettingField& f : SettingsBlockFields()) {
         ++i;
@@ -76,8 +75,7 @@ void FillDistinct(Settings& s)
 }
 
 // The model's part of the block: a few tables, function keys, the counter.
-void FillModelPart()
-{
+void FillModelPart() {
     Model& m = M();
     m.NomCheta = 4321;
     for (int i = 0; i < FunctionKeyCount; ++i)
@@ -96,8 +94,7 @@ void FillModelPart()
 }
 
 // One small record in every catalogue.
-void FillCatalogues()
-{
+void FillCatalogues() {
     Model& m = M();
     auto tip = std::make_unique<AListTip>();
     tip->ID = 5;
@@ -157,15 +154,12 @@ void FillCatalogues()
     m.ListMYBl.push_back(std::make_unique<AListMYBl>(AListMYBl{5, u"Борщ"_s, u"Borscht"_s}));
 }
 
-bool FontEq(const TFon& a, const TFon& b)
-{
-    return a.Ch == b.Ch && a.Co == b.Co && a.He == b.He && a.Na == b.Na && a.Pi == b.Pi && a.Si == b.Si
-        && a.St == b.St;
+bool FontEq(const TFon& a, const TFon& b) {
+    return a.Ch == b.Ch && a.Co == b.Co && a.He == b.He && a.Na == b.Na && a.Pi == b.Pi && a.Si == b.Si && a.St == b.St;
 }
 
 // Compares every setting of the block by its descriptor.
-void ExpectSameSettings(Settings& want, Settings& got)
-{
+void ExpectSameSettings(Settings& want, Settings& got) {
     for (const SettingField& f : SettingsBlockFields()) {
         SCOPED_TRACE(f.name);
         std::visit(
@@ -174,8 +168,8 @@ void ExpectSameSettings(Settings& want, Settings& got)
                 if constexpr (std::is_same_v<M, std::monostate>) {
                 } else if constexpr (std::is_same_v<M, TFon Settings::*>) {
                     EXPECT_TRUE(FontEq(want.*m, got.*m));
-                } else if constexpr (std::is_same_v<M, std::span<quint16> (*)(Settings&)>
-                                     || std::is_same_v<M, std::span<qint32> (*)(Settings&)>) {
+                } else if constexpr (std::is_same_v<M, std::span<quint16> (*)(Settings&)> ||
+                                     std::is_same_v<M, std::span<qint32> (*)(Settings&)>) {
                     auto a = m(want);
                     auto b = m(got);
                     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
@@ -190,8 +184,7 @@ void ExpectSameSettings(Settings& want, Settings& got)
 class SettingsBlock : public DataFileTest {
 protected:
     // Writes the block alone and reads it back into fresh settings.
-    static void RoundTripBlock(QSize screen = QSize(1920, 1080))
-    {
+    static void RoundTripBlock(QSize screen = QSize(1920, 1080)) {
         FieldWriter w;
         WriteSettingsBlock(w);
         ResetSettings();
@@ -201,8 +194,7 @@ protected:
     }
 };
 
-TEST_F(SettingsBlock, GoldenFileMatchesFixtureByteForByte)
-{
+TEST_F(SettingsBlock, GoldenFileMatchesFixtureByteForByte) {
     S().DbMode = 1; // another local value
     S().ServerHost = u"10.0.0.7"_s;
     S().ServerPort = 3051;
@@ -233,24 +225,32 @@ TEST_F(SettingsBlock, GoldenFileMatchesFixtureByteForByte)
     // and the closing byte.
     FieldReader r(goldenImage);
     ASSERT_TRUE(r.CheckVersionTag());
-    EXPECT_EQ(goldenImage.left(8), QByteArray("\x07\x06" "2.09zs"));
+    EXPECT_EQ(goldenImage.left(8), QByteArray("\x07\x06"
+                                              "2.09zs"));
     EXPECT_EQ(r.GetByte(), 1);
     EXPECT_EQ(r.GetText(), u"10.0.0.7"_s);
     EXPECT_EQ(r.GetInteger(), 3051);
     EXPECT_EQ(r.GetText(), u"C:\\Kavio\\BASE.FDB"_s);
     EXPECT_EQ(r.GetInteger(), 3);
-    EXPECT_EQ(r.GetByte(), 0);  // AvtoDobav, on by default
+    EXPECT_EQ(r.GetByte(), 0);            // AvtoDobav, on by default
     EXPECT_EQ(r.GetWord(), 10 + 100 + 2); // MVremZaderzh
-    EXPECT_EQ(r.GetByte(), 1);  // AvtoObovK
+    EXPECT_EQ(r.GetByte(), 1);            // AvtoObovK
     EXPECT_EQ(goldenImage.back(), '\x07');
     // "v1" at the start of a text field: word 8, 'v', '1', NUL, 2 zero bytes.
-    const QByteArray host = QByteArray::fromHex("2000") + QByteArray("1\0" "0\0" ".\0" "0\0" ".\0" "0\0" ".\0" "7\0", 16);
+    const QByteArray host = QByteArray::fromHex("2000") + QByteArray("1\0"
+                                                                     "0\0"
+                                                                     ".\0"
+                                                                     "0\0"
+                                                                     ".\0"
+                                                                     "0\0"
+                                                                     ".\0"
+                                                                     "7\0",
+                                                                     16);
     EXPECT_EQ(goldenImage.mid(9, 18), host);
     EXPECT_EQ(S().ParolA.size(), 29);
 }
 
-TEST_F(SettingsBlock, GoldenFileLoadsBackEveryValue)
-{
+TEST_F(SettingsBlock, GoldenFileLoadsBackEveryValue) {
     FillDistinct(S());
     FillModelPart();
     Settings want = S();
@@ -269,7 +269,7 @@ TEST_F(SettingsBlock, GoldenFileLoadsBackEveryValue)
     want.ServerPort = 3051;
     want.DbFile = u"C:\\Kavio\\BASE.FDB"_s;
     want.CurZavedId = 3;
-    want.FotoBD = false;  // local mode
+    want.FotoBD = false;   // local mode
     want.PetDanDK = false; // discount cards are off
     want.VestiLogD = 15;
     ExpectSameSettings(want, S());
@@ -284,8 +284,7 @@ TEST_F(SettingsBlock, GoldenFileLoadsBackEveryValue)
     EXPECT_EQ(M().ListTip[0]->Bludi[0]->Naim_Bl, u"Борщ"_s);
 }
 
-TEST_F(SettingsBlock, BlockRoundTripKeepsEveryValue)
-{
+TEST_F(SettingsBlock, BlockRoundTripKeepsEveryValue) {
     FillDistinct(S());
     FillModelPart();
     Settings want = S();
@@ -311,59 +310,127 @@ struct RuleCase {
     QSize screen = QSize(1920, 1080);
 };
 
-TEST_F(SettingsBlock, ReadingRules)
-{
+TEST_F(SettingsBlock, ReadingRules) {
     const std::vector<RuleCase> cases = {
         {"KonRab 0 is the end of the day", [] { S().KonRab = 0; }, [] { EXPECT_EQ(S().KonRab, 1.0); }},
         {"KonRab 0.5 stays", [] { S().KonRab = 0.5; }, [] { EXPECT_EQ(S().KonRab, 0.5); }},
         {"kitchen fonts floor at 8",
-         [] { S().FonKuh.Si = 5; S().FonKuhZ.Si = 9; },
-         [] { EXPECT_EQ(S().FonKuh.Si, 8); EXPECT_EQ(S().FonKuhZ.Si, 9); }},
+         [] {
+             S().FonKuh.Si = 5;
+             S().FonKuhZ.Si = 9;
+         },
+         [] {
+             EXPECT_EQ(S().FonKuh.Si, 8);
+             EXPECT_EQ(S().FonKuhZ.Si, 9);
+         }},
         {"list fonts floor at 10, order font at 8",
-         [] { S().FonTipBl.Si = 9; S().FonNamBl.Si = 11; S().FonZakaz.Si = 7; },
-         [] { EXPECT_EQ(S().FonTipBl.Si, 10); EXPECT_EQ(S().FonNamBl.Si, 11); EXPECT_EQ(S().FonZakaz.Si, 8); }},
+         [] {
+             S().FonTipBl.Si = 9;
+             S().FonNamBl.Si = 11;
+             S().FonZakaz.Si = 7;
+         },
+         [] {
+             EXPECT_EQ(S().FonTipBl.Si, 10);
+             EXPECT_EQ(S().FonNamBl.Si, 11);
+             EXPECT_EQ(S().FonZakaz.Si, 8);
+         }},
         {"a small total font takes the order font",
-         [] { S().FonItogo.Si = 6; S().FonZakaz.Si = 12; },
-         [] { EXPECT_EQ(S().FonItogo.Si, 12); EXPECT_EQ(S().FonZakaz.Si, 12); }},
+         [] {
+             S().FonItogo.Si = 6;
+             S().FonZakaz.Si = 12;
+         },
+         [] {
+             EXPECT_EQ(S().FonItogo.Si, 12);
+             EXPECT_EQ(S().FonZakaz.Si, 12);
+         }},
         {"font style and pitch",
-         [] { S().FonZakaz.St = fsBold | fsStrikeOut; S().FonZakaz.Pi = kPitchFixed; S().FonItogo.Pi = kPitchVariable; },
-         [] { EXPECT_EQ(S().FonZakaz.St, fsBold | fsStrikeOut); EXPECT_EQ(S().FonZakaz.Pi, kPitchFixed);
-              EXPECT_EQ(S().FonItogo.Pi, kPitchVariable); }},
+         [] {
+             S().FonZakaz.St = fsBold | fsStrikeOut;
+             S().FonZakaz.Pi = kPitchFixed;
+             S().FonItogo.Pi = kPitchVariable;
+         },
+         [] {
+             EXPECT_EQ(S().FonZakaz.St, fsBold | fsStrikeOut);
+             EXPECT_EQ(S().FonZakaz.Pi, kPitchFixed);
+             EXPECT_EQ(S().FonItogo.Pi, kPitchVariable);
+         }},
         {"no roll-up without the control panel",
-         [] { S().PanelUprvl = false; S().ToolPanelRollUp = true; },
+         [] {
+             S().PanelUprvl = false;
+             S().ToolPanelRollUp = true;
+         },
          [] { EXPECT_FALSE(S().ToolPanelRollUp); }},
-        {"roll-up kept with the control panel",
-         [] { S().ToolPanelRollUp = true; }, [] { EXPECT_TRUE(S().ToolPanelRollUp); }},
+        {"roll-up kept with the control panel", [] { S().ToolPanelRollUp = true; },
+         [] { EXPECT_TRUE(S().ToolPanelRollUp); }},
         {"the cursor shows without touch mode", [] { S().Kursor = false; }, [] { EXPECT_TRUE(S().Kursor); }},
         {"touch mode may hide the cursor",
-         [] { S().IspSensor = true; S().Kursor = false; }, [] { EXPECT_FALSE(S().Kursor); }},
-        {"check password off when both are empty",
-         [] { S().IspParolPetChek = true; }, [] { EXPECT_FALSE(S().IspParolPetChek); }},
+         [] {
+             S().IspSensor = true;
+             S().Kursor = false;
+         },
+         [] { EXPECT_FALSE(S().Kursor); }},
+        {"check password off when both are empty", [] { S().IspParolPetChek = true; },
+         [] { EXPECT_FALSE(S().IspParolPetChek); }},
         {"check password kept with only the second one",
-         [] { S().IspParolPetChek = true; S().ParolPetChek2 = u"55"_s; },
+         [] {
+             S().IspParolPetChek = true;
+             S().ParolPetChek2 = u"55"_s;
+         },
          [] { EXPECT_TRUE(S().IspParolPetChek); }},
         {"window left above 1200 and top above 800",
-         [] { S().MainLeft = 1300; S().MainTop = 801; },
-         [] { EXPECT_EQ(S().MainLeft, 0); EXPECT_EQ(S().MainTop, 0); }},
+         [] {
+             S().MainLeft = 1300;
+             S().MainTop = 801;
+         },
+         [] {
+             EXPECT_EQ(S().MainLeft, 0);
+             EXPECT_EQ(S().MainTop, 0);
+         }},
         {"window at 1200, 800 stays",
-         [] { S().MainLeft = 1200; S().MainTop = 800; },
-         [] { EXPECT_EQ(S().MainLeft, 1200); EXPECT_EQ(S().MainTop, 800); }},
+         [] {
+             S().MainLeft = 1200;
+             S().MainTop = 800;
+         },
+         [] {
+             EXPECT_EQ(S().MainLeft, 1200);
+             EXPECT_EQ(S().MainTop, 800);
+         }},
         {"keyboard defaults grow to 350 by 700", [] {},
-         [] { EXPECT_EQ(S().EkranKlHeight, 350); EXPECT_EQ(S().EkranKlWidth, 700); }},
+         [] {
+             EXPECT_EQ(S().EkranKlHeight, 350);
+             EXPECT_EQ(S().EkranKlWidth, 700);
+         }},
         {"keyboard off the screen",
-         [] { S().EkranKlTop = 701; S().EkranKlLeft = -1; S().EkranKlHeight = 900; S().EkranKlWidth = 1100; },
-         [] { EXPECT_EQ(S().EkranKlTop, 0); EXPECT_EQ(S().EkranKlLeft, 0); EXPECT_EQ(S().EkranKlHeight, 350);
-              EXPECT_EQ(S().EkranKlWidth, 700); },
+         [] {
+             S().EkranKlTop = 701;
+             S().EkranKlLeft = -1;
+             S().EkranKlHeight = 900;
+             S().EkranKlWidth = 1100;
+         },
+         [] {
+             EXPECT_EQ(S().EkranKlTop, 0);
+             EXPECT_EQ(S().EkranKlLeft, 0);
+             EXPECT_EQ(S().EkranKlHeight, 350);
+             EXPECT_EQ(S().EkranKlWidth, 700);
+         },
          QSize(1024, 800)},
         {"keyboard inside the screen stays",
-         [] { S().EkranKlTop = 700; S().EkranKlLeft = 924; S().EkranKlHeight = 800; S().EkranKlWidth = 1024; },
-         [] { EXPECT_EQ(S().EkranKlTop, 700); EXPECT_EQ(S().EkranKlLeft, 924); EXPECT_EQ(S().EkranKlHeight, 800);
-              EXPECT_EQ(S().EkranKlWidth, 1024); },
+         [] {
+             S().EkranKlTop = 700;
+             S().EkranKlLeft = 924;
+             S().EkranKlHeight = 800;
+             S().EkranKlWidth = 1024;
+         },
+         [] {
+             EXPECT_EQ(S().EkranKlTop, 700);
+             EXPECT_EQ(S().EkranKlLeft, 924);
+             EXPECT_EQ(S().EkranKlHeight, 800);
+             EXPECT_EQ(S().EkranKlWidth, 1024);
+         },
          QSize(1024, 800)},
         {"a 35-character password keeps 29", [] { S().ParolZakaz = QString(35, u'1'); },
          [] { EXPECT_EQ(S().ParolZakaz, QString(29, u'1')); }},
-        {"a byte setting keeps its 8 bits", [] { S().ZakrDanSekDK = 255; },
-         [] { EXPECT_EQ(S().ZakrDanSekDK, 255); }},
+        {"a byte setting keeps its 8 bits", [] { S().ZakrDanSekDK = 255; }, [] { EXPECT_EQ(S().ZakrDanSekDK, 255); }},
         {"a text stops at a NUL", [] { S().PoslNadp = u"ab"_s + QChar(0) + u"cd"_s; },
          [] { EXPECT_EQ(S().PoslNadp, u"ab"_s); }},
         {"tables above KolStolik are reset, KolStolik itself kept",
@@ -408,8 +475,7 @@ TEST_F(SettingsBlock, ReadingRules)
     }
 }
 
-TEST_F(SettingsBlock, HallRecordsBeyondTheHallAreReadAndDropped)
-{
+TEST_F(SettingsBlock, HallRecordsBeyondTheHallAreReadAndDropped) {
     // A block with 400 hall records still reads the settings after them.
     FieldWriter w;
     M().ListStolK.resize(400);
@@ -428,8 +494,7 @@ TEST_F(SettingsBlock, HallRecordsBeyondTheHallAreReadAndDropped)
     EXPECT_EQ(M().ListStolK.size(), 301u);
 }
 
-TEST_F(SettingsBlock, CutShortBlockThrows)
-{
+TEST_F(SettingsBlock, CutShortBlockThrows) {
     FieldWriter w;
     WriteSettingsBlock(w);
     QByteArray image = w.Image();
@@ -438,8 +503,7 @@ TEST_F(SettingsBlock, CutShortBlockThrows)
     EXPECT_THROW(ReadSettingsBlock(r, QSize(1920, 1080)), CorruptImage);
 }
 
-TEST(FontBytes, StyleAndPitchMappers)
-{
+TEST(FontBytes, StyleAndPitchMappers) {
     EXPECT_EQ(FontStyleToByte(fsBold | fsItalic | fsUnderline | fsStrikeOut), 15);
     EXPECT_EQ(ByteToFontStyle(0), 0);
     EXPECT_EQ(ByteToFontStyle(15), 15);

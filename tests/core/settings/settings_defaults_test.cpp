@@ -9,7 +9,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class E { Flag, Byte, Word, Int, AnyInt, Real, Text, AnyText, Font, Words, Ints, AnyInts, Reals, Bytes, Texts, Hall };
+enum class E {
+    Flag,
+    Byte,
+    Word,
+    Int,
+    AnyInt,
+    Real,
+    Text,
+    AnyText,
+    Font,
+    Words,
+    Ints,
+    AnyInts,
+    Reals,
+    Bytes,
+    Texts,
+    Hall
+};
 
 struct Expect {
     const char* name;
@@ -382,8 +399,7 @@ const std::vector<Expect> kDefaults = {
     Texts("reserved", 7, u"2.09zs"_s),
 };
 
-void Check(FieldReader& r, const Expect& e)
-{
+void Check(FieldReader& r, const Expect& e) {
     SCOPED_TRACE(e.name);
     switch (e.kind) {
     case E::Flag: {
@@ -393,21 +409,19 @@ void Check(FieldReader& r, const Expect& e)
     }
     case E::Byte: EXPECT_EQ(r.GetByte(), e.num); break;
     case E::Word: EXPECT_EQ(r.GetWord(), e.num); break;
-    case E::Int:
-        EXPECT_EQ(r.GetInteger(), qint32(qint64(e.num)));
-        break;
+    case E::Int: EXPECT_EQ(r.GetInteger(), qint32(qint64(e.num))); break;
     case E::AnyInt: EXPECT_GT(r.GetInteger(), 0); break;
     case E::Real: EXPECT_DOUBLE_EQ(r.GetReal(), e.num); break;
     case E::Text: EXPECT_EQ(r.GetText(), e.text); break;
     case E::AnyText: EXPECT_FALSE(r.GetText().isEmpty()); break;
     case E::Font:
-        EXPECT_EQ(r.GetByte(), 0);      // charset
-        EXPECT_EQ(r.GetInteger(), 0);   // colour
-        EXPECT_EQ(r.GetInteger(), 0);   // height
+        EXPECT_EQ(r.GetByte(), 0);    // charset
+        EXPECT_EQ(r.GetInteger(), 0); // colour
+        EXPECT_EQ(r.GetInteger(), 0); // height
         EXPECT_EQ(r.GetText(), QString());
-        EXPECT_EQ(r.GetByte(), 1);      // the default pitch
-        EXPECT_EQ(r.GetInteger(), 0);   // size
-        EXPECT_EQ(r.GetByte(), 0);      // no style
+        EXPECT_EQ(r.GetByte(), 1);    // the default pitch
+        EXPECT_EQ(r.GetInteger(), 0); // size
+        EXPECT_EQ(r.GetByte(), 0);    // no style
         break;
     case E::Words:
         for (double v : e.list)
@@ -454,18 +468,17 @@ void Check(FieldReader& r, const Expect& e)
 
 class SettingsDefaults : public DataFileTest {};
 
-TEST_F(SettingsDefaults, FreshFileHoldsEveryDefaultInStoredOrder)
-{
+TEST_F(SettingsDefaults, FreshFileHoldsEveryDefaultInStoredOrder) {
     ASSERT_EQ(kDefaults.size(), 342u); // 337 rows, the six signatory texts counted one by one
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
     const QByteArray image = DataFileImage();
     FieldReader r(image);
     ASSERT_TRUE(r.CheckVersionTag());
-    EXPECT_EQ(r.GetByte(), 0);                       // local mode
+    EXPECT_EQ(r.GetByte(), 0); // local mode
     EXPECT_EQ(r.GetText(), u"127.0.0.1"_s);
     EXPECT_EQ(r.GetInteger(), 3050);
     EXPECT_EQ(r.GetText(), QString());
-    EXPECT_EQ(r.GetInteger(), 1);                    // establishment
+    EXPECT_EQ(r.GetInteger(), 1); // establishment
     for (const Expect& e : kDefaults) {
         Check(r, e);
         if (HasFailure())
@@ -478,22 +491,20 @@ TEST_F(SettingsDefaults, FreshFileHoldsEveryDefaultInStoredOrder)
     EXPECT_TRUE(r.AtEnd());
 }
 
-TEST_F(SettingsDefaults, DescriptorTableCoversTheSameFields)
-{
+TEST_F(SettingsDefaults, DescriptorTableCoversTheSameFields) {
     // One descriptor per stored row (arrays and reserved runs are one row).
     EXPECT_EQ(SettingsBlockFields().size(), kDefaults.size());
     size_t i = 0;
     for (const SettingField& f : SettingsBlockFields()) {
         const QString want = QString::fromLatin1(kDefaults[i++].name);
-        if (f.member.index() != 0 && f.kind != SettingKind::WordArray && f.kind != SettingKind::IntegerArray
-            && !want.contains(u' ')) {
+        if (f.member.index() != 0 && f.kind != SettingKind::WordArray && f.kind != SettingKind::IntegerArray &&
+            !want.contains(u' ')) {
             EXPECT_TRUE(QString::fromLatin1(f.name).startsWith(want)) << f.name;
         }
     }
 }
 
-TEST_F(SettingsDefaults, ResetPutsEveryValueBack)
-{
+TEST_F(SettingsDefaults, ResetPutsEveryValueBack) {
     S().KolStolik = 7;
     S().ParolA = u"123"_s;
     S().FonZakaz.Si = 14;

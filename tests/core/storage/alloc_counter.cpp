@@ -21,8 +21,7 @@ void Grew(void* p) {
         return;
     const long long now = g_inUse.fetch_add((long long)malloc_usable_size(p)) + (long long)malloc_usable_size(p);
     long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {}
 }
 void Shrank(void* p) {
     if (p)

@@ -14,7 +14,11 @@ TEST_F(EventLogTest, RecordBytes) {
     WriteLog(37, 9, 120, QStringLiteral("№15"));
     const QByteArray bytes = FileBytes("log.kv9");
     // time, code 37, N = 4, length 3, "№15" in Windows-1251 (№ is 0xB9)
-    EXPECT_EQ(bytes.toHex(), QByteArray("0000000070a4e640" "25000000" "04000000" "03" "b93135"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("0000000070a4e640"
+                                        "25000000"
+                                        "04000000"
+                                        "03"
+                                        "b93135"));
     const auto recs = ReadEventLog(Path("log.kv9"));
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].Time, now);

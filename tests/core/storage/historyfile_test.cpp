@@ -44,8 +44,8 @@ void FillHistory(TDateTime now) {
     l->Cena = 350;
     l->Otvets = 0;
     l->OtvKuh = 20;
-    l->Prim = 3;     // not stored in the history
-    l->BilPet = 2;   // not stored in the history
+    l->Prim = 3;   // not stored in the history
+    l->BilPet = 2; // not stored in the history
     l->Modif = "sour cream";
     l->PrimK = QString(350, 'k');
     l->NotSkid = true;
@@ -223,8 +223,14 @@ TEST_F(HistoryFileTest, EmptyHistoryReplacesTheOldFile) {
     // file must follow, or the cleared records come back at the next start.
     Restart();
     const QByteArray image = BuildHistoryImage();
-    EXPECT_EQ(image.toHex(), QByteArray("0706322e30397a73" "00000000" "00000000" "00000000" "00000000" "00000000"
-                                        "00000000" "07"));
+    EXPECT_EQ(image.toHex(), QByteArray("0706322e30397a73"
+                                        "00000000"
+                                        "00000000"
+                                        "00000000"
+                                        "00000000"
+                                        "00000000"
+                                        "00000000"
+                                        "07"));
     SaveHistoryFile();
     EXPECT_GT(FileBytes("Istr.kv9").size(), 99);
     FillHistory(now);
@@ -254,9 +260,9 @@ TEST_F(HistoryFileTest, RetentionAtReading) {
         k->Dat = dat;
         m.ListKasIstr.push_back(std::move(k));
     };
-    check(now - 11);            // goes, whatever IstorZakzD was
-    check(today18 - 10);        // paid 10 days ago at 18:00: stays until 18:00
-    check(now - 10);            // exactly 10 days: stays
+    check(now - 11);     // goes, whatever IstorZakzD was
+    check(today18 - 10); // paid 10 days ago at 18:00: stays until 18:00
+    check(now - 10);     // exactly 10 days: stays
     auto zd = [&](qint32 day) {
         auto z = std::make_unique<AListZDen>();
         z->KasDen = day;

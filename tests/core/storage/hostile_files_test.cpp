@@ -23,17 +23,26 @@ namespace {
 // bytes: every item after the tag is the longest match the parameters allow.
 QByteArray Bomb(int fileSize, unsigned w, unsigned m, quint32 declared) {
     lzssref::Writer wr;
-    wr.Put('L', 8); wr.Put('Z', 8); wr.Put('S', 8); wr.Put('S', 8);
-    wr.Put(declared >> 16, 16); wr.Put(declared & 0xFFFF, 16); wr.Put(w, 8); wr.Put(m, 8);
-    const QByteArray start = QByteArray("\x07\x06" "2.09zs", 8) + QByteArray(4, '\0');
+    wr.Put('L', 8);
+    wr.Put('Z', 8);
+    wr.Put('S', 8);
+    wr.Put('S', 8);
+    wr.Put(declared >> 16, 16);
+    wr.Put(declared & 0xFFFF, 16);
+    wr.Put(w, 8);
+    wr.Put(m, 8);
+    const QByteArray start = QByteArray("\x07\x06"
+                                        "2.09zs",
+                                        8) +
+                             QByteArray(4, '\0');
     for (char c : start) {
         wr.Put(0, 1);
         wr.Put(quint8(c), 8);
     }
     while (int(wr.out.size()) < fileSize - 8) {
         wr.Put(1, 1);
-        wr.Put(0, w);              // distance: the shortest
-        wr.Put((1u << m) - 1, m);  // length: the longest
+        wr.Put(0, w);             // distance: the shortest
+        wr.Put((1u << m) - 1, m); // length: the longest
     }
     wr.Put(0, 16);
     wr.Put(0, 0);
@@ -88,15 +97,20 @@ TEST_F(HostileFiles, OnlyTheProgramsOwnContainerParametersAreRead) {
     struct Case {
         unsigned w, m;
         bool read;
-    } cases[] = {{14, 4, true}, {13, 4, true}, {10, 4, true}, {14, 5, false}, {12, 4, false}, {16, 16, false},
-                 {1, 16, false}};
+    } cases[] = {{14, 4, true},  {13, 4, true},   {10, 4, true}, {14, 5, false},
+                 {12, 4, false}, {16, 16, false}, {1, 16, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.w << "/" << k.m);
         // Every byte a literal: valid for any parameters.
         lzssref::Writer wr;
-        wr.Put('L', 8); wr.Put('Z', 8); wr.Put('S', 8); wr.Put('S', 8);
-        wr.Put(quint32(image.size()) >> 16, 16); wr.Put(quint32(image.size()) & 0xFFFF, 16);
-        wr.Put(k.w, 8); wr.Put(k.m, 8);
+        wr.Put('L', 8);
+        wr.Put('Z', 8);
+        wr.Put('S', 8);
+        wr.Put('S', 8);
+        wr.Put(quint32(image.size()) >> 16, 16);
+        wr.Put(quint32(image.size()) & 0xFFFF, 16);
+        wr.Put(k.w, 8);
+        wr.Put(k.m, 8);
         for (char c : image) {
             wr.Put(0, 1);
             wr.Put(quint8(c), 8);
@@ -112,7 +126,8 @@ TEST_F(HostileFiles, OnlyTheProgramsOwnContainerParametersAreRead) {
 TEST_F(HostileFiles, RecordCountsAreBoundedByTheHallAndTheCatalogues) {
     const QByteArray state = BuildStateImage(); // 301 empty tables of 10 empty orders
     // A table record (empty note, no orders) and an empty order record.
-    const QByteArray table = QByteArray::fromHex("0000" "00000000");
+    const QByteArray table = QByteArray::fromHex("0000"
+                                                 "00000000");
     const QByteArray order(53, '\0');
     auto withTables = [&](qint32 extra) {
         QByteArray img = state;

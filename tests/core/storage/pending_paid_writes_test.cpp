@@ -52,8 +52,8 @@ TEST_F(PendingPaidWritesTest, ARestartReadsBackEveryFieldTheWriteNeeds) {
               std::make_tuple(100, quint8(6), quint8(1), 3, false, quint8(5), 7));
     EXPECT_EQ(std::tie(l.DAT_IZM, l.DAT_OTM, l.Kol, l.Porc, l.Cena, l.CenaKalk, l.BilPet, l.GotBl),
               std::make_tuple(46371.4, 46371.45, 2.125, 300.0, 150.5, 61.25, 2.0, 2.125));
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_FALSE(QFile::permissions(PendingPaidWritesPath()) & others);
 }
 
@@ -61,7 +61,7 @@ TEST_F(PendingPaidWritesTest, OneWritePerOrderAndNoFileWhenNothingWaits) {
     EXPECT_TRUE(PendingPaidKeys().empty());
     ASSERT_TRUE(AddPendingPaidWrite(Write(41, 500)));
     ASSERT_TRUE(AddPendingPaidWrite(Write(42, 10)));
-    ASSERT_TRUE(AddPendingPaidWrite(Write(41, 700)));   // the same order again replaces it
+    ASSERT_TRUE(AddPendingPaidWrite(Write(41, 700))); // the same order again replaces it
     EXPECT_EQ(PendingPaidKeys(), (std::set<qint32>{41, 42}));
     EXPECT_TRUE(HasPendingPaidWrite(42));
     EXPECT_FALSE(HasPendingPaidWrite(43));
@@ -81,7 +81,8 @@ TEST_F(PendingPaidWritesTest, ADamagedFileIsSetAsideAndNotOverwritten) {
         R"({"format": 1, "writes": [{"key": 5, "lines": [7]}]})",
     };
     for (const QByteArray& image : cases) {
-        for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(Path(f));
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(Path(f));
         WriteBytes(QStringLiteral("paid_pending.json"), image);
         EXPECT_TRUE(LoadPendingPaidWrites().empty()) << image.constData();
         const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("paid_pending.json.corrupt-*")});
@@ -92,4 +93,4 @@ TEST_F(PendingPaidWritesTest, ADamagedFileIsSetAsideAndNotOverwritten) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -214,20 +214,50 @@ TEST_F(StateFileTest, ImageLayout) {
     Order(0, 1).NChek = 99; // no lines: stored as 0, and 0 in memory
     const QByteArray img = BuildStateImage();
     EXPECT_EQ(Order(0, 1).NChek, 0);
-    const QByteArray head = QByteArray::fromHex(
-        "0706322e30397a73" "05000000" "2c010000" // tag, NomCheta, last table index 300
-        "0000" "0a000000"                          // table 0: empty note, 10 orders
-        "0800" "41006c00" "0000" "0000"            // Naim_OB "Al"
-        "00" "00" "00000000" "00" "02" "0000"      // Otvets, BPChek, NChek, Skidka, Klient, Kod
-        "0000000000000000" "0000000000000000" "0000000000000000" "0000000000000000"
-        "00" "00000000" "01000000"                 // IzmObsl, ID_Dost, 1 line
-        "e8030000" "0400" "5400" "0000"            // ID 1000, "T"
-        "000000000000f83f" "0000000000406f40" "0000" "0000000000105e40" // Kol 1.5, Porc 250, unit, Cena
-        "01" "0f000000" "05" "0000" "0000" "00" "07" // Otvets, OtvKuh, Prim, Modif, PrimK, NotSkid, PostSkid
-        "000000000000e03f" "0000000000604440");    // BilPet 0.5, CenaKalk 40.75
+    const QByteArray head = QByteArray::fromHex("0706322e30397a73"
+                                                "05000000"
+                                                "2c010000" // tag, NomCheta, last table index 300
+                                                "0000"
+                                                "0a000000" // table 0: empty note, 10 orders
+                                                "0800"
+                                                "41006c00"
+                                                "0000"
+                                                "0000" // Naim_OB "Al"
+                                                "00"
+                                                "00"
+                                                "00000000"
+                                                "00"
+                                                "02"
+                                                "0000" // Otvets, BPChek, NChek, Skidka, Klient, Kod
+                                                "0000000000000000"
+                                                "0000000000000000"
+                                                "0000000000000000"
+                                                "0000000000000000"
+                                                "00"
+                                                "00000000"
+                                                "01000000" // IzmObsl, ID_Dost, 1 line
+                                                "e8030000"
+                                                "0400"
+                                                "5400"
+                                                "0000" // ID 1000, "T"
+                                                "000000000000f83f"
+                                                "0000000000406f40"
+                                                "0000"
+                                                "0000000000105e40" // Kol 1.5, Porc 250, unit, Cena
+                                                "01"
+                                                "0f000000"
+                                                "05"
+                                                "0000"
+                                                "0000"
+                                                "00"
+                                                "07" // Otvets, OtvKuh, Prim, Modif, PrimK, NotSkid, PostSkid
+                                                "000000000000e03f"
+                                                "0000000000604440"); // BilPet 0.5, CenaKalk 40.75
     EXPECT_EQ(img.left(head.size()).toHex(), head.toHex());
     // Closing: reserved 0, no shift records, byte 7.
-    EXPECT_EQ(img.right(9).toHex(), QByteArray("00000000" "00000000" "07"));
+    EXPECT_EQ(img.right(9).toHex(), QByteArray("00000000"
+                                               "00000000"
+                                               "07"));
 }
 
 TEST_F(StateFileTest, CheckNumberRules) {
@@ -237,10 +267,7 @@ TEST_F(StateFileTest, CheckNumberRules) {
         qint32 expected;
     } cases[] = {
         {1200000, 5, false, 0}, // taken, then out of range
-        {300, 5, false, 300},
-        {3, 5, false, 5},
-        {300, 5, true, 5},
-        {-4, -7, false, 0},
+        {300, 5, false, 300},   {3, 5, false, 5}, {300, 5, true, 5}, {-4, -7, false, 0},
     };
     for (const Case& k : cases) {
         Restart();
@@ -279,7 +306,10 @@ TEST_F(StateFileTest, ShiftChecksKeptDroppedAndAged) {
     Save();
     Restart();
     int writes = 0;
-    SetWriteFailureHook([&](const QString&) { ++writes; return true; });
+    SetWriteFailureHook([&](const QString&) {
+        ++writes;
+        return true;
+    });
     LoadStateFile();
     ASSERT_EQ(M().ListKas.size(), 1u);
     EXPECT_EQ(M().ListKas[0]->NChek, 42);
@@ -359,17 +389,21 @@ TEST_F(StateFileTest, UnreadableFilesLoadNothingAndAreSetAside) {
         {"short", good.left(49), FileLoadResult::Missing},
         {"torn container", good.left(good.size() / 2), FileLoadResult::Corrupt},
         {"image cut in a field", imagefile::Pack(image.left(image.size() / 2), 50), FileLoadResult::Corrupt},
-        {"count past the image", [&] {
+        {"count past the image",
+         [&] {
              QByteArray img = image;
              img[12] = char(0xff); // last table index 300 -> huge
              img[13] = char(0xff);
              return imagefile::Pack(img, 50);
-         }(), FileLoadResult::Corrupt},
-        {"wrong tag", [&] {
+         }(),
+         FileLoadResult::Corrupt},
+        {"wrong tag",
+         [&] {
              QByteArray img = image;
              img[7] = 't';
              return imagefile::Pack(img, 50);
-         }(), FileLoadResult::WrongTag},
+         }(),
+         FileLoadResult::WrongTag},
     };
     for (const Case& k : cases) {
         for (const QString& f : Entries())
@@ -468,8 +502,8 @@ TEST_F(StateFileTest, ShiftChecksThatAgreeAreAllKeptAtStart) {
         LoadStateFile();
         EXPECT_EQ(M().ListKas.size(), k.expected) << k.name;
     }
-    const auto withCash = std::count_if(M().ListKas.begin(), M().ListKas.end(),
-                                        [](const auto& c) { return c->Nalich == 300; });
+    const auto withCash =
+        std::count_if(M().ListKas.begin(), M().ListKas.end(), [](const auto& c) { return c->Nalich == 300; });
     EXPECT_EQ(withCash, 1);
 }
 
@@ -510,7 +544,8 @@ TEST_F(StateFileTest, FailedSaveAtCloseIsShownAndLogged) {
         EXPECT_TRUE(r.reason.contains("Stol.kv9")) << r.reason.toStdString();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0], StateNotSavedText(r.reason));
-        EXPECT_TRUE(StorageLogCatcher::Lines().contains(shown[0])) << StorageLogCatcher::Lines().join('|').toStdString();
+        EXPECT_TRUE(StorageLogCatcher::Lines().contains(shown[0]))
+            << StorageLogCatcher::Lines().join('|').toStdString();
         EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
         // A save that works says nothing.
         EXPECT_EQ(SaveStateFileAtClose().status, SaveStatus::Saved);

@@ -24,7 +24,7 @@ protected:
     bool pending(qint32 id) {
         return Count("select count(*) from SOOB where UDAL_DT is null and ID=" + SqlInt(id)) == 1;
     }
-    const TDateTime sent = 46005.5;   // 14.12.2025 12:00:00
+    const TDateTime sent = 46005.5; // 14.12.2025 12:00:00
 };
 
 TEST_F(HallMessages, EachAddressIsShownInItsOwnWordsOrConsumedUnseen) {
@@ -33,7 +33,7 @@ TEST_F(HallMessages, EachAddressIsShownInItsOwnWordsOrConsumedUnseen) {
         qint32 address;
         qint32 worker;
         const char* text;
-        QString title;     // empty: consumed, shown nowhere
+        QString title; // empty: consumed, shown nowhere
         QString body;
     };
     const std::vector<Case> cases = {
@@ -102,8 +102,8 @@ TEST_F(HallMessages, AsAMessageBoxTheTextIsLaidOutWithBlanks) {
     post(5555, 0, QStringLiteral("Касса"));
     tick(a);
     ASSERT_EQ(a.view.boxes.size(), 1);
-    EXPECT_EQ(a.view.boxes[0], QStringLiteral("Бухгалтер  14.12.2025 12:00:00\r\r") + QString(15, ' ') +
-                                   QStringLiteral("Касса"));
+    EXPECT_EQ(a.view.boxes[0],
+              QStringLiteral("Бухгалтер  14.12.2025 12:00:00\r\r") + QString(15, ' ') + QStringLiteral("Касса"));
     EXPECT_TRUE(a.view.alerts.empty());
 }
 

@@ -76,8 +76,7 @@ TEST_F(HallSync, EachChangeMadeOnOneWorkstationReachesTheOthers) {
          }},
         {"a quantity changed", [](AListStol& o) { o.PLStol[0]->Kol = 4; },
          [](const AListStol& o) { EXPECT_DOUBLE_EQ(o.PLStol[0]->Kol, 4); }},
-        {"the check number", [](AListStol& o) { o.NChek = 777; },
-         [](const AListStol& o) { EXPECT_EQ(o.NChek, 777); }},
+        {"the check number", [](AListStol& o) { o.NChek = 777; }, [](const AListStol& o) { EXPECT_EQ(o.NChek, 777); }},
         {"the guests", [](AListStol& o) { o.Klient = 6; }, [](const AListStol& o) { EXPECT_EQ(o.Klient, 6); }},
         {"the worker", [](AListStol& o) { o.Naim_OB = QStringLiteral("Борис"); },
          [](const AListStol& o) {

@@ -35,14 +35,17 @@ public:
     int pageHeight() override { return 700; }
     std::vector<QPoint> shownPanelCorners() override {
         std::vector<QPoint> corners;
-        for (const auto& [place, at] : placed) corners.push_back(at);
+        for (const auto& [place, at] : placed)
+            corners.push_back(at);
         return corners;
     }
     int freeSlot() override {
         for (int i = 0; i < KitchenPanelCount; ++i) {
             bool used = false;
-            for (const auto& k : M().ListKuhn) used = used || k->NPanel == i;
-            if (!used) return i;
+            for (const auto& k : M().ListKuhn)
+                used = used || k->NPanel == i;
+            if (!used)
+                return i;
         }
         return -1;
     }
@@ -71,7 +74,8 @@ class KitchenSync : public Workstations {
 protected:
     void SetUp() override {
         Workstations::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetUiLineProvider(KitchenSyncUiLine);
         InstallKitchenPass();
         SetKitchenView(&view);
@@ -147,21 +151,32 @@ TEST_F(KitchenSync, HallChangesReachThePanelWithNotesImagesAndSounds) {
         std::function<void()> check;
     };
     const std::vector<Step> steps = {
-        {"reduced from 3 to 1", [](AListStol& o) { o.PLStol[0]->Kol = 1; }, KitchenImageQuantity, {SoundReduced},
+        {"reduced from 3 to 1",
+         [](AListStol& o) { o.PLStol[0]->Kol = 1; },
+         KitchenImageQuantity,
+         {SoundReduced},
          [&] {
              EXPECT_EQ(kitchenLine(k, 3, 0).PrimK, QStringLiteral("Уменьшено 2"));
              EXPECT_DOUBLE_EQ(kitchenLine(k, 3, 0).Kol, 1);
          }},
-        {"raised to 4", [](AListStol& o) { o.PLStol[0]->Kol = 4; }, KitchenImageQuantity, {SoundChanges},
+        {"raised to 4",
+         [](AListStol& o) { o.PLStol[0]->Kol = 4; },
+         KitchenImageQuantity,
+         {SoundChanges},
          [&] { EXPECT_EQ(kitchenLine(k, 3, 0).PrimK, QStringLiteral("Добавлено 3")); }},
-        {"a dish added", [](AListStol& o) { addLine(o, 100, 2).Prim = 1; }, KitchenImageAdded, {SoundChanges},
+        {"a dish added",
+         [](AListStol& o) { addLine(o, 100, 2).Prim = 1; },
+         KitchenImageAdded,
+         {SoundChanges},
          [&] {
              const AListStolB added = kitchenLine(k, 3, 2);
              EXPECT_EQ(added.PrimK, QStringLiteral("Добавлено 2"));
              EXPECT_EQ(added.Naim, QStringLiteral("Борщ"));
              EXPECT_EQ(added.Prim, 1);
          }},
-        {"the first dish cancelled", [](AListStol& o) { o.PLStol.erase(o.PLStol.begin()); }, KitchenImageReduced,
+        {"the first dish cancelled",
+         [](AListStol& o) { o.PLStol.erase(o.PLStol.begin()); },
+         KitchenImageReduced,
          {SoundReduced},
          [&] {
              const AListStolB gone = kitchenLine(k, 3, 0);
@@ -170,7 +185,10 @@ TEST_F(KitchenSync, HallChangesReachThePanelWithNotesImagesAndSounds) {
              // The lines after it are the same lines, not new ones.
              EXPECT_EQ(on(k, [] { return FindKitchenOrder(3, 0, 1)->PLBlud.size(); }), 3u);
          }},
-        {"guests changed", [](AListStol& o) { o.Klient = 5; }, KitchenImageHeader, {SoundChanges},
+        {"guests changed",
+         [](AListStol& o) { o.Klient = 5; },
+         KitchenImageHeader,
+         {SoundChanges},
          [&] {
              EXPECT_EQ(on(k, [] { return int(FindKitchenOrder(3, 0, 1)->Klient); }), 5);
              EXPECT_GE(view.headers[p], 1);
@@ -201,7 +219,8 @@ TEST_F(KitchenSync, OrdersLeaveByTheRuleOfTheSetting) {
         bool leaves;
     };
     const Case cases[] = {
-        {0, "DAT_OPL", true}, {0, "DAT_CHEK", false}, {1, "DAT_CHEK", true}, {1, "DAT_OPL", true}, {2, "DAT_OPL", false},
+        {0, "DAT_OPL", true}, {0, "DAT_CHEK", false}, {1, "DAT_CHEK", true},
+        {1, "DAT_OPL", true}, {2, "DAT_OPL", false},
     };
     Workstation& hall = station(1);
     Workstation& k = kitchenStation();
@@ -217,7 +236,10 @@ TEST_F(KitchenSync, OrdersLeaveByTheRuleOfTheSetting) {
         kitchenTick(k);
         const Place p{1, table, 0};
         ASSERT_TRUE(view.placed.count(p)) << c.rule << c.column;
-        Sql(QStringLiteral("update STOL set %1=%2 where ID=%3").arg(QLatin1String(c.column)).arg(SqlReal(ServerNow())).arg(key));
+        Sql(QStringLiteral("update STOL set %1=%2 where ID=%3")
+                .arg(QLatin1String(c.column))
+                .arg(SqlReal(ServerNow()))
+                .arg(key));
         const QList<int> sounds = kitchenTick(k);
         EXPECT_EQ(view.placed.count(p) == 0, c.leaves) << int(c.rule) << c.column;
         EXPECT_EQ(sounds.contains(SoundOrderLeft), c.leaves) << int(c.rule) << c.column;
@@ -242,8 +264,12 @@ TEST_F(KitchenSync, ReadyMarksReachTheHallAndStayThroughItsNextWrite) {
         line.GotBl = line.Kol;
         return t;
     });
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and DAT_OTM>9999 and GOTBL=KOLR").arg(key)), 1);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from STOL where ID=%1 and DAT_IZM=%2").arg(key).arg(SqlReal(readyAt))), 1);
+    EXPECT_EQ(
+        Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and DAT_OTM>9999 and GOTBL=KOLR").arg(key)),
+        1);
+    EXPECT_EQ(
+        Count(QStringLiteral("select count(*) from STOL where ID=%1 and DAT_IZM=%2").arg(key).arg(SqlReal(readyAt))),
+        1);
 
     // The kitchen's next pass keeps the mark and writes no note for it.
     kitchenTick(k);
@@ -301,7 +327,8 @@ TEST_F(KitchenSync, AFullScreenQueuesNewOrders) {
     EXPECT_EQ(view.placed.size(), 4u);
     EXPECT_FALSE(view.placed.count(Place{1, 5, 0}));
     std::set<std::pair<int, int>> corners;
-    for (const auto& [place, at] : view.placed) corners.insert({at.x(), at.y()});
+    for (const auto& [place, at] : view.placed)
+        corners.insert({at.x(), at.y()});
     EXPECT_EQ(corners, (std::set<std::pair<int, int>>{{0, 0}, {302, 0}, {0, 350}, {302, 350}}));
     kitchenTick(k);
     EXPECT_FALSE(view.placed.count(Place{1, 5, 0}));

@@ -69,10 +69,13 @@ inline void SwapIn(Workstation& ws) {
 
 // The UI lines the refresh writes, as the Russian table has them.
 inline QString SyncUiLine(int n) {
-    static const std::map<int, QString> lines = {
-        {41, "Кухня"},          {59, "Столик № "},     {76, "Бухгалтер"},
-        {80, "Заказ столика №"}, {339, "Готово на кухне"}, {366, "Готов"},
-        {367, "Подойдите на кухню"}};
+    static const std::map<int, QString> lines = {{41, "Кухня"},
+                                                 {59, "Столик № "},
+                                                 {76, "Бухгалтер"},
+                                                 {80, "Заказ столика №"},
+                                                 {339, "Готово на кухне"},
+                                                 {366, "Готов"},
+                                                 {367, "Подойдите на кухню"}};
     auto it = lines.find(n);
     return it == lines.end() ? QString() : it->second;
 }
@@ -148,7 +151,9 @@ protected:
         return f();
     }
 
-    static void tick(Workstation& ws) { on(ws, [] { SyncTick(); }); }
+    static void tick(Workstation& ws) {
+        on(ws, [] { SyncTick(); });
+    }
 
     // An order as a waiter takes it: lines, worker, guests, changed now.
     static AListStol& take(qint32 table, qint32 order, std::initializer_list<std::pair<qint32, double>> lines,

@@ -36,7 +36,7 @@ public:
     std::vector<bool> runningDuring;
 };
 
-}  // namespace
+} // namespace
 
 class Adding : public MenuFixture {
 protected:
@@ -59,11 +59,11 @@ TEST_F(Adding, StopListCases) {
         QString message;
     };
     const Case cases[] = {
-        {2, 3, false, false, 2, {}},                                  // above the remainder: silent refusal
-        {2, 2, false, true, 0, "Данное блюдо уже закончилось."},      // runs out
-        {5, 0.5, false, true, 5, {}},                                 // weighed: not counted
+        {2, 3, false, false, 2, {}},                             // above the remainder: silent refusal
+        {2, 2, false, true, 0, "Данное блюдо уже закончилось."}, // runs out
+        {5, 0.5, false, true, 5, {}},                            // weighed: not counted
         {5, 2, false, true, 3, {}},
-        {1, 4, true, true, 1, {}},                                    // unlimited: never stopped
+        {1, 4, true, true, 1, {}}, // unlimited: never stopped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quantity);
@@ -80,7 +80,7 @@ TEST_F(Adding, StopListCases) {
 }
 
 TEST_F(Adding, NoRefreshCanRunWhileTheStopListBoxIsUp) {
-    S().DbMode = 2;   // network mode: the sync rule runs the timer
+    S().DbMode = 2; // network mode: the sync rule runs the timer
     NetworkRefreshTimer()->setInterval(10000);
     showMenu();
     borsch->KolSL = 1;
@@ -91,8 +91,8 @@ TEST_F(Adding, NoRefreshCanRunWhileTheStopListBoxIsUp) {
     EXPECT_TRUE(AddSelectedDishPaused(false));
     EXPECT_EQ(messageTexts(), QStringList{"Данное блюдо уже закончилось."});
     ASSERT_EQ(probe->runningDuring.size(), 1u);
-    EXPECT_FALSE(probe->runningDuring[0]);   // a refresh there could reload the menu under the addition
-    EXPECT_TRUE(NetworkRefreshTimer()->isActive());   // restarted by the rule when the addition ended
+    EXPECT_FALSE(probe->runningDuring[0]);          // a refresh there could reload the menu under the addition
+    EXPECT_TRUE(NetworkRefreshTimer()->isActive()); // restarted by the rule when the addition ended
 }
 
 TEST_F(Adding, RunningOutTakesTheDishOffTheMenuWithNulOtklBl) {
@@ -104,7 +104,7 @@ TEST_F(Adding, RunningOutTakesTheDishOffTheMenuWithNulOtklBl) {
     EXPECT_EQ(messageTexts(), QStringList{"Данное блюдо уже закончилось. И поэтому оно будет исключено из меню."});
     EXPECT_FALSE(borsch->Blud_Isp);
     EXPECT_EQ(M().ListBlVid, std::vector<AListBl*>{solyanka});
-    EXPECT_TRUE(M().PoslChanged);   // local mode: the data file keeps the remainder
+    EXPECT_TRUE(M().PoslChanged); // local mode: the data file keeps the remainder
 }
 
 TEST_F(Adding, RemainderShrunkDuringTheModifierDialogAddsNothing) {
@@ -143,14 +143,14 @@ TEST_F(Adding, MergingFollowsNotesModifiersAndTheSetting) {
         ASSERT_TRUE(first);
         first->Prim = c.prim;
         first->Modif = c.modif;
-        first->DAT_OTM = 46000;   // marked ready
+        first->DAT_OTM = 46000; // marked ready
         AListStolB* second = AddDishToOrder(*tea, true, nullptr, true, 1);
         ASSERT_TRUE(second);
         EXPECT_EQ(lines().size(), c.lines);
         if (c.lines == 1) {
             EXPECT_EQ(second, first);
             EXPECT_DOUBLE_EQ(first->Kol, 2);
-            EXPECT_DOUBLE_EQ(first->DAT_OTM, 1);   // more to cook: not ready any more
+            EXPECT_DOUBLE_EQ(first->DAT_OTM, 1); // more to cook: not ready any more
         }
     }
 }
@@ -169,7 +169,7 @@ TEST_F(Adding, SplitNeverMergesCopiesTheModifierAndLeavesTheRemainder) {
     EXPECT_EQ(line->Modif, "Без лука");
     EXPECT_EQ(line->IDModif, 9);
     EXPECT_DOUBLE_EQ(borsch->KolSL, 5);
-    EXPECT_TRUE(dialogs->dialogs.isEmpty());   // no modifier dialog for a split
+    EXPECT_TRUE(dialogs->dialogs.isEmpty()); // no modifier dialog for a split
 }
 
 TEST_F(Adding, MandatoryModifier) {
@@ -228,7 +228,7 @@ TEST_F(Adding, NewOrderTakesTheLoggedInWorkerNotTheLastCodeTyped) {
     }
     AS().WaiterLoggedOut = false;
     AS().LogWorkerId = 7;
-    D().PinCode = "222";   // Борис typed a code somewhere else
+    D().PinCode = "222"; // Борис typed a code somewhere else
     ASSERT_TRUE(AddDishToOrder(*tea, true, nullptr, true, 1));
     EXPECT_EQ(order().ID_OB, 7);
     EXPECT_EQ(order().Naim_OB, "Анна");
@@ -244,10 +244,10 @@ TEST_F(Adding, NewOrderTakesTheLoggedInWorkerNotTheLastCodeTyped) {
 
 TEST_F(Adding, SelectedDishWithQuantityPrompt) {
     showMenu();
-    MW()->ListBox2->setCurrentRow(1);   // Солянка
+    MW()->ListBox2->setCurrentRow(1); // Солянка
     S().DobBlKol = true;
 
-    dialogs->inputs.push_back(std::nullopt);    // cancelled
+    dialogs->inputs.push_back(std::nullopt); // cancelled
     EXPECT_FALSE(AddSelectedDish(false));
     EXPECT_TRUE(lines().empty());
 
@@ -258,7 +258,7 @@ TEST_F(Adding, SelectedDishWithQuantityPrompt) {
     EXPECT_DOUBLE_EQ(lines()[0]->Kol, 2.5);
     EXPECT_EQ(dialogs->prompts.last(), "Солянка");
 
-    dialogs->inputs.push_back(QString("abc"));  // no number: taken as 1
+    dialogs->inputs.push_back(QString("abc")); // no number: taken as 1
     EXPECT_TRUE(AddSelectedDish(false));
     EXPECT_DOUBLE_EQ(lines()[0]->Kol, 3.5);
 
@@ -288,7 +288,7 @@ TEST_F(Adding, FunctionKeys) {
     EXPECT_FALSE(AddKeyDish(5));
     EXPECT_TRUE(lines().empty());
 
-    MW()->ListBox2->setCurrentRow(0);   // Борщ
+    MW()->ListBox2->setCurrentRow(0); // Борщ
     EXPECT_TRUE(BindDishToKey(5));
     EXPECT_EQ(M().ListBlF[4]->ID, 11);
     EXPECT_TRUE(KeySlotUsed(5));

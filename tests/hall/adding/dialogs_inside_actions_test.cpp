@@ -26,7 +26,7 @@ protected:
         AS().WaiterLoggedOut = false;
         AS().LogWorkerId = 7;
         showMenu();
-        MW()->ListBox2->setCurrentRow(0);   // Борщ
+        MW()->ListBox2->setCurrentRow(0); // Борщ
     }
     // What the automatic log-out leaves: nobody logged in, orders locked.
     static void LogOutMeanwhile() {
@@ -63,7 +63,7 @@ TEST_F(DialogsInsideActions, NoDishIsAddedOnceTheWorkerWasLoggedOutDuringADialog
                 EXPECT_FALSE(AddSelectedDish(false));
                 EXPECT_EQ(service.prompts.size(), 1);
             }
-            SetDialogService(dialogs.get());   // the fixture's service again
+            SetDialogService(dialogs.get()); // the fixture's service again
         } else {
             addModifier(4, "Без сметаны");
             dialogs->dialogHandlers.push_back([](QDialog& d) {
@@ -82,7 +82,7 @@ TEST_F(DialogsInsideActions, NoDishIsAddedOnceTheWorkerWasLoggedOutDuringADialog
 TEST_F(DialogsInsideActions, LogOutTimerRunsOnlyWhileSomebodyIsLoggedIn) {
     S().AutVihStols = true;
     form->Timer_AutVihStolsI->setInterval(1000);
-    ASSERT_TRUE(AddDishToOrder(*tea, true, nullptr, true, 1));   // a table with lines is shown
+    ASSERT_TRUE(AddDishToOrder(*tea, true, nullptr, true, 1)); // a table with lines is shown
     ShowTableOrder(false, true);
     EXPECT_TRUE(form->Timer_AutVihStolsI->isActive());
     AS().WaiterLoggedOut = true;
@@ -102,8 +102,8 @@ TEST_F(DialogsInsideActions, OnlyThePrimaryButtonOnTheDishListAddsAPortion) {
     QApplication::processEvents();
     QListWidget* list = MW()->ListBox2;
     const QPoint onItem = list->visualItemRect(list->item(0)).center();
-    for (const auto& [button, adds] : {std::pair{Qt::RightButton, false}, std::pair{Qt::MiddleButton, false},
-                                       std::pair{Qt::LeftButton, true}}) {
+    for (const auto& [button, adds] :
+         {std::pair{Qt::RightButton, false}, std::pair{Qt::MiddleButton, false}, std::pair{Qt::LeftButton, true}}) {
         lines().clear();
         QTest::mousePress(list->viewport(), button, {}, onItem);
         QTest::mouseRelease(list->viewport(), button, {}, onItem);
@@ -117,11 +117,12 @@ TEST_F(DialogsInsideActions, KeyIsBoundToTheDishSelectedInThePictureList) {
     w->ListBox2->hide();
     w->GroupBoxPicList->show();
     w->PictureList->clear();
-    for (int i = 0; i < 2; ++i) w->PictureList->addItem(QString::number(i));
-    w->PictureList->setCurrentRow(1);   // Солянка; the name list still says Борщ
+    for (int i = 0; i < 2; ++i)
+        w->PictureList->addItem(QString::number(i));
+    w->PictureList->setCurrentRow(1); // Солянка; the name list still says Борщ
     w->ListBox2->setCurrentRow(0);
     EXPECT_TRUE(BindDishToKey(3));
     EXPECT_EQ(M().ListBlF[2]->ID, 12);
 }
 
-}  // namespace
+} // namespace

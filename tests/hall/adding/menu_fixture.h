@@ -46,9 +46,7 @@ protected:
         LocateCurrentOrder();
     }
 
-    void TearDown() override {
-        HallTestBase::TearDown();
-    }
+    void TearDown() override { HallTestBase::TearDown(); }
 
     AListTip& addType(const QString& name, bool inUse) {
         auto tip = std::make_unique<AListTip>();

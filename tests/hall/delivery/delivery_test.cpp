@@ -17,8 +17,8 @@ TEST_F(Delivery, OnlyAPhoneOf5To29CharactersAfterCleaningIsTaken) {
         QString tel;
         bool taken;
     } cases[] = {
-        {"1234", false}, {"12345", true}, {QString(29, '7'), true}, {QString(30, '7'), false},
-        {" 12'34 ", false}, {" 12'345 ", true},
+        {"1234", false},           {"12345", true},    {QString(29, '7'), true},
+        {QString(30, '7'), false}, {" 12'34 ", false}, {" 12'345 ", true},
     };
     for (const Case& c : cases) {
         M().ListDostKl.clear();
@@ -61,14 +61,14 @@ TEST_F(Delivery, TheLookUpButtonFillsTheBoxesFromTheLastCustomerOfThePhone) {
     TAForm15 dialog;
     dialog.Edit_FIO->setText("набрано");
     dialog.Edit_Tel->setText("5551");
-    dialog.Button_NalClick();  // 4 characters: nothing is looked up
+    dialog.Button_NalClick(); // 4 characters: nothing is looked up
     EXPECT_EQ(dialog.Edit_FIO->text(), "набрано");
     dialog.Edit_Tel->setText("5551234");
     dialog.Button_NalClick();
     EXPECT_EQ(dialog.Edit_FIO->text(), "Новый");
     EXPECT_EQ(dialog.Edit_Adr->text(), "Новый адрес");
     dialog.Edit_Tel->setText("5550000");
-    dialog.Button_NalClick();  // unknown: the boxes are emptied
+    dialog.Button_NalClick(); // unknown: the boxes are emptied
     EXPECT_EQ(dialog.Edit_FIO->text(), "");
 }
 
@@ -84,14 +84,14 @@ TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
     ASSERT_EQ(M().ListDost.size(), 1u);
     EXPECT_EQ(o.ID_Dost, M().ListDost[0]->ID);
     EXPECT_TRUE(o.BPChek);
-    EXPECT_EQ(reports.printed, std::vector<qint32>{o.ID_Dost});  // printed as a delivery
+    EXPECT_EQ(reports.printed, std::vector<qint32>{o.ID_Dost}); // printed as a delivery
     EXPECT_EQ(table(2).PrimT, "Доставка");
     EXPECT_EQ(table(2).PrimV, "5551234\rИванов\rМира, 5\rкурьер\rдомофон 12");
     EXPECT_EQ(HW()->TableButtonsN[2]->hintTitle(), "Доставка");
     EXPECT_EQ(HW()->TableButtonsN[2]->fontColor(), S().Dostavka);
     EXPECT_TRUE(HS().OrderActionIdle);
     {
-        OrderActionGuard edit;  // a delivery order is no longer edited
+        OrderActionGuard edit; // a delivery order is no longer edited
         EXPECT_FALSE(edit.allowed());
     }
 
@@ -128,7 +128,7 @@ TEST_F(Delivery, ACheckThatDidNotPrintLeavesTheOrderAsItWas) {
     EXPECT_EQ(table(1).PrimV, "");
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages[0].text.contains("printer offline"));
-    EXPECT_EQ(M().ListDostKl.size(), 1u);  // the customer is remembered all the same
+    EXPECT_EQ(M().ListDostKl.size(), 1u); // the customer is remembered all the same
 }
 
 class DeliveryReport : public DeliveryFixture {
@@ -153,7 +153,7 @@ protected:
 TEST_F(DeliveryReport, CustomersAreCountedAndSummedTheMostFrequentFirst) {
     customer(1, "111111", "Анна", "");
     customer(2, "222222", "Борис", "Лесная, 1");
-    customer(3, "111111", "", "Мира, 5");  // the same phone, another record
+    customer(3, "111111", "", "Мира, 5"); // the same phone, another record
     for (auto [d, kl] : {std::pair{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 2}, {6, 2}})
         delivery(d, kl);
     D().PeriodStart = 46000;
@@ -163,8 +163,8 @@ TEST_F(DeliveryReport, CustomersAreCountedAndSummedTheMostFrequentFirst) {
     check(3, 46000.4, 20.10, 20.10, 0);
     check(5, 46000.3, 30, 0, 0);
     check(6, 46000.9, 40, 40, 0);
-    check(4, 46002, 999, 999, 0);  // after the period
-    check(0, 46000.5, 999, 999, 0);  // not a delivery
+    check(4, 46002, 999, 999, 0);   // after the period
+    check(0, 46000.5, 999, 999, 0); // not a delivery
 
     const DeliveryReportTotals t = BuildDeliveryReportRows(M().ListKasPeriod);
     const auto& rows = M().ListOtch;
@@ -173,13 +173,13 @@ TEST_F(DeliveryReport, CustomersAreCountedAndSummedTheMostFrequentFirst) {
     EXPECT_EQ(rows[0]->PokV[1], "222222");
     EXPECT_EQ(rows[0]->Kol, 3);
     EXPECT_DOUBLE_EQ(rows[0]->Cena, 170.10);
-    EXPECT_EQ(rows[0]->PokV[0], "21:36:00  09.12.2025");  // the newest check
+    EXPECT_EQ(rows[0]->PokV[0], "21:36:00  09.12.2025"); // the newest check
     EXPECT_EQ(rows[1]->ID, 2);
     EXPECT_EQ(rows[1]->PokV[1], "111111");
     EXPECT_EQ(rows[1]->Kol, 2);
     EXPECT_DOUBLE_EQ(rows[1]->Cena, 30.15);
-    EXPECT_EQ(rows[1]->PokV[2], "Анна");     // an empty name does not wipe it
-    EXPECT_EQ(rows[1]->PokV[3], "Мира, 5");  // a later address fills it
+    EXPECT_EQ(rows[1]->PokV[2], "Анна");    // an empty name does not wipe it
+    EXPECT_EQ(rows[1]->PokV[3], "Мира, 5"); // a later address fills it
     EXPECT_EQ(t.checks, 5);
     EXPECT_DOUBLE_EQ(t.total, 200.25);
     EXPECT_DOUBLE_EQ(t.cash, 160.20);
@@ -202,7 +202,7 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
         S().IspSposOpl = split;
         LinkBar_FasReportItems10Click();
     }
-    SetDeliveryReportPeriod([](const QString&) { return false; });  // cancelled
+    SetDeliveryReportPeriod([](const QString&) { return false; }); // cancelled
     LinkBar_FasReportItems10Click();
     SetDeliveryReportPeriod({});
 
@@ -212,4 +212,4 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
     EXPECT_EQ(reports.reports[1], (std::array<double, 4>{80, 10, 50, 1}));
 }
 
-}  // namespace
+} // namespace

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(NetworkHall, AnOrderNotStoredYetIsStoredAndLinkedToItsDelivery) {
     Sql("insert into DOSTKL (TEL, FIO, ADR) values ('5551234', 'Иванов', 'Мира, 5')");
-    Sql("select GEN_ID(GEN_DOST_ID, 11) from RDB$DATABASE");  // another workstation's deliveries
+    Sql("select GEN_ID(GEN_DOST_ID, 11) from RDB$DATABASE"); // another workstation's deliveries
     std::vector<EventLogEntry> events;
     GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { events.push_back(e); };
     M().CurStol = 2;
@@ -125,4 +125,4 @@ TEST_F(NetworkHall, TheReportGroupsByTheCustomersOfTheDeliveryRows) {
     EXPECT_EQ(rows[1]->PokV[1], "");
 }
 
-}  // namespace
+} // namespace

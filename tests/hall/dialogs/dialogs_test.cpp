@@ -27,7 +27,7 @@ QStringList ModifierTexts() {
         out << m->Modif;
     return out;
 }
-}  // namespace
+} // namespace
 
 class Dialogs_ : public MenuFixture {};
 
@@ -69,7 +69,7 @@ TEST_F(Dialogs_, ModifierListRules) {
     addModifier(5, "Острый");
     addModifier(2, "без лука");
     addModifier(9, "Аль денте");
-    MS().ModifIndex = 7;   // beyond the last: held to the last row
+    MS().ModifIndex = 7; // beyond the last: held to the last row
     TAForm11 f;
     EXPECT_EQ(f.selectedRow(), 2);
     EXPECT_EQ(f.ListViewMModel->rowCount(), 3);
@@ -83,13 +83,13 @@ TEST_F(Dialogs_, ModifierListRules) {
     f.Edit_Modif->setText(" Средний'! ");
     f.Button_Modif_DobavClick();
     ASSERT_EQ(M().ListModif.size(), 4u);
-    EXPECT_EQ(M().ListModif[3]->Modif, "Средний!");   // local mode keeps "!"
+    EXPECT_EQ(M().ListModif[3]->Modif, "Средний!"); // local mode keeps "!"
     EXPECT_EQ(M().ListModif[3]->ID, 0);
     EXPECT_EQ(f.selectedRow(), 3);
     EXPECT_TRUE(M().PoslChanged);
 
     // Sorting by text ignores case; the same column again reverses; the selection follows.
-    f.selectRow(0);   // Острый
+    f.selectRow(0); // Острый
     f.ListViewMColumnClick(1);
     EXPECT_EQ(ModifierTexts(), (QStringList{"Аль денте", "без лука", "Острый", "Средний!"}));
     EXPECT_EQ(f.selectedRow(), 2);
@@ -133,7 +133,7 @@ TEST_F(Dialogs_, ModifierApplyOrEsc) {
     D().DialogText2.clear();
     D().DialogId = 0;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
-        d.reject();   // Esc
+        d.reject(); // Esc
         return d.result();
     });
     EXPECT_FALSE(ShowModifiersDialog());
@@ -144,8 +144,21 @@ TEST_F(Dialogs_, ModifierApplyOrEsc) {
 TEST(TouchMenu, EnablingByTheSelection) {
     ResetSettings();
     const Settings& s = S();
-    enum { DobavOtdel = 1, VvodKol = 3, Udal = 4, Razdel = 5, Skidk = 8, PerenesBl = 10, PerenesZakaz = 11,
-           UdalZakaz = 12, AddModif = 14, Prigot = 15, Podano = 17, Foto = 19, PrimStol = 20 };
+    enum {
+        DobavOtdel = 1,
+        VvodKol = 3,
+        Udal = 4,
+        Razdel = 5,
+        Skidk = 8,
+        PerenesBl = 10,
+        PerenesZakaz = 11,
+        UdalZakaz = 12,
+        AddModif = 14,
+        Prigot = 15,
+        Podano = 17,
+        Foto = 19,
+        PrimStol = 20
+    };
     struct Case {
         const char* name;
         TouchMenuContext c;
@@ -153,13 +166,17 @@ TEST(TouchMenu, EnablingByTheSelection) {
         std::vector<int> disabled;
     };
     const Case cases[] = {
-        {"nothing selected", {0, false, false, true, false}, {DobavOtdel, Skidk, PerenesZakaz, UdalZakaz, PrimStol},
+        {"nothing selected",
+         {0, false, false, true, false},
+         {DobavOtdel, Skidk, PerenesZakaz, UdalZakaz, PrimStol},
          {VvodKol, Udal, PerenesBl, AddModif, Podano, Foto}},
         {"one line", {1, false, false, true, false}, {VvodKol, Udal, PerenesBl, AddModif, Skidk, Foto, UdalZakaz}, {}},
         {"special row", {1, true, false, true, false}, {Skidk, Razdel}, {VvodKol, Udal, Prigot}},
         {"delivery", {1, false, true, true, false}, {Skidk}, {VvodKol, Udal, Podano}},
         {"empty order", {0, false, false, false, false}, {Skidk}, {PerenesZakaz, UdalZakaz}},
-        {"two rows", {2, false, false, true, false}, {Udal, Razdel, PerenesBl, AddModif, Prigot, Podano},
+        {"two rows",
+         {2, false, false, true, false},
+         {Udal, Razdel, PerenesBl, AddModif, Prigot, Podano},
          {VvodKol, Skidk, DobavOtdel, PerenesZakaz, UdalZakaz, Foto, PrimStol}},
     };
     for (const Case& c : cases) {
@@ -176,15 +193,15 @@ TEST(TouchMenu, EnablingByTheSelection) {
     w.ZaprDobOtdel = true;
     w.SoobKyh = true;
     TouchMenuState st = ComputeTouchMenu({}, w);
-    EXPECT_FALSE(st.visible[1]);    // Dobav_Otdel
-    EXPECT_FALSE(st.visible[2]);    // VvodStrihRuch without IspStrih
-    EXPECT_FALSE(st.visible[9]);    // ObsluzhM
-    EXPECT_FALSE(st.visible[22]);   // OtprSoobKyh in local mode
+    EXPECT_FALSE(st.visible[1]);  // Dobav_Otdel
+    EXPECT_FALSE(st.visible[2]);  // VvodStrihRuch without IspStrih
+    EXPECT_FALSE(st.visible[9]);  // ObsluzhM
+    EXPECT_FALSE(st.visible[22]); // OtprSoobKyh in local mode
     TouchMenuContext net;
     net.network = true;
     st = ComputeTouchMenu(net, w);
     EXPECT_TRUE(st.visible[22]);
-    EXPECT_FALSE(st.visible[23]);   // OtprSoobBuhg without SoobBuhg
+    EXPECT_FALSE(st.visible[23]); // OtprSoobBuhg without SoobBuhg
     ResetSettings();
 }
 
@@ -195,14 +212,14 @@ TEST_F(Dialogs_, TouchMenuChoiceRunsThePopupItem) {
     item->setObjectName("Dobav_Modif");
     int triggered = 0;
     QObject::connect(item, &QAction::triggered, [&] { ++triggered; });
-    S().IspSensor = true;   // the order panel shows the button in touch-screen mode
+    S().IspSensor = true; // the order panel shows the button in touch-screen mode
     form->show();
     button->show();
 
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& f = dynamic_cast<TAForm19&>(d);
-        EXPECT_FALSE(f.button(14)->isEnabled());   // no line selected: Add_Modif off
-        f.button(0)->click();                       // Vihod
+        EXPECT_FALSE(f.button(14)->isEnabled()); // no line selected: Add_Modif off
+        f.button(0)->click();                    // Vihod
         return d.result();
     });
     ASSERT_TRUE(button->isVisible());
@@ -239,9 +256,9 @@ TEST_F(Dialogs_, TouchMenuButtonsWithoutTheirPopupItemAreDisabled) {
     S().IspSensor = true;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& f = dynamic_cast<TAForm19&>(d);
-        EXPECT_TRUE(f.button(7)->isEnabled());    // Dobav_Chek
-        EXPECT_FALSE(f.button(20)->isEnabled());  // Prim_Stol
-        EXPECT_TRUE(f.button(0)->isEnabled());    // Vihod needs no item
+        EXPECT_TRUE(f.button(7)->isEnabled());   // Dobav_Chek
+        EXPECT_FALSE(f.button(20)->isEnabled()); // Prim_Stol
+        EXPECT_TRUE(f.button(0)->isEnabled());   // Vihod needs no item
         return int(QDialog::Rejected);
     });
     ShowTouchFunctionsMenu();

@@ -32,7 +32,7 @@ class Adjust : public EditingFixture {};
 struct SplitCase {
     const char* name;
     double kol, printed;
-    std::vector<std::pair<double, double>> pieces;  // quantity, printed
+    std::vector<std::pair<double, double>> pieces; // quantity, printed
 };
 
 TEST_F(Adjust, SplittingGivesPiecesOfOneWithTheirPrintedShare) {
@@ -59,7 +59,7 @@ TEST_F(Adjust, SplittingGivesPiecesOfOneWithTheirPrintedShare) {
 TEST_F(Adjust, SplittingKeepsPriceNotesAndDiscountFlagsSoTheTotalStays) {
     order().Skidka = 10;
     AListStolB& line = addLine(*borsch, 3);
-    line.Cena = 99;            // the menu price changed since
+    line.Cena = 99; // the menu price changed since
     line.Prim = 2;
     line.NotSkid = false;
     line.PostSkid = 5;
@@ -92,10 +92,14 @@ TEST_F(Adjust, ALineOffTheMenuIsNotSplit) {
 }
 
 TEST_F(Adjust, DiscountByPercentOrByAmount) {
-    struct C { const char* typed; double price; quint8 expected; };
+    struct C {
+        const char* typed;
+        double price;
+        quint8 expected;
+    };
     const C cases[] = {
-        {"15", 1000, 15}, {"150", 1000, 15}, {"150", 100, 3}, {"100", 50, 100}, {"0", 50, 0},
-        {"abc", 1000, 3}, {"-5", 1000, 3},   {"12,7", 1000, 12},
+        {"15", 1000, 15}, {"150", 1000, 15}, {"150", 100, 3}, {"100", 50, 100},
+        {"0", 50, 0},     {"abc", 1000, 3},  {"-5", 1000, 3}, {"12,7", 1000, 12},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -114,10 +118,14 @@ TEST_F(Adjust, ServiceChargeByPercentOrAmount) {
     S().NadbObsluz = true;
     S().IzmNadbObsluz = true;
     S().NadbRub = 0;
-    struct C { const char* typed; double expected; bool changed; };
+    struct C {
+        const char* typed;
+        double expected;
+        bool changed;
+    };
     const C cases[] = {
-        {"10%", 20, true}, {" 10 % ", 20, true}, {"150%", 200, true}, {"35", 35, true}, {"12,5", 12.5, true},
-        {"abc", 7, false}, {"-1", 7, false},     {"x%", 7, false},
+        {"10%", 20, true},    {" 10 % ", 20, true}, {"150%", 200, true}, {"35", 35, true},
+        {"12,5", 12.5, true}, {"abc", 7, false},    {"-1", 7, false},    {"x%", 7, false},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -184,9 +192,13 @@ TEST_F(Adjust, WithoutTheDishDialogAFreeItemSaysItIsNotAvailable) {
 }
 
 TEST_F(Adjust, NoteMarksOnTheSelectedLinesOrWithCtrlOnAll) {
-    struct C { int n; bool all; std::vector<quint8> prim; };
+    struct C {
+        int n;
+        bool all;
+        std::vector<quint8> prim;
+    };
     const C cases[] = {
-        {0, false, {0, 1, 0}}, {1, false, {0, 2, 0}}, {2, false, {0, 4, 0}},
+        {0, false, {0, 1, 0}}, {1, false, {0, 2, 0}},  {2, false, {0, 4, 0}},
         {1, true, {2, 2, 2}},  {-1, false, {4, 0, 4}},
     };
     for (const C& c : cases) {
@@ -291,11 +303,11 @@ TEST_F(Adjust, TheTouchMenuRunsTheChosenItem) {
         HW()->ButtonLabel_SensorPM->click();
     };
     select({0, 1});
-    press(16);  // "На вынос"
+    press(16); // "На вынос"
     ASSERT_EQ(dialogs->dialogs.size(), 1) << dialogs->dialogs.join(",").toStdString();
     EXPECT_EQ(lines()[0]->Prim, 2);
     EXPECT_EQ(lines()[1]->Prim, 2);
-    press(3);  // quantity: not offered for two rows
+    press(3); // quantity: not offered for two rows
     EXPECT_TRUE(dialogs->prompts.isEmpty());
     select({0});
     dialogs->inputs = {QString("4")};
@@ -314,15 +326,19 @@ TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
     S().NadbObsluz = true;
     S().IzmNadbObsluz = true;
     S().NadbRub = 0;
-    addLine(*borsch, 1);   // 150
-    struct C { void (*act)(); const char* typed; const char* shown; };
+    addLine(*borsch, 1); // 150
+    struct C {
+        void (*act)();
+        const char* typed;
+        const char* shown;
+    };
     const C cases[] = {
         {&SkidkMClick, "10", "Установлена||Скидка: |10"},
         {&SkidkMClick, "abc", nullptr},
         {&ObsluzhMClick, "20", "Установлено||Обслуживание: |20"},
-        {&ObsluzhMClick, "10%", "Установлено||Обслуживание: |13.5"},   // of the sum after the discount
+        {&ObsluzhMClick, "10%", "Установлено||Обслуживание: |13.5"}, // of the sum after the discount
         {&Vvod_KolClick, "+1", "Борщ|Итого: |283.5|300"},
-        {&Vvod_KolClick, "0", nullptr},                                   // the line went: nothing to show
+        {&Vvod_KolClick, "0", nullptr}, // the line went: nothing to show
         // A dish added: 2 × 40; the total 72 after the discount and the charge of 13.5.
         {[] { AddDishToOrder(*M().ListTip[1]->Bludi[0], true, nullptr, true, 2); }, "", "Чай|Итого: |85.5|80"},
     };
@@ -339,7 +355,7 @@ TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
 
 TEST_F(Adjust, TheGuestCountComesFromThePanelListEvenWhileTheOrderIsLocked) {
     S().NadbObsluz = true;
-    S().NadbRub = 2;           // per guest
+    S().NadbRub = 2; // per guest
     S().NadbObsluzVel = 20;
     addLine(*borsch, 1);
     ShowTableOrder(true, true);
@@ -359,13 +375,16 @@ TEST_F(Adjust, ThePictureItemShowsTheDishOfTheSelectedLine) {
     QDir().mkpath(P().FotoDir);
     ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "tea.jpg", {120, 80}));
     tea->Foto = "tea.jpg";
-    addLine(*borsch, 1);        // no picture
+    addLine(*borsch, 1); // no picture
     addLine(*tea, 1);
-    addLine(*tea, 1).ID = -1;   // an item off the menu of the same name
+    addLine(*tea, 1).ID = -1; // an item off the menu of the same name
     QAction* item = AForm1()->findChild<QAction*>("FotoBlMZ");
     ASSERT_TRUE(item);
     EXPECT_TRUE(PopupMenu3()->actions().contains(item));
-    struct C { int row; bool shown; };
+    struct C {
+        int row;
+        bool shown;
+    };
     for (const C c : {C{0, false}, C{2, false}, C{1, true}}) {
         SCOPED_TRACE(c.row);
         dialogs->dialogs.clear();
@@ -392,7 +411,7 @@ TEST_F(Adjust, TouchFunctionTwoAsksForABarcode) {
         menu.button(2)->click();
         return int(QDialog::Accepted);
     });
-    dialogs->inputs = {std::nullopt};   // the barcode prompt cancelled
+    dialogs->inputs = {std::nullopt}; // the barcode prompt cancelled
     HW()->ButtonLabel_SensorPM->click();
     EXPECT_EQ(D().TouchAction, 2);
     ASSERT_EQ(dialogs->prompts.size(), 1);
@@ -403,4 +422,4 @@ TEST_F(Adjust, TouchFunctionTwoAsksForABarcode) {
     EXPECT_EQ(lines().size(), 1u);
 }
 
-}  // namespace
+} // namespace

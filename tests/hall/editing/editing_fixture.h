@@ -16,10 +16,10 @@
 
 // One printed refusal ticket: where it went and the rows it listed.
 struct PrintedRefusal {
-    QString where;   // "station <ID>", "role <n>" or "role <n> second"
+    QString where; // "station <ID>", "role <n>" or "role <n> second"
     QString title;
-    size_t linesLeft = 0;  // lines of the current order when it printed
-    std::vector<std::pair<QString, double>> rows;  // dish name, refused quantity
+    size_t linesLeft = 0;                         // lines of the current order when it printed
+    std::vector<std::pair<QString, double>> rows; // dish name, refused quantity
 };
 
 class RecordingRefusals : public RefusalTicketPrinter {
@@ -110,8 +110,10 @@ protected:
 
     // A line of `dish` in order `o` of table `t` (the current table and order by default).
     AListStolB& addLine(const AListBl& dish, double kol, double printed = 0, int t = -1, int o = -1) {
-        if (t < 0) t = M().CurStol;
-        if (o < 0) o = M().CurZak;
+        if (t < 0)
+            t = M().CurStol;
+        if (o < 0)
+            o = M().CurZak;
         AListStol& ord = *M().ListStolK[size_t(t)]->PLStol[size_t(o)];
         auto line = std::make_unique<AListStolB>();
         OrderLineFromDish(*line, dish);

@@ -20,10 +20,13 @@ protected:
 };
 
 TEST_F(Moves, TargetAddressDecoding) {
-    struct C { double typed; std::optional<std::pair<int, int>> target; };  // table index, order index
+    struct C {
+        double typed;
+        std::optional<std::pair<int, int>> target;
+    }; // table index, order index
     const C cases[] = {
-        {5.2, std::pair{4, 1}}, {5, std::pair{4, 0}},   {5.1, std::pair{4, 0}}, {5.9, std::pair{4, 8}},
-        {25.3, std::pair{24, 2}}, {1, std::pair{0, 0}}, {0.3, std::nullopt},     {26, std::nullopt},
+        {5.2, std::pair{4, 1}},   {5, std::pair{4, 0}},      {5.1, std::pair{4, 0}}, {5.9, std::pair{4, 8}},
+        {25.3, std::pair{24, 2}}, {1, std::pair{0, 0}},      {0.3, std::nullopt},    {26, std::nullopt},
         {-2, std::nullopt},       {12.25, std::pair{11, 1}},
     };
     for (const C& c : cases) {
@@ -222,13 +225,12 @@ TEST_F(Moves, SearchFindsByNameTranslatedNameAndBarcodeSorted) {
     tea->Naim_nBl = "Tea";
     AListBl& hidden = addDish(*soups, 13, "Борщ зелёный", 170, false);
     (void)hidden;
-    struct C { const char* text; QStringList names; };
+    struct C {
+        const char* text;
+        QStringList names;
+    };
     const C cases[] = {
-        {"щ", {"Борщ"}},
-        {"ea", {"Чай"}},
-        {"0012", {"Борщ"}},
-        {"о", {"Борщ", "Солянка"}},
-        {"кофе", {}},
+        {"щ", {"Борщ"}}, {"ea", {"Чай"}}, {"0012", {"Борщ"}}, {"о", {"Борщ", "Солянка"}}, {"кофе", {}},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.text);
@@ -243,4 +245,4 @@ TEST_F(Moves, SearchFindsByNameTranslatedNameAndBarcodeSorted) {
     EXPECT_EQ(dialogs->prompts.last(), "Поиск в меню");
 }
 
-}  // namespace
+} // namespace

@@ -11,15 +11,14 @@ class Quantity : public EditingFixture {};
 
 struct TextCase {
     const char* text;
-    double expected;   // the line's new quantity; 0: the line is gone
-    bool logged;       // event 39 written
+    double expected; // the line's new quantity; 0: the line is gone
+    bool logged;     // event 39 written
 };
 
 TEST_F(Quantity, TypedTextAddsSubtractsOrSetsAndNonNumbersChangeNothing) {
     const TextCase cases[] = {
-        {"+2", 5, true},  {"-5", 0, true},   {"-3", 0, true},  {"1", 1, true},    {"2,5", 2.5, true},
-        {"3", 3, false},  {"abc", 3, false}, {"+x", 3, false}, {"-", 3, false},   {"", 3, false},
-        {"1e400", 3, false},
+        {"+2", 5, true},   {"-5", 0, true},  {"-3", 0, true}, {"1", 1, true}, {"2,5", 2.5, true},  {"3", 3, false},
+        {"abc", 3, false}, {"+x", 3, false}, {"-", 3, false}, {"", 3, false}, {"1e400", 3, false},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -42,9 +41,18 @@ TEST_F(Quantity, TypedTextAddsSubtractsOrSetsAndNonNumbersChangeNothing) {
 }
 
 TEST_F(Quantity, ParserTable) {
-    struct P { const char* text; std::optional<double> value; };
-    const P cases[] = {{"+2", 5}, {"-5", -2}, {" 4 ", 4}, {"0,5", 0.5}, {"abc", std::nullopt},
-                       {"+", std::nullopt}, {"--1", std::nullopt}, {"2x", std::nullopt}};
+    struct P {
+        const char* text;
+        std::optional<double> value;
+    };
+    const P cases[] = {{"+2", 5},
+                       {"-5", -2},
+                       {" 4 ", 4},
+                       {"0,5", 0.5},
+                       {"abc", std::nullopt},
+                       {"+", std::nullopt},
+                       {"--1", std::nullopt},
+                       {"2x", std::nullopt}};
     for (const P& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseQuantityChange(QString::fromUtf8(c.text), 3), c.value);
@@ -53,9 +61,9 @@ TEST_F(Quantity, ParserTable) {
 
 struct PasswordCase {
     const char* name;
-    double printed;     // BilPet of the line of 3
-    bool billPrinted;   // BPChekR
-    std::vector<QString> typed;  // order password, quantity, second password
+    double printed;             // BilPet of the line of 3
+    bool billPrinted;           // BPChekR
+    std::vector<QString> typed; // order password, quantity, second password
     double expected;
 };
 
@@ -133,7 +141,7 @@ TEST_F(Quantity, RefusalTicketsGoToTheStationOrTheRolePrinters) {
     M().ListKuh.push_back(std::move(kuh));
     auto cold = std::make_unique<AListKuh>();
     cold->ID = 8;
-    cold->Povar = "Холодный цех";   // no printer of its own
+    cold->Povar = "Холодный цех"; // no printer of its own
     M().ListKuh.push_back(std::move(cold));
     const TicketCase cases[] = {
         {"kitchen line", 0, 0, false, true, false, false, false, {"role 0"}},
@@ -197,7 +205,14 @@ TEST_F(Quantity, AFailedTicketIsReportedAndTheChangeStands) {
 TEST_F(Quantity, JournalEntriesFollowThePrintedRuleAndNameTheLoggedInWorker) {
     S().VUchetUdal = true;
     order().Naim_OB = "Иванова";
-    struct J { const char* name; bool vnUd; double printed; const char* typed; size_t entries; double kol; };
+    struct J {
+        const char* name;
+        bool vnUd;
+        double printed;
+        const char* typed;
+        size_t entries;
+        double kol;
+    };
     const J cases[] = {
         {"every removal journaled", false, 0, "1", 1, 2},
         {"unprinted not journaled with VnUdBlChek", true, 0, "1", 0, 0},
@@ -282,4 +297,4 @@ TEST_F(Quantity, ADeliveryOrLockedOrderIsLeftAlone) {
     EXPECT_TRUE(dialogs->prompts.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@ TEST_F(Removal, SelectedLinesGoLastFirstAndNoKeepsALine) {
     addLine(*solyanka, 2);
     addLine(*tea, 3);
     select({0, 2});
-    dialogs->answers = {MsgAnswer::No, MsgAnswer::Yes};  // tea asked first (kept), then borsch (removed)
+    dialogs->answers = {MsgAnswer::No, MsgAnswer::Yes}; // tea asked first (kept), then borsch (removed)
     UdalL3Click();
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[0]->Naim, "Солянка");
@@ -183,9 +183,9 @@ TEST_F(DeleteOrder, StationRefusalsListTheirDishesOfEveryRole) {
     station->Printr = "HotPrinter";
     M().ListKuh.push_back(std::move(station));
     fill();
-    lines()[0]->OtvKuh = 7;    // kitchen borsch, printed
-    lines()[1]->BilPet = 1;    // bar tea without a station, printed
-    lines()[2]->OtvKuh = 7;    // bar solyanka, printed
+    lines()[0]->OtvKuh = 7; // kitchen borsch, printed
+    lines()[1]->BilPet = 1; // bar tea without a station, printed
+    lines()[2]->OtvKuh = 7; // bar solyanka, printed
     ASSERT_TRUE(DeleteWholeOrder());
     ASSERT_EQ(printer.tickets.size(), 2u);
     EXPECT_EQ(printer.tickets[0].where, "station 7");
@@ -236,4 +236,4 @@ TEST_F(DeleteOrder, TheNextCheckWithLinesBecomesCurrent) {
     EXPECT_EQ(ActiveCheckTabOrder(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -66,7 +66,7 @@ protected:
     void Start() {
         form = std::make_unique<TAForm1>();
         ASSERT_TRUE(form->FormCreate());
-        LoadHistoryFileAtStart();   // as the program's start does after the window
+        LoadHistoryFileAtStart(); // as the program's start does after the window
         form->resize(1200, 800);
         form->show();
     }
@@ -92,7 +92,6 @@ protected:
         QDir().mkpath(QString::fromLocal8Bit(folder));
         w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name));
     }
-
 };
 
 TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
@@ -102,12 +101,12 @@ TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
     SelectTableByIndex(4);
     ASSERT_EQ(M().CurStol, 4);
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Order(0));   // borsch x3
-    ASSERT_TRUE(Order(2));       // mors
+        ASSERT_TRUE(Order(0)); // borsch x3
+    ASSERT_TRUE(Order(2));     // mors
     Dobav_ChekClick();
     ASSERT_EQ(M().CurZak, 1);
     ASSERT_EQ(CheckTabCount(), 2);
-    ASSERT_TRUE(Order(1));       // steak on the second check
+    ASSERT_TRUE(Order(1)); // steak on the second check
 
     // Back to the first check; the mors moves to the second one.
     PageControlKZChange(CheckTabOfOrder(0));
@@ -146,11 +145,11 @@ TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
         d.show();
         Shot(&d, "touch_menu_two_lines.png");
         auto& f = dynamic_cast<TAForm19&>(d);
-        EXPECT_FALSE(f.button(3)->isEnabled());   // quantity: one line only
-        EXPECT_FALSE(f.button(8)->isEnabled());   // discount: not for a selection
-        EXPECT_TRUE(f.button(4)->isEnabled());    // removal
-        EXPECT_TRUE(f.button(5)->isEnabled());    // splitting
-        EXPECT_TRUE(f.button(16)->isEnabled());   // take away
+        EXPECT_FALSE(f.button(3)->isEnabled()); // quantity: one line only
+        EXPECT_FALSE(f.button(8)->isEnabled()); // discount: not for a selection
+        EXPECT_TRUE(f.button(4)->isEnabled());  // removal
+        EXPECT_TRUE(f.button(5)->isEnabled());  // splitting
+        EXPECT_TRUE(f.button(16)->isEnabled()); // take away
         f.button(0)->click();
         return int(QDialog::Rejected);
     });
@@ -174,4 +173,4 @@ TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
     Close();
 }
 
-}  // namespace
+} // namespace

@@ -13,17 +13,17 @@
 namespace {
 // What a code came to.
 struct Expect {
-    const char* dish = nullptr;   // the line added (nullptr: none)
+    const char* dish = nullptr; // the line added (nullptr: none)
     double quantity = 0;
-    bool reported = false;        // told as an unknown code
+    bool reported = false; // told as an unknown code
 };
-}  // namespace
+} // namespace
 
 class Barcodes : public EntryFixture {
 protected:
     void SetUp() override {
         EntryFixture::SetUp();
-        S().PoluSoob = 1;   // unknown codes in a message box
+        S().PoluSoob = 1; // unknown codes in a message box
         S().IspDK = false;
     }
     void clearOrder() {
@@ -37,7 +37,8 @@ TEST_F(Barcodes, CheckDigit) {
         {"4006381333931", true}, {"4006381333932", false}, {"5901234123457", true},
         {"2000123012346", true}, {"200012301234", false},  {"20001230123a6", false},
     };
-    for (auto [code, valid] : cases) EXPECT_EQ(Ean13CheckDigitValid(code), valid) << code;
+    for (auto [code, valid] : cases)
+        EXPECT_EQ(Ean13CheckDigitValid(code), valid) << code;
 }
 
 TEST_F(Barcodes, ScannedCodes) {
@@ -48,15 +49,13 @@ TEST_F(Barcodes, ScannedCodes) {
         Expect expect;
     };
     const Case cases[] = {
-        {"2000123012346", 7, 3, {"Сыр", 1.234}},          // 2 + 000123, weight 01234, check 6
-        {"2000100002506", 5, 2, {"Орехи", 2.5}},          // a five-digit dish code, weight 0000250 / 100
-        {"2000123012345", 7, 3, {nullptr, 0, true}},      // wrong check digit
-        {"2000123000008", 7, 3, {nullptr, 0, true}},      // weighs nothing
-        {"2999999000017", 7, 3, {"Набор", 1}},            // no dish code, but the whole code is a dish
-        {"4600000000017", 7, 3, {"Чай", 1}},
-        {"1234", 7, 3, {}},                               // too short: dropped silently
-        {"654321", 7, 3, {nullptr, 0, true}},
-        {"777777", 7, 3, {nullptr, 0, true}},             // the dish is off sale
+        {"2000123012346", 7, 3, {"Сыр", 1.234}},                         // 2 + 000123, weight 01234, check 6
+        {"2000100002506", 5, 2, {"Орехи", 2.5}},                         // a five-digit dish code, weight 0000250 / 100
+        {"2000123012345", 7, 3, {nullptr, 0, true}},                     // wrong check digit
+        {"2000123000008", 7, 3, {nullptr, 0, true}},                     // weighs nothing
+        {"2999999000017", 7, 3, {"Набор", 1}},                           // no dish code, but the whole code is a dish
+        {"4600000000017", 7, 3, {"Чай", 1}},         {"1234", 7, 3, {}}, // too short: dropped silently
+        {"654321", 7, 3, {nullptr, 0, true}},        {"777777", 7, 3, {nullptr, 0, true}}, // the dish is off sale
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -86,9 +85,10 @@ TEST_F(Barcodes, DigitsReachTheFieldFromAnyWidgetAndTheHalfSecondCheckTakesThem)
     EntryEnterMode(ModeHall);
     ASSERT_TRUE(form->Timer_Strih->isActive());
     EXPECT_EQ(form->Timer_Strih->interval(), 500);
-    for (QChar c : QString("4600000000017")) digit(char(c.unicode()));
+    for (QChar c : QString("4600000000017"))
+        digit(char(c.unicode()));
     EXPECT_EQ(barcodeField()->text(), "4600000000017");
-    ProcessBarcodeEdit();   // Timer_Strih's tick
+    ProcessBarcodeEdit(); // Timer_Strih's tick
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0]->Naim, "Чай");
 
@@ -119,7 +119,7 @@ TEST_F(Barcodes, NothingIsTakenWhileAnotherDialogIsOpenOrTheOrderIsRefused) {
     D().DialogOpen = true;
     ProcessBarcodeEdit();
     EXPECT_TRUE(lines().empty());
-    EXPECT_EQ(barcodeField()->text(), "4600000000017");   // it waits for the dialog
+    EXPECT_EQ(barcodeField()->text(), "4600000000017"); // it waits for the dialog
     D().DialogOpen = false;
 
     // A refused order password drops the code.
@@ -154,7 +154,7 @@ TEST_F(Barcodes, EnteredByHand) {
     EXPECT_EQ(dialogs->prompts.value(0), "Штрих-код");
     EXPECT_TRUE(D().ScanReady);
 
-    dialogs->inputs.push_back(std::nullopt);   // cancelled
+    dialogs->inputs.push_back(std::nullopt); // cancelled
     EnterBarcodeManually();
     dialogs->inputs.push_back(QString("99999"));
     EnterBarcodeManually();
@@ -203,7 +203,7 @@ TEST_F(ScannedCards, ShownInTheCardDialogFirst) {
     QString nameShown;
     dialogs->dialogHandlers.push_back([&](QDialog& d) {
         auto& card = static_cast<TAForm12&>(d);
-        card.FormShow();   // the scanned code goes into the box and is looked up
+        card.FormShow(); // the scanned code goes into the box and is looked up
         nameShown = card.Edit_FIO->text();
         card.Button_OKClick();
         return card.result();

@@ -40,7 +40,8 @@ protected:
 
     void TearDown() override {
         CloseDatabase();
-        if (!dbFile.isEmpty()) QFile::remove(dbFile);
+        if (!dbFile.isEmpty())
+            QFile::remove(dbFile);
         EntryFixture::TearDown();
     }
 
@@ -65,8 +66,10 @@ protected:
         q.setText(2, QStringLiteral("пр. Мира, 1"));
         q.setText(3, QStringLiteral("+7 911 111-11-11"));
         q.setTextIfNotEmpty(4, foto);
-        if (blob.isEmpty()) q.setNull(5);
-        else q.setBlob(5, blob);
+        if (blob.isEmpty())
+            q.setNull(5);
+        else
+            q.setBlob(5, blob);
         q.exec();
         q.finish();
     }
@@ -78,7 +81,7 @@ protected:
 TEST_F(CardDb, HolderFoundByCodeAmongLiveRowsOfThisEstablishment) {
     struct Case {
         const char* typed;
-        bool oneBase;        // EdinBDDK
+        bool oneBase; // EdinBDDK
         QString name;
         qint32 id;
         qint32 discount;
@@ -86,9 +89,9 @@ TEST_F(CardDb, HolderFoundByCodeAmongLiveRowsOfThisEstablishment) {
     const Case cases[] = {
         {"777001", true, "Кузнецова Ольга", 11, 12},
         {"777-002", true, "Орлов Иван", 12, 5},
-        {"777002", false, "", 0, 0},            // another establishment's card
-        {"777003", true, "", 0, 0},             // deleted
-        {"777001' or '1'='1", true, "", 0, 0},  // digits only: 77700111
+        {"777002", false, "", 0, 0},           // another establishment's card
+        {"777003", true, "", 0, 0},            // deleted
+        {"777001' or '1'='1", true, "", 0, 0}, // digits only: 77700111
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -107,7 +110,7 @@ TEST_F(CardDb, HolderFoundByCodeAmongLiveRowsOfThisEstablishment) {
     D().PinCode.clear();
     TAForm12 dlg(form.get());
     dlg.PasswordEdit_KodDK->setText("777001");
-    EXPECT_DOUBLE_EQ(D().DialogValue, 100);   // 99.996 by the money rounding
+    EXPECT_DOUBLE_EQ(D().DialogValue, 100); // 99.996 by the money rounding
     EXPECT_EQ(dlg.Edit_Avans->text(), "100.00");
 }
 

@@ -47,7 +47,7 @@ TEST_F(CardDialog, TypedCodesAreLookedUpAtTheThirdDigitOrOnOk) {
         EXPECT_EQ(D().DialogValue2, 10);
         EXPECT_DOUBLE_EQ(D().DialogValue, 250.5);
         EXPECT_EQ(D().DialogText, "Иванов Пётр");
-        EXPECT_EQ(dlg.result(), QDialog::Accepted);   // OK closes without the countdown
+        EXPECT_EQ(dlg.result(), QDialog::Accepted); // OK closes without the countdown
     }
     EXPECT_FALSE(D().DialogOpen);
 }
@@ -61,7 +61,7 @@ TEST_F(CardDialog, WithTypingForbiddenOnlyWholeCodesStay) {
         dlg.PasswordEdit_KodDK->setText(typed);
         EXPECT_TRUE(dlg.PasswordEdit_KodDK->text().isEmpty()) << typed;
     }
-    dlg.PasswordEdit_KodDK->setText("5550001112");   // as the reader puts it
+    dlg.PasswordEdit_KodDK->setText("5550001112"); // as the reader puts it
     EXPECT_EQ(dlg.Edit_FIO->text(), "Сидорова Анна");
 }
 
@@ -86,7 +86,7 @@ TEST_F(CardDialog, CountdownInTheCaptionThenClose) {
             captions << dlg.windowTitle();
         }
         EXPECT_EQ(captions, (QStringList{c.name + " - 3", c.name + " - 2", c.name + " - 1", c.name}));
-        dlg.Button_OKClick();   // OK waits for the countdown
+        dlg.Button_OKClick(); // OK waits for the countdown
         EXPECT_TRUE(dlg.isVisible() || dlg.result() == 0);
         dlg.Timer1Timer();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -154,7 +154,7 @@ TEST_F(CardDialog, DoubleClickOnThePictureOpensTheViewer) {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(dlg.Image_Foto, &click);
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
-    EXPECT_EQ(viewerSize, QSize(300, 450));   // the picture's height fits: 400 + 50
+    EXPECT_EQ(viewerSize, QSize(300, 450)); // the picture's height fits: 400 + 50
 }
 
 TEST_F(CardDialog, StaffMode) {
@@ -167,13 +167,14 @@ TEST_F(CardDialog, StaffMode) {
         qint32 id;
     };
     // "77771": nobody, though its first digits were Мария's code.
-    for (const Case& c : {Case{"7777", "Кассир Мария", 31}, Case{"1234", "", 0}, Case{"9999", "", 0},
-                          Case{"77771", "", 0}}) {
+    for (const Case& c :
+         {Case{"7777", "Кассир Мария", 31}, Case{"1234", "", 0}, Case{"9999", "", 0}, Case{"77771", "", 0}}) {
         SCOPED_TRACE(c.code);
         D().PinCode.clear();
         D().DialogIndex = -1;
         D().DialogWorker.clear();
-        if (QString(c.code) == "77771") D().PinCode = "7777";
+        if (QString(c.code) == "77771")
+            D().PinCode = "7777";
         TAForm12 dlg(form.get());
         EXPECT_EQ(dlg.windowTitle(), "Идентификация персонала");
         EXPECT_TRUE(dlg.Edit_Adres->isHidden());
@@ -232,7 +233,7 @@ TEST_F(CardDialog, ReadsTheCardReader) {
     EXPECT_TRUE(dlg.TimerRFID->isActive());
     EXPECT_EQ(dlg.TimerRFID->interval(), 700);
 
-    setCard(nullptr, -1);   // no card
+    setCard(nullptr, -1); // no card
     dlg.TimerRFIDTimer();
     EXPECT_TRUE(dlg.PasswordEdit_KodDK->text().isEmpty());
     const quint16 serial[7] = {0x04, 0xA3, 0x1F, 0x5B, 0x00, 0x00, 0x00};
@@ -242,7 +243,7 @@ TEST_F(CardDialog, ReadsTheCardReader) {
     EXPECT_EQ(dlg.Edit_FIO->text(), "Петров Олег");
     setCard(nullptr, -1);
     dlg.accept();
-    EXPECT_FALSE(dlg.readerBound());   // released on closing
+    EXPECT_FALSE(dlg.readerBound()); // released on closing
 }
 
 class CardOnOrder : public CardDialog {
@@ -260,8 +261,10 @@ protected:
             auto& card = static_cast<TAForm12&>(d);
             card.FormShow();
             card.PasswordEdit_KodDK->setText(code);
-            if (cancel) card.Button_CanselClick();
-            else card.Button_OKClick();
+            if (cancel)
+                card.Button_CanselClick();
+            else
+                card.Button_OKClick();
             return card.result();
         });
     }
@@ -298,10 +301,10 @@ TEST_F(CardOnOrder, CancelOrAnUnknownCardChangesNothing) {
 
 TEST_F(CardOnOrder, OnlyInTheHallForAnOrderWithLines) {
     ApplyCardToOrder();
-    EXPECT_EQ(dialogs->dialogs.size(), 1);   // unscripted: rejected
+    EXPECT_EQ(dialogs->dialogs.size(), 1); // unscripted: rejected
     dialogs->dialogs.clear();
-    for (auto refuse : {+[] { S().WorkMode = 0; }, +[] { EW().ButtonLabel_DK->hide(); },
-                        +[] { M().CurPLZak->clear(); }}) {
+    for (auto refuse :
+         {+[] { S().WorkMode = 0; }, +[] { EW().ButtonLabel_DK->hide(); }, +[] { M().CurPLZak->clear(); }}) {
         refuse();
         ApplyCardToOrder();
         EXPECT_TRUE(dialogs->dialogs.isEmpty());
@@ -321,7 +324,7 @@ TEST_F(CardDialog, DishPictureOfTheMenuInTheViewer) {
         size = d.size();
         return int(QDialog::Rejected);
     });
-    MNH().ShowDishPhoto();   // the first dish of the type is selected
+    MNH().ShowDishPhoto(); // the first dish of the type is selected
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
     EXPECT_EQ(title, "Сыр");
     EXPECT_EQ(size, QSize(200, 150));

@@ -175,13 +175,14 @@ protected:
     }
     QStringList messageTexts() const {
         QStringList out;
-        for (const MessageRequest& r : dialogs->messages) out << r.text.trimmed();
+        for (const MessageRequest& r : dialogs->messages)
+            out << r.text.trimmed();
         return out;
     }
     QLineEdit* barcodeField() const { return form->Edit_Strih; }
 
     QTemporaryDir dir;
-    qint64 now = 10 * 3600 * 1000;   // 10:00:00.000
+    qint64 now = 10 * 3600 * 1000; // 10:00:00.000
     QWidget* receiver = nullptr;
     AListBl* cheese = nullptr;
     AListBl* tea = nullptr;

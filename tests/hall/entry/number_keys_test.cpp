@@ -8,19 +8,19 @@ namespace {
 // One step of a sequence: a key (a digit as its character, or a key code),
 // and the milliseconds that pass before it.
 struct Step {
-    int key;          // Qt key code, or '0'..'9' for a digit
+    int key; // Qt key code, or '0'..'9' for a digit
     int afterMs = 10;
     bool keypad = false;
 };
-constexpr int kEnd = -1;   // the window's timer fires
+constexpr int kEnd = -1; // the window's timer fires
 
 struct TableCase {
     const char* name;
-    int tables;                 // KolStolik
+    int tables; // KolStolik
     std::vector<Step> keys;
-    int expectedTable;          // CurStol afterwards (0 = the start table: nothing chosen)
+    int expectedTable; // CurStol afterwards (0 = the start table: nothing chosen)
 };
-}  // namespace
+} // namespace
 
 class NumberKeys : public EntryFixture {
 protected:
@@ -49,10 +49,16 @@ TEST_F(NumberKeys, TableNumbers) {
         {"keypad + 9 Enter", 150, {{Qt::Key_Plus, 10, true}, {'9'}, {Qt::Key_Return}}, 8},
         {"main keyboard + starts nothing", 150, {{Qt::Key_Plus}, {'9'}, {Qt::Key_Return}}, 0},
         {"digits without a start key", 150, {{'5'}, {Qt::Key_Return}}, 0},
-        {"digit at the same millisecond dropped", 150, {{Qt::Key_Control}, {'1'}, {'1', 0}, {'2'}, {Qt::Key_Return}}, 11},
+        {"digit at the same millisecond dropped",
+         150,
+         {{Qt::Key_Control}, {'1'}, {'1', 0}, {'2'}, {Qt::Key_Return}},
+         11},
         {"digit after the window", 150, {{Qt::Key_Control}, {'3', 100}, {'4', 1450}, {Qt::Key_Return}}, 2},
         {"table beyond the shown tables", 20, {{Qt::Key_Control}, {'2'}, {'5'}, {Qt::Key_Return}}, 0},
-        {"second start key inside the window", 150, {{Qt::Key_Control}, {'1'}, {Qt::Key_PageUp}, {'4'}, {Qt::Key_Return}}, 13},
+        {"second start key inside the window",
+         150,
+         {{Qt::Key_Control}, {'1'}, {Qt::Key_PageUp}, {'4'}, {Qt::Key_Return}},
+         13},
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +105,7 @@ TEST_F(NumberKeys, KeysOutsideTheHallOrWithADialogOpenDoNothing) {
     run({{Qt::Key_Control}, {'5'}, {Qt::Key_Return}});
     EXPECT_FALSE(form->Timer2->isActive());
     EXPECT_EQ(M().CurStol, 0);
-    EXPECT_EQ(edit->text(), "5");   // the dialog's own field got its digit
+    EXPECT_EQ(edit->text(), "5"); // the dialog's own field got its digit
 }
 
 TEST_F(NumberKeys, TableOfADisabledButtonIsNotChosen) {

@@ -34,8 +34,12 @@ struct TemplateRecorder : HallReports {
 class MenuLanguages : public HallTestBase {
 protected:
     void SetUp() override {
-        ResetHall({{115, "уже присутствует в списке."}, {460, "из списка?"}, {1125, "Наименование"},
-                   {1128, "Отсутствует наименование."}, {1129, "Отсутствует флаг."}, {1130, "Удалить язык"}});
+        ResetHall({{115, "уже присутствует в списке."},
+                   {460, "из списка?"},
+                   {1125, "Наименование"},
+                   {1128, "Отсутствует наименование."},
+                   {1129, "Отсутствует флаг."},
+                   {1130, "Удалить язык"}});
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
         QDir().mkpath(P().FotoDir);
@@ -116,12 +120,12 @@ TEST_F(MenuLanguages, TheSelectorStopsAtTheFirstMissingFlag) {
     png(P().FotoDirBS + "a.png", 24, 16);
     png(P().FotoDirBS + "c.png", 24, 16);
     language(5, "A", "a.png");
-    language(10, "B", "b.png");  // no such file
+    language(10, "B", "b.png"); // no such file
     language(15, "C", "c.png");
     LoadMenuLanguageFlags();
     QComboBox* selector = MenuLanguageSelector();
     ASSERT_TRUE(selector);
-    EXPECT_EQ(selector->count(), 2);  // the UI language's flag and A
+    EXPECT_EQ(selector->count(), 2); // the UI language's flag and A
     EXPECT_FALSE(selector->isHidden());
     EXPECT_EQ(MLS().languageAt, std::vector<int>{0});
 
@@ -139,14 +143,14 @@ TEST_F(MenuLanguages, SwitchingShowsTranslatedNamesAndTheLanguagesCheckAndReturn
     AListBl& tea = dish("Чай");
     AListStolB& l1 = line(0, "Борщ");
     AListStolB& l2 = line(9, "Чай");
-    AListStolB& far = line(12, "Чай");  // beyond the tables in use
+    AListStolB& far = line(12, "Чай"); // beyond the tables in use
 
     OfficeComboBox_MultiYzikCloseUp(1);
     EXPECT_EQ(MLS().MultiYzikId, 5);
     EXPECT_EQ(borsch.Naim_Bl, "Borscht");
-    EXPECT_EQ(tea.Naim_Bl, "Чай");  // no translation: the base name
+    EXPECT_EQ(tea.Naim_Bl, "Чай"); // no translation: the base name
     EXPECT_EQ(l1.Naim, "Borscht");
-    EXPECT_EQ(l1.Naim_nBl, "Борщ");  // tickets keep the base name
+    EXPECT_EQ(l1.Naim_nBl, "Борщ"); // tickets keep the base name
     EXPECT_EQ(templates.used.last(), P().FotoDirBS + "en.fr3");
 
     OfficeComboBox_MultiYzikCloseUp(2);
@@ -154,7 +158,7 @@ TEST_F(MenuLanguages, SwitchingShowsTranslatedNamesAndTheLanguagesCheckAndReturn
     EXPECT_EQ(tea.Naim_Bl, "Tee");
     EXPECT_EQ(l2.Naim, "Tee");
     EXPECT_EQ(far.Naim, "Чай");
-    EXPECT_EQ(templates.used.last(), "");  // no template of its own: the built-in layout
+    EXPECT_EQ(templates.used.last(), ""); // no template of its own: the built-in layout
 
     OfficeComboBox_MultiYzikCloseUp(0);
     EXPECT_EQ(MLS().MultiYzikId, 0);
@@ -172,7 +176,7 @@ TEST_F(MenuLanguages, ASwitchIsLoggedOnceAndNetworkModeKeepsTheShownNames) {
     S().DbMode = 2;
     S().VestiLog = true;
     OfficeComboBox_MultiYzikCloseUp(2);
-    OfficeComboBox_MultiYzikCloseUp(2);  // the entry already chosen: nothing
+    OfficeComboBox_MultiYzikCloseUp(2); // the entry already chosen: nothing
     S().DbMode = 0;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].Code, 76);
@@ -193,7 +197,7 @@ TEST_F(MenuLanguages, ATemplateThatDoesNotLoadIsForgottenForTheBuiltInLayout) {
     EXPECT_EQ(en.Chek, "");
     EXPECT_EQ(templates.used, QStringList({P().FotoDirBS + "broken.fr3", ""}));
 
-    S().Kl = "check.fr3";  // the base language's template from the program folder
+    S().Kl = "check.fr3"; // the base language's template from the program folder
     OfficeComboBox_MultiYzikCloseUp(0);
     EXPECT_EQ(templates.used.last(), P().ExeDir + "/check.fr3");
     EXPECT_EQ(S().Kl, "check.fr3");
@@ -214,10 +218,10 @@ protected:
         page.reset();
         MenuLanguages::TearDown();
     }
-    void type(const char* box, const QString& text) {
-        page->findChild<QLineEdit*>(box)->setText(text);
+    void type(const char* box, const QString& text) { page->findChild<QLineEdit*>(box)->setText(text); }
+    QString lastMessage() const {
+        return dialogs->messages.isEmpty() ? QString() : dialogs->messages.last().text.trimmed();
     }
-    QString lastMessage() const { return dialogs->messages.isEmpty() ? QString() : dialogs->messages.last().text.trimmed(); }
     std::unique_ptr<QWidget> page;
 };
 
@@ -300,11 +304,11 @@ TEST_F(LanguageList, SavingKeepsTheLanguageItselfOutOfTheNameCheckAndDeletingAsk
     ListView_MYClick(page.get(), 0);
     EXPECT_EQ(page->findChild<QLineEdit*>("Edit_NameYzik")->text(), "English");
 
-    type("Edit_NameYzik", "english");  // its own name in other case: allowed
+    type("Edit_NameYzik", "english"); // its own name in other case: allowed
     type("Edit_ChekYzik", "missing.fr3");
     Button_MY_KorrkClick(page.get());
     EXPECT_EQ(M().ListMYzik[0]->Name, "english");
-    EXPECT_EQ(M().ListMYzik[0]->Chek, "");  // a bare name not in the picture folder
+    EXPECT_EQ(M().ListMYzik[0]->Chek, ""); // a bare name not in the picture folder
     type("Edit_NameYzik", "DEUTSCH");
     Button_MY_KorrkClick(page.get());
     EXPECT_EQ(lastMessage(), "Наименование DEUTSCH уже присутствует в списке.");
@@ -319,8 +323,8 @@ TEST_F(LanguageList, SavingKeepsTheLanguageItselfOutOfTheNameCheckAndDeletingAsk
     Button_MY_UdalClick(page.get());
     ASSERT_EQ(M().ListMYzik.size(), 1u);
     EXPECT_EQ(M().ListMYzik[0]->Name, "Deutsch");
-    EXPECT_EQ(M().ListMYBl.size(), 1u);  // translations stay
+    EXPECT_EQ(M().ListMYBl.size(), 1u); // translations stay
     EXPECT_EQ(list->topLevelItemCount(), 1);
 }
 
-}  // namespace
+} // namespace

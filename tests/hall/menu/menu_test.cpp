@@ -62,7 +62,7 @@ TEST_F(Menu, PicturesShownWhenAtLeastOneFileExists) {
     for (int i = 0; i < 3; ++i)
         addDish(*soups, 40 + i, QString("Блюдо %1").arg(i), 10);
     writePicture("borsch.jpg", {40, 30});
-    borsch->Foto = "C:\\Kavio\\foto\\borsch.jpg";   // a Windows path from an old data file
+    borsch->Foto = "C:\\Kavio\\foto\\borsch.jpg"; // a Windows path from an old data file
     solyanka->Foto = "missing.jpg";
     showMenu();
     TPictureList* list = mw().PictureList;
@@ -91,7 +91,7 @@ TEST_F(Menu, StepButtonsWrapAndTypeStepSelectsTheType) {
     ListBox2UpButtonClick();
     EXPECT_EQ(mw().ListBox2->currentRow(), 1);
 
-    ListBox1UpButtonClick();   // from the first type to the last
+    ListBox1UpButtonClick(); // from the first type to the last
     EXPECT_EQ(mw().ListBox1->currentRow(), 1);
     EXPECT_EQ(M().ListBlVid, std::vector<AListBl*>{tea});
 }
@@ -127,7 +127,7 @@ TEST_F(Menu, MenuEditorDishTable) {
     borsch->OtvKuh = 5;
     solyanka->Blud_Isp = false;
     solyanka->Beskon = true;
-    solyanka->Otvets = 9;   // invalid role
+    solyanka->Otvets = 9; // invalid role
     auto kuh = std::make_unique<AListKuh>();
     kuh->ID = 5;
     kuh->Povar = "Горячий цех";
@@ -154,7 +154,7 @@ TEST_F(Menu, MenuEditorDishTable) {
     QTreeWidgetItem* b = table->topLevelItem(1);
     EXPECT_EQ(b->checkState(0), Qt::Unchecked);
     EXPECT_EQ(b->data(0, Qt::UserRole).toInt(), 1);
-    EXPECT_EQ(b->text(3), "");   // unlimited
+    EXPECT_EQ(b->text(3), ""); // unlimited
     EXPECT_EQ(b->text(5), "Кухня");
     EXPECT_EQ(solyanka->Otvets, 0);
     EXPECT_EQ(form->StatusPanel1->text(), "Тип блюда1из2");
@@ -163,11 +163,11 @@ TEST_F(Menu, MenuEditorDishTable) {
 TEST_F(Menu, ClicksAddByTheClickSetting) {
     showMenu();
     S().KolKlik = true;
-    ListBox2ListBoxMouseDown(false);   // below the items
+    ListBox2ListBoxMouseDown(false); // below the items
     EXPECT_TRUE(lines().empty());
     ListBox2ListBoxMouseDown(true);
     EXPECT_EQ(lines().size(), 1u);
-    ListBox2ListBoxDblClick();         // a double click adds only without single clicks
+    ListBox2ListBoxDblClick(); // a double click adds only without single clicks
     EXPECT_EQ(lines()[0]->Kol, 1);
     S().KolKlik = false;
     ListBox2ListBoxDblClick();
@@ -197,7 +197,7 @@ TEST_F(Pictures, CacheWritesTheBlobOnceAndOnlyInsideTheFolder) {
     EXPECT_EQ(name, P().FotoDirBS + "foto11_S.jpg");
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), blob);   // the blob's own bytes
+    EXPECT_EQ(f.readAll(), blob); // the blob's own bytes
     f.close();
 
     // A file of the stored size is left alone; a different size is rewritten.
@@ -211,7 +211,7 @@ TEST_F(Pictures, CacheWritesTheBlobOnceAndOnlyInsideTheFolder) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), marker);
     f.close();
-    CacheDishPhoto(11, u'S', blob.size() + 5, ".jpg", QByteArray(blob.size() + 5, 'y'));   // not a picture
+    CacheDishPhoto(11, u'S', blob.size() + 5, ".jpg", QByteArray(blob.size() + 5, 'y')); // not a picture
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), marker);
     f.close();
@@ -242,7 +242,7 @@ TEST_F(Pictures, ResizeJpegAndPng) {
     EXPECT_EQ(QImage(P().FotoDirBS + "small_out.jpg").size(), QSize(800, 600));
     ResizePngFile(P().FotoDirBS + "wide.png", P().FotoDirBS + "wide_out.png", 200);
     EXPECT_EQ(QImage(P().FotoDirBS + "wide_out.png").size(), QSize(200, 100));
-    EXPECT_EQ(ScaledToSide({300, 900}, 300), QSize(100, 300));   // portrait: by its height
+    EXPECT_EQ(ScaledToSide({300, 900}, 300), QSize(100, 300)); // portrait: by its height
 
     // JPEG errors are swallowed, PNG errors reach the caller.
     EXPECT_FALSE(ResizeJpegFile(P().FotoDirBS + "none.jpg", P().FotoDirBS + "none_out.jpg", 100));
@@ -278,7 +278,7 @@ TEST(PictureListControl, ThumbnailsKeepTheRowsAndCellsFit) {
     list.BeginUpdate();
     list.Thumbnails().Add();
     list.EndUpdate();
-    EXPECT_EQ(list.count(), 2);   // inside an update nothing is matched
+    EXPECT_EQ(list.count(), 2); // inside an update nothing is matched
     list.EndUpdate();
     EXPECT_EQ(list.count(), 3);
     list.Thumbnails().Delete(0);
@@ -297,8 +297,8 @@ TEST(PictureListControl, ThumbnailsKeepTheRowsAndCellsFit) {
     EXPECT_EQ(list.ColumnWidth(), 120);
 
     const QRect area(0, 0, 100, 50);
-    EXPECT_EQ(TPictureList::PictureRect({40, 20}, area), QRect(30, 15, 40, 20));   // small: own size, centred
-    EXPECT_EQ(TPictureList::PictureRect({200, 50}, area), QRect(0, 12, 100, 25));  // by the larger ratio
+    EXPECT_EQ(TPictureList::PictureRect({40, 20}, area), QRect(30, 15, 40, 20));  // small: own size, centred
+    EXPECT_EQ(TPictureList::PictureRect({200, 50}, area), QRect(0, 12, 100, 25)); // by the larger ratio
     EXPECT_EQ(TPictureList::PictureRect({50, 100}, area), QRect(37, 0, 25, 50));
 }
 

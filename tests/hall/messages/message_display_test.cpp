@@ -18,9 +18,10 @@ TEST(AlertForm, OnlyTheWindowsOwnTagsAreMarkup) {
     kitchen.senderBold = QStringLiteral("<b>Анна</b>");
     kitchen.senderTail = QStringLiteral("  14.12.2025 12:00:00");
     kitchen.body << QStringLiteral("a & b <script>x</script>");
-    EXPECT_EQ(BuildAlertMessage(kitchen).html(),
-              QStringLiteral("Кафе &lt;i&gt;&quot;Сад&quot;&lt;/i&gt;<br><b>&lt;b&gt;Анна&lt;/b&gt;</b>  14.12.2025 12:00:00"
-                             " <hr><br><b>a &amp; b &lt;script&gt;x&lt;/script&gt;</b>"));
+    EXPECT_EQ(
+        BuildAlertMessage(kitchen).html(),
+        QStringLiteral("Кафе &lt;i&gt;&quot;Сад&quot;&lt;/i&gt;<br><b>&lt;b&gt;Анна&lt;/b&gt;</b>  14.12.2025 12:00:00"
+                       " <hr><br><b>a &amp; b &lt;script&gt;x&lt;/script&gt;</b>"));
 
     DisplayMessage ready;
     ready.title = QStringLiteral("Готово на кухне  14.12.2025 12:00:00");
@@ -33,9 +34,9 @@ TEST(AlertForm, OnlyTheWindowsOwnTagsAreMarkup) {
 }
 
 TEST(KitchenPanelNames, GiveThePanelIndex) {
-    const std::vector<std::pair<const char*, int>> cases = {
-        {"ExPanel0", 0}, {"ExPanel12", 12}, {"ExPanel100", 100}, {"ExPanel", -1}, {"ExPanelX", -1}, {"ExPanel1a", -1},
-        {"", -1}};
+    const std::vector<std::pair<const char*, int>> cases = {{"ExPanel0", 0}, {"ExPanel12", 12}, {"ExPanel100", 100},
+                                                            {"ExPanel", -1}, {"ExPanelX", -1},  {"ExPanel1a", -1},
+                                                            {"", -1}};
     for (auto [name, index] : cases)
         EXPECT_EQ(KitchenPanelIndex(QString::fromLatin1(name)), index) << name;
 }

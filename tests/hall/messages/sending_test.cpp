@@ -111,7 +111,7 @@ TEST_F(Sending, TheKitchenTellsTheHallAnOrderIsReadyOrAWaiterIsWanted) {
     EXPECT_EQ(rows[0].zav, 2);
     EXPECT_EQ(rows[0].ob, 7);
     EXPECT_EQ(rows[1].naprv, 0);
-    EXPECT_EQ(rows[1].ob, 0);   // no waiter: NULL
+    EXPECT_EQ(rows[1].ob, 0); // no waiter: NULL
     EXPECT_EQ(rows[2].naprv, 7777);
     EXPECT_EQ(rows[2].ob, 7);
     EXPECT_EQ(One("select count(*) from SOOB where ID_OB is null", "COUNT"), QStringLiteral("1"));
@@ -139,8 +139,9 @@ TEST_F(Sending, ATextGoesToItsAddressAndTheJournalPointsAtItsOwnRow) {
     OtprSoobBuhgClick();
     EXPECT_EQ(dialogs->dialogs, (QStringList{QStringLiteral("TAForm30"), QStringLiteral("TAForm30")}));
 
-    DbQuery q(QStringLiteral("select SOOB.ID, SOOB.ID_ZAV, SOOB.ID_OB, SOOB.NAPRV, SOOB.TEXT, LOG.DEYSTV, LOG.NTAB from "
-                             "SOOB join LOG on LOG.IDIZM=SOOB.ID and LOG.NTAB=8 order by SOOB.ID"));
+    DbQuery q(
+        QStringLiteral("select SOOB.ID, SOOB.ID_ZAV, SOOB.ID_OB, SOOB.NAPRV, SOOB.TEXT, LOG.DEYSTV, LOG.NTAB from "
+                       "SOOB join LOG on LOG.IDIZM=SOOB.ID and LOG.NTAB=8 order by SOOB.ID"));
     q.exec();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.intField("NAPRV"), 9999);

@@ -11,7 +11,7 @@ protected:
         HallFixture::SetUp();
         S().KolStolik = 4;
         CreateTableButtons();
-        S().DbMode = 2;          // network mode: the rule restarts the timer
+        S().DbMode = 2; // network mode: the rule restarts the timer
         S().WorkMode = 1;
         SetSyncTickHook([this] { ++refreshes; });
         M().CurStol = 1;
@@ -33,7 +33,7 @@ TEST_F(Guard, PausesActsMarksShowsRefreshesAndRestarts) {
     EXPECT_FALSE(timerDuring);
     EXPECT_FALSE(order(1, 0).ZapBD);
     EXPECT_GT(order(1, 0).DAT_IZM, 40000);
-    EXPECT_EQ(M().ListZakazView.front()->Kol, 2);  // shown
+    EXPECT_EQ(M().ListZakazView.front()->Kol, 2); // shown
     EXPECT_TRUE(M().StolChanged);
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(timer->isActive());

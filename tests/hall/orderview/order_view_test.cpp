@@ -49,7 +49,7 @@ TEST_F(OrderView, LinesDiscountAndTotal) {
 
     const double total = ShowTableOrder(true, true);
     EXPECT_DOUBLE_EQ(total, 140);
-    ASSERT_EQ(rows(), 6);  // two lines, blank, discount, blank, total
+    ASSERT_EQ(rows(), 6); // two lines, blank, discount, blank, total
     EXPECT_EQ(cell(0, 0), "1");
     EXPECT_EQ(cell(0, 1), "Суп");
     EXPECT_EQ(cell(0, 2), "1");
@@ -124,13 +124,13 @@ TEST_F(OrderView, ChangedFlagDrivesTheRefreshTimerAndStolChanged) {
     ShowTableOrder(true, false);
     EXPECT_TRUE(timer->isActive());
     EXPECT_TRUE(M().StolChanged);
-    timer->setInterval(0);   // an interval of 0 never runs
+    timer->setInterval(0); // an interval of 0 never runs
     ShowTableOrder(true, true);
     EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(OrderView, InsideAnOrderHandlerTheTimerWaitsForTheHandlersEnd) {
-    S().DbMode = 2;   // network mode: the sync rule runs the timer
+    S().DbMode = 2; // network mode: the sync rule runs the timer
     S().WorkMode = 1;
     addLine(1, 0, "Суп", 1, 100);
     {
@@ -174,7 +174,7 @@ TEST_F(OrderView, WorkerAndGuestBoxesFollowTheOrder) {
     EXPECT_EQ(w().OfficeComboBoxOB->currentIndex(), 1);
     EXPECT_EQ(order(1, 0).Otvets, 1);
     EXPECT_EQ(w().OfficeComboBox_Klient->currentText(), "4");
-    order(1, 0).Klient = 99;   // beyond the list: nothing chosen
+    order(1, 0).Klient = 99; // beyond the list: nothing chosen
     ShowTableOrder(false, true);
     EXPECT_EQ(w().OfficeComboBox_Klient->currentIndex(), -1);
 
@@ -206,13 +206,13 @@ TEST_F(OrderView, SortingByColumnSortsTheOrderItself) {
     EXPECT_EQ(names(), QStringList({"Аджика", "борщ", "Вода"}));
     EXPECT_FALSE(HS().SortDescending);
     ListView3ColumnClick(5);
-    EXPECT_EQ(names(), QStringList({"Вода", "борщ", "Аджика"}));  // 10, 30, 50
+    EXPECT_EQ(names(), QStringList({"Вода", "борщ", "Аджика"})); // 10, 30, 50
     EXPECT_TRUE(w().ListView3->isEnabled());
     EXPECT_EQ(M().ListZakazView[0]->Naim, "Вода");
 
     const auto selected = w().ListView3->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(selected[0].row(), 0);  // the same line, at its new place
+    EXPECT_EQ(selected[0].row(), 0); // the same line, at its new place
 }
 
 TEST_F(OrderView, SortingIsRefusedWithoutLinesOrWithoutMerging) {
@@ -253,7 +253,7 @@ TEST_F(OrderView, RowColoursByRoleAndNote) {
     AListStolB& ready = addLine(1, 0, "Чай", 0.3, 10);
     ready.Otvets = 1;
     ready.DAT_OTM = 46000;
-    ready.GotBl = 0.1 + 0.2;     // not exactly 0.3 in binary
+    ready.GotBl = 0.1 + 0.2; // not exactly 0.3 in binary
     AListStolB& partly = addLine(1, 0, "Сок", 2, 10);
     partly.DAT_OTM = 46000;
     partly.GotBl = 1;
@@ -265,10 +265,10 @@ TEST_F(OrderView, RowColoursByRoleAndNote) {
     EXPECT_EQ(OrderRowBackground(1), ToQColor(S().IPrimIP));
     EXPECT_EQ(OrderRowBackground(2), ToQColor(S().IPrimGotov));
     EXPECT_EQ(OrderRowBackground(3), ToQColor(S().CvK2));
-    EXPECT_EQ(OrderRowBackground(4), ToQColor(S().IPrimPodano));  // served wins over take-away
-    EXPECT_FALSE(OrderRowBackground(6).isValid());                 // the total row
+    EXPECT_EQ(OrderRowBackground(4), ToQColor(S().IPrimPodano)); // served wins over take-away
+    EXPECT_FALSE(OrderRowBackground(6).isValid());               // the total row
 
-    S().IPrimGotov = 0;      // a colour of 0 is never applied
+    S().IPrimGotov = 0; // a colour of 0 is never applied
     S().IfBO = false;
     EXPECT_FALSE(OrderRowBackground(2).isValid());
     EXPECT_EQ(w().ListView3Model->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), ToQColor(S().IPrimIP));

@@ -24,8 +24,13 @@ TDateTime At(int h, int m, double s = 0) { return Day + (h * 3600 + m * 60 + s) 
 class Reservations : public HallTestBase {
 protected:
     void SetUp() override {
-        ResetHall({{297, "Примечание"}, {392, "часов"}, {654, "Кол. человек"}, {864, "Продолжительность"},
-                   {866, "Удалить бронь"}, {867, "Не все данные внесены"}, {868, "Налагается"}});
+        ResetHall({{297, "Примечание"},
+                   {392, "часов"},
+                   {654, "Кол. человек"},
+                   {864, "Продолжительность"},
+                   {866, "Удалить бронь"},
+                   {867, "Не все данные внесены"},
+                   {868, "Налагается"}});
         BuildForm(800, 670);
         S().IspBronStol = true;
         S().PredBron = 30;
@@ -61,11 +66,13 @@ TEST_F(Reservations, TheTickMarksFromTheWindowBeforeAndDropsTheReservationTheWin
         bool marked;
         bool kept;
     } cases[] = {
-        {At(18, 29, 45.5), false, true}, {At(18, 29, 45.7), true, true}, {At(19, 0), true, true},
+        {At(18, 29, 45.5), false, true}, {At(18, 29, 45.7), true, true},   {At(19, 0), true, true},
         {At(19, 30, 14.3), true, true},  {At(19, 30, 14.5), false, false}, {At(23, 0), false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTime::fromMSecsSinceStartOfDay(int((c.now - Day) * 86400000.0 + 0.5)).toString("HH:mm:ss.zzz").toStdString());
+        SCOPED_TRACE(QTime::fromMSecsSinceStartOfDay(int((c.now - Day) * 86400000.0 + 0.5))
+                         .toString("HH:mm:ss.zzz")
+                         .toStdString());
         M().ListBron.clear();
         table(2) = AListStolK{};
         table(2).PLStol.clear();
@@ -97,7 +104,7 @@ TEST_F(Reservations, AnOverReservationUnmarksItsTableAndLeavesTheOthers) {
 
     now = At(19, 35);
     ReservationTick();
-    EXPECT_EQ(table(3).PrimT, "Примечание");  // its own note keeps its title
+    EXPECT_EQ(table(3).PrimT, "Примечание"); // its own note keeps its title
     EXPECT_EQ(table(3).PrimV, "");
     EXPECT_EQ(table(4).ID_Bron, 0);
     EXPECT_EQ(table(4).PrimT, "");
@@ -120,15 +127,15 @@ TEST_F(Reservations, OverlapsIncludeEnclosureButNotTouchingEnds) {
         int hours;
         bool conflict;
     } cases[] = {
-        {2, At(20, 0), 2, true},   // ends inside
-        {2, At(22, 0), 3, true},   // starts inside
-        {2, At(21, 30), 1, true},  // inside
-        {2, At(20, 0), 5, true},   // encloses it
-        {2, At(21, 0), 2, true},   // the same
-        {2, At(18, 0), 2, false},  // before
-        {2, At(19, 0), 2, false},  // ends where it starts
-        {2, At(23, 0), 1, false},  // starts where it ends
-        {3, At(21, 0), 2, false},  // another table
+        {2, At(20, 0), 2, true},  // ends inside
+        {2, At(22, 0), 3, true},  // starts inside
+        {2, At(21, 30), 1, true}, // inside
+        {2, At(20, 0), 5, true},  // encloses it
+        {2, At(21, 0), 2, true},  // the same
+        {2, At(18, 0), 2, false}, // before
+        {2, At(19, 0), 2, false}, // ends where it starts
+        {2, At(23, 0), 1, false}, // starts where it ends
+        {3, At(21, 0), 2, false}, // another table
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConflictingReservation(c.table, c.start, c.hours) != nullptr, c.conflict)
@@ -154,9 +161,9 @@ TEST_F(Reservations, TheDialogBooksTable280Of300AndRefusesBadInputAndOverlaps) {
     dialog.Edit_Vrem->setText("20:00");
     dialog.SpinEdit_Prodolz->setValue(2);
     dialog.ComboBox_KGost->setCurrentIndex(-1);
-    dialog.Button_OKClick();  // no guests
+    dialog.Button_OKClick(); // no guests
     dialog.ComboBox_KGost->setCurrentIndex(2);
-    dialog.Button_OKClick();  // 20:00-22:00 runs into 21:00
+    dialog.Button_OKClick(); // 20:00-22:00 runs into 21:00
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->messages[0].text.trimmed(), "Не все данные внесены");
     EXPECT_EQ(dialogs->messages[1].text.trimmed(), "Налагается");
@@ -191,7 +198,7 @@ TEST_F(Reservations, TheDialogListsOneTableOrAllSortsByColumnAndDeletes) {
         return out;
     };
     EXPECT_EQ(column(2), QStringList({"15.12.2026 12:00:00", "15.12.2026 20:00:00"}));
-    EXPECT_EQ(dialog.Edit_Vrem->text(), "12:00");  // the first row fills the boxes
+    EXPECT_EQ(dialog.Edit_Vrem->text(), "12:00"); // the first row fills the boxes
 
     dialog.CheckBox_PokVse->setChecked(true);
     EXPECT_EQ(column(1), QStringList({"5", "2", "2"}));
@@ -203,8 +210,7 @@ TEST_F(Reservations, TheDialogListsOneTableOrAllSortsByColumnAndDeletes) {
     dialog.SortByColumn(4);
     EXPECT_EQ(column(4), QStringList({"2", "4", "6"}));
     EXPECT_EQ(column(0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));  // the selected reservation stays selected
-
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2)); // the selected reservation stays selected
 
     // Deleting the first row (guests 2: reservation 1) after confirming.
     table(1).ID_Bron = 1;
@@ -232,4 +238,4 @@ TEST_F(Reservations, ThePasswordGuardsTheBookingDialog) {
     EXPECT_EQ(dialogs->dialogs, QStringList({"AForm16"}));
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,7 @@ void Lines(AListStol& o, std::initializer_list<std::pair<double, double>> kolPri
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(TableButtonLook, EveryOrderStateAndItsPrecedence) {
     OwnedList<AListOB> staff;
@@ -36,37 +36,66 @@ TEST(TableButtonLook, EveryOrderStateAndItsPrecedence) {
 
     const ColourCase cases[] = {
         {"no lines", [](AListStolK&, AListStol&, Settings&) {}, true, false, 0, false},
-        {"unprinted dishes", [](AListStolK&, AListStol& o, Settings&) { Lines(o, {{2, 1}}); }, false, false, 255,
-         false},
+        {"unprinted dishes",
+         [](AListStolK&, AListStol& o, Settings&) {
+             Lines(o, {{2, 1}});
+         },
+         false, false, 255, false},
         {"all on tickets",
-         [](AListStolK&, AListStol& o, Settings&) { Lines(o, {{2, 2}, {1, 1}}); }, false, false, 32768, false},
+         [](AListStolK&, AListStol& o, Settings&) {
+             Lines(o, {{2, 2}, {1, 1}});
+         },
+         false, false, 32768, false},
         {"all on tickets within a rounding",
-         [](AListStolK&, AListStol& o, Settings&) { Lines(o, {{0.1, 0.3}, {0.2, 0}}); }, false, false, 32768,
-         false},
+         [](AListStolK&, AListStol& o, Settings&) {
+             Lines(o, {{0.1, 0.3}, {0.2, 0}});
+         },
+         false, false, 32768, false},
         {"bill printed wins over tickets",
-         [](AListStolK&, AListStol& o, Settings&) { Lines(o, {{2, 2}}); o.BPChek = true; }, false, false,
-         16711680, false},
+         [](AListStolK&, AListStol& o, Settings&) {
+             Lines(o, {{2, 2}});
+             o.BPChek = true;
+         },
+         false, false, 16711680, false},
         {"delivery wins over the bill",
-         [](AListStolK&, AListStol& o, Settings&) { Lines(o, {{1, 0}}); o.BPChek = true; o.ID_Dost = 4; }, false,
-         false, 32768, false},
+         [](AListStolK&, AListStol& o, Settings&) {
+             Lines(o, {{1, 0}});
+             o.BPChek = true;
+             o.ID_Dost = 4;
+         },
+         false, false, 32768, false},
         {"reservation wins over delivery",
-         [](AListStolK& t, AListStol& o, Settings&) { Lines(o, {{1, 0}}); o.ID_Dost = 4; t.ID_Bron = 9; }, false,
-         false, 32896, false},
-        {"reservation marks an empty table",
-         [](AListStolK& t, AListStol&, Settings&) { t.ID_Bron = 9; }, false, false, 32896, false},
-        {"delivery of an order without lines yet",
-         [](AListStolK&, AListStol& o, Settings&) { o.ID_Dost = 2; }, false, false, 32768, false},
+         [](AListStolK& t, AListStol& o, Settings&) {
+             Lines(o, {{1, 0}});
+             o.ID_Dost = 4;
+             t.ID_Bron = 9;
+         },
+         false, false, 32896, false},
+        {"reservation marks an empty table", [](AListStolK& t, AListStol&, Settings&) { t.ID_Bron = 9; }, false, false,
+         32896, false},
+        {"delivery of an order without lines yet", [](AListStolK&, AListStol& o, Settings&) { o.ID_Dost = 2; }, false,
+         false, 32768, false},
         {"worker colour",
          [](AListStolK&, AListStol& o, Settings& s) {
-             s.IspCvOf = s.IspDanBO = true; Lines(o, {{1, 0}}); o.Naim_OB = " Анна"; },
+             s.IspCvOf = s.IspDanBO = true;
+             Lines(o, {{1, 0}});
+             o.Naim_OB = " Анна";
+         },
          false, false, 0x123456, false},
         {"worker colour, bill printed underlines",
          [](AListStolK&, AListStol& o, Settings& s) {
-             s.IspCvOf = s.IspDanBO = true; Lines(o, {{1, 1}}); o.Naim_OB = "Анна"; o.BPChek = true; },
+             s.IspCvOf = s.IspDanBO = true;
+             Lines(o, {{1, 1}});
+             o.Naim_OB = "Анна";
+             o.BPChek = true;
+         },
          false, false, 0x123456, true},
         {"worker not in the staff list keeps the colour",
          [](AListStolK&, AListStol& o, Settings& s) {
-             s.IspCvOf = s.IspDanBO = true; Lines(o, {{1, 0}}); o.Naim_OB = "Борис"; },
+             s.IspCvOf = s.IspDanBO = true;
+             Lines(o, {{1, 0}});
+             o.Naim_OB = "Борис";
+         },
          false, true, 0, false},
     };
     for (const ColourCase& c : cases) {
@@ -130,7 +159,7 @@ TEST_F(ButtonColours, UnknownWorkerKeepsThePreviousColour) {
     S().IspCvOf = S().IspDanBO = true;
     auto ob = std::make_unique<AListOB>();
     ob->Naim_OB = "Анна";
-    ob->Color = 0x00FF00;  // green
+    ob->Color = 0x00FF00; // green
     M().ListOB.push_back(std::move(ob));
     addLine(1, 0, "Суп", 1, 100);
     order(1, 0).Naim_OB = "Анна";
@@ -144,10 +173,10 @@ TEST_F(ButtonColours, UnknownWorkerKeepsThePreviousColour) {
 TEST_F(ButtonColours, ATableWithoutAShownButtonIsNeverStyled) {
     addLine(5, 0, "Суп", 1, 100);
     TableButton* b = w().TableButtonsN[5];
-    S().KolStolik = 5;  // table 5 is no longer shown
+    S().KolStolik = 5; // table 5 is no longer shown
     StyleTableButton(1, 5, false, b, order(5, 0), table(5));
     EXPECT_TRUE(b->skinFontColor());
-    StyleTableButton(1, 5, false, nullptr, order(5, 0), table(5));  // no button at all: nothing happens
+    StyleTableButton(1, 5, false, nullptr, order(5, 0), table(5)); // no button at all: nothing happens
     RefreshTableButton(250, false, table(250), order(250, 0));
 }
 
@@ -165,9 +194,9 @@ TEST_F(ButtonColours, OwnDrawingWithTableColourAndReducedFont) {
     EXPECT_EQ(b->caption(), "Терраса");
     EXPECT_TRUE(b->text().isEmpty());
     EXPECT_EQ(b->captionPointSize(), b->font().pointSize() - b->font().pointSize() / 2);
-    EXPECT_FALSE(w().TableButtonsN[0]->fillColor());  // no colour: no fill, still own drawing
+    EXPECT_FALSE(w().TableButtonsN[0]->fillColor()); // no colour: no fill, still own drawing
     EXPECT_TRUE(w().TableButtonsN[0]->ownDrawing());
-    b->grab();  // paints without trouble
+    b->grab(); // paints without trouble
 
     S().IspDopStol = false;
     PaintTableButtons();

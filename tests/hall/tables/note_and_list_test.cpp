@@ -110,9 +110,7 @@ protected:
                                                                      QItemSelectionModel::Rows);
         ListView_NStolClick(row);
     }
-    QString cell(int row, int col) {
-        return w().ListView_NStolModel->index(row, col).data().toString();
-    }
+    QString cell(int row, int col) { return w().ListView_NStolModel->index(row, col).data().toString(); }
 };
 
 TEST_F(TableList, RowsShowTheTablesInUse) {
@@ -150,7 +148,7 @@ TEST_F(TableList, ApplyWritesTheEditorsBack) {
     EXPECT_EQ(table(3).ID_OB, 7);
     EXPECT_TRUE(M().PoslChanged);
 
-    w().ComboBoxEx_FIO_Rab->setCurrentIndex(2);  // not on the staff list
+    w().ComboBoxEx_FIO_Rab->setCurrentIndex(2); // not on the staff list
     Button_IspDopStolClick();
     EXPECT_EQ(table(3).Naim_OB, "Гость");
     EXPECT_EQ(table(3).ID_OB, 0);

@@ -61,14 +61,14 @@ TEST_F(Scheme, DragMovesTheButtonAndStoresItsPlace) {
     EXPECT_TRUE(HS().SchemeDragging);
     moveToPage(QPoint(150, 100), Qt::LeftButton);
     EXPECT_EQ(b->pos(), QPoint(138, 92));
-    moveToPage(QPoint(-20, 300), Qt::LeftButton);  // partly off the scheme: it stays there
+    moveToPage(QPoint(-20, 300), Qt::LeftButton); // partly off the scheme: it stays there
     EXPECT_EQ(b->pos(), QPoint(-32, 292));
     release(QPoint(12, 8));
     EXPECT_FALSE(HS().SchemeDragging);
     EXPECT_EQ(table(3).Left, -32);
     EXPECT_EQ(table(3).Top, 292);
     EXPECT_EQ(table(3).Width, 50);
-    EXPECT_FALSE(b->isChecked());  // editing never selects the table
+    EXPECT_FALSE(b->isChecked()); // editing never selects the table
     EXPECT_EQ(M().CurStol, 0);
 }
 
@@ -85,10 +85,10 @@ TEST_F(Scheme, ResizeStopsAtTheLimitsAndClampsThatSide) {
     EXPECT_FALSE(HS().SchemeDragging);
     move(QPoint(65, 56));
     EXPECT_EQ(b->size(), QSize(70, 60));
-    move(QPoint(600, 61));               // width would be 605
+    move(QPoint(600, 61)); // width would be 605
     EXPECT_EQ(b->size(), QSize(500, 65));
     EXPECT_FALSE(b->resizeGrab().has_value());
-    move(QPoint(700, 200));               // the resize has ended
+    move(QPoint(700, 200)); // the resize has ended
     EXPECT_EQ(b->size(), QSize(500, 65));
     release(QPoint(700, 200));
     EXPECT_EQ(table(3).Width, 500);
@@ -96,7 +96,7 @@ TEST_F(Scheme, ResizeStopsAtTheLimitsAndClampsThatSide) {
 
     press(QPoint(495, 60));
     ASSERT_TRUE(b->resizeGrab().has_value());
-    move(QPoint(495, 10));                // height would be 15
+    move(QPoint(495, 10)); // height would be 15
     EXPECT_EQ(b->height(), SchemeMinSide);
     EXPECT_FALSE(b->resizeGrab().has_value());
     release(QPoint(495, 10));
@@ -105,7 +105,7 @@ TEST_F(Scheme, ResizeStopsAtTheLimitsAndClampsThatSide) {
 
 TEST_F(Scheme, OutsideEditingAClickSelectsTheTable) {
     S().WorkMode = 3;
-    ButtonLabel_StoliClick();  // not in the hall mode: nothing changes
+    ButtonLabel_StoliClick(); // not in the hall mode: nothing changes
     EXPECT_TRUE(HS().SchemeEditMode);
     HS().SchemeEditMode = false;
     press(QPoint(10, 10));
@@ -128,7 +128,7 @@ TEST_F(Scheme, StoredPlacesAreHeldOnScreenAtTheNextStart) {
     CreateTableButtons();
     EXPECT_EQ(w().TableButtonsS[4]->geometry(), QRect(0, 0, 30, 600));
     EXPECT_EQ(w().TableButtonsS[5]->pos(), QPoint(0, 40));
-    EXPECT_EQ(table(4).Left, -5);  // the record keeps what was stored
+    EXPECT_EQ(table(4).Left, -5); // the record keeps what was stored
 }
 
 TEST_F(Scheme, PlaceSurvivesTheDataFile) {

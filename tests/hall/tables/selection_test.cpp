@@ -75,7 +75,7 @@ TEST_F(Selection, OneTabMakesItsOrderTheShownOne) {
     SelectTableByIndex(3);
     EXPECT_EQ(CheckTabCount(), 1);
     EXPECT_EQ(M().CurZak, 2);
-    EXPECT_EQ(M().ListZakazView.size(), 3u);  // the line, a blank row, the total
+    EXPECT_EQ(M().ListZakazView.size(), 3u); // the line, a blank row, the total
 }
 
 TEST_F(Selection, TabSwitchReadsTheTabsOrderNotItsCaption) {
@@ -111,7 +111,7 @@ TEST_F(Selection, InsertAndRemoveKeepTabsInOrderIndexOrder) {
     EXPECT_EQ(InsertCheckTab(2), 1);
     EXPECT_EQ(CheckTabOrder(1), 2);
     EXPECT_EQ(CheckTabOrder(2), 4);
-    EXPECT_EQ(InsertCheckTab(2), 1);  // no second tab of the same order
+    EXPECT_EQ(InsertCheckTab(2), 1); // no second tab of the same order
     RemoveCheckTab(0);
     EXPECT_EQ(CheckTabOrder(0), 2);
     EXPECT_EQ(CheckTabOfOrder(0), -1);
@@ -128,10 +128,10 @@ TEST_F(Selection, ClickingAButtonSelectsAndShowsTheHall) {
     EXPECT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageHall));
     EXPECT_EQ(M().CurStol, 4);
     EXPECT_TRUE(TableButtonDown(4));
-    EXPECT_EQ(refreshes, 1);                      // another table: one refresh first
-    EXPECT_TRUE(timer->isActive());               // restarted by the sync rule
+    EXPECT_EQ(refreshes, 1);        // another table: one refresh first
+    EXPECT_TRUE(timer->isActive()); // restarted by the sync rule
     w().TableButtonsN[4]->click();
-    EXPECT_EQ(refreshes, 1);                      // the same table: none
+    EXPECT_EQ(refreshes, 1); // the same table: none
 }
 
 TEST_F(Selection, AFailedRefreshBeforeTheSelectionKeepsTheTimer) {
@@ -163,7 +163,7 @@ TEST_F(Selection, StartTableUnlessWorkersLogIn) {
     S().IspCvOfPar = true;
     w().TableButtonsN[6]->setChecked(true);
     SelectStartTable();
-    EXPECT_TRUE(TableButtonDown(6));  // nothing selected: the hall waits for a log-in
+    EXPECT_TRUE(TableButtonDown(6)); // nothing selected: the hall waits for a log-in
 }
 
 TEST_F(Selection, TouchModeShowsTheNoteEscaped) {
@@ -173,7 +173,6 @@ TEST_F(Selection, TouchModeShowsTheNoteEscaped) {
     ApplyTableHints();
     SelectTableByIndex(2);
     ASSERT_EQ(w().AdvAlertWindow2->messageCount(), 1);
-    EXPECT_EQ(w().AdvAlertWindow2->messageHtml(0),
-              "<b>Примечание</b><br><br>окно &lt;b&gt;&amp;&lt;/b&gt;");
+    EXPECT_EQ(w().AdvAlertWindow2->messageHtml(0), "<b>Примечание</b><br><br>окно &lt;b&gt;&amp;&lt;/b&gt;");
     EXPECT_TRUE(D().ScanReady);
 }

@@ -16,21 +16,23 @@ namespace {
 QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(10000)) return {};
+    if (!p.waitForFinished(10000))
+        return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
-}  // namespace
+} // namespace
 
 class CupsTicket : public TicketsFixture {};
 
 TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
     const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
-    if (queue.isEmpty() || out.isEmpty()) GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    if (queue.isEmpty() || out.isEmpty())
+        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
     SetPrintSink(nullptr);
     QFile::remove(out);
 
-    SetUiLineProvider({});   // the program's own Russian texts
+    SetUiLineProvider({}); // the program's own Russian texts
     S().LangIndex = 0;
     ApplyLanguage();
     order(2, 0).DAT_SOZD = NowDateTime() - 0.01;
@@ -46,9 +48,10 @@ TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
 
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && !(QFile::exists(out) && QFile(out).size() > 0)) QThread::msleep(100);
+    while (t.elapsed() < 20000 && !(QFile::exists(out) && QFile(out).size() > 0))
+        QThread::msleep(100);
     ASSERT_TRUE(QFile::exists(out));
-    QThread::msleep(300);   // the filter may still be closing the file
+    QThread::msleep(300); // the filter may still be closing the file
     const QString info = RunTool("pdfinfo", {out});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();
     const QString text = RunTool("pdftotext", {out, "-"});

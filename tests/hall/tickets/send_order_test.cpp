@@ -16,7 +16,8 @@ class SendOrder : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         InstallDatabaseLayer();
         SetUiLineProvider([](int n) { return n == 94 ? QStringLiteral("Укажите работника") : QString(); });
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(SendOrder, StoresTheCurrentOrderOnlyWhenItMay) {
-    EXPECT_FALSE(SendOrderToDb());   // no lines
+    EXPECT_FALSE(SendOrderToDb()); // no lines
     auto line = std::make_unique<AListStolB>();
     InitOrderLine(*line);
     line->ID = 100;
@@ -43,7 +44,7 @@ TEST_F(SendOrder, StoresTheCurrentOrderOnlyWhenItMay) {
     order().PLStol.push_back(std::move(line));
     order().ZapBD = false;
 
-    S().IspDanBO = true;   // the worker comes from the order panel, and none is chosen
+    S().IspDanBO = true; // the worker comes from the order panel, and none is chosen
     EXPECT_FALSE(SendOrderToDb());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains("Укажите работника"));

@@ -91,9 +91,7 @@ TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
              f.dish("Чай", 1, 1);
          },
          {{"Bar-2", "Чек для Бармена", {"Чай=1"}}}},
-        {"a remainder below 0.001 gives no row",
-         [](ServiceCheck& f) { f.dish("Суп", 1, 0, 0, 0.9995); },
-         {}},
+        {"a remainder below 0.001 gives no row", [](ServiceCheck& f) { f.dish("Суп", 1, 0, 0, 0.9995); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +120,7 @@ TEST_F(ServiceCheck, SecondCheckPrintsOnlyWhatWasAdded) {
     EXPECT_EQ(events.back().Code, 35);
     EXPECT_EQ(events.back().DecodedText(), "№17");
 
-    soup.Kol = 3.5;   // one and a half portions more of the printed dish
+    soup.Kol = 3.5; // one and a half portions more of the printed dish
     dish("Чай", 1, 1);
     PrintOrderTickets();
     EXPECT_EQ(tickets(), (Tickets{{"Kitchen", "Чек для кухни", {"Суп=1.500"}}, {"Bar", "Чек для Бармена", {"Чай=1"}}}));
@@ -135,7 +133,8 @@ TEST_F(ServiceCheck, WholeOrderWithPecPSZ) {
     station(5, "Пицца", "Pizza");
     AListStolB& soup = dish("Суп", 2);
     dish("Маргарита", 1, 0, 5);
-    const Tickets whole = {{"Pizza", "Чек для кухни - Пицца", {"Маргарита=1"}}, {"Kitchen", "Чек для кухни", {"Суп=2"}}};
+    const Tickets whole = {{"Pizza", "Чек для кухни - Пицца", {"Маргарита=1"}},
+                           {"Kitchen", "Чек для кухни", {"Суп=2"}}};
     PrintOrderTickets();
     EXPECT_EQ(tickets(), whole);
     PrintOrderTickets();
@@ -149,15 +148,18 @@ TEST_F(ServiceCheck, WholeOrderWithPecPSZ) {
 TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
     struct Case {
         const char* what;
-        bool second;          // CK2 on
-        const char* first;    // PrinterK
-        const char* backup;   // PrinterK2
-        Tickets printed;      // what came out
+        bool second;        // CK2 on
+        const char* first;  // PrinterK
+        const char* backup; // PrinterK2
+        Tickets printed;    // what came out
     };
     const std::vector<Case> cases = {
         {"the only kitchen printer is missing", false, "Nowhere", "", {{"Bar", "Чек для Бармена", {"Чай=1"}}}},
         {"no kitchen printer chosen", false, "", "", {{"Bar", "Чек для Бармена", {"Чай=1"}}}},
-        {"the second kitchen printer is missing", true, "Kitchen", "Nowhere",
+        {"the second kitchen printer is missing",
+         true,
+         "Kitchen",
+         "Nowhere",
          {{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Bar", "Чек для Бармена", {"Чай=1"}}}},
     };
     for (const Case& c : cases) {
@@ -169,7 +171,7 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         S().PrinterK = c.first;
         S().PrinterK2 = c.backup;
         S().WorkMode = 1;
-        S().DbMode = 2;   // network mode: the refresh runs in the hall
+        S().DbMode = 2; // network mode: the refresh runs in the hall
         int refreshes = 0;
         SetSyncTickHook([&] { ++refreshes; });
         AListStolB& soup = dish("Суп", 2);
@@ -196,8 +198,9 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         S().PrinterK = "Kitchen";
         S().PrinterK2 = "Kitchen-2";
         PrintOrderTickets();
-        const Tickets again = c.second ? Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2"}}}
-                                       : Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}};
+        const Tickets again =
+            c.second ? Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2"}}}
+                     : Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}};
         EXPECT_EQ(tickets(), again);
         EXPECT_DOUBLE_EQ(soup.BilPet, 2);
     }
@@ -208,10 +211,10 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
     w().OfficeComboBoxOB->addItem("  Анна", 2);
     struct Case {
         const char* what;
-        bool worker, guests;   // IspDanBO, Klient
+        bool worker, guests; // IspDanBO, Klient
         int chosenWorker, chosenGuests;
-        bool logOutPrint;      // VihPechChek and IspCvOfPar
-        const char* message;   // expected refusal, or nullptr
+        bool logOutPrint;    // VihPechChek and IspCvOfPar
+        const char* message; // expected refusal, or nullptr
     };
     const std::vector<Case> cases = {
         {"no worker chosen", true, false, -1, -1, false, "Укажите работника"},
@@ -306,7 +309,8 @@ TEST_F(ServiceCheck, VariablesRowFieldsCopiesPauseAndTemplate) {
     EXPECT_FALSE(job.job.showDialog);
     EXPECT_EQ(pauses, std::vector<int>{120});
     ASSERT_NE(job.item("Vars"), nullptr);
-    EXPECT_TRUE(job.item("Vars")->text.startsWith("Чек для кухни|Веранда|17|1|у окна|Ромашка|")) << job.item("Vars")->text.toStdString();
+    EXPECT_TRUE(job.item("Vars")->text.startsWith("Чек для кухни|Веранда|17|1|у окна|Ромашка|"))
+        << job.item("Vars")->text.toStdString();
     ASSERT_NE(job.item("Row"), nullptr);
     EXPECT_EQ(job.item("Row")->text, "Суп|2|250|гр|12.50|37.50");
     const QStringList text = job.textList();
@@ -408,9 +412,9 @@ TEST_F(ServiceCheck, TheBuiltInTicketIsARollReceiptWithoutAnEmptyWorkerLine) {
     w().OfficeComboBoxOB->addItem("Анна", 2);
     struct Case {
         const char* what;
-        int chosen;            // the worker on the order panel, -1 none
+        int chosen; // the worker on the order panel, -1 none
         bool ispDanBO;
-        const char* workerLine;  // nullptr: none printed
+        const char* workerLine; // nullptr: none printed
     };
     const Case cases[] = {
         {"with a worker", 0, true, "Официант: Анна"},
@@ -436,10 +440,13 @@ TEST_F(ServiceCheck, TheBuiltInTicketIsARollReceiptWithoutAnEmptyWorkerLine) {
         } else {
             EXPECT_EQ(worker, nullptr);
         }
-        for (const auto& item : job.texts) EXPECT_NE(item.text.trimmed(), ":");
+        for (const auto& item : job.texts)
+            EXPECT_NE(item.text.trimmed(), ":");
         const double columns = job.item("Memo8")->pos.y();
-        if (c.workerLine) columnsWithWorker = columns;
-        else EXPECT_NEAR(columnsWithWorker - columns, 4.5, 0.01);
+        if (c.workerLine)
+            columnsWithWorker = columns;
+        else
+            EXPECT_NEAR(columnsWithWorker - columns, 4.5, 0.01);
         // The layout keeps its worker line for the next ticket.
         EXPECT_TRUE(RC().frxReport_ChekKuh.findObject("Memo6")->visible);
     }
@@ -469,7 +476,7 @@ TEST_F(ServiceCheck, ATemplateLosesOnlyItsWorkerOnlyLines) {
     PrintOrderTickets();
     ASSERT_EQ(sink.jobs.size(), 1u);
     const auto& job = sink.jobs.back();
-    for (auto [name, printed] : {std::pair{"Plain", false}, {"Angled", false}, {"Labelled", true},
-                                 {"Mixed", true}, {"Other", true}})
+    for (auto [name, printed] :
+         {std::pair{"Plain", false}, {"Angled", false}, {"Labelled", true}, {"Mixed", true}, {"Other", true}})
         EXPECT_EQ(job.item(name) != nullptr, printed) << name;
 }

@@ -17,9 +17,7 @@ struct PrintedTicket {
     QString title;
     QStringList rows;
     int copies = 1;
-    bool operator==(const PrintedTicket& o) const {
-        return printer == o.printer && title == o.title && rows == o.rows;
-    }
+    bool operator==(const PrintedTicket& o) const { return printer == o.printer && title == o.title && rows == o.rows; }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const PrintedTicket& t) {
@@ -74,7 +72,7 @@ protected:
 public:
     AListStolB& dish(const QString& name, double kol, int role = 0, qint32 station = 0, double printed = 0) {
         AListStolB& l = addLine(2, 0, name, kol, 100);
-        l.Naim = QStringLiteral("shown ") + name;   // tickets carry the base-language name
+        l.Naim = QStringLiteral("shown ") + name; // tickets carry the base-language name
         l.Otvets = quint8(role);
         l.OtvKuh = station;
         l.BilPet = printed;
@@ -97,8 +95,10 @@ public:
             PrintedTicket t{j.job.printerName, j.job.reportName, {}, j.job.copies};
             QString name;
             for (const auto& item : j.texts) {
-                if (item.objectName == u"Memo10") name = item.text;
-                if (item.objectName == u"Memo11") t.rows << name + u'=' + item.text;
+                if (item.objectName == u"Memo10")
+                    name = item.text;
+                if (item.objectName == u"Memo11")
+                    t.rows << name + u'=' + item.text;
             }
             out.push_back(t);
         }

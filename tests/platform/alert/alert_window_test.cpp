@@ -14,10 +14,13 @@ QString Rendered(const QString& html) {
     return doc.toPlainText();
 }
 
-}  // namespace
+} // namespace
 
 TEST(AlertMessage, UserTextIsNeverMarkup) {
-    struct Case { QString input; QString shown; };
+    struct Case {
+        QString input;
+        QString shown;
+    };
     const Case cases[] = {
         {"<b>Стол</b> & \"гости\"", "<b>Стол</b> & \"гости\""},
         {"<img src=x onerror=alert(1)>", "<img src=x onerror=alert(1)>"},

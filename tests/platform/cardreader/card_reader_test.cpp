@@ -62,14 +62,14 @@ TEST_F(CardReaderTest, ReadsCardCodesFromTheLibraryInTheProgramFolder) {
     bindControls();
 
     struct Case {
-        std::vector<quint16> serial;  // empty with card=false: no card
+        std::vector<quint16> serial; // empty with card=false: no card
         bool card;
         const char* code;
     };
     const Case cases[] = {
-        {{0x04, 0xA3, 0x1F, 0x5B, 0, 0, 0, 0x77}, true, "04031551000000"},  // only 7 elements count
+        {{0x04, 0xA3, 0x1F, 0x5B, 0, 0, 0, 0x77}, true, "04031551000000"}, // only 7 elements count
         {{}, true, "20202020202020"},                                      // read, buffer left blank
-        {{0x12, 0x34}, true, "12342020202020"},                           // short serial: blanks after it
+        {{0x12, 0x34}, true, "12342020202020"},                            // short serial: blanks after it
         {{}, false, ""},                                                   // no card
     };
     for (const Case& c : cases) {
@@ -81,15 +81,15 @@ TEST_F(CardReaderTest, ReadsCardCodesFromTheLibraryInTheProgramFolder) {
 
 TEST_F(CardReaderTest, MissingOrIncompleteLibraryLeavesTheHolderUnbound) {
     CardReader reader;
-    EXPECT_FALSE(reader.load());                         // nothing in the program folder
+    EXPECT_FALSE(reader.load()); // nothing in the program folder
     EXPECT_EQ(reader.readCard(), QString());
 
     install(KAVIO_FAKE_READER_NOREQUEST);
-    EXPECT_FALSE(reader.load());                         // loads, but has no UL_Request
+    EXPECT_FALSE(reader.load()); // loads, but has no UL_Request
     EXPECT_FALSE(reader.isBound());
     EXPECT_EQ(reader.readCard(), QString());
 
-    EXPECT_FALSE(reader.load(QStringLiteral("function")));  // never from the search path
+    EXPECT_FALSE(reader.load(QStringLiteral("function"))); // never from the search path
 }
 
 TEST_F(CardReaderTest, MainHolderIsLoadedOnlyWhenTheOptionsAskForIt) {
@@ -98,8 +98,10 @@ TEST_F(CardReaderTest, MainHolderIsLoadedOnlyWhenTheOptionsAskForIt) {
         bool rfidBl, dk, rfidDk, bound;
     };
     const Case cases[] = {
-        {false, true, false, false}, {true, false, false, true},
-        {false, true, true, true},   {false, false, true, false},
+        {false, true, false, false},
+        {true, false, false, true},
+        {false, true, true, true},
+        {false, false, true, false},
     };
     for (const Case& c : cases) {
         ResetMainCardReader();
@@ -160,12 +162,12 @@ TEST_F(CardReaderTest, LibraryThatOthersCouldChangeIsRefusedWithAMessage) {
 TEST(CardPollTarget, ClearsOnlyWhatTheReaderWrote) {
     CardPollTarget t;
     EXPECT_FALSE(t.mayClear(QString()));
-    EXPECT_FALSE(t.mayClear(QStringLiteral("4601")));   // typed by a scanner, not by the reader
+    EXPECT_FALSE(t.mayClear(QStringLiteral("4601"))); // typed by a scanner, not by the reader
     t.wrote(QStringLiteral("0403"));
     EXPECT_TRUE(t.mayClear(QStringLiteral("0403")));
-    EXPECT_FALSE(t.mayClear(QStringLiteral("04031")));  // a scan went on after the read
+    EXPECT_FALSE(t.mayClear(QStringLiteral("04031"))); // a scan went on after the read
     t.clear();
     EXPECT_FALSE(t.mayClear(QStringLiteral("0403")));
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@ class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) saved_.append({name, qgetenv(name)});
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            saved_.append({name, qgetenv(name)});
         qputenv("HOME", home_.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toUtf8());
         qputenv("XDG_DATA_HOME", (home_.path() + "/.local/share").toUtf8());
@@ -83,7 +84,7 @@ TEST_F(DesktopTest, FirstCallMakesFolderAndLinkSecondMakesNothing) {
 
 TEST_F(DesktopTest, LanguageSwitchMakesTheNewNames) {
     const QString russian = EnsureDocumentsFolder();
-    language(QStringLiteral("Cash close/Reports"));  // a separator in the UI line
+    language(QStringLiteral("Cash close/Reports")); // a separator in the UI line
     const QString english = EnsureDocumentsFolder();
     EXPECT_NE(english, russian);
     EXPECT_EQ(english, home("Dokumente/Cash close_Reports Kavio 2.09"));
@@ -94,7 +95,7 @@ TEST_F(DesktopTest, LanguageSwitchMakesTheNewNames) {
 }
 
 TEST_F(DesktopTest, FailedFolderCreationIsReported) {
-    QFile blocker(home("Dokumente"));  // a file where the documents folder should be
+    QFile blocker(home("Dokumente")); // a file where the documents folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_THROW(EnsureDocumentsFolder(), DesktopError);
@@ -110,13 +111,14 @@ TEST_F(DesktopTest, UnwritableDesktopIsReported) {
 }
 
 TEST_F(DesktopTest, ProgramLinkRunsItsTargetInItsFolder) {
-    const QString link = home(".local/share/applications/Kavio 2.09.desktop");  // the folder is one level new
+    const QString link = home(".local/share/applications/Kavio 2.09.desktop"); // the folder is one level new
     QDir(home_.path()).mkpath(".local/share");
     CreateShellLink(QStringLiteral("/opt/my kavio"), QStringLiteral("/opt/my kavio/Kavio \"100%\""),
                     QStringLiteral("Kavio 2.09\nPOS"), link);
     const QStringList lines = read(link).split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"/opt/my kavio/Kavio \\\\\"100%%\\\\\"\""))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"/opt/my kavio/Kavio \\\\\"100%%\\\\\"\"")))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Path=/opt/my kavio")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Name=Kavio 2.09")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Comment=Kavio 2.09\\nPOS")));
@@ -132,20 +134,22 @@ TEST(SafeFileNamePart, ReplacesWhatAFileNameCannotHold) {
         {QStringLiteral("../../etc"), QStringLiteral(".._.._etc")},
         {QString(), QString()},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(SafeFileNamePart(in), out) << in.toStdString();
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(SafeFileNamePart(in), out) << in.toStdString();
 }
 
 TEST_F(DesktopTest, KeyStoreKeepsValuesPerKey) {
     const QString key = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kavio 2.09");
     EXPECT_TRUE(ReadRegistryString(RegistryRoot::CurrentUser, key, QStringLiteral("Nazva_Papki")).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(KeyStorePath()));  // reading creates nothing
+    EXPECT_FALSE(QFileInfo::exists(KeyStorePath())); // reading creates nothing
     EXPECT_EQ(KeyStorePath(), home(".config/kavio/keystore.ini"));
 
-    ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, key, QStringLiteral("Nazva_Papki"), QStringLiteral("Kavio 2.09")));
+    ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, key, QStringLiteral("Nazva_Papki"),
+                                    QStringLiteral("Kavio 2.09")));
     ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, key, QStringLiteral("UninstallString"),
                                     QStringLiteral("/opt/kavio/Uninstall_Kavio 2.09")));
-    ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Other"), QStringLiteral("Nazva_Papki"),
-                                    QStringLiteral("other")));
+    ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Other"),
+                                    QStringLiteral("Nazva_Papki"), QStringLiteral("other")));
     // The same key however its separators are written; another root is another key.
     EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, key + QStringLiteral("\\"), QStringLiteral("Nazva_Papki")),
               QStringLiteral("Kavio 2.09"));
@@ -156,8 +160,9 @@ TEST_F(DesktopTest, KeyStoreKeepsValuesPerKey) {
     ASSERT_TRUE(DeleteRegistryKey(RegistryRoot::CurrentUser, key));
     EXPECT_TRUE(ReadRegistryString(RegistryRoot::CurrentUser, key, QStringLiteral("UninstallString")).isEmpty());
     EXPECT_TRUE(RegistryValueNames(RegistryRoot::CurrentUser, key).isEmpty());
-    EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Other"), QStringLiteral("Nazva_Papki")),
-              QStringLiteral("other"));
+    EXPECT_EQ(
+        ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Other"), QStringLiteral("Nazva_Papki")),
+        QStringLiteral("other"));
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ public:
     }
     int closes = 0;
 };
-}  // namespace
+} // namespace
 
 TEST(AutomationTest, MembersByNameWithoutCaseAndOneErrorType) {
     Sample s;
@@ -52,7 +52,10 @@ TEST(AutomationTest, MembersByNameWithoutCaseAndOneErrorType) {
         {"put of a method", [&] { s.put("CloseCheck", 0); }},
         {"a property called with arguments", [&] { s.call("Summ", {1}); }},
         {"missing argument", [&] { s.call("EnterStr", {0}); }},
-        {"argument of the wrong type", [&] { s.call("EnterStr", {"x", "y"}); }},
+        {"argument of the wrong type",
+         [&] {
+             s.call("EnterStr", {"x", "y"});
+         }},
     };
     for (const Case& c : failing)
         EXPECT_THROW(c.run(), AutomationError) << c.what;

@@ -42,7 +42,7 @@ int Pay(AutomationObject& d, double sum, int type) {
     return d.callInt("Payment");
 }
 
-}  // namespace
+} // namespace
 
 class EmulatorTest : public ::testing::Test {
 protected:
@@ -60,10 +60,10 @@ TEST_F(EmulatorTest, AtolReceiptWithDiscountsAdvanceAndChangeIsJournalled) {
     atol.put("Caption", "Счёт № 7");
     atol.call("AddField");
     atol.call("PrintField");
-    ASSERT_EQ(AtolItem(atol, "Борщ", 250, 2, 1, 10), 0);    // 450
-    ASSERT_EQ(AtolItem(atol, "Вода", 55.55, 1, 1, 0), 0);   // 55.55
-    ASSERT_EQ(Pay(atol, 100, 2), 0);                        // advance
-    ASSERT_EQ(Pay(atol, 500, 0), 0);                        // cash handed over
+    ASSERT_EQ(AtolItem(atol, "Борщ", 250, 2, 1, 10), 0);  // 450
+    ASSERT_EQ(AtolItem(atol, "Вода", 55.55, 1, 1, 0), 0); // 55.55
+    ASSERT_EQ(Pay(atol, 100, 2), 0);                      // advance
+    ASSERT_EQ(Pay(atol, 500, 0), 0);                      // cash handed over
     ASSERT_EQ(atol.callInt("CloseCheck"), 0);
     atol.put("DeviceEnabled", false);
 
@@ -77,7 +77,7 @@ TEST_F(EmulatorTest, AtolReceiptWithDiscountsAdvanceAndChangeIsJournalled) {
     EXPECT_EQ(e["lines"].toArray().size(), 2);
     EXPECT_DOUBLE_EQ(e["lines"].toArray()[0].toObject()["discount"].toDouble(), 50);
     EXPECT_EQ(e["text"].toArray()[0].toString(), "Счёт № 7");
-    EXPECT_DOUBLE_EQ(atol.core().counters().salesByType.value(0), 405.55);   // cash kept, not the change
+    EXPECT_DOUBLE_EQ(atol.core().counters().salesByType.value(0), 405.55); // cash kept, not the change
     EXPECT_DOUBLE_EQ(atol.core().counters().salesByType.value(2), 100);
     EXPECT_DOUBLE_EQ(atol.core().counters().drawer, 405.55);
 
@@ -94,45 +94,61 @@ TEST_F(EmulatorTest, AtolRefusesWhatTheDeviceRefuses) {
     };
     const std::vector<Case> cases = {
         {"anything before the device is enabled", [](AtolRegisterEmulator& d) { return d.callInt("GetStatus"); }, -1},
-        {"a busy port", [](AtolRegisterEmulator& d) {
+        {"a busy port",
+         [](AtolRegisterEmulator& d) {
              d.portBusy = true;
              d.put("DeviceEnabled", true);
              return d.getInt("ResultCode");
-         }, -3},
-        {"the Z report's mode with the administrator's password", [](AtolRegisterEmulator& d) {
+         },
+         -3},
+        {"the Z report's mode with the administrator's password",
+         [](AtolRegisterEmulator& d) {
              d.put("DeviceEnabled", true);
              d.put("Password", "29");
              d.put("Mode", 3);
              return d.callInt("SetMode");
-         }, -3801},
-        {"a sale in the report mode", [](AtolRegisterEmulator& d) {
+         },
+         -3801},
+        {"a sale in the report mode",
+         [](AtolRegisterEmulator& d) {
              AtolOpen(d, 2, "29");
              return AtolItem(d, "Борщ", 1, 1, 1, 0);
-         }, -3800},
-        {"a department beyond the register's", [](AtolRegisterEmulator& d) {
+         },
+         -3800},
+        {"a department beyond the register's",
+         [](AtolRegisterEmulator& d) {
              AtolOpen(d, 1, "1");
              return AtolItem(d, "Борщ", 1, 1, 17, 0);
-         }, -3807},
-        {"a card payment beyond the total", [](AtolRegisterEmulator& d) {
+         },
+         -3807},
+        {"a card payment beyond the total",
+         [](AtolRegisterEmulator& d) {
              AtolOpen(d, 1, "1");
              AtolItem(d, "Борщ", 100, 1, 1, 0);
              return Pay(d, 150, 1);
-         }, -3836},
-        {"a close without a receipt", [](AtolRegisterEmulator& d) {
+         },
+         -3836},
+        {"a close without a receipt",
+         [](AtolRegisterEmulator& d) {
              AtolOpen(d, 1, "1");
              return d.callInt("CloseCheck");
-         }, -3816},
-        {"a return while a sale is open", [](AtolRegisterEmulator& d) {
+         },
+         -3816},
+        {"a return while a sale is open",
+         [](AtolRegisterEmulator& d) {
              AtolOpen(d, 1, "1");
              AtolItem(d, "Борщ", 100, 1, 1, 0);
              d.put("Quantity", 1);
              return d.callInt("Return");
-         }, -3817},
-        {"cash out beyond the drawer", [](AtolRegisterEmulator& d) {
+         },
+         -3817},
+        {"cash out beyond the drawer",
+         [](AtolRegisterEmulator& d) {
              AtolOpen(d, 1, "1");
              d.put("Summ", 10);
              return d.callInt("CashOutcome");
-         }, -3840},
+         },
+         -3840},
     };
     for (const Case& c : cases) {
         QTemporaryDir own;
@@ -224,14 +240,14 @@ TEST_F(EmulatorTest, ShowPropertiesOpensTheEmulatorsOwnDialog) {
 
 TEST_F(EmulatorTest, DisplayWindowShowsTheTwoLines) {
     Line45DisplayEmulator line45(dir.path());
-    EXPECT_EQ(line45.callInt("ClearTExt"), -1);   // not switched on yet
+    EXPECT_EQ(line45.callInt("ClearTExt"), -1); // not switched on yet
     line45.put("DeviceEnabled", true);
     ASSERT_NE(line45.window(), nullptr);
     EXPECT_EQ(line45.callInt("ClearTExt"), 0);
     line45.call("DisplayTextAt", {0, 0, "Борщ          250.00", 0});
     line45.call("DisplayTextAt", {1, 0, "      Итого:  730.00 и ещё текст", 0});
     EXPECT_EQ(line45.line(0), "Борщ          250.00");
-    EXPECT_EQ(line45.line(1), "      Итого:  730.00");   // 20 columns
+    EXPECT_EQ(line45.line(1), "      Итого:  730.00"); // 20 columns
     EXPECT_EQ(line45.window()->findChild<QLabel*>("Line2")->text(), "      Итого:  730.00");
     EXPECT_EQ(line45.callInt("DisplayTextAt", {2, 0, "x", 0}), -6);
 

@@ -8,8 +8,10 @@ namespace {
 // Every line break of the bytes is CRLF.
 bool OnlyCrlf(const QByteArray& bytes) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
-        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return false;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return false;
     }
     return true;
 }
@@ -17,7 +19,8 @@ bool OnlyCrlf(const QByteArray& bytes) {
 QByteArray Header(const QByteArray& message, const QByteArray& name) {
     const qsizetype end = message.indexOf("\r\n\r\n");
     for (const QByteArray& line : message.left(end).split('\n'))
-        if (line.startsWith(name + ": ")) return line.mid(name.size() + 2).trimmed();
+        if (line.startsWith(name + ": "))
+            return line.mid(name.size() + 2).trimmed();
     return {};
 }
 
@@ -36,7 +39,8 @@ TEST(MailHeaders, TextIsEncodedInTheNarrowestCharsetThatHoldsIt) {
         {QStringLiteral("Report\r\nBcc: all@example.org"), "Report  Bcc: all@example.org"},
         {QStringLiteral("a=?b?="), "=?windows-1251?Q?a=3D=3Fb=3F=3D?="},
     };
-    for (const Case& c : cases) EXPECT_EQ(EncodeHeaderText(c.text), c.expected) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(EncodeHeaderText(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(MailHeaders, LongTextIsFoldedIntoShortWords) {
@@ -62,7 +66,7 @@ TEST(MailRecipients, OnlyPlainAddressesPass) {
         {QStringLiteral("a@example.org, b@example.org;c@example.org"),
          QStringList{"a@example.org", "b@example.org", "c@example.org"}},
         {QStringLiteral("Иван Петров <ivan@example.org>"), QStringList{"ivan@example.org"}},
-        {QStringLiteral("заказ@кафе.рф"), std::nullopt},  // the local part must be ASCII
+        {QStringLiteral("заказ@кафе.рф"), std::nullopt}, // the local part must be ASCII
         {QStringLiteral("order@кафе.рф"), QStringList{"order@xn--80akn5b.xn--p1ai"}},
         {QStringLiteral("a@example.org\r\nRCPT TO:<x@evil.org>"), std::nullopt},
         {QStringLiteral("a@example.org\n"), std::nullopt},
@@ -73,7 +77,8 @@ TEST(MailRecipients, OnlyPlainAddressesPass) {
         {QStringLiteral("@example.org"), std::nullopt},
         {QStringLiteral(" , ; "), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseRecipients(c.text), c.expected) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseRecipients(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(MailBody, CharsetFollowsTheTextAndLinesEndInCrlf) {
@@ -110,7 +115,8 @@ TEST(MailBody, AttachmentsGoInAMultipartMessage) {
     m.subject = QStringLiteral("Report");
     m.body = QStringLiteral("See the file.");
     QByteArray data;
-    for (int i = 0; i < 300; ++i) data += char(i);
+    for (int i = 0; i < 300; ++i)
+        data += char(i);
     m.attachments = {{QStringLiteral("..\\Закрытие 15.12.2026.xlsx"), data, {}}};
     const QByteArray built = BuildMailMessage(m);
     EXPECT_TRUE(OnlyCrlf(built));
@@ -121,7 +127,8 @@ TEST(MailBody, AttachmentsGoInAMultipartMessage) {
     // Only the bare name, with the RFC 2231 form beside the encoded word.
     EXPECT_TRUE(built.contains("filename*=UTF-8''%D0%97%D0%B0%D0%BA%D1%80%D1%8B%D1%82%D0%B8%D0%B5%2015.12.2026.xlsx"));
     EXPECT_FALSE(built.contains(".."));
-    for (const QByteArray& line : built.split('\n')) EXPECT_LE(line.size(), 998);
+    for (const QByteArray& line : built.split('\n'))
+        EXPECT_LE(line.size(), 998);
 }
 
-}  // namespace
+} // namespace

@@ -97,7 +97,8 @@ protected:
 
     bool passwordLogged() const {
         for (const QString& line : g_log)
-            if (line.contains(kPassword)) return true;
+            if (line.contains(kPassword))
+                return true;
         return false;
     }
 
@@ -214,7 +215,8 @@ TEST(MailHosts, HostsThatWouldChangeTheAddressAreRefusedBeforeConnecting) {
 
 TEST(MailPorts, SubmissionPortsUseStartTls) {
     const QPair<int, bool> cases[] = {{465, true}, {25, false}, {587, false}, {2525, false}, {10465, true}};
-    for (const auto& [port, implicit] : cases) EXPECT_EQ(IsImplicitTlsPort(port), implicit) << port;
+    for (const auto& [port, implicit] : cases)
+        EXPECT_EQ(IsImplicitTlsPort(port), implicit) << port;
 }
 
 // A transport that records what it was handed and says yes.
@@ -237,17 +239,18 @@ TEST(SendMailRecipients, ShortOrUnsafeRecipientTextsAreNotSent) {
     struct Case {
         QString recipients;
         bool sent;
-        int messages;  // boxes shown so far
+        int messages; // boxes shown so far
     };
     const Case cases[] = {
-        {QStringLiteral("a@b.c"), false, 0},           // 5 characters: silently nothing
-        {QStringLiteral("a@b.cd"), true, 0},           // 6 characters: tried
-        {QStringLiteral("a@b.cd\r\nx@y.zz"), false, 1},  // a line break is refused
+        {QStringLiteral("a@b.c"), false, 0},            // 5 characters: silently nothing
+        {QStringLiteral("a@b.cd"), true, 0},            // 6 characters: tried
+        {QStringLiteral("a@b.cd\r\nx@y.zz"), false, 1}, // a line break is refused
         {QStringLiteral("not an address"), false, 2},
     };
     for (const Case& c : cases) {
         const qsizetype before = transport.sent.size();
-        EXPECT_EQ(SendMail(QStringLiteral("s"), QStringLiteral("b"), c.recipients), c.sent) << c.recipients.toStdString();
+        EXPECT_EQ(SendMail(QStringLiteral("s"), QStringLiteral("b"), c.recipients), c.sent)
+            << c.recipients.toStdString();
         EXPECT_EQ(transport.sent.size() - before, c.sent ? 1 : 0);
         EXPECT_EQ(dialogs.messages.size(), c.messages);
     }
@@ -258,37 +261,38 @@ TEST(SendMailRecipients, ShortOrUnsafeRecipientTextsAreNotSent) {
 TEST(InternetCheckTest, TrueOnlyWhenTheFileCanBeFetched) {
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("download")));
-    QTcpServer probe;  // a free port for the web server
+    QTcpServer probe; // a free port for the web server
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
     QProcess web;
-    web.start(DebianPython(), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
-                               QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
-                               root.path()});
+    web.start(DebianPython(),
+              {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port), QStringLiteral("--bind"),
+               QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), root.path()});
     ASSERT_TRUE(web.waitForStarted());
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     // Wait until it answers.
     for (int i = 0; i < 100; ++i) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(100)) break;
+        if (s.waitForConnected(100))
+            break;
         QThread::msleep(50);
     }
     SetInternetCheckServer(base + QStringLiteral("/"));
     EXPECT_EQ(InternetCheckUrl(), base + QStringLiteral("/download/obnovlenKavio209.txt"));
-    EXPECT_FALSE(InternetCheck());  // 404: the file is not there
+    EXPECT_FALSE(InternetCheck()); // 404: the file is not there
     QFile file(root.path() + QStringLiteral("/download/obnovlenKavio209.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("2.09\n");
     file.close();
     EXPECT_TRUE(InternetCheck());
-    SetInternetCheckServer(QStringLiteral("file:///etc"));  // only the web counts
+    SetInternetCheckServer(QStringLiteral("file:///etc")); // only the web counts
     EXPECT_FALSE(InternetCheck());
     web.kill();
     web.waitForFinished();
     SetInternetCheckServer(base);
-    EXPECT_FALSE(InternetCheck());  // nobody listens
+    EXPECT_FALSE(InternetCheck()); // nobody listens
     SetInternetCheckServer({});
 }
 
@@ -300,7 +304,8 @@ TEST(InternetCheckTest, ServerComesFromTheKeyStoreOrTheBuiltInOne) {
     const QString path = QStringLiteral("/download/obnovlenKavio209.txt");
     EXPECT_EQ(InternetCheckUrl(), QStringLiteral("https://www.kavio.example") + path);
     ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Kavio 2.09"),
-                                    QStringLiteral("InternetCheckServer"), QStringLiteral("https://updates.example.net")));
+                                    QStringLiteral("InternetCheckServer"),
+                                    QStringLiteral("https://updates.example.net")));
     EXPECT_EQ(InternetCheckUrl(), QStringLiteral("https://updates.example.net") + path);
     SetInternetCheckServer(QStringLiteral("http://127.0.0.1:1"));
     EXPECT_EQ(InternetCheckUrl(), QStringLiteral("http://127.0.0.1:1") + path);
@@ -321,4 +326,4 @@ TEST(OtprOtchMail, AddressBoxFollowsTheCheckBox) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,29 +12,35 @@
 namespace {
 QString Memo(const QString& name, double y, const QString& text, const QString& extra = {}, double x = 0) {
     return QStringLiteral("<memo name=\"%1\" x=\"%5\" y=\"%2\" width=\"25\" height=\"5\" %4>%3</memo>")
-        .arg(name).arg(y).arg(text.toHtmlEscaped(), extra).arg(x);
+        .arg(name)
+        .arg(y)
+        .arg(text.toHtmlEscaped(), extra)
+        .arg(x);
 }
 } // namespace
 
 TEST(ReportEngine, BandOrderGroupsAndFooters) {
     Report r;
-    RowsDataSet rows(QStringLiteral("Rows"), {{{"g", "A"}, {"n", "1"}}, {{"g", "A"}, {"n", "2"}}, {{"g", "B"}, {"n", "3"}}});
+    RowsDataSet rows(QStringLiteral("Rows"),
+                     {{{"g", "A"}, {"n", "1"}}, {{"g", "A"}, {"n", "2"}}, {{"g", "B"}, {"n", "3"}}});
     r.addDataSet(&rows.ds);
     r.setVariable(QStringLiteral("Title"), QuoteExprString(QStringLiteral("T")));
-    LoadXml(r, Wrap(QStringLiteral("height=\"0\""),
-                    QStringLiteral("<band kind=\"summary\" name=\"S\" height=\"5\">%1</band>"
-                                   "<band kind=\"report-title\" name=\"RT\" height=\"5\">%2</band>"
-                                   "<band kind=\"header\" name=\"H\" height=\"5\">%3</band>"
-                                   "<band kind=\"group-header\" name=\"GH\" height=\"5\" condition=\"Rows.&quot;g&quot;\">%4</band>"
-                                   "<band kind=\"master-data\" name=\"MD\" height=\"5\" dataset=\"Rows\">%5</band>"
-                                   "<band kind=\"group-footer\" name=\"GF\" height=\"5\">%6</band>"
-                                   "<band kind=\"footer\" name=\"F\" height=\"5\">%7</band>")
-                        .arg(Memo("s", 0, "sum"), Memo("t", 0, "[Title]"), Memo("h", 0, "head"),
-                             Memo("gh", 0, "group [Rows.\"g\"]"), Memo("md", 0, "[Line]:[Rows.\"n\"]"),
-                             Memo("gf", 0, "end [Rows.\"g\"] at [Rows.\"n\"]"), Memo("f", 0, "foot"))));
+    LoadXml(r,
+            Wrap(QStringLiteral("height=\"0\""),
+                 QStringLiteral(
+                     "<band kind=\"summary\" name=\"S\" height=\"5\">%1</band>"
+                     "<band kind=\"report-title\" name=\"RT\" height=\"5\">%2</band>"
+                     "<band kind=\"header\" name=\"H\" height=\"5\">%3</band>"
+                     "<band kind=\"group-header\" name=\"GH\" height=\"5\" condition=\"Rows.&quot;g&quot;\">%4</band>"
+                     "<band kind=\"master-data\" name=\"MD\" height=\"5\" dataset=\"Rows\">%5</band>"
+                     "<band kind=\"group-footer\" name=\"GF\" height=\"5\">%6</band>"
+                     "<band kind=\"footer\" name=\"F\" height=\"5\">%7</band>")
+                     .arg(Memo("s", 0, "sum"), Memo("t", 0, "[Title]"), Memo("h", 0, "head"),
+                          Memo("gh", 0, "group [Rows.\"g\"]"), Memo("md", 0, "[Line]:[Rows.\"n\"]"),
+                          Memo("gf", 0, "end [Rows.\"g\"] at [Rows.\"n\"]"), Memo("f", 0, "foot"))));
     const auto& p = r.Prepare();
-    EXPECT_EQ(Texts(p), (QStringList{"T", "head", "group A", "1:1", "2:2", "end A at 2", "group B", "3:3",
-                                     "end B at 3", "foot", "sum"}));
+    EXPECT_EQ(Texts(p), (QStringList{"T", "head", "group A", "1:1", "2:2", "end A at 2", "group B", "3:3", "end B at 3",
+                                     "foot", "sum"}));
     ASSERT_EQ(p.pages.size(), 1u);
     // Endless page: the height follows the content (11 bands of 5 mm, 10 mm margins).
     EXPECT_NEAR(p.pages[0].height, 10 + 55 + 10, 0.01);
@@ -42,13 +48,23 @@ TEST(ReportEngine, BandOrderGroupsAndFooters) {
 
 TEST(ReportEngine, MasterDetailWithCursorDataSets) {
     // Master rows 0..1; each has details while the detail key matches.
-    struct Detail { int key; QString text; };
+    struct Detail {
+        int key;
+        QString text;
+    };
     const std::vector<Detail> details = {{0, "a"}, {0, "b"}, {1, "c"}};
     int master = 0, cursor = 0, key = 0;
     ReportDataSet m(QStringLiteral("M")), d(QStringLiteral("D"));
     m.RangeEndCount = 2;
-    m.OnFirst = [&] { master = 0; cursor = 0; key = 0; };
-    m.OnNext = [&] { ++master; key = cursor < int(details.size()) ? details[size_t(cursor)].key : -1; };
+    m.OnFirst = [&] {
+        master = 0;
+        cursor = 0;
+        key = 0;
+    };
+    m.OnNext = [&] {
+        ++master;
+        key = cursor < int(details.size()) ? details[size_t(cursor)].key : -1;
+    };
     m.OnGetValue = [&](const QString&) { return QVariant(QStringLiteral("M%1").arg(master)); };
     d.OnCheckEOF = [&] { return cursor >= int(details.size()) || details[size_t(cursor)].key != key; };
     d.OnNext = [&] { ++cursor; };
@@ -66,7 +82,8 @@ TEST(ReportEngine, MasterDetailWithCursorDataSets) {
 TEST(ReportEngine, PageBreaksHeadersFootersAndPageNumbers) {
     Report r;
     Rows data;
-    for (int i = 0; i < 25; ++i) data.push_back({{"n", QString::number(i)}});
+    for (int i = 0; i < 25; ++i)
+        data.push_back({{"n", QString::number(i)}});
     RowsDataSet rows(QStringLiteral("Rows"), data);
     r.addDataSet(&rows.ds);
     // 100 mm page, 10 mm margins: 80 mm less the 10 mm page footer and 10 mm header = 6 rows of 10 mm.
@@ -77,12 +94,16 @@ TEST(ReportEngine, PageBreaksHeadersFootersAndPageNumbers) {
                         .arg(Memo("ph", 0, "head"), Memo("md", 0, "[Rows.\"n\"]"),
                              Memo("pf", 0, "[Page#] / [TotalPages#]"))));
     const auto& p = r.Prepare();
-    ASSERT_EQ(p.pages.size(), 5u);   // 25 rows, 6 a page
+    ASSERT_EQ(p.pages.size(), 5u); // 25 rows, 6 a page
     for (size_t i = 0; i < p.pages.size(); ++i) {
-        const QStringList t = [&] { PreparedReport one; one.pages.push_back(p.pages[i]); return Texts(one); }();
+        const QStringList t = [&] {
+            PreparedReport one;
+            one.pages.push_back(p.pages[i]);
+            return Texts(one);
+        }();
         EXPECT_EQ(t.front(), QStringLiteral("head"));
         EXPECT_EQ(t.back(), QStringLiteral("%1 / 5").arg(i + 1));
-        EXPECT_NEAR(Item(p, QStringLiteral("pf"), int(i))->rect.top(), 80, 0.01);   // at the page's foot
+        EXPECT_NEAR(Item(p, QStringLiteral("pf"), int(i))->rect.top(), 80, 0.01); // at the page's foot
     }
     EXPECT_EQ(Item(p, QStringLiteral("md"), 1)->text, QStringLiteral("6"));
 }
@@ -100,9 +121,9 @@ TEST(ReportEngine, HiddenRowsCloseUpAndStretchedMemosPushDown) {
 
     r.Prepare();
     const double stretched = Item(r.prepared(), QStringLiteral("d"))->rect.height();
-    EXPECT_GT(stretched, 14);   // four lines: CR, LF and CR LF each break the line
+    EXPECT_GT(stretched, 14); // four lines: CR, LF and CR LF each break the line
     EXPECT_EQ(Item(r.prepared(), QStringLiteral("d"))->text, QStringLiteral("line1\nline2\nline3\nline4"));
-    EXPECT_NEAR(r.prepared().pages[0].height, 25 - 5 + stretched + 10, 0.01);   // the band grows by as much
+    EXPECT_NEAR(r.prepared().pages[0].height, 25 - 5 + stretched + 10, 0.01); // the band grows by as much
 
     // A hidden memo beside a visible one in its row moves nothing.
     r.setVisible(QStringLiteral("b"), false);
@@ -148,7 +169,8 @@ TEST(ReportEngine, VariablesKeepValuesAndCreateUnknownNames) {
     r.setVariable(QStringLiteral("x"), QStringLiteral("'2'"));
     EXPECT_EQ(r.variable(QStringLiteral("X")), QStringLiteral("'2'"));
     EXPECT_EQ(r.variableNames(), QStringList{QStringLiteral("X")});
-    LoadXml(r, Wrap(QString(), QStringLiteral("<band kind=\"report-title\" name=\"B\">%1</band>").arg(Memo("m", 0, "[x]"))));
+    LoadXml(r, Wrap(QString(),
+                    QStringLiteral("<band kind=\"report-title\" name=\"B\">%1</band>").arg(Memo("m", 0, "[x]"))));
     r.Prepare();
     // Another prepare without setting anything shows the kept value.
     EXPECT_EQ(Texts(r.Prepare()), QStringList{QStringLiteral("2")});
@@ -164,18 +186,23 @@ TEST(ReportEngine, PicturesFromRowPathsAndBarCharts) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    RowsDataSet rows(QStringLiteral("Log"), {{{"Foto", photo}, {"n", "3"}, {"x", "Пн"}},
-                                             {{"Foto", QString()}, {"n", "1,5"}, {"x", "Вт"}},
-                                             {{"Foto", broken.fileName()}, {"n", "x"}, {"x", "Ср"}},
-                                             {{"Foto", dir.filePath(QStringLiteral("missing.jpg"))}, {"n", "2"}, {"x", "Чт"}}});
+    RowsDataSet rows(QStringLiteral("Log"),
+                     {{{"Foto", photo}, {"n", "3"}, {"x", "Пн"}},
+                      {{"Foto", QString()}, {"n", "1,5"}, {"x", "Вт"}},
+                      {{"Foto", broken.fileName()}, {"n", "x"}, {"x", "Ср"}},
+                      {{"Foto", dir.filePath(QStringLiteral("missing.jpg"))}, {"n", "2"}, {"x", "Чт"}}});
     Report r;
     r.addDataSet(&rows.ds);
-    LoadXml(r, Wrap(QStringLiteral("height=\"0\""),
-                    QStringLiteral("<band kind=\"master-data\" name=\"MD\" height=\"10\" dataset=\"Log\">"
-                                   "<picture name=\"Foto\" width=\"20\" height=\"10\" source=\"[Log.&quot;Foto&quot;]\"/></band>"
-                                   "<band kind=\"summary\" name=\"S\" height=\"40\">"
-                                   "<chart name=\"Chart\" width=\"100\" height=\"40\" dataset=\"Log\" label-field=\"x\" value-field=\"n\"/>"
-                                   "</band>")));
+    LoadXml(
+        r,
+        Wrap(
+            QStringLiteral("height=\"0\""),
+            QStringLiteral(
+                "<band kind=\"master-data\" name=\"MD\" height=\"10\" dataset=\"Log\">"
+                "<picture name=\"Foto\" width=\"20\" height=\"10\" source=\"[Log.&quot;Foto&quot;]\"/></band>"
+                "<band kind=\"summary\" name=\"S\" height=\"40\">"
+                "<chart name=\"Chart\" width=\"100\" height=\"40\" dataset=\"Log\" label-field=\"x\" value-field=\"n\"/>"
+                "</band>")));
     const auto& p = r.Prepare();
     int pictures = 0;
     const PreparedItem* chart = nullptr;
@@ -183,14 +210,15 @@ TEST(ReportEngine, PicturesFromRowPathsAndBarCharts) {
         if (item.kind == ItemKind::Picture) {
             ++pictures;
             EXPECT_EQ(item.image.size(), QSize(20, 10));
-            EXPECT_NEAR(item.rect.top(), 10, 0.01);   // the first row only
+            EXPECT_NEAR(item.rect.top(), 10, 0.01); // the first row only
         }
-        if (item.kind == ItemKind::Chart) chart = &item;
+        if (item.kind == ItemKind::Chart)
+            chart = &item;
     }
-    EXPECT_EQ(pictures, 1);   // an empty, unreadable or missing path leaves the picture out
+    EXPECT_EQ(pictures, 1); // an empty, unreadable or missing path leaves the picture out
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->bars.size(), 4u);
     EXPECT_EQ(chart->bars[0], std::make_pair(QStringLiteral("Пн"), 3.0));
-    EXPECT_EQ(chart->bars[1].second, 1.5);   // a comma is read as the decimal separator
-    EXPECT_EQ(chart->bars[2].second, 0.0);   // not a number: no bar
+    EXPECT_EQ(chart->bars[1].second, 1.5); // a comma is read as the decimal separator
+    EXPECT_EQ(chart->bars[2].second, 0.0); // not a number: no bar
 }

@@ -16,17 +16,21 @@ PreparedReport TwoColumnReport(int rows, double pageHeight = 0) {
     Report r(QStringLiteral("frxReport_Export"));
     r.ReportName = QStringLiteral("Отчёт");
     Rows data;
-    for (int i = 0; i < rows; ++i) data.push_back({{"a", QStringLiteral("Блюдо \"%1\"; <b>").arg(i)}, {"b", QString::number(i * 10 + 0.5)}});
+    for (int i = 0; i < rows; ++i)
+        data.push_back({{"a", QStringLiteral("Блюдо \"%1\"; <b>").arg(i)}, {"b", QString::number(i * 10 + 0.5)}});
     RowsDataSet ds(QStringLiteral("D"), data);
     r.addDataSet(&ds.ds);
-    LoadXml(r, Wrap(QStringLiteral("height=\"%1\"").arg(pageHeight),
-                    QStringLiteral("<band kind=\"header\" name=\"H\" height=\"6\">"
-                                   "<memo name=\"h1\" x=\"0\" y=\"0\" width=\"60\" height=\"6\">Наименование</memo>"
-                                   "<memo name=\"h2\" x=\"70\" y=\"0\" width=\"30\" height=\"6\" align=\"right\">Сумма</memo></band>"
-                                   "<band kind=\"master-data\" name=\"MD\" height=\"6\" dataset=\"D\">"
-                                   "<memo name=\"a\" x=\"0\" y=\"0\" width=\"60\" height=\"6\">[D.&quot;a&quot;]</memo>"
-                                   "<memo name=\"b\" x=\"70\" y=\"0\" width=\"30\" height=\"6\" align=\"right\">[D.&quot;b&quot;]</memo>"
-                                   "<line name=\"l\" x=\"0\" y=\"5.9\" width=\"100\" height=\"0\"/></band>")));
+    LoadXml(
+        r,
+        Wrap(QStringLiteral("height=\"%1\"").arg(pageHeight),
+             QStringLiteral(
+                 "<band kind=\"header\" name=\"H\" height=\"6\">"
+                 "<memo name=\"h1\" x=\"0\" y=\"0\" width=\"60\" height=\"6\">Наименование</memo>"
+                 "<memo name=\"h2\" x=\"70\" y=\"0\" width=\"30\" height=\"6\" align=\"right\">Сумма</memo></band>"
+                 "<band kind=\"master-data\" name=\"MD\" height=\"6\" dataset=\"D\">"
+                 "<memo name=\"a\" x=\"0\" y=\"0\" width=\"60\" height=\"6\">[D.&quot;a&quot;]</memo>"
+                 "<memo name=\"b\" x=\"70\" y=\"0\" width=\"30\" height=\"6\" align=\"right\">[D.&quot;b&quot;]</memo>"
+                 "<line name=\"l\" x=\"0\" y=\"5.9\" width=\"100\" height=\"0\"/></band>")));
     return r.Prepare();
 }
 
@@ -38,7 +42,7 @@ QByteArray ReadAll(const QString& path) {
 
 TEST(ReportExport, EveryFormatWritesItsFile) {
     QTemporaryDir dir;
-    const PreparedReport report = TwoColumnReport(3, 40);   // 40 mm pages: two pages
+    const PreparedReport report = TwoColumnReport(3, 40); // 40 mm pages: two pages
     ASSERT_EQ(report.pages.size(), 2u);
     auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
 
@@ -66,22 +70,23 @@ TEST(ReportExport, EveryFormatWritesItsFile) {
     ExportText(report, path("r.txt"));
     const QString text = QString::fromUtf8(ReadAll(path("r.txt")));
     EXPECT_TRUE(text.contains(QStringLiteral("Наименование")));
-    EXPECT_TRUE(text.contains(u'\f'));   // pages apart
+    EXPECT_TRUE(text.contains(u'\f')); // pages apart
 
     ExportRtf(report, path("r.rtf"));
     const QByteArray rtf = ReadAll(path("r.rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-    EXPECT_TRUE(rtf.contains("\\u1041?"));   // Б as a Unicode escape
+    EXPECT_TRUE(rtf.contains("\\u1041?")); // Б as a Unicode escape
 
     ExportXlsx(report, path("r.xlsx"));
     const QByteArray xlsx = ReadAll(path("r.xlsx"));
     EXPECT_TRUE(xlsx.startsWith("PK"));
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path("r.xlsx"), QStringLiteral("xl/sharedStrings.xml")});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), path("r.xlsx"), QStringLiteral("xl/sharedStrings.xml")});
     if (unzip.waitForFinished(5000) && unzip.exitCode() == 0) {
         const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
         EXPECT_TRUE(strings.contains(QStringLiteral("Наименование")));
-        EXPECT_FALSE(strings.contains(QStringLiteral(">10.5<")));   // numbers are numbers
+        EXPECT_FALSE(strings.contains(QStringLiteral(">10.5<"))); // numbers are numbers
     }
 }
 
@@ -92,6 +97,7 @@ TEST(ReportExport, FormatsBySuffixAndUnwritablePaths) {
     ExportFormatOfSuffix(QStringLiteral("doc"), ok);
     EXPECT_FALSE(ok);
     const PreparedReport report = TwoColumnReport(1);
-    for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Csv, ExportFormat::Xlsx, ExportFormat::Html, ExportFormat::Png})
+    for (ExportFormat f :
+         {ExportFormat::Pdf, ExportFormat::Csv, ExportFormat::Xlsx, ExportFormat::Html, ExportFormat::Png})
         EXPECT_THROW(ExportReport(report, f, QStringLiteral("/nonexistent-folder/x.out")), ReportError) << int(f);
 }

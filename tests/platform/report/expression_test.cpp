@@ -10,14 +10,15 @@
 namespace {
 
 struct Env {
-    QHash<QString, QString> vars;       // lower-case name -> expression
-    QHash<QString, QString> fields;     // "ds.field" lower-case -> value
+    QHash<QString, QString> vars;   // lower-case name -> expression
+    QHash<QString, QString> fields; // "ds.field" lower-case -> value
     ExprContext ctx;
     int depth = 0;
     Env() {
         ctx.variable = [this](const QString& name, QVariant& v) {
             auto it = vars.constFind(name.toLower());
-            if (it == vars.constEnd() || depth > 16) return false;
+            if (it == vars.constEnd() || depth > 16)
+                return false;
             ++depth;
             v = Expression(*it).evaluate(ctx);
             --depth;
@@ -25,7 +26,8 @@ struct Env {
         };
         ctx.field = [this](const QString& ds, const QString& f, QVariant& v) {
             auto it = fields.constFind((ds + u'.' + f).toLower());
-            if (it == fields.constEnd()) return false;
+            if (it == fields.constEnd())
+                return false;
             v = *it;
             return true;
         };
@@ -45,22 +47,23 @@ TEST(ReportExpression, MemoTexts) {
     e.fields.insert(QStringLiteral("ds.nam_bludo"), QStringLiteral("Суп"));
     const std::pair<const char*, const char*> cases[] = {
         {"Столик № [Nstol] - гости", "Столик № 5 - гости"},
-        {"[NSTOL]", "5"},                                   // names without case
-        {"[quoted]", "it's [x]"},                           // quotes and brackets survive the round trip
+        {"[NSTOL]", "5"},         // names without case
+        {"[quoted]", "it's [x]"}, // quotes and brackets survive the round trip
         {"[ds.\"nam_bludo\"], [<ds.\"NAM_BLUDO\">]", "Суп, Суп"},
         {"[<SumVozvr> * 2]", "24.68"},
         {"[1 + 2] [ 'a' + 1 ]", "3 a1"},
         {"[GetSummaToTextRubKop(<SumVozvr>)]", "Двенадцать рублей 34 копейки"},
         {"[FormatFloat('0.00', 2.5)] [IntToStr(7.9)] [UpperCase('ab')]", "2.50 7 AB"},
         {"[Copy('abcdef', 2, 3)] [Length('abc')] [Line#]", "bcd 3 7"},
-        {"[unknown][ds.\"nofield\"][nods.\"x\"]", ""},     // unknown names: empty
+        {"[unknown][ds.\"nofield\"][nods.\"x\"]", ""}, // unknown names: empty
         {"[1/0]", ""},
         {"[self]", ""},                                     // a variable naming itself ends empty
         {"[not an expression] [", "[not an expression] ["}, // no valid expression: text stays
         {"[ 'unterminated ]", "[ 'unterminated ]"},
         {"a [Date", "a [Date"},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(e.memo(QString::fromUtf8(text)).toStdString(), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(e.memo(QString::fromUtf8(text)).toStdString(), expected) << text;
 }
 
 TEST(ReportExpression, QuotingAndDepthLimits) {

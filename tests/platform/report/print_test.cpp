@@ -24,7 +24,7 @@ TEST(ReportPrint, RecordsJobsAndRefusesUnknownPrinters) {
     EXPECT_FALSE(job.job.showDialog);
     EXPECT_EQ(job.pages, 1);
     ASSERT_NE(job.item(QStringLiteral("M")), nullptr);
-    EXPECT_EQ(job.item(QStringLiteral("M"))->pos, QPointF(15, 11));   // margins 10 mm
+    EXPECT_EQ(job.item(QStringLiteral("M"))->pos, QPointF(15, 11)); // margins 10 mm
     r.PrinterName = QStringLiteral("Nowhere");
     EXPECT_THROW(r.Print(), ReportError);
     sink.failPrint = true;
@@ -64,11 +64,8 @@ TEST(ReportPrint, RollPagesAreNeverWiderThanLong) {
         QSizeF sheet;
     };
     const Case cases[] = {
-        {80, 56, true, {80, 80}},
-        {80, 140, true, {80, 140}},
-        {80, 0, true, {80, 80}},
-        {297, 210, false, {297, 210}},
-        {210, 5, false, {210, 10}},
+        {80, 56, true, {80, 80}},      {80, 140, true, {80, 140}}, {80, 0, true, {80, 80}},
+        {297, 210, false, {297, 210}}, {210, 5, false, {210, 10}},
     };
     for (const Case& c : cases) {
         PreparedPage page;
@@ -78,6 +75,7 @@ TEST(ReportPrint, RollPagesAreNeverWiderThanLong) {
         EXPECT_EQ(PrintedPageSize(page), c.sheet) << c.width << "x" << c.height;
     }
     Report r;
-    LoadXml(r, Wrap(QStringLiteral("height=\"0\""), QStringLiteral("<band kind=\"report-title\" name=\"B\" height=\"5\"/>")));
+    LoadXml(r, Wrap(QStringLiteral("height=\"0\""),
+                    QStringLiteral("<band kind=\"report-title\" name=\"B\" height=\"5\"/>")));
     EXPECT_TRUE(r.Prepare().pages.at(0).roll);
 }

@@ -19,9 +19,11 @@ struct RowsDataSet {
     ReportDataSet ds;
     explicit RowsDataSet(const QString& name, Rows r = {}) : rows(std::move(r)), ds(name) {
         ds.OnGetValue = [this](const QString& field) -> QVariant {
-            if (ds.RecNo < 0 || ds.RecNo >= int(rows.size())) return {};
+            if (ds.RecNo < 0 || ds.RecNo >= int(rows.size()))
+                return {};
             for (const auto& [k, v] : rows[size_t(ds.RecNo)])
-                if (k.compare(field, Qt::CaseInsensitive) == 0) return v;
+                if (k.compare(field, Qt::CaseInsensitive) == 0)
+                    return v;
             return {};
         };
         ds.RangeEndCount = int(rows.size());
@@ -43,7 +45,8 @@ inline QStringList Texts(const PreparedReport& r) {
     QStringList out;
     for (const auto& p : r.pages)
         for (const auto& i : p.items)
-            if (i.kind == ItemKind::Text) out << i.text;
+            if (i.kind == ItemKind::Text)
+                out << i.text;
     return out;
 }
 
@@ -52,6 +55,7 @@ inline const PreparedItem* Item(const PreparedReport& r, const QString& name, in
     for (size_t p = 0; p < r.pages.size(); ++p)
         if (page < 0 || int(p) == page)
             for (const auto& i : r.pages[p].items)
-                if (i.objectName == name) return &i;
+                if (i.objectName == name)
+                    return &i;
     return nullptr;
 }

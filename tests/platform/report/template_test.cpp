@@ -46,7 +46,8 @@ TEST(ReportTemplate, RefusedFilesKeepTheLayoutInForce) {
         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;\">]>"
         "<kavio-report version=\"1\"><page><band kind=\"header\"><memo>&b;</memo></band></page></kavio-report>";
     const std::pair<const char*, QByteArray> cases[] = {
-        {"foreign.fr3", "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\"><TfrxReportPage/></TfrxReport>"},
+        {"foreign.fr3",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\"><TfrxReportPage/></TfrxReport>"},
         {"damaged.fr3", QByteArray(kSmall).left(300)},
         {"binary.fr3", QByteArray("\x00\x01\x02PK\x03\x04garbage", 15)},
         {"entities.fr3", bomb},
@@ -88,9 +89,9 @@ TEST(ReportTemplate, LoadedLayoutStaysUntilTheNextLoad) {
     Report r;
     r.loadFromFile(path);
     EXPECT_EQ(r.loadedFile(), path);
-    ASSERT_NE(r.findObject(QStringLiteral("m")), nullptr);   // objects found without case
+    ASSERT_NE(r.findObject(QStringLiteral("m")), nullptr); // objects found without case
     QFile::remove(path);
-    EXPECT_NE(r.findObject(QStringLiteral("M")), nullptr);   // the file gone, the layout stays
+    EXPECT_NE(r.findObject(QStringLiteral("M")), nullptr); // the file gone, the layout stays
     // Start values of the template's variables do not overwrite the program's.
     r.setVariable(QStringLiteral("V"), QStringLiteral("'mine'"));
     r.saveToFile(path);

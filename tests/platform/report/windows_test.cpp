@@ -26,8 +26,9 @@ namespace {
 void ThreePages(Report& r, RowsDataSet& ds) {
     r.addDataSet(&ds.ds);
     LoadXml(r, Wrap(QStringLiteral("width=\"100\" height=\"40\""),
-                    QStringLiteral("<band kind=\"master-data\" name=\"MD\" height=\"10\" dataset=\"D\">"
-                                   "<memo name=\"m\" x=\"0\" y=\"0\" width=\"50\" height=\"5\">[D.&quot;n&quot;]</memo></band>")));
+                    QStringLiteral(
+                        "<band kind=\"master-data\" name=\"MD\" height=\"10\" dataset=\"D\">"
+                        "<memo name=\"m\" x=\"0\" y=\"0\" width=\"50\" height=\"5\">[D.&quot;n&quot;]</memo></band>")));
 }
 } // namespace
 
@@ -38,7 +39,7 @@ TEST(ReportWindows, PreviewNavigatesZoomsExportsAndPrints) {
     SetPrintSink(&sink);
     Report r;
     RowsDataSet ds(QStringLiteral("D"), {{{"n", "1"}}, {{"n", "2"}}, {{"n", "3"}}, {{"n", "4"}}, {{"n", "5"}}});
-    ThreePages(r, ds);   // two rows a page
+    ThreePages(r, ds); // two rows a page
     r.Prepare();
     ReportPreviewDialog preview(r);
     EXPECT_EQ(preview.pageCount(), 3);
@@ -50,7 +51,7 @@ TEST(ReportWindows, PreviewNavigatesZoomsExportsAndPrints) {
     QTest::mouseClick(preview.ButtonFirst, Qt::LeftButton);
     EXPECT_EQ(preview.pageIndex(), 0);
     const int width100 = preview.PageView->width();
-    preview.ComboZoom->setCurrentIndex(5);   // 200 %
+    preview.ComboZoom->setCurrentIndex(5); // 200 %
     EXPECT_NEAR(preview.PageView->width(), width100 * 2, 2);
 
     QTemporaryDir dir;
@@ -59,7 +60,7 @@ TEST(ReportWindows, PreviewNavigatesZoomsExportsAndPrints) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
     dialogs.files.push_back(dir.filePath(QStringLiteral("out.doc")));
     QTest::mouseClick(preview.ButtonExport, Qt::LeftButton);
-    ASSERT_EQ(dialogs.messages.size(), 1);   // an unknown type is said, not written
+    ASSERT_EQ(dialogs.messages.size(), 1); // an unknown type is said, not written
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.doc"))));
 
     r.PrinterName = QStringLiteral("P");
@@ -84,7 +85,7 @@ TEST(ReportWindows, PreviewTextsFollowTheLanguageFile) {
     {
         ReportPreviewDialog en(r);
         EXPECT_EQ(en.ButtonClose->text(), QStringLiteral("Close"));
-        EXPECT_EQ(en.ButtonNext->text(), QStringLiteral("Следующая"));   // keys the file lacks stay Russian
+        EXPECT_EQ(en.ButtonNext->text(), QStringLiteral("Следующая")); // keys the file lacks stay Russian
     }
     ResetReportTexts();
 }
@@ -105,7 +106,7 @@ TEST(ReportWindows, DesignerEditsSavesAndReopens) {
         designer.EditText->setPlainText(QStringLiteral("Итого [D.\"n\"]"));
         designer.setObjectRect(QRectF(55, 1, 40, 6));
         designer.CheckBold->setChecked(true);
-        EXPECT_EQ(memo->fontFamily, QStringLiteral("Arial"));   // not the family the system substitutes
+        EXPECT_EQ(memo->fontFamily, QStringLiteral("Arial")); // not the family the system substitutes
         // The band's data set is bound through its combo.
         designer.selectBand(designer.workLayout().pages[0]->bands[0].get());
         designer.ComboDataSet->setCurrentText(QString());
@@ -160,7 +161,7 @@ TEST(ReportWindows, DesignerMovesAndResizesByDragging) {
     ReportDesignerDialog designer(r, ReportDesignerDefaults());
     designer.resize(1100, 700);
     designer.show();
-    ReportObject* memo = designer.workLayout().pages[0]->bands[0]->objects[0].get();   // 50 x 5 mm at 0, 0
+    ReportObject* memo = designer.workLayout().pages[0]->bands[0]->objects[0].get(); // 50 x 5 mm at 0, 0
     QWidget* viewport = designer.DesignView->viewport();
     const double k = 96.0 / 25.4;
     auto at = [&](double xMm, double yMm) {
@@ -208,5 +209,5 @@ TEST(ReportWindows, DesignerStartsAnEmptyReportWithTheDefaults) {
     EXPECT_EQ(page.marginLeft, 10);
     EXPECT_EQ(page.bands.at(0)->kind, BandKind::ReportTitle);
     EXPECT_EQ(memo->fontFamily, QStringLiteral("Arial"));
-    EXPECT_NEAR(memo->fontSize, 13 * 72.0 / 96.0, 1e-9);   // 13 pixels
+    EXPECT_NEAR(memo->fontSize, 13 * 72.0 / 96.0, 1e-9); // 13 pixels
 }

@@ -43,12 +43,12 @@ protected:
 };
 
 TEST_F(SoundTest, StandardSoundBeepsAndTestsNoFile) {
-    ASSERT_TRUE(S().ZvukKuh);  // the default
+    ASSERT_TRUE(S().ZvukKuh); // the default
     S().FZvukKuh2 = QStringLiteral("missing.wav");
     PlaySoundNo(2);
     FlushSounds();
     EXPECT_EQ(sink_->events(), QStringList{QStringLiteral("beep")});
-    EXPECT_EQ(S().FZvukKuh2, QStringLiteral("missing.wav"));  // no file was tested
+    EXPECT_EQ(S().FZvukKuh2, QStringLiteral("missing.wav")); // no file was tested
 }
 
 TEST_F(SoundTest, FilePlaysOnTheWorkerThread) {
@@ -70,7 +70,7 @@ TEST_F(SoundTest, FileNamesResolveAgainstTheProgramFolder) {
     const QString bs = P().ExeDirBS;
     const Case cases[] = {
         {QStringLiteral("ding.wav"), bs + QStringLiteral("ding.wav")},
-        {QStringLiteral("sub\\ding.wav"), QStringLiteral("sub/ding.wav")},  // relative to the current folder
+        {QStringLiteral("sub\\ding.wav"), QStringLiteral("sub/ding.wav")}, // relative to the current folder
         {QStringLiteral("/usr/share/sounds/ding.wav"), QStringLiteral("/usr/share/sounds/ding.wav")},
         {QStringLiteral("   "), QString()},
         {QString(), QString()},
@@ -131,13 +131,14 @@ TEST_F(SoundTest, NewerSoundStopsTheOneStillPlaying) {
 TEST_F(SoundTest, NumbersOutsideOneToFourDoNothing) {
     S().ZvukKuh = false;
     wav(QStringLiteral("sound1.wav"));
-    for (int n : {0, 5, -1}) PlaySoundNo(n);
+    for (int n : {0, 5, -1})
+        PlaySoundNo(n);
     FlushSounds();
     EXPECT_TRUE(sink_->events().isEmpty());
     EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -149,8 +150,14 @@ void WriteWav(const QString& path) {
         const qint16 v = qint16((i % 20 < 10) ? 1000 : -1000);
         data.append(reinterpret_cast<const char*>(&v), 2);
     }
-    auto le32 = [](quint32 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-    auto le16 = [](quint16 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    auto le32 = [](quint32 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char*>(&v), 4);
+    };
+    auto le16 = [](quint16 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char*>(&v), 2);
+    };
     QByteArray wav = "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
                      le32(16000) + le16(2) + le16(16) + "data" + le32(data.size()) + data;
     QFile f(path);
@@ -188,4 +195,4 @@ TEST(QtSoundSinkTest, PlaysThroughQtMultimedia) {
     ResetSettings();
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,7 @@ TEST_F(SpreadsheetTest, WorkbookReadsBackAsWritten) {
     ExcelSetCell(sheet, 3, 3, QStringLiteral("М Е Н Ю"), false, true, -4108, 20);
     ExcelSetCell(sheet, 5, 2, QStringLiteral("Выход, граммы"), true, true, -4108, 12);
     ExcelSetCell(sheet, 5, 3, QStringLiteral("Наименование блюда или изделия"), true, true, -4108, 12);
-    ExcelSetCell(sheet, 5, 4, QStringLiteral("Цена"), true, true, -4108, 0);  // size 0 is taken as 1
+    ExcelSetCell(sheet, 5, 4, QStringLiteral("Цена"), true, true, -4108, 0); // size 0 is taken as 1
     sheet.setBorders(5, 2, 5, 4, BorderFromExcel(1));
     sheet.setNumberFormat(6, 4, 6, 4, QStringLiteral("@"));
     ExcelSetCell(sheet, 6, 4, QStringLiteral("120.50"), true, false, -4108, 12);
@@ -58,7 +58,7 @@ TEST_F(SpreadsheetTest, WorkbookReadsBackAsWritten) {
     sheet.setColumnWidth(2, 12);
     sheet.setColumnWidth(3, 60);
     sheet.setColumnWidth(4, 12);
-    PrepareSheetForFinish(sheet, true, sheet.lastRow());  // margins and rows 1..8
+    PrepareSheetForFinish(sheet, true, sheet.lastRow()); // margins and rows 1..8
     sheet.setRowHeight(3, 30);
     const QString file = path(QStringLiteral("menu.xlsx"));
     sheet.save(file);
@@ -117,7 +117,7 @@ TEST_F(SpreadsheetTest, WorkbookReadsBackAsWritten) {
 
     const QJsonObject widths = book["widths"].toObject();
     const QPair<const char*, double> cols[] = {{"A", 1}, {"B", 12}, {"C", 60}, {"D", 12}};
-    for (const auto& [col, w] : cols)  // the stored width carries the program's cell padding
+    for (const auto& [col, w] : cols) // the stored width carries the program's cell padding
         EXPECT_NEAR(widths[QLatin1String(col)].toDouble(), w, 0.75) << col;
     const QJsonObject heights = book["heights"].toObject();
     EXPECT_DOUBLE_EQ(heights["1"].toDouble(), 12.75);
@@ -128,7 +128,7 @@ TEST_F(SpreadsheetTest, WorkbookReadsBackAsWritten) {
     EXPECT_NEAR(margins["top"].toDouble(), 71.0 / 72, 1e-6);
     EXPECT_NEAR(margins["bottom"].toDouble(), 71.0 / 72, 1e-6);
     EXPECT_NEAR(margins["right"].toDouble(), 12.0 / 72, 1e-6);
-    EXPECT_NEAR(margins["left"].toDouble(), 0.7, 1e-6);  // the default kept
+    EXPECT_NEAR(margins["left"].toDouble(), 0.7, 1e-6); // the default kept
 }
 
 TEST_F(SpreadsheetTest, SaveReplacesWholeOrReportsAndLeavesNothing) {
@@ -145,7 +145,7 @@ TEST_F(SpreadsheetTest, SaveReplacesWholeOrReportsAndLeavesNothing) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("day.xlsx")});
 
     EXPECT_THROW(second.save(path(QStringLiteral("no/such/folder.xlsx"))), SpreadsheetError);
-    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("taken.xlsx")));  // a folder where the file should go
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("taken.xlsx"))); // a folder where the file should go
     EXPECT_THROW(second.save(path(QStringLiteral("taken.xlsx"))), SpreadsheetError);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("day.xlsx")});
 }
@@ -156,7 +156,7 @@ TEST(SpreadsheetCells, BadPlacesAreRefused) {
     EXPECT_THROW(sheet.setText(1, 16385, QStringLiteral("x")), SpreadsheetError);
     EXPECT_THROW(sheet.merge(2, 2, 2, 2), SpreadsheetError);
     sheet.merge(2, 2, 3, 4);
-    EXPECT_THROW(sheet.merge(3, 4, 5, 5), SpreadsheetError);  // overlaps the first
+    EXPECT_THROW(sheet.merge(3, 4, 5, 5), SpreadsheetError); // overlaps the first
     // A style without a number format or border keeps the ones set before.
     sheet.setNumberFormat(4, 4, 4, 4, QStringLiteral("@"));
     sheet.setBorders(4, 4, 4, 4, BorderWeight::Medium);
@@ -194,7 +194,8 @@ protected:
         SpreadsheetTest::SetUp();
         ResetSettings();
         S().IspolZvuk = false;
-        SetUiLineProvider([](int n) { return n == 1066 ? QStringLiteral("Необходимо установить Microsoft Excel") : QString(); });
+        SetUiLineProvider(
+            [](int n) { return n == 1066 ? QStringLiteral("Необходимо установить Microsoft Excel") : QString(); });
     }
     void TearDown() override {
         SetUiLineProvider({});
@@ -220,7 +221,7 @@ TEST_F(SheetViewerTest, FinishedSheetIsOpenedOrPrinted) {
     EXPECT_TRUE(ExcelStart());
     Spreadsheet sheet;
     sheet.setText(1, 1, QStringLiteral("x"));
-    ASSERT_TRUE(S().VivodEkran);  // the default: on the screen
+    ASSERT_TRUE(S().VivodEkran); // the default: on the screen
     const QString shown = ExcelFinish(sheet, false, 1, QStringLiteral("ignored"), path(QStringLiteral("a.xlsx")));
     EXPECT_EQ(shown, path(QStringLiteral("a.xlsx")));
     S().VivodEkran = false;
@@ -233,4 +234,4 @@ TEST_F(SheetViewerTest, FinishedSheetIsOpenedOrPrinted) {
     QFile::remove(printed);
 }
 
-}  // namespace
+} // namespace

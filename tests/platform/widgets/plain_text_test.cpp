@@ -13,7 +13,8 @@ namespace {
 // What a person sees of a tool tip: Qt shows it as rich text when it looks
 // like rich text, else as it stands.
 QString Shown(const QString& toolTip) {
-    if (!Qt::mightBeRichText(toolTip)) return toolTip;
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
     QTextDocument doc;
     doc.setHtml(toolTip);
     return doc.toPlainText();
@@ -31,10 +32,10 @@ TEST(PlainText, LabelsShowMarkupAsItStandsUnlessRichTextIsAsked) {
 
 TEST(PlainText, ToolTipsShowTheirValueAsItStands) {
     const char* values[] = {
-        " Режим Кухня ",                        // plain: kept, blanks and all
+        " Режим Кухня ", // plain: kept, blanks and all
         "Столик 5",
-        "<b>VIP</b> гость",                     // markup in a name
-        "<img src=x onerror=alert(1)>",         // a tag that would load something
+        "<b>VIP</b> гость",             // markup in a name
+        "<img src=x onerror=alert(1)>", // a tag that would load something
         "Примечание: <br> два  пробела & знак",
         "",
     };
@@ -55,4 +56,4 @@ TEST(PlainText, ToolTipsShowTheirValueAsItStands) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,9 +15,9 @@ struct DeniedCase {
     bool on;
     const char* code1;
     const char* code2;
-    std::optional<QString> typed;   // the password prompt's answer; nullopt: cancelled
+    std::optional<QString> typed; // the password prompt's answer; nullopt: cancelled
     bool denied;
-    const char* pin;                // PinCode afterwards
+    const char* pin; // PinCode afterwards
 };
 
 TEST_F(AccessDeniedTest, TypedPasswordsAgainstTwoCodes) {
@@ -62,8 +62,8 @@ TEST_F(AccessDeniedTest, StaffCardCodesAreComparedWithTheStoredCodeInCapitals) {
         bool denied;
     } cases[] = {
         {"04031551000000", "04031551000000", false},
-        {"AB12", "ab12", false},    // stored in small letters, read in capitals
-        {"ab12", "ab12", true},     // read in small letters: never matches letters
+        {"AB12", "ab12", false}, // stored in small letters, read in capitals
+        {"ab12", "ab12", true},  // read in small letters: never matches letters
         {"", "", true},
     };
     for (const auto& c : cases) {
@@ -71,7 +71,7 @@ TEST_F(AccessDeniedTest, StaffCardCodesAreComparedWithTheStoredCodeInCapitals) {
         EXPECT_EQ(AccessDenied(true, QString::fromLatin1(c.stored), QString()), c.denied) << c.card;
     }
     EXPECT_EQ(opened, 4);
-    EXPECT_TRUE(dialogs->prompts.isEmpty());   // no password prompt with staff cards
+    EXPECT_TRUE(dialogs->prompts.isEmpty()); // no password prompt with staff cards
     InstallStaffCardDialog(nullptr);
 }
 
@@ -80,7 +80,7 @@ TEST_F(AccessDeniedTest, TouchModeUsesThePinPad) {
     D().DialogText2 = QStringLiteral("leftover");
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& pad = static_cast<TAForm8&>(d);
-        EXPECT_TRUE(pad.EditVCh->text().isEmpty());   // an empty prompt
+        EXPECT_TRUE(pad.EditVCh->text().isEmpty()); // an empty prompt
         pad.digitButtons[4]->click();
         pad.digitButtons[2]->click();
         pad.Button_Enter->click();
@@ -99,7 +99,7 @@ TEST_F(AccessDeniedTest, WelcomePageCodeChoosesTheMode) {
     S().ParolA = "111";
     S().ParolA2 = "112";
     S().ParolZ = "222";
-    S().ParolZ2 = "111";   // equal to a back-office code: the cash desk wins
+    S().ParolZ2 = "111"; // equal to a back-office code: the cash desk wins
     S().ParolN = "333";
     S().ParolN2 = "";
     const QString service = ServiceCode();
@@ -108,15 +108,21 @@ TEST_F(AccessDeniedTest, WelcomePageCodeChoosesTheMode) {
         QString code;
         int mode;
     } cases[] = {
-        {"", -1}, {"112", ModeBackOffice}, {"111", ModeCashDesk}, {"222", ModeCashDesk},
-        {"333", ModeSettings}, {service, ModeSettings}, {"999", ModeHall},
+        {"", -1},
+        {"112", ModeBackOffice},
+        {"111", ModeCashDesk},
+        {"222", ModeCashDesk},
+        {"333", ModeSettings},
+        {service, ModeSettings},
+        {"999", ModeHall},
         {service.left(12), ModeHall},
     };
-    for (const auto& c : cases) EXPECT_EQ(WelcomeModeForCode(c.code), c.mode) << c.code.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(WelcomeModeForCode(c.code), c.mode) << c.code.toStdString();
 
     // The code is this installation's own: another one does not open the settings.
     EXPECT_EQ(WelcomeModeForCode(QStringLiteral("1234567890123") == service ? QStringLiteral("1234567890124")
-                                                                             : QStringLiteral("1234567890123")),
+                                                                            : QStringLiteral("1234567890123")),
               ModeHall);
 }
 
@@ -132,9 +138,9 @@ TEST_F(AccessDeniedTest, WelcomePageClickEntersTheChosenMode) {
         int workMode;
     };
     const Case cases[] = {
-        {false, std::nullopt, TAForm1::PageHall, ModeHall},            // not all on: the hall, nothing asked
-        {true, std::nullopt, TAForm1::PageWelcome, ModeHall},          // cancelled: the welcome page stays
-        {true, QString("abc"), TAForm1::PageWelcome, ModeHall},        // no digits: the same
+        {false, std::nullopt, TAForm1::PageHall, ModeHall},     // not all on: the hall, nothing asked
+        {true, std::nullopt, TAForm1::PageWelcome, ModeHall},   // cancelled: the welcome page stays
+        {true, QString("abc"), TAForm1::PageWelcome, ModeHall}, // no digits: the same
         {true, QString("111"), TAForm1::PageBackOffice, ModeBackOffice},
         {true, QString("222"), TAForm1::PageCashDesk, ModeCashDesk},
         {true, QString("333"), TAForm1::PageSettings, ModeSettings},
@@ -152,7 +158,7 @@ TEST_F(AccessDeniedTest, WelcomePageClickEntersTheChosenMode) {
         emit form->welcomeClicked();
         EXPECT_EQ(page(), c.page) << (c.typed ? c.typed->toStdString() : "cancel");
         EXPECT_EQ(S().WorkMode, c.workMode);
-        EXPECT_EQ(dialogs->prompts.size(), c.allThree ? 1 : 0);   // the mode is entered without asking again
+        EXPECT_EQ(dialogs->prompts.size(), c.allThree ? 1 : 0); // the mode is entered without asking again
     }
 }
 
@@ -167,7 +173,7 @@ TEST_F(AccessDeniedTest, SettingsOpenWithTheirCodesOrTheServiceCode) {
         bool denied;
     } cases[] = {
         {false, std::nullopt, false}, {true, QString("333"), false}, {true, QString("334"), false},
-        {true, service, false},        {true, QString("335"), true},  {true, std::nullopt, true},
+        {true, service, false},       {true, QString("335"), true},  {true, std::nullopt, true},
         {true, QString(""), true},
     };
     for (const auto& c : cases) {
@@ -218,7 +224,8 @@ TEST_F(AccessDeniedTest, PasswordCheckBoxesEnableTheirFields) {
     QLineEdit* prog1 = edit("Password_ParolZakProg");
 
     ApplyPasswordCheckBoxes(&page);
-    for (QWidget* w : std::initializer_list<QWidget*>{a1, a2, second, ig1, prog1}) EXPECT_FALSE(w->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{a1, a2, second, ig1, prog1})
+        EXPECT_FALSE(w->isEnabled());
     ConnectPasswordCheckBoxes(&page);
     a->setChecked(true);
     EXPECT_TRUE(a1->isEnabled());
@@ -226,15 +233,15 @@ TEST_F(AccessDeniedTest, PasswordCheckBoxesEnableTheirFields) {
     pet->setChecked(true);
     EXPECT_TRUE(second->isEnabled());
     ignor->setChecked(true);
-    EXPECT_FALSE(ig1->isEnabled());   // only while the fiscal register is on too
+    EXPECT_FALSE(ig1->isEnabled()); // only while the fiscal register is on too
     fis->setChecked(true);
     EXPECT_TRUE(ig1->isEnabled());
     fis->setChecked(false);
     EXPECT_FALSE(ig1->isEnabled());
     prog->setChecked(true);
     prog1->setEnabled(false);
-    cards->setChecked(true);          // the staff-card box runs the closing password's handler
+    cards->setChecked(true); // the staff-card box runs the closing password's handler
     EXPECT_TRUE(prog1->isEnabled());
 }
 
-}  // namespace
+} // namespace

@@ -48,8 +48,9 @@ protected:
         S().KolStolik = 6;
         SetUiLineProvider([](int n) {
             static const std::map<int, QString> lines = {
-                {41, "Кухня"},  {97, "Настройки"}, {136, "Закрытие кассы и Отчёты"}, {279, "Введите пароль"},
-                {306, "Режим Кухня"}, {831, "Войти"}, {832, "Выйти"}};
+                {41, "Кухня"},           {97, "Настройки"},    {136, "Закрытие кассы и Отчёты"},
+                {279, "Введите пароль"}, {306, "Режим Кухня"}, {831, "Войти"},
+                {832, "Выйти"}};
             auto it = lines.find(n);
             return it == lines.end() ? QString() : it->second;
         });
@@ -61,7 +62,7 @@ protected:
         dostup->setObjectName(QStringLiteral("ButtonLabel_Dostup"));
         payButton = new QPushButton(form->TabSheet_Ad_Of);
         payButton->setObjectName(QStringLiteral("ButtonLabel_Oplat"));
-        CreateTableButtons();   // the window connects its mode controls itself
+        CreateTableButtons(); // the window connects its mode controls itself
     }
 
     void TearDown() override {
@@ -77,7 +78,8 @@ protected:
 
     // The typed answers of the next password prompts (nullopt: cancelled).
     void type(std::initializer_list<std::optional<QString>> codes) {
-        for (const auto& c : codes) dialogs->inputs.push_back(c);
+        for (const auto& c : codes)
+            dialogs->inputs.push_back(c);
     }
 
     AListOB& addStaff(qint32 id, const QString& name, quint8 role, const QString& parol) {
@@ -101,14 +103,16 @@ protected:
 
     std::vector<qint32> loggedEvents() const {
         std::vector<qint32> codes;
-        for (const EventLogRecord& r : ReadEventLog(EventLogPath())) codes.push_back(r.Code);
+        for (const EventLogRecord& r : ReadEventLog(EventLogPath()))
+            codes.push_back(r.Code);
         return codes;
     }
 
     int page() const { return form->PageControl1->currentIndex(); }
     int checkedModeItem() const {
         for (int i = 0; i < form->ToolBarEx1Items.size(); ++i)
-            if (form->ToolBarEx1Items[i]->isChecked()) return i;
+            if (form->ToolBarEx1Items[i]->isChecked())
+                return i;
         return -1;
     }
     bool tableEnabled(int t) const { return HW()->TableButtonsN[size_t(t)]->isEnabled(); }

@@ -18,7 +18,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(KAVIO_FAKE_READER), QDir(dir.path()).filePath("libfunction.so")));
         S().IspStrih = true;
         S().IspRFID_BL = true;
-        S().IspolZvuk = true;   // a read card sounds the click beep
+        S().IspolZvuk = true; // a read card sounds the click beep
         LoadMainCardReader();
         ASSERT_TRUE(MainCardReader().isBound());
         control.setFileName(CardReaderLibraryPath());
@@ -40,27 +40,29 @@ protected:
 TEST_F(CardPollTest, ReadsIntoTheBarcodeFieldAndClearsOnlyItsOwnText) {
     QLineEdit* strih = form->Edit_Strih;
     struct Step {
-        const char* typedBefore;   // what a scanner put into the field before the poll (nullptr: nothing)
+        const char* typedBefore; // what a scanner put into the field before the poll (nullptr: nothing)
         bool cardOn;
         const char* field;
     };
     const Step steps[] = {
         {nullptr, true, "04031551000000"},
-        {nullptr, false, ""},                          // the reader's own code goes again
-        {"4601234", false, "4601234"},                 // a scan is never erased
+        {nullptr, false, ""},          // the reader's own code goes again
+        {"4601234", false, "4601234"}, // a scan is never erased
         {"", true, "04031551000000"},
         {"040315510000005", false, "040315510000005"}, // the field changed after the read
         {"", false, ""},
     };
     for (const Step& s : steps) {
-        if (s.typedBefore) strih->setText(QString::fromLatin1(s.typedBefore));
+        if (s.typedBefore)
+            strih->setText(QString::fromLatin1(s.typedBefore));
         if (s.cardOn)
             card({0x04, 0xA3, 0x1F, 0x5B, 0, 0, 0});
         else
             noCard();
         dialogs->beeps.clear();
         PollCardReader();
-        EXPECT_EQ(strih->text(), QString::fromLatin1(s.field)) << s.cardOn << " " << (s.typedBefore ? s.typedBefore : "-");
+        EXPECT_EQ(strih->text(), QString::fromLatin1(s.field))
+            << s.cardOn << " " << (s.typedBefore ? s.typedBefore : "-");
         EXPECT_EQ(dialogs->beeps.size(), s.cardOn ? 1 : 0);
     }
 }
@@ -101,7 +103,7 @@ TEST_F(CardPollTest, CardHolderPageTakesTheCodeInsteadOfTheBarcodeField) {
     EXPECT_EQ(holderCode->text(), QStringLiteral("10210000000000"));
     EXPECT_TRUE(form->Edit_Strih->text().isEmpty());
 
-    pages->setCurrentIndex(3);   // another settings page: the barcode field
+    pages->setCurrentIndex(3); // another settings page: the barcode field
     PollCardReader();
     EXPECT_EQ(form->Edit_Strih->text(), QStringLiteral("10210000000000"));
 }
@@ -114,4 +116,4 @@ TEST_F(CardPollTest, WithoutTheLibraryPollsDoNothing) {
     EXPECT_TRUE(dialogs->beeps.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -34,15 +34,14 @@ protected:
 TEST_F(LoginTest, HallStartsLockedAndOnlyAKnownCodeLogsIn) {
     struct Case {
         std::optional<QString> typed;
-        const char* worker;   // nullptr: nobody logged in
+        const char* worker; // nullptr: nobody logged in
     };
     const Case cases[] = {
-        {std::nullopt, nullptr},        // cancelled
-        {QString(""), nullptr},         // an empty code logs nobody in...
-        {QString("x"), nullptr},        // ...nor one without digits, not even a worker without a password
-        {QString("999"), nullptr},
-        {QString("111"), "Анна"},
-        {QString("2a2b2"), "Борис"},    // the digits of what was typed
+        {std::nullopt, nullptr}, // cancelled
+        {QString(""), nullptr},  // an empty code logs nobody in...
+        {QString("x"), nullptr}, // ...nor one without digits, not even a worker without a password
+        {QString("999"), nullptr},   {QString("111"), "Анна"},
+        {QString("2a2b2"), "Борис"}, // the digits of what was typed
     };
     for (const Case& c : cases) {
         QFile::remove(EventLogPath());
@@ -51,7 +50,8 @@ TEST_F(LoginTest, HallStartsLockedAndOnlyAKnownCodeLogsIn) {
         EXPECT_TRUE(D().ZakazLocked);
         EXPECT_EQ(dostup->text(), QStringLiteral("Войти"));
         EXPECT_FALSE(payButton->isEnabled());
-        for (int t = 0; t < 6; ++t) EXPECT_FALSE(tableEnabled(t));
+        for (int t = 0; t < 6; ++t)
+            EXPECT_FALSE(tableEnabled(t));
 
         logInWith(c.typed);
         const std::string label = c.typed ? c.typed->toStdString() : "cancel";
@@ -88,7 +88,7 @@ TEST_F(LoginTest, CashierPasswordReplacedByThePayingPasswordNeverMatchesAnEmptyO
 }
 
 TEST_F(LoginTest, CashierIsFoundFirstAndMayOnlyPayWhenForbiddenToEdit) {
-    addStaff(15, "Дима", RoleWaiter, "333");   // shares the cashier's password
+    addStaff(15, "Дима", RoleWaiter, "333"); // shares the cashier's password
     S().IspParolOpZak = true;
     S().ParolOpZak = "777";
     for (const bool forbid : {false, true}) {
@@ -98,7 +98,8 @@ TEST_F(LoginTest, CashierIsFoundFirstAndMayOnlyPayWhenForbiddenToEdit) {
         EXPECT_TRUE(loggedIn()) << forbid;
         EXPECT_EQ(M().CurOB->Naim_OB, QStringLiteral("Вера"));
         EXPECT_EQ(D().PinCode, QStringLiteral("777"));
-        for (int t = 0; t < 6; ++t) EXPECT_TRUE(tableEnabled(t));
+        for (int t = 0; t < 6; ++t)
+            EXPECT_TRUE(tableEnabled(t));
         EXPECT_EQ(D().ZakazLocked, forbid);
         EXPECT_EQ(HW()->ListView3->contextMenuPolicy() == Qt::NoContextMenu, forbid);
     }
@@ -111,19 +112,20 @@ TEST_F(LoginTest, CashierIsFoundFirstAndMayOnlyPayWhenForbiddenToEdit) {
 }
 
 TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
-    EnterHallMode();   // logs out: empty orders lose their workers, so the tables are set up after it
-    order(0, 2).Naim_OB = QStringLiteral("Борис");   // another worker's table
+    EnterHallMode(); // logs out: empty orders lose their workers, so the tables are set up after it
+    order(0, 2).Naim_OB = QStringLiteral("Борис"); // another worker's table
     addLine(0, 2);
-    order(4, 1).Naim_OB = QStringLiteral("Анна");    // her own table, not on order 0
-    order(3, 0).Naim_OB = QStringLiteral("Анна");    // her own table
+    order(4, 1).Naim_OB = QStringLiteral("Анна"); // her own table, not on order 0
+    order(3, 0).Naim_OB = QStringLiteral("Анна"); // her own table
     logInWith(QString("111"));
     ASSERT_TRUE(loggedIn());
     const bool enabled[6] = {false, true, true, true, true, true};
-    for (int t = 0; t < 6; ++t) EXPECT_EQ(tableEnabled(t), enabled[t]) << t;
-    EXPECT_EQ(M().CurStol, 3);                          // the first whose order 0 is hers
-    EXPECT_EQ(order(1, 0).Naim_OB, QStringLiteral("Анна"));   // free tables are claimed
+    for (int t = 0; t < 6; ++t)
+        EXPECT_EQ(tableEnabled(t), enabled[t]) << t;
+    EXPECT_EQ(M().CurStol, 3);                              // the first whose order 0 is hers
+    EXPECT_EQ(order(1, 0).Naim_OB, QStringLiteral("Анна")); // free tables are claimed
     EXPECT_EQ(order(1, 0).ID_OB, 11);
-    EXPECT_EQ(order(0, 0).Naim_OB, QString());           // another's table is left alone
+    EXPECT_EQ(order(0, 0).Naim_OB, QString()); // another's table is left alone
 
     // Log-out: orders without lines lose their worker, orders with lines and
     // no worker get the current one.
@@ -159,7 +161,7 @@ int PadlockPixels(QWidget* button) {
         }
     return n;
 }
-}  // namespace
+} // namespace
 
 TEST_F(LoginTest, AnotherWorkersTableLooksLockedWhileAWorkerIsLoggedIn) {
     EnterHallMode();
@@ -191,7 +193,7 @@ TEST_F(LoginTest, TheTableNotePopupClosesAtLogOut) {
     ASSERT_TRUE(note->isVisible());
     ButtonLabel_DostupClick();
     ASSERT_FALSE(loggedIn());
-    EXPECT_FALSE(note->isVisible());   // the next worker's log-in button is not covered
+    EXPECT_FALSE(note->isVisible()); // the next worker's log-in button is not covered
 }
 
 TEST_F(LoginTest, PasswordPromptCarriesItsLabel) {
@@ -231,7 +233,8 @@ TEST_F(LoginTest, FirstFreeTableWhenNoneIsOwnAndNoTableWhenAllAreTaken) {
     logInWith(QString("111"));
     EXPECT_FALSE(loggedIn());
     EXPECT_TRUE(D().ZakazLocked);
-    for (int t = 0; t < 6; ++t) EXPECT_FALSE(tableEnabled(t));
+    for (int t = 0; t < 6; ++t)
+        EXPECT_FALSE(tableEnabled(t));
     EXPECT_TRUE(loggedEvents().empty());
 }
 
@@ -249,7 +252,8 @@ TEST_F(LoginTest, AssignedTables) {
     M().ListStolK[5]->Naim_OB = QStringLiteral("Анна");
     logInWith(QString("111"));
     ASSERT_TRUE(loggedIn());
-    for (int t = 0; t < 6; ++t) EXPECT_EQ(tableEnabled(t), t >= 4) << t;
+    for (int t = 0; t < 6; ++t)
+        EXPECT_EQ(tableEnabled(t), t >= 4) << t;
     EXPECT_EQ(M().CurStol, 4);
     EXPECT_EQ(order(4, 0).Naim_OB, QStringLiteral("Анна"));
     // Log-out keeps the workers of assigned tables.
@@ -265,7 +269,8 @@ TEST_F(LoginTest, WorkerIsLoggedOutAutomatically) {
     ASSERT_TRUE(loggedIn());
     QElapsedTimer t;
     t.start();
-    while (loggedIn() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (loggedIn() && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(loggedIn());
     EXPECT_EQ(loggedEvents(), (std::vector<qint32>{93, 94}));
 
@@ -286,7 +291,7 @@ TEST_F(LoginTest, ServiceTicketsOfTheWorkersOrdersAtLogOut) {
     ASSERT_TRUE(loggedIn());
     order(2, 3).Naim_OB = QStringLiteral("Анна");
     addLine(2, 3);
-    order(1, 0).Naim_OB = QStringLiteral("Анна");   // no lines: nothing to print
+    order(1, 0).Naim_OB = QStringLiteral("Анна"); // no lines: nothing to print
     order(5, 1).Naim_OB = QStringLiteral("Борис");
     addLine(5, 1);
     ButtonLabel_DostupClick();
@@ -294,4 +299,4 @@ TEST_F(LoginTest, ServiceTicketsOfTheWorkersOrdersAtLogOut) {
     EXPECT_EQ(printed, (std::vector<std::pair<int, int>>{{2, 3}}));
 }
 
-}  // namespace
+} // namespace

@@ -34,14 +34,14 @@ TEST_F(ModesTest, ToolBarShowsTheActiveModeAfterRefusedAndAcceptedCodes) {
 
     struct Step {
         int item;
-        std::optional<QString> typed;   // nullopt: nothing asked (or cancelled)
+        std::optional<QString> typed; // nullopt: nothing asked (or cancelled)
         int workMode;
         int page;
-        const char* status;             // StatusPanel1 afterwards (nullptr: not checked)
+        const char* status; // StatusPanel1 afterwards (nullptr: not checked)
     };
     const Step steps[] = {
-        {ModeCashDesk, QString("111"), ModeHall, TAForm1::PageHall, nullptr},        // refused
-        {ModeCashDesk, std::nullopt, ModeHall, TAForm1::PageHall, nullptr},          // cancelled
+        {ModeCashDesk, QString("111"), ModeHall, TAForm1::PageHall, nullptr}, // refused
+        {ModeCashDesk, std::nullopt, ModeHall, TAForm1::PageHall, nullptr},   // cancelled
         {ModeCashDesk, QString("201"), ModeCashDesk, TAForm1::PageCashDesk, "Закрытие кассы и Отчёты"},
         {ModeSettings, QString("301"), ModeCashDesk, TAForm1::PageCashDesk, "Закрытие кассы и Отчёты"},
         {ModeSettings, service, ModeSettings, TAForm1::PageSettings, "Настройки"},
@@ -83,7 +83,7 @@ TEST_F(ModesTest, EachModeSetsItsRefreshIntervalAndTitle) {
     EXPECT_EQ(refresh->interval(), 10 * 1000 + 6 * 40);
     EXPECT_TRUE(refresh->isActive());
     EXPECT_EQ(form->windowTitle(), QStringLiteral(" Kavio 2.09 - Лето"));
-    EXPECT_EQ(HW()->AdvAlertWindow1->displayTime(), 20000);   // 9000 is below the least
+    EXPECT_EQ(HW()->AdvAlertWindow1->displayTime(), 20000); // 9000 is below the least
     EXPECT_EQ(syncTicks, 1);
 
     EnterKitchenMode();
@@ -99,17 +99,17 @@ TEST_F(ModesTest, EachModeSetsItsRefreshIntervalAndTitle) {
     EXPECT_EQ(syncTicks, 2);
 
     EXPECT_FALSE(EnterCashMode(false));
-    EXPECT_FALSE(refresh->isActive());                 // no refresh in the cash desk
+    EXPECT_FALSE(refresh->isActive()); // no refresh in the cash desk
     EXPECT_FALSE(form->Gauge->isVisibleTo(form.get()));
-    EXPECT_EQ(syncTicks, 3);                           // coming from the kitchen
+    EXPECT_EQ(syncTicks, 3); // coming from the kitchen
 
     EXPECT_FALSE(EnterBackOfficeMode(false));
     EXPECT_EQ(refresh->interval(), 10 * 5000);
-    EXPECT_FALSE(refresh->isActive());                 // the back office has no refresh rule
+    EXPECT_FALSE(refresh->isActive()); // the back office has no refresh rule
     EXPECT_EQ(syncTicks, 4);
 
     EXPECT_FALSE(EnterCashMode(false));
-    EXPECT_EQ(syncTicks, 4);                           // not from the back office
+    EXPECT_EQ(syncTicks, 4); // not from the back office
 
     // A refused code leaves the hall with its refresh running.
     EnterHallMode();
@@ -162,7 +162,7 @@ TEST_F(ModesTest, HallEntryShowsTheTableWhoseButtonIsDown) {
     M().CurStol = 0;
     EnterHallMode();
     EXPECT_EQ(M().CurStol, 3);
-    EXPECT_EQ(M().CurZak, 0);   // a position above 9 means the first order
+    EXPECT_EQ(M().CurZak, 0); // a position above 9 means the first order
     EXPECT_EQ(HW()->Label_Stol->text(), QStringLiteral("Заказ столика № 4"));
     EXPECT_EQ(page(), int(TAForm1::PageHall));
     EXPECT_FALSE(D().ZakazLocked);
@@ -192,4 +192,4 @@ TEST_F(ModesTest, SettingsPageEntryOfItsOwnIsUsedWhenInstalled) {
     EXPECT_EQ(calls, (std::vector<bool>{true, true}));
 }
 
-}  // namespace
+} // namespace

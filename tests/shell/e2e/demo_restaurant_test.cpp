@@ -39,10 +39,13 @@ TEST(DemoRestaurant, LoadsBackAsTheProgramReadsIt) {
     EXPECT_EQ(dishes, 11);
     EXPECT_EQ(m.ListOB.size(), 2u);
     EXPECT_EQ(m.ListModif.size(), 1u);
-    EXPECT_TRUE(S().IspFotoBl);   // asked for the pictures
+    EXPECT_TRUE(S().IspFotoBl); // asked for the pictures
 
     LoadStateFileAtStart();
-    const struct { int table, order; size_t lines; } busy[] = {{1, 0, 2}, {6, 0, 2}, {9, 0, 1}, {9, 1, 2}};
+    const struct {
+        int table, order;
+        size_t lines;
+    } busy[] = {{1, 0, 2}, {6, 0, 2}, {9, 0, 1}, {9, 1, 2}};
     for (const auto& b : busy) {
         const AListStol& o = *m.ListStolK[size_t(b.table)]->PLStol[size_t(b.order)];
         EXPECT_EQ(o.PLStol.size(), b.lines) << b.table << "/" << b.order;
@@ -53,4 +56,4 @@ TEST(DemoRestaurant, LoadsBackAsTheProgramReadsIt) {
     ResetProgramState();
 }
 
-}  // namespace
+} // namespace

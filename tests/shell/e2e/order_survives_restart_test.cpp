@@ -70,9 +70,9 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
 
     Start();
     ASSERT_EQ(M().ListTip.size(), 1u);
-    EXPECT_TRUE(D().ZakazLocked);   // nobody logged in yet
+    EXPECT_TRUE(D().ZakazLocked); // nobody logged in yet
 
-    ASSERT_EQ(MW()->ListBox2->count(), 3);   // the hall shows the menu
+    ASSERT_EQ(MW()->ListBox2->count(), 3); // the hall shows the menu
     // Nothing can be ordered before the waiter logs in.
     EXPECT_FALSE(Order(0));
     EXPECT_TRUE(M().ListStolK[0]->PLStol[0]->PLStol.empty());
@@ -85,7 +85,7 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
     SelectTableByIndex(4);
     ASSERT_EQ(M().CurStol, 4);
     ASSERT_TRUE(Order(0));
-    ASSERT_TRUE(Order(0));   // the same dish again joins its line
+    ASSERT_TRUE(Order(0)); // the same dish again joins its line
     dialogs->dialogHandlers.push_back([](QDialog& dialog) {
         auto& modifiers = dynamic_cast<TAForm11&>(dialog);
         modifiers.selectRow(0);
@@ -94,7 +94,8 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
     });
     ASSERT_TRUE(Order(1));
     EXPECT_EQ(dialogs->dialogs.size(), 1);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Order(2));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Order(2));
     const int order = M().CurZak;
     Close();
 
@@ -122,8 +123,10 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
     }
     // The other tables stayed free.
     for (int t = 0; t <= TableCount; ++t) {
-        if (t == 4) continue;
-        for (const auto& o : M().ListStolK[size_t(t)]->PLStol) EXPECT_TRUE(o->PLStol.empty()) << t;
+        if (t == 4)
+            continue;
+        for (const auto& o : M().ListStolK[size_t(t)]->PLStol)
+            EXPECT_TRUE(o->PLStol.empty()) << t;
     }
     Close();
 }
@@ -139,7 +142,7 @@ TEST_F(Session, ASettingChangedBeforeACloseIsBackAfterTheNextStart) {
     Close();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -164,12 +167,13 @@ TEST_F(Session, CaptionPassReachesTheEndOnTheMainWindowInEveryBuiltInTable) {
                 continue;
             auto* b = w.findChild<QWidget*>(QStringLiteral("ButtonLabel_Stoli"));
             ASSERT_NE(b, nullptr);
-            EXPECT_EQ(b->property("text").toString(), table[row.line].trimmed().isEmpty() ? b->property("text").toString()
-                                                                                             : b->property("text").toString());
+            EXPECT_EQ(b->property("text").toString(), table[row.line].trimmed().isEmpty()
+                                                          ? b->property("text").toString()
+                                                          : b->property("text").toString());
             EXPECT_TRUE(b->property("text").toString().contains(table[row.line].trimmed())) << row.line;
         }
     }
     Close();
 }
 
-}  // namespace
+} // namespace

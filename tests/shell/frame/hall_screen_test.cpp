@@ -33,7 +33,8 @@ namespace {
 
 void SaveShot(QWidget& w, const char* name) {
     const QByteArray folder = qgetenv("KAVIO_SHOT");
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty())
+        return;
     QDir().mkpath(QString::fromLocal8Bit(folder));
     w.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name));
 }
@@ -64,7 +65,8 @@ protected:
         return *form;
     }
     void settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
         LayoutOrderPanel();
         QApplication::processEvents();
     }
@@ -106,16 +108,17 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
         const char* shot;
     };
     // Maximised on a common screen, then back to the default size.
-    const Size sizes[] = {{800, 670, "order_panel_800x670.png"}, {1920, 1040, "order_panel_maximised.png"},
-                          {800, 670, nullptr}};
+    const Size sizes[] = {
+        {800, 670, "order_panel_800x670.png"}, {1920, 1040, "order_panel_maximised.png"}, {800, 670, nullptr}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(size.width);
         w.resize(size.width, size.height);
         settle();
-        EXPECT_EQ(w.width(), size.width);   // the row never holds the window wide
+        EXPECT_EQ(w.width(), size.width); // the row never holds the window wide
         std::vector<QWidget*> shown;
         for (int i = 0; i < OrderPanelButtonCount; ++i)
-            if (QWidget* b = OrderPanelButton(i); b && b->isVisibleTo(&w)) shown.push_back(b);
+            if (QWidget* b = OrderPanelButton(i); b && b->isVisibleTo(&w))
+                shown.push_back(b);
         // "Доп. функции", "Столики", "Войти", "Оплачено", and the card button
         // while cards are used.
         ASSERT_EQ(shown.size(), S().IspDK ? 5u : 4u);
@@ -125,7 +128,8 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
             EXPECT_EQ(shown[i]->width(), share) << shown[i]->objectName().toStdString();
             EXPECT_EQ(shown[i]->x(), int(i) * share) << shown[i]->objectName().toStdString();
         }
-        if (size.shot) SaveShot(w, size.shot);
+        if (size.shot)
+            SaveShot(w, size.shot);
     }
 }
 
@@ -152,7 +156,7 @@ TEST_F(HallScreen, StoredColumnWidthsReachTheOrderViewAndFollowTheUser) {
         QTreeView* view = HW()->ListView3;
         ASSERT_NE(view, nullptr);
         const QFontMetrics fm(view->header()->font());
-        for (int i = 0; i < 7; ++i) {   // the last column stretches
+        for (int i = 0; i < 7; ++i) { // the last column stretches
             const QString label = view->model()->headerData(i, Qt::Horizontal).toString();
             EXPECT_GE(view->columnWidth(i), fm.horizontalAdvance(label) + 12) << label.toStdString();
         }
@@ -163,7 +167,7 @@ TEST_F(HallScreen, StoredColumnWidthsReachTheOrderViewAndFollowTheUser) {
     // Widths stored in the data file are those of the next start.
     ResetProgramState();
     SetExeDir(dir.path());
-    const std::array<qint32, 8> stored{33, 210, 91, 101, 71, 81, 0, 130};   // 0 keeps the design width
+    const std::array<qint32, 8> stored{33, 210, 91, 101, 71, 81, 0, 130}; // 0 keeps the design width
     S().ListView3Widths = stored;
     S().ListView1Widths = {200, 66, 61, 81, 71, 91, 91};
     SaveDataFile(false);
@@ -171,7 +175,8 @@ TEST_F(HallScreen, StoredColumnWidthsReachTheOrderViewAndFollowTheUser) {
     SetExeDir(dir.path());
     TAForm1& w = start(1200, 800);
     QTreeView* view = HW()->ListView3;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(view->columnWidth(i), stored[size_t(i)]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(view->columnWidth(i), stored[size_t(i)]) << i;
     EXPECT_EQ(view->columnWidth(6), 120);
     auto* menuView = w.findChild<QTreeView*>(QStringLiteral("ListView1"));
     ASSERT_NE(menuView, nullptr);
@@ -193,4 +198,4 @@ TEST_F(HallScreen, RoleNamesFollowTheUiLanguage) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,11 +18,10 @@ struct GridCase {
 TEST(TableGrid, ColumnsRowsAndFontFollowTheSizes) {
     const GridCase cases[] = {
         // tables  w    h   cols  R   M    W    font
-        {3, 300, 317, 1, 100, -1, 300, 62},    // 3 tables: one column, a third of the height each
-        {5, 300, 220, 1, 40, 2, 300, 25},      // the rest of the height goes to the top margin
-        {7, 201, 217, 2, 40, -1, 100, 25},     // 7 tables: two columns
-        {25, 504, 267, 5, 50, -1, 100, 31},
-        {1, 50, 100, 1, 83, -1, 50, 31},
+        {3, 300, 317, 1, 100, -1, 300, 62}, // 3 tables: one column, a third of the height each
+        {5, 300, 220, 1, 40, 2, 300, 25},   // the rest of the height goes to the top margin
+        {7, 201, 217, 2, 40, -1, 100, 25},  // 7 tables: two columns
+        {25, 504, 267, 5, 50, -1, 100, 31}, {1, 50, 100, 1, 83, -1, 50, 31},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.tables);
@@ -47,17 +46,18 @@ TEST(TableGrid, SeventhTableSitsInTheSecondColumnRowOne) {
 }
 
 TEST(OrderPanel, ButtonWidthSharesThePanel) {
-    EXPECT_FALSE(OrderPanelButtonWidth(700, 0).has_value());   // nothing shown: no division
+    EXPECT_FALSE(OrderPanelButtonWidth(700, 0).has_value()); // nothing shown: no division
     EXPECT_EQ(OrderPanelButtonWidth(700, 1), 700);
     EXPECT_EQ(OrderPanelButtonWidth(700, 3), 233);
     EXPECT_EQ(OrderPanelButtonWidth(700, 10), 70);
 }
 
 TEST(OrderPanel, OnlyThePaymentButtonWithTheDefaultsOff) {
-    OrderPanelFlags f;   // everything off, automatic writing on, payment button kept
+    OrderPanelFlags f; // everything off, automatic writing on, payment button kept
     const auto shown = OrderPanelButtonsShown(f);
     int count = 0;
-    for (bool b : shown) count += b;
+    for (bool b : shown)
+        count += b;
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(shown[9]);
     EXPECT_STREQ(OrderPanelButtonNames[9], "ButtonLabel_Oplat");
@@ -112,7 +112,7 @@ TEST(SchemeButtons, FontIsHalfTheSmallestSideAtLeastTwenty) {
 
 TEST(ThirdToolBar, MailButtonGoesOnlyWhileThreeItemsAndNarrow) {
     EXPECT_TRUE(DropMailButton(880, 3));
-    EXPECT_FALSE(DropMailButton(880, 2));   // already gone: it does not come back or go twice
+    EXPECT_FALSE(DropMailButton(880, 2)); // already gone: it does not come back or go twice
     EXPECT_FALSE(DropMailButton(900, 3));
 }
 
@@ -129,8 +129,8 @@ TEST(SplitterLimits, EachKeepsItsRange) {
         EXPECT_EQ(r.value, c.out);
         EXPECT_EQ(r.limited, c.limited);
     }
-    EXPECT_EQ(DishListWidth(600, 190, 5).value, 400);   // W = 405
-    EXPECT_EQ(DishListWidth(250, 190, 5).value, 110);   // W = 55
+    EXPECT_EQ(DishListWidth(600, 190, 5).value, 400); // W = 405
+    EXPECT_EQ(DishListWidth(250, 190, 5).value, 110); // W = 55
     EXPECT_FALSE(DishListWidth(400, 190, 5).limited);
     EXPECT_EQ(SeparateTotalHeight(202).value, 200);
     EXPECT_EQ(SeparateTotalHeight(39).value, 41);
@@ -160,4 +160,4 @@ TEST(KitchenCountdown, CountsDownFromTheInterval) {
     EXPECT_EQ(KitchenCountdownSeconds(601), 0);
 }
 
-}  // namespace
+} // namespace

@@ -55,7 +55,7 @@ protected:
         ResetAll();
         SetExeDir(dir.path());
         oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());   // "yazik.txt" is read from the current folder
+        QDir::setCurrent(dir.path()); // "yazik.txt" is read from the current folder
     }
     void TearDown() override {
         form.reset();
@@ -79,7 +79,8 @@ TEST_F(MainWindow, SharedComponentsCarryTheirNames) {
     const QStringList pages{"TabSheet_Ad_Of", "TabSheet_Nastr", "TabSheet_Zakr_Kass", "TabSheet_Privestv",
                             "TabSheet_Admin", "TabSheet_Kuhna", "TabSheet_Stoli"};
     ASSERT_EQ(w.PageControl1->count(), pages.size());
-    for (int i = 0; i < pages.size(); ++i) EXPECT_EQ(w.PageControl1->widget(i)->objectName(), pages[i]);
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(w.PageControl1->widget(i)->objectName(), pages[i]);
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet_Privestv);
 
     for (const char* name : {"PageControl1", "ToolBarEx1", "ToolBarEx2", "ToolBarEx3", "PanelToolBar1", "StatusBar",
@@ -103,10 +104,15 @@ TEST_F(MainWindow, SharedComponentsCarryTheirNames) {
 
 TEST_F(MainWindow, TimersAreCreatedStoppedWithTheirIntervals) {
     TAForm1& w = make();
-    const std::pair<QTimer*, int> timers[] = {
-        {w.Timer1, 1000},        {w.Timer2, 1500},      {w.Timer3, 30000},      {w.TimerAnalizDB, 10000},
-        {w.Timer_AutVihStolsI, 30000}, {w.Timer_Bron, 59000}, {w.Timer_FotoLog, 5000}, {w.Timer_Strih, 500},
-        {w.Timer6, 500}};
+    const std::pair<QTimer*, int> timers[] = {{w.Timer1, 1000},
+                                              {w.Timer2, 1500},
+                                              {w.Timer3, 30000},
+                                              {w.TimerAnalizDB, 10000},
+                                              {w.Timer_AutVihStolsI, 30000},
+                                              {w.Timer_Bron, 59000},
+                                              {w.Timer_FotoLog, 5000},
+                                              {w.Timer_Strih, 500},
+                                              {w.Timer6, 500}};
     for (const auto& [t, interval] : timers) {
         SCOPED_TRACE(t->objectName().toStdString());
         EXPECT_FALSE(t->isActive());
@@ -130,8 +136,8 @@ TEST_F(MainWindow, StartsAndClosesCleanly) {
     EXPECT_FALSE(w.firstShow());
 
     w.close();
-    for (QTimer* t : {w.Timer1, w.Timer2, w.Timer3, w.TimerAnalizDB, w.Timer_AutVihStolsI, w.Timer_FotoLog,
-                      w.Timer_Bron})
+    for (QTimer* t :
+         {w.Timer1, w.Timer2, w.Timer3, w.TimerAnalizDB, w.Timer_AutVihStolsI, w.Timer_FotoLog, w.Timer_Bron})
         EXPECT_FALSE(t->isActive());
     // Closing writes the data file and the state file.
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QString::fromLatin1(kDataFileName))));
@@ -153,12 +159,12 @@ TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
     EXPECT_EQ(ReadYazikIndex(), -1);
     TAForm1& w = make();
     w.FormCreate();
-    EXPECT_EQ(S().LangIndex, 0);   // a negative index is ignored
+    EXPECT_EQ(S().LangIndex, 0); // a negative index is ignored
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("\x03\x00", 2);
     f.close();
-    EXPECT_FALSE(ReadYazikIndex().has_value());   // too short
+    EXPECT_FALSE(ReadYazikIndex().has_value()); // too short
     EXPECT_FALSE(ReadYazikIndex(QDir(dir.path()).filePath("none.txt")).has_value());
 }
 
@@ -168,7 +174,8 @@ TEST_F(MainWindow, FixedKitchenWorkstationEnablesOnlyKitchenAndSettings) {
     S().RabMTip = 2;
     w.EnterStartScreen();
     const bool enabled[] = {false, false, true, false, true};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.ToolBarEx1Items[i]->isEnabled(), enabled[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w.ToolBarEx1Items[i]->isEnabled(), enabled[i]) << i;
     EXPECT_FALSE(S().PokPriv);
     EXPECT_EQ(S().WorkMode, 2);
     EXPECT_TRUE(w.toolPanelRolledUp());
@@ -182,7 +189,8 @@ TEST_F(MainWindow, FixedHallKeepsTheCashDeskWhenItsPasswordIsSet) {
     S().ParolZ = QStringLiteral("123");
     w.EnterStartScreen();
     const bool enabled[] = {false, true, false, true, true};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.ToolBarEx1Items[i]->isEnabled(), enabled[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w.ToolBarEx1Items[i]->isEnabled(), enabled[i]) << i;
 }
 
 TEST_F(MainWindow, ClockTickWritesTheDateIntoTheSecondPanel) {
@@ -191,7 +199,8 @@ TEST_F(MainWindow, ClockTickWritesTheDateIntoTheSecondPanel) {
     Timer1Timer();
     Timer1Timer();
     EXPECT_EQ(SB().SecondsSinceStart, 2);
-    EXPECT_TRUE(w.StatusPanel2->text().startsWith(QStringLiteral(" Сегодня  "))) << w.StatusPanel2->text().toStdString();
+    EXPECT_TRUE(w.StatusPanel2->text().startsWith(QStringLiteral(" Сегодня  ")))
+        << w.StatusPanel2->text().toStdString();
 }
 
 TEST_F(MainWindow, KitchenCountdownShowsTheSecondsLeft) {
@@ -206,12 +215,12 @@ TEST_F(MainWindow, KitchenCountdownShowsTheSecondsLeft) {
         texts << w.Gauge->format();
     }
     EXPECT_EQ(texts, (QStringList{"15", "14", "13"}));
-    SB().KitchenRefreshSeconds = 0;   // a refresh
+    SB().KitchenRefreshSeconds = 0; // a refresh
     StatusBarTick();
     EXPECT_EQ(w.Gauge->format(), QStringLiteral("15"));
     EXPECT_TRUE(w.StatusBar->isEnabled());
 
-    SB().KitchenRefreshSeconds = 601;   // a countdown that ran away starts again
+    SB().KitchenRefreshSeconds = 601; // a countdown that ran away starts again
     StatusBarTick();
     EXPECT_EQ(w.Gauge->format(), QStringLiteral("15"));
 }
@@ -237,19 +246,19 @@ TEST_F(MainWindow, ProgressStepLetsPendingEventsThroughOnlyWhenTheGaugeMoves) {
     SB().ProgressStepSize = 0.4;
     Probe probe;
     QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
-    ProgressStep();   // 0.4: same whole part, nothing processed
+    ProgressStep(); // 0.4: same whole part, nothing processed
     EXPECT_EQ(probe.delivered, 0);
-    ProgressStep();   // 0.8
-    ProgressStep();   // 1.2: the gauge moves
+    ProgressStep(); // 0.8
+    ProgressStep(); // 1.2: the gauge moves
     EXPECT_EQ(probe.delivered, 1);
     EXPECT_EQ(w.Gauge->value(), 1);
 }
 
 TEST_F(MainWindow, KioskModeFillsTheScreenAndComesBack) {
     TAForm1& w = make();
-    w.show();   // the first show leaves kiosk mode: the remembered place (800 x 670)
+    w.show(); // the first show leaves kiosk mode: the remembered place (800 x 670)
     EXPECT_EQ(w.size(), QSize(800, 670));
-    w.resize(600, 400);   // the layout's minimum may hold it a little larger
+    w.resize(600, 400); // the layout's minimum may hold it a little larger
     w.move(20, 30);
     const QSize small = w.size();
     EnterKioskMode();
@@ -305,7 +314,7 @@ TEST(SingleInstanceLock, LockOfADeadProcessIsTakenOver) {
     EXPECT_FALSE(s.anotherRuns());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -319,7 +328,8 @@ TEST_F(LaidOut, TableGridAndOrderButtonsFollowTheRules) {
     S().WorkMode = 1;
     S().KolStolik = 7;
     QWidget* grid = w.findChild<QWidget*>(QStringLiteral("GroupBox3"));
-    if (!grid) GTEST_SKIP() << "the hall page has no table grid yet";
+    if (!grid)
+        GTEST_SKIP() << "the hall page has no table grid yet";
     LayoutOrderPanel();
     const auto g = LayoutTableGrid(7, grid->width(), grid->height());
     ASSERT_TRUE(g);
@@ -337,7 +347,8 @@ TEST_F(LaidOut, TableGridAndOrderButtonsFollowTheRules) {
     LayoutOrderPanel();
     int shownButtons = 0;
     for (const char* name : OrderPanelButtonNames)
-        if (QWidget* b = w.findChild<QWidget*>(QString::fromLatin1(name)); b && b->isVisibleTo(&w)) ++shownButtons;
+        if (QWidget* b = w.findChild<QWidget*>(QString::fromLatin1(name)); b && b->isVisibleTo(&w))
+            ++shownButtons;
     ASSERT_GT(shownButtons, 0);
     for (const char* name : OrderPanelButtonNames)
         if (QWidget* b = w.findChild<QWidget*>(QString::fromLatin1(name))) {
@@ -367,12 +378,13 @@ TEST_F(LaidOut, NoShownTableOrButtonHidesTheRowAndKeepsItsWidths) {
     ASSERT_NE(hw, nullptr);
     std::vector<std::pair<QWidget*, int>> widths;
     for (int i = 0; i < OrderPanelButtonCount; ++i)
-        if (QWidget* b = OrderPanelButton(i)) widths.emplace_back(b, b->width());
+        if (QWidget* b = OrderPanelButton(i))
+            widths.emplace_back(b, b->width());
     ASSERT_FALSE(widths.empty());
     LayoutOrderPanel();
     for (const auto& [b, width] : widths) {
         EXPECT_FALSE(b->isVisibleTo(&w)) << b->objectName().toStdString();
-        EXPECT_EQ(b->width(), width) << b->objectName().toStdString();   // no width from an empty row
+        EXPECT_EQ(b->width(), width) << b->objectName().toStdString(); // no width from an empty row
     }
 
     // With no table the table panel's least height is that of no table; a
@@ -383,7 +395,7 @@ TEST_F(LaidOut, NoShownTableOrButtonHidesTheRowAndKeepsItsWidths) {
     EXPECT_EQ(hw->SplitterExH->handle(1)->isEnabled(), !c.limited);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -397,13 +409,13 @@ void WriteYazik(const QString& folder, qint32 value) {
 
 TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
     S().LangIndex = 0;
-    SaveDataFile(false);   // a data file that holds Russian
+    SaveDataFile(false); // a data file that holds Russian
     ResetSettings();
     WriteYazik(dir.path(), 1);
 
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
-    EXPECT_EQ(S().LangIndex, 0);   // the data file's language, read after the file
+    EXPECT_EQ(S().LangIndex, 0); // the data file's language, read after the file
     EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(0).value(0));
     ApplyYazikLanguage();
     EXPECT_EQ(S().LangIndex, 1);
@@ -430,7 +442,7 @@ TEST_F(MainWindow, SavedCashModeBehindItsPasswordOpensTheHall) {
     S().IspParolZ = true;
     w.EnterStartScreen();
     EXPECT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageHall));
-    EXPECT_TRUE(dialogs.prompts.isEmpty());   // no password was asked
+    EXPECT_TRUE(dialogs.prompts.isEmpty()); // no password was asked
 }
 
-}  // namespace
+} // namespace

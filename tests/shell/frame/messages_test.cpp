@@ -18,8 +18,10 @@ protected:
     void SetUp() override {
         ResetSettings();
         SetUiLineProvider([](int n) {
-            if (n == 15) return QStringLiteral("Внимание");
-            if (n == 889) return QStringLiteral("Нужны права");
+            if (n == 15)
+                return QStringLiteral("Внимание");
+            if (n == 889)
+                return QStringLiteral("Нужны права");
             return QString();
         });
     }
@@ -69,11 +71,8 @@ TEST_F(Messages, EveryButtonAndTheCloseButtonGiveTheirAnswer) {
         int yesNoCancel;
     };
     const Case cases[] = {
-        {MsgAnswer::Ok, true, false, 2},
-        {MsgAnswer::Cancel, false, false, 2},
-        {MsgAnswer::Yes, false, true, 0},
-        {MsgAnswer::No, false, false, 1},
-        {MsgAnswer::Closed, false, false, 2},   // closing counts as the negative answer
+        {MsgAnswer::Ok, true, false, 2},  {MsgAnswer::Cancel, false, false, 2}, {MsgAnswer::Yes, false, true, 0},
+        {MsgAnswer::No, false, false, 1}, {MsgAnswer::Closed, false, false, 2}, // closing counts as the negative answer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.pressed));
@@ -95,7 +94,7 @@ TEST_F(Messages, SoundsOffSilencesEveryBeep) {
     S().IspolZvuk = true;
     ClickBeep();
     EXPECT_EQ(dialogs.beeps, QList<BeepKind>{BeepKind::Information});
-    EXPECT_TRUE(dialogs.messages.size() == 2);   // a click shows nothing
+    EXPECT_TRUE(dialogs.messages.size() == 2); // a click shows nothing
 }
 
 TEST_F(Messages, AdminNoticeBeepsEvenWithSoundsOff) {
@@ -117,7 +116,7 @@ TEST_F(Messages, SecondStartBoxIsPlainAndEndsWithCarriageReturn) {
     EXPECT_TRUE(dialogs.beeps.isEmpty());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -148,4 +147,4 @@ TEST(CopyFileShellTest, CopiesReplacesAndRefusesWhatCannotBeCopied) {
     EXPECT_FALSE(CopyFileShell(QString(5000, QLatin1Char('x')), dst));
 }
 
-}  // namespace
+} // namespace

@@ -49,9 +49,7 @@ public:
     void leaveMode(int mode) override { log.push_back("leave" + std::to_string(mode)); }
     void resetState() override { ++resets; }
 
-    size_t at(const std::string& step) const {
-        return size_t(std::find(log.begin(), log.end(), step) - log.begin());
-    }
+    size_t at(const std::string& step) const { return size_t(std::find(log.begin(), log.end(), step) - log.begin()); }
 
     std::vector<std::string> log;
     TAForm1* builtInto = nullptr;
@@ -72,7 +70,7 @@ protected:
         oldCurrent = QDir::currentPath();
         QDir::setCurrent(dir.path());
         RegisterWorkArea(&area);
-        RegisterWorkArea(&area);   // twice is once
+        RegisterWorkArea(&area); // twice is once
     }
     void TearDown() override {
         form.reset();
@@ -127,19 +125,27 @@ TEST_F(WorkAreas, HearOfEveryModeEntryAroundThePageSwitch) {
         int mode;
         bool (*enter)();
     } entries[] = {
-        {ModeKitchen, [] { EnterKitchenMode(); return false; }},
+        {ModeKitchen,
+         [] {
+             EnterKitchenMode();
+             return false;
+         }},
         {ModeCashDesk, [] { return EnterCashMode(false); }},
         {ModeBackOffice, [] { return EnterBackOfficeMode(false); }},
         {ModeSettings, [] { return EnterSettingsMode(false); }},
-        {ModeHall, [] { EnterHallMode(); return false; }},
+        {ModeHall,
+         [] {
+             EnterHallMode();
+             return false;
+         }},
     };
     int previous = ModeHall;
     for (const auto& e : entries) {
         area.log.clear();
         ASSERT_FALSE(e.enter()) << e.mode;
         const std::string m = std::to_string(e.mode);
-        EXPECT_NE(area.pageAtEnter, ModePage(e.mode)) << e.mode;   // before the page is shown
-        EXPECT_EQ(area.pageAtShown, ModePage(e.mode)) << e.mode;   // right after it
+        EXPECT_NE(area.pageAtEnter, ModePage(e.mode)) << e.mode; // before the page is shown
+        EXPECT_EQ(area.pageAtShown, ModePage(e.mode)) << e.mode; // right after it
         EXPECT_LT(area.at("leave" + std::to_string(previous)), area.at("enter" + m)) << e.mode;
         EXPECT_LT(area.at("enter" + m), area.at("shown" + m)) << e.mode;
         previous = e.mode;
@@ -152,7 +158,7 @@ TEST_F(WorkAreas, HearOfEveryModeEntryAroundThePageSwitch) {
 
 TEST_F(WorkAreas, TheProgramsResetReachesEveryRegisteredArea) {
     make();
-    HS().SortColumn = 3;   // the hall's own state
+    HS().SortColumn = 3; // the hall's own state
     S().KolStolik = 7;
     ResetProgramState();
     EXPECT_EQ(area.resets, 1);
@@ -160,4 +166,4 @@ TEST_F(WorkAreas, TheProgramsResetReachesEveryRegisteredArea) {
     EXPECT_EQ(S().KolStolik, Settings{}.KolStolik);
 }
 
-}  // namespace
+} // namespace

@@ -31,12 +31,16 @@ void Drive(QDialog& dialog, const QStringList& steps) {
         Qt::KeyboardModifiers mods = s.startsWith(u"p:") ? Qt::KeypadModifier : Qt::NoModifier;
         int key = 0;
         QString text;
-        if (what == u"Enter") key = Qt::Key_Return;
-        else if (what == u"Esc") key = Qt::Key_Escape;
-        else if (what == u"Del") key = Qt::Key_Delete;
-        else if (what == u"Back") key = Qt::Key_Backspace;
+        if (what == u"Enter")
+            key = Qt::Key_Return;
+        else if (what == u"Esc")
+            key = Qt::Key_Escape;
+        else if (what == u"Del")
+            key = Qt::Key_Delete;
+        else if (what == u"Back")
+            key = Qt::Key_Backspace;
         else {
-            key = what.at(0).unicode();  // digits and signs share their character codes
+            key = what.at(0).unicode(); // digits and signs share their character codes
             text = what;
         }
         QKeyEvent press(QEvent::KeyPress, key, mods, text);
@@ -57,39 +61,48 @@ struct KeypadCase {
     const char* mode;
     double value;
     QStringList steps;
-    const char* display;   // the display after the steps
-    bool ok;               // closed with OK
-    double result;         // DialogValue when closed
+    const char* display; // the display after the steps
+    bool ok;             // closed with OK
+    double result;       // DialogValue when closed
 };
 
 TEST_F(KeypadTest, KeySequencesGiveTheirValues) {
     const KeypadCase cases[] = {
-        {"k", 1.5, {"b:Button_Plus1"}, "2", false, 1.5},                        // integer part of 2.5
+        {"k", 1.5, {"b:Button_Plus1"}, "2", false, 1.5}, // integer part of 2.5
         {"k", 3, {"b:Button_Plus", "b:Button_5", "b:Button_OK"}, "+5", true, 8},
-        {"k", 3, {"b:Button_Minus", "b:Button_5", "b:Button_OK"}, "-5", true, 0},  // below 0 becomes 0
+        {"k", 3, {"b:Button_Minus", "b:Button_5", "b:Button_OK"}, "-5", true, 0}, // below 0 becomes 0
         {"k", 3, {"p:+", "p:5", "k:Enter"}, "+5", true, 8},
-        {"k", 3, {"b:Button_Plus", "b:Button_Minus", "b:Button_2", "k:Enter"}, "+2", true, 5},  // one operation at a time
-        {"k", 2, {"b:Button_Plus", "b:Button_OK"}, "+", true, -1},              // no operand: no number
+        {"k",
+         3,
+         {"b:Button_Plus", "b:Button_Minus", "b:Button_2", "k:Enter"},
+         "+2",
+         true,
+         5},                                                       // one operation at a time
+        {"k", 2, {"b:Button_Plus", "b:Button_OK"}, "+", true, -1}, // no operand: no number
         {"k", 4, {"b:Button_Plus", "b:Button_Del", "b:Button_3", "b:Button_OK"}, "3", true, 3},
         {"k", 0, {"b:Button_Point", "b:Button_5", "b:Button_OK"}, "0.5", true, 0.5},
         {"k", 5, {"b:Button_Del", "b:Button_7", "b:Button_OK"}, "7", true, 7},
-        {"k", 25, {"k:Back", "k:Back", "k:3"}, "3", false, 25},                 // emptied: "0", replaced next
+        {"k", 25, {"k:Back", "k:Back", "k:3"}, "3", false, 25}, // emptied: "0", replaced next
         {"k", 25, {"k:Del", "k:3"}, "23", false, 25},
-        {"k", 1, {"p:*", "p:/", "p:/"}, "0", false, 1},                         // +10, -10, -10 held at 0
-        {"k", 7, {"k:4", "k:2", "k:Enter"}, "42", true, 42},                    // the first digit replaces
+        {"k", 1, {"p:*", "p:/", "p:/"}, "0", false, 1},      // +10, -10, -10 held at 0
+        {"k", 7, {"k:4", "k:2", "k:Enter"}, "42", true, 42}, // the first digit replaces
         {"k", 7, {"p:4", "p:.", "p:5", "k:Enter"}, "4.5", true, 4.5},
         {"s", 15.7, {}, "15", false, 15.7},
-        {"s", 15.7, {"b:Button_Plus1", "p:*", "b:Button_Point", "k:.", "b:Button_2", "b:Button_5", "b:Button_OK"},
-         "25", true, 25},                                                      // steps and point off
+        {"s",
+         15.7,
+         {"b:Button_Plus1", "p:*", "b:Button_Point", "k:.", "b:Button_2", "b:Button_5", "b:Button_OK"},
+         "25",
+         true,
+         25}, // steps and point off
         {"t", 0, {"b:Button_7", "b:Button_OK"}, "7", true, 70},
         {"t", 0, {"k:1", "k:2", "k:.", "k:3", "k:Enter"}, "12.3", true, 123},
-        {"t", 0, {"b:Button_OK"}, "", true, -10},                               // nothing typed
-        {"t", 0, {"b:Button_Plus10", "b:Button_Plus", "p:+"}, "", false, 0},    // steps, + and - off
+        {"t", 0, {"b:Button_OK"}, "", true, -10},                            // nothing typed
+        {"t", 0, {"b:Button_Plus10", "b:Button_Plus", "p:+"}, "", false, 0}, // steps, + and - off
         {"o", 10, {"b:Button_Plus", "b:Button_Minus", "p:+", "p:-"}, "10.00", false, 10},
         {"o", 2, {"b:Button_Plus10", "b:Button_OK"}, "12.00", true, 12},
         {"o", 2.5, {"b:Button_Minus10"}, "0.00", false, 2.5},
         {"id", 100, {"b:Button_Minus1", "b:Button_OK"}, "99.00", true, 99},
-        {"k", 3, {"k:Esc"}, "3", false, 3},                                     // Escape does nothing
+        {"k", 3, {"k:Esc"}, "3", false, 3}, // Escape does nothing
     };
     for (const KeypadCase& c : cases) {
         ResetExchange();
@@ -110,8 +123,11 @@ TEST_F(KeypadTest, ModeSetsTheEnabledKeys) {
         const char* mode;
         bool steps, plusMinus, point;
     };
-    const Case cases[] = {{"k", true, true, true}, {"s", false, false, false}, {"t", false, false, true},
-                          {"o", true, false, true}, {"id", true, false, true}};
+    const Case cases[] = {{"k", true, true, true},
+                          {"s", false, false, false},
+                          {"t", false, false, true},
+                          {"o", true, false, true},
+                          {"id", true, false, true}};
     for (const Case& c : cases) {
         D().KeypadMode = QString::fromLatin1(c.mode);
         TAForm7 keypad;
@@ -136,7 +152,7 @@ TEST_F(KeypadTest, ShowNumericKeypadRunsModallyAndBeepsWithEveryDigit) {
     EXPECT_EQ(dialogs_.dialogs, QStringList{QStringLiteral("AForm7")});
     EXPECT_TRUE(D().DialogOk);
     EXPECT_DOUBLE_EQ(D().DialogValue, 23);
-    EXPECT_EQ(dialogs_.beeps.size(), 3);  // opening and two digits
+    EXPECT_EQ(dialogs_.beeps.size(), 3); // opening and two digits
 
     // Closed without OK (by the window system): nothing accepted.
     D().DialogValue = 4;
@@ -167,11 +183,11 @@ struct PinCase {
 
 TEST_F(KeypadTest, PinPadSequences) {
     const PinCase cases[] = {
-        {"999", {"b:Button_1", "b:Button_2", "b:Button_3", "b:Button_Enter"}, true, "123"},  // first digit replaces
+        {"999", {"b:Button_1", "b:Button_2", "b:Button_3", "b:Button_Enter"}, true, "123"}, // first digit replaces
         {"999", {"b:Button_1", "b:Button_2", "b:Button_3", "b:Button_Cancel"}, false, ""},
         {"999", {"k:4", "k:0", "k:Enter"}, true, "40"},
         {"999", {"k:4", "k:Esc"}, false, ""},
-        {"a1b2", {"b:Button_Enter"}, true, "12"},   // the start text, digits only
+        {"a1b2", {"b:Button_Enter"}, true, "12"}, // the start text, digits only
         {"", {"b:Button_Enter"}, true, ""},
     };
     for (const PinCase& c : cases) {
@@ -205,4 +221,4 @@ TEST_F(KeypadTest, KeypadsOfferNeitherMinimiseNorMaximise) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -30,10 +30,10 @@ protected:
 // English character; "<Shift>", "<Caps>", "<Back>", "<Left>", "<Space>" and
 // "<Enter>" for the special keys.
 void Tap(TouchKeyboard& kb, const QStringList& keys) {
-    static const QHash<QString, int> special = {
-        {"<Shift>", Qt::Key_Shift}, {"<Caps>", Qt::Key_CapsLock}, {"<Back>", Qt::Key_Backspace},
-        {"<Left>", Qt::Key_Left},   {"<Space>", Qt::Key_Space},   {"<Enter>", Qt::Key_Return},
-        {"<Esc>", Qt::Key_Escape}};
+    static const QHash<QString, int> special = {{"<Shift>", Qt::Key_Shift},    {"<Caps>", Qt::Key_CapsLock},
+                                                {"<Back>", Qt::Key_Backspace}, {"<Left>", Qt::Key_Left},
+                                                {"<Space>", Qt::Key_Space},    {"<Enter>", Qt::Key_Return},
+                                                {"<Esc>", Qt::Key_Escape}};
     for (const QString& k : keys) {
         const int vk = special.contains(k) ? special.value(k) : k.at(0).toUpper().unicode();
         TMyKeyboardButton* key = kb.key(vk);
@@ -52,7 +52,7 @@ TEST_F(TouchKeyboardTest, KeysTypeIntoTheBoxInTheChosenLayout) {
     const Case cases[] = {
         {false, kLayoutRussian, {"q", "w", "e"}, "йцу"},
         {true, kLayoutRussian, {"q", "w", "e"}, "qwe"},
-        {false, kLayoutRussian, {"<Shift>", "q", "w"}, "Йц"},             // Shift holds for one key
+        {false, kLayoutRussian, {"<Shift>", "q", "w"}, "Йц"}, // Shift holds for one key
         {false, kLayoutRussian, {"<Caps>", "q", "w", "<Caps>", "e"}, "ЙЦу"},
         {true, kLayoutRussian, {"<Caps>", "1", "<Shift>", "1", "a"}, "1!A"}, // Caps leaves digits alone
         {false, kLayoutUkrainian, {"s", "'"}, "іє"},
@@ -91,7 +91,7 @@ TEST_F(TouchKeyboardTest, EnterAcceptsTheCleanedTextAndEscapeDoesNot) {
         EXPECT_FALSE(D().DialogOk);
         if (c.escape) {
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(kb.Edit1, &esc);   // goes on to the window
+            QApplication::sendEvent(kb.Edit1, &esc); // goes on to the window
             D().KeyboardText = QString::fromUtf8(c.start);
         } else if (c.viaTouchEnter) {
             Tap(*kb.TouchKeyboard1, {"<Enter>"});
@@ -127,7 +127,7 @@ TEST_F(TouchKeyboardTest, WindowTakesAndRemembersItsPlace) {
     EXPECT_EQ(kb.Edit1->width(), 775);
     EXPECT_EQ(kb.Edit1->font().pointSize(), 25);
 
-    kb.show();   // a hidden window gets its resize events only when shown
+    kb.show(); // a hidden window gets its resize events only when shown
     kb.setGeometry(60, 50, 800, 400);
     QApplication::sendPostedEvents();
     EXPECT_EQ(kb.Panel1->height(), 57);
@@ -161,10 +161,22 @@ TEST_F(TouchKeyboardTest, KeyFontSizeAndPaintedText) {
         const char* caption;
         const char* shown;
     } texts[] = {
-        {0, "", "", "Tab"},   {1, "", "x", "Shift"}, {2, "", "", "Enter"}, {3, "", "", "←"},
-        {4, "", "", "↑"},     {5, "", "", "↓"},      {6, "", "", "←"},     {7, "", "", "→"},
-        {8, "", "", "Enter"}, {-1, "Caps", "c", "Caps"}, {-1, "", "q", "q"}, {-1, "", "^e", "^"},
-        {-1, "", "\xC2\xA8" "a", "\xC2\xA8"},
+        {0, "", "", "Tab"},
+        {1, "", "x", "Shift"},
+        {2, "", "", "Enter"},
+        {3, "", "", "←"},
+        {4, "", "", "↑"},
+        {5, "", "", "↓"},
+        {6, "", "", "←"},
+        {7, "", "", "→"},
+        {8, "", "", "Enter"},
+        {-1, "Caps", "c", "Caps"},
+        {-1, "", "q", "q"},
+        {-1, "", "^e", "^"},
+        {-1, "",
+         "\xC2\xA8"
+         "a",
+         "\xC2\xA8"},
     };
     for (const auto& t : texts)
         EXPECT_EQ(TMyKeyboardButton::PaintedText(t.image, QString::fromUtf8(t.vkCaption), QString::fromUtf8(t.caption)),
@@ -181,7 +193,7 @@ TEST_F(TouchKeyboardTest, KeyFontSizeAndPaintedText) {
     q->setDown(true);
     EXPECT_EQ(q->keyState(), 1);
     QImage img(q->size().expandedTo(QSize(20, 20)), QImage::Format_ARGB32);
-    q->render(&img);   // paints without a crash in every state
+    q->render(&img); // paints without a crash in every state
 }
 
 TEST_F(TouchKeyboardTest, EnglishBoxKeepsTheCaretAtTheEndAndClosingRemembersTheNativeLayout) {
@@ -197,7 +209,7 @@ TEST_F(TouchKeyboardTest, EnglishBoxKeepsTheCaretAtTheEndAndClosingRemembersTheN
     EXPECT_EQ(kb.TouchKeyboard1->layoutId(), kLayoutUkrainian);
     kb.CheckBox_Angl->setChecked(true);
     kb.reject();
-    EXPECT_EQ(NativeKeyboardLayout(), kLayoutUkrainian);   // US English is never remembered
+    EXPECT_EQ(NativeKeyboardLayout(), kLayoutUkrainian); // US English is never remembered
 }
 
 // A window with a text box and a password box, shown (offscreen).
@@ -259,7 +271,7 @@ TEST_F(TouchKeyboardTest, ClickIntoAttachedBoxesOpensTheirDialogsOnlyInTouchMode
         ClickInto(w.password);
         if (c.opens) {
             EXPECT_EQ(dialogs_.dialogs, (QStringList{QStringLiteral("AForm18"), QStringLiteral("AForm8")}));
-            EXPECT_EQ(w.text->text(), QStringLiteral("Т"));   // Russian capital from the N key
+            EXPECT_EQ(w.text->text(), QStringLiteral("Т")); // Russian capital from the N key
             EXPECT_EQ(w.password->text(), QStringLiteral("42"));
         } else {
             EXPECT_TRUE(dialogs_.dialogs.isEmpty());
@@ -291,12 +303,13 @@ TEST_F(TouchKeyboardTest, CancelledDialogsLeaveTheBoxes) {
     EXPECT_EQ(w.password->text(), QStringLiteral("555"));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 TEST(NativeKeyboardLayoutTest, FollowsTheUiLanguageWhenTheDesktopTypesEnglish) {
     ResetSettings();
-    if (DesktopKeyboardLayout() != kLayoutEnglishUS) GTEST_SKIP() << "the desktop types another language";
+    if (DesktopKeyboardLayout() != kLayoutEnglishUS)
+        GTEST_SKIP() << "the desktop types another language";
     const struct {
         quint8 lang;
         quint16 layout;
@@ -308,4 +321,4 @@ TEST(NativeKeyboardLayoutTest, FollowsTheUiLanguageWhenTheDesktopTypesEnglish) {
     }
     ResetSettings();
 }
-}  // namespace
+} // namespace

@@ -45,8 +45,16 @@ QMap<int, int> UsedLineMaxima() {
     }
     for (const CaptionRow& row : CaptionTable())
         tighten(row.line, row.max);
-    for (auto [line, max] : {std::pair{265, 20}, {260, 40}, {141, 20}, {46, 15}, {142, 20}, {261, 12},
-                             {262, 12}, {266, 25}, {263, 35}, {264, 30}})
+    for (auto [line, max] : {std::pair{265, 20},
+                             {260, 40},
+                             {141, 20},
+                             {46, 15},
+                             {142, 20},
+                             {261, 12},
+                             {262, 12},
+                             {266, 25},
+                             {263, 35},
+                             {264, 30}})
         tighten(line, max);
     tighten(kYearWordLine, 8);
     return maxima;
@@ -90,7 +98,7 @@ protected:
     ScriptedDialogService dialogs;
 };
 
-}  // namespace
+} // namespace
 
 // The same lines in use as in Russian, the same blanks at their ends (texts
 // are composed with them), and nothing a language file would refuse.

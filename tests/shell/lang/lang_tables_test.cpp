@@ -53,7 +53,7 @@ QList<int> TablesPresent() {
     return present;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LangTables, RussianAndEnglishAreBuiltIn) {
     const QList<int> present = TablesPresent();
@@ -98,8 +98,7 @@ TEST(LangTables, RussianTakesEveryQuotedLineAsQuoted) {
     for (auto it = quoted.begin(); it != quoted.end(); ++it) {
         // Two forms quoted for one line: either is the line.
         const QStringList forms = it.value().split(QStringLiteral(" || "));
-        EXPECT_TRUE(forms.contains(ru[it.key()]))
-            << "line " << it.key() << ": [" << ru[it.key()].toStdString() << "]";
+        EXPECT_TRUE(forms.contains(ru[it.key()])) << "line " << it.key() << ": [" << ru[it.key()].toStdString() << "]";
     }
     // Blanks at the ends are part of the text.
     EXPECT_EQ(ru[92], QStringLiteral(u"Вы хотите удалить из заказа "));

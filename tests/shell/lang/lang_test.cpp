@@ -46,9 +46,7 @@ QString ErrorText(int lineFromOne) {
            QStringLiteral("The error of the access to file. Line ") + n + kPad15;
 }
 
-void WriteLangFile(const QString& path, const QStringList& lines) {
-    ASSERT_TRUE(WriteLanguageFile(path, lines));
-}
+void WriteLangFile(const QString& path, const QStringList& lines) { ASSERT_TRUE(WriteLanguageFile(path, lines)); }
 
 void WriteYazik(const QString& path, qint32 value) {
     QFile f(path);
@@ -147,13 +145,15 @@ protected:
     QString oldCurrent;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LangTest, CenterPadFollowsItsFormula) {
-    struct Case { int length, width, blanks; };
+    struct Case {
+        int length, width, blanks;
+    };
     // k = (width - length) / 2, cut toward zero; k + 1 blanks, or none when k < 0.
-    for (const Case c : {Case{10, 16, 4}, Case{16, 16, 1}, Case{17, 16, 1}, Case{15, 16, 1}, Case{20, 16, 0},
-                         Case{0, 16, 9}}) {
+    for (const Case c :
+         {Case{10, 16, 4}, Case{16, 16, 1}, Case{17, 16, 1}, Case{15, 16, 1}, Case{20, 16, 0}, Case{0, 16, 9}}) {
         const QString text(c.length, QLatin1Char('x'));
         const QString pad(c.blanks, QLatin1Char(' '));
         EXPECT_EQ(CenterPad(text, c.width), pad + text + pad) << c.length << " in " << c.width;
@@ -208,8 +208,8 @@ TEST_F(LangTest, BuiltInTablesFollowLangIndex) {
     ApplyLanguage(nullptr);
     EXPECT_EQ(GetLangLine(15), QStringLiteral(u"Внимание"));
     EXPECT_EQ(ReportLanguageFile(), QStringLiteral("Russian.frc"));
-    EXPECT_EQ(Dialogs().buttonTexts(), (QStringList{"OK", QStringLiteral(u"Отмена"), QStringLiteral(u"Да"),
-                                                     QStringLiteral(u"Нет")}));
+    EXPECT_EQ(Dialogs().buttonTexts(),
+              (QStringList{"OK", QStringLiteral(u"Отмена"), QStringLiteral(u"Да"), QStringLiteral(u"Нет")}));
     EXPECT_EQ(L().MonthNames[2], QStringLiteral(u"марта"));
     EXPECT_EQ(L().DayNames[0], QStringLiteral(u"понедельник"));
     EXPECT_EQ(L().YearWord, QStringLiteral(u"года"));
@@ -236,7 +236,8 @@ TEST_F(LangTest, PromptButtonsSpeakTheUiLanguage) {
             ASSERT_NE(dialog, nullptr);
             name = dialog->objectName();
             label = dialog->labelText();
-            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) buttons << b->text();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                buttons << b->text();
             dialog->reject();
         });
         QString value;
@@ -253,7 +254,7 @@ TEST_F(LangTest, PromptButtonsSpeakTheUiLanguage) {
 TEST_F(LangTest, IndexWithoutATableKeepsDesignCaptionsAndRussianDialogs) {
     CaptionTree tree;
     S().LangIndex = 1;
-    ApplyLanguage(nullptr);  // the report engine was English
+    ApplyLanguage(nullptr); // the report engine was English
     for (int index : {13, 15}) {
         SCOPED_TRACE(index);
         S().LangIndex = quint8(index);
@@ -275,7 +276,7 @@ TEST_F(LangTest, LanguageFileReplacesTheTable) {
     ApplyLanguage(nullptr);
     QStringList lines = BuiltInLangTable(0);
     lines[97] = QStringLiteral("Settings from file");
-    lines[5] = QString(120, QLatin1Char('x'));  // the longest line a file may hold
+    lines[5] = QString(120, QLatin1Char('x')); // the longest line a file may hold
     WriteLangFile(file("mine.lng"), lines);
 
     // A bare name is a file in the program folder.
@@ -297,7 +298,11 @@ TEST_F(LangTest, LanguageFileReplacesTheTable) {
 }
 
 TEST_F(LangTest, BadLanguageFilesFallBackToTheBuiltInTable) {
-    struct Case { const char* what; int line; QString text; };
+    struct Case {
+        const char* what;
+        int line;
+        QString text;
+    };
     const Case cases[] = {
         {"empty line", 7, QString()},
         {"121 characters", 40, QString(121, QLatin1Char('x'))},
@@ -462,7 +467,7 @@ TEST_F(LangTest, ShortFileAppliesCaptionsUpToItsEnd) {
         ++firstBeyond;
     EXPECT_EQ(ApplyCaptionPass(&tree.root), int(firstBeyond));
     EXPECT_EQ(tree.StatusPanel3->text(), lines[277] + ": " + kVendorWebAddress);
-    EXPECT_EQ(tree.Priv3->text(), QStringLiteral("design"));  // line 883 lies beyond
+    EXPECT_EQ(tree.Priv3->text(), QStringLiteral("design")); // line 883 lies beyond
     EXPECT_EQ(GetLangLine(889), QString());
 }
 
@@ -526,7 +531,7 @@ TEST_F(LangTest, DialogRowsSetTheWindowTitleAndStopAtTheFirstMisfit) {
     const CaptionRow rows[] = {
         {468, 30, "TAForm10", CaptionPart::Text, 0, CaptionForm::Plain},
         {469, 30, "Label10", CaptionPart::Text, 0, CaptionForm::Plain},
-        {261, 5, "Button_OK", CaptionPart::Text, 0, CaptionForm::Plain},  // "Применить" does not fit
+        {261, 5, "Button_OK", CaptionPart::Text, 0, CaptionForm::Plain}, // "Применить" does not fit
         {262, 12, "Button_Cansel", CaptionPart::Text, 0, CaptionForm::Plain},
     };
     QDialog dialog;

@@ -27,19 +27,19 @@ TEST(ViewerFit, WindowSizeForPictureAndMainWindow) {
         QSize picture, main, window;
     };
     const Case cases[] = {
-        {{2000, 1000}, {1024, 768}, {974, 537}},   // too wide: fitted to the width, then the height again
-        {{200, 100}, {1024, 768}, {200, 150}},     // small: its own size and the bar
-        {{400, 2000}, {1024, 768}, {134, 718}},    // too high: 668 high, width 400 x 668 / 2000 = 133.6
-        {{25, 200}, {1000, 200}, {12, 150}},       // 12.5: halves go to the even neighbour
-        {{35, 200}, {1000, 200}, {18, 150}},       // 17.5
+        {{2000, 1000}, {1024, 768}, {974, 537}}, // too wide: fitted to the width, then the height again
+        {{200, 100}, {1024, 768}, {200, 150}},   // small: its own size and the bar
+        {{400, 2000}, {1024, 768}, {134, 718}},  // too high: 668 high, width 400 x 668 / 2000 = 133.6
+        {{25, 200}, {1000, 200}, {12, 150}},     // 12.5: halves go to the even neighbour
+        {{35, 200}, {1000, 200}, {18, 150}},     // 17.5
         {{1500, 300}, {1024, 768}, {975, 245}},
-        {{974, 100}, {1024, 768}, {974, 150}},     // as wide as the main window less 50
+        {{974, 100}, {1024, 768}, {974, 150}}, // as wide as the main window less 50
         {{10, 10}, {1024, 768}, {10, 60}},
-        {{100, 100}, {40, 40}, {1, 51}},           // a main window too small still gives a size
+        {{100, 100}, {40, 40}, {1, 51}}, // a main window too small still gives a size
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " in "
-                                        << c.main.width() << "x" << c.main.height());
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " in " << c.main.width()
+                                        << "x" << c.main.height());
         EXPECT_EQ(FitViewerWindow(c.picture, c.main), c.window);
     }
     for (QSize tiny : {QSize(9, 500), QSize(500, 9), QSize(0, 0), QSize(-5, 100)})
@@ -89,7 +89,8 @@ protected:
         });
         const bool shown = ShowPhotoViewer();
         EXPECT_EQ(shown, !size.isEmpty());
-        if (!shown) dialogs->dialogHandlers.clear();
+        if (!shown)
+            dialogs->dialogHandlers.clear();
         return size;
     }
 
@@ -109,13 +110,13 @@ TEST_F(Viewer, PictureFileShownFittedAndRejectedOnes) {
     };
     const Case cases[] = {
         {P().FotoDirBS + "borsch.jpg", {974, 537}},
-        {"borsch.jpg", {974, 537}},                     // a bare name is taken in the picture folder
-        {"C:\\Kavio\\foto\\borsch.jpg", {974, 537}},      // a stored Windows path: its bare name
+        {"borsch.jpg", {974, 537}},                  // a bare name is taken in the picture folder
+        {"C:\\Kavio\\foto\\borsch.jpg", {974, 537}}, // a stored Windows path: its bare name
         {P().FotoDirBS + "thin.jpg", {}},
         {P().FotoDirBS + "notes.jpg", {}},
         {P().FotoDirBS + "missing.jpg", {}},
         {"", {}},
-        {"../outside.jpg", {}},                         // never outside the picture folder
+        {"../outside.jpg", {}}, // never outside the picture folder
         {dir.path() + "/outside.jpg", {}},
     };
     for (const Case& c : cases) {
@@ -157,7 +158,7 @@ TEST_F(Viewer, StaffPictureChoice) {
     EXPECT_FALSE(image.isHidden());
     EXPECT_TRUE(placeholder.isHidden());
     EXPECT_TRUE(M().PoslChanged);
-    dialogs->files.push_back(QString());   // cancelled
+    dialogs->files.push_back(QString()); // cancelled
     EXPECT_FALSE(ChooseStaffPicture(&edit, &image, &placeholder));
     EXPECT_TRUE(edit.text().isEmpty());
 }
@@ -185,7 +186,8 @@ protected:
     }
     void TearDown() override {
         CloseDatabase();
-        if (!dbFile.isEmpty()) QFile::remove(dbFile);
+        if (!dbFile.isEmpty())
+            QFile::remove(dbFile);
         Viewer::TearDown();
     }
     static void insert(const QString& sql, const QByteArray& blob) {
@@ -211,10 +213,9 @@ TEST_F(ViewerDb, PicturesOnlyFromTheDatabase) {
         QSize window;
     };
     const Case cases[] = {
-        {1, 5, {200, 150}}, {2, 5, {100, 150}}, {3, 5, {300, 250}},
-        {3, 6, {}},          // a blob that is no picture
-        {2, 9, {}},          // no such row
-        {0, 5, {50, 100}},   // no table for this mode: the file
+        {1, 5, {200, 150}}, {2, 5, {100, 150}}, {3, 5, {300, 250}}, {3, 6, {}}, // a blob that is no picture
+        {2, 9, {}},                                                             // no such row
+        {0, 5, {50, 100}},                                                      // no table for this mode: the file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.id);
@@ -224,4 +225,4 @@ TEST_F(ViewerDb, PicturesOnlyFromTheDatabase) {
     }
 }
 
-}  // namespace
+} // namespace
