@@ -2,6 +2,7 @@
 
 #include "core/db/db_common.h"
 #include "core/model/model.h"
+#include "core/model/records_ops.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
@@ -69,20 +70,7 @@ bool SortStaff(int column) {
     return true;
 }
 
-bool MoveStaff(int from, int to) {
-    auto& staff = M().ListOB;
-    const int n = int(staff.size());
-    if (from < 0 || from >= n)
-        return false;
-    if (to < 0 || to >= n)
-        to = n - 1;
-    if (to == from)
-        return false;
-    auto ob = std::move(staff[size_t(from)]);
-    staff.erase(staff.begin() + from);
-    staff.insert(staff.begin() + to, std::move(ob));
-    return true;
-}
+bool MoveStaff(int from, int to) { return MoveRecord(M().ListOB, from, to); }
 
 TColor StaffRowColor(int row, bool coloursTicked) {
     const Settings& s = S();

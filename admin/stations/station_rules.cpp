@@ -3,6 +3,7 @@
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
+#include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
@@ -120,20 +121,7 @@ bool SortStations(int column) {
     return true;
 }
 
-bool MoveStation(int from, int to) {
-    auto& list = M().ListKuh;
-    const int n = int(list.size());
-    if (from < 0 || from >= n)
-        return false;
-    if (to < 0 || to >= n)
-        to = n - 1;
-    if (to == from)
-        return false;
-    auto k = std::move(list[size_t(from)]);
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + to, std::move(k));
-    return true;
-}
+bool MoveStation(int from, int to) { return MoveRecord(M().ListKuh, from, to); }
 
 QString PasswordMask(const QString& password) { return QString(password.size(), u'*'); }
 

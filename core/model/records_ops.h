@@ -49,6 +49,23 @@ void FreeRecordList(OwnedList<T>& list) {
     gone.swap(list); // the list is empty even if a destructor throws
 }
 
+// Moves the record at `from` to `to` (past the end: to the end), as a drop
+// in an ordered list does; false when nothing moved.
+template <class T>
+bool MoveRecord(OwnedList<T>& list, int from, int to) {
+    const int n = int(list.size());
+    if (from < 0 || from >= n)
+        return false;
+    if (to < 0 || to >= n)
+        to = n - 1;
+    if (to == from)
+        return false;
+    auto record = std::move(list[size_t(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(record));
+    return true;
+}
+
 // Frees every check of ListKas with its lines.
 void FreeCashList();
 // Frees every check of `list` with its lines, together with the first

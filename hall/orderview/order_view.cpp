@@ -14,6 +14,7 @@
 #include "hall/hall_layout.h"
 #include "hall/waiter_login.h"
 #include "platform/desktop/colors.h"
+#include "shell/check_rows.h"
 #include "shell/main_window.h"
 #include "core/settings/money.h"
 
@@ -141,20 +142,7 @@ QFont FontOf(const TFon& f, const QFont& base) {
 
 } // namespace
 
-QString LineNoteStateText(quint8 prim) {
-    QString text;
-    if (prim & NoteServed)
-        text = UiLine(1082) + QStringLiteral("  ");
-    const bool later = prim & NoteLater;
-    const bool away = prim & NoteTakeAway;
-    if (later && away)
-        text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
-    else if (later)
-        text += UiLine(298);
-    else if (away)
-        text += UiLine(299);
-    return text;
-}
+QString LineNoteStateText(quint8 prim) { return KitchenStateText(prim); }
 
 const std::vector<OrderRowKind>& OrderRowKinds() { return g_kinds; }
 
