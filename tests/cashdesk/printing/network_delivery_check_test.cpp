@@ -13,11 +13,7 @@ class NetworkDeliveryCheck : public PrintingTest {
 protected:
     void SetUp() override {
         PrintingTest::SetUp();
-        if (!dbtest::ServerConfigured()) {
-            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))
-                FAIL() << "no Firebird test server on CI";
-            GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";
-        }
+        KAVIO_REQUIRE_DB_SERVER();
         ASSERT_EQ(dbtest::ConnectFreshDatabase(dbFile), QString());
     }
     void TearDown() override {

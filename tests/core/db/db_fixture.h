@@ -77,15 +77,21 @@ inline QString ConnectFreshDatabase(QString& dbFile) {
     return ReconnectDatabaseFromSettings() ? QString() : LastDatabaseError();
 }
 
+// Skips the test when no test server is configured; on CI a missing server is
+// a failure, as the database tests must run there. For a fixture's SetUp.
+#define KAVIO_REQUIRE_DB_SERVER()                                                                                      \
+    do {                                                                                                               \
+        if (!dbtest::ServerConfigured()) {                                                                             \
+            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))              \
+                FAIL() << "no Firebird test server on CI";                                                             \
+            GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";                               \
+        }                                                                                                              \
+    } while (false)
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ServerConfigured()) {
-            // On CI a missing server is a failure: the database tests must run there.
-            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))
-                FAIL() << "no Firebird test server on CI";
-            GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";
-        }
+        KAVIO_REQUIRE_DB_SERVER();
         ASSERT_TRUE(dir.isValid());
         ResetAll();
         SetExeDir(dir.path());

@@ -13,23 +13,9 @@ class CardDb : public EntryFixture {
 protected:
     void SetUp() override {
         EntryFixture::SetUp();
-        if (!dbtest::ServerConfigured()) {
-            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))
-                FAIL() << "no Firebird test server on CI";
-            GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";
-        }
-        ASSERT_TRUE(SetDbCredentials(dbtest::Env("KAVIO_FB_USER"), dbtest::Env("KAVIO_FB_PASSWORD")));
-        dbFile = dbtest::FreshDatabaseFile();
-        ASSERT_FALSE(dbFile.isEmpty());
-        Settings& s = S();
-        s.DbMode = 2;
-        s.ServerHost = dbtest::Env("KAVIO_FB_HOST");
-        s.ServerPort = dbtest::Env("KAVIO_FB_PORT").toInt();
-        s.DbFile = dbFile;
-        s.CurZavedId = 1;
-        s.ZakrDanDK = false;
-        UpdateZavedFilter();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+        KAVIO_REQUIRE_DB_SERVER();
+        S().ZakrDanDK = false;
+        ASSERT_EQ(dbtest::ConnectFreshDatabase(dbFile), QString());
 
         holderJpeg = jpeg({120, 160});
         insertHolder(11, 1, "777001", "Кузнецова Ольга", "kuz.jpg", holderJpeg, 12, 99.996, false);

@@ -167,22 +167,8 @@ class ViewerDb : public Viewer {
 protected:
     void SetUp() override {
         Viewer::SetUp();
-        if (!dbtest::ServerConfigured()) {
-            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))
-                FAIL() << "no Firebird test server on CI";
-            GTEST_SKIP() << "no Firebird test server (run through scripts/firebird.sh)";
-        }
-        ASSERT_TRUE(SetDbCredentials(dbtest::Env("KAVIO_FB_USER"), dbtest::Env("KAVIO_FB_PASSWORD")));
-        dbFile = dbtest::FreshDatabaseFile();
-        ASSERT_FALSE(dbFile.isEmpty());
-        Settings& s = S();
-        s.DbMode = 2;
-        s.ServerHost = dbtest::Env("KAVIO_FB_HOST");
-        s.ServerPort = dbtest::Env("KAVIO_FB_PORT").toInt();
-        s.DbFile = dbFile;
-        s.CurZavedId = 1;
-        UpdateZavedFilter();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+        KAVIO_REQUIRE_DB_SERVER();
+        ASSERT_EQ(dbtest::ConnectFreshDatabase(dbFile), QString());
     }
     void TearDown() override {
         CloseDatabase();
