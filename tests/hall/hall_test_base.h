@@ -30,6 +30,28 @@ protected:
         M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
     }
 
+    // A dish type of the menu, its ID the next free one.
+    static AListTip& addType(const QString& name, bool inUse = true) {
+        auto tip = std::make_unique<AListTip>();
+        tip->ID = int(M().ListTip.size()) + 1;
+        tip->Naim_Tip = name;
+        tip->Tip_Isp = inUse;
+        M().ListTip.push_back(std::move(tip));
+        return *M().ListTip.back();
+    }
+    // A dish of 100 g of the type.
+    static AListBl& addDish(AListTip& tip, qint32 id, const QString& name, double price, bool onSale = true) {
+        auto dish = std::make_unique<AListBl>();
+        dish->ID = id;
+        dish->Naim_Bl = name;
+        dish->Naim_nBl = name;
+        dish->Cena = price;
+        dish->Porciy = 100;
+        dish->Blud_Isp = onSale;
+        tip.Bludi.push_back(std::move(dish));
+        return *tip.Bludi.back();
+    }
+
     void BuildForm(int width, int height) {
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();

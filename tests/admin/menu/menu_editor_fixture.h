@@ -70,27 +70,6 @@ protected:
         ResetMenuEditState();
     }
 
-    AListTip& addType(const QString& name) {
-        auto tip = std::make_unique<AListTip>();
-        tip->ID = int(M().ListTip.size()) + 1;
-        tip->Naim_Tip = name;
-        tip->Tip_Isp = true;
-        M().ListTip.push_back(std::move(tip));
-        return *M().ListTip.back();
-    }
-
-    AListBl& addDish(AListTip& tip, qint32 id, const QString& name, double price) {
-        auto dish = std::make_unique<AListBl>();
-        dish->ID = id;
-        dish->Naim_Bl = name;
-        dish->Naim_nBl = name;
-        dish->Cena = price;
-        dish->Porciy = 100;
-        dish->Blud_Isp = true;
-        tip.Bludi.push_back(std::move(dish));
-        return *tip.Bludi.back();
-    }
-
     QListWidget* types() { return MW()->CheckListBox1; }
     QTreeWidget* dishes() { return MW()->ListView1; }
 

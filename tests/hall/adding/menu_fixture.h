@@ -48,27 +48,6 @@ protected:
 
     void TearDown() override { HallTestBase::TearDown(); }
 
-    AListTip& addType(const QString& name, bool inUse) {
-        auto tip = std::make_unique<AListTip>();
-        tip->ID = int(M().ListTip.size()) + 1;
-        tip->Naim_Tip = name;
-        tip->Tip_Isp = inUse;
-        M().ListTip.push_back(std::move(tip));
-        return *M().ListTip.back();
-    }
-
-    AListBl& addDish(AListTip& tip, qint32 id, const QString& name, double price, bool onSale = true) {
-        auto dish = std::make_unique<AListBl>();
-        dish->ID = id;
-        dish->Naim_Bl = name;
-        dish->Naim_nBl = name;
-        dish->Cena = price;
-        dish->Porciy = 100;
-        dish->Blud_Isp = onSale;
-        tip.Bludi.push_back(std::move(dish));
-        return *tip.Bludi.back();
-    }
-
     // The lines of the current order.
     StolBList& lines() {
         LocateCurrentOrder();
