@@ -1,15 +1,15 @@
 #include "cashdesk/cash/dialog_keys.h"
 
 #include "core/db/db_common.h"
-#include "core/settings/settings.h"
 #include "core/text/dates.h"
+#include "shell/dialog_buttons.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 bool ClickOkOnEnter(QKeyEvent* event, QAbstractButton* ok) {
-    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || (S().IspSensor && S().EkranKL))
+    if (!EnterConfirms(event))
         return false;
     ok->click();
     event->accept();
