@@ -7,6 +7,10 @@ namespace {
 
 constexpr quint32 kHashSize = 4096;
 constexpr quint32 kMinInput = 32;
+
+constexpr quint32 Hash3(quint32 b0, quint32 b1, quint32 b2) {
+    return ((((b0 << 4) ^ b1) << 4 ^ b2) * 40543u >> 4) & (kHashSize - 1);
+}
 // A successful container is at least this much shorter than its input.
 constexpr quint32 kMinGain = 16;
 
@@ -167,6 +171,8 @@ struct HS_LZSS_Compress::ChainTable {
         c.first = 0;
         c.used = quint8(kept);
     }
+    // Adds the position to a chain of at most limit + 1 nodes.
+    [[gnu::always_inline]] static inline void Add(Chain& c, quint32 limit, quint32 nPos);
     std::unique_ptr<Chain[]> chains;
 };
 
@@ -176,14 +182,15 @@ void HS_LZSS_Compress::FreeHashTable() { m_HashTable.reset(); }
 
 quint32 HS_LZSS_Compress::Hash(quint32 nPos) const {
     const quint8* b = m_bData + nPos;
-    quint32 h = ((quint32(b[0]) << 4) ^ b[1]) << 4 ^ b[2];
-    h *= 40543u;
-    return (h >> 4) & (kHashSize - 1);
+    return Hash3(b[0], b[1], b[2]);
 }
 
 void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
-    ChainTable::Chain& c = m_HashTable->chains[nHash];
-    if (c.count <= m_nHashChainLimit) {
+    ChainTable::Add(m_HashTable->chains[nHash], m_nHashChainLimit, nPos);
+}
+
+void HS_LZSS_Compress::ChainTable::Add(Chain& c, quint32 limit, quint32 nPos) {
+    if (c.count <= limit) {
         // Room left: a new node at the tail.
         if (c.used == ChainTable::kSlots)
             ChainTable::Compact(c);
@@ -362,16 +369,20 @@ bool HS_LZSS_Compress::CompressLoop() {
             cachedLen = l2;
         }
         if (p < addEnd) {
-            AddHashEntry(h1, p);
+            // Locals, which the stores into the chains cannot change.
+            ChainTable::Chain* const chains = m_HashTable->chains.get();
+            const quint32 limit = m_nHashChainLimit;
+            const quint8* const data = m_bData;
+            ChainTable::Add(chains[h1], limit, p);
             if (p + 1 < addEnd) {
-                AddHashEntry(h2, p + 1);
+                ChainTable::Add(chains[h2], limit, p + 1);
                 // The chain of the next position is fetched while this one
                 // goes in: its counters are seldom in the nearest cache.
-                quint32 hq = p + 2 < addEnd ? Hash(p + 2) : 0;
+                quint32 hq = p + 2 < addEnd ? Hash3(data[p + 2], data[p + 3], data[p + 4]) : 0;
                 for (quint32 q = p + 2; q < addEnd; ++q) {
-                    const quint32 hn = q + 1 < addEnd ? Hash(q + 1) : 0;
-                    __builtin_prefetch(&m_HashTable->chains[hn], 1);
-                    AddHashEntry(hq, q);
+                    const quint32 hn = q + 1 < addEnd ? Hash3(data[q + 1], data[q + 2], data[q + 3]) : 0;
+                    __builtin_prefetch(&chains[hn], 1);
+                    ChainTable::Add(chains[hq], limit, q);
                     hq = hn;
                 }
             }
