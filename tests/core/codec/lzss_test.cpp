@@ -269,6 +269,49 @@ TEST(Lzss, SameBytesAsTheReferenceOnRunsOfOneByte) {
     }
 }
 
+namespace {
+// A hall's state as the state file lays it out, long enough that positions
+// pass 65536 many times and the busiest chains fill, thin out and fill
+// again: fixed-size order lines (a UTF-16 dish name padded with zeros,
+// quantities and prices as doubles, small counters), tables of a few lines
+// each, now and then a stretch without zeros.
+QByteArray HallImage(quint32 seed, int size) {
+    static const char* const kNames[] = {"Борщ",         "Пельмени",     "Сырники", "Чай чёрный", "Морс клюквенный",
+                                         "Салат Оливье", "Блины с мёдом"};
+    QRandomGenerator g(seed);
+    QByteArray out;
+    const auto number = [&](double v) { out.append(reinterpret_cast<const char*>(&v), 8); };
+    while (out.size() < size) {
+        const quint32 table = g.bounded(300);
+        out.append(reinterpret_cast<const char*>(&table), 4).append(QByteArray(12, '\0'));
+        for (int line = 0, lines = 1 + int(g.bounded(10)); line < lines; ++line) {
+            const QString name = QString::fromUtf8(kNames[g.bounded(7)]);
+            QByteArray field(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+            field.resize(64, '\0');
+            out.append(field);
+            number(1 + g.bounded(4));
+            number(double(g.bounded(100000)) / 100);
+            out.append(char(g.bounded(3))).append(QByteArray(int(g.bounded(24)), '\0'));
+        }
+        if (g.bounded(40) == 0)
+            out.append(Wordy(int(g.bounded(20000)), g.generate(), 8));
+    }
+    out.truncate(size);
+    return out;
+}
+} // namespace
+
+TEST(Lzss, SameBytesAsTheReferenceOnALongHallImage) {
+    const QByteArray in = HallImage(5, 300000);
+    for (int level : {0, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        QByteArray expected, actual;
+        ASSERT_TRUE(lzssref::Compress(in, level, expected));
+        ASSERT_TRUE(lzss::Compress(in, actual, level));
+        EXPECT_EQ(actual, expected);
+    }
+}
+
 TEST(Lzss, HeaderAndEndOfStream) {
     const QByteArray data = Wordy(4000, 11);
     for (int level : {1, 4, 0}) {
