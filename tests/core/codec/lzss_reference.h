@@ -31,6 +31,15 @@ struct Writer {
             }
         }
     }
+    // The container header: magic, declared size, window and length bits.
+    void PutHeader(unsigned declared, unsigned w, unsigned m) {
+        for (char c : {'L', 'Z', 'S', 'S'})
+            Put(unsigned(c), 8);
+        Put(declared >> 16, 16);
+        Put(declared & 0xFFFF, 16);
+        Put(w, 8);
+        Put(m, 8);
+    }
 };
 
 // Returns false for the compressor's result 1.
@@ -73,14 +82,7 @@ inline bool Compress(const QByteArray& in, int level, QByteArray& result) {
     };
     std::vector<std::list<unsigned>> chains(4096);
     Writer wr;
-    wr.Put('L', 8);
-    wr.Put('Z', 8);
-    wr.Put('S', 8);
-    wr.Put('S', 8);
-    wr.Put(n >> 16, 16);
-    wr.Put(n & 0xFFFF, 16);
-    wr.Put(w, 8);
-    wr.Put(m, 8);
+    wr.PutHeader(n, w, m);
     auto find = [&](unsigned p, unsigned& dist, unsigned& len) {
         dist = 0;
         len = M - 1;

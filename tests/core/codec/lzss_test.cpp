@@ -401,14 +401,7 @@ TEST(Lzss, StoredLiteralsDecodeUnchanged) {
 TEST(Lzss, DecodesAnOverlappingMatch) {
     lzssref::Writer w;
     const unsigned size = 12;
-    w.Put('L', 8);
-    w.Put('Z', 8);
-    w.Put('S', 8);
-    w.Put('S', 8);
-    w.Put(0, 16);
-    w.Put(size, 16);
-    w.Put(14, 8);
-    w.Put(4, 8);
+    w.PutHeader(size, 14, 4);
     for (char ch : {'a', 'b', 'c'}) {
         w.Put(0, 1);
         w.Put(unsigned(ch), 8);
@@ -434,14 +427,7 @@ TEST(Lzss, ReadsEveryLevelsContainer) {
 namespace {
 QByteArray Container(unsigned declared, unsigned w, unsigned m, const std::function<void(lzssref::Writer&)>& body) {
     lzssref::Writer wr;
-    wr.Put('L', 8);
-    wr.Put('Z', 8);
-    wr.Put('S', 8);
-    wr.Put('S', 8);
-    wr.Put(declared >> 16, 16);
-    wr.Put(declared & 0xFFFF, 16);
-    wr.Put(w, 8);
-    wr.Put(m, 8);
+    wr.PutHeader(declared, w, m);
     body(wr);
     wr.Put(0, 16);
     wr.Put(0, 0);

@@ -23,14 +23,7 @@ namespace {
 // bytes: every item after the tag is the longest match the parameters allow.
 QByteArray Bomb(int fileSize, unsigned w, unsigned m, quint32 declared) {
     lzssref::Writer wr;
-    wr.Put('L', 8);
-    wr.Put('Z', 8);
-    wr.Put('S', 8);
-    wr.Put('S', 8);
-    wr.Put(declared >> 16, 16);
-    wr.Put(declared & 0xFFFF, 16);
-    wr.Put(w, 8);
-    wr.Put(m, 8);
+    wr.PutHeader(declared, w, m);
     const QByteArray start = QByteArray("\x07\x06"
                                         "2.09zs",
                                         8) +
@@ -103,14 +96,7 @@ TEST_F(HostileFiles, OnlyTheProgramsOwnContainerParametersAreRead) {
         SCOPED_TRACE(testing::Message() << k.w << "/" << k.m);
         // Every byte a literal: valid for any parameters.
         lzssref::Writer wr;
-        wr.Put('L', 8);
-        wr.Put('Z', 8);
-        wr.Put('S', 8);
-        wr.Put('S', 8);
-        wr.Put(quint32(image.size()) >> 16, 16);
-        wr.Put(quint32(image.size()) & 0xFFFF, 16);
-        wr.Put(k.w, 8);
-        wr.Put(k.m, 8);
+        wr.PutHeader(unsigned(image.size()), k.w, k.m);
         for (char c : image) {
             wr.Put(0, 1);
             wr.Put(quint8(c), 8);
