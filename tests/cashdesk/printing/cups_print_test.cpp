@@ -5,21 +5,9 @@
 // not know takes the callers' fallback.
 #include "printing_fixture.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QThread>
+#include "support/cups_queue.h"
 
-namespace {
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
+#include <QRegularExpression>
 
 TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
     const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
@@ -39,19 +27,14 @@ TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
     EXPECT_DOUBLE_EQ(FillCheckReport(o, RC().frxReport_ChekZal, true, false), 646);
 
     // The job shows up as completed, and its PDF is written.
-    QElapsedTimer t;
-    t.start();
     QString after;
-    while (t.elapsed() < 20000) {
+    const bool printed = WaitForPrintedPdf(out, [&] {
         after = RunTool(QStringLiteral("lpstat"),
                         {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
-        if (after.count(u'\n') > before.count(u'\n') && QFile::exists(out) && QFile(out).size() > 0)
-            break;
-        QThread::msleep(100);
-    }
+        return after.count(u'\n') > before.count(u'\n');
+    });
     EXPECT_GT(after.count(u'\n'), before.count(u'\n')) << after.toStdString();
-    ASSERT_TRUE(QFile::exists(out));
-    QThread::msleep(300); // the filter may still be closing the file
+    ASSERT_TRUE(printed);
     const QString info = RunTool(QStringLiteral("pdfinfo"), {out});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
     const QString text = RunTool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});

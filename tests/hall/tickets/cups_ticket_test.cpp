@@ -5,22 +5,10 @@
 #include "tickets_fixture.h"
 
 #include "shell/lang/lang.h"
+#include "support/cups_queue.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
-
-namespace {
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
 
 class CupsTicket : public TicketsFixture {};
 
@@ -46,12 +34,7 @@ TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_DOUBLE_EQ(soup.BilPet, 2);
 
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000 && !(QFile::exists(out) && QFile(out).size() > 0))
-        QThread::msleep(100);
-    ASSERT_TRUE(QFile::exists(out));
-    QThread::msleep(300); // the filter may still be closing the file
+    ASSERT_TRUE(WaitForPrintedPdf(out));
     const QString info = RunTool("pdfinfo", {out});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();
     const QString text = RunTool("pdftotext", {out, "-"});
