@@ -11,11 +11,10 @@
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
 #include "hall/tables/table_buttons.h"
-#include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/layout.h"
 #include "shell/status_bar.h"
-#include "support/reset_state.h"
+#include "support/program_session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -39,20 +37,8 @@ void SaveShot(QWidget& w, const char* name) {
     w.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name));
 }
 
-class HallScreen : public ::testing::Test {
+class HallScreen : public ProgramSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetProgramState();
-        SetExeDir(dir.path());
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override {
-        form.reset();
-        QDir::setCurrent(oldCurrent);
-        ResetProgramState();
-    }
     // The program started on the folder and showed on its hall page.
     TAForm1& start(int width, int height) {
         form = std::make_unique<TAForm1>();
@@ -78,11 +64,6 @@ protected:
         ob->Parol = QStringLiteral("1");
         M().ListOB.push_back(std::move(ob));
     }
-
-    QTemporaryDir dir;
-    QString oldCurrent;
-    ScriptedDialogService dialogs;
-    std::unique_ptr<TAForm1> form;
 };
 
 TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
