@@ -183,17 +183,8 @@ TEST_F(ReportsTest, StopListByDishCountOrByProducts) {
 
 TEST_F(ReportsTest, RemovedDishesAndReturns) {
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
-    for (auto [when, spis] : {std::pair{T(2026, 3, 4, 12, 5), 1}, std::pair{T(2026, 4, 4, 12), 0}}) {
-        auto u = std::make_unique<AListUdalBl>();
-        u->DatUdl = when;
-        u->NChet = 7;
-        u->NaimBl = QStringLiteral("Суп");
-        u->Kol = 1.5;
-        u->Kto = QStringLiteral("Анна");
-        u->Prim = QStringLiteral("остыл");
-        u->Spis = quint8(spis);
-        M().ListUdalBl.push_back(std::move(u));
-    }
+    for (auto [when, spis] : {std::pair{T(2026, 3, 4, 12, 5), 1}, std::pair{T(2026, 4, 4, 12), 0}})
+        Removed(when, 0, 7, "Суп", 1.5, "остыл", quint8(spis));
     BuildRemovedDishRows();
     ASSERT_EQ(M().ListOtch.size(), 1u);
     const QStringList removed(M().ListOtch[0]->PokV.begin(), M().ListOtch[0]->PokV.begin() + 7);

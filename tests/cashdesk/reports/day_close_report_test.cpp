@@ -111,16 +111,7 @@ TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
     AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 0, "Анна");
     k.Klient = 3;
     Line(k, 1, "Суп", 2, 150);
-    auto u = std::make_unique<AListUdalBl>();
-    u->DatUdl = T(2026, 3, 5, 13, 40);
-    u->Stol = 4;
-    u->NChet = 17;
-    u->NaimBl = QStringLiteral("Чай");
-    u->Kol = 1;
-    u->Kto = QStringLiteral("Анна");
-    u->Prim = QStringLiteral("ошибка");
-    u->Spis = 1;
-    M().ListUdalBl.push_back(std::move(u));
+    Removed(T(2026, 3, 5, 13, 40), 4, 17, "Чай", 1, "ошибка", 1);
 
     const QString path = MakeDayCloseWorkbook(z, true);
     ASSERT_FALSE(path.isEmpty()) << messages().join("|").toStdString();

@@ -77,16 +77,7 @@ TEST_F(ReportsTest, RenderedPagesForALook) {
     z.Nalich = 80000;
     z.Zakril = QStringLiteral("Ольга");
     M().ListOB.push_back(std::make_unique<AListOB>());
-    auto u = std::make_unique<AListUdalBl>();
-    u->DatUdl = T(2026, 3, 5, 13, 40);
-    u->Stol = 4;
-    u->NChet = 17;
-    u->NaimBl = QStringLiteral("Чай");
-    u->Kol = 1;
-    u->Kto = QStringLiteral("Анна");
-    u->Prim = QStringLiteral("ошибка официанта");
-    u->Spis = 1;
-    M().ListUdalBl.push_back(std::move(u));
+    Removed(T(2026, 3, 5, 13, 40), 4, 17, "Чай", 1, "ошибка официанта", 1);
     PrintDayCloseReport(z);
     ASSERT_EQ(sink.jobs.size(), 4u);
     Save(sink.jobs[3].report, folder, "day_close");

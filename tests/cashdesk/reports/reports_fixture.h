@@ -72,6 +72,20 @@ protected:
         k.PLStol.push_back(std::move(l));
         return *k.PLStol.back();
     }
+    // A dish Анна removed from check `nchet` of `table`.
+    static void Removed(TDateTime when, qint32 table, qint32 nchet, const char* dish, double kol, const char* note,
+                        quint8 spis) {
+        auto u = std::make_unique<AListUdalBl>();
+        u->DatUdl = when;
+        u->Stol = table;
+        u->NChet = nchet;
+        u->NaimBl = QString::fromUtf8(dish);
+        u->Kol = kol;
+        u->Kto = QStringLiteral("Анна");
+        u->Prim = QString::fromUtf8(note);
+        u->Spis = spis;
+        M().ListUdalBl.push_back(std::move(u));
+    }
     static void Station(qint32 id, const char* name) {
         auto k = std::make_unique<AListKuh>();
         k->ID = id;
