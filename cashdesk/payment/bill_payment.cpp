@@ -248,21 +248,7 @@ void SetPaymentStepHook(std::function<void(PaymentStep)> hook) { g_stepHook = st
 
 double PaymentServiceCharge(const AListStol& order, double gross, double netBefore, double noService) {
     const Settings& s = S();
-    double service = 0;
-    if (!s.NadbObsluz || order.IzmObsl) {
-        service = order.Obsluz;
-    } else {
-        switch (s.NadbRub) {
-        case 0: service = s.NadbObsluzVel; break;
-        case 1: service = s.NadbObsluzVel * ((s.MetdRashObs ? gross : netBefore) - noService) / 100.0; break;
-        case 2: service = s.NadbObsluzVel * order.Klient; break;
-        default: break;
-        }
-    }
-    service = RoundMoney(service);
-    if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
-        service = 0;
-    return service;
+    return RoundMoney(ServiceChargeAmount(order, s, order.Obsluz, (s.MetdRashObs ? gross : netBefore) - noService));
 }
 
 PaymentSums ComputePaymentSums(const AListStol& order) {

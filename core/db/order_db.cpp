@@ -82,22 +82,8 @@ OrderTotals ComputeOrderTotals(const AListStol& order) {
         t.Total = t.Discounted;
         return t;
     }
-    double service = 0;
-    if (!s.NadbObsluz || order.IzmObsl) {
-        service = order.Obsluz;
-    } else {
-        switch (s.NadbRub) {
-        case 0: service = s.NadbObsluzVel; break;
-        case 1:
-            service = s.NadbObsluzVel / 100.0 * (s.MetdRashObs ? t.Sum - t.Excluded : t.Discounted - t.Excluded);
-            break;
-        case 2: service = s.NadbObsluzVel * order.Klient; break;
-        default: service = 0;
-        }
-    }
-    if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
-        service = 0;
-    t.Service = RoundMoney(service);
+    t.Service =
+        RoundMoney(ServiceChargeAmount(order, s, order.Obsluz, (s.MetdRashObs ? t.Sum : t.Discounted) - t.Excluded));
     t.Total = RoundMoney(t.Discounted + t.Service);
     return t;
 }

@@ -69,6 +69,19 @@ double LineSumWithDiscount(const AListStolB& line, qint32 orderDiscount) {
     return sum - sum / 100.0 * percent;
 }
 
+double ServiceChargeAmount(const AListStol& order, const Settings& s, double own, double base) {
+    if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
+        return 0;
+    if (!s.NadbObsluz || order.IzmObsl)
+        return own;
+    switch (s.NadbRub) {
+    case 0: return s.NadbObsluzVel;
+    case 1: return s.NadbObsluzVel * base / 100;
+    case 2: return s.NadbObsluzVel * order.Klient;
+    default: return 0;
+    }
+}
+
 void InitNewDish(AListBl& dish, bool changed) {
     const Model& m = M();
     dish = AListBl{};

@@ -23,6 +23,14 @@ void MaxDishIdPlus3();
 // the line's permanent discount when it has one or is marked no-discount.
 double LineSumWithDiscount(const AListStolB& line, qint32 orderDiscount);
 
+// The service charge of an order before rounding: `own` (the order's own
+// charge) when the charge is entered by hand or the automatic one is off,
+// else the settings' rule: a fixed sum, the percent of `base` or a sum per
+// guest. Nothing when only waiters' orders carry it and the order's worker
+// is not a waiter.
+struct Settings;
+double ServiceChargeAmount(const AListStol& order, const Settings& s, double own, double base);
+
 // A new dish with the name of UI line 88 and the last-used portion, role and unit.
 void InitNewDish(AListBl& dish, bool changed);
 void CopyDish(AListBl& target, const AListBl& source);

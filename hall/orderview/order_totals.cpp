@@ -1,13 +1,13 @@
 #include "hall/orderview/order_totals.h"
 
 #include "core/model/records.h"
+#include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 
 namespace {
 
 constexpr quint8 NoteTakeAway = 0x02; // bit 1 of a line's note state
-constexpr quint8 RoleWaiterOnly = 2;
 
 } // namespace
 
@@ -48,21 +48,7 @@ OrderViewTotals ComputeOrderViewTotals(const AListStol& order, const Settings& s
     t.total = t.net;
     if (s.NadbObsluz || obsluz >= 0.01) {
         t.serviceRow = true;
-        double amount = 0;
-        if (!s.NadbObsluz || order.IzmObsl) {
-            amount = obsluz;
-        } else {
-            const double v = s.NadbObsluzVel;
-            switch (s.NadbRub) {
-            case 0: amount = v; break;
-            case 1: amount = v * ServiceChargeBase(t, s) / 100; break;
-            case 2: amount = v * order.Klient; break;
-            default: amount = 0; break;
-            }
-        }
-        amount = RoundMoney(amount, mode);
-        if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiterOnly)
-            amount = 0;
+        const double amount = RoundMoney(ServiceChargeAmount(order, s, obsluz, ServiceChargeBase(t, s)), mode);
         t.service = amount;
         obsluz = amount;
         t.total = RoundMoney(amount + t.net, mode);

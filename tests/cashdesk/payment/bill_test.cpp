@@ -2,6 +2,9 @@
 // display receive during a payment.
 #include "payment_fixture.h"
 
+#include "core/db/order_db.h"
+#include "hall/orderview/order_totals.h"
+
 #include <QLineEdit>
 
 namespace {
@@ -120,6 +123,24 @@ TEST_F(PaymentTest, TheRegisterTheTerminalAndTheDisplayReceiveThePayment) {
     const QString shown = display->log.join('|');
     EXPECT_TRUE(shown.contains("340")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Наличные"))) << shown.toStdString();
+}
+
+// The service charge the order view shows, the payment takes and the
+// database stores is one and the same to the cent, also where a percent of
+// the sum falls on half a cent.
+TEST_F(PaymentTest, ServiceChargeIsTheSameInTheViewThePaymentAndTheDatabase) {
+    for (int percent : {5, 10, 12, 15}) {
+        for (int cents = 1; cents <= 5000; cents += 7) {
+            Reset();
+            AddLine(QStringLiteral("Борщ"), cents / 100.0, 1);
+            S().NadbObsluz = true;
+            S().NadbRub = 1;
+            S().NadbObsluzVel = percent;
+            const double view = ComputeOrderViewTotals(Order(), S()).service;
+            ASSERT_EQ(ComputePaymentSums(Order()).service, view) << percent << "% of " << cents;
+            ASSERT_EQ(ComputeOrderTotals(Order()).Service, view) << percent << "% of " << cents;
+        }
+    }
 }
 
 } // namespace
