@@ -3,6 +3,7 @@
 // second printers (7 tickets), every line printed again each time (PecPSZ),
 // into a recording sink. Budget: 50 ms, the time a waiter waits after the
 // press before the hall answers again.
+#include "bench/bench_app.h"
 #include "cashdesk/printing/report_components.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -12,23 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 namespace {
 
-void EnsureTicketApp() {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kavio_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 void BM_ServiceCheck30LinesSevenTickets(benchmark::State& state) {
-    EnsureTicketApp();
+    EnsureApp();
     ResetSettings();
     ResetModel();
     SetTicketReportSource([] { return TicketReportParts{&RC().frxReport_ChekKuh, &RC().frxUserDataSet_Chek}; });
