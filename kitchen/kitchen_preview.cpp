@@ -1,7 +1,6 @@
 #include "kitchen/kitchen_preview.h"
 
 #include "core/base/types.h"
-#include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
@@ -79,34 +78,16 @@ void ShowKitchenPanelPreview() {
     p->setCaptionHeight(4 * size);
 
     // The header from sample values.
-    const QFont font = KitchenHeaderFont();
-    p->Label->setFont(font);
     const QString time =
         s.PokTimSozd ? QStringLiteral("  (") + FormatTimeHMS(NowDateTime()) + QLatin1Char(')') : QString();
-    bool band = false;
+    qint32 table = 0, order = 0, guests = 0;
     if (s.StolHV) {
-        QString first = s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(Random(1, 15));
-        const int order = Random(0, 2);
-        if (order != 0)
-            first += QLatin1Char('.') + QString::number(order + 1);
-        if (s.Klient)
-            first += QStringLiteral("  -  ") + QString::number(Random(2, 6));
-        const QString waiter = s.IspDanBO ? UiLine(43) : QString();
-        if (s.PokZaved) {
-            p->setCaption((IsNetworkMode() ? QString() : s.Name_Zavd) + time);
-            p->Label->setText(s.IspDanBO ? first + QLatin1Char('\n') + waiter : first);
-        } else {
-            p->setCaption(first + time);
-            p->Label->setText(waiter);
-        }
-        const int lines = int(p->Label->text().count(QLatin1Char('\n'))) + 1;
-        band = s.CvetStol;
-        p->setHeaderParts(band, !band, true, lines * QFontMetrics(font).height() + 6);
-    } else {
-        p->setCaption(BuildPanelCaptionSample());
-        band = s.CvetStol;
-        p->setHeaderParts(band, false, false, band ? 8 : 0);
+        table = Random(1, 15);
+        order = Random(0, 2);
+        guests = s.Klient ? Random(2, 6) : 0;
     }
+    const bool band = SetKitchenPanelHeader(*p, table, order, guests, UiLine(43), time,
+                                            s.StolHV ? QString() : BuildPanelCaptionSample());
     if (band)
         p->setBandColor(KuhnPanelColors[size_t(Random(0, int(KuhnPanelColors.size()) - 1))]);
 

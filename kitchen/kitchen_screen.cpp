@@ -499,38 +499,42 @@ QString KitchenPanelCaption(const AListKuhn& order) {
     return text;
 }
 
+bool SetKitchenPanelHeader(KitchenPanel& p, qint32 table, qint32 order, qint32 guests, const QString& waiter,
+                           const QString& time, const QString& plain) {
+    const Settings& s = S();
+    const QFont font = KitchenHeaderFont();
+    p.Label->setFont(font);
+    if (!s.StolHV) {
+        p.setCaption(plain);
+        p.setHeaderParts(s.CvetStol, false, false, s.CvetStol ? 8 : 0);
+        return s.CvetStol;
+    }
+    QString first = s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(table);
+    if (order != 0)
+        first += QLatin1Char('.') + QString::number(order + 1);
+    if (s.Klient)
+        first += QStringLiteral("  -  ") + QString::number(guests);
+    const QString shownWaiter = s.IspDanBO ? waiter : QString();
+    if (s.PokZaved) {
+        p.setCaption((IsNetworkMode() ? QString() : s.Name_Zavd) + time);
+        p.Label->setText(s.IspDanBO ? first + QLatin1Char('\n') + shownWaiter : first);
+    } else {
+        p.setCaption(first + time);
+        p.Label->setText(shownWaiter);
+    }
+    const int lines = int(p.Label->text().count(QLatin1Char('\n'))) + 1;
+    p.setHeaderParts(s.CvetStol, !s.CvetStol, true, lines * QFontMetrics(font).height() + 6);
+    return s.CvetStol;
+}
+
 void FillKitchenPanelHeader(AListKuhn& order) {
     KitchenPanel* p = PanelAt(order.NPanel);
     if (!p)
         return;
     const Settings& s = S();
-    const QFont font = KitchenHeaderFont();
-    p->Label->setFont(font);
-    bool band = false;
-    if (s.StolHV) {
-        QString first = s.NadZ.trimmed() + QLatin1Char(' ') + QString::number(order.Stol + 1);
-        if (order.Zakaz != 0)
-            first += QLatin1Char('.') + QString::number(order.Zakaz + 1);
-        if (s.Klient)
-            first += QStringLiteral("  -  ") + QString::number(order.Klient);
-        const QString waiter = s.IspDanBO ? order.Naim_OB : QString();
-        const QString time = s.PokTimSozd ? TimeText(order.DAT_IZM) : QString();
-        if (s.PokZaved) {
-            p->setCaption((IsNetworkMode() ? QString() : s.Name_Zavd) + time);
-            p->Label->setText(s.IspDanBO ? first + QLatin1Char('\n') + waiter : first);
-        } else {
-            p->setCaption(first + time);
-            p->Label->setText(waiter);
-        }
-        const int lines = p->Label->text().isEmpty() ? 1 : int(p->Label->text().count(QLatin1Char('\n'))) + 1;
-        const int labelHeight = lines * QFontMetrics(font).height() + 2;
-        band = s.CvetStol;
-        p->setHeaderParts(band, !band, true, labelHeight + 4);
-    } else {
-        p->setCaption(KitchenPanelCaption(order));
-        band = s.CvetStol;
-        p->setHeaderParts(band, false, false, band ? 8 : 0);
-    }
+    const QString time = s.PokTimSozd ? TimeText(order.DAT_IZM) : QString();
+    const bool band = SetKitchenPanelHeader(*p, order.Stol + 1, order.Zakaz, order.Klient, order.Naim_OB, time,
+                                            s.StolHV ? QString() : KitchenPanelCaption(order));
     if (band) {
         if (order.Color < 100000)
             order.Color = qint32(TakePanelColor(NowDateTime()));

@@ -47,6 +47,12 @@ bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder);
 
 // The header of the order's panel (caption, label, band and its colour).
 void FillKitchenPanelHeader(AListKuhn& order);
+// A panel's header: with StolHV the table line (table, its order's number
+// after the first, guests) and the waiter, in the caption or the header
+// label as PokZaved puts them, else `plain` as the caption alone. True when
+// the colour band shows.
+bool SetKitchenPanelHeader(KitchenPanel& p, qint32 table, qint32 order, qint32 guests, const QString& waiter,
+                           const QString& time, const QString& plain);
 // The caption of a panel without the two-line header.
 QString KitchenPanelCaption(const AListKuhn& order);
 // The rows of a shown panel again after the refresh changed the order.
