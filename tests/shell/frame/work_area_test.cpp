@@ -6,16 +6,14 @@
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "hall/hall_state.h"
-#include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/work_area.h"
-#include "support/reset_state.h"
+#include "support/program_session.h"
 
 #include <QDir>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,33 +59,24 @@ public:
     int resets = 0;
 };
 
-class WorkAreas : public ::testing::Test {
+class WorkAreas : public ProgramSession {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetProgramState();
-        SetExeDir(dir.path());
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        ProgramSession::SetUp();
         RegisterWorkArea(&area);
         RegisterWorkArea(&area); // twice is once
     }
     void TearDown() override {
         form.reset();
         UnregisterWorkArea(&area);
-        QDir::setCurrent(oldCurrent);
-        ResetProgramState();
+        ProgramSession::TearDown();
     }
     TAForm1& make() {
         form = std::make_unique<TAForm1>();
         return *form;
     }
 
-    QTemporaryDir dir;
-    QString oldCurrent;
-    ScriptedDialogService dialogs;
     RecordingArea area;
-    std::unique_ptr<TAForm1> form;
 };
 
 TEST_F(WorkAreas, AreBuiltWithTheWindowAndTakePartInTheStartUpInOrder) {
