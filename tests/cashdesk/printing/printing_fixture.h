@@ -1,8 +1,8 @@
 #pragma once
-// The check-printing fixture: fresh program state with the Russian UI
-// table, fresh report components, scripted dialogs, a recording print sink,
-// a program folder of its own, and an order of three lines on table 5.
-#include "support/reset_state.h"
+// The check-printing fixture: the cash desk's report fixture with the role
+// names, three printers in the recording sink, the printer pauses recorded,
+// and an order of three lines on table 5.
+#include "cashdesk/report_test_base.h"
 
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
@@ -25,29 +25,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-class PrintingTest : public ::testing::Test {
+class PrintingTest : public ReportTestBase {
 protected:
     void SetUp() override {
-        ResetProgramState();
-        ResetDbGlobals();
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
-        ApplyLanguage();
+        ReportTestBase::SetUp();
         M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
-        SetExeDir(dir.path());
-        DestroyReportComponents();
-        CreateReportComponents();
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Check-2"), QStringLiteral("Reports")};
-        SetPrintSink(&sink);
         SetPrinterPause([this](int ms) { pauses.push_back(ms); });
         SetReportOutputToScreen([this] { return toScreen; });
     }
     void TearDown() override {
-        SetPrintSink(nullptr);
         SetPrinterPause({});
-        SetReportOutputToScreen({});
-        DestroyReportComponents();
-        ResetReportTexts();
+        ReportTestBase::TearDown();
         SetUiLineProvider({});
     }
 
@@ -114,9 +103,6 @@ protected:
         return QLatin1Char('\'') + QString(t).replace(QStringLiteral("'"), QStringLiteral("''")) + QLatin1Char('\'');
     }
 
-    QTemporaryDir dir;
-    ScriptedDialogService dialogs;
-    RecordingPrintSink sink;
     std::vector<int> pauses;
     bool toScreen = false;
 };
