@@ -2,6 +2,7 @@
 
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/devices/fiscal_register.h"
+#include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "core/db/cash_db.h"
@@ -27,7 +28,6 @@
 #include "core/log/logging.h"
 
 #include <QLoggingCategory>
-#include <QThread>
 #include <optional>
 
 namespace {
@@ -156,22 +156,11 @@ void PrintCashSlip(const AListKas& record) {
     report.ReportName = record.Naim_OB;
     RC().frxUserDataSet_Chek.RangeEndCount = 1;
     report.ShowPrintDialog = false;
-    auto printOn = [&](const QString& printer) {
-        report.PrinterName = printer;
-        report.Copies = s.KolCopChek;
-        try {
-            report.PrepareAndPrint();
-        } catch (const ReportError& e) {
-            ShowInfo(e.message(), true);
-        }
+    PrintOnCheckPrinters(report, [](const ReportError* e) {
+        if (e)
+            ShowInfo(e->message(), true);
         ClickBeep();
-    };
-    if (s.COb)
-        printOn(s.PrinterOb);
-    if (s.COb2)
-        printOn(s.PrinterOb2);
-    if (s.PausMChek > 50)
-        QThread::msleep(ulong(s.PausMChek));
+    });
     FreeRecordList(m.ListZakPr);
 }
 

@@ -47,6 +47,27 @@ bool Show(Report& report, const char* name, bool visible) {
 
 void SetPrinterPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
 
+void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportError*)>& after) {
+    const Settings& s = S();
+    const auto printOn = [&](const QString& printer) {
+        report.PrinterName = printer;
+        report.Copies = s.KolCopChek;
+        try {
+            report.PrepareAndPrint();
+        } catch (const ReportError& e) {
+            after(&e);
+            return;
+        }
+        after(nullptr);
+    };
+    if (s.COb)
+        printOn(s.PrinterOb);
+    if (s.COb2)
+        printOn(s.PrinterOb2);
+    if (s.PausMChek > 50)
+        PausePrinters(s.PausMChek);
+}
+
 QString frxUserDataSet_ChekGetValue(const QString& field) {
     return CheckRowValue(RC().frxUserDataSet_Chek.RecNo, field);
 }
@@ -240,22 +261,10 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
         // Each printer gets the check once; a failure on the first does not
         // keep it from the second, and the first failure is raised after both.
         std::optional<ReportError> failure;
-        auto printOn = [&](const QString& printer) {
-            report.PrinterName = printer;
-            report.Copies = s.KolCopChek;
-            try {
-                report.PrepareAndPrint();
-            } catch (const ReportError& e) {
-                if (!failure)
-                    failure = e;
-            }
-        };
-        if (s.COb)
-            printOn(s.PrinterOb);
-        if (s.COb2)
-            printOn(s.PrinterOb2);
-        if (s.PausMChek > 50)
-            PausePrinters(s.PausMChek);
+        PrintOnCheckPrinters(report, [&](const ReportError* e) {
+            if (e && !failure)
+                failure = *e;
+        });
         if (failure)
             throw *failure;
     }

@@ -22,6 +22,13 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
 // without case); empty for an unknown field or a row past the end.
 QString frxUserDataSet_ChekGetValue(const QString& field);
 
+// Prints the report with KolCopChek copies on the first and the second check
+// printer, those switched on (COb, COb2), then waits PausMChek. `after` runs
+// after each printer with the failure of its print, or nullptr.
+class Report;
+class ReportError;
+void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportError*)>& after);
+
 // The wait after a check went to the printers (PausMChek above 50). Tests
 // replace it; an empty function puts the real sleep back.
 void SetPrinterPause(std::function<void(int ms)> pause);
