@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr quint32 kHashSize = 4096;
@@ -34,6 +38,41 @@ inline BeatTest MakeBeatTest(const quint8* cur, quint32 best) {
     std::memcpy(&w, cur + t.offset, 4);
     t.key = w & t.mask;
     return t;
+}
+
+// The bytes src and cur share from their start, at most `limit` (up to 18).
+// Both may be read 32 bytes on.
+inline quint32 SharedPrefix(const quint8* src, const quint8* cur, quint32 limit) {
+    Q_ASSERT(limit <= 32);
+#if defined(__SSE2__)
+    // All 32 bytes compared at once, so that how far a node matches never
+    // decides a branch.
+    const auto equalBytes = [](const quint8* a, const quint8* b) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    };
+    const quint32 equal = equalBytes(src, cur) | equalBytes(src + 16, cur + 16) << 16;
+    return std::min(quint32(__builtin_ctzll(~quint64(equal))), limit);
+#else
+    quint32 len = 0;
+    while (len < limit) {
+        quint64 a, b;
+        std::memcpy(&a, src + len, 8);
+        std::memcpy(&b, cur + len, 8);
+        const quint64 x = a ^ b;
+        if (x != 0) {
+            // The first differing byte is the lowest one in memory order.
+            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+                len += quint32(__builtin_ctzll(x)) / 8;
+            else
+                len += quint32(__builtin_clzll(x)) / 8;
+            break;
+        }
+        len += 8;
+    }
+    return std::min(len, limit);
+#endif
 }
 
 } // namespace
@@ -230,9 +269,9 @@ void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
         --c.used;
 }
 
-void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength) {
+void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength, quint32 nFloor) {
     nDistance = 0;
-    nLength = m_nMinMatchLen - 1;
+    nLength = std::max(m_nMinMatchLen - 1, nFloor);
     if (nPos + 2 >= m_nDataSize)
         return; // fewer than three bytes left: nothing to find, nothing hashed
     const quint32 windowStart = nPos < m_nWindowLen ? 0 : nPos - m_nWindowLen;
@@ -247,7 +286,7 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
     // no later node could be longer. The best stays below it in the walk.
     const quint32 avail = std::min(m_nMatchLen, m_nDataSize - nPos);
     quint32 best = nLength;
-    const bool wide = quint64(nPos) + 24 <= m_nDataSize;
+    const bool wide = quint64(nPos) + 32 <= m_nDataSize;
     // Measures the entry at q against the best; true when the walk ends.
     // Every entry lies before nPos; one before the window is dead.
     const auto measure = [&](quint32 q) {
@@ -260,23 +299,7 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
         const quint32 limit = std::min(avail, dist); // the source ends before nPos
         quint32 len = 0;
         if (wide) {
-            // Eight bytes at a time; the loads stay inside the input.
-            while (len < limit) {
-                quint64 a, b;
-                std::memcpy(&a, src + len, 8);
-                std::memcpy(&b, cur + len, 8);
-                const quint64 x = a ^ b;
-                if (x != 0) {
-                    // The first differing byte is the lowest one in memory order.
-                    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-                        len += quint32(__builtin_ctzll(x)) / 8;
-                    else
-                        len += quint32(__builtin_clzll(x)) / 8;
-                    break;
-                }
-                len += 8;
-            }
-            len = std::min(len, limit);
+            len = SharedPrefix(src, cur, limit);
         } else {
             while (len < limit && src[len] == cur[len])
                 ++len;
@@ -332,7 +355,7 @@ bool HS_LZSS_Compress::CompressLoop() {
             d1 = cachedDist;
             l1 = cachedLen;
         } else {
-            FindMatch(p, h1, d1, l1);
+            FindMatch(p, h1, d1, l1, 0);
         }
         if (p + 1 < n) {
             // A match at p as long as any match at p + 1 could be wins
@@ -342,7 +365,11 @@ bool HS_LZSS_Compress::CompressLoop() {
                 if (p + 3 < n)
                     PruneHashChain(h2, p + 1 < m_nWindowLen ? 0 : p + 1 - m_nWindowLen);
             } else {
-                FindMatch(p + 1, h2, d2, l2);
+                // Only a match longer than the one at p changes the step, so
+                // the search at p + 1 passes over every node that does not
+                // beat it; when none does, the step is the same as if the
+                // search had found its own best.
+                FindMatch(p + 1, h2, d2, l2, d1 != 0 ? l1 : 0);
             }
         }
         quint32 next;

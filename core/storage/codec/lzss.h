@@ -75,7 +75,10 @@ private:
     [[gnu::always_inline]] inline quint32 Hash(quint32 nPos) const;
     [[gnu::always_inline]] inline void AddHashEntry(quint32 nHash, quint32 nPos);
     [[gnu::always_inline]] inline void PruneHashChain(quint32 nHash, quint32 nWindowStart);
-    void FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength);
+    // The longest match at nPos in its chain, the first of equal ones in
+    // chain order; only matches longer than nFloor count (nLength stays at
+    // least nFloor, nDistance 0 when none is found).
+    void FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength, quint32 nFloor);
     bool CompressLoop();
 
     quint32 m_nDataStreamPos = 0;
