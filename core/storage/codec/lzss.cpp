@@ -212,6 +212,13 @@ struct HS_LZSS_Compress::ChainTable {
     }
     // Adds the position to a chain of at most limit + 1 nodes.
     [[gnu::always_inline]] static inline void Add(Chain& c, quint32 limit, quint32 nPos);
+    // The same without a branch on whether the chain is full. Chain 0, which
+    // takes the runs of zero bytes, gets many positions in a row and stays
+    // full: it keeps the branch, which the processor then predicts, where
+    // the select would make each add wait for the one before. The other
+    // chains take positions one at a time, full ones and short ones mixed,
+    // and there the branch would be a guess.
+    [[gnu::always_inline]] static inline void AddTo(Chain* chains, quint32 h, quint32 limit, quint32 nPos);
     std::unique_ptr<Chain[]> chains;
 };
 
@@ -246,6 +253,28 @@ void HS_LZSS_Compress::ChainTable::Add(Chain& c, quint32 limit, quint32 nPos) {
     c.pos[s] = nPos;
     c.fifo[quint8(c.fifoHead + c.count)] = s;
     ++c.fifoHead;
+}
+
+void HS_LZSS_Compress::ChainTable::AddTo(Chain* chains, quint32 h, quint32 limit, quint32 nPos) {
+    if (h == 0) {
+        Add(chains[0], limit, nPos);
+        return;
+    }
+    Chain& c = chains[h];
+    const quint32 head = c.fifoHead, count = c.count, used = c.used;
+    const quint32 room = count <= limit;
+    if ((used == kSlots) & room) [[unlikely]] {
+        Add(c, limit, nPos); // drops the dead first
+        return;
+    }
+    const quint32 oldest = c.fifo[head];
+    const quint32 full = room - 1; // all ones when full
+    const quint32 s = used ^ ((used ^ oldest) & full);
+    c.pos[s] = nPos;
+    c.fifo[quint8(head + count)] = quint8(s);
+    c.fifoHead = quint8(head + (full & 1));
+    c.count = quint8(count + room);
+    c.used = quint8(used + room);
 }
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
@@ -400,16 +429,16 @@ bool HS_LZSS_Compress::CompressLoop() {
             ChainTable::Chain* const chains = m_HashTable->chains.get();
             const quint32 limit = m_nHashChainLimit;
             const quint8* const data = m_bData;
-            ChainTable::Add(chains[h1], limit, p);
+            ChainTable::AddTo(chains, h1, limit, p);
             if (p + 1 < addEnd) {
-                ChainTable::Add(chains[h2], limit, p + 1);
+                ChainTable::AddTo(chains, h2, limit, p + 1);
                 // The chain of the next position is fetched while this one
                 // goes in: its counters are seldom in the nearest cache.
                 quint32 hq = p + 2 < addEnd ? Hash3(data[p + 2], data[p + 3], data[p + 4]) : 0;
                 for (quint32 q = p + 2; q < addEnd; ++q) {
                     const quint32 hn = q + 1 < addEnd ? Hash3(data[q + 1], data[q + 2], data[q + 3]) : 0;
                     __builtin_prefetch(&chains[hn], 1);
-                    ChainTable::Add(chains[hq], limit, q);
+                    ChainTable::AddTo(chains, hq, limit, q);
                     hq = hn;
                 }
             }
