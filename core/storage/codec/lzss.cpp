@@ -75,6 +75,24 @@ inline quint32 SharedPrefix(const quint8* src, const quint8* cur, quint32 limit)
 #endif
 }
 
+// Whether the first `len` bytes (at most 32) all equal the first; 32 may be read.
+inline bool OneByteRepeated(const quint8* p, quint32 len) {
+    Q_ASSERT(len <= 32);
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi8(char(p[0]));
+    const auto same = [&](const quint8* at) {
+        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), b)));
+    };
+    const quint32 want = len >= 32 ? 0xFFFFFFFFu : (1u << len) - 1;
+    return ((same(p) | same(p + 16) << 16) & want) == want;
+#else
+    for (quint32 i = 1; i < len; ++i)
+        if (p[i] != p[0])
+            return false;
+    return true;
+#endif
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -429,8 +447,24 @@ bool HS_LZSS_Compress::CompressLoop() {
             ChainTable::Chain* const chains = m_HashTable->chains.get();
             const quint32 limit = m_nHashChainLimit;
             const quint8* const data = m_bData;
-            ChainTable::AddTo(chains, h1, limit, p);
-            if (p + 1 < addEnd) {
+            ChainTable::Chain& run = chains[h1];
+            const bool oneRun = run.count > limit && quint64(p) + 32 <= n && OneByteRepeated(data + p, addEnd + 2 - p);
+            if (oneRun) {
+                // A run of one byte (mostly of zeros, in padding): every
+                // position goes to the same full chain, each in the place of
+                // the oldest, with the ring's start kept in a register.
+                quint32 head = run.fifoHead;
+                const quint32 count = run.count;
+                for (quint32 q = p; q < addEnd; ++q, ++head) {
+                    const quint8 s = run.fifo[quint8(head)];
+                    run.pos[s] = q;
+                    run.fifo[quint8(head + count)] = s;
+                }
+                run.fifoHead = quint8(head);
+            } else {
+                ChainTable::AddTo(chains, h1, limit, p);
+            }
+            if (!oneRun && p + 1 < addEnd) {
                 ChainTable::AddTo(chains, h2, limit, p + 1);
                 // The chain of the next position is fetched while this one
                 // goes in: its counters are seldom in the nearest cache.
