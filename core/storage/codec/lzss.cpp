@@ -75,6 +75,35 @@ inline quint32 SharedPrefix(const quint8* src, const quint8* cur, quint32 limit)
 #endif
 }
 
+// Zero bytes at p, counted up to 32 (and up to the input's end, `left` bytes on).
+inline quint32 ZeroRun(const quint8* p, quint32 left) {
+#if defined(__SSE2__)
+    if (left >= 32) {
+        const __m128i z = _mm_setzero_si128();
+        const auto zeros = [&](const quint8* at) {
+            return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), z)));
+        };
+        const quint32 nonZero = ~(zeros(p) | zeros(p + 16) << 16);
+        return nonZero == 0 ? 32 : quint32(__builtin_ctz(nonZero));
+    }
+#endif
+    quint32 k = 0;
+    while (k < left && k < 32 && p[k] == 0)
+        ++k;
+    return k;
+}
+
+// Chain 0 takes the runs of zero bytes, the commonest content of the files'
+// images (padding, empty fields, small numbers), and most walks run there.
+// With 16-byte vector compares it keeps beside each entry the zeros it starts
+// with and the byte after them, so that its walks pass over the entries that
+// cannot beat the best 16 at a time.
+#if defined(__SSE2__)
+constexpr bool kZeroRunWalk = true;
+#else
+constexpr bool kZeroRunWalk = false;
+#endif
+
 // Whether the first `len` bytes (at most 32) all equal the first; 32 may be read.
 inline bool OneByteRepeated(const quint8* p, quint32 len) {
     Q_ASSERT(len <= 32);
@@ -209,8 +238,23 @@ struct HS_LZSS_Compress::ChainTable {
     }
     // The smallest node's position; every entry below it is dead.
     static quint32 Oldest(const Chain& c) { return c.pos[c.fifo[c.fifoHead]]; }
-    // Drops the dead entries of a chain; the nodes keep their order.
-    static void Compact(Chain& c) {
+    // Of each entry of chain 0: its zeros (up to 32) and the byte after them
+    // (0 where they reach 32). Read 64 entries at a time, hence the margin.
+    struct ZeroRuns {
+        alignas(16) quint8 runs[kSlots + 64] = {};
+        alignas(16) quint8 next[kSlots + 64] = {};
+        void Set(quint32 s, quint32 run, quint8 after) {
+            runs[s] = quint8(run);
+            next[s] = run < 32 ? after : 0;
+        }
+        void Note(quint32 s, const quint8* data, quint32 n, quint32 q) {
+            const quint32 run = ZeroRun(data + q, n - q);
+            Set(s, run, q + run < n ? data[q + run] : 0);
+        }
+    };
+    // Drops the dead entries of a chain; the nodes keep their order (and
+    // their zero-run notes, for chain 0).
+    static void Compact(Chain& c, ZeroRuns* zeros) {
         quint8 renumber[kSlots];
         const quint32 oldest = c.count > 0 ? Oldest(c) : 0xFFFFFFFFu;
         quint32 kept = 0;
@@ -218,6 +262,10 @@ struct HS_LZSS_Compress::ChainTable {
             renumber[i] = quint8(kept);
             const quint32 q = c.pos[i];
             c.pos[kept] = q;
+            if (zeros) {
+                zeros->runs[kept] = zeros->runs[i];
+                zeros->next[kept] = zeros->next[i];
+            }
             kept += q >= oldest;
         }
         quint8 ring[kMaxNodes];
@@ -228,16 +276,19 @@ struct HS_LZSS_Compress::ChainTable {
         c.first = 0;
         c.used = quint8(kept);
     }
-    // Adds the position to a chain of at most limit + 1 nodes.
-    [[gnu::always_inline]] static inline void Add(Chain& c, quint32 limit, quint32 nPos);
+    // Adds the position to a chain of at most limit + 1 nodes; returns its
+    // array index.
+    [[gnu::always_inline]] static inline quint8 Add(Chain& c, quint32 limit, quint32 nPos, ZeroRuns* zeros);
     // The same without a branch on whether the chain is full. Chain 0, which
     // takes the runs of zero bytes, gets many positions in a row and stays
     // full: it keeps the branch, which the processor then predicts, where
     // the select would make each add wait for the one before. The other
     // chains take positions one at a time, full ones and short ones mixed,
     // and there the branch would be a guess.
-    [[gnu::always_inline]] static inline void AddTo(Chain* chains, quint32 h, quint32 limit, quint32 nPos);
+    // Chain 0 also notes the position's zero run.
+    [[gnu::always_inline]] inline void AddTo(quint32 h, quint32 limit, quint32 nPos, const quint8* data, quint32 n);
     std::unique_ptr<Chain[]> chains;
+    ZeroRuns zeroRuns;
 };
 
 void HS_LZSS_Compress::ClearHashTable() { m_HashTable = std::make_unique<ChainTable>(); }
@@ -250,19 +301,19 @@ quint32 HS_LZSS_Compress::Hash(quint32 nPos) const {
 }
 
 void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
-    ChainTable::Add(m_HashTable->chains[nHash], m_nHashChainLimit, nPos);
+    m_HashTable->AddTo(nHash, m_nHashChainLimit, nPos, m_bData, m_nDataSize);
 }
 
-void HS_LZSS_Compress::ChainTable::Add(Chain& c, quint32 limit, quint32 nPos) {
+quint8 HS_LZSS_Compress::ChainTable::Add(Chain& c, quint32 limit, quint32 nPos, ZeroRuns* zeros) {
     if (c.count <= limit) {
         // Room left: a new node at the tail.
         if (c.used == ChainTable::kSlots)
-            ChainTable::Compact(c);
+            ChainTable::Compact(c, zeros);
         const quint8 s = c.used++;
         c.pos[s] = nPos;
         c.fifo[quint8(c.fifoHead + c.count)] = s;
         ++c.count;
-        return;
+        return s;
     }
     // Full: the node of the smallest position takes the new one in its place
     // and, now holding the largest, moves to the back of the ring (the cell
@@ -271,18 +322,21 @@ void HS_LZSS_Compress::ChainTable::Add(Chain& c, quint32 limit, quint32 nPos) {
     c.pos[s] = nPos;
     c.fifo[quint8(c.fifoHead + c.count)] = s;
     ++c.fifoHead;
+    return s;
 }
 
-void HS_LZSS_Compress::ChainTable::AddTo(Chain* chains, quint32 h, quint32 limit, quint32 nPos) {
+void HS_LZSS_Compress::ChainTable::AddTo(quint32 h, quint32 limit, quint32 nPos, const quint8* data, quint32 n) {
     if (h == 0) {
-        Add(chains[0], limit, nPos);
+        const quint8 s = Add(chains[0], limit, nPos, &zeroRuns);
+        if constexpr (kZeroRunWalk)
+            zeroRuns.Note(s, data, n, nPos);
         return;
     }
     Chain& c = chains[h];
     const quint32 head = c.fifoHead, count = c.count, used = c.used;
     const quint32 room = count <= limit;
     if ((used == kSlots) & room) [[unlikely]] {
-        Add(c, limit, nPos); // drops the dead first
+        Add(c, limit, nPos, nullptr); // drops the dead first
         return;
     }
     const quint32 oldest = c.fifo[head];
@@ -357,6 +411,61 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
         nDistance = dist;
         return best >= avail;
     };
+#if defined(__SSE2__)
+    if (wide && nHash == 0) {
+        // While the best is shorter than the current run of zeros, only a
+        // node with more zeros than the best can beat it; after that, only
+        // one with exactly the run's zeros and the same byte after them.
+        const ChainTable::ZeroRuns& zeros = m_HashTable->zeroRuns;
+        const quint32 zc = ZeroRun(cur, m_nDataSize - nPos);
+        const quint32 first = c.first, used = c.used;
+        // A node passes when its zeros less lo (wrapping) are at most span,
+        // and its next byte masked equals key.
+        __m128i lo, span, mask, key;
+        const auto setBar = [&] {
+            const bool longer = best < zc;
+            lo = _mm_set1_epi8(char(longer ? best + 1 : zc));
+            span = _mm_set1_epi8(char(longer ? 254 - best : 0));
+            mask = _mm_set1_epi8(char(longer ? 0 : 0xFF));
+            key = _mm_set1_epi8(char(longer ? 0 : cur[zc]));
+        };
+        setBar();
+        for (quint32 b = first & ~63u; b < used; b += 64) {
+            const auto pass = [&] {
+                quint64 bits = 0;
+                for (quint32 k = 0; k < 64; k += 16) {
+                    const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(zeros.runs + b + k));
+                    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(zeros.next + b + k));
+                    const __m128i d = _mm_sub_epi8(r, lo);
+                    const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(d, span), span),
+                                                     _mm_cmpeq_epi8(_mm_and_si128(x, mask), key));
+                    bits |= quint64(quint32(_mm_movemask_epi8(ok))) << k;
+                }
+                return bits;
+            };
+            quint64 candidates = pass();
+            if (b < first)
+                candidates &= ~0ull << (first - b);
+            if (used - b < 64)
+                candidates &= (1ull << (used - b)) - 1;
+            while (candidates != 0) {
+                const quint32 i = quint32(__builtin_ctzll(candidates));
+                candidates &= candidates - 1;
+                const quint32 before = best;
+                if (measure(c.pos[b + i])) {
+                    nLength = best;
+                    return;
+                }
+                if (best != before) {
+                    setBar();
+                    candidates &= pass();
+                }
+            }
+        }
+        nLength = best;
+        return;
+    }
+#endif
     if (wide) {
         // The last bytes up to the best's end are tested first, four at once.
         BeatTest t = MakeBeatTest(cur, best);
@@ -444,7 +553,8 @@ bool HS_LZSS_Compress::CompressLoop() {
         }
         if (p < addEnd) {
             // Locals, which the stores into the chains cannot change.
-            ChainTable::Chain* const chains = m_HashTable->chains.get();
+            ChainTable& table = *m_HashTable;
+            ChainTable::Chain* const chains = table.chains.get();
             const quint32 limit = m_nHashChainLimit;
             const quint8* const data = m_bData;
             ChainTable::Chain& run = chains[h1];
@@ -455,24 +565,36 @@ bool HS_LZSS_Compress::CompressLoop() {
                 // the oldest, with the ring's start kept in a register.
                 quint32 head = run.fifoHead;
                 const quint32 count = run.count;
+                const quint32 first = head;
                 for (quint32 q = p; q < addEnd; ++q, ++head) {
                     const quint8 s = run.fifo[quint8(head)];
                     run.pos[s] = q;
                     run.fifo[quint8(head + count)] = s;
                 }
                 run.fifoHead = quint8(head);
+                if (kZeroRunWalk && h1 == 0) {
+                    // The zeros run on past the last position by the same count
+                    // for each: one more for each position before it.
+                    const quint32 last = addEnd - 1;
+                    const quint32 atLast = data[p] == 0 ? ZeroRun(data + last, n - last) : 0;
+                    const quint8 after = last + atLast < n ? data[last + atLast] : 0;
+                    for (quint32 q = p, at = first; q < addEnd; ++q, ++at) {
+                        const quint32 zeros = atLast == 0 ? 0 : std::min<quint32>(32, atLast + (last - q));
+                        table.zeroRuns.Set(run.fifo[quint8(at)], zeros, atLast == 0 ? data[q] : after);
+                    }
+                }
             } else {
-                ChainTable::AddTo(chains, h1, limit, p);
+                table.AddTo(h1, limit, p, data, n);
             }
             if (!oneRun && p + 1 < addEnd) {
-                ChainTable::AddTo(chains, h2, limit, p + 1);
+                table.AddTo(h2, limit, p + 1, data, n);
                 // The chain of the next position is fetched while this one
                 // goes in: its counters are seldom in the nearest cache.
                 quint32 hq = p + 2 < addEnd ? Hash3(data[p + 2], data[p + 3], data[p + 4]) : 0;
                 for (quint32 q = p + 2; q < addEnd; ++q) {
                     const quint32 hn = q + 1 < addEnd ? Hash3(data[q + 1], data[q + 2], data[q + 3]) : 0;
                     __builtin_prefetch(&chains[hn], 1);
-                    ChainTable::AddTo(chains, hq, limit, q);
+                    table.AddTo(hq, limit, q, data, n);
                     hq = hn;
                 }
             }
