@@ -433,6 +433,7 @@ void HS_LZSS_Compress::FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance
         for (quint32 b = first & ~63u; b < used; b += 64) {
             const auto pass = [&] {
                 quint64 bits = 0;
+#pragma GCC unroll 4
                 for (quint32 k = 0; k < 64; k += 16) {
                     const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(zeros.runs + b + k));
                     const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(zeros.next + b + k));
