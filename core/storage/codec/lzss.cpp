@@ -589,12 +589,10 @@ bool HS_LZSS_Compress::CompressLoop() {
             }
             if (!oneRun && p + 1 < addEnd) {
                 table.AddTo(h2, limit, p + 1, data, n);
-                // The chain of the next position is fetched while this one
-                // goes in: its counters are seldom in the nearest cache.
+                // The next position's chain is worked out while this one goes in.
                 quint32 hq = p + 2 < addEnd ? Hash3(data[p + 2], data[p + 3], data[p + 4]) : 0;
                 for (quint32 q = p + 2; q < addEnd; ++q) {
                     const quint32 hn = q + 1 < addEnd ? Hash3(data[q + 1], data[q + 2], data[q + 3]) : 0;
-                    __builtin_prefetch(&chains[hn], 1);
                     table.AddTo(hq, limit, q, data, n);
                     hq = hn;
                 }
