@@ -230,7 +230,7 @@ struct HS_LZSS_Compress::ChainTable {
         quint8 fifoHead; // ring start of the node indexes by position
         quint8 first;    // entries before it are dead
         quint8 fifo[256];
-        quint32 pos[kSlots]; // chain order, the dead included
+        quint32 pos[kSlots + 3]; // chain order, the dead included; 3 more for 16-byte reads
     };
     ChainTable() : chains(new Chain[kHashSize]) {
         for (quint32 h = 0; h < kHashSize; ++h)
@@ -364,8 +364,27 @@ void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     // The dead at either end of the array are left out of the walks: the
     // order of the others stays.
     const quint32 oldest = ChainTable::Oldest(c);
+#if defined(__SSE2__)
+    {
+        // Four entries at a time (positions stay below 2^31, so the signed
+        // compare holds); the oldest node itself ends the scan.
+        const __m128i o = _mm_set1_epi32(int(oldest));
+        quint32 f = c.first;
+        for (;;) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.pos + f));
+            const quint32 dead = quint32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, o))));
+            if (dead != 0xF) {
+                f += quint32(__builtin_ctz(~dead));
+                break;
+            }
+            f += 4;
+        }
+        c.first = quint8(f);
+    }
+#else
     while (c.pos[c.first] < oldest)
         ++c.first;
+#endif
     while (c.pos[c.used - 1] < oldest)
         --c.used;
 }
@@ -626,8 +645,8 @@ void HS_LZSS_Compress::EndStream() {
 
 quint32 HS_LZSS_Compress::Compress(const quint8* bData, quint8* bCompressedData, quint32 nDataSize,
                                    quint32& nCompressedSize, quint32 nCompressionLevel) {
-    if (nDataSize < kMinInput)
-        return 1;
+    if (nDataSize < kMinInput || nDataSize > lzss::kMaxUncompressedSize)
+        return 1; // no reader takes a larger container
     BeginStream(bData, bCompressedData, nDataSize, nCompressionLevel);
     ClearHashTable();
     const bool ok = CompressLoop();

@@ -48,7 +48,8 @@ public:
 
     // Compresses nDataSize bytes of bData into bCompressedData (which holds at
     // least nDataSize bytes) and stores the container length in nCompressedSize.
-    // Result 0: success; 1: input shorter than 32 bytes, or the output written
+    // Result 0: success; 1: input shorter than 32 bytes or longer than
+    // lzss::kMaxUncompressedSize, or the output written
     // reached input size - 16 bytes before the input was consumed
     // (nCompressedSize is then not set). A success is always shorter than its
     // input, though the final flush may leave it less than 16 bytes shorter.
