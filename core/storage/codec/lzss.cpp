@@ -183,6 +183,28 @@ void HS_LZSS_Compress::PutBits(quint32 nValue, quint32 nNumBits) {
     m_nCompressedBitsUsed = 16 + rest;
 }
 
+// The same stream as PutBits gives, for one item of up to 32 bits after the
+// header (16 to 31 bits pending): a match goes out in one call.
+void HS_LZSS_Compress::PutItem(quint32 nValue, quint32 nNumBits) {
+    Q_ASSERT(nNumBits <= 32 && m_nCompressedBitsUsed >= 16);
+    quint64 acc = quint64(m_nCompressedLong) << nNumBits | nValue;
+    quint32 used = m_nCompressedBitsUsed + nNumBits;
+    while (used >= 32) {
+        const quint32 word = quint32(acc >> (used - 16));
+        m_bCompressedData[m_nCompressedStreamPos++] = quint8(word >> 8);
+        m_bCompressedData[m_nCompressedStreamPos++] = quint8(word);
+        m_nCompressedSize += 2;
+        used -= 16;
+    }
+    m_nCompressedLong = quint32(acc & ((1ull << used) - 1));
+    m_nCompressedBitsUsed = used;
+}
+
+void HS_LZSS_Compress::PutMatch(quint32 nDistance, quint32 nLength) {
+    PutItem(1u << (m_nWindowBits + m_nMatchLenBits) | nDistance << m_nMatchLenBits | nLength,
+            1 + m_nWindowBits + m_nMatchLenBits);
+}
+
 void HS_LZSS_Compress::Flush() {
     // 16 to 31 bits are pending here (the header alone gives 80 bits).
     const quint32 acc = m_nCompressedLong << (32 - m_nCompressedBitsUsed);
@@ -550,18 +572,14 @@ bool HS_LZSS_Compress::CompressLoop() {
         }
         quint32 next;
         if (d1 == 0 && d2 == 0) {
-            PutBits(m_bData[p], 9); // bit 0, then the byte
+            PutItem(m_bData[p], 9); // bit 0, then the byte
             next = p + 1;
         } else if (l1 < l2) {
-            PutBits(m_bData[p], 9);
-            PutBits(1, 1);
-            PutBits(d2 - m, m_nWindowBits);
-            PutBits(l2 - m, m_nMatchLenBits);
+            PutItem(m_bData[p], 9);
+            PutMatch(d2 - m, l2 - m);
             next = p + 1 + l2;
         } else {
-            PutBits(1, 1);
-            PutBits(d1 - m, m_nWindowBits);
-            PutBits(l1 - m, m_nMatchLenBits);
+            PutMatch(d1 - m, l1 - m);
             next = p + l1;
         }
         const quint32 addEnd = std::min(next, hashEnd);

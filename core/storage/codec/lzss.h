@@ -65,6 +65,9 @@ public:
 
 private:
     void PutBits(quint32 nValue, quint32 nNumBits);
+    void PutItem(quint32 nValue, quint32 nNumBits);
+    // A match item: bit 1, the distance and the length, both less the minimum.
+    void PutMatch(quint32 nDistance, quint32 nLength);
     void Flush();
     void WriteHeader();
     // The state of a new container, its header written; the end marker and
