@@ -19,6 +19,8 @@
 
 #include <zlib.h>
 
+#include <ctime>
+
 namespace {
 
 const char* const kDishes[] = {"Борщ украинский", "Пельмени домашние", "Салат Цезарь",  "Чай чёрный",
@@ -149,7 +151,41 @@ void Deflate(benchmark::State& state, const QByteArray& image) {
     state.counters["out_KB"] = double(size) / 1024;
 }
 
+// The compressor and zlib level 6 one after the other on the same bytes in
+// every iteration, each timed on the thread's CPU clock, so that the machine's
+// drift in speed falls on both: the ratio is the figure to hold under 2.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void AgainstZlib(benchmark::State& state, const QByteArray& image) {
+    QByteArray c;
+    QByteArray z(qsizetype(compressBound(uLong(image.size()))), Qt::Uninitialized);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuMs();
+        lzss::Compress(image, c);
+        const double t1 = ThreadCpuMs();
+        uLongf size = uLongf(z.size());
+        compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(image.constData()),
+                  uLong(image.size()), 6);
+        const double t2 = ThreadCpuMs();
+        benchmark::DoNotOptimize(c.data());
+        benchmark::DoNotOptimize(z.data());
+        ours += t1 - t0;
+        theirs += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["lzss_ms"] = ours / n;
+    state.counters["zlib_ms"] = theirs / n;
+    state.counters["ratio"] = ours / theirs;
+}
+
 void BM_CompressStateImage(benchmark::State& s) { Compress(s, StateImage()); }
+void BM_CompressAgainstZlibStateImage(benchmark::State& s) { AgainstZlib(s, StateImage()); }
+void BM_CompressAgainstZlibDataImage1MB(benchmark::State& s) { AgainstZlib(s, DataImage()); }
 void BM_ZlibLevel6StateImage(benchmark::State& s) { Deflate(s, StateImage()); }
 void BM_ZlibLevel6DataImage1MB(benchmark::State& s) { Deflate(s, DataImage()); }
 void BM_CompressSmallImage(benchmark::State& s) { Compress(s, SmallImage()); }
@@ -307,6 +343,8 @@ void BM_LoadHistoryFile(benchmark::State& state) {
 
 BENCHMARK(BM_CompressStateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibLevel6StateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressAgainstZlibStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressAgainstZlibDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressSmallImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressStateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressDataImage1MB)->Unit(benchmark::kMillisecond);
