@@ -270,6 +270,17 @@ struct HS_LZSS_Compress::ChainTable {
             next[s] = run < 32 ? after : 0;
         }
         void Note(quint32 s, const quint8* data, quint32 n, quint32 q) {
+            if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && n - q >= 8) {
+                // Most runs end within 8 bytes: the run and the byte after
+                // it come out of one word.
+                quint64 w;
+                std::memcpy(&w, data + q, 8);
+                if (w != 0) {
+                    const quint32 run = quint32(__builtin_ctzll(w)) / 8;
+                    Set(s, run, quint8(w >> (8 * run)));
+                    return;
+                }
+            }
             const quint32 run = ZeroRun(data + q, n - q);
             Set(s, run, q + run < n ? data[q + run] : 0);
         }
