@@ -97,7 +97,7 @@ inline quint32 ZeroRun(const quint8* p, quint32 left) {
 // images (padding, empty fields, small numbers), and most walks run there.
 // With 16-byte vector compares it keeps beside each entry the zeros it starts
 // with and the byte after them, so that its walks pass over the entries that
-// cannot beat the best 16 at a time.
+// cannot beat the best 64 at a time.
 #if defined(__SSE2__)
 constexpr bool kZeroRunWalk = true;
 #else
