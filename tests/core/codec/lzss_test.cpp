@@ -347,6 +347,11 @@ TEST(Lzss, FailureResults) {
     quint32 size = 12345;
     EXPECT_EQ(comp.Compress(reinterpret_cast<const quint8*>(distinct.constData()), out.data(), 32, size, 4), 1u);
     EXPECT_EQ(size, 12345u);
+    // Longer than any reader accepts: refused before a byte is read.
+    EXPECT_EQ(comp.Compress(reinterpret_cast<const quint8*>(distinct.constData()), out.data(),
+                            lzss::kMaxUncompressedSize + 1, size, 4),
+              1u);
+    EXPECT_EQ(size, 12345u);
 }
 
 TEST(Lzss, RunOfOneByteStartsMatchingAtPositionThree) {
