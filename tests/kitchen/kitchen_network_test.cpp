@@ -21,10 +21,7 @@ namespace {
 
 class KitchenNetwork : public dbtest::DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         InstallSyncTick(nullptr);
         SetUiLineProvider(KitchenUiLine);

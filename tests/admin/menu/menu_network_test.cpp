@@ -34,10 +34,7 @@ namespace {
 
 class MenuNetwork : public dbtest::DbTest {
 protected:
-    void SetUp() override {
-        dbtest::DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         ResetLangState();
         ResetExchange();
         ResetMenuState();

@@ -30,10 +30,7 @@ namespace {
 
 class NetworkClose : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         S().LangIndex = 0;
         S().IspolZvuk = false;

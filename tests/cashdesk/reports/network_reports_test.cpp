@@ -44,8 +44,8 @@ protected:
     void SetUp() override {
         ResetProgramState();
         DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    }
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         S().LangIndex = 0;

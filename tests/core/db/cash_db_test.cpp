@@ -10,10 +10,7 @@ namespace {
 
 class CashDb : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         Sql("insert into BLUDO (ID, NAZVA) values (11, 'Суп')");
         Sql("insert into BLUDO (ID, NAZVA) values (12, 'Чай')");
         Sql("insert into OB (ID, NAME, OTV) values (7, 'Анна', 2)");

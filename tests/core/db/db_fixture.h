@@ -96,7 +96,11 @@ protected:
         ResetAll();
         SetExeDir(dir.path());
         ASSERT_EQ(ConnectFreshDatabase(dbFile), QString());
+        SetUpDatabase();
     }
+    // A fixture's own preparation, once the fresh database is open (not when
+    // the test is skipped or the connection failed).
+    virtual void SetUpDatabase() {}
 
     void TearDown() override {
         ResetAll();

@@ -394,10 +394,7 @@ TEST_F(NetworkWrites, ARewriteKeepsTheCheckCardHolderAndAdvanceOthersSet) {
 
 class MenuRows : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
         Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA, VKL, DAT_IZM) values (1, 1, 1, 'Супы', 1, 45600)");
     }

@@ -12,10 +12,7 @@ namespace {
 
 class OrderDb : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         Sql("insert into EDIZM (IDED, NAME) values (3, 'гр')");
         Sql("insert into BLUDO (ID, NAZVA, EDIZM, PORC) values (100, 'Борщ', 3, 300)");

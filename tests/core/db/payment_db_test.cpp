@@ -24,10 +24,7 @@ namespace {
 
 class PaymentDb : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
         Sql("insert into BLUDO (ID, NAZVA) values (101, 'Чай')");

@@ -96,10 +96,7 @@ protected:
         Sql("insert into KLSKID (ID, ID_ZAVED, FIO, DAT_IZM) values (2, 2, 'Другой', 45600)");
     }
 
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         Fill();
         RefHooks().screenSize = [] { return QSize(1024, 768); };
         RefHooks().dishPhoto = [](const AListBl& d, qint64, const QString&) {

@@ -12,10 +12,7 @@ using dbtest::DbTest;
 
 class StationDb : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Ромашка')");
         Sql("insert into IZMEN (ID, DAT) values (1, 0)");
         // Keys other workstations took already.

@@ -72,10 +72,8 @@ void Later() { QThread::msleep(3); }
 
 class KitchenSync : public Workstations {
 protected:
-    void SetUp() override {
-        Workstations::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
+        Workstations::SetUpDatabase();
         SetUiLineProvider(KitchenSyncUiLine);
         InstallKitchenPass();
         SetKitchenView(&view);

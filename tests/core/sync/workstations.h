@@ -82,10 +82,7 @@ inline QString SyncUiLine(int n) {
 
 class Workstations : public dbtest::DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         InstallSyncTick(nullptr);
         SetUiLineProvider(SyncUiLine);

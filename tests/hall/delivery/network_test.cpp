@@ -16,10 +16,7 @@ namespace {
 
 class NetworkHall : public dbtest::DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         ResetHallHooks();
         ResetHallState();
         S().IspolZvuk = false;

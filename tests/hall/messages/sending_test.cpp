@@ -27,10 +27,7 @@ namespace {
 
 class Sending : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         ResetExchange();
         ResetAccessState();

@@ -14,10 +14,7 @@ using dbtest::DbTest;
 
 class SendOrder : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         SetUiLineProvider([](int n) { return n == 94 ? QStringLiteral("Укажите работника") : QString(); });
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");

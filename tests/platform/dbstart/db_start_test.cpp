@@ -18,10 +18,7 @@ const QString kLine333 = QStringLiteral("Сервер данных не верн
 
 class DbStart : public DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void SetUpDatabase() override {
         InstallDatabaseLayer();
         // As the program wires it: the UI line of the language and a Yes/No box.
         SetUiLineProvider([](int n) { return n == 333 ? kLine333 : QString(); });
