@@ -333,10 +333,6 @@ quint32 HS_LZSS_Compress::Hash(quint32 nPos) const {
     return Hash3(b[0], b[1], b[2]);
 }
 
-void HS_LZSS_Compress::AddHashEntry(quint32 nHash, quint32 nPos) {
-    m_HashTable->AddTo(nHash, m_nHashChainLimit, nPos, m_bData, m_nDataSize);
-}
-
 quint8 HS_LZSS_Compress::ChainTable::Add(Chain& c, quint32 limit, quint32 nPos, ZeroRuns* zeros) {
     if (c.count <= limit) {
         // Room left: a new node at the tail.

@@ -77,7 +77,6 @@ private:
     void ClearHashTable();
     void FreeHashTable();
     [[gnu::always_inline]] inline quint32 Hash(quint32 nPos) const;
-    [[gnu::always_inline]] inline void AddHashEntry(quint32 nHash, quint32 nPos);
     [[gnu::always_inline]] inline void PruneHashChain(quint32 nHash, quint32 nWindowStart);
     // The longest match at nPos in its chain, the first of equal ones in
     // chain order; only matches longer than nFloor count (nLength stays at

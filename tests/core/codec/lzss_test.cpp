@@ -438,6 +438,11 @@ QByteArray Container(unsigned declared, unsigned w, unsigned m, const std::funct
     wr.Put(0, 0);
     return QByteArray(reinterpret_cast<const char*>(wr.out.data()), qsizetype(wr.out.size()));
 }
+// The container with one byte replaced.
+QByteArray WithByte(QByteArray c, qsizetype at, quint8 value) {
+    c[at] = char(value);
+    return c;
+}
 void Literals(lzssref::Writer& w, const char* s) {
     for (; *s; ++s) {
         w.Put(0, 1);
@@ -449,8 +454,8 @@ void Literals(lzssref::Writer& w, const char* s) {
 TEST(Lzss, CorruptContainers) {
     QByteArray good;
     ASSERT_TRUE(lzss::Compress(Wordy(3000, 9), good));
-    QByteArray longer = good;
-    longer[6] = char(quint8(longer[6]) + 1); // declares 256 bytes more than it holds
+    // Declares 256 bytes more than it holds.
+    const QByteArray longer = WithByte(good, 6, quint8(quint8(good[6]) + 1));
 
     struct Case {
         const char* name;
@@ -460,30 +465,10 @@ TEST(Lzss, CorruptContainers) {
         {"header_only_part", good.left(9)},
         {"stream_ends_early", good.left(good.size() / 2)},
         {"declares_more_than_stream", longer},
-        {"declares_huge",
-         [&] {
-             QByteArray c = good;
-             c[4] = char(0x7F);
-             return c;
-         }()},
-        {"window_bits_0",
-         [&] {
-             QByteArray c = good;
-             c[8] = 0;
-             return c;
-         }()},
-        {"window_bits_17",
-         [&] {
-             QByteArray c = good;
-             c[8] = 17;
-             return c;
-         }()},
-        {"length_bits_0",
-         [&] {
-             QByteArray c = good;
-             c[9] = 0;
-             return c;
-         }()},
+        {"declares_huge", WithByte(good, 4, 0x7F)},
+        {"window_bits_0", WithByte(good, 8, 0)},
+        {"window_bits_17", WithByte(good, 8, 17)},
+        {"length_bits_0", WithByte(good, 9, 0)},
         // Parameters no level of this program writes, however well formed.
         {"window_1_length_16", Container(1u << 20, 1, 16,
                                          [](lzssref::Writer& w) {
@@ -494,18 +479,8 @@ TEST(Lzss, CorruptContainers) {
                                                  w.Put(0xFFFF, 16);
                                              }
                                          })},
-        {"window_12",
-         [&] {
-             QByteArray c = good;
-             c[8] = 12;
-             return c;
-         }()},
-        {"length_bits_5",
-         [&] {
-             QByteArray c = good;
-             c[9] = 5;
-             return c;
-         }()},
+        {"window_12", WithByte(good, 8, 12)},
+        {"length_bits_5", WithByte(good, 9, 5)},
         {"match_before_start", Container(10, 14, 4,
                                          [](lzssref::Writer& w) {
                                              Literals(w, "ab");
