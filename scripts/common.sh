@@ -4,6 +4,9 @@ set -euo pipefail
 
 KAVIO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KAVIO_BUILD="${KAVIO_BUILD:-$KAVIO_ROOT/build}"
+# ccache keys on paths below the checkout relative to it, so that a second
+# checkout of the tree reuses what the first one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KAVIO_ROOT}"
 
 kavio_packages_build=(
   cmake ninja-build g++ ccache pkg-config
