@@ -7,6 +7,9 @@ KAVIO_BUILD="${KAVIO_BUILD:-$KAVIO_ROOT/build}"
 # ccache keys on paths below the checkout relative to it, so that a second
 # checkout of the tree reuses what the first one compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KAVIO_ROOT}"
+# Debug information names the folder it was built in; a cache hit from
+# another checkout keeps that name, which only the debugger sees.
+export CCACHE_NOHASHDIR=1
 
 kavio_packages_build=(
   cmake ninja-build g++ ccache pkg-config
