@@ -229,6 +229,9 @@ void TSetupForm::buildPages() {
         CheckBox_Soglas =
             new QCheckBox(QStringLiteral("Принимаю условия соглашения. Для продолжения нажмите кнопку Далее."), w);
         CheckBox_Soglas->setObjectName(QStringLiteral("CheckBox_Soglas"));
+        QFont boxFont = CheckBox_Soglas->font();
+        boxFont.setPointSizeF(boxFont.pointSizeF() * 0.9);
+        CheckBox_Soglas->setFont(boxFont);
         connect(CheckBox_Soglas, &QCheckBox::toggled, Button_Next, &QPushButton::setEnabled);
         l->addWidget(Memo_Licenz);
         l->addWidget(CheckBox_Soglas);
