@@ -5,6 +5,7 @@
 #include "setup_fixture.h"
 
 #include "platform/desktop/key_store.h"
+#include "platform/desktop/special_folders.h"
 #include "setup/common/install_record.h"
 #include "setup/install/installer.h"
 #include "setup/payload/payload.h"
@@ -244,6 +245,27 @@ TEST_F(Installed, UninstallKeepsAStartMenuFolderWithOtherFilesAndTouchesOnlyItsL
     EXPECT_EQ(QDir(menu).entryList(QDir::Files), QStringList{QStringLiteral("notes.desktop")});
     EXPECT_TRUE(QFileInfo::exists(elsewhere));
     EXPECT_FALSE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
+}
+
+TEST_F(Installed, UninstallChecksTheStartMenuFolderNameAgain) {
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    const InstallRecord good = ReadInstallRecord();
+    for (const char* name : {"..", ".", "a/..", ""}) {
+        SCOPED_TRACE(name);
+        InstallRecord edited = good;
+        edited.Nazva_Papki = QString::fromUtf8(name);
+        ASSERT_TRUE(WriteInstallRecord(edited));
+        dialogs.answers = {MsgAnswer::Yes};
+        EXPECT_TRUE(RunUninstall());
+        // The start-menu part is skipped; the programs folder is untouched.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(QFileInfo::exists(good.Links[i])) << good.Links[i].toStdString();
+        EXPECT_TRUE(QFileInfo(applications()).isDir());
+        EXPECT_FALSE(QFileInfo::exists(good.Links[3]));
+        EXPECT_FALSE(ReadInstallRecord().exists());
+        CreateShellLink(installFolder(), installFolder() + QStringLiteral("/Kavio209"), QString(), good.Links[3]);
+    }
 }
 
 TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) {
