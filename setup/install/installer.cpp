@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 const QString kNewSuffix = QStringLiteral(".kavio-new");
@@ -142,13 +143,19 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
         bool ok = false;
         const QByteArray bytes = ReadPayloadEntry(request.setupFile, e, &ok);
         const QString temp = folder + QLatin1Char('/') + e.name + kNewSuffix;
+        // A new file of our own: whatever had the temporary name goes first
+        // (a link planted there is removed, not followed), and the mode and
+        // the owner are set on the open file.
         QFile out(temp);
-        if (ok && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (QFileInfo(temp).isSymLink() || QFileInfo(temp).isFile())
+            QFile::remove(temp);
+        if (ok && out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             written << temp;
-            ok = out.write(bytes) == bytes.size() && out.flush();
+            ok = out.setPermissions(ModeToPermissions(e.mode)) &&
+                 (!id.ownsToUser() || ::fchown(out.handle(), id.uid, id.gid) == 0) &&
+                 out.write(bytes) == bytes.size() && out.flush();
             out.close();
-            ok = ok && out.error() == QFileDevice::NoError && QFile::setPermissions(temp, ModeToPermissions(e.mode)) &&
-                 OwnToUser(id, temp);
+            ok = ok && out.error() == QFileDevice::NoError;
         } else {
             ok = false;
         }

@@ -356,6 +356,20 @@ TEST_F(Installed, AFailedWriteKeepsTheEarlierInstallation) {
     form->close();
 }
 
+TEST_F(Installed, ALinkPlantedAtATemporaryNameIsNotFollowed) {
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+    f.close();
+    ASSERT_TRUE(QDir().mkpath(installFolder()));
+    ASSERT_TRUE(QFile::link(outside, installFolder() + QStringLiteral("/Kavio209.kavio-new")));
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
+    EXPECT_EQ(ReadAll(installFolder() + QStringLiteral("/Kavio209")), ReadAll(PayloadFile(QStringLiteral("Kavio209"))));
+}
+
 TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root";
