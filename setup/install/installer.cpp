@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -152,8 +153,15 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
         if (ok && out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             written << temp;
             ok = out.setPermissions(ModeToPermissions(e.mode)) &&
-                 (!id.ownsToUser() || ::fchown(out.handle(), id.uid, id.gid) == 0) &&
-                 out.write(bytes) == bytes.size() && out.flush();
+                 (!id.ownsToUser() || ::fchown(out.handle(), id.uid, id.gid) == 0);
+            // In blocks, so that the progress bar moves within a large file.
+            constexpr qint64 kBlock = 256 * 1024;
+            for (qint64 at = 0; ok && at < bytes.size(); at += kBlock) {
+                const qint64 n = std::min(kBlock, qint64(bytes.size()) - at);
+                ok = out.write(bytes.constData() + at, n) == n;
+                report(done + at + n);
+            }
+            ok = ok && out.flush();
             out.close();
             ok = ok && out.error() == QFileDevice::NoError;
         } else {
@@ -166,7 +174,6 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
             return result;
         }
         done += e.size;
-        report(done);
     }
 
     // All were written: the old files step aside, the new ones take their names.

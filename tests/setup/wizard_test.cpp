@@ -44,10 +44,10 @@ void ExpectView(TSetupForm& f, const PageView& want) {
 }
 
 // Saves a picture of the window when the pictures folder is given.
-void Picture(TSetupForm& f, int page) {
+void Picture(TSetupForm& f, const QString& name) {
     const QByteArray folder = qgetenv("KAVIO_SETUP_PICTURES");
     if (!folder.isEmpty())
-        f.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/setup_page%1.png").arg(page));
+        f.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/setup_%1.png").arg(name));
 }
 
 using Wizard = SetupHome;
@@ -65,9 +65,10 @@ TEST_F(Wizard, PagesTitlesAndButtonsFromStartToFinish) {
         {4, "Установка  Kavio 2.09", true, "Установить", true, true},
         {5, "Установка  Kavio 2.09  завершена.", false, "Готово", true, false},
     };
+    QList<int> percents;
     for (const PageView& v : views) {
         ExpectView(*form, v);
-        Picture(*form, v.page);
+        Picture(*form, QStringLiteral("page%1").arg(v.page));
         switch (v.page) {
         case 1:
             form->CheckBox_Soglas->click();
@@ -90,6 +91,17 @@ TEST_F(Wizard, PagesTitlesAndButtonsFromStartToFinish) {
         case 4:
             EXPECT_EQ(form->Label_Ustanov->text(), QStringLiteral("Устанавливается в ") + installFolder());
             EXPECT_TRUE(form->CheckBox_Desktop->isChecked());
+            // The progress bar while the files are written.
+            QObject::connect(form->Gauge, &QProgressBar::valueChanged, form.get(), [&](int value) {
+                percents << value;
+                if (value >= 50 && !percents.contains(-1)) {
+                    EXPECT_TRUE(form->Gauge->isVisible());
+                    EXPECT_EQ(form->Button_Next->text(), QStringLiteral("Установка"));
+                    EXPECT_FALSE(form->CheckBox_Desktop->isEnabled());
+                    Picture(*form, QStringLiteral("progress"));
+                    percents << -1;
+                }
+            });
             break;
         case 5:
             EXPECT_EQ(form->RadioButton_Lang.size(), 12);
@@ -103,6 +115,8 @@ TEST_F(Wizard, PagesTitlesAndButtonsFromStartToFinish) {
         if (v.page < 5)
             form->Button_Next->click();
     }
+    EXPECT_TRUE(percents.contains(-1));
+    EXPECT_EQ(percents.last(), 100);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     form->Button_Next->click(); // Готово
     EXPECT_FALSE(form->isVisible());
