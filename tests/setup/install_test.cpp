@@ -223,6 +223,29 @@ TEST_F(Installed, FilesRecordLinksLanguageProgramAndUninstall) {
     EXPECT_EQ(TakeSnapshot(dir.path()), after);
 }
 
+TEST(PayloadFiles, LanguageFileIsTheRussianTableAndTheSoundsAreWaves) {
+    // The language file: UTF-16LE with a byte-order mark, every line of the
+    // built-in Russian table followed by CR LF.
+    const QByteArray lng = ReadAll(PayloadFile(QStringLiteral("Kavio2_rus.lng")));
+    ASSERT_TRUE(lng.startsWith("\xFF\xFE"));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(lng.constData() + 2), (lng.size() - 2) / 2);
+    QStringList table = QString::fromUtf8(ReadAll(QStringLiteral(KAVIO_SOURCE_DIR "/shell/lang/tables/ru.txt")))
+                            .split(QLatin1Char('\n'));
+    if (table.last().isEmpty())
+        table.removeLast();
+    ASSERT_EQ(table.size(), 1472);
+    EXPECT_EQ(text, table.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    for (const QString& line : table)
+        EXPECT_TRUE(line.size() >= 1 && line.size() <= 120) << line.toStdString();
+    for (int i = 1; i <= 4; ++i) {
+        const QByteArray wav = ReadAll(PayloadFile(QStringLiteral("sound%1.wav").arg(i)));
+        EXPECT_TRUE(wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE") << i;
+        EXPECT_GT(wav.size(), 1000);
+    }
+    EXPECT_TRUE(ReadAll(PayloadFile(QStringLiteral("Kavio_help9.chm"))).startsWith("ITSF"));
+}
+
 TEST_F(Installed, UninstallKeepsAStartMenuFolderWithOtherFilesAndTouchesOnlyItsLinks) {
     auto form = install(BuiltSetup());
     ASSERT_TRUE(form->finished());
