@@ -19,6 +19,8 @@ kavio_packages_build=(
   openssl python3 python3-openpyxl python3-aiosmtpd
   cups printer-driver-cups-pdf poppler-utils
   fonts-dejavu-core fonts-dejavu-extra
+  # chmcmd builds the help file; desktop-file-validate checks the installer's links
+  fp-utils desktop-file-utils
 )
 
 # Whether something listens on the port of 127.0.0.1.
