@@ -99,7 +99,11 @@ bool Live() {
     return false;
 }
 
-int Selected(QWidget* root) {
+// The row a command works on: the selected one, while the commands work
+// (-1 otherwise).
+int CommandRow(QWidget* root) {
+    if (!Live())
+        return -1;
     QTreeWidget* list = List(root);
     if (!list || !list->currentItem())
         return -1;
@@ -261,9 +265,7 @@ void AddEstablishmentClick(QWidget* root) {
 }
 
 void EditEstablishmentClick(QWidget* root) {
-    if (!Live())
-        return;
-    const int row = Selected(root);
+    const int row = CommandRow(root);
     if (row < 0)
         return;
     AListZav& z = *M().ListZav[size_t(row)];
@@ -299,9 +301,7 @@ void EditEstablishmentClick(QWidget* root) {
 }
 
 void SwitchEstablishmentClick(QWidget* root) {
-    if (!Live())
-        return;
-    const int row = Selected(root);
+    const int row = CommandRow(root);
     if (row < 0)
         return;
     const AListZav& z = *M().ListZav[size_t(row)];
@@ -314,9 +314,7 @@ void SwitchEstablishmentClick(QWidget* root) {
 }
 
 void DeleteEstablishmentClick(QWidget* root) {
-    if (!Live())
-        return;
-    const int row = Selected(root);
+    const int row = CommandRow(root);
     if (row < 0)
         return;
     const qint32 id = M().ListZav[size_t(row)]->ID;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QApplication>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include "shell/lang/lang.h"
@@ -176,6 +177,7 @@ TEST_F(DatabasePageRules, PicturesOfBothModes) {
     ASSERT_TRUE(SetDbCredentials(QStringLiteral("KASSA"), QStringLiteral("secret")));
     ApplyLanguage(form.get());
     form->show();
+    form->resize(1400, 900);
     for (bool server : {false, true}) {
         // The server as the page shows it once chosen (no server is asked).
         if (server)
@@ -185,6 +187,10 @@ TEST_F(DatabasePageRules, PicturesOfBothModes) {
         QApplication::processEvents();
         const QString file =
             QStringLiteral("%1/database_page_%2.png").arg(QString::fromLocal8Bit(folder), server ? "server" : "local");
-        EXPECT_TRUE(form->TabSheet_Nastr->grab().save(file)) << file.toStdString();
+        // The whole page, also what lies beyond the visible part.
+        QWidget* page = w("TabSheet_BD");
+        auto* scroll = page->findChild<QScrollArea*>();
+        QWidget* shown = scroll && scroll->widget() ? scroll->widget() : page;
+        EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
     }
 }
