@@ -178,13 +178,15 @@ void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
         EnableIn(root, n, on);
 }
 
-// SetProductStopListControls: the product-based stop list exists in network
-// mode only.
+} // namespace
+
 void SetProductStopListControls(QWidget* root, bool stopList, bool byDishCount, bool network) {
     EnableIn(root, "RadioBox_StopListProd", stopList && network);
     Enable(root, {"Label_NormRascht", "CheckRadio_NormRascht100", "CheckRadio_NormRascht1", "CheckBox_MinProdOtklBl"},
            stopList && network && !byDishCount);
 }
+
+namespace {
 
 void SetStopListControls(QWidget* root, bool stopList, bool byDishCount) {
     Enable(root, {"CheckBox_CvtNulBl", "RadioBox_StopListBl"}, stopList);

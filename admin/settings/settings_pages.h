@@ -35,6 +35,14 @@ void BuildAdminPage(QWidget* page); // TabSheet_NAdm
 void ConnectAdminHandlers(QWidget* root);
 void RunAdminHandlers(QWidget* root);
 
+void BuildDatabasePage(QWidget* page); // TabSheet_BD
+void ConnectDatabaseHandlers(QWidget* root);
+void RunDatabaseHandlers(QWidget* root);
+
+// SetProductStopListControls: the product-based stop list exists in network
+// mode only.
+void SetProductStopListControls(QWidget* root, bool stopList, bool byDishCount, bool network);
+
 // The network flag the handlers read: RadioBox_Seti when the Database page
 // shows it, else the storage mode in force.
 bool NetworkTicked(QWidget* root);

@@ -1,9 +1,11 @@
 #include "core/db/db_connection.h"
 
+#include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -25,6 +27,16 @@ constexpr qint64 kSlowAttemptMs = 1000;
 ConnectionState& St() {
     static ConnectionState state;
     return state;
+}
+
+// Points a connection at a database; an empty password is not set.
+void ConfigureConnection(QSqlDatabase& db, const DbConnectionParams& p) {
+    db.setDatabaseName(DatabasePathForConnection(p.path));
+    db.setHostName(p.host.trimmed());
+    db.setPort(p.port > 0 ? p.port : 3050);
+    db.setUserName(p.user);
+    db.setPassword(p.password.isEmpty() ? QString() : p.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
 }
 
 } // namespace
@@ -107,12 +119,7 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
         St().lastError = QStringLiteral("The Firebird driver (QIBASE) is not available");
         return false;
     }
-    db.setDatabaseName(path);
-    db.setHostName(host.trimmed());
-    db.setPort(S().ServerPort > 0 ? S().ServerPort : 3050);
-    db.setUserName(DbUser());
-    db.setPassword(DbPassword());
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    ConfigureConnection(db, {host, S().ServerPort, path, DbUser(), DbPassword()});
     if (path.trimmed().isEmpty()) {
         St().lastError = QStringLiteral("No database path is set");
         return false;
@@ -124,6 +131,38 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
     // The password is needed again only for the next reconnection.
     db.setPassword(QString());
     return ok && db.isOpen();
+}
+
+QString DatabasePathForConnection(const QString& path) {
+    const QString name = path.trimmed();
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || P().ExeDir.isEmpty())
+        return name;
+    const QString local = P().ExeDirBS + name;
+    return QFileInfo(local).isFile() ? local : name;
+}
+
+bool TestDatabaseConnection(const DbConnectionParams& params, QString* error) {
+    static int serial = 0;
+    const QString name = QStringLiteral("kavio_probe_%1").arg(++serial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        if (!db.isValid()) {
+            if (error)
+                *error = QStringLiteral("The Firebird driver (QIBASE) is not available");
+        } else if (params.path.trimmed().isEmpty()) {
+            if (error)
+                *error = QStringLiteral("No database path is set");
+        } else {
+            ConfigureConnection(db, params);
+            ok = db.open() && db.isOpen();
+            if (!ok && error)
+                *error = db.lastError().text();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(S().DbFile, S().ServerHost); }

@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/connection_choice.h"
 #include "core/storage/background_save.h"
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
@@ -599,10 +600,13 @@ SaveResult SaveDataFile(bool logEvent) {
     Settings& s = S();
     FieldWriter w(1 << 16);
     w.PutVersionTag();
-    w.PutByte(s.DbMode);
-    w.PutText(s.ServerHost, 30);
-    w.PutInteger(s.ServerPort);
-    w.PutText(s.DbFile, 300);
+    // A storage mode or server chosen in the settings is stored for the next start.
+    ConnectionChoice stored = StoredConnection();
+    const bool pending = ConnectionChoicePending();
+    w.PutByte(stored.DbMode);
+    w.PutText(pending ? stored.ServerHost : s.ServerHost, 30);
+    w.PutInteger(stored.ServerPort);
+    w.PutText(pending ? stored.DbFile : s.DbFile, 300);
     w.PutInteger(s.CurZavedId);
     WriteSettingsBlock(w);
     WriteCatalogues(w);
