@@ -111,6 +111,7 @@ bool ChangeLineQuantity() {
         order.IzmObsl = false;
 
     std::optional<RefusalJob> refusal;
+    const RefusalOrigin from = RefusalOriginOf(m.CurStol, m.CurZak, order);
     if (lowering && now < line->BilPet - 0.0005) {
         const double kept = std::max(now, 0.0);
         if (s.ChekUdlBl)
@@ -139,7 +140,7 @@ bool ChangeLineQuantity() {
     if (now > 0.001)
         DisplayLineAndTotal(*line, total);
     if (refusal)
-        PrintLineRefusal(*refusal);
+        PrintLineRefusal(*refusal, from);
     return true;
 }
 
@@ -170,6 +171,7 @@ bool RemoveOrderLine(AListStolB* line) {
     }
     ReturnToStopList(*line, line->Kol);
     std::optional<RefusalJob> refusal;
+    const RefusalOrigin from = RefusalOriginOf(m.CurStol, m.CurZak, order);
     if (s.ChekUdlBl && line->BilPet > 0)
         refusal = MakeRefusalJob(*line, line->BilPet);
     EraseLine(line);
@@ -182,7 +184,7 @@ bool RemoveOrderLine(AListStolB* line) {
     else if (order.PLStol.empty())
         RepaintTableButtons(m.CurStol);
     if (refusal)
-        PrintLineRefusal(*refusal);
+        PrintLineRefusal(*refusal, from);
     return true;
 }
 
@@ -256,6 +258,7 @@ bool DeleteWholeOrder() {
 
     const qint32 key = order.IDZAK;
     const QString place = OrderPlaceText(m.CurStol, m.CurZak);
+    const RefusalOrigin from = RefusalOriginOf(m.CurStol, m.CurZak, order);
     if (IsNetworkMode() && key > 0) {
         try {
             MarkOrderDeletedInDb(key, t);
@@ -281,7 +284,7 @@ bool DeleteWholeOrder() {
         RepaintTableButtons(m.CurStol);
     ShowTableOrder(true, true);
     ClickBeep();
-    PrintOrderRefusal(refusals);
+    PrintOrderRefusal(refusals, from);
     return true;
 }
 
