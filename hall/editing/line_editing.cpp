@@ -95,7 +95,9 @@ bool ChangeLineQuantity() {
     if (OrderLockHook(m.CurStol, m.CurZak) || SameQuantity(now, old))
         return false;
     const bool lowering = now < old;
-    if (lowering && s.IspParolUdalBl && RemovalPasswordDenied(LinePrinted(*line, order)))
+    // The order password was asked above: lowering asks again only for the
+    // removal password of a line the kitchen or the guest has seen.
+    if (lowering && s.IspParolUdalBl && LinePrinted(*line, order) && RemovalPasswordDenied(true))
         return false;
     const TDateTime t = ServerNow();
     // What leaves the order: never more than the line held.
