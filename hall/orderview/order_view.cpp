@@ -105,7 +105,10 @@ void FillWorkerBox(HallWidgets& w, AListStolK& table, AListStol& order) {
     const bool keep = s.IspDanBO && s.NeOchRab && (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
     if (!keep)
         box->setCurrentIndex(-1);
-    if (s.IspDanBO && (!s.IspCvOfPar || order.ID_OB > 0)) {
+    // The order has a worker by its ID or, for a worker entered in this run
+    // of a local program (who gets an ID at the next start), by name.
+    const bool hasWorker = order.ID_OB > 0 || !order.Naim_OB.trimmed().isEmpty();
+    if (s.IspDanBO && (!s.IspCvOfPar || hasWorker)) {
         box->setCurrentIndex(-1);
         const int i = FindComboItem(box, order.Naim_OB);
         if (i >= 0) {
