@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,7 +37,9 @@ void InstallHallEntry(TAForm1& form) {
     ew = EntryWidgets{};
     qApp->installEventFilter(new NumberKeyFilter(&form));
     QObject::connect(form.Timer2, &QTimer::timeout, &form, [] { Timer2Timer(); });
-    QObject::connect(form.Timer_Strih, &QTimer::timeout, &form, [] { ProcessBarcodeEdit(); });
+    QObject::connect(form.Timer_Strih, &QTimer::timeout, &form, [] { BarcodeTimerTick(); });
+    if (form.Edit_Strih)
+        QObject::connect(form.Edit_Strih, &QLineEdit::textChanged, &form, [] { NoteBarcodeTyped(); });
 
     if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
         ew.ButtonLabel_DK = new QPushButton(QStringLiteral("Дисконтная Карта"), hw->Panel_KnopBO);
@@ -111,6 +114,7 @@ void EntryEnterMode(int mode) {
 
 void ResetEntryState() {
     ResetNumberEntryState();
+    ResetBarcodeTyping();
     SetEntryClock({});
     SetCardDialogReaderLibrary({});
 }
