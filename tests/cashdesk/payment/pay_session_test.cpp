@@ -9,7 +9,7 @@
 #include "core/storage/datafile.h"
 #include "hall/tables/table_buttons.h"
 #include "platform/report/report_print.h"
-#include "support/program_session.h"
+#include "pay_session.h"
 
 #include <QAction>
 #include <QDialog>
@@ -17,23 +17,6 @@
 #include <QPushButton>
 
 namespace {
-
-class PaySession : public ProgramSession {
-protected:
-    void WriteRestaurant(const std::function<void(Settings&)>& more = {}) {
-        Settings& s = S();
-        s.PokPriv = false;
-        s.WorkMode = 1;
-        s.IspDanBO = false;
-        s.COb = s.COb2 = false;
-        s.UbrKnOpl = false;
-        s.HranKas = true;
-        AddMenuDish(AddMenuType(1, QStringLiteral("Горячее")), 3, "Борщ", 250);
-        if (more)
-            more(s);
-        SaveRestaurant();
-    }
-};
 
 TEST_F(PaySession, AnOrderPaidWithTheHallButtonIsInTheShiftAfterARestart) {
     WriteRestaurant();

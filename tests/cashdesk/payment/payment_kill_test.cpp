@@ -11,7 +11,7 @@
 #include "core/storage/safe_file.h"
 #include "hall/tables/table_buttons.h"
 #include "support/child_process.h"
-#include "support/program_session.h"
+#include "pay_session.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -75,20 +75,11 @@ const ChildRegistration child(kChild, [] {
     return 0;
 });
 
-class PaymentKills : public ProgramSession {
+class PaymentKills : public PaySession {
 protected:
-    // A restaurant with the history on and an order of two borschts on table 5.
+    // The restaurant with the history on and an order of two borschts on table 5.
     void PrepareOrder() {
-        Settings& s = S();
-        s.PokPriv = false;
-        s.WorkMode = 1;
-        s.IspDanBO = false;
-        s.COb = s.COb2 = false;
-        s.UbrKnOpl = false;
-        s.HranKas = true;
-        s.IstorZakz = true;
-        AddMenuDish(AddMenuType(1, QStringLiteral("Горячее")), 3, "Борщ", 250);
-        SaveRestaurant();
+        WriteRestaurant([](Settings& s) { s.IstorZakz = true; });
         Start();
         SelectTableByIndex(kTable);
         ASSERT_TRUE(Order(0));
