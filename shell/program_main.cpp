@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"
+#include "core/storage/payment_journal.h"
 #include "core/storage/background_save.h"
 #include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
@@ -22,6 +23,7 @@
 #include "shell/lang/lang.h"
 #include "shell/screen_keyboard.h"
 #include "shell/modes.h"
+#include "shell/guarded_application.h"
 #include "shell/kiosk.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -231,6 +233,8 @@ bool TAForm1::FormCreate() {
     for (WorkArea* area : WorkAreas())
         area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
+    // A payment a kill interrupted is finished from its journal.
+    Guarded([] { FinishPaymentJournal(); });
     // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
 
     // Each table shows its first order that holds lines.
@@ -376,7 +380,7 @@ void TAForm1::FormClose() {
 }
 
 int ProgramMain(int argc, char** argv, DialogService* dialogs) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     ResetProgramState();
     SetExeDir(ProgramFolder());
     if (dialogs)

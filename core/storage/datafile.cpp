@@ -50,8 +50,8 @@ void ResetDataFileHooks() { DataFileEnv() = DataFileHooks{}; }
 QString DataFilePath() { return P().ExeDirBS + QLatin1String(kDataFileName); }
 
 QStringList ProgramFileNames() {
-    return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"), QStringLiteral("Istr.kv9"),
-            QStringLiteral("log.kv9")};
+    return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"),          QStringLiteral("Istr.kv9"),
+            QStringLiteral("log.kv9"),    QStringLiteral("paid_pending.json"), QStringLiteral("pay_journal.kv9")};
 }
 
 void DataFileNotSaved(const SaveResult& r) {

@@ -291,6 +291,14 @@ SaveResult SaveStateFile() {
     return WriteStateFile();
 }
 
+SaveResult SaveStateFileNow() {
+    M().StolChanged = true;
+    SaveResult r = WriteStateFile();
+    if (r.status == SaveStatus::Writing)
+        r = StateFileSaver().Wait();
+    return r;
+}
+
 FileLoadResult LoadStateFile() {
     StateFileSaver().Wait(); // a save still being written is read back whole
     const TDateTime now = StorageServerNow();
