@@ -289,8 +289,8 @@ public:
 void InstallPaymentDesk() {
     static CashDeskPayments desk;
     InstallPayments(&desk);
-    SetRefundPaymentDialog([] {
-        ShowRefundPaymentDialog();
+    SetRefundPaymentDialog([](const std::function<bool()>& accepted) {
+        ShowRefundPaymentDialog(accepted);
         return D().DialogOk;
     });
 }

@@ -25,15 +25,16 @@ QStringList AtolText(const QString& text, bool bold, bool centred) {
             "AddField",
             "PrintField"};
 }
+// A position; a discount goes as its amount in money.
 QStringList AtolItem(const QString& method, const QString& name, const QString& price, const QString& qty, int dept,
-                     int discount) {
+                     const QString& discount = {}) {
     return {"TextWrap=1",
             "Name=" + name,
             "Price=" + price,
             "Quantity=" + qty,
             "Department=" + QString::number(dept),
-            "DiscountType=1",
-            "DiscountValue=" + QString::number(discount),
+            discount.isEmpty() ? "DiscountType=1" : "DiscountType=0",
+            "DiscountValue=" + (discount.isEmpty() ? QStringLiteral("0") : discount),
             method};
 }
 QStringList AtolPay(const QString& sum, int type) {
@@ -98,8 +99,8 @@ TEST_F(FiscalSequenceTest, AtolSaleSendsTheWholeReceiptInOrder) {
     expected << AtolText("Кафе Ромашка", true, true) << AtolText("ИНН 7701", true, true)
              << AtolText("Счёт № 42", true, true) << AtolText("Столик № 5", true, true)
              << AtolText(FormatDateTimeDMYHMS(kNow), false, false) << AtolText(" ", false, false);
-    expected << AtolItem("Registration", "Борщ", "250", "2", 1, 10)
-             << AtolItem("Registration", "Чай", "80", "1", 1, 10);
+    expected << AtolItem("Registration", "Борщ", "250", "2", 1, "50")
+             << AtolItem("Registration", "Чай", "80", "1", 1, "8");
     expected << AtolPay("522", 0);
     expected << AtolText(" ", false, false) << AtolText("Спасибо", true, true) << AtolText(" ", false, false);
     expected << "CloseCheck" << kAtolFinish;
@@ -138,8 +139,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.Lines = {{"Борщ", 100, 1, 10, 2}, {"Вода", 50, 2, 0, 2}, {"Пирог", 200, 1, 5, 2}};
              s.OplSumma = s.OplNalich = 380;
          },
-         AtolItem("Registration", "Борщ", "100", "1", 1, 10) + AtolItem("Registration", "Вода", "50", "2", 1, 0) +
-             AtolItem("Registration", "Пирог", "200", "1", 1, 5) + AtolPay("380", 0),
+         AtolItem("Registration", "Борщ", "100", "1", 1, "10") + AtolItem("Registration", "Вода", "50", "2", 1) +
+             AtolItem("Registration", "Пирог", "200", "1", 1, "10") + AtolPay("380", 0),
          ShtrihItem("Sale", "Борщ", "100", "1", 1) + ShtrihDiscount("10", 10) +
              ShtrihItem("Sale", "Вода", "50", "2", 1) + ShtrihItem("Sale", "Пирог", "200", "1", 1) +
              ShtrihDiscount("10", 5) + ShtrihClose("380", "0")},
@@ -152,8 +153,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.ServiceCharge = 10;
              s.OplSumma = s.OplNalich = 110;
          },
-         AtolItem("Registration", "Борщ", "100", "1", 1, 0) +
-             AtolItem("Registration", "Обслуживание", "10", "1", 1, 0) + AtolPay("110", 0),
+         AtolItem("Registration", "Борщ", "100", "1", 1) + AtolItem("Registration", "Обслуживание", "10", "1", 1) +
+             AtolPay("110", 0),
          ShtrihItem("Sale", "Борщ", "100", "1", 1) + QStringList{"Summ1=10"} + kTaxes +
              QStringList{"StringForPrinting=Обслуживание 10%", "Charge", "ResultCode"} + ShtrihClose("110", "0")},
         {"service charge changed by hand: the caption alone",
@@ -166,8 +167,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.IzmObsl = true;
              s.OplSumma = s.OplNalich = 115;
          },
-         AtolItem("Registration", "Борщ", "100", "1", 1, 0) +
-             AtolItem("Registration", "Обслуживание", "15", "1", 1, 0) + AtolPay("115", 0),
+         AtolItem("Registration", "Борщ", "100", "1", 1) + AtolItem("Registration", "Обслуживание", "15", "1", 1) +
+             AtolPay("115", 0),
          ShtrihItem("Sale", "Борщ", "100", "1", 1) + QStringList{"Summ1=15"} + kTaxes +
              QStringList{"StringForPrinting=Обслуживание", "Charge", "ResultCode"} + ShtrihClose("115", "0")},
         {"card advance is a payment of its own, before the cash",
@@ -177,7 +178,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 200;
              s.OplNalich = 200;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("100", 2) + AtolPay("200", 0),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("100", 2) + AtolPay("200", 0),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("200", "0", "100")},
         {"cash and card parts",
          [](FiscalSaleData& s) {
@@ -185,7 +186,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 300;
              s.OplNalich = 120;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("120", 0) + AtolPay("180", 1),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("120", 0) + AtolPay("180", 1),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("120", "180")},
         {"card only",
          [](FiscalSaleData& s) {
@@ -193,7 +194,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 300;
              s.OplNalich = 0;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("300", 1),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("300", 1),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("0", "300")},
         {"cash handed over beyond the total: the register prints the change",
          [](FiscalSaleData& s) {
@@ -202,7 +203,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplNalich = 500;
              s.OplSdacha = 200;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("500", 0),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("500", 0),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("500", "0")},
         {"cashier-only lines: the other lines and the service stay out, the payment fits",
          [](FiscalSaleData& s) {
@@ -213,7 +214,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 770;
              s.OplNalich = 1000;
          },
-         AtolItem("Registration", "Вино", "400", "1", 1, 0) + AtolPay("400", 0),
+         AtolItem("Registration", "Вино", "400", "1", 1) + AtolPay("400", 0),
          ShtrihItem("Sale", "Вино", "400", "1", 1) + ShtrihClose("400", "0")},
         {"a worker ID above the register's departments falls back to 1",
          [](FiscalSaleData& s) {
@@ -221,7 +222,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.ID_OB = 17;
              s.OplSumma = s.OplNalich = 300;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("300", 0),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("300", 0),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("300", "0")},
     };
     for (const SaleCase& c : cases) {
@@ -356,7 +357,7 @@ TEST_F(FiscalSequenceTest, PrintFiscalCheckTakesTheCurrentOrderAndKeepsTheChange
     D().OplSdacha = 270;
     PrintFiscalCheck(0);
     EXPECT_EQ(atol->logFrom("TextWrap=1").mid(0, 16),
-              AtolItem("Registration", "Борщ", "200", "1", 1, 10) + AtolItem("Registration", "Вода", "50", "1", 1, 0));
+              AtolItem("Registration", "Борщ", "200", "1", 1, "20") + AtolItem("Registration", "Вода", "50", "1", 1));
     EXPECT_TRUE(atol->log.contains("Summ=500"));
     EXPECT_EQ(D().OplSdacha, 270);
 }
@@ -508,9 +509,9 @@ TEST_F(FiscalSequenceTest, ReturnSequences) {
     ret.ServiceCharge = 20;
     ret.OplSumma = ret.OplNalich = 345;
     EXPECT_EQ(FiscalReturn(ret), FiscalOutcome::Done);
-    EXPECT_EQ(atol->log, AtolOpen(1, "1") + AtolItem("Return", "Борщ", "250", "1", 5, 10) +
-                             AtolItem("Return", "Вода", "50", "2", 5, 0) +
-                             AtolItem("Return", "Обслуживание", "20", "1", 5, 0) +
+    EXPECT_EQ(atol->log, AtolOpen(1, "1") + AtolItem("Return", "Борщ", "250", "1", 5, "25") +
+                             AtolItem("Return", "Вода", "50", "2", 5) +
+                             AtolItem("Return", "Обслуживание", "20", "1", 5) +
                              (QStringList{"TypeClose=0", "CloseCheck"}) + kAtolFinish);
 
     struct Case {
