@@ -172,11 +172,12 @@ TEST_F(PrintingTest, NoCopiesReportModeAndEmptyOrders) {
     EXPECT_TRUE(sink.jobs.empty());
     EXPECT_TRUE(pauses.empty());
 
-    // An order without lines: no rows, "0" dishes, minus the advance.
+    // An order without lines: no rows, "0" dishes, minus the advance (rounded
+    // as its positive amount: 12.345 is stored just above it).
     S().KolCopChek = 1;
     o.PLStol.clear();
     o.Avans = 12.345;
-    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false, QStringLiteral("Отложенный счёт №")), -12.34);
+    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false, QStringLiteral("Отложенный счёт №")), -12.35);
     EXPECT_EQ(Var(r, "SumKolBl"), Q("0"));
     EXPECT_EQ(Var(r, "TipSchet"), Q("Отложенный счёт №"));
     EXPECT_EQ(RC().frxUserDataSet_Chek.RangeEndCount, 0);
