@@ -14,7 +14,7 @@ kavio_packages_build=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
   openssl python3 python3-openpyxl python3-aiosmtpd
-  cups printer-driver-cups-pdf poppler-utils
+  cups printer-driver-cups-pdf poppler-utils qt6-translations-l10n
   fonts-dejavu-core fonts-dejavu-extra
 )
 

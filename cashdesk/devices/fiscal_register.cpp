@@ -87,7 +87,10 @@ Payments SplitPayments(const FiscalSaleData& sale, double total) {
 qint32 Department(qint32 workerId) { return workerId >= 1 && workerId <= DevCfg().MaxDepartment ? workerId : 1; }
 
 void ShowNoDriver(bool returnText) {
-    if (returnText)
+    // The ATOL driver is made at the start; the Shtrih-M one on first use.
+    if (S().VibFisReg != 1 && !DV().AtolDriver)
+        ShowDeviceUnreachable(false, 1056);
+    else if (returnText)
         ShowInfo(QStringLiteral("Драйвер не установлен. Где взять и какой драйвер описано в инструкции к программе."));
     else
         ShowInfo(UiLine(1058));
