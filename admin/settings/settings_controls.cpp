@@ -202,6 +202,21 @@ void ConnectTemplateChooser(QWidget* root, const char* button, const char* edit)
     });
 }
 
+namespace {
+// The box layout at any depth below `layout` that holds `widget` itself.
+QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget) {
+    if (!layout)
+        return nullptr;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* inner = BoxHolding(layout->itemAt(i)->layout(), widget))
+            return inner;
+    return nullptr;
+}
+} // namespace
+
 void ShowChosenPrinter(QWidget* button, const QString& printer) {
     if (!button)
         return;
@@ -210,22 +225,11 @@ void ShowChosenPrinter(QWidget* button, const QString& printer) {
     QWidget* parent = button->parentWidget();
     auto* label = parent ? parent->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly) : nullptr;
     if (!label && parent) {
-        auto* row = qobject_cast<QBoxLayout*>(parent->layout());
-        int at = row ? row->indexOf(button) : -1;
-        if (at < 0) {
-            // The button sits in a row of its own inside the parent's layout.
-            for (int i = 0; row && i < row->count() && at < 0; ++i)
-                if (auto* inner = qobject_cast<QBoxLayout*>(row->itemAt(i)->layout());
-                    inner && inner->indexOf(button) >= 0) {
-                    row = inner;
-                    at = inner->indexOf(button);
-                }
-        }
-        if (row && at >= 0) {
+        if (QBoxLayout* row = BoxHolding(parent->layout(), button)) {
             label = new QLabel(parent);
             label->setObjectName(name);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            row->insertWidget(at + 1, label);
+            row->insertWidget(row->indexOf(button) + 1, label);
         }
     }
     if (label)

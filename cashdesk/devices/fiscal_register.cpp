@@ -88,10 +88,11 @@ qint32 Department(qint32 workerId) { return workerId >= 1 && workerId <= DevCfg(
 
 void ShowNoDriver(bool returnText) {
     // The ATOL driver is made at the start; the Shtrih-M one on first use.
-    if (S().VibFisReg != 1 && !DV().AtolDriver)
-        ShowDeviceUnreachable(false, 1056);
-    else if (returnText)
+    // The return keeps its own text.
+    if (returnText)
         ShowInfo(QStringLiteral("Драйвер не установлен. Где взять и какой драйвер описано в инструкции к программе."));
+    else if (S().VibFisReg != 1 && !DV().AtolDriver)
+        ShowDeviceUnreachable(false, 1056);
     else
         ShowInfo(UiLine(1058));
 }

@@ -50,8 +50,8 @@ FiscalOutcome ShtrihReturn(AutomationObject& d, const FiscalReturnData& ret);
 FiscalOutcome ShtrihCash(AutomationObject& d, double amount, bool income);
 FiscalOutcome ShtrihReport(AutomationObject& d, bool clearing);
 
-// Shows UI line 1058 (no driver); the return has its own fixed text. An ATOL
-// register switched on after the start says that it needs a new start.
+// Shows UI line 1058 (no driver); the return has its own fixed text. Else an
+// ATOL register switched on after the start says that it needs a new start.
 void ShowNoDriver(bool returnText = false);
 
 } // namespace fiscal

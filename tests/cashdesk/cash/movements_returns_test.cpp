@@ -243,8 +243,12 @@ TEST_F(ReturnsTest, TheDialogSaysWhenItFindsNoCheckAndWhereTheOpenShiftsAreRetur
         dialog.Edit_NChek->setText(QString::fromLatin1(c.number));
         dialog.Button_PokZakaz->click();
         QStringList said;
-        for (const MessageRequest& r : dialogs.messages)
-            said << r.text;
+        for (const MessageRequest& r : dialogs.messages) {
+            QStringList lines = r.text.split(u'\n'); // each line centred
+            for (QString& l : lines)
+                l = l.trimmed();
+            said << lines.join(u'\n');
+        }
         EXPECT_EQ(said, c.said) << c.number;
     }
 }

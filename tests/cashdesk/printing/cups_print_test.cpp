@@ -6,10 +6,12 @@
 #include "printing_fixture.h"
 
 #include "cashdesk/reports/day_close_report.h"
+#include "core/base/types.h"
 #include "platform/spreadsheet/sheet_viewer.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "support/cups_queue.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
@@ -64,11 +66,12 @@ TEST_F(PrintingTest, TheDayCloseWorkbookPrintsThroughTheTestQueue) {
     S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     S().Dob_DE = true;
     S().Dob_DE_Text = QStringLiteral("руб.");
+    const auto T = [](int d, int h, int mi) { return ToDateTime(QDateTime(QDate(2026, 3, d), QTime(h, mi))); };
     AListZDen z;
-    z.KasDen = qint32(T(2026, 3, 5));
+    z.KasDen = qint32(T(5, 0, 0));
     z.Smena = 1;
-    z.VremNach = T(2026, 3, 5, 10, 0);
-    z.VremZkr = T(2026, 3, 5, 23, 15);
+    z.VremNach = T(5, 10, 0);
+    z.VremZkr = T(5, 23, 15);
     z.Chekov = 12;
     z.Summa = 12345.67;
     z.SummaZkr = 12000;

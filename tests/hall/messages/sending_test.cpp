@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTreeView>
 
 #include <QPlainTextEdit>
@@ -225,9 +226,11 @@ TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
 
     // The touch menu's button of the same item.
     S().SoobBuhg = true;
-    HW()->ButtonLabel_SensorPM->setEnabled(true);
+    form.PageControl1->setCurrentIndex(TAForm1::PageHall);
     form.show();
+    HW()->ButtonLabel_SensorPM->setEnabled(true);
     HW()->ButtonLabel_SensorPM->show();
+    ASSERT_TRUE(HW()->ButtonLabel_SensorPM->isVisible());
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& menu = dynamic_cast<TAForm19&>(d);
         for (int code = 0; code < TouchActionCount; ++code)
@@ -237,6 +240,7 @@ TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
     });
     typeInDialog(QStringLiteral("Из сенсорного меню"));
     HW()->ButtonLabel_SensorPM->click();
+    EXPECT_EQ(dialogs->dialogs, (QStringList{"TAForm30", "AForm19", "TAForm30"}));
     EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9999", "TEXT"), QStringLiteral("Из меню"));
     EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9555", "TEXT"), QStringLiteral("Из сенсорного меню"));
 }

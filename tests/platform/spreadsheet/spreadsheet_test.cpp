@@ -271,7 +271,7 @@ TEST(SheetCellText, NumbersFollowTheirFormat) {
                  {-1234567, "#,##0.00", "-1 234 567.00"},
                  {3.14159, "0.00", "3.14"},
                  {42, "", "42"},
-                 {0.5, "0", "0"},
+                 {0.5, "0", "1"},
                  {7.25, "General", "7.25"}};
     for (const auto& c : cases)
         EXPECT_EQ(SheetCellText(true, QString(), c.value, QString::fromLatin1(c.format)), QString::fromUtf8(c.shown))

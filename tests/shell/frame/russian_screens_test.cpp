@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 

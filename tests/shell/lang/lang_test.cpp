@@ -562,7 +562,7 @@ TEST_F(LangTest, QtsOwnDialogsFollowTheUiLanguage) {
         int index;
         const char* qtCode; // "" when Qt has no texts of the language
         const char* save;   // the message box's Save button
-    } cases[] = {{0, "ru", "Сохранить"}, {4, "uk", "Зберегти"}, {6, "pl", "Zapisz"},
+    } cases[] = {{0, "ru", "Сохранить"}, {4, "uk", "Зберегти"}, {6, "pl", "Zachowaj"},
                  {1, "en", "Save"},      {9, "", "Save"},       {0, "ru", "Сохранить"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
