@@ -17,7 +17,7 @@ kavio_packages_build=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
   openssl python3 python3-openpyxl python3-aiosmtpd
-  cups libcups2-dev printer-driver-cups-pdf poppler-utils
+  cups libcups2-dev printer-driver-cups-pdf poppler-utils qt6-translations-l10n
   fonts-dejavu-core fonts-dejavu-extra
   # chmcmd builds the help file; desktop-file-validate checks the installer's links
   fp-utils desktop-file-utils

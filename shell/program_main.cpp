@@ -89,6 +89,8 @@ void InstallShellHooks() {
             area->startFresh(*w); // the hall's picture list hidden
     };
     d.applyToolPanelMode = [] { ApplyToolPanelMode(); };
+    d.takeWindowPlace = [] { TakeMainWindowPlace(); };
+    d.applyWindowPlace = [] { ApplyMainWindowPlace(); };
     d.screenSize = [] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->size() : QSize(1920, 1080);

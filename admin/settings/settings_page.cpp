@@ -305,18 +305,6 @@ bool NetworkTicked(QWidget* root) {
     return S().DbMode == 2;
 }
 
-void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, const QString& filter, QString& folder) {
-    auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(edit));
-    if (!box)
-        return;
-    const QString file = Dialogs().openFileName(caption, folder, filter);
-    if (file.isEmpty())
-        return;
-    box->setText(file);
-    folder = QFileInfo(file).absolutePath();
-    ClickBeep();
-}
-
 void RebuildGuestsCombo() {
     auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_Klient"));
     if (!combo)

@@ -54,7 +54,3 @@ void UpdateMailReportControls(QWidget* root);
 
 // The guests list of the order panel: items "  1" to "  N" (N = KlientMax).
 void RebuildGuestsCombo();
-
-// A file chooser for an edit box of the pages; the chosen file goes into the
-// box and the folder is remembered in `folder`.
-void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, const QString& filter, QString& folder);

@@ -102,9 +102,13 @@ void ReportFiscalError(const QString& text) {
 }
 
 void ShowNoDriver(bool returnText) {
+    // The ATOL driver is made at the start; the Shtrih-M one on first use.
+    // The return keeps its own text.
     if (returnText)
         ReportFiscalError(
             QStringLiteral("Драйвер не установлен. Где взять и какой драйвер описано в инструкции к программе."));
+    else if (S().VibFisReg != 1 && !DV().AtolDriver)
+        ShowDeviceUnreachable(false, 1056);
     else
         ReportFiscalError(UiLine(1058));
 }

@@ -51,7 +51,8 @@ FiscalOutcome ShtrihReturn(AutomationObject& d, const FiscalReturnData& ret);
 FiscalOutcome ShtrihCash(AutomationObject& d, double amount, bool income);
 FiscalOutcome ShtrihReport(AutomationObject& d, bool clearing);
 
-// Shows UI line 1058 (no driver); the return has its own fixed text.
+// Shows UI line 1058 (no driver); the return has its own fixed text. Else an
+// ATOL register switched on after the start says that it needs a new start.
 void ShowNoDriver(bool returnText = false);
 // Shows a register error, or keeps it for the caller (FiscalErrorToCaller).
 void ReportFiscalError(const QString& text);

@@ -597,6 +597,8 @@ SaveResult SaveDataFile(bool logEvent) {
         M().PoslChanged = false;
     StopSyncTimer();
 
+    if (DataFileEnv().takeWindowPlace)
+        DataFileEnv().takeWindowPlace();
     Settings& s = S();
     FieldWriter w(1 << 16);
     w.PutVersionTag();
@@ -730,6 +732,8 @@ DataFileLoad LoadDataFile() {
         s.MultiYzikTek = 0;
     if (DataFileEnv().applyToolPanelMode)
         DataFileEnv().applyToolPanelMode();
+    if (DataFileEnv().applyWindowPlace)
+        DataFileEnv().applyWindowPlace();
 
     s.VestiLogD = 15;
     if (!NetworkMode()) {

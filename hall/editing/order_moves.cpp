@@ -335,8 +335,8 @@ bool SearchMenu() {
     d.ScanReady = false;
     QString text;
     bool ok = false;
-    if (s.IspSensor && s.EkranKL && HH().EditWithKeyboard) {
-        ok = HH().EditWithKeyboard(text);
+    if (s.IspSensor && s.EkranKL) {
+        ok = EditOnScreenKeyboard(text);
     } else {
         ClickBeep();
         ok = Dialogs().inputQuery(UiLine(1019), UiLine(404) + QStringLiteral(": "), text);

@@ -236,8 +236,8 @@ void EnterBarcodeManually() {
     d.ScanReady = false;
     QString text;
     bool entered = false;
-    if (ScreenKeyboardInUse() && HH().EditWithKeyboard) {
-        entered = HH().EditWithKeyboard(text);
+    if (ScreenKeyboardInUse()) {
+        entered = EditOnScreenKeyboard(text);
     } else {
         entered = Dialogs().inputQuery(UiLine(978), UiLine(978) + QStringLiteral(": "), text);
     }

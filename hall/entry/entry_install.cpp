@@ -7,6 +7,7 @@
 #include "hall/entry/number_entry.h"
 #include "hall/hall_widgets.h"
 #include "hall/adding/add_dish.h"
+#include "hall/editing/order_moves.h"
 #include "hall/menu/menu_state.h"
 #include "hall/menu/picture_cache.h"
 #include "core/model/exchange.h"
@@ -78,6 +79,9 @@ void InstallHallEntry(TAForm1& form) {
     });
 
     // "Фото" of the dish list's pop-up menu: the selected dish in the viewer.
+    // "Поиск" of the same menu: the menu search, as in the order's menu.
+    if (!MNH().SearchDish)
+        MNH().SearchDish = [] { PoiskBlZakTClick(); };
     if (!MNH().ShowDishPhoto)
         MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
     InstallStaffCardService();

@@ -197,6 +197,17 @@ std::vector<std::vector<ExportCell>> ExportLines(const PreparedReport& report, i
     return lines;
 }
 
+QString CsvCell(QString t) {
+    // A text a spreadsheet would run as a formula (=, +, -, @ first) starts
+    // with an apostrophe; a number, also a negative one, stays a number.
+    static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9 ]*([.,][0-9]+)?$"));
+    if (!t.isEmpty() && QStringLiteral("=+-@").contains(t.front()) && !number.match(t).hasMatch())
+        t.prepend(u'\'');
+    if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
+        t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return t;
+}
+
 void ExportCsv(const PreparedReport& report, const QString& path) {
     int n = 0;
     const auto lines = ExportLines(report, &n);
@@ -209,10 +220,7 @@ void ExportCsv(const PreparedReport& report, const QString& path) {
                 cells << QString();
                 ++col;
             }
-            QString t = c.text;
-            if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n'))
-                t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-            cells << t;
+            cells << CsvCell(c.text);
             ++col;
         }
         out += cells.join(u';') + QStringLiteral("\r\n");

@@ -8,6 +8,7 @@
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/caption_pass.h"
+#include "shell/lang/qt_translations.h"
 #include "shell/messages.h"
 #include "shell/work_area.h"
 
@@ -343,6 +344,9 @@ void ApplyLanguage(QWidget* root) {
         }
 
         ApplySkinTexts(SkinTextSet::None);
+        // Qt's own dialogs speak the built-in language; a language file's
+        // language is not known to Qt.
+        const bool qtTexts = ApplyQtTranslations(fromFile ? QString() : BuiltInLangCode(S().LangIndex));
 
         if (!fromFile) {
             const int index = S().LangIndex;
@@ -351,6 +355,10 @@ void ApplyLanguage(QWidget* root) {
             if (kReportFiles[row])
                 s.ReportLanguageFile = QString::fromLatin1(kReportFiles[row]);
             ApplySkinTexts(kSkinSets[row]);
+            // A language Qt translates keeps Qt's own button texts rather
+            // than the English set.
+            if (qtTexts && kSkinSets[row] == SkinTextSet::English && index != 1)
+                ApplySkinTexts(SkinTextSet::None);
             // An index without a table keeps the design captions.
             if (s.Memo1.isEmpty())
                 return;

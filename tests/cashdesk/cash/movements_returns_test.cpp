@@ -1,6 +1,7 @@
 // Cash in and out (records, limits, voucher) and returns of goods (finding
 // the check, quantities, the refund, the drawer, the reduced check, the
 // receipt).
+#include "shell/lang/program_texts.h"
 #include "cash_fixture.h"
 
 #include "cashdesk/cash/cash_movements.h"
@@ -245,6 +246,37 @@ TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
         if (c.found) {
             EXPECT_DOUBLE_EQ(VozvrChek()->Dat, c.dat);
         }
+    }
+}
+
+TEST_F(ReturnsTest, TheDialogSaysWhenItFindsNoCheckAndWhereTheOpenShiftsAreReturned) {
+    Model& m = M();
+    auto close = std::make_unique<AListZDen>();
+    close->VremZkr = now - 0.5;
+    m.ListZDen.push_back(std::move(close));
+    m.ListKasIstr.push_back(ThreeLines(3, now - 2));
+    m.ListKasIstr.push_back(ThreeLines(4, now - 0.1)); // this shift
+    TAForm51 dialog(false);
+    const struct {
+        const char* number;
+        QStringList said;
+    } cases[] = {
+        {"3", {}},
+        {"4", {ProgramText(ProgramTextId::ReturnNoCheck).arg(4) + u'\n' + ProgramText(ProgramTextId::ReturnOpenShift)}},
+        {"0", {}}, // nothing typed yet
+    };
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        dialog.Edit_NChek->setText(QString::fromLatin1(c.number));
+        dialog.Button_PokZakaz->click();
+        QStringList said;
+        for (const MessageRequest& r : dialogs.messages) {
+            QStringList lines = r.text.split(u'\n'); // each line centred
+            for (QString& l : lines)
+                l = l.trimmed();
+            said << lines.join(u'\n');
+        }
+        EXPECT_EQ(said, c.said) << c.number;
     }
 }
 

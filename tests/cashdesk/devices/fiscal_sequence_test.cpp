@@ -1,5 +1,6 @@
 // The puts and calls each register operation sends, through the recording
 // double, against the sequences the registers expect.
+#include "shell/lang/program_texts.h"
 #include "device_test_base.h"
 
 #include "cashdesk/devices/fiscal_register.h"
@@ -333,10 +334,11 @@ TEST_F(FiscalSequenceTest, FailedCloseIsReadCancelledAndReported) {
 }
 
 TEST_F(FiscalSequenceTest, MissingDriverShowsTheDriverMessageAndKeepsTheChange) {
+    // No driver object: the register was switched on after the start.
     DV().AtolDriver.reset();
     D().OplSdacha = 150;
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Unreachable);
-    EXPECT_EQ(Messages().value(0), UiLine(1058).trimmed());
+    EXPECT_EQ(Messages().value(0), ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1056).trimmed()));
     EXPECT_EQ(D().OplSdacha, 150);
 
     // A driver that raises in the middle of the receipt: the same message.
@@ -474,13 +476,13 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
         std::function<void()> script;
         std::function<FiscalOutcome()> run;
         FiscalOutcome outcome;
-        const char* message;
+        QString message;
     };
     const std::vector<Case> cases = {
         {"ATOL Z refused", 0, [this] { atol->script("Report", {-3800}); }, [] { return FiscalZReport(); },
          FiscalOutcome::Failed, "Ошибка ККМ: -3800"},
         {"ATOL cash in without driver", 0, [] { DV().AtolDriver.reset(); }, [] { return FiscalCashIn(5); },
-         FiscalOutcome::Unreachable, "Драйвер не установлен"},
+         FiscalOutcome::Unreachable, ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1056).trimmed())},
         {"ATOL X raising", 0, [this] { atol->failOn("Report"); }, [] { return FiscalXReport(); },
          FiscalOutcome::Unreachable, "Драйвер не установлен"},
         {"Shtrih-M Z refused", 1,
@@ -496,7 +498,8 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
         S().VibFisReg = quint8(c.family);
         c.script();
         EXPECT_EQ(c.run(), c.outcome) << c.name;
-        EXPECT_TRUE(Messages().value(0).startsWith(c.message)) << c.name << ": " << Messages().value(0).toStdString();
+        EXPECT_TRUE(Messages().value(0).startsWith(c.message))
+            << c.name << ": " << Messages().value(0).toStdString() << " / " << c.message.toStdString();
         TearDown();
     }
 }

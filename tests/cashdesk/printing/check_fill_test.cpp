@@ -240,6 +240,17 @@ TEST_F(PrintingTest, DeliveryCheck) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     for (const QString& s : t)
         EXPECT_FALSE(s.startsWith(QStringLiteral("Столик"))) << s.toStdString();
+
+    // Without a worker neither check prints a worker line ("Курьер:", ":").
+    o.Naim_OB.clear();
+    for (Report* check : {&RC().frxReport_ChekDost, &RC().frxReport_ChekZal}) {
+        sink.jobs.clear();
+        FillCheckReport(o, *check, true, true);
+        ASSERT_EQ(sink.jobs.size(), 1u);
+        EXPECT_EQ(sink.jobs[0].item(QStringLiteral("Memo5")), nullptr) << check->componentName().toStdString();
+        for (const QString& s : sink.jobs[0].textList())
+            EXPECT_FALSE(s.trimmed() == u":" || s.trimmed() == u"Курьер:") << s.toStdString();
+    }
 }
 
 TEST_F(PrintingTest, ChecksExportToPdf) {
