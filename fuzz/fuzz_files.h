@@ -6,7 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/storage_hooks.h"
-#include "fuzz_support.h"
+#include "fuzz_program_folder.h"
 
 namespace fuzz {
 

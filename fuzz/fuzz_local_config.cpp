@@ -1,6 +1,6 @@
 // kavio.conf beside the data files.
 #include "core/settings/local_config.h"
-#include "fuzz_support.h"
+#include "fuzz_program_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetLocalConfig();
