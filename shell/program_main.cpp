@@ -28,12 +28,14 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/single_instance.h"
+#include "shell/plugin_folders.h"
 #include "shell/program_state.h"
 #include "shell/status_bar.h"
 #include "shell/work_area.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,12 +43,16 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QSocketNotifier>
 #include <QToolButton>
 #include <QTimer>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -112,8 +118,17 @@ void InstallShellHooks() {
 
 // A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a
 // terminal) closes the window the normal way, so the files are written.
+// The handler also wakes the UI thread through a pipe, so the close starts at
+// once rather than at the next look at the flag.
 volatile std::sig_atomic_t g_stopRequested = 0;
-extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
+int g_stopPipe[2] = {-1, -1};
+extern "C" void OnStopSignal(int) {
+    g_stopRequested = 1;
+    if (g_stopPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &byte, 1);
+    }
+}
 
 void StopTimers(TAForm1& w) {
     for (QTimer* t :
@@ -381,8 +396,55 @@ void TAForm1::FormClose() {
     QCoreApplication::quit();
 }
 
+namespace {
+
+// Closes the modal box or dialog that is open when a stop is requested, so
+// that the start or the close goes on to its end.
+void CloseModalOnStop() {
+    if (!g_stopRequested)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+} // namespace
+
 int ProgramMain(int argc, char** argv, DialogService* dialogs) {
+    // A stop request is taken from the first moment: it never kills the
+    // program in the middle of its start, with its lock file left behind.
+    if (g_stopPipe[0] < 0 && ::pipe2(g_stopPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        g_stopPipe[0] = g_stopPipe[1] = -1;
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+
+    // No code is loaded from the program's own folder.
+    const QString programFolder = ProgramFileFolder();
+    const QStringList planted = PluginEntriesIn(programFolder);
+    if (!planted.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(PluginFolderRefusal(programFolder, planted)));
+        return 1;
+    }
     GuardedApplication app(argc, argv);
+    ShutOutPluginFolders({programFolder, QCoreApplication::applicationDirPath(), ProgramFolder()});
+    // A stop request that came before the loop is taken by the first look.
+    QTimer stopWatch;
+    stopWatch.setSingleShot(true);
+    QObject::connect(&stopWatch, &QTimer::timeout, &app, CloseModalOnStop);
+    std::unique_ptr<QSocketNotifier> stopNotifier;
+    if (g_stopPipe[0] >= 0) {
+        stopNotifier = std::make_unique<QSocketNotifier>(g_stopPipe[0], QSocketNotifier::Read);
+        QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, &stopWatch, [&stopWatch] {
+            char drain[16];
+            while (::read(g_stopPipe[0], drain, sizeof drain) > 0) {}
+            stopWatch.start(0);
+        });
+    }
+    stopWatch.start(0);
+
     ResetProgramState();
     SetExeDir(ProgramFolder());
     if (dialogs)
@@ -421,17 +483,15 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         ApplyYazikLanguage();
 
         // The administrator notice, at every start.
-        ShowAdminNotice();
+        if (!g_stopRequested)
+            ShowAdminNotice();
 
-        // The message loop.
-        std::signal(SIGTERM, OnStopSignal);
-        std::signal(SIGINT, OnStopSignal);
-        QTimer stopWatch;
+        // The message loop; a stop request closes the window the normal way.
         QObject::connect(&stopWatch, &QTimer::timeout, &form, [&form] {
             if (g_stopRequested)
                 form.close();
         });
-        stopWatch.start(200);
+        stopWatch.start(0); // a stop requested during the start
         form.show();
         code = app.exec();
         if (!form.closed()) {

@@ -513,7 +513,7 @@ void EditDish() {
     }
     CopyDish(*dish, *m.CurBl);
     dish->Blud_Izm = true;
-    WriteMenuChange([dish, type, dishRow] { StoreDishRow(*dish, *type, dishRow + 1); });
+    WriteMenuChange([d = dish, t = type, row = dishRow] { StoreDishRow(*d, *t, row + 1); });
     RefreshDishes(typeRow, dishRow);
     MarkMenuChangedAndAutoSave();
 }
@@ -524,7 +524,7 @@ void UdalBludClick() {
         return;
     if (S().Pok_Predupr && !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
-    WriteMenuChange([dish] { RemoveDishRow(*dish); });
+    WriteMenuChange([d = dish] { RemoveDishRow(*d); });
     M().ListBlVid.clear(); // the hall's shown dishes may point at it
     type->Bludi.erase(type->Bludi.begin() + dishRow);
     RefreshDishes(typeRow, std::min(dishRow, int(type->Bludi.size()) - 1));

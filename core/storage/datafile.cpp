@@ -130,8 +130,8 @@ void Layout(IO& io, AListKuh& r) {
 template <class IO>
 void Layout(IO& io, NarSkidStep& r) {
     io.Int(r.ID);
-    io.Real(r.SUMMA);
-    io.Byte(r.SKIDKA);
+    io.Real(r.SUMMA, fieldlayout::Num::NotNegative);
+    io.Byte(r.SKIDKA, fieldlayout::kPercent);
 }
 
 template <class IO>
@@ -145,7 +145,7 @@ void Layout(IO& io, AListKlSkid& r) {
     io.Text(r.Tel, 70);
     io.Text(r.Email, 100);
     io.Text(r.Kod, 60);
-    io.Byte(r.Skidka);
+    io.Byte(r.Skidka, fieldlayout::kPercent);
     io.Real(r.Avans);
     io.Int(r.DR);
     io.Real(r.Summa);
@@ -207,10 +207,10 @@ constexpr int kDishNameLimit = 150;
 template <class IO>
 void DishTail(IO& io, AListBl& r) {
     io.Text(r.Strih, 60);
-    io.Real(r.Porciy);
+    io.Real(r.Porciy, fieldlayout::Num::NotNegative);
     io.Text(r.Naim_ED, 30);
-    io.Real(r.Cena);
-    io.Real(r.CenaKalk);
+    io.Real(r.Cena, fieldlayout::Num::NotNegative);
+    io.Real(r.CenaKalk, fieldlayout::Num::NotNegative);
     io.Real(r.KolSL);
     io.Byte(r.Otvets);
     io.Int(r.OtvKuh);

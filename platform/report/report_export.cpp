@@ -1,4 +1,5 @@
 #include "platform/report/report_export.h"
+#include "core/base/file_rights.h"
 
 #include "platform/report/report.h"
 
@@ -22,7 +23,9 @@ namespace {
 
 void WriteAll(const QString& path, const QByteArray& data) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (f.open(QIODevice::WriteOnly))
+        OwnerOnlyInProgramFolder(f, path);
+    if (!f.isOpen() || f.write(data) != data.size() || !f.commit())
         throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
 }
 
@@ -87,7 +90,9 @@ ExportFormat ExportFormatOfSuffix(const QString& suffix, bool& ok) {
 
 void ExportPdf(const PreparedReport& report, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly))
+        OwnerOnlyInProgramFolder(file, path);
+    if (!file.isOpen())
         throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
     {
         QPdfWriter pdf(&file);

@@ -1,4 +1,5 @@
 #include "shell/lang/lang.h"
+#include "core/base/file_rights.h"
 
 #include "core/model/model.h"
 
@@ -294,6 +295,7 @@ bool WriteLanguageFile(const QString& path, const QStringList& lines) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    OwnerOnlyInProgramFolder(f, path);
     QByteArray bytes("\xFF\xFE", 2);
     for (const QString& line : lines) {
         for (const QString& part : {line, QStringLiteral("\r\n")}) {
