@@ -19,7 +19,7 @@ void LineLayout(IO& io, AListStolB& l, LineForm form) {
     io.Real(l.Kol, Num::NotNegative);
     io.Real(l.Porc, Num::NotNegative);
     io.Text(l.EdIzm, 30);
-    io.Real(l.Cena, Num::NotNegative);
+    io.Real(l.Cena); // a cash movement's line holds its signed amount
     io.Byte(l.Otvets);
     io.Int(l.OtvKuh);
     if (form == LineForm::Order)

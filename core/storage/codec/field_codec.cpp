@@ -102,9 +102,8 @@ bool FieldReader::GetFlag() { return GetByte() != 0; }
 namespace fielddomain {
 
 namespace {
-// 1 January 1990 and 31 December 2099 as day numbers.
-constexpr double kFirstDay = 32874;
-constexpr double kLastDay = 73050;
+// 31 December 9999, the last day a moment may name.
+constexpr double kLastDay = 2958465;
 } // namespace
 
 double Real(double v, bool mayBeNegative) {
@@ -114,8 +113,8 @@ double Real(double v, bool mayBeNegative) {
     return v;
 }
 
-double Time(double v, bool timeOfDay) {
-    if (v == 0 || (v >= kFirstDay && v < kLastDay + 1) || (timeOfDay && v > 0 && v <= 2))
+double Time(double v) {
+    if (v == 0 || (v >= 1e-6 && v < kLastDay + 1))
         return v;
     throw CorruptImage("time out of its domain");
 }
