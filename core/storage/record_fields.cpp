@@ -31,7 +31,7 @@ void LineLayout(IO& io, AListStolB& l, LineForm form) {
     io.Byte(l.PostSkid, fieldlayout::kPercent);
     if (form == LineForm::Order)
         io.Real(l.BilPet, Num::NotNegative);
-    io.Real(l.CenaKalk, Num::NotNegative);
+    io.Real(l.CenaKalk); // signed like the price on a cash movement's line
 }
 
 // The check header; its lines follow with their count.

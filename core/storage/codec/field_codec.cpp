@@ -104,11 +104,14 @@ namespace fielddomain {
 namespace {
 // 31 December 9999, the last day a moment may name.
 constexpr double kLastDay = 2958465;
+// Sums and differences of money leave residues of about 1e-17 where they
+// should be zero; only a flipped exponent bit gives a size this small.
+constexpr double kLeastSize = 1e-100;
 } // namespace
 
 double Real(double v, bool mayBeNegative) {
     const double size = std::fabs(v);
-    if (!std::isfinite(v) || size > 1e12 || (v != 0 && size < 1e-9) || (v < 0 && !mayBeNegative))
+    if (!std::isfinite(v) || size > 1e12 || (v != 0 && size < kLeastSize) || (v < 0 && !mayBeNegative))
         throw CorruptImage("number out of its domain");
     return v;
 }

@@ -77,7 +77,7 @@ private:
 // (a flipped sign, a NaN, a number of absurd size, a date no workstation
 // writes) marks the image as damaged: the checks throw CorruptImage.
 namespace fielddomain {
-// Money, quantities, percents: finite, 0 or between 1e-9 and 1e12 in size,
+// Money, quantities, percents: finite, 0 or between 1e-100 and 1e12 in size,
 // not negative unless `mayBeNegative`.
 double Real(double v, bool mayBeNegative);
 // A moment: 0 (not set), or a day number from a millionth of a day up to

@@ -179,7 +179,7 @@ TEST(FieldDomains, Bounds) {
         double v;
         bool mayBeNegative, ok;
     } reals[] = {{0, false, true},    {0.001, false, true}, {-0.0, false, true}, {1e11, false, true},
-                 {-5, true, true},    {-5, false, false},   {1e13, true, false}, {1e-12, true, false},
+                 {-5, true, true},    {-5, false, false},   {1e13, true, false}, {1e-17, true, true}, {1e-150, true, false},
                  {kNaN, true, false}, {-kInf, true, false}};
     for (const RealCase& r : reals) {
         SCOPED_TRACE(r.v);
