@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 class PhotoLogPage : public SettingsFixture {
@@ -175,4 +177,27 @@ TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
     form->show();
     EXPECT_EQ(form->StatusBar->currentMessage(), ProgramText(ProgramTextId::CameraOff).arg("USB Camera"));
     EXPECT_TRUE(S().VestiFotoLog);
+}
+
+TEST_F(PhotoLogStart, MotionPicturesComeOnTheWindowsTimer) {
+    setLogging(true, true, 1);
+    S().FotoLogTimer = 2;
+    StartCameraAtLaunch();
+    ApplyInterfaceSettings();
+    ASSERT_TRUE(form->Timer_FotoLog->isActive());
+    EXPECT_EQ(form->Timer_FotoLog->interval(), 2000);
+    form->Timer_FotoLog->setInterval(5); // not two seconds in a test
+    camera->frame.fill(qRgb(40, 40, 40));
+    PLS().ImageFL2 = camera->frame;
+    QImage moved = camera->frame.copy();
+    moved.fill(qRgb(200, 200, 200)); // 3,072 pixels changed in every colour
+    camera->frame = moved;
+    const QString folder = P().FotoLogDirDefault;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            WaitForPhotoLogWrites();
+            return !QDir(folder).entryList({"*.jpg"}, QDir::Files).isEmpty();
+        },
+        5000));
+    form->Timer_FotoLog->stop();
 }
