@@ -79,13 +79,9 @@ void Check_VklKameraClick(QWidget* root) {
 }
 
 void Button_FotoSKamClick(QWidget* root) {
-    PhotoLogState& st = PLS();
-    if (st.FotoLogKameraIndex < 0)
+    if (!GrabFrame())
         return;
-    const QImage frame = Camera().latestFrame();
-    if (!frame.isNull())
-        st.ImageFL2 = frame;
-    const QImage picture = st.ImageFL2;
+    const QImage picture = PLS().ImageFL2;
     if (!picture.isNull()) {
         SnapshotJob job;
         job.picture = picture;

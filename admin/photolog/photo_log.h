@@ -77,6 +77,9 @@ bool Timer_FotoLogTimer();
 // A picture of ImageFL2 stamped with `t`, saved in the background; true
 // when it was queued.
 bool PhotoLogSnapshot(TDateTime t);
+// The camera's current frame into ImageFL2 (kept when there is none yet);
+// false without a camera.
+bool GrabFrame();
 // WriteLog's picture of an event: the current frame into ImageFL2, then
 // PhotoLogSnapshot.
 void EventSnapshot(TDateTime t);

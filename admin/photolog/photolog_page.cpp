@@ -16,11 +16,6 @@
 
 namespace {
 bool T(QWidget* root, const char* name) { return TickedIn(root, name); }
-
-void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
-    for (const char* n : names)
-        EnableIn(root, n, on);
-}
 } // namespace
 
 void BuildPhotoLogPreview(QBoxLayout* into) {
@@ -32,19 +27,19 @@ void BuildPhotoLogPreview(QBoxLayout* into) {
 
 void CheckBox_VestiLogClick(QWidget* root) {
     const bool log = T(root, "CheckBox_VestiLog");
-    Enable(root, {"Label_VestiLog", "SpinEdit_VestiLogD", "CheckBox_VestiFotoLog"}, log);
+    EnableIn(root, {"Label_VestiLog", "SpinEdit_VestiLogD", "CheckBox_VestiFotoLog"}, log);
     const bool photos = log && T(root, "CheckBox_VestiFotoLog");
-    Enable(root,
-           {"RadioBox_FotoLog0", "RadioBox_FotoLog1", "ComboBox_FotoLogKamera", "Label_FotoLogKamera",
-            "Edit_FotoLogMesto", "Label_FotoLogMesto", "Button_FotoLogMesto", "Button_PokFotoLog", "VideoWindow1"},
-           photos);
+    EnableIn(root,
+             {"RadioBox_FotoLog0", "RadioBox_FotoLog1", "ComboBox_FotoLogKamera", "Label_FotoLogKamera",
+              "Edit_FotoLogMesto", "Label_FotoLogMesto", "Button_FotoLogMesto", "Button_PokFotoLog", "VideoWindow1"},
+             photos);
     if (QWidget* preview = FindIn(root, "VideoWindow1"))
         preview->setVisible(photos);
     const bool motion = photos && T(root, "RadioBox_FotoLog1");
-    Enable(root,
-           {"Label_FotoLogTimer", "SpinEdit_FotoLogTimer", "Label_FotoLogTimer2", "Label_FotoLogChustv",
-            "TrackEdit_FotoLogChustv"},
-           motion);
+    EnableIn(root,
+             {"Label_FotoLogTimer", "SpinEdit_FotoLogTimer", "Label_FotoLogTimer2", "Label_FotoLogChustv",
+              "TrackEdit_FotoLogChustv"},
+             motion);
 }
 
 void ComboBox_FotoLogKameraChange(QWidget* root) {
