@@ -85,7 +85,7 @@ void Button_FotoSKamClick(QWidget* root) {
     if (!picture.isNull()) {
         SnapshotJob job;
         job.picture = picture;
-        job.resolveFolder = [fallback = P().FotoLogDirDefault] { return ResolvePhotoLogDir({}, fallback, true); };
+        job.resolveFolder = [fallback = P().FotoLogDirDefault] { return ResolvePhotoLogFolder({}, fallback, true); };
         job.fileName = PhotoFileName(PLH().now ? PLH().now() : ServerNow());
         job.uniqueName = true; // never another picture of the same second
         job.freeBytes = PLH().freeBytes;

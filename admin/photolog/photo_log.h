@@ -62,6 +62,9 @@ QString ConfiguredFolderPath(const QString& configured);
 // folder "fotolog" under the program folder, made when missing. With
 // `create` false nothing is made (the journal, the clean-up at start).
 QString ResolvePhotoLogDir(const QString& configured, const QString& defaultDir, bool create);
+// The same with the configured folder already made a path (empty: none);
+// touches no global, so it may run on any thread.
+QString ResolvePhotoLogFolder(const QString& path, const QString& defaultDir, bool create);
 QString PhotoLogDir();
 
 // The camera: with a camera index of 0 or more the card-holder preview
