@@ -19,7 +19,8 @@ QStringList QtCameraSource::cameras() {
 }
 
 bool QtCameraSource::start(int index) {
-    if (index >= 0 && index == index_ && camera_ && camera_->isActive())
+    // A camera still starting counts as running: it says so if it fails.
+    if (index >= 0 && index == index_ && camera_)
         return true;
     stop();
     const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
