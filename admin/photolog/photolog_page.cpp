@@ -19,10 +19,12 @@ bool T(QWidget* root, const char* name) { return TickedIn(root, name); }
 } // namespace
 
 void BuildPhotoLogPreview(QBoxLayout* into) {
+    QBoxLayout* row = AddRow(into);
     auto* preview = new CameraPreview(into->parentWidget());
     preview->setObjectName(QStringLiteral("VideoWindow1"));
-    into->addWidget(preview);
-    AddButton(into, "Button_PokFotoLog");
+    preview->setFixedSize(240, 180); // 4:3, as most cameras
+    row->addWidget(preview, 0, Qt::AlignTop);
+    row->setAlignment(AddButton(row, "Button_PokFotoLog"), Qt::AlignTop);
 }
 
 void CheckBox_VestiLogClick(QWidget* root) {
