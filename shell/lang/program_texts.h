@@ -14,6 +14,7 @@ enum class ProgramTextId {
     ReturnNoCheck,      // %1 the check number not found
     ReturnOpenShift,    // the checks of the open shift are returned from the hall
     FileSavedAt,        // %1 the file's path
+    CameraOff,          // %1 the camera's name: missing or failed, the photo log is off
 };
 
 // The text in the language of LangIndex (S()).

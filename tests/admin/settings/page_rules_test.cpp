@@ -388,8 +388,7 @@ TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
     S().IspDK = S().TabelVrem = true;
     show();
     const QString why = ProgramText(ProgramTextId::NotBuiltYet);
-    for (const char* name :
-         {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Button_FotoLogMesto"}) {
+    for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(w(name)->isEnabled());
         EXPECT_EQ(w(name)->toolTip(), why);
