@@ -394,21 +394,22 @@ TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
         EXPECT_FALSE(w(name)->isEnabled());
         EXPECT_EQ(w(name)->toolTip(), why);
     }
+    // The type list's price tags and dish import are built: enabled.
     for (const char* name : {"Cenniki_Tip", "Import_E"}) {
         SCOPED_TRACE(name);
         auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr);
-        EXPECT_FALSE(action->isEnabled());
-        EXPECT_EQ(action->toolTip(), why);
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_NE(action->toolTip(), why);
     }
-    // The reports bar: the card and the time-sheet reports.
+    // The reports bar: the card report is not built yet, the time sheet is.
     auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
     ASSERT_NE(bar, nullptr);
     for (int line : {881, 1438}) {
         const QList<QListWidgetItem*> items = bar->findItems(UiLine(line), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << line;
-        EXPECT_FALSE(items[0]->flags() & Qt::ItemIsEnabled) << line;
-        EXPECT_EQ(items[0]->toolTip(), why) << line;
+        EXPECT_EQ(bool(items[0]->flags() & Qt::ItemIsEnabled), line == 1438) << line;
+        EXPECT_EQ(items[0]->toolTip() == why, line == 881) << line;
     }
 }
 
