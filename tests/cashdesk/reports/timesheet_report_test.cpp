@@ -9,6 +9,10 @@
 #include "cashdesk/reports/timesheet_report.h"
 #include "core/settings/money.h"
 #include "core/text/numbers.h"
+#include "platform/report/report_export.h"
+
+#include <QDir>
+#include <QImage>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,6 +114,9 @@ TEST_F(TimesheetReport, HoursAndChecksOfEachWorkerInThePeriod) {
     for (const QString& t : {UiLine(1438), QStringLiteral("анна"), QStringLiteral("02.03.2026 21:00:00"),
                              RoundTo2Text(12.75), RoundMoneyText(150.5), UiLine(1439), UiLine(1440)})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    // A picture of the page for a person to look at, when asked for.
+    if (const QString folder = qEnvironmentVariable("KAVIO_SHOTS_DIR"); !folder.isEmpty() && !job.report.pages.empty())
+        RenderPageImage(job.report.pages[0], 110).save(QDir(folder).filePath(QStringLiteral("timesheet_page1.png")));
 }
 
 TEST_F(TimesheetReport, NothingToReportOrACancelledPeriodPrintsNothing) {
