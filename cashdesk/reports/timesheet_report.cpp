@@ -24,19 +24,6 @@ namespace {
 
 bool Set(TDateTime t) { return t > 9999; }
 
-QString RowValue(const AListOtch& r, const QString& field) {
-    const QString n = field.toLower();
-    if (n == QLatin1String("np"))
-        return QString::number(r.ID);
-    if (n.size() >= 2 && n[0] == u'p') {
-        bool ok = false;
-        const int i = n.mid(1).toInt(&ok);
-        if (ok && i >= 1 && i <= 12)
-            return r.PokV[size_t(i - 1)];
-    }
-    return {};
-}
-
 QString DateTimeText(TDateTime t) { return FormatDateDMY(t) + QStringLiteral(" ") + FormatTimeHMS(t); }
 
 QString HoursText(double hours) { return hours > 0 ? RoundTo2Text(hours) : QString(); }
@@ -118,7 +105,7 @@ void BindTimesheetDataSet() {
         const auto& rows = M().ListOtch2;
         if (ds.RecNo < 0 || ds.RecNo >= int(rows.size()))
             return QString();
-        return RowValue(*rows[size_t(ds.RecNo)], field);
+        return NumberedRowField(*rows[size_t(ds.RecNo)], field.toLower()).value_or(QString());
     };
 }
 

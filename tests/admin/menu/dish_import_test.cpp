@@ -19,9 +19,7 @@ class DishImport : public MenuEditorFixture {
 protected:
     void SetUp() override {
         MenuEditorFixture::SetUp();
-        SetUiLineProvider({});
-        S().LangIndex = 0;
-        ApplyLanguage();
+        UseProgramLanguage();
     }
 
     void import(const QString& file) {

@@ -19,9 +19,7 @@ class PriceTags : public MenuEditorFixture {
 protected:
     void SetUp() override {
         MenuEditorFixture::SetUp();
-        SetUiLineProvider({});
-        S().LangIndex = 0;
-        ApplyLanguage();
+        UseProgramLanguage();
         DestroyReportComponents();
         CreateReportComponents();
         S().PrinterOtchet = QStringLiteral("Reports");

@@ -18,9 +18,7 @@ class PriceTagsPrint : public MenuEditorFixture {
 protected:
     void SetUp() override {
         MenuEditorFixture::SetUp();
-        SetUiLineProvider({});
-        S().LangIndex = 0;
-        ApplyLanguage();
+        UseProgramLanguage();
         DestroyReportComponents();
         CreateReportComponents();
         SetReportOutputToScreen([] { return false; });
