@@ -74,8 +74,7 @@ std::vector<TimesheetRow> LoadTimesheetRows(TDateTime start, TDateTime end) {
               QStringLiteral(" from TABEL left join OB on TABEL.IDOB=OB.ID where TABEL.ID_ZAV=") + Zav() +
               QStringLiteral(" and ((coalesce(TABEL.DATPRIH, TABEL.DATREGP)>=") + SqlReal(start) +
               QStringLiteral(" and coalesce(TABEL.DATPRIH, TABEL.DATREGP)<=") + SqlReal(end) +
-              QStringLiteral(") or (TABEL.DATREGU is null and coalesce(TABEL.DATPRIH, TABEL.DATREGP)<=") +
-              SqlReal(end) + QStringLiteral(")) order by TABEL.ID"));
+              QStringLiteral(") or TABEL.DATREGU is null) order by TABEL.ID"));
     q.exec();
     std::vector<TimesheetRow> rows;
     while (q.next())

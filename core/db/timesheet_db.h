@@ -29,7 +29,7 @@ qint32 InsertTimesheetArrival(qint32 workerId, const QString& name, TDateTime re
 bool StoreTimesheetLeave(qint32 id, TDateTime registered, TDateTime leave);
 // Deletes the row (a stale start); false when no row of that key was there.
 bool DeleteTimesheetRow(qint32 id);
-// The rows of the establishment whose arrival lies in [start, end], and the
-// open rows (no leave) that arrived before `end`, in key order; the name is
+// The rows of the establishment whose arrival lies in [start, end], and every
+// open row (no leave yet), in key order; the name is
 // the staff list's (OB.NAME) when the row names none.
 std::vector<TimesheetRow> LoadTimesheetRows(TDateTime start, TDateTime end);

@@ -319,6 +319,7 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
     S().IspFisReg = true;
     S().RazrIgnorFisReg = false;
     S().BPrimK = true;
+    S().TabelVrem = false;
     show();
     const struct {
         const char* box;
@@ -333,6 +334,8 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
         {"CheckBox_KolonIzm", "ColorButton_IzmenK", true}, // with the notes ticked
         {"CheckBox_OtprOtchMail", "Edit_OtchMail", true},
         {"Check_RazrIgnorFisReg", "Check_IgnorFisReg", true},
+        {"Check_TabelVrem", "Spin_TabelVremI", true}, // local mode
+        {"Check_TabelVrem", "Label_TabelVremI", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
