@@ -292,6 +292,10 @@ CREATE TABLE TABEL (
     IDOB       INTEGER,
     DATREGP    DOUBLE PRECISION,
     DATREGU    DOUBLE PRECISION,
+    /* the arrival and leave counted (snapped to the working day), the name */
+    DATPRIH    DOUBLE PRECISION,
+    DATUHOD    DOUBLE PRECISION,
+    NAME       VARCHAR(150) CHARACTER SET UTF8,
     CONSTRAINT PK_TABEL PRIMARY KEY (ID)
 );
 

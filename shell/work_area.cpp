@@ -79,6 +79,11 @@ void InstallGuestDisplay(GuestDisplay* service) { g_guestDisplay = service; }
 HallReports* HallReportService() { return g_hallReports; }
 void InstallHallReports(HallReports* service) { g_hallReports = service; }
 namespace {
+PriceTagPrinter* g_priceTags = nullptr;
+}
+PriceTagPrinter* PriceTags() { return g_priceTags; }
+void InstallPriceTagPrinter(PriceTagPrinter* service) { g_priceTags = service; }
+namespace {
 GoodsReturnService* g_goodsReturns = nullptr;
 ReportPeriodService* g_reportPeriods = nullptr;
 } // namespace

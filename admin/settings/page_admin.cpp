@@ -223,6 +223,11 @@ void IstorZakzClick(QWidget* root) {
 }
 
 void RabMClick(QWidget* root) { Enable(root, {"RadioBox_RabM1", "RadioBox_RabM2"}, T(root, "CheckBox_RabM")); }
+
+// The time sheet's days are kept by the history file of local mode only.
+void Check_TabelVremClick(QWidget* root) {
+    Enable(root, {"Label_TabelVremI", "Spin_TabelVremI"}, T(root, "Check_TabelVrem") && !NetworkTicked(root));
+}
 } // namespace
 
 void ConnectAdminHandlers(QWidget* root) {
@@ -242,6 +247,7 @@ void ConnectAdminHandlers(QWidget* root) {
     });
     onToggle("CheckBox_IstorZakz", [root] { IstorZakzClick(root); });
     onToggle("CheckBox_VUchetUdal", [root] { VUchetUdalClick(root); });
+    onToggle("Check_TabelVrem", [root] { Check_TabelVremClick(root); });
     for (const char* n : {"CheckBox_RabM", "CheckBox_BorderIcon"})
         onToggle(n, [root] { RabMClick(root); });
     for (const char* n : {"RadioBox_ZK1", "RadioBox_ZK2", "CheckBox_OtprOtchMail"})
@@ -263,6 +269,7 @@ void RunAdminHandlers(QWidget* root) {
     StopListClick(root);
     Enable(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}, T(root, "CheckBox_IfAd"));
     IstorZakzClick(root);
+    Check_TabelVremClick(root);
     RabMClick(root);
     ApplyPasswordCheckBoxes(root);
     ShowChosenPrinter(FindIn(root, "Button_PrinterOtchet"), S().PrinterOtchet);

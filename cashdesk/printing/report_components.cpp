@@ -17,6 +17,7 @@ ReportComponents::ReportComponents() {
     frxReport_ChekDost.setBuiltInLayout(QStringLiteral(":/printing/layouts/delivery_check.xml"));
     frxReport_ChekKuh.setBuiltInLayout(QStringLiteral(":/printing/layouts/ticket.xml"));
     frxReport_VozvrTov.setBuiltInLayout(QStringLiteral(":/printing/layouts/returns_receipt.xml"));
+    frxReport_Cenniki.setBuiltInLayout(QStringLiteral(":/printing/layouts/price_tags.xml"));
     frxUserDataSet_Chek.OnGetValue = [](const QString& field) { return QVariant(frxUserDataSet_ChekGetValue(field)); };
     for (Report* r : reports())
         for (ReportDataSet* d : dataSets())

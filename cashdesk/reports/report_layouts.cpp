@@ -5,6 +5,7 @@
 #include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/reports/event_journal.h"
 #include "cashdesk/reports/sales_reports.h"
+#include "cashdesk/reports/timesheet_report.h"
 #include "platform/report/report.h"
 
 #include <initializer_list>
@@ -204,6 +205,7 @@ void PrepareReportComponents() {
     BindCashCloseDataSets();
     BindDayCloseDataSets();
     BindJournalDataSet();
+    BindTimesheetDataSet();
     if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty())
         return;
     g_prepared = &rc;

@@ -6,6 +6,7 @@
 #include "cashdesk/reports/menu_sheet.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/sales_reports.h"
+#include "cashdesk/reports/timesheet_report.h"
 #include "core/text/ui_text.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -100,7 +101,7 @@ void BuildReportLinkBars(TAForm1& form) {
                                {373, LinkBar_FasReportItems6Click},
                                {881, NotBuiltYet},
                                {858, DeliveryReportItem},
-                               {1438, NotBuiltYet},
+                               {1438, LinkBar_FasReportItems7Click},
                                {540, LinkBar_FasReportItems8Click}}));
     column->addWidget(MakeBar(panel, "LinkBar_ZakPoBl",
                               {{600, nullptr},

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::CameraOff) + 1;
+constexpr int kTextCount = int(ProgramTextId::TimesheetNotStored) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -25,7 +25,11 @@ const Language kLanguages[] = {
             "Чек № %1 не найден среди закрытых чеков.",
             "Чеки открытой смены возвращаются в зале: меню заказа, «Возврат блюд».",
             "Файл сохранён: %1",
-            "Камера «%1» недоступна: фото-логирование выключено до следующего запуска программы."}},
+            "Камера «%1» недоступна: фото-логирование выключено до следующего запуска программы.",
+            "Файл не прочитан, блюда типа не изменены: %1",
+            "В первой ячейке файла ничего нет: блюда типа не изменены.",
+            "Этот штрих-код уже есть у другого блюда: %1",
+            "Табель не записан в базу данных: %1"}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -34,7 +38,11 @@ const Language kLanguages[] = {
             "Check No. %1 is not among the closed checks.",
             "Checks of the open shift are returned in the hall: the order menu, \"Return of dishes\".",
             "File saved: %1",
-            "The camera \"%1\" is not available: the photo log is off until the program starts again."}},
+            "The camera \"%1\" is not available: the photo log is off until the program starts again.",
+            "The file was not read; the dishes of the type are unchanged: %1",
+            "The first cell of the file is empty: the dishes of the type are unchanged.",
+            "Another dish already has this barcode: %1",
+            "The time sheet was not written to the database: %1"}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -43,7 +51,11 @@ const Language kLanguages[] = {
             "Чек № %1 не знайдено серед закритих чеків.",
             "Чеки відкритої зміни повертаються в залі: меню замовлення, «Повернення страв».",
             "Файл збережено: %1",
-            "Камера «%1» недоступна: фотожурнал вимкнено до наступного запуску програми."}},
+            "Камера «%1» недоступна: фотожурнал вимкнено до наступного запуску програми.",
+            "Файл не прочитано, страви типу не змінено: %1",
+            "У першій клітинці файлу нічого немає: страви типу не змінено.",
+            "Цей штрих-код уже має інша страва: %1",
+            "Табель не записано до бази даних: %1"}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -52,7 +64,11 @@ const Language kLanguages[] = {
             "Чэк № %1 не знойдзены сярод закрытых чэкаў.",
             "Чэкі адкрытай змены вяртаюцца ў зале: меню заказу, «Вяртанне страў».",
             "Файл захаваны: %1",
-            "Камера «%1» недаступная: фотажурнал выключаны да наступнага запуску праграмы."}},
+            "Камера «%1» недаступная: фотажурнал выключаны да наступнага запуску праграмы.",
+            "Файл не прачытаны, стравы тыпу не зменены: %1",
+            "У першай ячэйцы файла нічога няма: стравы тыпу не зменены.",
+            "Гэты штрых-код ужо ёсць у іншай стравы: %1",
+            "Табель не запісаны ў базу даных: %1"}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -61,7 +77,11 @@ const Language kLanguages[] = {
             "Nie znaleziono paragonu nr %1 wśród zamkniętych paragonów.",
             "Paragony otwartej zmiany zwraca się na sali: menu zamówienia, „Zwrot dań”.",
             "Plik zapisano: %1",
-            "Kamera „%1” jest niedostępna: dziennik zdjęć jest wyłączony do następnego uruchomienia programu."}},
+            "Kamera „%1” jest niedostępna: dziennik zdjęć jest wyłączony do następnego uruchomienia programu.",
+            "Nie odczytano pliku, dania typu bez zmian: %1",
+            "Pierwsza komórka pliku jest pusta: dania typu bez zmian.",
+            "Ten kod kreskowy ma już inne danie: %1",
+            "Nie zapisano ewidencji czasu pracy w bazie danych: %1"}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -70,7 +90,11 @@ const Language kLanguages[] = {
             "Бележка № %1 не е намерена сред затворените бележки.",
             "Бележките на отворената смяна се връщат в залата: менюто на поръчката, „Връщане на ястия“.",
             "Файлът е записан: %1",
-            "Камерата „%1“ не е достъпна: фотодневникът е изключен до следващото стартиране на програмата."}},
+            "Камерата „%1“ не е достъпна: фотодневникът е изключен до следващото стартиране на програмата.",
+            "Файлът не е прочетен, ястията на вида са непроменени: %1",
+            "Първата клетка на файла е празна: ястията на вида са непроменени.",
+            "Този баркод вече го има друго ястие: %1",
+            "Табелът не е записан в базата данни: %1"}},
 };
 // clang-format on
 

@@ -319,6 +319,7 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
     S().IspFisReg = true;
     S().RazrIgnorFisReg = false;
     S().BPrimK = true;
+    S().TabelVrem = false;
     show();
     const struct {
         const char* box;
@@ -333,6 +334,8 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
         {"CheckBox_KolonIzm", "ColorButton_IzmenK", true}, // with the notes ticked
         {"CheckBox_OtprOtchMail", "Edit_OtchMail", true},
         {"Check_RazrIgnorFisReg", "Check_IgnorFisReg", true},
+        {"Check_TabelVrem", "Spin_TabelVremI", true}, // local mode
+        {"Check_TabelVrem", "Label_TabelVremI", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
@@ -393,21 +396,22 @@ TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
         EXPECT_FALSE(w(name)->isEnabled());
         EXPECT_EQ(w(name)->toolTip(), why);
     }
+    // The type list's price tags and dish import are built: enabled.
     for (const char* name : {"Cenniki_Tip", "Import_E"}) {
         SCOPED_TRACE(name);
         auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr);
-        EXPECT_FALSE(action->isEnabled());
-        EXPECT_EQ(action->toolTip(), why);
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_NE(action->toolTip(), why);
     }
-    // The reports bar: the card and the time-sheet reports.
+    // The reports bar: the card report is not built yet, the time sheet is.
     auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
     ASSERT_NE(bar, nullptr);
     for (int line : {881, 1438}) {
         const QList<QListWidgetItem*> items = bar->findItems(UiLine(line), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << line;
-        EXPECT_FALSE(items[0]->flags() & Qt::ItemIsEnabled) << line;
-        EXPECT_EQ(items[0]->toolTip(), why) << line;
+        EXPECT_EQ(bool(items[0]->flags() & Qt::ItemIsEnabled), line == 1438) << line;
+        EXPECT_EQ(items[0]->toolTip() == why, line == 881) << line;
     }
 }
 
