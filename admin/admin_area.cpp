@@ -1,5 +1,8 @@
 #include "admin/admin_area.h"
 
+#include "admin/cards/card_jobs.h"
+#include "admin/cards/card_rules.h"
+
 #include "admin/menu/dish_dialog.h"
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
@@ -18,13 +21,18 @@ void AdminArea::build(TAForm1& form) {
     InstallFreeItemDialog(&TheFreeItemDishDialog());
 }
 
-void AdminArea::finishStart(TAForm1&) { ApplySettingsAtStart(); }
+void AdminArea::finishStart(TAForm1&) {
+    ApplySettingsAtStart();
+    // The card-holder jobs of the day follow the settings.
+    RunCardJobsOfTheDay();
+}
 
 void AdminArea::resetState() {
     ResetMenuEditState();
     ResetEditorSeams();
     ResetStaffState();
     ResetStationState();
+    ResetCardPageState();
 }
 
 AdminArea& TheAdminArea() {

@@ -7,6 +7,7 @@
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/printing/hall_reports.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/reports/card_reports.h"
 #include "cashdesk/reports/report_links.h"
 #include "hall/delivery/delivery_report.h"
 #include "hall/delivery/delivery_seams.h"
@@ -38,6 +39,7 @@ void RegisterWorkAreas() {
     InstallCashdeskSetup(&TheCashdeskSetup());
     InstallGuestDisplay(&TheGuestDisplay());
     InstallCashdeskHallReports();
+    InstallCashdeskCardReports();
     InstallPaymentDesk();
     // The hall prints its kitchen tickets on the report component of the
     // cash desk's printing.

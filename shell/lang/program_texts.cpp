@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::FileSavedAt) + 1;
+constexpr int kTextCount = int(ProgramTextId::GreetingWeekAfter) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -24,7 +24,9 @@ const Language kLanguages[] = {
             "В этом типе ещё нет блюд. Добавьте первое блюдо клавишей Ins или через меню правой кнопки мыши.",
             "Чек № %1 не найден среди закрытых чеков.",
             "Чеки открытой смены возвращаются в зале: меню заказа, «Возврат блюд».",
-            "Файл сохранён: %1"}},
+            "Файл сохранён: %1",
+            "Адрес E-mail «%1» не подходит: в нём должен быть один адрес без пробелов, запятых и точек с запятой.",
+            "Через неделю после дня рождения"}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -32,7 +34,9 @@ const Language kLanguages[] = {
             "This type has no dishes yet. Add the first dish with the Ins key or the right-click menu.",
             "Check No. %1 is not among the closed checks.",
             "Checks of the open shift are returned in the hall: the order menu, \"Return of dishes\".",
-            "File saved: %1"}},
+            "File saved: %1",
+            "The e-mail address \"%1\" cannot be used: it must be one address without blanks, commas or semicolons.",
+            "A week after the birthday"}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -40,7 +44,9 @@ const Language kLanguages[] = {
             "У цьому типі ще немає страв. Додайте першу страву клавішею Ins або через меню правої кнопки миші.",
             "Чек № %1 не знайдено серед закритих чеків.",
             "Чеки відкритої зміни повертаються в залі: меню замовлення, «Повернення страв».",
-            "Файл збережено: %1"}},
+            "Файл збережено: %1",
+            "Адреса E-mail «%1» не підходить: у ній має бути одна адреса без пробілів, ком і крапок з комою.",
+            "Через тиждень після дня народження"}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -48,7 +54,9 @@ const Language kLanguages[] = {
             "У гэтым тыпе яшчэ няма страў. Дадайце першую страву клавішай Ins або праз меню правай кнопкі мышы.",
             "Чэк № %1 не знойдзены сярод закрытых чэкаў.",
             "Чэкі адкрытай змены вяртаюцца ў зале: меню заказу, «Вяртанне страў».",
-            "Файл захаваны: %1"}},
+            "Файл захаваны: %1",
+            "Адрас E-mail «%1» не падыходзіць: у ім павінен быць адзін адрас без прабелаў, коскі і кропкі з коскай.",
+            "Праз тыдзень пасля дня нараджэння"}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -56,7 +64,9 @@ const Language kLanguages[] = {
             "Ten typ nie ma jeszcze dań. Dodaj pierwsze danie klawiszem Ins lub z menu prawego przycisku myszy.",
             "Nie znaleziono paragonu nr %1 wśród zamkniętych paragonów.",
             "Paragony otwartej zmiany zwraca się na sali: menu zamówienia, „Zwrot dań”.",
-            "Plik zapisano: %1"}},
+            "Plik zapisano: %1",
+            "Adres e-mail „%1” nie nadaje się: musi to być jeden adres bez spacji, przecinków i średników.",
+            "Tydzień po urodzinach"}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -64,7 +74,9 @@ const Language kLanguages[] = {
             "В този вид все още няма ястия. Добавете първото ястие с клавиша Ins или от менюто на десния бутон на мишката.",
             "Бележка № %1 не е намерена сред затворените бележки.",
             "Бележките на отворената смяна се връщат в залата: менюто на поръчката, „Връщане на ястия“.",
-            "Файлът е записан: %1"}},
+            "Файлът е записан: %1",
+            "Адресът за e-mail „%1“ не става: трябва да е един адрес без интервали, запетаи и точки и запетаи.",
+            "Седмица след рождения ден"}},
 };
 // clang-format on
 

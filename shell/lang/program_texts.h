@@ -14,6 +14,8 @@ enum class ProgramTextId {
     ReturnNoCheck,      // %1 the check number not found
     ReturnOpenShift,    // the checks of the open shift are returned from the hall
     FileSavedAt,        // %1 the file's path
+    BadMailAddress,     // %1 an e-mail address that cannot take a mail
+    GreetingWeekAfter,  // the mailing's second greeting, sent a week after the birthday
 };
 
 // The text in the language of LangIndex (S()).
