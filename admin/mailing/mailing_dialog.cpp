@@ -95,8 +95,9 @@ TAForm17::TAForm17(QWidget* parent) : QDialog(parent) {
     column->addWidget(Memo2, 1);
     column->addWidget(Gauge1);
     column->addWidget(AnimateGauge1);
+    column->addStretch(0);
     column->addLayout(OkCancelRow(Button_OK, Button_Cansel));
-    resize(520, 440);
+    resize(520, news_ ? 330 : 440);
     d.LangError = 0;
     if (news_) {
         Memo1->setPlainText(s.RassilTekst);

@@ -75,7 +75,7 @@ void BuildCardsPage(QWidget* page) {
 
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* holders = AddGroup(c2, "GroupBox_KlientDK");
-    AddList(Body(holders), "ListView_DK", 13);
+    AddList(Body(holders), "ListView_DK", 13)->setMinimumHeight(170);
     for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"},
                                {"Label_AdresKientDK", "Edit_AdresKientDK"},
                                {"Label_EmailKientDK", "Edit_EmailKientDK"},

@@ -23,6 +23,7 @@ TEST_F(CardScreenshot, PageAndMailingDialog) {
     ApplyLanguage(form.get());
     tick("RadioBox_SkidDK2");
     tick("CheckBox_SbosAutoNarDK");
+    RunCardsHandlers(root);
     for (auto [sum, pct] : {std::pair{1000, 3}, {5000, 5}, {15000, 10}})
         addStep(sum, pct);
     struct H {
