@@ -388,8 +388,9 @@ TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
     S().IspDK = S().TabelVrem = true;
     show();
     const QString why = ProgramText(ProgramTextId::NotBuiltYet);
-    for (const char* name :
-         {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Button_FotoLogMesto"}) {
+    // The card holders are built; the camera of their photo comes with the
+    // photo log.
+    for (const char* name : {"Check_VklKamera", "Button_FotoSKam", "Button_FotoLogMesto"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(w(name)->isEnabled());
         EXPECT_EQ(w(name)->toolTip(), why);
@@ -401,10 +402,17 @@ TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
         EXPECT_FALSE(action->isEnabled());
         EXPECT_EQ(action->toolTip(), why);
     }
-    // The reports bar: the card and the time-sheet reports.
+    // The reports bar: the time-sheet report (the card report is built).
     auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
     ASSERT_NE(bar, nullptr);
-    for (int line : {881, 1438}) {
+    for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(w(name)->isEnabled());
+        EXPECT_NE(w(name)->toolTip(), why);
+    }
+    ASSERT_EQ(bar->findItems(UiLine(881), Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(bar->findItems(UiLine(881), Qt::MatchExactly)[0]->flags() & Qt::ItemIsEnabled);
+    for (int line : {1438}) {
         const QList<QListWidgetItem*> items = bar->findItems(UiLine(line), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << line;
         EXPECT_FALSE(items[0]->flags() & Qt::ItemIsEnabled) << line;
