@@ -160,6 +160,15 @@ void TakeBoxes(QWidget* root, AListKlSkid& h, const CardHolderCheck& c) {
     h.Izm = true;
 }
 
+// A refused entry is said, with the focus in the box to mend.
+bool Refused(QWidget* root, const CardHolderCheck& c) {
+    if (c.uiLine == 0)
+        return false;
+    ShowInfo(c.message);
+    Focus(root, c.uiLine == 451 ? "Edit_FIOKientDK" : "Edit_KodKientDK");
+    return true;
+}
+
 void ClearBoxes(QWidget* root) {
     for (const char* name : {"Edit_FIOKientDK", "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK",
                              "Edit_KodKientDK", "Edit_FotoKientDK"})
@@ -338,11 +347,8 @@ void RunCardPageRules(QWidget* root) {
 
 void Button_AddKlientDKClick(QWidget* root) {
     const CardHolderCheck c = CheckCardHolderEntry(Text(root, "Edit_FIOKientDK"), Text(root, "Edit_KodKientDK"), -1);
-    if (c.uiLine != 0) {
-        ShowInfo(c.message);
-        Focus(root, c.uiLine == 451 ? "Edit_FIOKientDK" : "Edit_KodKientDK");
+    if (Refused(root, c))
         return;
-    }
     auto h = std::make_unique<AListKlSkid>();
     if (!TakePhoto(root, *h, false))
         return;
@@ -367,11 +373,8 @@ void Button_RedKlientDKClick(QWidget* root) {
     if (row < 0)
         row = 0;
     const CardHolderCheck c = CheckCardHolderEntry(Text(root, "Edit_FIOKientDK"), Text(root, "Edit_KodKientDK"), row);
-    if (c.uiLine != 0) {
-        ShowInfo(c.message);
-        Focus(root, c.uiLine == 451 ? "Edit_FIOKientDK" : "Edit_KodKientDK");
+    if (Refused(root, c))
         return;
-    }
     AListKlSkid& h = *holders[size_t(row)];
     if (!TakePhoto(root, h, true))
         return;
@@ -450,16 +453,11 @@ int PercentBox(QWidget* root) {
     auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidNarDK2");
     return pct ? pct->value() : 0;
 }
-void StepTaken(QWidget* root) {
-    ShowInfo(UiLine(464));
-    Focus(root, "SpinEdit_SkidNarDK1");
-}
-} // namespace
-
-void Button_AddNarSkidDKClick(QWidget* root) {
-    const int row = AddCardStep(ThresholdBox(root), PercentBox(root));
+// The step at `row` after an add or a save (-1: its threshold is taken).
+void StepStored(QWidget* root, int row) {
     if (row < 0) {
-        StepTaken(root);
+        ShowInfo(UiLine(464));
+        Focus(root, "SpinEdit_SkidNarDK1");
         return;
     }
     NarSkidStep& step = *M().ListNarSkid[size_t(row)];
@@ -468,6 +466,9 @@ void Button_AddNarSkidDKClick(QWidget* root) {
     ClickBeep();
     MarkChanged();
 }
+} // namespace
+
+void Button_AddNarSkidDKClick(QWidget* root) { StepStored(root, AddCardStep(ThresholdBox(root), PercentBox(root))); }
 
 void Button_RedNarSkidDKClick(QWidget* root) {
     if (M().ListNarSkid.empty())
@@ -475,16 +476,7 @@ void Button_RedNarSkidDKClick(QWidget* root) {
     int row = SelectedRow(StepList(root));
     if (row < 0)
         row = 0;
-    row = SaveCardStep(row, ThresholdBox(root), PercentBox(root));
-    if (row < 0) {
-        StepTaken(root);
-        return;
-    }
-    NarSkidStep& step = *M().ListNarSkid[size_t(row)];
-    WriteCardChange([&step] { StoreCardStepRow(step); });
-    FillCardStepList(root, row);
-    ClickBeep();
-    MarkChanged();
+    StepStored(root, SaveCardStep(row, ThresholdBox(root), PercentBox(root)));
 }
 
 void Button_UdalNarSkidDKClick(QWidget* root) {
