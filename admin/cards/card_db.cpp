@@ -83,12 +83,15 @@ void RemoveCardHolderRow(const AListKlSkid& h) {
     StampChange(QStringLiteral("DATDK"), now);
 }
 
-void StoreCardSumsReset() {
+void StoreCardSumsReset(TDateTime changedBefore) {
     if (!IsNetworkMode())
         return;
     const TDateTime now = ServerNow();
+    const QString notSince = changedBefore > 0 ? QStringLiteral(" and (DAT_IZM is null or DAT_IZM<") +
+                                                     SqlReal(changedBefore) + QStringLiteral(")")
+                                               : QString();
     DbExec(QStringLiteral("update KLSKID set SKIDKA=0, SUMMA=0, DAT_IZM=") + SqlReal(now) + QStringLiteral(" where") +
-           EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)"));
+           EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)") + notSince);
     for (auto& h : M().ListKlSkid) {
         h->DAT_IZM = now;
         h->Izm = false;

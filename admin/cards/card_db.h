@@ -6,6 +6,8 @@
 // IZMEN.DATDK (the next refresh elsewhere reads them), steps through
 // IZMEN.DAT (the reference data is loaded again). Outside network mode
 // nothing is written; database errors reach the caller.
+#include "core/base/types.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,8 +17,11 @@ struct NarSkidStep;
 
 void StoreCardHolderRow(AListKlSkid& holder);
 void RemoveCardHolderRow(const AListKlSkid& holder);
-// Every holder of the establishment with discount and purchases 0.
-void StoreCardSumsReset();
+// Every holder of the establishment with discount and purchases 0; with
+// `changedBefore` only the rows not changed since then (the automatic reset
+// of a period leaves the rows another workstation reset, or a payment
+// changed, within the period).
+void StoreCardSumsReset(TDateTime changedBefore = 0);
 // The day of the holder's last mail (RAS).
 void StoreCardHolderMailDay(AListKlSkid& holder);
 

@@ -4,6 +4,7 @@
 #include "admin/cards/card_rules.h"
 #include "admin/settings/settings_page.h"
 #include "core/db/db_common.h"
+#include "core/db/reference_db.h"
 #include "core/model/model.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
@@ -52,7 +53,16 @@ bool ResetCardSumsIfDue(TDateTime now) {
     if (!due)
         return false;
     ResetCardSums(now);
-    WriteCardChange([] { StoreCardSumsReset(); });
+    if (IsNetworkMode()) {
+        // Every workstation keeps its own time of the last reset: the first
+        // one of a period resets the rows, a later one only those nobody
+        // changed since the period began, and each reads them back.
+        const QDate start = s.SbosNarDK ? today : QDate(today.year(), today.month(), 1);
+        WriteCardChange([start] {
+            StoreCardSumsReset(double(kEpoch.daysTo(start)));
+            LoadCardClients();
+        });
+    }
     MarkSettingsChanged();
     M().PoslChanged = true;
     return true;

@@ -146,8 +146,8 @@ void TakeBoxes(QWidget* root, AListKlSkid& h, const CardHolderCheck& c) {
     h.Tel = SanitizeSqlText(Text(root, "Edit_TelKientDK"));
     h.Email = SanitizeSqlText(Text(root, "Edit_EmailKientDK"));
     h.Kod = c.code;
-    const int percent =
-        Child<QSpinBox>(root, "SpinEdit_SkidKientDK") ? Child<QSpinBox>(root, "SpinEdit_SkidKientDK")->value() : 0;
+    auto* percentBox = Child<QSpinBox>(root, "SpinEdit_SkidKientDK");
+    const int percent = percentBox ? percentBox->value() : 0;
     h.Skidka = quint8(percent > 100 || percent < 0 ? 0 : percent);
     h.DR = 0;
     if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK")) {

@@ -6,6 +6,7 @@
 // passed).
 #include "../../core/db/db_fixture.h"
 
+#include "admin/cards/card_jobs.h"
 #include "admin/cards/card_page.h"
 #include "admin/mailing/mailing_dialog.h"
 #include "admin/settings/reference_item.h"
@@ -180,6 +181,32 @@ TEST_F(CardNetwork, SavingAndDeletingAHolderReachTheOtherWorkstations) {
     M().ListKlSkid.push_back(std::move(h));
     RefreshCardClientsSince(before);
     EXPECT_TRUE(M().ListKlSkid.empty());
+}
+
+TEST_F(CardNetwork, ALaterWorkstationsMonthlyResetKeepsWhatThisMonthBrought) {
+    Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+    const QDate epoch(1899, 12, 30);
+    const QDate today = QDate::currentDate();
+    const double lastMonth = double(epoch.daysTo(QDate(today.year(), today.month(), 1).addDays(-5)));
+    Sql("insert into KLSKID (ID, ID_ZAVED, KOD, SKIDKA, SUMMA, UTOGSM, DAT_IZM) values (1, 1, '11111', 5, 500, 500, " +
+        SqlReal(lastMonth) + ")");
+    Sql("insert into KLSKID (ID, ID_ZAVED, KOD, SKIDKA, SUMMA, UTOGSM, DAT_IZM) values (2, 1, '22222', 5, 800, 800, " +
+        SqlReal(lastMonth) + ")");
+    LoadCardClients();
+    Settings& s = S();
+    s.SbosAutoNarDK = true;
+    s.SbosNarDK = false; // monthly
+    s.SbosNarDat = lastMonth;
+    ASSERT_TRUE(ResetCardSumsIfDue(ServerNow())); // the first workstation this month
+    EXPECT_EQ(Count("select count(*) from KLSKID where SUMMA=0 and SKIDKA=0"), 2);
+    EXPECT_DOUBLE_EQ(One("select UTOGSM from KLSKID where ID=1", "UTOGSM").toDouble(), 500);
+    // A payment this month, then a workstation that last reset a month ago.
+    Sql("update KLSKID set SUMMA=300, DAT_IZM=" + SqlReal(ServerNow()) + " where ID=1");
+    s.SbosNarDat = lastMonth;
+    ASSERT_TRUE(ResetCardSumsIfDue(ServerNow()));
+    EXPECT_EQ(One("select SUMMA from KLSKID where ID=1", "SUMMA").toDouble(), 300);
+    ASSERT_EQ(M().ListKlSkid.size(), 2u);
+    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->ID == 1 ? M().ListKlSkid[0]->Summa : M().ListKlSkid[1]->Summa, 300);
 }
 
 TEST_F(CardNetwork, GreetingsUpdateTheirRowsAndNewsIsStoredOnlyOnceItMayGo) {
