@@ -339,11 +339,7 @@ void ConnectCardPage(QWidget* root) {
     ShowPhoto(root, QImage());
 }
 
-void RunCardPageRules(QWidget* root) {
-    FillCardStepList(root);
-    FillCardHolderList(root);
-    CheckBox_IspDKClick(root);
-}
+void RunCardPageRules(QWidget* root) { CheckBox_IspDKClick(root); }
 
 void Button_AddKlientDKClick(QWidget* root) {
     const CardHolderCheck c = CheckCardHolderEntry(Text(root, "Edit_FIOKientDK"), Text(root, "Edit_KodKientDK"), -1);
