@@ -7,6 +7,7 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
+#include "admin/photolog/photo_log.h"
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
@@ -19,7 +20,19 @@ void AdminArea::build(TAForm1& form) {
     RegisterMenuEditor();
     RegisterStaffList();
     InstallFreeItemDialog(&TheFreeItemDishDialog());
+    ConnectPhotoLogTimer(form);
+    InstallPhotoLogHooks();
 }
+
+void AdminArea::beforeStateLoad() {
+    // The camera of the photo log; a camera that is missing or refused only
+    // switches the photo log off.
+    try {
+        StartCameraAtLaunch();
+    } catch (...) {}
+}
+
+void AdminArea::firstShown(TAForm1&) { ShowPendingPhotoLogMessage(); }
 
 void AdminArea::finishStart(TAForm1&) {
     ApplySettingsAtStart();
@@ -27,12 +40,16 @@ void AdminArea::finishStart(TAForm1&) {
     RunCardJobsOfTheDay();
 }
 
+void AdminArea::closing() { StopCameraAtClose(); }
+
 void AdminArea::resetState() {
     ResetMenuEditState();
     ResetEditorSeams();
     ResetStaffState();
     ResetStationState();
     ResetCardPageState();
+    ResetPhotoLogState();
+    InstallPhotoLogHooks();
 }
 
 AdminArea& TheAdminArea() {

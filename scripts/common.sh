@@ -19,6 +19,8 @@ kavio_packages_build=(
   openssl python3 python3-openpyxl python3-aiosmtpd
   cups libcups2-dev printer-driver-cups-pdf poppler-utils qt6-translations-l10n
   fonts-dejavu-core fonts-dejavu-extra
+  # the camera of the photo log: Qt Multimedia's GStreamer backend reads it through v4l2src
+  gstreamer1.0-plugins-good
   # chmcmd builds the help file; desktop-file-validate checks the installer's links
   fp-utils desktop-file-utils
 )

@@ -4,6 +4,7 @@
 // kiosk mode.
 #include "admin/settings/settings_pages.h"
 
+#include "admin/photolog/photolog_page.h"
 #include "admin/settings/choose_printer.h"
 #include "admin/settings/page_languages.h"
 #include "admin/settings/settings_controls.h"
@@ -11,7 +12,6 @@
 #include "core/settings/settings.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
-#include "shell/not_built.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +126,7 @@ void BuildAdminPage(QWidget* page) {
     AddLabel(row, "Label_FotoLogMesto");
     AddEdit(row, "Edit_FotoLogMesto");
     AddButton(row, "Button_FotoLogMesto");
+    BuildPhotoLogPreview(Body(log));
     AddCheck(Body(log), "CheckBox_LogSvoi");
     QGroupBox* cash = AddGroup(c2, "GroupBox_Kassa");
     for (const char* name : {"CheckBox_RazrIzyt_Deneg", "Check_NapomPerdZD", "CheckBox_HranKas", "CheckBox_ZaprZDpOZ",
@@ -255,8 +256,7 @@ void ConnectAdminHandlers(QWidget* root) {
     chooser("Button_Fail_Cenik", "EditF_Cenik");
     chooser("Button_Fail_VozvraTov", "EditF_VozvraTov");
     ConnectPasswordCheckBoxes(root);
-    // The photo log's folder has no chooser in this version yet.
-    MarkNotBuiltYet(root, {"Button_FotoLogMesto"});
+    ConnectPhotoLogHandlers(root);
 }
 
 void RunAdminHandlers(QWidget* root) {
@@ -266,6 +266,7 @@ void RunAdminHandlers(QWidget* root) {
     RabMClick(root);
     ApplyPasswordCheckBoxes(root);
     ShowChosenPrinter(FindIn(root, "Button_PrinterOtchet"), S().PrinterOtchet);
+    RunPhotoLogHandlers(root);
 }
 
 void UpdateMailReportControls(QWidget* root) {

@@ -14,6 +14,7 @@ enum class ProgramTextId {
     ReturnNoCheck,      // %1 the check number not found
     ReturnOpenShift,    // the checks of the open shift are returned from the hall
     FileSavedAt,        // %1 the file's path
+    CameraOff,          // %1 the camera's name: missing or failed, the photo log is off
     BadMailAddress,     // %1 an e-mail address that cannot take a mail
     GreetingWeekAfter,  // the mailing's second greeting, sent a week after the birthday
 };

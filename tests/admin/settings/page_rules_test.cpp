@@ -388,9 +388,9 @@ TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
     S().IspDK = S().TabelVrem = true;
     show();
     const QString why = ProgramText(ProgramTextId::NotBuiltYet);
-    // The card holders are built; the camera of their photo comes with the
+    // The card holders are built; the camera of their photo is wired with the
     // photo log.
-    for (const char* name : {"Check_VklKamera", "Button_FotoSKam", "Button_FotoLogMesto"}) {
+    for (const char* name : {"Check_VklKamera", "Button_FotoSKam"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(w(name)->isEnabled());
         EXPECT_EQ(w(name)->toolTip(), why);
