@@ -1,5 +1,8 @@
 #include "admin/admin_area.h"
 
+#include "admin/cards/card_jobs.h"
+#include "admin/cards/card_rules.h"
+
 #include "admin/menu/dish_dialog.h"
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
@@ -31,7 +34,11 @@ void AdminArea::beforeStateLoad() {
 
 void AdminArea::firstShown(TAForm1&) { ShowPendingPhotoLogMessage(); }
 
-void AdminArea::finishStart(TAForm1&) { ApplySettingsAtStart(); }
+void AdminArea::finishStart(TAForm1&) {
+    ApplySettingsAtStart();
+    // The card-holder jobs of the day follow the settings.
+    RunCardJobsOfTheDay();
+}
 
 void AdminArea::closing() { StopCameraAtClose(); }
 
@@ -40,6 +47,7 @@ void AdminArea::resetState() {
     ResetEditorSeams();
     ResetStaffState();
     ResetStationState();
+    ResetCardPageState();
     ResetPhotoLogState();
     InstallPhotoLogHooks();
 }

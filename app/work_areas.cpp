@@ -8,6 +8,7 @@
 #include "cashdesk/printing/hall_reports.h"
 #include "cashdesk/printing/price_tag_report.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/reports/card_reports.h"
 #include "cashdesk/reports/report_links.h"
 #include "hall/delivery/delivery_report.h"
 #include "hall/delivery/delivery_seams.h"
@@ -40,6 +41,7 @@ void RegisterWorkAreas() {
     InstallGuestDisplay(&TheGuestDisplay());
     InstallCashdeskHallReports();
     InstallPriceTagReport();
+    InstallCashdeskCardReports();
     InstallPaymentDesk();
     // The hall prints its kitchen tickets on the report component of the
     // cash desk's printing.

@@ -385,7 +385,7 @@ CREATE TABLE NARSKID (
    ID the latest news text (news rows take generator keys from 3 on). */
 CREATE TABLE RASSIL (
     ID         INTEGER NOT NULL,
-    RAST       VARCHAR(300) CHARACTER SET UTF8,
+    RAST       VARCHAR(8000) CHARACTER SET UTF8,
     CONSTRAINT PK_RASSIL PRIMARY KEY (ID)
 );
 

@@ -203,3 +203,16 @@ public:
 };
 PriceTagPrinter* PriceTags();
 void InstallPriceTagPrinter(PriceTagPrinter* service);
+
+// The reports on discount cards, printed with the cash desk's report
+// components: the list of the card holders, the purchases of the holder
+// with a card code, and the purchases with any card (a period is chosen).
+class CardReports {
+public:
+    virtual ~CardReports() = default;
+    virtual void showCardHolderList() = 0;
+    virtual void showHolderPurchases(const QString& cardCode) = 0;
+    virtual void showCardPurchases() = 0;
+};
+CardReports* CardReportService();
+void InstallCardReports(CardReports* service);

@@ -91,3 +91,8 @@ GoodsReturnService* GoodsReturns() { return g_goodsReturns; }
 void InstallGoodsReturns(GoodsReturnService* service) { g_goodsReturns = service; }
 ReportPeriodService* ReportPeriods() { return g_reportPeriods; }
 void InstallReportPeriods(ReportPeriodService* service) { g_reportPeriods = service; }
+namespace {
+CardReports* g_cardReports = nullptr;
+} // namespace
+CardReports* CardReportService() { return g_cardReports; }
+void InstallCardReports(CardReports* service) { g_cardReports = service; }

@@ -1,5 +1,6 @@
 #include "cashdesk/reports/report_links.h"
 
+#include "cashdesk/reports/card_reports.h"
 #include "cashdesk/reports/cash_close_reports.h"
 #include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/reports/event_journal.h"
@@ -99,7 +100,7 @@ void BuildReportLinkBars(TAForm1& form) {
                                {233, LinkBar_FasReportItems2Click},
                                {234, LinkBar_FasReportItems3Click},
                                {373, LinkBar_FasReportItems6Click},
-                               {881, NotBuiltYet},
+                               {881, LinkBar_FasReportItems9Click},
                                {858, DeliveryReportItem},
                                {1438, LinkBar_FasReportItems7Click},
                                {540, LinkBar_FasReportItems8Click}}));

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::TimesheetNotStored) + 1;
+constexpr int kTextCount = int(ProgramTextId::GreetingWeekAfter) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -29,7 +29,9 @@ const Language kLanguages[] = {
             "Файл не прочитан, блюда типа не изменены: %1",
             "В первой ячейке файла ничего нет: блюда типа не изменены.",
             "Этот штрих-код уже есть у другого блюда: %1",
-            "Табель не записан в базу данных: %1"}},
+            "Табель не записан в базу данных: %1",
+            "Адрес E-mail «%1» не подходит: в нём должен быть один адрес без пробелов, запятых и точек с запятой.",
+            "Через неделю после дня рождения"}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -42,7 +44,9 @@ const Language kLanguages[] = {
             "The file was not read; the dishes of the type are unchanged: %1",
             "The first cell of the file is empty: the dishes of the type are unchanged.",
             "Another dish already has this barcode: %1",
-            "The time sheet was not written to the database: %1"}},
+            "The time sheet was not written to the database: %1",
+            "The e-mail address \"%1\" cannot be used: it must be one address without blanks, commas or semicolons.",
+            "A week after the birthday"}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -55,7 +59,9 @@ const Language kLanguages[] = {
             "Файл не прочитано, страви типу не змінено: %1",
             "У першій клітинці файлу нічого немає: страви типу не змінено.",
             "Цей штрих-код уже має інша страва: %1",
-            "Табель не записано до бази даних: %1"}},
+            "Табель не записано до бази даних: %1",
+            "Адреса E-mail «%1» не підходить: у ній має бути одна адреса без пробілів, ком і крапок з комою.",
+            "Через тиждень після дня народження"}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -68,7 +74,9 @@ const Language kLanguages[] = {
             "Файл не прачытаны, стравы тыпу не зменены: %1",
             "У першай ячэйцы файла нічога няма: стравы тыпу не зменены.",
             "Гэты штрых-код ужо ёсць у іншай стравы: %1",
-            "Табель не запісаны ў базу даных: %1"}},
+            "Табель не запісаны ў базу даных: %1",
+            "Адрас E-mail «%1» не падыходзіць: у ім павінен быць адзін адрас без прабелаў, коскі і кропкі з коскай.",
+            "Праз тыдзень пасля дня нараджэння"}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -81,7 +89,9 @@ const Language kLanguages[] = {
             "Nie odczytano pliku, dania typu bez zmian: %1",
             "Pierwsza komórka pliku jest pusta: dania typu bez zmian.",
             "Ten kod kreskowy ma już inne danie: %1",
-            "Nie zapisano ewidencji czasu pracy w bazie danych: %1"}},
+            "Nie zapisano ewidencji czasu pracy w bazie danych: %1",
+            "Adres e-mail „%1” nie nadaje się: musi to być jeden adres bez spacji, przecinków i średników.",
+            "Tydzień po urodzinach"}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -94,7 +104,9 @@ const Language kLanguages[] = {
             "Файлът не е прочетен, ястията на вида са непроменени: %1",
             "Първата клетка на файла е празна: ястията на вида са непроменени.",
             "Този баркод вече го има друго ястие: %1",
-            "Табелът не е записан в базата данни: %1"}},
+            "Табелът не е записан в базата данни: %1",
+            "Адресът за e-mail „%1“ не става: трябва да е един адрес без интервали, запетаи и точки и запетаи.",
+            "Седмица след рождения ден"}},
 };
 // clang-format on
 

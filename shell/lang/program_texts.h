@@ -19,6 +19,8 @@ enum class ProgramTextId {
     ImportNothing,      // the spreadsheet's first cell is empty; the type is unchanged
     ImportSameBarcodes, // %1 the imported dishes whose barcode another dish has
     TimesheetNotStored, // %1 the database's error; nothing was registered
+    BadMailAddress,     // %1 an e-mail address that cannot take a mail
+    GreetingWeekAfter,  // the mailing's second greeting, sent a week after the birthday
 };
 
 // The text in the language of LangIndex (S()).
