@@ -303,9 +303,8 @@ TEST_F(CardPageTest, AChosenPhotoIsStoredScaledAndAFileOfThatNameIsReplacedOnlyO
 
 TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
     auto enabled = [this](const char* name) { return w<QWidget>(name)->isEnabled(); };
-    // The camera belongs to the photo log: greyed until it comes.
-    EXPECT_TRUE(IsNotBuiltYet(w<QWidget>("Button_FotoSKam")));
-    EXPECT_TRUE(IsNotBuiltYet(w<QWidget>("Check_VklKamera")));
+    EXPECT_FALSE(IsNotBuiltYet(w<QWidget>("Button_FotoSKam")));
+    EXPECT_FALSE(IsNotBuiltYet(w<QWidget>("Check_VklKamera")));
     tick("RadioBox_SkidDK2");
     tick("CheckBox_SbosAutoNarDK");
     click("CheckBox_IspDK"); // off
@@ -317,6 +316,12 @@ TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
     for (const char* name : {"Button_AddKlientDK", "ListView_DK", "Button_AddNarSkidDK", "Button_SbrosNarDK",
                              "RadioBox_SbosNarDK2", "Button_TestEmailDK"})
         EXPECT_TRUE(enabled(name)) << name;
+    // The photo button follows the camera box.
+    EXPECT_TRUE(enabled("Check_VklKamera"));
+    EXPECT_FALSE(enabled("Button_FotoSKam"));
+    click("Check_VklKamera");
+    EXPECT_TRUE(enabled("Button_FotoSKam"));
+    click("Check_VklKamera");
     EXPECT_FALSE(enabled("Button_FotoSKam"));
     EXPECT_FALSE(enabled("CheckBox_EdinBDDK")); // local mode
     click("RadioBox_SkidDK1");                  // a fixed discount: no steps, no reset
