@@ -1,12 +1,17 @@
 // The card page: the add and save checks with their messages, the steps kept
 // in threshold order, the manual reset, the search with its closing
 // question, the sort by value, the photo of a deleted holder and the page's
-// enabling rules, all through the page's own controls.
+// enabling rules and the camera photo, all through the page's own controls.
 #include "card_fixture.h"
 
+#include "admin/photolog/photo_log.h"
+#include "admin/photolog/snapshot_writer.h"
 #include "core/base/paths.h"
+#include "platform/camera/fake_camera_source.h"
 #include "shell/not_built.h"
 
+#include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -359,3 +364,31 @@ TEST_F(CardPageTest, TheTestMailRefusesAnAddressListBeforeSending) {
 }
 
 } // namespace
+
+// The holder's photo from the camera on the real page: the camera box and
+// the photo button put the picture's path into the holder's photo box, and
+// "Добавить" stores it with the new holder.
+TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
+    FakeCameraSource camera;
+    camera.names = {QStringLiteral("USB Camera")};
+    camera.frame = QImage(64, 48, QImage::Format_RGB32);
+    camera.frame.fill(Qt::darkGreen);
+    S().FotoLogKamera = QStringLiteral("USB Camera");
+    ResetPhotoLogHooks();
+    PLH().now = [] { return ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15))); };
+    PLH().freeBytes = [](const QString&) { return qint64(1) << 40; };
+    w<QCheckBox>("Check_VklKamera")->click();
+    EXPECT_TRUE(w<QWidget>("VideoWindow2")->isVisible());
+    press("Button_FotoSKam");
+    WaitForPhotoLogWrites();
+    const QString path = P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg";
+    EXPECT_EQ(edit("Edit_FotoKientDK")->text(), path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(w<QCheckBox>("Check_VklKamera")->isChecked());
+    addHolder(QStringLiteral("Петров Пётр"), QStringLiteral("12345"));
+    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    EXPECT_FALSE(M().ListKlSkid[0]->Foto.isEmpty());
+    EXPECT_TRUE(QFile::exists(P().FotoDirBS + M().ListKlSkid[0]->Foto));
+    ResetPhotoLogState();
+    ResetPhotoLogHooks();
+}
