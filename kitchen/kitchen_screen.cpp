@@ -1,5 +1,7 @@
 #include "kitchen/kitchen_screen.h"
 
+#include "shell/column_widths.h"
+
 #include "core/db/db_common.h"
 #include "core/db/kitchen_db.h"
 #include "core/db/order_db.h"
@@ -329,6 +331,7 @@ void BuildKitchenColumns(QTableWidget* list) {
     const QSignalBlocker block(list);
     list->setRowCount(0);
     list->setColumnCount(cols.count);
+    list->setFont(KitchenLinesFont());
     struct Column {
         int index;
         QString caption;
@@ -350,9 +353,10 @@ void BuildKitchenColumns(QTableWidget* list) {
         auto* head = new QTableWidgetItem(c.caption);
         head->setTextAlignment(c.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         list->setHorizontalHeaderItem(c.index, head);
-        list->setColumnWidth(c.index, std::clamp(c.stored, c.low, c.high));
+        // The stored width, at least as wide as the head in the language in force.
+        const int need = HeadTextWidth(list->horizontalHeader(), c.caption);
+        list->setColumnWidth(c.index, std::clamp(std::max(c.stored, need), c.low, c.high));
     }
-    list->setFont(KitchenLinesFont());
 }
 
 void BuildKitchenOrders() {
