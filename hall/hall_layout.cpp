@@ -60,6 +60,11 @@ void SetHeight(QWidget* widget, int height) {
 void SetWidth(QWidget* widget, int width) {
     if (!widget)
         return;
+    // A list wrapped in a column of its own (with its buttons) is sized
+    // through the column, the splitter's pane.
+    if (QWidget* parent = widget->parentWidget();
+        parent && !qobject_cast<QSplitter*>(parent) && qobject_cast<QSplitter*>(parent->parentWidget()))
+        widget = parent;
     if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget());
         split && split->orientation() == Qt::Horizontal) {
         const int i = split->indexOf(widget);

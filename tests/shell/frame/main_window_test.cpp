@@ -452,7 +452,7 @@ TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
     ASSERT_NE(ex1, nullptr);
     ASSERT_NE(ex2, nullptr);
     ASSERT_NE(ex3, nullptr);
-    EXPECT_EQ(ex1->widget(0), mw->CheckListBox1);
+    EXPECT_TRUE(ex1->widget(0)->isAncestorOf(mw->CheckListBox1) || ex1->widget(0) == mw->CheckListBox1);
     EXPECT_EQ(ex2->widget(0), mw->PanelTipOB);
     EXPECT_EQ(ex2->widget(1), mw->PanelBlOB);
     EXPECT_EQ(ex3->widget(1), HW()->Panel_PanelBO);
