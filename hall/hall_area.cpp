@@ -28,6 +28,7 @@
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/services.h"
+#include "shell/status_bar.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -87,11 +88,17 @@ void HallArea::build(TAForm1& form) {
     InstallTicketButtons(form);
     InstallTimesheet(form);
     BuildOrderPopupMenu(&form);
-    // A drag of the order panel's splitters keeps their limits; the separate
-    // total remembers its height.
+    // A drag of the splitters keeps their limits; the type and dish lists and
+    // the separate total remember their sizes.
+    if (auto* ex1 = form.findChild<QSplitter*>(QStringLiteral("SplitterEx1")))
+        QObject::connect(ex1, &QSplitter::splitterMoved, &form, [] { SplitterEx1Moved(); });
     if (HallWidgets* hw = HW()) {
         if (hw->SplitterExH)
             QObject::connect(hw->SplitterExH, &QSplitter::splitterMoved, &form, [] { SplitterExHMoved(); });
+        if (hw->SplitterEx2)
+            QObject::connect(hw->SplitterEx2, &QSplitter::splitterMoved, &form, [] { SplitterEx2Moved(); });
+        if (hw->SplitterEx3)
+            QObject::connect(hw->SplitterEx3, &QSplitter::splitterMoved, &form, [] { SplitterEx3Moved(); });
         if (hw->SplitterExH2)
             QObject::connect(hw->SplitterExH2, &QSplitter::splitterMoved, &form, [] { SplitterExH2Moved(); });
     }
@@ -121,6 +128,8 @@ void HallArea::startFresh(TAForm1&) {
 
 void HallArea::beforeStateLoad() { CreateTableButtons(); }
 void HallArea::afterStateLoad() {
+    // The list widths the data file holds.
+    ApplyMenuPanelWidths(AForm1());
     SelectStartTable();
     // The menu language kept with the data file is applied once at start.
     ApplyMenuLanguageToDishes();
@@ -191,7 +200,7 @@ void HallArea::modeShown(int mode) {
     const MenuWidgets* mw = MW();
     if (mode == ModeBackOffice) {
         if (TAForm1* w = AForm1(); w && mw && mw->CheckListBox1)
-            w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
+            SetStatusPanelWidth(mw->CheckListBox1->width());
         return;
     }
     if (mode != ModeHall || !mw)

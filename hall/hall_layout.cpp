@@ -60,6 +60,11 @@ void SetHeight(QWidget* widget, int height) {
 void SetWidth(QWidget* widget, int width) {
     if (!widget)
         return;
+    // A list wrapped in a column of its own (with its buttons) is sized
+    // through the column, the splitter's pane.
+    if (QWidget* parent = widget->parentWidget();
+        parent && !qobject_cast<QSplitter*>(parent) && qobject_cast<QSplitter*>(parent->parentWidget()))
+        widget = parent;
     if (auto* split = qobject_cast<QSplitter*>(widget->parentWidget());
         split && split->orientation() == Qt::Horizontal) {
         const int i = split->indexOf(widget);
@@ -67,6 +72,22 @@ void SetWidth(QWidget* widget, int width) {
         if (i < 0 || i >= sizes.size())
             return;
         const int diff = width - sizes[i];
+        // In a splitter that itself sits in a splitter (the menu area), the
+        // outer one gives or takes the difference: the other lists keep
+        // their widths, as panels laid out from the left do.
+        if (auto* outer = qobject_cast<QSplitter*>(split->parentWidget());
+            outer && outer->orientation() == Qt::Horizontal) {
+            const int o = outer->indexOf(split);
+            QList<int> outerSizes = outer->sizes();
+            if (o >= 0 && o + 1 < outerSizes.size()) {
+                outerSizes[o] += diff;
+                outerSizes[o + 1] = std::max(0, outerSizes[o + 1] - diff);
+                outer->setSizes(outerSizes);
+                sizes[i] = width;
+                split->setSizes(sizes);
+                return;
+            }
+        }
         sizes[i] = width;
         const int n = i + 1 < sizes.size() ? i + 1 : i - 1;
         if (n >= 0 && n != i)
@@ -167,11 +188,42 @@ void TypeListLimit(const char* splitter, QWidget* panel, QWidget* follower) {
     DisableAtLimit(MenuSplitter(splitter), c.limited);
     if (follower)
         SetWidth(follower, panel->width());
+    // The data file keeps the width for the next start.
+    S().CheckListBox1Width = panel->width();
     LayoutOrderPanel();
 }
 } // namespace
 
 namespace {
+// A button caption wider than its button breaks into two lines at the blank
+// nearest its middle; a wider button shows it on one line again. The caption
+// in one line is kept on the button, so a new caption (another language)
+// replaces it.
+void FitCaptionToWidth(QPushButton* b, int width) {
+    constexpr char kOneLine[] = "kavioCaptionOneLine";
+    constexpr char kShown[] = "kavioCaptionShown";
+    const QString shown = b->text();
+    QString one = b->property(kOneLine).toString();
+    if (shown != b->property(kShown).toString())
+        one = shown;
+    QString want = one;
+    const QFontMetrics fm(b->font());
+    const int room = width - 12; // the bevel and its margins
+    if (fm.horizontalAdvance(one) > room && !one.contains(QLatin1Char('\n'))) {
+        int best = -1;
+        for (int i = 0; i < one.size(); ++i)
+            if (one[i] == QLatin1Char(' ') &&
+                (best < 0 || std::abs(i - one.size() / 2) < std::abs(best - one.size() / 2)))
+                best = i;
+        if (best > 0)
+            want = one.left(best).trimmed() + QLatin1Char('\n') + one.mid(best + 1).trimmed();
+    }
+    b->setProperty(kOneLine, one);
+    b->setProperty(kShown, want);
+    if (want != shown)
+        b->setText(want);
+}
+
 class OrderButtonRow : public QLayout {
 public:
     explicit OrderButtonRow(QWidget* panel) : QLayout(panel) {
@@ -201,8 +253,11 @@ public:
         const auto width = OrderPanelButtonWidth(r.width(), int(shown.size()));
         if (!width)
             return;
-        for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (auto* b = qobject_cast<QPushButton*>(shown[i]->widget()))
+                FitCaptionToWidth(b, *width);
             shown[i]->setGeometry(QRect(r.x() + int(i) * *width, r.y(), *width, r.height()));
+        }
     }
 
 private:
@@ -303,7 +358,7 @@ void LayoutOrderPanel() {
         // In the hall the status panels stand over the type list and the order panel.
         if (s.WorkMode == 1) {
             if (mw && mw->CheckListBox1)
-                w->StatusPanel1->setFixedWidth(mw->CheckListBox1->width());
+                SetStatusPanelWidth(mw->CheckListBox1->width());
             if (hw->Panel_PanelBO)
                 SetClockPanelWidth(hw->Panel_PanelBO->width() + 5);
         }
@@ -364,7 +419,7 @@ void LayoutOrderPanel() {
 
 void SplitterEx1Moved() {
     if (const MenuWidgets* mw = MW())
-        TypeListLimit("SplitterEx1", mw->CheckListBox1, mw->ListBox1);
+        TypeListLimit("SplitterEx1", mw->CheckListBox1, mw->PanelTipOB); // ListBox1 fills PanelTipOB
 }
 void SplitterEx2Moved() {
     if (const MenuWidgets* mw = MW())
@@ -378,9 +433,22 @@ void SplitterEx3Moved() {
     if (!dishes || !types)
         return;
     const Clamped c = DishListWidth(RightEdge(dishes), RightEdge(types), dishes->width());
-    if (c.limited)
-        SetWidth(dishes, c.value);
+    if (c.limited) {
+        // The splitter's left pane (the menu area) gives or takes the
+        // difference; in it the dish list takes the change.
+        auto* outer = qobject_cast<QSplitter*>(MenuSplitter("SplitterEx3"));
+        if (outer && outer->count() == 2) {
+            QList<int> sizes = outer->sizes();
+            const int diff = c.value - dishes->width();
+            sizes[0] += diff;
+            sizes[1] = std::max(0, sizes[1] - diff);
+            outer->setSizes(sizes);
+        } else {
+            SetWidth(dishes, c.value);
+        }
+    }
     DisableAtLimit(MenuSplitter("SplitterEx3"), c.limited);
+    S().ListBox2Width = c.limited ? c.value : dishes->width();
     LayoutOrderPanel();
 }
 

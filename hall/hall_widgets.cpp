@@ -68,13 +68,23 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(4);
 
-    w.MenuArea = Named(new QWidget(page), "HallMenuArea");
-    auto* menuRow = new QHBoxLayout(w.MenuArea);
-    menuRow->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(w.MenuArea);
+    // The dish panels and the order panel side by side: SplitterEx3 between
+    // the dish list and the order panel, SplitterEx2 (the menu area) between
+    // the type list and the dish list. A drag moves the dish list's right edge
+    // and leaves the type list as it is.
+    w.SplitterEx3 = Named(new QSplitter(Qt::Horizontal, page), "SplitterEx3");
+    w.SplitterEx3->setChildrenCollapsible(false);
+    row->addWidget(w.SplitterEx3, 1);
+    auto* menuSplit = Named(new QSplitter(Qt::Horizontal, w.SplitterEx3), "SplitterEx2");
+    menuSplit->setChildrenCollapsible(false);
+    w.SplitterEx2 = menuSplit;
+    w.MenuArea = menuSplit;
+    w.SplitterEx3->addWidget(w.MenuArea);
 
-    w.Panel_PanelBO = Named(new QWidget(page), "Panel_PanelBO");
-    row->addWidget(w.Panel_PanelBO, 1);
+    w.Panel_PanelBO = Named(new QWidget(w.SplitterEx3), "Panel_PanelBO");
+    w.SplitterEx3->addWidget(w.Panel_PanelBO);
+    w.SplitterEx3->setStretchFactor(0, 0);
+    w.SplitterEx3->setStretchFactor(1, 1);
     auto* column = new QVBoxLayout(w.Panel_PanelBO);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);

@@ -29,9 +29,11 @@ class TableButton;
 class TableListModel;
 
 struct HallWidgets {
-    // The hall page (TabSheet_Ad_Of): the dish panels go into MenuArea
-    // (objectName "HallMenuArea"), the order panel fills the rest.
+    // The hall page (TabSheet_Ad_Of): the dish panels go into MenuArea (the
+    // splitter SplitterEx2), the order panel fills the rest of SplitterEx3.
     QWidget* MenuArea = nullptr;
+    QSplitter* SplitterEx2 = nullptr;
+    QSplitter* SplitterEx3 = nullptr;
     QWidget* Panel_PanelBO = nullptr; // the order panel
     QSplitter* SplitterExH = nullptr; // between the table grid and the order
     QWidget* Panel_StolBO = nullptr;

@@ -1,5 +1,7 @@
 #include "kitchen/kitchen_screen.h"
 
+#include "shell/column_widths.h"
+
 #include "core/db/db_common.h"
 #include "core/db/kitchen_db.h"
 #include "core/db/order_db.h"
@@ -329,20 +331,22 @@ void BuildKitchenColumns(QTableWidget* list) {
     const QSignalBlocker block(list);
     list->setRowCount(0);
     list->setColumnCount(cols.count);
+    list->setFont(KitchenLinesFont());
     struct Column {
         int index;
         QString caption;
-        int stored, low, high;
+        int stored, design, low, high;
         bool centred;
     };
+    static const auto design = Settings{}.ShirKolK;
     const Column columns[] = {
-        {cols.check, QString(), s.ShirKolK[0], 20, 28, false},
-        {cols.name, UiLine(44), s.ShirKolK[1], 50, 500, false},
-        {cols.portion, UiLine(141), s.ShirKolK[2], 30, 100, true},
-        {cols.quantity, QStringLiteral(" ") + UiLine(45), s.ShirKolK[3], 20, 70, true},
-        {cols.station, UiLine(142), s.ShirKolK[4], 30, 450, false},
-        {cols.note, UiLine(297), s.ShirKolK[5], 30, 450, false},
-        {cols.modifier, UiLine(840), s.ShirKolK[6], 30, 450, false},
+        {cols.check, QString(), s.ShirKolK[0], design[0], 20, 28, false},
+        {cols.name, UiLine(44), s.ShirKolK[1], design[1], 50, 500, false},
+        {cols.portion, UiLine(141), s.ShirKolK[2], design[2], 30, 100, true},
+        {cols.quantity, QStringLiteral(" ") + UiLine(45), s.ShirKolK[3], design[3], 20, 70, true},
+        {cols.station, UiLine(142), s.ShirKolK[4], design[4], 30, 450, false},
+        {cols.note, UiLine(297), s.ShirKolK[5], design[5], 30, 450, false},
+        {cols.modifier, UiLine(840), s.ShirKolK[6], design[6], 30, 450, false},
     };
     for (const Column& c : columns) {
         if (c.index < 0)
@@ -350,9 +354,13 @@ void BuildKitchenColumns(QTableWidget* list) {
         auto* head = new QTableWidgetItem(c.caption);
         head->setTextAlignment(c.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         list->setHorizontalHeaderItem(c.index, head);
-        list->setColumnWidth(c.index, std::clamp(c.stored, c.low, c.high));
+        // The stored width; a design width grows to the head in the
+        // language in force (a width the cook chose stays).
+        int width = c.stored;
+        if (width == c.design)
+            width = std::max(width, HeadTextWidth(list->horizontalHeader(), c.caption));
+        list->setColumnWidth(c.index, std::clamp(width, c.low, c.high));
     }
-    list->setFont(KitchenLinesFont());
 }
 
 void BuildKitchenOrders() {

@@ -3,7 +3,11 @@
 #include "core/settings/settings.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 #include <QTreeView>
+#include <algorithm>
+#include <iterator>
 #include <span>
 
 namespace {
@@ -50,5 +54,36 @@ void TrackColumnWidths(QWidget* root) {
             if (column >= 0 && size_t(column) < widths.size() && width > 0)
                 widths[size_t(column)] = width;
         });
+    }
+}
+
+int HeadTextWidth(const QHeaderView* header, const QString& text) {
+    if (!header)
+        return 0;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(text.trimmed()) + 2 * margin + 4;
+}
+
+void WidenColumnsToHeads(QWidget* root) {
+    if (!root)
+        return;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        if (std::any_of(std::begin(kViews), std::end(kViews),
+                        [&](const StoredWidths& v) { return view->objectName() == QLatin1String(v.view); }))
+            continue;
+        QHeaderView* header = nullptr;
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        else if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        if (!header || !view->model() || header->isHidden())
+            continue;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            const int need = HeadTextWidth(header, view->model()->headerData(i, Qt::Horizontal).toString());
+            if (header->sectionSize(i) < need && header->sectionResizeMode(i) == QHeaderView::Interactive)
+                header->resizeSection(i, need);
+        }
     }
 }

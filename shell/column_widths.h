@@ -13,3 +13,15 @@ void ApplyStoredColumnWidths(QWidget* root);
 // Makes a resized column of those views write its width back to the setting.
 // Runs once per view, however often it is called.
 void TrackColumnWidths(QWidget* root);
+
+class QHeaderView;
+class QString;
+
+// The width a column needs to show its head whole in the header's font.
+int HeadTextWidth(const QHeaderView* header, const QString& text);
+
+// Widens every shown column of the list views below `root` whose head is
+// cut, so that each head reads whole in the language in force. The views
+// whose widths the data file keeps are left as stored; their design widths
+// hold the heads of every built-in language.
+void WidenColumnsToHeads(QWidget* root);

@@ -293,7 +293,8 @@ void TAForm1::buildStatusBar() {
             l->setFixedWidth(width);
         return l;
     };
-    StatusPanel1 = makePanel("StatusPanel1", 200);
+    StatusPanel1 = makePanel("StatusPanel1", 0);
+    StatusPanel1->setMinimumWidth(200); // wider when its text needs it
     StatusPanel2 = makePanel("StatusPanel2", 0);
     StatusPanel2->setMinimumWidth(330); // the clock; the modes give it its width
     StatusPanel3 = makePanel("StatusPanel3", 0);
@@ -399,6 +400,12 @@ void TAForm1::resizeEvent(QResizeEvent* event) {
 
 void TAForm1::FormResize() {
     LayoutWorkAreas(); // in kitchen mode the kitchen panels take the new height
+    // The status panels by thirds follow the window's new width.
+    const int mode = S().WorkMode;
+    if (mode == ModeKitchen || mode == ModeCashDesk || mode == ModeSettings)
+        PanelsByThirds();
+    else
+        FitStatusPanels();
 }
 
 QUrl HelpFileUrl() { return QUrl::fromLocalFile(QDir(P().ExeDir).filePath(QStringLiteral("Kavio_help9.chm"))); }

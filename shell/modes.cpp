@@ -69,16 +69,17 @@ void SetAlertTime(int ms, int minimum) {
         w->AdvAlertWindow1->setDisplayTime(std::max(ms, minimum));
 }
 
+} // namespace
+
 void PanelsByThirds() {
     TAForm1* w = AForm1();
     if (!w)
         return;
     const int third = w->width() / 3;
-    w->StatusPanel1->setFixedWidth(third);
+    SetStatusPanelWidth(third);
     SetClockPanelWidth(third);
+    FitStatusPanels();
 }
-
-} // namespace
 
 // The work mode changes: the areas leave the mode that was active.
 void SetWorkMode(int mode) {

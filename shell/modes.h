@@ -41,6 +41,9 @@ void WelcomePageClick();
 // The start screen when the welcome page is off: the saved work mode, or the
 // hall where that mode needs a password.
 void EnterStartMode();
+// The status panels of the kitchen, cash-desk and settings modes: a third of
+// the window each (the clock as wide as its text).
+void PanelsByThirds();
 
 // Connects the mode tool bar, the welcome page and the state-save timer of
 // the window.

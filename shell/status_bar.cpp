@@ -107,6 +107,27 @@ void SetClockPanelWidth(int width) {
     panel->setFixedWidth(std::max({0, width, need}));
 }
 
+void SetStatusPanelWidth(int width) {
+    TAForm1* w = AForm1();
+    if (!w || !w->StatusPanel1)
+        return;
+    w->StatusPanel1->setMinimumWidth(std::max(0, width));
+    w->StatusPanel1->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void FitStatusPanels() {
+    TAForm1* w = AForm1();
+    if (!w || !w->StatusBar || !w->StatusPanel3)
+        return;
+    QLabel* site = w->StatusPanel3;
+    int used = 0;
+    for (QLabel* p : {w->StatusPanel1, w->StatusPanel2})
+        if (p && p->isVisibleTo(w))
+            used += std::max(p->minimumWidth(), p->sizeHint().width()) + 6;
+    const int need = site->fontMetrics().horizontalAdvance(site->text()) + 8;
+    site->setMaximumWidth(w->width() - used >= need ? QWIDGETSIZE_MAX : 0);
+}
+
 void Timer1Timer() {
     ++SB().SecondsSinceStart;
     StatusBarTick();

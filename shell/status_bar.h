@@ -26,6 +26,11 @@ QString ClockTimeText(const QTime& time);
 // Gives the clock panel (StatusPanel2) this width, or the width its text
 // needs when that is more: the clock is never cut.
 void SetClockPanelWidth(int width);
+// StatusPanel1 at least `width` wide, and wider when its text needs it.
+void SetStatusPanelWidth(int width);
+// The web address of StatusPanel3 shows only where the bar has room for the
+// whole of it, so a narrow window never lays it over the clock.
+void FitStatusPanels();
 
 // Timer1's handler: one more second, then StatusBarTick.
 void Timer1Timer();

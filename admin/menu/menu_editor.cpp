@@ -30,6 +30,7 @@
 #include <QDropEvent>
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QToolButton>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -221,8 +222,10 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QKe
 
 // The type list's up and down buttons, under the list.
 void AddTypeListButtons(QListWidget* types) {
-    auto* row = qobject_cast<QBoxLayout*>(types->parentWidget() ? types->parentWidget()->layout() : nullptr);
-    const int at = row ? row->indexOf(types) : -1;
+    // The list stands in a splitter (SplitterEx1) or in a row.
+    auto* split = qobject_cast<QSplitter*>(types->parentWidget());
+    auto* row = qobject_cast<QBoxLayout*>(types->parentWidget() && !split ? types->parentWidget()->layout() : nullptr);
+    const int at = split ? split->indexOf(types) : row ? row->indexOf(types) : -1;
     if (at < 0)
         return;
     auto* column = new QWidget(types->parentWidget());
@@ -230,7 +233,14 @@ void AddTypeListButtons(QListWidget* types) {
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    row->insertWidget(at, column);
+    if (split) {
+        const QList<int> sizes = split->sizes();
+        split->insertWidget(at, column);
+        split->setStretchFactor(at, 0);
+        split->setSizes(sizes);
+    } else {
+        row->insertWidget(at, column);
+    }
     types->setParent(column);
     v->addWidget(types, 1);
     auto* buttons = new QHBoxLayout;

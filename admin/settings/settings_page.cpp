@@ -26,6 +26,7 @@
 #include "shell/services.h"
 #include "shell/messages.h"
 #include "shell/modes.h"
+#include "shell/status_bar.h"
 #include "shell/touch_input.h"
 
 #include <QAbstractButton>
@@ -410,7 +411,7 @@ bool ShowSettingsPage(bool checkAccess) {
     SetWorkMode(ModeSettings);
     TAForm1* w = AForm1();
     if (w && w->StatusPanel1 && w->StatusPanel2) {
-        w->StatusPanel1->setMinimumWidth(w->width() / 3);
+        SetStatusPanelWidth(w->width() / 3);
         w->StatusPanel2->setMinimumWidth(w->width() / 3);
     }
     // Local mode has no kitchen marks, no closing on the kitchen screen and

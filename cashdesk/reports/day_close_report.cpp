@@ -21,9 +21,11 @@
 #include "platform/report/report.h"
 #include "platform/spreadsheet/sheet_viewer.h"
 #include "platform/spreadsheet/spreadsheet.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <cmath>
 
@@ -413,9 +415,12 @@ QString MakeDayCloseWorkbook(const AListZDen& z, bool first, QString* error) {
     }
     d.DialogText2 = path;
     // Shown in the program's sheet window (which names the file) or printed
-    // with the program's own rendering.
-    if (ExcelStart())
-        ShowOrPrintSheet(sheet, path, S().VivodEkran, S().PrinterOtchet);
+    // with the program's own rendering; a workbook that is not on the screen
+    // is told where it was saved.
+    const bool onScreen = S().VivodEkran;
+    const bool done = ExcelStart() && ShowOrPrintSheet(sheet, path, onScreen, S().PrinterOtchet);
+    if (!onScreen || !done)
+        ShowInfo(ProgramText(ProgramTextId::FileSavedAt).arg(QDir::toNativeSeparators(path)), false);
     return path;
 }
 

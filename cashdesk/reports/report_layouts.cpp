@@ -105,6 +105,8 @@ ReportLayout MakeTable(const char* title, const Table& t) {
         ++n;
         header->objects.push_back(Memo(QStringLiteral("MemoCap%1").arg(n), x, 0, w, kRow * 2, CaptionText(c.caption), 8,
                                        true, Qt::AlignHCenter, FrameAll));
+        // A head longer than its column keeps its words whole in a smaller font.
+        header->objects.back()->fitWords = true;
         if (t.picture && QLatin1String(c.field) == QLatin1String(t.picture)) {
             auto pic = std::make_unique<ReportObject>();
             pic->kind = ObjectKind::Picture;

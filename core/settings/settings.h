@@ -177,12 +177,12 @@ struct Settings {
     QString LangFile;          // UI language file
     bool PokPriv = true;       // show the welcome page at start
     quint8 WorkMode = 1; // work screen at the last close: 0 back office, 1 hall, 2 kitchen, 3 cash desk, 4 settings
-    std::array<qint32, 7> ListView1Widths{220, 70, 60, 80, 70, 90, 90}; // column widths of ListView1
-    std::array<qint32, 8> ListView3Widths{30, 180, 90,  110,
-                                          70, 80,  120, 120}; // column widths of ListView3 (the design widths)
-    std::array<qint32, 12> ListView_DKWidths{40, 180, 100, 60,  80, 80,
-                                             90, 120, 150, 100, 80, 80}; // column widths of ListView_DK
-    qint32 MainLeft = 50;                                                // main window place
+    // Column widths of the list views; the design widths hold the column heads
+    // of every built-in language.
+    std::array<qint32, 7> ListView1Widths{45, 220, 80, 95, 70, 130, 130};                           // ListView1
+    std::array<qint32, 8> ListView3Widths{30, 180, 90, 150, 70, 80, 120, 120};                      // ListView3
+    std::array<qint32, 12> ListView_DKWidths{40, 180, 125, 90, 135, 80, 90, 120, 150, 100, 80, 80}; // ListView_DK
+    qint32 MainLeft = 50;                                                                           // main window place
     qint32 MainTop = 50;
     qint32 MainHeight = 670;
     qint32 MainWidth = 800;

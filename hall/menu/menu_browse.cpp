@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -86,7 +87,13 @@ QPushButton* PageButton(QWidget* parent, const char* name, const QString& text) 
 // width (at least 80) with its vertical layout.
 QWidget* MenuPanel(QWidget* area, const char* name, int width) {
     auto* panel = Named(new QWidget(area), name);
-    panel->setFixedWidth(std::max(80, width));
+    // Inside a splitter the user sets the width (within the splitter's limits).
+    if (qobject_cast<QSplitter*>(area)) {
+        // Below the splitters' lower limits, which their handlers then restore.
+        panel->setMinimumWidth(80);
+        panel->resize(std::max(80, width), panel->height());
+    } else
+        panel->setFixedWidth(std::max(80, width));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -104,6 +111,8 @@ QWidget* CaptionRowOf(QWidget* parent, MenuListBox* list, const QString& caption
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
+    // A caption longer than its list breaks into lines rather than being cut.
+    label->setWordWrap(true);
     h->addWidget(label, 1);
     for (QToolButton* b : buttons) {
         b->setParent(row);
@@ -174,9 +183,16 @@ void SetStatusText(const QString& text) {
 void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     HallWidgets* hall = HW();
     QWidget* area = hall && hall->MenuArea ? hall->MenuArea : form->TabSheet_Ad_Of;
-    QLayout* areaLayout = area->layout();
-    if (!areaLayout)
+    auto* split = qobject_cast<QSplitter*>(area);
+    QLayout* areaLayout = split ? nullptr : area->layout();
+    if (!split && !areaLayout)
         areaLayout = new QHBoxLayout(area);
+    auto addPanel = [&](QWidget* panel) {
+        if (split)
+            split->addWidget(panel);
+        else
+            areaLayout->addWidget(panel);
+    };
 
     // Dish types.
     w.PanelTipOB = MenuPanel(area, "PanelTipOB", S().CheckListBox1Width);
@@ -192,7 +208,7 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     types->addWidget(w.ListBox1, 1);
     w.ButtonTipDown = PageButton(w.PanelTipOB, "ButtonTipDown", QStringLiteral("▼"));
     types->addWidget(w.ButtonTipDown);
-    areaLayout->addWidget(w.PanelTipOB);
+    addPanel(w.PanelTipOB);
 
     // Dishes: the name list or the picture list.
     w.PanelBlOB = MenuPanel(area, "PanelBlOB", S().ListBox2Width);
@@ -223,7 +239,12 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     dishes->addWidget(w.GroupBoxPicList, 1);
     w.ButtonBlDown = PageButton(w.PanelBlOB, "ButtonBlDown", QStringLiteral("▼"));
     dishes->addWidget(w.ButtonBlDown);
-    areaLayout->addWidget(w.PanelBlOB);
+    addPanel(w.PanelBlOB);
+    if (split) {
+        // The type list keeps its width when the menu area changes.
+        split->setStretchFactor(0, 0);
+        split->setStretchFactor(1, 1);
+    }
 
     // The dish-list pop-up.
     w.PopupMenuCLB22 = Named(new QMenu(w.ListBox2), "PopupMenuCLB22");
@@ -287,15 +308,16 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
 
 void BuildMenuEditor(MenuWidgets& w, TAForm1* form) {
     QWidget* page = form->TabSheet_Admin;
-    w.MenuEditorArea = Named(new QWidget(page), "MenuEditorArea");
-    auto* row = new QHBoxLayout(w.MenuEditorArea);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The type list and the dish table with the splitter SplitterEx1 between them.
+    auto* split = Named(new QSplitter(Qt::Horizontal, page), "SplitterEx1");
+    split->setChildrenCollapsible(false);
+    w.MenuEditorArea = split;
     w.CheckListBox1 = Named(new QListWidget(w.MenuEditorArea), "CheckListBox1");
-    w.CheckListBox1->setFixedWidth(std::max(80, S().CheckListBox1Width));
-    row->addWidget(w.CheckListBox1);
+    w.CheckListBox1->setMinimumWidth(100);
+    split->addWidget(w.CheckListBox1);
     w.ListView1 = Named(new QTreeWidget(w.MenuEditorArea), "ListView1");
     w.ListView1->setColumnCount(7);
-    w.ListView1->setHeaderLabels({QString(), QStringLiteral("Наименование"), QStringLiteral("Порция"),
+    w.ListView1->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Порция"),
                                   QStringLiteral("Количество"), QStringLiteral("Цена"), QStringLiteral("Ответственный"),
                                   QStringLiteral("Ответственный")});
     w.ListView1->setRootIsDecorated(false);
@@ -303,7 +325,10 @@ void BuildMenuEditor(MenuWidgets& w, TAForm1* form) {
     w.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (int i = 0; i < 7; ++i)
         w.ListView1->setColumnWidth(i, S().ListView1Widths[size_t(i)]);
-    row->addWidget(w.ListView1, 1);
+    split->addWidget(w.ListView1);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    ApplyMenuPanelWidths(form);
     if (QLayout* layout = page->layout())
         layout->addWidget(w.MenuEditorArea);
     else
@@ -701,4 +726,18 @@ void ShowTypeDishes(int index) {
     const QString word = L().CountWord.size() > 2 ? L().CountWord[2].trimmed() : QString();
     const QString of = L().CountOf.size() > 2 ? L().CountOf[2].trimmed() : QString();
     SetStatusText(word + QString::number(index + 1) + of + QString::number(int(types.size())));
+}
+
+void ApplyMenuPanelWidths(TAForm1* form) {
+    if (!form)
+        return;
+    const int types = std::max(80, S().CheckListBox1Width);
+    const int dishes = std::max(80, S().ListBox2Width);
+    if (auto* ex1 = form->findChild<QSplitter*>(QStringLiteral("SplitterEx1")))
+        ex1->setSizes({types, 100000});
+    if (auto* ex2 = form->findChild<QSplitter*>(QStringLiteral("SplitterEx2"))) {
+        ex2->setSizes({types, dishes});
+        if (auto* ex3 = qobject_cast<QSplitter*>(ex2->parentWidget()))
+            ex3->setSizes({types + ex2->handleWidth() + dishes, 100000});
+    }
 }

@@ -84,6 +84,9 @@ struct MenuWidgets {
 MenuWidgets* BuildMenuWidgets(TAForm1* form);
 MenuWidgets* MW();
 void SetMenuWidgets(MenuWidgets* widgets);
+// The type and dish lists take their stored widths (CheckListBox1Width,
+// ListBox2Width) in their splitters: at the build and after the data file.
+void ApplyMenuPanelWidths(TAForm1* form);
 
 // The types in use, in menu order.
 int TypesInUseCount();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QImageReader>
 #include <QSaveFile>
 
@@ -544,6 +545,26 @@ private:
         return br.height() / kMeasurePxPerMm + 0.4;
     }
 
+    // The size at which the longest word of the text fits the memo's width,
+    // never above the memo's own size nor below 5 points.
+    double wordFitSize(const ReportObject& o, const QString& text) {
+        QFont f(fontFamily(o));
+        f.setBold(o.bold);
+        f.setItalic(o.italic);
+        const double room = o.rect.width() * kMeasurePxPerMm - 2;
+        double size = o.fontSize;
+        for (; size > 5; size -= 0.5) {
+            f.setPointSizeF(size);
+            const QFontMetricsF fm(f, &MeasureDevice());
+            double widest = 0;
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                widest = std::max(widest, fm.horizontalAdvance(word));
+            if (widest <= room)
+                break;
+        }
+        return size;
+    }
+
     QString fontFamily(const ReportObject& o) const {
         return o.useReportFont && !r_.ReportFont.trimmed().isEmpty() ? r_.ReportFont.trimmed() : o.fontFamily;
     }
@@ -632,7 +653,7 @@ private:
                 if (it.text.contains(QChar(kPageMarker)))
                     it.text.replace(QChar(kPageMarker), pageNo);
                 it.fontFamily = fontFamily(o);
-                it.fontSize = o.fontSize;
+                it.fontSize = o.fitWords ? wordFitSize(o, it.text) : o.fontSize;
                 it.bold = o.bold;
                 it.italic = o.italic;
                 it.underline = o.underline;

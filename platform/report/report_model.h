@@ -47,7 +47,8 @@ struct ReportObject {
     bool useReportFont = false; // the family comes from the report font setting
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = true;
-    bool stretch = false; // grows to fit its text
+    bool stretch = false;  // grows to fit its text
+    bool fitWords = false; // the font shrinks until its longest word fits the width (column heads)
     QColor color = Qt::black;
     int frame = 0;           // FrameSide bits
     double frameWidth = 0.2; // mm

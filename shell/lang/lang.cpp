@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/column_widths.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/lang/qt_translations.h"
 #include "shell/messages.h"
@@ -371,6 +372,8 @@ void ApplyLanguage(QWidget* root) {
         if (root && root == LanguageRoot())
             for (WorkArea* area : WorkAreas())
                 area->applyLanguage();
+        // Every column head reads whole in the new language.
+        WidenColumnsToHeads(root);
     } catch (...) {}
 }
 

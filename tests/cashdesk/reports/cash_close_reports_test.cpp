@@ -6,6 +6,9 @@
 #include "core/model/records_ops.h"
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
+#include "platform/report/prepared_report.h"
+
+#include <QFontMetricsF>
 
 namespace {
 AListZDen& Close(TDateTime day, quint8 shift, TDateTime from, TDateTime to, double summa) {
@@ -53,6 +56,26 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     Report& r = RC().frxReport_KratKas;
     EXPECT_EQ(Var(r, "summ"), "3500.00");
     EXPECT_EQ(Var(r, "bn"), "500.00");
+    // Every column head keeps its words whole: "Обслуживание" in a narrow
+    // column takes a smaller font rather than breaking in the middle.
+    ASSERT_FALSE(r.prepared().pages.empty());
+    bool service = false;
+    for (const PreparedItem& item : r.prepared().pages[0].items) {
+        if (!item.objectName.startsWith(QStringLiteral("MemoCap")))
+            continue;
+        QFont f(item.fontFamily);
+        f.setBold(item.bold);
+        f.setPointSizeF(item.fontSize);
+        const QFontMetricsF fm(f);
+        const double pxPerMm = fm.fontDpi() / 25.4;
+        for (const QString& word : item.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_LE(fm.horizontalAdvance(word), item.rect.width() * pxPerMm * 1.03) << word.toStdString();
+        if (item.text == UiLine(413)) {
+            service = true;
+            EXPECT_LT(item.fontSize, 8);
+        }
+    }
+    EXPECT_TRUE(service);
     Period(T(2026, 4, 1), T(2026, 4, 2));
     LinkBar_KasItems2Click();
     EXPECT_EQ(messages(), QStringList{UiLine(1241)});

@@ -11,6 +11,7 @@
 #include "platform/desktop/special_folders.h"
 #include "platform/spreadsheet/sheet_viewer.h"
 #include "platform/spreadsheet/spreadsheet.h"
+#include "shell/lang/program_texts.h"
 #include "support/workbook_reader.h"
 
 #include <QDir>
@@ -244,15 +245,26 @@ TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
     // Printed instead of shown when reports go to the printer.
     S().VivodEkran = false;
     S().PrinterOtchet = QStringLiteral("Reports");
+    dialogs.messages.clear();
     MakeDayCloseWorkbook(z, true);
     EXPECT_EQ(viewer.printed, QStringList{first + "|Reports"});
+    // The user reads where the printed workbook was saved.
+    const QString savedAt = ProgramText(ProgramTextId::FileSavedAt).arg(QDir::toNativeSeparators(first));
+    EXPECT_EQ(savedAt, "Файл сохранён: " + first);
+    EXPECT_EQ(messages(), QStringList{savedAt});
     // No spreadsheet program: the workbook is still saved, and the user told.
     viewer.installed = false;
     dialogs.messages.clear();
     QFile::remove(first);
     EXPECT_EQ(MakeDayCloseWorkbook(z, true), first);
     EXPECT_TRUE(QFile::exists(first));
-    EXPECT_EQ(messages(), QStringList{UiLine(1066)});
+    EXPECT_EQ(messages(), (QStringList{UiLine(1066), savedAt}));
+    // Shown on the screen: the sheet window names the file, no message.
+    viewer.installed = true;
+    S().VivodEkran = true;
+    dialogs.messages.clear();
+    MakeDayCloseWorkbook(z, true);
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(DayCloseTest, AFailedSaveIsReported) {

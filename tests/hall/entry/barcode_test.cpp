@@ -5,9 +5,13 @@
 
 #include "core/storage/eventlog.h"
 #include "platform/alert/alert_window.h"
+#include "hall/editing/order_popup_menu.h"
+#include "shell/screen_keyboard.h"
 #include "shell/services.h"
 #include "support/service_fakes.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -160,6 +164,37 @@ TEST_F(Barcodes, EnteredByHand) {
     EnterBarcodeManually();
     EXPECT_EQ(lines().size(), 1u);
     EXPECT_EQ(messageTexts(), QStringList{"99999 - Штрих-код неверен"});
+    EXPECT_TRUE(D().ScanReady);
+}
+
+TEST_F(Barcodes, InTouchModeTheCodeIsTypedOnTheScreenKeyboard) {
+    S().IspSensor = true;
+    S().EkranKL = true;
+    // The order view's pop-up item, as the waiter opens it.
+    emit HW()->ListView3->customContextMenuRequested(QPoint(1, 1));
+    QAction* item = nullptr;
+    for (QAction* a : PopupMenu3()->actions())
+        if (a->objectName() == QLatin1String("VvodStrihRuch"))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isVisible());
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& keyboard = dynamic_cast<TAForm18&>(d);
+        EXPECT_TRUE(keyboard.Edit1->text().isEmpty());
+        for (const char digit : QByteArray("4600000000017")) {
+            TMyKeyboardButton* key = keyboard.TouchKeyboard1->key(digit);
+            EXPECT_NE(key, nullptr) << digit;
+            if (key)
+                key->click();
+        }
+        keyboard.TouchKeyboard1->key(Qt::Key_Return)->click();
+        return d.result();
+    });
+    item->trigger();
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm18"});
+    EXPECT_TRUE(dialogs->prompts.isEmpty()); // no plain input box
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->Naim, "Чай");
     EXPECT_TRUE(D().ScanReady);
 }
 

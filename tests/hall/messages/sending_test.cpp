@@ -205,9 +205,9 @@ TEST_F(Sending, AComeToTheKitchenMessageReachesAHallWindowEscaped) {
     SetSyncView(nullptr);
 }
 
-// Disabled: fails against the test database server (the items are not in the menu when
-// the test opens it); to be found and mended.
-TEST_F(Sending, DISABLED_TheOrderMenuAndTheTouchMenuSendTheTexts) {
+// The items are made by the hall's build (InstallHallMessageItems) and join the
+// menu when it opens, as the user opens it: a right click on the order list.
+TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
     TAForm1 form;
     S().WorkMode = 1;
     S().SoobKyh = true;

@@ -13,6 +13,7 @@
 #include "core/text/ui_text.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
+#include "hall/menu/menu_browse.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/kiosk.h"
 #include "shell/layout.h"
@@ -36,7 +37,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QSplitterHandle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -395,9 +398,9 @@ TEST_F(LaidOut, NoShownTableOrButtonHidesTheRowAndKeepsItsWidths) {
     EXPECT_EQ(hw->SplitterExH->handle(1)->isEnabled(), !c.limited);
 }
 
-// Disabled: fails once the whole tree is together (the total keeps 41 where 120 is
-// dragged); to be found and mended.
-TEST_F(LaidOut, DISABLED_DraggingTheSeparateTotalKeepsItsLimitsAndRemembersItsHeight) {
+// The hall's build connects the splitter; without it the total keeps the least
+// height that the layout gives a short order panel.
+TEST_F(LaidOut, DraggingTheSeparateTotalKeepsItsLimitsAndRemembersItsHeight) {
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
     w.show();
@@ -420,6 +423,94 @@ TEST_F(LaidOut, DISABLED_DraggingTheSeparateTotalKeepsItsLimitsAndRemembersItsHe
             EXPECT_FALSE(split->handle(1)->isEnabled()) << c.dragged; // until the next clock tick
         }
     }
+}
+
+// A drag of a splitter's handle with the mouse, by dx pixels.
+void DragHandle(QSplitter* split, int dx) {
+    QSplitterHandle* h = split->handle(1);
+    const QPoint from = h->rect().center();
+    QTest::mousePress(h, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(dx, 0)), h->mapToGlobal(QPointF(from + QPoint(dx, 0))),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &move);
+    QTest::mouseRelease(h, Qt::LeftButton, {}, from + QPoint(dx, 0));
+    QApplication::processEvents();
+}
+
+TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
+    TAForm1& w = make();
+    ASSERT_TRUE(w.FormCreate());
+    w.resize(1024, 768);
+    w.show();
+    S().WorkMode = 1;
+    w.PageControl1->setCurrentIndex(TAForm1::PageHall);
+    QApplication::processEvents();
+    const MenuWidgets* mw = MW();
+    auto* ex2 = w.findChild<QSplitter*>(QStringLiteral("SplitterEx2"));
+    auto* ex3 = w.findChild<QSplitter*>(QStringLiteral("SplitterEx3"));
+    auto* ex1 = w.findChild<QSplitter*>(QStringLiteral("SplitterEx1"));
+    ASSERT_NE(ex1, nullptr);
+    ASSERT_NE(ex2, nullptr);
+    ASSERT_NE(ex3, nullptr);
+    EXPECT_TRUE(ex1->widget(0)->isAncestorOf(mw->CheckListBox1) || ex1->widget(0) == mw->CheckListBox1);
+    EXPECT_EQ(ex2->widget(0), mw->PanelTipOB);
+    EXPECT_EQ(ex2->widget(1), mw->PanelBlOB);
+    EXPECT_EQ(ex3->widget(1), HW()->Panel_PanelBO);
+
+    struct Drag {
+        int width; // the list's width the drag aims at
+        int kept;  // the width it keeps
+    };
+    auto dragDishes = [&](std::initializer_list<Drag> cases) {
+        for (const Drag& c : cases) {
+            const int types = mw->PanelTipOB->width();
+            DragHandle(ex3, c.width - mw->PanelBlOB->width());
+            EXPECT_EQ(mw->PanelBlOB->width(), c.kept) << c.width;
+            EXPECT_EQ(mw->PanelTipOB->width(), types) << c.width; // the type list keeps its width
+            EXPECT_EQ(S().ListBox2Width, c.kept) << c.width;
+            EXPECT_EQ(ex3->handle(1)->isEnabled(), c.width == c.kept) << c.width; // until the next clock tick
+            StatusBarTick();
+        }
+    };
+    // The dish list between 110 and 400.
+    dragDishes({{300, 300}, {520, 400}});
+    // The type list between 160 and 300 (by the splitter's place in the window).
+    for (const Drag& c : {Drag{250, 250}, Drag{420, 300}, Drag{100, 160}}) {
+        DragHandle(ex2, c.width - mw->PanelTipOB->width());
+        EXPECT_EQ(mw->PanelTipOB->width(), c.kept) << c.width;
+        EXPECT_EQ(S().CheckListBox1Width, c.kept) << c.width;
+        EXPECT_EQ(ex2->handle(1)->isEnabled(), c.width == c.kept) << c.width;
+        StatusBarTick();
+        EXPECT_TRUE(ex2->handle(1)->isEnabled());
+    }
+    dragDishes({{85, 110}}); // below 100 between the splitters
+
+    // The back office: its type list took the hall's width; the hall's type
+    // list follows the menu editor's.
+    w.PageControl1->setCurrentIndex(TAForm1::PageBackOffice);
+    QApplication::processEvents();
+    EXPECT_EQ(mw->CheckListBox1->width(), 160);
+    DragHandle(ex1, 400 - mw->CheckListBox1->width());
+    EXPECT_EQ(mw->CheckListBox1->width(), 300);
+    EXPECT_EQ(S().CheckListBox1Width, 300);
+    EXPECT_FALSE(ex1->handle(1)->isEnabled());
+    w.PageControl1->setCurrentIndex(TAForm1::PageHall);
+    QApplication::processEvents();
+    EXPECT_EQ(mw->PanelTipOB->width(), 300);
+
+    // The widths are those of the next start.
+    SaveDataFile(false);
+    form.reset();
+    ResetAll();
+    SetExeDir(dir.path());
+    TAForm1& again = make();
+    ASSERT_TRUE(again.FormCreate());
+    again.resize(1024, 768);
+    again.show();
+    again.PageControl1->setCurrentIndex(TAForm1::PageHall);
+    QApplication::processEvents();
+    EXPECT_EQ(MW()->PanelTipOB->width(), 300);
+    EXPECT_EQ(MW()->PanelBlOB->width(), 110);
 }
 
 } // namespace
