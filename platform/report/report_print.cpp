@@ -56,8 +56,9 @@ void PaintPages(QPainter& painter, Device& device, const PreparedReport& report,
     }
 }
 
-// The pages as one PDF document, the form CUPS takes a job in.
-QByteArray RenderPdf(const PreparedReport& report, const QString& docName, const QString& printerName) {
+} // namespace
+
+QByteArray RenderPrintDocument(const PreparedReport& report, const QString& docName, const QString& printerName) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -76,8 +77,6 @@ QByteArray RenderPdf(const PreparedReport& report, const QString& docName, const
     }
     return pdf;
 }
-
-} // namespace
 
 void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
     if (report.pages.empty())
@@ -112,7 +111,7 @@ void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
     }
     // Through CUPS itself rather than QPrinter, which does not tell whether
     // the print system took the job: a refused job is an error here.
-    SubmitCupsPdfJob(printerName, docName, RenderPdf(report, docName, printerName), copies,
+    SubmitCupsPdfJob(printerName, docName, RenderPrintDocument(report, docName, printerName), copies,
                      PageSizeOf(report.pages.front()).key());
 }
 

@@ -36,6 +36,10 @@ void SetPrintSink(PrintSink* sink);
 // is wide, so that no print system turns a short receipt sideways.
 QSizeF PrintedPageSize(const PreparedPage& page);
 
+// The pages painted as one PDF document, the form a job goes to CUPS in
+// (`printerName` names the printer in an error). Throws ReportError.
+QByteArray RenderPrintDocument(const PreparedReport& report, const QString& docName, const QString& printerName);
+
 // Whether a printer of this name is known to the system.
 bool SystemPrinterExists(const QString& name);
 
