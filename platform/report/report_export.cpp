@@ -2,6 +2,7 @@
 #include "core/base/file_rights.h"
 
 #include "platform/report/report.h"
+#include "platform/report/report_print.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -89,6 +90,7 @@ ExportFormat ExportFormatOfSuffix(const QString& suffix, bool& ok) {
 }
 
 void ExportPdf(const PreparedReport& report, const QString& path) {
+    KeepPdfBuffersInHeap();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
         OwnerOnlyInProgramFolder(file, path);

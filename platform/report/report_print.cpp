@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 PrintSink* g_sink = nullptr;
 
@@ -58,7 +62,19 @@ void PaintPages(QPainter& painter, Device& device, const PreparedReport& report,
 
 } // namespace
 
+void KeepPdfBuffersInHeap() {
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 QByteArray RenderPrintDocument(const PreparedReport& report, const QString& docName, const QString& printerName) {
+    KeepPdfBuffersInHeap();
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
