@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -263,13 +264,14 @@ void BM_SaveStateFileUiShare(benchmark::State& state) {
     SetBackgroundSaving(false);
 }
 
-// A large menu: 60 dish types of 100 dishes, 3000 card holders, 40 staff.
-void FillLargeMenu() {
+// A large menu: `types` dish types of 100 dishes, 3000 card holders, 40
+// staff. 250 types make the 25,000 dishes of a real data file of 1 MB.
+void FillLargeMenu(int types = 60) {
     ResetModel();
     ResetSettings();
     QRandomGenerator g(11);
     Model& m = M();
-    for (int t = 0; t < 60; ++t) {
+    for (int t = 0; t < types; ++t) {
         auto type = std::make_unique<AListTip>();
         type->ID = t + 1;
         type->Naim_Tip = QStringLiteral("Раздел %1").arg(t);
@@ -324,6 +326,31 @@ void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
         state.ResumeTiming();
     }
     SetBackgroundSaving(false);
+}
+
+// The UI thread's share of saving the data file of 25,000 dishes, and the
+// whole save for comparison; the file's size is a counter.
+void BM_SaveDataFile25000DishesUiShare(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillLargeMenu(250);
+    SetBackgroundSaving(true);
+    for (auto _ : state) {
+        SaveDataFile(false);
+        state.PauseTiming();
+        DataFileSaver().Wait();
+        state.ResumeTiming();
+    }
+    SetBackgroundSaving(false);
+    state.counters["file_KB"] = double(QFileInfo(DataFilePath()).size()) / 1024;
+}
+
+void BM_SaveDataFile25000Dishes(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    FillLargeMenu(250);
+    for (auto _ : state)
+        SaveDataFile(false);
 }
 
 void BM_LoadStateFile(benchmark::State& state) {
@@ -399,5 +426,7 @@ BENCHMARK(BM_SaveStateFileUiShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataFileLargeMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataFileLargeMenuUiShare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFile25000DishesUiShare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFile25000Dishes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveHistoryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);
