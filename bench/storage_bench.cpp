@@ -266,7 +266,7 @@ void BM_SaveStateFileUiShare(benchmark::State& state) {
 
 // A large menu: `types` dish types of 100 dishes, 3000 card holders, 40
 // staff. 250 types make the 25,000 dishes of a real data file of 1 MB.
-void FillLargeMenu(int types = 60) {
+void FillLargeMenu(int types) {
     ResetModel();
     ResetSettings();
     QRandomGenerator g(11);
@@ -306,51 +306,30 @@ void FillLargeMenu(int types = 60) {
     }
 }
 
+// The argument: dish types of 100 dishes (250: the 25,000 dishes of a real
+// data file of 1 MB, whose size is a counter).
 void BM_SaveDataFileLargeMenu(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
-    FillLargeMenu();
+    FillLargeMenu(int(state.range(0)));
     for (auto _ : state)
         SaveDataFile(false);
-}
-
-void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
-    QTemporaryDir dir;
-    SetExeDir(dir.path());
-    FillLargeMenu();
-    SetBackgroundSaving(true);
-    for (auto _ : state) {
-        SaveDataFile(false);
-        state.PauseTiming();
-        DataFileSaver().Wait();
-        state.ResumeTiming();
-    }
-    SetBackgroundSaving(false);
-}
-
-// The UI thread's share of saving the data file of 25,000 dishes, and the
-// whole save for comparison; the file's size is a counter.
-void BM_SaveDataFile25000DishesUiShare(benchmark::State& state) {
-    QTemporaryDir dir;
-    SetExeDir(dir.path());
-    FillLargeMenu(250);
-    SetBackgroundSaving(true);
-    for (auto _ : state) {
-        SaveDataFile(false);
-        state.PauseTiming();
-        DataFileSaver().Wait();
-        state.ResumeTiming();
-    }
-    SetBackgroundSaving(false);
     state.counters["file_KB"] = double(QFileInfo(DataFilePath()).size()) / 1024;
 }
 
-void BM_SaveDataFile25000Dishes(benchmark::State& state) {
+// The UI thread's share of the same save: the image built and handed over.
+void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
-    FillLargeMenu(250);
-    for (auto _ : state)
+    FillLargeMenu(int(state.range(0)));
+    SetBackgroundSaving(true);
+    for (auto _ : state) {
         SaveDataFile(false);
+        state.PauseTiming();
+        DataFileSaver().Wait();
+        state.ResumeTiming();
+    }
+    SetBackgroundSaving(false);
 }
 
 void BM_LoadStateFile(benchmark::State& state) {
@@ -424,9 +403,7 @@ BENCHMARK(BM_UncompressDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFileUiShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDataFileLargeMenu)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDataFileLargeMenuUiShare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDataFile25000DishesUiShare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDataFile25000Dishes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFileLargeMenu)->Arg(60)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFileLargeMenuUiShare)->Arg(60)->Arg(250)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveHistoryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);
