@@ -34,14 +34,15 @@ void FieldWriter::PutTime(double v) { PutReal(v); }
 
 void FieldWriter::PutEncodedText(const QString& value, qsizetype units) {
     // Only the part before the first NUL counts.
-    const qsizetype nul = QStringView(value).left(units).indexOf(QChar(u'\0'));
-    const qsizetype len = nul >= 0 ? nul : units;
+    const char16_t* src = reinterpret_cast<const char16_t*>(value.constData());
+    qsizetype len = 0;
+    while (len < units && src[len] != 0)
+        ++len;
     // A word holds 4 x len; the limits keep len far below 16384.
     PutWord(quint16(4 * len));
     if (len == 0)
         return;
     char* out = Room(4 * len); // text, NUL and zero filler
-    const char16_t* src = reinterpret_cast<const char16_t*>(value.constData());
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
         std::memcpy(out, src, size_t(2 * len));
     } else {
