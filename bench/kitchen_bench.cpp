@@ -2,7 +2,8 @@
 // rows of ten panels), against the loopback test server (run through
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
 // kavio_firebird_start). Run alone: kavio_bench --benchmark_filter=Kitchen
-// (the hall benchmarks keep their own program state). Budget: under 100 ms.
+// (the hall benchmarks keep their own program state). Each pass is timed with
+// the kitchen screen painted, as the cook sees it. Budget: under 100 ms.
 #include "bench/bench_app.h"
 #include "bench/bench_support.h"
 #include "core/db/db_common.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -44,6 +46,12 @@ public:
             n += p && !p->isHidden();
         return n;
     }
+    // The screen as it is shown: every panel painted into an image of it.
+    void paint() {
+        if (image_.size() != page_->size())
+            image_ = QImage(page_->size(), QImage::Format_RGB32);
+        page_->render(&image_);
+    }
     // The next n orders changed in the hall just now: a quantity up.
     void changeOrders(int n) { bench::ChangeOrders(keys_, next_, n); }
 
@@ -62,6 +70,7 @@ private:
         page_ = std::make_unique<QWidget>();
         page_->resize(10 * 302 + 10, 10 * 120);
         InstallKitchenScreen(page_.get());
+        page_->show();
         try {
             fill();
             SyncTick(); // places every panel
@@ -100,6 +109,7 @@ private:
     QTemporaryDir folder_;
     bench::BenchDatabase db_;
     std::unique_ptr<QWidget> page_;
+    QImage image_;
     std::vector<qint32> keys_;
     int next_ = 0;
     bool ready_ = false;
@@ -120,6 +130,7 @@ void BM_KitchenPass100Orders(benchmark::State& state) {
             state.ResumeTiming();
         }
         SyncTick();
+        kitchen.paint();
     }
     if (SG().FailedPasses)
         state.SkipWithError("a pass failed");

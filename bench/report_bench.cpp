@@ -1,6 +1,7 @@
-// Report rendering on the UI thread: preparing the client check of a
-// 30-line order (budget 5 ms) and a 30 000-row two-column report with a
-// group footer every 100 rows, prepared and written as PDF (budget 1 s).
+// Report rendering on the UI thread: the client check of a 30-line order
+// filled, prepared and painted into the document that goes to the printer
+// (budget 5 ms), and a 30 000-row two-column report with a group footer
+// every 100 rows, prepared and written as PDF (budget 1 s).
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
 #include "core/model/model.h"
@@ -12,6 +13,7 @@
 #include "platform/report/report_template.h"
 
 #include "bench/bench_app.h"
+#include "bench/painting_sink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +33,7 @@ void BM_ClientCheck30Lines(benchmark::State& state) {
     S().NadbRub = 1;
     S().NadbObsluzVel = 10;
     S().IspDanBO = true;
-    RecordingPrintSink sink;
+    PaintingPrintSink sink;
     SetPrintSink(&sink);
     M().CurStol = 3;
     LocateCurrentOrder();
@@ -52,6 +54,9 @@ void BM_ClientCheck30Lines(benchmark::State& state) {
         sink.jobs.clear();
         benchmark::DoNotOptimize(FillCheckReport(order, r, true, false));
     }
+    state.counters["pdf_KB"] = double(sink.documentBytes) / 1024;
+    if (sink.jobs.size() != 1)
+        state.SkipWithError("the check was not printed");
     SetPrintSink(nullptr);
 }
 BENCHMARK(BM_ClientCheck30Lines)->Unit(benchmark::kMillisecond);

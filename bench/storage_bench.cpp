@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -263,13 +264,14 @@ void BM_SaveStateFileUiShare(benchmark::State& state) {
     SetBackgroundSaving(false);
 }
 
-// A large menu: 60 dish types of 100 dishes, 3000 card holders, 40 staff.
-void FillLargeMenu() {
+// A large menu: `types` dish types of 100 dishes, 3000 card holders, 40
+// staff. 250 types make the 25,000 dishes of a real data file of 1 MB.
+void FillLargeMenu(int types) {
     ResetModel();
     ResetSettings();
     QRandomGenerator g(11);
     Model& m = M();
-    for (int t = 0; t < 60; ++t) {
+    for (int t = 0; t < types; ++t) {
         auto type = std::make_unique<AListTip>();
         type->ID = t + 1;
         type->Naim_Tip = QStringLiteral("Раздел %1").arg(t);
@@ -304,18 +306,22 @@ void FillLargeMenu() {
     }
 }
 
+// The argument: dish types of 100 dishes (250: the 25,000 dishes of a real
+// data file of 1 MB, whose size is a counter).
 void BM_SaveDataFileLargeMenu(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
-    FillLargeMenu();
+    FillLargeMenu(int(state.range(0)));
     for (auto _ : state)
         SaveDataFile(false);
+    state.counters["file_KB"] = double(QFileInfo(DataFilePath()).size()) / 1024;
 }
 
+// The UI thread's share of the same save: the image built and handed over.
 void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
-    FillLargeMenu();
+    FillLargeMenu(int(state.range(0)));
     SetBackgroundSaving(true);
     for (auto _ : state) {
         SaveDataFile(false);
@@ -397,7 +403,7 @@ BENCHMARK(BM_UncompressDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFileUiShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDataFileLargeMenu)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDataFileLargeMenuUiShare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFileLargeMenu)->Arg(60)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFileLargeMenuUiShare)->Arg(60)->Arg(250)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveHistoryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,10 @@
 // The service check on the UI thread: a 30-line order spread over three cook
 // stations with printers and the kitchen and bar roles on their first and
 // second printers (7 tickets), every line printed again each time (PecPSZ),
-// into a recording sink. Budget: 50 ms, the time a waiter waits after the
+// each ticket painted into the document that goes to its printer. Budget: 50 ms, the time a waiter waits after the
 // press before the hall answers again.
 #include "bench/bench_app.h"
+#include "bench/painting_sink.h"
 #include "cashdesk/printing/report_components.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -35,7 +36,7 @@ void BM_ServiceCheck30LinesSevenTickets(benchmark::State& state) {
         k->Printr = QStringLiteral("S%1").arg(i);
         M().ListKuh.push_back(std::move(k));
     }
-    RecordingPrintSink sink;
+    PaintingPrintSink sink;
     SetPrintSink(&sink);
     SetOwnAddresses([] { return QStringList{QStringLiteral("192.168.1.1")}; });
     M().CurStol = 3;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -79,7 +80,7 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
                            "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
                            "from STOL left join OB on STOL.ID_OB=OB.ID "
                            "left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
-            where + QStringLiteral(" order by STOL.DAT_OPL, STOL.ID"));
+            where);
         q.exec();
         const CheckColumns c(q);
         while (q.next()) {
@@ -107,21 +108,41 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         }
         q.finish();
     }
+    // In payment time, then key, sorted here: the server would sort the
+    // whole read before it sends its first row.
+    std::stable_sort(list.begin() + qsizetype(list.size() - byId.size()), list.end(),
+                     [](const std::unique_ptr<AListKas>& a, const std::unique_ptr<AListKas>& b) {
+                         return a->Dat < b->Dat || (a->Dat == b->Dat && a->ID < b->ID);
+                     });
     if (byId.empty())
         return;
     if (!query.withLines) {
         // The quantity of every check all the same: the grouped reports count
         // it without the lines themselves.
-        DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.KOLR from STOL join STOLBARH on "
+        struct Quantity {
+            AListKas* check;
+            qint32 order, poz;
+            double kol;
+        };
+        std::vector<Quantity> quantities;
+        quantities.reserve(byId.size() * 4);
+        DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.KOLR from STOL join STOLBARH on "
                                  "STOLBARH.ID_STOL=STOL.ID where ") +
-                  where + QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
+                  where);
         q.exec();
         const int order = q.columnIndex(QStringLiteral("ID_STOL"));
+        const int poz = q.columnIndex(QStringLiteral("POZ"));
         const int kol = q.columnIndex(QStringLiteral("KOLR"));
         while (q.next())
             if (auto it = byId.find(q.intAt(order)); it != byId.end())
-                it->second->KolBl = RoundQty(it->second->KolBl + q.realAt(kol));
+                quantities.push_back({it->second, it->first, q.intAt(poz), q.realAt(kol)});
         q.finish();
+        // Added up in position order, as the lines would be.
+        std::stable_sort(quantities.begin(), quantities.end(), [](const Quantity& a, const Quantity& b) {
+            return a.order < b.order || (a.order == b.order && a.poz < b.poz);
+        });
+        for (const Quantity& x : quantities)
+            x.check->KolBl = RoundQty(x.check->KolBl + x.kol);
         return;
     }
     // The names of the dishes, their units and the modifiers, read once: the
@@ -146,13 +167,25 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
     // The lines of every order of the load in one read, through the orders'
     // own condition, in order and position; what a paid line no longer needs
     // (the kitchen's printed and ready marks) stays on the server.
-    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
+    // The lines come as the server finds them (a sort on its side would hold
+    // back the first row until all are read) and are put in order and
+    // position here.
+    struct Placed {
+        AListKas* check;
+        qint32 order;
+        qint32 poz;
+        std::unique_ptr<AListStolB> line;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(byId.size() * 4);
+    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
                              "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
                              "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
                              "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
-              where + QStringLiteral(" order by STOLBARH.ID_STOL, STOLBARH.POZ"));
+              where);
     q.exec();
     const LineColumns c(q);
+    const int pozColumn = q.columnIndex(QStringLiteral("POZ"));
     qint32 lastOrder = 0;
     AListKas* check = nullptr;
     while (q.next()) {
@@ -187,10 +220,16 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         if (line->IDModif)
             if (auto m = modifiers.find(line->IDModif); m != modifiers.end())
                 line->Modif = m->second;
-        check->KolBl = RoundQty(check->KolBl + line->Kol);
-        check->PLStol.push_back(std::move(line));
+        placed.push_back({check, order, q.intAt(pozColumn), std::move(line)});
     }
     q.finish();
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.order < b.order || (a.order == b.order && a.poz < b.poz);
+    });
+    for (Placed& p : placed) {
+        p.check->KolBl = RoundQty(p.check->KolBl + p.line->Kol);
+        p.check->PLStol.push_back(std::move(p.line));
+    }
 }
 
 TDateTime DbShiftStart(qint32 comp) {

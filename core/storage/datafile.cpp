@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -600,7 +601,10 @@ SaveResult SaveDataFile(bool logEvent) {
     if (DataFileEnv().takeWindowPlace)
         DataFileEnv().takeWindowPlace();
     Settings& s = S();
-    FieldWriter w(1 << 16);
+    // Room for as much as the last save wrote, so that a large menu's image
+    // is not copied over and over as it grows.
+    static qsizetype lastImageSize = 0;
+    FieldWriter w(std::max<qsizetype>(1 << 16, lastImageSize + lastImageSize / 8));
     w.PutVersionTag();
     // A storage mode or server chosen in the settings is stored for the next start.
     ConnectionChoice stored = StoredConnection();
@@ -613,6 +617,7 @@ SaveResult SaveDataFile(bool logEvent) {
     WriteSettingsBlock(w);
     WriteCatalogues(w);
     w.PutClose();
+    lastImageSize = w.Size();
 
     // The file holds passwords and personal data: the owner's alone.
     const QString path = DataFilePath();
@@ -624,7 +629,7 @@ SaveResult SaveDataFile(bool logEvent) {
         });
         result = {SaveStatus::Writing, {}};
     } else {
-        result = PackAndWriteFile(path, w.Image(), kDataFileMinSize, kOwnerOnly, CurrentWriteFailureHook());
+        result = PackAndWriteFile(path, w.TakeImage(), kDataFileMinSize, kOwnerOnly, CurrentWriteFailureHook());
         if (!result.ok())
             DataFileNotSaved(result);
     }

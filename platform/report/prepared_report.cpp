@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,28 +63,61 @@ void PaintChart(QPainter& p, const PreparedItem& item, const QRectF& r, double s
 } // namespace
 
 void PaintPreparedPage(QPainter& painter, const PreparedPage& page, double s) {
+    // Texts and pictures go down in their order; the frames and lines of the
+    // page go on top of them, one call for each pen, so that a page of table
+    // cells does not change the pen and draw a path for every edge. The font
+    // and the pen are set only when they change from one text to the next.
+    struct Font {
+        const QString* family = nullptr;
+        double size = -1;
+        bool bold = false, italic = false, underline = false;
+        bool operator==(const Font& o) const {
+            return family && o.family && *family == *o.family && size == o.size && bold == o.bold &&
+                   italic == o.italic && underline == o.underline;
+        }
+    } font;
+    QColor textColor;
+    bool penIsText = false;
+    std::vector<std::pair<std::pair<QRgb, double>, std::vector<QLineF>>> lines;
+    const auto addLine = [&](const QColor& color, double width, const QLineF& line) {
+        const std::pair<QRgb, double> key{color.rgba(), width};
+        for (auto& group : lines)
+            if (group.first == key) {
+                group.second.push_back(line);
+                return;
+            }
+        lines.push_back({key, {line}});
+    };
     for (const PreparedItem& item : page.items) {
         const QRectF r = ToPx(item.rect, s);
         switch (item.kind) {
         case ItemKind::Text: {
             if (!item.text.isEmpty()) {
-                painter.setFont(DeviceFont(painter, item, s));
-                painter.setPen(item.color);
+                const Font f{&item.fontFamily, item.fontSize, item.bold, item.italic, item.underline};
+                if (!(f == font)) {
+                    painter.setFont(DeviceFont(painter, item, s));
+                    font = f;
+                }
+                if (!penIsText || item.color != textColor) {
+                    painter.setPen(item.color);
+                    textColor = item.color;
+                    penIsText = true;
+                }
                 int flags = item.align;
                 if (item.wordWrap)
                     flags |= Qt::TextWordWrap;
                 painter.drawText(r, flags, item.text);
             }
             if (item.frame) {
-                painter.setPen(QPen(Qt::black, std::max(1.0, item.frameWidth * s)));
+                const double w = std::max(1.0, item.frameWidth * s);
                 if (item.frame & 1)
-                    painter.drawLine(r.topLeft(), r.bottomLeft());
+                    addLine(Qt::black, w, QLineF(r.topLeft(), r.bottomLeft()));
                 if (item.frame & 2)
-                    painter.drawLine(r.topLeft(), r.topRight());
+                    addLine(Qt::black, w, QLineF(r.topLeft(), r.topRight()));
                 if (item.frame & 4)
-                    painter.drawLine(r.topRight(), r.bottomRight());
+                    addLine(Qt::black, w, QLineF(r.topRight(), r.bottomRight()));
                 if (item.frame & 8)
-                    painter.drawLine(r.bottomLeft(), r.bottomRight());
+                    addLine(Qt::black, w, QLineF(r.bottomLeft(), r.bottomRight()));
             }
             break;
         }
@@ -97,10 +132,17 @@ void PaintPreparedPage(QPainter& painter, const PreparedPage& page, double s) {
             break;
         }
         case ItemKind::Line:
-            painter.setPen(QPen(item.color, std::max(1.0, item.lineWidth * s)));
-            painter.drawLine(r.topLeft(), r.bottomRight());
+            addLine(item.color, std::max(1.0, item.lineWidth * s), QLineF(r.topLeft(), r.bottomRight()));
             break;
-        case ItemKind::Chart: PaintChart(painter, item, r, s); break;
+        case ItemKind::Chart:
+            PaintChart(painter, item, r, s);
+            font = Font{};
+            penIsText = false;
+            break;
         }
+    }
+    for (const auto& group : lines) {
+        painter.setPen(QPen(QColor::fromRgba(group.first.first), group.first.second));
+        painter.drawLines(group.second.data(), int(group.second.size()));
     }
 }

@@ -2,6 +2,7 @@
 #include "core/base/file_rights.h"
 
 #include "platform/report/report.h"
+#include "platform/report/report_print.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -88,7 +89,8 @@ ExportFormat ExportFormatOfSuffix(const QString& suffix, bool& ok) {
     return ExportFormat::Pdf;
 }
 
-void ExportPdf(const PreparedReport& report, const QString& path) {
+void ExportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
+    KeepPdfBuffersInHeap();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
         OwnerOnlyInProgramFolder(file, path);
@@ -115,6 +117,8 @@ void ExportPdf(const PreparedReport& report, const QString& path) {
                 pdf.newPage();
             }
             PaintPreparedPage(painter, report.pages[i], pdf.resolution() / 25.4);
+            if (progress)
+                progress(int(i + 1), int(report.pages.size()));
         }
         painter.end();
     }
@@ -138,7 +142,8 @@ QImage RenderPageImage(const PreparedPage& page, int dpi) {
     return img;
 }
 
-QStringList ExportImages(const PreparedReport& report, const QString& path, const char* format, int dpi) {
+QStringList ExportImages(const PreparedReport& report, const QString& path, const char* format, int dpi,
+                         const ExportProgress& progress) {
     QStringList files;
     const QFileInfo fi(path);
     for (size_t i = 0; i < report.pages.size(); ++i) {
@@ -152,6 +157,8 @@ QStringList ExportImages(const PreparedReport& report, const QString& path, cons
             throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(name));
         WriteAll(name, data);
         files << name;
+        if (progress)
+            progress(int(i + 1), int(report.pages.size()));
     }
     return files;
 }
@@ -414,11 +421,12 @@ void ExportRtf(const PreparedReport& report, const QString& path) {
     WriteAll(path, rtf);
 }
 
-void ExportReport(const PreparedReport& report, ExportFormat format, const QString& path) {
+void ExportReport(const PreparedReport& report, ExportFormat format, const QString& path,
+                  const ExportProgress& progress) {
     switch (format) {
-    case ExportFormat::Pdf: ExportPdf(report, path); break;
-    case ExportFormat::Png: ExportImages(report, path, "PNG"); break;
-    case ExportFormat::Jpeg: ExportImages(report, path, "JPG"); break;
+    case ExportFormat::Pdf: ExportPdf(report, path, progress); break;
+    case ExportFormat::Png: ExportImages(report, path, "PNG", 150, progress); break;
+    case ExportFormat::Jpeg: ExportImages(report, path, "JPG", 150, progress); break;
     case ExportFormat::Html: ExportHtml(report, path); break;
     case ExportFormat::Csv: ExportCsv(report, path); break;
     case ExportFormat::Text: ExportText(report, path); break;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class ExportFormat { Pdf, Png, Jpeg, Html, Csv, Text, Xlsx, Rtf };
 
 // The file dialog filter of every format, in ExportFormat order, and the
@@ -15,10 +17,14 @@ QStringList ExportFilters();
 ExportFormat ExportFormatOfFilter(const QString& filter, bool& ok);
 ExportFormat ExportFormatOfSuffix(const QString& suffix, bool& ok);
 
-void ExportPdf(const PreparedReport& report, const QString& path);
+// Told of the pages done (of all of them) as a page-wise export goes on.
+using ExportProgress = std::function<void(int done, int total)>;
+
+void ExportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress = {});
 // One image per page at `dpi`: the path itself for one page, otherwise the
 // path's base name with "_1", "_2", ... before the suffix. Returns the files.
-QStringList ExportImages(const PreparedReport& report, const QString& path, const char* format, int dpi = 150);
+QStringList ExportImages(const PreparedReport& report, const QString& path, const char* format, int dpi = 150,
+                         const ExportProgress& progress = {});
 void ExportHtml(const PreparedReport& report, const QString& path);
 void ExportCsv(const PreparedReport& report, const QString& path);
 // One CSV cell as ExportCsv writes it: quoted when it holds ';', '"' or a
@@ -28,7 +34,9 @@ QString CsvCell(QString text);
 void ExportText(const PreparedReport& report, const QString& path);
 void ExportXlsx(const PreparedReport& report, const QString& path);
 void ExportRtf(const PreparedReport& report, const QString& path);
-void ExportReport(const PreparedReport& report, ExportFormat format, const QString& path);
+// The PDF and image exports report their pages to `progress`.
+void ExportReport(const PreparedReport& report, ExportFormat format, const QString& path,
+                  const ExportProgress& progress = {});
 
 // A page painted on an image at `dpi` (white paper).
 QImage RenderPageImage(const PreparedPage& page, int dpi);

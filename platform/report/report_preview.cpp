@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -177,9 +178,26 @@ void ReportPreviewDialog::exportReport() {
         Dialogs().message(m);
         return;
     }
+    // A long report takes seconds: a bar shows the pages written, from the
+    // first one on.
+    const int pages = pageCount();
+    QProgressDialog progress(ReportText("preview.exporting"), QString(), 0, std::max(1, pages), this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(ReportText("preview.exporttitle"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setValue(0);
     try {
-        ExportReport(report_.prepared(), format, path);
+        ExportReport(report_.prepared(), format, path, [&](int done, int total) {
+            // Every page in a short report; in a long one about every
+            // hundredth, which is as often as the bar moves a step.
+            if (done == total || total < 100 || done % (total / 100) == 0)
+                progress.setValue(done);
+        });
+        progress.close();
     } catch (const ReportError& e) {
+        progress.close();
         m.text = ReportText("preview.exportfailed").arg(e.message());
         m.icon = MsgIcon::Error;
         Dialogs().message(m);

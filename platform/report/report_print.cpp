@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 PrintSink* g_sink = nullptr;
 
@@ -56,8 +60,21 @@ void PaintPages(QPainter& painter, Device& device, const PreparedReport& report,
     }
 }
 
-// The pages as one PDF document, the form CUPS takes a job in.
-QByteArray RenderPdf(const PreparedReport& report, const QString& docName, const QString& printerName) {
+} // namespace
+
+void KeepPdfBuffersInHeap() {
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+QByteArray RenderPrintDocument(const PreparedReport& report, const QString& docName, const QString& printerName) {
+    KeepPdfBuffersInHeap();
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -76,8 +93,6 @@ QByteArray RenderPdf(const PreparedReport& report, const QString& docName, const
     }
     return pdf;
 }
-
-} // namespace
 
 void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
     if (report.pages.empty())
@@ -112,7 +127,7 @@ void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
     }
     // Through CUPS itself rather than QPrinter, which does not tell whether
     // the print system took the job: a refused job is an error here.
-    SubmitCupsPdfJob(printerName, docName, RenderPdf(report, docName, printerName), copies,
+    SubmitCupsPdfJob(printerName, docName, RenderPrintDocument(report, docName, printerName), copies,
                      PageSizeOf(report.pages.front()).key());
 }
 

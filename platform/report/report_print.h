@@ -36,6 +36,16 @@ void SetPrintSink(PrintSink* sink);
 // is wide, so that no print system turns a short receipt sideways.
 QSizeF PrintedPageSize(const PreparedPage& page);
 
+// Qt's PDF writer takes and frees a buffer of 10 MB for every stream it
+// compresses; with the C library's defaults each one is fetched from the
+// system afresh and its pages touched again. Called before a PDF is written,
+// this keeps such buffers in the program's heap (once per run).
+void KeepPdfBuffersInHeap();
+
+// The pages painted as one PDF document, the form a job goes to CUPS in
+// (`printerName` names the printer in an error). Throws ReportError.
+QByteArray RenderPrintDocument(const PreparedReport& report, const QString& docName, const QString& printerName);
+
 // Whether a printer of this name is known to the system.
 bool SystemPrinterExists(const QString& name);
 

@@ -22,6 +22,7 @@ const char* const kRussian[][2] = {
     {"preview.exporttitle", "Экспорт отчёта"},
     {"preview.exported", "Отчёт сохранён в файл %1"},
     {"preview.exportfailed", "Не удалось сохранить отчёт: %1"},
+    {"preview.exporting", "Идёт сохранение отчёта…"},
     {"preview.printfailed", "Не удалось напечатать отчёт: %1"},
     {"preview.unknownformat", "Неизвестный формат файла: %1"},
     {"designer.title", "Дизайнер отчёта"},

@@ -1,5 +1,6 @@
 #include "core/storage/codec/field_codec.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtEndian>
@@ -8,48 +9,47 @@
 
 FieldWriter::FieldWriter(qsizetype reserve) {
     if (reserve > 0)
-        m_image.reserve(reserve);
+        m_image.resize(reserve);
 }
 
-void FieldWriter::PutRaw(const void* data, qsizetype n) { m_image.append(static_cast<const char*>(data), n); }
+void FieldWriter::Grow(qsizetype n) { m_image.resize(std::max<qsizetype>(2 * m_image.size(), m_size + n + 256)); }
 
-void FieldWriter::PutByte(quint8 v) { m_image.append(char(v)); }
+void FieldWriter::PutRaw(const void* data, qsizetype n) { std::memcpy(Room(n), data, size_t(n)); }
+
+void FieldWriter::PutByte(quint8 v) { *Room(1) = char(v); }
 
 void FieldWriter::PutFlag(bool v) { PutByte(v ? 1 : 0); }
 
-void FieldWriter::PutWord(quint16 v) {
-    const quint16 le = qToLittleEndian(v);
-    PutRaw(&le, 2);
-}
+void FieldWriter::PutWord(quint16 v) { qToLittleEndian<quint16>(v, Room(2)); }
 
-void FieldWriter::PutInteger(qint32 v) {
-    const qint32 le = qToLittleEndian(v);
-    PutRaw(&le, 4);
-}
+void FieldWriter::PutInteger(qint32 v) { qToLittleEndian<qint32>(v, Room(4)); }
 
 void FieldWriter::PutReal(double v) {
     quint64 bits;
     std::memcpy(&bits, &v, 8);
-    bits = qToLittleEndian(bits);
-    PutRaw(&bits, 8);
+    qToLittleEndian<quint64>(bits, Room(8));
 }
 
 void FieldWriter::PutTime(double v) { PutReal(v); }
 
 void FieldWriter::PutEncodedText(const QString& value, qsizetype units) {
     // Only the part before the first NUL counts.
-    const qsizetype nul = value.left(units).indexOf(QChar(u'\0'));
-    const qsizetype len = nul >= 0 ? nul : units;
+    const char16_t* src = reinterpret_cast<const char16_t*>(value.constData());
+    qsizetype len = 0;
+    while (len < units && src[len] != 0)
+        ++len;
     // A word holds 4 x len; the limits keep len far below 16384.
     PutWord(quint16(4 * len));
     if (len == 0)
         return;
-    const qsizetype start = m_image.size();
-    m_image.resize(start + 4 * len, '\0'); // text, NUL and zero filler
-    char* out = m_image.data() + start;
-    const char16_t* src = reinterpret_cast<const char16_t*>(value.constData());
-    for (qsizetype i = 0; i < len; ++i)
-        qToLittleEndian<quint16>(quint16(src[i]), out + 2 * i);
+    char* out = Room(4 * len); // text, NUL and zero filler
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        std::memcpy(out, src, size_t(2 * len));
+    } else {
+        for (qsizetype i = 0; i < len; ++i)
+            qToLittleEndian<quint16>(quint16(src[i]), out + 2 * i);
+    }
+    std::memset(out + 2 * len, 0, size_t(2 * len));
 }
 
 void FieldWriter::PutText(QString& value, int limit) {

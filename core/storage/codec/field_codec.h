@@ -62,15 +62,31 @@ public:
     // The closing byte 7; nothing may follow it.
     void PutClose();
 
-    qsizetype Size() const { return m_image.size(); }
-    const QByteArray& Image() const { return m_image; }
-    QByteArray TakeImage() { return std::move(m_image); }
+    qsizetype Size() const { return m_size; }
+    // The image written so far (a copy).
+    QByteArray Image() const { return m_image.left(m_size); }
+    QByteArray TakeImage() {
+        m_image.truncate(m_size);
+        m_size = 0;
+        return std::move(m_image);
+    }
 
 private:
+    // Room for n more bytes at m_size; the buffer grows by doubling.
+    char* Room(qsizetype n) {
+        if (m_image.size() - m_size < n) [[unlikely]]
+            Grow(n);
+        char* at = m_image.data() + m_size;
+        m_size += n;
+        return at;
+    }
+    void Grow(qsizetype n);
     void PutRaw(const void* data, qsizetype n);
     void PutEncodedText(const QString& value, qsizetype units);
 
+    // Written bytes are the first m_size; the rest is room to write into.
     QByteArray m_image;
+    qsizetype m_size = 0;
 };
 
 // The values the program ever writes. A stored value outside its domain

@@ -742,6 +742,78 @@ bool HS_LZSS_Uncompress::GetBits(quint32 nNumBits, quint32& nValue) {
     return true;
 }
 
+// The stream is a plain most-significant-first bit stream over its bytes (a
+// 16-bit word stored high byte first is its two bytes in reading order), so
+// every item can be read from one unaligned 64-bit load. This loop runs while
+// at least 8 stream bytes lie ahead and 32 output bytes are left, so that
+// its wide copies stay inside both buffers (what they write past an item is
+// overwritten by the items that follow); GetBits takes over for the rest at
+// the same bit.
+bool HS_LZSS_Uncompress::FastLoop() {
+    const quint8* const in = m_bCompressedData + lzss::kHeaderSize;
+    const quint32 inBytes = m_nCompressedSize - quint32(lzss::kHeaderSize);
+    if (inBytes < 8 || m_nDataSize < 32)
+        return true;
+    const quint64 lastLoad = inBytes - 8; // the last byte offset a load may start at
+    const quint32 outLimit = m_nDataSize - 32;
+    const quint32 w = m_nWindowBits, mb = m_nMatchLenBits, m = m_nMinMatchLen;
+    const quint32 itemBits = 1 + w + mb;
+    const quint32 lenMask = (1u << mb) - 1, distMask = (1u << w) - 1;
+    quint8* const out = m_bData;
+    quint64 bit = 0; // bits of the stream read
+    quint32 pos = 0;
+    const auto load = [&] {
+        quint64 v;
+        std::memcpy(&v, in + (bit >> 3), 8);
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            v = __builtin_bswap64(v);
+        return v << (bit & 7); // at least 57 bits ready at the top
+    };
+    while (pos <= outLimit && (bit >> 3) <= lastLoad) {
+        const quint64 v = load();
+        if (!(v >> 63)) {
+            out[pos++] = quint8(v >> 55);
+            bit += 9;
+            continue;
+        }
+        const quint32 item = quint32(v >> (64 - itemBits));
+        const quint32 dist = ((item >> mb) & distMask) + m;
+        const quint32 len = (item & lenMask) + m;
+        bit += itemBits;
+        if (dist > pos)
+            return false;
+        quint8* dst = out + pos;
+        const quint8* src = dst - dist;
+        if (dist >= 16) {
+            std::memcpy(dst, src, 16);
+            if (len > 16)
+                std::memcpy(dst + 16, src + 16, 16);
+        } else if (dist >= 8) {
+            for (quint32 i = 0; i < len; i += 8)
+                std::memcpy(dst + i, src + i, 8);
+        } else {
+            for (quint32 i = 0; i < len; ++i)
+                dst[i] = src[i];
+        }
+        pos += len;
+    }
+    // Hands the place over to the word-wise reader.
+    m_nDataStreamPos = pos;
+    const quint64 word = bit / 16;
+    const quint32 taken = quint32(bit % 16);
+    m_nCompressedStreamPos = quint32(lzss::kHeaderSize + 2 * word);
+    m_nCompressedBitsUsed = 0;
+    if (taken != 0) {
+        if (m_nCompressedStreamPos + 2 > m_nCompressedSize)
+            return false;
+        m_nCompressedLong =
+            (quint32(m_bCompressedData[m_nCompressedStreamPos]) << 8) | m_bCompressedData[m_nCompressedStreamPos + 1];
+        m_nCompressedStreamPos += 2;
+        m_nCompressedBitsUsed = 16 - taken;
+    }
+    return true;
+}
+
 bool HS_LZSS_Uncompress::Uncompress(const quint8* bCompressedData, quint32 nCompressedSize, quint8* bData,
                                     quint32 nDataSize) {
     if (nCompressedSize < lzss::kHeaderSize)
@@ -761,6 +833,8 @@ bool HS_LZSS_Uncompress::Uncompress(const quint8* bCompressedData, quint32 nComp
     m_nCompressedStreamPos = lzss::kHeaderSize;
     m_nCompressedBitsUsed = 0;
     m_nDataStreamPos = 0;
+    if (!FastLoop())
+        return false;
     const quint32 m = m_nMinMatchLen;
     while (m_nDataStreamPos < m_nDataSize) {
         quint32 flag;

@@ -118,6 +118,8 @@ public:
 private:
     bool SetupWindow();
     bool GetBits(quint32 nNumBits, quint32& nValue);
+    // Decodes what it can with wide loads and copies; false when corrupt.
+    bool FastLoop();
 
     quint32 m_nDataStreamPos = 0;
     quint32 m_nCompressedStreamPos = 0;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QString>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -507,4 +510,84 @@ TEST(Lzss, CorruptContainers) {
     EXPECT_EQ(Decode(renamed), Wordy(3000, 9));
     // Bytes after the stream are never read.
     EXPECT_EQ(Decode(good + QByteArray(50, '\0')), Wordy(3000, 9));
+}
+
+// The bytes the compressor wrote for fixed inputs when its speed work began,
+// pinned by their SHA-256 and length: any change of the container's bytes,
+// also one the reference transcription would share, fails here.
+TEST(Lzss, SameBytesAsTheWriterOfTheFilesInUse) {
+    struct Pinned {
+        const char* name;
+        int level;
+        int size;
+        const char* sha256;
+    };
+    const std::vector<Pinned> pinned = {
+#include "lzss_pinned.inc"
+    };
+    std::vector<Named> inputs = Inputs();
+    inputs.push_back({"hall_image", HallImage(5, 300000)});
+    inputs.push_back({"hall_image_2", HallImage(9, 120000)});
+    int checked = 0;
+    for (const Named& in : inputs) {
+        for (int level : {0, 1, 2, 3, 4}) {
+            QByteArray c;
+            const bool ok = lzss::Compress(in.data, c, level);
+            const QByteArray digest = QCryptographicHash::hash(c, QCryptographicHash::Sha256).toHex();
+            if (qEnvironmentVariableIsSet("KAVIO_PRINT_LZSS_PINS"))
+                std::printf("    {\"%s\", %d, %d, \"%s\"},\n", in.name, level, ok ? int(c.size()) : -1,
+                            digest.constData());
+            for (const Pinned& p : pinned) {
+                if (in.name != std::string(p.name) || p.level != level)
+                    continue;
+                SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(level));
+                EXPECT_EQ(ok ? int(c.size()) : -1, p.size);
+                EXPECT_EQ(digest, QByteArray(p.sha256));
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, int(pinned.size()));
+}
+
+// Long containers, decoded by the wide path: overlapping matches at every
+// short distance and every length, far from the end of the output; and the
+// same stream cut short, or with a match before the start, at many places.
+TEST(Lzss, LongStreamsDecodeAndFailLikeShortOnes) {
+    QByteArray expected;
+    const QByteArray c = Container(0, 14, 4, [&](lzssref::Writer& w) {
+        Literals(w, "0123456789abcdefghijklmnopqrstuvwxyz");
+        expected = "0123456789abcdefghijklmnopqrstuvwxyz";
+        for (unsigned dist = 3; dist <= 40; ++dist)
+            for (unsigned len = 3; len <= 18; ++len) {
+                w.Put(1, 1);
+                w.Put(dist - 3, 14);
+                w.Put(len - 3, 4);
+                for (unsigned i = 0; i < len; ++i)
+                    expected.append(expected[expected.size() - qsizetype(dist)]);
+                Literals(w, "#");
+                expected.append('#');
+            }
+    });
+    // The declared size goes into the header now that it is known.
+    QByteArray full = c;
+    const quint32 n = quint32(expected.size());
+    full[4] = char(n >> 24);
+    full[5] = char(n >> 16);
+    full[6] = char(n >> 8);
+    full[7] = char(n);
+    EXPECT_EQ(Decode(full), expected);
+    QByteArray out;
+    for (qsizetype cut = 12; cut < full.size() - 6; cut += 7)
+        EXPECT_EQ(lzss::Uncompress(full.left(cut), out), lzss::DecodeResult::Corrupt) << cut;
+    // A match reaching before the start right after the first literals.
+    const QByteArray before = Container(64, 14, 4, [](lzssref::Writer& w) {
+        Literals(w, "abcdefghijklmnopqrstuvwxyz");
+        w.Put(1, 1);
+        w.Put(27 - 3, 14);
+        w.Put(18 - 3, 4);
+        Literals(w, "abcdefghijklmnopqrstuvwxyz");
+    });
+    EXPECT_EQ(lzss::Uncompress(before, out), lzss::DecodeResult::Corrupt);
+    EXPECT_TRUE(out.isEmpty());
 }

@@ -139,3 +139,51 @@ TEST(ReportExport, CsvCellsAreQuotedAndNeverRunAsFormulas) {
     for (const auto& [cell, written] : cases)
         EXPECT_EQ(CsvCell(QString::fromUtf8(cell)), QString::fromUtf8(written)) << cell;
 }
+
+// A page painted as the printer and the exports paint it: each text in its
+// own font and colour, every frame edge and line where it lies, whatever
+// order the items come in.
+TEST(ReportExport, PaintsFramesLinesAndTextsOfEveryItem) {
+    PreparedPage page;
+    page.width = 100;
+    page.height = 40;
+    const auto text = [&](double x, const char* t, QColor color, bool bold, int frame) {
+        PreparedItem it;
+        it.rect = QRectF(x, 5, 40, 10);
+        it.text = QString::fromUtf8(t);
+        it.fontFamily = QStringLiteral("DejaVu Sans");
+        it.fontSize = 14;
+        it.bold = bold;
+        it.color = color;
+        it.frame = frame;
+        it.frameWidth = 0.5;
+        page.items.push_back(it);
+    };
+    text(5, "ЖЖЖ", Qt::red, false, 1 | 2 | 4 | 8);
+    PreparedItem line;
+    line.kind = ItemKind::Line;
+    line.rect = QRectF(5, 30, 90, 0);
+    line.color = Qt::blue;
+    line.lineWidth = 0.5;
+    page.items.push_back(line);
+    text(55, "ЖЖЖ", Qt::darkGreen, true, 8);
+    const QImage img = RenderPageImage(page, 100);
+    const double s = 100 / 25.4;
+    const auto at = [&](double xmm, double ymm) { return img.pixelColor(int(xmm * s), int(ymm * s)); };
+    const auto count = [&](double x0, double x1, auto test) {
+        int n = 0;
+        for (int x = int(x0 * s); x < int(x1 * s); ++x)
+            for (int y = int(5 * s) + 2; y < int(15 * s) - 2; ++y)
+                n += test(img.pixelColor(x, y));
+        return n;
+    };
+    // The frame: all four edges of the first cell, the bottom one of the second.
+    for (const auto& [x, y] : {std::pair{5.0, 10.0}, {45.0, 10.0}, {25.0, 5.0}, {25.0, 15.0}, {75.0, 15.0}})
+        EXPECT_LT(at(x, y).lightness(), 100) << x << " " << y;
+    EXPECT_GT(at(75, 5).lightness(), 200); // the second cell has no top edge
+    EXPECT_GT(at(50, 30).blue(), 150);
+    EXPECT_LT(at(50, 30).red(), 100);
+    // Each text in its own colour inside its cell.
+    EXPECT_GT(count(6, 44, [](QColor c) { return c.red() > 150 && c.green() < 100; }), 20);
+    EXPECT_GT(count(56, 94, [](QColor c) { return c.green() > 60 && c.red() < 60 && c.blue() < 60; }), 20);
+}

@@ -17,6 +17,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QTest>
@@ -210,4 +216,43 @@ TEST(ReportWindows, DesignerStartsAnEmptyReportWithTheDefaults) {
     EXPECT_EQ(page.bands.at(0)->kind, BandKind::ReportTitle);
     EXPECT_EQ(memo->fontFamily, QStringLiteral("Arial"));
     EXPECT_NEAR(memo->fontSize, 13 * 72.0 / 96.0, 1e-9); // 13 pixels
+}
+
+// A long export shows a bar of the pages written while it runs, reached from
+// the preview's export button, and takes it away at the end.
+TEST(ReportWindows, ExportShowsItsProgressWhileItRuns) {
+    ScriptedDialogService dialogs;
+    Report r;
+    Rows rows;
+    for (int i = 0; i < 600; ++i)
+        rows.push_back({{"n", QString::number(i)}});
+    RowsDataSet ds(QStringLiteral("D"), rows);
+    ThreePages(r, ds); // two rows a page: 300 pages
+    r.Prepare();
+    ReportPreviewDialog preview(r);
+    ASSERT_EQ(preview.pageCount(), 300);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    dialogs.files.push_back(pdf);
+    std::vector<int> seen;
+    int maximum = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* bar = preview.findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+        if (bar && bar->isVisible()) {
+            seen.push_back(bar->value());
+            maximum = bar->maximum();
+        }
+    });
+    watch.start();
+    QTest::mouseClick(preview.ButtonExport, Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(maximum, 300);
+    // Seen on its way, not only at its ends.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 300; }));
+    const auto* bar = preview.findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+    EXPECT_TRUE(!bar || !bar->isVisible());
 }
