@@ -3,10 +3,12 @@
 // text cleaning, the establishment filters, the refresh switch and its timer,
 // the order look-ups and the workstation's number.
 #include "core/base/types.h"
+#include "core/db/order_merge.h"
 
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QTimer;
 
@@ -17,6 +19,8 @@ struct DbGlobals {
     TDateTime RefStamp = 0;  // last full reference load
     TDateTime MenuStamp = 0; // menu loaded up to this time
     TDateTime CardStamp = 0; // card holders loaded up to this time
+    // The copy of each stored order this workstation last wrote or read.
+    std::map<qint32, StoredOrderCopy> StoredCopies;
 };
 
 DbGlobals& DBG();

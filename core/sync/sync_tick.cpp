@@ -3,6 +3,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/db/order_db.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
@@ -94,6 +95,15 @@ struct HallPass {
     std::set<qint32> written; // keys this pass wrote: never copied back
 };
 
+// An order that took the lines another workstation stored with its own:
+// its table button, and the table when it is the one shown.
+void ShowMergedOrder(qint32 table, qint32 order) {
+    M().StolChanged = true;
+    SyncViewInUse().refreshTableButton(table, order);
+    if (table == M().CurStol && SyncViewInUse().orderViewEnabled())
+        SyncViewInUse().showCurrentTable();
+}
+
 // Every changed order of the shown tables is written.
 void WriteChangedOrders(HallPass& pass) {
     const Settings& s = S();
@@ -116,7 +126,9 @@ void WriteChangedOrders(HallPass& pass) {
                 if (stored.IDZAK > 0)
                     pass.written.insert(stored.IDZAK);
                 if (saved.movedTo >= 0)
-                    SyncViewInUse().showMessageBox(saved.reason);
+                    SyncViewInUse().showNotice(saved.reason);
+                if (saved.merged)
+                    ShowMergedOrder(t, saved.movedTo >= 0 ? saved.movedTo : z);
             } else {
                 // Not written: its own change time stays, so a newer change
                 // made elsewhere still wins against it.
@@ -271,6 +283,26 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
         return RowFate::Deferred;
     // That version is here already, or a newer one (a local change, written
     // or not yet): an older copy never replaces it. A newer stored one wins.
+    // Changes made here and not written yet are kept: the stored lines
+    // come in with them, and the order still waits to be written.
+    if (sameOrder && !o.ZapBD) {
+        const StoredOrderCopy* copy = StoredCopyOf(r.id);
+        if (copy ? copy->version == r.izm : o.DAT_IZM >= r.izm)
+            return RowFate::Skipped;
+        StolBList stored;
+        LoadOrderLines(QStringLiteral("STOLB"), stored, r.id);
+        StolBList merged = MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored);
+        const bool watch = r.nom == M().CurStol && SyncViewInUse().orderViewEnabled();
+        const double before = watch ? OrderFingerprint(o) : 0;
+        FreeRecordList(o.PLStol);
+        o.PLStol = std::move(merged);
+        RememberStoredCopy(r.id, r.izm, stored);
+        M().StolChanged = true;
+        SyncViewInUse().refreshTableButton(r.nom, r.zak);
+        if (watch && OrderFingerprint(o) != before)
+            SyncViewInUse().showCurrentTable();
+        return RowFate::Taken;
+    }
     if (sameOrder && o.DAT_IZM >= r.izm)
         return RowFate::Skipped;
 
@@ -309,6 +341,7 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
     o.IDKL = r.idkl;
     o.Kod = r.kod;
     o.PLStol.swap(lines);
+    RememberStoredCopy(r.id, r.izm, o.PLStol);
     if (o.ID_Dost > 0)
         SyncViewInUse().applyDeliveryText(r.nom, o);
     o.ZapBD = true;
@@ -327,6 +360,16 @@ void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
     // Only that very order goes; a new order standing in its place stays.
     if (o.IDZAK != r.id)
         return;
+    // What the waiter entered here and could not send is named to him.
+    if (!o.ZapBD) {
+        const QStringList lost = UnsentEntries(StoredCopyOf(r.id), o.PLStol);
+        if (!lost.isEmpty())
+            SyncViewInUse().showNotice(QStringLiteral("Заказ ") + QString::number(r.zak + 1) +
+                                       QStringLiteral(" стола ") + QString::number(r.nom + 1) +
+                                       QStringLiteral(" закрыт на другом рабочем месте. Не отправлено на кухню: ") +
+                                       lost.join(QStringLiteral(", ")));
+    }
+    ForgetStoredCopy(r.id);
     FreeRecordList(o.PLStol);
     InitOrder(o, true, false);
     M().StolChanged = true;
@@ -561,10 +604,14 @@ void SyncTick() {
     if (!IsNetworkMode())
         return;
     SyncRuntime& rt = RT();
-    // A message box shown by a pass must not start another pass inside it.
-    if (rt.running)
+    // A message box shown by a pass must not start another pass inside it,
+    // nor a timer that fires while a database call is waited for.
+    if (rt.running || DbCallWaiting())
         return;
     rt.running = true;
+    // The refresh reads and writes on a connection of its own, off the UI
+    // thread.
+    const DbChannelScope channel(DbChannel::Refresh);
     struct Done {
         ~Done() { RT().running = false; }
     } done;
@@ -585,6 +632,8 @@ void SyncTick() {
         case 0: BackOfficeBranch(); break;
         default: break; // the cash desk exchanges nothing
         }
+        if (SG().ErrorReported)
+            SyncViewInUse().connectionRestored();
         SG().ErrorReported = false;
     } catch (const std::exception& e) {
         ReportFailure(QString::fromUtf8(e.what()));
