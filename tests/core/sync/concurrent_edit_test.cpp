@@ -50,6 +50,15 @@ protected:
         tick(b);
         return key;
     }
+    // B, which writes nothing by itself, adds `kol` of `dish` to the order.
+    static void addUnsent(Workstation& b, qint32 dish, double kol) {
+        b.settings.AvtoDobav = false;
+        Later();
+        on(b, [&] {
+            addLine(at(4, 0), dish, kol);
+            touch(at(4, 0));
+        });
+    }
 };
 
 TEST_F(ConcurrentEdits, ChangesMadeOnBothSidesBetweenTwoRefreshesAreAllKept) {
@@ -125,12 +134,7 @@ TEST_F(ConcurrentEdits, AWorkstationThatDoesNotWriteYetShowsTheOtherSidesLinesWi
     Workstation& a = station(1);
     Workstation& b = station(2);
     const qint32 key = shared(a, b);
-    b.settings.AvtoDobav = false;
-    Later();
-    on(b, [] {
-        addLine(at(4, 0), 101, 1);
-        touch(at(4, 0));
-    });
+    addUnsent(b, 101, 1);
     on(a, [] {
         addLine(at(4, 0), 102, 1);
         touch(at(4, 0));
@@ -152,12 +156,7 @@ TEST_F(ConcurrentEdits, AnOrderClosedElsewhereNamesTheDishesThatWereNotSent) {
     Workstation& a = station(1);
     Workstation& b = station(2);
     const qint32 key = shared(a, b);
-    b.settings.AvtoDobav = false;
-    Later();
-    on(b, [] {
-        addLine(at(4, 0), 101, 2);
-        touch(at(4, 0));
-    });
+    addUnsent(b, 101, 2);
     Sql("update STOL set DAT_OPL=" + SqlReal(ServerNow()) + ", DAT_IZM=" + SqlReal(ServerNow()) +
         " where ID=" + SqlInt(key));
     tick(b);
