@@ -6,6 +6,7 @@
 #include "bench/bench_support.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/db/order_db.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -14,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -137,7 +140,44 @@ void BM_HallTick30Changed(benchmark::State& state) {
         state.SkipWithError("a pass failed");
 }
 
+// The longest stretch in which the UI thread handled none of its events (a
+// 5 ms timer on it) while a pass ran, after `range` orders changed elsewhere:
+// the pass's statements run on the refresh's own database thread, and a wait
+// for one longer than 40 ms lets the UI thread's timers and paints run.
+void BM_HallTickUiStall(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    S().OtmKuh = true;
+    QTimer pulse;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+    pulse.setInterval(5);
+    QObject::connect(&pulse, &QTimer::timeout, [&] { longest = std::max(longest, clock.restart()); });
+    ResetLongestBlockedWait();
+    for (auto _ : state) {
+        state.PauseTiming();
+        hall.changeOrders(int(state.range(0)));
+        pulse.start();
+        clock.start();
+        state.ResumeTiming();
+        SyncTick();
+        state.PauseTiming();
+        longest = std::max(longest, clock.elapsed());
+        pulse.stop();
+        state.ResumeTiming();
+    }
+    state.counters["ui_stall_ms"] = double(longest);
+    state.counters["blocked_wait_ms"] = LongestBlockedWaitMs();
+    if (SG().FailedPasses)
+        state.SkipWithError("a pass failed");
+}
+
 } // namespace
+
+BENCHMARK(BM_HallTickUiStall)->Arg(0)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // The argument: the kitchen's ready marks followed (OtmKuh) or not.
 BENCHMARK(BM_HallTickUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
