@@ -310,25 +310,23 @@ void PrepareServerAccess() {
     auto out = std::make_shared<Outcome>();
     bool slow = false;
     try {
-        RunOnDbThread(
-            [out, t, password] {
-                Outcome& o = *out;
-                const bool current = tlState.generation == t.generation;
-                if (tlState.inTransaction || (current && OpenOnThreadNow() && !tlState.lost))
-                    return;
-                // A link the server dropped still reports itself open: it is
-                // closed first, so the reopening starts from nothing.
-                QElapsedTimer attempt;
-                attempt.start();
-                CloseOnThread();
-                if (OpenOnThread(t, password)) {
-                    o.reopened = true;
-                    return;
-                }
-                tlState.lost = true;
-                o.slow = attempt.elapsed() >= kSlowAttemptMs;
-            },
-            DbOpenBoundMs());
+        RunOnDbThread([out, t, password] {
+            Outcome& o = *out;
+            const bool current = tlState.generation == t.generation;
+            if (tlState.inTransaction || (current && OpenOnThreadNow() && !tlState.lost))
+                return;
+            // A link the server dropped still reports itself open: it is
+            // closed first, so the reopening starts from nothing.
+            QElapsedTimer attempt;
+            attempt.start();
+            CloseOnThread();
+            if (OpenOnThread(t, password)) {
+                o.reopened = true;
+                return;
+            }
+            tlState.lost = true;
+            o.slow = attempt.elapsed() >= kSlowAttemptMs;
+        });
         slow = out->slow;
     } catch (const DbError& e) {
         // The attempt found no answer within the bound.
