@@ -7,6 +7,8 @@
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/printing/hall_reports.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/reports/report_links.h"
+#include "hall/delivery/delivery_report.h"
 #include "hall/delivery/delivery_seams.h"
 #include "hall/hall_area.h"
 #include "hall/messages/hall_messages.h"
@@ -50,4 +52,5 @@ void RegisterWorkAreas() {
         ReportPeriodService* periods = ReportPeriods();
         return periods && !periods->selectReportPeriod(1, 0, 0, condition, 0, 0, 0);
     });
+    SetDeliveryReportLauncher(LinkBar_FasReportItems10Click);
 }

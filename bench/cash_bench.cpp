@@ -3,6 +3,7 @@
 // the database in network mode, and the day-close totals of a busy shift.
 // Budget: under 1 s each. The database case needs the loopback test server
 // (source scripts/common.sh scripts/firebird.sh, then kavio_firebird_start).
+#include "bench/bench_app.h"
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/cash/day_close.h"
 #include "core/base/paths.h"
@@ -29,15 +30,6 @@ namespace {
 
 constexpr int kChecks = 30000;
 constexpr int kLines = 5;
-
-void EnsureApp() {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "kavio_bench";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-    }
-}
 
 std::unique_ptr<AListKas> MakeCheck(int i, TDateTime dat) {
     auto k = std::make_unique<AListKas>();

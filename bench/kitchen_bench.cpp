@@ -3,6 +3,7 @@
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
 // kavio_firebird_start). Run alone: kavio_bench --benchmark_filter=Kitchen
 // (the hall benchmarks keep their own program state). Budget: under 100 ms.
+#include "bench/bench_app.h"
 #include "bench/bench_support.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
@@ -48,17 +49,9 @@ public:
 
 private:
     FullKitchen() {
-        if (!QCoreApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            static int argc = 1;
-            static char name[] = "kavio_bench";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            problem_ = QStringLiteral("run the kitchen benchmark alone (--benchmark_filter=Kitchen)");
-            return;
-        }
+        // The one application of the program, never destroyed: it outlives
+        // this kitchen's widgets at exit.
+        EnsureApp();
         problem_ = db_.open(folder_.path(), QStringLiteral("kbench_"), 2, [](Settings& s) {
             s.KolRad = 10;
             s.OtmKuh = true;

@@ -1,6 +1,7 @@
 // The reservation check of a full hall (every 59 s on the UI thread): 300
 // tables shown, N reservations all within their marking window. Budget: under
 // 50 ms for 30 booked tables, under 250 ms for a fully booked hall.
+#include "bench/bench_app.h"
 #include "app/work_areas.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -18,19 +19,13 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "kavio_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+void App() {
+    EnsureApp();
     static const bool registered = [] {
         RegisterWorkAreas();
         return true;
     }();
     (void)registered;
-    return app;
 }
 
 void BM_ReservationTick(benchmark::State& state) {

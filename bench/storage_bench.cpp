@@ -160,30 +160,72 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Runs `ours` and `theirs` one after the other in every iteration and puts
+// their mean times and the ratio into the counters.
+template <class Ours, class Theirs>
+void SideBySide(benchmark::State& state, const char* theirName, Ours ours, Theirs theirs) {
+    double oursMs = 0, theirsMs = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuMs();
+        ours();
+        const double t1 = ThreadCpuMs();
+        theirs();
+        const double t2 = ThreadCpuMs();
+        oursMs += t1 - t0;
+        theirsMs += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["lzss_ms"] = oursMs / n;
+    state.counters[theirName] = theirsMs / n;
+    state.counters["ratio"] = oursMs / theirsMs;
+}
+
 void AgainstZlib(benchmark::State& state, const QByteArray& image) {
     QByteArray c;
     QByteArray z(qsizetype(compressBound(uLong(image.size()))), Qt::Uninitialized);
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        const double t0 = ThreadCpuMs();
-        lzss::Compress(image, c);
-        const double t1 = ThreadCpuMs();
-        uLongf size = uLongf(z.size());
-        compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(image.constData()),
-                  uLong(image.size()), 6);
-        const double t2 = ThreadCpuMs();
-        benchmark::DoNotOptimize(c.data());
-        benchmark::DoNotOptimize(z.data());
-        ours += t1 - t0;
-        theirs += t2 - t1;
-    }
-    const double n = double(state.iterations());
-    state.counters["lzss_ms"] = ours / n;
-    state.counters["zlib_ms"] = theirs / n;
-    state.counters["ratio"] = ours / theirs;
+    SideBySide(
+        state, "zlib_ms",
+        [&] {
+            lzss::Compress(image, c);
+            benchmark::DoNotOptimize(c.data());
+        },
+        [&] {
+            uLongf size = uLongf(z.size());
+            compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(image.constData()),
+                      uLong(image.size()), 6);
+            benchmark::DoNotOptimize(z.data());
+        });
+}
+
+// The decoder and zlib's inflate side by side on the same image (each its
+// own container of it).
+void DecodeAgainstInflate(benchmark::State& state, const QByteArray& image) {
+    QByteArray c, d;
+    lzss::Compress(image, c);
+    QByteArray z(qsizetype(compressBound(uLong(image.size()))), Qt::Uninitialized);
+    uLongf zSize = uLongf(z.size());
+    compress2(reinterpret_cast<Bytef*>(z.data()), &zSize, reinterpret_cast<const Bytef*>(image.constData()),
+              uLong(image.size()), 6);
+    QByteArray inflated(image.size(), Qt::Uninitialized);
+    SideBySide(
+        state, "inflate_ms",
+        [&] {
+            lzss::Uncompress(c, d);
+            benchmark::DoNotOptimize(d.data());
+        },
+        [&] {
+            uLongf size = uLongf(inflated.size());
+            uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size, reinterpret_cast<const Bytef*>(z.constData()),
+                       zSize);
+            benchmark::DoNotOptimize(inflated.data());
+        });
+    if (d != image || inflated != image)
+        state.SkipWithError("a decoder gave other bytes");
 }
 
 void BM_CompressStateImage(benchmark::State& s) { Compress(s, StateImage()); }
+void BM_DecodeAgainstInflateStateImage(benchmark::State& s) { DecodeAgainstInflate(s, StateImage()); }
+void BM_DecodeAgainstInflateDataImage1MB(benchmark::State& s) { DecodeAgainstInflate(s, DataImage()); }
 void BM_CompressAgainstZlibStateImage(benchmark::State& s) { AgainstZlib(s, StateImage()); }
 void BM_CompressAgainstZlibDataImage1MB(benchmark::State& s) { AgainstZlib(s, DataImage()); }
 void BM_ZlibLevel6StateImage(benchmark::State& s) { Deflate(s, StateImage()); }
@@ -347,6 +389,8 @@ BENCHMARK(BM_CompressAgainstZlibStateImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressAgainstZlibDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressSmallImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAgainstInflateStateImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAgainstInflateDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressDataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibLevel6DataImage1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UncompressDataImage1MB)->Unit(benchmark::kMillisecond);

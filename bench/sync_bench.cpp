@@ -3,6 +3,7 @@
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
 // kavio_firebird_start). Budgets: under 50 ms when nothing changed, under
 // 200 ms when 30 orders changed since the last pass.
+#include "bench/bench_app.h"
 #include "bench/bench_support.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
@@ -45,12 +46,7 @@ public:
 
 private:
     FullHall() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "kavio_bench";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
+        EnsureApp();
         problem_ = db_.open(folder_.path(), QStringLiteral("bench_"), 1, [](Settings& s) {
             s.KolStolik = kOrders / kOrdersPerTable;
             s.ObnovDanBO = true;

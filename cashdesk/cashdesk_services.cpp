@@ -22,6 +22,7 @@ public:
     void setUpFiscalRegister() override { Button_NastrDriverClick(); }
     void setUpCardTerminal() override { Button_PayCARDClick(); }
     void setUpCustomerDisplay() override { Button_NastrDriverDPClick(); }
+    void chooseTemplateFile(const QString& title, QLineEdit* edit) override { ChooseTemplateFile(title, edit); }
 };
 
 class Display : public GuestDisplay {

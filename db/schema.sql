@@ -115,6 +115,63 @@ CREATE TABLE STOLBARH (
 );
 CREATE INDEX IX_STOLBARH_STOL ON STOLBARH (ID_STOL, POZ);
 
+/* The archive of old orders: paid and deleted orders cleared from the
+   tables above by the settings' Database page, with their lines, until they
+   are restored. ARH_STOL has the columns of STOL; ARH_STOLB those of STOLB
+   and IZ_ARH (1: the line came from STOLBARH, NULL: from STOLB). */
+CREATE TABLE ARH_STOL (
+    ID         INTEGER NOT NULL,
+    ID_ZAV     INTEGER,
+    COMP       INTEGER,
+    NOM        INTEGER,
+    ZAK        INTEGER,
+    NCHET      INTEGER,
+    KLIENT     INTEGER,
+    ID_OB      INTEGER,
+    DAT_SOZD   DOUBLE PRECISION,
+    DAT_IZM    DOUBLE PRECISION,
+    DAT_CHEK   DOUBLE PRECISION,
+    DAT_OPL    DOUBLE PRECISION,
+    UDAL_DT    DOUBLE PRECISION,
+    SUMMA      DOUBLE PRECISION,
+    SKIDKA     INTEGER,
+    SUM_SKID   DOUBLE PRECISION,
+    OBSLUZ     DOUBLE PRECISION,
+    SUM_ITOGO  DOUBLE PRECISION,
+    NAL        DOUBLE PRECISION,
+    SDACHA     DOUBLE PRECISION,
+    AVANS      DOUBLE PRECISION,
+    IDKL       INTEGER,
+    ID_DOST    INTEGER,
+    ID_DOLZN   INTEGER,
+    OPL_COMP   INTEGER,
+    OPL_NACH   DOUBLE PRECISION,
+    CONSTRAINT PK_ARH_STOL PRIMARY KEY (ID)
+);
+CREATE INDEX IX_ARH_STOL_ZAV_OPL ON ARH_STOL (ID_ZAV, DAT_OPL);
+
+CREATE TABLE ARH_STOLB (
+    ID_STOL    INTEGER NOT NULL,
+    POZ        INTEGER,
+    ID_BL      INTEGER,
+    KOLR       DOUBLE PRECISION,
+    PORC       DOUBLE PRECISION,
+    CENA       DOUBLE PRECISION,
+    CENAZAKUP  DOUBLE PRECISION,
+    PRIM       INTEGER,
+    OTV        INTEGER,
+    OTVKUH     INTEGER,
+    NOTSKID    INTEGER,
+    POSTSKID   INTEGER,
+    IDMOD      INTEGER,
+    KOLBR      DOUBLE PRECISION,
+    GOTBL      DOUBLE PRECISION,
+    DAT_IZM    DOUBLE PRECISION,
+    DAT_OTM    DOUBLE PRECISION,
+    IZ_ARH     INTEGER
+);
+CREATE INDEX IX_ARH_STOLB_STOL ON ARH_STOLB (ID_STOL, POZ);
+
 /* ------------------------------------------------------------------ menu */
 
 CREATE TABLE TIP (

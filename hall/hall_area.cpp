@@ -14,6 +14,7 @@
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/menu_state.h"
 #include "hall/menu/picture_list.h"
+#include "hall/messages/hall_messages.h"
 #include "hall/messages/message_display.h"
 #include "hall/orderview/bill_buttons.h"
 #include "hall/orderview/order_view.h"
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSplitter>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -77,11 +79,20 @@ void HallArea::build(TAForm1& form) {
     InstallNetworkRefresh();
     InstallHallEntry(form);
     InstallReservations(form);
+    InstallHallMessageItems(form);
     InstallDeliveryOrders(form);
     InstallMenuLanguages(form);
     InstallBillButtons(form);
     InstallTicketButtons(form);
     BuildOrderPopupMenu(&form);
+    // A drag of the order panel's splitters keeps their limits; the separate
+    // total remembers its height.
+    if (HallWidgets* hw = HW()) {
+        if (hw->SplitterExH)
+            QObject::connect(hw->SplitterExH, &QSplitter::splitterMoved, &form, [] { SplitterExHMoved(); });
+        if (hw->SplitterExH2)
+            QObject::connect(hw->SplitterExH2, &QSplitter::splitterMoved, &form, [] { SplitterExH2Moved(); });
+    }
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });
     if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)

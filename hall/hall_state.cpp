@@ -1,7 +1,9 @@
 #include "hall/hall_state.h"
 
 #include "core/db/db_common.h"
+#include "core/model/exchange.h"
 #include "shell/main_window.h"
+#include "shell/screen_keyboard.h"
 
 #include <QTimer>
 
@@ -15,6 +17,18 @@ void ResetHallState() { g_state = HallState{}; }
 
 HallHooks& HH() { return g_hooks; }
 void ResetHallHooks() { g_hooks = HallHooks{}; }
+
+bool EditOnScreenKeyboard(QString& text) {
+    if (g_hooks.EditWithKeyboard)
+        return g_hooks.EditWithKeyboard(text);
+    DialogExchange& d = D();
+    d.KeyboardText = text;
+    d.DialogOk = false;
+    ShowTouchKeyboard();
+    if (d.DialogOk)
+        text = d.KeyboardText;
+    return d.DialogOk;
+}
 
 QTimer* NetworkRefreshTimer() {
     if (QTimer* timer = RefreshTimer())

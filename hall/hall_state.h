@@ -35,6 +35,9 @@ struct HallHooks {
 };
 
 HallHooks& HH();
+// Edits `text` on the on-screen keyboard (the hook above when one is set);
+// true when it was accepted with Enter, and then `text` holds the new text.
+bool EditOnScreenKeyboard(QString& text);
 // Puts every hook back to its default.
 void ResetHallHooks();
 

@@ -121,6 +121,7 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.ListView3 = Named(new QTreeView(w.SplitterExH2), "ListView3");
     w.ListView3Model = new OrderViewModel(w.ListView3);
     w.ListView3->setModel(w.ListView3Model);
+    w.ListView3->setItemDelegate(new OrderRowDelegate(w.ListView3));
     w.ListView3->setRootIsDecorated(false);
     w.ListView3->setItemsExpandable(false);
     w.ListView3->setUniformRowHeights(true);

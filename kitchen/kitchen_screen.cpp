@@ -87,12 +87,14 @@ const AListKuh* StationNamed(const QString& name) {
 
 QString TimeText(TDateTime t) { return QStringLiteral("  (") + FormatTimeHMS(t) + QLatin1Char(')'); }
 
+QString WithUnit(QString amount, const AListStolB& line) {
+    if (S().PorcEdIzm && !line.EdIzm.isEmpty())
+        amount += QLatin1Char(' ') + line.EdIzm;
+    return amount;
+}
+
 QString PortionText(const AListStolB& line) {
-    const Settings& s = S();
-    QString text = QtyTextOf(s.KolonPorcVid == 2 ? line.Porc * line.Kol : line.Porc);
-    if (s.PorcEdIzm && !line.EdIzm.isEmpty())
-        text += QLatin1Char(' ') + line.EdIzm;
-    return text;
+    return WithUnit(QtyTextOf(S().KolonPorcVid == 2 ? line.Porc * line.Kol : line.Porc), line);
 }
 
 QTableWidgetItem* Cell(const QString& text, bool centred = false) {
@@ -133,7 +135,7 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
         first->setData(Qt::UserRole, int(i));
         if (cols.portion >= 0)
             list->setItem(row, cols.portion,
-                          Cell(refill ? QString::number(line.Porc, 'g', 10) : PortionText(line), true));
+                          Cell(refill ? WithUnit(QString::number(line.Porc, 'g', 10), line) : PortionText(line), true));
         list->setItem(row, cols.quantity, Cell(QtyTextOf(line.Kol), true));
         if (cols.station >= 0)
             list->setItem(row, cols.station, Cell(StationName(line.OtvKuh)));

@@ -7,6 +7,9 @@ KAVIO_BUILD="${KAVIO_BUILD:-$KAVIO_ROOT/build}"
 # ccache keys on paths below the checkout relative to it, so that a second
 # checkout of the tree reuses what the first one compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KAVIO_ROOT}"
+# Debug information names the folder it was built in; a cache hit from
+# another checkout keeps that name, which only the debugger sees.
+export CCACHE_NOHASHDIR=1
 
 kavio_packages_build=(
   cmake ninja-build g++ ccache pkg-config
@@ -14,8 +17,10 @@ kavio_packages_build=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
   openssl python3 python3-openpyxl python3-aiosmtpd
-  cups printer-driver-cups-pdf poppler-utils
+  cups libcups2-dev printer-driver-cups-pdf poppler-utils qt6-translations-l10n
   fonts-dejavu-core fonts-dejavu-extra
+  # chmcmd builds the help file; desktop-file-validate checks the installer's links
+  fp-utils desktop-file-utils
 )
 
 # Whether something listens on the port of 127.0.0.1.

@@ -9,6 +9,8 @@
 #                      the queue; exports CUPS_SERVER (the server for every
 #                      CUPS client, Qt included), KAVIO_CUPS_QUEUE (the queue
 #                      name), KAVIO_CUPS_OUT (the file the queue prints to),
+#                      KAVIO_CUPS_REJECTING and KAVIO_CUPS_STOPPED (two
+#                      queues that refuse jobs: rejecting, stopped),
 #                      KAVIO_CUPS_DIR and KAVIO_CUPS_PID
 #   kavio_cups_stop    stops the server by its process id and removes its folder
 #
@@ -151,7 +153,24 @@ PPD
     kavio_cups_stop
     return 1
   fi
+  # Two queues that refuse work, as a printer someone took off line: one
+  # rejects new jobs (cupsreject), one is stopped (cupsdisable).
+  KAVIO_CUPS_REJECTING=kavio-test-rejecting
+  KAVIO_CUPS_STOPPED=kavio-test-stopped
+  local refusing
+  for refusing in "$KAVIO_CUPS_REJECTING" "$KAVIO_CUPS_STOPPED"; do
+    if ! lpadmin -h "$KAVIO_CUPS_SOCKET" -p "$refusing" -E -v "file://$KAVIO_CUPS_DIR/out/$refusing.pdf" \
+        -P "$KAVIO_CUPS_DIR/kavio-pdf.ppd" -D "Kavio test printer off line" >>"$KAVIO_CUPS_DIR/log/lpadmin.log" 2>&1; then
+      echo "CUPS test queue $refusing could not be added:" >&2
+      cat "$KAVIO_CUPS_DIR/log/lpadmin.log" >&2
+      kavio_cups_stop
+      return 1
+    fi
+  done
+  cupsreject -h "$KAVIO_CUPS_SOCKET" -r "paper out" "$KAVIO_CUPS_REJECTING" >>"$KAVIO_CUPS_DIR/log/lpadmin.log" 2>&1
+  cupsdisable -h "$KAVIO_CUPS_SOCKET" -r "paused" "$KAVIO_CUPS_STOPPED" >>"$KAVIO_CUPS_DIR/log/lpadmin.log" 2>&1
   CUPS_SERVER="127.0.0.1:$KAVIO_CUPS_PORT"
+  export KAVIO_CUPS_REJECTING KAVIO_CUPS_STOPPED
   export CUPS_SERVER KAVIO_CUPS_QUEUE KAVIO_CUPS_OUT KAVIO_CUPS_DIR KAVIO_CUPS_PID KAVIO_CUPS_PORT
   echo "CUPS test server on $CUPS_SERVER (pid $KAVIO_CUPS_PID), queue $KAVIO_CUPS_QUEUE, ready in $((SECONDS - start)) s"
 }
@@ -163,5 +182,5 @@ kavio_cups_stop() {
   if [ -n "${KAVIO_CUPS_DIR:-}" ] && [ -d "$KAVIO_CUPS_DIR" ]; then
     rm -rf "$KAVIO_CUPS_DIR"
   fi
-  unset KAVIO_CUPS_PID KAVIO_CUPS_DIR KAVIO_CUPS_PORT KAVIO_CUPS_QUEUE KAVIO_CUPS_OUT KAVIO_CUPS_SOCKET CUPS_SERVER
+  unset KAVIO_CUPS_REJECTING KAVIO_CUPS_STOPPED KAVIO_CUPS_PID KAVIO_CUPS_DIR KAVIO_CUPS_PORT KAVIO_CUPS_QUEUE KAVIO_CUPS_OUT KAVIO_CUPS_SOCKET CUPS_SERVER
 }

@@ -3,7 +3,10 @@
 #include "core/settings/settings.h"
 #include "shell/main_window.h"
 
+#include <QGuiApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 void SetFrameless(TAForm1* w, bool on) {
@@ -57,4 +60,36 @@ void LeaveKioskMode() {
         w->move(s.MainLeft, s.MainTop);
     }
     w->activateWindow();
+}
+
+void TakeMainWindowPlace() {
+    TAForm1* w = AForm1();
+    if (!w || InKioskMode() || w->isMaximized() || w->isFullScreen() || w->isMinimized())
+        return;
+    Settings& s = S();
+    const QRect frame = w->frameGeometry();
+    s.MainLeft = frame.x();
+    s.MainTop = frame.y();
+    s.MainWidth = w->width();
+    s.MainHeight = w->height();
+}
+
+void ApplyMainWindowPlace() {
+    TAForm1* w = AForm1();
+    const Settings& s = S();
+    if (!w || s.MainWidth <= 0 || s.MainHeight <= 0)
+        return;
+    QRect place(s.MainLeft, s.MainTop, s.MainWidth, s.MainHeight);
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        place.setSize(place.size().boundedTo(room.size()));
+        if (!room.contains(place))
+            place.moveTo(std::clamp(place.x(), room.left(), room.right() - place.width() + 1),
+                         std::clamp(place.y(), room.top(), room.bottom() - place.height() + 1));
+    }
+    w->resize(place.size());
+    w->move(place.topLeft());
 }

@@ -7,3 +7,11 @@
 void EnterKioskMode();
 void LeaveKioskMode();
 bool InKioskMode();
+
+// The main window's place and size into MainLeft, MainTop, MainWidth and
+// MainHeight, as the data file keeps them (not while kiosk mode fills the
+// screen or the window is maximised: the remembered place stays).
+void TakeMainWindowPlace();
+// The kept place and size applied to the main window (the start, after the
+// data file was read); a place off every screen moves into the primary one.
+void ApplyMainWindowPlace();

@@ -1,4 +1,5 @@
 #include "shell/messages.h"
+#include "core/base/file_rights.h"
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
@@ -91,6 +92,7 @@ bool CopyFileShell(const QString& source, const QString& target) {
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    OwnerOnlyInProgramFolder(out, to);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {

@@ -10,6 +10,7 @@
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/not_built.h"
 #include "shell/services.h"
 #include "shell/status_bar.h"
 #include "shell/work_area.h"
@@ -199,9 +200,9 @@ bool EnterCashMode(bool askPassword) {
     if (s.WorkMode == ModeHall || s.WorkMode == ModeKitchen)
         RunSyncTick();
     SetWorkMode(ModeCashDesk);
+    // Cash in and out: "CheckBox_RazrIzyt_Deneg" on the administrator's page.
     for (const char* name : {"Izyat_DenegSredstv", "Vnesen_DenegSredstv"})
-        if (QWidget* b = Find(name))
-            b->setEnabled(s.RazrIzyt_Deneg);
+        EnableByOption(Find(name), s.RazrIzyt_Deneg, 1024, 209);
     AreasEnter(ModeCashDesk);
     ShowPage(TAForm1::PageCashDesk);
     AreasShown(ModeCashDesk);

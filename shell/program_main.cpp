@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"
+#include "core/storage/payment_journal.h"
 #include "core/storage/background_save.h"
 #include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
@@ -22,16 +23,19 @@
 #include "shell/lang/lang.h"
 #include "shell/screen_keyboard.h"
 #include "shell/modes.h"
+#include "shell/guarded_application.h"
 #include "shell/kiosk.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/single_instance.h"
+#include "shell/plugin_folders.h"
 #include "shell/program_state.h"
 #include "shell/status_bar.h"
 #include "shell/work_area.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,12 +43,16 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QSocketNotifier>
 #include <QToolButton>
 #include <QTimer>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +95,8 @@ void InstallShellHooks() {
             area->startFresh(*w); // the hall's picture list hidden
     };
     d.applyToolPanelMode = [] { ApplyToolPanelMode(); };
+    d.takeWindowPlace = [] { TakeMainWindowPlace(); };
+    d.applyWindowPlace = [] { ApplyMainWindowPlace(); };
     d.screenSize = [] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->size() : QSize(1920, 1080);
@@ -108,8 +118,17 @@ void InstallShellHooks() {
 
 // A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a
 // terminal) closes the window the normal way, so the files are written.
+// The handler also wakes the UI thread through a pipe, so the close starts at
+// once rather than at the next look at the flag.
 volatile std::sig_atomic_t g_stopRequested = 0;
-extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
+int g_stopPipe[2] = {-1, -1};
+extern "C" void OnStopSignal(int) {
+    g_stopRequested = 1;
+    if (g_stopPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &byte, 1);
+    }
+}
 
 void StopTimers(TAForm1& w) {
     for (QTimer* t :
@@ -231,6 +250,8 @@ bool TAForm1::FormCreate() {
     for (WorkArea* area : WorkAreas())
         area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
+    // A payment a kill interrupted is finished from its journal.
+    Guarded([] { FinishPaymentJournal(); });
     // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
 
     // Each table shows its first order that holds lines.
@@ -375,8 +396,55 @@ void TAForm1::FormClose() {
     QCoreApplication::quit();
 }
 
+namespace {
+
+// Closes the modal box or dialog that is open when a stop is requested, so
+// that the start or the close goes on to its end.
+void CloseModalOnStop() {
+    if (!g_stopRequested)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+} // namespace
+
 int ProgramMain(int argc, char** argv, DialogService* dialogs) {
-    QApplication app(argc, argv);
+    // A stop request is taken from the first moment: it never kills the
+    // program in the middle of its start, with its lock file left behind.
+    if (g_stopPipe[0] < 0 && ::pipe2(g_stopPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        g_stopPipe[0] = g_stopPipe[1] = -1;
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+
+    // No code is loaded from the program's own folder.
+    const QString programFolder = ProgramFileFolder();
+    const QStringList planted = PluginEntriesIn(programFolder);
+    if (!planted.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(PluginFolderRefusal(programFolder, planted)));
+        return 1;
+    }
+    GuardedApplication app(argc, argv);
+    ShutOutPluginFolders({programFolder, QCoreApplication::applicationDirPath(), ProgramFolder()});
+    // A stop request that came before the loop is taken by the first look.
+    QTimer stopWatch;
+    stopWatch.setSingleShot(true);
+    QObject::connect(&stopWatch, &QTimer::timeout, &app, CloseModalOnStop);
+    std::unique_ptr<QSocketNotifier> stopNotifier;
+    if (g_stopPipe[0] >= 0) {
+        stopNotifier = std::make_unique<QSocketNotifier>(g_stopPipe[0], QSocketNotifier::Read);
+        QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, &stopWatch, [&stopWatch] {
+            char drain[16];
+            while (::read(g_stopPipe[0], drain, sizeof drain) > 0) {}
+            stopWatch.start(0);
+        });
+    }
+    stopWatch.start(0);
+
     ResetProgramState();
     SetExeDir(ProgramFolder());
     if (dialogs)
@@ -415,17 +483,15 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         ApplyYazikLanguage();
 
         // The administrator notice, at every start.
-        ShowAdminNotice();
+        if (!g_stopRequested)
+            ShowAdminNotice();
 
-        // The message loop.
-        std::signal(SIGTERM, OnStopSignal);
-        std::signal(SIGINT, OnStopSignal);
-        QTimer stopWatch;
+        // The message loop; a stop request closes the window the normal way.
         QObject::connect(&stopWatch, &QTimer::timeout, &form, [&form] {
             if (g_stopRequested)
                 form.close();
         });
-        stopWatch.start(200);
+        stopWatch.start(0); // a stop requested during the start
         form.show();
         code = app.exec();
         if (!form.closed()) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 struct AListStol;
 
@@ -82,6 +83,12 @@ public:
     virtual void setUpFiscalRegister() = 0;  // "Настройка драйвера" of the register
     virtual void setUpCardTerminal() = 0;    // ... of the bank-card terminal
     virtual void setUpCustomerDisplay() = 0; // ... of the customer display
+    // A template file chosen for a settings edit by the rule the start loads
+    // it by (the program folder only; a file elsewhere is refused and said).
+    virtual void chooseTemplateFile(const QString& title, QLineEdit* edit) {
+        (void)title;
+        (void)edit;
+    }
 };
 
 // The customer display facing the guest (nothing is shown while it is off):

@@ -15,6 +15,9 @@
 #include "hall/menu/menu_browse.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/widgets/empty_hint.h"
+#include "shell/lang/program_texts.h"
+#include "shell/not_built.h"
 #include "shell/keypad_dialog.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -252,6 +255,9 @@ void Attach(MenuWidgets& w) {
     QTreeWidget* dishes = w.ListView1;
     auto* filter = new MenuEditorFilter(dishes);
     filter->setObjectName(QStringLiteral("MenuEditorFilter"));
+    // A new restaurant's empty lists say how to add the first type and dish.
+    AttachEmptyHint(types, [] { return ProgramText(ProgramTextId::EmptyDishTypes); });
+    AttachEmptyHint(dishes, [] { return ProgramText(ProgramTextId::EmptyDishes); });
 
     filter->typeMenu = new QMenu(types);
     filter->typeMenu->setObjectName(QStringLiteral("PopupMenuTip"));
@@ -262,14 +268,15 @@ void Attach(MenuWidgets& w) {
     AddAction(filter->typeMenu, "Udal_Tip", QStringLiteral("Удалить тип блюда"), QKeySequence(Qt::Key_Delete),
               UdalTipClick);
     AddAction(filter->typeMenu, "IzmSkidka_Tip", QStringLiteral("Постоянная скидка"), {}, IzmSkidkaTipClick);
-    AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, [] {
+    // Price tags and the dish import are not in this version yet.
+    MarkNotBuiltYet(AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, [] {
         if (MEH().priceTags)
             MEH().priceTags();
-    });
-    AddAction(filter->typeMenu, "Import_E", QStringLiteral("Импортировать из Excel"), {}, [] {
+    }));
+    MarkNotBuiltYet(AddAction(filter->typeMenu, "Import_E", QStringLiteral("Импортировать из Excel"), {}, [] {
         if (MEH().importDishes)
             MEH().importDishes();
-    });
+    }));
     filter->dishMenu = new QMenu(dishes);
     filter->dishMenu->setObjectName(QStringLiteral("PopupMenuBlud"));
     AddAction(filter->dishMenu, "Dobv_Blud", QStringLiteral("Добавить блюдо"), QKeySequence(Qt::Key_Insert), AddDish);
@@ -506,7 +513,7 @@ void EditDish() {
     }
     CopyDish(*dish, *m.CurBl);
     dish->Blud_Izm = true;
-    WriteMenuChange([dish, type, dishRow] { StoreDishRow(*dish, *type, dishRow + 1); });
+    WriteMenuChange([d = dish, t = type, row = dishRow] { StoreDishRow(*d, *t, row + 1); });
     RefreshDishes(typeRow, dishRow);
     MarkMenuChangedAndAutoSave();
 }
@@ -517,7 +524,7 @@ void UdalBludClick() {
         return;
     if (S().Pok_Predupr && !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
-    WriteMenuChange([dish] { RemoveDishRow(*dish); });
+    WriteMenuChange([d = dish] { RemoveDishRow(*d); });
     M().ListBlVid.clear(); // the hall's shown dishes may point at it
     type->Bludi.erase(type->Bludi.begin() + dishRow);
     RefreshDishes(typeRow, std::min(dishRow, int(type->Bludi.size()) - 1));

@@ -69,9 +69,10 @@ void ApplyTableList(TAForm1* w) {
 void ApplyGridLines(QAbstractItemView* view, bool on) {
     if (!view)
         return;
-    view->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-right: 1px solid #d4d4d4; "
-                                            "border-bottom: 1px solid #d4d4d4; }")
-                           : QString());
+    // The view's delegate draws the lines: a style sheet for its items
+    // would paint over the rows' own colours and the selection's.
+    view->setProperty("gridLines", on);
+    view->viewport()->update();
 }
 
 void ApplyInterfaceSettings() {

@@ -9,7 +9,9 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "platform/mail/mail_sender.h"
 #include "shell/access.h"
+#include "shell/not_built.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,6 +146,7 @@ void BuildAdminPage(QWidget* page) {
     AddLabel(row, "Label_PokZD");
     auto* day = new QDateEdit(report);
     day->setObjectName(QStringLiteral("DateEdit_PokZD"));
+    day->setDisplayFormat(QStringLiteral("dd.MM.yyyy")); // the program's own date form
     day->setCalendarPopup(true);
     row->addWidget(day);
     AddButton(row, "Button_PokZD");
@@ -178,13 +181,15 @@ void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
         EnableIn(root, n, on);
 }
 
-// SetProductStopListControls: the product-based stop list exists in network
-// mode only.
+} // namespace
+
 void SetProductStopListControls(QWidget* root, bool stopList, bool byDishCount, bool network) {
     EnableIn(root, "RadioBox_StopListProd", stopList && network);
     Enable(root, {"Label_NormRascht", "CheckRadio_NormRascht100", "CheckRadio_NormRascht1", "CheckBox_MinProdOtklBl"},
            stopList && network && !byDishCount);
 }
+
+namespace {
 
 void SetStopListControls(QWidget* root, bool stopList, bool byDishCount) {
     Enable(root, {"CheckBox_CvtNulBl", "RadioBox_StopListBl"}, stopList);
@@ -243,19 +248,15 @@ void ConnectAdminHandlers(QWidget* root) {
     if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_PrinterOtchet")))
         QObject::connect(b, &QPushButton::clicked, root, [b] {
             S().PrinterOtchet = ChoosePrinter(S().PrinterOtchet);
-            b->setToolTip(S().PrinterOtchet);
+            ShowChosenPrinter(b, S().PrinterOtchet);
         });
-    auto chooser = [root](const char* button, const char* edit) {
-        if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
-            QObject::connect(b, &QPushButton::clicked, root, [root, edit] {
-                ChooseFileInto(root, edit, QStringLiteral("Открыть шаблон"),
-                               QStringLiteral("Templates (*.fr3 *.kvt);;All (*)"), SPS().templateFolder);
-            });
-    };
+    auto chooser = [root](const char* button, const char* edit) { ConnectTemplateChooser(root, button, edit); };
     chooser("Button_Fail_ZK", "EditF_ZK");
     chooser("Button_Fail_Cenik", "EditF_Cenik");
     chooser("Button_Fail_VozvraTov", "EditF_VozvraTov");
     ConnectPasswordCheckBoxes(root);
+    // The photo log's folder has no chooser in this version yet.
+    MarkNotBuiltYet(root, {"Button_FotoLogMesto"});
 }
 
 void RunAdminHandlers(QWidget* root) {
@@ -264,8 +265,7 @@ void RunAdminHandlers(QWidget* root) {
     IstorZakzClick(root);
     RabMClick(root);
     ApplyPasswordCheckBoxes(root);
-    if (QWidget* b = FindIn(root, "Button_PrinterOtchet"))
-        b->setToolTip(S().PrinterOtchet);
+    ShowChosenPrinter(FindIn(root, "Button_PrinterOtchet"), S().PrinterOtchet);
 }
 
 void UpdateMailReportControls(QWidget* root) {
@@ -274,7 +274,12 @@ void UpdateMailReportControls(QWidget* root) {
     const bool templ = T(root, "RadioBox_ZK2");
     Enable(root, {"EditF_ZK", "Button_Disin_ZK", "Button_Fail_ZK"}, templ);
     EnableIn(root, "CheckBox_OtprOtchMail", !templ);
-    EnableIn(root, "Edit_OtchMail", !templ && T(root, "CheckBox_OtprOtchMail"));
+    auto* mail = qobject_cast<QAbstractButton*>(FindIn(root, "CheckBox_OtprOtchMail"));
+    QWidget* address = FindIn(root, "Edit_OtchMail");
+    if (mail && address && !templ)
+        CheckBox_OtprOtchMailClick(*mail, *address);
+    else
+        EnableIn(root, "Edit_OtchMail", false);
 }
 
 void UpdateMailReportControls() { UpdateMailReportControls(SPS().root); }

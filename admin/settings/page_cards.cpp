@@ -4,6 +4,7 @@
 #include "admin/settings/settings_pages.h"
 
 #include "admin/settings/settings_controls.h"
+#include "shell/not_built.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -87,6 +88,7 @@ void BuildCardsPage(QWidget* page) {
     AddLabel(row, "Label_DRKientDK");
     auto* birthday = new QDateEdit(holders);
     birthday->setObjectName(QStringLiteral("DateEdit_DRKientDK"));
+    birthday->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     row->addWidget(birthday);
     AddLabel(row, "Label_FotoKientDK");
     AddEdit(row, "Edit_FotoKientDK");
@@ -96,5 +98,8 @@ void BuildCardsPage(QWidget* page) {
     FinishSettingsPage(f);
 }
 
-void ConnectCardsHandlers(QWidget*) {}
+// The card holders' list is not in this version yet.
+void ConnectCardsHandlers(QWidget* root) {
+    MarkNotBuiltYet(root, {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Button_OtchetDK"});
+}
 void RunCardsHandlers(QWidget*) {}

@@ -44,10 +44,7 @@ void AddTemplateRow(QBoxLayout* into, const char* edit, const char* file, const 
 
 void PrinterFlagClick(QWidget* root, const PrinterRow& r) { EnableIn(root, r.button, TickedIn(root, r.flag)); }
 
-void ShowPrinterName(QWidget* root, const PrinterRow& r) {
-    if (QWidget* b = FindIn(root, r.button))
-        b->setToolTip(S().*r.printer);
-}
+void ShowPrinterName(QWidget* root, const PrinterRow& r) { ShowChosenPrinter(FindIn(root, r.button), S().*r.printer); }
 } // namespace
 
 void BuildCheckPage(QWidget* page) {
@@ -119,13 +116,7 @@ void ConnectCheckHandlers(QWidget* root) {
                 ShowPrinterName(root, r);
             });
     }
-    auto chooser = [root](const char* button, const char* edit) {
-        if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
-            QObject::connect(b, &QPushButton::clicked, root, [root, edit] {
-                ChooseFileInto(root, edit, QStringLiteral("Открыть шаблон"),
-                               QStringLiteral("Templates (*.fr3 *.kvt);;All (*)"), SPS().templateFolder);
-            });
-    };
+    auto chooser = [root](const char* button, const char* edit) { ConnectTemplateChooser(root, button, edit); };
     ConnectDesignerButton(root, "Button_Disin_Kl", "frxReport_ChekZal");
     ConnectDesignerButton(root, "Button_Disin_Dost", "frxReport_ChekDost");
     ConnectDesignerButton(root, "Button_Disin_Ost", "frxReport_ChekKuh");

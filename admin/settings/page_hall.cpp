@@ -7,9 +7,11 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "hall/tables/table_buttons.h"
 #include "hall/tables/table_list.h"
 #include "shell/services.h"
 #include "shell/main_window.h"
+#include "shell/not_built.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -304,6 +306,8 @@ void FontButtonClick(QWidget* root, const char* button) {
     else
         ChooseHallFont(title, FonToQFont(s.FonItogo, QApplication::font()), s.FonItogo);
 }
+// The staff list follows its group's box; greyed, it names the box.
+void StaffListRule(QWidget* root) { EnableByOption(FindIn(root, "StaffPanel"), T(root, "Panel_IspDanBO"), 182, 197); }
 } // namespace
 
 void ConnectHallHandlers(QWidget* root) {
@@ -324,9 +328,14 @@ void ConnectHallHandlers(QWidget* root) {
         onToggle(n, [root] { IspBronStolClick(root); });
     onToggle("CheckBox_IspDostavka", [root] { IspDostavkaClick(root); });
     onToggle("CheckBox_IspCvOfPar", [root] { IspCvOfParClick(root); });
-    onToggle("Panel_IspDanBO", [root] { IspCvOfParClick(root); });
+    onToggle("Panel_IspDanBO", [root] {
+        IspCvOfParClick(root);
+        StaffListRule(root);
+    });
     onToggle("CheckBox_AutVihStols", [root] { AutVihClick(root); });
     onToggle("Check_PokStoli", [root] { PokStoliClick(root); });
+    onToggle("CheckBox_IspFotoBl", [] { HallBoxesClicked(); });
+    ConnectButton(root, "Button_PokStoli", [] { Button_PokStoliClick(); });
     for (const char* n : {"Check_IspFontUmolt", "CheckBox_VidItogSum", "CheckBox_PokOtdeItogo"})
         onToggle(n, [root] { FontButtonsClick(root); });
     onToggle("CheckBox_NeSumBlDoZk", [root] { NeSumClick(root); });
@@ -362,7 +371,9 @@ void RunHallHandlers(QWidget* root) {
     IspBronStolClick(root);
     IspDostavkaClick(root);
     IspCvOfParClick(root);
+    StaffListRule(root);
     PokStoliClick(root);
+    HallBoxesClicked();
     FontButtonsClick(root);
     NeSumClick(root);
     IfBOClick(root);

@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "platform/sound/sound_player.h"
 #include "shell/messages.h"
+#include "shell/not_built.h"
 #include "shell/services.h"
 
 #include <QApplication>
@@ -128,6 +129,8 @@ void KitchenEnableRules(QWidget* root) {
     t.ZvukKuh = TickedIn(root, "CheckBox_ZvukKuh");
     t.ZakRZakK = TickedIn(root, "RadioBox_ZakRZakK2") ? 2 : TickedIn(root, "RadioBox_ZakRZakK1") ? 1 : 0;
     const KitchenEnables e = KitchenPageEnables(t);
+    // The cook stations follow their group's box; greyed, they name it.
+    EnableByOption(FindIn(root, "ListViewKuh"), t.SpisKuh, 490, 307);
     EnableIn(root, "Color_Kuh", e.ColorKuh);
     EnableIn(root, "Edit_IspCvKuhPar", e.StationPassword);
     for (const char* n : {"CheckBox_GotBludSoob", "CheckBox_IschZakBl"})
@@ -170,6 +173,10 @@ void ConnectKitchenHandlers(QWidget* root) {
             else if (auto* group = qobject_cast<QGroupBox*>(b))
                 QObject::connect(group, &QGroupBox::toggled, root, [root] { KitchenEnableRules(root); });
         }
+    // The hall's rules run after the page's own ones for the same boxes.
+    for (const char* name : {"Check_IspFontUmoltK", "CheckBox_KolonIzm", "CheckBox_KolonPorc", "CheckBox_BPrimK"})
+        if (auto* box = root->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            QObject::connect(box, &QAbstractButton::toggled, root, [] { HallBoxesClicked(); });
     ConnectStationHandlers(root);
     // A sound file the sound worker could not play was cleared: its box shows it.
     SetSoundFileClearedHandler([page = QPointer<QWidget>(root)](int n) {
@@ -190,4 +197,5 @@ void ConnectKitchenHandlers(QWidget* root) {
 void RunKitchenHandlers(QWidget* root) {
     KuhPrilClick(root);
     KitchenEnableRules(root);
+    HallBoxesClicked();
 }

@@ -120,8 +120,7 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         SetText(root, "Edit_Fail_OtK", k.FilChk);
         // Saving the station keeps its printer unless another one is chosen.
         STS().PrinterKuh = k.Printr;
-        if (QWidget* b = Editor<QWidget>(root, "Button_Kuh_Print"))
-            b->setToolTip(k.Printr);
+        ShowChosenPrinter(Editor<QWidget>(root, "Button_Kuh_Print"), k.Printr);
     } else if (name == QLatin1String("ListView_BD") && size_t(index) < m.ListZav.size()) {
         const AListZav& z = *m.ListZav[size_t(index)];
         SetText(root, "Edit_PREDPR", z.PREDPR);

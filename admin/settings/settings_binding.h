@@ -22,6 +22,7 @@ enum class BindSection : quint8 {
     Kitchen,
     Cards,
     Admin,
+    Database, // the Database page (taken back by the page's own step)
 };
 
 enum class BindKind : quint8 {

@@ -3,6 +3,8 @@
 #include "platform/desktop/colors.h"
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/orderview/order_view.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/named_widget.h"
 #include "shell/keypad_dialog.h"
@@ -189,6 +191,56 @@ void ConnectButton(QWidget* root, const char* name, std::function<void()> handle
 void DeviceBoxesClicked(QWidget* root) {
     if (CashdeskSetup* cash = CashdeskSetupService())
         cash->deviceBoxesClicked(root);
+}
+
+void ConnectTemplateChooser(QWidget* root, const char* button, const char* edit) {
+    ConnectButton(root, button, [root, edit] {
+        CashdeskSetup* cash = CashdeskSetupService();
+        auto* box = qobject_cast<QLineEdit*>(FindIn(root, edit));
+        if (cash && box)
+            cash->chooseTemplateFile(QStringLiteral("Открыть шаблон"), box);
+    });
+}
+
+namespace {
+// The box layout at any depth below `layout` that holds `widget` itself.
+QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget) {
+    if (!layout)
+        return nullptr;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* inner = BoxHolding(layout->itemAt(i)->layout(), widget))
+            return inner;
+    return nullptr;
+}
+} // namespace
+
+void ShowChosenPrinter(QWidget* button, const QString& printer) {
+    if (!button)
+        return;
+    button->setToolTip(printer);
+    const QString name = button->objectName() + QStringLiteral("_Name");
+    QWidget* parent = button->parentWidget();
+    auto* label = parent ? parent->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!label && parent) {
+        if (QBoxLayout* row = BoxHolding(parent->layout(), button)) {
+            label = new QLabel(parent);
+            label->setObjectName(name);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            row->insertWidget(row->indexOf(button) + 1, label);
+        }
+    }
+    if (label)
+        label->setText(printer);
+}
+
+void HallBoxesClicked() {
+    CheckBox_IspFotoBlClick();
+    Check_IspFontUmoltKClick();
+    CheckBox_KolonIzmClick();
+    CheckBox_KolonPorcClick();
 }
 
 void ConnectDesignerButton(QWidget* root, const char* button, const char* component) {

@@ -83,7 +83,18 @@ void ConnectButton(QWidget* root, const char* name, std::function<void()> handle
 // the template designer on report component `component`. Nothing without
 // the cash desk's service.
 void DeviceBoxesClicked(QWidget* root);
+// The printer chosen with a printer button, shown on the page: in a label
+// beside the button (made once, named after the button with "_Name") and in
+// the button's tooltip.
+void ShowChosenPrinter(QWidget* button, const QString& printer);
+
+// The hall's rules for its boxes on the pages: the picture list, the
+// kitchen font and the kitchen columns.
+void HallBoxesClicked();
 void ConnectDesignerButton(QWidget* root, const char* button, const char* component);
+// The file button of a template edit: the cash desk's chooser, which keeps
+// templates in the program folder and says when a file is elsewhere.
+void ConnectTemplateChooser(QWidget* root, const char* button, const char* edit);
 
 class QAbstractSpinBox;
 // On a touch screen (IspSensor and EkranKL on) a tap into a number box opens

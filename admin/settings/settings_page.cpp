@@ -1,5 +1,6 @@
 #include "admin/settings/settings_page.h"
 
+#include "admin/settings/page_database.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_binding.h"
 #include "admin/settings/settings_controls.h"
@@ -9,6 +10,7 @@
 #include "core/db/order_db.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/settings/connection_choice.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
@@ -266,7 +268,7 @@ void ResetSettingsPageHooks() {
         if (HallLink* hall = Hall(); hall && AForm1())
             hall->layoutOrderPanel();
     };
-    h.takeBackDatabasePage = {};
+    h.takeBackDatabasePage = [] { TakeBackDatabasePage(SPS().root); };
     h.enterKioskMode = [] {
         if (AForm1())
             EnterKioskMode();
@@ -303,18 +305,6 @@ bool NetworkTicked(QWidget* root) {
     return S().DbMode == 2;
 }
 
-void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, const QString& filter, QString& folder) {
-    auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(edit));
-    if (!box)
-        return;
-    const QString file = Dialogs().openFileName(caption, folder, filter);
-    if (file.isEmpty())
-        return;
-    box->setText(file);
-    folder = QFileInfo(file).absolutePath();
-    ClickBeep();
-}
-
 void RebuildGuestsCombo() {
     auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_Klient"));
     if (!combo)
@@ -334,6 +324,7 @@ void RunAllOptionHandlers(QWidget* root) {
     RunKitchenHandlers(root);
     RunCardsHandlers(root);
     RunAdminHandlers(root);
+    RunDatabaseHandlers(root);
 }
 
 QWidget* BuildSettingsPages(QWidget* tab) {
@@ -365,7 +356,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         {"TabSheet_Kuhn", " Кухня ", BuildKitchenPage},
         {"TabSheet_DK", " Дисконтные Карты ", BuildCardsPage},
         {"TabSheet_NAdm", " Администратор ", BuildAdminPage},
-        {"TabSheet_BD", " База Данных ", nullptr},
+        {"TabSheet_BD", " База Данных ", BuildDatabasePage},
     };
     for (const PageDef& d : defs) {
         auto* page = new QWidget(pages);
@@ -381,6 +372,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     ConnectKitchenHandlers(tab);
     ConnectCardsHandlers(tab);
     ConnectAdminHandlers(tab);
+    ConnectDatabaseHandlers(tab);
     AttachTouchInput(tab);
     // The other text boxes of the pages that the shared lists do not name.
     for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK",
@@ -464,9 +456,7 @@ bool ShowSettingsPage(bool checkAccess) {
                     index = int(i);
             ShowReferenceItem(index, bd);
         }
-        SetTickedIn(root, "RadioBox_Local", true);
-        if (s.DbMode == 2)
-            SetTickedIn(root, "RadioBox_Seti", true);
+        FillDatabasePage(root);
     }
     SPS().vestiLogShown = s.VestiLog;
     AreasEnter(ModeSettings);
@@ -608,7 +598,8 @@ TakeBackResult SaveSettingsFromPage() {
     SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 40);
     if (TAForm1* w = AForm1())
         w->Gauge->setMaximum(s.AvtoObovKI);
-    if (s.DbMode != 2) {
+    // The mode just taken from the Database page (in force from the next start).
+    if (StoredConnection().DbMode != 2) {
         s.OtmKuh = false;
         s.ZaprRabProg = false;
     }

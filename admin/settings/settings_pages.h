@@ -35,6 +35,14 @@ void BuildAdminPage(QWidget* page); // TabSheet_NAdm
 void ConnectAdminHandlers(QWidget* root);
 void RunAdminHandlers(QWidget* root);
 
+void BuildDatabasePage(QWidget* page); // TabSheet_BD
+void ConnectDatabaseHandlers(QWidget* root);
+void RunDatabaseHandlers(QWidget* root);
+
+// SetProductStopListControls: the product-based stop list exists in network
+// mode only.
+void SetProductStopListControls(QWidget* root, bool stopList, bool byDishCount, bool network);
+
 // The network flag the handlers read: RadioBox_Seti when the Database page
 // shows it, else the storage mode in force.
 bool NetworkTicked(QWidget* root);
@@ -46,7 +54,3 @@ void UpdateMailReportControls(QWidget* root);
 
 // The guests list of the order panel: items "  1" to "  N" (N = KlientMax).
 void RebuildGuestsCombo();
-
-// A file chooser for an edit box of the pages; the chosen file goes into the
-// box and the folder is remembered in `folder`.
-void ChooseFileInto(QWidget* root, const char* edit, const QString& caption, const QString& filter, QString& folder);

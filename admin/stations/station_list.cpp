@@ -252,8 +252,7 @@ void Button_Kuh_UdalClick(QWidget* root) {
 
 void Button_Kuh_PrintClick(QWidget* root) {
     STS().PrinterKuh = ChoosePrinter(STS().PrinterKuh);
-    if (QWidget* b = Child<QWidget>(root, "Button_Kuh_Print"))
-        b->setToolTip(STS().PrinterKuh);
+    ShowChosenPrinter(Child<QWidget>(root, "Button_Kuh_Print"), STS().PrinterKuh);
 }
 
 void Button_Fail_OtKClick(QWidget* root) {

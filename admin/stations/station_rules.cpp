@@ -1,4 +1,5 @@
 #include "admin/stations/station_rules.h"
+#include "core/base/file_rights.h"
 
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
@@ -145,8 +146,11 @@ QString CopyStationTemplate(const QString& chosenPath) {
         return {};
     QDir().mkpath(P().FotoDir);
     const QString target = P().FotoDirBS + name;
-    if (!QFileInfo::exists(target) && !QFile::copy(source.absoluteFilePath(), target))
-        return {};
+    if (!QFileInfo::exists(target)) {
+        if (!QFile::copy(source.absoluteFilePath(), target))
+            return {};
+        OwnerOnlyInProgramFolder(target);
+    }
     return name;
 }
 

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSizePolicy>
+#include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -53,20 +54,22 @@ void BuildCashClosePage(TAForm1& form) {
         return;
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("Panel_KassaKnopki"));
-    // The row never widens the window: on a narrow screen its buttons share
-    // what there is.
+    // The panel never widens the window; its buttons stand two to a row, so
+    // that their captions stay whole beside the report bars.
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(panel);
+    auto* grid = new QGridLayout(panel);
+    int at = 0;
     for (const PageButton& b : kButtons) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromUtf8(b.text));
         button->setToolTip(QString::fromUtf8(b.text));
         button->setMinimumHeight(48);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QObject::connect(button, &QToolButton::clicked, panel, [h = b.handler] { h(); });
-        row->addWidget(button);
+        grid->addWidget(button, at / 2, at % 2);
+        ++at;
     }
-    row->addStretch(1);
     auto* box = qobject_cast<QBoxLayout*>(page->layout());
     if (!box && !page->layout()) {
         box = new QVBoxLayout(page);

@@ -4,11 +4,13 @@
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/order_archive.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "shell/messages.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -146,6 +148,27 @@ void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDa
     SortByPaymentTime(period);
 }
 
+namespace {
+// A period whose old orders were moved into the archive says so: they are
+// not in the report until they are restored.
+void TellArchivedOrders(TDateTime start, TDateTime end) {
+    qint32 archived = 0;
+    try {
+        archived = ArchivedOrdersInPeriod(start, end > 0 ? end : 1e9, S().CurZavedId);
+    } catch (const DbError&) {
+        return; // an archive that cannot be read changes nothing of the report
+    }
+    if (archived > 0)
+        ShowInfo(S().LangIndex == 0
+                     ? QStringLiteral("Заказы этого периода перенесены в архив (%1) и в отчёт не входят. Их можно "
+                                      "восстановить на странице «База Данных» настроек.")
+                           .arg(archived)
+                     : QStringLiteral("Orders of this period were moved into the archive (%1) and are not in the "
+                                      "report. They can be restored on the Database page of the settings.")
+                           .arg(archived));
+}
+} // namespace
+
 void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, quint8 flagD, quint8 flagE,
                                 quint8 flagF, const QString& condition, TDateTime start, TDateTime end) {
     Q_UNUSED(flagF);
@@ -170,6 +193,7 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         q.condition = condition;
         q.comp = flagD || flagE ? DBG().CompId : 0;
         LoadPaidChecksFromDb(M().ListKasPeriod, q);
+        TellArchivedOrders(start, end);
         if (flagE && condition.trimmed().isEmpty()) {
             // The reader takes the movements after its start: the start
             // itself belongs to the period, so it is moved back a millisecond.

@@ -29,7 +29,7 @@
 namespace {
 
 AListKas* g_check = nullptr;
-std::function<bool()> g_refundDialog;
+std::function<bool(const std::function<bool()>&)> g_refundDialog;
 
 bool HistoryCheck(const AListKas& k) { return k.NChek > 0 && k.NStol >= 0; }
 
@@ -119,6 +119,28 @@ void SaveAfterReturn(bool stateToo) {
         SaveDataFile(true);
 }
 
+// The fiscal return of ListVozvrChek against `check` with the refund of the
+// exchange values. True when it was registered, or when the register refused
+// it and the cashier, shown why, records the return all the same.
+bool FiscalReturnAccepted(const AListKas& check) {
+    FiscalOutcome outcome = FiscalOutcome::Done;
+    QString reason;
+    {
+        FiscalErrorToCaller keep;
+        outcome = FiscalReturn(FiscalReturnFromCheck(check, M().ListVozvrChek, 0));
+        reason = keep.error();
+    }
+    ClickBeep();
+    if (outcome != FiscalOutcome::Failed && outcome != FiscalOutcome::Unreachable)
+        return true;
+    const DialogExchange& d = D();
+    QString text = reason + QStringLiteral("\n\n");
+    if (S().IspPayCARD && S().IspSposOpl && RoundMoney(d.OplSumma - d.OplNalich) >= 0.01)
+        text += QStringLiteral("Безналичная часть уже возвращена на карту. ");
+    text += QStringLiteral("Фискальный чек возврата не оформлен. Оформить возврат без него?");
+    return ConfirmYesNo(text, true);
+}
+
 bool PasswordRefused() {
     const Settings& s = S();
     return AccessDenied(s.IspParolVozvrBl, s.ParolVozvrBl, s.ParolVozvrBl2);
@@ -128,14 +150,16 @@ bool PasswordRefused() {
 
 AListKas*& VozvrChek() { return g_check; }
 
-void SetRefundPaymentDialog(std::function<bool()> dialog) { g_refundDialog = std::move(dialog); }
+void SetRefundPaymentDialog(std::function<bool(const std::function<bool()>&)> dialog) {
+    g_refundDialog = std::move(dialog);
+}
 
 double PerechSumVozv() {
     if (!g_check)
         return 0;
     double s = 0;
-    for (const auto& l : M().ListVozvrChek)
-        s = RoundMoney(s + LineSumWithDiscount(*l, g_check->Skidka));
+    for (const double x : ReturnLineSums(*g_check, M().ListVozvrChek))
+        s = RoundMoney(s + x);
     return s;
 }
 
@@ -230,29 +254,45 @@ bool RegisterReturn(bool hallMode) {
     d.OplSumma = s;
     d.OplNalich = s;
     d.OplSdacha = 0;
+    const double checkCash = std::max(0.0, RoundMoney(check->Nalich - check->Sdacha));
     const CashTotalsResult drawer = CashTotals();
-    if (hallMode) {
-        // The payment dialog splits the refund into cash and cashless; a
-        // refund with change is no refund.
-        if (S().IspSposOpl && d.OplSumma > 0 && g_refundDialog && (!g_refundDialog() || d.OplSdacha >= 0.01))
+    // A refund with change is no refund; the cash part must be in the drawer.
+    auto splitAccepted = [&] {
+        if (d.OplSdacha >= 0.01)
             return false;
         if (d.OplNalich - drawer.cash >= 0.01) {
             ShowInfo(GetLangLine(1458));
             return false;
         }
+        return true;
+    };
+    if (hallMode) {
+        // The payment dialog splits the refund into cash and cashless,
+        // starting on the way the check was paid, and refunds the card part.
+        if (S().IspSposOpl && d.OplSumma > 0 && g_refundDialog) {
+            d.OplNalich = std::min(s, checkCash);
+            if (!g_refundDialog(splitAccepted))
+                return false;
+        }
+        if (!splitAccepted())
+            return false;
+        // The register first: the program records only what it registered,
+        // unless the cashier decides otherwise with its reason in front of him.
+        if (S().IspFisReg && !FiscalReturnAccepted(*check))
+            return false;
     }
     // A refund of a check paid without cash goes back without cash: the cash
     // of the check never goes below what it took.
-    const double cashRefund =
-        RoundMoney(std::min(d.OplNalich, std::max(0.0, RoundMoney(check->Nalich - check->Sdacha))));
+    const double cashRefund = RoundMoney(std::min(d.OplNalich, checkCash));
 
     const TDateTime t = ServerNow();
     std::vector<ReturnedLine> lines;
+    const std::vector<double> refunds = ReturnLineSums(*check, m.ListVozvrChek);
     for (size_t i = 0; i < m.ListVozvrChek.size(); ++i) {
         const AListStolB& l = *m.ListVozvrChek[i];
         if (l.Kol < 0.001)
             continue;
-        lines.push_back({qint32(i), l.ID, l.Kol, RoundMoney(LineSumWithDiscount(l, check->Skidka))});
+        lines.push_back({qint32(i), l.ID, l.Kol, refunds[i]});
     }
     if (S().IspStopList)
         for (const ReturnedLine& r : lines) {
@@ -306,12 +346,8 @@ bool RegisterReturn(bool hallMode) {
     }
     ReduceCheck(*check, lines, cashRefund);
 
-    if (hallMode) {
-        if (S().IspFisReg)
-            PrintFiscalReturn(0, *check);
-    } else {
+    if (!hallMode)
         PrintReturnsReceipt(s);
-    }
     d.DialogOk = true;
     return true;
 }

@@ -13,7 +13,8 @@
 // The check found (a record of ListKasPeriod), or nullptr.
 AListKas*& VozvrChek();
 
-// The refund: the lines of ListVozvrChek after the check's discount.
+// The refund: what the check's sum drops by when the lines of ListVozvrChek
+// come back (ReturnLineSums).
 double PerechSumVozv();
 
 // Finds the check (Button_PokZakazClick without the screen). Outside hall
@@ -37,15 +38,21 @@ struct ReturnsReceiptValues {
 ReturnsReceiptValues ReturnsReceipt(double s);
 
 // Registers the return of ListVozvrChek against VozvrChek (Button_OformVozvClick
-// without the screen): asks the confirmation, checks the drawer in hall mode,
-// stores it and prints. True when the return was registered (DialogOk).
+// without the screen): asks the confirmation; in hall mode splits the refund
+// (the payment dialog), checks the drawer, refunds the card part and makes
+// the fiscal return first: a return the register refused is recorded only
+// when the cashier, shown the register's reason, says so. Then it stores
+// the return and, outside hall mode, prints the returns receipt. True when
+// the return was registered (DialogOk).
 bool RegisterReturn(bool hallMode);
 
 // The payment dialog of a refund in hall mode (installed by the payment
-// side): shown with OplSumma, OplNalich and OplSdacha, it answers true when
-// confirmed and leaves the cash part in OplNalich and the change in
-// OplSdacha. Without one the whole refund is in cash.
-void SetRefundPaymentDialog(std::function<bool()> dialog);
+// side): shown with OplSumma and OplNalich (the cash part it starts with),
+// it leaves the cash part in OplNalich and the change in OplSdacha, asks
+// `accepted` about that split before the card part goes back through the
+// terminal, and answers true when confirmed. Without one the whole refund is
+// in cash.
+void SetRefundPaymentDialog(std::function<bool(const std::function<bool()>& accepted)> dialog);
 
 // The entry points: the hall's order menu (checks of the current shift) and
 // the cash desk's button (checks of earlier shifts).

@@ -15,6 +15,7 @@
 #include "core/text/numbers.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
+#include "shell/lang/program_texts.h"
 #include "shell/keypad_dialog.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
@@ -266,9 +267,16 @@ void TAForm51::Button_PokZakazClick() {
     const QDate date = QDate::fromString(DateEdit_TDChek->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     const qint32 day = date.isValid() ? qint32(std::floor(ToDateTime(QDateTime(date, QTime(0, 0))))) : 0;
     const qint32 number = qint32(std::llround(ParseFloatLenient(Edit_NChek->text())));
-    FindReturnCheck(number, day, hallMode_);
+    const bool found = FindReturnCheck(number, day, hallMode_);
     showCheck();
     ClickBeep();
+    if (!found && number > 0) {
+        // The cash desk finds the checks of earlier shifts only.
+        QString text = ProgramText(ProgramTextId::ReturnNoCheck).arg(number);
+        if (!hallMode_)
+            text += QLatin1Char('\n') + ProgramText(ProgramTextId::ReturnOpenShift);
+        ShowInfo(text);
+    }
 }
 
 void TAForm51::KorKolVTMClick() {

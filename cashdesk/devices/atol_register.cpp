@@ -32,7 +32,8 @@ void Fail(AutomationObject& d, int code, bool receiptOpen) {
     try {
         d.put(QStringLiteral("DeviceEnabled"), false);
     } catch (const AutomationError&) {}
-    ShowInfo(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") + description);
+    fiscal::ReportFiscalError(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") +
+                              description);
 }
 
 int Retry(AutomationObject& d, int code) {
@@ -94,18 +95,27 @@ int PrintText(AutomationObject& d, const QString& text, bool bold, bool centred)
     return code;
 }
 
-// One position of a receipt; the method is Registration or Return.
+// One position of a receipt; the method is Registration or Return. A
+// discount goes as its amount in money (DiscountType 0): the register's own
+// rounding of a percent can differ from the check's by a kopeck.
 int Item(AutomationObject& d, const QString& method, const QString& name, double price, double quantity,
-         qint32 department, qint32 discount, bool discountType) {
+         qint32 department, double discount) {
     d.put(QStringLiteral("TextWrap"), 1);
     d.put(QStringLiteral("Name"), name);
     d.put(QStringLiteral("Price"), price);
     d.put(QStringLiteral("Quantity"), quantity);
     d.put(QStringLiteral("Department"), department);
-    if (discountType)
-        d.put(QStringLiteral("DiscountType"), 1);
-    d.put(QStringLiteral("DiscountValue"), discount);
+    const bool money = discount >= 0.01;
+    d.put(QStringLiteral("DiscountType"), money ? 0 : 1);
+    if (money)
+        d.put(QStringLiteral("DiscountValue"), discount);
+    else
+        d.put(QStringLiteral("DiscountValue"), 0);
     return d.callInt(method);
+}
+
+int Item(AutomationObject& d, const QString& method, const FiscalLine& l, qint32 department) {
+    return Item(d, method, l.Naim, l.Cena, l.Kol, department, fiscal::LineDiscount(l));
 }
 
 int Pay(AutomationObject& d, double amount, int type) {
@@ -147,11 +157,10 @@ FiscalOutcome AtolSale(AutomationObject& d, const FiscalSaleData& sale) {
         return failed(code);
 
     for (const FiscalLine* l : RegisteredLines(sale))
-        if ((code = Item(d, QStringLiteral("Registration"), l->Naim, l->Cena, l->Kol, 1, l->Discount, true)) != 0)
+        if ((code = Item(d, QStringLiteral("Registration"), *l, 1)) != 0)
             return failed(code);
     if (ServiceRegistered(sale))
-        if ((code = Item(d, QStringLiteral("Registration"), UiLine(413).trimmed(), sale.ServiceCharge, 1, 1, 0,
-                         true)) != 0)
+        if ((code = Item(d, QStringLiteral("Registration"), UiLine(413).trimmed(), sale.ServiceCharge, 1, 1, 0)) != 0)
             return failed(code);
 
     // The advance first, so that cash handed over beyond the rest is the
@@ -186,14 +195,13 @@ FiscalOutcome AtolReturn(AutomationObject& d, const FiscalReturnData& ret) {
     };
     const qint32 department = Department(ret.ID_OB);
     for (const FiscalLine& l : ret.Lines) {
-        code = Item(d, QStringLiteral("Return"), l.Naim, l.Cena, l.Kol, department, l.Discount, true);
+        code = Item(d, QStringLiteral("Return"), l, department);
         if (code != 0)
             return failed(code);
         opened = true;
     }
     if (ret.ServiceCharge >= 0.01) {
-        code = Item(d, QStringLiteral("Return"), QStringLiteral("Обслуживание"), ret.ServiceCharge, 1, department, 0,
-                    true);
+        code = Item(d, QStringLiteral("Return"), QStringLiteral("Обслуживание"), ret.ServiceCharge, 1, department, 0);
         if (code != 0)
             return failed(code);
         opened = true;

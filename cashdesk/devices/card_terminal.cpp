@@ -55,7 +55,7 @@ bool AutorizacPC(bool sale, double amount, qint32 orderDbId) {
         }
         return true;
     } catch (const AutomationError&) {
-        ShowInfo(UiLine(1058));
+        ShowDeviceUnreachable(bool(DV().PayCardDriver), 1191);
         return false;
     }
 }
@@ -69,6 +69,6 @@ void Button_PayCARDClick() {
     try {
         Terminal().call(QStringLiteral("ShowProperties"));
     } catch (const AutomationError&) {
-        ShowInfo(UiLine(1058));
+        ShowDeviceUnreachable(bool(DV().PayCardDriver), 1191);
     }
 }

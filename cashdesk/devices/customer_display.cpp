@@ -142,6 +142,6 @@ void Button_NastrDriverDPClick() {
             dv.DisplayDriver->call(QStringLiteral("ShowProperties"));
         }
     } catch (const AutomationError&) {
-        ShowInfo(UiLine(1058));
+        ShowDeviceUnreachable(S().VibDispPok == 1 ? bool(dv.DisplayDriver2) : bool(dv.DisplayDriver), 1442);
     }
 }

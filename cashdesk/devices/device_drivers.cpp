@@ -4,6 +4,7 @@
 #include "core/text/ui_text.h"
 #include "platform/devices/device_factory.h"
 #include "platform/devices/emulators/device_emulators.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 DeviceDrivers& DV() {
@@ -78,4 +79,11 @@ void ReleaseDeviceDriversAtClose() {
     dv.DisplayDriver.reset();
     dv.DisplayDriver2.reset();
     dv.FDriver.reset();
+}
+
+void ShowDeviceUnreachable(bool made, int optionLine) {
+    if (made)
+        ShowInfo(UiLine(1058));
+    else
+        ShowInfo(ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(optionLine).trimmed()));
 }

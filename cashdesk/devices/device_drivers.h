@@ -20,6 +20,12 @@ DeviceDrivers& DV();
 // AutomationError when it cannot be had.
 AutomationObject& GetShtrihDriver();
 
+// A device that did not answer. Its driver object exists (`made`): the
+// driver is missing or broken (UI line 1058). It does not: the device was
+// switched on in the settings after the start, and its driver is made at the
+// next start; the message says so and names the option (its UI line).
+void ShowDeviceUnreachable(bool made, int optionLine);
+
 // The first show of the main window: registers the emulators the workstation
 // configuration names, then creates the drivers of the options in force
 // (IspFisReg with VibFisReg 0, IspSposOpl with IspPayCARD, IspDispPok) and

@@ -32,13 +32,16 @@ bool ServiceRegistered(const FiscalSaleData& sale) {
     return S().NadbObsluz && !S().PechFisRegKasir && sale.ServiceCharge >= 0.01;
 }
 
-double LineDiscount(const FiscalLine& line) {
+double LineSum(const FiscalLine& line) {
+    const double gross = Round2(line.Kol * line.Cena);
+    if (line.Sum && gross > 0)
+        return std::clamp(Round2(*line.Sum), 0.0, gross);
     if (line.Discount <= 0)
-        return 0;
-    return Round2(Round2(line.Kol * line.Cena) * line.Discount / 100.0);
+        return gross;
+    return Round2(gross - Round2(gross * line.Discount / 100.0));
 }
 
-double LineSum(const FiscalLine& line) { return Round2(Round2(line.Kol * line.Cena) - LineDiscount(line)); }
+double LineDiscount(const FiscalLine& line) { return Round2(Round2(line.Kol * line.Cena) - LineSum(line)); }
 
 std::vector<HeaderLine> SaleHeader(const FiscalSaleData& sale) {
     const Settings& s = S();
@@ -86,22 +89,51 @@ Payments SplitPayments(const FiscalSaleData& sale, double total) {
 
 qint32 Department(qint32 workerId) { return workerId >= 1 && workerId <= DevCfg().MaxDepartment ? workerId : 1; }
 
-void ShowNoDriver(bool returnText) {
-    if (returnText)
-        ShowInfo(QStringLiteral("Драйвер не установлен. Где взять и какой драйвер описано в инструкции к программе."));
+namespace {
+int g_keepErrors = 0;
+QString g_keptError;
+} // namespace
+
+void ReportFiscalError(const QString& text) {
+    if (g_keepErrors > 0)
+        g_keptError = text;
     else
-        ShowInfo(UiLine(1058));
+        ShowInfo(text);
+}
+
+void ShowNoDriver(bool returnText) {
+    // The ATOL driver is made at the start; the Shtrih-M one on first use.
+    // The return keeps its own text.
+    if (returnText)
+        ReportFiscalError(
+            QStringLiteral("Драйвер не установлен. Где взять и какой драйвер описано в инструкции к программе."));
+    else if (S().VibFisReg != 1 && !DV().AtolDriver)
+        ShowDeviceUnreachable(false, 1056);
+    else
+        ReportFiscalError(UiLine(1058));
 }
 
 } // namespace fiscal
+
+FiscalErrorToCaller::FiscalErrorToCaller() {
+    if (fiscal::g_keepErrors++ == 0)
+        fiscal::g_keptError.clear();
+}
+
+FiscalErrorToCaller::~FiscalErrorToCaller() { --fiscal::g_keepErrors; }
+
+QString FiscalErrorToCaller::error() const { return fiscal::g_keptError; }
 
 using namespace fiscal;
 
 std::vector<FiscalLine> FiscalLinesOf(const StolBList& lines, qint32 orderDiscount) {
     std::vector<FiscalLine> out;
     out.reserve(lines.size());
-    for (const auto& line : lines) {
+    const std::vector<double> sums = CheckLineSums(lines, orderDiscount);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& line = lines[i];
         FiscalLine f;
+        f.Sum = sums[i];
         f.Naim = line->Naim;
         f.Cena = line->Cena;
         f.Kol = line->Kol;
@@ -136,9 +168,13 @@ FiscalReturnData FiscalReturnFromCheck(const AListKas& check, const StolBList& l
     FiscalReturnData r;
     r.NChek = check.NChek;
     r.ID_OB = check.ID_OB;
-    for (FiscalLine& l : FiscalLinesOf(lines, check.Skidka))
-        if (l.Kol >= 0.001)
-            r.Lines.push_back(l);
+    std::vector<FiscalLine> all = FiscalLinesOf(lines, check.Skidka);
+    const std::vector<double> refunds = ReturnLineSums(check, lines);
+    for (size_t i = 0; i < all.size(); ++i) {
+        all[i].Sum = refunds[i];
+        if (all[i].Kol >= 0.001)
+            r.Lines.push_back(all[i]);
+    }
     r.ServiceCharge = serviceCharge;
     r.OplSumma = D().OplSumma;
     r.OplNalich = D().OplNalich;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // One line as the register gets it.
@@ -20,6 +21,9 @@ struct FiscalLine {
     double Kol = 0;
     qint32 Discount = 0; // the line's own percent: 0 for a line exempt from discounts
     quint8 Otvets = 0;   // responsible role (3 = cashier)
+    // The amount after the discount as the check counts it; without one, the
+    // percent off the line's own amount.
+    std::optional<double> Sum = std::nullopt;
 };
 
 struct FiscalSaleData {
@@ -57,18 +61,19 @@ enum class FiscalOutcome {
 
 // The lines of an order as the register gets them, each with its effective
 // discount (the order's percent, the permanent discount of a line that has
-// one, 0 for a line exempt from discounts).
+// one, 0 for a line exempt from discounts) and its amount as the check
+// counts it, so the receipt's total is the check's.
 std::vector<FiscalLine> FiscalLinesOf(const StolBList& lines, qint32 orderDiscount);
 // The sale of an order: its header and lines, the service charge given, and
 // the payment of the exchange values (OplSumma, OplNalich, OplSdacha,
 // ChekKontakt).
 FiscalSaleData FiscalSaleFromOrder(const AListStol& order, qint32 table, double serviceCharge);
-// The return of `lines` (Kol the quantity returned) of a paid check with the
-// refund of the exchange values.
+// The return of `lines` (Kol the quantity returned) of a paid check, each at
+// its refund (ReturnLineSums), with the refund of the exchange values.
 FiscalReturnData FiscalReturnFromCheck(const AListKas& check, const StolBList& lines, double serviceCharge);
 
-// The register's receipt total: the registered lines after their discounts,
-// each rounded to 0.01, and the service charge when it is registered.
+// The register's receipt total: the registered lines' amounts and the
+// service charge when it is registered.
 double FiscalReceiptTotal(const FiscalSaleData& sale);
 
 FiscalOutcome FiscalSale(const FiscalSaleData& sale);
@@ -83,6 +88,18 @@ FiscalOutcome FiscalZReport();
 void PrintFiscalCheck(double serviceCharge);
 // The return receipt of ListVozvrChek against its paid check, then a click beep.
 void PrintFiscalReturn(double serviceCharge, const AListKas& check);
+
+// While one lives, a register error of the operations run is logged but not
+// shown: the caller takes its text, as the cashier would have seen it, from
+// error() and puts it in front of him with its own question.
+class FiscalErrorToCaller {
+public:
+    FiscalErrorToCaller();
+    ~FiscalErrorToCaller();
+    FiscalErrorToCaller(const FiscalErrorToCaller&) = delete;
+    FiscalErrorToCaller& operator=(const FiscalErrorToCaller&) = delete;
+    QString error() const;
+};
 
 // Error reporting and the port retry of the ATOL register (on DV().AtolDriver).
 void ShowAtolError(int code);

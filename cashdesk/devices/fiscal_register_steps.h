@@ -13,7 +13,8 @@ namespace fiscal {
 std::vector<const FiscalLine*> RegisteredLines(const FiscalSaleData& sale);
 // True when the service charge gets a line of its own.
 bool ServiceRegistered(const FiscalSaleData& sale);
-// A line's sum after its discount, as the register rounds it.
+// A line's amount after its discount (never above its own amount), and the
+// discount in money that the register gets for it.
 double LineSum(const FiscalLine& line);
 double LineDiscount(const FiscalLine& line);
 
@@ -50,7 +51,10 @@ FiscalOutcome ShtrihReturn(AutomationObject& d, const FiscalReturnData& ret);
 FiscalOutcome ShtrihCash(AutomationObject& d, double amount, bool income);
 FiscalOutcome ShtrihReport(AutomationObject& d, bool clearing);
 
-// Shows UI line 1058 (no driver); the return has its own fixed text.
+// Shows UI line 1058 (no driver); the return has its own fixed text. Else an
+// ATOL register switched on after the start says that it needs a new start.
 void ShowNoDriver(bool returnText = false);
+// Shows a register error, or keeps it for the caller (FiscalErrorToCaller).
+void ReportFiscalError(const QString& text);
 
 } // namespace fiscal

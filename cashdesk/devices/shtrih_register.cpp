@@ -28,7 +28,8 @@ void Fail(AutomationObject& d, bool receiptOpen) {
         } catch (const AutomationError&) {}
     }
     WriteLog(71, 0, 0, text);
-    ShowInfo(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") + text);
+    fiscal::ReportFiscalError(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") +
+                              text);
 }
 
 bool Failed(AutomationObject& d) { return d.getInt(QStringLiteral("ResultCode")) != 0; }

@@ -7,10 +7,12 @@
 //
 // Nothing paid is lost or paid twice: the order lock and, in network mode,
 // the database claim are taken once before anything reaches a device; every
-// change of the order and the card holder is undone on any stop before the
-// cash record; once the card is authorised or the fiscal receipt printed the
-// payment is always recorded; the state file is written right after the
-// cash record.
+// change of the order and the card holder is undone, and the claim given
+// back, on any stop before the cash record (a database error among them);
+// once the card is authorised or the fiscal receipt printed the payment is
+// always recorded; the payment journal reaches the disk before the state and
+// history files and goes once both hold the check, so a start after a kill
+// finishes the payment (order_payment.cpp holds the payment's steps).
 #include "core/model/records.h"
 
 #include <QString>
@@ -47,7 +49,8 @@ struct ReceiptData {
 };
 QString TextReceipt(const ReceiptData& data);
 
-// Prints the bill of the current order (CurStol, CurZak).
+// Prints the bill of the current order (CurStol, CurZak). A database error
+// stops it with its message.
 void PrintBill(const OrderPanel& panel);
 // Pays order `order` of table `table` (the current one).
 void PayOrder(qint32 table, qint32 order, const OrderPanel& panel);

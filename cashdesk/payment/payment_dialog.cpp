@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -198,6 +199,15 @@ void TAForm14::showEvent(QShowEvent* event) {
 }
 
 void TAForm14::FormShow() {
+    if (refund_) {
+        const DialogExchange& d = D();
+        const double cash = std::clamp(RoundMoney(d.OplNalich), 0.0, d.OplSumma);
+        Edit_Nal->setText(RoundMoneyText(cash));
+        Edit_Elektr->setText(RoundMoneyText(RoundMoney(d.OplSumma - cash)));
+        if (cash >= 0.01)
+            Edit_Nal->setFocus();
+        return;
+    }
     const QString all = RoundMoneyText(D().OplSumma);
     const QString zero = RoundMoneyText(0);
     if (S().SposOplNal == 1) {
@@ -280,6 +290,10 @@ void TAForm14::Button_OplClick() {
     d.ChekKontakt = SanitizeSqlText(Edit_TelEmail->text());
     d.OplNalich = cash;
     d.OplSdacha = change;
+    if (refund_ && refundAccepted_ && !refundAccepted_()) {
+        reject();
+        return;
+    }
     if (S().IspPayCARD && cashless >= 0.01 && !AutorizacPC(!refund_, cashless))
         return;
     d.PechFiskal = Check_PechFisReg->isChecked();
@@ -308,8 +322,8 @@ void ShowPaymentDialog() {
     Dialogs().exec(dialog);
 }
 
-void ShowRefundPaymentDialog() {
+void ShowRefundPaymentDialog(std::function<bool()> accepted) {
     TAForm14 dialog(AForm1());
-    dialog.setRefund(true);
+    dialog.setRefund(true, std::move(accepted));
     Dialogs().exec(dialog);
 }

@@ -6,6 +6,8 @@
 // the cashless part is authorised before the payment is confirmed.
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -47,9 +49,14 @@ public:
     void Button_OplClick();
     void Check_PechFisRegClick();
 
-    // A refund (a return of goods): the cashless part goes back through the
-    // card terminal as a refund, never as a sale.
-    void setRefund(bool refund) { refund_ = refund; }
+    // A refund (a return of goods): the dialog starts on the way the check
+    // was paid (OplNalich the cash part, the rest cashless); `accepted`
+    // decides on the split before the cashless part goes back through the
+    // card terminal, as a refund, never as a sale.
+    void setRefund(bool refund, std::function<bool()> accepted = {}) {
+        refund_ = refund;
+        refundAccepted_ = std::move(accepted);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,12 +70,13 @@ private:
     int active_ = 0;
     bool shown_ = false;
     bool refund_ = false;
+    std::function<bool()> refundAccepted_;
 };
 
 // Creates the dialog, runs it through the dialog service and frees it.
 void ShowPaymentDialog();
-// The same for a refund of returned goods.
-void ShowRefundPaymentDialog();
+// The same for a refund of returned goods (TAForm14::setRefund).
+void ShowRefundPaymentDialog(std::function<bool()> accepted = {});
 
 // Whether the split pays the amount due exactly: cash - change + cashless
 // equals it within half a kopeck, and the cashless part alone is not above it.

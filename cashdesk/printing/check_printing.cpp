@@ -138,6 +138,10 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     const bool showWorker = s.IspDanBO && !order.Naim_OB.trimmed().isEmpty();
     set("dolznost", showWorker && order.Otvets < 4 ? m.RoleNames[order.Otvets] : QString());
     set("rabotnik", showWorker ? order.Naim_OB : QString());
+    // The built-in checks' worker line ("Официант: …", "Курьер: …") would
+    // print as a bare ":" or "Курьер:" without a worker.
+    if (report.loadedFile().isEmpty())
+        Show(report, "Memo5", showWorker);
 
     set("summa1", MoneyUnit(gross));
     for (const char* empty : {"Sdacha", "obsluz", "proc_obsluz", "summa2", "summaA"})

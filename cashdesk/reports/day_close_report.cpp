@@ -41,12 +41,6 @@ QString StationName(qint32 id) {
     return {};
 }
 
-QString MoneyUnit(double x) {
-    QString t = RoundMoneyText(x);
-    AppendCurrencyUnit(t);
-    return t;
-}
-
 template <class List>
 QString RowField(const List& list, int i,
                  const std::function<QString(const typename List::value_type::element_type&)>& f) {
@@ -269,9 +263,17 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     auto cell = [&](int row, int col, const QString& text, int size, int align, bool bold, bool wrap) {
         ExcelSetCell(sheet, row, col, text, wrap, bold, align, size);
     };
-    auto money = [&](int row, const QString& text, int size, bool bold, bool wrap) {
-        sheet.setNumberFormat(row, 4, row, 4, QStringLiteral("@"));
-        cell(row, 4, text, size, kRight, bold, wrap);
+    // Money as numbers with a money format, so that a spreadsheet sums them;
+    // `unit` shows the currency unit after the amount.
+    auto money = [&](int row, double value, int size, bool bold, bool wrap, bool unit = false) {
+        CellStyle st;
+        st.fontSize = size;
+        st.bold = bold;
+        st.wrap = wrap;
+        st.hAlign = HAlign::Right;
+        st.vAlign = VAlign::Centre;
+        st.numberFormat = MoneyNumberFormat(unit && S().Dob_DE ? S().Dob_DE_Text : QString());
+        sheet.setNumber(row, 4, RoundMoney(value), st);
     };
     cell(1, 1, s.Name_Zavd, 12, kCentre, true, false);
     sheet.merge(1, 1, 1, 4);
@@ -306,17 +308,17 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
         cell(r, 2, l.checks, 12, kCentre, false, false);
         if (!l.guests.isEmpty())
             cell(r, 3, l.guests, 12, kCentre, false, false);
-        money(r, RoundMoneyText(l.sum), 12, false, l.wrapSum);
+        money(r, l.sum, 12, false, l.wrapSum);
         ++r;
     }
     sheet.setBorders(6, 1, 11, 4, BorderFromExcel(1));
 
     cell(13, 1, UiLine(500) + QLatin1Char(' ') + z.Zakril, 12, kLeft, true, false);
-    money(13, MoneyUnit(z.SummaZkr), 14, true, false);
+    money(13, z.SummaZkr, 14, true, false, true);
     r = 14;
     auto sumRow = [&](int uiLine, double value) {
         cell(r, 1, UiLine(uiLine), 10, kLeft, true, false);
-        money(r, MoneyUnit(value), 10, true, false);
+        money(r, value, 10, true, false, true);
         ++r;
     };
     if (s.IspSposOpl && z.Nalich >= 0.01) {
@@ -341,7 +343,7 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
             cell(r, 1, w->PokV[0], 12, kLeft, false, true);
             cell(r, 2, QtyTextOf(w->Kol), 12, kCentre, false, false);
             cell(r, 3, QString::number(w->Otvets), 12, kCentre, false, false);
-            money(r, RoundMoneyText(w->Cena), 12, false, false);
+            money(r, w->Cena, 12, false, false);
             sheet.setBorders(r, 1, r, 4, BorderFromExcel(1));
             ++r;
         }
@@ -392,8 +394,8 @@ QString MakeDayCloseWorkbook(const AListZDen& z, bool first, QString* error) {
     d.DialogText2.clear();
     QString path;
     QString reason;
+    Spreadsheet sheet;
     try {
-        Spreadsheet sheet;
         const int next = FillDayCloseSheet(sheet, z);
         PrepareSheetForFinish(sheet, false, next);
         path = EnsureDocumentsFolder() + QLatin1Char('/') + DayCloseWorkbookName(z, first);
@@ -410,12 +412,10 @@ QString MakeDayCloseWorkbook(const AListZDen& z, bool first, QString* error) {
         return {};
     }
     d.DialogText2 = path;
-    // Shown or printed by the desktop's spreadsheet program; nothing waits.
-    if (ExcelStart()) {
-        const bool done = S().VivodEkran ? Viewer().open(path) : Viewer().print(path, S().PrinterOtchet);
-        if (!done)
-            ShowInfo(UiLine(1066));
-    }
+    // Shown in the program's sheet window (which names the file) or printed
+    // with the program's own rendering.
+    if (ExcelStart())
+        ShowOrPrintSheet(sheet, path, S().VivodEkran, S().PrinterOtchet);
     return path;
 }
 

@@ -50,6 +50,9 @@ QString Joined(const QString& a, const QString& sep, const QString& b) {
         return b;
     if (b.isEmpty())
         return a;
+    // A negative amount after a dash read "- -200.00".
+    if (sep == QLatin1String(" - ") && b.startsWith(u'-'))
+        return a + QStringLiteral(": ") + b;
     return a + sep + b;
 }
 

@@ -58,8 +58,11 @@ int FillMenuSheet(Spreadsheet& sheet) {
             ++row;
             ExcelSetCell(sheet, row, 2, NumberText(bl->Porciy), true, false, kCentre, 12);
             ExcelSetCell(sheet, row, 3, bl->Naim_Bl, true, false, kLeft, 12);
-            sheet.setNumberFormat(row, 4, row, 4, QStringLiteral("@"));
-            ExcelSetCell(sheet, row, 4, RoundMoneyDotText(bl->Cena), true, false, kCentre, 12);
+            // The price as a number with the money format: it sums in a spreadsheet.
+            ExcelSetCell(sheet, row, 4, QString(), true, false, kCentre, 12);
+            CellStyle price = *sheet.style(row, 4);
+            price.numberFormat = MoneyNumberFormat();
+            sheet.setNumber(row, 4, RoundMoney(bl->Cena), price);
             sheet.setBorders(row, 2, row, 4, BorderFromExcel(1));
         }
     }

@@ -9,6 +9,7 @@
 #include "core/text/ui_text.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/not_built.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -21,9 +22,21 @@
 #include <functional>
 
 namespace {
+void (*g_deliveryReport)() = nullptr;
+
+// The delivery report belongs to the hall: its launcher is set at start.
+void DeliveryReportItem() {
+    if (g_deliveryReport)
+        g_deliveryReport();
+}
+
+// Stands for a report this version does not have yet: its item is greyed
+// with a tooltip that says so.
+void NotBuiltYet() {}
+
 struct Item {
     int uiLine;
-    void (*run)(); // nullptr: a group caption or an item another module serves
+    void (*run)(); // nullptr: a group caption
 };
 
 QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<Item> items) {
@@ -34,6 +47,8 @@ QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<It
     std::vector<void (*)()> actions;
     for (const Item& it : items) {
         auto* item = new QListWidgetItem(UiLine(it.uiLine), bar);
+        if (it.run == &NotBuiltYet)
+            MarkNotBuiltYet(item);
         if (!it.run) {
             QFont f = item->font();
             f.setBold(true);
@@ -60,6 +75,8 @@ QWidget* ReportLinkPanel(TAForm1& form) {
                                    : nullptr;
 }
 
+void SetDeliveryReportLauncher(void (*launcher)()) { g_deliveryReport = launcher; }
+
 void BuildReportLinkBars(TAForm1& form) {
     QWidget* page = form.TabSheet_Zakr_Kass;
     if (!page || ReportLinkPanel(form))
@@ -81,9 +98,9 @@ void BuildReportLinkBars(TAForm1& form) {
                                {233, LinkBar_FasReportItems2Click},
                                {234, LinkBar_FasReportItems3Click},
                                {373, LinkBar_FasReportItems6Click},
-                               {881, nullptr},
-                               {858, nullptr},
-                               {1438, nullptr},
+                               {881, NotBuiltYet},
+                               {858, DeliveryReportItem},
+                               {1438, NotBuiltYet},
                                {540, LinkBar_FasReportItems8Click}}));
     column->addWidget(MakeBar(panel, "LinkBar_ZakPoBl",
                               {{600, nullptr},

@@ -5,6 +5,10 @@
 class TAForm1;
 class QWidget;
 
+// The launcher of the history bar's "Доставка" item (the hall's delivery
+// report); without one the item does nothing.
+void SetDeliveryReportLauncher(void (*launcher)());
+
 // Builds the three bars on the cash-desk page (once).
 void BuildReportLinkBars(TAForm1& form);
 // Connects the button that shows an earlier day close again (Button_PokZD,

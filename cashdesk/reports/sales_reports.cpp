@@ -276,8 +276,10 @@ void BuildDishSalesTotals(bool sortByRole) {
     for (const auto& k : m.ListKasPeriod) {
         if (!IsCheckInPeriod(*k))
             continue;
-        for (const auto& line : k->PLStol) {
-            const double s = LineSumWithDiscount(*line, k->Skidka);
+        const std::vector<double> sums = CheckLineSums(k->PLStol, k->Skidka);
+        for (size_t i = 0; i < k->PLStol.size(); ++i) {
+            const auto& line = k->PLStol[i];
+            const double s = sums[i];
             const bool costed = line->CenaKalk >= 0.01;
             const double p = costed ? Round2(s - line->CenaKalk * line->Kol) : 0;
             g_totals.sum = RoundMoney(g_totals.sum + s);
@@ -333,10 +335,14 @@ void BuildWorkerTotals() {
             row.Kol += 1;
             row.Otvets += k.Klient;
         }
+        // The lines' amounts as the check counts them, so the worker's sum is
+        // the sum of his checks.
         double gross = 0, net = 0;
-        for (const auto& line : k.PLStol) {
+        const std::vector<double> sums = CheckLineSums(k.PLStol, k.Skidka);
+        for (size_t i = 0; i < k.PLStol.size(); ++i) {
+            const auto& line = k.PLStol[i];
             const double g = RoundMoney(line->Cena * line->Kol);
-            const double s = RoundMoney(LineSumWithDiscount(*line, k.Skidka));
+            const double s = sums[i];
             const int role = line->Otvets < 4 ? line->Otvets : 0;
             row.Otv[role] = RoundMoney(row.Otv[role] + s);
             row.OtvBS[role] = RoundMoney(row.OtvBS[role] + g);

@@ -1,10 +1,12 @@
 #include "core/db/db_connection.h"
 
+#include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/db/db_thread.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -90,6 +92,16 @@ void PublishHandle(const QSqlDatabase& db) {
 }
 
 // On the database thread: closes the connection and opens it on `t`.
+// Points a connection at a database; an empty password is not set.
+void ConfigureConnection(QSqlDatabase& db, const DbConnectionParams& p) {
+    db.setDatabaseName(DatabasePathForConnection(p.path));
+    db.setHostName(p.host.trimmed());
+    db.setPort(p.port > 0 ? p.port : 3050);
+    db.setUserName(p.user);
+    db.setPassword(p.password.isEmpty() ? QString() : p.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
 bool OpenOnThread(const Target& t, const QString& password) {
     tlState.inTransaction = false;
     tlState.generation = t.generation;
@@ -102,12 +114,7 @@ bool OpenOnThread(const Target& t, const QString& password) {
         SetLastError(QStringLiteral("The Firebird driver (QIBASE) is not available"));
         return false;
     }
-    db.setDatabaseName(t.path);
-    db.setHostName(t.host.trimmed());
-    db.setPort(t.port);
-    db.setUserName(t.user);
-    db.setPassword(password);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    ConfigureConnection(db, {t.host, t.port, t.path, t.user, password});
     if (t.path.trimmed().isEmpty()) {
         SetLastError(QStringLiteral("No database path is set"));
         return false;
@@ -152,6 +159,7 @@ T AskDbThread(T fallback, F f) {
     }
     return *result;
 }
+
 
 } // namespace
 
@@ -254,6 +262,38 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
         return false;
     }
     return *ok;
+}
+
+QString DatabasePathForConnection(const QString& path) {
+    const QString name = path.trimmed();
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || P().ExeDir.isEmpty())
+        return name;
+    const QString local = P().ExeDirBS + name;
+    return QFileInfo(local).isFile() ? local : name;
+}
+
+bool TestDatabaseConnection(const DbConnectionParams& params, QString* error) {
+    static int serial = 0;
+    const QString name = QStringLiteral("kavio_probe_%1").arg(++serial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        if (!db.isValid()) {
+            if (error)
+                *error = QStringLiteral("The Firebird driver (QIBASE) is not available");
+        } else if (params.path.trimmed().isEmpty()) {
+            if (error)
+                *error = QStringLiteral("No database path is set");
+        } else {
+            ConfigureConnection(db, params);
+            ok = db.open() && db.isOpen();
+            if (!ok && error)
+                *error = db.lastError().text();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(S().DbFile, S().ServerHost); }

@@ -56,6 +56,24 @@ QSqlDatabase KavioDb();
 // DbUser, password DbPassword) and opens it. False when it did not open; the
 // driver's message is then in LastDatabaseError(). Never throws.
 bool ReconnectDatabase(const QString& path, const QString& host);
+// The database a stored path names: a bare file name that exists in the
+// program folder is that file; anything else (a path on the server, or an
+// alias of the server's databases.conf) goes to the server as it stands.
+QString DatabasePathForConnection(const QString& path);
+
+// A connection test with typed values: a temporary connection of its own is
+// opened and closed again; the program's connection is left as it is. An
+// empty password sends none. True when it opened; else the driver's message
+// is in `error` (never the password).
+struct DbConnectionParams {
+    QString host;
+    qint32 port = 3050;
+    QString path;
+    QString user;
+    QString password;
+};
+bool TestDatabaseConnection(const DbConnectionParams& params, QString* error = nullptr);
+
 // ReconnectDatabase with the settings DbFile and ServerHost.
 bool ReconnectDatabaseFromSettings();
 void CloseDatabase();

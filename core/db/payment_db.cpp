@@ -7,11 +7,14 @@
 #include "core/log/logging.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -81,6 +84,49 @@ RowState ReadRowState(qint32 key, const QString& connection) {
     return st;
 }
 
+// Claims this program could not give back (the server was gone): given back
+// by the next attempt at the pending paid states. Key and workstation.
+struct UnreleasedClaims {
+    QMutex lock;
+    std::set<std::pair<qint32, qint32>> claims;
+};
+UnreleasedClaims& Unreleased() {
+    static UnreleasedClaims u;
+    return u;
+}
+void ForgetUnreleased(qint32 key, qint32 comp) {
+    UnreleasedClaims& u = Unreleased();
+    const QMutexLocker locker(&u.lock);
+    u.claims.erase({key, comp});
+}
+
+bool TryRelease(qint32 key, qint32 comp, const QString& connection) {
+    try {
+        ExecCount(QStringLiteral("update STOL set OPL_COMP=null, OPL_NACH=null where ID=") + SqlInt(key) +
+                      QStringLiteral(" and OPL_COMP=") + SqlInt(comp) + QStringLiteral(" and (DAT_OPL is null)"),
+                  connection);
+        return true;
+    } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << "Payment claim of order" << key << "not released:" << e.detail();
+        return false;
+    }
+}
+
+void RetryUnreleasedClaims(const QString& connection) {
+    UnreleasedClaims& u = Unreleased();
+    std::set<std::pair<qint32, qint32>> claims;
+    {
+        const QMutexLocker locker(&u.lock);
+        claims.swap(u.claims);
+    }
+    std::set<std::pair<qint32, qint32>> left;
+    for (const auto& [key, comp] : claims)
+        if (!TryRelease(key, comp, connection))
+            left.insert({key, comp});
+    const QMutexLocker locker(&u.lock);
+    u.claims.insert(left.begin(), left.end());
+}
+
 } // namespace
 
 void StampBillInDb(qint32 orderKey, TDateTime time, const QString& connection) {
@@ -102,8 +148,11 @@ PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now, cons
                                 SqlInt(comp) + QStringLiteral(" or (OPL_NACH is null) or OPL_NACH<") +
                                 SqlReal(now - kPaymentClaimStaleDays) + QStringLiteral(")"),
                             connection);
-    if (n > 0)
+    if (n > 0) {
+        // Held again: a release still owed from an earlier stop would take it away.
+        ForgetUnreleased(orderKey, comp);
         return PaymentClaim::Ours;
+    }
     const RowState st = ReadRowState(orderKey, connection);
     if (!st.exists)
         return PaymentClaim::Missing;
@@ -113,14 +162,17 @@ PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now, cons
 void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection) {
     if (orderKey <= 0)
         return;
-    try {
-        ExecCount(QStringLiteral("update STOL set OPL_COMP=null, OPL_NACH=null where ID=") + SqlInt(orderKey) +
-                      QStringLiteral(" and OPL_COMP=") + SqlInt(comp) + QStringLiteral(" and (DAT_OPL is null)"),
-                  connection);
-    } catch (const DbError& e) {
-        // A claim left behind expires by itself.
-        qWarning("Payment claim of order %d not released: %s", orderKey, qPrintable(e.detail()));
+    if (!TryRelease(orderKey, comp, connection)) {
+        UnreleasedClaims& u = Unreleased();
+        const QMutexLocker locker(&u.lock);
+        u.claims.insert({orderKey, comp});
     }
+}
+
+bool HasUnreleasedClaim(qint32 orderKey, qint32 comp) {
+    UnreleasedClaims& u = Unreleased();
+    const QMutexLocker locker(&u.lock);
+    return u.claims.count({orderKey, comp}) > 0;
 }
 
 bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines, const QString& connection) {
@@ -181,6 +233,7 @@ bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now, const QStr
 
 PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now, const QString& connection) {
     PendingPaidRetry result;
+    RetryUnreleasedClaims(connection);
     if (!QFile::exists(PendingPaidWritesPath()))
         return result;
     std::vector<PendingPaidWrite> writes = LoadPendingPaidWrites();

@@ -38,8 +38,12 @@ void StampBillInDb(qint32 orderKey, TDateTime time, const QString& connection = 
 PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now,
                                const QString& connection = QLatin1String(kKavioConnection));
 // Gives the claim of `comp` back (a payment that stopped before anything
-// irreversible happened). Never throws.
+// irreversible happened). Never throws: a claim the server could not take
+// back is remembered and given back by the next RetryPendingPaidWrites
+// (unless this workstation claims the order again first).
 void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection = QLatin1String(kKavioConnection));
+// Whether a release of that claim is still owed.
+bool HasUnreleasedClaim(qint32 orderKey, qint32 comp);
 
 // Writes the paid state and moves the lines, in one transaction. True when
 // this call recorded the payment; false when the order was paid already
@@ -53,7 +57,8 @@ bool MarkOrderPaidInDb(const PaidOrderRow& row, const StolBList& lines,
 bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now,
                          const QString& connection = QLatin1String(kKavioConnection));
 
-// One attempt at every paid state of the pending file: each is written first
+// One attempt at the claims still owed back, then at every paid state of the
+// pending file: each is written first
 // (the conditional update makes a repeat safe); one the server took, or whose
 // order was paid or removed elsewhere, leaves the file; one still refused
 // gets its claim refreshed, so no other workstation can take the order over.

@@ -82,7 +82,7 @@ void FetchPicture(QString& name, const QString& table, const QString& column, qi
         name.clear();
         return;
     }
-    if (!TryWriteFileAtomic(path, blob, kWorldReadable))
+    if (!TryWriteFileAtomic(path, blob, kOwnerOnly))
         name.clear();
 }
 
@@ -110,7 +110,7 @@ void FetchTemplate(QString& name, const QString& table, qint32 id, TDateTime tim
     const QByteArray blob = ReadBlob(table, QStringLiteral("FCHEK"), id);
     if (blob.isEmpty())
         return; // nothing stored: an existing file is better than an empty one
-    if (TryWriteFileAtomic(path, blob, kWorldReadable))
+    if (TryWriteFileAtomic(path, blob, kOwnerOnly))
         SetFileTime(path, time);
 }
 

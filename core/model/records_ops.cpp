@@ -69,6 +69,57 @@ double LineSumWithDiscount(const AListStolB& line, qint32 orderDiscount) {
     return sum - sum / 100.0 * percent;
 }
 
+std::vector<double> CheckLineSums(const StolBList& lines, qint32 orderDiscount) {
+    std::vector<double> sums;
+    sums.reserve(lines.size());
+    double total = 0;
+    for (const auto& line : lines) {
+        const double next = RoundMoney(total + LineSumWithDiscount(*line, orderDiscount));
+        sums.push_back(RoundMoney(next - total));
+        total = next;
+    }
+    return sums;
+}
+
+double CheckLinesTotal(const StolBList& lines, qint32 orderDiscount) {
+    double total = 0;
+    for (const auto& line : lines)
+        total = RoundMoney(total + LineSumWithDiscount(*line, orderDiscount));
+    return total;
+}
+
+std::vector<double> ReturnLineSums(const AListKas& check, const StolBList& returned) {
+    std::vector<double> sums = CheckLineSums(returned, check.Skidka);
+    if (check.PLStol.size() != returned.size())
+        return sums;
+    StolBList kept;
+    for (size_t i = 0; i < returned.size(); ++i) {
+        auto line = std::make_unique<AListStolB>(*check.PLStol[i]);
+        line->Kol = RoundQty(line->Kol - returned[i]->Kol);
+        kept.push_back(std::move(line));
+    }
+    const double drop = RoundMoney(CheckLinesTotal(check.PLStol, check.Skidka) - CheckLinesTotal(kept, check.Skidka));
+    double sum = 0;
+    for (double x : sums)
+        sum = RoundMoney(sum + x);
+    // The kopeck the rounding of the whole check differs by goes to the
+    // largest line returned that can take it (never below 0 nor above its
+    // own amount before the discount).
+    const double rest = RoundMoney(drop - sum);
+    if (rest == 0)
+        return sums;
+    size_t best = sums.size();
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const double x = RoundMoney(sums[i] + rest);
+        const bool fits = sums[i] >= 0.01 && x >= 0 && x <= RoundMoney(returned[i]->Kol * returned[i]->Cena);
+        if (fits && (best == sums.size() || sums[i] > sums[best]))
+            best = i;
+    }
+    if (best < sums.size())
+        sums[best] = RoundMoney(sums[best] + rest);
+    return sums;
+}
+
 double ServiceChargeAmount(const AListStol& order, const Settings& s, double own, double base) {
     if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
         return 0;

@@ -3,6 +3,7 @@
 #include "core/model/records.h"
 
 #include <functional>
+#include <vector>
 
 // Looks up order `order` of table `table` and stores, in this order, the
 // table record, the order's line list, the order record and the table's
@@ -22,6 +23,21 @@ void MaxDishIdPlus3();
 // RoundMoney(Kol x Cena) less the discount: the order's percent, replaced by
 // the line's permanent discount when it has one or is marked no-discount.
 double LineSumWithDiscount(const AListStolB& line, qint32 orderDiscount);
+
+// The lines' amounts after the discount as the check counts them: the
+// check's running total is rounded after every line and each line gets the
+// step it added, so the amounts add up to the check's sum to the kopeck
+// (rounding each line on its own may not).
+std::vector<double> CheckLineSums(const StolBList& lines, qint32 orderDiscount);
+// Their total: the check's sum of the lines after the discount.
+double CheckLinesTotal(const StolBList& lines, qint32 orderDiscount);
+// The refund of each line of `returned` (copies of the check's lines in its
+// order, Kol the quantity returned, 0 for a line kept): together exactly what
+// the check's sum of the lines drops by, so the check, its cash and the
+// register keep agreeing after a return; each line about its own amount
+// after the discount. Without the check's lines alongside, the lines' own
+// amounts.
+std::vector<double> ReturnLineSums(const AListKas& check, const StolBList& returned);
 
 // The service charge of an order before rounding: `own` (the order's own
 // charge) when the charge is entered by hand or the automatic one is off,

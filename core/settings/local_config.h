@@ -28,7 +28,7 @@ struct DeviceConfig {
 
 struct LocalConfig {
     QString DbUser = QStringLiteral("sysdba");
-    QString DbPassword = QStringLiteral("quietlamp");
+    QString DbPassword; // none built in: empty sends no password
     QString ServiceCode; // 13 digits, made at the first start
     DeviceConfig Devices;
     // The name this workstation registers under in the database (COMPI);

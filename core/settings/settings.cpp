@@ -1,8 +1,13 @@
 #include "core/settings/settings.h"
 
+#include "core/settings/connection_choice.h"
+
 Settings& S() {
     static Settings settings;
     return settings;
 }
 
-void ResetSettings() { S() = Settings{}; }
+void ResetSettings() {
+    S() = Settings{};
+    ResetConnectionChoice();
+}

@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/connection_choice.h"
 #include "core/storage/background_save.h"
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
@@ -49,8 +50,8 @@ void ResetDataFileHooks() { DataFileEnv() = DataFileHooks{}; }
 QString DataFilePath() { return P().ExeDirBS + QLatin1String(kDataFileName); }
 
 QStringList ProgramFileNames() {
-    return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"), QStringLiteral("Istr.kv9"),
-            QStringLiteral("log.kv9")};
+    return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"),          QStringLiteral("Istr.kv9"),
+            QStringLiteral("log.kv9"),    QStringLiteral("paid_pending.json"), QStringLiteral("pay_journal.kv9")};
 }
 
 void DataFileNotSaved(const SaveResult& r) {
@@ -129,8 +130,8 @@ void Layout(IO& io, AListKuh& r) {
 template <class IO>
 void Layout(IO& io, NarSkidStep& r) {
     io.Int(r.ID);
-    io.Real(r.SUMMA);
-    io.Byte(r.SKIDKA);
+    io.Real(r.SUMMA, fieldlayout::Num::NotNegative);
+    io.Byte(r.SKIDKA, fieldlayout::kPercent);
 }
 
 template <class IO>
@@ -144,7 +145,7 @@ void Layout(IO& io, AListKlSkid& r) {
     io.Text(r.Tel, 70);
     io.Text(r.Email, 100);
     io.Text(r.Kod, 60);
-    io.Byte(r.Skidka);
+    io.Byte(r.Skidka, fieldlayout::kPercent);
     io.Real(r.Avans);
     io.Int(r.DR);
     io.Real(r.Summa);
@@ -206,10 +207,10 @@ constexpr int kDishNameLimit = 150;
 template <class IO>
 void DishTail(IO& io, AListBl& r) {
     io.Text(r.Strih, 60);
-    io.Real(r.Porciy);
+    io.Real(r.Porciy, fieldlayout::Num::NotNegative);
     io.Text(r.Naim_ED, 30);
-    io.Real(r.Cena);
-    io.Real(r.CenaKalk);
+    io.Real(r.Cena, fieldlayout::Num::NotNegative);
+    io.Real(r.CenaKalk, fieldlayout::Num::NotNegative);
     io.Real(r.KolSL);
     io.Byte(r.Otvets);
     io.Int(r.OtvKuh);
@@ -596,13 +597,18 @@ SaveResult SaveDataFile(bool logEvent) {
         M().PoslChanged = false;
     StopSyncTimer();
 
+    if (DataFileEnv().takeWindowPlace)
+        DataFileEnv().takeWindowPlace();
     Settings& s = S();
     FieldWriter w(1 << 16);
     w.PutVersionTag();
-    w.PutByte(s.DbMode);
-    w.PutText(s.ServerHost, 30);
-    w.PutInteger(s.ServerPort);
-    w.PutText(s.DbFile, 300);
+    // A storage mode or server chosen in the settings is stored for the next start.
+    ConnectionChoice stored = StoredConnection();
+    const bool pending = ConnectionChoicePending();
+    w.PutByte(stored.DbMode);
+    w.PutText(pending ? stored.ServerHost : s.ServerHost, 30);
+    w.PutInteger(stored.ServerPort);
+    w.PutText(pending ? stored.DbFile : s.DbFile, 300);
     w.PutInteger(s.CurZavedId);
     WriteSettingsBlock(w);
     WriteCatalogues(w);
@@ -726,6 +732,8 @@ DataFileLoad LoadDataFile() {
         s.MultiYzikTek = 0;
     if (DataFileEnv().applyToolPanelMode)
         DataFileEnv().applyToolPanelMode();
+    if (DataFileEnv().applyWindowPlace)
+        DataFileEnv().applyWindowPlace();
 
     s.VestiLogD = 15;
     if (!NetworkMode()) {

@@ -55,6 +55,10 @@ struct DataFileHooks {
     // FotoLogMesto when it has more than 2 characters and exists, else the
     // default folder under the program folder.
     std::function<QString()> photoLogDir;
+    // The main window's place and size: taken into the settings before the
+    // file is written, applied to the window after it was read.
+    std::function<void()> takeWindowPlace;
+    std::function<void()> applyWindowPlace;
 };
 
 DataFileHooks& DataFileEnv();

@@ -18,6 +18,12 @@
 
 namespace fieldlayout {
 
+// What a real or a byte may hold (fielddomain): the reader refuses the image
+// when a stored value lies outside.
+enum class Num { Signed, NotNegative };
+inline constexpr quint8 kAnyByte = 255;
+inline constexpr quint8 kPercent = 100;
+
 // The encoded size of a list count.
 inline constexpr qsizetype kCountSize = 4;
 
@@ -25,9 +31,9 @@ struct Out {
     FieldWriter& w;
     void Int(qint32& v) { w.PutInteger(v); }
     void Colour(TColor& v) { w.PutInteger(static_cast<qint32>(v)); }
-    void Byte(quint8& v) { w.PutByte(v); }
+    void Byte(quint8& v, quint8 = kAnyByte) { w.PutByte(v); }
     void Flag(bool& v) { w.PutFlag(v); }
-    void Real(double& v) { w.PutReal(v); }
+    void Real(double& v, Num = Num::Signed) { w.PutReal(v); }
     void Time(double& v) { w.PutTime(v); }
     // Cuts the text to its limit in memory too (FieldWriter::PutText).
     void Text(QString& v, int limit) { w.PutText(v, limit); }
@@ -37,10 +43,10 @@ struct In {
     FieldReader& r;
     void Int(qint32& v) { v = r.GetInteger(); }
     void Colour(TColor& v) { v = static_cast<TColor>(r.GetInteger()); }
-    void Byte(quint8& v) { v = r.GetByte(); }
-    void Flag(bool& v) { v = r.GetFlag(); }
-    void Real(double& v) { v = r.GetReal(); }
-    void Time(double& v) { v = r.GetTime(); }
+    void Byte(quint8& v, quint8 max = kAnyByte) { v = fielddomain::Byte(r.GetByte(), max); }
+    void Flag(bool& v) { v = fielddomain::Flag(r.GetByte()); }
+    void Real(double& v, Num n = Num::Signed) { v = fielddomain::Real(r.GetReal(), n == Num::Signed); }
+    void Time(double& v) { v = fielddomain::Time(r.GetTime()); }
     void Text(QString& v, int) { v = r.GetText(); }
 };
 
@@ -49,9 +55,9 @@ struct Measure {
     qsizetype n = 0;
     void Int(qint32&) { n += 4; }
     void Colour(TColor&) { n += 4; }
-    void Byte(quint8&) { n += 1; }
+    void Byte(quint8&, quint8 = kAnyByte) { n += 1; }
     void Flag(bool&) { n += 1; }
-    void Real(double&) { n += 8; }
+    void Real(double&, Num = Num::Signed) { n += 8; }
     void Time(double&) { n += 8; }
     void Text(QString&, int) { n += fieldcodec::kMinText; }
 };

@@ -27,7 +27,7 @@ void Layout(IO& io, AListUdalBl& u) {
     io.Int(u.Stol);
     io.Int(u.NChet);
     io.Text(u.NaimBl, 150);
-    io.Real(u.Kol);
+    io.Real(u.Kol, fieldlayout::Num::NotNegative);
     io.Text(u.Kto, 150);
     io.Text(u.Prim, 300);
     io.Byte(u.Spis);
@@ -70,8 +70,8 @@ void Layout(IO& io, AListVozvBl& v) {
     io.Text(v.NDOC, 50);
     io.Time(v.DAT);
     io.Int(v.IDBL);
-    io.Real(v.KOL);
-    io.Real(v.CENA);
+    io.Real(v.KOL, fieldlayout::Num::NotNegative);
+    io.Real(v.CENA, fieldlayout::Num::NotNegative);
     io.Int(v.KASS);
 }
 

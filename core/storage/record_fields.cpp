@@ -9,16 +9,17 @@ namespace {
 
 using fieldlayout::In;
 using fieldlayout::Measure;
+using fieldlayout::Num;
 using fieldlayout::Out;
 
 template <class IO>
 void LineLayout(IO& io, AListStolB& l, LineForm form) {
     io.Int(l.ID);
     io.Text(l.Naim_nBl, 150);
-    io.Real(l.Kol);
-    io.Real(l.Porc);
+    io.Real(l.Kol, Num::NotNegative);
+    io.Real(l.Porc, Num::NotNegative);
     io.Text(l.EdIzm, 30);
-    io.Real(l.Cena);
+    io.Real(l.Cena, Num::NotNegative);
     io.Byte(l.Otvets);
     io.Int(l.OtvKuh);
     if (form == LineForm::Order)
@@ -27,10 +28,10 @@ void LineLayout(IO& io, AListStolB& l, LineForm form) {
     if (form != LineForm::Shift)
         io.Text(l.PrimK, 300);
     io.Flag(l.NotSkid);
-    io.Byte(l.PostSkid);
+    io.Byte(l.PostSkid, fieldlayout::kPercent);
     if (form == LineForm::Order)
-        io.Real(l.BilPet);
-    io.Real(l.CenaKalk);
+        io.Real(l.BilPet, Num::NotNegative);
+    io.Real(l.CenaKalk, Num::NotNegative);
 }
 
 // The check header; its lines follow with their count.
@@ -43,7 +44,7 @@ void CashLayout(IO& io, AListKas& c) {
     io.Int(c.NStol);
     io.Int(c.NChek);
     io.Byte(c.Klient);
-    io.Byte(c.Skidka);
+    io.Byte(c.Skidka, fieldlayout::kPercent);
     io.Text(c.Kod, 30);
     for (double* v : {&c.Obsluz, &c.Avans, &c.Nalich, &c.Sdacha, &c.Summa, &c.SumSkid, &c.Sum_Itg, &c.KolBl})
         io.Real(*v);

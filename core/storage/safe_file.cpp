@@ -5,9 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
-#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -22,6 +23,13 @@ WriteFailureHook& FailureHook() {
 }
 
 constexpr char kTemporaryMark[] = ".kvsave-";
+
+std::atomic<FileEventHook> g_fileEvent{nullptr};
+
+void FileEventAt(FileEvent event, const QString& path) {
+    if (const FileEventHook hook = g_fileEvent.load())
+        hook(event, path);
+}
 
 mode_t ToMode(QFileDevice::Permissions p) {
     mode_t m = 0;
@@ -76,6 +84,17 @@ QString TemporaryPath(const QString& path, int attempt) {
 
 } // namespace
 
+void SetFileEventHook(FileEventHook hook) { g_fileEvent.store(hook); }
+
+bool RemoveFile(const QString& path) {
+    if (!QFile::exists(path))
+        return true;
+    if (!QFile::remove(path))
+        return false;
+    FileEventAt(FileEvent::Removed, path);
+    return true;
+}
+
 void SetWriteFailureHook(WriteFailureHook hook) { FailureHook() = std::move(hook); }
 WriteFailureHook CurrentWriteFailureHook() { return FailureHook(); }
 
@@ -122,6 +141,7 @@ bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevic
         return fail(SystemError("cannot write the file", err));
     if (failureHook && !failureHook(path))
         return fail(QStringLiteral("No space left on device"));
+    FileEventAt(FileEvent::TemporaryWritten, path);
     if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0)
         return fail(SystemError("cannot replace the file", errno));
     // The rename itself reaches the disk with the folder.
@@ -131,6 +151,7 @@ bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevic
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    FileEventAt(FileEvent::Replaced, path);
     return true;
 }
 

@@ -62,6 +62,16 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize = qi
 QString SetAsideUnreadable(const QString& path);
 QString SetAsideUnreadable(const QString& path, const QDateTime& when);
 
+// Test hook: called at each instant of a write or a removal after which a
+// kill leaves another disk (the temporary file written, the file replaced, a
+// file removed), on whichever thread writes. Production leaves it unset.
+enum class FileEvent { TemporaryWritten, Replaced, Removed };
+using FileEventHook = void (*)(FileEvent event, const QString& path);
+void SetFileEventHook(FileEventHook hook);
+
+// Removes the file (one of those instants); true when it is gone.
+bool RemoveFile(const QString& path);
+
 // Test hook: when set, it is asked before every atomic write commits; returning
 // false makes that write fail as a full disk would (the temporary file is
 // discarded). Production leaves it empty.

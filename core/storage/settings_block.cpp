@@ -512,13 +512,13 @@ void PutField(FieldWriter& w, Settings& s, const SettingField& f) {
 
 void GetField(FieldReader& r, Settings& s, const SettingField& f) {
     switch (f.kind) {
-    case K::Flag: Member<bool>(s, f) = r.GetFlag(); break;
+    case K::Flag: Member<bool>(s, f) = fielddomain::Flag(r.GetByte()); break;
     case K::Byte: Member<quint8>(s, f) = r.GetByte(); break;
     case K::Word: Member<quint16>(s, f) = r.GetWord(); break;
     case K::Integer: Member<qint32>(s, f) = r.GetInteger(); break;
     case K::Colour: Member<TColor>(s, f) = static_cast<TColor>(r.GetInteger()); break;
-    case K::Real: Member<double>(s, f) = r.GetReal(); break;
-    case K::Time: Member<double>(s, f) = r.GetTime(); break;
+    case K::Real: Member<double>(s, f) = fielddomain::Real(r.GetReal(), true); break;
+    case K::Time: Member<double>(s, f) = fielddomain::Time(r.GetTime(), true); break;
     case K::Text: Member<QString>(s, f) = r.GetText(); break;
     case K::Font: GetFont(r, Member<TFon>(s, f)); break;
     case K::WordArray:

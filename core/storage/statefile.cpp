@@ -32,13 +32,13 @@ void OrderLayout(IO& io, O& o) {
     io.Byte(o.Otvets);
     io.Flag(o.BPChek);
     io.Int(o.NChek);
-    io.Byte(o.Skidka);
+    io.Byte(o.Skidka, fieldlayout::kPercent);
     io.Byte(o.Klient);
     io.Text(o.Kod, 30);
-    io.Real(o.Obsluz);
-    io.Real(o.Avans);
-    io.Real(o.Nalich);
-    io.Real(o.Sdacha);
+    io.Real(o.Obsluz, fieldlayout::Num::NotNegative);
+    io.Real(o.Avans, fieldlayout::Num::NotNegative);
+    io.Real(o.Nalich, fieldlayout::Num::NotNegative);
+    io.Real(o.Sdacha, fieldlayout::Num::NotNegative);
     io.Flag(o.IzmObsl);
     io.Int(o.ID_Dost);
 }
@@ -289,6 +289,14 @@ SaveResult SaveStateFile() {
     if (!(timerRuns || LocalMode()))
         return SaveResult::nothingToSave();
     return WriteStateFile();
+}
+
+SaveResult SaveStateFileNow() {
+    M().StolChanged = true;
+    SaveResult r = WriteStateFile();
+    if (r.status == SaveStatus::Writing)
+        r = StateFileSaver().Wait();
+    return r;
 }
 
 FileLoadResult LoadStateFile() {

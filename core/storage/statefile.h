@@ -20,6 +20,9 @@ inline constexpr qint64 kStateFileMissingSize = 49;
 // (Failed). With background saving on, the image is built here and written
 // on a worker (Writing); a failure then sets StolChanged when it comes back.
 SaveResult SaveStateFile();
+// Writes the file now in either storage mode and waits until it is on disk
+// (a payment's check, the start finishing one): the outcome.
+SaveResult SaveStateFileNow();
 
 // Reads the file into the hall (301 tables of 10 orders that exist already).
 // What the file holds replaces the tables' notes and the orders' fields and

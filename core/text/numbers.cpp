@@ -14,27 +14,45 @@ constexpr long double kMaxWhole = 9.0e18L;
 
 constexpr long double kPow10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
 
+// How a negative value is rounded: money the same way as its positive
+// amount (round(-x) = -round(x)), so a withdrawal and its drawer total agree
+// to the kopeck; a quantity is cut toward zero at the step.
+enum class Negative { Mirror, Cut };
+
 // The decimal rule for n decimals: R, the value in units of 10^-n. The product
 // with 10^(n+1) is exact in extended precision (53 + at most 10 bits), so the
 // cut sees the stored binary value of x, not a decimal neighbour.
-bool DecimalUnits(double x, int n, qint64& r) {
+bool DecimalUnits(double x, int n, qint64& r, Negative negative = Negative::Mirror) {
     if (!std::isfinite(x))
         return false;
     const long double t = std::trunc(static_cast<long double>(x) * kPow10[n + 1]);
     if (std::fabs(t) >= kMaxWhole)
         return false;
     const qint64 cut = static_cast<qint64>(t);
+    if (cut < 0 && negative == Negative::Mirror) {
+        qint64 units = 0;
+        if (!DecimalUnits(-x, n, units))
+            return false;
+        r = -units;
+        return true;
+    }
     qint64 units = cut / 10;
-    if (cut >= 0 && cut % 10 >= 5) // a negative value is never rounded up
+    if (cut >= 0 && cut % 10 >= 5)
         ++units;
     r = units;
     return true;
 }
 
-// x / step, half up, times step (a negative value is cut at the step).
+// x / step, half up, times step; a negative value as its positive amount.
 bool WholeUnits(double x, qint64 step, qint64& r) {
     if (!std::isfinite(x))
         return false;
+    if (x < 0) {
+        if (!WholeUnits(-x, step, r))
+            return false;
+        r = -r;
+        return true;
+    }
     const long double a = static_cast<long double>(x) / static_cast<long double>(step);
     const long double whole = std::trunc(a);
     if (std::fabs(whole) >= kMaxWhole / static_cast<long double>(step))
@@ -66,9 +84,9 @@ QString FixedText(qint64 units, int n, QChar sep) {
     return QString(reinterpret_cast<const QChar*>(buf + pos), 32 - pos);
 }
 
-QString DecimalText(double x, int n) {
+QString DecimalText(double x, int n, Negative negative = Negative::Mirror) {
     qint64 units = 0;
-    if (!DecimalUnits(x, n, units))
+    if (!DecimalUnits(x, n, units, negative))
         return QStringLiteral("0");
     return FixedText(units, n, DecimalSeparator());
 }
@@ -92,7 +110,7 @@ bool QtyUnits(double x, qint64& units, bool& whole) {
         return true;
     }
     qint64 r = 0;
-    if (!DecimalUnits(x, 3, r))
+    if (!DecimalUnits(x, 3, r, Negative::Cut))
         return false;
     whole = r % 1000 == 0;
     units = whole ? r / 1000 : r;
@@ -222,7 +240,7 @@ QChar DecimalSeparator() {
 
 QString RoundTo1Text(double x) { return DecimalText(x, 1); }
 QString RoundTo2Text(double x) { return DecimalText(x, 2); }
-QString RoundTo3Text(double x) { return DecimalText(x, 3); }
+QString RoundTo3Text(double x) { return DecimalText(x, 3, Negative::Cut); }
 
 qint64 RoundHalfUp(double x) { return Whole(x, 1); }
 qint64 RoundToTens(double x) { return Whole(x, 10); }
@@ -268,7 +286,7 @@ QString Round2DotText(double x) { return FirstCommaToDot(RoundTo2Text(x)); }
 
 double Round3(double x) {
     qint64 r = 0;
-    return DecimalUnits(x, 3, r) ? double(r) / 1000.0 : 0.0;
+    return DecimalUnits(x, 3, r, Negative::Cut) ? double(r) / 1000.0 : 0.0;
 }
 
 QString QtyText(double& x) {

@@ -13,14 +13,16 @@ QChar DecimalSeparator();
 
 // Decimal rounding to 1, 2 or 3 decimals: the exact stored value is cut toward
 // zero one decimal below the target and that digit alone decides (5 or more
-// rounds up); a negative value is cut toward zero at the target. Exactly N
-// decimals with the system separator; "0" for a value out of range.
+// rounds up). A negative amount of money (1 and 2 decimals) rounds as its
+// positive amount; a negative quantity (3 decimals) is cut toward zero at the
+// target. Exactly N decimals with the system separator; "0" for a value out
+// of range.
 QString RoundTo1Text(double x);
 QString RoundTo2Text(double x);
 QString RoundTo3Text(double x);
 
-// Whole-number rounding: x / step, half up, times step; a negative value is
-// cut toward zero at the step. 0 for a value out of range.
+// Whole-number rounding: x / step, half up, times step; a negative value
+// rounds as its positive amount. 0 for a value out of range.
 qint64 RoundHalfUp(double x);
 qint64 RoundToTens(double x);
 qint64 RoundToHundreds(double x);
@@ -33,7 +35,8 @@ QString RoundMoneyText(double x, int mode);
 double RoundMoney(double x, int mode);
 QString RoundMoneyDotText(double x, int mode);
 
-// Rounded to 0.01 (as a number, or as text with a dot) and to 0.001.
+// Rounded to 0.01 (as a number, or as text with a dot) and to 0.001 (a
+// quantity: a negative one is cut toward zero).
 double Round2(double x);
 QString Round2DotText(double x);
 double Round3(double x);

@@ -79,6 +79,11 @@ struct MergeUndo {
 
 } // namespace
 
+void MarkOrderCreated(AListStol& order) {
+    if (order.DAT_SOZD < 1)
+        order.DAT_SOZD = ServerNow();
+}
+
 AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source, bool show, double quantity) {
     if (!HS().OrderActionIdle)
         return nullptr;
@@ -157,6 +162,8 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
         fresh->DAT_IZM = t;
         fresh->Kol = quantity;
         fresh->Cena = RoundMoney(dish.Cena);
+        if (lines.empty())
+            MarkOrderCreated(order);
         if (lines.empty() && !IsNetworkMode())
             WriteLog(52, 9, order.IDZAK);
         line = fresh.get();

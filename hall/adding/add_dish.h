@@ -5,7 +5,13 @@
 // checks the stop list, merges a repeated dish into its earlier line, asks
 // for a mandatory modifier, starts a new order and counts the remainder down.
 struct AListBl;
+struct AListStol;
 struct AListStolB;
+
+// An order that gets its first line is created now (ServerNow), unless it
+// already has a creation time. Every way a line reaches an empty order calls
+// it, in local and in network mode.
+void MarkOrderCreated(AListStol& order);
 
 // Adds `quantity` of `dish` to the current order and returns the line that
 // received it (new or merged), or nullptr when nothing was added. `normal` is

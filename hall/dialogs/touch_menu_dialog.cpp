@@ -5,6 +5,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "hall/editing/order_popup_menu.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_view.h"
 #include "platform/dialogs/dialog_service.h"
@@ -208,6 +209,8 @@ void ButtonLabel_SensorPMClick() {
     const int code = ShowTouchFunctionsMenu();
     if (code <= 0 || code >= TouchActionCount)
         return;
+    // The items take their state as the order list's menu gives it.
+    PopupMenu3Popup();
     if (auto* item = form->findChild<QAction*>(QString::fromLatin1(TouchMenuItemNames[size_t(code)])))
         if (item->isEnabled())
             item->trigger();

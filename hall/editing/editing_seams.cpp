@@ -1,13 +1,14 @@
 #include "hall/editing/editing_seams.h"
 
+#include "core/model/records.h"
 #include "shell/messages.h"
 
 namespace {
 
 class SilentRefusals : public RefusalTicketPrinter {
 public:
-    void printStationTicket(const AListKuh&, const QString&) override {}
-    void printRoleTicket(int, bool, const QString&) override {}
+    void printStationTicket(const AListKuh&, const QString&, const RefusalOrigin&) override {}
+    void printRoleTicket(int, bool, const QString&, const RefusalOrigin&) override {}
 };
 
 class MissingFreeItemDialog : public FreeItemDialog {
@@ -22,6 +23,18 @@ RefusalTicketPrinter* g_refusals = nullptr;
 FreeItemDialog* g_freeItem = nullptr;
 
 } // namespace
+
+RefusalOrigin RefusalOriginOf(qint32 table, quint8 order, const AListStol& zakaz) {
+    RefusalOrigin o;
+    o.table = table;
+    o.order = order;
+    o.NChek = zakaz.NChek;
+    o.DAT_SOZD = zakaz.DAT_SOZD;
+    o.Klient = zakaz.Klient;
+    o.Naim_OB = zakaz.Naim_OB;
+    o.Otvets = zakaz.Otvets;
+    return o;
+}
 
 RefusalTicketPrinter& RefusalTickets() {
     static SilentRefusals fallback;

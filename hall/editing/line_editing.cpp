@@ -95,7 +95,9 @@ bool ChangeLineQuantity() {
     if (OrderLockHook(m.CurStol, m.CurZak) || SameQuantity(now, old))
         return false;
     const bool lowering = now < old;
-    if (lowering && s.IspParolUdalBl && RemovalPasswordDenied(LinePrinted(*line, order)))
+    // The order password was asked above: lowering asks again only for the
+    // removal password of a line the kitchen or the guest has seen.
+    if (lowering && s.IspParolUdalBl && LinePrinted(*line, order) && RemovalPasswordDenied(true))
         return false;
     const TDateTime t = ServerNow();
     // What leaves the order: never more than the line held.
@@ -111,6 +113,7 @@ bool ChangeLineQuantity() {
         order.IzmObsl = false;
 
     std::optional<RefusalJob> refusal;
+    const RefusalOrigin from = RefusalOriginOf(m.CurStol, m.CurZak, order);
     if (lowering && now < line->BilPet - 0.0005) {
         const double kept = std::max(now, 0.0);
         if (s.ChekUdlBl)
@@ -139,7 +142,7 @@ bool ChangeLineQuantity() {
     if (now > 0.001)
         DisplayLineAndTotal(*line, total);
     if (refusal)
-        PrintLineRefusal(*refusal);
+        PrintLineRefusal(*refusal, from);
     return true;
 }
 
@@ -170,6 +173,7 @@ bool RemoveOrderLine(AListStolB* line) {
     }
     ReturnToStopList(*line, line->Kol);
     std::optional<RefusalJob> refusal;
+    const RefusalOrigin from = RefusalOriginOf(m.CurStol, m.CurZak, order);
     if (s.ChekUdlBl && line->BilPet > 0)
         refusal = MakeRefusalJob(*line, line->BilPet);
     EraseLine(line);
@@ -182,7 +186,7 @@ bool RemoveOrderLine(AListStolB* line) {
     else if (order.PLStol.empty())
         RepaintTableButtons(m.CurStol);
     if (refusal)
-        PrintLineRefusal(*refusal);
+        PrintLineRefusal(*refusal, from);
     return true;
 }
 
@@ -256,6 +260,7 @@ bool DeleteWholeOrder() {
 
     const qint32 key = order.IDZAK;
     const QString place = OrderPlaceText(m.CurStol, m.CurZak);
+    const RefusalOrigin from = RefusalOriginOf(m.CurStol, m.CurZak, order);
     if (IsNetworkMode() && key > 0) {
         try {
             MarkOrderDeletedInDb(key, t);
@@ -281,7 +286,7 @@ bool DeleteWholeOrder() {
         RepaintTableButtons(m.CurStol);
     ShowTableOrder(true, true);
     ClickBeep();
-    PrintOrderRefusal(refusals);
+    PrintOrderRefusal(refusals, from);
     return true;
 }
 

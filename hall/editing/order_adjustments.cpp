@@ -201,6 +201,7 @@ bool AddFreeItem() {
     MarkChanged(*order);
     if (ServiceIsPercent())
         order->IzmObsl = false;
+    MarkOrderCreated(*order);
     AssignCheckNumber(*order);
     auto line = std::make_unique<AListStolB>();
     InitOrderLine(*line);

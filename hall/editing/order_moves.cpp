@@ -10,6 +10,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "hall/adding/add_dish.h"
 #include "hall/editing/editing_common.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
@@ -160,6 +161,7 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
     const qint32 dishId = moved->ID;
     if (dest.PLStol.empty()) {
         dest.PLStol.push_back(std::move(moved));
+        MarkOrderCreated(dest);
         AssignCheckNumber(dest);
         HandOverWorker(dest, source);
     } else {
@@ -227,6 +229,7 @@ bool MoveOrderToTable() {
     if (emptyTarget) {
         HandOverWorker(dest, source);
         dest.NChek = source.NChek;
+        dest.DAT_SOZD = source.DAT_SOZD;
         dest.PLStol.swap(source.PLStol);
         dest.Klient = source.Klient;
     } else {
@@ -253,6 +256,7 @@ bool MoveOrderToTable() {
         FreeRecordList(source.PLStol);
         dest.Klient = quint8(std::min(255, int(dest.Klient) + int(source.Klient)));
     }
+    MarkOrderCreated(dest);
     AssignCheckNumber(dest);
     dest.DAT_IZM = t;
     dest.ZapBD = false;
@@ -331,8 +335,8 @@ bool SearchMenu() {
     d.ScanReady = false;
     QString text;
     bool ok = false;
-    if (s.IspSensor && s.EkranKL && HH().EditWithKeyboard) {
-        ok = HH().EditWithKeyboard(text);
+    if (s.IspSensor && s.EkranKL) {
+        ok = EditOnScreenKeyboard(text);
     } else {
         ClickBeep();
         ok = Dialogs().inputQuery(UiLine(1019), UiLine(404) + QStringLiteral(": "), text);

@@ -6,6 +6,7 @@
 #include "hall/editing/order_adjustments.h"
 #include "hall/editing/order_moves.h"
 #include "hall/hall_widgets.h"
+#include "hall/messages/hall_messages.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
 
@@ -147,6 +148,8 @@ QMenu* BuildOrderPopupMenu(TAForm1* form) {
 
 void PopupMenu3Popup() {
     AdoptForeignItems();
+    if (TAForm1* form = AForm1())
+        ShowHallMessageItems(*form);
     const Settings& s = S();
     int selected = 0;
     if (HallWidgets* w = HW(); w && w->ListView3 && w->ListView3->selectionModel())

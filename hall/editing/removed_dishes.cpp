@@ -139,14 +139,14 @@ namespace {
 
 QString RefusalTitle() { return UiLine(827); }
 
-void FillRows(const std::vector<const RefusalJob*>& jobs) {
+void FillRows(const std::vector<const RefusalJob*>& jobs, const RefusalOrigin& from) {
     Model& m = M();
     FreeRecordList(m.ListZakPr);
     int n = 0;
     for (const RefusalJob* job : jobs) {
         auto row = std::make_unique<AListZakPr>();
         row->Np = ++n;
-        row->Stol = m.CurStol + 1;
+        row->Stol = from.table + 1;
         row->Porc = QtyTextOf(job->porc);
         row->EdIzm = job->edIzm;
         row->FIO = job->name;
@@ -185,7 +185,7 @@ bool RoleOn(int role, bool second) {
 // The station tickets of the jobs (grouped by station), for dishes of every
 // role, as the service check sent them; answers which stations printed, so
 // the role printers leave their lines out.
-bool PrintStations(const std::vector<RefusalJob>& jobs, std::set<qint32>& printed) {
+bool PrintStations(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from, std::set<qint32>& printed) {
     bool ok = true;
     if (!S().SpisKuh)
         return ok;
@@ -198,17 +198,19 @@ bool PrintStations(const std::vector<RefusalJob>& jobs, std::set<qint32>& printe
                 rows.push_back(&job);
         if (rows.empty())
             continue;
-        FillRows(rows);
+        FillRows(rows, from);
         printed.insert(station->ID);
         const AListKuh& st = *station;
-        ok = TryPrint(
-                 [&] { RefusalTickets().printStationTicket(st, RefusalTitle() + QStringLiteral(" - ") + st.Povar); }) &&
+        ok = TryPrint([&] {
+                 RefusalTickets().printStationTicket(st, RefusalTitle() + QStringLiteral(" - ") + st.Povar, from);
+             }) &&
              ok;
     }
     return ok;
 }
 
-bool PrintRoles(const std::vector<RefusalJob>& jobs, const std::set<qint32>& stationsPrinted) {
+bool PrintRoles(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from,
+                const std::set<qint32>& stationsPrinted) {
     bool ok = true;
     for (bool second : {false, true})
         for (int role = 0; role < 4; ++role) {
@@ -220,22 +222,22 @@ bool PrintRoles(const std::vector<RefusalJob>& jobs, const std::set<qint32>& sta
                     rows.push_back(&job);
             if (rows.empty())
                 continue;
-            FillRows(rows);
-            ok = TryPrint([&] { RefusalTickets().printRoleTicket(role, second, RefusalTitle()); }) && ok;
+            FillRows(rows, from);
+            ok = TryPrint([&] { RefusalTickets().printRoleTicket(role, second, RefusalTitle(), from); }) && ok;
         }
     return ok;
 }
 
 } // namespace
 
-bool PrintOrderRefusal(const std::vector<RefusalJob>& jobs) {
+bool PrintOrderRefusal(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from) {
     if (!S().ChekUdlBl || jobs.empty())
         return true;
     std::set<qint32> stations;
-    const bool a = PrintStations(jobs, stations);
-    const bool b = PrintRoles(jobs, stations);
+    const bool a = PrintStations(jobs, from, stations);
+    const bool b = PrintRoles(jobs, from, stations);
     FreeRecordList(M().ListZakPr);
     return a && b;
 }
 
-bool PrintLineRefusal(const RefusalJob& job) { return PrintOrderRefusal({job}); }
+bool PrintLineRefusal(const RefusalJob& job, const RefusalOrigin& from) { return PrintOrderRefusal({job}, from); }

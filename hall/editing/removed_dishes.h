@@ -3,6 +3,7 @@
 // (ListUdalBl, kept in the history file) with its event, the return of the
 // quantity to the stop list, and the refusal tickets that tell the kitchen.
 #include "core/base/types.h"
+#include "hall/editing/editing_seams.h"
 
 #include <QString>
 #include <vector>
@@ -61,6 +62,6 @@ RefusalJob MakeRefusalJob(const AListStolB& line, double quantity);
 // The refusal tickets of one line (cook station, then the roles' first and
 // second printers). A failed print is reported; nothing is undone. Answers
 // false when a ticket failed.
-bool PrintLineRefusal(const RefusalJob& job);
+bool PrintLineRefusal(const RefusalJob& job, const RefusalOrigin& from);
 // The refusal tickets of a whole order's printed lines, by station and role.
-bool PrintOrderRefusal(const std::vector<RefusalJob>& jobs);
+bool PrintOrderRefusal(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from);

@@ -11,6 +11,7 @@
 #include "hall/entry/card_lookup.h"
 #include "hall/entry/card_to_order.h"
 #include "hall/entry/discount_card_dialog.h"
+#include "hall/entry/number_entry.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
@@ -200,6 +201,29 @@ void ProcessBarcodeEdit() {
 
 void ActionEnterExecute() { ProcessBarcodeEdit(); }
 
+namespace {
+qint64 g_lastTyped = -1; // EntryNow() of the field's last change, -1: none since it was taken
+}
+
+void NoteBarcodeTyped() {
+    const QLineEdit* field = BarcodeField();
+    g_lastTyped = field && !field->text().isEmpty() ? EntryNow() : -1;
+}
+
+void ResetBarcodeTyping() { g_lastTyped = -1; }
+
+void BarcodeTimerTick() {
+    if (g_lastTyped >= 0) {
+        constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+        qint64 quiet = EntryNow() - g_lastTyped;
+        if (quiet < 0)
+            quiet += kDayMs; // across midnight
+        if (quiet < kScanPauseMs)
+            return; // the scanner is still typing
+    }
+    ProcessBarcodeEdit();
+}
+
 void EnterBarcodeManually() {
     const Settings& s = S();
     DialogExchange& d = D();
@@ -212,8 +236,8 @@ void EnterBarcodeManually() {
     d.ScanReady = false;
     QString text;
     bool entered = false;
-    if (ScreenKeyboardInUse() && HH().EditWithKeyboard) {
-        entered = HH().EditWithKeyboard(text);
+    if (ScreenKeyboardInUse()) {
+        entered = EditOnScreenKeyboard(text);
     } else {
         entered = Dialogs().inputQuery(UiLine(978), UiLine(978) + QStringLiteral(": "), text);
     }

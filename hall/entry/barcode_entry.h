@@ -40,9 +40,17 @@ bool ApplyScannedCode(const QString& code);
 // window (otherwise, with a beep).
 void ReportUnknownCode(const QString& code);
 
-// The action ActionEnter and Timer_Strih: takes the barcode field.
+// The action ActionEnter: takes the barcode field.
 void ProcessBarcodeEdit();
 void ActionEnterExecute();
+// Timer_Strih's tick: takes the field only once its characters have stopped
+// coming for kScanPauseMs, so a code typed by a scanner is taken whole
+// however its characters fall between two ticks.
+inline constexpr int kScanPauseMs = 250;
+void BarcodeTimerTick();
+// The field changed (a character typed or collected into it).
+void NoteBarcodeTyped();
+void ResetBarcodeTyping();
 
 // "Ввести штрих-код вручную": asks for a code and applies it.
 void EnterBarcodeManually();

@@ -7,6 +7,7 @@
 #include "hall/entry/number_entry.h"
 #include "hall/hall_widgets.h"
 #include "hall/adding/add_dish.h"
+#include "hall/editing/order_moves.h"
 #include "hall/menu/menu_state.h"
 #include "hall/menu/picture_cache.h"
 #include "core/model/exchange.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,7 +38,9 @@ void InstallHallEntry(TAForm1& form) {
     ew = EntryWidgets{};
     qApp->installEventFilter(new NumberKeyFilter(&form));
     QObject::connect(form.Timer2, &QTimer::timeout, &form, [] { Timer2Timer(); });
-    QObject::connect(form.Timer_Strih, &QTimer::timeout, &form, [] { ProcessBarcodeEdit(); });
+    QObject::connect(form.Timer_Strih, &QTimer::timeout, &form, [] { BarcodeTimerTick(); });
+    if (form.Edit_Strih)
+        QObject::connect(form.Edit_Strih, &QLineEdit::textChanged, &form, [] { NoteBarcodeTyped(); });
 
     if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
         ew.ButtonLabel_DK = new QPushButton(QStringLiteral("Дисконтная Карта"), hw->Panel_KnopBO);
@@ -75,6 +79,9 @@ void InstallHallEntry(TAForm1& form) {
     });
 
     // "Фото" of the dish list's pop-up menu: the selected dish in the viewer.
+    // "Поиск" of the same menu: the menu search, as in the order's menu.
+    if (!MNH().SearchDish)
+        MNH().SearchDish = [] { PoiskBlZakTClick(); };
     if (!MNH().ShowDishPhoto)
         MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
     InstallStaffCardService();
@@ -111,6 +118,7 @@ void EntryEnterMode(int mode) {
 
 void ResetEntryState() {
     ResetNumberEntryState();
+    ResetBarcodeTyping();
     SetEntryClock({});
     SetCardDialogReaderLibrary({});
 }

@@ -1,4 +1,5 @@
 #include "hall/menu/picture_cache.h"
+#include "core/base/file_rights.h"
 
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -37,6 +38,7 @@ bool SaveImage(const QImage& image, const QString& target, const char* format) {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    OwnerOnlyInProgramFolder(file, target);
     if (!image.save(&file, format))
         return false;
     return file.commit();
@@ -146,7 +148,10 @@ QString CacheDishPhoto(qint32 dishId, QChar sizeClass, qint64 storedSize, const 
         return info.exists() ? name : QString();
     QDir().mkpath(P().FotoDir);
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(blob) != blob.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        return info.exists() ? name : QString();
+    OwnerOnlyInProgramFolder(file, name);
+    if (file.write(blob) != blob.size() || !file.commit())
         return info.exists() ? name : QString();
     return name;
 }

@@ -11,7 +11,10 @@
 #include "hall/messages/text_message_dialog.h"
 #include "hall/waiter_login.h"
 #include "shell/access.h"
+#include "shell/main_window.h"
 #include "shell/messages.h"
+
+#include <QAction>
 
 #include <exception>
 
@@ -132,3 +135,28 @@ bool OfficeTextItemVisible() { return IsNetworkMode() && S().SoobBuhg; }
 
 void OtprSoobKyhClick() { SendText(363, kKitchenTextAddress, 44); }
 void OtprSoobBuhgClick() { SendText(1004, kOfficeTextAddress, 66); }
+
+void InstallHallMessageItems(TAForm1& form) {
+    const struct {
+        const char* name;
+        int captionLine;
+        void (*click)();
+        bool (*visible)();
+    } items[] = {{"OtprSoobKyh", 362, &OtprSoobKyhClick, &KitchenTextItemVisible},
+                 {"OtprSoobBuhg", 1003, &OtprSoobBuhgClick, &OfficeTextItemVisible}};
+    for (const auto& item : items) {
+        if (form.findChild<QAction*>(QString::fromLatin1(item.name)))
+            continue;
+        auto* action = new QAction(UiLine(item.captionLine), &form);
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setVisible(item.visible());
+        QObject::connect(action, &QAction::triggered, &form, [click = item.click] { click(); });
+    }
+}
+
+void ShowHallMessageItems(TAForm1& form) {
+    if (auto* a = form.findChild<QAction*>(QStringLiteral("OtprSoobKyh")))
+        a->setVisible(KitchenTextItemVisible());
+    if (auto* a = form.findChild<QAction*>(QStringLiteral("OtprSoobBuhg")))
+        a->setVisible(OfficeTextItemVisible());
+}

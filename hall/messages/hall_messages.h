@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class TAForm1;
+
 inline constexpr qint32 kComeToKitchenAddress = 7777;
 inline constexpr qint32 kKitchenTextAddress = 9999;
 inline constexpr qint32 kOfficeTextAddress = 9555;
@@ -60,3 +62,9 @@ bool OfficeTextItemVisible();
 // refresh timer is stopped around the sending; a database error is shown.
 void OtprSoobKyhClick();
 void OtprSoobBuhgClick();
+
+// The two items as actions of the main window (once), for the order list's
+// pop-up menu and the touch menu, shown by the rules above; the second call
+// shows or hides them again by those rules.
+void InstallHallMessageItems(TAForm1& form);
+void ShowHallMessageItems(TAForm1& form);

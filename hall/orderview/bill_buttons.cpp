@@ -66,7 +66,9 @@ OrderActionOptions BillActionOptions() {
 OrderPanel CurrentOrderPanel() {
     OrderPanel p;
     HallWidgets* hw = HW();
-    if (hw && hw->OfficeComboBoxOB && hw->OfficeComboBoxOB->isEnabled() && hw->OfficeComboBoxOB->currentIndex() >= 0) {
+    // A worker shown in the box counts whether or not the box may be changed:
+    // with log-in by code it shows the logged-in waiter and stays disabled.
+    if (hw && hw->OfficeComboBoxOB && hw->OfficeComboBoxOB->currentIndex() >= 0) {
         p.workerSelected = true;
         p.workerCaption = hw->OfficeComboBoxOB->currentText();
         p.workerRole = quint8(hw->OfficeComboBoxOB->currentData(Qt::UserRole).toInt());

@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeView>
@@ -104,7 +105,10 @@ void FillWorkerBox(HallWidgets& w, AListStolK& table, AListStol& order) {
     const bool keep = s.IspDanBO && s.NeOchRab && (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
     if (!keep)
         box->setCurrentIndex(-1);
-    if (s.IspDanBO && (!s.IspCvOfPar || order.ID_OB > 0)) {
+    // The order has a worker by its ID or, for a worker entered in this run
+    // of a local program (who gets an ID at the next start), by name.
+    const bool hasWorker = order.ID_OB > 0 || !order.Naim_OB.trimmed().isEmpty();
+    if (s.IspDanBO && (!s.IspCvOfPar || hasWorker)) {
         box->setCurrentIndex(-1);
         const int i = FindComboItem(box, order.Naim_OB);
         if (i >= 0) {
@@ -363,6 +367,29 @@ QColor OrderRowBackground(int row) {
     if (colour == 0)
         return {};
     return ToQColor(colour);
+}
+
+void OrderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem o(option);
+    if (o.state & QStyle::State_Selected) {
+        const QPalette p = o.palette;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            o.palette.setColor(g, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+            o.palette.setColor(g, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+        }
+        o.state |= QStyle::State_Active;
+    }
+    QStyledItemDelegate::paint(painter, o, index);
+    const QWidget* view = option.widget;
+    const QVariant grid = view ? view->property("gridLines") : QVariant();
+    if (grid.isValid() ? !grid.toBool() : !S().IspGridLine)
+        return;
+    painter->save();
+    painter->setPen(QColor(0xd4, 0xd4, 0xd4));
+    const QRect r = option.rect;
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
 }
 
 OrderViewModel::OrderViewModel(QObject* parent)

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStyledItemDelegate>
 #include <vector>
 
 struct AListStolB;
@@ -47,6 +48,18 @@ AListStolB* OrderRowSourceLine(int row);
 
 // The background of a dish row by its role and note marks (invalid: none).
 QColor OrderRowBackground(int row);
+
+// The order view's rows as the model gives them (role and mark colours, the
+// total's font), with the grid lines of IspGridLine drawn over them and the
+// selected rows in the highlight colours of the active window, so that a
+// selected line stays readable whatever has the focus. The view's
+// "gridLines" property, when set, says whether the lines are drawn.
+class OrderRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
 
 class OrderViewModel : public HeadedTableModel {
     Q_OBJECT

@@ -534,7 +534,9 @@ void ApplyTableHints() {
         if (!t.Prim.isEmpty() && t.PrimT.isEmpty())
             t.PrimT = UiLine(297);
         QString hint = t.Prim;
-        if (!t.PrimV.isEmpty())
+        // The blank line parts the note from the rest; without a note the
+        // hint starts with the rest.
+        if (!t.Prim.isEmpty() && !t.PrimV.isEmpty())
             hint += QStringLiteral("\r\r");
         hint += t.PrimV;
         if (TableButton* b = ListButton(i))
@@ -641,17 +643,7 @@ void EditTableNote() {
     D().ScanReady = false;
     bool ok = false;
     if (ScreenKeyboardInUse()) {
-        if (HH().EditWithKeyboard) {
-            ok = HH().EditWithKeyboard(note);
-        } else {
-            // The on-screen keyboard with the note; Enter accepts.
-            D().KeyboardText = note;
-            D().DialogOk = false;
-            ShowTouchKeyboard();
-            ok = D().DialogOk;
-            if (ok)
-                note = D().KeyboardText;
-        }
+        ok = EditOnScreenKeyboard(note); // Enter accepts
     } else {
         ClickBeep();
         ok = Dialogs().inputQuery(UiLine(297), UiLine(297), note);

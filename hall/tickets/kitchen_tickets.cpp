@@ -72,6 +72,9 @@ bool StationPrints(qint32 id) {
 
 bool FullyPrinted(const AListStolB& line) { return line.BilPet >= line.Kol; }
 
+// A time of day 0 (30.12.1899) is no time: the order's was never set.
+bool KnownTime(TDateTime t) { return t >= 1; }
+
 QString RolePrinter(int role, bool second) {
     const Settings& s = S();
     switch (role) {
@@ -133,28 +136,36 @@ bool IsWorkerLine(const ReportObject& o) {
     return std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'['; });
 }
 
-// The worker lines of a layout hidden while a ticket of an order without a
-// worker prints, so no bare ":" comes out and the rows below close up; the
-// layout gets them back afterwards.
-class WorkerLinesHidden {
+// A memo that shows the order's creation time ("Заказ создан: [...]").
+bool IsCreationTimeLine(const ReportObject& o) {
+    static const QRegularExpression created(QStringLiteral(R"(\[\s*<?\s*Vrem_sozd_zakaz\s*>?\s*\])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return o.kind == ObjectKind::Memo && o.text.contains(created);
+}
+
+// The lines of a layout that would show nothing while this ticket prints
+// (the worker of an order without one, so no bare ":" comes out; the
+// creation time when it is not known, never the zero date) hidden, so the
+// rows below close up; the layout gets them back afterwards.
+class LinesHidden {
 public:
-    WorkerLinesHidden(Report& report, bool hide) {
+    LinesHidden(Report& report, bool hide, bool (*line)(const ReportObject&)) {
         if (!hide)
             return;
         for (auto& page : report.layout().pages)
             for (auto& band : page->bands)
                 for (auto& o : band->objects)
-                    if (o->visible && IsWorkerLine(*o)) {
+                    if (o->visible && line(*o)) {
                         o->visible = false;
                         hidden_.push_back(o.get());
                     }
     }
-    ~WorkerLinesHidden() {
+    ~LinesHidden() {
         for (ReportObject* o : hidden_)
             o->visible = true;
     }
-    WorkerLinesHidden(const WorkerLinesHidden&) = delete;
-    WorkerLinesHidden& operator=(const WorkerLinesHidden&) = delete;
+    LinesHidden(const LinesHidden&) = delete;
+    LinesHidden& operator=(const LinesHidden&) = delete;
 
 private:
     std::vector<ReportObject*> hidden_;
@@ -238,16 +249,29 @@ public:
     void printOrderTickets() override { PrintOrderTickets(); }
     bool sendOrderToDb() override { return SendOrderToDb(); }
 
-    void printStationTicket(const AListKuh& station, const QString& title) override {
-        TS().TicketStol = M().CurStol;
-        TS().TicketZak = M().CurZak;
+    void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin& from) override {
+        const RefusalInForce refusal(from);
         PrintKitchenTicket(kStationTicket, station.ID, station.Printr, false, true, title, station.FilChk);
     }
-    void printRoleTicket(int role, bool secondPrinter, const QString& title) override {
-        TS().TicketStol = M().CurStol;
-        TS().TicketZak = M().CurZak;
+    void printRoleTicket(int role, bool secondPrinter, const QString& title, const RefusalOrigin& from) override {
+        const RefusalInForce refusal(from);
         PrintKitchenTicket(role, 0, RolePrinter(role, secondPrinter), false, true, title, {});
     }
+
+private:
+    // The ticket procedures work on the check the refused lines came from
+    // while one refusal ticket prints.
+    class RefusalInForce {
+    public:
+        explicit RefusalInForce(const RefusalOrigin& from) {
+            TS().TicketStol = from.table;
+            TS().TicketZak = from.order;
+            TS().refusedFrom = from;
+        }
+        ~RefusalInForce() { TS().refusedFrom.reset(); }
+        RefusalInForce(const RefusalInForce&) = delete;
+        RefusalInForce& operator=(const RefusalInForce&) = delete;
+    };
 };
 
 } // namespace
@@ -373,23 +397,28 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
         }
     }
 
-    // The report variables.
+    // The report variables: the check's own, or those of the check the
+    // refused lines came from.
+    const RefusalOrigin check =
+        TS().refusedFrom ? *TS().refusedFrom : RefusalOriginOf(TS().TicketStol, TS().TicketZak, order);
     const TDateTime now = ServerNow();
     QString table = QString::number(TS().TicketStol + 1);
     if (s.IspDopStol && place.table && !place.table->NameStol.isEmpty())
         table = place.table->NameStol;
-    const bool showWorker = s.IspDanBO && !order.Naim_OB.trimmed().isEmpty();
+    const bool showWorker = s.IspDanBO && !check.Naim_OB.trimmed().isEmpty();
+    const bool created = KnownTime(check.DAT_SOZD);
     SetVariable(*report, "Name_Zavd", s.Name_Zavd);
     SetVariable(*report, "Naznach", title);
-    SetVariable(*report, "Vrem_sozd_zakaz", FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD));
+    SetVariable(*report, "Vrem_sozd_zakaz",
+                created ? FormatDateDMY(check.DAT_SOZD) + u' ' + FormatTimeHMS(check.DAT_SOZD) : QString());
     SetVariable(*report, "Prim_Stol", place.table ? place.table->Prim : QString());
     SetVariable(*report, "Nstol", table);
-    SetVariable(*report, "Nchet", QString::number(order.NChek));
+    SetVariable(*report, "Nchet", QString::number(check.NChek));
     SetVariable(*report, "times", FormatTimeHM(now));
     SetVariable(*report, "datas", FormatDateLong(now));
-    SetVariable(*report, "NumKlient", QString::number(order.Klient));
-    SetVariable(*report, "dolznost", showWorker && order.Otvets < 4 ? m.RoleNames[order.Otvets] : QString());
-    SetVariable(*report, "rabotnik", showWorker ? order.Naim_OB : QString());
+    SetVariable(*report, "NumKlient", QString::number(check.Klient));
+    SetVariable(*report, "dolznost", showWorker && check.Otvets < 4 ? m.RoleNames[check.Otvets] : QString());
+    SetVariable(*report, "rabotnik", showWorker ? check.Naim_OB : QString());
 
     report->PrinterName = LocalPrinterName(printer.trimmed(), OwnAddresses());
     if (report->PrinterName.isEmpty())
@@ -402,7 +431,8 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     report->Copies = s.KolCopChek;
     {
         TicketRowsInForce rows(*parts.lines);
-        WorkerLinesHidden noWorker(*report, !showWorker);
+        LinesHidden noWorker(*report, !showWorker, IsWorkerLine);
+        LinesHidden noTime(*report, !created, IsCreationTimeLine);
         report->PrepareAndPrint();
     }
     for (AListStolB* line : toMark)

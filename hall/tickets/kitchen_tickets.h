@@ -11,11 +11,13 @@
 // a worker leaves out the layout's lines that show only the worker (the
 // built-in "[dolznost]: [rabotnik]"), so no bare ":" is printed.
 #include "core/base/types.h"
+#include "hall/editing/editing_seams.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct AListStolB;
 
@@ -26,6 +28,9 @@ struct TicketState {
     qint32 TicketStol = 0; // the table the ticket procedures work on
     quint8 TicketZak = 0;  // and its order
     QStringList failures;  // the printer errors of the current run
+    // A refusal ticket names the check its lines came from, which may have
+    // been emptied or left since.
+    std::optional<RefusalOrigin> refusedFrom;
 };
 TicketState& TS();
 void ResetTicketState();

@@ -84,11 +84,15 @@ void CreateShellLink(const QString& workDir, const QString& target, const QStrin
         name.chop(int(qstrlen(kLinkExtension)));
 
     QString entry = QStringLiteral("[Desktop Entry]\n");
-    if (QFileInfo(target).isDir()) {
+    // A folder or a document (a file that is not a program) opens in its
+    // application; a program is started.
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir() || (targetInfo.isFile() && !targetInfo.isExecutable())) {
         entry += QStringLiteral("Type=Link\n");
         entry += QStringLiteral("URL=") + EntryValue(QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded)) +
                  QLatin1Char('\n');
-        entry += QStringLiteral("Icon=folder\n");
+        if (targetInfo.isDir())
+            entry += QStringLiteral("Icon=folder\n");
     } else {
         entry += QStringLiteral("Type=Application\n");
         entry += QStringLiteral("Exec=") + EntryValue(ExecArgument(target)) + QLatin1Char('\n');

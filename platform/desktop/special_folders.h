@@ -35,8 +35,9 @@ QString SpecialFolderPath(int csidl);
 // ".." become "_".
 QString SafeFileNamePart(const QString& text);
 
-// Writes a shortcut file to `linkFile`: a link to the folder when `target` is a
-// folder, otherwise a launcher that runs `target` in `workDir`. The link's
+// Writes a shortcut file to `linkFile`: a link to the folder or document when
+// `target` is a folder or a file that is not a program, otherwise a launcher
+// that runs `target` in `workDir`. The link's
 // folder is created when missing (one level). Raises DesktopError when the
 // folder or the file cannot be written.
 void CreateShellLink(const QString& workDir, const QString& target, const QString& description,

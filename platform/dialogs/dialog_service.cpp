@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,6 +18,15 @@ QString buttonText(const DialogService& s, int index, const char* fallback) {
 }
 } // namespace
 
+QWidget* ProgramWindow() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w))
+            return w;
+    return nullptr;
+}
+
 DialogService& Dialogs() {
     static QtDialogService real;
     return g_service ? *g_service : real;
@@ -25,7 +35,7 @@ DialogService& Dialogs() {
 void SetDialogService(DialogService* service) { g_service = service; }
 
 MsgAnswer QtDialogService::message(const MessageRequest& r) {
-    QMessageBox box;
+    QMessageBox box(ProgramWindow()); // centred over the program, not the screen
     box.setTextFormat(Qt::PlainText); // names and notes in a text are never markup
     box.setWindowTitle(r.caption);
     box.setText(r.text);
@@ -77,7 +87,7 @@ void QtDialogService::beep(BeepKind) { QApplication::beep(); }
 // A one-line prompt whose buttons carry the texts of the UI language
 // (Qt's own would read "OK" and "Cancel" in every language).
 bool QtDialogService::prompt(const QString& caption, const QString& label, QString& value, bool password) {
-    QInputDialog dialog;
+    QInputDialog dialog(ProgramWindow());
     dialog.setObjectName(password ? QStringLiteral("PasswordDialog1") : QStringLiteral("InputDialog"));
     dialog.setWindowTitle(caption);
     dialog.setLabelText(label);
@@ -101,15 +111,26 @@ bool QtDialogService::passwordQuery(const QString& caption, const QString& promp
 }
 
 QString QtDialogService::openFileName(const QString& caption, const QString& startDir, const QString& filter) {
-    return QFileDialog::getOpenFileName(nullptr, caption, startDir, filter);
+    return QFileDialog::getOpenFileName(ProgramWindow(), caption, startDir, filter);
 }
 
 QString QtDialogService::saveFileName(const QString& caption, const QString& startDir, const QString& filter) {
-    return QFileDialog::getSaveFileName(nullptr, caption, startDir, filter);
+    return QFileDialog::getSaveFileName(ProgramWindow(), caption, startDir, filter);
 }
 
 QString QtDialogService::directory(const QString& caption, const QString& startDir) {
-    return QFileDialog::getExistingDirectory(nullptr, caption, startDir);
+    return QFileDialog::getExistingDirectory(ProgramWindow(), caption, startDir);
 }
 
-int QtDialogService::exec(QDialog& dialog) { return dialog.exec(); }
+int QtDialogService::exec(QDialog& dialog) {
+    // A dialog made without a parent opens over the program's window too.
+    QWidget* window = dialog.parentWidget() ? nullptr : ProgramWindow();
+    if (window == &dialog)
+        window = nullptr;
+    if (window)
+        dialog.setParent(window, dialog.windowFlags());
+    const int result = dialog.exec();
+    if (window)
+        dialog.setParent(nullptr, dialog.windowFlags());
+    return result;
+}

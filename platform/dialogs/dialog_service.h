@@ -57,6 +57,10 @@ private:
 };
 
 // The service in force. Never null: the real one by default.
+// The program's own window for dialogs to open over: the active window, or
+// the first shown main window; nullptr when there is none.
+QWidget* ProgramWindow();
+
 DialogService& Dialogs();
 // Installs a service (tests); nullptr puts the real one back. Not owned.
 void SetDialogService(DialogService* service);

@@ -4,6 +4,7 @@
 #include "core/text/ui_text.h"
 #include "platform/desktop/key_store.h"
 #include "platform/desktop/notices.h"
+#include "platform/desktop/off_ui_thread.h"
 
 #include <QAbstractButton>
 #include <QHostAddress>
@@ -114,6 +115,7 @@ public:
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.connectTimeoutSeconds));
         curl_easy_setopt(c, CURLOPT_TIMEOUT, long(server.timeoutSeconds));
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(server.responseTimeoutSeconds));
         // TLS 1.2 at least, the certificate and the host name verified; on a
         // port other than 465 the server must agree to STARTTLS.
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
@@ -210,7 +212,11 @@ MailResult SendMailMessage(const MailServer& server, const MailMessage& message)
     for (const QString& r : message.recipients)
         if (!IsPlainAddress(r))
             return {false, QStringLiteral("invalid recipient address")};
-    return Transport().send(server, message.senderEmail, message.recipients, BuildMailMessage(message));
+    const QByteArray built = BuildMailMessage(message);
+    MailResult result;
+    RunOffUiThread(QStringLiteral("Отправка почты: %1").arg(message.recipients.join(QStringLiteral(", "))),
+                   [&] { result = Transport().send(server, message.senderEmail, message.recipients, built); });
+    return result;
 }
 
 bool SendMail(const QString& subject, const QString& body, const QString& recipients,
@@ -250,11 +256,10 @@ void SetInternetCheckServer(const QString& server) {
     g_checkServer = s;
 }
 
-bool InternetCheck() {
+namespace {
+
+bool FetchCheckFile(const QUrl& url, int timeoutSeconds) {
     GlobalInit();
-    const QUrl url(InternetCheckUrl(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return false;
     CurlHandle curl(curl_easy_init());
     if (!curl)
         return false;
@@ -266,13 +271,25 @@ bool InternetCheck() {
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(std::min(10, timeoutSeconds)));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeoutSeconds));
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(1 << 20));
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, DiscardBody);
     return curl_easy_perform(c) == CURLE_OK;
+}
+
+} // namespace
+
+bool InternetCheck(int timeoutSeconds) {
+    const QUrl url(InternetCheckUrl(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return false;
+    bool reached = false;
+    RunOffUiThread(QStringLiteral("Проверка выхода в интернет"),
+                   [&] { reached = FetchCheckFile(url, timeoutSeconds); });
+    return reached;
 }
 
 void CheckBox_OtprOtchMailClick(const QAbstractButton& CheckBox_OtprOtchMail, QWidget& Edit_OtchMail) {

@@ -23,8 +23,9 @@ struct MailServer {
     // Extra certificates to trust besides the system's (a private mail
     // server's own authority); empty: the system's store only.
     QString caFile;
-    int connectTimeoutSeconds = 20;
-    int timeoutSeconds = 120; // the whole exchange, attachments included
+    int connectTimeoutSeconds = 20;  // the connection and its TLS handshake
+    int responseTimeoutSeconds = 20; // each answer of the server
+    int timeoutSeconds = 120;        // the whole exchange, attachments included
 };
 
 // Whether the server's port means TLS from the first byte.
@@ -56,7 +57,8 @@ MailServer MailServerFromSettings();
 // The certificate file every send trusts besides the system's store.
 void SetMailCaFile(const QString& path);
 
-// Builds the message and sends it, without any message box.
+// Builds the message and sends it, without any message box. The exchange
+// runs off the UI thread, which shows a busy box meanwhile.
 MailResult SendMailMessage(const MailServer& server, const MailMessage& message);
 
 // The program's mail: `subject` and `body` (followed by the blank lines and
@@ -76,8 +78,8 @@ QString InternetCheckUrl();
 void SetInternetCheckServer(const QString& server);
 
 // True when the check file could be fetched (HTTP status below 400 within the
-// time limit); the content is not used.
-bool InternetCheck();
+// time limit); the content is not used. The fetch runs off the UI thread.
+bool InternetCheck(int timeoutSeconds = 20);
 
 // The settings page's check box: the report address box is enabled exactly
 // while the box is ticked.

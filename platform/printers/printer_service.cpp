@@ -1,7 +1,10 @@
 #include "platform/printers/printer_service.h"
 
+#include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -47,6 +50,15 @@ bool SystemPrinterService::showPrintDialog() {
         printer.setPrinterName(current);
     QPrintDialog dialog(&printer);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
+    // The dialog chooses a printer here, it prints nothing: its title and
+    // its confirm button say so ("Выбор принтера", "Применить").
+    if (const QString title = UiLine(196); !title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (const QString confirm = UiLine(261); !confirm.isEmpty())
+        for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    b->setText(confirm);
     if (Dialogs().exec(dialog) != QDialog::Accepted)
         return false;
     const int index = int(printerNames().indexOf(printer.printerName()));

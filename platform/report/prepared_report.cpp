@@ -39,13 +39,19 @@ void PaintChart(QPainter& p, const PreparedItem& item, const QRectF& r, double s
     f.setPointSizeF(std::max(0.5, 7 * s * 25.4 / std::max(1, p.device()->logicalDpiY())));
     p.setFont(f);
     const double labelH = 5 * s;
-    const QRectF area = r.adjusted(2 * s, 2 * s, -2 * s, -labelH - 1 * s);
+    // Room above the tallest bar for its value.
+    const QRectF area = r.adjusted(2 * s, 2 * s + labelH, -2 * s, -labelH - 1 * s);
     const double slot = area.width() / double(item.bars.size());
     for (size_t i = 0; i < item.bars.size(); ++i) {
         const double v = std::max(0.0, item.bars[i].second);
         const double h = area.height() * v / maxValue;
         const QRectF bar(area.left() + slot * double(i) + slot * 0.15, area.bottom() - h, slot * 0.7, h);
         p.fillRect(bar, item.barColor.isValid() ? item.barColor : QColor(70, 110, 170));
+        // The bar's value over it: whole numbers bare, others with two decimals.
+        const double raw = item.bars[i].second;
+        const bool whole = std::abs(raw - std::round(raw)) < 0.005;
+        p.drawText(QRectF(area.left() + slot * double(i), bar.top() - labelH, slot, labelH),
+                   Qt::AlignHCenter | Qt::AlignBottom, QString::number(raw, 'f', whole ? 0 : 2));
         p.drawText(QRectF(area.left() + slot * double(i), area.bottom() + 0.5 * s, slot, labelH),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, item.bars[i].first);
     }

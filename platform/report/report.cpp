@@ -1,4 +1,5 @@
 #include "platform/report/report.h"
+#include "core/base/file_rights.h"
 
 #include "platform/report/report_expression.h"
 #include "platform/report/report_print.h"
@@ -56,7 +57,9 @@ void Report::loadFromFile(const QString& path) {
 
 void Report::saveToFile(const QString& path) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(WriteReportTemplate(layout_)) < 0 || !file.commit())
+    if (file.open(QIODevice::WriteOnly))
+        OwnerOnlyInProgramFolder(file, path);
+    if (!file.isOpen() || file.write(WriteReportTemplate(layout_)) < 0 || !file.commit())
         throw ReportError(QStringLiteral("The template cannot be written to \"%1\".").arg(path));
 }
 

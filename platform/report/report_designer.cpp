@@ -1,4 +1,5 @@
 #include "platform/report/report_designer.h"
+#include "core/base/file_rights.h"
 
 #include "platform/dialogs/dialog_service.h"
 #include "platform/report/report.h"
@@ -609,7 +610,9 @@ bool ReportDesignerDialog::openTemplate(const QString& path) {
 
 bool ReportDesignerDialog::saveTemplate(const QString& path) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(WriteReportTemplate(work_)) < 0 || !f.commit()) {
+    if (f.open(QIODevice::WriteOnly))
+        OwnerOnlyInProgramFolder(f, path);
+    if (!f.isOpen() || f.write(WriteReportTemplate(work_)) < 0 || !f.commit()) {
         showError(ReportText("designer.savefailed").arg(path));
         return false;
     }

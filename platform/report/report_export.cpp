@@ -1,4 +1,5 @@
 #include "platform/report/report_export.h"
+#include "core/base/file_rights.h"
 
 #include "platform/report/report.h"
 
@@ -22,7 +23,9 @@ namespace {
 
 void WriteAll(const QString& path, const QByteArray& data) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (f.open(QIODevice::WriteOnly))
+        OwnerOnlyInProgramFolder(f, path);
+    if (!f.isOpen() || f.write(data) != data.size() || !f.commit())
         throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
 }
 
@@ -87,7 +90,9 @@ ExportFormat ExportFormatOfSuffix(const QString& suffix, bool& ok) {
 
 void ExportPdf(const PreparedReport& report, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly))
+        OwnerOnlyInProgramFolder(file, path);
+    if (!file.isOpen())
         throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
     {
         QPdfWriter pdf(&file);
@@ -197,6 +202,17 @@ std::vector<std::vector<ExportCell>> ExportLines(const PreparedReport& report, i
     return lines;
 }
 
+QString CsvCell(QString t) {
+    // A text a spreadsheet would run as a formula (=, +, -, @ first) starts
+    // with an apostrophe; a number, also a negative one, stays a number.
+    static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9 ]*([.,][0-9]+)?$"));
+    if (!t.isEmpty() && QStringLiteral("=+-@").contains(t.front()) && !number.match(t).hasMatch())
+        t.prepend(u'\'');
+    if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
+        t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return t;
+}
+
 void ExportCsv(const PreparedReport& report, const QString& path) {
     int n = 0;
     const auto lines = ExportLines(report, &n);
@@ -209,10 +225,7 @@ void ExportCsv(const PreparedReport& report, const QString& path) {
                 cells << QString();
                 ++col;
             }
-            QString t = c.text;
-            if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n'))
-                t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-            cells << t;
+            cells << CsvCell(c.text);
             ++col;
         }
         out += cells.join(u';') + QStringLiteral("\r\n");

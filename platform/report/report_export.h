@@ -21,6 +21,10 @@ void ExportPdf(const PreparedReport& report, const QString& path);
 QStringList ExportImages(const PreparedReport& report, const QString& path, const char* format, int dpi = 150);
 void ExportHtml(const PreparedReport& report, const QString& path);
 void ExportCsv(const PreparedReport& report, const QString& path);
+// One CSV cell as ExportCsv writes it: quoted when it holds ';', '"' or a
+// line break; a text that a spreadsheet would run as a formula starts with
+// an apostrophe (a number stays a number).
+QString CsvCell(QString text);
 void ExportText(const PreparedReport& report, const QString& path);
 void ExportXlsx(const PreparedReport& report, const QString& path);
 void ExportRtf(const PreparedReport& report, const QString& path);

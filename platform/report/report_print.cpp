@@ -1,7 +1,11 @@
 #include "platform/report/report_print.h"
 
 #include "platform/dialogs/dialog_service.h"
+#include "platform/report/cups_job.h"
 #include "platform/report/report.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
 
 #include <QPageSize>
 #include <QPainter>
@@ -35,39 +39,81 @@ bool SystemPrinterExists(const QString& name) {
     return !name.trimmed().isEmpty() && !QPrinterInfo::printerInfo(name).isNull();
 }
 
+namespace {
+
+// Paints the pages on a device that is already set to the first page's size.
+template <class Device>
+void PaintPages(QPainter& painter, Device& device, const PreparedReport& report, const QString& printerName) {
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            device.setPageSize(PageSizeOf(report.pages[i]));
+            if (!device.newPage()) {
+                painter.end();
+                throw ReportError(QStringLiteral("The printer \"%1\" failed.").arg(printerName));
+            }
+        }
+        PaintPreparedPage(painter, report.pages[i], device.resolution() / 25.4);
+    }
+}
+
+// The pages as one PDF document, the form CUPS takes a job in.
+QByteArray RenderPdf(const PreparedReport& report, const QString& docName, const QString& printerName) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setTitle(docName);
+        writer.setCreator(QStringLiteral("Kavio"));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        writer.setPageSize(PageSizeOf(report.pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("The printer \"%1\" cannot print.").arg(printerName));
+        PaintPages(painter, writer, report, printerName);
+        painter.end();
+    }
+    return pdf;
+}
+
+} // namespace
+
 void SystemPrintSink::print(const PreparedReport& report, const PrintJob& job) {
     if (report.pages.empty())
         return;
     const QPrinterInfo info = QPrinterInfo::printerInfo(job.printerName);
     if (job.printerName.trimmed().isEmpty() || info.isNull())
         throw ReportError(QStringLiteral("The printer \"%1\" is not found.").arg(job.printerName));
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(report.name.isEmpty() ? QStringLiteral("Kavio") : report.name);
-    printer.setCopyCount(std::max(1, job.copies));
-    printer.setFullPage(true);
-    printer.setPageSize(PageSizeOf(report.pages.front()));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const QString docName = report.name.isEmpty() ? QStringLiteral("Kavio") : report.name;
+    QString printerName = job.printerName;
+    int copies = std::max(1, job.copies);
     if (job.showDialog) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        printer.setDocName(docName);
+        printer.setCopyCount(copies);
+        printer.setFullPage(true);
+        printer.setPageSize(PageSizeOf(report.pages.front()));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QPrintDialog dialog(&printer);
         if (Dialogs().exec(dialog) != QDialog::Accepted)
             return;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("The printer \"%1\" cannot print.").arg(job.printerName));
-    for (size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            printer.setPageSize(PageSizeOf(report.pages[i]));
-            if (!printer.newPage()) {
-                painter.end();
-                throw ReportError(QStringLiteral("The printer \"%1\" failed.").arg(job.printerName));
-            }
+        if (!printer.outputFileName().isEmpty()) {
+            // Printed to a file from the dialog: Qt writes it.
+            QPainter painter;
+            if (!painter.begin(&printer))
+                throw ReportError(QStringLiteral("The printer \"%1\" cannot print.").arg(job.printerName));
+            PaintPages(painter, printer, report, job.printerName);
+            painter.end();
+            return;
         }
-        PaintPreparedPage(painter, report.pages[i], printer.resolution() / 25.4);
+        printerName = printer.printerName();
+        copies = std::max(1, printer.copyCount());
     }
-    painter.end();
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        throw ReportError(QStringLiteral("The printer \"%1\" failed.").arg(job.printerName));
+    // Through CUPS itself rather than QPrinter, which does not tell whether
+    // the print system took the job: a refused job is an error here.
+    SubmitCupsPdfJob(printerName, docName, RenderPdf(report, docName, printerName), copies,
+                     PageSizeOf(report.pages.front()).key());
 }
 
 void RecordingPrintSink::print(const PreparedReport& report, const PrintJob& job) {

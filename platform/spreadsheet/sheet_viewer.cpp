@@ -3,58 +3,29 @@
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/desktop/notices.h"
+#include "platform/report/report_texts.h"
+#include "platform/spreadsheet/sheet_render.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
 
 namespace {
-const char* const kWorkbookMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-
-// The office suite that can also print without showing a window.
-QString OfficeProgram() {
-    for (const char* name : {"libreoffice", "soffice", "localc"}) {
-        const QString found = QStandardPaths::findExecutable(QLatin1String(name));
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
-}
-
-class DesktopSheetViewer : public SheetViewer {
+// The program's own viewer: always there. A bare file goes to the desktop.
+class ProgramSheetViewer : public SheetViewer {
 public:
-    bool available() override {
-        if (!OfficeProgram().isEmpty())
-            return true;
-        // Any program the desktop has registered for workbooks.
-        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        if (xdgMime.isEmpty())
-            return false;
-        QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(kWorkbookMime)});
-        if (!query.waitForFinished(3000)) {
-            query.kill();
-            query.waitForFinished(500);
-            return false;
-        }
-        return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
-    }
+    bool available() override { return true; }
     bool open(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
-    bool print(const QString& path, const QString& printer) override {
-        const QString office = OfficeProgram();
-        if (office.isEmpty())
-            return false;
-        QStringList args{QStringLiteral("--headless")};
-        if (printer.trimmed().isEmpty())
-            args << QStringLiteral("-p");
-        else
-            args << QStringLiteral("--pt") << printer.trimmed();
-        args << path;
-        return QProcess::startDetached(office, args);
+    bool print(const QString&, const QString&) override { return false; }
+    bool showSheet(const Spreadsheet& sheet, const QString& path) override {
+        ShowSheetView(sheet, QFileInfo(path).fileName(), path);
+        return true;
+    }
+    bool printSheet(const Spreadsheet& sheet, const QString& path, const QString& printer) override {
+        return PrintSheet(sheet, printer, QFileInfo(path).fileName());
     }
 };
 
@@ -62,8 +33,8 @@ SheetViewer* g_viewer = nullptr;
 } // namespace
 
 SheetViewer& Viewer() {
-    static DesktopSheetViewer desktop;
-    return g_viewer ? *g_viewer : desktop;
+    static ProgramSheetViewer own;
+    return g_viewer ? *g_viewer : own;
 }
 
 void SetSheetViewer(SheetViewer* viewer) { g_viewer = viewer; }
@@ -85,6 +56,13 @@ void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow) {
         sheet.setRowHeights(1, lastRow, 12.75);
 }
 
+bool ShowOrPrintSheet(const Spreadsheet& sheet, const QString& path, bool onScreen, const QString& printer) {
+    if (onScreen ? Viewer().showSheet(sheet, path) : Viewer().printSheet(sheet, path, printer))
+        return true;
+    ShowPlatformNotice(onScreen ? UiLine(1066) : ReportText("preview.printfailed").arg(printer), false);
+    return false;
+}
+
 QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& printer, const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
@@ -95,11 +73,8 @@ QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& prin
         file = temp.fileName();
     }
     sheet.save(file);
-    const bool done = onScreen ? Viewer().open(file) : Viewer().print(file, printer);
-    if (!done) {
-        ShowPlatformNotice(UiLine(1066), false);
+    if (!ShowOrPrintSheet(sheet, file, onScreen, printer))
         return {};
-    }
     return file;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/spreadsheet.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,41 @@ std::optional<CellStyle> Spreadsheet::style(int row, int col) const {
 
 int Spreadsheet::lastRow() const { return cells_.empty() ? 0 : cells_.rbegin()->first.first; }
 
+std::vector<Spreadsheet::CellEntry> Spreadsheet::cellEntries() const {
+    std::vector<CellEntry> out;
+    out.reserve(cells_.size());
+    for (const auto& [at, c] : cells_)
+        if (c.kind != Cell::Blank || c.style.border != BorderWeight::None)
+            out.push_back({at.first, at.second, c.kind == Cell::Number, c.text, c.number, c.style});
+    return out;
+}
+
+std::vector<Spreadsheet::MergedRange> Spreadsheet::mergedRanges() const {
+    std::vector<MergedRange> out;
+    for (const Range& r : merges_)
+        out.push_back({r.r1, r.c1, r.r2, r.c2});
+    return out;
+}
+
+double Spreadsheet::columnWidth(int col) const {
+    auto it = columnWidths_.find(col);
+    return it == columnWidths_.end() ? 8.43 : it->second;
+}
+
+double Spreadsheet::rowHeight(int row) const {
+    auto it = rowHeights_.find(row);
+    return it == rowHeights_.end() ? 15.0 : it->second;
+}
+
+int Spreadsheet::lastColumn() const {
+    int last = 0;
+    for (const auto& [at, c] : cells_)
+        last = std::max(last, at.second);
+    for (const Range& r : merges_)
+        last = std::max(last, r.c2);
+    return last;
+}
+
 void Spreadsheet::save(const QString& path) const {
     const QFileInfo target(path);
     if (!QFileInfo(target.absolutePath()).isDir())
@@ -277,4 +313,11 @@ void ExcelSetCell(Spreadsheet& sheet, int row, int col, const QString& text, boo
     s.vAlign = VAlign::Centre;
     s.wrap = wrap;
     sheet.setText(row, col, text, s);
+}
+
+QString MoneyNumberFormat(const QString& unit) {
+    const QString u = unit.trimmed();
+    if (u.isEmpty())
+        return QStringLiteral("0.00");
+    return QStringLiteral("0.00\" ") + QString(u).remove(u'"') + u'"';
 }

@@ -76,6 +76,26 @@ public:
     std::optional<CellStyle> style(int row, int col) const;
     int lastRow() const;
 
+    // What the program's own sheet view and printing read: every cell
+    // written, in row and column order; the merged ranges; the width of a
+    // column in characters and the height of a row in points (the defaults of
+    // a spreadsheet program where none was set).
+    struct CellEntry {
+        int row, col;
+        bool isNumber;
+        QString text;
+        double number;
+        CellStyle style;
+    };
+    struct MergedRange {
+        int r1, c1, r2, c2;
+    };
+    std::vector<CellEntry> cellEntries() const;
+    std::vector<MergedRange> mergedRanges() const;
+    double columnWidth(int col) const;
+    double rowHeight(int row) const;
+    int lastColumn() const;
+
     // Writes the workbook to `path` through a temporary file beside it, so an
     // old file is replaced only by a whole new one. Raises SpreadsheetError.
     void save(const QString& path) const;
@@ -104,5 +124,9 @@ private:
 // A cell the way the spreadsheet program's automation wrote one: the text,
 // wrap and bold flags, an alignment constant and the font size (0 taken as 1),
 // vertically centred, in the sheet's font.
+// The number format of money cells: two decimals, then the currency unit
+// when one is given ("0.00", "0.00\" руб.\"").
+QString MoneyNumberFormat(const QString& unit = {});
+
 void ExcelSetCell(Spreadsheet& sheet, int row, int col, const QString& text, bool wrap, bool bold, int hAlign,
                   int fontSize);

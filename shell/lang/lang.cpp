@@ -1,4 +1,5 @@
 #include "shell/lang/lang.h"
+#include "core/base/file_rights.h"
 
 #include "core/model/model.h"
 
@@ -8,6 +9,7 @@
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/caption_pass.h"
+#include "shell/lang/qt_translations.h"
 #include "shell/messages.h"
 #include "shell/work_area.h"
 
@@ -293,6 +295,7 @@ bool WriteLanguageFile(const QString& path, const QStringList& lines) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    OwnerOnlyInProgramFolder(f, path);
     QByteArray bytes("\xFF\xFE", 2);
     for (const QString& line : lines) {
         for (const QString& part : {line, QStringLiteral("\r\n")}) {
@@ -343,6 +346,9 @@ void ApplyLanguage(QWidget* root) {
         }
 
         ApplySkinTexts(SkinTextSet::None);
+        // Qt's own dialogs speak the built-in language; a language file's
+        // language is not known to Qt.
+        const bool qtTexts = ApplyQtTranslations(fromFile ? QString() : BuiltInLangCode(S().LangIndex));
 
         if (!fromFile) {
             const int index = S().LangIndex;
@@ -351,6 +357,10 @@ void ApplyLanguage(QWidget* root) {
             if (kReportFiles[row])
                 s.ReportLanguageFile = QString::fromLatin1(kReportFiles[row]);
             ApplySkinTexts(kSkinSets[row]);
+            // A language Qt translates keeps Qt's own button texts rather
+            // than the English set.
+            if (qtTexts && kSkinSets[row] == SkinTextSet::English && index != 1)
+                ApplySkinTexts(SkinTextSet::None);
             // An index without a table keeps the design captions.
             if (s.Memo1.isEmpty())
                 return;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,9 +34,11 @@ protected:
             }
     }
 
-    QProcess& start() {
+    QProcess& start(bool modalBoxes = false) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (modalBoxes)
+            env.insert(QStringLiteral("KAVIO_TEST_MODAL_BOXES"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KAVIO_EXEDIR"), dir.path());
         p->setProcessEnvironment(env);
@@ -91,8 +94,13 @@ TEST_F(TwoStarts, SecondStartSaysSoAndEndsWhileTheFirstRuns) {
 TEST_F(TwoStarts, StopRequestClosesTheProgramAndWritesItsFiles) {
     QProcess& first = start();
     ASSERT_TRUE(waitForStderr(first, QStringLiteral("KAVIO-MESSAGE [")).contains(QStringLiteral("KAVIO-MESSAGE [")));
+    QThread::msleep(300); // the window is up
+    QElapsedTimer closing;
+    closing.start();
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));
+    // Well under 300 ms on a quiet machine; the bound leaves room for a busy one.
+    EXPECT_LT(closing.elapsed(), 1000);
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("Posl.kv9"))));
@@ -104,6 +112,24 @@ TEST_F(TwoStarts, StopRequestClosesTheProgramAndWritesItsFiles) {
     EXPECT_TRUE(QFileInfo(QDir(dir.path()).filePath(QStringLiteral("foto"))).isDir());
     // The lock went with it: the next start is the only copy.
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("95607lyyx395xv658ty99y7.lock"))));
+}
+
+// A stop request while the start notice waits closes the notice and ends the
+// program the normal way: its files written, its lock gone.
+TEST_F(TwoStarts, StopRequestDuringTheStartNoticeEndsTheProgramCleanly) {
+    QProcess& first = start(true);
+    ASSERT_TRUE(waitForStderr(first, QStringLiteral("KAVIO-MESSAGE [")).contains(QStringLiteral("KAVIO-MESSAGE [")));
+    ASSERT_EQ(first.state(), QProcess::Running); // the notice waits
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("Posl.kv9"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("95607lyyx395xv658ty99y7.lock"))));
+    QList<qint32> codes;
+    for (const EventLogRecord& r : ReadEventLog(QDir(dir.path()).filePath(QStringLiteral("log.kv9"))))
+        codes << r.Code;
+    EXPECT_EQ(codes, (QList<qint32>{1, 2}));
 }
 
 TEST_F(TwoStarts, LockOfAKilledCopyIsTakenOver) {

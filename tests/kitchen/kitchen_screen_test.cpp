@@ -184,6 +184,10 @@ TEST_F(KitchenTest, RowsShowPortionQuantityNoteAndTheirColour) {
     EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("250"));
     EXPECT_EQ(list->item(0, 0)->background().color(), ToQColor(S().IPrimKP));
     EXPECT_EQ(list->item(1, 4)->background().color(), ToQColor(S().IzmenK));
+    // The refresh fills the rows again: the portion keeps its unit.
+    FillKitchenPanelList(*kitchenOrder(0, 0), false);
+    EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("250 г"));
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("250"));
 }
 
 // The first 39 panels take the palette in its order; the 40th the colour

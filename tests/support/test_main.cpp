@@ -1,6 +1,9 @@
 // Entry point of every test binary: a Qt application object exists for the
 // whole run (widgets on the offscreen platform), the program's work areas are
-// registered for the tests of the whole program, then GoogleTest runs.
+// registered for the tests of the whole program, then GoogleTest runs (or the
+// child process a test asked for, support/child_process.h).
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QLocale>
@@ -25,5 +28,7 @@ int main(int argc, char** argv) {
 #ifdef KAVIO_TEST_WORK_AREAS
     RegisterWorkAreas();
 #endif
+    if (const int child = RunChildIfAsked(); child >= 0)
+        return child;
     return RUN_ALL_TESTS();
 }

@@ -1,12 +1,16 @@
 // The program as the two-process tests start it: the real main block with
 // every message box and prompt written to stderr and answered with its first
-// button (prompts cancelled), as nothing may wait for a click there. Built
+// button (prompts cancelled), as nothing may wait for a click there (unless
+// KAVIO_TEST_MODAL_BOXES asks for a waiting box). Built
 // only with the tests, as Kavio209_test beside the program.
 #include "app/work_areas.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/program_main.h"
 
+#include <QDialog>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -16,6 +20,13 @@ public:
         std::fprintf(stderr, "KAVIO-MESSAGE%s [%s] %s\n", r.plain ? " plain" : "", qUtf8Printable(r.caption),
                      qUtf8Printable(r.text));
         std::fflush(stderr);
+        // KAVIO_TEST_MODAL_BOXES: each box also waits as a modal window until
+        // it is closed, as the screen's box does.
+        if (std::getenv("KAVIO_TEST_MODAL_BOXES")) {
+            QDialog box;
+            box.setModal(true);
+            box.exec();
+        }
         switch (r.buttons) {
         case MsgButtons::Ok:
         case MsgButtons::OkCancel: return MsgAnswer::Ok;

@@ -1,5 +1,7 @@
 #include "core/storage/codec/field_codec.h"
 
+#include <cmath>
+
 #include <QtEndian>
 
 #include <cstring>
@@ -96,6 +98,41 @@ bool FieldReader::CheckVersionTag() {
 quint8 FieldReader::GetByte() { return quint8(*Take(1)); }
 
 bool FieldReader::GetFlag() { return GetByte() != 0; }
+
+namespace fielddomain {
+
+namespace {
+// 1 January 1990 and 31 December 2099 as day numbers.
+constexpr double kFirstDay = 32874;
+constexpr double kLastDay = 73050;
+} // namespace
+
+double Real(double v, bool mayBeNegative) {
+    const double size = std::fabs(v);
+    if (!std::isfinite(v) || size > 1e12 || (v != 0 && size < 1e-9) || (v < 0 && !mayBeNegative))
+        throw CorruptImage("number out of its domain");
+    return v;
+}
+
+double Time(double v, bool timeOfDay) {
+    if (v == 0 || (v >= kFirstDay && v < kLastDay + 1) || (timeOfDay && v > 0 && v <= 2))
+        return v;
+    throw CorruptImage("time out of its domain");
+}
+
+bool Flag(quint8 v) {
+    if (v > 1)
+        throw CorruptImage("flag out of its domain");
+    return v != 0;
+}
+
+quint8 Byte(quint8 v, quint8 max) {
+    if (v > max)
+        throw CorruptImage("byte out of its domain");
+    return v;
+}
+
+} // namespace fielddomain
 
 quint16 FieldReader::GetWord() { return qFromLittleEndian<quint16>(Take(2)); }
 

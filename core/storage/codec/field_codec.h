@@ -73,6 +73,22 @@ private:
     QByteArray m_image;
 };
 
+// The values the program ever writes. A stored value outside its domain
+// (a flipped sign, a NaN, a number of absurd size, a date no workstation
+// writes) marks the image as damaged: the checks throw CorruptImage.
+namespace fielddomain {
+// Money, quantities, percents: finite, 0 or between 1e-9 and 1e12 in size,
+// not negative unless `mayBeNegative`.
+double Real(double v, bool mayBeNegative);
+// A moment: 0 (not set), or a day from 1 January 1990 to 31 December 2099.
+// With `timeOfDay`, also a time of day of up to two days (work-day times).
+double Time(double v, bool timeOfDay = false);
+// A flag is 0 or 1.
+bool Flag(quint8 v);
+// A byte of at most `max` (percents at most 100).
+quint8 Byte(quint8 v, quint8 max);
+} // namespace fielddomain
+
 // Reads an image field by field. Every read is checked against the end of the
 // image: a field that would run past it throws CorruptImage.
 class FieldReader {

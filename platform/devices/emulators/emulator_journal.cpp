@@ -1,4 +1,5 @@
 #include "platform/devices/emulators/emulator_journal.h"
+#include "core/base/file_rights.h"
 
 #include "core/base/paths.h"
 #include "core/settings/local_config.h"
@@ -27,6 +28,7 @@ bool EmulatorJournal::append(QJsonObject entry) const {
     QFile file(journalPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    OwnerOnlyInProgramFolder(file, file.fileName());
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
     return file.write(line) == line.size();
 }
@@ -47,6 +49,7 @@ bool EmulatorJournal::saveState(const QJsonObject& state) const {
     QSaveFile file(statePath());
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    OwnerOnlyInProgramFolder(file, statePath());
     file.write(QJsonDocument(state).toJson(QJsonDocument::Indented));
     return file.commit();
 }

@@ -19,6 +19,8 @@
 #include "hall/menu/menu_state.h"
 #include "hall/tables/table_buttons.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "platform/widgets/empty_hint.h"
+#include "shell/lang/program_texts.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
@@ -86,7 +88,11 @@ TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {
     ASSERT_TRUE(M().ListOB.empty());
     // The manager's session in the back office.
     EnterBackOfficeMode(false);
+    // The empty lists say how to add the first type and the first dish.
+    EXPECT_EQ(ShownEmptyHint(MW()->CheckListBox1), ProgramText(ProgramTextId::EmptyDishTypes));
+    EXPECT_EQ(ShownEmptyHint(MW()->ListView1), ProgramText(ProgramTextId::EmptyDishes));
     AddType("Супы");
+    EXPECT_EQ(ShownEmptyHint(MW()->CheckListBox1), QString());
     AddType("Напитки");
     AddDishTo(0, "Борщ", "250", RoleKitchen);
     AddDishTo(0, "Солянка", "280,50", RoleKitchen);

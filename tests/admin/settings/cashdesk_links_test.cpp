@@ -1,6 +1,7 @@
 // What the settings pages reach of the cash desk (template designer, the
 // drivers' setup dialogs, the enabling of the device controls) and the
 // camera list of the photo log.
+#include "shell/lang/program_texts.h"
 #include "settings_fixture.h"
 
 #include "cashdesk/cashdesk_services.h"
@@ -96,10 +97,11 @@ TEST_F(CashdeskLinks, TheRealCashDeskOpensTheDesignerAndFollowsTheDeviceBoxes) {
     EXPECT_EQ(dialogs->dialogs, QStringList{"ReportDesigner"});
     EXPECT_EQ(int(check->layout().pages.size()), pages);
 
-    // Without a driver the setup button says so instead of failing.
+    // Without a driver (the display was off at the start) the setup button
+    // says that the display comes with the next start.
     w<QPushButton>("Button_NastrDriverDP")->click();
     ASSERT_FALSE(dialogs->messages.isEmpty());
-    EXPECT_EQ(dialogs->messages.back().text.trimmed(), "line 1058");
+    EXPECT_EQ(dialogs->messages.back().text.trimmed(), ProgramText(ProgramTextId::DeviceAfterRestart).arg("line 1442"));
 }
 
 TEST_F(CashdeskLinks, CameraListShowsTheVideoInputsAndKeepsTheStoredCamera) {

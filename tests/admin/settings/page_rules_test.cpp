@@ -3,12 +3,16 @@
 // logging events, the fixed work mode and the enabling handlers.
 #include "settings_fixture.h"
 
+#include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include "shell/keypad_dialog.h"
+#include "shell/lang/program_texts.h"
 #include <cmath>
 
 class PageRulesTest : public SettingsFixture {};
@@ -307,4 +311,141 @@ TEST_F(PageRulesTest, WelcomePictureChooserFillsOrEmptiesItsBox) {
     tick("CheckBox_PokPriv", false);
     EXPECT_FALSE(w("Edit_FotoPriv")->isEnabled());
     EXPECT_FALSE(w("Button_FotoPriv")->isEnabled());
+}
+
+TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
+    S().IspFotoBl = S().IspFontUmoltK = S().KolonPorc = S().KolonIzm = S().OtprOtchMail = false;
+    S().ZK2 = false;
+    S().IspFisReg = true;
+    S().RazrIgnorFisReg = false;
+    S().BPrimK = true;
+    show();
+    const struct {
+        const char* box;
+        const char* governed;
+        bool enabledWhenTicked;
+    } cases[] = {
+        {"CheckBox_IspFotoBl", "CheckBox_IspFotoBl_Naim", true},
+        {"Check_IspFontUmoltK", "Button_ShrKuh", false}, // the default font needs no font buttons
+        {"Check_IspFontUmoltK", "Button_ShrKuhZ", false},
+        {"CheckBox_KolonPorc", "RadioBox_KolonPorc2", true},
+        {"CheckBox_KolonIzm", "CheckBox_BPrimK", true},
+        {"CheckBox_KolonIzm", "ColorButton_IzmenK", true}, // with the notes ticked
+        {"CheckBox_OtprOtchMail", "Edit_OtchMail", true},
+        {"Check_RazrIgnorFisReg", "Check_IgnorFisReg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        SCOPED_TRACE(c.governed);
+        EXPECT_EQ(w(c.governed)->isEnabled(), !c.enabledWhenTicked) << "as the page was filled";
+        click(c.box);
+        EXPECT_EQ(w(c.governed)->isEnabled(), c.enabledWhenTicked);
+        click(c.box);
+        EXPECT_EQ(w(c.governed)->isEnabled(), !c.enabledWhenTicked);
+    }
+}
+
+TEST_F(PageRulesTest, TheSchemeButtonOpensTheHallSchemeForArranging) {
+    S().PokStoli = true;
+    show();
+    auto* button = w<QPushButton>("Button_PokStoli");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_TRUE(HS().SchemeEditMode);
+    EXPECT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageScheme));
+    EXPECT_TRUE(M().PoslChanged);
+}
+
+TEST_F(PageRulesTest, TemplateButtonsKeepTheChosenFileOnlyInTheProgramFolder) {
+    QTemporaryDir elsewhere;
+    for (const QString& path : {dir.filePath("check.fr3"), elsewhere.filePath("check.fr3")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    S().ZK2 = true; // the day close by its own template
+    show();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Button_Fail_Kl", "EditF_Kl"},       {"Button_Fail_Dost", "EditF_Dost"},
+        {"Button_Fail_Ost", "EditF_Ost"},     {"Button_Fail_ZK", "EditF_ZK"},
+        {"Button_Fail_Cenik", "EditF_Cenik"}, {"Button_Fail_VozvraTov", "EditF_VozvraTov"},
+    };
+    for (const auto& [button, box] : buttons) {
+        SCOPED_TRACE(button);
+        edit(box)->clear();
+        ASSERT_TRUE(w<QPushButton>(button)->isEnabled());
+        dialogs->messages.clear();
+        dialogs->files.push_back(elsewhere.filePath("check.fr3"));
+        w<QPushButton>(button)->click();
+        EXPECT_TRUE(edit(box)->text().isEmpty());
+        EXPECT_EQ(dialogs->messages.size(), 1); // the user is told why
+        dialogs->files.push_back(dir.filePath("check.fr3"));
+        w<QPushButton>(button)->click();
+        EXPECT_EQ(edit(box)->text(), "check.fr3");
+    }
+}
+
+TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
+    S().IspDK = S().TabelVrem = true;
+    show();
+    const QString why = ProgramText(ProgramTextId::NotBuiltYet);
+    for (const char* name :
+         {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Button_FotoLogMesto"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(w(name)->isEnabled());
+        EXPECT_EQ(w(name)->toolTip(), why);
+    }
+    for (const char* name : {"Cenniki_Tip", "Import_E"}) {
+        SCOPED_TRACE(name);
+        auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->toolTip(), why);
+    }
+    // The reports bar: the card and the time-sheet reports.
+    auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(bar, nullptr);
+    for (int line : {881, 1438}) {
+        const QList<QListWidgetItem*> items = bar->findItems(UiLine(line), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << line;
+        EXPECT_FALSE(items[0]->flags() & Qt::ItemIsEnabled) << line;
+        EXPECT_EQ(items[0]->toolTip(), why) << line;
+    }
+}
+
+TEST_F(PageRulesTest, DatesReadAsTheProgramWritesThem) {
+    show();
+    for (const char* name : {"DateEdit_PokZD", "DateEdit_DRKientDK"}) {
+        auto* day = w<QDateEdit>(name);
+        day->setDate(QDate(2026, 12, 14));
+        EXPECT_EQ(day->text(), "14.12.2026") << name;
+    }
+}
+
+TEST_F(PageRulesTest, ControlsGreyedByAnOptionNameTheOptionAndItsPage) {
+    S().IspDanBO = false;
+    S().SpisKuh = false;
+    S().RazrIzyt_Deneg = false;
+    show();
+    const QString why = ProgramText(ProgramTextId::EnabledByOption);
+    const struct {
+        const char* control;
+        const char* option;
+        int optionLine, pageLine;
+    } cases[] = {{"StaffPanel", "Panel_IspDanBO", 182, 197}, {"ListViewKuh", "Panel_SpisKuh", 490, 307}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_FALSE(w(c.control)->isEnabled());
+        EXPECT_EQ(w(c.control)->toolTip(), why.arg(UiLine(c.optionLine), UiLine(c.pageLine)));
+        tick(c.option);
+        EXPECT_TRUE(w(c.control)->isEnabled());
+        EXPECT_TRUE(w(c.control)->toolTip().isEmpty());
+    }
+    // Cash in and out in the cash desk.
+    EnterCashMode(false);
+    for (const char* name : {"Izyat_DenegSredstv", "Vnesen_DenegSredstv"}) {
+        QWidget* b = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->isEnabled()) << name;
+        EXPECT_EQ(b->toolTip(), why.arg(UiLine(1024), UiLine(209))) << name;
+    }
 }

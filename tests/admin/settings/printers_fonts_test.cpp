@@ -7,6 +7,7 @@
 #include "admin/settings/skin_choice.h"
 #include "platform/printers/printer_service.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QFontDialog>
 #include <QListWidget>
@@ -49,8 +50,11 @@ TEST_F(PrinterButtonTest, ButtonStoresItsPrinterAtOnce) {
     w<QPushButton>("Button_PrinterB2")->click();
     EXPECT_EQ(S().PrinterB2, QStringLiteral("Бар"));
     EXPECT_EQ(w("Button_PrinterB2")->toolTip(), QStringLiteral("Бар"));
+    // The page shows the chosen printer beside its button.
+    EXPECT_EQ(w<QLabel>("Button_PrinterB2_Name")->text(), QStringLiteral("Бар"));
     w<QPushButton>("Button_PrinterOtchet")->click();
     EXPECT_EQ(S().PrinterOtchet, QStringLiteral("Бар"));
+    EXPECT_EQ(w<QLabel>("Button_PrinterOtchet_Name")->text(), QStringLiteral("Бар"));
 }
 
 TEST_F(PrinterButtonTest, FontButtonStoresTheDialogsFontAlsoOnCancel) {

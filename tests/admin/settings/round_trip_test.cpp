@@ -136,9 +136,10 @@ TEST_F(RoundTripTest, EveryBoundSettingComesBackAsStored) {
     const QStringList expected = {
         "OtprOtchMail: 1 => 0", // the day-close report is a template: not mailed
         "WorkMode: 1 => 4",
-        "ZakRZakK: 2 => 0",    // "не закрывать" needs the kitchen to close orders
-        "ZaprRabProg: 1 => 0", // local mode
+        "ZakRZakK: 2 => 0", // "не закрывать" needs the kitchen to close orders
     };
+    // ZaprRabProg is a setting of the Database page now: its flipped value
+    // (off) is what local mode forces as well.
     EXPECT_EQ(Changes(before, Snapshot()), expected);
 }
 

@@ -103,6 +103,7 @@ TEST_F(KitchenPage, Screenshot) {
 }
 
 TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {
+    S().IspFontUmoltK = false; // the font buttons serve only an own font
     show();
     S().FonKuh = TFon{}; // the empty font record
     dialogs->dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};

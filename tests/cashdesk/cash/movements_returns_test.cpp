@@ -1,11 +1,13 @@
 // Cash in and out (records, limits, voucher) and returns of goods (finding
 // the check, quantities, the refund, the drawer, the reduced check, the
 // receipt).
+#include "shell/lang/program_texts.h"
 #include "cash_fixture.h"
 
 #include "cashdesk/cash/cash_movements.h"
 #include "cashdesk/cash/goods_return.h"
 #include "cashdesk/cash/returns_dialog.h"
+#include "core/settings/money.h"
 #include "core/storage/historyfile.h"
 #include "platform/report/amount_words.h"
 
@@ -185,7 +187,7 @@ TEST_F(ReturnsTest, ThePaymentDialogSplitsTheRefund) {
         M().ListKas.push_back(ThreeLines(9, now - 0.1));
         CopyChecksForPeriod(M().ListKas, now - 1, now, true, QString());
         ASSERT_TRUE(FindReturnCheck(9, 0, true));
-        SetRefundPaymentDialog([&] {
+        SetRefundPaymentDialog([&](const std::function<bool()>&) {
             EXPECT_DOUBLE_EQ(D().OplSumma, 428);
             D().OplNalich = c.cash;
             D().OplSdacha = c.change;
@@ -196,6 +198,32 @@ TEST_F(ReturnsTest, ThePaymentDialogSplitsTheRefund) {
         EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, c.checkCash) << c.cash;
     }
     SetRefundPaymentDialog({});
+}
+
+TEST_F(ReturnsTest, APartReturnedRefundsWhatTheCheckDropsBy) {
+    // Pieces at 125.05 less 10 %: one 112.55, two 225.09, three 337.63.
+    struct Case {
+        double pieces, back;
+        double refund, left;
+    } const cases[] = {{2, 1, 112.54, 112.55}, {2, 2, 225.09, 0}, {3, 1, 112.54, 225.09}};
+    for (const Case& c : cases) {
+        ResetModel();
+        auto k = Check(6, now - 0.1, {{c.pieces, 125.05, 0, false, 0, 11, "Суп"}}, 10);
+        k->Nalich = k->Sum_Itg = RoundMoney(k->Sum_Itg);
+        const double paid = k->Sum_Itg;
+        M().ListKas.push_back(std::move(k));
+        CopyChecksForPeriod(M().ListKas, now - 1, now, true, QString());
+        ASSERT_TRUE(FindReturnCheck(6, 0, true));
+        LowerReturnQuantity(0, c.back);
+        EXPECT_DOUBLE_EQ(PerechSumVozv(), c.refund) << c.pieces << " " << c.back;
+        dialogs.answers = {MsgAnswer::Yes};
+        ASSERT_TRUE(RegisterReturn(true));
+        const AListKas& after = *M().ListKas[0];
+        EXPECT_DOUBLE_EQ(after.Sum_Itg, c.left) << c.pieces << " " << c.back;
+        EXPECT_DOUBLE_EQ(after.Nalich, c.left) << "the cash left is the check's total";
+        EXPECT_DOUBLE_EQ(RoundMoney(c.refund + c.left), paid);
+        EXPECT_DOUBLE_EQ(M().ListVozvBl.back()->CENA, c.refund);
+    }
 }
 
 TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
@@ -218,6 +246,37 @@ TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
         if (c.found) {
             EXPECT_DOUBLE_EQ(VozvrChek()->Dat, c.dat);
         }
+    }
+}
+
+TEST_F(ReturnsTest, TheDialogSaysWhenItFindsNoCheckAndWhereTheOpenShiftsAreReturned) {
+    Model& m = M();
+    auto close = std::make_unique<AListZDen>();
+    close->VremZkr = now - 0.5;
+    m.ListZDen.push_back(std::move(close));
+    m.ListKasIstr.push_back(ThreeLines(3, now - 2));
+    m.ListKasIstr.push_back(ThreeLines(4, now - 0.1)); // this shift
+    TAForm51 dialog(false);
+    const struct {
+        const char* number;
+        QStringList said;
+    } cases[] = {
+        {"3", {}},
+        {"4", {ProgramText(ProgramTextId::ReturnNoCheck).arg(4) + u'\n' + ProgramText(ProgramTextId::ReturnOpenShift)}},
+        {"0", {}}, // nothing typed yet
+    };
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        dialog.Edit_NChek->setText(QString::fromLatin1(c.number));
+        dialog.Button_PokZakaz->click();
+        QStringList said;
+        for (const MessageRequest& r : dialogs.messages) {
+            QStringList lines = r.text.split(u'\n'); // each line centred
+            for (QString& l : lines)
+                l = l.trimmed();
+            said << lines.join(u'\n');
+        }
+        EXPECT_EQ(said, c.said) << c.number;
     }
 }
 

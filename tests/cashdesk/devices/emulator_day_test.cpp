@@ -14,6 +14,8 @@
 
 #include <QDialog>
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +174,94 @@ TEST_P(EmulatorDayTest, JournalAndZReportAgreeWithTheProgram) {
     EXPECT_DOUBLE_EQ(z["drawer"].toDouble(), RoundMoney(sum.cash - refund + 2000 - 500));
     // The X report saw the same figures before the Z report cleared them.
     EXPECT_EQ(journal[6]["counters"].toObject()["salesTotal"], z["salesTotal"]);
+}
+
+TEST_P(EmulatorDayTest, RandomDiscountedChecksAndReturnsRegisterToTheKopeck) {
+    // 125.05 at 10 % first (the check 112.55: the register's own percent
+    // gives 112.54), then random discounted orders paid in cash (with and
+    // without change), by card and in both ways, each followed now and then
+    // by a return of part of it.
+    std::mt19937 random(20261215);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    Taken sum;
+    double returned = 0, returnedCash = 0;
+    std::vector<double> totals, changes;
+    for (int n = 0; n < 400; ++n) {
+        Check c;
+        c.discount = n == 0 ? 10 : quint8(pick(1, 35));
+        const int lines = n == 0 ? 1 : pick(1, 5);
+        for (int i = 0; i < lines; ++i) {
+            const double price = n == 0 ? 125.05 : pick(100, 99999) / 100.0;
+            const double qty = n == 0 ? 1 : (pick(0, 3) == 0 ? pick(1, 8) / 4.0 : pick(1, 3));
+            const bool exempt = n != 0 && pick(0, 6) == 0;
+            c.lines.push_back(OrderLine("Блюдо", price, qty, 2, exempt, n != 0 && pick(0, 8) == 0 ? 5 : 0));
+        }
+        // The check's lines, for a return of some of them.
+        std::vector<std::unique_ptr<AListStolB>> back;
+        for (const auto& l : c.lines)
+            back.push_back(OrderLine("Блюдо", l->Cena, l->Kol, 2, l->NotSkid, l->PostSkid));
+        const int way = n == 0 ? 0 : pick(0, 3); // exact cash, cash with change, card, both
+        // What is due, as the payment computes it.
+        StolBList due;
+        for (const auto& l : c.lines)
+            due.push_back(OrderLine("Блюдо", l->Cena, l->Kol, 2, l->NotSkid, l->PostSkid));
+        double net = CheckLinesTotal(due, c.discount);
+        net = RoundMoney(net + RoundMoney(S().NadbObsluzVel * net / 100));
+        c.cash = way == 0 ? net : way == 1 ? std::ceil(net / 100) * 100 + 100 : way == 2 ? 0 : RoundMoney(net / 3);
+        const quint8 discount = c.discount;
+        const Taken t = Pay(std::move(c));
+        ASSERT_DOUBLE_EQ(t.net, net) << n;
+        totals.push_back(t.net);
+        changes.push_back(t.change);
+        sum.net = RoundMoney(sum.net + t.net);
+        sum.cash = RoundMoney(sum.cash + t.cash);
+        sum.card = RoundMoney(sum.card + t.card);
+        if (n % 3 != 1)
+            continue;
+        // A return of one piece of the first line (or all of it): the refund
+        // is what the check drops by; its cash part at most what the check
+        // took in cash.
+        AListKas paid;
+        paid.NChek = checkNumber;
+        paid.Skidka = discount;
+        StolBList kept;
+        M().ListVozvrChek.clear();
+        for (size_t i = 0; i < back.size(); ++i) {
+            const AListStolB& l = *back[i];
+            paid.PLStol.push_back(OrderLine("Блюдо", l.Cena, l.Kol, 2, l.NotSkid, l.PostSkid));
+            const double qty = i == 0 ? std::min(1.0, l.Kol) : 0;
+            M().ListVozvrChek.push_back(OrderLine("Блюдо", l.Cena, qty, 2, l.NotSkid, l.PostSkid));
+            kept.push_back(OrderLine("Блюдо", l.Cena, RoundQty(l.Kol - qty), 2, l.NotSkid, l.PostSkid));
+        }
+        const double refund = RoundMoney(CheckLinesTotal(paid.PLStol, discount) - CheckLinesTotal(kept, discount));
+        D().OplSumma = refund;
+        D().OplNalich = std::min(refund, t.cash);
+        PrintFiscalReturn(0, paid);
+        totals.push_back(-refund);
+        changes.push_back(0);
+        returned = RoundMoney(returned + refund);
+        returnedCash = RoundMoney(returnedCash + D().OplNalich);
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
+    EXPECT_EQ(FiscalZReport(), FiscalOutcome::Done);
+
+    const QString base = GetParam() == 0 ? "atol-register" : "shtrih-register";
+    const auto journal = ReadEmulatorJournal(QDir(dir.path()).filePath("journal/" + base + ".journal"));
+    ASSERT_EQ(journal.size(), totals.size() + 1);
+    int off = 0;
+    for (size_t i = 0; i < totals.size(); ++i) {
+        const double total = journal[i]["total"].toDouble() * (journal[i]["doc"] == "return" ? -1 : 1);
+        if (total != totals[i] || journal[i]["change"].toDouble() != changes[i])
+            ++off;
+    }
+    EXPECT_EQ(off, 0) << "receipts off the check";
+    EXPECT_DOUBLE_EQ(journal[0]["total"].toDouble(), 123.81); // 112.55 and the service charge 11.26
+    const QJsonObject z = journal.back()["counters"].toObject();
+    EXPECT_DOUBLE_EQ(z["salesTotal"].toDouble(), sum.net);
+    EXPECT_DOUBLE_EQ(z["salesByType"].toObject()["0"].toDouble(), sum.cash);
+    EXPECT_DOUBLE_EQ(z["salesByType"].toObject()["1"].toDouble(), sum.card);
+    EXPECT_DOUBLE_EQ(z["returnsTotal"].toDouble(), returned);
+    EXPECT_DOUBLE_EQ(z["drawer"].toDouble(), RoundMoney(sum.cash - returnedCash));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, EmulatorDayTest, ::testing::Values(0, 1),

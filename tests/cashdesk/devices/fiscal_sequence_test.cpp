@@ -1,5 +1,6 @@
 // The puts and calls each register operation sends, through the recording
 // double, against the sequences the registers expect.
+#include "shell/lang/program_texts.h"
 #include "device_test_base.h"
 
 #include "cashdesk/devices/fiscal_register.h"
@@ -25,15 +26,16 @@ QStringList AtolText(const QString& text, bool bold, bool centred) {
             "AddField",
             "PrintField"};
 }
+// A position; a discount goes as its amount in money.
 QStringList AtolItem(const QString& method, const QString& name, const QString& price, const QString& qty, int dept,
-                     int discount) {
+                     const QString& discount = {}) {
     return {"TextWrap=1",
             "Name=" + name,
             "Price=" + price,
             "Quantity=" + qty,
             "Department=" + QString::number(dept),
-            "DiscountType=1",
-            "DiscountValue=" + QString::number(discount),
+            discount.isEmpty() ? "DiscountType=1" : "DiscountType=0",
+            "DiscountValue=" + (discount.isEmpty() ? QStringLiteral("0") : discount),
             method};
 }
 QStringList AtolPay(const QString& sum, int type) {
@@ -98,8 +100,8 @@ TEST_F(FiscalSequenceTest, AtolSaleSendsTheWholeReceiptInOrder) {
     expected << AtolText("Кафе Ромашка", true, true) << AtolText("ИНН 7701", true, true)
              << AtolText("Счёт № 42", true, true) << AtolText("Столик № 5", true, true)
              << AtolText(FormatDateTimeDMYHMS(kNow), false, false) << AtolText(" ", false, false);
-    expected << AtolItem("Registration", "Борщ", "250", "2", 1, 10)
-             << AtolItem("Registration", "Чай", "80", "1", 1, 10);
+    expected << AtolItem("Registration", "Борщ", "250", "2", 1, "50")
+             << AtolItem("Registration", "Чай", "80", "1", 1, "8");
     expected << AtolPay("522", 0);
     expected << AtolText(" ", false, false) << AtolText("Спасибо", true, true) << AtolText(" ", false, false);
     expected << "CloseCheck" << kAtolFinish;
@@ -138,8 +140,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.Lines = {{"Борщ", 100, 1, 10, 2}, {"Вода", 50, 2, 0, 2}, {"Пирог", 200, 1, 5, 2}};
              s.OplSumma = s.OplNalich = 380;
          },
-         AtolItem("Registration", "Борщ", "100", "1", 1, 10) + AtolItem("Registration", "Вода", "50", "2", 1, 0) +
-             AtolItem("Registration", "Пирог", "200", "1", 1, 5) + AtolPay("380", 0),
+         AtolItem("Registration", "Борщ", "100", "1", 1, "10") + AtolItem("Registration", "Вода", "50", "2", 1) +
+             AtolItem("Registration", "Пирог", "200", "1", 1, "10") + AtolPay("380", 0),
          ShtrihItem("Sale", "Борщ", "100", "1", 1) + ShtrihDiscount("10", 10) +
              ShtrihItem("Sale", "Вода", "50", "2", 1) + ShtrihItem("Sale", "Пирог", "200", "1", 1) +
              ShtrihDiscount("10", 5) + ShtrihClose("380", "0")},
@@ -152,8 +154,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.ServiceCharge = 10;
              s.OplSumma = s.OplNalich = 110;
          },
-         AtolItem("Registration", "Борщ", "100", "1", 1, 0) +
-             AtolItem("Registration", "Обслуживание", "10", "1", 1, 0) + AtolPay("110", 0),
+         AtolItem("Registration", "Борщ", "100", "1", 1) + AtolItem("Registration", "Обслуживание", "10", "1", 1) +
+             AtolPay("110", 0),
          ShtrihItem("Sale", "Борщ", "100", "1", 1) + QStringList{"Summ1=10"} + kTaxes +
              QStringList{"StringForPrinting=Обслуживание 10%", "Charge", "ResultCode"} + ShtrihClose("110", "0")},
         {"service charge changed by hand: the caption alone",
@@ -166,8 +168,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.IzmObsl = true;
              s.OplSumma = s.OplNalich = 115;
          },
-         AtolItem("Registration", "Борщ", "100", "1", 1, 0) +
-             AtolItem("Registration", "Обслуживание", "15", "1", 1, 0) + AtolPay("115", 0),
+         AtolItem("Registration", "Борщ", "100", "1", 1) + AtolItem("Registration", "Обслуживание", "15", "1", 1) +
+             AtolPay("115", 0),
          ShtrihItem("Sale", "Борщ", "100", "1", 1) + QStringList{"Summ1=15"} + kTaxes +
              QStringList{"StringForPrinting=Обслуживание", "Charge", "ResultCode"} + ShtrihClose("115", "0")},
         {"card advance is a payment of its own, before the cash",
@@ -177,7 +179,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 200;
              s.OplNalich = 200;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("100", 2) + AtolPay("200", 0),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("100", 2) + AtolPay("200", 0),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("200", "0", "100")},
         {"cash and card parts",
          [](FiscalSaleData& s) {
@@ -185,7 +187,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 300;
              s.OplNalich = 120;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("120", 0) + AtolPay("180", 1),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("120", 0) + AtolPay("180", 1),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("120", "180")},
         {"card only",
          [](FiscalSaleData& s) {
@@ -193,7 +195,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 300;
              s.OplNalich = 0;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("300", 1),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("300", 1),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("0", "300")},
         {"cash handed over beyond the total: the register prints the change",
          [](FiscalSaleData& s) {
@@ -202,7 +204,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplNalich = 500;
              s.OplSdacha = 200;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("500", 0),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("500", 0),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("500", "0")},
         {"cashier-only lines: the other lines and the service stay out, the payment fits",
          [](FiscalSaleData& s) {
@@ -213,7 +215,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.OplSumma = 770;
              s.OplNalich = 1000;
          },
-         AtolItem("Registration", "Вино", "400", "1", 1, 0) + AtolPay("400", 0),
+         AtolItem("Registration", "Вино", "400", "1", 1) + AtolPay("400", 0),
          ShtrihItem("Sale", "Вино", "400", "1", 1) + ShtrihClose("400", "0")},
         {"a worker ID above the register's departments falls back to 1",
          [](FiscalSaleData& s) {
@@ -221,7 +223,7 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              s.ID_OB = 17;
              s.OplSumma = s.OplNalich = 300;
          },
-         AtolItem("Registration", "Борщ", "300", "1", 1, 0) + AtolPay("300", 0),
+         AtolItem("Registration", "Борщ", "300", "1", 1) + AtolPay("300", 0),
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("300", "0")},
     };
     for (const SaleCase& c : cases) {
@@ -332,10 +334,11 @@ TEST_F(FiscalSequenceTest, FailedCloseIsReadCancelledAndReported) {
 }
 
 TEST_F(FiscalSequenceTest, MissingDriverShowsTheDriverMessageAndKeepsTheChange) {
+    // No driver object: the register was switched on after the start.
     DV().AtolDriver.reset();
     D().OplSdacha = 150;
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Unreachable);
-    EXPECT_EQ(Messages().value(0), UiLine(1058).trimmed());
+    EXPECT_EQ(Messages().value(0), ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1056).trimmed()));
     EXPECT_EQ(D().OplSdacha, 150);
 
     // A driver that raises in the middle of the receipt: the same message.
@@ -356,7 +359,7 @@ TEST_F(FiscalSequenceTest, PrintFiscalCheckTakesTheCurrentOrderAndKeepsTheChange
     D().OplSdacha = 270;
     PrintFiscalCheck(0);
     EXPECT_EQ(atol->logFrom("TextWrap=1").mid(0, 16),
-              AtolItem("Registration", "Борщ", "200", "1", 1, 10) + AtolItem("Registration", "Вода", "50", "1", 1, 0));
+              AtolItem("Registration", "Борщ", "200", "1", 1, "20") + AtolItem("Registration", "Вода", "50", "1", 1));
     EXPECT_TRUE(atol->log.contains("Summ=500"));
     EXPECT_EQ(D().OplSdacha, 270);
 }
@@ -473,13 +476,13 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
         std::function<void()> script;
         std::function<FiscalOutcome()> run;
         FiscalOutcome outcome;
-        const char* message;
+        QString message;
     };
     const std::vector<Case> cases = {
         {"ATOL Z refused", 0, [this] { atol->script("Report", {-3800}); }, [] { return FiscalZReport(); },
          FiscalOutcome::Failed, "Ошибка ККМ: -3800"},
         {"ATOL cash in without driver", 0, [] { DV().AtolDriver.reset(); }, [] { return FiscalCashIn(5); },
-         FiscalOutcome::Unreachable, "Драйвер не установлен"},
+         FiscalOutcome::Unreachable, ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1056).trimmed())},
         {"ATOL X raising", 0, [this] { atol->failOn("Report"); }, [] { return FiscalXReport(); },
          FiscalOutcome::Unreachable, "Драйвер не установлен"},
         {"Shtrih-M Z refused", 1,
@@ -495,7 +498,8 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
         S().VibFisReg = quint8(c.family);
         c.script();
         EXPECT_EQ(c.run(), c.outcome) << c.name;
-        EXPECT_TRUE(Messages().value(0).startsWith(c.message)) << c.name << ": " << Messages().value(0).toStdString();
+        EXPECT_TRUE(Messages().value(0).startsWith(c.message))
+            << c.name << ": " << Messages().value(0).toStdString() << " / " << c.message.toStdString();
         TearDown();
     }
 }
@@ -508,9 +512,9 @@ TEST_F(FiscalSequenceTest, ReturnSequences) {
     ret.ServiceCharge = 20;
     ret.OplSumma = ret.OplNalich = 345;
     EXPECT_EQ(FiscalReturn(ret), FiscalOutcome::Done);
-    EXPECT_EQ(atol->log, AtolOpen(1, "1") + AtolItem("Return", "Борщ", "250", "1", 5, 10) +
-                             AtolItem("Return", "Вода", "50", "2", 5, 0) +
-                             AtolItem("Return", "Обслуживание", "20", "1", 5, 0) +
+    EXPECT_EQ(atol->log, AtolOpen(1, "1") + AtolItem("Return", "Борщ", "250", "1", 5, "25") +
+                             AtolItem("Return", "Вода", "50", "2", 5) +
+                             AtolItem("Return", "Обслуживание", "20", "1", 5) +
                              (QStringList{"TypeClose=0", "CloseCheck"}) + kAtolFinish);
 
     struct Case {

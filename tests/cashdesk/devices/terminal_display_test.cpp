@@ -1,5 +1,6 @@
 // The bank-card terminal's authorisation, the customer display's lines and
 // writes, the drivers' creation at first show and the settings pages.
+#include "shell/lang/program_texts.h"
 #include "device_test_base.h"
 
 #include "cashdesk/devices/card_terminal.h"
@@ -80,10 +81,12 @@ TEST_F(TerminalTest, RefundIsNeverSentAsASale) {
 TEST_F(TerminalTest, MissingOrFailingDriverDeclinesWithTheDriverMessage) {
     terminal->failOn("OnLineAuthorization");
     EXPECT_FALSE(AutorizacPC(true, 100));
+    // No driver object: the terminal was switched on after the start.
     DV().PayCardDriver.reset();
     EXPECT_FALSE(AutorizacPC(true, 100));
     Button_PayCARDClick();
-    EXPECT_EQ(Messages(), QStringList(3, UiLine(1058).trimmed()));
+    const QString restart = ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1191).trimmed());
+    EXPECT_EQ(Messages(), (QStringList{UiLine(1058).trimmed(), restart, restart}));
 }
 
 class DisplayTest : public DeviceTestBase {};
@@ -344,9 +347,11 @@ TEST_F(SettingsPageTest, RegisterAndDisplayControlsFollowTheirTicks) {
 }
 
 TEST_F(SettingsPageTest, DriverButtonsOpenTheDriversOwnDialogOrSayThereIsNone) {
+    // Switched on after the start: no driver objects yet.
     Button_NastrDriverClick();
     Button_NastrDriverDPClick();
-    EXPECT_EQ(Messages(), QStringList(2, UiLine(1058).trimmed()));
+    const QString restart = ProgramText(ProgramTextId::DeviceAfterRestart);
+    EXPECT_EQ(Messages(), (QStringList{restart.arg(UiLine(1056).trimmed()), restart.arg(UiLine(1442).trimmed())}));
     RecordingDevice* atol = Install(DV().AtolDriver, "AddIn.FprnM45");
     RecordingDevice* line45 = Install(DV().DisplayDriver, "AddIn.Line45");
     RecordingDevice* drv = Install(DV().DisplayDriver2, "DrvDspl.v1_2");

@@ -18,9 +18,11 @@
 #include "platform/devices/recording_device.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
+#include "shell/main_window.h"
 #include "shell/services.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QSqlDatabase>
 
 using namespace dbtest;
@@ -231,6 +233,64 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
         QSqlDatabase::removeDatabase(other);
         ReleaseDeviceDriversAtClose();
     }
+}
+
+// "Оплачено" while the server is gone, from the start or from just after the
+// claim: the program goes on with the server's message, the order stays open
+// and its claim is given back (once the server is back, when it was gone by
+// then), so any workstation can pay it.
+TEST_F(NetworkPayment, PayingWhileTheServerIsDownLeavesTheOrderOpenAndUnclaimed) {
+    enum class Gone { BeforeTheClick, AfterTheClaim };
+    TAForm1 window;
+    window.show();
+    auto* pay = window.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"));
+    ASSERT_NE(pay, nullptr);
+    Settings& s = S();
+    const int realPort = s.ServerPort;
+    auto serverGone = [] {
+        CloseDatabase();
+        S().ServerPort = 1; // nothing answers there
+    };
+    for (const Gone gone : {Gone::BeforeTheClick, Gone::AfterTheClaim}) {
+        SCOPED_TRACE(gone == Gone::BeforeTheClick ? "before the click" : "after the claim");
+        dialogs->messages.clear();
+        if (gone == Gone::BeforeTheClick)
+            serverGone();
+        else
+            SetPaymentStepHook([&](PaymentStep step) {
+                if (step == PaymentStep::Started)
+                    serverGone();
+            });
+        M().CurStol = 4;
+        M().CurZak = 0;
+        LocateCurrentOrder();
+        pay->click();
+        SetPaymentStepHook({});
+        EXPECT_TRUE(M().ListKas.empty());
+        EXPECT_EQ(M().ListStolK[4]->PLStol[0]->PLStol.size(), 1u);
+        EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Avans, 50);
+        QStringList texts;
+        for (const MessageRequest& m : dialogs->messages)
+            texts << m.text;
+        EXPECT_TRUE(texts.join('|').contains(DbErrorStaffText(DbErrorKind::Connection)))
+            << texts.join('|').toStdString();
+        EXPECT_FALSE(HasPendingPaidWrite(key));
+
+        // The server is back: the next refresh gives back a claim still owed.
+        s.ServerPort = realPort;
+        ASSERT_TRUE(ReconnectDatabaseFromSettings());
+        SyncTick();
+        EXPECT_FALSE(HasUnreleasedClaim(key, 1));
+        EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), "");
+        EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is null and ID=" + SqlInt(key)), 1);
+        EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 1);
+    }
+    // Paid at last, once.
+    M().CurStol = 4;
+    LocateCurrentOrder();
+    pay->click();
+    EXPECT_EQ(M().ListKas.size(), 1u);
+    EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
 }
 
 } // namespace

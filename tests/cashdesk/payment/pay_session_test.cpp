@@ -8,27 +8,15 @@
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "hall/tables/table_buttons.h"
-#include "support/program_session.h"
+#include "platform/report/report_print.h"
+#include "pay_session.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-
-class PaySession : public ProgramSession {
-protected:
-    void WriteRestaurant() {
-        Settings& s = S();
-        s.PokPriv = false;
-        s.WorkMode = 1;
-        s.IspDanBO = false;
-        s.COb = s.COb2 = false;
-        s.UbrKnOpl = false;
-        s.HranKas = true;
-        AddMenuDish(AddMenuType(1, QStringLiteral("Горячее")), 3, "Борщ", 250);
-        SaveRestaurant();
-    }
-};
 
 TEST_F(PaySession, AnOrderPaidWithTheHallButtonIsInTheShiftAfterARestart) {
     WriteRestaurant();
@@ -61,6 +49,57 @@ TEST_F(PaySession, AnOrderPaidWithTheHallButtonIsInTheShiftAfterARestart) {
     for (const auto& order : M().ListStolK[4]->PLStol)
         EXPECT_TRUE(order->PLStol.empty());
     Close();
+}
+
+// "Перед оплатой не происходила печать чека. Печатать?" comes only when the
+// order's bill was not printed with "Печать Чека", with change or without.
+TEST_F(PaySession, TheCheckQuestionComesOnlyWhenTheBillWasNotPrinted) {
+    struct Case {
+        const char* what;
+        bool bill;    // "Печать Чека" before "Оплачено"
+        QString cash; // typed into the payment dialog; empty: no dialog
+        bool asked;
+        double change;
+    };
+    const Case cases[] = {
+        {"bill printed, paid exactly", true, {}, false, 0},
+        {"bill printed, cash with change", true, QStringLiteral("1000"), false, 750},
+        {"no bill", false, {}, true, 0},
+        {"no bill, cash with change", false, QStringLiteral("1000"), true, 750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+            QFile::remove(f.filePath());
+        RecordingPrintSink printers;
+        SetPrintSink(&printers);
+        WriteRestaurant([&](Settings& s) {
+            s.COb = true;
+            s.PrinterOb = QStringLiteral("Hall");
+            s.IspSposOpl = !c.cash.isEmpty();
+        });
+        TAForm1& w = Start();
+        SelectTableByIndex(4);
+        ASSERT_TRUE(Order(0));
+        if (c.bill)
+            w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Chek"))->click();
+        dialogs->messages.clear();
+        dialogs->answers = {MsgAnswer::No};
+        dialogs->dialogHandlers = {[&](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal"))->setText(c.cash);
+            d.findChild<QPushButton*>(QStringLiteral("Button_Opl"))->click();
+            return d.result();
+        }};
+        w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+        bool asked = false;
+        for (const MessageRequest& m : dialogs->messages)
+            asked = asked || m.text.contains(QStringLiteral("Перед оплатой не происходила печать чека"));
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(M().ListKas.size(), 1u);
+        EXPECT_DOUBLE_EQ(M().ListKas[0]->Sdacha, c.change);
+        Close();
+        SetPrintSink(nullptr);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"
 #include "core/storage/historyfile.h"
+#include "core/storage/payment_journal.h"
 #include "core/storage/statefile.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
@@ -53,7 +54,7 @@ protected:
     }
 
     void Reset() {
-        for (const char* f : {"Stol.kv9", "Istr.kv9", "Posl.kv9", "log.kv9"})
+        for (const char* f : {"Stol.kv9", "Istr.kv9", "Posl.kv9", "log.kv9", "pay_journal.kv9"})
             QFile::remove(dir.filePath(f));
         SetPaymentStepHook({});
         ResetSettings();
@@ -121,12 +122,14 @@ protected:
 
     void Pay() { PayOrder(kTable, 0, panel); }
 
-    // The program closes and starts again: only the files are left.
+    // The program closes and starts again: only the files are left, and a
+    // payment journal among them is finished.
     void Restart() {
         ResetModel();
         M().CurStol = kTable;
         LoadStateFile();
         LoadHistoryFile();
+        FinishPaymentJournal();
         LocateCurrentOrder();
     }
 

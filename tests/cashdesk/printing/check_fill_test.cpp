@@ -172,11 +172,12 @@ TEST_F(PrintingTest, NoCopiesReportModeAndEmptyOrders) {
     EXPECT_TRUE(sink.jobs.empty());
     EXPECT_TRUE(pauses.empty());
 
-    // An order without lines: no rows, "0" dishes, minus the advance.
+    // An order without lines: no rows, "0" dishes, minus the advance (rounded
+    // as its positive amount: 12.345 is stored just above it).
     S().KolCopChek = 1;
     o.PLStol.clear();
     o.Avans = 12.345;
-    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false, QStringLiteral("Отложенный счёт №")), -12.34);
+    EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false, QStringLiteral("Отложенный счёт №")), -12.35);
     EXPECT_EQ(Var(r, "SumKolBl"), Q("0"));
     EXPECT_EQ(Var(r, "TipSchet"), Q("Отложенный счёт №"));
     EXPECT_EQ(RC().frxUserDataSet_Chek.RangeEndCount, 0);
@@ -239,6 +240,17 @@ TEST_F(PrintingTest, DeliveryCheck) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     for (const QString& s : t)
         EXPECT_FALSE(s.startsWith(QStringLiteral("Столик"))) << s.toStdString();
+
+    // Without a worker neither check prints a worker line ("Курьер:", ":").
+    o.Naim_OB.clear();
+    for (Report* check : {&RC().frxReport_ChekDost, &RC().frxReport_ChekZal}) {
+        sink.jobs.clear();
+        FillCheckReport(o, *check, true, true);
+        ASSERT_EQ(sink.jobs.size(), 1u);
+        EXPECT_EQ(sink.jobs[0].item(QStringLiteral("Memo5")), nullptr) << check->componentName().toStdString();
+        for (const QString& s : sink.jobs[0].textList())
+            EXPECT_FALSE(s.trimmed() == u":" || s.trimmed() == u"Курьер:") << s.toStdString();
+    }
 }
 
 TEST_F(PrintingTest, ChecksExportToPdf) {

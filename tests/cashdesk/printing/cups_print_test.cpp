@@ -5,8 +5,13 @@
 // not know takes the callers' fallback.
 #include "printing_fixture.h"
 
+#include "cashdesk/reports/day_close_report.h"
+#include "core/base/types.h"
+#include "platform/spreadsheet/sheet_viewer.h"
+#include "platform/spreadsheet/spreadsheet.h"
 #include "support/cups_queue.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
@@ -48,4 +53,36 @@ TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
     toScreen = false;
     PrintOrPreviewReport(RC().frxReport_ChekZal);
     EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("ReportPreview")});
+}
+
+// The day-close workbook printed with the program's own rendering, without an
+// office suite: the queue's PDF holds the close's texts and sums.
+TEST_F(PrintingTest, TheDayCloseWorkbookPrintsThroughTheTestQueue) {
+    const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
+    const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
+    if (queue.isEmpty() || out.isEmpty())
+        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    QFile::remove(out);
+    S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    S().Dob_DE = true;
+    S().Dob_DE_Text = QStringLiteral("руб.");
+    const auto T = [](int d, int h, int mi) { return ToDateTime(QDateTime(QDate(2026, 3, d), QTime(h, mi))); };
+    AListZDen z;
+    z.KasDen = qint32(T(5, 0, 0));
+    z.Smena = 1;
+    z.VremNach = T(5, 10, 0);
+    z.VremZkr = T(5, 23, 15);
+    z.Chekov = 12;
+    z.Summa = 12345.67;
+    z.SummaZkr = 12000;
+    z.Zakril = QStringLiteral("Ольга");
+    Spreadsheet sheet;
+    PrepareSheetForFinish(sheet, false, FillDayCloseSheet(sheet, z));
+    S().VivodEkran = false;
+    const QString saved = FinishSheet(sheet, false, queue, dir.filePath(QStringLiteral("close.xlsx")));
+    ASSERT_FALSE(saved.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    ASSERT_TRUE(WaitForPrintedPdf(out));
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+    for (const char* shown : {"Кафе «Ромашка»", "Ольга", "12345.67", "12000.00 руб."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << ":\n" << text.toStdString();
 }

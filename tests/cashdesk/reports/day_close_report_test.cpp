@@ -138,24 +138,17 @@ TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
         {"A7", UiLine(132), 12, true, "left"},
         {"B7", "12", 12, false, "center"},
         {"C7", "30", 12, false, "center"},
-        {"D7", RoundMoneyText(12345.67), 12, false, "right"},
         {"A8", UiLine(505), 12, true, "left"},
-        {"D8", RoundMoneyText(150.5), 12, false, "right"},
         {"A10", UiLine(1063), 12, true, "left"},
         {"B10", "0", 12, false, "center"},
-        {"D11", RoundMoneyText(0), 12, false, "right"},
         {"A13", UiLine(500) + " Ольга", 12, true, "left"},
-        {"D13", RoundMoneyText(12000) + " руб.", 14, true, "right"},
         {"A14", UiLine(855), 10, true, "left"},
-        {"D14", RoundMoneyText(7000) + " руб.", 10, true, "right"},
-        {"D15", RoundMoneyText(5000) + " руб.", 10, true, "right"},
         {"A16", UiLine(1083), 10, true, "left"},
         {"A18", UiLine(373), 12, true, "left"},
         {"A19", UiLine(102), 12, true, "center"},
         {"A20", "Анна", 12, false, "left"},
         {"B20", "1", 12, false, "center"},
         {"C20", "3", 12, false, "center"},
-        {"D20", RoundMoneyText(300), 12, false, "right"},
         {"A22", UiLine(450), 12, true, "left"},
         {"B23", UiLine(98) + "   " + UiLine(99), 10, true, "center"},
         {"A24", "Чай", 10, false, "left"},
@@ -173,7 +166,32 @@ TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
         EXPECT_EQ(Str(cell["font"]), "DejaVu Sans");
         EXPECT_EQ(Str(cell["v"]), "center");
     }
-    EXPECT_EQ(Str(cells["D7"].toObject()["numfmt"]), "@");
+    // Money cells are numbers with a money format: a spreadsheet sums them.
+    const struct {
+        const char* ref;
+        double amount;
+        double size;
+        bool bold;
+        const char* format;
+    } money[] = {
+        {"D7", 12345.67, 12, false, "0.00"},
+        {"D8", 150.5, 12, false, "0.00"},
+        {"D11", 0, 12, false, "0.00"},
+        {"D13", 12000, 14, true, "0.00\" руб.\""},
+        {"D14", 7000, 10, true, "0.00\" руб.\""},
+        {"D15", 5000, 10, true, "0.00\" руб.\""},
+        {"D20", 300, 12, false, "0.00"},
+    };
+    for (const auto& c : money) {
+        SCOPED_TRACE(c.ref);
+        const QJsonObject cell = cells[QLatin1String(c.ref)].toObject();
+        EXPECT_TRUE(cell["value"].isDouble());
+        EXPECT_DOUBLE_EQ(cell["value"].toDouble(), c.amount);
+        EXPECT_EQ(Str(cell["numfmt"]), QString::fromUtf8(c.format));
+        EXPECT_DOUBLE_EQ(cell["size"].toDouble(), c.size);
+        EXPECT_EQ(cell["bold"].toBool(), c.bold);
+        EXPECT_EQ(Str(cell["h"]), "right");
+    }
     EXPECT_TRUE(cells["A7"].toObject()["wrap"].toBool());
     EXPECT_FALSE(cells.contains("A12"));
     EXPECT_EQ(cells["A6"].toObject()["border"].toArray()[0].toString(), "hair");
@@ -200,8 +218,9 @@ TEST_F(DayCloseTest, WorkbookLeavesOutWhatTheCloseDoesNotHave) {
     Period(z.VremNach, z.VremZkr);
     const QString path = MakeDayCloseWorkbook(z, true);
     const QJsonObject cells = read(path)["cells"].toObject();
-    EXPECT_EQ(Str(cells["D10"].toObject()["value"]), RoundMoneyText(0));
-    EXPECT_EQ(Str(cells["D11"].toObject()["value"]), RoundMoneyText(0));
+    EXPECT_DOUBLE_EQ(cells["D10"].toObject()["value"].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(cells["D11"].toObject()["value"].toDouble(), 0);
+    EXPECT_TRUE(cells["D11"].toObject()["value"].isDouble());
     for (const char* gone : {"A14", "A15", "A16", "A17", "A18"})
         EXPECT_FALSE(cells.contains(gone)) << gone;
 }
@@ -365,7 +384,6 @@ TEST_F(DayCloseTest, MenuSheetReadsBack) {
                                                         {"C6", "Супы"},
                                                         {"B7", "300"},
                                                         {"C7", "Борщ"},
-                                                        {"D7", "120.50"},
                                                         {"B8", "0,25"},
                                                         {"C8", "Солянка"},
                                                         {"B10", "Директор  Иванов И. И. _____________"},
@@ -373,7 +391,10 @@ TEST_F(DayCloseTest, MenuSheetReadsBack) {
     for (const auto& [ref, value] : expected)
         EXPECT_EQ(Str(cells[QLatin1String(ref)].toObject()["value"]), value) << ref;
     EXPECT_FALSE(cells.contains("C9"));
-    EXPECT_EQ(Str(cells["D7"].toObject()["numfmt"]), "@");
+    // The price is a number with the money format.
+    EXPECT_DOUBLE_EQ(cells["D7"].toObject()["value"].toDouble(), 120.5);
+    EXPECT_TRUE(cells["D7"].toObject()["value"].isDouble());
+    EXPECT_EQ(Str(cells["D7"].toObject()["numfmt"]), "0.00");
     EXPECT_EQ(cells["B6"].toObject()["border"].toArray()[0].toString(), "hair");
 
     // The launcher shows it; without a spreadsheet program only the line.

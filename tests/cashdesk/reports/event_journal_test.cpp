@@ -29,6 +29,7 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 8, 0, 0), 1, QByteArray()));
     ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 9, 30, 15), 37, ToAnsi("Стол 5")));
     ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 10, 0, 0), 0, ToAnsi("только детали")));
+    ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 10, 30, 0), 37, ToAnsi("-200.00")));
     ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 6, 10, 0, 0), 130, ToAnsi("код вне таблицы")));
     // Half a record at the end is not read.
     {
@@ -40,14 +41,15 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
 
     EXPECT_FALSE(BuildJournalRows());
     const auto& rows = M().ListOtch;
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     const std::array<QString, 4> expected[] = {
         {"05.03.2026 - 08:00:00", "", UiLine(541), ""},
         {"05.03.2026 - 09:30:15", "", UiLine(577) + " - Стол 5", ""},
         {"05.03.2026 - 10:00:00", "", "только детали", ""},
+        {"05.03.2026 - 10:30:00", "", UiLine(577) + ": -200.00", ""}, // not "- -200.00"
         {"06.03.2026 - 10:00:00", "", "код вне таблицы", ""},
     };
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 5; ++i)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(rows[i]->PokV[c], expected[i][c]) << i << "/" << c;
 

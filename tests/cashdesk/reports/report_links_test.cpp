@@ -2,14 +2,19 @@
 // items in order, and a click on an item running its report.
 #include "reports_fixture.h"
 
+#include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/reports/report_links.h"
+#include "core/settings/money.h"
 #include "shell/main_window.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <random>
 
 TEST_F(ReportsTest, LinkBarsRunTheirReports) {
     TAForm1 form;
@@ -59,4 +64,63 @@ TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
     button->click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_DOUBLE_EQ(D().PeriodStart, T(2026, 3, 5, 16));
+}
+
+TEST_F(ReportsTest, ReportTotalsAreTheSumsOfTheChecksTheyCover) {
+    // Random discounted checks with the sums the payment gives them; the
+    // workers' report and the dishes' report through their link-bar items.
+    TAForm1 form;
+    BuildReportLinkBars(form);
+    Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
+    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    const char* workers[] = {"Анна", "Борис", "Вера"};
+    std::mt19937 random(33);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    QHash<QString, double> byWorker;
+    double total = 0, lines = 0;
+    for (int n = 0; n < 600; ++n) {
+        const char* worker = workers[pick(0, 2)];
+        AListStol order;
+        order.Skidka = quint8(pick(0, 4) == 0 ? 0 : pick(1, 35));
+        order.Obsluz = pick(0, 2) == 0 ? pick(1, 5000) / 100.0 : 0;
+        AListKas& k = Check(T(2026, 3, 1 + n % 28, 12), 1, n + 1, 0, worker);
+        for (int i = pick(1, 5); i > 0; --i) {
+            AListStolB& l = Line(k, pick(1, 9), "Блюдо", pick(0, 3) == 0 ? pick(1, 8) / 4.0 : pick(1, 3),
+                                 pick(100, 99999) / 100.0, 0, quint8(pick(0, 3)));
+            l.NotSkid = pick(0, 6) == 0;
+            l.PostSkid = l.NotSkid || pick(0, 8) == 0 ? quint8(pick(0, 1) * 5) : 0;
+            auto copy = std::make_unique<AListStolB>(l);
+            order.PLStol.push_back(std::move(copy));
+        }
+        const PaymentSums sums = ComputePaymentSums(order);
+        k.Skidka = order.Skidka;
+        k.Obsluz = sums.service;
+        k.Sum_Itg = sums.net;
+        k.Summa = sums.gross;
+        k.SumSkid = sums.discount;
+        byWorker[QString::fromUtf8(worker)] = RoundMoney(byWorker[QString::fromUtf8(worker)] + sums.net);
+        total = RoundMoney(total + sums.net);
+        lines = RoundMoney(lines + sums.netBefore);
+    }
+    auto click = [&](const char* bar, int line) {
+        auto* list = form.findChild<QListWidget*>(QString::fromLatin1(bar));
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == UiLine(line))
+                emit list->itemClicked(list->item(i));
+    };
+
+    click("LinkBar_FasReport", 373);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(Var(RC().frxReport_Rabotn, "aa"), RoundMoneyDotText(total));
+    int off = 0;
+    for (const auto& row : M().ListOtch2) {
+        const double roles = RoundMoney(RoundMoney(row->Otv[0] + row->Otv[1]) + RoundMoney(row->Otv[2] + row->Otv[3]));
+        if (row->Cena != byWorker.value(row->PokV[0]) || RoundMoney(roles + row->Obsluz) != row->Cena)
+            ++off;
+    }
+    EXPECT_EQ(off, 0) << "workers whose sums are not their checks'";
+
+    click("LinkBar_ZakPoBl", 235);
+    ASSERT_EQ(sink.jobs.size(), 2u);
+    EXPECT_EQ(Var(RC().frxReport_ZakPoBl, "aa"), RoundMoneyDotText(lines));
 }

@@ -38,7 +38,7 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 TEST_F(LocalConfigTest, FirstStartWritesDefaultsAndACodeForTheOwnerOnly) {
     EXPECT_EQ(DbUser(), "sysdba");
-    EXPECT_EQ(DbPassword(), "quietlamp");
+    EXPECT_EQ(DbPassword(), QString()); // no password is built in
     const QString code = ServiceCode();
     EXPECT_TRUE(IsValidServiceCode(code)) << code.toStdString();
     ASSERT_TRUE(QFile::exists(LocalConfigPath()));
@@ -72,7 +72,7 @@ TEST_F(LocalConfigTest, BadCodeIsReplacedAndUnknownLinesAndLooseRightsAreMended)
     WriteRaw("DbUser=cashier\nServiceCode=12345\nFutureOption=on\n");
     QFile::setPermissions(LocalConfigPath(), kOwnerOnly | QFileDevice::ReadOther | QFileDevice::ReadGroup);
     EXPECT_EQ(DbUser(), "cashier");
-    EXPECT_EQ(DbPassword(), "quietlamp");
+    EXPECT_EQ(DbPassword(), QString()); // no password is built in
     EXPECT_TRUE(IsValidServiceCode(ServiceCode()));
     EXPECT_TRUE(FileBytes().contains("FutureOption=on"));
     EXPECT_FALSE(QFile::permissions(LocalConfigPath()) & QFileDevice::ReadOther);

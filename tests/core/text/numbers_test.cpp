@@ -43,7 +43,7 @@ struct DecimalCase {
     const char* text;
 };
 
-TEST_P(LocaleTest, DecimalRoundingCutsOneDecimalBelowAndNeverRoundsNegativesUp) {
+TEST_P(LocaleTest, DecimalRoundingCutsOneDecimalBelowAndMirrorsNegativeMoney) {
     ASSERT_EQ(DecimalSeparator(), QLatin1Char(GetParam()));
     const DecimalCase cases[] = {
         {2.3449, 2, "2.34"}, // cut to 2.344 first
@@ -54,18 +54,20 @@ TEST_P(LocaleTest, DecimalRoundingCutsOneDecimalBelowAndNeverRoundsNegativesUp) 
         {0.05, 2, "0.05"},
         {5, 2, "5.00"},
         {0, 2, "0.00"},
-        {-2.555, 2, "-2.55"},
-        {-2.559, 2, "-2.55"},
+        {-2.555, 2, "-2.56"}, // stored just beyond -2.555
+        {-2.559, 2, "-2.56"},
+        {-12.34, 2, "-12.34"}, // stored just above -12.34
         {-0.001, 2, "0.00"},
         {-0.05, 2, "-0.05"},
         {10000000000.125, 2, "10000000000.13"}, // needs 64-bit intermediates
         {0.15, 1, "0.1"},                       // stored just below 0.15
         {2.345, 1, "2.3"},
-        {-1.26, 1, "-1.2"},
+        {-1.26, 1, "-1.3"},
         {0.96, 1, "1.0"},
         {1.23456, 3, "1.235"},
         {2.0004, 3, "2.000"},
-        {-0.0005, 3, "0.000"},
+        {-0.0005, 3, "0.000"}, // quantities: a negative value is cut toward zero
+        {-1.2349, 3, "-1.234"},
     };
     for (const auto& c : cases) {
         const QString got = c.decimals == 1   ? RoundTo1Text(c.x)
@@ -82,19 +84,19 @@ TEST_P(LocaleTest, DecimalRoundingOfValuesOutOfRangeGivesZero) {
     EXPECT_EQ(RoundMoney(std::nan(""), 1), 0.0);
 }
 
-TEST(WholeRounding, HalfUpAtTheStepAndNegativesCutTowardZero) {
+TEST(WholeRounding, HalfUpAtTheStepAndNegativesAsTheirAmount) {
     struct Case {
         qint64 (*fn)(double);
         double x;
         qint64 expected;
     } const cases[] = {
         {RoundHalfUp, 2.5, 3},          {RoundHalfUp, 2.4999, 2},
-        {RoundHalfUp, -2.7, -2},        {RoundHalfUp, -2.5, -2},
+        {RoundHalfUp, -2.7, -3},        {RoundHalfUp, -2.5, -3},
         {RoundHalfUp, 0.5, 1},          {RoundHalfUp, 5e12 + 0.5, 5000000000001},
         {RoundToTens, 25, 30},          {RoundToTens, 24.9, 20},
-        {RoundToTens, -25, -20},        {RoundToTens, -27, -20},
+        {RoundToTens, -25, -30},        {RoundToTens, -24, -20},
         {RoundToHundreds, 1250, 1300},  {RoundToHundreds, 149.9, 100},
-        {RoundToHundreds, -150, -100},  {RoundToThousands, 1499, 1000},
+        {RoundToHundreds, -150, -200},  {RoundToThousands, 1499, 1000},
         {RoundToThousands, 1500, 2000}, {RoundToThousands, 7e12, 7000000000000},
     };
     for (const auto& c : cases)
@@ -111,19 +113,40 @@ struct MoneyCase {
 
 TEST_P(LocaleTest, MoneyFollowsTheRoundingMode) {
     const MoneyCase cases[] = {
-        {2.345, 1, 2.35, "2.35"}, {2.345, 2, 2.3, "2.3"},
-        {2.345, 3, 2, "2"},       {2.5, 3, 3, "3"},
-        {25, 4, 30, "30"},        {1250, 5, 1300, "1300"},
-        {1499, 6, 1000, "1000"},  {2.675, 1, 2.67, "2.67"},
-        {1.005, 1, 1.0, "1.00"},  {-2.559, 1, -2.55, "-2.55"},
-        {-27, 4, -20, "-20"},     {3000000000.25, 1, 3000000000.25, "3000000000.25"},
-        {2.345, 7, 0, "0"},       {2.345, 0, 0, "0"},
+        {2.345, 1, 2.35, "2.35"},
+        {2.345, 2, 2.3, "2.3"},
+        {2.345, 3, 2, "2"},
+        {2.5, 3, 3, "3"},
+        {25, 4, 30, "30"},
+        {1250, 5, 1300, "1300"},
+        {1499, 6, 1000, "1000"},
+        {2.675, 1, 2.67, "2.67"},
+        {1.005, 1, 1.0, "1.00"},
+        {-2.559, 1, -2.56, "-2.56"},
+        {-27, 4, -30, "-30"},
+        {-12.34, 1, -12.34, "-12.34"},
+        {3000000000.25, 1, 3000000000.25, "3000000000.25"},
+        {2.345, 7, 0, "0"},
+        {2.345, 0, 0, "0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoundMoney(c.x, c.mode), c.value) << c.x << " mode " << c.mode;
         EXPECT_EQ(RoundMoneyText(c.x, c.mode), Sys(c.text)) << c.x << " mode " << c.mode;
         EXPECT_EQ(RoundMoneyDotText(c.x, c.mode), QString::fromUtf8(c.text)) << c.x << " mode " << c.mode;
     }
+}
+
+TEST(MoneyRounding, ANegativeAmountRoundsAsItsPositiveAmount) {
+    // Every kopeck amount and the half-kopeck values between them, in all modes.
+    for (int mode = 1; mode <= 6; ++mode)
+        for (qint64 k = 0; k <= 200000; k += 7) {
+            for (const double x : {double(k) / 100.0, (double(k) + 0.5) / 100.0}) {
+                EXPECT_EQ(RoundMoney(-x, mode), -RoundMoney(x, mode)) << x << " mode " << mode;
+                if (RoundMoney(x, mode) != 0) {
+                    EXPECT_EQ(RoundMoneyDotText(-x, mode), QLatin1Char('-') + RoundMoneyDotText(x, mode)) << x;
+                }
+            }
+        }
 }
 
 TEST_P(LocaleTest, MoneyReadsTheSetting) {
@@ -140,7 +163,7 @@ TEST_P(LocaleTest, MoneyReadsTheSetting) {
 
 TEST_P(LocaleTest, TwoAndThreeDecimals) {
     EXPECT_EQ(Round2(2.675), 2.67);
-    EXPECT_EQ(Round2(-1.239), -1.23);
+    EXPECT_EQ(Round2(-1.239), -1.24);
     EXPECT_EQ(Round2DotText(2.345), "2.35");
     EXPECT_EQ(Round2DotText(7), "7.00");
     EXPECT_EQ(Round3(1.23456), 1.235);

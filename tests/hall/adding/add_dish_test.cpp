@@ -1,11 +1,15 @@
 #include "hall/adding/menu_fixture.h"
 
+#include "core/db/db_common.h"
+
 #include "hall/dialogs/modifier_dialog.h"
 #include "hall/adding/add_dish.h"
 #include "hall/adding/function_keys.h"
 #include "shell/modes.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QToolButton>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeView>
@@ -331,4 +335,24 @@ TEST_F(Adding, DeliveryOrdersTakeNoDishesFromTheMenu) {
     EXPECT_FALSE(AddSelectedDish(false));
     EXPECT_FALSE(AddKeyDish(1));
     EXPECT_TRUE(lines().empty());
+}
+
+// The order is created when its first line comes, in local mode too: the
+// kitchen tickets and the kitchen screen read that time. Later lines keep it.
+TEST_F(Adding, TheFirstLineGivesTheOrderItsCreationTime) {
+    S().WorkMode = 1;
+    showMenu();
+    QListWidget* dishes = MW()->ListBox2;
+    ASSERT_GE(dishes->count(), 1);
+    ASSERT_DOUBLE_EQ(order().DAT_SOZD, 0);
+    const TDateTime before = ServerNow();
+    dishes->setCurrentRow(0);
+    MW()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 1u);
+    const TDateTime created = order().DAT_SOZD;
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, ServerNow());
+    dishes->setCurrentRow(dishes->count() - 1);
+    MW()->ListBox2Check->click();
+    EXPECT_DOUBLE_EQ(order().DAT_SOZD, created);
 }

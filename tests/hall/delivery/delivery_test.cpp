@@ -8,6 +8,8 @@
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
 
+#include <QListWidget>
+
 namespace {
 
 using Delivery = DeliveryFixture;
@@ -198,9 +200,14 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
         check(1, 46000.5, 80, 50, 10);
         return true;
     });
+    // The history bar's "Доставка" item on the cash-desk page runs it.
+    auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QListWidgetItem*> items = bar->findItems(QStringLiteral("Доставка"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
     for (bool split : {false, true}) {
         S().IspSposOpl = split;
-        LinkBar_FasReportItems10Click();
+        emit bar->itemClicked(items[0]);
     }
     SetDeliveryReportPeriod([](const QString&) { return false; }); // cancelled
     LinkBar_FasReportItems10Click();

@@ -24,10 +24,10 @@ struct PrintedRefusal {
 
 class RecordingRefusals : public RefusalTicketPrinter {
 public:
-    void printStationTicket(const AListKuh& station, const QString& title) override {
+    void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin&) override {
         record(QStringLiteral("station %1").arg(station.ID), title);
     }
-    void printRoleTicket(int role, bool second, const QString& title) override {
+    void printRoleTicket(int role, bool second, const QString& title, const RefusalOrigin&) override {
         record(QStringLiteral("role %1").arg(role) + (second ? QStringLiteral(" second") : QString()), title);
     }
     std::vector<PrintedRefusal> tickets;

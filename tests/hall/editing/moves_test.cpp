@@ -4,7 +4,11 @@
 #include "hall/editing/order_moves.h"
 #include "hall/menu/menu_browse.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
+#include "hall/menu/menu_state.h"
+#include "shell/screen_keyboard.h"
 
 namespace {
 
@@ -243,6 +247,35 @@ TEST_F(Moves, SearchFindsByNameTranslatedNameAndBarcodeSorted) {
         EXPECT_TRUE(D().ScanReady);
     }
     EXPECT_EQ(dialogs->prompts.last(), "Поиск в меню");
+}
+
+TEST_F(Moves, TheDishListSearchAsksInABoxOrOnTheScreenKeyboard) {
+    S().WorkMode = ModeHall;
+    auto names = [] {
+        QStringList out;
+        for (const AListBl* d : M().ListBlVid)
+            out << d->Naim_Bl;
+        return out;
+    };
+    QAction* search = form->findChild<QAction*>(QStringLiteral("PoiskBlZak"));
+    ASSERT_NE(search, nullptr);
+    dialogs->inputs = {QStringLiteral("щ")};
+    search->trigger();
+    EXPECT_EQ(names(), QStringList{"Борщ"});
+    EXPECT_EQ(dialogs->prompts.size(), 1);
+
+    // In touch mode the on-screen keyboard takes the text; Enter searches.
+    S().IspSensor = S().EkranKL = true;
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& keyboard = dynamic_cast<TAForm18&>(d);
+        keyboard.Edit1->setText(QStringLiteral("чай"));
+        emit keyboard.Edit1->returnPressed();
+        return d.result();
+    });
+    search->trigger();
+    EXPECT_EQ(names(), QStringList{"Чай"});
+    EXPECT_EQ(dialogs->prompts.size(), 1); // no box was asked
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm18"});
 }
 
 } // namespace

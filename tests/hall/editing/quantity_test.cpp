@@ -73,8 +73,8 @@ TEST_F(Quantity, PrintedLinesAskTheRemovalPasswordUnprintedTheOrderPassword) {
     S().IspParolUdalBl = true;
     S().ParolUdalBl = "22";
     const PasswordCase cases[] = {
-        {"unprinted lowered with the order password", 0, false, {"11", "1", "11"}, 1},
-        {"unprinted lowered, removal password refused", 0, false, {"11", "1", "22"}, 3},
+        // The order password was asked before the quantity: not again.
+        {"unprinted lowered: the order password once", 0, false, {"11", "1"}, 1},
         {"printed lowered with the removal password", 1, false, {"11", "1", "22"}, 1},
         {"printed lowered, order password refused", 1, false, {"11", "1", "11"}, 3},
         {"printed bill counts as printed", 0, true, {"11", "2", "22"}, 2},

@@ -236,3 +236,32 @@ TEST_F(ScannedCards, UnknownCardsOrCardsOffAreUnknownCodes) {
     EXPECT_TRUE(order().Kod.isEmpty());
     EXPECT_EQ(messageTexts(), (QStringList{"5550009999 - Штрих-код неверен", "5550001112 - Штрих-код неверен"}));
 }
+
+// A scanner's code is taken whole however the half-second ticks fall between
+// its digits: a tick while the digits still come leaves the field alone, and
+// the first tick after the pause takes the code.
+TEST_F(Barcodes, ACodeIsTakenWholeWhileItsDigitsKeepComing) {
+    EntryEnterMode(ModeHall);
+    for (int gap : {4, 15, 60}) {
+        SCOPED_TRACE(gap);
+        lines().clear();
+        dialogs->messages.clear();
+        for (QChar c : QString("4600000000017")) {
+            now += gap;
+            digit(char(c.unicode()));
+            BarcodeTimerTick(); // Timer_Strih may tick after any digit
+        }
+        EXPECT_EQ(barcodeField()->text(), "4600000000017");
+        EXPECT_TRUE(lines().empty());
+        now += kScanPauseMs;
+        BarcodeTimerTick();
+        ASSERT_EQ(lines().size(), 1u);
+        EXPECT_EQ(lines()[0]->Naim, "Чай");
+        EXPECT_TRUE(barcodeField()->text().isEmpty());
+        EXPECT_TRUE(messageTexts().isEmpty());
+    }
+    // Enter takes the field at once.
+    lines().clear();
+    scan("4600000000017");
+    EXPECT_EQ(lines().size(), 1u);
+}

@@ -17,6 +17,13 @@
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "hall/waiter_login.h"
+#include "hall/dialogs/touch_menu_dialog.h"
+#include "hall/editing/order_popup_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTreeView>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +203,46 @@ TEST_F(Sending, AComeToTheKitchenMessageReachesAHallWindowEscaped) {
     EXPECT_TRUE(alert->messageHtml(0).startsWith(QStringLiteral("Кухня  ")));
     EXPECT_EQ(Count("select count(*) from SOOB where UDAL_DT is null"), 0);
     SetSyncView(nullptr);
+}
+
+TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
+    TAForm1 form;
+    S().WorkMode = 1;
+    S().SoobKyh = true;
+    S().SoobBuhg = false;
+    emit HW()->ListView3->customContextMenuRequested(QPoint(1, 1));
+    auto item = [](const char* name) -> QAction* {
+        for (QAction* a : PopupMenu3()->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(item("OtprSoobKyh"), nullptr);
+    ASSERT_NE(item("OtprSoobBuhg"), nullptr);
+    EXPECT_TRUE(item("OtprSoobKyh")->isVisible());
+    EXPECT_FALSE(item("OtprSoobBuhg")->isVisible()); // SoobBuhg is off
+    typeInDialog(QStringLiteral("Из меню"));
+    item("OtprSoobKyh")->trigger();
+
+    // The touch menu's button of the same item.
+    S().SoobBuhg = true;
+    form.PageControl1->setCurrentIndex(TAForm1::PageHall);
+    form.show();
+    HW()->ButtonLabel_SensorPM->setEnabled(true);
+    HW()->ButtonLabel_SensorPM->show();
+    ASSERT_TRUE(HW()->ButtonLabel_SensorPM->isVisible());
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& menu = dynamic_cast<TAForm19&>(d);
+        for (int code = 0; code < TouchActionCount; ++code)
+            if (QString::fromLatin1(TouchMenuItemNames[size_t(code)]) == QLatin1String("OtprSoobBuhg"))
+                menu.button(code)->click();
+        return int(QDialog::Accepted);
+    });
+    typeInDialog(QStringLiteral("Из сенсорного меню"));
+    HW()->ButtonLabel_SensorPM->click();
+    EXPECT_EQ(dialogs->dialogs, (QStringList{"TAForm30", "AForm19", "TAForm30"}));
+    EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9999", "TEXT"), QStringLiteral("Из меню"));
+    EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9555", "TEXT"), QStringLiteral("Из сенсорного меню"));
 }
 
 } // namespace

@@ -6,14 +6,20 @@
 #include "core/text/numbers.h"
 #include "platform/desktop/colors.h"
 #include "core/settings/money.h"
+#include "admin/settings/settings_page.h"
+#include "shell/main_window.h"
 
 #include <QMimeData>
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeView>
+#include <algorithm>
+#include <cstdlib>
 
 class OrderView : public HallFixture {
 protected:
@@ -300,4 +306,49 @@ TEST_F(OrderView, DropsFromTheDishListOnlyInTheHallWithADish) {
     EXPECT_EQ(added, 1);
     S().WorkMode = 3;
     EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+}
+
+namespace {
+int Lightness(QRgb c) { return qGray(c); }
+} // namespace
+
+// What the waiter sees: the rows painted in their role and mark colours
+// with the grid lines on, and a selected row whose text stands out from its
+// background, whatever widget has the focus.
+TEST_F(OrderView, RowsArePaintedInTheirColoursAndTheSelectedRowIsReadable) {
+    form->resize(1000, 700);
+    form->show();
+    ApplyGridLines(w().ListView3, true); // as the settings apply it at start
+    AListStolB& soup = addLine(1, 0, "Суп", 1, 100);
+    AListStolB& tea = addLine(1, 0, "Чай", 2, 10);
+    tea.Otvets = 1;
+    tea.DAT_OTM = 46000;
+    tea.GotBl = 2;
+    (void)soup;
+    ShowTableOrder(false, true);
+    QTreeView* view = w().ListView3;
+    const auto pixel = [this, view](int row, int column) {
+        const QRect r = view->visualRect(w().ListView3Model->index(row, column));
+        return view->viewport()->grab().toImage().pixel(r.right() - 4, r.center().y());
+    };
+    struct Case {
+        int row;
+        TColor colour;
+    };
+    for (const Case& c : {Case{0, S().CvK2}, Case{1, S().IPrimGotov}}) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(QColor(pixel(c.row, 1)), ToQColor(c.colour)); // beside the dish name
+    }
+
+    view->selectionModel()->select(w().ListView3Model->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    form->Edit_Strih->setFocus(); // the input field has the focus, as in the hall
+    const QRect name = view->visualRect(w().ListView3Model->index(0, 1));
+    const QImage image = view->viewport()->grab().toImage();
+    const int background = Lightness(image.pixel(name.right() - 4, name.center().y()));
+    int contrast = 0;
+    for (int x = name.left(); x < name.right() - 4; ++x)
+        for (int y = name.top() + 1; y < name.bottom(); ++y)
+            contrast = std::max(contrast, std::abs(Lightness(image.pixel(x, y)) - background));
+    EXPECT_GT(contrast, 100) << "the selected row's text must stand out from its background";
 }

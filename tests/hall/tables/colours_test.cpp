@@ -209,6 +209,8 @@ TEST_F(ButtonColours, HintsCarryNoteAndReservation) {
         ++reservationChecks;
         table(1).PrimV = "19:00";
         table(1).PrimT = "15.12.2026 19:00";
+        table(3).PrimV = "20:00"; // a reservation without a note
+        table(3).PrimT = "15.12.2026 20:00";
     };
     table(0).Prim = "у окна";
     table(1).Prim = "VIP";
@@ -221,6 +223,7 @@ TEST_F(ButtonColours, HintsCarryNoteAndReservation) {
     EXPECT_TRUE(w().TableButtonsN[0]->hintShown());
     EXPECT_EQ(w().TableButtonsS[1]->hintTitle(), "15.12.2026 19:00");
     EXPECT_EQ(w().TableButtonsS[1]->hintText(), "VIP\r\r19:00");
+    EXPECT_EQ(w().TableButtonsN[3]->hintText(), "20:00"); // no blank lines before it
     EXPECT_FALSE(w().TableButtonsN[4]->hintShown());
     EXPECT_TRUE(w().TableButtonsN[4]->toolTip().isEmpty());
     EXPECT_FALSE(w().TableButtonsN[2]->hintShown());

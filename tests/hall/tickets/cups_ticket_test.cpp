@@ -8,6 +8,7 @@
 #include "support/cups_queue.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 
 class CupsTicket : public TicketsFixture {};
@@ -49,4 +50,40 @@ TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
         EXPECT_TRUE(QFile::exists(png + ".png"));
     }
     ResetLangState();
+}
+
+// A queue that does not take jobs (rejecting them, or stopped) prints no
+// ticket: the lines stay unprinted, the waiter is told, and the next service
+// check, on a printer that works, prints them.
+TEST_F(CupsTicket, ARefusingQueueLeavesTheLinesForTheNextServiceCheck) {
+    const QString good = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
+    const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
+    if (good.isEmpty() || qEnvironmentVariable("KAVIO_CUPS_REJECTING").isEmpty())
+        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    SetPrintSink(nullptr);
+    S().WorkMode = 1;
+    auto* button = form->findChild<QPushButton*>("ButtonLabel_ZakKuh");
+    ASSERT_NE(button, nullptr);
+    button->show();
+    for (const char* refusing : {"KAVIO_CUPS_REJECTING", "KAVIO_CUPS_STOPPED"}) {
+        SCOPED_TRACE(refusing);
+        const QString queue = qEnvironmentVariable(refusing);
+        FreeRecordList(order(2, 0).PLStol);
+        AListStolB& soup = dish("Борщ", 2);
+        dialogs->messages.clear();
+        S().PrinterK = queue;
+        button->click();
+        EXPECT_DOUBLE_EQ(soup.BilPet, 0);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_TRUE(dialogs->messages.front().text.contains(queue)) << dialogs->messages.front().text.toStdString();
+
+        QFile::remove(out);
+        dialogs->messages.clear();
+        S().PrinterK = good;
+        button->click();
+        EXPECT_TRUE(dialogs->messages.empty());
+        EXPECT_DOUBLE_EQ(soup.BilPet, 2);
+        ASSERT_TRUE(WaitForPrintedPdf(out));
+        EXPECT_EQ(RunTool("pdftotext", {out, "-"}).count("Борщ"), 1);
+    }
 }

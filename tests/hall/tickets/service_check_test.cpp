@@ -7,10 +7,16 @@
 #include "core/storage/eventlog.h"
 #include "hall/editing/removed_dishes.h"
 #include "hall/orderview/order_guard.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/check_tabs.h"
 #include "hall/tickets/ticket_buttons.h"
 #include "platform/report/report.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QFile>
 #include <QPushButton>
 
@@ -382,7 +388,8 @@ TEST_F(ServiceCheck, RefusalTicketsOfOrderEditingPrint) {
     AListStolB tea;
     tea.Naim_nBl = "Чай";
     tea.Otvets = 1;
-    EXPECT_TRUE(PrintOrderRefusal({MakeRefusalJob(pizza, 1), MakeRefusalJob(tea, 2)}));
+    const RefusalOrigin from = RefusalOriginOf(2, 0, order(2, 0));
+    EXPECT_TRUE(PrintOrderRefusal({MakeRefusalJob(pizza, 1), MakeRefusalJob(tea, 2)}, from));
     const Tickets printed = tickets();
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].printer, "Pizza");
@@ -393,7 +400,7 @@ TEST_F(ServiceCheck, RefusalTicketsOfOrderEditingPrint) {
 
     // A refusal on a missing printer is reported to the editing code.
     S().PrinterB = "Nowhere";
-    EXPECT_FALSE(PrintOrderRefusal({MakeRefusalJob(tea, 1)}));
+    EXPECT_FALSE(PrintOrderRefusal({MakeRefusalJob(tea, 1)}, from));
     EXPECT_TRUE(tickets().empty());
 }
 
@@ -479,4 +486,76 @@ TEST_F(ServiceCheck, ATemplateLosesOnlyItsWorkerOnlyLines) {
     for (auto [name, printed] :
          {std::pair{"Plain", false}, {"Angled", false}, {"Labelled", true}, {"Mixed", true}, {"Other", true}})
         EXPECT_EQ(job.item(name) != nullptr, printed) << name;
+}
+
+// A refusal ticket names the check its lines came from, also when the
+// removal emptied that check (it loses its number) or made another check of
+// the table current.
+TEST_F(ServiceCheck, RefusalTicketsNameTheCheckTheLinesCameFrom) {
+    S().ChekUdlBl = true;
+    S().Pok_Predupr = false;
+    S().WorkMode = 1;
+    showHall();
+    struct Case {
+        const char* what;
+        const char* action; // the order view's menu item
+        bool secondCheck;   // the lines are on the table's second check
+    };
+    const Case cases[] = {
+        {"the whole order deleted", "Udal_Zakaz", false},
+        {"the last line of the second check removed", "UdalL3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& o : table(2).PLStol)
+            FreeRecordList(o->PLStol);
+        order(2, 0).NChek = 17;
+        dish("Суп", 1, 0, 0, 1);
+        M().CurZak = 0;
+        if (c.secondCheck) {
+            order(2, 1).NChek = 18;
+            addLine(2, 1, "Чай", 2, 50).BilPet = 2;
+            M().CurZak = 1;
+            table(2).PozZak = 1;
+        }
+        RebuildCheckTabs(2);
+        SetActiveCheckTab(M().CurZak);
+        ShowTableOrder(false, true);
+        w().ListView3->selectionModel()->select(w().ListView3Model->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w().ListView3->setCurrentIndex(w().ListView3Model->index(0, 0));
+        QAction* item = form->findChild<QAction*>(c.action);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_EQ(sink.jobs.size() - taken, 1u);
+        const auto* number = sink.jobs.back().item("Memo4");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->text, c.secondCheck ? "Счёт № 18" : "Счёт № 17");
+        tickets();
+    }
+}
+
+// The creation time of the order ends the ticket when it is known; an order
+// whose time was never set prints no zero date, and the layout keeps its
+// line for the next ticket.
+TEST_F(ServiceCheck, ACreationTimeThatIsNotKnownIsLeftOffTheTicket) {
+    const TDateTime created = ToDateTime(QDateTime(QDate(2026, 12, 15), QTime(12, 30, 5)));
+    for (const TDateTime t : {TDateTime(0), created}) {
+        SCOPED_TRACE(t);
+        FreeRecordList(order(2, 0).PLStol);
+        order(2, 0).DAT_SOZD = t;
+        dish("Суп", 1);
+        PrintOrderTickets();
+        ASSERT_EQ(tickets().size(), 1u);
+        const auto& job = sink.jobs.back();
+        EXPECT_FALSE(job.textList().join(u' ').contains("1899"));
+        const auto* line = job.item("Memo12");
+        if (t == 0) {
+            EXPECT_EQ(line, nullptr);
+        } else {
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text, "Заказ создан: 15.12.2026 12:30:05");
+        }
+        EXPECT_TRUE(RC().frxReport_ChekKuh.findObject("Memo12")->visible);
+    }
 }

@@ -101,3 +101,41 @@ TEST(ReportExport, FormatsBySuffixAndUnwritablePaths) {
          {ExportFormat::Pdf, ExportFormat::Csv, ExportFormat::Xlsx, ExportFormat::Html, ExportFormat::Png})
         EXPECT_THROW(ExportReport(report, f, QStringLiteral("/nonexistent-folder/x.out")), ReportError) << int(f);
 }
+
+TEST(ReportExport, ChartBarsCarryTheirValues) {
+    QTemporaryDir dir;
+    Report r(QStringLiteral("frxReport_Chart"));
+    RowsDataSet ds(QStringLiteral("D"), {{{"a", "Пн"}, {"b", "1250"}}, {{"a", "Вт"}, {"b", "87.5"}}});
+    r.addDataSet(&ds.ds);
+    LoadXml(r, Wrap(QString(), QStringLiteral("<band kind=\"header\" name=\"H\" height=\"60\">"
+                                              "<chart name=\"C\" x=\"0\" y=\"0\" width=\"120\" height=\"60\" "
+                                              "dataset=\"D\" label-field=\"a\" value-field=\"b\"/></band>")));
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ExportPdf(r.Prepare(), pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* shown : {"Пн", "Вт", "1250", "87.50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << ": " << text.toStdString();
+}
+
+TEST(ReportExport, CsvCellsAreQuotedAndNeverRunAsFormulas) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Борщ", "Борщ"},
+        {"a;b", "\"a;b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"one\ntwo", "\"one\ntwo\""},
+        {"one\rtwo", "\"one\rtwo\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1+cmd", "'+1+cmd"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"-2+3", "'-2+3"},
+        {"-200.00", "-200.00"},
+        {"+7 900", "'+7 900"},
+        {"1 250,50", "1 250,50"},
+        {"", ""},
+    };
+    for (const auto& [cell, written] : cases)
+        EXPECT_EQ(CsvCell(QString::fromUtf8(cell)), QString::fromUtf8(written)) << cell;
+}

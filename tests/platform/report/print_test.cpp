@@ -2,6 +2,7 @@
 // an unknown printer raises through both sinks.
 #include "report_fixture.h"
 
+#include "platform/report/cups_job.h"
 #include "platform/report/report_print.h"
 
 TEST(ReportPrint, RecordsJobsAndRefusesUnknownPrinters) {
@@ -78,4 +79,36 @@ TEST(ReportPrint, RollPagesAreNeverWiderThanLong) {
     LoadXml(r, Wrap(QStringLiteral("height=\"0\""),
                     QStringLiteral("<band kind=\"report-title\" name=\"B\" height=\"5\"/>")));
     EXPECT_TRUE(r.Prepare().pages.at(0).roll);
+}
+
+// The system sink hands the job to CUPS and reports what CUPS answered: a
+// queue that rejects jobs or is stopped, or one it does not know, is an
+// error, and the queue's state is what the server says.
+TEST(ReportPrint, TheSystemSinkReportsAQueueThatRefusesTheJob) {
+    const QString good = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
+    if (good.isEmpty() || qEnvironmentVariable("KAVIO_CUPS_REJECTING").isEmpty())
+        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    SetPrintSink(nullptr);
+    Report r;
+    LoadXml(r, Wrap(QStringLiteral("height=\"0\""),
+                    QStringLiteral("<band kind=\"report-title\" name=\"B\" height=\"5\">"
+                                   "<memo name=\"M\" x=\"5\" y=\"1\" width=\"40\" height=\"4\">hello</memo></band>")));
+    struct Case {
+        const char* queue; // an environment variable of the test server
+        bool known, accepting, stopped;
+    };
+    for (const Case& c : {Case{"KAVIO_CUPS_QUEUE", true, true, false}, Case{"KAVIO_CUPS_REJECTING", true, false, false},
+                          Case{"KAVIO_CUPS_STOPPED", true, true, true}}) {
+        SCOPED_TRACE(c.queue);
+        r.PrinterName = qEnvironmentVariable(c.queue);
+        const CupsQueueState state = QueryCupsQueue(r.PrinterName);
+        EXPECT_EQ(state.known, c.known);
+        EXPECT_EQ(state.accepting, c.accepting);
+        EXPECT_EQ(state.stopped, c.stopped);
+        if (c.accepting && !c.stopped)
+            EXPECT_NO_THROW(r.PrepareAndPrint());
+        else
+            EXPECT_THROW(r.PrepareAndPrint(), ReportError);
+    }
+    EXPECT_FALSE(QueryCupsQueue(QStringLiteral("kavio-no-such-queue")).known);
 }

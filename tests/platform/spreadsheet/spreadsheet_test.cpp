@@ -1,4 +1,5 @@
 #include "platform/spreadsheet/sheet_viewer.h"
+#include "platform/spreadsheet/sheet_render.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include "core/settings/settings.h"
@@ -10,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -232,6 +237,79 @@ TEST_F(SheetViewerTest, FinishedSheetIsOpenedOrPrinted) {
                                           QStringLiteral("print ") + printed + QStringLiteral(" to Kitchen HP")}));
     EXPECT_TRUE(dialogs_.messages.isEmpty());
     QFile::remove(printed);
+}
+
+} // namespace
+
+namespace {
+
+// The program's own viewer, with no double installed.
+class OwnSheetViewerTest : public SpreadsheetTest {
+protected:
+    void SetUp() override {
+        SpreadsheetTest::SetUp();
+        ResetSettings();
+        S().IspolZvuk = false;
+        sheet.setColumnWidth(2, 30);
+        sheet.setText(1, 2, QStringLiteral("Закрытие кассы"), CellStyle{.fontSize = 14, .bold = true});
+        sheet.setText(3, 2, QStringLiteral("Наличные"));
+        CellStyle money;
+        money.numberFormat = QStringLiteral("#,##0.00");
+        sheet.setNumber(3, 3, 12500.5, money);
+        sheet.setBorders(3, 2, 3, 3, BorderWeight::Thin);
+    }
+    ScriptedDialogService dialogs;
+    Spreadsheet sheet;
+};
+
+TEST(SheetCellText, NumbersFollowTheirFormat) {
+    const struct {
+        double value;
+        const char* format;
+        const char* shown;
+    } cases[] = {{12500.5, "#,##0.00", "12 500.50"},
+                 {-1234567, "#,##0.00", "-1 234 567.00"},
+                 {3.14159, "0.00", "3.14"},
+                 {42, "", "42"},
+                 {0.5, "0", "1"},
+                 {7.25, "General", "7.25"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetCellText(true, QString(), c.value, QString::fromLatin1(c.format)), QString::fromUtf8(c.shown))
+            << c.value << " " << c.format;
+    EXPECT_EQ(SheetCellText(false, QStringLiteral("текст"), 0, QStringLiteral("0.00")), QStringLiteral("текст"));
+}
+
+TEST_F(OwnSheetViewerTest, TheSheetIsShownInTheProgramsOwnWindowNamingItsFile) {
+    EXPECT_TRUE(ExcelStart()); // never "Необходимо установить Microsoft Excel"
+    QString savedAt, money;
+    dialogs.dialogHandlers.push_back([&](QDialog& d) {
+        if (auto* where = d.findChild<QLabel*>(QStringLiteral("SheetSavedAt")))
+            savedAt = where->text();
+        if (auto* table = d.findChild<QTableWidget*>(QStringLiteral("SheetTable")); table && table->item(2, 2))
+            money = table->item(2, 2)->text();
+        return int(QDialog::Rejected);
+    });
+    const QString file = FinishSheet(sheet, true, QString(), path(QStringLiteral("close.xlsx")));
+    EXPECT_EQ(file, path(QStringLiteral("close.xlsx")));
+    EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("SheetView")});
+    EXPECT_EQ(savedAt, file);
+    EXPECT_EQ(money, QStringLiteral("12 500.50"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // A printer that is not there: the print fails and says so.
+    EXPECT_TRUE(FinishSheet(sheet, false, QStringLiteral("kavio-no-such-printer")).isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("kavio-no-such-printer")));
+}
+
+TEST_F(OwnSheetViewerTest, ThePrintedPagesCarryTheCells) {
+    const QString pdf = path(QStringLiteral("sheet.pdf"));
+    ASSERT_TRUE(SheetToPdf(sheet, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* shown : {"Закрытие кассы", "Наличные", "12 500.50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << ": " << text.toStdString();
 }
 
 } // namespace

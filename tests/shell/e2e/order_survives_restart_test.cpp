@@ -25,6 +25,7 @@
 #include "shell/status_bar.h"
 #include "support/reset_state.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
@@ -139,6 +140,18 @@ TEST_F(Session, ASettingChangedBeforeACloseIsBackAfterTheNextStart) {
     Start();
     EXPECT_EQ(S().KolStolik, 36);
     EXPECT_EQ(S().NadZ, QStringLiteral("Стол №"));
+    Close();
+}
+
+TEST_F(Session, TheWindowComesBackWhereAndAsLargeAsItWasLeft) {
+    TAForm1& w = Start();
+    w.resize(720, 540); // the offscreen screen is 800 x 600
+    w.move(30, 20);
+    QApplication::processEvents();
+    Close();
+    TAForm1& again = Start();
+    EXPECT_EQ(again.size(), QSize(720, 540));
+    EXPECT_EQ(again.pos(), QPoint(30, 20));
     Close();
 }
 

@@ -391,8 +391,33 @@ TEST_F(LaidOut, NoShownTableOrButtonHidesTheRowAndKeepsItsWidths) {
     // height beyond a limit disables the splitter until the next clock tick.
     ASSERT_TRUE(hw->GroupBox3->isVisibleTo(&w));
     const Clamped c = TablePanelHeight(hw->Panel_StolBO->height(), 0);
-    SplitterExHMoved();
+    emit hw->SplitterExH->splitterMoved(hw->Panel_StolBO->height(), 1);
     EXPECT_EQ(hw->SplitterExH->handle(1)->isEnabled(), !c.limited);
+}
+
+TEST_F(LaidOut, DraggingTheSeparateTotalKeepsItsLimitsAndRemembersItsHeight) {
+    TAForm1& w = make();
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    w.PageControl1->setCurrentIndex(TAForm1::PageHall);
+    QApplication::processEvents();
+    HallWidgets* hw = HW();
+    QSplitter* split = hw->SplitterExH2;
+    hw->ButtonLabel34->show();
+    QApplication::processEvents();
+    const struct {
+        int dragged; // the total's height after the drag
+        int kept;
+    } cases[] = {{120, 120}, {20, 41}}; // the window is too low for the upper limit
+    for (const auto& c : cases) {
+        const int all = split->sizes()[0] + split->sizes()[1];
+        split->setSizes({all - c.dragged, c.dragged});
+        emit split->splitterMoved(all - c.dragged, 1);
+        EXPECT_EQ(S().VisOtdeItogo, c.kept) << c.dragged;
+        if (c.dragged != c.kept) {
+            EXPECT_FALSE(split->handle(1)->isEnabled()) << c.dragged; // until the next clock tick
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The message boxes and beeps: caption, padding, beep, picture and the
-// answer of every button, through the scripted dialog service.
+// answer of every button, through the scripted dialog service; an error
+// that leaves a handler shown at the event's delivery.
 #include "shell/messages.h"
 
+#include "core/db/db_connection.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "shell/guarded_application.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,3 +151,28 @@ TEST(CopyFileShellTest, CopiesReplacesAndRefusesWhatCannotBeCopied) {
 }
 
 } // namespace
+
+// What still leaves a handler is caught where the event is delivered: its
+// staff text is shown and the program goes on.
+TEST(EventDelivery, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
+    ScriptedDialogService dialogs;
+    struct Case {
+        const char* what;
+        std::function<bool()> handler;
+        bool result;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"handled", [] { return true; }, true, {}},
+        {"server gone", []() -> bool { throw DbError(QStringLiteral("select 1"), DbErrorKind::Connection); }, false,
+         DbErrorStaffText(DbErrorKind::Connection)},
+        {"other error", []() -> bool { throw std::runtime_error("Диск полон"); }, false, QStringLiteral("Диск полон")},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        EXPECT_EQ(DeliverGuarded(c.handler), c.result) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), c.shown.isEmpty() ? 0 : 1) << c.what;
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(dialogs.messages[0].text.trimmed(), c.shown) << c.what;
+    }
+}

@@ -2,6 +2,8 @@
 // built-in tables, the caption pass, "yazik.txt" and the file chooser.
 #include "shell/lang/caption_pass.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/qt_translations.h"
+#include "platform/printers/printer_service.h"
 
 #include "core/model/exchange.h"
 #include "core/base/paths.h"
@@ -24,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -551,4 +555,63 @@ TEST_F(LangTest, DialogRowsSetTheWindowTitleAndStopAtTheFirstMisfit) {
     EXPECT_EQ(cancel->text(), QStringLiteral("design"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, ErrorText(262));
+}
+
+TEST_F(LangTest, QtsOwnDialogsFollowTheUiLanguage) {
+    const struct {
+        int index;
+        const char* qtCode; // "" when Qt has no texts of the language
+        const char* save;   // the message box's Save button
+    } cases[] = {{0, "ru", "Сохранить"}, {4, "uk", "Зберегти"}, {6, "pl", "Zachowaj"},
+                 {1, "en", "Save"},      {9, "", "Save"},       {0, "ru", "Сохранить"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        S().LangIndex = quint8(c.index);
+        ApplyLanguage(nullptr);
+        EXPECT_EQ(QtTranslationsInForce(), QString::fromLatin1(c.qtCode));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                        QMessageBox::Save | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Save)->text().remove(u'&'), QString::fromUtf8(c.save));
+    }
+    // The printer chooser: Qt's Russian texts, and a confirm button that
+    // chooses rather than prints.
+    QStringList buttons;
+    dialogs.dialogHandlers.push_back([&](QDialog& d) {
+        for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+            buttons << b->text().remove(u'&');
+        return int(QDialog::Rejected);
+    });
+    SystemPrinterService printers;
+    EXPECT_FALSE(printers.showPrintDialog());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Отмена"))) << buttons.join(',').toStdString();
+    EXPECT_TRUE(buttons.contains(GetLangLine(261))) << buttons.join(',').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Print")));
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Печать")));
+    ApplyQtTranslations(QString());
+}
+
+TEST_F(LangTest, MessageBoxesPromptsAndDialogsOpenOverTheProgramsWindow) {
+    QMainWindow window;
+    window.resize(400, 300);
+    window.show();
+    QtDialogService real;
+    QList<QWidget*> parents;
+    auto watch = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            parents << (shown ? shown->parentWidget() : nullptr);
+            if (auto* d = qobject_cast<QDialog*>(shown))
+                d->done(QDialog::Rejected);
+        });
+    };
+    watch();
+    real.message(MessageRequest{QStringLiteral("Внимание"), QStringLiteral("Текст")});
+    watch();
+    QString value;
+    real.inputQuery(QStringLiteral("Вход"), QStringLiteral("Пароль: "), value);
+    QDialog own; // a dialog made without a parent
+    watch();
+    real.exec(own);
+    EXPECT_EQ(parents, (QList<QWidget*>{&window, &window, &window}));
+    EXPECT_EQ(own.parentWidget(), nullptr); // given back after its run
 }

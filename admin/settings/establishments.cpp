@@ -1,0 +1,358 @@
+#include "admin/settings/establishments.h"
+
+#include "admin/settings/page_database.h"
+#include "admin/settings/reference_item.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/establishment_db.h"
+#include "core/db/reference_db.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/statefile.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/access.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/touch_input.h"
+
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace {
+// The table code of establishments in the event journal.
+constexpr qint32 kEstablishmentTable = 12;
+// The event of a change of the current establishment.
+constexpr qint32 kEstablishmentChanged = 20;
+
+QTreeWidget* List(QWidget* root) { return root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD")); }
+
+QString Text(QWidget* root, const char* name) {
+    auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name));
+    return e ? e->text() : QString();
+}
+
+void SetText(QWidget* root, const char* name, const QString& text) {
+    if (auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name)))
+        e->setText(text);
+}
+
+void ClearEditors(QWidget* root) {
+    for (const char* name : {"Edit_PREDPR", "Edit_ZAVED", "Edit_INN", "Edit_ADR"})
+        SetText(root, name, QString());
+}
+
+// The four editor texts as they go into the database.
+EstablishmentTexts EditorTexts(QWidget* root) {
+    EstablishmentTexts t;
+    t.PREDPR = SanitizeSqlText(Text(root, "Edit_PREDPR"));
+    t.ZAVED = SanitizeSqlText(Text(root, "Edit_ZAVED"));
+    t.INN = SanitizeSqlText(Text(root, "Edit_INN"));
+    t.ADR = SanitizeSqlText(Text(root, "Edit_ADR"));
+    return t;
+}
+
+// The firm and the establishment name must be there.
+bool NamesGiven(const EstablishmentTexts& t) {
+    if (t.PREDPR.isEmpty()) {
+        ShowInfo(UiLine(351));
+        return false;
+    }
+    if (t.ZAVED.isEmpty()) {
+        ShowInfo(UiLine(352));
+        return false;
+    }
+    return true;
+}
+
+// No other establishment may have the same name, taxpayer number and
+// address; `skip` is the entry being changed.
+bool Unique(const EstablishmentTexts& t, const AListZav* skip) {
+    for (const auto& z : M().ListZav)
+        if (z.get() != skip && SanitizeSqlText(z->ZAVED) == t.ZAVED && SanitizeSqlText(z->INN) == t.INN &&
+            SanitizeSqlText(z->ADR) == t.ADR) {
+            ShowInfo(UiLine(148) + u' ' + UiLine(115));
+            return false;
+        }
+    return true;
+}
+
+// The commands change the database the program works with now.
+bool Live() {
+    if (IsNetworkMode() && IsDatabaseOpen())
+        return true;
+    ShowInfo(DbPageText("Заведения хранятся в базе данных сервера. Изменить их можно, когда программа работает с "
+                        "сервером: выберите серверную базу, сохраните настройки и запустите программу снова.",
+                        "Establishments are kept in the server's database. They can be changed while the program "
+                        "works with the server: choose the server database, save the settings and start the program "
+                        "again."));
+    return false;
+}
+
+// The row a command works on: the selected one, while the commands work
+// (-1 otherwise).
+int CommandRow(QWidget* root) {
+    if (!Live())
+        return -1;
+    QTreeWidget* list = List(root);
+    if (!list || !list->currentItem())
+        return -1;
+    const int i = list->indexOfTopLevelItem(list->currentItem());
+    return i >= 0 && size_t(i) < M().ListZav.size() ? i : -1;
+}
+
+int IndexOf(qint32 id) {
+    const auto& list = M().ListZav;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->ID == id)
+            return int(i);
+    return -1;
+}
+
+// The Main page's establishment and signatory boxes from the settings.
+void RefillMainPage(QWidget* root) {
+    const Settings& s = S();
+    for (auto [name, value] : {std::pair{"Edit_Name_Firm", &s.Name_Firm},
+                               {"Edit_Name_Zavd", &s.Name_Zavd},
+                               {"Edit_INN_Zavd", &s.INN_Zavd},
+                               {"Edit_Adr_Zavd", &s.Adr_Zavd},
+                               {"Edit_Dolz1", &s.Dolz1},
+                               {"Edit_FIO1", &s.FIO1},
+                               {"Edit_Dolz2", &s.Dolz2},
+                               {"Edit_FIO2", &s.FIO2},
+                               {"Edit_Dolz3", &s.Dolz3},
+                               {"Edit_FIO3", &s.FIO3}})
+        SetText(root, name, *value);
+}
+
+// The reference data of the current establishment, and the hall of the state
+// file again; the lists of the pages show them. A failure of either keeps
+// what was loaded.
+void LoadCurrentEstablishment(QWidget* root, int selectRow) {
+    UpdateZavedFilter();
+    LoadReferenceData(true, true);
+    try {
+        LoadStateFile();
+    } catch (...) {
+        // the hall stays as it is
+    }
+    FillReferenceLists(root);
+    RefillMainPage(root);
+    ShowReferenceItem(selectRow, List(root));
+}
+
+void ShowDbError(const DbError& e) { ShowInfo(QString::fromUtf8(e.what()), true); }
+
+// The removal of the establishment's orders, batch by batch on Timer6, while
+// the progress dialog runs. True when no order of it is left; false when the
+// user stopped it (the batches done stay done) or a batch failed.
+bool DeleteOrdersWithProgress(QWidget* root, qint32 id, qint32 count) {
+    QProgressDialog dialog(root->window());
+    dialog.setObjectName(QStringLiteral("ProgressDialog"));
+    dialog.setWindowTitle(DbPageText("Удаление заведения", "Deleting the establishment"));
+    dialog.setLabelText(
+        DbPageText("Удаляются заказы заведения: %1", "Orders of the establishment to delete: %1").arg(count));
+    dialog.setRange(0, 100);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(INT_MAX); // shown by the dialog service, not by a value
+    dialog.setValue(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, &QDialog::reject);
+
+    std::unique_ptr<QTimer> own;
+    QTimer* timer = AForm1() ? AForm1()->Timer6 : nullptr;
+    if (!timer) {
+        own = std::make_unique<QTimer>();
+        timer = own.get();
+    }
+    const double perOrder = 100.0 / count;
+    double progress = 0;
+    bool done = false;
+    QString failure;
+    auto tick = QObject::connect(timer, &QTimer::timeout, &dialog, [&] {
+        QList<qint32> keys;
+        try {
+            keys = DeleteEstablishmentOrderBatch(id, kDeleteBatch);
+        } catch (const DbError& e) {
+            failure = QString::fromUtf8(e.what());
+            timer->stop();
+            dialog.reject();
+            return;
+        }
+        if (keys.isEmpty()) {
+            timer->stop();
+            progress = 100;
+            dialog.setValue(100);
+            done = true;
+            dialog.accept();
+            return;
+        }
+        progress += perOrder * double(keys.size());
+        dialog.setValue(int(std::min(progress, 100.0)));
+        timer->setInterval(10);
+    });
+    timer->setInterval(500);
+    timer->start();
+    Dialogs().exec(dialog);
+    timer->stop();
+    QObject::disconnect(tick);
+    timer->setInterval(500);
+    dialog.setValue(0);
+    if (!failure.isEmpty())
+        ShowInfo(failure, true);
+    return done;
+}
+} // namespace
+
+void ConnectEstablishmentHandlers(QWidget* root) {
+    ConnectButton(root, "Button_DB_Dobav", [root] { AddEstablishmentClick(root); });
+    ConnectButton(root, "Button_DB_Korrk", [root] { EditEstablishmentClick(root); });
+    ConnectButton(root, "Button_DB_Udal", [root] { DeleteEstablishmentClick(root); });
+    ConnectButton(root, "Button_DB_Smen", [root] { SwitchEstablishmentClick(root); });
+    if (QTreeWidget* list = List(root))
+        QObject::connect(list, &QTreeWidget::itemDoubleClicked, root, [root] { SwitchEstablishmentClick(root); });
+    AttachTouchKeyboardByName(
+        root, {"Edit_PREDPR", "Edit_ZAVED", "Edit_INN", "Edit_ADR", "Edit_IPServer", "Edit_FileBD", "Edit_DbUser"});
+}
+
+void AddEstablishmentClick(QWidget* root) {
+    if (!Live())
+        return;
+    EstablishmentTexts t = EditorTexts(root);
+    if (!NamesGiven(t) || !Unique(t, nullptr))
+        return;
+    Settings& s = S();
+    t.DOLZ1 = SanitizeSqlText(s.Dolz1);
+    t.FIO1 = SanitizeSqlText(s.FIO1);
+    t.DOLZ2 = SanitizeSqlText(s.Dolz2);
+    t.FIO2 = SanitizeSqlText(s.FIO2);
+    t.DOLZ3 = SanitizeSqlText(s.Dolz3);
+    t.FIO3 = SanitizeSqlText(s.FIO3);
+    qint32 key = 0;
+    try {
+        PrepareServerAccess();
+        key = InsertEstablishment(t);
+    } catch (const DbError& e) {
+        ShowDbError(e);
+        return;
+    }
+    s.Name_Firm = t.PREDPR;
+    s.Name_Zavd = t.ZAVED;
+    s.INN_Zavd = t.INN;
+    s.Adr_Zavd = t.ADR;
+    s.CurZavedId = key;
+    auto z = std::make_unique<AListZav>();
+    z->ID = key;
+    z->PREDPR = t.PREDPR;
+    z->ZAVED = t.ZAVED;
+    z->INN = t.INN;
+    z->ADR = t.ADR;
+    M().ListZav.push_back(std::move(z));
+    ClearEditors(root);
+    LoadCurrentEstablishment(root, IndexOf(key));
+    ClickBeep();
+    MarkSettingsChanged();
+}
+
+void EditEstablishmentClick(QWidget* root) {
+    const int row = CommandRow(root);
+    if (row < 0)
+        return;
+    AListZav& z = *M().ListZav[size_t(row)];
+    const EstablishmentTexts t = EditorTexts(root);
+    // The entry itself is no duplicate: a change of the firm alone is allowed.
+    if (!NamesGiven(t) || !Unique(t, &z))
+        return;
+    try {
+        PrepareServerAccess();
+        UpdateEstablishment(z.ID, t);
+    } catch (const DbError& e) {
+        ShowDbError(e);
+        return;
+    }
+    z.PREDPR = t.PREDPR;
+    z.ZAVED = t.ZAVED;
+    z.INN = t.INN;
+    z.ADR = t.ADR;
+    FillReferenceLists(root);
+    ClearEditors(root);
+    Settings& s = S();
+    if (z.ID == s.CurZavedId) {
+        s.Name_Firm = z.PREDPR;
+        s.Name_Zavd = z.ZAVED;
+        s.INN_Zavd = z.INN;
+        s.Adr_Zavd = z.ADR;
+        RefillMainPage(root);
+        SetAppTitle();
+    }
+    ShowReferenceItem(int(M().ListZav.size()) - 1, List(root));
+    ClickBeep();
+    MarkSettingsChanged();
+}
+
+void SwitchEstablishmentClick(QWidget* root) {
+    const int row = CommandRow(root);
+    if (row < 0)
+        return;
+    const AListZav& z = *M().ListZav[size_t(row)];
+    const qint32 id = z.ID;
+    WriteLog(kEstablishmentChanged, kEstablishmentTable, id, z.ZAVED);
+    S().CurZavedId = id;
+    LoadCurrentEstablishment(root, IndexOf(id));
+    MarkSettingsChanged();
+    ShowInfo(UiLine(533) + QStringLiteral(": ") + S().Name_Zavd);
+}
+
+void DeleteEstablishmentClick(QWidget* root) {
+    const int row = CommandRow(root);
+    if (row < 0)
+        return;
+    const qint32 id = M().ListZav[size_t(row)]->ID;
+    if (id == S().CurZavedId) {
+        ShowInfo(DbPageText("Текущее заведение удалить нельзя. Сначала сделайте текущим другое заведение "
+                            "(кнопка «Сменить»).",
+                            "The current establishment cannot be deleted. Make another establishment the current "
+                            "one first (the Switch button)."),
+                 true);
+        return;
+    }
+    if (M().ListZav.size() < 2) {
+        ShowInfo(DbPageText("Последнее заведение удалить нельзя.", "The last establishment cannot be deleted."), true);
+        return;
+    }
+    if (!ConfirmYesNo(UiLine(353), true))
+        return;
+    StopRefreshTimer();
+    try {
+        PrepareServerAccess();
+        const qint32 count = CountEstablishmentOrders(id);
+        if (count > 0 && !DeleteOrdersWithProgress(root, id, count)) {
+            ClickBeep();
+            RestartRefreshTimer();
+            return;
+        }
+        DeleteEstablishmentRow(id, ServerNow());
+    } catch (const DbError& e) {
+        ShowDbError(e);
+        RestartRefreshTimer();
+        return;
+    }
+    auto& list = M().ListZav;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& z) { return z->ID == id; }), list.end());
+    // The current establishment stays current (it is never the one deleted);
+    // its data are loaded again and the data file written.
+    LoadCurrentEstablishment(root, IndexOf(S().CurZavedId));
+    SaveDataFile(false);
+    RestartRefreshTimer();
+    ClickBeep();
+}

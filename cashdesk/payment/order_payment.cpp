@@ -1,0 +1,698 @@
+// The payment of one order as a run of steps. Each step either goes on or
+// stops the payment having said why; whatever a stopped payment changed is
+// taken back in one place (undo), and the order of the steps reads in run().
+#include "cashdesk/devices/customer_display.h"
+#include "cashdesk/devices/fiscal_register.h"
+#include "cashdesk/payment/bill_payment.h"
+#include "cashdesk/payment/check_helpers.h"
+#include "cashdesk/payment/payment_dialog.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/order_db.h"
+#include "core/db/payment_db.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/storage/datafile.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/historyfile.h"
+#include "core/storage/payment_journal.h"
+#include "core/storage/pending_paid_writes.h"
+#include "core/storage/statefile.h"
+#include "core/text/card_codes.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "platform/mail/mail_sender.h"
+#include "shell/access.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/services.h"
+#include "shell/work_area.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPayment)
+
+namespace {
+
+std::function<void(PaymentStep)> g_stepHook;
+
+void Step(PaymentStep step) {
+    if (g_stepHook)
+        g_stepHook(step);
+}
+
+QString WithUnit(QString text) {
+    AppendCurrencyUnit(text);
+    return text;
+}
+
+AListKlSkid* FindHolder(const QString& code) {
+    for (auto& h : M().ListKlSkid)
+        if (h->Kod == code)
+            return h.get();
+    return nullptr;
+}
+
+template <class List, class T>
+void EraseRecord(List& list, const T* record) {
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == record) {
+            list.erase(it);
+            return;
+        }
+}
+
+// The paid state the server did not take after money was taken: kept in the
+// pending file, so every refresh writes it until the server takes it (and
+// keeps this workstation's claim on the order meanwhile). The cashier is
+// told once.
+void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, const QString& reason) {
+    PendingPaidWrite pending;
+    pending.row = row;
+    for (const auto& line : lines)
+        pending.lines.push_back(std::make_unique<AListStolB>(*line));
+    QString error;
+    if (AddPendingPaidWrite(std::move(pending), &error)) {
+        qCWarning(lcPayment) << "Paid state of order" << row.key << "kept for a later write";
+        ShowInfo(reason + QStringLiteral("\nОплата записана в кассу этого рабочего места. Запись в базу данных "
+                                         "будет повторяться, пока сервер её не примет."),
+                 true);
+        return;
+    }
+    qCCritical(lcPayment).noquote() << "Paid state of order" << row.key << "neither written nor kept:" << error;
+    ShowInfo(reason +
+                 QStringLiteral("\nОплата записана в кассу этого рабочего места, но не сохранена для "
+                                "записи в базу данных (") +
+                 error + QStringLiteral("). Сообщите администратору: заказ остаётся открытым на сервере."),
+             true);
+}
+
+// The second line of the closing display text: after the first carriage
+// return and the character that follows it, up to the next carriage return.
+void ShowLastLineOnDisplay() {
+    const Settings& s = S();
+    if (!s.PoslNadpB || s.PoslNadp.isEmpty())
+        return;
+    const QString text = s.PoslNadp.left(255);
+    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+    if (cr < 0) {
+        DisplayTwoTexts(text, QString());
+        return;
+    }
+    QString second = text.mid(cr + 2);
+    const qsizetype next = second.indexOf(QLatin1Char('\r'));
+    if (next >= 0)
+        second = second.left(next);
+    DisplayTwoTexts(text.left(cr), second);
+}
+
+class OrderPayment {
+public:
+    OrderPayment(qint32 table, qint32 orderIndex, const OrderPanel& panel)
+        : table_(table), orderIndex_(orderIndex), panel_(panel), network_(IsNetworkMode()) {}
+    ~OrderPayment() {
+        if (!recorded_)
+            undo();
+    }
+    OrderPayment(const OrderPayment&) = delete;
+    OrderPayment& operator=(const OrderPayment&) = delete;
+
+    void run() {
+        try {
+            if (!allowed() || !locate() || !claim())
+                return;
+            Step(PaymentStep::Started);
+            computeSums();
+            Step(PaymentStep::SumsComputed);
+            applyCard();
+            Step(PaymentStep::CardApplied);
+            if (!askAmounts())
+                return;
+            moneyTaken([] { Step(PaymentStep::DialogDone); });
+            takeAmounts();
+            moneyTaken([] { Step(PaymentStep::DataSaved); });
+            if (!askCheck())
+                return;
+            moneyTaken([] { Step(PaymentStep::CheckAnswered); });
+            if (!printReceipts())
+                return;
+            printTickets();
+            if (!writePaidState())
+                return;
+            if (!record())
+                return;
+            finish();
+        } catch (const DbError& e) {
+            // Before the check is recorded the payment stops and is taken
+            // back; after it, only what followed is missing.
+            qCWarning(lcPayment).noquote() << "Payment stopped by the database:" << e.detail();
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        }
+    }
+
+private:
+    // The password, the order lock (tested once and held to the end), one
+    // refresh, the worker.
+    bool allowed() {
+        const Settings& s = S();
+        const DialogExchange& d = D();
+        if (s.IspCvOfPar && s.IspDanBO) {
+            const QString pin = DigitsOnly(d.PinCode);
+            const bool known = !pin.isEmpty() && (pin == DigitsOnly(s.ParolOpZak) || pin == DigitsOnly(s.ParolOpZak2));
+            if (!known && AccessDenied(s.IspParolOpZak, s.ParolOpZak, s.ParolOpZak2))
+                return false;
+        } else if (AccessDenied(s.IspParolOpZak, s.ParolOpZak, s.ParolOpZak2)) {
+            return false;
+        }
+        if (OrderLockHook(table_, orderIndex_))
+            return false;
+        RunSyncTick();
+        if (s.IspDanBO && !panel_.workerSelected) {
+            ShowInfo(UiLine(94));
+            return false;
+        }
+        return true;
+    }
+
+    // The current order, with lines; its header is kept for the undo.
+    bool locate() {
+        AListStolK* stolK = nullptr;
+        StolBList* lines = nullptr;
+        StolList* orders = nullptr;
+        Model& m = M();
+        if (!LocateOrder(m.CurStol, m.CurZak, stolK, lines, order_, orders) || !order_)
+            return false;
+        if (order_->PLStol.empty()) {
+            order_ = nullptr;
+            return false;
+        }
+        saved_ = Header{order_->Avans,  order_->Nalich,  order_->Sdacha, order_->Skidka,
+                        order_->BPChek, order_->DAT_IZM, order_->ZapBD};
+        return true;
+    }
+
+    // Network mode: the order is stored and claimed for this workstation
+    // before anything reaches a device, so a second workstation is told now.
+    bool claim() {
+        if (!network_)
+            return true;
+        key_ = GetOrderDbId(table_, orderIndex_);
+        // A stored order that is no longer open was paid or deleted elsewhere:
+        // its own key lets the claim say so instead of storing it anew.
+        if (key_ == 0)
+            key_ = order_->IDZAK;
+        if (key_ == 0) {
+            order_->DAT_IZM = ServerNow();
+            const OrderSaveResult r = SaveOrderToDb(table_, orderIndex_, true);
+            if (r.status != SaveStatus::Saved) {
+                ShowInfo(r.reason.isEmpty() ? UiLine(66) : r.reason, true);
+                return false;
+            }
+            order_->ZapBD = true;
+            key_ = GetOrderDbId(table_, orderIndex_);
+        }
+        // Paid here already, waiting for the server: never paid again.
+        if (HasPendingPaidWrite(key_)) {
+            ShowInfo(QStringLiteral("Этот заказ уже оплачен на этом рабочем месте; оплата ждёт записи в базу данных."),
+                     true);
+            return false;
+        }
+        // A claim whose answer was lost may have been taken: it is given back
+        // like one that was granted.
+        claimKey_ = key_;
+        switch (ClaimOrderPayment(key_, DBG().CompId, ServerNow())) {
+        case PaymentClaim::Ours: return true;
+        case PaymentClaim::BeingPaid:
+            claimKey_ = 0;
+            ShowInfo(QStringLiteral("Этот заказ сейчас оплачивается на другом рабочем месте."), true);
+            return false;
+        case PaymentClaim::AlreadyPaid:
+        case PaymentClaim::Missing:
+            claimKey_ = 0;
+            ShowInfo(QStringLiteral("Этот заказ уже оплачен или удалён на другом рабочем месте."), true);
+            RunSyncTick();
+            return false;
+        }
+        return false;
+    }
+
+    void computeSums() {
+        paidAt_ = ServerNow();
+        sums_ = ComputePaymentSums(*order_);
+        newAvans_ = order_->Avans;
+        newSkidka_ = order_->Skidka;
+        newBPChek_ = order_->BPChek;
+    }
+
+    // The discount card: accumulated sums, the accumulative step, the offer to
+    // put the discount on the card, the advance. Worked out on a copy; it
+    // reaches the holder with the cash record.
+    void applyCard() {
+        const Settings& s = S();
+        if (sums_.net > 0 && s.IspDK && !order_->Kod.isEmpty())
+            holder_ = FindHolder(order_->Kod);
+        if (!holder_)
+            return;
+        card_ = *holder_;
+        AListKlSkid& h = *card_;
+        for (const auto& step : M().ListNarSkid)
+            if (s.SkidDK && h.Summa + sums_.net > step->SUMMA)
+                h.Skidka = step->SKIDKA;
+        h.Summa = RoundMoney(h.Summa + sums_.net);
+        h.UtogSm = RoundMoney(h.UtogSm + sums_.net);
+        holderEmail_ = h.Email;
+        h.Izm = true;
+        bool onCard = false;
+        if (s.SkidLozNaAvans && sums_.discount >= 0.01) {
+            const QString question =
+                WithUnit(RoundMoneyDotText(sums_.discount + h.Avans)) + QStringLiteral("  ") + UiLine(1176);
+            if (ConfirmYesNo(question)) {
+                onCard = true;
+                h.Avans = RoundMoney(h.Avans + sums_.discount);
+                newAvans_ = 0;
+                newSkidka_ = 0;
+                newBPChek_ = false;
+                sums_.netBefore = RoundMoney(sums_.netBefore + sums_.discount);
+                sums_.discount = 0;
+                sums_.service = PaymentServiceCharge(*order_, sums_.gross, sums_.netBefore, sums_.noService);
+                sums_.net = RoundMoney(sums_.netBefore + sums_.service);
+            }
+        }
+        if (!onCard && RoundMoney(h.Avans) >= 0.01) {
+            if (h.Avans > sums_.net) {
+                h.Avans = RoundMoney(h.Avans - sums_.net);
+                newAvans_ = sums_.net;
+            } else {
+                newAvans_ = h.Avans;
+                h.Avans = 0;
+            }
+        }
+        remainingAdvance_ = h.Avans;
+    }
+
+    // The amount due on the display, then the payment dialog. False when the
+    // cashier closed it.
+    bool askAmounts() {
+        const Settings& s = S();
+        DialogExchange& d = D();
+        DisplayNamePriceLines(UiLine(118) + QStringLiteral(": ") + QString::number(order_->PLStol.size()),
+                              UiLine(62) + QStringLiteral(": "), QString(), sums_.net);
+        if (TAForm1* w = AForm1()) {
+            if (QWidget* total = w->findChild<QWidget*>(QStringLiteral("ButtonLabel34")); total && total->isVisible())
+                total->setProperty("text", RoundMoneyText(sums_.net));
+        }
+        d.OplSumma = RoundMoney(sums_.net - newAvans_);
+        d.OplNalich = d.OplSumma;
+        d.OplSdacha = 0;
+        d.PechFiskal = true;
+        if (s.IspSposOpl && d.OplSumma > 0) {
+            ShowPaymentDialog();
+            if (!d.DialogOk)
+                return false;
+            const double cashless = RoundMoney(d.OplSumma - d.OplNalich + d.OplSdacha);
+            // The card is charged: the payment is recorded whatever follows.
+            cardAuthorised_ = s.IspPayCARD && cashless >= 0.01;
+            paidOut_ = cardAuthorised_;
+        }
+        return true;
+    }
+
+    // The change on the display; the order takes the amounts; the data file.
+    void takeAmounts() {
+        const DialogExchange& d = D();
+        if (TAForm1* w = AForm1(); w && w->Timer1 && !w->Timer1->isActive())
+            w->Timer1->start();
+        DisplayNamePriceLines(UiLine(976), d.OplNalich < 0.01 ? UiLine(856) : UiLine(855), QString(), d.OplSdacha);
+        order_->Avans = newAvans_;
+        order_->Skidka = newSkidka_;
+        order_->BPChek = newBPChek_;
+        order_->Nalich = d.OplNalich;
+        order_->Sdacha = d.OplSdacha;
+        order_->DAT_IZM = paidAt_;
+        SaveDataFile(false);
+    }
+
+    // The check question, asked only when the order's bill was not printed
+    // (or no longer shows what is paid), the check is not printed on payment
+    // anyway and there are check printers. Once the card is charged the
+    // payment cannot be cancelled any more. False on Cancel.
+    bool askCheck() {
+        const Settings& s = S();
+        answer_ = Yes;
+        const bool noQuestion = order_->BPChek || s.ChekOplatZal || !(s.COb || s.COb2);
+        if (!noQuestion) {
+            if (cardAuthorised_)
+                answer_ = ConfirmYesNo(UiLine(95)) ? Yes : No;
+            else
+                answer_ = Answer(AskYesNoCancel(UiLine(95)));
+        }
+        return answer_ != Cancel;
+    }
+
+    // The fiscal receipt (from here money has been taken) and the client
+    // check. False when a refused check password stops the payment.
+    bool printReceipts() {
+        const Settings& s = S();
+        DialogExchange& d = D();
+        const bool printCheck = answer_ == Yes || s.ChekOplatZal;
+        if (s.IspFisReg) {
+            if (d.PechFiskal) {
+                paidOut_ = true;
+                moneyTaken([&] { PrintFiscalCheck(sums_.service); });
+            }
+            d.PechFiskal = true;
+            moneyTaken([] { Step(PaymentStep::FiscalPrinted); });
+            moneyTaken([&] {
+                if (printCheck)
+                    PrintClientCheck(*order_, QString(), false);
+                WriteLog(34, kOrdersTableCode, key_, CheckNumberText(order_->NChek));
+            });
+        } else if (printCheck) {
+            // A refused check password stops the payment, unless the card was
+            // charged: then the payment is recorded without the check.
+            if (!CheckPasswordDenied(*order_)) {
+                moneyTaken([&] {
+                    PrintClientCheck(*order_, QString(), false);
+                    WriteLog(34, kOrdersTableCode, key_, CheckNumberText(order_->NChek));
+                });
+            } else if (!paidOut_) {
+                return false;
+            }
+        }
+        moneyTaken([] { Step(PaymentStep::CheckPrinted); });
+        return true;
+    }
+
+    void printTickets() {
+        order_->BPChek = true;
+        moneyTaken([] {
+            if (S().ChekOplatKuh) {
+                if (TicketPrinter* tickets = Tickets())
+                    tickets->printOrderTickets();
+            }
+            Step(PaymentStep::TicketsPrinted);
+        });
+    }
+
+    // Network mode: the paid state on the server, which exactly one
+    // workstation records. Once money was taken a state the server did not
+    // take waits in the pending file.
+    bool writePaidState() {
+        if (!network_)
+            return true;
+        const DialogExchange& d = D();
+        PaidOrderRow row;
+        row.key = key_;
+        row.comp = DBG().CompId;
+        row.paidAt = paidAt_;
+        row.nchek = order_->NChek;
+        row.klient = order_->Klient;
+        row.idOb = order_->ID_OB;
+        row.skidka = order_->Skidka;
+        row.summa = sums_.gross;
+        row.sumSkid = sums_.discount;
+        row.obsluz = sums_.service;
+        row.sumItogo = sums_.net;
+        row.avans = order_->Avans;
+        row.nal = d.OplNalich;
+        row.sdacha = d.OplSdacha;
+        row.idkl = holder_ ? holder_->ID : order_->IDKL;
+        try {
+            if (!MarkOrderPaidInDb(row, order_->PLStol)) {
+                if (!paidOut_) {
+                    ShowInfo(QStringLiteral("Этот заказ уже оплачен на другом рабочем месте."), true);
+                    return false;
+                }
+                qCWarning(lcPayment) << "Order" << key_ << "was paid at another workstation as well";
+                ShowInfo(QStringLiteral("Этот заказ оплачен и на другом рабочем месте. Оплата записана в кассу."),
+                         true);
+            }
+        } catch (const DbError& e) {
+            if (!paidOut_)
+                throw;
+            qCWarning(lcPayment).noquote() << "Paid state not written:" << e.detail();
+            KeepPaidStateForLater(row, order_->PLStol, QString::fromUtf8(e.what()));
+        }
+        return true;
+    }
+
+    // The check as the shift's cash list holds it; it takes the order's lines.
+    std::unique_ptr<AListKas> cashRecord() {
+        const Settings& s = S();
+        const DialogExchange& d = D();
+        auto cash = std::make_unique<AListKas>();
+        cash->ID = network_ ? key_ : 0;
+        cash->ID_OB = 0;
+        if (s.IspDanBO && panel_.workerSelected) {
+            cash->Naim_OB = panel_.workerCaption.trimmed();
+            cash->Otvets = panel_.workerRole;
+        } else {
+            cash->Otvets = 1;
+        }
+        cash->Dat = paidAt_;
+        cash->NStol = table_;
+        cash->NChek = order_->NChek;
+        cash->Klient = order_->Klient;
+        cash->Skidka = order_->Skidka;
+        cash->Obsluz = sums_.service;
+        cash->Avans = order_->Avans;
+        cash->Nalich = d.OplNalich;
+        cash->Sdacha = d.OplSdacha;
+        cash->Summa = sums_.gross;
+        cash->SumSkid = sums_.discount;
+        cash->Sum_Itg = sums_.net;
+        cash->KolBl = sums_.items;
+        cash->Kod = order_->Kod;
+        cash->ID_Dost = order_->ID_Dost;
+        cash->Udal = 0;
+        cash->PLStol = std::move(order_->PLStol);
+        order_->PLStol = StolBList{};
+        return cash;
+    }
+
+    // The check joins the shift and the history and the order is emptied.
+    // The journal reaches the disk first, so a start after a kill finishes
+    // what the state and history files miss; it goes once both hold the
+    // check. Until then, and unless money was taken, a failure takes the
+    // whole step back. False when the payment stops here.
+    bool record() {
+        Model& m = M();
+        const Settings& s = S();
+        const DialogExchange& d = D();
+        const qint32 checkNumber = order_->NChek;
+        const TDateTime created = order_->DAT_SOZD;
+        // The e-receipt is built before the lines move.
+        receiptText_ =
+            TextReceipt({table_, order_, &order_->PLStol, sums_, remainingAdvance_, paidAt_, d.OplNalich, d.OplSdacha});
+        checkNumber_ = checkNumber;
+        std::unique_ptr<AListKas> cash = cashRecord();
+        std::unique_ptr<AListKas> copy;
+        if (!network_ && s.IstorZakz) {
+            copy = std::make_unique<AListKas>();
+            CopyCashRecord(*copy, *cash);
+            copy->ID = key_;
+            for (auto& line : copy->PLStol)
+                line->Naim = line->Naim_nBl;
+        }
+
+        PaymentJournal journal{table_, orderIndex_, checkNumber, created, std::make_unique<AListKas>(), nullptr};
+        CopyCashRecord(*journal.shift, *cash);
+        if (copy) {
+            journal.history = std::make_unique<AListKas>();
+            CopyCashRecord(*journal.history, *copy);
+        }
+        QString error;
+        if (!WritePaymentJournal(journal, &error)) {
+            qCWarning(lcPayment).noquote() << "Payment journal not written:" << error;
+            if (!paidOut_) {
+                order_->PLStol = std::move(cash->PLStol);
+                ShowInfo(UiLine(66), true);
+                return false;
+            }
+        }
+
+        AListKas* added = cash.get();
+        m.ListKas.push_back(std::move(cash));
+        AListKas* history = copy.get();
+        if (copy)
+            m.ListKasIstr.push_back(std::move(copy));
+        AListStol header = std::move(*order_);
+        order_->PLStol = StolBList{};
+        InitOrder(*order_, true, true);
+        // The order as it was, its check out of the shift and the history.
+        auto takeBack = [&] {
+            if (history)
+                EraseRecord(m.ListKasIstr, history);
+            *order_ = std::move(header);
+            order_->PLStol = std::move(added->PLStol);
+            EraseRecord(m.ListKas, added);
+            (void)SaveStateFileNow();
+            ClearPaymentJournal();
+        };
+        try {
+            Step(PaymentStep::CashRecordAdded);
+            Step(PaymentStep::OrderEmptied);
+            (void)SaveStateFileNow();
+            Step(PaymentStep::StateSaved);
+            if (history) {
+                const SaveResult saved = SaveHistoryFile();
+                if (!saved.ok()) {
+                    qCWarning(lcPayment).noquote() << "History not written:" << saved.reason;
+                    ShowInfo(UiLine(66), true);
+                    // Once money was taken the check stays in the shift's cash
+                    // list without its history copy; otherwise the payment stops.
+                    if (!paidOut_) {
+                        takeBack();
+                        return false;
+                    }
+                    EraseRecord(m.ListKasIstr, history);
+                }
+            }
+            commit();
+        } catch (...) {
+            // Money taken: the check stays, and a start finishes the history
+            // from the journal.
+            if (paidOut_) {
+                commit();
+                (void)SaveStateFileNow();
+            } else {
+                takeBack();
+            }
+            throw;
+        }
+        ClearPaymentJournal();
+        Step(PaymentStep::HistoryWritten);
+        return true;
+    }
+
+    // The payment is recorded: the card holder takes its new sums.
+    void commit() {
+        recorded_ = true;
+        if (holder_) {
+            *holder_ = *card_;
+            M().PoslChanged = true;
+        }
+    }
+
+    // After the record: the card holder on the server, the log, the display,
+    // the order view, the e-receipt, the files and one refresh.
+    void finish() {
+        Model& m = M();
+        Settings& s = S();
+        if (holder_ && network_) {
+            try {
+                WriteCardHolderToDb(*holder_, paidAt_);
+            } catch (const DbError& e) {
+                qCWarning(lcPayment).noquote() << "Card holder not written:" << e.detail();
+            }
+        }
+        moneyTaken([&] {
+            WriteLog(37, kOrdersTableCode, key_, CheckNumberText(checkNumber_),
+                     network_ ? QString() : RoundMoneyDotText(sums_.net));
+        });
+        if (!network_ && s.IspStopList && s.StopListBl == 1)
+            SaveDataFile(false);
+
+        ShowLastLineOnDisplay();
+        if (panel_.orderPaid)
+            panel_.orderPaid();
+
+        if (s.OtprEmailIspDK) {
+            if (s.PNLogin.isEmpty() || s.PNParol.isEmpty() || s.PNEmail.isEmpty() || s.PNHost.isEmpty()) {
+                s.OtprEmailIspDK = false;
+                m.SettingsChanged = true;
+            } else if (holderEmail_.size() > 5) {
+                SendMail(s.Name_Zavd + QStringLiteral(" - ") + UiLine(60) + QLatin1Char(' ') +
+                             QString::number(checkNumber_),
+                         receiptText_, holderEmail_);
+            }
+        }
+        Step(PaymentStep::Mailed);
+
+        if (panel_.showOrder)
+            panel_.showOrder();
+        SaveDataFile(false);
+        moneyTaken([] { RunSyncTick(); });
+        FocusWorkAreaInput();
+        Step(PaymentStep::Finished);
+    }
+
+    // A stopped payment: the order's header as it was, the claim given back.
+    void undo() {
+        if (order_) {
+            order_->Avans = saved_.Avans;
+            order_->Nalich = saved_.Nalich;
+            order_->Sdacha = saved_.Sdacha;
+            order_->Skidka = saved_.Skidka;
+            order_->BPChek = saved_.BPChek;
+            order_->DAT_IZM = saved_.DAT_IZM;
+            order_->ZapBD = saved_.ZapBD;
+        }
+        if (claimKey_ > 0)
+            ReleaseOrderPayment(claimKey_, DBG().CompId);
+    }
+
+    // Work after money was taken (or the check recorded): a failure is logged
+    // and the payment goes on. Before that a failure stops the payment.
+    template <class Work>
+    void moneyTaken(Work&& work) {
+        if (!paidOut_ && !recorded_) {
+            work();
+            return;
+        }
+        try {
+            work();
+        } catch (const std::exception& e) {
+            qCWarning(lcPayment).noquote() << "Payment goes on after a failure:" << e.what();
+        }
+    }
+
+    struct Header {
+        double Avans = 0, Nalich = 0, Sdacha = 0;
+        quint8 Skidka = 0;
+        bool BPChek = false;
+        TDateTime DAT_IZM = 0;
+        bool ZapBD = false;
+    };
+    enum Answer { Yes = 0, No = 1, Cancel = 2 };
+
+    const qint32 table_;
+    const qint32 orderIndex_;
+    const OrderPanel& panel_;
+    const bool network_;
+    AListStol* order_ = nullptr;
+    Header saved_;
+    qint32 key_ = 0;      // the order's row (network mode)
+    qint32 claimKey_ = 0; // the row claimed for this payment
+    TDateTime paidAt_ = 0;
+    PaymentSums sums_;
+    AListKlSkid* holder_ = nullptr;
+    std::optional<AListKlSkid> card_; // the holder as the payment leaves it
+    QString holderEmail_;
+    double remainingAdvance_ = 0;
+    double newAvans_ = 0;
+    quint8 newSkidka_ = 0;
+    bool newBPChek_ = false;
+    bool cardAuthorised_ = false;
+    bool paidOut_ = false;  // money was taken: the payment is recorded whatever happens
+    bool recorded_ = false; // the check is in the shift's cash list
+    Answer answer_ = Yes;
+    QString receiptText_;
+    qint32 checkNumber_ = 0;
+};
+
+} // namespace
+
+void SetPaymentStepHook(std::function<void(PaymentStep)> hook) { g_stepHook = std::move(hook); }
+
+void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
+    if (S().WorkMode != 1)
+        return;
+    OrderPayment(table, orderIndex, panel).run();
+}

@@ -1,0 +1,10 @@
+#include "core/storage/historyfile.h"
+#include "fuzz_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::FreshProgram();
+    S().IstorZakz = true;
+    fuzz::ProgramFile(QStringLiteral("Istr.kv9"), fuzz::Packed(fuzz::Bytes(data, size)));
+    LoadHistoryFileAtStart();
+    return 0;
+}

@@ -1,0 +1,57 @@
+#include "setup/common/install_record.h"
+
+#include "platform/desktop/key_store.h"
+#include "platform/desktop/special_folders.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kLinksValue = QStringLiteral("Links");
+}
+
+QString ProductTitle() { return QLatin1String(kProductTitle); }
+
+QString UninstallKeyPath() {
+    return QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + ProductTitle();
+}
+
+QString MainLinkName(const QString& menuFolder) { return menuFolder + QLatin1String(kLinkExtension); }
+QString UninstallLinkName() { return QStringLiteral("Uninstall ") + ProductTitle() + QLatin1String(kLinkExtension); }
+QString HelpLinkName() { return QStringLiteral("Help ") + ProductTitle() + QLatin1String(kLinkExtension); }
+
+bool IsValidMenuFolderName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.trimmed() != name)
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+InstallRecord ReadInstallRecord() {
+    const RegistryRoot root = RegistryRoot::CurrentUser;
+    InstallRecord r;
+    r.UninstallString = ReadRegistryString(root, UninstallKeyPath(), QStringLiteral("UninstallString"));
+    r.DisplayName = ReadRegistryString(root, UninstallKeyPath(), QStringLiteral("DisplayName"));
+    r.Nazva_Papki = ReadRegistryString(root, UninstallKeyPath(), QStringLiteral("Nazva_Papki"));
+    r.Links = ReadRegistryString(root, UninstallKeyPath(), kLinksValue).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return r;
+}
+
+bool WriteInstallRecord(const InstallRecord& r) {
+    const RegistryRoot root = RegistryRoot::CurrentUser;
+    if (!DeleteRegistryKey(root, UninstallKeyPath()))
+        return false;
+    return WriteRegistryString(root, UninstallKeyPath(), QStringLiteral("UninstallString"), r.UninstallString) &&
+           WriteRegistryString(root, UninstallKeyPath(), QStringLiteral("DisplayName"), r.DisplayName) &&
+           WriteRegistryString(root, UninstallKeyPath(), QStringLiteral("Nazva_Papki"), r.Nazva_Papki) &&
+           WriteRegistryString(root, UninstallKeyPath(), kLinksValue, r.Links.join(QLatin1Char('\n')));
+}
+
+bool DeleteInstallRecord() { return DeleteRegistryKey(RegistryRoot::CurrentUser, UninstallKeyPath()); }
+
+QString RecordedInstallFolder(const InstallRecord& record) {
+    if (record.UninstallString.isEmpty())
+        return {};
+    return QFileInfo(record.UninstallString).path();
+}

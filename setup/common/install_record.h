@@ -1,0 +1,45 @@
+#pragma once
+// What the installer leaves for the uninstaller: the installed file names,
+// the names of the links, and the record of the installation in the key
+// store (in place of the uninstall key of the registry). The record holds the
+// uninstaller's path, the product title, the start-menu folder name and the
+// paths of the links the installer actually wrote.
+#include <QString>
+#include <QStringList>
+
+inline constexpr char kMainProgramFile[] = "Kavio209";
+inline constexpr char kUninstallerFile[] = "Uninstall_Kavio209";
+inline constexpr char kHelpFile[] = "Kavio_help9.chm";
+inline constexpr char kLanguageIndexFile[] = "yazik.txt";
+
+// The product title: "Kavio 2.09".
+QString ProductTitle();
+// The key of the record: "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kavio 2.09".
+QString UninstallKeyPath();
+
+// Names of the links: the main program's (start menu and desktop) is named
+// after the start-menu folder, the other two after the product.
+QString MainLinkName(const QString& menuFolder);
+QString UninstallLinkName();
+QString HelpLinkName();
+
+// A start-menu folder name is one path component: not empty, not "." or
+// "..", no separator, no control character, and no blanks at either end.
+bool IsValidMenuFolderName(const QString& name);
+
+struct InstallRecord {
+    QString UninstallString; // installation folder + "/" + the uninstaller
+    QString DisplayName;     // the product title
+    QString Nazva_Papki;     // the start-menu folder name
+    QStringList Links;       // full paths of the links written
+    bool exists() const { return !UninstallString.isEmpty() || !Nazva_Papki.isEmpty() || !Links.isEmpty(); }
+};
+
+InstallRecord ReadInstallRecord();
+// Replaces the record (the old key with all its values goes first); false
+// when the key store could not be written.
+bool WriteInstallRecord(const InstallRecord& record);
+bool DeleteInstallRecord();
+
+// The installation folder of a record: the folder of its UninstallString.
+QString RecordedInstallFolder(const InstallRecord& record);

@@ -1,0 +1,281 @@
+#include "setup/install/installer.h"
+
+#include "platform/desktop/key_store.h"
+#include "platform/desktop/special_folders.h"
+#include "setup/common/install_record.h"
+#include "setup/payload/payload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+const QString kNewSuffix = QStringLiteral(".kavio-new");
+const QString kOldSuffix = QStringLiteral(".kavio-old");
+
+} // namespace
+
+QString PayloadProblemText(const PayloadCheck& check) {
+    switch (check.error) {
+    case PayloadError::None: return {};
+    case PayloadError::CannotRead: return QStringLiteral("Файл установки не читается.");
+    case PayloadError::NoTrailer:
+    case PayloadError::BadTrailer:
+        return QStringLiteral("Файл установки неполный или повреждён: нет описания его содержимого. "
+                              "Скачайте файл установки заново.");
+    case PayloadError::ProgramChanged:
+        return QStringLiteral("Файл установки повреждён: программа установки изменена. "
+                              "Скачайте файл установки заново.");
+    case PayloadError::FileChanged:
+        return QStringLiteral("Файл установки повреждён: файл \"%1\" изменён. Скачайте файл установки заново.")
+            .arg(check.entryName);
+    }
+    return {};
+}
+
+namespace {
+QFileDevice::Permissions ModeToPermissions(int mode) {
+    QFileDevice::Permissions p;
+    const std::pair<int, QFileDevice::Permissions> bits[] = {{0400, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+                                                             {0200, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+                                                             {0100, QFileDevice::ExeOwner | QFileDevice::ExeUser},
+                                                             {0040, QFileDevice::ReadGroup},
+                                                             {0020, QFileDevice::WriteGroup},
+                                                             {0010, QFileDevice::ExeGroup},
+                                                             {0004, QFileDevice::ReadOther},
+                                                             {0002, QFileDevice::WriteOther},
+                                                             {0001, QFileDevice::ExeOther}};
+    for (const auto& [bit, perm] : bits)
+        if (mode & bit)
+            p |= perm;
+    return p;
+}
+
+// The folders from `path` up to the first existing one, the deepest first.
+QStringList MissingFolders(const QString& path) {
+    QStringList missing;
+    QString p = QDir::cleanPath(path);
+    while (!p.isEmpty() && !QFileInfo::exists(p)) {
+        missing << p;
+        const QString up = QFileInfo(p).path();
+        if (up == p)
+            break;
+        p = up;
+    }
+    return missing;
+}
+
+bool Rename(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+} // namespace
+
+qint64 FreeBytesFor(const QString& path) {
+    QString p = QDir::cleanPath(path);
+    while (!QFileInfo::exists(p)) {
+        const QString up = QFileInfo(p).path();
+        if (up == p)
+            return -1;
+        p = up;
+    }
+    const QStorageInfo storage(p);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+InstallResult Ustanov(const InstallRequest& request, const std::function<void(int)>& progress) {
+    InstallResult result;
+    const SetupIdentity& id = request.identity;
+
+    // The whole payload is checked before anything is written.
+    Payload payload;
+    const PayloadCheck check = VerifyPayload(request.setupFile, payload);
+    if (!check.ok()) {
+        result.message = PayloadProblemText(check);
+        return result;
+    }
+    const qint64 need = payload.totalSize();
+    const qint64 free = request.freeSpace ? request.freeSpace(request.folder) : -1;
+    if (free >= 0 && free < need) {
+        result.message = QStringLiteral("Недостаточно места на диске: нужно %1 Mb, свободно %2 Mb.")
+                             .arg((need + 1048575) / 1048576)
+                             .arg(free / 1048576);
+        return result;
+    }
+    if (request.startMenu && !IsValidMenuFolderName(request.menuFolder)) {
+        result.message = QStringLiteral("Недопустимое имя папки в Пуск -> программы.");
+        return result;
+    }
+
+    const QString folder = QDir::cleanPath(request.folder);
+    const QStringList createdFolders = MissingFolders(folder);
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        result.message = QStringLiteral("Не удалось создать папку %1.").arg(folder);
+        return result;
+    }
+    for (const QString& f : createdFolders)
+        OwnToUser(id, f);
+
+    // Every file under its temporary name first.
+    QStringList written;
+    auto undoNew = [&] {
+        for (const QString& p : written)
+            QFile::remove(p);
+        for (const QString& f : createdFolders)
+            QDir().rmdir(f);
+    };
+    qint64 done = 0;
+    int shown = -1;
+    auto report = [&](qint64 bytes) {
+        const int percent = need > 0 ? int(bytes * 100 / need) : 100;
+        if (percent != shown && progress) {
+            shown = percent;
+            progress(percent);
+        }
+    };
+    report(0);
+    for (const PayloadEntry& e : payload.entries) {
+        bool ok = false;
+        const QByteArray bytes = ReadPayloadEntry(request.setupFile, e, &ok);
+        const QString temp = folder + QLatin1Char('/') + e.name + kNewSuffix;
+        // A new file of our own: whatever had the temporary name goes first
+        // (a link planted there is removed, not followed), and the mode and
+        // the owner are set on the open file.
+        QFile out(temp);
+        if (QFileInfo(temp).isSymLink() || QFileInfo(temp).isFile())
+            QFile::remove(temp);
+        if (ok && out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            written << temp;
+            ok = out.setPermissions(ModeToPermissions(e.mode)) &&
+                 (!id.ownsToUser() || ::fchown(out.handle(), id.uid, id.gid) == 0);
+            // In blocks, so that the progress bar moves within a large file.
+            constexpr qint64 kBlock = 256 * 1024;
+            for (qint64 at = 0; ok && at < bytes.size(); at += kBlock) {
+                const qint64 n = std::min(kBlock, qint64(bytes.size()) - at);
+                ok = out.write(bytes.constData() + at, n) == n;
+                report(done + at + n);
+            }
+            ok = ok && out.flush();
+            out.close();
+            ok = ok && out.error() == QFileDevice::NoError;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            undoNew();
+            result.message = QStringLiteral("Не удалось записать файл %1 в папку %2. Прежняя установка не изменена.")
+                                 .arg(e.name, folder);
+            return result;
+        }
+        done += e.size;
+    }
+
+    // All were written: the old files step aside, the new ones take their names.
+    QStringList moved;    // targets whose old file is now under the old suffix
+    QStringList replaced; // targets that hold the new file
+    bool ok = true;
+    for (const PayloadEntry& e : payload.entries) {
+        const QString target = folder + QLatin1Char('/') + e.name;
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+            if (!Rename(target, target + kOldSuffix)) {
+                ok = false;
+                break;
+            }
+            moved << target;
+        }
+        if (!Rename(target + kNewSuffix, target)) {
+            ok = false;
+            break;
+        }
+        written.removeAll(target + kNewSuffix);
+        replaced << target;
+    }
+    if (!ok) {
+        for (const QString& target : replaced)
+            QFile::remove(target);
+        for (const QString& target : moved)
+            Rename(target + kOldSuffix, target);
+        undoNew();
+        result.message =
+            QStringLiteral("Не удалось заменить файлы в папке %1. Прежняя установка не изменена.").arg(folder);
+        return result;
+    }
+    for (const QString& target : moved)
+        QFile::remove(target + kOldSuffix);
+    result.mainProgram = folder + QLatin1Char('/') + QLatin1String(kMainProgramFile);
+
+    // The links, for an ordinary user only.
+    const QString description = ProductTitle() + QStringLiteral(" от VESTRAN");
+    const QString workDir = folder + QLatin1Char('/');
+    try {
+        if (id.writesLinks() && request.startMenu) {
+            const QString menu = SpecialFolderPath(CSIDL_PROGRAMS) + QLatin1Char('/') + request.menuFolder;
+            const QStringList newFolders = MissingFolders(menu);
+            if (!QDir().mkpath(menu))
+                throw DesktopError(QStringLiteral("Не удалось создать папку %1.").arg(menu));
+            for (const QString& f : newFolders)
+                OwnToUser(id, f);
+            const std::pair<QString, QString> links[] = {
+                {UninstallLinkName(), folder + QLatin1Char('/') + QLatin1String(kUninstallerFile)},
+                {MainLinkName(request.menuFolder), result.mainProgram},
+                {HelpLinkName(), folder + QLatin1Char('/') + QLatin1String(kHelpFile)}};
+            for (const auto& [name, target] : links) {
+                const QString link = menu + QLatin1Char('/') + name;
+                CreateShellLink(workDir, target, description, link);
+                result.links << link;
+                OwnToUser(id, link);
+            }
+        }
+        if (id.writesLinks() && request.desktop) {
+            const QString desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
+            const bool newDesktop = !QFileInfo(desktop).isDir();
+            const QString name = request.startMenu ? request.menuFolder : ProductTitle();
+            const QString link = desktop + QLatin1Char('/') + MainLinkName(name);
+            CreateShellLink(workDir, result.mainProgram, description, link);
+            result.links << link;
+            if (newDesktop)
+                OwnToUser(id, desktop);
+            OwnToUser(id, link);
+        }
+    } catch (const DesktopError& e) {
+        for (const QString& link : result.links)
+            QFile::remove(link);
+        result.links.clear();
+        result.message =
+            QStringLiteral("Файлы установлены, но ярлыки записать не удалось: %1").arg(QString::fromUtf8(e.what()));
+        return result;
+    }
+
+    // The record last, once the files and the links are in place.
+    InstallRecord record;
+    record.UninstallString = folder + QLatin1Char('/') + QLatin1String(kUninstallerFile);
+    record.DisplayName = ProductTitle();
+    record.Nazva_Papki = request.menuFolder;
+    record.Links = result.links;
+    const QStringList keyFolders = MissingFolders(QFileInfo(KeyStorePath()).path());
+    if (!WriteInstallRecord(record)) {
+        result.message = QStringLiteral("Файлы и ярлыки установлены, но запись об установке сделать не удалось.");
+        return result;
+    }
+    for (const QString& f : keyFolders)
+        OwnToUser(id, f);
+    OwnToUser(id, KeyStorePath());
+    result.ok = true;
+    return result;
+}
+
+bool WriteLanguageIndex(const QString& folder, qint32 index, const SetupIdentity& identity) {
+    const QString path = QDir(folder).filePath(QLatin1String(kLanguageIndexFile));
+    QSaveFile file(path);
+    char bytes[4];
+    qToLittleEndian<qint32>(index, bytes);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, 4) != 4 || !file.commit())
+        return false;
+    return OwnToUser(identity, path);
+}

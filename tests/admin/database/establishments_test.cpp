@@ -1,0 +1,255 @@
+// The establishment list of the Database page against the real Firebird
+// server: add, edit, switch and the step-wise delete, each through its button
+// (or the list's double click) and the real dialogs.
+#include "database_page_fixture.h"
+
+#include "core/base/paths.h"
+#include "core/storage/datafile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class Establishments : public DatabasePageTest {
+protected:
+    void SetUpEstablishments() override {
+        Sql("insert into ZAVED (ID, PREDPR, ZAVED, INN, ADR) values (2, 'ООО Лето', 'Бар Лето', '7702', "
+            "'ул. Лесная, 1')");
+        Sql("alter sequence GEN_ZAVED_ID restart with 10");
+        S().VestiLog = true;
+    }
+
+    qint64 ordersOf(qint32 zav) {
+        return Count("select count(*) from STOL where (ID_DOLZN is null) and ID_ZAV=" + SqlInt(zav));
+    }
+    // `n` orders of establishment `zav`, every other one paid with a paid
+    // line, the rest open with an open line.
+    void addOrders(qint32 zav, int n) {
+        for (int i = 0; i < n; ++i) {
+            const bool paid = i % 2 == 1;
+            DbQuery q("insert into STOL (ID_ZAV, NOM, ZAK, DAT_OPL) values (" + SqlInt(zav) + ", " + SqlInt(i) +
+                      ", 0, " + (paid ? QStringLiteral("45000") : QStringLiteral("null")) + ") returning ID");
+            q.exec();
+            const qint32 key = q.intField("ID");
+            q.finish();
+            Sql(QStringLiteral("insert into %1 (ID_STOL, POZ, ID_BL, KOLR) values (%2, 0, 100, 1)")
+                    .arg(paid ? "STOLBARH" : "STOLB")
+                    .arg(key));
+        }
+    }
+
+    // Answers the progress dialog: waits while the batches run, noting the
+    // shown value and the orders left after each; with `cancelAfterFirst`
+    // its cancel button is pressed once the first batch is shown.
+    void runProgress(QList<QPair<int, qint64>>& seen, qint32 zav, bool cancelAfterFirst = false) {
+        dialogs->dialogHandlers.push_back([&seen, zav, cancelAfterFirst, this](QDialog& d) {
+            bool finished = false;
+            QObject here; // the connections end with this answer
+            QObject::connect(&d, &QDialog::finished, &here, [&finished] { finished = true; });
+            auto* bar = d.findChild<QProgressBar*>();
+            QObject::connect(bar, &QProgressBar::valueChanged, &here, [&, bar](int v) {
+                if (v <= 0)
+                    return;
+                seen.append({v, ordersOf(zav)});
+                if (cancelAfterFirst && seen.size() == 1)
+                    d.findChild<QPushButton*>()->click(); // while the first batch is shown
+            });
+            QElapsedTimer t;
+            t.start();
+            while (!finished && t.elapsed() < 30000)
+                QTest::qWait(5);
+            return d.result();
+        });
+    }
+};
+
+TEST_F(Establishments, AddTakesTheKeyOfItsOwnInsertAndBecomesCurrent) {
+    // Another workstation adds an establishment right after ours, so the
+    // generator's current value is no longer our key.
+    Sql("create trigger T_NEIGHBOUR for ZAVED after insert as begin if (new.ZAVED <> 'Соседнее') then in "
+        "autonomous transaction do insert into ZAVED (ZAVED) values ('Соседнее'); end");
+    // The signatories now on the Main page go with the new row.
+    S().Dolz1 = QStringLiteral("Директор");
+    S().FIO1 = QStringLiteral("Иванов И. И.");
+    type(" ООО Зима ", "Кафе Зима", "", "пр. Мира, 7");
+    click("Button_DB_Dobav");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << messageTexts().join('|').toStdString();
+    const qint32 ours = One("select ID from ZAVED where ZAVED='Кафе Зима'", "ID").toInt();
+    const qint32 neighbour = One("select ID from ZAVED where ZAVED='Соседнее'", "ID").toInt();
+    ASSERT_GT(ours, 0);
+    EXPECT_GT(neighbour, ours);
+    EXPECT_EQ(S().CurZavedId, ours);
+    EXPECT_EQ(S().Name_Zavd, "Кафе Зима");
+    EXPECT_EQ(S().Name_Firm, "ООО Зима");
+    EXPECT_EQ(edit("Edit_Name_Zavd")->text(), "Кафе Зима");
+    // The row carries the signatories of the Main page; empty texts are NULL.
+    EXPECT_EQ(One("select DOLZ1 from ZAVED where ID=" + SqlInt(ours), "DOLZ1"), "Директор");
+    EXPECT_EQ(Count("select count(*) from ZAVED where INN is null and DOLZ2 is null and ID=" + SqlInt(ours)), 1);
+    EXPECT_EQ(list()->topLevelItemCount(), 4);
+    ASSERT_NE(list()->currentItem(), nullptr);
+    EXPECT_EQ(list()->currentItem()->text(1), "Кафе Зима");
+}
+
+struct RefusedCase {
+    const char* button;
+    const char* firm;
+    const char* name;
+    const char* inn;
+    const char* adr;
+    const char* message;
+};
+
+class RefusedEdits : public Establishments, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedEdits, SayWhyAndChangeNothing) {
+    const RefusedCase& c = GetParam();
+    pick(1);
+    type(c.firm, c.name, c.inn, c.adr);
+    click(c.button);
+    EXPECT_EQ(messageTexts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
+    EXPECT_EQ(One("select ZAVED from ZAVED where ID=2", "ZAVED"), "Бар Лето");
+    EXPECT_EQ(S().CurZavedId, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AddAndEdit, RefusedEdits,
+                         ::testing::Values(RefusedCase{"Button_DB_Dobav", "", "Кафе", "", "", "line 351"},
+                                           RefusedCase{"Button_DB_Dobav", "ООО", " '' ", "", "", "line 352"},
+                                           RefusedCase{"Button_DB_Dobav", "ИП", "Кафе Ромашка", "7701",
+                                                       "ул. Садовая, 12", "line 148 line 115"},
+                                           RefusedCase{"Button_DB_Korrk", "  ", "Бар", "", "", "line 351"},
+                                           RefusedCase{"Button_DB_Korrk", "ООО", "", "", "", "line 352"},
+                                           // another establishment's name, number and address
+                                           RefusedCase{"Button_DB_Korrk", "ООО Лето", "Кафе Ромашка", "7701",
+                                                       "ул. Садовая, 12", "line 148 line 115"}));
+
+TEST_F(Establishments, EditOfTheFirmAloneIsStoredAndTheCurrentOneReachesTheMainPage) {
+    pick(0);
+    edit("Edit_PREDPR")->setText("АО Ромашка");
+    click("Button_DB_Korrk");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_EQ(One("select PREDPR from ZAVED where ID=1", "PREDPR"), "АО Ромашка");
+    EXPECT_EQ(S().Name_Firm, "АО Ромашка");
+    EXPECT_EQ(edit("Edit_Name_Firm")->text(), "АО Ромашка");
+
+    // Another establishment's change leaves the current one's settings alone.
+    pick(1);
+    edit("Edit_ADR")->setText("ул. Лесная, 3");
+    click("Button_DB_Korrk");
+    EXPECT_EQ(One("select ADR from ZAVED where ID=2", "ADR"), "ул. Лесная, 3");
+    EXPECT_EQ(S().Adr_Zavd, "ул. Садовая, 12");
+    EXPECT_EQ(list()->topLevelItem(1)->text(3), "ул. Лесная, 3");
+}
+
+class SwitchWays : public Establishments, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwitchWays, MakesTheEstablishmentCurrentLogsEvent20AndLoadsItsData) {
+    Sql("insert into OB (ID, ID_ZAV, NAME, POZ) values (21, 2, 'Вера', 1)");
+    pick(1);
+    if (GetParam())
+        click("Button_DB_Smen");
+    else
+        emit list()->itemDoubleClicked(list()->topLevelItem(1), 0);
+    EXPECT_EQ(S().CurZavedId, 2);
+    EXPECT_EQ(DBG().ZavedFilterSql, "ID_ZAV=2");
+    EXPECT_EQ(S().Name_Zavd, "Бар Лето");
+    EXPECT_EQ(edit("Edit_Name_Zavd")->text(), "Бар Лето");
+    ASSERT_EQ(M().ListOB.size(), 1u);
+    EXPECT_EQ(M().ListOB[0]->Naim_OB, "Вера");
+    EXPECT_EQ(messageTexts(), QStringList{"line 533: Бар Лето"});
+    EXPECT_EQ(Count("select count(*) from LOG where DEYSTV=20 and NTAB=12 and IDIZM=2 and PRIM='Бар Лето'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, SwitchWays, ::testing::Bool());
+
+TEST_F(Establishments, DeleteRunsBatchesOfTenAndKeepsTheDebtorOrder) {
+    addOrders(2, 25);
+    addOrders(1, 2);
+    Sql("insert into STOL (ID, ID_ZAV, NOM, ZAK, ID_DOLZN) values (500, 2, 9, 0, 5)");
+    Sql("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR) values (500, 0, 100, 1)");
+    Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA) values (30, 2, 1, 'Супы')");
+    QList<QPair<int, qint64>> seen;
+    runProgress(seen, 2);
+    dialogs->answers.push_back(MsgAnswer::Yes);
+    pick(1);
+    click("Button_DB_Udal");
+    ASSERT_EQ(dialogs->dialogs, QStringList{"ProgressDialog"});
+    // 25 orders: 4 percent each; batches of 10, 10 and 5, then the tick that
+    // finds nothing completes the progress.
+    const QList<QPair<int, qint64>> expected = {{40, 15}, {80, 5}, {100, 0}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Count("select count(*) from ZAVED where ID=2"), 0);
+    EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=2"), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=500"), 1);
+    EXPECT_EQ(ordersOf(1), 2);
+    EXPECT_EQ(Count("select count(*) from STOLB b join STOL s on s.ID=b.ID_STOL where s.ID_ZAV=1") +
+                  Count("select count(*) from STOLBARH b join STOL s on s.ID=b.ID_STOL where s.ID_ZAV=1"),
+              2);
+    EXPECT_EQ(Count("select count(*) from TIP where ID=30 and UDAL_DT is not null"), 1);
+    ASSERT_EQ(M().ListZav.size(), 1u);
+    EXPECT_EQ(S().CurZavedId, 1);
+    EXPECT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_TRUE(QFile::exists(DataFilePath()));
+    ASSERT_NE(form->Timer6, nullptr);
+    EXPECT_FALSE(form->Timer6->isActive());
+    EXPECT_EQ(form->Timer6->interval(), 500);
+}
+
+TEST_F(Establishments, CancelStopsAfterTheRunningBatchAndKeepsTheRest) {
+    addOrders(2, 25);
+    Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA) values (30, 2, 1, 'Супы')");
+    QList<QPair<int, qint64>> seen;
+    runProgress(seen, 2, true);
+    dialogs->answers.push_back(MsgAnswer::Yes);
+    pick(1);
+    click("Button_DB_Udal");
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], (QPair<int, qint64>{40, 15}));
+    EXPECT_EQ(ordersOf(2), 15);
+    EXPECT_EQ(Count("select count(*) from ZAVED where ID=2"), 1);
+    EXPECT_EQ(Count("select count(*) from TIP where ID=30 and UDAL_DT is null"), 1);
+    EXPECT_EQ(M().ListZav.size(), 2u);
+    EXPECT_FALSE(form->Timer6->isActive());
+}
+
+TEST_F(Establishments, DeleteWithoutOrdersAsksAndDeletesAtOnce) {
+    dialogs->answers.push_back(MsgAnswer::Yes);
+    pick(1);
+    click("Button_DB_Udal");
+    EXPECT_TRUE(dialogs->dialogs.isEmpty());
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text.trimmed(), "line 353");
+    EXPECT_EQ(Count("select count(*) from ZAVED"), 1);
+    EXPECT_EQ(M().ListZav.size(), 1u);
+}
+
+TEST_F(Establishments, NoAnswerOrTheCurrentOneDeletesNothing) {
+    dialogs->answers.push_back(MsgAnswer::No);
+    pick(1);
+    click("Button_DB_Udal");
+    pick(0);
+    click("Button_DB_Udal");
+    ASSERT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->messages[0].text.trimmed(), "line 353");
+    EXPECT_TRUE(dialogs->messages[1].text.contains("Текущее заведение удалить нельзя"));
+    EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
+}
+
+TEST_F(Establishments, CommandsFollowTheModeInForceNotTheRadios) {
+    // A workstation in local mode whose page already shows the server.
+    S().DbMode = 0;
+    click("RadioBox_Seti");
+    type("ООО Зима", "Кафе Зима", "", "");
+    click("Button_DB_Dobav");
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.contains("сервер"));
+    EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
+}
+
+} // namespace

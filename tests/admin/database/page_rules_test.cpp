@@ -1,0 +1,196 @@
+// The Database page without a server: the controls the storage-mode radios
+// enable, the clearing-date rule, the database-file chooser and what taking
+// the page back stores.
+#include "admin/settings/settings_fixture.h"
+
+#include "admin/settings/page_database.h"
+#include "core/settings/connection_choice.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QApplication>
+#include <QScrollArea>
+#include <QTabWidget>
+
+#include "shell/lang/lang.h"
+
+namespace {
+
+class DatabasePageRules : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        SPH().takeBackDatabasePage = [this] { TakeBackDatabasePage(root); };
+        show();
+        w<QTabWidget>("PageControl_Nastr")->setCurrentWidget(w("TabSheet_BD"));
+    }
+    bool enabled(const char* name) { return w(name)->isEnabled(); }
+    void setClearingDate(const QDate& date) { w<QDateEdit>("DateEdit_ClearBD")->setDate(date); }
+};
+
+TEST_F(DatabasePageRules, TheRadiosEnableTheServerControlsHereAndOnTheOtherPages) {
+    struct Row {
+        const char* control;
+        bool local;
+        bool server;
+    };
+    const Row rows[] = {
+        {"Edit_IPServer", false, true},      {"SpinEdit_Portt", false, true},
+        {"Edit_FileBD", false, true},        {"Button_FileBD", false, true},
+        {"Edit_DbUser", false, true},        {"Edit_DbPassword", false, true},
+        {"Button_ProvSoed", false, true},    {"ListView_BD", false, true},
+        {"Button_DB_Udal", false, true},     {"CheckBox_ZaprRabProg", false, true},
+        {"CheckBox_AvtoDobav", false, true}, {"SpinEdit_MVremZaderzh", false, true},
+        {"RadioBox_PoluSoob2", false, true}, {"DateEdit_ClearBD", false, true},
+        {"Button_ClearBD", false, true},     {"CheckBox_SoobKyh", false, true},
+        {"CheckBox_OtmKuh", false, true},    {"Check_IspParolKuhPril", false, true},
+        {"CheckBox_LogSvoi", false, true},   {"RadioBox_StopListProd", false, false},
+        {"SpinEdit_IstorZakz", true, false},
+    };
+    tick("CheckBox_IstorZakz");
+    tick("CheckBox_AvtoDobav");
+    setClearingDate(QDate::currentDate().addDays(-30));
+    for (bool server : {true, false, true}) {
+        click(server ? "RadioBox_Seti" : "RadioBox_Local");
+        for (const Row& r : rows)
+            EXPECT_EQ(enabled(r.control), server ? r.server : r.local) << r.control << " server " << server;
+    }
+    // The product stop list needs the stop list on and the server.
+    tick("CheckBox_IspStopList");
+    click("RadioBox_StopListProd");
+    click("RadioBox_Local");
+    EXPECT_FALSE(enabled("RadioBox_StopListProd"));
+    click("RadioBox_Seti");
+    EXPECT_TRUE(enabled("RadioBox_StopListProd"));
+    // The refresh delay needs automatic writing as well.
+    tick("CheckBox_AvtoDobav", false);
+    EXPECT_FALSE(enabled("SpinEdit_MVremZaderzh"));
+}
+
+TEST_F(DatabasePageRules, ClearingDateDecidesTheTwoButtons) {
+    click("RadioBox_Seti");
+    const QDate today = QDate::currentDate();
+    struct Row {
+        QDate date;
+        bool clear;
+        bool restore;
+    };
+    const Row rows[] = {
+        {today.addDays(-2), false, true}, {today.addDays(-3), true, true},   {today, false, true},
+        {QDate(2009, 7, 6), true, false},                                    // day number 40000
+        {QDate(2009, 7, 7), true, true},  {QDate(1900, 1, 5), false, false}, // day number 6
+    };
+    for (const Row& r : rows) {
+        setClearingDate(r.date);
+        EXPECT_EQ(enabled("Button_ClearBD"), r.clear) << r.date.toString().toStdString();
+        EXPECT_EQ(enabled("Button_Vostanov"), r.restore) << r.date.toString().toStdString();
+    }
+}
+
+TEST_F(DatabasePageRules, TheChosenFileInTheProgramFolderIsStoredAsABareName) {
+    click("RadioBox_Seti");
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString here = QDir(dir.path()).filePath("KAVIO.FDB");
+    const QString there = QDir(other.path()).filePath("shared.fdb");
+    for (const QString& f : {here, there}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Row {
+        QString chosen;
+        QString box;
+    };
+    const Row rows[] = {{here, "KAVIO.FDB"},
+                        {there, there},
+                        {QString(), there}, // cancelled
+                        {QDir(other.path()).filePath("missing.fdb"), there}};
+    for (const Row& r : rows) {
+        dialogs->files.push_back(r.chosen);
+        click("Button_FileBD");
+        EXPECT_EQ(edit("Edit_FileBD")->text(), r.box) << r.chosen.toStdString();
+    }
+}
+
+TEST_F(DatabasePageRules, TakingThePageBackStoresTheChoiceForTheNextStart) {
+    ASSERT_TRUE(ticked("RadioBox_Local"));
+    EXPECT_EQ(edit("Edit_DbPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(edit("Edit_DbPassword")->text().isEmpty()); // no password is built in
+    click("RadioBox_Seti");
+    edit("Edit_IPServer")->setText(" 10.0.0.5 ");
+    spin("SpinEdit_Portt")->setValue(3051);
+    edit("Edit_FileBD")->setText("kavio.fdb ");
+    edit("Edit_DbUser")->setText("KASSA");
+    edit("Edit_DbPassword")->setText("s3cret word");
+    tick("CheckBox_FotoBD");
+    click("RadioBox_PoluSoob1");
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    // The running program keeps its mode; the choice waits for the next start.
+    EXPECT_EQ(S().DbMode, 0);
+    EXPECT_EQ(S().ServerHost, "127.0.0.1");
+    EXPECT_EQ(StoredConnection(), (ConnectionChoice{2, "10.0.0.5", 3051, "kavio.fdb"}));
+    EXPECT_TRUE(S().FotoBD);
+    EXPECT_EQ(S().PoluSoob, 1);
+    EXPECT_EQ(DbUser(), "KASSA");
+    EXPECT_EQ(DbPassword(), "s3cret word");
+    EXPECT_EQ(QFile::permissions(LocalConfigPath()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions{});
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    // The page shows the choice again.
+    show();
+    EXPECT_TRUE(ticked("RadioBox_Seti"));
+    EXPECT_EQ(edit("Edit_IPServer")->text(), "10.0.0.5");
+    EXPECT_EQ(edit("Edit_DbPassword")->text(), "s3cret word");
+    // Back to the values in force: nothing waits any more.
+    click("RadioBox_Local");
+    edit("Edit_IPServer")->setText("127.0.0.1");
+    spin("SpinEdit_Portt")->setValue(3050);
+    edit("Edit_FileBD")->clear();
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_FALSE(ConnectionChoicePending());
+}
+
+} // namespace
+
+// Pictures of the page in both storage modes, written to KAVIO_SHOT_DIR when
+// it is set.
+TEST_F(DatabasePageRules, PicturesOfBothModes) {
+    const char* folder = std::getenv("KAVIO_SHOT_DIR");
+    if (!folder)
+        GTEST_SKIP();
+    for (auto [id, firm, name, inn, adr] :
+         {std::tuple{2, "ООО Лето", "Бар Лето", "7702123456", "ул. Лесная, 1"},
+          std::tuple{3, "ООО Ромашка", "Летняя веранда", "7701234567", "ул. Садовая, 12, веранда"}}) {
+        auto z = std::make_unique<AListZav>();
+        z->ID = id;
+        z->PREDPR = QString::fromUtf8(firm);
+        z->ZAVED = QString::fromUtf8(name);
+        z->INN = QString::fromUtf8(inn);
+        z->ADR = QString::fromUtf8(adr);
+        M().ListZav.push_back(std::move(z));
+    }
+    M().ListZav[0]->PREDPR = QStringLiteral("ООО Ромашка");
+    M().ListZav[0]->INN = QStringLiteral("7701234567");
+    ASSERT_TRUE(SetDbCredentials(QStringLiteral("KASSA"), QStringLiteral("secret")));
+    ApplyLanguage(form.get());
+    form->show();
+    form->resize(1400, 900);
+    for (bool server : {false, true}) {
+        // The server as the page shows it once chosen (no server is asked).
+        if (server)
+            ChooseConnection({2, QStringLiteral("192.168.1.10"), 3050, QStringLiteral("kavio.fdb")});
+        show();
+        w<QTabWidget>("PageControl_Nastr")->setCurrentWidget(w("TabSheet_BD"));
+        QApplication::processEvents();
+        const QString file =
+            QStringLiteral("%1/database_page_%2.png").arg(QString::fromLocal8Bit(folder), server ? "server" : "local");
+        // The whole page, also what lies beyond the visible part.
+        QWidget* page = w("TabSheet_BD");
+        auto* scroll = page->findChild<QScrollArea*>();
+        QWidget* shown = scroll && scroll->widget() ? scroll->widget() : page;
+        EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
+    }
+}

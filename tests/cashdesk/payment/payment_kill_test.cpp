@@ -1,0 +1,166 @@
+// The program killed while "Оплачено" records a payment, at every instant
+// where its files change and at every step of the payment: at the next start
+// the check is in the history once and the table is free, or the check is
+// nowhere and the order is open, never both; paid again then, the history
+// holds it once.
+#include "cashdesk/payment/bill_payment.h"
+#include "core/base/paths.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/storage/background_save.h"
+#include "core/storage/safe_file.h"
+#include "hall/tables/table_buttons.h"
+#include "support/child_process.h"
+#include "pay_session.h"
+
+#include <QProcess>
+#include <QPushButton>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTable = 4;
+constexpr char kChild[] = "pay-and-be-killed";
+
+std::atomic<int> g_events{0};
+std::atomic<int> g_killAt{0};
+
+void CountFileEvent(FileEvent, const QString&) {
+    if (++g_events == g_killAt.load())
+        std::raise(SIGKILL);
+}
+
+// The child: the program started on the folder as the program starts it
+// (files written in the background), the order on table 5 paid with the
+// button, killed at file event N or at payment step N.
+const ChildRegistration child(kChild, [] {
+    const QString folder = qEnvironmentVariable("KAVIO_KILL_DIR");
+    const QString at = qEnvironmentVariable("KAVIO_KILL_AT");
+    ResetProgramState();
+    SetExeDir(folder);
+    QDir::setCurrent(folder);
+    ScriptedDialogService dialogs;
+    SetBackgroundSaving(true);
+    {
+        TAForm1 form;
+        if (!form.FormCreate())
+            return 2;
+        form.show();
+        SelectTableByIndex(kTable);
+        auto* pay = form.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"));
+        if (!pay)
+            return 3;
+        const int n = at.mid(5).toInt();
+        if (at.startsWith(QLatin1String("step:")))
+            SetPaymentStepHook([n](PaymentStep step) {
+                if (int(step) == n)
+                    std::raise(SIGKILL);
+            });
+        else
+            g_killAt = n;
+        SetFileEventHook(&CountFileEvent);
+        pay->click();
+        WaitForBackgroundSaves();
+        SetFileEventHook(nullptr);
+        SetPaymentStepHook({});
+        std::printf("events=%d\n", g_events.load());
+        std::fflush(stdout);
+        form.close();
+    }
+    ResetProgramState();
+    return 0;
+});
+
+class PaymentKills : public PaySession {
+protected:
+    // The restaurant with the history on and an order of two borschts on table 5.
+    void PrepareOrder() {
+        WriteRestaurant([](Settings& s) { s.IstorZakz = true; });
+        Start();
+        SelectTableByIndex(kTable);
+        ASSERT_TRUE(Order(0));
+        ASSERT_TRUE(Order(0));
+        Close();
+    }
+
+    // The program folder as the order left it, in a fresh folder.
+    void CopyFolder(const QString& to) {
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), QDir(to).filePath(f.fileName())));
+    }
+
+    // A child killed at `point`, then the next start on its folder checked.
+    // Returns the number of file events the payment made when the child was
+    // not killed, else -1.
+    int KillAndRestart(const QString& point) {
+        SCOPED_TRACE(point.toStdString());
+        int events = -1;
+        QTemporaryDir run;
+        EXPECT_TRUE(run.isValid());
+        CopyFolder(run.path());
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KAVIO_KILL_DIR"), run.path());
+        env.insert(QStringLiteral("KAVIO_KILL_AT"), point);
+        RunChild(p, kChild, env);
+        EXPECT_EQ(p.state(), QProcess::NotRunning);
+        if (p.exitStatus() == QProcess::NormalExit) {
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            EXPECT_EQ(p.exitCode(), 0) << QString::fromUtf8(p.readAllStandardError()).toStdString();
+            const qsizetype at = out.indexOf(QLatin1String("events="));
+            EXPECT_GE(at, 0) << out.toStdString();
+            events = at < 0 ? 0 : out.mid(at + 7).trimmed().toInt();
+        }
+
+        // The next start: the check in the history and the shift once and
+        // the table free, or the order open and the check nowhere.
+        ResetProgramState();
+        SetExeDir(run.path());
+        QDir::setCurrent(run.path());
+        TAForm1& w = Start();
+        const bool open = !M().ListStolK[kTable]->PLStol[0]->PLStol.empty();
+        EXPECT_EQ(ChecksOfTable(M().ListKasIstr), open ? 0 : 1);
+        EXPECT_EQ(ChecksOfTable(M().ListKas), open ? 0 : 1);
+        EXPECT_FALSE(QFile::exists(run.filePath(QStringLiteral("pay_journal.kv9"))));
+        if (open) {
+            SelectTableByIndex(kTable);
+            w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+        }
+        Close();
+        SetExeDir(run.path());
+        Start();
+        EXPECT_EQ(ChecksOfTable(M().ListKasIstr), 1);
+        EXPECT_EQ(ChecksOfTable(M().ListKas), 1);
+        EXPECT_TRUE(M().ListStolK[kTable]->PLStol[0]->PLStol.empty());
+        Close();
+        SetExeDir(dir.path());
+        QDir::setCurrent(dir.path());
+        return events;
+    }
+
+    static int ChecksOfTable(const OwnedList<AListKas>& list) {
+        return int(std::count_if(list.begin(), list.end(), [](const auto& k) { return k->NStol == kTable; }));
+    }
+};
+
+TEST_F(PaymentKills, AKillAtAnyInstantLeavesTheCheckInOnePlace) {
+    PrepareOrder();
+    // Steps before, between and after the files, some while the data and
+    // state files are still being written in the background.
+    for (PaymentStep step :
+         {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered, PaymentStep::OrderEmptied,
+          PaymentStep::StateSaved, PaymentStep::HistoryWritten, PaymentStep::Finished})
+        KillAndRestart(QStringLiteral("step:%1").arg(int(step)));
+    // Every file event of the payment, until a child is not killed.
+    int fileEvents = -1;
+    for (int n = 1; fileEvents < 0 && n <= 100 && !HasFatalFailure(); ++n)
+        fileEvents = KillAndRestart(QStringLiteral("file:%1").arg(n));
+    // The payment's journal, state and history files at least.
+    EXPECT_GT(fileEvents, 6);
+}
+
+} // namespace

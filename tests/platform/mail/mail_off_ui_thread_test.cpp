@@ -1,0 +1,132 @@
+// A mail server that takes the connection and then says nothing: the mail
+// times out on its worker thread while the UI thread goes on answering (its
+// timers run, the busy box shows), and the failure is shown at the end.
+#include "platform/desktop/off_ui_thread.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "platform/mail/mail_sender.h"
+
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A listening socket nobody ever accepts from: the system completes the
+// connection, and no byte ever comes back.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Watches the UI thread while a mail is under way: the longest pause between
+// two ticks of a 10 ms timer, and whether the busy box was seen.
+struct UiWatch {
+    QTimer tick;
+    QElapsedTimer sinceLast;
+    qint64 longestPause = 0;
+    bool busySeen = false;
+    UiWatch() {
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            longestPause = std::max(longestPause, sinceLast.restart());
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(BusyBoxName) && w->isVisible())
+                    busySeen = true;
+        });
+        sinceLast.start();
+        tick.start();
+    }
+};
+
+struct SilentCase {
+    const char* name;
+    MailSecurity security;
+};
+
+class SilentMailServer : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(SilentMailServer, UiThreadAnswersWhileTheMailTimesOut) {
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    ScriptedDialogService dialogs;
+    SetDialogService(&dialogs);
+    ResetSettings();
+    S().PNHost = QStringLiteral("127.0.0.1");
+    S().PNPort = silent.port();
+    S().PNEmail = QStringLiteral("cafe@example.org");
+    SetUiLineProvider([](int n) { return n == 877 ? QStringLiteral("Отсутствует выход в интернет") : QString(); });
+
+    MailServer server = MailServerFromSettings();
+    server.security = GetParam().security;
+    server.connectTimeoutSeconds = 2;
+    server.responseTimeoutSeconds = 2;
+    MailMessage message;
+    message.senderEmail = QStringLiteral("cafe@example.org");
+    message.recipients = {QStringLiteral("guest@example.org")};
+    message.subject = QStringLiteral("Чек");
+    message.body = QStringLiteral("Спасибо");
+
+    UiWatch watch;
+    QElapsedTimer took;
+    took.start();
+    const MailResult r = SendMailMessage(server, message);
+    EXPECT_FALSE(r.ok);
+    EXPECT_GE(took.elapsed(), 1500) << r.error.toStdString(); // it waited for the server ...
+    EXPECT_LT(took.elapsed(), 15000);
+    EXPECT_LT(watch.longestPause, 200); // ... while the UI thread kept answering
+    EXPECT_TRUE(watch.busySeen);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String(BusyBoxName) && w->isVisible());
+    SetUiLineProvider({});
+    SetDialogService(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Security, SilentMailServer,
+                         ::testing::Values(SilentCase{"ImplicitTls", MailSecurity::ImplicitTls},
+                                           SilentCase{"StartTls", MailSecurity::StartTls}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InternetCheckOffUiThread, SilentWebServerLeavesTheUiThreadAnswering) {
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    SetInternetCheckServer(QStringLiteral("http://127.0.0.1:%1").arg(silent.port()));
+    UiWatch watch;
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(InternetCheck(2));
+    EXPECT_GE(took.elapsed(), 1500);
+    EXPECT_LT(watch.longestPause, 200);
+    EXPECT_TRUE(watch.busySeen);
+    SetInternetCheckServer({});
+}
+
+TEST(RunOffUiThreadTest, ErrorOfTheWorkReachesTheCaller) {
+    EXPECT_THROW(RunOffUiThread(QStringLiteral("x"), [] { throw std::runtime_error("lost"); }), std::runtime_error);
+}
+
+} // namespace

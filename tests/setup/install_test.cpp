@@ -1,0 +1,432 @@
+// The built Setup installed into a private home: every file byte for byte
+// with its mode, the record, the links, yazik.txt; the installed program
+// started from its link; the uninstaller; cut and changed setup files; the
+// free-space check; the run as root.
+#include "setup_fixture.h"
+
+#include "platform/desktop/key_store.h"
+#include "platform/desktop/special_folders.h"
+#include "setup/common/install_record.h"
+#include "setup/install/installer.h"
+#include "setup/payload/payload.h"
+#include "setup/wizard/setup_start.h"
+#include "uninstall/uninstaller.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QThread>
+
+namespace {
+
+const QStringList kPayloadNames = {QStringLiteral("Kavio209"),        QStringLiteral("Uninstall_Kavio209"),
+                                   QStringLiteral("Kavio_help9.chm"), QStringLiteral("Kavio2_rus.lng"),
+                                   QStringLiteral("sound1.wav"),      QStringLiteral("sound2.wav"),
+                                   QStringLiteral("sound3.wav"),      QStringLiteral("sound4.wav")};
+
+// The keys of a desktop entry, their values unescaped.
+QMap<QString, QString> ReadDesktopEntry(const QString& path) {
+    QMap<QString, QString> keys;
+    for (const QString& line : QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || line.startsWith(QLatin1Char('[')))
+            continue;
+        QString value;
+        const QString raw = line.mid(eq + 1);
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == QLatin1Char('\\') && i + 1 < raw.size()) {
+                const QChar c = raw[++i];
+                value += c == QLatin1Char('s') ? QChar(' ') : c == QLatin1Char('n') ? QChar('\n') : c;
+            } else {
+                value += raw[i];
+            }
+        }
+        keys.insert(line.left(eq), value);
+    }
+    return keys;
+}
+
+// The arguments of an Exec value: quoted arguments with their escapes, "%%" a percent sign.
+QStringList ExecArguments(const QString& exec) {
+    QStringList args;
+    QString arg;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted && c == QLatin1Char('\\') && i + 1 < exec.size()) {
+            arg += exec[++i];
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c == QLatin1Char('%') && i + 1 < exec.size() && exec[i + 1] == QLatin1Char('%')) {
+            arg += c;
+            ++i;
+        } else if (c == QLatin1Char(' ') && !quoted) {
+            if (any || !arg.isEmpty())
+                args << arg;
+            arg.clear();
+            any = false;
+        } else {
+            arg += c;
+        }
+    }
+    if (any || !arg.isEmpty())
+        args << arg;
+    return args;
+}
+
+class Installed : public SetupHome {
+protected:
+    // Installs with the wizard, choosing the language of `langIndex`.
+    std::unique_ptr<TSetupForm> install(const QString& setupFile, int langIndex = 6) {
+        auto form = makeForm(setupFile);
+        walkToInstall(*form, parent);
+        if (form->finished()) {
+            form->RadioButton_Lang[langIndex]->click();
+            form->Button_Next->click();
+        }
+        return form;
+    }
+    QStringList expectedLinks() const {
+        const QString menu = applications() + QStringLiteral("/Kavio 2.09/");
+        return {menu + QStringLiteral("Uninstall Kavio 2.09.desktop"), menu + QStringLiteral("Kavio 2.09.desktop"),
+                menu + QStringLiteral("Help Kavio 2.09.desktop"), desktop() + QStringLiteral("/Kavio 2.09.desktop")};
+    }
+};
+
+TEST_F(Installed, FilesRecordLinksLanguageProgramAndUninstall) {
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished()) << (dialogs.messages.isEmpty() ? "" : dialogs.messages.last().text.toStdString());
+    EXPECT_FALSE(form->isVisible());
+
+    // Every file byte for byte with its mode, and nothing else but yazik.txt.
+    const QString folder = installFolder();
+    for (const QString& name : kPayloadNames) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder + QLatin1Char('/') + name;
+        EXPECT_EQ(ReadAll(path), ReadAll(PayloadFile(name)));
+        EXPECT_FALSE(ReadAll(path).isEmpty());
+        const bool program = name == QLatin1String("Kavio209") || name == QLatin1String("Uninstall_Kavio209");
+        EXPECT_EQ(ModeOf(path), program ? 0755 : 0644);
+    }
+    QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList want = kPayloadNames + QStringList{QStringLiteral("yazik.txt")};
+    want.sort();
+    EXPECT_EQ(present, want);
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/yazik.txt")), QByteArray("\x06\x00\x00\x00", 4));
+
+    // The record, in the key store under the user's configuration folder.
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.config/kavio/keystore.ini")));
+    const InstallRecord record = ReadInstallRecord();
+    EXPECT_EQ(record.UninstallString, folder + QStringLiteral("/Uninstall_Kavio209"));
+    EXPECT_EQ(record.DisplayName, QStringLiteral("Kavio 2.09"));
+    EXPECT_EQ(record.Nazva_Papki, QStringLiteral("Kavio 2.09"));
+    EXPECT_EQ(record.Links, expectedLinks());
+
+    // The links pass the desktop-entry check and point into the folder.
+    for (const QString& link : expectedLinks()) {
+        SCOPED_TRACE(link.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(link));
+        QProcess validate;
+        validate.start(QStringLiteral("desktop-file-validate"), {link});
+        ASSERT_TRUE(validate.waitForFinished(30000)) << "desktop-file-validate (desktop-file-utils) is missing";
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+        const auto entry = ReadDesktopEntry(link);
+        EXPECT_EQ(entry.value(QStringLiteral("Comment")), QStringLiteral("Kavio 2.09 от VESTRAN"));
+    }
+    const auto help = ReadDesktopEntry(expectedLinks()[2]);
+    EXPECT_EQ(help.value(QStringLiteral("Type")), QStringLiteral("Link"));
+    EXPECT_EQ(QUrl(help.value(QStringLiteral("URL"))).toLocalFile(), folder + QStringLiteral("/Kavio_help9.chm"));
+    const auto uninstallLink = ReadDesktopEntry(expectedLinks()[0]);
+    EXPECT_EQ(ExecArguments(uninstallLink.value(QStringLiteral("Exec"))),
+              QStringList{folder + QStringLiteral("/Uninstall_Kavio209")});
+
+    // Caches of the programs started go elsewhere.
+    QTemporaryDir cache;
+    // The installed program starts from its link's Exec in the link's folder
+    // and gets as far as its main window (which makes the picture folder).
+    const auto main = ReadDesktopEntry(expectedLinks()[3]);
+    const QStringList exec = ExecArguments(main.value(QStringLiteral("Exec")));
+    ASSERT_EQ(exec, QStringList{folder + QStringLiteral("/Kavio209")});
+    EXPECT_EQ(QDir::cleanPath(main.value(QStringLiteral("Path"))), folder);
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KAVIO_EXEDIR"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(main.value(QStringLiteral("Path")));
+        program.start(exec.first(), exec.mid(1));
+        ASSERT_TRUE(program.waitForStarted(10000));
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo(folder + QStringLiteral("/foto")).isDir() && program.state() == QProcess::Running &&
+               t.elapsed() < 60000)
+            program.waitForFinished(100);
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/foto")).isDir());
+        EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(program.processId())).canonicalFilePath(),
+                  QFileInfo(folder).canonicalFilePath());
+        program.kill();
+        program.waitForFinished(10000);
+    }
+
+    // The installed uninstaller, started from its link, asks and waits.
+    const Snapshot installed = TakeSnapshot(dir.path());
+    {
+        QProcess uninstaller;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        uninstaller.setProcessEnvironment(env);
+        uninstaller.start(ExecArguments(uninstallLink.value(QStringLiteral("Exec"))).first(), {});
+        ASSERT_TRUE(uninstaller.waitForStarted(10000));
+        EXPECT_FALSE(uninstaller.waitForFinished(1500));
+        uninstaller.kill();
+        uninstaller.waitForFinished(5000);
+    }
+    EXPECT_EQ(TakeSnapshot(dir.path()), installed);
+
+    // No leaves everything as it was.
+    dialogs.answers = {MsgAnswer::No};
+    EXPECT_FALSE(RunUninstall());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Внимание "));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Удалить Kavio 2.09?") + QString(17, QLatin1Char(' ')));
+    EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(TakeSnapshot(dir.path()), installed);
+
+    // Yes removes the links, the start-menu folder and the record; the
+    // installation folder stays as it was.
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    for (const QString& link : expectedLinks())
+        EXPECT_FALSE(QFileInfo::exists(link)) << link.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(applications() + QStringLiteral("/Kavio 2.09")));
+    EXPECT_FALSE(ReadInstallRecord().exists());
+    const Snapshot after = TakeSnapshot(dir.path());
+    for (auto it = installed.begin(); it != installed.end(); ++it)
+        if (it.key().startsWith(QStringLiteral("programs/"))) {
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    for (auto it = after.begin(); it != after.end(); ++it)
+        EXPECT_TRUE(installed.contains(it.key())) << it.key().toStdString();
+
+    // A second run finds no record and changes nothing.
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_EQ(TakeSnapshot(dir.path()), after);
+}
+
+TEST(PayloadFiles, LanguageFileIsTheRussianTableAndTheSoundsAreWaves) {
+    // The language file: UTF-16LE with a byte-order mark, every line of the
+    // built-in Russian table followed by CR LF.
+    const QByteArray lng = ReadAll(PayloadFile(QStringLiteral("Kavio2_rus.lng")));
+    ASSERT_TRUE(lng.startsWith("\xFF\xFE"));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(lng.constData() + 2), (lng.size() - 2) / 2);
+    QStringList table = QString::fromUtf8(ReadAll(QStringLiteral(KAVIO_SOURCE_DIR "/shell/lang/tables/ru.txt")))
+                            .split(QLatin1Char('\n'));
+    if (table.last().isEmpty())
+        table.removeLast();
+    ASSERT_EQ(table.size(), 1472);
+    EXPECT_EQ(text, table.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    for (const QString& line : table)
+        EXPECT_TRUE(line.size() >= 1 && line.size() <= 120) << line.toStdString();
+    for (int i = 1; i <= 4; ++i) {
+        const QByteArray wav = ReadAll(PayloadFile(QStringLiteral("sound%1.wav").arg(i)));
+        EXPECT_TRUE(wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE") << i;
+        EXPECT_GT(wav.size(), 1000);
+    }
+    EXPECT_TRUE(ReadAll(PayloadFile(QStringLiteral("Kavio_help9.chm"))).startsWith("ITSF"));
+}
+
+TEST_F(Installed, UninstallKeepsAStartMenuFolderWithOtherFilesAndTouchesOnlyItsLinks) {
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    const QString menu = applications() + QStringLiteral("/Kavio 2.09");
+    QFile other(menu + QStringLiteral("/notes.desktop"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("[Desktop Entry]\n");
+    other.close();
+    // A record edited to name a file elsewhere: that file stays.
+    const QString elsewhere = home + QStringLiteral("/keep.desktop");
+    QFile keep(elsewhere);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    InstallRecord record = ReadInstallRecord();
+    record.Links << elsewhere;
+    ASSERT_TRUE(WriteInstallRecord(record));
+
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_EQ(QDir(menu).entryList(QDir::Files), QStringList{QStringLiteral("notes.desktop")});
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_FALSE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
+}
+
+TEST_F(Installed, UninstallChecksTheStartMenuFolderNameAgain) {
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    const InstallRecord good = ReadInstallRecord();
+    for (const char* name : {"..", ".", "a/..", ""}) {
+        SCOPED_TRACE(name);
+        InstallRecord edited = good;
+        edited.Nazva_Papki = QString::fromUtf8(name);
+        ASSERT_TRUE(WriteInstallRecord(edited));
+        dialogs.answers = {MsgAnswer::Yes};
+        EXPECT_TRUE(RunUninstall());
+        // The start-menu part is skipped; the programs folder is untouched.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(QFileInfo::exists(good.Links[i])) << good.Links[i].toStdString();
+        EXPECT_TRUE(QFileInfo(applications()).isDir());
+        EXPECT_FALSE(QFileInfo::exists(good.Links[3]));
+        EXPECT_FALSE(ReadInstallRecord().exists());
+        CreateShellLink(installFolder(), installFolder() + QStringLiteral("/Kavio209"), QString(), good.Links[3]);
+    }
+}
+
+TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) {
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    const Snapshot earlier = TakeSnapshot(dir.path());
+    const QByteArray bytes = ReadAll(BuiltSetup());
+    Payload payload;
+    PayloadCheck check;
+    ASSERT_TRUE(ReadPayload(BuiltSetup(), payload, check));
+    const qint64 help = payload.entries[2].offset;
+    const struct {
+        const char* what;
+        qint64 cutTo;
+        qint64 flipAt;
+        const char* says;
+    } cases[] = {
+        {"cut at the end", bytes.size() - 100, -1, "неполный или повреждён"},
+        {"cut in the main program", payload.entries[0].offset + 1000, -1, "неполный или повреждён"},
+        {"flipped in the help file", -1, help + 17, "файл \"Kavio_help9.chm\" изменён"},
+        {"flipped in the setup program", -1, payload.programSize / 2, "программа установки изменена"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray data = c.cutTo >= 0 ? bytes.left(c.cutTo) : bytes;
+        if (c.flipAt >= 0)
+            data[c.flipAt] = char(data[c.flipAt] ^ 0x40);
+        const QString damaged = QDir::temp().filePath(QStringLiteral("kavio-damaged-setup-%1").arg(getpid()));
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+        f.close();
+        // What the setup program says at its start, before its wizard.
+        EXPECT_TRUE(SetupFileProblem(damaged).contains(QString::fromUtf8(c.says)))
+            << SetupFileProblem(damaged).toStdString();
+        // The wizard's installation, had it been reached, refuses as well.
+        dialogs.messages.clear();
+        auto form = install(damaged);
+        EXPECT_FALSE(form->finished());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(c.says)));
+        EXPECT_EQ(form->PageControl1->currentIndex(), 4);
+        EXPECT_EQ(form->Button_Next->text(), QStringLiteral("Установить"));
+        dialogs.answers = {MsgAnswer::Yes};
+        form->close();
+        QFile::remove(damaged);
+        EXPECT_EQ(TakeSnapshot(dir.path()), earlier);
+    }
+    EXPECT_EQ(SetupFileProblem(BuiltSetup()), QString());
+}
+
+TEST_F(Installed, FreeSpaceIsCheckedAgainstThePayloadFirst) {
+    Payload payload;
+    ASSERT_TRUE(VerifyPayload(BuiltSetup(), payload).ok());
+    InstallRequest request;
+    request.setupFile = BuiltSetup();
+    request.folder = installFolder();
+    request.menuFolder = QStringLiteral("Kavio 2.09");
+    request.identity = identity;
+    request.freeSpace = [&](const QString&) { return payload.totalSize() - 1; };
+    const Snapshot before = TakeSnapshot(dir.path());
+    InstallResult result = Ustanov(request);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Недостаточно места на диске")))
+        << result.message.toStdString();
+    EXPECT_EQ(TakeSnapshot(dir.path()), before);
+    request.freeSpace = [&](const QString&) { return payload.totalSize(); };
+    QList<int> percents;
+    result = Ustanov(request, [&](int p) { percents << p; });
+    EXPECT_TRUE(result.ok) << result.message.toStdString();
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_EQ(percents.first(), 0);
+    EXPECT_EQ(percents.last(), 100);
+}
+
+TEST_F(Installed, AFailedWriteKeepsTheEarlierInstallation) {
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    // A folder where a temporary file must go: the write of that file fails.
+    ASSERT_TRUE(QDir().mkpath(installFolder() + QStringLiteral("/sound3.wav.kavio-new")));
+    const Snapshot earlier = TakeSnapshot(dir.path());
+    auto form = install(BuiltSetup());
+    EXPECT_FALSE(form->finished());
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QStringLiteral("Прежняя установка не изменена")));
+    EXPECT_EQ(TakeSnapshot(dir.path()), earlier);
+    dialogs.answers = {MsgAnswer::Yes};
+    form->close();
+}
+
+TEST_F(Installed, ALinkPlantedAtATemporaryNameIsNotFollowed) {
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+    f.close();
+    ASSERT_TRUE(QDir().mkpath(installFolder()));
+    ASSERT_TRUE(QFile::link(outside, installFolder() + QStringLiteral("/Kavio209.kavio-new")));
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
+    EXPECT_EQ(ReadAll(installFolder() + QStringLiteral("/Kavio209")), ReadAll(PayloadFile(QStringLiteral("Kavio209"))));
+}
+
+TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    identity.root = true;
+    identity.hasUser = true;
+    identity.uid = 65534;
+    identity.gid = 65534;
+    EXPECT_TRUE(RootNote(identity).contains(QStringLiteral("не будет запущена с правами root")));
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    EXPECT_FALSE(form->CheckBox_Zapusk->isEnabled());
+    EXPECT_TRUE(started.isEmpty());
+    QStringList owned = kPayloadNames;
+    owned << QStringLiteral("yazik.txt");
+    for (const QString& name : owned)
+        EXPECT_EQ(QFileInfo(installFolder() + QLatin1Char('/') + name).ownerId(), 65534u) << name.toStdString();
+    EXPECT_EQ(QFileInfo(installFolder()).ownerId(), 65534u);
+    for (const QString& link : expectedLinks())
+        EXPECT_EQ(QFileInfo(link).ownerId(), 65534u) << link.toStdString();
+    EXPECT_EQ(QFileInfo(KeyStorePath()).ownerId(), 65534u);
+}
+
+TEST_F(Installed, AsRootWithoutAUserNoLinksAreWritten) {
+    identity.root = true;
+    identity.hasUser = false;
+    EXPECT_TRUE(RootNote(identity).contains(QStringLiteral("ярлыки не создаются")));
+    EXPECT_EQ(RootNote(SetupIdentity{}), QString());
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    for (const QString& link : expectedLinks())
+        EXPECT_FALSE(QFileInfo::exists(link)) << link.toStdString();
+    EXPECT_TRUE(ReadInstallRecord().Links.isEmpty());
+    EXPECT_EQ(ReadInstallRecord().UninstallString, installFolder() + QStringLiteral("/Uninstall_Kavio209"));
+    EXPECT_TRUE(started.isEmpty());
+}
+
+} // namespace
