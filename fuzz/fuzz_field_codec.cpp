@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 2: r.GetWord(); break;
             case 3: r.GetInteger(); break;
             case 4: fielddomain::Real(r.GetReal(), true); break;
-            case 5: fielddomain::Time(r.GetTime(), true); break;
+            case 5: fielddomain::Time(r.GetTime()); break;
             case 6: r.GetText(); break;
             case 7: r.GetCount(2, 1000000); break;
             case 8: r.GetCountLessOne(1, 1000); break;

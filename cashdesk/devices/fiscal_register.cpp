@@ -295,8 +295,6 @@ void Check_IspFisRegClick(QWidget* page) {
     IgnoreRule(page);
 }
 
-void Check_RazrIgnorFisRegClick(QWidget* page) { IgnoreRule(page); }
-
 void Button_NastrDriverClick() {
     try {
         if (Shtrih())

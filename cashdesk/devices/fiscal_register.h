@@ -109,9 +109,9 @@ int RetryAtolPort(int code);
 // The settings page of the register: `page` holds the controls by their
 // object names (Check_IspFisReg, Button_NastrDriver, Radio_VibFisReg0,
 // Radio_VibFisReg1, Check_RazrIgnorFisReg, CheckBox_PechFisRegKasir,
-// Check_IgnorFisReg, Password_IgnorFisReg, Password_IgnorFisReg2).
+// Check_IgnorFisReg, Password_IgnorFisReg, Password_IgnorFisReg2). A click on
+// Check_IspFisReg or Check_RazrIgnorFisReg runs it.
 class QWidget;
 void Check_IspFisRegClick(QWidget* page);
-void Check_RazrIgnorFisRegClick(QWidget* page);
 // The driver's own settings dialog.
 void Button_NastrDriverClick();

@@ -19,7 +19,7 @@ void LineLayout(IO& io, AListStolB& l, LineForm form) {
     io.Real(l.Kol, Num::NotNegative);
     io.Real(l.Porc, Num::NotNegative);
     io.Text(l.EdIzm, 30);
-    io.Real(l.Cena, Num::NotNegative);
+    io.Real(l.Cena); // a cash movement's line holds its signed amount
     io.Byte(l.Otvets);
     io.Int(l.OtvKuh);
     if (form == LineForm::Order)
@@ -31,7 +31,7 @@ void LineLayout(IO& io, AListStolB& l, LineForm form) {
     io.Byte(l.PostSkid, fieldlayout::kPercent);
     if (form == LineForm::Order)
         io.Real(l.BilPet, Num::NotNegative);
-    io.Real(l.CenaKalk, Num::NotNegative);
+    io.Real(l.CenaKalk); // signed like the price on a cash movement's line
 }
 
 // The check header; its lines follow with their count.

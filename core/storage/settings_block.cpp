@@ -518,7 +518,7 @@ void GetField(FieldReader& r, Settings& s, const SettingField& f) {
     case K::Integer: Member<qint32>(s, f) = r.GetInteger(); break;
     case K::Colour: Member<TColor>(s, f) = static_cast<TColor>(r.GetInteger()); break;
     case K::Real: Member<double>(s, f) = fielddomain::Real(r.GetReal(), true); break;
-    case K::Time: Member<double>(s, f) = fielddomain::Time(r.GetTime(), true); break;
+    case K::Time: Member<double>(s, f) = fielddomain::Time(r.GetTime()); break;
     case K::Text: Member<QString>(s, f) = r.GetText(); break;
     case K::Font: GetFont(r, Member<TFon>(s, f)); break;
     case K::WordArray:

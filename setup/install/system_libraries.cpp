@@ -18,6 +18,7 @@ const QList<SystemLibrary>& ProgramLibraries() {
         {QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient2")},
         {QStringLiteral("libcurl.so.4"), QStringLiteral("libcurl4")},
         {QStringLiteral("libxlsxwriter.so.4"), QStringLiteral("libxlsxwriter4")},
+        {QStringLiteral("libcups.so.2"), QStringLiteral("libcups2")},
     };
     return table;
 }

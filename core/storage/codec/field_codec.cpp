@@ -102,20 +102,22 @@ bool FieldReader::GetFlag() { return GetByte() != 0; }
 namespace fielddomain {
 
 namespace {
-// 1 January 1990 and 31 December 2099 as day numbers.
-constexpr double kFirstDay = 32874;
-constexpr double kLastDay = 73050;
+// 31 December 9999, the last day a moment may name.
+constexpr double kLastDay = 2958465;
+// Sums and differences of money leave residues of about 1e-17 where they
+// should be zero; only a flipped exponent bit gives a size this small.
+constexpr double kLeastSize = 1e-100;
 } // namespace
 
 double Real(double v, bool mayBeNegative) {
     const double size = std::fabs(v);
-    if (!std::isfinite(v) || size > 1e12 || (v != 0 && size < 1e-9) || (v < 0 && !mayBeNegative))
+    if (!std::isfinite(v) || size > 1e12 || (v != 0 && size < kLeastSize) || (v < 0 && !mayBeNegative))
         throw CorruptImage("number out of its domain");
     return v;
 }
 
-double Time(double v, bool timeOfDay) {
-    if (v == 0 || (v >= kFirstDay && v < kLastDay + 1) || (timeOfDay && v > 0 && v <= 2))
+double Time(double v) {
+    if (v == 0 || (v >= 1e-6 && v < kLastDay + 1))
         return v;
     throw CorruptImage("time out of its domain");
 }

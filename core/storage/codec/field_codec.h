@@ -77,12 +77,12 @@ private:
 // (a flipped sign, a NaN, a number of absurd size, a date no workstation
 // writes) marks the image as damaged: the checks throw CorruptImage.
 namespace fielddomain {
-// Money, quantities, percents: finite, 0 or between 1e-9 and 1e12 in size,
+// Money, quantities, percents: finite, 0 or between 1e-100 and 1e12 in size,
 // not negative unless `mayBeNegative`.
 double Real(double v, bool mayBeNegative);
-// A moment: 0 (not set), or a day from 1 January 1990 to 31 December 2099.
-// With `timeOfDay`, also a time of day of up to two days (work-day times).
-double Time(double v, bool timeOfDay = false);
+// A moment: 0 (not set), or a day number from a millionth of a day up to
+// 31 December 9999 (times of day and work-day times of up to two days too).
+double Time(double v);
 // A flag is 0 or 1.
 bool Flag(quint8 v);
 // A byte of at most `max` (percents at most 100).

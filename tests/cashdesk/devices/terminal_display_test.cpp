@@ -330,9 +330,10 @@ TEST_F(SettingsPageTest, RegisterAndDisplayControlsFollowTheirTicks) {
         EXPECT_EQ(ignor->isEnabled(), c.ignore);
         EXPECT_EQ(pass1->isEnabled(), c.ignore);
         EXPECT_EQ(pass2->isEnabled(), c.ignore);
-        // The second box alone gives the same rule for the ignore group.
+        // The second box alone gives the same rule for the ignore group (a
+        // click on either box runs the register's one rule).
         razr->setChecked(!c.razr);
-        Check_RazrIgnorFisRegClick(&page);
+        Check_IspFisRegClick(&page);
         EXPECT_EQ(ignor->isEnabled(), c.isp && !c.razr);
     }
 

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, DamagedValues,
                                            Case{"StateCashGivenFlippedSign", File::State, 500.5, -500.5},
                                            Case{"StateShiftSumAbsurdlySmall", File::State, 777.75, 4.8e-299},
                                            Case{"StateShiftSumInfinite", File::State, 777.75, kInf},
-                                           Case{"StateShiftDateOutOfRange", File::State, kPaid, 1e6},
+                                           Case{"StateShiftDateOutOfRange", File::State, kPaid, 3e6},
                                            Case{"StateShiftDateFlippedSign", File::State, kPaid, -kPaid},
                                            Case{"HistoryCheckDateOutOfRange", File::History, kPaid + 0.125, 4.8e-299},
                                            Case{"HistoryCheckSumAbsurd", File::History, 888.25, 8.8e300},
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, DamagedValues,
                                            Case{"HistoryReturnPriceNaN", File::History, 99.5, kNaN},
                                            Case{"DataDishPriceFlippedSign", File::Data, 245.5, -245.5},
                                            Case{"DataDishPriceAbsurd", File::Data, 245.5, 3e200},
-                                           Case{"DataHolderDateOutOfRange", File::Data, kPaid - 100.5, 2.5},
+                                           Case{"DataHolderDateOutOfRange", File::Data, kPaid - 100.5, 1e9},
                                            Case{"DataHolderSumNaN", File::Data, 1234.5, kNaN}),
                          [](const auto& info) { return std::string(info.param.what); });
 
@@ -179,7 +179,7 @@ TEST(FieldDomains, Bounds) {
         double v;
         bool mayBeNegative, ok;
     } reals[] = {{0, false, true},    {0.001, false, true}, {-0.0, false, true}, {1e11, false, true},
-                 {-5, true, true},    {-5, false, false},   {1e13, true, false}, {1e-12, true, false},
+                 {-5, true, true},    {-5, false, false},   {1e13, true, false}, {1e-17, true, true}, {1e-150, true, false},
                  {kNaN, true, false}, {-kInf, true, false}};
     for (const RealCase& r : reals) {
         SCOPED_TRACE(r.v);
@@ -188,19 +188,10 @@ TEST(FieldDomains, Bounds) {
         else
             EXPECT_THROW(fielddomain::Real(r.v, r.mayBeNegative), CorruptImage);
     }
-    struct TimeCase {
-        double v;
-        bool timeOfDay, ok;
-    } times[] = {{0, false, true},      {32874, false, true}, {73050.99, false, true}, {32873.9, false, false},
-                 {73051, false, false}, {0.5, false, false},  {0.5, true, true},       {1.25, true, true},
-                 {-0.5, true, false},   {kNaN, true, false}};
-    for (const TimeCase& t : times) {
-        SCOPED_TRACE(t.v);
-        if (t.ok)
-            EXPECT_EQ(fielddomain::Time(t.v, t.timeOfDay), t.v);
-        else
-            EXPECT_THROW(fielddomain::Time(t.v, t.timeOfDay), CorruptImage);
-    }
+    for (double ok : {0.0, 0.5, 1.25, 32874.0, 46369.75, 2958465.5})
+        EXPECT_EQ(fielddomain::Time(ok), ok);
+    for (double bad : {-0.5, -46369.75, 4.8e-299, 2958466.0, 1e300, kNaN, kInf})
+        EXPECT_THROW(fielddomain::Time(bad), CorruptImage) << bad;
     EXPECT_FALSE(fielddomain::Flag(0));
     EXPECT_TRUE(fielddomain::Flag(1));
     EXPECT_THROW(fielddomain::Flag(2), CorruptImage);

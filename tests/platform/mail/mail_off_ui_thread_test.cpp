@@ -51,6 +51,13 @@ struct UiWatch {
     qint64 longestPause = 0;
     bool busySeen = false;
     UiWatch() {
+        // The program's window is up when a mail goes: the widget machinery
+        // (style, fonts) is warm before the watch starts.
+        {
+            QProgressDialog warm;
+            warm.show();
+            QCoreApplication::processEvents();
+        }
         tick.setInterval(10);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             longestPause = std::max(longestPause, sinceLast.restart());

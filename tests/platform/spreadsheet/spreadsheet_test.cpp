@@ -251,7 +251,10 @@ protected:
         ResetSettings();
         S().IspolZvuk = false;
         sheet.setColumnWidth(2, 30);
-        sheet.setText(1, 2, QStringLiteral("Закрытие кассы"), CellStyle{.fontSize = 14, .bold = true});
+        CellStyle title;
+        title.fontSize = 14;
+        title.bold = true;
+        sheet.setText(1, 2, QStringLiteral("Закрытие кассы"), title);
         sheet.setText(3, 2, QStringLiteral("Наличные"));
         CellStyle money;
         money.numberFormat = QStringLiteral("#,##0.00");

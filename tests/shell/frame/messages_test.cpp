@@ -172,7 +172,8 @@ TEST(EventDelivery, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
         dialogs.messages.clear();
         EXPECT_EQ(DeliverGuarded(c.handler), c.result) << c.what;
         ASSERT_EQ(dialogs.messages.size(), c.shown.isEmpty() ? 0 : 1) << c.what;
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(dialogs.messages[0].text.trimmed(), c.shown) << c.what;
+        }
     }
 }
