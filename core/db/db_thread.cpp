@@ -57,6 +57,8 @@ struct Channels {
     int openBound = 20000;
     int serial = 0;
     std::atomic<double> longestBlocked{0};
+    std::atomic<double> freeWait{0};
+    std::atomic<qint64> handedOver{0};
 };
 
 Channels& C() {
@@ -143,6 +145,16 @@ void CutConnection(Worker* w) {
 // Waits for `task` with the event loop running, until `deadline` ms of
 // `clock` have passed. True when it is done.
 bool WaitWithEvents(Task& task, const QElapsedTimer& clock, qint64 deadline) {
+    QElapsedTimer free;
+    free.start();
+    struct Counted {
+        QElapsedTimer& t;
+        ~Counted() {
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            double seen = C().freeWait.load();
+            while (!C().freeWait.compare_exchange_weak(seen, seen + ms)) {}
+        }
+    } counted{free};
     while (clock.elapsed() < deadline) {
         QEventLoop loop;
         {
@@ -185,6 +197,7 @@ void RunOnDbThread(const std::function<void()>& f, int boundMs) {
                       DbErrorKind::Connection);
     const DbChannel ch = tlChannel;
     Worker* w = WorkerOf(ch);
+    ++C().handedOver;
     auto task = std::make_shared<Task>();
     task->f = f;
     {
@@ -277,3 +290,16 @@ int CurrentDbThreadSerial() { return tlWorker ? tlWorker->serial : WorkerOf(tlCh
 
 double LongestBlockedWaitMs() { return C().longestBlocked.load(); }
 void ResetLongestBlockedWait() { C().longestBlocked.store(0); }
+double FreeWaitMs() { return C().freeWait.load(); }
+qint64 DbCallsHandedOver() { return C().handedOver.load(); }
+void ResetFreeWait() { C().freeWait.store(0); }
+
+void ProcessEventsBetweenDbCalls() {
+    if (tlWorker || tlWaiting > 0 || !QCoreApplication::instance() || QThread::currentThread() != qApp->thread())
+        return;
+    ++tlWaiting;
+    struct Waiting {
+        ~Waiting() { --tlWaiting; }
+    } waiting;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

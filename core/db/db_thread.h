@@ -69,3 +69,18 @@ int CurrentDbThreadSerial();
 // milliseconds, since the last reset (measurements).
 double LongestBlockedWaitMs();
 void ResetLongestBlockedWait();
+// How long the UI thread's waits for database calls let its event loop run
+// (the thread was free for other work), in milliseconds, since the last
+// reset (measurements).
+double FreeWaitMs();
+void ResetFreeWait();
+// How many calls were handed over to a database thread and waited for, in
+// all (measurements: a caller waits for each of them).
+qint64 DbCallsHandedOver();
+
+// On the UI thread, between two steps of a long piece of work: runs the
+// events that are waiting (timers, paints; user input is held back and
+// delivered afterwards), as a wait for a database call does, so the window
+// keeps painting. A database call made by one of those events is refused as
+// during a wait. Does nothing on other threads or while already inside.
+void ProcessEventsBetweenDbCalls();
