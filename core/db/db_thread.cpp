@@ -187,7 +187,7 @@ constexpr int kCutGraceMs = 600;
 
 } // namespace
 
-void RunOnDbThread(const std::function<void()>& f, int boundMs) {
+void RunOnDbThread(const std::function<void()>& f, int boundMs, bool longCall) {
     if (tlWorker) {
         f();
         return;
@@ -214,7 +214,7 @@ void RunOnDbThread(const std::function<void()>& f, int boundMs) {
     clock.start();
     const qint64 bound = boundMs > 0 ? boundMs : DbCallBoundMs(ch);
     const bool events = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
-    bool done = WaitBlocked(*task, events ? int(std::min<qint64>(kBlockedWaitMs, bound)) : int(bound));
+    bool done = WaitBlocked(*task, events ? int(std::min<qint64>(longCall ? 1 : kBlockedWaitMs, bound)) : int(bound));
     {
         const double blocked = double(clock.nsecsElapsed()) / 1e6;
         double seen = C().longestBlocked.load();

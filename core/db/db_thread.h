@@ -22,8 +22,11 @@ enum class DbChannel { Main, Refresh };
 // waiting for a database call (a timer that fired during the wait).
 // `boundMs` above 0 takes the place of the channel's bound (opening a
 // connection may take longer than a statement). `f` must hold copies of what
-// it uses: a call given up goes on after its caller has left.
-void RunOnDbThread(const std::function<void()>& f, int boundMs = 0);
+// it uses: a call given up goes on after its caller has left. A call known
+// to take a while (many reads in one go) lets the event loop run at once
+// (`longCall`); a short one is first waited for plainly (40 ms), which costs
+// less than running the loop.
+void RunOnDbThread(const std::function<void()>& f, int boundMs = 0, bool longCall = false);
 
 // The channel of the calling thread's database calls while the scope lives.
 class DbChannelScope {

@@ -330,17 +330,15 @@ std::shared_ptr<HallReads> FetchHallReads() {
     view.clearHiddenAlert();
     p.messages = view.alertMessageCount() == 0;
     auto reads = std::make_shared<HallReads>();
-    RunOnDbThread([p, reads] { ReadHall(p, *reads); });
+    RunOnDbThread([p, reads] { ReadHall(p, *reads); }, 0, true);
     return reads;
 }
 
-// Copies of stored lines, for an order that takes them.
-StolBList CopyLines(const std::map<qint32, StolBList>& from, qint32 key) {
-    StolBList out;
-    if (const auto it = from.find(key); it != from.end())
-        for (const auto& line : it->second)
-            out.push_back(std::make_unique<AListStolB>(*line));
-    return out;
+// The stored lines of an order that takes them (each order row is taken at
+// most once).
+StolBList TakeLines(std::map<qint32, StolBList>& from, qint32 key) {
+    const auto it = from.find(key);
+    return it == from.end() ? StolBList{} : std::move(it->second);
 }
 
 const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB& line, qint32 position) {
@@ -422,7 +420,7 @@ void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
 enum class RowFate { Taken, Skipped, Deferred };
 
 // For one row: the local order of that place takes the stored one.
-RowFate TakeOrderRow(const HallPass& pass, const HallReads& reads, const OrderRow& r) {
+RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) {
     if (pass.written.count(r.id))
         return RowFate::Skipped;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -440,7 +438,7 @@ RowFate TakeOrderRow(const HallPass& pass, const HallReads& reads, const OrderRo
         const StoredOrderCopy* copy = StoredCopyOf(r.id);
         if (copy ? copy->version == r.izm : o.DAT_IZM >= r.izm)
             return RowFate::Skipped;
-        StolBList stored = CopyLines(reads.lines, r.id);
+        StolBList stored = TakeLines(reads.lines, r.id);
         StolBList merged = MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored);
         const bool watch = r.nom == M().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
@@ -456,9 +454,9 @@ RowFate TakeOrderRow(const HallPass& pass, const HallReads& reads, const OrderRo
     if (sameOrder && o.DAT_IZM >= r.izm)
         return RowFate::Skipped;
 
-    StolBList lines = CopyLines(reads.lines, r.id);
+    StolBList lines = TakeLines(reads.lines, r.id);
     if (lines.empty())
-        lines = CopyLines(reads.archived, r.id);
+        lines = TakeLines(reads.archived, r.id);
 
     const Settings& s = S();
     Model& m = M();
@@ -527,7 +525,7 @@ void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
 }
 
 // Other workstations' orders.
-void CopyOtherOrders(HallPass& pass, const HallReads& reads) {
+void CopyOtherOrders(HallPass& pass, HallReads& reads) {
     const Settings& s = S();
     if (!s.ObnovDanBO)
         return;
