@@ -1,5 +1,6 @@
 #include "core/sync/sync_tick.h"
 
+#include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -704,6 +705,9 @@ void SyncTick() {
         // Paid states the server did not take yet go first, before the
         // hall reads the orders that are still open.
         RetryPendingPaidWrites(DBG().CompId, P);
+        // So are returns of goods whose money went back while the server
+        // did not answer.
+        RetryPendingReturns();
         switch (S().WorkMode) {
         case 1: HallBranch(P); break;
         case 2:
