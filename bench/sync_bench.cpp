@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -210,19 +211,14 @@ struct UiMeasure {
     }
 };
 
-// After `range` orders changed elsewhere.
-void BM_HallTickUiStall(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
-        return;
-    }
-    S().OtmKuh = true;
+// Passes measured on the UI thread, each after `change` (not measured)
+// made its changes elsewhere.
+void MeasurePasses(benchmark::State& state, FullHall& hall, const std::function<void()>& change) {
     UiMeasure ui;
     ResetLongestBlockedWait();
     for (auto _ : state) {
         state.PauseTiming();
-        hall.changeOrders(int(state.range(0)));
+        change();
         state.ResumeTiming();
         ui.pass([&] {
             SyncTick();
@@ -235,6 +231,17 @@ void BM_HallTickUiStall(benchmark::State& state) {
         state.SkipWithError("a pass failed");
 }
 
+// After `range` orders changed elsewhere.
+void BM_HallTickUiStall(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    S().OtmKuh = true;
+    MeasurePasses(state, hall, [&] { hall.changeOrders(int(state.range(0))); });
+}
+
 // After the kitchen marked one dish of every open order ready (and the
 // hall is told of each).
 void BM_HallTickReadyMarks(benchmark::State& state) {
@@ -245,20 +252,8 @@ void BM_HallTickReadyMarks(benchmark::State& state) {
     }
     S().OtmKuh = true;
     S().GotBludSoob = state.range(0) != 0;
-    UiMeasure ui;
     int position = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        hall.markAllReady(position++ % kLines);
-        state.ResumeTiming();
-        ui.pass([&] {
-            SyncTick();
-            hall.paint();
-        });
-    }
-    ui.report(state);
-    if (SG().FailedPasses)
-        state.SkipWithError("a pass failed");
+    MeasurePasses(state, hall, [&] { hall.markAllReady(position++ % kLines); });
 }
 
 } // namespace
