@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 class QTimer;
 
@@ -21,6 +22,10 @@ struct DbGlobals {
     TDateTime CardStamp = 0; // card holders loaded up to this time
     // The copy of each stored order this workstation last wrote or read.
     std::map<qint32, StoredOrderCopy> StoredCopies;
+    // New orders whose commit went out but whose answer was lost, by key,
+    // with their place (table, order): the row found there later is this
+    // workstation's own, not another's, and is never inserted twice.
+    std::map<qint32, std::pair<qint32, qint32>> InDoubtInserts;
 };
 
 DbGlobals& DBG();

@@ -62,6 +62,7 @@ thread_local ThreadState tlState;
 // reopening that failed slowly, the next one waits this pause. A refusal that
 // came at once costs nothing and is tried again at the next statement.
 qint64 gRetryPauseMs = 15000;
+std::atomic<bool> gLoseCommitAnswer{false};
 constexpr qint64 kSlowAttemptMs = 1000;
 
 void SetLastError(const QString& text) {
@@ -159,7 +160,6 @@ T AskDbThread(T fallback, F f) {
     }
     return *result;
 }
-
 
 } // namespace
 
@@ -422,6 +422,10 @@ void DbTransaction::commit() {
                     throw DbError(e, QString());
                 }
                 tlState.inTransaction = false;
+                if (gLoseCommitAnswer.exchange(false)) {
+                    NoteConnectionLost();
+                    throw DbError(QStringLiteral("The answer to a commit was lost"), DbErrorKind::Connection);
+                }
             },
             DbOpenBoundMs());
     } catch (...) {
@@ -446,6 +450,8 @@ void DbTransaction::rollback() {
         // A connection cut or given up takes its transaction with it.
     }
 }
+
+void LoseNextCommitAnswer() { gLoseCommitAnswer = true; }
 
 bool InExplicitTransaction() {
     return AskDbThread(false, [] { return tlState.inTransaction; });

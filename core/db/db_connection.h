@@ -114,5 +114,9 @@ private:
     bool active_ = false;
 };
 
+// Tests: the next commit is made on the server, and its answer then lost
+// (reported as a lost connection), as when the link dies in between.
+void LoseNextCommitAnswer();
+
 // Whether an explicit transaction is open on the program's connection.
 bool InExplicitTransaction();

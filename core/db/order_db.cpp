@@ -462,11 +462,20 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 zakaz->PLStol[i]->GotBl = oldMarks[i].second;
             }
         };
+        qint32 insertedKey = 0;
         try {
             PrepareServerAccess();
             const qint32 key = GetOrderDbId(table, order);
-            if (key > 0 && zakaz->IDZAK <= 0)
-                throw PlaceTaken{};
+            if (key > 0 && zakaz->IDZAK <= 0) {
+                // This workstation's own insert, whose commit answer was
+                // lost, is this order; anything else is another's.
+                auto& inDoubt = DBG().InDoubtInserts;
+                const auto it = inDoubt.find(key);
+                if (it == inDoubt.end() || it->second != std::pair{table, order})
+                    throw PlaceTaken{};
+                inDoubt.erase(it);
+                zakaz->IDZAK = key;
+            }
             const TDateTime saveTime = ServerNow();
             DbTransaction tx;
             Rewrite rw;
@@ -488,6 +497,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 zakaz->DAT_SOZD = saveTime;
                 zakaz->DAT_IZM = saveTime;
                 const qint32 newKey = InsertOrder(table, order, *zakaz, totals);
+                insertedKey = newKey;
                 zakaz->IDZAK = newKey;
                 for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
                     InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
@@ -526,6 +536,10 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             zakaz->IDZAK = 0;
         } catch (const DbError& e) {
             restore();
+            // The link went while the new row was committed: it may be
+            // stored. Found there later, it is known as this order's own.
+            if (e.kind() == DbErrorKind::Connection && insertedKey > 0)
+                DBG().InDoubtInserts[insertedKey] = {table, order};
             // Two workstations took the same place at once: the loser tries
             // again and finds the winner's order.
             if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
