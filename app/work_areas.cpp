@@ -6,7 +6,9 @@
 #include "cashdesk/cashdesk_services.h"
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/printing/hall_reports.h"
+#include "cashdesk/printing/price_tag_report.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/reports/card_reports.h"
 #include "cashdesk/reports/report_links.h"
 #include "hall/delivery/delivery_report.h"
 #include "hall/delivery/delivery_seams.h"
@@ -38,6 +40,8 @@ void RegisterWorkAreas() {
     InstallCashdeskSetup(&TheCashdeskSetup());
     InstallGuestDisplay(&TheGuestDisplay());
     InstallCashdeskHallReports();
+    InstallPriceTagReport();
+    InstallCashdeskCardReports();
     InstallPaymentDesk();
     // The hall prints its kitchen tickets on the report component of the
     // cash desk's printing.

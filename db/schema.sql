@@ -292,6 +292,10 @@ CREATE TABLE TABEL (
     IDOB       INTEGER,
     DATREGP    DOUBLE PRECISION,
     DATREGU    DOUBLE PRECISION,
+    /* the arrival and leave counted (snapped to the working day), the name */
+    DATPRIH    DOUBLE PRECISION,
+    DATUHOD    DOUBLE PRECISION,
+    NAME       VARCHAR(150) CHARACTER SET UTF8,
     CONSTRAINT PK_TABEL PRIMARY KEY (ID)
 );
 
@@ -381,7 +385,7 @@ CREATE TABLE NARSKID (
    ID the latest news text (news rows take generator keys from 3 on). */
 CREATE TABLE RASSIL (
     ID         INTEGER NOT NULL,
-    RAST       VARCHAR(300) CHARACTER SET UTF8,
+    RAST       VARCHAR(8000) CHARACTER SET UTF8,
     CONSTRAINT PK_RASSIL PRIMARY KEY (ID)
 );
 

@@ -23,6 +23,7 @@
 #include "hall/tables/table_list.h"
 #include "hall/tickets/kitchen_tickets.h"
 #include "hall/tickets/ticket_buttons.h"
+#include "hall/timesheet/timesheet.h"
 #include "hall/waiter_login.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
@@ -84,6 +85,7 @@ void HallArea::build(TAForm1& form) {
     InstallMenuLanguages(form);
     InstallBillButtons(form);
     InstallTicketButtons(form);
+    InstallTimesheet(form);
     BuildOrderPopupMenu(&form);
     // A drag of the order panel's splitters keeps their limits; the separate
     // total remembers its height.

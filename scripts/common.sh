@@ -15,10 +15,12 @@ kavio_packages_build=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase firebird-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
+  zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
   openssl python3 python3-openpyxl python3-aiosmtpd
   cups libcups2-dev printer-driver-cups-pdf poppler-utils qt6-translations-l10n
   fonts-dejavu-core fonts-dejavu-extra
+  # the camera of the photo log: Qt Multimedia's GStreamer backend reads it through v4l2src
+  gstreamer1.0-plugins-good
   # chmcmd builds the help file; desktop-file-validate checks the installer's links
   fp-utils desktop-file-utils
 )

@@ -238,7 +238,8 @@ bool TAForm1::FormCreate() {
     if (D().PeriodStart > now)
         D().PeriodStart -= 1;
 
-    // The camera is not part of this build.
+    // The camera of the photo log starts with the areas' step before the
+    // state file (the back office's).
     // Twelve function-key lines.
     while (m.ListBlF.size() < size_t(FunctionKeyCount)) {
         auto line = std::make_unique<AListStolB>();

@@ -5,6 +5,7 @@
 #include "shell/work_area.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -188,3 +189,30 @@ GoodsReturnService* GoodsReturns();
 void InstallGoodsReturns(GoodsReturnService* service);
 ReportPeriodService* ReportPeriods();
 void InstallReportPeriods(ReportPeriodService* service);
+
+// The price tags of the back office on the cash desk's price-tag report
+// (frxReport_Cenniki over frxUserDataSet_Cenniki, with the template Cenik):
+// `rowCount` tags whose variables `value` answers (the row, the name); the
+// report takes `reportName`, the common variables, and is previewed or
+// printed.
+class PriceTagPrinter {
+public:
+    virtual ~PriceTagPrinter() = default;
+    virtual void printPriceTags(const QString& reportName, int rowCount,
+                                std::function<QVariant(int row, const QString& name)> value) = 0;
+};
+PriceTagPrinter* PriceTags();
+void InstallPriceTagPrinter(PriceTagPrinter* service);
+
+// The reports on discount cards, printed with the cash desk's report
+// components: the list of the card holders, the purchases of the holder
+// with a card code, and the purchases with any card (a period is chosen).
+class CardReports {
+public:
+    virtual ~CardReports() = default;
+    virtual void showCardHolderList() = 0;
+    virtual void showHolderPurchases(const QString& cardCode) = 0;
+    virtual void showCardPurchases() = 0;
+};
+CardReports* CardReportService();
+void InstallCardReports(CardReports* service);

@@ -79,6 +79,11 @@ void InstallGuestDisplay(GuestDisplay* service) { g_guestDisplay = service; }
 HallReports* HallReportService() { return g_hallReports; }
 void InstallHallReports(HallReports* service) { g_hallReports = service; }
 namespace {
+PriceTagPrinter* g_priceTags = nullptr;
+}
+PriceTagPrinter* PriceTags() { return g_priceTags; }
+void InstallPriceTagPrinter(PriceTagPrinter* service) { g_priceTags = service; }
+namespace {
 GoodsReturnService* g_goodsReturns = nullptr;
 ReportPeriodService* g_reportPeriods = nullptr;
 } // namespace
@@ -86,3 +91,8 @@ GoodsReturnService* GoodsReturns() { return g_goodsReturns; }
 void InstallGoodsReturns(GoodsReturnService* service) { g_goodsReturns = service; }
 ReportPeriodService* ReportPeriods() { return g_reportPeriods; }
 void InstallReportPeriods(ReportPeriodService* service) { g_reportPeriods = service; }
+namespace {
+CardReports* g_cardReports = nullptr;
+} // namespace
+CardReports* CardReportService() { return g_cardReports; }
+void InstallCardReports(CardReports* service) { g_cardReports = service; }

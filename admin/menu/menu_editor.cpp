@@ -1,5 +1,8 @@
 #include "admin/menu/menu_editor.h"
 
+#include "admin/menu/dish_import.h"
+#include "admin/menu/price_tags.h"
+
 #include "admin/menu/dish_dialog.h"
 #include "admin/menu/dish_type_dialog.h"
 #include "admin/menu/editor_seams.h"
@@ -17,7 +20,6 @@
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/empty_hint.h"
 #include "shell/lang/program_texts.h"
-#include "shell/not_built.h"
 #include "shell/keypad_dialog.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -268,15 +270,18 @@ void Attach(MenuWidgets& w) {
     AddAction(filter->typeMenu, "Udal_Tip", QStringLiteral("Удалить тип блюда"), QKeySequence(Qt::Key_Delete),
               UdalTipClick);
     AddAction(filter->typeMenu, "IzmSkidka_Tip", QStringLiteral("Постоянная скидка"), {}, IzmSkidkaTipClick);
-    // Price tags and the dish import are not in this version yet.
-    MarkNotBuiltYet(AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, [] {
+    AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, [] {
         if (MEH().priceTags)
             MEH().priceTags();
-    }));
-    MarkNotBuiltYet(AddAction(filter->typeMenu, "Import_E", QStringLiteral("Импортировать из Excel"), {}, [] {
+        else
+            Cenniki_TipClick();
+    });
+    AddAction(filter->typeMenu, "Import_E", QStringLiteral("Импортировать из Excel"), {}, [] {
         if (MEH().importDishes)
             MEH().importDishes();
-    }));
+        else
+            Import_EClick();
+    });
     filter->dishMenu = new QMenu(dishes);
     filter->dishMenu->setObjectName(QStringLiteral("PopupMenuBlud"));
     AddAction(filter->dishMenu, "Dobv_Blud", QStringLiteral("Добавить блюдо"), QKeySequence(Qt::Key_Insert), AddDish);

@@ -29,8 +29,8 @@ void AddDish();       // "Добавить блюдо"
 void EditDish();      // "Корректировать блюдо"
 void UdalBludClick(); // "Удалить блюдо"
 
-// The commands of other screens on the type list's pop-up menu (price tags,
-// the spreadsheet import); each does nothing until set.
+// Replacements of the type list's price tags and spreadsheet import (tests);
+// while empty the commands run (Cenniki_TipClick, Import_EClick).
 struct MenuEditorHooks {
     std::function<void()> priceTags;    // Cenniki_Tip
     std::function<void()> importDishes; // Import_E

@@ -4,6 +4,7 @@
 // kiosk mode.
 #include "admin/settings/settings_pages.h"
 
+#include "admin/photolog/photolog_page.h"
 #include "admin/settings/choose_printer.h"
 #include "admin/settings/page_languages.h"
 #include "admin/settings/settings_controls.h"
@@ -11,7 +12,6 @@
 #include "core/settings/settings.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
-#include "shell/not_built.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +126,7 @@ void BuildAdminPage(QWidget* page) {
     AddLabel(row, "Label_FotoLogMesto");
     AddEdit(row, "Edit_FotoLogMesto");
     AddButton(row, "Button_FotoLogMesto");
+    BuildPhotoLogPreview(Body(log));
     AddCheck(Body(log), "CheckBox_LogSvoi");
     QGroupBox* cash = AddGroup(c2, "GroupBox_Kassa");
     for (const char* name : {"CheckBox_RazrIzyt_Deneg", "Check_NapomPerdZD", "CheckBox_HranKas", "CheckBox_ZaprZDpOZ",
@@ -222,6 +223,11 @@ void IstorZakzClick(QWidget* root) {
 }
 
 void RabMClick(QWidget* root) { Enable(root, {"RadioBox_RabM1", "RadioBox_RabM2"}, T(root, "CheckBox_RabM")); }
+
+// The time sheet's days are kept by the history file of local mode only.
+void Check_TabelVremClick(QWidget* root) {
+    Enable(root, {"Label_TabelVremI", "Spin_TabelVremI"}, T(root, "Check_TabelVrem") && !NetworkTicked(root));
+}
 } // namespace
 
 void ConnectAdminHandlers(QWidget* root) {
@@ -241,6 +247,7 @@ void ConnectAdminHandlers(QWidget* root) {
     });
     onToggle("CheckBox_IstorZakz", [root] { IstorZakzClick(root); });
     onToggle("CheckBox_VUchetUdal", [root] { VUchetUdalClick(root); });
+    onToggle("Check_TabelVrem", [root] { Check_TabelVremClick(root); });
     for (const char* n : {"CheckBox_RabM", "CheckBox_BorderIcon"})
         onToggle(n, [root] { RabMClick(root); });
     for (const char* n : {"RadioBox_ZK1", "RadioBox_ZK2", "CheckBox_OtprOtchMail"})
@@ -255,17 +262,18 @@ void ConnectAdminHandlers(QWidget* root) {
     chooser("Button_Fail_Cenik", "EditF_Cenik");
     chooser("Button_Fail_VozvraTov", "EditF_VozvraTov");
     ConnectPasswordCheckBoxes(root);
-    // The photo log's folder has no chooser in this version yet.
-    MarkNotBuiltYet(root, {"Button_FotoLogMesto"});
+    ConnectPhotoLogHandlers(root);
 }
 
 void RunAdminHandlers(QWidget* root) {
     StopListClick(root);
     Enable(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}, T(root, "CheckBox_IfAd"));
     IstorZakzClick(root);
+    Check_TabelVremClick(root);
     RabMClick(root);
     ApplyPasswordCheckBoxes(root);
     ShowChosenPrinter(FindIn(root, "Button_PrinterOtchet"), S().PrinterOtchet);
+    RunPhotoLogHandlers(root);
 }
 
 void UpdateMailReportControls(QWidget* root) {

@@ -3,8 +3,9 @@
 // lists of discount steps and card holders.
 #include "admin/settings/settings_pages.h"
 
+#include "admin/cards/card_page.h"
+#include "admin/photolog/holder_camera.h"
 #include "admin/settings/settings_controls.h"
-#include "shell/not_built.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -57,15 +58,24 @@ void BuildCardsPage(QWidget* page) {
     QGroupBox* steps = AddGroup(c1, "GroupBox_NarSkid");
     AddList(Body(steps), "ListView_DKS", 2);
     row = AddRow(Body(steps));
-    AddSpin(row, "SpinEdit_SkidNarDK1")->setRange(0, 999999999);
-    AddSpin(row, "SpinEdit_SkidNarDK2")->setRange(0, 100);
+    AddLabel(row, "Label_SkidNarDK1", QStringLiteral("Сумма"));
+    auto* threshold = new QDoubleSpinBox(steps);
+    threshold->setObjectName(QStringLiteral("SpinEdit_SkidNarDK1"));
+    threshold->setDecimals(0);
+    threshold->setRange(10, 9999999999.0);
+    threshold->setValue(100);
+    row->addWidget(threshold);
+    AddLabel(row, "Label_SkidNarDK2", QStringLiteral("%"));
+    QSpinBox* percent = AddSpin(row, "SpinEdit_SkidNarDK2");
+    percent->setRange(0, 100);
+    percent->setValue(5);
     row = AddRow(Body(steps));
     for (const char* name : {"Button_AddNarSkidDK", "Button_RedNarSkidDK", "Button_UdalNarSkidDK"})
         AddButton(row, name);
 
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* holders = AddGroup(c2, "GroupBox_KlientDK");
-    AddList(Body(holders), "ListView_DK", 13);
+    AddList(Body(holders), "ListView_DK", 13)->setMinimumHeight(170);
     for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"},
                                {"Label_AdresKientDK", "Edit_AdresKientDK"},
                                {"Label_EmailKientDK", "Edit_EmailKientDK"},
@@ -90,16 +100,49 @@ void BuildCardsPage(QWidget* page) {
     birthday->setObjectName(QStringLiteral("DateEdit_DRKientDK"));
     birthday->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     row->addWidget(birthday);
-    AddLabel(row, "Label_FotoKientDK");
+    row = AddRow(Body(holders));
+    AddLabel(row, "Label_FotoKientDK", QStringLiteral("Фото"));
     AddEdit(row, "Edit_FotoKientDK");
+    AddButton(row, "Button_FotoKientDK", QStringLiteral("Файл"));
+    // The photo (or the mark of a missing one) and the camera beside it.
+    row = AddRow(Body(holders));
+    for (const char* name : {"Image_B", "Image_NotFoto_B"}) {
+        QLabel* image = AddLabel(row, name);
+        image->setFixedSize(120, 150);
+        image->setAlignment(Qt::AlignCenter);
+        image->setFrameShape(QFrame::StyledPanel);
+    }
+    if (auto* none = page->findChild<QLabel*>(QStringLiteral("Image_NotFoto_B")))
+        none->setText(QStringLiteral("—"));
+    auto* video = new QLabel(holders);
+    video->setObjectName(QStringLiteral("VideoWindow2"));
+    video->setFixedSize(160, 120);
+    video->setFrameShape(QFrame::StyledPanel);
+    video->hide();
+    row->addWidget(video);
+    QBoxLayout* camera = new QVBoxLayout;
+    row->addLayout(camera);
+    AddCheck(camera, "Check_VklKamera", QStringLiteral("Включить камеру"));
+    AddButton(camera, "Button_FotoSKam", QStringLiteral("Снимок"));
+    camera->addStretch(1);
+    row->addStretch(1);
     row = AddRow(Body(holders));
     for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK"})
+        AddButton(row, name);
+    row = AddRow(Body(holders));
+    for (const char* name : {"Button_PoiskDK", "Button_SpisDK", "Button_OtchetDK"})
+        AddButton(row, name);
+    AddButton(row, "Button_TestEmailDK", QStringLiteral("Тест E-mail"));
+    row = AddRow(Body(holders));
+    for (const char* name : {"Button_PozdrDK", "Button_NovostDK"})
         AddButton(row, name);
     FinishSettingsPage(f);
 }
 
-// The card holders' list is not in this version yet.
+// The holders, the steps, the reports and the mailings (admin/cards), and
+// the holder's photo from the photo log's camera.
 void ConnectCardsHandlers(QWidget* root) {
-    MarkNotBuiltYet(root, {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Button_OtchetDK"});
+    ConnectCardPage(root);
+    ConnectHolderCamera(root);
 }
-void RunCardsHandlers(QWidget*) {}
+void RunCardsHandlers(QWidget* root) { RunCardPageRules(root); }

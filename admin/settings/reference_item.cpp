@@ -1,5 +1,7 @@
 #include "admin/settings/reference_item.h"
 
+#include "admin/cards/card_page.h"
+
 #include "admin/settings/settings_controls.h"
 #include "admin/staff/staff_list.h"
 #include "admin/stations/station_list.h"
@@ -71,21 +73,9 @@ void FillReferenceLists(QWidget* root) {
         for (const auto& z : m.ListZav)
             Row(list, {z->PREDPR, z->ZAVED, z->INN, z->ADR});
     }
-    if (auto* list = Editor<QTreeWidget>(root, "ListView_DKS")) {
-        list->clear();
-        for (const auto& s : m.ListNarSkid)
-            Row(list, {QString::number(s->SUMMA, 'f', 2), QString::number(s->SKIDKA)});
-    }
-    if (auto* list = Editor<QTreeWidget>(root, "ListView_DK")) {
-        list->clear();
-        for (const auto& k : m.ListKlSkid)
-            // The card code itself is never shown in the list.
-            Row(list,
-                {QString::number(k->ID), FromDateTime(k->DatS).toString(QStringLiteral("dd.MM.yyyy")), k->FIO, k->Foto,
-                 k->DR < 10000 ? QString() : QDate(1899, 12, 30).addDays(k->DR).toString(QStringLiteral("dd.MM.yyyy")),
-                 k->Adres, k->Tel, k->Email, k->Kod.isEmpty() ? QString() : QStringLiteral("••••"),
-                 QString::number(k->Skidka), QString::number(k->Avans, 'f', 2)});
-    }
+    // The discount steps and the card holders (admin/cards).
+    FillCardStepList(root);
+    FillCardHolderList(root);
     if (auto* list = Editor<QTreeWidget>(root, "ListView_MY")) {
         list->clear();
         for (size_t i = 0; i < m.ListMYzik.size(); ++i) {
@@ -127,32 +117,10 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         SetText(root, "Edit_ZAVED", z.ZAVED);
         SetText(root, "Edit_INN", z.INN);
         SetText(root, "Edit_ADR", z.ADR);
-    } else if (name == QLatin1String("ListView_DKS") && size_t(index) < m.ListNarSkid.size()) {
-        const NarSkidStep& s = *m.ListNarSkid[size_t(index)];
-        if (auto* sum = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK1"))
-            sum->setValue(int(s.SUMMA));
-        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidNarDK2"))
-            pct->setValue(s.SKIDKA);
-    } else if (name == QLatin1String("ListView_DK") && size_t(index) < m.ListKlSkid.size()) {
-        AListKlSkid& k = *m.ListKlSkid[size_t(index)];
-        SetText(root, "Edit_FIOKientDK", k.FIO);
-        SetText(root, "Edit_AdresKientDK", k.Adres);
-        SetText(root, "Edit_EmailKientDK", k.Email);
-        SetText(root, "Edit_TelKientDK", k.Tel);
-        SetText(root, "Edit_KodKientDK", k.Kod);
-        if (auto* pct = Editor<QSpinBox>(root, "SpinEdit_SkidKientDK"))
-            pct->setValue(k.Skidka);
-        if (auto* advance = Editor<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
-            advance->setValue(k.Avans);
-        if (auto* birthday = Editor<QDateEdit>(root, "DateEdit_DRKientDK"))
-            birthday->setDate(k.DR < 10000 ? QDate() : QDate(1899, 12, 30).addDays(k.DR));
-        if (QWidget* camera = Editor<QWidget>(root, "VideoWindow2"))
-            camera->hide();
-        SetTickedIn(root, "Check_VklKamera", false);
-        EnableIn(root, "Button_FotoSKam", false);
-        if (!(S().DbMode == 2 && S().FotoBD && k.ID > 0))
-            ShowPhoto(root, "Image_KientDK", k.Foto);
-        SetText(root, "Edit_FotoKientDK", k.Foto);
+    } else if (name == QLatin1String("ListView_DKS")) {
+        ShowCardStepItem(root, index);
+    } else if (name == QLatin1String("ListView_DK")) {
+        ShowCardHolderItem(root, index);
     } else if (name == QLatin1String("ListView_MY") && size_t(index) < m.ListMYzik.size()) {
         AListMYzik& y = *m.ListMYzik[size_t(index)];
         SetText(root, "Edit_NameYzik", y.Name);

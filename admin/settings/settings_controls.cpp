@@ -183,6 +183,11 @@ void EnableIn(QWidget* root, const char* name, bool on) {
         w->setEnabled(on);
 }
 
+void EnableIn(QWidget* root, std::initializer_list<const char*> names, bool on) {
+    for (const char* name : names)
+        EnableIn(root, name, on);
+}
+
 void ConnectButton(QWidget* root, const char* name, std::function<void()> handler) {
     if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
         QObject::connect(b, &QAbstractButton::clicked, root, [h = std::move(handler)] { h(); });

@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 class QCheckBox;
 class QComboBox;
@@ -73,6 +74,7 @@ void FinishSettingsPage(SettingsPageFrame& frame);
 QWidget* FindIn(QWidget* root, const char* name);
 // Enables the named widget (nothing when it is not there).
 void EnableIn(QWidget* root, const char* name, bool on);
+void EnableIn(QWidget* root, std::initializer_list<const char*> names, bool on);
 // The tick of a check box, radio or check panel named `name` (false when none).
 bool TickedIn(QWidget* root, const char* name);
 void SetTickedIn(QWidget* root, const char* name, bool on);

@@ -17,6 +17,7 @@
 #include "core/storage/statefile.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "platform/camera/camera_source.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/access.h"
 #include "shell/kiosk.h"
@@ -39,8 +40,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QCameraDevice>
-#include <QMediaDevices>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -279,12 +278,7 @@ void ResetSettingsPageHooks() {
     };
     h.saveStateFile = [] { SaveStateFile(); };
     h.saveDataFile = [] { SaveDataFile(true); };
-    h.cameraNames = [] {
-        QStringList names;
-        for (const QCameraDevice& camera : QMediaDevices::videoInputs())
-            names << camera.description();
-        return names;
-    };
+    h.cameraNames = [] { return Camera().cameras(); };
 }
 
 SettingsPageState& SPS() { return g_state; }

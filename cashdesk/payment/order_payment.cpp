@@ -10,6 +10,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/order_db.h"
 #include "core/db/payment_db.h"
+#include "core/db/reference_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -255,8 +256,18 @@ private:
     // reaches the holder with the cash record.
     void applyCard() {
         const Settings& s = S();
-        if (sums_.net > 0 && s.IspDK && !order_->Kod.isEmpty())
+        if (sums_.net > 0 && s.IspDK && !order_->Kod.isEmpty()) {
+            // In network mode the holder's row holds the sums of every
+            // workstation's payments: it is read again first.
+            if (network_) {
+                try {
+                    ReloadCardClientByCode(order_->Kod);
+                } catch (const DbError& e) {
+                    qCWarning(lcPayment).noquote() << "Card holder not read again:" << e.detail();
+                }
+            }
             holder_ = FindHolder(order_->Kod);
+        }
         if (!holder_)
             return;
         card_ = *holder_;

@@ -17,6 +17,7 @@ ReportComponents::ReportComponents() {
     frxReport_ChekDost.setBuiltInLayout(QStringLiteral(":/printing/layouts/delivery_check.xml"));
     frxReport_ChekKuh.setBuiltInLayout(QStringLiteral(":/printing/layouts/ticket.xml"));
     frxReport_VozvrTov.setBuiltInLayout(QStringLiteral(":/printing/layouts/returns_receipt.xml"));
+    frxReport_Cenniki.setBuiltInLayout(QStringLiteral(":/printing/layouts/price_tags.xml"));
     frxUserDataSet_Chek.OnGetValue = [](const QString& field) { return QVariant(frxUserDataSet_ChekGetValue(field)); };
     for (Report* r : reports())
         for (ReportDataSet* d : dataSets())
@@ -28,14 +29,15 @@ std::vector<Report*> ReportComponents::reports() {
             &frxReport_VozvrTov, &frxReport_VseZakz, &frxReport_Obs,      &frxReport_ZakPoBl,    &frxReport_BlpoOtv,
             &frxReport_Rabotn,   &frxReport_KratKas, &frxReport_SrednKas, &frxReport_PolnVivod,  &frxReport_OtchSL,
             &frxReport_UdalBl,   &frxReport_VozvTov, &frxReport_Dost,     &frxReport_Tabel,      &frxReportLog,
-            &frxReportFotoLog};
+            &frxReportFotoLog,   &frxReport_SpisDK};
 }
 
 std::vector<ReportDataSet*> ReportComponents::dataSets() {
     return {&frxUserDataSet_Chek,    &frxUserDataSet_Otch,      &frxUserDataSet_Diagr,     &frxUserDataSet2,
             &frxUserDataSet3,        &frxUserDataSet_SrednKas,  &frxUserDataSet_SrednKas2, &frxUserDataSet_OtchSL,
             &frxUserDataSet_OtchSL2, &frxUserDataSet_PolnVivod, &frxUserDataSet_Cenniki,   &frxUserDataSet_Log,
-            &frxUserDataSet_Rabotn,  &frxUserDataSet_Otvetstv,  &frxUserDataSet_Bludo,     &frxUserDataSet_UdalBl};
+            &frxUserDataSet_Rabotn,  &frxUserDataSet_Otvetstv,  &frxUserDataSet_Bludo,     &frxUserDataSet_UdalBl,
+            &frxUserDataSet_SpisDK};
 }
 
 Report* ReportComponents::report(const QString& componentName) {

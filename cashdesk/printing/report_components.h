@@ -36,6 +36,7 @@ struct ReportComponents {
     Report frxReport_Tabel{QStringLiteral("frxReport_Tabel")};
     Report frxReportLog{QStringLiteral("frxReportLog")};
     Report frxReportFotoLog{QStringLiteral("frxReportFotoLog")};
+    Report frxReport_SpisDK{QStringLiteral("frxReport_SpisDK")}; // the list of card holders
 
     // User data sets.
     ReportDataSet frxUserDataSet_Chek{QStringLiteral("frxUserDataSet_Chek"),
@@ -57,6 +58,7 @@ struct ReportComponents {
     ReportDataSet frxUserDataSet_Otvetstv{QStringLiteral("frxUserDataSet_Otvetstv")};
     ReportDataSet frxUserDataSet_Bludo{QStringLiteral("frxUserDataSet_Bludo")};
     ReportDataSet frxUserDataSet_UdalBl{QStringLiteral("frxUserDataSet_UdalBl")};
+    ReportDataSet frxUserDataSet_SpisDK{QStringLiteral("frxUserDataSet_SpisDK")};
 
     std::vector<Report*> reports();
     std::vector<ReportDataSet*> dataSets();

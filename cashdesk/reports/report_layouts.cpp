@@ -5,6 +5,7 @@
 #include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/reports/event_journal.h"
 #include "cashdesk/reports/sales_reports.h"
+#include "cashdesk/reports/timesheet_report.h"
 #include "platform/report/report.h"
 
 #include <initializer_list>
@@ -204,6 +205,7 @@ void PrepareReportComponents() {
     BindCashCloseDataSets();
     BindDayCloseDataSets();
     BindJournalDataSet();
+    BindTimesheetDataSet();
     if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty())
         return;
     g_prepared = &rc;
@@ -250,6 +252,23 @@ void PrepareReportComponents() {
               {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"},
               {"MemoKol", "[Nk_klbl]: [kol]"}},
              {{"Naim", "Cena"}, {"Naim", "Kol"}}});
+    Install(rc.frxReport_SpisDK, "Список Дисконтных Карт",
+            {"frxUserDataSet_SpisDK",
+             {{"'ФИО'", "FIO", 30},
+              {"'Адрес'", "Adres", 28},
+              {"'Телефон'", "Tel", 16},
+              {"'E-mail'", "Email", 22},
+              {"'Код Карты'", "Kod", 16},
+              {"'День Рождения'", "DR", 14, C},
+              {"'Скидка'", "Skidka", 9, R},
+              {"'Аванс / Бонус'", "Avans", 14, R},
+              {"'Сумма'", "Summa", 14, R},
+              {"'Итоговая сумма'", "UtogSm", 14, R}},
+             {{"MemoSkidka", "Средняя скидка: [Sum_Skidka] %"},
+              {"MemoAvans", "Аванс / Бонус: [Sum_Avans] [den_ed]"},
+              {"MemoSumma", "Сумма: [Sum_Summa] [den_ed]"},
+              {"MemoUtogSm", "Итоговая сумма: [Sum_UtogSm] [den_ed]"}},
+             {}});
     Install(rc.frxReport_ZakPoBl, "Заказы по блюдам",
             {"frxUserDataSet_Otch",
              {{"Nk_nm", "p1", 40},

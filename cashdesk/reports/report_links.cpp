@@ -1,11 +1,13 @@
 #include "cashdesk/reports/report_links.h"
 
+#include "cashdesk/reports/card_reports.h"
 #include "cashdesk/reports/cash_close_reports.h"
 #include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/reports/event_journal.h"
 #include "cashdesk/reports/menu_sheet.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/sales_reports.h"
+#include "cashdesk/reports/timesheet_report.h"
 #include "core/text/ui_text.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -98,9 +100,9 @@ void BuildReportLinkBars(TAForm1& form) {
                                {233, LinkBar_FasReportItems2Click},
                                {234, LinkBar_FasReportItems3Click},
                                {373, LinkBar_FasReportItems6Click},
-                               {881, NotBuiltYet},
+                               {881, LinkBar_FasReportItems9Click},
                                {858, DeliveryReportItem},
-                               {1438, NotBuiltYet},
+                               {1438, LinkBar_FasReportItems7Click},
                                {540, LinkBar_FasReportItems8Click}}));
     column->addWidget(MakeBar(panel, "LinkBar_ZakPoBl",
                               {{600, nullptr},

@@ -26,6 +26,18 @@ QString LongDayName(TDateTime t) { return QLocale().dayName(FromDateTime(t).date
 QString MoneyText(double x) { return RoundMoneyDotText(x); }
 QString QtyDot(double x) { return QtyDotText(x); }
 
+std::optional<QString> NumberedRowField(const AListOtch& r, const QString& n) {
+    if (n == QLatin1String("np"))
+        return QString::number(r.ID);
+    if (n.size() >= 2 && n[0] == u'p') {
+        bool ok = false;
+        const int i = n.mid(1).toInt(&ok);
+        if (ok && i >= 1 && i <= 12)
+            return r.PokV[size_t(i - 1)];
+    }
+    return std::nullopt;
+}
+
 int CompareInts(qint64 a, qint64 b) { return a == b ? 0 : (a > b ? 3 : -5); }
 int CompareDoubles(double a, double b) { return a == b ? 0 : (a > b ? 3 : -5); }
 

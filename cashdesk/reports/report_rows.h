@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ReportDataSet;
 
@@ -23,6 +24,9 @@ QString LongDayName(TDateTime t);
 // A row's money text (RoundMoneyDotText) and quantity text with a dot.
 QString MoneyText(double x);
 QString QtyDot(double x);
+// The fields every row data set has: "np" the row's number (its ID) and "p1"
+// to "p12" its texts (`lowerField` in lower case); nullopt for other names.
+std::optional<QString> NumberedRowField(const AListOtch& r, const QString& lowerField);
 
 // 0 equal, 3 when a is greater, -5 when a is smaller.
 int CompareInts(qint64 a, qint64 b);

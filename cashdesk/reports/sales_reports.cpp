@@ -440,14 +440,8 @@ void BindSalesDataSets() {
     otch.OnGetValue = [&otch, &m](const QString& f) -> QVariant {
         return RowAt(m.ListOtch, otch.RecNo, [&](const AListOtch& r) -> QString {
             const QString n = f.toLower();
-            if (n == QLatin1String("np"))
-                return QString::number(r.ID);
-            if (n.size() >= 2 && n[0] == u'p') {
-                bool ok = false;
-                const int i = n.mid(1).toInt(&ok);
-                if (ok && i >= 1 && i <= 12)
-                    return r.PokV[i - 1];
-            }
+            if (std::optional<QString> v = NumberedRowField(r, n))
+                return *v;
             if (n == QLatin1String("cena"))
                 return MoneyText(r.Cena);
             if (n == QLatin1String("kol"))

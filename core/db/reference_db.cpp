@@ -691,6 +691,29 @@ void LoadCardClients() {
     DBG().CardStamp = t;
 }
 
+bool ReloadCardClientByCode(const QString& code) {
+    if (code.isEmpty())
+        return false;
+    DbQuery q(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where KOD=:f0 and") +
+              EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)"));
+    q.setText(0, code);
+    if (!q.execFirst())
+        return false;
+    auto& list = M().ListKlSkid;
+    const qint32 id = q.intField(QStringLiteral("ID"));
+    AListKlSkid* holder = nullptr;
+    for (auto& h : list)
+        if (h->ID == id || (h->ID <= 0 && h->Kod == code))
+            holder = h.get();
+    if (!holder) {
+        list.push_back(std::make_unique<AListKlSkid>());
+        holder = list.back().get();
+    }
+    ReadCardClientRow(*holder, q);
+    q.finish();
+    return true;
+}
+
 void RefreshCardClientsSince(TDateTime since) {
     EnsurePictureFolder();
     PrepareServerAccess();

@@ -62,6 +62,11 @@ void LoadCardClients();
 // Applies the card-holder changes since `since` (CardStamp is set by the caller).
 void RefreshCardClientsSince(TDateTime since);
 void ReadCardClientRow(AListKlSkid& holder, const DbQuery& row);
+// The holder with card code `code` read again from its row (the current sums
+// of every workstation's payments): refilled in ListKlSkid, or appended when
+// this workstation has not loaded it yet. False when there is no such row.
+// Errors reach the caller.
+bool ReloadCardClientByCode(const QString& code);
 
 // The deliveries of the open orders (of every establishment).
 void LoadOpenDeliveries();

@@ -113,6 +113,8 @@ bool Write(const State& st, const QString& path) {
     WriteDevices(st.values.Devices, text);
     if (!st.values.WorkstationName.isEmpty())
         text += QStringLiteral("WorkstationName=") + Escape(st.values.WorkstationName) + u'\n';
+    if (!st.values.InternetCheckAddress.isEmpty())
+        text += QStringLiteral("InternetCheckAddress=") + Escape(st.values.InternetCheckAddress) + u'\n';
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
@@ -158,6 +160,8 @@ bool Read(State& st, const QString& path) {
             continue;
         else if (name == u"WorkstationName")
             st.values.WorkstationName = value;
+        else if (name == u"InternetCheckAddress")
+            st.values.InternetCheckAddress = value;
         else
             st.others.emplace_back(name, value);
     }
@@ -225,6 +229,13 @@ QString DbUser() { return LC().DbUser; }
 QString DbPassword() { return LC().DbPassword; }
 QString ServiceCode() { return LC().ServiceCode; }
 QString ConfiguredWorkstationName() { return LC().WorkstationName.trimmed(); }
+QString InternetCheckAddress() { return LC().InternetCheckAddress.trimmed(); }
+
+bool SetInternetCheckAddress(const QString& address) {
+    State& st = Loaded();
+    st.values.InternetCheckAddress = address.trimmed();
+    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
+}
 
 QString NewServiceCode() {
     QRandomGenerator* rng = QRandomGenerator::system();

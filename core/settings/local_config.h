@@ -35,6 +35,10 @@ struct LocalConfig {
     // empty: the computer's name. Several program folders on one computer
     // set different names, so each gets a workstation number of its own.
     QString WorkstationName;
+
+    // The address the mailings fetch to test the internet before they send
+    // (a web address); empty: no test, the mail server's answer tells.
+    QString InternetCheckAddress;
 };
 
 // The values in force. The first call (after a reset or a change of ExeDir)
@@ -60,6 +64,10 @@ QString DbPassword();
 QString ServiceCode();
 // The workstation name set in the file, blanks trimmed (empty when none).
 QString ConfiguredWorkstationName();
+// The internet check address of the mailings, blanks trimmed, and its change
+// (written at once; false when the file could not be written).
+QString InternetCheckAddress();
+bool SetInternetCheckAddress(const QString& address);
 
 // A new 13-digit code from the system's secure random source (first digit 1-9).
 QString NewServiceCode();

@@ -282,8 +282,10 @@ bool FetchCheckFile(const QUrl& url, int timeoutSeconds) {
 
 } // namespace
 
-bool InternetCheck(int timeoutSeconds) {
-    const QUrl url(InternetCheckUrl(), QUrl::StrictMode);
+bool InternetCheck(int timeoutSeconds) { return InternetCheckAt(InternetCheckUrl(), timeoutSeconds); }
+
+bool InternetCheckAt(const QString& address, int timeoutSeconds) {
+    const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return false;
     bool reached = false;

@@ -80,6 +80,8 @@ void SetInternetCheckServer(const QString& server);
 // True when the check file could be fetched (HTTP status below 400 within the
 // time limit); the content is not used. The fetch runs off the UI thread.
 bool InternetCheck(int timeoutSeconds = 20);
+// The same check on a web address of the caller's (http or https only).
+bool InternetCheckAt(const QString& address, int timeoutSeconds = 20);
 
 // The settings page's check box: the report address box is enabled exactly
 // while the box is ticked.

@@ -18,6 +18,8 @@ const QList<SystemLibrary>& ProgramLibraries() {
         {QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient2")},
         {QStringLiteral("libcurl.so.4"), QStringLiteral("libcurl4")},
         {QStringLiteral("libxlsxwriter.so.4"), QStringLiteral("libxlsxwriter4")},
+        {QStringLiteral("libminizip.so.1"), QStringLiteral("libminizip1")},
+        {QStringLiteral("libfreexl.so.1"), QStringLiteral("libfreexl1")},
         {QStringLiteral("libcups.so.2"), QStringLiteral("libcups2")},
     };
     return table;

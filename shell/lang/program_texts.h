@@ -14,6 +14,13 @@ enum class ProgramTextId {
     ReturnNoCheck,      // %1 the check number not found
     ReturnOpenShift,    // the checks of the open shift are returned from the hall
     FileSavedAt,        // %1 the file's path
+    CameraOff,          // %1 the camera's name: missing or failed, the photo log is off
+    ImportNotRead,      // %1 why the spreadsheet could not be read; the type is unchanged
+    ImportNothing,      // the spreadsheet's first cell is empty; the type is unchanged
+    ImportSameBarcodes, // %1 the imported dishes whose barcode another dish has
+    TimesheetNotStored, // %1 the database's error; nothing was registered
+    BadMailAddress,     // %1 an e-mail address that cannot take a mail
+    GreetingWeekAfter,  // the mailing's second greeting, sent a week after the birthday
 };
 
 // The text in the language of LangIndex (S()).

@@ -83,6 +83,13 @@ protected:
         }
     }
 
+    // The program's own Russian UI lines in place of the fixture's few.
+    static void UseProgramLanguage() {
+        SetUiLineProvider({});
+        S().LangIndex = 0;
+        ApplyLanguage();
+    }
+
     QStringList dishNames(const AListTip& t) {
         QStringList out;
         for (const auto& d : t.Bludi)

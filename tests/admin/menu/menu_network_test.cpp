@@ -4,6 +4,7 @@
 #include "core/db/db_fixture.h"
 
 #include "admin/menu/dish_dialog.h"
+#include "admin/menu/dish_import.h"
 #include "admin/menu/dish_type_dialog.h"
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
@@ -21,14 +22,18 @@
 #include "shell/main_window.h"
 #include "support/test_pictures.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -139,6 +144,38 @@ TEST_F(MenuNetwork, ADishAndAWorkerAddedHereAreLoadedByAnotherWorkstation) {
     EXPECT_EQ(M().ListOB[0]->Naim_OB, "Анна");
     EXPECT_EQ(M().ListOB[0]->Otvets, RoleWaiter);
     EXPECT_EQ(M().ListOB[0]->Parol, "4321");
+}
+
+TEST_F(MenuNetwork, ImportedDishesReplaceTheTypesRowsForEveryWorkstation) {
+    addType("Супы");
+    addDish("Борщ", "150", "гр");
+    const qint32 oldId = M().ListTip[0]->Bludi[0]->ID;
+    const QString file = QDir(P().ExeDir).filePath("menu.xlsx");
+    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* s = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(s, 0, 0, "Щи", nullptr);
+    worksheet_write_number(s, 0, 1, 90, nullptr);
+    worksheet_write_number(s, 0, 2, 300, nullptr);
+    worksheet_write_string(s, 0, 3, "мл", nullptr);
+    worksheet_write_string(s, 1, 0, "Уха", nullptr);
+    worksheet_write_string(s, 1, 1, "120,5", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    FillTypeCheckList(0);
+    ShowTypeDishes(0);
+    dialogs->files.push_back(file);
+    form->findChild<QAction*>("Import_E")->trigger();
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    ASSERT_EQ(M().ListTip[0]->Bludi.size(), 2u);
+    for (const auto& d : M().ListTip[0]->Bludi)
+        EXPECT_GT(d->ID, 0); // the keys their own inserts returned
+    EXPECT_GT(One("select UDAL_DT from BLUDO where ID=" + QString::number(oldId), "UDAL_DT").toDouble(), 0);
+
+    loadOnAnotherWorkstation();
+    ASSERT_EQ(M().ListTip.size(), 1u);
+    QStringList names;
+    for (const auto& d : M().ListTip[0]->Bludi)
+        names << d->Naim_Bl + " " + QString::number(d->Cena) + " " + d->Naim_ED;
+    EXPECT_EQ(names, (QStringList{"Щи 90 мл", "Уха 120.5 "}));
 }
 
 TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {

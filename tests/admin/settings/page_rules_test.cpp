@@ -3,6 +3,7 @@
 // logging events, the fixed work mode and the enabling handlers.
 #include "settings_fixture.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QListWidget>
@@ -319,6 +320,7 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
     S().IspFisReg = true;
     S().RazrIgnorFisReg = false;
     S().BPrimK = true;
+    S().TabelVrem = false;
     show();
     const struct {
         const char* box;
@@ -333,6 +335,8 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
         {"CheckBox_KolonIzm", "ColorButton_IzmenK", true}, // with the notes ticked
         {"CheckBox_OtprOtchMail", "Edit_OtchMail", true},
         {"Check_RazrIgnorFisReg", "Check_IgnorFisReg", true},
+        {"Check_TabelVrem", "Spin_TabelVremI", true}, // local mode
+        {"Check_TabelVrem", "Label_TabelVremI", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
@@ -384,31 +388,36 @@ TEST_F(PageRulesTest, TemplateButtonsKeepTheChosenFileOnlyInTheProgramFolder) {
     }
 }
 
-TEST_F(PageRulesTest, ControlsOfFeaturesNotBuiltYetAreGreyedAndSaySo) {
+TEST_F(PageRulesTest, ControlsOfFeaturesOnceNotBuiltAreLive) {
     S().IspDK = S().TabelVrem = true;
     show();
     const QString why = ProgramText(ProgramTextId::NotBuiltYet);
-    for (const char* name :
-         {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Button_FotoLogMesto"}) {
+    // The card holders and the camera of their photo: the photo button
+    // follows the camera box.
+    for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Check_VklKamera"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(w(name)->isEnabled());
-        EXPECT_EQ(w(name)->toolTip(), why);
+        EXPECT_TRUE(w(name)->isEnabled());
+        EXPECT_NE(w(name)->toolTip(), why);
     }
+    EXPECT_FALSE(w<QCheckBox>("Check_VklKamera")->isChecked());
+    EXPECT_FALSE(w("Button_FotoSKam")->isEnabled());
+    EXPECT_NE(w("Button_FotoSKam")->toolTip(), why);
+    // The type list's price tags and dish import.
     for (const char* name : {"Cenniki_Tip", "Import_E"}) {
         SCOPED_TRACE(name);
         auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr);
-        EXPECT_FALSE(action->isEnabled());
-        EXPECT_EQ(action->toolTip(), why);
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_NE(action->toolTip(), why);
     }
-    // The reports bar: the card and the time-sheet reports.
+    // The reports bar: the card report and the time-sheet report.
     auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
     ASSERT_NE(bar, nullptr);
     for (int line : {881, 1438}) {
         const QList<QListWidgetItem*> items = bar->findItems(UiLine(line), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << line;
-        EXPECT_FALSE(items[0]->flags() & Qt::ItemIsEnabled) << line;
-        EXPECT_EQ(items[0]->toolTip(), why) << line;
+        EXPECT_TRUE(items[0]->flags() & Qt::ItemIsEnabled) << line;
+        EXPECT_NE(items[0]->toolTip(), why) << line;
     }
 }
 

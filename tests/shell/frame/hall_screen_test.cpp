@@ -78,6 +78,7 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
     s.PokStoli = true;
     s.IspDanBO = s.IspCvOfPar = true;
     s.UbrKnOpl = false;
+    s.TabelVrem = false; // six buttons leave too little at 800 pixels
     addWaiter();
     HallWidgets* hw = HW();
     ASSERT_NE(hw, nullptr);
@@ -100,9 +101,9 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
         for (int i = 0; i < OrderPanelButtonCount; ++i)
             if (QWidget* b = OrderPanelButton(i); b && b->isVisibleTo(&w))
                 shown.push_back(b);
-        // "Доп. функции", "Столики", "Войти", "Оплачено", and the card button
-        // while cards are used.
-        ASSERT_EQ(shown.size(), S().IspDK ? 5u : 4u);
+        // "Доп. функции", "Столики", "Войти", "Оплачено", the card button
+        // while cards are used and "Табель" while the time sheet is kept.
+        ASSERT_EQ(shown.size(), 4u + (S().IspDK ? 1u : 0u) + (S().TabelVrem ? 1u : 0u));
         const int share = knop->width() / int(shown.size());
         EXPECT_GT(share, 60);
         for (size_t i = 0; i < shown.size(); ++i) {

@@ -1,0 +1,176 @@
+#include "admin/cards/card_db.h"
+
+#include "core/base/paths.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "shell/messages.h"
+
+#include <QFile>
+#include <exception>
+
+namespace {
+
+QByteArray PhotoBytes(const QString& foto) {
+    if (foto.size() < 5)
+        return {};
+    const QString path = StoredNameToPath(P().FotoDir, foto);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+void StoreCardHolderRow(AListKlSkid& h) {
+    if (!IsNetworkMode())
+        return;
+    const TDateTime now = ServerNow();
+    const QByteArray photo = PhotoBytes(h.Foto);
+    auto bind = [&](DbQuery& q) {
+        q.setReal(0, h.DatS);
+        q.setReal(1, now);
+        q.setText(2, h.FIO);
+        q.setTextIfNotEmpty(3, h.Adres);
+        q.setTextIfNotEmpty(4, h.Email);
+        q.setTextIfNotEmpty(5, h.Tel);
+        q.setTextIfNotEmpty(6, h.Foto);
+        if (photo.isEmpty())
+            q.setNull(7);
+        else
+            q.setBlob(7, photo);
+        q.setText(8, h.Kod);
+        q.setInt(9, h.Skidka);
+        q.setInt(10, h.DR);
+        q.setReal(11, h.Avans);
+        q.setReal(12, h.Summa);
+        q.setReal(13, h.UtogSm);
+        q.setInt(14, h.DatRas);
+    };
+    if (h.ID <= 0) {
+        DbQuery q(QStringLiteral("insert into KLSKID (ID_ZAVED, DATS, DAT_IZM, FIO, ADRES, EMAIL, TEL, FOTO, FOTOB, "
+                                 "KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS) values (") +
+                  SqlInt(S().CurZavedId) +
+                  QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14) "
+                                 "returning ID"));
+        bind(q);
+        q.execFirst();
+        h.ID = q.intField(QStringLiteral("ID"));
+        q.finish();
+    } else {
+        DbQuery q(QStringLiteral("update KLSKID set DATS=:f0, DAT_IZM=:f1, FIO=:f2, ADRES=:f3, EMAIL=:f4, TEL=:f5, "
+                                 "FOTO=:f6, FOTOB=:f7, KOD=:f8, SKIDKA=:f9, DR=:f10, AVANS=:f11, SUMMA=:f12, "
+                                 "UTOGSM=:f13, RAS=:f14 where ID=") +
+                  SqlInt(h.ID));
+        bind(q);
+        q.exec();
+        q.finish();
+    }
+    h.DAT_IZM = now;
+    h.Izm = false;
+    StampChange(QStringLiteral("DATDK"), now);
+}
+
+void RemoveCardHolderRow(const AListKlSkid& h) {
+    if (!IsNetworkMode() || h.ID <= 0)
+        return;
+    const TDateTime now = ServerNow();
+    DbExec(QStringLiteral("update KLSKID set UDAL_DT=") + SqlReal(now) + QStringLiteral(", DAT_IZM=") + SqlReal(now) +
+           QStringLiteral(" where ID=") + SqlInt(h.ID));
+    StampChange(QStringLiteral("DATDK"), now);
+}
+
+void StoreCardSumsReset(TDateTime changedBefore) {
+    if (!IsNetworkMode())
+        return;
+    const TDateTime now = ServerNow();
+    const QString notSince = changedBefore > 0 ? QStringLiteral(" and (DAT_IZM is null or DAT_IZM<") +
+                                                     SqlReal(changedBefore) + QStringLiteral(")")
+                                               : QString();
+    DbExec(QStringLiteral("update KLSKID set SKIDKA=0, SUMMA=0, DAT_IZM=") + SqlReal(now) + QStringLiteral(" where") +
+           EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)") + notSince);
+    for (auto& h : M().ListKlSkid) {
+        h->DAT_IZM = now;
+        h->Izm = false;
+    }
+    StampChange(QStringLiteral("DATDK"), now);
+}
+
+void StoreCardHolderMailDay(AListKlSkid& h) {
+    if (!IsNetworkMode() || h.ID <= 0)
+        return;
+    const TDateTime now = ServerNow();
+    DbExec(QStringLiteral("update KLSKID set RAS=") + SqlInt(h.DatRas) + QStringLiteral(", DAT_IZM=") + SqlReal(now) +
+           QStringLiteral(" where ID=") + SqlInt(h.ID));
+    h.DAT_IZM = now;
+    StampChange(QStringLiteral("DATDK"), now);
+}
+
+void StoreCardStepRow(NarSkidStep& step) {
+    if (!IsNetworkMode())
+        return;
+    if (step.ID <= 0) {
+        DbQuery q(QStringLiteral("insert into NARSKID (ID_ZAVED, SUMMA, SKIDKA) values (") + SqlInt(S().CurZavedId) +
+                  QStringLiteral(", :f0, :f1) returning ID"));
+        q.setReal(0, step.SUMMA);
+        q.setInt(1, step.SKIDKA);
+        q.execFirst();
+        step.ID = q.intField(QStringLiteral("ID"));
+        q.finish();
+    } else {
+        DbQuery q(QStringLiteral("update NARSKID set SUMMA=:f0, SKIDKA=:f1 where ID=") + SqlInt(step.ID));
+        q.setReal(0, step.SUMMA);
+        q.setInt(1, step.SKIDKA);
+        q.exec();
+        q.finish();
+    }
+    step.Izm = false;
+    StampChangeNow(QStringLiteral("DAT"));
+}
+
+void RemoveCardStepRow(const NarSkidStep& step) {
+    if (!IsNetworkMode() || step.ID <= 0)
+        return;
+    DbExec(QStringLiteral("update NARSKID set UDAL_DT=") + SqlReal(ServerNow()) + QStringLiteral(" where ID=") +
+           SqlInt(step.ID));
+    StampChangeNow(QStringLiteral("DAT"));
+}
+
+void StoreGreetingTexts(const QString& birthday, const QString& weekAfter) {
+    if (!IsNetworkMode())
+        return;
+    PrepareServerAccess();
+    for (auto [id, text] : {std::pair{1, &birthday}, std::pair{2, &weekAfter}}) {
+        DbQuery q(QStringLiteral("update or insert into RASSIL (ID, RAST) values (") + SqlInt(id) +
+                  QStringLiteral(", :f0) matching (ID)"));
+        q.setText(0, *text);
+        q.exec();
+        q.finish();
+    }
+}
+
+void StoreNewsText(const QString& news) {
+    if (!IsNetworkMode())
+        return;
+    PrepareServerAccess();
+    DbQuery q(QStringLiteral("insert into RASSIL (RAST) values (:f0)"));
+    q.setText(0, news);
+    q.exec();
+    q.finish();
+}
+
+bool WriteCardChange(const std::function<void()>& write) {
+    if (!IsNetworkMode() || !IsDatabaseOpen())
+        return true;
+    try {
+        write();
+        return true;
+    } catch (const std::exception& e) {
+        qWarning("Writing the discount cards to the database failed: %s", e.what());
+        ShowInfo(QString::fromUtf8(e.what()), true);
+    }
+    return false;
+}

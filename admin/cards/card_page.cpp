@@ -1,0 +1,609 @@
+#include "admin/cards/card_page.h"
+
+#include "admin/cards/card_db.h"
+#include "admin/cards/card_rules.h"
+#include "admin/mailing/mailing_dialog.h"
+#include "admin/settings/reference_item.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "admin/settings/settings_pages.h"
+#include "admin/staff/staff_rules.h"
+#include "core/base/paths.h"
+#include "core/db/db_common.h"
+#include "core/db/db_query.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/settings/money.h"
+#include "core/settings/settings.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/mail/mail_sender.h"
+#include "shell/lang/program_texts.h"
+#include "shell/messages.h"
+#include "shell/not_built.h"
+#include "shell/picture_viewer.h"
+#include "shell/screen_keyboard.h"
+#include "shell/services.h"
+#include "shell/touch_input.h"
+
+#include <QAbstractSpinBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+const QDate kNoBirthday(1900, 1, 1); // the birthday box's "no date"
+
+template <typename T>
+T* Child(QWidget* root, const char* name) {
+    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QTreeWidget* HolderList(QWidget* root) { return Child<QTreeWidget>(root, "ListView_DK"); }
+QTreeWidget* StepList(QWidget* root) { return Child<QTreeWidget>(root, "ListView_DKS"); }
+
+QString Text(QWidget* root, const char* name) {
+    auto* e = Child<QLineEdit>(root, name);
+    return e ? e->text() : QString();
+}
+
+void SetText(QWidget* root, const char* name, const QString& text) {
+    if (auto* e = Child<QLineEdit>(root, name))
+        e->setText(text);
+}
+
+void Focus(QWidget* root, const char* name) {
+    if (QWidget* w = Child<QWidget>(root, name))
+        w->setFocus();
+}
+
+int SelectedRow(QTreeWidget* list) {
+    if (!list)
+        return -1;
+    QTreeWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
+}
+
+void MarkChanged() {
+    MarkSettingsChanged();
+    M().PoslChanged = true;
+}
+
+QString DateText(TDateTime t) { return kEpoch.addDays(qint64(std::floor(t))).toString(QStringLiteral("dd.MM.yyyy")); }
+
+// The photo in Image_B, or the mark of a missing one.
+void ShowPhoto(QWidget* root, const QImage& image) {
+    auto* shown = Child<QLabel>(root, "Image_B");
+    auto* none = Child<QLabel>(root, "Image_NotFoto_B");
+    if (!shown || !none)
+        return;
+    if (image.isNull()) {
+        shown->clear();
+        shown->hide();
+        none->show();
+        return;
+    }
+    shown->setPixmap(QPixmap::fromImage(image.scaled(shown->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    shown->show();
+    none->hide();
+}
+
+QImage PhotoOf(const AListKlSkid& h) {
+    if (IsNetworkMode() && S().FotoBD && h.ID > 0) {
+        try {
+            DbQuery q(QStringLiteral("select ID, FOTOB from KLSKID where ID=") + SqlInt(h.ID));
+            QImage image;
+            if (q.execFirst())
+                image = QImage::fromData(q.blobField(QStringLiteral("FOTOB")), "JPEG");
+            q.finish();
+            if (image.width() > 10)
+                return image;
+        } catch (...) {
+            // the picture file serves
+        }
+    }
+    if (h.Foto.size() < 5)
+        return {};
+    const QString path = StoredNameToPath(P().FotoDir, h.Foto);
+    return path.isEmpty() ? QImage() : QImageReader(path).read();
+}
+
+// The photo named in Edit_FotoKientDK stored for `holder`; false when the
+// user declined to replace a file of that name. A changed holder whose box
+// still names its stored photo keeps it.
+bool TakePhoto(QWidget* root, AListKlSkid& holder, bool changing) {
+    const QString chosen = Text(root, "Edit_FotoKientDK").trimmed();
+    if (changing && chosen == holder.Foto)
+        return true;
+    if (chosen.size() < 5) {
+        holder.Foto.clear();
+        return true;
+    }
+    if (StaffPhotoWouldReplace(chosen) &&
+        !ConfirmYesNo(UiLine(457) + QStringLiteral("\r\n\r\n") + QString(15, u' ') + UiLine(458)))
+        return false;
+    holder.Foto = StoreStaffPhoto(chosen);
+    return true;
+}
+
+// The boxes into the holder (name and code already checked).
+void TakeBoxes(QWidget* root, AListKlSkid& h, const CardHolderCheck& c) {
+    h.FIO = c.name;
+    h.Adres = SanitizeSqlText(Text(root, "Edit_AdresKientDK"));
+    h.Tel = SanitizeSqlText(Text(root, "Edit_TelKientDK"));
+    h.Email = SanitizeSqlText(Text(root, "Edit_EmailKientDK"));
+    h.Kod = c.code;
+    auto* percentBox = Child<QSpinBox>(root, "SpinEdit_SkidKientDK");
+    const int percent = percentBox ? percentBox->value() : 0;
+    h.Skidka = quint8(percent > 100 || percent < 0 ? 0 : percent);
+    h.DR = 0;
+    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK")) {
+        const QDate d = birthday->date();
+        if (d.isValid() && d > kNoBirthday)
+            h.DR = qint32(kEpoch.daysTo(d));
+    }
+    if (auto* advance = Child<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+        h.Avans = std::fabs(advance->value());
+    h.Izm = true;
+}
+
+// A refused entry is said, with the focus in the box to mend.
+bool Refused(QWidget* root, const CardHolderCheck& c) {
+    if (c.uiLine == 0)
+        return false;
+    ShowInfo(c.message);
+    Focus(root, c.uiLine == 451 ? "Edit_FIOKientDK" : "Edit_KodKientDK");
+    return true;
+}
+
+void ClearBoxes(QWidget* root) {
+    for (const char* name : {"Edit_FIOKientDK", "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK",
+                             "Edit_KodKientDK", "Edit_FotoKientDK"})
+        SetText(root, name, QString());
+    if (auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidKientDK"))
+        pct->setValue(0);
+    if (auto* advance = Child<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+        advance->setValue(0);
+    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK"))
+        birthday->setDate(kNoBirthday);
+    ShowPhoto(root, QImage());
+}
+
+// A control of the page that the enabling rules switch (the named ones; the
+// inner parts of Qt's widgets have names of their own).
+bool PageControl(const QWidget* w) {
+    const QString n = w->objectName();
+    if (n.isEmpty() || n.startsWith(QLatin1String("qt_")) || n.startsWith(QLatin1String("GroupBox")))
+        return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTreeWidget*>(w) || qobject_cast<const QLabel*>(w);
+}
+
+void EnableControl(QWidget* root, const char* name, bool on) {
+    QWidget* w = Child<QWidget>(root, name);
+    if (w && !IsNotBuiltYet(w))
+        w->setEnabled(on);
+}
+
+// Double clicks on the photo (the viewer) and on the mark of a missing one
+// (the file choice); a double click on a holder opens its report.
+class CardPictureFilter : public QObject {
+public:
+    CardPictureFilter(QWidget* root, QObject* parent) : QObject(parent), root_(root) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (watched->objectName() == QLatin1String("Image_B")) {
+            Image_BDblClick(root_);
+            return true;
+        }
+        if (watched->objectName() == QLatin1String("Image_NotFoto_B")) {
+            Button_FotoKientDKClick(root_);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* root_;
+};
+
+} // namespace
+
+void FillCardHolderList(QWidget* root, int select) {
+    QTreeWidget* list = HolderList(root);
+    if (!list)
+        return;
+    const auto& holders = M().ListKlSkid;
+    list->clear();
+    for (int i = 0; i < int(holders.size()); ++i) {
+        const AListKlSkid& h = *holders[size_t(i)];
+        // The card code itself is never shown in the list.
+        list->addTopLevelItem(new QTreeWidgetItem(
+            {QString::number(i + 1), DateText(h.DatS), h.FIO, h.Foto.size() > 4 ? UiLine(463) : UiLine(462),
+             h.DR < 10000 ? QString() : DateText(h.DR), h.Adres, h.Tel, h.Email,
+             h.Kod.isEmpty() ? QString() : QStringLiteral("••••"), QString::number(h.Skidka), RoundMoneyText(h.Avans),
+             RoundMoneyText(h.Summa), RoundMoneyText(h.UtogSm)}));
+    }
+    if (select >= 0 && !holders.empty())
+        ShowReferenceItem(std::min<int>(select, int(holders.size()) - 1), list);
+}
+
+void FillCardStepList(QWidget* root, int select) {
+    QTreeWidget* list = StepList(root);
+    if (!list)
+        return;
+    const auto& steps = M().ListNarSkid;
+    list->clear();
+    for (const auto& s : steps)
+        list->addTopLevelItem(new QTreeWidgetItem({RoundMoneyText(s->SUMMA), QString::number(s->SKIDKA)}));
+    if (select >= 0 && !steps.empty())
+        ShowReferenceItem(std::min<int>(select, int(steps.size()) - 1), list);
+}
+
+void ShowCardHolderItem(QWidget* root, int index) {
+    auto& holders = M().ListKlSkid;
+    if (index < 0 || index >= int(holders.size()))
+        return;
+    AListKlSkid& h = *holders[size_t(index)];
+    SetText(root, "Edit_FIOKientDK", h.FIO);
+    SetText(root, "Edit_AdresKientDK", h.Adres);
+    SetText(root, "Edit_EmailKientDK", h.Email);
+    SetText(root, "Edit_TelKientDK", h.Tel);
+    SetText(root, "Edit_KodKientDK", h.Kod);
+    if (auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidKientDK"))
+        pct->setValue(h.Skidka);
+    if (auto* advance = Child<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+        advance->setValue(h.Avans);
+    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK"))
+        birthday->setDate(h.DR < 10000 ? kNoBirthday : kEpoch.addDays(h.DR));
+    if (QWidget* camera = Child<QWidget>(root, "VideoWindow2"))
+        camera->hide();
+    SetTickedIn(root, "Check_VklKamera", false);
+    EnableControl(root, "Button_FotoSKam", false);
+    SetText(root, "Edit_FotoKientDK", h.Foto);
+    ShowPhoto(root, PhotoOf(h));
+}
+
+void ShowCardStepItem(QWidget* root, int index) {
+    const auto& steps = M().ListNarSkid;
+    if (index < 0 || index >= int(steps.size()))
+        return;
+    if (auto* sum = Child<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1"))
+        sum->setValue(steps[size_t(index)]->SUMMA);
+    if (auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidNarDK2"))
+        pct->setValue(steps[size_t(index)]->SKIDKA);
+}
+
+void ConnectCardPage(QWidget* root) {
+    auto click = [root](const char* name, void (*handler)(QWidget*)) {
+        ConnectButton(root, name, [root, handler] { handler(root); });
+    };
+    click("Button_AddKlientDK", &Button_AddKlientDKClick);
+    click("Button_RedKlientDK", &Button_RedKlientDKClick);
+    click("Button_UdalKlientDK", &Button_UdalKlientDKClick);
+    click("Button_FotoKientDK", &Button_FotoKientDKClick);
+    click("Button_AddNarSkidDK", &Button_AddNarSkidDKClick);
+    click("Button_RedNarSkidDK", &Button_RedNarSkidDKClick);
+    click("Button_UdalNarSkidDK", &Button_UdalNarSkidDKClick);
+    click("Button_SbrosNarDK", &Button_SbrosNarDKClick);
+    click("Button_PoiskDK", &Button_PoiskDKClick);
+    click("Button_SpisDK", &Button_SpisDKClick);
+    click("Button_OtchetDK", &Button_OtchetDKClick);
+    click("Button_TestEmailDK", &Button_TestEmailDKClick);
+    click("Button_PozdrDK", &Button_PozdrDKClick);
+    click("Button_NovostDK", &Button_NovostDKClick);
+    click("CheckBox_IspDK", &CheckBox_IspDKClick);
+    click("RadioBox_SkidDK1", &CheckBox_IspDKClick);
+    click("RadioBox_SkidDK2", &CheckBox_IspDKClick);
+    click("CheckBox_ZakrDanDK", &CheckBox_ZakrDanDKClick);
+    click("CheckBox_SbosAutoNarDK", &CheckBox_SbosAutoNarDKClick);
+    if (QTreeWidget* list = HolderList(root)) {
+        list->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("ФИО"),
+                               QStringLiteral("Фото"), QStringLiteral("День Рождение"), QStringLiteral("Адрес"),
+                               QStringLiteral("Телефон"), QStringLiteral("E-mail"), QStringLiteral("Код Карты"),
+                               QStringLiteral("Скидка"), QStringLiteral("Аванс / Бонус"), QStringLiteral("Сумма"),
+                               QStringLiteral("Итоговая сумма")});
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->header()->setSectionsClickable(true);
+        QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
+                         [root](int column) { ListView_DKColumnClick(root, column); });
+        QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
+                         [root](QTreeWidgetItem*, int) { Button_OtchetDKClick(root); });
+    }
+    if (QTreeWidget* list = StepList(root)) {
+        list->setHeaderLabels({QStringLiteral("Сумма"), QStringLiteral("Скидка")});
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK")) {
+        birthday->setMinimumDate(kNoBirthday);
+        birthday->setSpecialValueText(QStringLiteral(" "));
+        birthday->setDate(kNoBirthday);
+    }
+    for (const char* name : {"Image_B", "Image_NotFoto_B"})
+        if (QWidget* image = Child<QWidget>(root, name))
+            image->installEventFilter(new CardPictureFilter(root, image));
+    ShowPhoto(root, QImage());
+}
+
+void RunCardPageRules(QWidget* root) { CheckBox_IspDKClick(root); }
+
+void Button_AddKlientDKClick(QWidget* root) {
+    const CardHolderCheck c = CheckCardHolderEntry(Text(root, "Edit_FIOKientDK"), Text(root, "Edit_KodKientDK"), -1);
+    if (Refused(root, c))
+        return;
+    auto h = std::make_unique<AListKlSkid>();
+    if (!TakePhoto(root, *h, false))
+        return;
+    h->ID = 0;
+    h->DatS = ServerNow();
+    TakeBoxes(root, *h, c);
+    AListKlSkid* added = h.get();
+    M().ListKlSkid.push_back(std::move(h));
+    WriteCardChange([added] { StoreCardHolderRow(*added); });
+    FillCardHolderList(root, int(M().ListKlSkid.size()) - 1);
+    ClickBeep();
+    MarkChanged();
+    ClearBoxes(root);
+    Focus(root, "Edit_FIOKientDK");
+}
+
+void Button_RedKlientDKClick(QWidget* root) {
+    auto& holders = M().ListKlSkid;
+    if (holders.empty())
+        return;
+    int row = SelectedRow(HolderList(root));
+    if (row < 0)
+        row = 0;
+    const CardHolderCheck c = CheckCardHolderEntry(Text(root, "Edit_FIOKientDK"), Text(root, "Edit_KodKientDK"), row);
+    if (Refused(root, c))
+        return;
+    AListKlSkid& h = *holders[size_t(row)];
+    if (!TakePhoto(root, h, true))
+        return;
+    TakeBoxes(root, h, c);
+    WriteCardChange([&h] { StoreCardHolderRow(h); });
+    FillCardHolderList(root, row);
+    ClickBeep();
+    MarkChanged();
+}
+
+void Button_UdalKlientDKClick(QWidget* root) {
+    auto& holders = M().ListKlSkid;
+    if (holders.empty())
+        return;
+    int row = SelectedRow(HolderList(root));
+    if (row < 0)
+        row = 0;
+    const AListKlSkid& h = *holders[size_t(row)];
+    if (!ConfirmYesNo(UiLine(459) + QStringLiteral(" ") + h.FIO + QStringLiteral(" ") + UiLine(460)))
+        return;
+    DeleteCardHolderPhoto(h);
+    WriteCardChange([&h] { RemoveCardHolderRow(h); });
+    holders.erase(holders.begin() + row);
+    FillCardHolderList(root, std::min(row, int(holders.size()) - 1));
+    ClickBeep();
+    MarkChanged();
+}
+
+void Button_FotoKientDKClick(QWidget* root) {
+    auto* edit = Child<QLineEdit>(root, "Edit_FotoKientDK");
+    if (!edit)
+        return;
+    if (ChooseStaffPicture(edit, nullptr, nullptr))
+        ShowPhoto(root, QImageReader(edit->text()).read());
+    else
+        ShowPhoto(root, QImage());
+}
+
+void Image_BDblClick(QWidget* root) {
+    const int row = SelectedRow(HolderList(root));
+    if (row < 0 || row >= int(M().ListKlSkid.size()))
+        return;
+    const AListKlSkid& h = *M().ListKlSkid[size_t(row)];
+    DialogExchange& d = D();
+    d.DialogMode = ViewerCardHolder;
+    d.DialogId = h.ID;
+    d.FotoViewFile = P().FotoDirBS + BareFileName(h.Foto);
+    d.DialogText = h.FIO;
+    ShowPhotoViewer();
+}
+
+void ListView_DKColumnClick(QWidget* root, int column) {
+    QTreeWidget* list = HolderList(root);
+    const int row = SelectedRow(list);
+    const QString code = row >= 0 && row < int(M().ListKlSkid.size()) ? M().ListKlSkid[size_t(row)]->Kod : QString();
+    if (list)
+        list->setEnabled(false);
+    const bool sorted = SortCardHolders(column);
+    if (list)
+        list->setEnabled(true);
+    if (!sorted)
+        return;
+    int again = -1;
+    for (int i = 0; i < int(M().ListKlSkid.size()); ++i)
+        if (!code.isEmpty() && M().ListKlSkid[size_t(i)]->Kod == code)
+            again = i;
+    FillCardHolderList(root, again);
+}
+
+namespace {
+double ThresholdBox(QWidget* root) {
+    auto* sum = Child<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1");
+    return sum ? sum->value() : 0;
+}
+int PercentBox(QWidget* root) {
+    auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidNarDK2");
+    return pct ? pct->value() : 0;
+}
+// The step at `row` after an add or a save (-1: its threshold is taken).
+void StepStored(QWidget* root, int row) {
+    if (row < 0) {
+        ShowInfo(UiLine(464));
+        Focus(root, "SpinEdit_SkidNarDK1");
+        return;
+    }
+    NarSkidStep& step = *M().ListNarSkid[size_t(row)];
+    WriteCardChange([&step] { StoreCardStepRow(step); });
+    FillCardStepList(root, row);
+    ClickBeep();
+    MarkChanged();
+}
+} // namespace
+
+void Button_AddNarSkidDKClick(QWidget* root) { StepStored(root, AddCardStep(ThresholdBox(root), PercentBox(root))); }
+
+void Button_RedNarSkidDKClick(QWidget* root) {
+    if (M().ListNarSkid.empty())
+        return;
+    int row = SelectedRow(StepList(root));
+    if (row < 0)
+        row = 0;
+    StepStored(root, SaveCardStep(row, ThresholdBox(root), PercentBox(root)));
+}
+
+void Button_UdalNarSkidDKClick(QWidget* root) {
+    auto& steps = M().ListNarSkid;
+    const int row = SelectedRow(StepList(root));
+    if (row < 0 || row >= int(steps.size()))
+        return;
+    const NarSkidStep& s = *steps[size_t(row)];
+    if (!ConfirmYesNo(UiLine(465) + QStringLiteral(" ") + RoundMoneyText(s.SUMMA) + QStringLiteral(" ") + UiLine(466) +
+                      QStringLiteral(" ") + QString::number(s.SKIDKA) + QStringLiteral("% ") + UiLine(460)))
+        return;
+    WriteCardChange([&s] { RemoveCardStepRow(s); });
+    steps.erase(steps.begin() + row);
+    FillCardStepList(root, std::min(row, int(steps.size()) - 1));
+    MarkChanged();
+    ClickBeep();
+}
+
+void Button_SbrosNarDKClick(QWidget* root) {
+    if (!ConfirmYesNo(UiLine(461)))
+        return;
+    ResetCardSums(ServerNow());
+    WriteCardChange([] { StoreCardSumsReset(); });
+    FillCardHolderList(root, 0);
+    ClickBeep();
+    MarkChanged();
+}
+
+void Button_PoiskDKClick(QWidget* root) {
+    if (M().ListKlSkid.empty())
+        return;
+    ClickBeep();
+    CardPageState& st = CPS();
+    if (st.SearchPos == 0) {
+        QString text = st.SearchText;
+        if (ScreenKeyboardInUse()) {
+            D().KeyboardText = text;
+            ShowTouchKeyboard();
+            if (!D().DialogOk)
+                return;
+            text = D().KeyboardText;
+        } else if (!Dialogs().inputQuery(UiLine(404), UiLine(405), text)) {
+            return;
+        }
+        text = text.trimmed();
+        if (text.isEmpty())
+            return;
+        st.SearchText = text;
+    }
+    const int found = SearchCardHolder(st.SearchText, st.SearchPos);
+    if (found >= 0) {
+        st.SearchPos = found + 1;
+        ShowReferenceItem(found, HolderList(root));
+        return;
+    }
+    const QString quoted = QStringLiteral("\" ") + st.SearchText + QStringLiteral(" \"");
+    if (st.SearchPos == 0) {
+        ShowInfo(quoted + QStringLiteral(" - ") + UiLine(1112));
+        return;
+    }
+    st.SearchPos = 0;
+    ConfirmYesNo(UiLine(1114) + QStringLiteral(" ") + quoted + QStringLiteral(" ") + UiLine(1113));
+}
+
+void Button_SpisDKClick(QWidget*) {
+    if (CardReports* reports = CardReportService())
+        reports->showCardHolderList();
+}
+
+void Button_OtchetDKClick(QWidget* root) {
+    const int row = SelectedRow(HolderList(root));
+    if (row < 0 || row >= int(M().ListKlSkid.size()))
+        return;
+    const QString code = M().ListKlSkid[size_t(row)]->Kod;
+    if (CardReports* reports = CardReportService(); reports && !code.isEmpty())
+        reports->showHolderPurchases(code);
+}
+
+void Button_TestEmailDKClick(QWidget* root) {
+    const Settings& s = S();
+    const QString address = Text(root, "Edit_EmailKientDK").trimmed();
+    if (s.PNLogin.isEmpty() || s.PNParol.isEmpty() || s.PNEmail.isEmpty() || s.PNHost.isEmpty() || address.size() <= 5)
+        return;
+    if (!IsSingleMailAddress(address)) {
+        ShowInfo(ProgramText(ProgramTextId::BadMailAddress).arg(address), true);
+        return;
+    }
+    SendMail(UiLine(1222), UiLine(1222), address);
+    ClickBeep();
+}
+
+void Button_PozdrDKClick(QWidget* root) {
+    D().DialogMode = 0;
+    ShowMailingDialog(root);
+}
+
+void Button_NovostDKClick(QWidget* root) {
+    D().DialogMode = 5;
+    ShowMailingDialog(root);
+}
+
+void CheckBox_IspDKClick(QWidget* root) {
+    QWidget* page = Child<QWidget>(root, "TabSheet_DK");
+    if (!page)
+        page = root;
+    if (!page)
+        return;
+    const bool on = TickedIn(root, "CheckBox_IspDK");
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (PageControl(w) && w->objectName() != QLatin1String("CheckBox_IspDK") && !IsNotBuiltYet(w))
+            w->setEnabled(on);
+    const bool accumulative = on && TickedIn(root, "RadioBox_SkidDK2");
+    for (const char* name : {"Button_SbrosNarDK", "SpinEdit_SkidNarDK1", "SpinEdit_SkidNarDK2", "Label_SkidNarDK1",
+                             "Label_SkidNarDK2", "ListView_DKS", "Button_AddNarSkidDK", "Button_RedNarSkidDK",
+                             "Button_UdalNarSkidDK", "CheckBox_SbosAutoNarDK"})
+        EnableControl(root, name, accumulative);
+    CheckBox_SbosAutoNarDKClick(root);
+    EnableControl(root, "CheckBox_EdinBDDK", on && NetworkTicked(root));
+    EnableControl(root, "Button_FotoSKam", on && TickedIn(root, "Check_VklKamera"));
+    CheckBox_ZakrDanDKClick(root);
+}
+
+void CheckBox_ZakrDanDKClick(QWidget* root) {
+    const bool on = TickedIn(root, "CheckBox_ZakrDanDK") && TickedIn(root, "CheckBox_IspDK");
+    EnableControl(root, "SpinEdit_ZakrDanSekDK", on);
+    EnableControl(root, "Label_ZakrDanDK", on);
+}
+
+void CheckBox_SbosAutoNarDKClick(QWidget* root) {
+    const bool on = TickedIn(root, "CheckBox_SbosAutoNarDK") && TickedIn(root, "CheckBox_IspDK") &&
+                    TickedIn(root, "RadioBox_SkidDK2");
+    EnableControl(root, "RadioBox_SbosNarDK1", on);
+    EnableControl(root, "RadioBox_SbosNarDK2", on);
+}

@@ -1,0 +1,31 @@
+#include "cashdesk/printing/price_tag_report.h"
+
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "platform/report/report.h"
+#include "shell/services.h"
+
+namespace {
+
+class CashdeskPriceTags : public PriceTagPrinter {
+public:
+    void printPriceTags(const QString& reportName, int rowCount,
+                        std::function<QVariant(int row, const QString& name)> value) override {
+        ReportComponents& rc = RC();
+        ReportDataSet& rows = rc.frxUserDataSet_Cenniki;
+        rows.RecNo = 0;
+        rows.RangeEndCount = rowCount;
+        rows.OnGetValue = [&rows, value = std::move(value)](const QString& name) { return value(rows.RecNo, name); };
+        Report& report = rc.frxReport_Cenniki;
+        report.ReportName = reportName;
+        SetReportVariables(report);
+        PrintOrPreviewReport(report);
+    }
+};
+
+} // namespace
+
+void InstallPriceTagReport() {
+    static CashdeskPriceTags service;
+    InstallPriceTagPrinter(&service);
+}

@@ -1,0 +1,198 @@
+#include "cashdesk/reports/card_reports.h"
+
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/report_layouts.h"
+#include "cashdesk/reports/report_rows.h"
+#include "cashdesk/reports/report_seams.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/money.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/ui_text.h"
+#include "core/db/db_common.h"
+#include "shell/messages.h"
+#include "shell/services.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace {
+
+QString BirthdayText(qint32 dr) {
+    return dr <= 10000 ? QString() : QDate(1899, 12, 30).addDays(dr).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+void BindHolderListDataSet() {
+    ReportDataSet& ds = RC().frxUserDataSet_SpisDK;
+    ds.OnGetValue = [&ds](const QString& field) -> QVariant {
+        const auto& holders = M().ListKlSkid;
+        if (ds.RecNo < 0 || ds.RecNo >= int(holders.size()))
+            return {};
+        const AListKlSkid& h = *holders[size_t(ds.RecNo)];
+        const QString f = field.toLower();
+        if (f == QLatin1String("fio"))
+            return h.FIO;
+        if (f == QLatin1String("adres"))
+            return h.Adres;
+        if (f == QLatin1String("tel"))
+            return h.Tel;
+        if (f == QLatin1String("email"))
+            return h.Email;
+        if (f == QLatin1String("kod"))
+            return h.Kod;
+        if (f == QLatin1String("dr"))
+            return BirthdayText(h.DR);
+        if (f == QLatin1String("skidka"))
+            return QString::number(h.Skidka);
+        if (f == QLatin1String("avans"))
+            return RoundMoneyDotText(h.Avans);
+        if (f == QLatin1String("summa"))
+            return RoundMoneyDotText(h.Summa);
+        if (f == QLatin1String("utogsm"))
+            return RoundMoneyDotText(h.UtogSm);
+        return {};
+    };
+}
+
+void SetPurchaseTotals(Report& r) {
+    double kol = 0, sk = 0, ob = 0, aa = 0;
+    for (const auto& row : M().ListOtch2) {
+        kol = RoundMoney(kol + row->Kol);
+        sk = RoundMoney(sk + row->Skidka);
+        ob = RoundMoney(ob + row->Obsluz);
+        aa = RoundMoney(aa + row->Cena);
+    }
+    SetReportVariable(QStringLiteral("kol"), QtyDot(kol), r);
+    SetReportVariable(QStringLiteral("sk"), MoneyText(sk), r);
+    SetReportVariable(QStringLiteral("ob"), MoneyText(ob), r);
+    SetReportVariable(QStringLiteral("aa"), MoneyText(aa), r);
+}
+
+bool ChoosePeriodOfCardChecks(bool withLines) {
+    PeriodChoice c;
+    c.withLines = withLines ? 1 : 0;
+    c.condition = QStringLiteral("STOL.IDKL>0");
+    return !SelectReportPeriod(c);
+}
+
+void ShowPurchases(const QString& name, bool withCodeCaption) {
+    PrepareReportComponents();
+    Report& r = RC().frxReport_Obs;
+    RC().frxUserDataSet_Diagr.RangeEndCount = int(M().ListOtch2.size());
+    r.ReportName = name;
+    SetReportVariables(r);
+    SetPurchaseTotals(r);
+    if (withCodeCaption)
+        SetReportVariable(QStringLiteral("Nk_dt"), UiLine(653) + QStringLiteral(" - ") + UiLine(448), r);
+    PrintOrPreviewReport(r);
+}
+
+std::unique_ptr<AListOtch> PurchaseRow(const QString& name, double total, double items, double service,
+                                       double discount) {
+    auto row = std::make_unique<AListOtch>();
+    row->PokV[0] = name;
+    row->Cena = total;
+    row->Kol = items;
+    row->Obsluz = service;
+    row->Skidka = discount;
+    return row;
+}
+
+class CashdeskCardReports : public CardReports {
+public:
+    void showCardHolderList() override { ShowCardHolderListReport(); }
+    void showHolderPurchases(const QString& cardCode) override { ShowHolderPurchasesReport(cardCode); }
+    void showCardPurchases() override { LinkBar_FasReportItems9Click(); }
+};
+
+} // namespace
+
+CardListTotals CardHolderListTotals() {
+    CardListTotals t;
+    double discounts = 0;
+    const auto& holders = M().ListKlSkid;
+    for (const auto& h : holders) {
+        discounts += h->Skidka;
+        t.advances = RoundMoney(t.advances + h->Avans);
+        t.purchases = RoundMoney(t.purchases + h->Summa);
+        t.afterDiscounts = RoundMoney(t.afterDiscounts + h->UtogSm);
+    }
+    if (!holders.empty())
+        t.averageDiscount = std::round(discounts / double(holders.size()) * 100.0) / 100.0;
+    return t;
+}
+
+int BuildHolderPurchaseRows(const QString& cardCode) {
+    Model& m = M();
+    m.ListOtch2.clear();
+    for (const auto& k : m.ListKasPeriod) {
+        if (!IsCheckInPeriod(*k) || k->Kod.isEmpty() || k->Kod != cardCode)
+            continue;
+        double items = 0, gross = 0, net = 0;
+        for (const auto& line : k->PLStol) {
+            items = RoundQty(items + line->Kol);
+            gross = RoundMoney(gross + line->Kol * line->Cena);
+            net = RoundMoney(net + LineSumWithDiscount(*line, k->Skidka));
+        }
+        const double discount = RoundMoney(gross - net);
+        const double total = RoundMoney(net + k->Obsluz);
+        m.ListOtch2.push_back(PurchaseRow(FormatDateTimeDMYHMS(k->Dat), total, items, k->Obsluz, discount));
+    }
+    return int(m.ListOtch2.size());
+}
+
+int BuildCardPurchaseRows() {
+    Model& m = M();
+    m.ListOtch2.clear();
+    for (const auto& k : m.ListKasPeriod) {
+        if (!IsCheckInPeriod(*k) || k->Kod.isEmpty())
+            continue;
+        m.ListOtch2.push_back(PurchaseRow(FormatDateTimeDMYHMS(k->Dat) + QStringLiteral(" - ") + k->Kod, k->Sum_Itg,
+                                          k->KolBl, k->Obsluz, k->SumSkid));
+    }
+    return int(m.ListOtch2.size());
+}
+
+void ShowCardHolderListReport() {
+    const auto& holders = M().ListKlSkid;
+    if (holders.empty()) {
+        ShowInfo(UiLine(674));
+        return;
+    }
+    PrepareReportComponents();
+    BindHolderListDataSet();
+    Report& r = RC().frxReport_SpisDK;
+    RC().frxUserDataSet_SpisDK.RangeEndCount = int(holders.size());
+    r.ReportName = UiLine(1111);
+    SetReportVariables(r);
+    const CardListTotals t = CardHolderListTotals();
+    SetReportVariable(QStringLiteral("Sum_Skidka"), Round2DotText(t.averageDiscount), r);
+    SetReportVariable(QStringLiteral("Sum_Avans"), RoundMoneyDotText(t.advances), r);
+    SetReportVariable(QStringLiteral("Sum_Summa"), RoundMoneyDotText(t.purchases), r);
+    SetReportVariable(QStringLiteral("Sum_UtogSm"), RoundMoneyDotText(t.afterDiscounts), r);
+    SetReportVariable(QStringLiteral("DatZ"), FormatDateTimeDMYHMS(ServerNow()), r);
+    PrintOrPreviewReport(r);
+}
+
+void ShowHolderPurchasesReport(const QString& cardCode) {
+    if (cardCode.isEmpty() || !ChoosePeriodOfCardChecks(true))
+        return;
+    if (BuildHolderPurchaseRows(cardCode) == 0)
+        return;
+    ShowPurchases(UiLine(880) + QStringLiteral(" № ") + cardCode, false);
+}
+
+void LinkBar_FasReportItems9Click() {
+    if (!ChoosePeriodOfCardChecks(false))
+        return;
+    if (BuildCardPurchaseRows() == 0)
+        return;
+    ShowPurchases(UiLine(881), true);
+}
+
+void InstallCashdeskCardReports() {
+    static CashdeskCardReports service;
+    InstallCardReports(&service);
+}

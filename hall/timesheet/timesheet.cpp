@@ -1,0 +1,215 @@
+#include "hall/timesheet/timesheet.h"
+
+#include "core/db/db_common.h"
+#include "core/db/timesheet_db.h"
+#include "core/log/logging.h"
+#include "core/db/db_connection.h"
+#include "core/model/exchange.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/historyfile.h"
+#include "core/text/dates.h"
+#include "core/text/ui_text.h"
+#include "hall/entry/discount_card_dialog.h"
+#include "hall/hall_widgets.h"
+#include "hall/timesheet/timesheet_rules.h"
+#include "hall/timesheet/timesheet_worker_dialog.h"
+#include "platform/dialogs/dialog_service.h"
+#include "shell/lang/program_texts.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/modes.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QPushButton>
+
+#include <exception>
+
+namespace {
+
+constexpr int kTimesheetButton = 1; // Button_TabelVrem in OrderPanelButtonNames
+constexpr qint32 kEventArrival = 120;
+constexpr qint32 kEventLeave = 121;
+constexpr qint32 kTableTabel = 26;
+
+std::function<TDateTime()> g_clock;
+
+TDateTime Now() { return g_clock ? g_clock() : ServerNow(); }
+
+QString DateTimeText(TDateTime t) { return FormatDateDMY(t) + QStringLiteral(" ") + FormatTimeHMS(t); }
+
+// The worker who clocks: false when nobody was identified.
+bool ChooseWorker(QString& name, qint32& id) {
+    DialogExchange& d = D();
+    d.DialogIndex = 0;
+    d.DialogWorker.clear();
+    if (S().IspCvOfPar) {
+        d.PinCode.clear();
+        d.DialogFoto.clear();
+        d.DialogMode = 0;
+        TAForm12 dialog(AForm1());
+        if (Dialogs().exec(dialog) != QDialog::Accepted || !LastCardLookup().found)
+            return false;
+    } else if (!ShowTimesheetWorkerDialog()) {
+        return false;
+    }
+    name = d.DialogWorker;
+    id = d.DialogIndex;
+    return !name.isEmpty() && (!IsNetworkMode() || id > 0);
+}
+
+// Where the worker's latest entry lives: an entry of ListTabelVrem (local
+// mode) or a TABEL row (network mode).
+struct Latest {
+    AListTabelVrem* entry = nullptr;
+    TimesheetRow row;
+    bool found = false;
+    TDateTime arrival() const { return entry ? entry->DatPrih : row.DatPrih; }
+    TDateTime leave() const { return entry ? entry->DatUhod : row.DatUhod; }
+};
+
+Latest FindLatest(const QString& name, qint32 id) {
+    Latest l;
+    if (IsNetworkMode()) {
+        l.found = LatestTimesheetRow(id, l.row);
+        return l;
+    }
+    auto& list = M().ListTabelVrem;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->Naim_OB == name) {
+            l.entry = it->get();
+            l.found = true;
+            break;
+        }
+    return l;
+}
+
+// Saves the history file; false (and the reason shown) when it failed.
+bool SaveHistory() {
+    const SaveResult r = SaveHistoryFile();
+    if (r.ok())
+        return true;
+    ShowInfo(r.reason, true);
+    return false;
+}
+
+void RemoveEntry(const AListTabelVrem* entry) {
+    auto& list = M().ListTabelVrem;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == entry) {
+            list.erase(it);
+            return;
+        }
+}
+
+// The clock-out of an open shift; false when the start is stale (and was
+// dropped) so that an arrival follows.
+bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
+    const Settings& s = S();
+    const TDateTime arrival = latest.arrival();
+    const TDateTime leave = LeaveAt(t, arrival, WorkDayAt(t, s.NachRab, s.KonRab));
+    const bool network = IsNetworkMode();
+    if (!IsStaleStart(arrival, leave)) {
+        if (network) {
+            if (!StoreTimesheetLeave(latest.row.ID, t, leave))
+                throw DbError(QStringLiteral("TABEL ") + QString::number(latest.row.ID) +
+                              QStringLiteral(" is not there"));
+        } else {
+            const AListTabelVrem before = *latest.entry;
+            latest.entry->DatRegU = t;
+            latest.entry->DatUhod = leave;
+            if (!SaveHistory()) {
+                *latest.entry = before;
+                return true;
+            }
+        }
+        WriteLog(kEventLeave, kTableTabel, network ? latest.row.ID : 0, QString(), network ? QString() : name);
+        ShowInfo(UiLine(1440) + QStringLiteral(": ") + DateTimeText(leave) + QStringLiteral(" - ") +
+                 FormatTimeHMS(leave - arrival) + QStringLiteral(" - ") + name);
+        return true;
+    }
+    if (network) {
+        DeleteTimesheetRow(latest.row.ID);
+    } else {
+        const AListTabelVrem before = *latest.entry;
+        RemoveEntry(latest.entry);
+        latest.entry = nullptr;
+        if (!SaveHistory()) {
+            M().ListTabelVrem.push_back(std::make_unique<AListTabelVrem>(before));
+            return true;
+        }
+    }
+    ShowInfo(UiLine(1441), true);
+    return false;
+}
+
+void ClockIn(const QString& name, qint32 id, TDateTime t) {
+    const Settings& s = S();
+    const TDateTime arrival = ArrivalAt(t, WorkDayAt(t, s.NachRab, s.KonRab));
+    qint32 rowId = 0;
+    if (IsNetworkMode()) {
+        rowId = InsertTimesheetArrival(id, name, t, arrival);
+        if (rowId <= 0)
+            throw DbError(QStringLiteral("TABEL gave no key"));
+    } else {
+        auto entry = std::make_unique<AListTabelVrem>();
+        entry->ID_OB = id;
+        entry->Naim_OB = name;
+        entry->DatRegP = t;
+        entry->DatPrih = arrival;
+        M().ListTabelVrem.push_back(std::move(entry));
+        if (!SaveHistory()) {
+            M().ListTabelVrem.pop_back();
+            return;
+        }
+    }
+    WriteLog(kEventArrival, kTableTabel, rowId, QString(), IsNetworkMode() ? QString() : name);
+    ShowInfo(UiLine(1439) + QStringLiteral(": ") + DateTimeText(arrival) + QStringLiteral(" - ") + name);
+}
+
+} // namespace
+
+void SetTimesheetClock(std::function<TDateTime()> clock) { g_clock = std::move(clock); }
+
+void Button_TabelVremClick() {
+    if (!S().TabelVrem)
+        return;
+    QString name;
+    qint32 id = 0;
+    if (!ChooseWorker(name, id))
+        return;
+    try {
+        Latest latest = FindLatest(name, id);
+        const TDateTime t = Now();
+        if (latest.found && TimeSet(latest.arrival()) && !TimeSet(latest.leave()) && ClockOut(name, latest, t))
+            return;
+        ClockIn(name, id, t);
+    } catch (const std::exception& e) {
+        qCWarning(lcDb) << "time sheet not stored:" << e.what();
+        ShowInfo(ProgramText(ProgramTextId::TimesheetNotStored).arg(QString::fromUtf8(e.what())), true);
+    }
+}
+
+void InstallTimesheet(TAForm1& form) {
+    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+        auto* b = new QPushButton(QStringLiteral("Табель"), hw->Panel_KnopBO);
+        b->setObjectName(QStringLiteral("Button_TabelVrem"));
+        b->setMinimumSize(1, 36); // the row gives each button its width
+        b->setFocusPolicy(Qt::NoFocus);
+        if (QLayout* row = hw->Panel_KnopBO->layout())
+            row->addWidget(b);
+        hw->OrderPanelButtons[size_t(kTimesheetButton)] = b;
+        QObject::connect(b, &QPushButton::clicked, &form, [] { Button_TabelVremClick(); });
+    }
+    auto* action = new QAction(&form);
+    action->setObjectName(QStringLiteral("ActionShift_T"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    action->setShortcutContext(Qt::WindowShortcut);
+    form.addAction(action);
+    QObject::connect(action, &QAction::triggered, &form, [] {
+        if (S().WorkMode == ModeHall)
+            Button_TabelVremClick();
+    });
+}

@@ -1,0 +1,252 @@
+// Network mode against the test server: holders and steps entered on the
+// card page become KLSKID and NARSKID rows with their own keys and change
+// stamps; another workstation's refresh picks the card up and pays with it,
+// the accumulated sum and the step applied once; the mailing texts go to
+// RASSIL (the greetings by "update or insert", the news only once its checks
+// passed).
+#include "../../core/db/db_fixture.h"
+
+#include "admin/cards/card_jobs.h"
+#include "admin/cards/card_page.h"
+#include "admin/mailing/mailing_dialog.h"
+#include "admin/settings/reference_item.h"
+#include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_pages.h"
+#include "cashdesk/payment/bill_payment.h"
+#include "core/db/network_start.h"
+#include "core/db/order_db.h"
+#include "core/model/exchange.h"
+#include "core/model/records_ops.h"
+#include "core/settings/local_config.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/services.h"
+#include "shell/lang/lang.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+using namespace dbtest;
+
+namespace {
+
+class CardNetwork : public DbTest {
+protected:
+    void SetUpDatabase() override {
+        InstallDatabaseLayer();
+        const QStringList table = BuiltInLangTable(0);
+        SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
+        dialogs = std::make_unique<ScriptedDialogService>();
+        Settings& s = S();
+        s.WorkMode = 1;
+        s.IspolZvuk = false;
+        s.COb = s.COb2 = false;
+        s.IspDK = true;
+        s.SkidDK = true;
+        DBG().CompId = 1;
+        root = std::make_unique<QWidget>();
+        auto* page = new QWidget(root.get());
+        page->setObjectName(QStringLiteral("TabSheet_DK"));
+        BuildCardsPage(page);
+        ConnectCardsHandlers(root.get());
+        // The page as the fill shows it: cards in use, accumulative.
+        SetTickedIn(root.get(), "CheckBox_IspDK", true);
+        SetTickedIn(root.get(), "RadioBox_SkidDK2", true);
+        RunCardsHandlers(root.get());
+    }
+    void TearDown() override {
+        root.reset();
+        SetUiLineProvider({});
+        dialogs.reset();
+        DbTest::TearDown();
+    }
+    template <typename T = QWidget>
+    T* w(const char* name) {
+        return root->findChild<T*>(QString::fromLatin1(name));
+    }
+    void press(const char* name) {
+        auto* b = w<QPushButton>(name);
+        ASSERT_TRUE(b && b->isEnabled()) << name;
+        b->click();
+    }
+    void addStep(double sum, int pct) {
+        w<QDoubleSpinBox>("SpinEdit_SkidNarDK1")->setValue(sum);
+        w<QSpinBox>("SpinEdit_SkidNarDK2")->setValue(pct);
+        press("Button_AddNarSkidDK");
+    }
+    void addHolder(const QString& name, const QString& code) {
+        w<QLineEdit>("Edit_FIOKientDK")->setText(name);
+        w<QLineEdit>("Edit_KodKientDK")->setText(code);
+        w<QLineEdit>("Edit_EmailKientDK")->setText(QStringLiteral("guest@example.org"));
+        press("Button_AddKlientDK");
+    }
+    // An order on table 5 with one line, stored as the hall stores it.
+    qint32 storedOrder(double price, double qty, const QString& code) {
+        M().CurStol = 4;
+        M().CurZak = 0;
+        LocateCurrentOrder();
+        AListStol& o = *M().CurZakaz;
+        auto line = std::make_unique<AListStolB>();
+        InitOrderLine(*line);
+        line->ID = 100;
+        line->Kol = qty;
+        line->Cena = price;
+        line->NotSkid = false;
+        o.PLStol.push_back(std::move(line));
+        o.Kod = code;
+        o.NChek = ++M().NomCheta;
+        o.DAT_SOZD = o.DAT_IZM = ServerNow();
+        EXPECT_EQ(SaveOrderToDb(4, 0, false).status, SaveStatus::Saved);
+        return GetOrderDbId(4, 0);
+    }
+
+    std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<QWidget> root;
+};
+
+TEST_F(CardNetwork, ACardAddedHereIsPaidWithAtAnotherWorkstationOnce) {
+    Sql("insert into BLUDO (ID, NAZVA) values (100, 'Стейк')");
+    Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+    addStep(1000, 5);
+    addStep(3000, 10);
+    ASSERT_EQ(M().ListNarSkid.size(), 2u);
+    EXPECT_GT(M().ListNarSkid[0]->ID, 0);
+    EXPECT_EQ(Count("select count(*) from NARSKID where ID_ZAVED=1 and UDAL_DT is null"), 2);
+    EXPECT_EQ(One("select SKIDKA from NARSKID where SUMMA=3000", "SKIDKA"), "10");
+
+    // The other workstation loaded its card holders before this one was added.
+    LoadCardClients();
+    const TDateTime loaded = DBG().CardStamp;
+    ASSERT_GT(loaded, 40000);
+    addHolder(QStringLiteral("Постоянный Гость"), QStringLiteral("4000-1234"));
+    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    const qint32 id = M().ListKlSkid[0]->ID;
+    ASSERT_GT(id, 0); // the key of its own insert
+    EXPECT_EQ(One("select KOD from KLSKID where ID=" + SqlInt(id), "KOD"), "40001234");
+    EXPECT_EQ(One("select FIO from KLSKID where ID=" + SqlInt(id), "FIO"), "Постоянный Гость");
+    EXPECT_EQ(One("select ID_ZAVED from KLSKID where ID=" + SqlInt(id), "ID_ZAVED"), "1");
+    EXPECT_FALSE(One("select DATDK from IZMEN where ID=1", "DATDK").isEmpty());
+
+    // The other workstation: its list as it was, then its refresh.
+    M().ListKlSkid.clear();
+    M().ListNarSkid.clear();
+    ASSERT_TRUE(LoadReferenceData(false, false)); // the steps, as after IZMEN.DAT
+    EXPECT_EQ(M().ListNarSkid.size(), 2u);
+    RefreshCardClientsSince(loaded);
+    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    EXPECT_EQ(M().ListKlSkid[0]->ID, id);
+
+    const qint32 key = storedOrder(600, 2, QStringLiteral("40001234"));
+    ASSERT_GT(key, 0);
+    PayOrder(4, 0, {});
+    ASSERT_EQ(M().ListKas.size(), 1u) << dialogs->messages.size();
+    EXPECT_EQ(One("select IDKL from STOL where ID=" + SqlInt(key), "IDKL"), SqlInt(id));
+    DbQuery h("select SUMMA, UTOGSM, SKIDKA from KLSKID where ID=" + SqlInt(id));
+    ASSERT_TRUE(h.execFirst());
+    EXPECT_DOUBLE_EQ(h.realField("SUMMA"), 1200);
+    EXPECT_DOUBLE_EQ(h.realField("UTOGSM"), 1200);
+    EXPECT_EQ(h.intField("SKIDKA"), 5);
+    h.finish();
+    // The next refresh reads the row back: the sum is there once.
+    RefreshCardClientsSince(loaded);
+    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Summa, 1200);
+    EXPECT_EQ(M().ListKlSkid[0]->Skidka, 5);
+}
+
+TEST_F(CardNetwork, SavingAndDeletingAHolderReachTheOtherWorkstations) {
+    addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("55555"));
+    const qint32 id = M().ListKlSkid[0]->ID;
+    // The row clicked (the settings window wires every list so).
+    ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+    w<QLineEdit>("Edit_AdresKientDK")->setText(QStringLiteral("ул. Мира, 5"));
+    w<QSpinBox>("SpinEdit_SkidKientDK")->setValue(12);
+    press("Button_RedKlientDK");
+    EXPECT_EQ(M().ListKlSkid[0]->ID, id);
+    EXPECT_EQ(One("select ADRES from KLSKID where ID=" + SqlInt(id), "ADRES"), "ул. Мира, 5");
+    EXPECT_EQ(One("select SKIDKA from KLSKID where ID=" + SqlInt(id), "SKIDKA"), "12");
+    EXPECT_EQ(Count("select count(*) from KLSKID"), 1);
+
+    const TDateTime before = ServerNow() - 1.0 / 86400;
+    press("Button_UdalKlientDK"); // unscripted: Yes
+    EXPECT_TRUE(M().ListKlSkid.empty());
+    EXPECT_FALSE(One("select UDAL_DT from KLSKID where ID=" + SqlInt(id), "UDAL_DT").isEmpty());
+    // Another workstation still holding it drops it on its refresh.
+    auto h = std::make_unique<AListKlSkid>();
+    h->ID = id;
+    M().ListKlSkid.push_back(std::move(h));
+    RefreshCardClientsSince(before);
+    EXPECT_TRUE(M().ListKlSkid.empty());
+}
+
+TEST_F(CardNetwork, ALaterWorkstationsMonthlyResetKeepsWhatThisMonthBrought) {
+    Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+    const QDate epoch(1899, 12, 30);
+    const QDate today = QDate::currentDate();
+    const double lastMonth = double(epoch.daysTo(QDate(today.year(), today.month(), 1).addDays(-5)));
+    Sql("insert into KLSKID (ID, ID_ZAVED, KOD, SKIDKA, SUMMA, UTOGSM, DAT_IZM) values (1, 1, '11111', 5, 500, 500, " +
+        SqlReal(lastMonth) + ")");
+    Sql("insert into KLSKID (ID, ID_ZAVED, KOD, SKIDKA, SUMMA, UTOGSM, DAT_IZM) values (2, 1, '22222', 5, 800, 800, " +
+        SqlReal(lastMonth) + ")");
+    LoadCardClients();
+    Settings& s = S();
+    s.SbosAutoNarDK = true;
+    s.SbosNarDK = false; // monthly
+    s.SbosNarDat = lastMonth;
+    ASSERT_TRUE(ResetCardSumsIfDue(ServerNow())); // the first workstation this month
+    EXPECT_EQ(Count("select count(*) from KLSKID where SUMMA=0 and SKIDKA=0"), 2);
+    EXPECT_DOUBLE_EQ(One("select UTOGSM from KLSKID where ID=1", "UTOGSM").toDouble(), 500);
+    // A payment this month, then a workstation that last reset a month ago.
+    Sql("update KLSKID set SUMMA=300, DAT_IZM=" + SqlReal(ServerNow()) + " where ID=1");
+    s.SbosNarDat = lastMonth;
+    ASSERT_TRUE(ResetCardSumsIfDue(ServerNow()));
+    EXPECT_EQ(One("select SUMMA from KLSKID where ID=1", "SUMMA").toDouble(), 300);
+    ASSERT_EQ(M().ListKlSkid.size(), 2u);
+    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->ID == 1 ? M().ListKlSkid[0]->Summa : M().ListKlSkid[1]->Summa, 300);
+}
+
+TEST_F(CardNetwork, GreetingsUpdateTheirRowsAndNewsIsStoredOnlyOnceItMayGo) {
+    auto greet = [this](const QString& one, const QString& two) {
+        D().DialogMode = 0;
+        dialogs->dialogHandlers.push_back([one, two](QDialog& d) {
+            auto& f = static_cast<TAForm17&>(d);
+            f.Memo1->setPlainText(one);
+            f.Memo2->setPlainText(two);
+            f.Button_OK->click();
+            return f.result();
+        });
+        press("Button_PozdrDK");
+    };
+    greet(QStringLiteral("С днём рождения!"), QStringLiteral("Неделя прошла"));
+    greet(QStringLiteral("С днём рождения, дорогой гость!"), QStringLiteral("Ждём вас"));
+    EXPECT_EQ(Count("select count(*) from RASSIL"), 2);
+    EXPECT_EQ(One("select RAST from RASSIL where ID=1", "RAST"), "С днём рождения, дорогой гость!");
+    EXPECT_EQ(One("select RAST from RASSIL where ID=2", "RAST"), "Ждём вас");
+
+    auto news = [this](const QString& text) {
+        dialogs->dialogHandlers.push_back([text](QDialog& d) {
+            auto& f = static_cast<TAForm17&>(d);
+            f.Memo1->setPlainText(text);
+            f.Button_OK->click();
+            return f.result();
+        });
+        press("Button_NovostDK");
+    };
+    news(QStringLiteral("коротко"));
+    EXPECT_EQ(Count("select count(*) from RASSIL"), 2);
+    const QString longNews = QString(300, u'н') + QStringLiteral(" — большая весенняя новость для гостей");
+    ASSERT_TRUE(SetInternetCheckAddress(QStringLiteral("http://127.0.0.1:1/check.txt")));
+    news(longNews);
+    EXPECT_EQ(Count("select count(*) from RASSIL"), 2);
+    ASSERT_TRUE(SetInternetCheckAddress(QString()));
+    news(longNews); // nobody is due: stored, and the dialog closes
+    EXPECT_EQ(Count("select count(*) from RASSIL"), 3);
+    EXPECT_EQ(One("select RAST from RASSIL where ID=(select MAX(ID) from RASSIL)", "RAST"), longNews);
+    EXPECT_GT(One("select MAX(ID) as M from RASSIL", "M").toInt(), 2);
+}
+
+} // namespace

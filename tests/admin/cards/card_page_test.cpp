@@ -1,0 +1,394 @@
+// The card page: the add and save checks with their messages, the steps kept
+// in threshold order, the manual reset, the search with its closing
+// question, the sort by value, the photo of a deleted holder and the page's
+// enabling rules and the camera photo, all through the page's own controls.
+#include "card_fixture.h"
+
+#include "admin/photolog/photo_log.h"
+#include "admin/photolog/snapshot_writer.h"
+#include "core/base/paths.h"
+#include "platform/camera/fake_camera_source.h"
+#include "shell/not_built.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+
+namespace {
+
+TEST_F(CardPageTest, AddingChecksTheNameAndTheCode) {
+    addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("1234-5678"));
+    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* code;
+        const char* message; // empty: added
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"a name of two letters", "Ян", "99999", "ФИО клиента отсутствует или слишком мало.", "Edit_FIOKientDK"},
+        {"apostrophes do not count", "Я''н", "99999", "ФИО клиента отсутствует или слишком мало.", "Edit_FIOKientDK"},
+        {"four digits", "Петров", "12-34", "Код карты клиента отсутствует или слишком мал.", "Edit_KodKientDK"},
+        {"the digits of another card", "Петров", " 1234 5678 ", "Данный код уже используется для клиента Иванов Иван.",
+         "Edit_KodKientDK"},
+        {"five digits", "Петров", "5 4 3 2 1", "", "Edit_FIOKientDK"},
+    };
+    for (const Case& c : cases) {
+        dialogs->messages.clear();
+        const size_t before = M().ListKlSkid.size();
+        addHolder(QString::fromUtf8(c.name), QString::fromUtf8(c.code));
+        if (*c.message) {
+            ASSERT_EQ(messageTexts(), QStringList{QString::fromUtf8(c.message)}) << c.what;
+            EXPECT_EQ(M().ListKlSkid.size(), before) << c.what;
+        } else {
+            EXPECT_TRUE(dialogs->messages.isEmpty()) << c.what;
+            EXPECT_EQ(M().ListKlSkid.size(), before + 1) << c.what;
+            // The boxes are emptied for the next holder.
+            EXPECT_TRUE(edit("Edit_FIOKientDK")->text().isEmpty()) << c.what;
+        }
+        EXPECT_TRUE(w<QWidget>(c.focus)->hasFocus()) << c.what;
+    }
+    const AListKlSkid& first = *M().ListKlSkid[0];
+    EXPECT_EQ(first.Kod, "12345678"); // the digits alone
+    EXPECT_EQ(first.ID, 0);
+    EXPECT_GT(first.DatS, 40000);
+    EXPECT_EQ(M().ListKlSkid[1]->Kod, "54321");
+    EXPECT_EQ(holders->topLevelItemCount(), 2);
+    EXPECT_EQ(selected(holders), 1);                              // the new holder is selected
+    EXPECT_EQ(column(holders, 8), (QStringList{"••••", "••••"})); // codes are not shown
+    EXPECT_TRUE(M().SettingsChanged);
+    EXPECT_TRUE(M().PoslChanged);
+}
+
+TEST_F(CardPageTest, SavingKeepsTheHolderOwnCodeAndTakesTheBoxes) {
+    addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("11111"));
+    addHolder(QStringLiteral("Петрова Анна"), QStringLiteral("22222"));
+    pick(holders, 1);
+    EXPECT_EQ(edit("Edit_FIOKientDK")->text(), "Петрова Анна");
+    type("Edit_AdresKientDK", QStringLiteral("ул. Мира, 5"));
+    spin("SpinEdit_SkidKientDK")->setValue(7);
+    w<QDoubleSpinBox>("CalcEdit_PredoplKientDK")->setValue(-150);
+    w<QDateEdit>("DateEdit_DRKientDK")->setDate(QDate(1990, 5, 17));
+    press("Button_RedKlientDK");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    const AListKlSkid& h = *M().ListKlSkid[1];
+    EXPECT_EQ(h.Kod, "22222");
+    EXPECT_EQ(h.Adres, "ул. Мира, 5");
+    EXPECT_EQ(h.Skidka, 7);
+    EXPECT_DOUBLE_EQ(h.Avans, 150); // the advance is never negative
+    EXPECT_EQ(h.DR, QDate(1899, 12, 30).daysTo(QDate(1990, 5, 17)));
+    EXPECT_EQ(selected(holders), 1);
+    EXPECT_EQ(holders->topLevelItem(1)->text(4), "17.05.1990");
+    // The other holder's code is refused.
+    type("Edit_KodKientDK", QStringLiteral("111-11"));
+    press("Button_RedKlientDK");
+    EXPECT_EQ(messageTexts(), QStringList{"Данный код уже используется для клиента Иванов Иван."});
+    EXPECT_EQ(M().ListKlSkid[1]->Kod, "22222");
+}
+
+TEST_F(CardPageTest, StepsStayInThresholdOrderAndAnEditSelectsItsStep) {
+    tick("RadioBox_SkidDK2");
+    RunCardsHandlers(root);
+    for (auto [sum, pct] : {std::pair{500, 5}, {100, 2}, {1000, 10}})
+        addStep(sum, pct);
+    EXPECT_EQ(column(steps, 0), (QStringList{"100.00", "500.00", "1000.00"}));
+    EXPECT_EQ(column(steps, 1), (QStringList{"2", "5", "10"}));
+    EXPECT_EQ(selected(steps), 2); // the last one added
+    addStep(500, 7);
+    EXPECT_EQ(messageTexts(), QStringList{"Данная сумма уже есть в списке."});
+    EXPECT_EQ(M().ListNarSkid.size(), 3u);
+    dialogs->messages.clear();
+
+    // Saving the second of three changes only the second; moved past the
+    // third it is sorted there and stays selected.
+    pick(steps, 1);
+    w<QDoubleSpinBox>("SpinEdit_SkidNarDK1")->setValue(2000);
+    spin("SpinEdit_SkidNarDK2")->setValue(15);
+    press("Button_RedNarSkidDK");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_EQ(column(steps, 0), (QStringList{"100.00", "1000.00", "2000.00"}));
+    EXPECT_EQ(column(steps, 1), (QStringList{"2", "10", "15"}));
+    EXPECT_EQ(selected(steps), 2);
+    // Another step's threshold is refused; the same step may keep its own.
+    w<QDoubleSpinBox>("SpinEdit_SkidNarDK1")->setValue(100);
+    press("Button_RedNarSkidDK");
+    EXPECT_EQ(messageTexts(), QStringList{"Данная сумма уже есть в списке."});
+    dialogs->messages.clear();
+    w<QDoubleSpinBox>("SpinEdit_SkidNarDK1")->setValue(2000);
+    spin("SpinEdit_SkidNarDK2")->setValue(20);
+    press("Button_RedNarSkidDK");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_EQ(M().ListNarSkid[2]->SKIDKA, 20);
+
+    // Deleting asks with the threshold and the percent.
+    pick(steps, 0);
+    dialogs->answers = {MsgAnswer::No, MsgAnswer::Yes};
+    press("Button_UdalNarSkidDK");
+    EXPECT_EQ(M().ListNarSkid.size(), 3u);
+    press("Button_UdalNarSkidDK");
+    EXPECT_EQ(column(steps, 0), (QStringList{"1000.00", "2000.00"}));
+    EXPECT_EQ(messageTexts().last(), "Удалить сумму 100.00 со скидкой 2% из списка?");
+}
+
+TEST_F(CardPageTest, TheManualResetKeepsAdvancesAndSumsAfterDiscounts) {
+    tick("RadioBox_SkidDK2");
+    RunCardsHandlers(root);
+    AListKlSkid& a = holder(QStringLiteral("Иванов"), QStringLiteral("11111"));
+    a.Skidka = 10;
+    a.Summa = 5000;
+    a.UtogSm = 4500;
+    a.Avans = 300;
+    dialogs->answers = {MsgAnswer::No};
+    press("Button_SbrosNarDK");
+    EXPECT_EQ(a.Skidka, 10);
+    press("Button_SbrosNarDK"); // unscripted: Yes
+    EXPECT_EQ(messageTexts().last(), "Вы действительно хотите сбросить скидки всех клиентов?");
+    EXPECT_EQ(a.Skidka, 0);
+    EXPECT_DOUBLE_EQ(a.Summa, 0);
+    EXPECT_DOUBLE_EQ(a.UtogSm, 4500);
+    EXPECT_DOUBLE_EQ(a.Avans, 300);
+    EXPECT_GT(S().SbosNarDat, 40000);
+    EXPECT_EQ(selected(holders), 0);
+}
+
+TEST_F(CardPageTest, SearchStepsThroughTheMatchesAndAsksToStartAgain) {
+    holder(QStringLiteral("Марина Соколова"), QStringLiteral("11111"));
+    holder(QStringLiteral("Олег Петров"), QStringLiteral("22222"));
+    holder(QStringLiteral("Сокол Игорь"), QStringLiteral("33333"));
+    AListKlSkid& third = holder(QStringLiteral("Анна Белова"), QStringLiteral("44444"));
+    third.Adres = QStringLiteral("ул. Соколиная, 3");
+    dialogs->inputs = {QStringLiteral("  сокол  ")};
+    std::vector<int> rows;
+    for (int i = 0; i < 3; ++i) {
+        press("Button_PoiskDK");
+        rows.push_back(selected(holders));
+    }
+    EXPECT_EQ(rows, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(dialogs->prompts, QStringList{"Поиск"}); // asked once
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    press("Button_PoiskDK");
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(messageTexts(), QStringList{"Поиск \" сокол \" завершён. Начать заново?"});
+    // The next click is a new search; a text found nowhere says so.
+    dialogs->inputs = {QStringLiteral("Зайцев")};
+    press("Button_PoiskDK");
+    EXPECT_EQ(dialogs->prompts.size(), 2);
+    EXPECT_EQ(messageTexts().last(), "\" Зайцев \" - не найдено.");
+    // A card code is found too.
+    dialogs->inputs = {QStringLiteral("2222")};
+    press("Button_PoiskDK");
+    EXPECT_EQ(selected(holders), 1);
+}
+
+TEST_F(CardPageTest, ColumnsOfDatesDiscountsAndMoneySortAsValues) {
+    struct H {
+        const char* name;
+        const char* code;
+        double dats;
+        quint8 pct;
+        double sum;
+    };
+    for (const H& h : {H{"Борис", "11111", 46001, 5, 900}, H{"Анна", "22222", 45990, 50, 10000},
+                       H{"Вера", "33333", 46010, 10, 85.5}}) {
+        AListKlSkid& x = holder(QString::fromUtf8(h.name), QString::fromUtf8(h.code));
+        x.DatS = h.dats;
+        x.Skidka = h.pct;
+        x.Summa = h.sum;
+    }
+    pick(holders, 1); // Анна
+    QHeaderView* header = holders->header();
+    struct Step {
+        int column;
+        QStringList names;
+    };
+    const Step stepsOf[] = {
+        {9, {"Борис", "Вера", "Анна"}},  // 5, 10, 50 (as texts: 10, 5, 50)
+        {9, {"Анна", "Вера", "Борис"}},  // the same column again: reversed
+        {11, {"Вера", "Борис", "Анна"}}, // 85.50, 900.00, 10000.00
+        {1, {"Анна", "Борис", "Вера"}},  // the issue dates
+        {2, {"Анна", "Борис", "Вера"}},  // names
+    };
+    for (const Step& s : stepsOf) {
+        emit header->sectionClicked(s.column);
+        EXPECT_EQ(column(holders, 2), s.names) << s.column;
+        // The holder selected before is selected again.
+        EXPECT_EQ(holders->topLevelItem(selected(holders))->text(2), "Анна") << s.column;
+    }
+}
+
+TEST_F(CardPageTest, DeletingRemovesOnlyAPhotoNobodyElseShows) {
+    QDir().mkpath(P().FotoDir);
+    auto photo = [](const QString& name) {
+        QImage image(40, 60, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image.save(P().FotoDirBS + name, "JPEG");
+    };
+    ASSERT_TRUE(photo("shared.jpg"));
+    ASSERT_TRUE(photo("own.jpg"));
+    ASSERT_TRUE(photo("staff.jpg"));
+    // A file beside the program folder that a stored name points at.
+    QFile outside(dir.filePath("outside.jpg"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("x");
+    outside.close();
+    holder(QStringLiteral("Один"), QStringLiteral("11111")).Foto = QStringLiteral("shared.jpg");
+    holder(QStringLiteral("Два"), QStringLiteral("22222")).Foto = QStringLiteral("shared.jpg");
+    holder(QStringLiteral("Три"), QStringLiteral("33333")).Foto = QStringLiteral("own.jpg");
+    holder(QStringLiteral("Четыре"), QStringLiteral("44444")).Foto = QStringLiteral("..\\outside.jpg");
+    holder(QStringLiteral("Пять"), QStringLiteral("55555")).Foto = QStringLiteral("staff.jpg");
+    auto ob = std::make_unique<AListOB>();
+    ob->Naim_OB = QStringLiteral("Анна");
+    ob->Foto = QStringLiteral("staff.jpg");
+    M().ListOB.push_back(std::move(ob));
+    FillCardHolderList(root);
+
+    auto remove = [this](const QString& name) {
+        for (int i = 0; i < int(M().ListKlSkid.size()); ++i)
+            if (M().ListKlSkid[size_t(i)]->FIO == name)
+                pick(holders, i);
+        press("Button_UdalKlientDK");
+    };
+    dialogs->answers = {MsgAnswer::No};
+    remove(QStringLiteral("Один"));
+    EXPECT_EQ(M().ListKlSkid.size(), 5u);
+    EXPECT_EQ(messageTexts().last(), "Удалить клиента Один из списка?");
+    remove(QStringLiteral("Один"));
+    EXPECT_TRUE(QFile::exists(P().FotoDirBS + "shared.jpg")); // holder "Два" shows it
+    remove(QStringLiteral("Два"));
+    EXPECT_FALSE(QFile::exists(P().FotoDirBS + "shared.jpg"));
+    remove(QStringLiteral("Четыре"));
+    EXPECT_TRUE(outside.exists()); // never outside the picture folder
+    remove(QStringLiteral("Пять"));
+    EXPECT_TRUE(QFile::exists(P().FotoDirBS + "staff.jpg")); // a worker shows it
+    remove(QStringLiteral("Три"));
+    EXPECT_FALSE(QFile::exists(P().FotoDirBS + "own.jpg"));
+    EXPECT_TRUE(M().ListKlSkid.empty());
+}
+
+TEST_F(CardPageTest, AChosenPhotoIsStoredScaledAndAFileOfThatNameIsReplacedOnlyOnYes) {
+    QTemporaryDir pictures;
+    QImage big(800, 1200, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    const QString chosen = pictures.filePath("guest.jpg");
+    ASSERT_TRUE(big.save(chosen, "JPEG"));
+    dialogs->files = {chosen};
+    press("Button_FotoKientDK");
+    EXPECT_EQ(edit("Edit_FotoKientDK")->text(), chosen);
+    EXPECT_TRUE(w<QWidget>("Image_B")->isVisibleTo(root));
+    addHolder(QStringLiteral("Гость Первый"), QStringLiteral("11111"));
+    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    EXPECT_EQ(M().ListKlSkid[0]->Foto, "guest.jpg");
+    EXPECT_EQ(QImage(P().FotoDirBS + "guest.jpg").height(), 600);
+    EXPECT_EQ(holders->topLevelItem(0)->text(3), "Да");
+    EXPECT_TRUE(w<QWidget>("Image_NotFoto_B")->isVisibleTo(root)); // the boxes are empty again
+
+    // Another file of that name: No keeps the stored photo and adds nobody.
+    QImage other(100, 100, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    QTemporaryDir more;
+    ASSERT_TRUE(other.save(more.filePath("guest.jpg"), "JPEG"));
+    type("Edit_FotoKientDK", more.filePath("guest.jpg"));
+    dialogs->answers = {MsgAnswer::No};
+    addHolder(QStringLiteral("Гость Второй"), QStringLiteral("22222"));
+    EXPECT_EQ(M().ListKlSkid.size(), 1u);
+    EXPECT_EQ(QImage(P().FotoDirBS + "guest.jpg").height(), 600);
+    // The holder's own stored photo chosen again is kept, never deleted first.
+    pick(holders, 0);
+    EXPECT_EQ(edit("Edit_FotoKientDK")->text(), "guest.jpg");
+    type("Edit_FotoKientDK", P().FotoDirBS + "guest.jpg");
+    press("Button_RedKlientDK");
+    EXPECT_EQ(M().ListKlSkid[0]->Foto, "guest.jpg");
+    EXPECT_TRUE(QFile::exists(P().FotoDirBS + "guest.jpg"));
+}
+
+TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
+    auto enabled = [this](const char* name) { return w<QWidget>(name)->isEnabled(); };
+    EXPECT_FALSE(IsNotBuiltYet(w<QWidget>("Button_FotoSKam")));
+    EXPECT_FALSE(IsNotBuiltYet(w<QWidget>("Check_VklKamera")));
+    tick("RadioBox_SkidDK2");
+    tick("CheckBox_SbosAutoNarDK");
+    click("CheckBox_IspDK"); // off
+    for (const char* name : {"Button_AddKlientDK", "ListView_DK", "Button_PoiskDK", "Edit_FIOKientDK",
+                             "Button_AddNarSkidDK", "Button_NovostDK", "RadioBox_SbosNarDK1"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_TRUE(enabled("CheckBox_IspDK"));
+    click("CheckBox_IspDK"); // on
+    for (const char* name : {"Button_AddKlientDK", "ListView_DK", "Button_AddNarSkidDK", "Button_SbrosNarDK",
+                             "RadioBox_SbosNarDK2", "Button_TestEmailDK"})
+        EXPECT_TRUE(enabled(name)) << name;
+    // The photo button follows the camera box.
+    EXPECT_TRUE(enabled("Check_VklKamera"));
+    EXPECT_FALSE(enabled("Button_FotoSKam"));
+    click("Check_VklKamera");
+    EXPECT_TRUE(enabled("Button_FotoSKam"));
+    click("Check_VklKamera");
+    EXPECT_FALSE(enabled("Button_FotoSKam"));
+    EXPECT_FALSE(enabled("CheckBox_EdinBDDK")); // local mode
+    click("RadioBox_SkidDK1");                  // a fixed discount: no steps, no reset
+    for (const char* name : {"ListView_DKS", "Button_AddNarSkidDK", "SpinEdit_SkidNarDK1", "Button_SbrosNarDK",
+                             "CheckBox_SbosAutoNarDK", "RadioBox_SbosNarDK1"})
+        EXPECT_FALSE(enabled(name)) << name;
+    click("RadioBox_SkidDK2");
+    click("CheckBox_SbosAutoNarDK"); // off
+    EXPECT_TRUE(enabled("Button_SbrosNarDK"));
+    EXPECT_FALSE(enabled("RadioBox_SbosNarDK1"));
+    tick("CheckBox_ZakrDanDK", false);
+    click("CheckBox_ZakrDanDK");
+    EXPECT_TRUE(enabled("SpinEdit_ZakrDanSekDK"));
+    click("CheckBox_ZakrDanDK");
+    EXPECT_FALSE(enabled("SpinEdit_ZakrDanSekDK"));
+}
+
+TEST_F(CardPageTest, TheTestMailRefusesAnAddressListBeforeSending) {
+    S().PNHost = QStringLiteral("127.0.0.1");
+    S().PNPort = 1; // nobody listens: a send would fail with UI line 877
+    S().PNLogin = S().PNParol = S().PNEmail = QStringLiteral("cafe@example.org");
+    for (const char* address : {"a@example.org, b@example.org", "a@example.org;b@example.org", "a@ex\nample.org"}) {
+        dialogs->messages.clear();
+        type("Edit_EmailKientDK", QString::fromUtf8(address));
+        press("Button_TestEmailDK");
+        ASSERT_EQ(dialogs->messages.size(), 1) << address;
+        EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("не подходит"))) << address;
+    }
+    // Without the mail settings nothing happens.
+    S().PNHost.clear();
+    dialogs->messages.clear();
+    type("Edit_EmailKientDK", QStringLiteral("a@example.org"));
+    press("Button_TestEmailDK");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+} // namespace
+
+// The holder's photo from the camera on the real page: the camera box and
+// the photo button put the picture's path into the holder's photo box, and
+// "Добавить" stores it with the new holder.
+TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
+    FakeCameraSource camera;
+    camera.names = {QStringLiteral("USB Camera")};
+    camera.frame = QImage(64, 48, QImage::Format_RGB32);
+    camera.frame.fill(Qt::darkGreen);
+    S().FotoLogKamera = QStringLiteral("USB Camera");
+    ResetPhotoLogHooks();
+    PLH().now = [] { return ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15))); };
+    PLH().freeBytes = [](const QString&) { return qint64(1) << 40; };
+    w<QCheckBox>("Check_VklKamera")->click();
+    EXPECT_TRUE(w<QWidget>("VideoWindow2")->isVisible());
+    press("Button_FotoSKam");
+    WaitForPhotoLogWrites();
+    const QString path = P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg";
+    EXPECT_EQ(edit("Edit_FotoKientDK")->text(), path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(w<QCheckBox>("Check_VklKamera")->isChecked());
+    addHolder(QStringLiteral("Петров Пётр"), QStringLiteral("12345"));
+    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    EXPECT_FALSE(M().ListKlSkid[0]->Foto.isEmpty());
+    EXPECT_TRUE(QFile::exists(P().FotoDirBS + M().ListKlSkid[0]->Foto));
+    ResetPhotoLogState();
+    ResetPhotoLogHooks();
+}

@@ -1,0 +1,167 @@
+// The card reports through the page's buttons and the reports bar: the list
+// of holders with its sums and average discount, one holder's purchases in a
+// period, and the purchases with any card.
+#include "card_fixture.h"
+
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/report_seams.h"
+#include "platform/report/report.h"
+#include "platform/report/report_print.h"
+
+#include <QListWidget>
+
+namespace {
+
+class CardReports : public CardPageTest {
+protected:
+    void SetUp() override {
+        CardPageTest::SetUp();
+        DestroyReportComponents();
+        CreateReportComponents();
+        S().PrinterOtchet = QStringLiteral("Reports");
+        SetPrintSink(&sink);
+        SetReportOutputToScreen([] { return false; });
+        ResetReportSeams();
+        ReportSeams().showPeriodDialog = [] {
+            D().DialogOk = true;
+            return true;
+        };
+        // The period's checks are the ones the test puts in.
+        ReportSeams().selectReportPeriod = [this](const PeriodChoice& c) {
+            conditions << c.condition;
+            withLines << c.withLines;
+            D().PeriodStart = 46000;
+            D().PeriodEnd = 46031;
+            return false;
+        };
+    }
+    void TearDown() override {
+        ResetReportSeams();
+        SetPrintSink(nullptr);
+        SetReportOutputToScreen({});
+        DestroyReportComponents();
+        CardPageTest::TearDown();
+    }
+    static QString Var(Report& r, const char* name) {
+        QString v = r.variable(QString::fromLatin1(name));
+        if (v.size() >= 2 && v.startsWith(u'\''))
+            v = v.mid(1, v.size() - 2);
+        return v;
+    }
+    // A closed check of the period with one line per (quantity, price).
+    AListKas& check(TDateTime when, const QString& code, quint8 discount, double service,
+                    std::initializer_list<std::pair<double, double>> lines) {
+        auto k = std::make_unique<AListKas>();
+        k->Dat = when;
+        k->NChek = int(M().ListKasPeriod.size()) + 1;
+        k->Kod = code;
+        k->Skidka = discount;
+        k->Obsluz = service;
+        for (auto [kol, cena] : lines) {
+            auto l = std::make_unique<AListStolB>();
+            l->Kol = kol;
+            l->Cena = cena;
+            l->NotSkid = false;
+            k->PLStol.push_back(std::move(l));
+            k->KolBl += kol;
+            k->Summa += kol * cena;
+        }
+        k->SumSkid = k->Summa * discount / 100.0;
+        k->Sum_Itg = k->Summa - k->SumSkid + service;
+        M().ListKasPeriod.push_back(std::move(k));
+        return *M().ListKasPeriod.back();
+    }
+
+    RecordingPrintSink sink;
+    QStringList conditions;
+    QList<int> withLines;
+};
+
+TEST_F(CardReports, TheHolderListSumsTheHoldersAndAveragesTheirDiscount) {
+    press("Button_SpisDK");
+    EXPECT_EQ(messageTexts(), QStringList{"Список пуст"});
+    EXPECT_TRUE(sink.jobs.empty());
+    struct H {
+        const char* name;
+        quint8 pct;
+        double avans, summa, utog;
+    };
+    for (const H& h : {H{"Анна", 5, 100.10, 1000, 950}, H{"Борис", 10, 0.2, 2500.55, 2250.5}, H{"Вера", 0, 0, 0, 0}}) {
+        AListKlSkid& x = holder(QString::fromUtf8(h.name), QStringLiteral("1%1").arg(h.pct, 4, 10, QLatin1Char('0')));
+        x.Skidka = h.pct;
+        x.Avans = h.avans;
+        x.Summa = h.summa;
+        x.UtogSm = h.utog;
+        x.DR = qint32(QDate(1899, 12, 30).daysTo(QDate(1990, 5, 17)));
+    }
+    press("Button_SpisDK");
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    Report& r = RC().frxReport_SpisDK;
+    EXPECT_EQ(r.ReportName, "Список Дисконтных Карт");
+    EXPECT_EQ(Var(r, "Sum_Skidka"), "5.00"); // 15 / 3
+    EXPECT_EQ(Var(r, "Sum_Avans"), "100.30");
+    EXPECT_EQ(Var(r, "Sum_Summa"), "3500.55");
+    EXPECT_EQ(Var(r, "Sum_UtogSm"), "3200.50");
+    const QStringList texts = sink.jobs[0].textList();
+    for (const char* t : {"Анна", "Борис", "Вера", "17.05.1990", "2500.55", "Средняя скидка: 5.00 %"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << texts.join('|').toStdString();
+}
+
+TEST_F(CardReports, AHoldersPurchasesComeFromItsChecksOfThePeriod) {
+    holder(QStringLiteral("Анна"), QStringLiteral("77777"));
+    holder(QStringLiteral("Борис"), QStringLiteral("88888"));
+    check(46001.5, QStringLiteral("77777"), 10, 15, {{2, 100}, {1, 50.5}});
+    check(46002.5, QStringLiteral("88888"), 0, 0, {{1, 999}});
+    check(46003.25, QStringLiteral("77777"), 0, 0, {{0.5, 40}});
+    check(46100, QStringLiteral("77777"), 0, 0, {{1, 1}}); // after the period
+    pick(holders, 0);
+    press("Button_OtchetDK");
+    EXPECT_EQ(conditions, QStringList{"STOL.IDKL>0"});
+    EXPECT_EQ(withLines, QList<int>{1});
+    const auto& rows = M().ListOtch2;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0]->Kol, 3);
+    EXPECT_DOUBLE_EQ(rows[0]->Skidka, 25.05); // 250.50 - 225.45
+    EXPECT_DOUBLE_EQ(rows[0]->Cena, 240.45);  // 225.45 + 15 of service
+    EXPECT_DOUBLE_EQ(rows[0]->Obsluz, 15);
+    EXPECT_DOUBLE_EQ(rows[1]->Cena, 20);
+    Report& r = RC().frxReport_Obs;
+    EXPECT_EQ(r.ReportName, "Отчёт по Дисконтной Карте № 77777");
+    EXPECT_EQ(Var(r, "aa"), "260.45");
+    EXPECT_EQ(Var(r, "sk"), "25.05");
+    EXPECT_EQ(Var(r, "ob"), "15.00");
+    EXPECT_EQ(Var(r, "kol"), "3.500");
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    // A double click on a holder opens the same report.
+    pick(holders, 1);
+    emit holders->itemDoubleClicked(holders->topLevelItem(1), 0);
+    EXPECT_EQ(sink.jobs.size(), 2u);
+    EXPECT_EQ(r.ReportName, "Отчёт по Дисконтной Карте № 88888");
+}
+
+TEST_F(CardReports, TheReportsBarListsEveryCheckWithACard) {
+    check(46001.5, QStringLiteral("77777"), 10, 15, {{2, 100}});
+    check(46002.5, QString(), 0, 0, {{1, 999}});
+    check(46003.5, QStringLiteral("88888"), 0, 5, {{1, 20}});
+    auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(bar, nullptr);
+    QListWidgetItem* item = bar->item(5); // "По Дисконтным Картам"
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->flags() & Qt::ItemIsEnabled);
+    emit bar->itemClicked(item);
+    EXPECT_EQ(withLines, QList<int>{0});
+    const auto& rows = M().ListOtch2;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0]->PokV[0].endsWith(QStringLiteral(" - 77777")));
+    EXPECT_DOUBLE_EQ(rows[0]->Cena, 195);
+    EXPECT_DOUBLE_EQ(rows[0]->Skidka, 20);
+    EXPECT_DOUBLE_EQ(rows[1]->Cena, 25);
+    Report& r = RC().frxReport_Obs;
+    EXPECT_EQ(r.ReportName, "По Дисконтным Картам");
+    EXPECT_EQ(Var(r, "aa"), "220.00");
+    EXPECT_EQ(Var(r, "Nk_dt"), "Дата и время - Код Карты");
+    EXPECT_EQ(sink.jobs.size(), 1u);
+}
+
+} // namespace
