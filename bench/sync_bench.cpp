@@ -1,12 +1,21 @@
 // One hall refresh with a full hall: 300 open orders of 10 lines written by
 // 8 workstations, against the loopback test server (run through
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
-// kavio_firebird_start). Budgets: under 50 ms when nothing changed, under
-// 200 ms when 30 orders changed since the last pass.
+// kavio_firebird_start), with the hall window shown (the table buttons and
+// the order view, painted after each pass). Budgets: under 50 ms when
+// nothing changed, under 200 ms when 30 orders changed since the last pass;
+// with 300 orders changed elsewhere no stall of the UI thread above 200 ms,
+// and under 50 ms of UI-thread time for the pass that takes the kitchen's
+// ready marks of all 300.
 #include "bench/bench_app.h"
 #include "bench/bench_support.h"
+#include "app/work_areas.h"
+#include "hall/tables/table_buttons.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/main_window.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/db/order_db.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -15,8 +24,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +54,20 @@ public:
     // The next n orders changed by their workstations just now.
     void changeOrders(int n) { bench::ChangeOrders(keys_, next_, n); }
 
+    // The kitchen marks line `position` of every order ready just now.
+    void markAllReady(int position) {
+        const TDateTime now = ServerNow();
+        DbExec(QStringLiteral("update STOLB set GOTBL=KOLR, DAT_OTM=") + SqlReal(now) + QStringLiteral(" where POZ=") +
+               SqlInt(position));
+        DbExec(QStringLiteral("update STOL set DAT_IZM=") + SqlReal(now));
+    }
+
+    // What the pass changed on the window, painted.
+    void paint() {
+        if (form_)
+            QCoreApplication::processEvents();
+    }
+
 private:
     FullHall() {
         EnsureApp();
@@ -54,8 +81,22 @@ private:
             return;
         try {
             fill();
+            // The hall window the refresh shows its orders on.
+            static const bool registered = [] {
+                RegisterWorkAreas();
+                return true;
+            }();
+            (void)registered;
+            S().IspolZvuk = false;
+            form_ = std::make_unique<TAForm1>();
+            form_->PageControl1->setCurrentIndex(TAForm1::PageHall);
+            form_->resize(1280, 800);
+            form_->show();
+            CreateTableButtons();
+            paint();
             // The first pass copies every order in; later passes see only changes.
             SyncTick();
+            paint();
             // The orders were written a minute ago: outside the next passes' window.
             ready_ = SG().FailedPasses == 0;
             if (!ready_)
@@ -97,6 +138,8 @@ private:
 
     QTemporaryDir folder_;
     bench::BenchDatabase db_;
+    ScriptedDialogService dialogs_;
+    std::unique_ptr<TAForm1> form_;
     std::vector<qint32> keys_;
     int next_ = 0;
     bool ready_ = false;
@@ -133,7 +176,91 @@ void BM_HallTick30Changed(benchmark::State& state) {
         state.SkipWithError("a pass failed");
 }
 
+// One pass and the paint after it, measured on the UI thread: the longest
+// stretch in which it handled none of its events (a 5 ms timer on it), and
+// its busy time (the pass and the paint less the time its waits for the
+// database let it serve events).
+struct UiMeasure {
+    qint64 longestStall = 0;
+    double busyMs = 0;
+    double maxBusyMs = 0;
+    int passes = 0;
+
+    template <class F>
+    void pass(F&& run) {
+        QTimer pulse;
+        QElapsedTimer clock, wall;
+        pulse.setInterval(5);
+        QObject::connect(&pulse, &QTimer::timeout, [&] { longestStall = std::max(longestStall, clock.restart()); });
+        pulse.start();
+        ResetFreeWait();
+        clock.start();
+        wall.start();
+        run();
+        const double busy = double(wall.nsecsElapsed()) / 1e6 - FreeWaitMs();
+        longestStall = std::max(longestStall, clock.elapsed());
+        pulse.stop();
+        busyMs += busy;
+        maxBusyMs = std::max(maxBusyMs, busy);
+        ++passes;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["ui_stall_ms"] = double(longestStall);
+        state.counters["ui_busy_ms"] = passes ? busyMs / passes : 0;
+        state.counters["ui_busy_max_ms"] = maxBusyMs;
+    }
+};
+
+// Passes measured on the UI thread, each after `change` (not measured)
+// made its changes elsewhere.
+void MeasurePasses(benchmark::State& state, FullHall& hall, const std::function<void()>& change) {
+    UiMeasure ui;
+    ResetLongestBlockedWait();
+    for (auto _ : state) {
+        state.PauseTiming();
+        change();
+        state.ResumeTiming();
+        ui.pass([&] {
+            SyncTick();
+            hall.paint();
+        });
+    }
+    ui.report(state);
+    state.counters["blocked_wait_ms"] = LongestBlockedWaitMs();
+    if (SG().FailedPasses)
+        state.SkipWithError("a pass failed");
+}
+
+// After `range` orders changed elsewhere.
+void BM_HallTickUiStall(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    S().OtmKuh = true;
+    MeasurePasses(state, hall, [&] { hall.changeOrders(int(state.range(0))); });
+}
+
+// After the kitchen marked one dish of every open order ready (and the
+// hall is told of each).
+void BM_HallTickReadyMarks(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    S().OtmKuh = true;
+    S().GotBludSoob = state.range(0) != 0;
+    int position = 0;
+    MeasurePasses(state, hall, [&] { hall.markAllReady(position++ % kLines); });
+}
+
 } // namespace
+
+BENCHMARK(BM_HallTickUiStall)->Arg(0)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+// The argument: the hall is told of each ready dish (GotBludSoob) or not.
+BENCHMARK(BM_HallTickReadyMarks)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The argument: the kitchen's ready marks followed (OtmKuh) or not.
 BENCHMARK(BM_HallTickUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
+#include "core/storage/pending_returns.h"
 #include "core/storage/statefile.h"
 #include "core/text/numbers.h"
 #include "platform/report/report.h"
@@ -82,6 +83,41 @@ void ReduceCheck(AListKas& check, const std::vector<ReturnedLine>& lines, double
 }
 
 // Gives the quantity back to the dish's stock (local mode, quantity stop list).
+// A check read from the database shows the returns made of it here that the
+// database has not taken yet: their dishes are not offered again.
+void ApplyPendingReturns(AListKas& check) {
+    for (const PendingReturn& p : LoadPendingReturns()) {
+        if (p.checkKey != check.ID || p.nchek != check.NChek)
+            continue;
+        std::vector<ReturnedLine> lines;
+        for (const PendingReturnLine& l : p.lines)
+            lines.push_back({l.index, l.dish, l.quantity, l.amount});
+        ReduceCheck(check, lines, p.cashRefund);
+    }
+}
+
+// A return the database did not take, after its money went back: kept for
+// the next refresh to store. False when even that failed.
+bool KeepReturn(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& sums,
+                double cashRefund, TDateTime t, QString* error) {
+    PendingReturn p;
+    p.checkKey = check.ID;
+    p.nstol = check.NStol;
+    p.nchek = check.NChek;
+    p.comp = DBG().CompId;
+    p.time = t;
+    p.restoreDishes = S().IspStopList;
+    p.gross = sums.gross;
+    p.discount = sums.discount;
+    p.net = sums.net;
+    p.total = sums.total;
+    p.cash = sums.cash;
+    p.cashRefund = cashRefund;
+    for (const ReturnedLine& r : lines)
+        p.lines.push_back({r.index, r.dish, r.quantity, r.amount});
+    return AddPendingReturn(p, error);
+}
+
 void BackToStock(qint32 dish, double quantity) {
     const Settings& s = S();
     if (IsNetworkMode() || !s.IspStopList || s.StopListBl != 1 || quantity <= 0)
@@ -163,7 +199,9 @@ double PerechSumVozv() {
     return s;
 }
 
-bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
+namespace {
+
+bool FindCheck(qint32 number, qint32 day, bool hallMode) {
     Model& m = M();
     D().DialogId = number;
     FreeRecordList(m.ListVozvrChek);
@@ -203,6 +241,8 @@ bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
             g_check = k.get();
     if (!g_check)
         return false;
+    if (IsNetworkMode())
+        ApplyPendingReturns(*g_check);
     for (const auto& l : g_check->PLStol) {
         auto copy = std::make_unique<AListStolB>();
         CopyOrderLine(*copy, *l);
@@ -210,6 +250,20 @@ bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
         m.ListVozvrChek.push_back(std::move(copy));
     }
     return true;
+}
+
+} // namespace
+
+// A check the database could not give is reported; the list stays empty.
+bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
+    try {
+        return FindCheck(number, day, hallMode);
+    } catch (const DbError& e) {
+        FreeRecordList(M().ListVozvrChek);
+        g_check = nullptr;
+        ShowInfo(QString::fromUtf8(e.what()));
+        return false;
+    }
 }
 
 bool LowerReturnQuantity(size_t row, double quantity) {
@@ -255,7 +309,14 @@ bool RegisterReturn(bool hallMode) {
     d.OplNalich = s;
     d.OplSdacha = 0;
     const double checkCash = std::max(0.0, RoundMoney(check->Nalich - check->Sdacha));
-    const CashTotalsResult drawer = CashTotals();
+    CashTotalsResult drawer;
+    try {
+        drawer = CashTotals();
+    } catch (const DbError& e) {
+        // Nothing went back yet: the return is not made.
+        ShowInfo(QString::fromUtf8(e.what()) + QStringLiteral(" Возврат не оформлен."));
+        return false;
+    }
     // A refund with change is no refund; the cash part must be in the drawer.
     auto splitAccepted = [&] {
         if (d.OplSdacha >= 0.01)
@@ -281,6 +342,11 @@ bool RegisterReturn(bool hallMode) {
         if (S().IspFisReg && !FiscalReturnAccepted(*check))
             return false;
     }
+    // From here on the money may have gone back (the register's return, the
+    // card refund): a database that fails now must not lose the return.
+    const bool moneyBack =
+        hallMode &&
+        (S().IspFisReg || (S().IspPayCARD && S().IspSposOpl && RoundMoney(d.OplSumma - d.OplNalich) >= 0.01));
     // A refund of a check paid without cash goes back without cash: the cash
     // of the check never goes below what it took.
     const double cashRefund = RoundMoney(std::min(d.OplNalich, checkCash));
@@ -296,7 +362,12 @@ bool RegisterReturn(bool hallMode) {
     }
     if (S().IspStopList)
         for (const ReturnedLine& r : lines) {
-            const bool exists = IsNetworkMode() ? DishExistsInDb(r.dish) : FindDishById(r.dish) != nullptr;
+            bool exists = true;
+            try {
+                exists = IsNetworkMode() ? DishExistsInDb(r.dish) : FindDishById(r.dish) != nullptr;
+            } catch (const DbError&) {
+                // Not known: the store below reports the database.
+            }
             if (!exists)
                 ShowInfo(GetLangLine(1459));
         }
@@ -316,7 +387,25 @@ bool RegisterReturn(bool hallMode) {
         sums.net = SumsOf(after).net;
         sums.total = after.Sum_Itg;
         sums.cash = after.Nalich;
-        keys = StoreReturnInDb(*check, lines, sums, t, DBG().CompId, S().IspStopList);
+        try {
+            keys = StoreReturnInDb(*check, lines, sums, t, DBG().CompId, S().IspStopList);
+        } catch (const DbError& e) {
+            const QString why = QString::fromUtf8(e.what());
+            if (!moneyBack) {
+                // Nothing went back yet: the return is not made, the check stays as it was.
+                ShowInfo(why + QStringLiteral(" Возврат не оформлен."));
+                return false;
+            }
+            QString error;
+            if (KeepReturn(*check, lines, sums, cashRefund, t, &error)) {
+                ShowInfo(why +
+                         QStringLiteral(" Возврат оформлен и будет записан в базу данных, когда связь вернётся."));
+            } else {
+                qCritical("A return of check %d was not stored nor kept: %s", check->NChek, qPrintable(error));
+                ShowInfo(why + QStringLiteral(" Возврат оформлен на кассе, но не сохранён: запишите его (чек № ") +
+                         QString::number(check->NChek) + QStringLiteral(")."));
+            }
+        }
     }
     for (size_t j = 0; j < lines.size(); ++j) {
         const ReturnedLine& r = lines[j];
@@ -359,9 +448,16 @@ void OpenGoodsReturn() {
     const TDateTime now = ServerNow();
     const TDateTime start = ShiftStartTime(now);
     FreeRecordList(m.ListKasPeriod);
-    if (IsNetworkMode())
-        LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), start, now);
-    else
+    if (IsNetworkMode()) {
+        try {
+            LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), start, now);
+        } catch (const DbError& e) {
+            // The shift's checks could not be read: no dialog, nothing changed.
+            FreeRecordList(m.ListKasPeriod);
+            ShowInfo(QString::fromUtf8(e.what()));
+            return;
+        }
+    } else
         CopyChecksForPeriod(m.ListKas, start, now, true, QString());
     if (m.ListKasPeriod.empty()) {
         ShowInfo(GetLangLine(1241));

@@ -128,7 +128,9 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     if (s.IspDopStol && stolK && !stolK->NameStol.isEmpty())
         nstol = stolK->NameStol;
     set("Nstol", nstol);
-    set("Vrem_sozd_zakaz", FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD));
+    // A creation time that is not known is left off, never shown as the zero date.
+    set("Vrem_sozd_zakaz",
+        order.DAT_SOZD >= 1 ? FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD) : QString());
     set("TipSchet", title.isEmpty() ? UiLine(60) : title);
     set("Nchet", QString::number(order.NChek));
     set("times", FormatTimeHM(order.DAT_IZM));

@@ -4,10 +4,14 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/order_db.h"
+#include "core/log/logging.h"
+#include "core/storage/pending_returns.h"
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <unordered_map>
@@ -410,6 +414,53 @@ std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<Ret
     up.finish();
     tr.commit();
     return keys;
+}
+
+bool ReturnStoredInDb(qint32 comp, qint32 nchek, TDateTime time) {
+    DbQuery q(QStringLiteral("select count(*) as N from VOZVTOV where COMP=") + SqlInt(comp) +
+              QStringLiteral(" and NDOC=:f0 and DAT=:f1"));
+    q.setText(0, QString::number(nchek));
+    q.setReal(1, time);
+    q.execFirst();
+    const bool stored = q.intField(QStringLiteral("N")) > 0;
+    q.finish();
+    return stored;
+}
+
+int RetryPendingReturns() {
+    if (!QFile::exists(PendingReturnsPath()))
+        return 0;
+    std::vector<PendingReturn> left;
+    const std::vector<PendingReturn> pending = LoadPendingReturns();
+    int stored = 0;
+    for (const PendingReturn& p : pending) {
+        try {
+            if (!ReturnStoredInDb(p.comp, p.nchek, p.time)) {
+                AListKas check;
+                check.ID = p.checkKey;
+                check.NStol = p.nstol;
+                check.NChek = p.nchek;
+                std::vector<ReturnedLine> lines;
+                for (const PendingReturnLine& l : p.lines)
+                    lines.push_back({l.index, l.dish, l.quantity, l.amount});
+                StoreReturnInDb(check, lines, {p.gross, p.discount, p.net, p.total, p.cash}, p.time, p.comp,
+                                p.restoreDishes);
+            }
+            ++stored;
+            qCInfo(lcDb) << "Pending return of check" << p.nchek << "stored";
+            continue;
+        } catch (const std::exception& e) {
+            qCWarning(lcDb).noquote() << "Pending return of check" << p.nchek << "still not stored:" << e.what();
+        }
+        left.push_back(p);
+    }
+    if (stored > 0) {
+        QString error;
+        // Not rewritten: the next attempt finds those returns stored and drops them.
+        if (!SavePendingReturns(left, &error))
+            qCWarning(lcDb).noquote() << "Pending returns not updated:" << error;
+    }
+    return stored;
 }
 
 double DishRemainderFromDb(qint32 dish) {

@@ -78,6 +78,14 @@ struct ReturnedCheckSums {
 // Nothing is stored when any statement fails.
 std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
                                     const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes);
+// Whether the return this workstation `comp` made of check `nchek` at `time`
+// is stored (its VOZVTOV rows are there): a store whose answer was lost is
+// not made a second time.
+bool ReturnStoredInDb(qint32 comp, qint32 nchek, TDateTime time);
+// The returns kept on this workstation because the database did not take
+// them (core/storage/pending_returns.h) are stored, each once; those still
+// not taken stay for the next try. Answers how many were stored.
+int RetryPendingReturns();
 // The dish's stop-list remainder (-1: unlimited or not stored).
 double DishRemainderFromDb(qint32 dish);
 // Whether the dish exists in the database.

@@ -3,10 +3,13 @@
 // text cleaning, the establishment filters, the refresh switch and its timer,
 // the order look-ups and the workstation's number.
 #include "core/base/types.h"
+#include "core/db/order_merge.h"
 
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 class QTimer;
 
@@ -17,6 +20,12 @@ struct DbGlobals {
     TDateTime RefStamp = 0;  // last full reference load
     TDateTime MenuStamp = 0; // menu loaded up to this time
     TDateTime CardStamp = 0; // card holders loaded up to this time
+    // The copy of each stored order this workstation last wrote or read.
+    std::map<qint32, StoredOrderCopy> StoredCopies;
+    // New orders whose commit went out but whose answer was lost, by key,
+    // with their place (table, order): the row found there later is this
+    // workstation's own, not another's, and is never inserted twice.
+    std::map<qint32, std::pair<qint32, qint32>> InDoubtInserts;
 };
 
 DbGlobals& DBG();

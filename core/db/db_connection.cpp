@@ -3,32 +3,96 @@
 #include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
+#include "core/db/db_thread.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
 #include <QSqlError>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace {
 
-struct ConnectionState {
-    QString lastError;
-    bool inTransaction = false;
-    bool lost = false;              // a connection-class error since the last opening
-    QElapsedTimer sinceFailedRetry; // started when a slow automatic reopening failed
+// What every database thread's connection is opened on: set by the last
+// ReconnectDatabase; its generation moves with every reconnection and close,
+// so the other channels follow on their next PrepareServerAccess.
+struct Target {
+    QString path, host, user;
+    int port = 3050;
+    quint64 generation = 0;
+    bool closed = true;
 };
+
+struct Shared {
+    std::mutex mu;
+    Target target;
+    QString lastError;
+};
+
+// A channel's pause after an automatic reopening that failed slowly (kept
+// by the thread that calls PrepareServerAccess, for the target it tried).
+struct RetryPause {
+    QElapsedTimer since;
+    quint64 generation = 0;
+};
+RetryPause& PauseOf(DbChannel ch) {
+    static RetryPause pauses[2];
+    return pauses[ch == DbChannel::Main ? 0 : 1];
+}
+
+Shared& Sh() {
+    static Shared* s = new Shared; // database threads may outlive the statics
+    return *s;
+}
+
+// The state of the calling database thread's connection.
+struct ThreadState {
+    bool inTransaction = false;
+    bool lost = false;      // a connection-class error since the last opening
+    quint64 generation = 0; // of the target the connection was opened on
+};
+thread_local ThreadState tlState;
 
 // An unreachable server can take long to answer; after an automatic
 // reopening that failed slowly, the next one waits this pause. A refusal that
 // came at once costs nothing and is tried again at the next statement.
-constexpr qint64 kRetryPauseMs = 15000;
+qint64 gRetryPauseMs = 15000;
+std::atomic<bool> gLoseCommitAnswer{false};
 constexpr qint64 kSlowAttemptMs = 1000;
 
-ConnectionState& St() {
-    static ConnectionState state;
-    return state;
+void SetLastError(const QString& text) {
+    std::lock_guard lock(Sh().mu);
+    Sh().lastError = text;
 }
 
+Target CurrentTarget() {
+    std::lock_guard lock(Sh().mu);
+    return Sh().target;
+}
+
+// On the database thread: its connection, created on first use.
+QSqlDatabase ThreadDb() {
+    const QString name = DbThreadConnectionName();
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name, false);
+    return QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+}
+
+void PublishHandle(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver()) {
+        PublishDbThreadHandle(nullptr, 0);
+        return;
+    }
+    const QVariant h = db.driver()->handle();
+    PublishDbThreadHandle(h.isValid() ? h.constData() : nullptr, h.isValid() ? h.metaType().sizeOf() : 0);
+}
+
+// On the database thread: closes the connection and opens it on `t`.
 // Points a connection at a database; an empty password is not set.
 void ConfigureConnection(QSqlDatabase& db, const DbConnectionParams& p) {
     db.setDatabaseName(DatabasePathForConnection(p.path));
@@ -37,6 +101,64 @@ void ConfigureConnection(QSqlDatabase& db, const DbConnectionParams& p) {
     db.setUserName(p.user);
     db.setPassword(p.password.isEmpty() ? QString() : p.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+bool OpenOnThread(const Target& t, const QString& password) {
+    tlState.inTransaction = false;
+    tlState.generation = t.generation;
+    tlState.lost = false;
+    QSqlDatabase db = ThreadDb();
+    PublishDbThreadHandle(nullptr, 0);
+    if (db.isOpen())
+        db.close();
+    if (!db.isValid()) {
+        SetLastError(QStringLiteral("The Firebird driver (QIBASE) is not available"));
+        return false;
+    }
+    ConfigureConnection(db, {t.host, t.port, t.path, t.user, password});
+    if (t.path.trimmed().isEmpty()) {
+        SetLastError(QStringLiteral("No database path is set"));
+        return false;
+    }
+    const bool ok = db.open();
+    SetLastError(ok ? QString() : db.lastError().text());
+    if (!ok)
+        qWarning("The database connection did not open: %s", qPrintable(db.lastError().text()));
+    // The password is needed again only for the next reconnection.
+    db.setPassword(QString());
+    PublishHandle(db);
+    return ok && db.isOpen();
+}
+
+void CloseOnThread() {
+    tlState.inTransaction = false;
+    tlState.lost = false;
+    PublishDbThreadHandle(nullptr, 0);
+    const QString name = DbThreadConnectionName();
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen())
+        db.close();
+}
+
+bool OpenOnThreadNow() {
+    const QString name = DbThreadConnectionName();
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+}
+
+// Asks the caller's database thread for a value; `fallback` when the call
+// failed. `f` holds its own copies of what it uses: a call given up goes on
+// after the caller has left.
+template <class T, class F>
+T AskDbThread(T fallback, F f) {
+    auto result = std::make_shared<T>(fallback);
+    try {
+        RunOnDbThread([result, f] { *result = f(); });
+    } catch (const DbError&) {
+        return fallback;
+    }
+    return *result;
 }
 
 } // namespace
@@ -99,38 +221,47 @@ DbErrorKind ClassifyDbError(const QSqlError& error) {
     return DbErrorKind::Other;
 }
 
-void NoteConnectionLost() { St().lost = true; }
-bool ConnectionLost() { return St().lost; }
+// Off the database threads a lost connection is only seen by a call that
+// found no answer; that thread is cut or given up already.
+void NoteConnectionLost() {
+    if (OnDbThread())
+        tlState.lost = true;
+}
+
+bool ConnectionLost() {
+    if (OnDbThread())
+        return tlState.lost;
+    return AskDbThread(true, [] { return tlState.lost; });
+}
+
+void SetDbReconnectPauseMs(int ms) { gRetryPauseMs = ms; }
 
 QSqlDatabase KavioDb() {
-    if (QSqlDatabase::contains(kKavioConnection))
-        return QSqlDatabase::database(kKavioConnection, false);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kKavioConnection);
-    return db;
+    return AskDbThread(QSqlDatabase(), [] { return ThreadDb(); });
 }
 
 bool ReconnectDatabase(const QString& path, const QString& host) {
-    St().inTransaction = false;
-    St().lost = false;
-    QSqlDatabase db = KavioDb();
-    if (db.isOpen())
-        db.close();
-    if (!db.isValid()) {
-        St().lastError = QStringLiteral("The Firebird driver (QIBASE) is not available");
+    Target t;
+    {
+        std::lock_guard lock(Sh().mu);
+        Target& shared = Sh().target;
+        shared.path = path;
+        shared.host = host;
+        shared.port = S().ServerPort > 0 ? S().ServerPort : 3050;
+        shared.user = DbUser();
+        shared.closed = false;
+        ++shared.generation;
+        t = shared;
+    }
+    const QString password = DbPassword();
+    auto ok = std::make_shared<bool>(false);
+    try {
+        RunOnDbThread([ok, t, password] { *ok = OpenOnThread(t, password); }, DbOpenBoundMs());
+    } catch (const DbError& e) {
+        SetLastError(e.detail());
         return false;
     }
-    ConfigureConnection(db, {host, S().ServerPort, path, DbUser(), DbPassword()});
-    if (path.trimmed().isEmpty()) {
-        St().lastError = QStringLiteral("No database path is set");
-        return false;
-    }
-    const bool ok = db.open();
-    St().lastError = ok ? QString() : db.lastError().text();
-    if (!ok)
-        qWarning("The database connection did not open: %s", qPrintable(St().lastError));
-    // The password is needed again only for the next reconnection.
-    db.setPassword(QString());
-    return ok && db.isOpen();
+    return *ok;
 }
 
 QString DatabasePathForConnection(const QString& path) {
@@ -168,90 +299,160 @@ bool TestDatabaseConnection(const DbConnectionParams& params, QString* error) {
 bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(S().DbFile, S().ServerHost); }
 
 void CloseDatabase() {
-    St().inTransaction = false;
-    St().lost = false;
-    St().sinceFailedRetry.invalidate();
-    if (!QSqlDatabase::contains(kKavioConnection))
-        return;
-    QSqlDatabase db = QSqlDatabase::database(kKavioConnection, false);
-    if (db.isOpen())
-        db.close();
+    {
+        std::lock_guard lock(Sh().mu);
+        ++Sh().target.generation;
+        Sh().target.closed = true;
+    }
+    for (DbChannel ch : {DbChannel::Main, DbChannel::Refresh}) {
+        DbChannelScope scope(ch);
+        try {
+            RunOnDbThread([] { CloseOnThread(); });
+        } catch (const DbError&) {}
+        PauseOf(ch).since.invalidate();
+    }
 }
 
 bool IsDatabaseOpen() {
-    if (!QSqlDatabase::contains(kKavioConnection))
-        return false;
-    return QSqlDatabase::database(kKavioConnection, false).isOpen();
+    return AskDbThread(false, [] { return OpenOnThreadNow(); });
 }
 
-QString LastDatabaseError() { return St().lastError; }
+QString LastDatabaseError() {
+    std::lock_guard lock(Sh().mu);
+    return Sh().lastError;
+}
 
 void PrepareServerAccess() {
-    ConnectionState& st = St();
-    if (S().DbMode != 2 || st.inTransaction || (IsDatabaseOpen() && !st.lost))
+    if (S().DbMode != 2)
         return;
-    if (st.sinceFailedRetry.isValid() && st.sinceFailedRetry.elapsed() < kRetryPauseMs)
-        return;
-    // A link the server dropped still reports itself open: it is closed
-    // first, so the reopening starts from nothing.
-    QElapsedTimer attempt;
-    attempt.start();
-    CloseDatabase();
-    if (ReconnectDatabaseFromSettings()) {
-        st.sinceFailedRetry.invalidate();
-        return;
+    // The settings are read here; the reopening runs on the database thread.
+    Target t = CurrentTarget();
+    if (t.closed || t.path.isEmpty()) {
+        std::lock_guard lock(Sh().mu);
+        Target& shared = Sh().target;
+        shared.path = S().DbFile;
+        shared.host = S().ServerHost;
+        shared.port = S().ServerPort > 0 ? S().ServerPort : 3050;
+        shared.user = DbUser();
+        if (shared.closed) {
+            shared.closed = false;
+            ++shared.generation;
+        }
+        t = shared;
     }
-    st.lost = true;
-    if (attempt.elapsed() >= kSlowAttemptMs)
-        st.sinceFailedRetry.start();
-    else
-        st.sinceFailedRetry.invalidate();
+    RetryPause& pause = PauseOf(CurrentDbChannel());
+    if (pause.since.isValid() && pause.generation == t.generation && pause.since.elapsed() < gRetryPauseMs)
+        return;
+    const QString password = DbPassword();
+    struct Outcome {
+        bool slow = false, reopened = false;
+    };
+    auto out = std::make_shared<Outcome>();
+    bool slow = false;
+    try {
+        RunOnDbThread([out, t, password] {
+            Outcome& o = *out;
+            const bool current = tlState.generation == t.generation;
+            if (tlState.inTransaction || (current && OpenOnThreadNow() && !tlState.lost))
+                return;
+            // A link the server dropped still reports itself open: it is
+            // closed first, so the reopening starts from nothing.
+            QElapsedTimer attempt;
+            attempt.start();
+            CloseOnThread();
+            if (OpenOnThread(t, password)) {
+                o.reopened = true;
+                return;
+            }
+            tlState.lost = true;
+            o.slow = attempt.elapsed() >= kSlowAttemptMs;
+        });
+        slow = out->slow;
+    } catch (const DbError& e) {
+        // The attempt found no answer within the bound.
+        SetLastError(e.detail());
+        slow = true;
+    }
+    if (slow) {
+        pause.since.start();
+        pause.generation = t.generation;
+    } else if (out->reopened) {
+        pause.since.invalidate();
+    }
 }
 
 DbTransaction::DbTransaction() {
-    if (St().inTransaction)
-        throw DbError(QStringLiteral("A transaction is already open"));
-    QSqlDatabase db = KavioDb();
-    if (!db.isOpen()) {
-        NoteConnectionLost();
-        throw DbError(QStringLiteral("The database connection is not open"), DbErrorKind::Connection);
-    }
-    if (!db.transaction()) {
-        // Starting a transaction fails only when the link is bad.
-        const QSqlError e = db.lastError();
-        NoteConnectionLost();
-        throw DbError(QStringLiteral("Could not start the transaction: ") + e.text() + QStringLiteral(" (SQL code ") +
-                          e.nativeErrorCode() + u')',
-                      DbErrorKind::Connection);
-    }
+    RunOnDbThread([] {
+        if (tlState.inTransaction)
+            throw DbError(QStringLiteral("A transaction is already open"));
+        QSqlDatabase db = ThreadDb();
+        if (!db.isOpen()) {
+            NoteConnectionLost();
+            throw DbError(QStringLiteral("The database connection is not open"), DbErrorKind::Connection);
+        }
+        if (!db.transaction()) {
+            // Starting a transaction fails only when the link is bad.
+            const QSqlError e = db.lastError();
+            NoteConnectionLost();
+            throw DbError(QStringLiteral("Could not start the transaction: ") + e.text() +
+                              QStringLiteral(" (SQL code ") + e.nativeErrorCode() + u')',
+                          DbErrorKind::Connection);
+        }
+        tlState.inTransaction = true;
+    });
     active_ = true;
-    St().inTransaction = true;
 }
 
 DbTransaction::~DbTransaction() { rollback(); }
 
+// A commit may take its time on a busy disk, and one cut while it runs leaves
+// the caller not knowing whether it was stored: it waits as long as an
+// opening does.
 void DbTransaction::commit() {
     if (!active_)
         throw DbError(QStringLiteral("No transaction is open"));
-    QSqlDatabase db = KavioDb();
-    const bool ok = db.commit();
-    if (!ok) {
-        const QSqlError e = db.lastError();
-        rollback();
-        throw DbError(e, QString());
+    try {
+        RunOnDbThread(
+            [] {
+                QSqlDatabase db = ThreadDb();
+                if (!db.commit()) {
+                    const QSqlError e = db.lastError();
+                    tlState.inTransaction = false;
+                    db.rollback();
+                    throw DbError(e, QString());
+                }
+                tlState.inTransaction = false;
+                if (gLoseCommitAnswer.exchange(false)) {
+                    NoteConnectionLost();
+                    throw DbError(QStringLiteral("The answer to a commit was lost"), DbErrorKind::Connection);
+                }
+            },
+            DbOpenBoundMs());
+    } catch (...) {
+        active_ = false;
+        throw;
     }
     active_ = false;
-    St().inTransaction = false;
 }
 
 void DbTransaction::rollback() {
     if (!active_)
         return;
     active_ = false;
-    St().inTransaction = false;
-    QSqlDatabase db = KavioDb();
-    if (db.isOpen())
-        db.rollback();
+    try {
+        RunOnDbThread([] {
+            tlState.inTransaction = false;
+            QSqlDatabase db = ThreadDb();
+            if (db.isOpen())
+                db.rollback();
+        });
+    } catch (const DbError&) {
+        // A connection cut or given up takes its transaction with it.
+    }
 }
 
-bool InExplicitTransaction() { return St().inTransaction; }
+void LoseNextCommitAnswer() { gLoseCommitAnswer = true; }
+
+bool InExplicitTransaction() {
+    return AskDbThread(false, [] { return tlState.inTransaction; });
+}

@@ -44,10 +44,12 @@ QString DbErrorStaffText(DbErrorKind kind);
 // conflicts; rights and constraint errors are refusals.
 DbErrorKind ClassifyDbError(const QSqlError& error);
 
-// The name of the program's connection in QSqlDatabase's registry.
+// The name that stands for the program's connection: the one of the
+// caller's channel, which lives on its database thread (db_thread.h).
 inline constexpr char kKavioConnection[] = "kavio";
 
-// The program's connection (created, closed, on first use).
+// The program's connection of the caller's channel (created, closed, on
+// first use). Only its own database thread may run statements on it.
 QSqlDatabase KavioDb();
 
 // Closes the connection, points it at `path` on `host` (port ServerPort, user
@@ -79,12 +81,16 @@ bool IsDatabaseOpen();
 QString LastDatabaseError();
 
 // Called first by every network-mode operation that sends SQL: when the
-// connection is not open or a statement has failed with a connection-class
-// error since, the connection is closed and opened again with the settings.
-// After an attempt that failed slowly (an unreachable host), the next one
-// waits 15 seconds; a quick refusal (the server is restarting) is tried
-// again at the next call.
+// connection of the caller's channel is not open, was opened on another
+// database than the last ReconnectDatabase's, or a statement has failed with
+// a connection-class error since, it is closed and opened again with the
+// settings.
+// After an attempt that failed slowly (an unreachable host, a server that
+// gives no answer), the next one waits 15 seconds; a quick refusal (the
+// server is restarting) is tried again at the next call. Never throws.
 void PrepareServerAccess();
+// The pause after a reopening that failed slowly (tests).
+void SetDbReconnectPauseMs(int ms);
 // A statement failed with a connection-class error: the next
 // PrepareServerAccess reopens the connection.
 void NoteConnectionLost();
@@ -107,6 +113,10 @@ public:
 private:
     bool active_ = false;
 };
+
+// Tests: the next commit is made on the server, and its answer then lost
+// (reported as a lost connection), as when the link dies in between.
+void LoseNextCommitAnswer();
 
 // Whether an explicit transaction is open on the program's connection.
 bool InExplicitTransaction();

@@ -1,5 +1,6 @@
 #include "core/db/db_query.h"
 
+#include "core/db/db_thread.h"
 #include "core/db/fb_read.h"
 
 #include <QLocale>
@@ -50,43 +51,102 @@ bool HasReturning(const QString& sql) {
 
 DbQuery::DbQuery(const QString& sql) : DbQuery(sql, QString::fromLatin1(kKavioConnection)) {}
 
-DbQuery::DbQuery(const QString& sql, const QString& connectionName) : sql_(sql), connection_(connectionName) {
-    if (connection_ == QLatin1String(kKavioConnection))
-        KavioDb();
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen()) {
-        NoteConnectionLost();
-        throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']',
-                      DbErrorKind::Connection);
+namespace {
+
+// Rows taken over from the connection's thread at a time, and the bytes of
+// texts and blobs after which a batch ends early (so no single call waits
+// long for large rows).
+constexpr int kBatchRows = 500;
+constexpr qint64 kBatchBytes = 512 * 1024;
+
+qint64 SizeOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: return v.toByteArray().size();
+    case QMetaType::QString: return 2 * v.toString().size();
+    default: return 8;
     }
-    if (connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction() && IsSelect(sql_) &&
-        CountParams(sql_) == 0 && NativeReadsAvailable(db)) {
-        ro_ = std::make_unique<FbReadOnlyQuery>(db, sql_);
-        return;
+}
+
+} // namespace
+
+struct DbQuery::Impl {
+    QString sql_;
+    QString connection_;
+    bool program_ = false; // the program's connection: calls go to its thread
+    int threadSerial_ = 0;
+    std::unique_ptr<QSqlQuery> q_;
+    std::unique_ptr<FbReadOnlyQuery> ro_;
+    bool prepared_ = false;
+    bool onRow_ = false;
+    bool firstPending_ = false; // exec() already stands on the first row
+    bool more_ = false;         // rows may follow the batch
+    bool select_ = false;
+    int rowsAffected_ = 0;
+    std::unique_ptr<QSqlRecord> record_;
+    QStringList names_; // the columns of a read-only read
+    std::vector<QVariant> params_;
+    std::vector<QVariant> row_;
+    std::deque<std::vector<QVariant>> batch_;
+    bool ownTransaction_ = false; // a RETURNING write outside the explicit transaction
+    int paramCount_ = 0;
+
+    // On the connection's thread: the next rows into the batch.
+    void fetch();
+};
+
+void DbQuery::run(std::function<void(Impl&)> f) {
+    if (d_->program_) {
+        std::shared_ptr<Impl> d = d_;
+        RunOnDbThread([d, f] { f(*d); });
+    } else {
+        f(*d_);
     }
-    // The driver commits a statement that returns a row only when its cursor
-    // goes away; a RETURNING write outside the order transaction gets a
-    // transaction of its own, committed by finish(), so its row and its key
-    // are committed together and at once.
-    if (HasReturning(sql_) && connection_ == QLatin1String(kKavioConnection) && !InExplicitTransaction()) {
-        if (!db.transaction())
-            throw DbError(db.lastError(), sql_);
-        ownTransaction_ = true;
-    }
-    q_ = std::make_unique<QSqlQuery>(db);
-    q_->setForwardOnly(true);
-    if (!q_->prepare(sql_)) {
-        const DbError error(q_->lastError(), sql_);
-        q_.reset();
-        if (ownTransaction_) {
-            ownTransaction_ = false;
-            db.rollback();
+}
+
+DbQuery::DbQuery(const QString& sql, const QString& connectionName) : d_(std::make_shared<Impl>()) {
+    d_->sql_ = sql;
+    d_->connection_ = connectionName;
+    Impl& d = *d_;
+    d.program_ = d.connection_ == QLatin1String(kKavioConnection);
+    d.paramCount_ = CountParams(d.sql_);
+    if (d.program_)
+        d.threadSerial_ = CurrentDbThreadSerial();
+    run([](Impl& d) {
+        const QString name = d.program_ ? DbThreadConnectionName() : d.connection_;
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isOpen()) {
+            NoteConnectionLost();
+            throw DbError(QStringLiteral("The database connection is not open [") + d.sql_.left(300) + u']',
+                          DbErrorKind::Connection);
         }
-        throw error;
-    }
-    paramCount_ = CountParams(sql_);
-    for (int i = 0; i < paramCount_; ++i)
-        setNull(i);
+        if (d.program_ && !InExplicitTransaction() && IsSelect(d.sql_) && d.paramCount_ == 0 &&
+            NativeReadsAvailable(db)) {
+            d.ro_ = std::make_unique<FbReadOnlyQuery>(db, d.sql_);
+            return;
+        }
+        // The driver commits a statement that returns a row only when its
+        // cursor goes away; a RETURNING write outside the order transaction
+        // gets a transaction of its own, committed by finish(), so its row
+        // and its key are committed together and at once.
+        if (HasReturning(d.sql_) && d.program_ && !InExplicitTransaction()) {
+            if (!db.transaction())
+                throw DbError(db.lastError(), d.sql_);
+            d.ownTransaction_ = true;
+        }
+        d.q_ = std::make_unique<QSqlQuery>(db);
+        d.q_->setForwardOnly(true);
+        if (!d.q_->prepare(d.sql_)) {
+            const DbError error(d.q_->lastError(), d.sql_);
+            d.q_.reset();
+            if (d.ownTransaction_) {
+                d.ownTransaction_ = false;
+                db.rollback();
+            }
+            throw error;
+        }
+    });
+    d.prepared_ = true;
+    d.params_.assign(size_t(d.paramCount_), QVariant());
 }
 
 DbQuery::~DbQuery() {
@@ -96,9 +156,12 @@ DbQuery::~DbQuery() {
 }
 
 void DbQuery::bind(int index, const QVariant& value) {
-    if (!q_ || ro_)
-        throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
-    q_->bindValue(QStringLiteral(":f") + QString::number(index), value);
+    Impl& d = *d_;
+    if (!d.prepared_ || d.ro_ || index < 0)
+        throw DbError(QStringLiteral("The query is finished [") + d.sql_.left(300) + u']');
+    if (size_t(index) >= d.params_.size())
+        d.params_.resize(size_t(index) + 1);
+    d.params_[size_t(index)] = value;
 }
 
 void DbQuery::setInt(int index, qint64 value) {
@@ -141,82 +204,131 @@ void DbQuery::setTextIfNotEmpty(int index, const QString& value) {
         setText(index, value);
 }
 
-void DbQuery::exec() {
-    if (ro_) {
-        onRow_ = false;
-        rowsAffected_ = 0;
-        ro_->exec();
-        onRow_ = ro_->next();
-        firstPending_ = onRow_;
-        return;
-    }
-    if (!q_)
-        throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
-    onRow_ = false;
-    if (!q_->exec()) {
-        const DbError error(q_->lastError(), sql_);
-        if (ownTransaction_) {
-            ownTransaction_ = false;
-            q_.reset();
-            QSqlDatabase::database(connection_, false).rollback();
+void DbQuery::Impl::fetch() {
+    qint64 bytes = 0;
+    for (int n = 0; n < kBatchRows && bytes < kBatchBytes; ++n) {
+        if (ro_) {
+            if (!ro_->next()) {
+                more_ = false;
+                return;
+            }
+            std::vector<QVariant> row;
+            row.resize(size_t(names_.size()));
+            for (int i = 0; i < names_.size(); ++i) {
+                row[size_t(i)] = ro_->value(i);
+                bytes += SizeOf(row[size_t(i)]);
+            }
+            batch_.push_back(std::move(row));
+            continue;
         }
-        throw error;
+        if (!q_->next()) {
+            more_ = false;
+            if (q_->lastError().isValid())
+                throw DbError(q_->lastError(), sql_);
+            return;
+        }
+        const int columns = record_ ? record_->count() : 0;
+        std::vector<QVariant> row;
+        row.resize(size_t(columns));
+        for (int i = 0; i < columns; ++i) {
+            row[size_t(i)] = q_->value(i);
+            bytes += SizeOf(row[size_t(i)]);
+        }
+        batch_.push_back(std::move(row));
     }
-    rowsAffected_ = q_->isSelect() ? 0 : q_->numRowsAffected();
-    record_ = std::make_unique<QSqlRecord>(q_->record());
-    if (q_->isSelect())
-        onRow_ = q_->next();
-    if (q_->isSelect() && !onRow_ && q_->lastError().isValid())
-        throw DbError(q_->lastError(), sql_);
-    firstPending_ = onRow_;
+    more_ = true;
+}
+
+void DbQuery::exec() {
+    Impl& d = *d_;
+    if (!d.prepared_ || (!d.q_ && !d.ro_))
+        throw DbError(QStringLiteral("The query is finished [") + d.sql_.left(300) + u']');
+    d.onRow_ = false;
+    d.firstPending_ = false;
+    d.batch_.clear();
+    d.row_.clear();
+    d.rowsAffected_ = 0;
+    run([](Impl& d) {
+        if (d.ro_) {
+            d.ro_->exec();
+            d.select_ = true;
+            d.names_ = d.ro_->columnNames();
+            d.fetch();
+            return;
+        }
+        for (int i = 0; i < int(d.params_.size()); ++i)
+            d.q_->bindValue(QStringLiteral(":f") + QString::number(i), d.params_[size_t(i)]);
+        if (!d.q_->exec()) {
+            const DbError error(d.q_->lastError(), d.sql_);
+            if (d.ownTransaction_) {
+                d.ownTransaction_ = false;
+                d.q_.reset();
+                QSqlDatabase::database(d.program_ ? DbThreadConnectionName() : d.connection_, false).rollback();
+            }
+            throw error;
+        }
+        d.select_ = d.q_->isSelect();
+        d.rowsAffected_ = d.select_ ? 0 : d.q_->numRowsAffected();
+        d.record_ = std::make_unique<QSqlRecord>(d.q_->record());
+        // A write with RETURNING stands on its row at once.
+        if (d.select_ || d.record_->count() > 0)
+            d.fetch();
+    });
+    if (!d.batch_.empty()) {
+        d.row_ = std::move(d.batch_.front());
+        d.batch_.pop_front();
+        d.onRow_ = true;
+    }
+    d.firstPending_ = d.onRow_;
 }
 
 bool DbQuery::next() {
-    if (!q_ && !ro_)
+    Impl& d = *d_;
+    if (!d.q_ && !d.ro_)
         return false;
-    if (firstPending_) {
-        firstPending_ = false;
-        return onRow_;
+    if (d.firstPending_) {
+        d.firstPending_ = false;
+        return d.onRow_;
     }
-    if (ro_) {
-        onRow_ = ro_->next();
-        return onRow_;
+    if (d.batch_.empty() && d.more_)
+        run([](Impl& d) { d.fetch(); });
+    d.onRow_ = !d.batch_.empty();
+    if (d.onRow_) {
+        d.row_ = std::move(d.batch_.front());
+        d.batch_.pop_front();
+    } else {
+        d.row_.clear();
     }
-    onRow_ = q_->next();
-    if (!onRow_ && q_->lastError().isValid())
-        throw DbError(q_->lastError(), sql_);
-    return onRow_;
+    return d.onRow_;
 }
 
 bool DbQuery::execFirst() {
     exec();
-    firstPending_ = false;
-    return onRow_;
+    d_->firstPending_ = false;
+    return d_->onRow_;
 }
 
 int DbQuery::columnIndex(const QString& name) const {
-    if (ro_)
-        return ro_->indexOf(name);
-    return record_ ? record_->indexOf(name) : -1;
+    const Impl& d = *d_;
+    if (!d.names_.isEmpty() || d.ro_) {
+        for (int i = 0; i < d.names_.size(); ++i)
+            if (d.names_[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    return d.record_ ? d.record_->indexOf(name) : -1;
 }
 
 QVariant DbQuery::rawAt(int column) const {
-    if (column < 0 || !onRow_)
+    const Impl& d = *d_;
+    if (column < 0 || !d.onRow_ || size_t(column) >= d.row_.size())
         return {};
-    if (ro_)
-        return ro_->value(column);
-    if (!q_ || !record_)
-        return {};
-    return q_->value(column);
+    return d.row_[size_t(column)];
 }
 
 QVariant DbQuery::rawField(const QString& name) const { return rawAt(columnIndex(name)); }
 
-bool DbQuery::hasField(const QString& name) const {
-    if (ro_)
-        return ro_->indexOf(name) >= 0;
-    return record_ && record_->indexOf(name) >= 0;
-}
+bool DbQuery::hasField(const QString& name) const { return columnIndex(name) >= 0; }
 
 bool DbQuery::isNull(const QString& name) const {
     const QVariant v = rawField(name);
@@ -271,29 +383,43 @@ QByteArray DbQuery::blobField(const QString& name) const {
 
 QVariant DbQuery::field(const QString& name) const { return rawField(name); }
 
-int DbQuery::rowsAffected() const { return rowsAffected_; }
+int DbQuery::rowsAffected() const { return d_->rowsAffected_; }
 
 void DbQuery::finish() {
-    onRow_ = false;
-    firstPending_ = false;
-    record_.reset();
-    if (ro_) {
-        const std::unique_ptr<FbReadOnlyQuery> ro = std::move(ro_);
-        ro->finish();
+    Impl& d = *d_;
+    d.onRow_ = false;
+    d.firstPending_ = false;
+    d.more_ = false;
+    d.batch_.clear();
+    d.row_.clear();
+    if (!d.q_ && !d.ro_ && !d.ownTransaction_)
+        return;
+    // What was opened on a database thread given up since stays with it.
+    if (d.program_ && CurrentDbThreadSerial() != d.threadSerial_) {
+        (void)d.q_.release();
+        (void)d.ro_.release();
+        d.ownTransaction_ = false;
+        return;
     }
-    if (q_) {
-        q_->finish();
-        q_.reset(); // the driver commits a statement's own transaction here
-    }
-    if (ownTransaction_) {
-        ownTransaction_ = false;
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        if (!db.commit()) {
-            const DbError error(db.lastError(), sql_);
-            db.rollback();
-            throw error;
+    run([](Impl& d) {
+        if (d.ro_) {
+            const std::unique_ptr<FbReadOnlyQuery> ro = std::move(d.ro_);
+            ro->finish();
         }
-    }
+        if (d.q_) {
+            d.q_->finish();
+            d.q_.reset(); // the driver commits a statement's own transaction here
+        }
+        if (d.ownTransaction_) {
+            d.ownTransaction_ = false;
+            QSqlDatabase db = QSqlDatabase::database(d.program_ ? DbThreadConnectionName() : d.connection_, false);
+            if (!db.commit()) {
+                const DbError error(db.lastError(), d.sql_);
+                db.rollback();
+                throw error;
+            }
+        }
+    });
 }
 
 void DbExec(const QString& sql) {

@@ -11,6 +11,9 @@
 // transaction, its work committed) by finish() or the destructor, so the next
 // statement always sees it. Every failure throws DbError.
 //
+// On the program's connection the statement runs on the database thread of
+// the caller's channel (db_thread.h); rows come over in batches.
+//
 // A select without parameters on the program's connection outside the
 // explicit transaction runs in a read-only transaction of its own
 // (FbReadOnlyQuery); everything else goes through Qt's driver.
@@ -18,10 +21,14 @@
 #include "core/base/types.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
+#include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class FbReadOnlyQuery;
 class QSqlQuery;
@@ -96,20 +103,15 @@ public:
     void finish();
 
 private:
+    struct Impl;
     QVariant rawField(const QString& name) const;
     QVariant rawAt(int column) const;
     void bind(int index, const QVariant& value);
+    // Runs `f` where the connection lives, on the query's state (which a
+    // call given up keeps alive until it returns).
+    void run(std::function<void(Impl&)> f);
 
-    QString sql_;
-    QString connection_;
-    std::unique_ptr<QSqlQuery> q_;
-    std::unique_ptr<FbReadOnlyQuery> ro_;
-    bool onRow_ = false;
-    bool firstPending_ = false; // exec() already stands on the first row
-    int rowsAffected_ = 0;
-    std::unique_ptr<QSqlRecord> record_;
-    bool ownTransaction_ = false; // a RETURNING write outside the explicit transaction
-    int paramCount_ = 0;
+    std::shared_ptr<Impl> d_;
 };
 
 // Executes one write (no parameters) and finishes it.

@@ -280,6 +280,8 @@ int FbReadOnlyQuery::indexOf(const QString& name) const {
     return -1;
 }
 
+QStringList FbReadOnlyQuery::columnNames() const { return d->names; }
+
 QVariant FbReadOnlyQuery::value(int index) const {
     if (index < 0 || size_t(index) >= d->row.size())
         return {};

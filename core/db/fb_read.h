@@ -33,6 +33,8 @@ public:
     bool next(); // the next row; false at the end; throws DbError
     // The column of that name (its alias), case-insensitive, first match; -1.
     int indexOf(const QString& name) const;
+    // The columns' names (their aliases), in order.
+    QStringList columnNames() const;
     QVariant value(int index) const;
     // Frees the statement and commits the transaction; throws DbError.
     void finish();

@@ -192,18 +192,51 @@ AListKuhn* FindKitchenOrder(qint32 table, qint32 order, qint32 establishment) {
 
 namespace {
 
-// The stored order K is rewritten. False: the stored one is as new or
-// newer (nothing written).
-bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime saveTime) {
+// What a rewrite of a stored order came to. `merged`: the stored order had
+// changed since this workstation's copy, and `lines` (the stored lines with
+// the changes made here) were written in place of the order's own.
+struct Rewrite {
+    bool written = false;
+    bool merged = false;
+    StolBList lines;
+};
+
+// The stored order K is rewritten. Not written: the stored one is as new or
+// newer and nothing was changed here since.
+Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime saveTime) {
     const Settings& s = S();
+    Rewrite rw;
+    // The row is locked first: a second workstation rewriting the same order
+    // waits for this one and then tries again on what this one wrote.
+    TDateTime stored = 0;
     {
-        DbQuery q(QStringLiteral("select DAT_IZM from STOL where ID=") + SqlInt(key));
+        DbQuery q(QStringLiteral("select DAT_IZM from STOL where ID=") + SqlInt(key) + QStringLiteral(" with lock"));
         q.execFirst();
-        const TDateTime stored = q.realField(QStringLiteral("DAT_IZM"));
+        stored = q.realField(QStringLiteral("DAT_IZM"));
         q.finish();
-        if (stored >= zakaz.DAT_IZM)
-            return false;
     }
+    const StoredOrderCopy* copy = StoredCopyOf(key);
+    const bool movedOn = copy ? copy->version != stored : stored >= zakaz.DAT_IZM;
+    if (movedOn) {
+        StolBList storedLines;
+        LoadOrderLines(QStringLiteral("STOLB"), storedLines, key);
+        const std::vector<AListStolB> base = copy ? copy->lines : CommonLines(zakaz.PLStol, storedLines);
+        if (SameLinesAsCopy(base, zakaz.PLStol))
+            return rw; // nothing changed here: the stored order stands
+        rw.lines = MergeOrderLines(base, zakaz.PLStol, storedLines);
+        rw.merged = true;
+        for (const auto& line : rw.lines)
+            if (line->DAT_OTM == kLineChangedMark)
+                line->DAT_OTM = 0;
+        zakaz.PLStol.swap(rw.lines);
+        t = ComputeOrderTotals(zakaz);
+        zakaz.PLStol.swap(rw.lines);
+        // Written after the stored change, so every workstation takes it.
+        zakaz.DAT_IZM = std::max({zakaz.DAT_IZM, saveTime, stored + 1.0 / 86400000});
+    } else if (stored >= zakaz.DAT_IZM) {
+        return rw;
+    }
+    rw.written = true;
     {
         // The check number, the card holder and the advance may have been set
         // by another workstation: they are written only when this one holds
@@ -244,8 +277,9 @@ bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime 
     if (!zakaz.BPChek)
         DbExec(QStringLiteral("update STOL set DAT_CHEK=null where ID=") + SqlInt(key));
 
-    // The kitchen's ready marks come into memory before the lines are replaced.
-    for (qsizetype i = 0; i < qsizetype(zakaz.PLStol.size()); ++i) {
+    // The kitchen's ready marks come into memory before the lines are replaced
+    // (merged lines carry the stored ones already).
+    for (qsizetype i = 0; !rw.merged && i < qsizetype(zakaz.PLStol.size()); ++i) {
         AListStolB& line = *zakaz.PLStol[i];
         DbQuery q(QStringLiteral("select DAT_OTM, GOTBL from STOLB") + OrderLineWhere(line, key, true, qint32(i)));
         q.execFirst();
@@ -264,10 +298,11 @@ bool RewriteOrder(AListStol& zakaz, qint32 key, const OrderTotals& t, TDateTime 
     // other workstations see one set or the other. No line is ever parked
     // under a key that another order could hold.
     DbExec(QStringLiteral("delete from STOLB where ID_STOL=") + SqlInt(key));
-    for (qsizetype i = 0; i < qsizetype(zakaz.PLStol.size()); ++i)
-        InsertOrderLine(0, *zakaz.PLStol[i], key, qint32(i));
+    StolBList& lines = rw.merged ? rw.lines : zakaz.PLStol;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i)
+        InsertOrderLine(0, *lines[i], key, qint32(i));
     OrderSavedHook(key, saveTime);
-    return true;
+    return rw;
 }
 
 // A new STOL row; answers its key.
@@ -427,15 +462,25 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 zakaz->PLStol[i]->GotBl = oldMarks[i].second;
             }
         };
+        qint32 insertedKey = 0;
         try {
             PrepareServerAccess();
             const qint32 key = GetOrderDbId(table, order);
-            if (key > 0 && zakaz->IDZAK <= 0)
-                throw PlaceTaken{};
+            if (key > 0 && zakaz->IDZAK <= 0) {
+                // This workstation's own insert, whose commit answer was
+                // lost, is this order; anything else is another's.
+                auto& inDoubt = DBG().InDoubtInserts;
+                const auto it = inDoubt.find(key);
+                if (it == inDoubt.end() || it->second != std::pair{table, order})
+                    throw PlaceTaken{};
+                inDoubt.erase(it);
+                zakaz->IDZAK = key;
+            }
             const TDateTime saveTime = ServerNow();
             DbTransaction tx;
+            Rewrite rw;
             if (key > 0) {
-                RewriteOrder(*zakaz, key, totals, saveTime);
+                rw = RewriteOrder(*zakaz, key, totals, saveTime);
                 zakaz->IDZAK = key;
             } else {
                 AssignCheckNumber(*zakaz);
@@ -452,6 +497,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 zakaz->DAT_SOZD = saveTime;
                 zakaz->DAT_IZM = saveTime;
                 const qint32 newKey = InsertOrder(table, order, *zakaz, totals);
+                insertedKey = newKey;
                 zakaz->IDZAK = newKey;
                 for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
                     InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
@@ -460,6 +506,13 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             }
             tx.commit();
             result = Result(SaveStatus::Saved);
+            if (rw.merged) {
+                FreeRecordList(zakaz->PLStol);
+                zakaz->PLStol = std::move(rw.lines);
+                result.merged = true;
+            }
+            if (key <= 0 || rw.written)
+                RememberStoredCopy(zakaz->IDZAK, zakaz->DAT_IZM, zakaz->PLStol);
             if (order != firstPlace) {
                 result.movedTo = order;
                 result.reason = QStringLiteral("Заказ ") + QString::number(firstPlace + 1) + QStringLiteral(" стола ") +
@@ -483,6 +536,10 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             zakaz->IDZAK = 0;
         } catch (const DbError& e) {
             restore();
+            // The link went while the new row was committed: it may be
+            // stored. Found there later, it is known as this order's own.
+            if (e.kind() == DbErrorKind::Connection && insertedKey > 0)
+                DBG().InDoubtInserts[insertedKey] = {table, order};
             // Two workstations took the same place at once: the loser tries
             // again and finds the winner's order.
             if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {

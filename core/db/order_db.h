@@ -34,8 +34,11 @@ OrderTotals ComputeOrderTotals(const AListStol& order);
 // What SaveOrderToDb came to. `movedTo` is the order index the lines were
 // stored under when another workstation had opened an order at the same place
 // of the table first (else -1); `reason` then tells the waiter.
+// `merged`: the stored order had changed since this workstation's copy; the
+// order now holds the stored lines with its own changes, as written.
 struct OrderSaveResult : SaveResult {
     qint32 movedTo = -1;
+    bool merged = false;
 };
 
 // Writes order `order` (0..9) of table `table` (0..300) with its lines.

@@ -1,8 +1,10 @@
 #include "core/sync/sync_tick.h"
 
+#include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/db/order_db.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
@@ -18,10 +20,13 @@
 #include "core/settings/money.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -88,11 +93,38 @@ bool ConsumeMessage(qint32 id, TDateTime passTime) {
 
 // ---- hall ------------------------------------------------------------------
 
+// Applying what a pass read goes in short slices: between two orders the
+// window paints and its timers run once a slice has taken this long.
+constexpr qint64 kApplySliceMs = 25;
+
+class ApplySlices {
+public:
+    ApplySlices() { clock_.start(); }
+    void step() {
+        if (clock_.elapsed() < kApplySliceMs)
+            return;
+        ProcessEventsBetweenDbCalls();
+        clock_.restart();
+    }
+
+private:
+    QElapsedTimer clock_;
+};
+
 struct HallPass {
     TDateTime P = 0;
     bool clean = true;
     std::set<qint32> written; // keys this pass wrote: never copied back
 };
+
+// An order that took the lines another workstation stored with its own:
+// its table button, and the table when it is the one shown.
+void ShowMergedOrder(qint32 table, qint32 order) {
+    M().StolChanged = true;
+    SyncViewInUse().refreshTableButton(table, order);
+    if (table == M().CurStol && SyncViewInUse().orderViewEnabled())
+        SyncViewInUse().showCurrentTable();
+}
 
 // Every changed order of the shown tables is written.
 void WriteChangedOrders(HallPass& pass) {
@@ -100,11 +132,13 @@ void WriteChangedOrders(HallPass& pass) {
     if (!s.AvtoDobav)
         return;
     const qint32 shown = std::clamp<qint32>(s.KolStolik, 0, TableCount + 1);
+    ApplySlices slices;
     for (qint32 t = 0; t < shown; ++t) {
         for (qint32 z = 0; z < OrdersPerTable; ++z) {
             AListStol& o = OrderAt(t, z);
             if (o.PLStol.empty() || o.ZapBD)
                 continue;
+            slices.step();
             const TDateTime before = o.DAT_IZM;
             o.DAT_IZM = pass.P;
             const OrderSaveResult saved = SaveOrderToDb(t, z, true);
@@ -116,7 +150,9 @@ void WriteChangedOrders(HallPass& pass) {
                 if (stored.IDZAK > 0)
                     pass.written.insert(stored.IDZAK);
                 if (saved.movedTo >= 0)
-                    SyncViewInUse().showMessageBox(saved.reason);
+                    SyncViewInUse().showNotice(saved.reason);
+                if (saved.merged)
+                    ShowMergedOrder(t, saved.movedTo >= 0 ? saved.movedTo : z);
             } else {
                 // Not written: its own change time stays, so a newer change
                 // made elsewhere still wins against it.
@@ -133,6 +169,63 @@ struct PlaceRow {
     TDateTime izm = 0;
 };
 
+// The kitchen's marks of one stored line.
+struct StoredMark {
+    qint32 poz = 0, dish = 0, modifier = 0, prim = 0;
+    TDateTime readyAt = 0;
+    double got = 0;
+};
+
+struct OrderRow {
+    qint32 id = 0, nom = 0, zak = 0;
+    TDateTime sozd = 0, izm = 0, chek = 0;
+    qint32 nchet = 0, klient = 0, idOb = 0, otv = 0, skidka = 0, idDost = 0, idkl = 0;
+    QString name, kod;
+    double obsluz = 0, avans = 0;
+};
+
+struct MessageRow {
+    qint32 id = 0, naprv = 0;
+    TDateTime dat = 0;
+    QString text, name;
+};
+
+struct Stamps {
+    TDateTime menu = 0, cards = 0, ref = 0;
+};
+
+// What a hall pass reads, read in one go on the refresh's database thread
+// while the window goes on painting; the pass then applies it to the model
+// on the UI thread. Nothing here touches the model.
+struct HallReads {
+    std::vector<OrderRow> open;   // open orders changed since the last pass
+    std::vector<PlaceRow> closed; // orders paid or deleted since
+    // Of each open order read: its stored lines (STOLB), the kitchen's marks
+    // on them as stored, and, for one without lines, its archived lines.
+    std::map<qint32, StolBList> lines;
+    std::map<qint32, std::vector<StoredMark>> marks;
+    std::map<qint32, StolBList> archived;
+    std::vector<MessageRow> messages;
+    Stamps stamps;
+};
+
+// What the reads depend on, copied from the settings and globals before
+// they start.
+struct HallReadParams {
+    QString since, filter;
+    bool orders = false, closed = false, messages = false;
+    qint32 establishment = 1;
+};
+
+Stamps ReadStamps(qint32 establishment) {
+    DbQuery q(QStringLiteral("select DATTU, DATDK, DAT from IZMEN where ID=") + SqlInt(establishment));
+    q.execFirst();
+    Stamps st{q.realField(QStringLiteral("DATTU")), q.realField(QStringLiteral("DATDK")),
+              q.realField(QStringLiteral("DAT"))};
+    q.finish();
+    return st;
+}
+
 std::vector<PlaceRow> ReadPlaces(const QString& sql) {
     std::vector<PlaceRow> rows;
     DbQuery q(sql);
@@ -144,27 +237,109 @@ std::vector<PlaceRow> ReadPlaces(const QString& sql) {
     return rows;
 }
 
-// The kitchen's marks of one stored line.
-struct StoredMark {
-    qint32 poz = 0, dish = 0, modifier = 0, prim = 0;
-    TDateTime readyAt = 0;
-    double got = 0;
-};
+// On the refresh's database thread.
+void ReadHall(const HallReadParams& p, HallReads& r) {
+    const QString openChanged = QStringLiteral("STOL.DAT_IZM>=") + p.since + QStringLiteral(" and STOL.") + p.filter +
+                                QStringLiteral(" and (STOL.DAT_OPL is null) and (STOL.UDAL_DT is null)");
+    if (p.orders) {
+        {
+            DbQuery q(QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on "
+                                     "STOL.ID_OB=OB.ID left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
+                      openChanged + QStringLiteral(" order by STOL.ID"));
+            q.exec();
+            while (q.next()) {
+                OrderRow o;
+                o.id = q.intField(QStringLiteral("ID"));
+                o.nom = q.intField(QStringLiteral("NOM"));
+                o.zak = q.intField(QStringLiteral("ZAK"));
+                o.sozd = q.realField(QStringLiteral("DAT_SOZD"));
+                o.izm = q.realField(QStringLiteral("DAT_IZM"));
+                o.chek = q.realField(QStringLiteral("DAT_CHEK"));
+                o.nchet = q.intField(QStringLiteral("NCHET"));
+                o.klient = q.intField(QStringLiteral("KLIENT"));
+                o.idOb = q.intField(QStringLiteral("ID_OB"));
+                o.name = q.textField(QStringLiteral("NAME"));
+                o.otv = q.intField(QStringLiteral("OTV"));
+                o.skidka = q.intField(QStringLiteral("SKIDKA"));
+                o.obsluz = q.realField(QStringLiteral("OBSLUZ"));
+                o.avans = q.realField(QStringLiteral("AVANS"));
+                o.idDost = q.intField(QStringLiteral("ID_DOST"));
+                o.idkl = q.intField(QStringLiteral("IDKL"));
+                o.kod = q.textField(QStringLiteral("KOD"));
+                r.open.push_back(std::move(o));
+            }
+            q.finish();
+        }
+        if (!r.open.empty()) {
+            // The lines of all of them in one read, with the marks as stored.
+            DbQuery q(QStringLiteral("select STOLB.*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from STOL "
+                                     "join STOLB on STOLB.ID_STOL=STOL.ID left join BLUDO on STOLB.ID_BL=BLUDO.ID "
+                                     "left join EDIZM on BLUDO.EDIZM=EDIZM.IDED left join MODIFT on "
+                                     "STOLB.IDMOD=MODIFT.ID where ") +
+                      openChanged + QStringLiteral(" order by STOLB.ID_STOL, STOLB.POZ"));
+            q.exec();
+            const int cKey = q.columnIndex(QStringLiteral("ID_STOL"));
+            const int cPoz = q.columnIndex(QStringLiteral("POZ"));
+            const int cDish = q.columnIndex(QStringLiteral("ID_BL"));
+            const int cMod = q.columnIndex(QStringLiteral("IDMOD"));
+            const int cPrim = q.columnIndex(QStringLiteral("PRIM"));
+            const int cReady = q.columnIndex(QStringLiteral("DAT_OTM"));
+            const int cGot = q.columnIndex(QStringLiteral("GOTBL"));
+            while (q.next()) {
+                const qint32 key = q.intAt(cKey);
+                r.marks[key].push_back(
+                    {q.intAt(cPoz), q.intAt(cDish), q.intAt(cMod), q.intAt(cPrim), q.realAt(cReady), q.realAt(cGot)});
+                auto line = std::make_unique<AListStolB>();
+                OrderLineFromRow(q, *line);
+                r.lines[key].push_back(std::move(line));
+            }
+            q.finish();
+        }
+        for (const OrderRow& o : r.open)
+            if (!r.lines.count(o.id))
+                LoadOrderLines(QStringLiteral("STOLBARH"), r.archived[o.id], o.id);
+    }
+    if (p.closed)
+        r.closed = ReadPlaces(QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where DAT_IZM>=") + p.since +
+                              QStringLiteral(" and ") + p.filter +
+                              QStringLiteral(" and ((DAT_OPL is not null) or (UDAL_DT is not null)) order by ID"));
+    if (p.messages) {
+        DbQuery q(QStringLiteral("select SOOB.*, OB.NAME from SOOB left join OB on SOOB.ID_OB=OB.ID where "
+                                 "(SOOB.UDAL_DT is null) and SOOB.NAPRV>=0 and SOOB.NAPRV<=7777 and SOOB.") +
+                  p.filter + QStringLiteral(" order by SOOB.ID"));
+        q.exec();
+        // A few, in case others consume the first ones at the same moment.
+        while (r.messages.size() < 8 && q.next())
+            r.messages.push_back({q.intField(QStringLiteral("ID")), q.intField(QStringLiteral("NAPRV")),
+                                  q.realField(QStringLiteral("DAT")), q.textField(QStringLiteral("TEXT")),
+                                  q.textField(QStringLiteral("NAME"))});
+        q.finish();
+    }
+    r.stamps = ReadStamps(p.establishment);
+}
 
-// The marks of every stored line of an order, in one read. A line matches
-// the stored row at its own position with the same dish, modifier and note
-// bits (the rows OrderLineWhere with the position finds).
-std::vector<StoredMark> ReadMarks(qint32 key) {
-    std::vector<StoredMark> marks;
-    DbQuery q(QStringLiteral("select POZ, ID_BL, IDMOD, PRIM, DAT_OTM, GOTBL from STOLB where ID_STOL=") + SqlInt(key) +
-              QStringLiteral(" order by POZ"));
-    q.exec();
-    while (q.next())
-        marks.push_back({q.intField(QStringLiteral("POZ")), q.intField(QStringLiteral("ID_BL")),
-                         q.intField(QStringLiteral("IDMOD")), q.intField(QStringLiteral("PRIM")),
-                         q.realField(QStringLiteral("DAT_OTM")), q.realField(QStringLiteral("GOTBL"))});
-    q.finish();
-    return marks;
+// The hall's reads, as one call of the refresh's database thread.
+std::shared_ptr<HallReads> FetchHallReads() {
+    const Settings& s = S();
+    HallReadParams p;
+    p.since = SqlReal(SG().LastPollTime);
+    p.filter = DBG().ZavedFilterSql;
+    p.orders = s.OtmKuh || s.ObnovDanBO;
+    p.closed = s.ObnovDanBO;
+    p.establishment = s.CurZavedId;
+    SyncView& view = SyncViewInUse();
+    view.clearHiddenAlert();
+    p.messages = view.alertMessageCount() == 0;
+    auto reads = std::make_shared<HallReads>();
+    RunOnDbThread([p, reads] { ReadHall(p, *reads); }, 0, true);
+    return reads;
+}
+
+// The stored lines of an order that takes them (each order row is taken at
+// most once).
+StolBList TakeLines(std::map<qint32, StolBList>& from, qint32 key) {
+    const auto it = from.find(key);
+    return it == from.end() ? StolBList{} : std::move(it->second);
 }
 
 const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB& line, qint32 position) {
@@ -177,16 +352,14 @@ const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB&
 
 // The kitchen's ready marks of the open orders changed since the
 // last pass.
-void TakeReadyMarks(HallPass& pass) {
+void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
     const Settings& s = S();
     if (!s.OtmKuh)
         return;
-    const std::vector<PlaceRow> rows =
-        ReadPlaces(QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where ") + DBG().ZavedFilterSql +
-                   QStringLiteral(" and DAT_IZM>=") + SqlReal(SG().LastPollTime) +
-                   QStringLiteral(" and (DAT_OPL is null) and (UDAL_DT is null)"));
     Model& m = M();
-    for (const PlaceRow& r : rows) {
+    static const std::vector<StoredMark> kNoMarks;
+    ApplySlices slices;
+    for (const OrderRow& r : reads.open) {
         if (!ValidPlace(r.nom, r.zak, TableCount))
             continue;
         AListStol& o = OrderAt(r.nom, r.zak);
@@ -197,12 +370,8 @@ void TakeReadyMarks(HallPass& pass) {
         // This very version is here already, marks and all.
         if (o.ZapBD && o.DAT_IZM >= r.izm)
             continue;
-        bool wanted = false;
-        for (const auto& line : o.PLStol)
-            wanted = wanted || (line->DAT_OTM < 2 && line->ID > 0);
-        if (!wanted)
-            continue;
-        const std::vector<StoredMark> marks = ReadMarks(r.id);
+        const auto found = reads.marks.find(r.id);
+        const std::vector<StoredMark>& marks = found != reads.marks.end() ? found->second : kNoMarks;
         bool changed = false;
         for (qsizetype i = 0; i < qsizetype(o.PLStol.size()); ++i) {
             AListStolB& line = *o.PLStol[size_t(i)];
@@ -245,21 +414,14 @@ void TakeReadyMarks(HallPass& pass) {
             m.StolChanged = true;
             SyncViewInUse().refreshTableButton(r.nom, r.zak);
         }
+        slices.step();
     }
 }
-
-struct OrderRow {
-    qint32 id = 0, nom = 0, zak = 0;
-    TDateTime sozd = 0, izm = 0, chek = 0;
-    qint32 nchet = 0, klient = 0, idOb = 0, otv = 0, skidka = 0, idDost = 0, idkl = 0;
-    QString name, kod;
-    double obsluz = 0, avans = 0;
-};
 
 enum class RowFate { Taken, Skipped, Deferred };
 
 // For one row: the local order of that place takes the stored one.
-RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
+RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) {
     if (pass.written.count(r.id))
         return RowFate::Skipped;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -271,14 +433,31 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
         return RowFate::Deferred;
     // That version is here already, or a newer one (a local change, written
     // or not yet): an older copy never replaces it. A newer stored one wins.
+    // Changes made here and not written yet are kept: the stored lines
+    // come in with them, and the order still waits to be written.
+    if (sameOrder && !o.ZapBD) {
+        const StoredOrderCopy* copy = StoredCopyOf(r.id);
+        if (copy ? copy->version == r.izm : o.DAT_IZM >= r.izm)
+            return RowFate::Skipped;
+        StolBList stored = TakeLines(reads.lines, r.id);
+        StolBList merged = MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored);
+        const bool watch = r.nom == M().CurStol && SyncViewInUse().orderViewEnabled();
+        const double before = watch ? OrderFingerprint(o) : 0;
+        FreeRecordList(o.PLStol);
+        o.PLStol = std::move(merged);
+        RememberStoredCopy(r.id, r.izm, stored);
+        M().StolChanged = true;
+        SyncViewInUse().refreshTableButton(r.nom, r.zak);
+        if (watch && OrderFingerprint(o) != before)
+            SyncViewInUse().showCurrentTable();
+        return RowFate::Taken;
+    }
     if (sameOrder && o.DAT_IZM >= r.izm)
         return RowFate::Skipped;
 
-    // The lines first: a failed read leaves the order as it was.
-    StolBList lines;
-    LoadOrderLines(QStringLiteral("STOLB"), lines, r.id);
+    StolBList lines = TakeLines(reads.lines, r.id);
     if (lines.empty())
-        LoadOrderLines(QStringLiteral("STOLBARH"), lines, r.id);
+        lines = TakeLines(reads.archived, r.id);
 
     const Settings& s = S();
     Model& m = M();
@@ -309,6 +488,7 @@ RowFate TakeOrderRow(const HallPass& pass, const OrderRow& r) {
     o.IDKL = r.idkl;
     o.Kod = r.kod;
     o.PLStol.swap(lines);
+    RememberStoredCopy(r.id, r.izm, o.PLStol);
     if (o.ID_Dost > 0)
         SyncViewInUse().applyDeliveryText(r.nom, o);
     o.ZapBD = true;
@@ -327,6 +507,16 @@ void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
     // Only that very order goes; a new order standing in its place stays.
     if (o.IDZAK != r.id)
         return;
+    // What the waiter entered here and could not send is named to him.
+    if (!o.ZapBD) {
+        const QStringList lost = UnsentEntries(StoredCopyOf(r.id), o.PLStol);
+        if (!lost.isEmpty())
+            SyncViewInUse().showNotice(QStringLiteral("Заказ ") + QString::number(r.zak + 1) +
+                                       QStringLiteral(" стола ") + QString::number(r.nom + 1) +
+                                       QStringLiteral(" закрыт на другом рабочем месте. Не отправлено на кухню: ") +
+                                       lost.join(QStringLiteral(", ")));
+    }
+    ForgetStoredCopy(r.id);
     FreeRecordList(o.PLStol);
     InitOrder(o, true, false);
     M().StolChanged = true;
@@ -336,91 +526,40 @@ void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
 }
 
 // Other workstations' orders.
-void CopyOtherOrders(HallPass& pass) {
+void CopyOtherOrders(HallPass& pass, HallReads& reads) {
     const Settings& s = S();
     if (!s.ObnovDanBO)
         return;
-    const QString since = SqlReal(SG().LastPollTime);
-    std::vector<OrderRow> rows;
-    {
-        DbQuery q(
-            QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on STOL.ID_OB=OB.ID "
-                           "left join KLSKID on STOL.IDKL=KLSKID.ID where STOL.DAT_IZM>=") +
-            since + QStringLiteral(" and STOL.") + DBG().ZavedFilterSql +
-            QStringLiteral(" and (STOL.DAT_OPL is null) and (STOL.UDAL_DT is null) order by STOL.ID"));
-        q.exec();
-        while (q.next()) {
-            OrderRow r;
-            r.id = q.intField(QStringLiteral("ID"));
-            r.nom = q.intField(QStringLiteral("NOM"));
-            r.zak = q.intField(QStringLiteral("ZAK"));
-            if (!ValidPlace(r.nom, r.zak, s.KolStolik))
-                continue;
-            r.sozd = q.realField(QStringLiteral("DAT_SOZD"));
-            r.izm = q.realField(QStringLiteral("DAT_IZM"));
-            r.chek = q.realField(QStringLiteral("DAT_CHEK"));
-            r.nchet = q.intField(QStringLiteral("NCHET"));
-            r.klient = q.intField(QStringLiteral("KLIENT"));
-            r.idOb = q.intField(QStringLiteral("ID_OB"));
-            r.name = q.textField(QStringLiteral("NAME"));
-            r.otv = q.intField(QStringLiteral("OTV"));
-            r.skidka = q.intField(QStringLiteral("SKIDKA"));
-            r.obsluz = q.realField(QStringLiteral("OBSLUZ"));
-            r.avans = q.realField(QStringLiteral("AVANS"));
-            r.idDost = q.intField(QStringLiteral("ID_DOST"));
-            r.idkl = q.intField(QStringLiteral("IDKL"));
-            r.kod = q.textField(QStringLiteral("KOD"));
-            rows.push_back(std::move(r));
-        }
-        q.finish();
-    }
     // An order paid here whose paid state still waits for the server stays paid.
     const std::set<qint32> paidHere = PendingPaidKeys();
-    std::erase_if(rows, [&](const OrderRow& r) { return paidHere.count(r.id) > 0; });
     std::vector<const OrderRow*> deferred;
-    for (const OrderRow& r : rows)
-        if (TakeOrderRow(pass, r) == RowFate::Deferred)
+    ApplySlices slices;
+    for (const OrderRow& r : reads.open) {
+        if (!ValidPlace(r.nom, r.zak, s.KolStolik) || paidHere.count(r.id))
+            continue;
+        if (TakeOrderRow(pass, reads, r) == RowFate::Deferred)
             deferred.push_back(&r);
+        slices.step();
+    }
 
-    const std::vector<PlaceRow> closed = ReadPlaces(
-        QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where DAT_IZM>=") + since + QStringLiteral(" and ") +
-        DBG().ZavedFilterSql + QStringLiteral(" and ((DAT_OPL is not null) or (UDAL_DT is not null)) order by ID"));
-    for (const PlaceRow& r : closed)
-        if (ValidPlace(r.nom, r.zak, s.KolStolik))
+    for (const PlaceRow& r : reads.closed)
+        if (ValidPlace(r.nom, r.zak, s.KolStolik)) {
             DropOrderRow(pass, r);
+            slices.step();
+        }
 
     // An order that waited for its place: the place may be free now.
     for (const OrderRow* r : deferred)
-        if (TakeOrderRow(pass, *r) == RowFate::Deferred)
+        if (TakeOrderRow(pass, reads, *r) == RowFate::Deferred)
             qWarning("Order %d of table %d, place %d, is left alone: another order stands there", r->id, r->nom + 1,
                      r->zak + 1);
 }
 
 // One pending message addressed to the hall.
-void ShowHallMessage(HallPass& pass) {
-    SyncView& view = SyncViewInUse();
-    view.clearHiddenAlert();
-    if (view.alertMessageCount() > 0)
+void ShowHallMessage(HallPass& pass, const HallReads& reads) {
+    if (SyncViewInUse().alertMessageCount() > 0)
         return;
-    struct MessageRow {
-        qint32 id = 0, naprv = 0;
-        TDateTime dat = 0;
-        QString text, name;
-    };
-    std::vector<MessageRow> rows;
-    {
-        DbQuery q(QStringLiteral("select SOOB.*, OB.NAME from SOOB left join OB on SOOB.ID_OB=OB.ID where "
-                                 "(SOOB.UDAL_DT is null) and SOOB.NAPRV>=0 and SOOB.NAPRV<=7777 and SOOB.") +
-                  DBG().ZavedFilterSql + QStringLiteral(" order by SOOB.ID"));
-        q.exec();
-        // A few, in case others consume the first ones at the same moment.
-        while (rows.size() < 8 && q.next())
-            rows.push_back({q.intField(QStringLiteral("ID")), q.intField(QStringLiteral("NAPRV")),
-                            q.realField(QStringLiteral("DAT")), q.textField(QStringLiteral("TEXT")),
-                            q.textField(QStringLiteral("NAME"))});
-        q.finish();
-    }
-    for (const MessageRow& r : rows) {
+    for (const MessageRow& r : reads.messages) {
         if (!ConsumeMessage(r.id, pass.P))
             continue;
         const HallMessageText t = HallMessageFor(r.naprv, r.name, r.text);
@@ -434,23 +573,9 @@ void ShowHallMessage(HallPass& pass) {
     }
 }
 
-struct Stamps {
-    TDateTime menu = 0, cards = 0, ref = 0;
-};
-
-Stamps ReadStamps() {
-    DbQuery q(QStringLiteral("select DATTU, DATDK, DAT from IZMEN where ID=") + SqlInt(S().CurZavedId));
-    q.execFirst();
-    Stamps st{q.realField(QStringLiteral("DATTU")), q.realField(QStringLiteral("DATDK")),
-              q.realField(QStringLiteral("DAT"))};
-    q.finish();
-    return st;
-}
-
 // Catalogues changed elsewhere.
-void ReloadHallCatalogues() {
+void ReloadHallCatalogues(const Stamps& st) {
     DbGlobals& g = DBG();
-    const Stamps st = ReadStamps();
     bool ran = false;
     if (st.menu > g.MenuStamp) {
         RefreshMenuSince(g.MenuStamp);
@@ -477,17 +602,18 @@ void HallBranch(TDateTime P) {
     HallPass pass;
     pass.P = P;
     WriteChangedOrders(pass);
-    TakeReadyMarks(pass);
-    CopyOtherOrders(pass);
-    ShowHallMessage(pass);
+    const std::shared_ptr<HallReads> reads = FetchHallReads();
+    TakeReadyMarks(pass, *reads);
+    CopyOtherOrders(pass, *reads);
+    ShowHallMessage(pass, *reads);
     if (pass.clean)
         SG().LastPollTime = std::max(SG().LastPollTime, P - S().MVremZaderzh / kSecondsPerDay);
-    ReloadHallCatalogues();
+    ReloadHallCatalogues(reads->stamps);
 }
 
 void SettingsBranch() {
     DbGlobals& g = DBG();
-    const Stamps st = ReadStamps();
+    const Stamps st = ReadStamps(S().CurZavedId);
     bool ran = false;
     if (st.cards > g.CardStamp) {
         RefreshCardClientsSince(g.CardStamp);
@@ -508,7 +634,7 @@ void SettingsBranch() {
 
 void BackOfficeBranch() {
     DbGlobals& g = DBG();
-    const Stamps st = ReadStamps();
+    const Stamps st = ReadStamps(S().CurZavedId);
     if (st.menu > g.MenuStamp) {
         RefreshMenuSince(g.MenuStamp);
         g.MenuStamp = st.menu;
@@ -561,10 +687,14 @@ void SyncTick() {
     if (!IsNetworkMode())
         return;
     SyncRuntime& rt = RT();
-    // A message box shown by a pass must not start another pass inside it.
-    if (rt.running)
+    // A message box shown by a pass must not start another pass inside it,
+    // nor a timer that fires while a database call is waited for.
+    if (rt.running || DbCallWaiting())
         return;
     rt.running = true;
+    // The refresh reads and writes on a connection of its own, off the UI
+    // thread.
+    const DbChannelScope channel(DbChannel::Refresh);
     struct Done {
         ~Done() { RT().running = false; }
     } done;
@@ -575,6 +705,9 @@ void SyncTick() {
         // Paid states the server did not take yet go first, before the
         // hall reads the orders that are still open.
         RetryPendingPaidWrites(DBG().CompId, P);
+        // So are returns of goods whose money went back while the server
+        // did not answer.
+        RetryPendingReturns();
         switch (S().WorkMode) {
         case 1: HallBranch(P); break;
         case 2:
@@ -585,6 +718,8 @@ void SyncTick() {
         case 0: BackOfficeBranch(); break;
         default: break; // the cash desk exchanges nothing
         }
+        if (SG().ErrorReported)
+            SyncViewInUse().connectionRestored();
         SG().ErrorReported = false;
     } catch (const std::exception& e) {
         ReportFailure(QString::fromUtf8(e.what()));

@@ -38,6 +38,9 @@ public:
     virtual void showAlertMessage(const DisplayMessage&) {}
     // A message box with one OK button (the text is MessageBoxText).
     virtual void showMessageBox(const QString&) {}
+    // A notice that does not wait for an answer: the waiter reads it while
+    // he goes on working.
+    virtual void showNotice(const QString&) {}
 
     // The table's button after its order changed (RefreshTableButton).
     virtual void refreshTableButton(int /*table*/, int /*order*/) {}
@@ -67,4 +70,7 @@ public:
 
     // A refresh failed: the application's error message.
     virtual void reportError(const QString&) {}
+    // A refresh succeeded after a failure was reported: what shows the
+    // failure goes.
+    virtual void connectionRestored() {}
 };

@@ -9,6 +9,8 @@
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
 #include "platform/alert/alert_window.h"
+#include "core/db/db_connection.h"
+#include "shell/connection_notice.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "hall/hall_layout.h"
@@ -173,7 +175,18 @@ void HallSyncView::backOfficeMenuReloaded() {
 
 void HallSyncView::focusInput() { FocusInputField(); }
 
-void HallSyncView::reportError(const QString& text) { ShowInfo(text, true); }
+// A lost link is shown without a box, so the waiter goes on taking orders
+// while the refresh tries again; other failures keep their message box.
+void HallSyncView::reportError(const QString& text) {
+    if (text == DbErrorStaffText(DbErrorKind::Connection))
+        ShowConnectionLost(text);
+    else
+        ShowInfo(text, true);
+}
+
+void HallSyncView::connectionRestored() { ShowConnectionBack(); }
+
+void HallSyncView::showNotice(const QString& text) { ShowPassingNotice(text); }
 
 void InstallNetworkRefresh() {
     static HallSyncView view;

@@ -19,6 +19,7 @@ public:
     void clearHiddenAlert() override;
     void showAlertMessage(const DisplayMessage& message) override;
     void showMessageBox(const QString& text) override;
+    void showNotice(const QString& text) override;
     void refreshTableButton(int table, int order) override;
     void resetTableLook(int table, int order) override;
     bool orderViewEnabled() override;
@@ -31,6 +32,7 @@ public:
     void backOfficeMenuReloaded() override;
     void focusInput() override;
     void reportError(const QString& text) override;
+    void connectionRestored() override;
 };
 
 // Installs the network refresh (SyncTick, with the hall's view) as the

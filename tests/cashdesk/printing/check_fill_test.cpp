@@ -309,3 +309,22 @@ TEST_F(PrintingTest, TicketLayoutShowsItsVariablesAndRows) {
                           "2", "Заказ создан: 05.03.2026 12:30:15"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
 }
+
+TEST_F(PrintingTest, AnUnknownCreationTimeIsLeftOffTheCheck) {
+    // A check template that shows when the order was made: an order whose
+    // creation time is not known prints no zero date.
+    QFile f(dir.filePath(QStringLiteral("created.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<kavio-report version=\"1\"><page height=\"0\"><band kind=\"report-title\" name=\"T\" height=\"5\">"
+            "<memo name=\"X\" width=\"50\">[Nchet] [Vrem_sozd_zakaz]</memo></band></page></kavio-report>");
+    f.close();
+    Report& r = RC().frxReport_ChekZal;
+    r.loadFromFile(f.fileName());
+    AListStol& o = FullOrder();
+    o.DAT_SOZD = 0;
+    FillCheckReport(o, r, true, false);
+    EXPECT_EQ(Var(r, "Vrem_sozd_zakaz"), Q(""));
+    ASSERT_FALSE(sink.jobs.empty());
+    for (const QString& text : sink.jobs[0].textList())
+        EXPECT_FALSE(text.contains(QStringLiteral("1899"))) << text.toStdString();
+}

@@ -209,16 +209,30 @@ TEST_F(OrderDb, ARewriteWithFewerAndMoreLinesNeverTouchesAnotherOrdersLines) {
     EXPECT_EQ(Lines(key + 10000), 1);
 }
 
-TEST_F(OrderDb, ANewerStoredOrderIsNotOverwritten) {
+TEST_F(OrderDb, ANewerStoredOrderKeepsItsChangesAndTakesOnlyThoseMadeHere) {
     AListStol& o = Order(1, 0);
     AddLine(o, 100, 1, 10);
     ASSERT_TRUE(Saved(SaveOrderToDb(1, 0, false)));
     const qint32 key = o.IDZAK;
+    // Elsewhere the soup was raised to 2, stored later than anything here.
+    Sql("update STOLB set KOLR=2 where ID_STOL=" + SqlInt(key));
     Sql("update STOL set DAT_IZM=" + SqlReal(o.DAT_IZM + 1) + " where ID=" + SqlInt(key));
-    o.PLStol[0]->Kol = 5;
-    o.DAT_IZM += 0.5; // changed here, but earlier than the stored change
+    // Nothing changed here: the newer stored order is not overwritten.
+    o.DAT_IZM += 0.5;
     EXPECT_TRUE(Saved(SaveOrderToDb(1, 0, false)));
-    EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key), "KOLR").toDouble(), 1);
+    EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key), "KOLR").toDouble(), 2);
+    // A dish added here joins the stored lines, which stay as they are.
+    AddLine(o, 101, 1, 5);
+    o.DAT_IZM += 0.1;
+    EXPECT_TRUE(Saved(SaveOrderToDb(1, 0, false)));
+    StolBList back;
+    LoadOrderLines(QStringLiteral("STOLB"), back, key);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->ID, 100);
+    EXPECT_EQ(back[0]->Kol, 2);
+    EXPECT_EQ(back[1]->ID, 101);
+    ASSERT_EQ(o.PLStol.size(), 2u);
+    EXPECT_EQ(o.PLStol[0]->Kol, 2);
 }
 
 TEST_F(OrderDb, KitchenReadyMarksAreMergedIntoTheRewrite) {

@@ -413,3 +413,35 @@ TEST(SyncOutsideNetworkMode, DoesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HallSync, ANewOrderWhoseCommitAnswerIsLostIsStoredOnce) {
+    // The link goes between the commit of a new order and its answer: the
+    // row is stored, the workstation does not know it. The save tried again
+    // (at once on a fresh link, and at the next pass) finds its own row and
+    // never stores the order a second time, nor in another place.
+    Workstation& a = station(1);
+    on(a, [] {
+        take(5, 0, {{100, 1}, {101, 2}});
+        LoseNextCommitAnswer();
+        SyncTick();
+        SyncTick();
+    });
+    EXPECT_EQ(Count("select count(*) from STOL where NOM=5"), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB"), 2);
+    on(a, [] {
+        EXPECT_GT(at(5, 0).IDZAK, 0);
+        EXPECT_TRUE(at(5, 0).ZapBD);
+        EXPECT_TRUE(at(5, 1).PLStol.empty());
+        // A change made afterwards reaches the same row.
+        addLine(at(5, 0), 100, 1);
+        touch(at(5, 0));
+        SyncTick();
+    });
+    EXPECT_EQ(Count("select count(*) from STOL where NOM=5"), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB"), 3);
+    EXPECT_TRUE(a.view.notices.isEmpty()) << a.view.notices.join(" | ").toStdString();
+}
+
+} // namespace

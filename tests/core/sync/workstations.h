@@ -30,6 +30,7 @@ public:
     void clearHiddenAlert() override { ++hiddenClears; }
     void showAlertMessage(const DisplayMessage& m) override { alerts.push_back(m); }
     void showMessageBox(const QString& text) override { boxes << text; }
+    void showNotice(const QString& text) override { notices << text; }
     void refreshTableButton(int table, int) override { buttons << table; }
     void resetTableLook(int table, int) override { resets << table; }
     bool orderViewEnabled() override { return viewEnabled; }
@@ -40,6 +41,7 @@ public:
     void settingsReferenceReloaded() override { ++refReloads; }
     void backOfficeMenuReloaded() override { ++menuReloads; }
     void reportError(const QString& text) override { errors << text; }
+    void connectionRestored() override { ++restored; }
 
     int messagesShown() const { return int(alerts.size()) + int(boxes.size()); }
 
@@ -47,8 +49,9 @@ public:
     bool viewEnabled = true;
     int shownTab = 0;
     std::vector<DisplayMessage> alerts;
-    QStringList boxes, errors;
+    QStringList boxes, notices, errors;
     QList<int> buttons, resets;
+    int restored = 0;
     int hiddenClears = 0, currentShown = 0, hallReloads = 0, cardReloads = 0, refReloads = 0, menuReloads = 0;
 };
 

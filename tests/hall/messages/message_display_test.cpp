@@ -8,7 +8,13 @@
 #include "hall/messages/message_display.h"
 #include "platform/alert/alert_window.h"
 
+#include "core/db/db_connection.h"
+#include "shell/main_window.h"
+
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -89,6 +95,36 @@ TEST_F(HallView, AMessageBoxAndTheOrderTabShown) {
     EXPECT_EQ(view.shownOrderTab(), 3);
     tabs->setTabData(second, 6);
     EXPECT_EQ(view.shownOrderTab(), 6);
+}
+
+TEST_F(HallView, ALostLinkIsShownWithoutABoxAndGoesOnceItIsBack) {
+    const QString lost = DbErrorStaffText(DbErrorKind::Connection);
+    view.reportError(lost);
+    EXPECT_TRUE(dialogs->messages.empty());
+    auto* notice = AForm1()->findChild<QLabel*>(QStringLiteral("ConnectionNotice"));
+    auto* panel = AForm1()->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanelDb"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), lost);
+    EXPECT_EQ(panel->text(), lost);
+
+    view.connectionRestored();
+    EXPECT_TRUE(notice->isHidden());
+    EXPECT_NE(panel->text(), lost);
+
+    // Other failures keep their box.
+    view.reportError(DbErrorStaffText(DbErrorKind::Other));
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+
+    // A passing notice, closed by a click.
+    view.showNotice(QStringLiteral("Заказ 1 стола 3 уже открыт на другом рабочем месте."));
+    auto* passing = AForm1()->findChild<QLabel*>(QStringLiteral("PassingNotice"));
+    ASSERT_NE(passing, nullptr);
+    EXPECT_FALSE(passing->isHidden());
+    QTest::mouseClick(passing, Qt::LeftButton);
+    EXPECT_TRUE(passing->isHidden());
+    EXPECT_EQ(dialogs->messages.size(), 1u);
 }
 
 } // namespace

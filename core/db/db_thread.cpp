@@ -1,0 +1,305 @@
+#include "core/db/db_thread.h"
+
+#include "core/db/db_connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QTimer>
+
+#include <ibase.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// One call handed to a database thread.
+struct Task {
+    std::function<void()> f;
+    std::mutex mu;
+    std::condition_variable cv;
+    bool done = false;
+    std::exception_ptr error;
+    QEventLoop* loop = nullptr; // the caller's wait, while it runs
+};
+
+// A database thread with its own connection. Never freed: a thread given up
+// while it hangs in the client library finishes whenever the call returns,
+// and an idle one waits until the program ends.
+struct Worker {
+    DbChannel channel = DbChannel::Main;
+    int serial = 0;
+    QString connectionName;
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<std::shared_ptr<Task>> queue;
+    bool givenUp = false;
+    std::atomic<isc_db_handle> handle{0};
+};
+
+thread_local Worker* tlWorker = nullptr;
+thread_local DbChannel tlChannel = DbChannel::Main;
+thread_local int tlWaiting = 0;
+
+struct Channels {
+    std::mutex mu;
+    Worker* workers[2] = {nullptr, nullptr};
+    int bounds[2] = {5000, 3000};
+    int openBound = 20000;
+    int serial = 0;
+    std::atomic<double> longestBlocked{0};
+    std::atomic<double> freeWait{0};
+    std::atomic<qint64> handedOver{0};
+};
+
+Channels& C() {
+    static Channels* c = new Channels; // outlives the threads that use it
+    return *c;
+}
+
+int Index(DbChannel ch) { return ch == DbChannel::Main ? 0 : 1; }
+
+void Finish(Task& task) {
+    std::lock_guard lock(task.mu);
+    task.done = true;
+    if (task.loop)
+        QMetaObject::invokeMethod(task.loop, "quit", Qt::QueuedConnection);
+    task.cv.notify_all();
+}
+
+void Run(Worker* w) {
+    tlWorker = w;
+    for (;;) {
+        std::shared_ptr<Task> task;
+        {
+            std::unique_lock lock(w->mu);
+            w->cv.wait(lock, [&] { return !w->queue.empty() || w->givenUp; });
+            if (w->queue.empty())
+                break;
+            task = w->queue.front();
+            w->queue.pop_front();
+        }
+        try {
+            task->f();
+        } catch (...) {
+            task->error = std::current_exception();
+        }
+        Finish(*task);
+        std::lock_guard lock(w->mu);
+        if (w->givenUp && w->queue.empty())
+            break;
+    }
+    // A thread given up: its connection goes with it.
+    if (QSqlDatabase::contains(w->connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(w->connectionName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(w->connectionName);
+    }
+    tlWorker = nullptr;
+}
+
+Worker* WorkerOf(DbChannel ch) {
+    Channels& c = C();
+    std::lock_guard lock(c.mu);
+    Worker*& w = c.workers[Index(ch)];
+    if (!w) {
+        w = new Worker;
+        w->channel = ch;
+        const int n = c.serial++;
+        w->serial = n;
+        w->connectionName = ch == DbChannel::Main && n == 0
+                                ? QString::fromLatin1(kKavioConnection)
+                                : QString::fromLatin1(kKavioConnection) +
+                                      (ch == DbChannel::Main ? QStringLiteral("#") : QStringLiteral("@")) +
+                                      QString::number(n);
+        std::thread(Run, w).detach();
+    }
+    return w;
+}
+
+// Cuts the connection of a hung call from outside, so the call returns with
+// an error; done on a thread of its own, as the client library may take its
+// time over it.
+void CutConnection(Worker* w) {
+    isc_db_handle h = w->handle.load();
+    if (!h)
+        return;
+    std::thread([h]() mutable {
+        ISC_STATUS_ARRAY status{};
+        fb_cancel_operation(status, &h, fb_cancel_abort);
+    }).detach();
+}
+
+// Waits for `task` with the event loop running, until `deadline` ms of
+// `clock` have passed. True when it is done.
+bool WaitWithEvents(Task& task, const QElapsedTimer& clock, qint64 deadline) {
+    QElapsedTimer free;
+    free.start();
+    struct Counted {
+        QElapsedTimer& t;
+        ~Counted() {
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            double seen = C().freeWait.load();
+            while (!C().freeWait.compare_exchange_weak(seen, seen + ms)) {}
+        }
+    } counted{free};
+    while (clock.elapsed() < deadline) {
+        QEventLoop loop;
+        {
+            std::lock_guard lock(task.mu);
+            if (task.done)
+                return true;
+            task.loop = &loop;
+        }
+        QTimer::singleShot(int(std::max<qint64>(1, std::min<qint64>(deadline - clock.elapsed(), 100))), &loop,
+                           &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        std::lock_guard lock(task.mu);
+        task.loop = nullptr;
+        if (task.done)
+            return true;
+    }
+    std::lock_guard lock(task.mu);
+    return task.done;
+}
+
+bool WaitBlocked(Task& task, int ms) {
+    std::unique_lock lock(task.mu);
+    return task.cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return task.done; });
+}
+
+// How long a caller waits before it lets its event loop run.
+constexpr int kBlockedWaitMs = 40;
+// After the connection was cut: how long the thread has to come back.
+constexpr int kCutGraceMs = 600;
+
+} // namespace
+
+void RunOnDbThread(const std::function<void()>& f, int boundMs, bool longCall) {
+    if (tlWorker) {
+        f();
+        return;
+    }
+    if (tlWaiting > 0)
+        throw DbError(QStringLiteral("A database call was made while another one was waited for"),
+                      DbErrorKind::Connection);
+    const DbChannel ch = tlChannel;
+    Worker* w = WorkerOf(ch);
+    ++C().handedOver;
+    auto task = std::make_shared<Task>();
+    task->f = f;
+    {
+        std::lock_guard lock(w->mu);
+        w->queue.push_back(task);
+    }
+    w->cv.notify_one();
+
+    ++tlWaiting;
+    struct Waiting {
+        ~Waiting() { --tlWaiting; }
+    } waiting;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 bound = boundMs > 0 ? boundMs : DbCallBoundMs(ch);
+    const bool events = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    bool done = WaitBlocked(*task, events ? int(std::min<qint64>(longCall ? 1 : kBlockedWaitMs, bound)) : int(bound));
+    {
+        const double blocked = double(clock.nsecsElapsed()) / 1e6;
+        double seen = C().longestBlocked.load();
+        while (blocked > seen && !C().longestBlocked.compare_exchange_weak(seen, blocked)) {}
+    }
+    if (!done && events)
+        done = WaitWithEvents(*task, clock, bound);
+    if (!done) {
+        qWarning("A database call gave no answer within %lld ms: its connection is cut", bound);
+        CutConnection(w);
+        done = events ? WaitWithEvents(*task, clock, bound + kCutGraceMs) : WaitBlocked(*task, kCutGraceMs);
+        if (!done) {
+            // The thread stays in the client library: the channel goes on
+            // with a new one, and this one ends when the call returns.
+            {
+                std::lock_guard lock(C().mu);
+                if (C().workers[Index(ch)] == w)
+                    C().workers[Index(ch)] = nullptr;
+            }
+            {
+                std::lock_guard lock(w->mu);
+                w->givenUp = true;
+            }
+            w->cv.notify_one();
+        }
+        throw DbError(QStringLiteral("The database server gave no answer within ") + QString::number(bound) +
+                          QStringLiteral(" ms"),
+                      DbErrorKind::Connection);
+    }
+    if (task->error)
+        std::rethrow_exception(task->error);
+}
+
+DbChannelScope::DbChannelScope(DbChannel channel) : previous_(tlChannel) { tlChannel = channel; }
+DbChannelScope::~DbChannelScope() { tlChannel = previous_; }
+DbChannel CurrentDbChannel() { return tlWorker ? tlWorker->channel : tlChannel; }
+
+void SetDbCallBoundMs(DbChannel channel, int ms) {
+    std::lock_guard lock(C().mu);
+    C().bounds[Index(channel)] = std::max(ms, 1);
+}
+
+int DbCallBoundMs(DbChannel channel) {
+    std::lock_guard lock(C().mu);
+    return C().bounds[Index(channel)];
+}
+
+void SetDbOpenBoundMs(int ms) {
+    std::lock_guard lock(C().mu);
+    C().openBound = std::max(ms, 1);
+}
+
+int DbOpenBoundMs() {
+    std::lock_guard lock(C().mu);
+    return C().openBound;
+}
+
+bool DbCallWaiting() { return tlWaiting > 0; }
+bool OnDbThread() { return tlWorker != nullptr; }
+QString DbThreadConnectionName() { return tlWorker ? tlWorker->connectionName : QString(); }
+DbChannel DbThreadChannel() { return tlWorker ? tlWorker->channel : DbChannel::Main; }
+
+void PublishDbThreadHandle(const void* handle, int size) {
+    if (!tlWorker)
+        return;
+    isc_db_handle h = 0;
+    if (handle && size == int(sizeof h))
+        std::memcpy(&h, handle, sizeof h);
+    tlWorker->handle.store(h);
+}
+
+int CurrentDbThreadSerial() { return tlWorker ? tlWorker->serial : WorkerOf(tlChannel)->serial; }
+
+double LongestBlockedWaitMs() { return C().longestBlocked.load(); }
+void ResetLongestBlockedWait() { C().longestBlocked.store(0); }
+double FreeWaitMs() { return C().freeWait.load(); }
+qint64 DbCallsHandedOver() { return C().handedOver.load(); }
+void ResetFreeWait() { C().freeWait.store(0); }
+
+void ProcessEventsBetweenDbCalls() {
+    if (tlWorker || tlWaiting > 0 || !QCoreApplication::instance() || QThread::currentThread() != qApp->thread())
+        return;
+    ++tlWaiting;
+    struct Waiting {
+        ~Waiting() { --tlWaiting; }
+    } waiting;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

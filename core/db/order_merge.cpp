@@ -1,0 +1,196 @@
+#include "core/db/order_merge.h"
+
+#include "core/db/db_common.h"
+#include "core/db/order_db.h"
+#include "core/text/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using LineKey = std::tuple<qint32, qint32, quint8>;
+
+LineKey KeyOf(const AListStolB& line) { return {line.ID, std::max(line.IDModif, 0), line.Prim}; }
+
+constexpr double kQtyEps = 0.0005;
+
+bool Near(double a, double b) { return std::fabs(a - b) < kQtyEps; }
+
+// What this workstation can change on a line (the kitchen's marks are not
+// among them).
+bool SameLine(const AListStolB& a, const AListStolB& b) {
+    return Near(a.Kol, b.Kol) && Near(a.Cena, b.Cena) && Near(a.BilPet, b.BilPet) && Near(a.Porc, b.Porc) &&
+           Near(a.CenaKalk, b.CenaKalk) && a.NotSkid == b.NotSkid && a.PostSkid == b.PostSkid && a.Otvets == b.Otvets &&
+           a.OtvKuh == b.OtvKuh && (a.DAT_OTM == kLineChangedMark) == (b.DAT_OTM == kLineChangedMark);
+}
+
+// For each line of `lines`, its number among the lines of the same key.
+template <class Get>
+std::vector<int> Occurrences(size_t n, Get get) {
+    std::map<LineKey, int> seen;
+    std::vector<int> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = seen[KeyOf(get(i))]++;
+    return out;
+}
+
+// The index in `lines` of the n-th line of that key, -1 when there is none.
+template <class Get>
+std::map<std::pair<LineKey, int>, int> IndexByOccurrence(size_t n, Get get) {
+    std::map<std::pair<LineKey, int>, int> out;
+    const std::vector<int> occ = Occurrences(n, get);
+    for (size_t i = 0; i < n; ++i)
+        out[{KeyOf(get(i)), occ[i]}] = int(i);
+    return out;
+}
+
+int Find(const std::map<std::pair<LineKey, int>, int>& index, const LineKey& key, int occurrence) {
+    auto it = index.find({key, occurrence});
+    return it == index.end() ? -1 : it->second;
+}
+
+QString EntryText(const AListStolB& line, double qty) {
+    return (line.Naim.isEmpty() ? line.Naim_nBl : line.Naim) + u' ' + QtyTextOf(qty);
+}
+
+} // namespace
+
+const StoredOrderCopy* StoredCopyOf(qint32 key) {
+    const auto& copies = DBG().StoredCopies;
+    auto it = copies.find(key);
+    return it == copies.end() ? nullptr : &it->second;
+}
+
+void RememberStoredCopy(qint32 key, TDateTime version, const StolBList& lines) {
+    if (key <= 0)
+        return;
+    StoredOrderCopy copy;
+    copy.version = version;
+    copy.lines.reserve(lines.size());
+    for (const auto& line : lines)
+        copy.lines.push_back(*line);
+    DBG().StoredCopies[key] = std::move(copy);
+}
+
+void ForgetStoredCopy(qint32 key) { DBG().StoredCopies.erase(key); }
+
+bool SameLinesAsCopy(const std::vector<AListStolB>& copy, const StolBList& lines) {
+    if (copy.size() != lines.size())
+        return false;
+    for (size_t i = 0; i < copy.size(); ++i)
+        if (KeyOf(copy[i]) != KeyOf(*lines[i]) || !SameLine(copy[i], *lines[i]))
+            return false;
+    return true;
+}
+
+std::vector<AListStolB> CommonLines(const StolBList& local, const StolBList& stored) {
+    const auto storedIndex =
+        IndexByOccurrence(stored.size(), [&](size_t i) -> const AListStolB& { return *stored[i]; });
+    const std::vector<int> occ = Occurrences(local.size(), [&](size_t i) -> const AListStolB& { return *local[i]; });
+    std::vector<AListStolB> common;
+    for (size_t i = 0; i < local.size(); ++i) {
+        const int s = Find(storedIndex, KeyOf(*local[i]), occ[i]);
+        if (s < 0)
+            continue;
+        AListStolB line = *stored[size_t(s)];
+        line.Kol = std::min(local[i]->Kol, line.Kol);
+        line.BilPet = std::min(local[i]->BilPet, line.BilPet);
+        common.push_back(line);
+    }
+    return common;
+}
+
+StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& local, const StolBList& stored) {
+    auto copyAt = [&](size_t i) -> const AListStolB& { return copy[i]; };
+    auto localAt = [&](size_t i) -> const AListStolB& { return *local[i]; };
+    auto storedAt = [&](size_t i) -> const AListStolB& { return *stored[i]; };
+    const auto copyIndex = IndexByOccurrence(copy.size(), copyAt);
+    const auto storedIndex = IndexByOccurrence(stored.size(), storedAt);
+    const std::vector<int> localOcc = Occurrences(local.size(), localAt);
+    const std::vector<int> copyOcc = Occurrences(copy.size(), copyAt);
+    const auto localIndex = IndexByOccurrence(local.size(), localAt);
+
+    std::vector<AListStolB> out;
+    out.reserve(stored.size());
+    for (const auto& line : stored)
+        out.push_back(*line);
+    std::vector<bool> dropped(out.size(), false);
+
+    // Lines of the copy changed or removed here.
+    for (size_t c = 0; c < copy.size(); ++c) {
+        const AListStolB& was = copy[c];
+        const int l = Find(localIndex, KeyOf(was), copyOcc[c]);
+        const int s = Find(storedIndex, KeyOf(was), copyOcc[c]);
+        if (l >= 0 && SameLine(was, *local[size_t(l)]))
+            continue; // not changed here: the stored line stands
+        if (l < 0) {
+            if (s >= 0)
+                dropped[size_t(s)] = true;
+            continue;
+        }
+        if (s < 0)
+            continue; // removed elsewhere; what was added here comes back below
+        const AListStolB& now = *local[size_t(l)];
+        AListStolB& target = out[size_t(s)];
+        const double printedHere = now.BilPet - was.BilPet;
+        const double got = target.GotBl;
+        const TDateTime readyAt = target.DAT_OTM;
+        const double printed = target.BilPet;
+        target = now;
+        target.GotBl = std::max(got, now.GotBl);
+        target.DAT_OTM = now.DAT_OTM == kLineChangedMark ? kLineChangedMark : readyAt;
+        target.BilPet = std::max(0.0, printed + printedHere);
+        if (target.Kol < kQtyEps)
+            dropped[size_t(s)] = true;
+    }
+
+    StolBList merged;
+    merged.reserve(out.size() + local.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!dropped[i])
+            merged.push_back(std::make_unique<AListStolB>(out[i]));
+    // Lines added here, and quantities raised here on lines removed
+    // elsewhere, in the order they stand here.
+    for (size_t i = 0; i < local.size(); ++i) {
+        const AListStolB& now = *local[i];
+        const int c = Find(copyIndex, KeyOf(now), localOcc[i]);
+        if (c < 0) {
+            merged.push_back(std::make_unique<AListStolB>(now));
+            continue;
+        }
+        if (Find(storedIndex, KeyOf(now), localOcc[i]) >= 0)
+            continue;
+        const AListStolB& was = copy[size_t(c)];
+        if (now.Kol - was.Kol < kQtyEps)
+            continue;
+        auto back = std::make_unique<AListStolB>(now);
+        back->Kol = now.Kol - was.Kol;
+        back->BilPet = std::max(0.0, now.BilPet - was.BilPet);
+        back->GotBl = 0;
+        back->DAT_OTM = kLineChangedMark;
+        merged.push_back(std::move(back));
+    }
+    return merged;
+}
+
+QStringList UnsentEntries(const StoredOrderCopy* copy, const StolBList& local) {
+    QStringList out;
+    std::map<std::pair<LineKey, int>, int> copyIndex;
+    if (copy)
+        copyIndex =
+            IndexByOccurrence(copy->lines.size(), [&](size_t i) -> const AListStolB& { return copy->lines[i]; });
+    const std::vector<int> occ = Occurrences(local.size(), [&](size_t i) -> const AListStolB& { return *local[i]; });
+    for (size_t i = 0; i < local.size(); ++i) {
+        const AListStolB& line = *local[i];
+        if (line.ID <= 0)
+            continue;
+        const int c = copy ? Find(copyIndex, KeyOf(line), occ[i]) : -1;
+        const double added = c < 0 ? line.Kol : line.Kol - copy->lines[size_t(c)].Kol;
+        if (added >= kQtyEps)
+            out << EntryText(line, added);
+    }
+    return out;
+}

@@ -1,0 +1,98 @@
+#include "shell/connection_notice.h"
+
+#include "shell/main_window.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+// A notice over the top of the window; a click closes it.
+class NoticeLabel : public QLabel {
+public:
+    explicit NoticeLabel(QWidget* parent) : QLabel(parent) {
+        setWordWrap(true);
+        setAlignment(Qt::AlignCenter);
+        setMargin(12);
+        setAutoFillBackground(true);
+        setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #202020; border: 2px solid #c08000; "
+                                     "font-size: 14pt; }"));
+        hideTimer_.setSingleShot(true);
+        QObject::connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+    }
+    void showText(const QString& text, int ms) {
+        setText(text);
+        QWidget* p = parentWidget();
+        const int w = std::min(std::max(p->width() / 2, 320), std::max(p->width() - 20, 100));
+        setFixedWidth(w);
+        adjustSize();
+        move((p->width() - w) / 2, 40);
+        show();
+        raise();
+        if (ms > 0)
+            hideTimer_.start(ms);
+        else
+            hideTimer_.stop();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        hide();
+        e->accept();
+    }
+
+private:
+    QTimer hideTimer_;
+};
+
+NoticeLabel* Notice(const char* name) {
+    TAForm1* form = AForm1();
+    if (!form)
+        return nullptr;
+    if (auto* n = form->findChild<NoticeLabel*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+        return n;
+    auto* n = new NoticeLabel(form);
+    n->setObjectName(QString::fromLatin1(name));
+    n->hide();
+    return n;
+}
+
+QLabel* StatusPanelDb() {
+    TAForm1* form = AForm1();
+    if (!form || !form->statusBar())
+        return nullptr;
+    if (auto* l = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanelDb")))
+        return l;
+    auto* l = new QLabel(form->statusBar());
+    l->setObjectName(QStringLiteral("StatusPanelDb"));
+    form->statusBar()->addPermanentWidget(l);
+    return l;
+}
+
+} // namespace
+
+void ShowConnectionLost(const QString& text) {
+    if (QLabel* panel = StatusPanelDb()) {
+        panel->setText(text);
+        panel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    }
+    if (NoticeLabel* n = Notice("ConnectionNotice"))
+        n->showText(text, 0);
+}
+
+void ShowConnectionBack() {
+    if (QLabel* panel = StatusPanelDb()) {
+        panel->setText(QStringLiteral("Связь с сервером базы данных восстановлена."));
+        panel->setStyleSheet(QString());
+    }
+    if (NoticeLabel* n = Notice("ConnectionNotice"))
+        n->hide();
+}
+
+void ShowPassingNotice(const QString& text, int ms) {
+    if (NoticeLabel* n = Notice("PassingNotice"))
+        n->showText(text, ms);
+}
