@@ -1,5 +1,7 @@
 #include "shell/messages.h"
 #include "core/base/file_rights.h"
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <exception>
 
 namespace {
 const QString kPad(15, QLatin1Char(' '));
@@ -105,4 +109,17 @@ bool CopyFileShell(const QString& source, const QString& target) {
         }
     }
     return out.commit();
+}
+
+bool WriteReferenceChange(const char* what, const std::function<void()>& write) {
+    if (!IsNetworkMode() || !IsDatabaseOpen())
+        return true;
+    try {
+        write();
+        return true;
+    } catch (const std::exception& e) {
+        qWarning("Writing %s to the database failed: %s", what, e.what());
+        ShowInfo(QString::fromUtf8(e.what()), true);
+    }
+    return false;
 }

@@ -4,12 +4,19 @@
 // and, when sounds are on, the warning or the information beep first.
 #include <QString>
 
+#include <functional>
+
 // The text with 15 blanks before and after it, as every box shows it.
 QString PadMessage(const QString& text);
 
 // One OK button.
 void ShowInfo(const QString& text, bool warning = false);
 // OK and Cancel; true on OK.
+// A write of reference data (staff, discount cards) to the shared database:
+// runs `write` in network mode with the database open (true otherwise); a
+// failure is logged with `what` and shown, and gives false.
+bool WriteReferenceChange(const char* what, const std::function<void()>& write);
+
 bool ConfirmOkCancel(const QString& text, bool warning = false);
 // Yes and No; true on Yes.
 bool ConfirmYesNo(const QString& text, bool warning = false);

@@ -162,15 +162,4 @@ void StoreNewsText(const QString& news) {
     q.finish();
 }
 
-bool WriteCardChange(const std::function<void()>& write) {
-    if (!IsNetworkMode() || !IsDatabaseOpen())
-        return true;
-    try {
-        write();
-        return true;
-    } catch (const std::exception& e) {
-        qWarning("Writing the discount cards to the database failed: %s", e.what());
-        ShowInfo(QString::fromUtf8(e.what()), true);
-    }
-    return false;
-}
+bool WriteCardChange(const std::function<void()>& write) { return WriteReferenceChange("the discount cards", write); }

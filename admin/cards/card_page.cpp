@@ -47,26 +47,11 @@ namespace {
 const QDate kEpoch(1899, 12, 30);
 const QDate kNoBirthday(1900, 1, 1); // the birthday box's "no date"
 
-template <typename T>
-T* Child(QWidget* root, const char* name) {
-    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-QTreeWidget* HolderList(QWidget* root) { return Child<QTreeWidget>(root, "ListView_DK"); }
-QTreeWidget* StepList(QWidget* root) { return Child<QTreeWidget>(root, "ListView_DKS"); }
-
-QString Text(QWidget* root, const char* name) {
-    auto* e = Child<QLineEdit>(root, name);
-    return e ? e->text() : QString();
-}
-
-void SetText(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = Child<QLineEdit>(root, name))
-        e->setText(text);
-}
+QTreeWidget* HolderList(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListView_DK"); }
+QTreeWidget* StepList(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListView_DKS"); }
 
 void Focus(QWidget* root, const char* name) {
-    if (QWidget* w = Child<QWidget>(root, name))
+    if (QWidget* w = ChildIn<QWidget>(root, name))
         w->setFocus();
 }
 
@@ -86,8 +71,8 @@ QString DateText(TDateTime t) { return kEpoch.addDays(qint64(std::floor(t))).toS
 
 // The photo in Image_B, or the mark of a missing one.
 void ShowPhoto(QWidget* root, const QImage& image) {
-    auto* shown = Child<QLabel>(root, "Image_B");
-    auto* none = Child<QLabel>(root, "Image_NotFoto_B");
+    auto* shown = ChildIn<QLabel>(root, "Image_B");
+    auto* none = ChildIn<QLabel>(root, "Image_NotFoto_B");
     if (!shown || !none)
         return;
     if (image.isNull()) {
@@ -125,7 +110,7 @@ QImage PhotoOf(const AListKlSkid& h) {
 // user declined to replace a file of that name. A changed holder whose box
 // still names its stored photo keeps it.
 bool TakePhoto(QWidget* root, AListKlSkid& holder, bool changing) {
-    const QString chosen = Text(root, "Edit_FotoKientDK").trimmed();
+    const QString chosen = TextIn(root, "Edit_FotoKientDK").trimmed();
     if (changing && chosen == holder.Foto)
         return true;
     if (chosen.size() < 5) {
@@ -142,20 +127,20 @@ bool TakePhoto(QWidget* root, AListKlSkid& holder, bool changing) {
 // The boxes into the holder (name and code already checked).
 void TakeBoxes(QWidget* root, AListKlSkid& h, const CardHolderCheck& c) {
     h.FIO = c.name;
-    h.Adres = SanitizeSqlText(Text(root, "Edit_AdresKientDK"));
-    h.Tel = SanitizeSqlText(Text(root, "Edit_TelKientDK"));
-    h.Email = SanitizeSqlText(Text(root, "Edit_EmailKientDK"));
+    h.Adres = SanitizeSqlText(TextIn(root, "Edit_AdresKientDK"));
+    h.Tel = SanitizeSqlText(TextIn(root, "Edit_TelKientDK"));
+    h.Email = SanitizeSqlText(TextIn(root, "Edit_EmailKientDK"));
     h.Kod = c.code;
-    auto* percentBox = Child<QSpinBox>(root, "SpinEdit_SkidKientDK");
+    auto* percentBox = ChildIn<QSpinBox>(root, "SpinEdit_SkidKientDK");
     const int percent = percentBox ? percentBox->value() : 0;
     h.Skidka = quint8(percent > 100 || percent < 0 ? 0 : percent);
     h.DR = 0;
-    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK")) {
+    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK")) {
         const QDate d = birthday->date();
         if (d.isValid() && d > kNoBirthday)
             h.DR = qint32(kEpoch.daysTo(d));
     }
-    if (auto* advance = Child<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+    if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
         h.Avans = std::fabs(advance->value());
     h.Izm = true;
 }
@@ -172,12 +157,12 @@ bool Refused(QWidget* root, const CardHolderCheck& c) {
 void ClearBoxes(QWidget* root) {
     for (const char* name : {"Edit_FIOKientDK", "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK",
                              "Edit_KodKientDK", "Edit_FotoKientDK"})
-        SetText(root, name, QString());
-    if (auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidKientDK"))
+        SetTextIn(root, name, QString());
+    if (auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidKientDK"))
         pct->setValue(0);
-    if (auto* advance = Child<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+    if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
         advance->setValue(0);
-    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK"))
+    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK"))
         birthday->setDate(kNoBirthday);
     ShowPhoto(root, QImage());
 }
@@ -193,7 +178,7 @@ bool PageControl(const QWidget* w) {
 }
 
 void EnableControl(QWidget* root, const char* name, bool on) {
-    QWidget* w = Child<QWidget>(root, name);
+    QWidget* w = ChildIn<QWidget>(root, name);
     if (w && !IsNotBuiltYet(w))
         w->setEnabled(on);
 }
@@ -259,22 +244,22 @@ void ShowCardHolderItem(QWidget* root, int index) {
     if (index < 0 || index >= int(holders.size()))
         return;
     AListKlSkid& h = *holders[size_t(index)];
-    SetText(root, "Edit_FIOKientDK", h.FIO);
-    SetText(root, "Edit_AdresKientDK", h.Adres);
-    SetText(root, "Edit_EmailKientDK", h.Email);
-    SetText(root, "Edit_TelKientDK", h.Tel);
-    SetText(root, "Edit_KodKientDK", h.Kod);
-    if (auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidKientDK"))
+    SetTextIn(root, "Edit_FIOKientDK", h.FIO);
+    SetTextIn(root, "Edit_AdresKientDK", h.Adres);
+    SetTextIn(root, "Edit_EmailKientDK", h.Email);
+    SetTextIn(root, "Edit_TelKientDK", h.Tel);
+    SetTextIn(root, "Edit_KodKientDK", h.Kod);
+    if (auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidKientDK"))
         pct->setValue(h.Skidka);
-    if (auto* advance = Child<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+    if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
         advance->setValue(h.Avans);
-    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK"))
+    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK"))
         birthday->setDate(h.DR < 10000 ? kNoBirthday : kEpoch.addDays(h.DR));
-    if (QWidget* camera = Child<QWidget>(root, "VideoWindow2"))
+    if (QWidget* camera = ChildIn<QWidget>(root, "VideoWindow2"))
         camera->hide();
     SetTickedIn(root, "Check_VklKamera", false);
     EnableControl(root, "Button_FotoSKam", false);
-    SetText(root, "Edit_FotoKientDK", h.Foto);
+    SetTextIn(root, "Edit_FotoKientDK", h.Foto);
     ShowPhoto(root, PhotoOf(h));
 }
 
@@ -282,9 +267,9 @@ void ShowCardStepItem(QWidget* root, int index) {
     const auto& steps = M().ListNarSkid;
     if (index < 0 || index >= int(steps.size()))
         return;
-    if (auto* sum = Child<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1"))
+    if (auto* sum = ChildIn<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1"))
         sum->setValue(steps[size_t(index)]->SUMMA);
-    if (auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidNarDK2"))
+    if (auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidNarDK2"))
         pct->setValue(steps[size_t(index)]->SKIDKA);
 }
 
@@ -328,13 +313,13 @@ void ConnectCardPage(QWidget* root) {
         list->setHeaderLabels({QStringLiteral("Сумма"), QStringLiteral("Скидка")});
         list->setSelectionMode(QAbstractItemView::SingleSelection);
     }
-    if (auto* birthday = Child<QDateEdit>(root, "DateEdit_DRKientDK")) {
+    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK")) {
         birthday->setMinimumDate(kNoBirthday);
         birthday->setSpecialValueText(QStringLiteral(" "));
         birthday->setDate(kNoBirthday);
     }
     for (const char* name : {"Image_B", "Image_NotFoto_B"})
-        if (QWidget* image = Child<QWidget>(root, name))
+        if (QWidget* image = ChildIn<QWidget>(root, name))
             image->installEventFilter(new CardPictureFilter(root, image));
     ShowPhoto(root, QImage());
 }
@@ -342,7 +327,8 @@ void ConnectCardPage(QWidget* root) {
 void RunCardPageRules(QWidget* root) { CheckBox_IspDKClick(root); }
 
 void Button_AddKlientDKClick(QWidget* root) {
-    const CardHolderCheck c = CheckCardHolderEntry(Text(root, "Edit_FIOKientDK"), Text(root, "Edit_KodKientDK"), -1);
+    const CardHolderCheck c =
+        CheckCardHolderEntry(TextIn(root, "Edit_FIOKientDK"), TextIn(root, "Edit_KodKientDK"), -1);
     if (Refused(root, c))
         return;
     auto h = std::make_unique<AListKlSkid>();
@@ -368,7 +354,8 @@ void Button_RedKlientDKClick(QWidget* root) {
     int row = SelectedRow(HolderList(root));
     if (row < 0)
         row = 0;
-    const CardHolderCheck c = CheckCardHolderEntry(Text(root, "Edit_FIOKientDK"), Text(root, "Edit_KodKientDK"), row);
+    const CardHolderCheck c =
+        CheckCardHolderEntry(TextIn(root, "Edit_FIOKientDK"), TextIn(root, "Edit_KodKientDK"), row);
     if (Refused(root, c))
         return;
     AListKlSkid& h = *holders[size_t(row)];
@@ -400,7 +387,7 @@ void Button_UdalKlientDKClick(QWidget* root) {
 }
 
 void Button_FotoKientDKClick(QWidget* root) {
-    auto* edit = Child<QLineEdit>(root, "Edit_FotoKientDK");
+    auto* edit = ChildIn<QLineEdit>(root, "Edit_FotoKientDK");
     if (!edit)
         return;
     if (ChooseStaffPicture(edit, nullptr, nullptr))
@@ -442,11 +429,11 @@ void ListView_DKColumnClick(QWidget* root, int column) {
 
 namespace {
 double ThresholdBox(QWidget* root) {
-    auto* sum = Child<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1");
+    auto* sum = ChildIn<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1");
     return sum ? sum->value() : 0;
 }
 int PercentBox(QWidget* root) {
-    auto* pct = Child<QSpinBox>(root, "SpinEdit_SkidNarDK2");
+    auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidNarDK2");
     return pct ? pct->value() : 0;
 }
 // The step at `row` after an add or a save (-1: its threshold is taken).
@@ -553,7 +540,7 @@ void Button_OtchetDKClick(QWidget* root) {
 
 void Button_TestEmailDKClick(QWidget* root) {
     const Settings& s = S();
-    const QString address = Text(root, "Edit_EmailKientDK").trimmed();
+    const QString address = TextIn(root, "Edit_EmailKientDK").trimmed();
     if (s.PNLogin.isEmpty() || s.PNParol.isEmpty() || s.PNEmail.isEmpty() || s.PNHost.isEmpty() || address.size() <= 5)
         return;
     if (!IsSingleMailAddress(address)) {
@@ -575,7 +562,7 @@ void Button_NovostDKClick(QWidget* root) {
 }
 
 void CheckBox_IspDKClick(QWidget* root) {
-    QWidget* page = Child<QWidget>(root, "TabSheet_DK");
+    QWidget* page = ChildIn<QWidget>(root, "TabSheet_DK");
     if (!page)
         page = root;
     if (!page)

@@ -602,15 +602,7 @@ std::vector<SettingBinding> MakeBindings() {
         {"FotoBD", "CheckBox_FotoBD", K::Check, B::Database, &Settings::FotoBD, 0, 0, R::None, {}},
         {"RabAntiKafe", "CheckBox_RabAntiKafe", K::Check, B::Database, &Settings::RabAntiKafe, 0, 0, R::None, {}},
         {"AvtoDobav", "CheckBox_AvtoDobav", K::Check, B::Database, &Settings::AvtoDobav, 0, 0, R::None, {}},
-        {"MVremZaderzh",
-         "SpinEdit_MVremZaderzh",
-         K::Spin,
-         B::Database,
-         &Settings::MVremZaderzh,
-         5,
-         60,
-         R::None,
-         {}},
+        {"MVremZaderzh", "SpinEdit_MVremZaderzh", K::Spin, B::Database, &Settings::MVremZaderzh, 5, 60, R::None, {}},
         {"AvtoObovK", "CheckBox_AvtoObovK", K::Check, B::Database, &Settings::AvtoObovK, 0, 0, R::None, {}},
         {"AvtoObovKI", "SpinEdit_AvtoObovKI", K::Spin, B::Database, &Settings::AvtoObovKI, 10, 600, R::None, {}},
         {"PoluSoob",
@@ -667,30 +659,25 @@ void SetInt(const SettingBinding& b, qint64 v) {
 double& RealRef(const SettingBinding& b) { return S().*std::get<double Settings::*>(b.member); }
 QString& TextRef(const SettingBinding& b) { return S().*std::get<QString Settings::*>(b.member); }
 
-template <typename T>
-T* Child(QWidget* root, const char* name) {
-    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
 bool BoxChecked(QWidget* root, const char* name) {
-    if (auto* b = Child<QAbstractButton>(root, name))
+    if (auto* b = ChildIn<QAbstractButton>(root, name))
         return b->isChecked();
-    if (auto* g = Child<QGroupBox>(root, name))
+    if (auto* g = ChildIn<QGroupBox>(root, name))
         return g->isChecked();
     return false;
 }
 
 void SetBoxChecked(QWidget* root, const char* name, bool on) {
-    if (auto* b = Child<QAbstractButton>(root, name))
+    if (auto* b = ChildIn<QAbstractButton>(root, name))
         b->setChecked(on);
-    else if (auto* g = Child<QGroupBox>(root, name))
+    else if (auto* g = ChildIn<QGroupBox>(root, name))
         g->setChecked(on);
 }
 
 // Ticks the radio of `value`; with no radio for it, none is ticked.
 void TickRadio(QWidget* root, const SettingBinding& b, qint64 value) {
     for (const RadioValue& r : b.radios) {
-        auto* radio = Child<QAbstractButton>(root, r.control);
+        auto* radio = ChildIn<QAbstractButton>(root, r.control);
         if (!radio)
             continue;
         const bool exclusive = radio->autoExclusive();
@@ -702,7 +689,7 @@ void TickRadio(QWidget* root, const SettingBinding& b, qint64 value) {
 
 std::optional<qint64> TickedRadio(QWidget* root, const SettingBinding& b) {
     for (const RadioValue& r : b.radios)
-        if (auto* radio = Child<QAbstractButton>(root, r.control); radio && radio->isChecked())
+        if (auto* radio = ChildIn<QAbstractButton>(root, r.control); radio && radio->isChecked())
             return r.value;
     return std::nullopt;
 }
@@ -726,19 +713,19 @@ void ApplyBindingLimits(QWidget* root) {
     for (const SettingBinding& b : SettingBindings()) {
         switch (b.kind) {
         case K::Spin:
-            if (auto* spin = Child<QSpinBox>(root, b.control))
+            if (auto* spin = ChildIn<QSpinBox>(root, b.control))
                 spin->setRange(b.lo, b.hi);
             break;
         case K::Password:
-            if (auto* e = Child<QLineEdit>(root, b.control))
+            if (auto* e = ChildIn<QLineEdit>(root, b.control))
                 e->setEchoMode(QLineEdit::Password);
             break;
         case K::Time:
-            if (auto* e = Child<QLineEdit>(root, b.control))
+            if (auto* e = ChildIn<QLineEdit>(root, b.control))
                 e->setMaxLength(5);
             break;
         case K::Real:
-            if (auto* spin = Child<QDoubleSpinBox>(root, b.control)) {
+            if (auto* spin = ChildIn<QDoubleSpinBox>(root, b.control)) {
                 spin->setDecimals(2);
                 spin->setRange(0, 1e9);
             }
@@ -753,32 +740,32 @@ void FillBoundControls(QWidget* root) {
         switch (b.kind) {
         case K::Check: SetBoxChecked(root, b.control, GetInt(b) != 0); break;
         case K::Spin:
-            if (auto* spin = Child<QSpinBox>(root, b.control))
+            if (auto* spin = ChildIn<QSpinBox>(root, b.control))
                 spin->setValue(int(GetInt(b)));
             break;
         case K::Text:
         case K::Password:
-            if (auto* e = Child<QLineEdit>(root, b.control))
+            if (auto* e = ChildIn<QLineEdit>(root, b.control))
                 e->setText(TextRef(b));
             break;
         case K::Colour:
-            if (auto* c = Child<ColorButton>(root, b.control))
+            if (auto* c = ChildIn<ColorButton>(root, b.control))
                 c->setColor(TColor(GetInt(b)));
             break;
         case K::Radio: TickRadio(root, b, GetInt(b)); break;
         case K::Time:
-            if (auto* e = Child<QLineEdit>(root, b.control)) {
+            if (auto* e = ChildIn<QLineEdit>(root, b.control)) {
                 const QString shown = FormatWorkTime(RealRef(b));
                 e->setText(shown);
                 e->setProperty(kShownTime, shown);
             }
             break;
         case K::Real:
-            if (auto* spin = Child<QDoubleSpinBox>(root, b.control))
+            if (auto* spin = ChildIn<QDoubleSpinBox>(root, b.control))
                 spin->setValue(RealRef(b));
             break;
         case K::ComboData:
-            if (auto* c = Child<QComboBox>(root, b.control)) {
+            if (auto* c = ChildIn<QComboBox>(root, b.control)) {
                 // A stored value without an item of its own gets one, so that
                 // taking the page back keeps it (a language from a file).
                 const int v = int(GetInt(b));
@@ -791,7 +778,7 @@ void FillBoundControls(QWidget* root) {
             }
             break;
         case K::ComboText:
-            if (auto* c = Child<QComboBox>(root, b.control)) {
+            if (auto* c = ChildIn<QComboBox>(root, b.control)) {
                 const QString& name = TextRef(b);
                 int i = c->findText(name);
                 if (i < 0 && !name.isEmpty()) {
@@ -802,7 +789,7 @@ void FillBoundControls(QWidget* root) {
             }
             break;
         case K::ComboIndex:
-            if (auto* c = Child<QComboBox>(root, b.control)) {
+            if (auto* c = ChildIn<QComboBox>(root, b.control)) {
                 const qint64 i = GetInt(b);
                 c->setCurrentIndex(i >= 0 && i < c->count() ? int(i) : -1);
             }
@@ -836,7 +823,7 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         return;
     switch (b.kind) {
     case K::Check: {
-        if (!Child<QAbstractButton>(root, b.control) && !Child<QGroupBox>(root, b.control))
+        if (!ChildIn<QAbstractButton>(root, b.control) && !ChildIn<QGroupBox>(root, b.control))
             return;
         bool on = BoxChecked(root, b.control);
         if (b.rule == R::KursorForced && !S().IspSensor)
@@ -845,12 +832,12 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         break;
     }
     case K::Spin:
-        if (auto* spin = Child<QSpinBox>(root, b.control))
+        if (auto* spin = ChildIn<QSpinBox>(root, b.control))
             SetInt(b, spin->value());
         break;
     case K::Text:
     case K::Password:
-        if (auto* e = Child<QLineEdit>(root, b.control)) {
+        if (auto* e = ChildIn<QLineEdit>(root, b.control)) {
             QString text = e->text();
             switch (b.rule) {
             case R::Trim: text = text.trimmed(); break;
@@ -862,7 +849,7 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         }
         break;
     case K::Colour:
-        if (auto* c = Child<ColorButton>(root, b.control))
+        if (auto* c = ChildIn<ColorButton>(root, b.control))
             SetInt(b, c->color());
         break;
     case K::Radio: {
@@ -881,7 +868,7 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         break;
     }
     case K::Time:
-        if (auto* e = Child<QLineEdit>(root, b.control)) {
+        if (auto* e = ChildIn<QLineEdit>(root, b.control)) {
             // A box left as it was shown keeps the stored time (its seconds
             // are not shown); a changed one is read by the rules of the box.
             if (e->text() == e->property(kShownTime).toString())
@@ -891,19 +878,19 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         }
         break;
     case K::Real:
-        if (auto* spin = Child<QDoubleSpinBox>(root, b.control))
+        if (auto* spin = ChildIn<QDoubleSpinBox>(root, b.control))
             RealRef(b) = spin->value();
         break;
     case K::ComboData:
-        if (auto* c = Child<QComboBox>(root, b.control); c && c->currentIndex() >= 0)
+        if (auto* c = ChildIn<QComboBox>(root, b.control); c && c->currentIndex() >= 0)
             SetInt(b, c->currentData().toInt());
         break;
     case K::ComboText:
-        if (auto* c = Child<QComboBox>(root, b.control))
+        if (auto* c = ChildIn<QComboBox>(root, b.control))
             TextRef(b) = c->currentIndex() >= 0 ? c->currentText() : QString();
         break;
     case K::ComboIndex:
-        if (auto* c = Child<QComboBox>(root, b.control))
+        if (auto* c = ChildIn<QComboBox>(root, b.control))
             SetInt(b, c->currentIndex());
         break;
     case K::RoleMask: {

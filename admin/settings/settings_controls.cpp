@@ -178,6 +178,16 @@ QWidget* FindIn(QWidget* root, const char* name) {
     return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
 }
 
+QString TextIn(QWidget* root, const char* name) {
+    auto* e = ChildIn<QLineEdit>(root, name);
+    return e ? e->text() : QString();
+}
+
+void SetTextIn(QWidget* root, const char* name, const QString& text) {
+    if (auto* e = ChildIn<QLineEdit>(root, name))
+        e->setText(text);
+}
+
 void EnableIn(QWidget* root, const char* name, bool on) {
     if (QWidget* w = FindIn(root, name))
         w->setEnabled(on);

@@ -72,6 +72,15 @@ void FinishSettingsPage(SettingsPageFrame& frame);
 
 // The first widget named `name` below root (nullptr when none).
 QWidget* FindIn(QWidget* root, const char* name);
+// The child of `root` named `name` of type T (nullptr without one).
+template <typename T>
+T* ChildIn(QWidget* root, const char* name) {
+    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+// The text of the line edit named `name` below `root` (empty without one),
+// and setting it.
+QString TextIn(QWidget* root, const char* name);
+void SetTextIn(QWidget* root, const char* name, const QString& text);
 // Enables the named widget (nothing when it is not there).
 void EnableIn(QWidget* root, const char* name, bool on);
 void EnableIn(QWidget* root, std::initializer_list<const char*> names, bool on);

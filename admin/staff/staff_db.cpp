@@ -80,15 +80,4 @@ void StoreStaffPositions() {
     Announce();
 }
 
-bool WriteStaffChange(const std::function<void()>& write) {
-    if (!IsNetworkMode() || !IsDatabaseOpen())
-        return true;
-    try {
-        write();
-        return true;
-    } catch (const std::exception& e) {
-        qWarning("Writing the staff to the database failed: %s", e.what());
-        ShowInfo(QString::fromUtf8(e.what()), true);
-    }
-    return false;
-}
+bool WriteStaffChange(const std::function<void()>& write) { return WriteReferenceChange("the staff", write); }

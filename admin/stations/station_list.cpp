@@ -29,25 +29,10 @@
 
 namespace {
 
-template <typename T>
-T* Child(QWidget* root, const char* name) {
-    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-QTreeWidget* List(QWidget* root) { return Child<QTreeWidget>(root, "ListViewKuh"); }
-
-QString Text(QWidget* root, const char* name) {
-    auto* e = Child<QLineEdit>(root, name);
-    return e ? e->text() : QString();
-}
-
-void SetText(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = Child<QLineEdit>(root, name))
-        e->setText(text);
-}
+QTreeWidget* List(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListViewKuh"); }
 
 void FocusName(QWidget* root) {
-    if (auto* e = Child<QLineEdit>(root, "Edit_OtvKuh"))
+    if (auto* e = ChildIn<QLineEdit>(root, "Edit_OtvKuh"))
         e->setFocus();
 }
 
@@ -55,11 +40,11 @@ bool ColoursTicked(QWidget* root) { return TickedIn(root, "CheckBox_IspCvKuh"); 
 
 StationEntry EntryOf(QWidget* root) {
     StationEntry e;
-    e.name = Text(root, "Edit_OtvKuh");
-    if (auto* c = Child<ColorButton>(root, "Color_Kuh"))
+    e.name = TextIn(root, "Edit_OtvKuh");
+    if (auto* c = ChildIn<ColorButton>(root, "Color_Kuh"))
         e.color = c->color();
-    e.password = Text(root, "Edit_IspCvKuhPar");
-    e.templateFile = Text(root, "Edit_Fail_OtK");
+    e.password = TextIn(root, "Edit_IspCvKuhPar");
+    e.templateFile = TextIn(root, "Edit_Fail_OtK");
     return e;
 }
 
@@ -175,7 +160,7 @@ void BuildStationPanel(QWidget* place) {
 
 void ConnectStationHandlers(QWidget* root) {
     auto click = [root](const char* name, void (*handler)(QWidget*)) {
-        if (auto* b = Child<QPushButton>(root, name))
+        if (auto* b = ChildIn<QPushButton>(root, name))
             QObject::connect(b, &QPushButton::clicked, root, [root, handler] { handler(root); });
     };
     click("Button_Kuh_Dobav", &Button_Kuh_DobavClick);
@@ -189,13 +174,13 @@ void ConnectStationHandlers(QWidget* root) {
         QObject::connect(list->header(), &QHeaderView::sectionClicked, root,
                          [root](int column) { ListViewKuhColumnClick(root, column); });
     }
-    if (auto* box = Child<QCheckBox>(root, "CheckBox_IspCvKuh"))
+    if (auto* box = ChildIn<QCheckBox>(root, "CheckBox_IspCvKuh"))
         QObject::connect(box, &QCheckBox::toggled, root,
                          [root] { FillStationList(List(root), SelectedRow(List(root))); });
 }
 
 void Button_Kuh_DobavClick(QWidget* root) {
-    const StationCheck check = CheckStationEntry(Text(root, "Edit_OtvKuh"), -1);
+    const StationCheck check = CheckStationEntry(TextIn(root, "Edit_OtvKuh"), -1);
     if (check.uiLine != 0) {
         ShowInfo(check.message);
         FocusName(root);
@@ -206,7 +191,7 @@ void Button_Kuh_DobavClick(QWidget* root) {
     WriteToDb([&] { StoreStationRow(k, index + 1); });
     FillStationList(List(root), index);
     for (const char* name : {"Edit_OtvKuh", "Edit_IspCvKuhPar", "Edit_Fail_OtK"})
-        SetText(root, name, QString());
+        SetTextIn(root, name, QString());
     FocusName(root);
     ClickBeep();
     MarkChanged();
@@ -221,7 +206,7 @@ void Button_Kuh_KorrkClick(QWidget* root) {
         Button_Kuh_DobavClick(root);
         return;
     }
-    const StationCheck check = CheckStationEntry(Text(root, "Edit_OtvKuh"), row);
+    const StationCheck check = CheckStationEntry(TextIn(root, "Edit_OtvKuh"), row);
     if (check.uiLine != 0) {
         ShowInfo(check.message);
         FocusName(root);
@@ -252,11 +237,11 @@ void Button_Kuh_UdalClick(QWidget* root) {
 
 void Button_Kuh_PrintClick(QWidget* root) {
     STS().PrinterKuh = ChoosePrinter(STS().PrinterKuh);
-    ShowChosenPrinter(Child<QWidget>(root, "Button_Kuh_Print"), STS().PrinterKuh);
+    ShowChosenPrinter(ChildIn<QWidget>(root, "Button_Kuh_Print"), STS().PrinterKuh);
 }
 
 void Button_Fail_OtKClick(QWidget* root) {
-    const QString current = Text(root, "Edit_Fail_OtK").trimmed();
+    const QString current = TextIn(root, "Edit_Fail_OtK").trimmed();
     QString start = STS().templateFolder;
     if (!current.isEmpty()) {
         const QString name = QDir::fromNativeSeparators(current);
@@ -269,7 +254,7 @@ void Button_Fail_OtKClick(QWidget* root) {
     STS().templateFolder = QFileInfo(file).absolutePath();
     const QString stored = CopyStationTemplate(file);
     if (!stored.isEmpty())
-        SetText(root, "Edit_Fail_OtK", stored);
+        SetTextIn(root, "Edit_Fail_OtK", stored);
 }
 
 void ListViewKuhColumnClick(QWidget* root, int column) {
@@ -297,7 +282,7 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
     if (n < 1 || n > 4)
         return;
     const char* edit = edits[n - 1];
-    const QString current = Text(root, edit).trimmed();
+    const QString current = TextIn(root, edit).trimmed();
     QString start = KitchenSoundFolder(current);
     if (!current.isEmpty())
         start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
@@ -307,5 +292,5 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     STS().soundFolder = QFileInfo(file).absolutePath();
-    SetText(root, edit, KitchenSoundName(file));
+    SetTextIn(root, edit, KitchenSoundName(file));
 }
