@@ -202,14 +202,21 @@ namespace {
 void FitCaptionToWidth(QPushButton* b, int width) {
     constexpr char kOneLine[] = "kavioCaptionOneLine";
     constexpr char kShown[] = "kavioCaptionShown";
+    constexpr char kOwnSize[] = "kavioCaptionOwnSize"; // the font size the button was given
+    constexpr char kSetSize[] = "kavioCaptionSetSize"; // the size set here to fit a long word
     const QString shown = b->text();
     QString one = b->property(kOneLine).toString();
     if (shown != b->property(kShown).toString())
         one = shown;
+    QFont font = b->font();
+    if (font.pointSize() != b->property(kSetSize).toInt())
+        b->setProperty(kOwnSize, font.pointSize()); // a font set elsewhere since
+    const int ownSize = b->property(kOwnSize).toInt();
+    if (ownSize > 0)
+        font.setPointSize(ownSize);
     QString want = one;
-    const QFontMetrics fm(b->font());
     const int room = width - 12; // the bevel and its margins
-    if (fm.horizontalAdvance(one) > room && !one.contains(QLatin1Char('\n'))) {
+    if (QFontMetrics(font).horizontalAdvance(one) > room && !one.contains(QLatin1Char('\n'))) {
         int best = -1;
         for (int i = 0; i < one.size(); ++i)
             if (one[i] == QLatin1Char(' ') &&
@@ -217,6 +224,20 @@ void FitCaptionToWidth(QPushButton* b, int width) {
                 best = i;
         if (best > 0)
             want = one.left(best).trimmed() + QLatin1Char('\n') + one.mid(best + 1).trimmed();
+    }
+    // A word longer than the button on its own takes a smaller font.
+    auto widest = [&want](const QFont& f) {
+        const QFontMetrics fm(f);
+        int w = 0;
+        for (const QString& line : want.split(QLatin1Char('\n')))
+            w = std::max(w, fm.horizontalAdvance(line));
+        return w;
+    };
+    while (ownSize > 0 && font.pointSize() > 6 && widest(font) > room)
+        font.setPointSize(font.pointSize() - 1);
+    if (ownSize > 0 && font != b->font()) {
+        b->setProperty(kSetSize, font.pointSize());
+        b->setFont(font);
     }
     b->setProperty(kOneLine, one);
     b->setProperty(kShown, want);
