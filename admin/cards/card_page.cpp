@@ -55,18 +55,6 @@ void Focus(QWidget* root, const char* name) {
         w->setFocus();
 }
 
-int SelectedRow(QTreeWidget* list) {
-    if (!list)
-        return -1;
-    QTreeWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
-}
-
-void MarkChanged() {
-    MarkSettingsChanged();
-    M().PoslChanged = true;
-}
-
 QString DateText(TDateTime t) { return kEpoch.addDays(qint64(std::floor(t))).toString(QStringLiteral("dd.MM.yyyy")); }
 
 // The photo in Image_B, or the mark of a missing one.
@@ -342,7 +330,7 @@ void Button_AddKlientDKClick(QWidget* root) {
     WriteCardChange([added] { StoreCardHolderRow(*added); });
     FillCardHolderList(root, int(M().ListKlSkid.size()) - 1);
     ClickBeep();
-    MarkChanged();
+    MarkReferenceChanged();
     ClearBoxes(root);
     Focus(root, "Edit_FIOKientDK");
 }
@@ -351,7 +339,7 @@ void Button_RedKlientDKClick(QWidget* root) {
     auto& holders = M().ListKlSkid;
     if (holders.empty())
         return;
-    int row = SelectedRow(HolderList(root));
+    int row = SelectedRowOf(HolderList(root));
     if (row < 0)
         row = 0;
     const CardHolderCheck c =
@@ -365,14 +353,14 @@ void Button_RedKlientDKClick(QWidget* root) {
     WriteCardChange([&h] { StoreCardHolderRow(h); });
     FillCardHolderList(root, row);
     ClickBeep();
-    MarkChanged();
+    MarkReferenceChanged();
 }
 
 void Button_UdalKlientDKClick(QWidget* root) {
     auto& holders = M().ListKlSkid;
     if (holders.empty())
         return;
-    int row = SelectedRow(HolderList(root));
+    int row = SelectedRowOf(HolderList(root));
     if (row < 0)
         row = 0;
     const AListKlSkid& h = *holders[size_t(row)];
@@ -383,7 +371,7 @@ void Button_UdalKlientDKClick(QWidget* root) {
     holders.erase(holders.begin() + row);
     FillCardHolderList(root, std::min(row, int(holders.size()) - 1));
     ClickBeep();
-    MarkChanged();
+    MarkReferenceChanged();
 }
 
 void Button_FotoKientDKClick(QWidget* root) {
@@ -397,7 +385,7 @@ void Button_FotoKientDKClick(QWidget* root) {
 }
 
 void Image_BDblClick(QWidget* root) {
-    const int row = SelectedRow(HolderList(root));
+    const int row = SelectedRowOf(HolderList(root));
     if (row < 0 || row >= int(M().ListKlSkid.size()))
         return;
     const AListKlSkid& h = *M().ListKlSkid[size_t(row)];
@@ -411,7 +399,7 @@ void Image_BDblClick(QWidget* root) {
 
 void ListView_DKColumnClick(QWidget* root, int column) {
     QTreeWidget* list = HolderList(root);
-    const int row = SelectedRow(list);
+    const int row = SelectedRowOf(list);
     const QString code = row >= 0 && row < int(M().ListKlSkid.size()) ? M().ListKlSkid[size_t(row)]->Kod : QString();
     if (list)
         list->setEnabled(false);
@@ -447,7 +435,7 @@ void StepStored(QWidget* root, int row) {
     WriteCardChange([&step] { StoreCardStepRow(step); });
     FillCardStepList(root, row);
     ClickBeep();
-    MarkChanged();
+    MarkReferenceChanged();
 }
 } // namespace
 
@@ -456,7 +444,7 @@ void Button_AddNarSkidDKClick(QWidget* root) { StepStored(root, AddCardStep(Thre
 void Button_RedNarSkidDKClick(QWidget* root) {
     if (M().ListNarSkid.empty())
         return;
-    int row = SelectedRow(StepList(root));
+    int row = SelectedRowOf(StepList(root));
     if (row < 0)
         row = 0;
     StepStored(root, SaveCardStep(row, ThresholdBox(root), PercentBox(root)));
@@ -464,7 +452,7 @@ void Button_RedNarSkidDKClick(QWidget* root) {
 
 void Button_UdalNarSkidDKClick(QWidget* root) {
     auto& steps = M().ListNarSkid;
-    const int row = SelectedRow(StepList(root));
+    const int row = SelectedRowOf(StepList(root));
     if (row < 0 || row >= int(steps.size()))
         return;
     const NarSkidStep& s = *steps[size_t(row)];
@@ -474,7 +462,7 @@ void Button_UdalNarSkidDKClick(QWidget* root) {
     WriteCardChange([&s] { RemoveCardStepRow(s); });
     steps.erase(steps.begin() + row);
     FillCardStepList(root, std::min(row, int(steps.size()) - 1));
-    MarkChanged();
+    MarkReferenceChanged();
     ClickBeep();
 }
 
@@ -485,7 +473,7 @@ void Button_SbrosNarDKClick(QWidget* root) {
     WriteCardChange([] { StoreCardSumsReset(); });
     FillCardHolderList(root, 0);
     ClickBeep();
-    MarkChanged();
+    MarkReferenceChanged();
 }
 
 void Button_PoiskDKClick(QWidget* root) {
@@ -530,7 +518,7 @@ void Button_SpisDKClick(QWidget*) {
 }
 
 void Button_OtchetDKClick(QWidget* root) {
-    const int row = SelectedRow(HolderList(root));
+    const int row = SelectedRowOf(HolderList(root));
     if (row < 0 || row >= int(M().ListKlSkid.size()))
         return;
     const QString code = M().ListKlSkid[size_t(row)]->Kod;

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
@@ -186,6 +187,13 @@ QString TextIn(QWidget* root, const char* name) {
 void SetTextIn(QWidget* root, const char* name, const QString& text) {
     if (auto* e = ChildIn<QLineEdit>(root, name))
         e->setText(text);
+}
+
+int SelectedRowOf(QTreeWidget* list) {
+    if (!list)
+        return -1;
+    QTreeWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
 }
 
 void EnableIn(QWidget* root, const char* name, bool on) {

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class QTreeWidget;
 class QWidget;
 
 // A button that shows and holds a stored colour (0x00BBGGRR). A click opens
@@ -81,6 +82,8 @@ T* ChildIn(QWidget* root, const char* name) {
 // and setting it.
 QString TextIn(QWidget* root, const char* name);
 void SetTextIn(QWidget* root, const char* name, const QString& text);
+// The row of the list's selected entry (-1 with none or no list).
+int SelectedRowOf(QTreeWidget* list);
 // Enables the named widget (nothing when it is not there).
 void EnableIn(QWidget* root, const char* name, bool on);
 void EnableIn(QWidget* root, std::initializer_list<const char*> names, bool on);

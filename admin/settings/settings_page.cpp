@@ -294,6 +294,11 @@ void ResetSettingsPageState() {
 
 void MarkSettingsChanged() { M().SettingsChanged = true; }
 
+void MarkReferenceChanged() {
+    MarkSettingsChanged();
+    M().PoslChanged = true;
+}
+
 bool NetworkTicked(QWidget* root) {
     if (auto* seti = root ? root->findChild<QAbstractButton*>(QStringLiteral("RadioBox_Seti")) : nullptr)
         return seti->isChecked();
@@ -345,12 +350,9 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         void (*build)(QWidget*);
     };
     const PageDef defs[] = {
-        {"TabSheet_NOsn", " Основные ", BuildMainPage},
-        {"TabSheet_NChek", " Чек ", BuildCheckPage},
-        {"TabSheet_NBO", " Бармен / Официант ", BuildHallPage},
-        {"TabSheet_Kuhn", " Кухня ", BuildKitchenPage},
-        {"TabSheet_DK", " Дисконтные Карты ", BuildCardsPage},
-        {"TabSheet_NAdm", " Администратор ", BuildAdminPage},
+        {"TabSheet_NOsn", " Основные ", BuildMainPage},         {"TabSheet_NChek", " Чек ", BuildCheckPage},
+        {"TabSheet_NBO", " Бармен / Официант ", BuildHallPage}, {"TabSheet_Kuhn", " Кухня ", BuildKitchenPage},
+        {"TabSheet_DK", " Дисконтные Карты ", BuildCardsPage},  {"TabSheet_NAdm", " Администратор ", BuildAdminPage},
         {"TabSheet_BD", " База Данных ", BuildDatabasePage},
     };
     for (const PageDef& d : defs) {

@@ -83,6 +83,8 @@ void ApplyLinkClick();
 
 // Sets SettingsChanged.
 void MarkSettingsChanged();
+// A reference list of the pages changed: SettingsChanged and PoslChanged.
+void MarkReferenceChanged();
 
 // Runs every option handler of the pages once, with the boxes as they are.
 void RunAllOptionHandlers(QWidget* root);

@@ -48,18 +48,6 @@ StationEntry EntryOf(QWidget* root) {
     return e;
 }
 
-int SelectedRow(QTreeWidget* list) {
-    if (!list)
-        return -1;
-    QTreeWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
-}
-
-void MarkChanged() {
-    MarkSettingsChanged();
-    M().PoslChanged = true;
-}
-
 // A database write of network mode; a failure is shown (memory and the data
 // file keep the change, the next save of the station writes it again).
 void WriteToDb(const std::function<void()>& write) {
@@ -97,7 +85,7 @@ StationTreeWidget::StationTreeWidget(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void StationTreeWidget::dropEvent(QDropEvent* event) {
-    const int from = SelectedRow(this);
+    const int from = SelectedRowOf(this);
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
     const int to = target ? indexOfTopLevelItem(target) : -1;
     // The list is rebuilt from ListKuh; the view must not move items itself.
@@ -176,7 +164,7 @@ void ConnectStationHandlers(QWidget* root) {
     }
     if (auto* box = ChildIn<QCheckBox>(root, "CheckBox_IspCvKuh"))
         QObject::connect(box, &QCheckBox::toggled, root,
-                         [root] { FillStationList(List(root), SelectedRow(List(root))); });
+                         [root] { FillStationList(List(root), SelectedRowOf(List(root))); });
 }
 
 void Button_Kuh_DobavClick(QWidget* root) {
@@ -194,14 +182,14 @@ void Button_Kuh_DobavClick(QWidget* root) {
         SetTextIn(root, name, QString());
     FocusName(root);
     ClickBeep();
-    MarkChanged();
+    MarkReferenceChanged();
 }
 
 void Button_Kuh_KorrkClick(QWidget* root) {
     if (M().ListKuh.empty())
         return;
     QTreeWidget* list = List(root);
-    const int row = SelectedRow(list);
+    const int row = SelectedRowOf(list);
     if (row < 0) {
         Button_Kuh_DobavClick(root);
         return;
@@ -217,12 +205,12 @@ void Button_Kuh_KorrkClick(QWidget* root) {
     WriteToDb([&] { StoreStationRow(k, row + 1); });
     FillStationList(list, row);
     ClickBeep();
-    MarkChanged();
+    MarkReferenceChanged();
 }
 
 void Button_Kuh_UdalClick(QWidget* root) {
     QTreeWidget* list = List(root);
-    const int row = SelectedRow(list);
+    const int row = SelectedRowOf(list);
     if (row < 0 || row >= int(M().ListKuh.size()))
         return;
     const QString name = M().ListKuh[size_t(row)]->Povar;
@@ -231,7 +219,7 @@ void Button_Kuh_UdalClick(QWidget* root) {
     const AListKuh removed = DeleteStation(row);
     WriteToDb([&] { RemoveStationRow(removed); });
     FillStationList(list, std::min<int>(row, int(M().ListKuh.size()) - 1));
-    MarkChanged();
+    MarkReferenceChanged();
     ClickBeep();
 }
 
@@ -274,7 +262,7 @@ void ListViewKuhDragDrop(QWidget* root, int from, int to) {
     const int at = to < 0 || to >= int(M().ListKuh.size()) ? int(M().ListKuh.size()) - 1 : to;
     WriteToDb([] { StoreStationPositions(); });
     FillStationList(List(root), at);
-    MarkChanged();
+    MarkReferenceChanged();
 }
 
 void ChooseKitchenSoundFile(QWidget* root, int n) {

@@ -9,6 +9,8 @@
 #include "hall/entry/discount_card_dialog.h"
 #include "shell/services.h"
 
+#include <QAbstractButton>
+
 namespace {
 
 class CardStepsEndToEnd : public CardPageTest {
@@ -52,13 +54,15 @@ protected:
             auto& card = static_cast<TAForm12&>(d);
             card.FormShow();
             card.PasswordEdit_KodDK->setText(code);
-            card.Button_OKClick();
+            card.Button_OK->click();
             return card.result();
         });
         // The hall, where the card button is.
         S().WorkMode = 1;
         form->PageControl1->setCurrentIndex(TAForm1::PageHall);
-        ButtonLabel_DKClick();
+        auto* button = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_DK"));
+        ASSERT_NE(button, nullptr);
+        button->click();
     }
 };
 

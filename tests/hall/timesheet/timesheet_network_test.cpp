@@ -167,7 +167,7 @@ TEST_F(TimesheetNetwork, ASecondWorkstationReportsTheHoursAndChecks) {
         f.TimeEdit_S->setText(QStringLiteral("00:00"));
         f.DateEdit_PO->setText(QStringLiteral("08.03.2026"));
         f.TimeEdit_PO->setText(QStringLiteral("00:00"));
-        f.Button_OKClick();
+        f.Button_OK->click();
         return f.result();
     });
     BuildReportLinkBars(*form);
