@@ -151,12 +151,26 @@ void RegisterEmulatorCore::printText(const QString& text) {
         pendingText_ << text;
 }
 
+QJsonObject RegisterEmulatorCore::entry(const QString& doc) const {
+    QJsonObject e;
+    e.insert(QStringLiteral("doc"), doc);
+    e.insert(QStringLiteral("register"), family_);
+    return e;
+}
+
+void RegisterEmulatorCore::journalCashDocument(const QString& doc, double amount) {
+    ++counters_.documents;
+    QJsonObject e = entry(doc);
+    e.insert(QStringLiteral("number"), counters_.documents);
+    e.insert(QStringLiteral("amount"), Round2(amount));
+    journal_.append(e);
+    save();
+}
+
 void RegisterEmulatorCore::flushText() {
     if (pendingText_.isEmpty())
         return;
-    QJsonObject e;
-    e.insert(QStringLiteral("doc"), QStringLiteral("text"));
-    e.insert(QStringLiteral("register"), family_);
+    QJsonObject e = entry(QStringLiteral("text"));
     e.insert(QStringLiteral("text"), QJsonArray::fromStringList(pendingText_));
     pendingText_.clear();
     journal_.append(e);
@@ -193,9 +207,7 @@ RegisterFault RegisterEmulatorCore::close(qint32 restType, double discountPercen
         return RegisterFault::DrawerShort;
 
     ++counters_.documents;
-    QJsonObject e;
-    e.insert(QStringLiteral("doc"), sale ? QStringLiteral("sale") : QStringLiteral("return"));
-    e.insert(QStringLiteral("register"), family_);
+    QJsonObject e = entry(sale ? QStringLiteral("sale") : QStringLiteral("return"));
     e.insert(QStringLiteral("number"), counters_.documents);
     e.insert(QStringLiteral("shift"), counters_.shift);
     QJsonArray lines;
@@ -250,9 +262,7 @@ RegisterFault RegisterEmulatorCore::close(qint32 restType, double discountPercen
 RegisterFault RegisterEmulatorCore::cancel() {
     if (!receipt_)
         return RegisterFault::NoReceipt;
-    QJsonObject e;
-    e.insert(QStringLiteral("doc"), QStringLiteral("cancelled"));
-    e.insert(QStringLiteral("register"), family_);
+    QJsonObject e = entry(QStringLiteral("cancelled"));
     e.insert(QStringLiteral("kind"), receipt_->kind == Kind::Sale ? QStringLiteral("sale") : QStringLiteral("return"));
     e.insert(QStringLiteral("total"), receipt_->total());
     receipt_.reset();
@@ -266,16 +276,9 @@ RegisterFault RegisterEmulatorCore::cashIn(double amount) {
     flushText();
     if (!(amount >= 0.01))
         return RegisterFault::BadValue;
-    ++counters_.documents;
     counters_.cashIn = Round2(counters_.cashIn + amount);
     counters_.drawer = Round2(counters_.drawer + amount);
-    QJsonObject e;
-    e.insert(QStringLiteral("doc"), QStringLiteral("cashIn"));
-    e.insert(QStringLiteral("register"), family_);
-    e.insert(QStringLiteral("number"), counters_.documents);
-    e.insert(QStringLiteral("amount"), Round2(amount));
-    journal_.append(e);
-    save();
+    journalCashDocument(QStringLiteral("cashIn"), amount);
     return RegisterFault::None;
 }
 
@@ -287,16 +290,9 @@ RegisterFault RegisterEmulatorCore::cashOut(double amount) {
         return RegisterFault::BadValue;
     if (amount > counters_.drawer + 0.005)
         return RegisterFault::DrawerShort;
-    ++counters_.documents;
     counters_.cashOut = Round2(counters_.cashOut + amount);
     counters_.drawer = Round2(counters_.drawer - amount);
-    QJsonObject e;
-    e.insert(QStringLiteral("doc"), QStringLiteral("cashOut"));
-    e.insert(QStringLiteral("register"), family_);
-    e.insert(QStringLiteral("number"), counters_.documents);
-    e.insert(QStringLiteral("amount"), Round2(amount));
-    journal_.append(e);
-    save();
+    journalCashDocument(QStringLiteral("cashOut"), amount);
     return RegisterFault::None;
 }
 
@@ -305,9 +301,7 @@ RegisterFault RegisterEmulatorCore::report(bool clearing) {
         return RegisterFault::WrongMode;
     flushText();
     ++counters_.documents;
-    QJsonObject e;
-    e.insert(QStringLiteral("doc"), clearing ? QStringLiteral("Z") : QStringLiteral("X"));
-    e.insert(QStringLiteral("register"), family_);
+    QJsonObject e = entry(clearing ? QStringLiteral("Z") : QStringLiteral("X"));
     e.insert(QStringLiteral("number"), counters_.documents);
     e.insert(QStringLiteral("counters"), countersJson());
     journal_.append(e);

@@ -94,6 +94,10 @@ public:
 
 private:
     QJsonObject countersJson() const;
+    // A journal entry of document kind `doc` from this register.
+    QJsonObject entry(const QString& doc) const;
+    // A cash-in or cash-out document of `amount`, journalled and saved.
+    void journalCashDocument(const QString& doc, double amount);
     void save();
 
     QString family_;
