@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -43,4 +44,29 @@ void TypeKeypadDigit(QLineEdit* edit, bool& replace, int digit) {
 
 Qt::WindowFlags KeypadWindowFlags() {
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+QPushButton* MakePadButton(QWidget* parent, const QString& text, const QString& name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(70);
+    QFont f = b->font();
+    f.setPointSize(20);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+QLineEdit* MakePadDisplay(QWidget* parent, Qt::Alignment alignment) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("EditVCh"));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setAlignment(alignment);
+    QFont big = edit->font();
+    big.setPointSize(28);
+    edit->setFont(big);
+    return edit;
 }

@@ -4,6 +4,8 @@
 #include <Qt>
 
 class QLineEdit;
+class QPushButton;
+class QString;
 class QWidget;
 
 // The window alpha of the keyboards: trunc(ProzKl x 2.5) of 255, so 100
@@ -23,3 +25,10 @@ void CentreOnMainWindow(QWidget* dialog);
 // A digit key of the keypad or the PIN pad: the first key after opening
 // replaces the shown text, later ones append; every key clicks.
 void TypeKeypadDigit(QLineEdit* edit, bool& replace, int digit);
+
+// A key of the keypad or the PIN pad: large bold text, no focus, never the
+// default button.
+QPushButton* MakePadButton(QWidget* parent, const QString& text, const QString& name);
+
+// The read-only display line EditVCh at the top of the keypad and the PIN pad.
+QLineEdit* MakePadDisplay(QWidget* parent, Qt::Alignment alignment);

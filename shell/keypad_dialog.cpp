@@ -48,14 +48,7 @@ TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
     setWindowFlags(KeypadWindowFlags());
     setFixedSize(476, 526);
 
-    EditVCh = new QLineEdit(this);
-    EditVCh->setObjectName(QStringLiteral("EditVCh"));
-    EditVCh->setReadOnly(true);
-    EditVCh->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    EditVCh->setFocusPolicy(Qt::NoFocus);
-    QFont big = EditVCh->font();
-    big.setPointSize(28);
-    EditVCh->setFont(big);
+    EditVCh = MakePadDisplay(this, Qt::AlignRight | Qt::AlignVCenter);
 
     for (int d = 0; d <= 9; ++d) {
         const QByteArray name = "Button_" + QByteArray::number(d);
@@ -130,16 +123,7 @@ TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
 }
 
 QPushButton* TAForm7::makeButton(const QString& text, const char* name) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    b->setMinimumHeight(70);
-    QFont f = b->font();
-    f.setPointSize(20);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return MakePadButton(this, text, QString::fromLatin1(name));
 }
 
 void TAForm7::digit(int d) { TypeKeypadDigit(EditVCh, replace_, d); }

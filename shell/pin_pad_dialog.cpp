@@ -14,35 +14,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton* MakePadButton(QWidget* parent, const QString& text, const QString& name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    b->setMinimumHeight(70);
-    QFont f = b->font();
-    f.setPointSize(20);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
-}
-} // namespace
-
 TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm8"));
     setWindowFlags(KeypadWindowFlags());
     setFixedSize(338, 503);
 
-    EditVCh = new QLineEdit(this);
-    EditVCh->setObjectName(QStringLiteral("EditVCh"));
+    EditVCh = MakePadDisplay(this, Qt::AlignCenter);
     EditVCh->setEchoMode(QLineEdit::Password);
-    EditVCh->setReadOnly(true);
-    EditVCh->setFocusPolicy(Qt::NoFocus);
-    EditVCh->setAlignment(Qt::AlignCenter);
-    QFont big = EditVCh->font();
-    big.setPointSize(28);
-    EditVCh->setFont(big);
 
     for (int d = 0; d <= 9; ++d) {
         QPushButton* b = MakePadButton(this, QString::number(d), QStringLiteral("Button_%1").arg(d));
