@@ -184,7 +184,13 @@ void Izyat_DenegSredstvClick() {
     if (!typed)
         return;
     const double amount = RoundMoney(*typed);
-    const CashTotalsResult drawer = CashTotals();
+    CashTotalsResult drawer;
+    try {
+        drawer = CashTotals();
+    } catch (const DbError& e) {
+        ShowDbError("The cash withdrawal", e);
+        return;
+    }
     if (amount <= 0 || amount > drawer.cash) {
         ShowInfo(GetLangLine(1028));
         return;

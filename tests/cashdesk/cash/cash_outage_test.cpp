@@ -1,0 +1,224 @@
+// The cash desk's actions while the shared database is gone, stopped or cut
+// in the middle of the action, pressed on the cash page as a cashier does:
+// each says so, nothing is counted, stored or printed from a part of the
+// data, the shift's list keeps what it held, and the program goes on.
+#include "core/db/paid_checks_fixture.h"
+
+#include "cashdesk/cash/cash_page.h"
+#include "cashdesk/cash/day_close_seams.h"
+#include "cashdesk/cash/period_dialog.h"
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
+#include "cashdesk/report_wiring.h"
+#include "cashdesk/reports/report_links.h"
+#include "cashdesk/reports/report_seams.h"
+#include "core/db/network_start.h"
+#include "core/model/exchange.h"
+#include "core/model/records_ops.h"
+#include "core/text/dates.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "platform/report/report_print.h"
+#include "shell/lang/lang.h"
+#include "shell/main_window.h"
+#include "shell/program_state.h"
+#include "support/db_outage.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <functional>
+
+using namespace dbtest;
+using testsupport::Outage;
+
+namespace {
+
+// The scripted dialogs, with a step run once at the first box, prompt or
+// dialog of the action: the moment the link goes in the middle of it.
+class OutageDialogs : public ScriptedDialogService {
+public:
+    std::function<void()> atFirstQuestion;
+    MsgAnswer message(const MessageRequest& r) override {
+        fire();
+        return ScriptedDialogService::message(r);
+    }
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override {
+        fire();
+        return ScriptedDialogService::inputQuery(caption, prompt, value);
+    }
+    int exec(QDialog& dialog) override {
+        fire();
+        return ScriptedDialogService::exec(dialog);
+    }
+
+private:
+    void fire() {
+        if (auto f = std::exchange(atFirstQuestion, {}))
+            f();
+    }
+};
+
+class CashOutage : public DbTest {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        DbTest::SetUp();
+    }
+    void SetUpDatabase() override {
+        InstallDatabaseLayer();
+        S().LangIndex = 0;
+        S().IspolZvuk = false;
+        ApplyLanguage();
+        ResetExchange();
+        ResetReportSeams();
+        ResetDayCloseSeams();
+        ConnectCashdeskReports();
+        DestroyReportComponents();
+        CreateReportComponents();
+        sink.printers = {QStringLiteral("Reports")};
+        SetPrintSink(&sink);
+        SetReportOutputToScreen([] { return false; });
+        Settings& s = S();
+        s.PrinterOtchet = QStringLiteral("Reports");
+        s.WorkMode = 3;
+        s.RazrIzyt_Deneg = true;
+        s.Pok_Predupr = false;
+        s.NapomPerdZD = false;
+        s.COb = s.COb2 = false;
+        s.IspFisReg = false;
+        DBG().CompId = 1;
+        Sql("insert into BLUDO (ID, NAZVA) values (11, 'Суп')");
+        PaidCheck c;
+        c.comp = 1;
+        c.nchet = 1;
+        c.datOpl = NowDateTime() - 0.05;
+        c.nal = 100;
+        c.lines = {{11, 1, 100, 0}};
+        InsertPaidCheck(c);
+    }
+    void TearDown() override {
+        outage.end();
+        SetPrintSink(nullptr);
+        SetReportOutputToScreen({});
+        DestroyReportComponents();
+        ResetDayCloseSeams();
+        ResetReportSeams();
+        SetUiLineProvider({});
+        DbTest::TearDown();
+    }
+
+    // A cash deposit of this shift that has not reached the database yet.
+    static void PendingDeposit() {
+        auto k = std::make_unique<AListKas>();
+        k->NStol = -1;
+        k->NChek = 0;
+        k->Dat = NowDateTime() - 0.01;
+        k->Nalich = k->Summa = k->Sum_Itg = 50;
+        M().ListKas.push_back(std::move(k));
+    }
+
+    bool Told() const {
+        for (const MessageRequest& m : dialogs.messages)
+            if (m.text.contains(DbErrorStaffText(DbErrorKind::Connection)))
+                return true;
+        return false;
+    }
+    bool Asked(int uiLine) const {
+        for (const MessageRequest& m : dialogs.messages)
+            if (m.caption == UiLine(uiLine))
+                return true;
+        return false;
+    }
+
+    OutageDialogs dialogs;
+    RecordingPrintSink sink;
+    testsupport::DbOutage outage;
+};
+
+TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TAForm1&)> act;
+        bool cutAtFirstQuestion; // else the link is gone before the click
+        std::function<void()> check;
+    };
+    auto button = [](TAForm1& w, const char* name) {
+        auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        if (b)
+            b->click();
+    };
+    const Case cases[] = {
+        {"the cash count", [&](TAForm1& w) { button(w, "Podsc_Kass"); }, false,
+         [&] { EXPECT_FALSE(Asked(125)) << "no count from totals not read"; }},
+        {"a withdrawal",
+         [&](TAForm1& w) {
+             dialogs.inputs = {QStringLiteral("10")};
+             button(w, "Izyat_DenegSredstv");
+         },
+         true,
+         [&] {
+             ASSERT_EQ(M().ListKas.size(), 1u);
+             EXPECT_EQ(Count("select count(*) from KASDVIZ"), 0);
+         }},
+        {"the day close",
+         [&](TAForm1& w) {
+             dialogs.answers = {MsgAnswer::Yes};
+             button(w, "Zakrit_Kassa");
+         },
+         true,
+         [&] {
+             // The deposit not yet stored is still the shift's; no close.
+             ASSERT_EQ(M().ListKas.size(), 1u);
+             EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, 50);
+             EXPECT_TRUE(M().ListZDen.empty());
+             EXPECT_EQ(Count("select count(*) from ZAKDEN"), 0);
+             EXPECT_TRUE(dialogs.dialogs.isEmpty()) << "no close dialog";
+         }},
+        {"the medium cash report",
+         [&](TAForm1& w) {
+             dialogs.dialogHandlers = {[](QDialog& d) {
+                 static_cast<TAForm9&>(d).Button_OKClick();
+                 return d.result();
+             }};
+             auto* bar = w.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
+             ASSERT_NE(bar, nullptr);
+             emit bar->itemClicked(bar->item(2)); // UI line 226
+         },
+         true,
+         [&] {
+             EXPECT_TRUE(M().ListKasPeriod.empty());
+             EXPECT_TRUE(sink.jobs.empty());
+         }},
+    };
+    for (Outage kind : {Outage::Stopped, Outage::Cut})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testsupport::OutageName(kind));
+            ASSERT_EQ(outage.start(), QString());
+            FreeRecordList(M().ListKas);
+            FreeRecordList(M().ListZDen);
+            PendingDeposit();
+            // What an earlier report left; a failed read leaves no part of a new one.
+            FreeRecordList(M().ListKasPeriod);
+            M().ListKasPeriod.push_back(std::make_unique<AListKas>());
+            dialogs.messages.clear();
+            dialogs.dialogs.clear();
+            sink.jobs.clear();
+            TAForm1 form;
+            BuildCashClosePage(form);
+            BuildReportLinkBars(form);
+            if (kind == Outage::Cut && c.cutAtFirstQuestion)
+                dialogs.atFirstQuestion = [&] { outage.begin(Outage::Cut); };
+            else
+                outage.begin(kind);
+            c.act(form);
+            dialogs.atFirstQuestion = {};
+            EXPECT_TRUE(Told());
+            ASSERT_TRUE(outage.back());
+            c.check();
+        }
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// The shared database going away under a test, the two ways a workstation
+// meets it: the server stopped (its port closed, every link refused) or the
+// link cut in the middle of an action (the server hangs, nothing comes back,
+// and the program gives the call up after its bound). The program's
+// connection runs through a loopback proxy; the bounds are short, so that a
+// test does not sit out the production waits.
+#include "core/db/db_connection.h"
+#include "core/db/db_thread.h"
+#include "core/settings/settings.h"
+#include "tcp_proxy.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace testsupport {
+
+enum class Outage { Stopped, Cut };
+
+inline const char* OutageName(Outage o) { return o == Outage::Stopped ? "server stopped" : "link cut"; }
+
+class DbOutage {
+public:
+    ~DbOutage() { restore(); }
+
+    // Reconnects the program's connection through the proxy to the test
+    // server; the driver's message when that failed, else empty.
+    QString start() {
+        proxy_ = std::make_unique<TcpProxy>(ServerPort());
+        S().ServerPort = proxy_->port();
+        SetDbCallBoundMs(DbChannel::Main, 800);
+        SetDbCallBoundMs(DbChannel::Refresh, 800);
+        SetDbOpenBoundMs(800);
+        SetDbReconnectPauseMs(200);
+        return ReconnectDatabaseFromSettings() ? QString() : LastDatabaseError();
+    }
+    // The server goes away as `o` says.
+    void begin(Outage o) {
+        if (o == Outage::Cut) {
+            if (proxy_)
+                proxy_->hang(true);
+        } else {
+            proxy_.reset();
+        }
+    }
+    // The link works again and the bounds are the program's own.
+    void restore() {
+        if (proxy_)
+            proxy_->hang(false);
+        SetDbCallBoundMs(DbChannel::Main, 5000);
+        SetDbCallBoundMs(DbChannel::Refresh, 3000);
+        SetDbOpenBoundMs(20000);
+        SetDbReconnectPauseMs(15000);
+    }
+    // Closes the program's connection while the proxy still lives (a hung
+    // link is let go first), so that nothing waits on it afterwards.
+    void end() {
+        restore();
+        CloseDatabase();
+        proxy_.reset();
+        S().ServerPort = ServerPort();
+    }
+    // The server is back: the program's connection goes to it directly.
+    bool back() {
+        end();
+        return ReconnectDatabaseFromSettings();
+    }
+    static int ServerPort() { return qEnvironmentVariable("KAVIO_FB_PORT").toInt(); }
+
+private:
+    std::unique_ptr<TcpProxy> proxy_;
+};
+
+} // namespace testsupport
