@@ -8,11 +8,14 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_thread.h"
 #include "core/settings/settings.h"
+#include "platform/dialogs/scripted_dialogs.h"
 #include "tcp_proxy.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -70,6 +73,38 @@ public:
 
 private:
     std::unique_ptr<TcpProxy> proxy_;
+};
+
+// The scripted dialogs with a step run once before the next box, prompt or
+// dialog: the moment the link goes in the middle of an action.
+class OutageDialogs : public ScriptedDialogService {
+public:
+    std::function<void()> beforeMessage, beforeInput, beforeDialog;
+    MsgAnswer message(const MessageRequest& r) override {
+        Fire(beforeMessage);
+        return ScriptedDialogService::message(r);
+    }
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override {
+        Fire(beforeInput);
+        return ScriptedDialogService::inputQuery(caption, prompt, value);
+    }
+    int exec(QDialog& dialog) override {
+        Fire(beforeDialog);
+        return ScriptedDialogService::exec(dialog);
+    }
+    // Whether a box told that the server does not answer.
+    bool toldNoLink() const {
+        for (const MessageRequest& m : messages)
+            if (m.text.contains(DbErrorStaffText(DbErrorKind::Connection)))
+                return true;
+        return false;
+    }
+
+private:
+    static void Fire(std::function<void()>& step) {
+        if (auto f = std::exchange(step, {}))
+            f();
+    }
 };
 
 } // namespace testsupport

@@ -28,37 +28,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <functional>
-
 using namespace dbtest;
 using testsupport::Outage;
 
 namespace {
-
-// The scripted dialogs, with a step run once at the first box, prompt or
-// dialog of the action: the moment the link goes in the middle of it.
-class OutageDialogs : public ScriptedDialogService {
-public:
-    std::function<void()> atFirstQuestion;
-    MsgAnswer message(const MessageRequest& r) override {
-        fire();
-        return ScriptedDialogService::message(r);
-    }
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override {
-        fire();
-        return ScriptedDialogService::inputQuery(caption, prompt, value);
-    }
-    int exec(QDialog& dialog) override {
-        fire();
-        return ScriptedDialogService::exec(dialog);
-    }
-
-private:
-    void fire() {
-        if (auto f = std::exchange(atFirstQuestion, {}))
-            f();
-    }
-};
 
 class CashOutage : public DbTest {
 protected:
@@ -119,12 +92,6 @@ protected:
         M().ListKas.push_back(std::move(k));
     }
 
-    bool Told() const {
-        for (const MessageRequest& m : dialogs.messages)
-            if (m.text.contains(DbErrorStaffText(DbErrorKind::Connection)))
-                return true;
-        return false;
-    }
     bool Asked(int uiLine) const {
         for (const MessageRequest& m : dialogs.messages)
             if (m.caption == UiLine(uiLine))
@@ -132,7 +99,7 @@ protected:
         return false;
     }
 
-    OutageDialogs dialogs;
+    testsupport::OutageDialogs dialogs;
     RecordingPrintSink sink;
     testsupport::DbOutage outage;
 };
@@ -141,7 +108,9 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
     struct Case {
         const char* what;
         std::function<void(TAForm1&)> act;
-        bool cutAtFirstQuestion; // else the link is gone before the click
+        // Where the link is cut in the middle of the action (none: before
+        // the click, as when the server is stopped).
+        std::function<void()> testsupport::OutageDialogs::*cutBefore;
         std::function<void()> check;
     };
     auto button = [](TAForm1& w, const char* name) {
@@ -151,14 +120,14 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
             b->click();
     };
     const Case cases[] = {
-        {"the cash count", [&](TAForm1& w) { button(w, "Podsc_Kass"); }, false,
+        {"the cash count", [&](TAForm1& w) { button(w, "Podsc_Kass"); }, nullptr,
          [&] { EXPECT_FALSE(Asked(125)) << "no count from totals not read"; }},
         {"a withdrawal",
          [&](TAForm1& w) {
              dialogs.inputs = {QStringLiteral("10")};
              button(w, "Izyat_DenegSredstv");
          },
-         true,
+         &testsupport::OutageDialogs::beforeInput,
          [&] {
              ASSERT_EQ(M().ListKas.size(), 1u);
              EXPECT_EQ(Count("select count(*) from KASDVIZ"), 0);
@@ -168,7 +137,7 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
              dialogs.answers = {MsgAnswer::Yes};
              button(w, "Zakrit_Kassa");
          },
-         true,
+         &testsupport::OutageDialogs::beforeMessage,
          [&] {
              // The deposit not yet stored is still the shift's; no close.
              ASSERT_EQ(M().ListKas.size(), 1u);
@@ -187,7 +156,7 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
              ASSERT_NE(bar, nullptr);
              emit bar->itemClicked(bar->item(2)); // UI line 226
          },
-         true,
+         &testsupport::OutageDialogs::beforeDialog,
          [&] {
              EXPECT_TRUE(M().ListKasPeriod.empty());
              EXPECT_TRUE(sink.jobs.empty());
@@ -209,13 +178,12 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
             TAForm1 form;
             BuildCashClosePage(form);
             BuildReportLinkBars(form);
-            if (kind == Outage::Cut && c.cutAtFirstQuestion)
-                dialogs.atFirstQuestion = [&] { outage.begin(Outage::Cut); };
+            if (kind == Outage::Cut && c.cutBefore)
+                dialogs.*c.cutBefore = [&] { outage.begin(Outage::Cut); };
             else
                 outage.begin(kind);
             c.act(form);
-            dialogs.atFirstQuestion = {};
-            EXPECT_TRUE(Told());
+            EXPECT_TRUE(dialogs.toldNoLink());
             ASSERT_TRUE(outage.back());
             c.check();
         }
