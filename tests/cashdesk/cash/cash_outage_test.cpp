@@ -5,6 +5,7 @@
 #include "core/db/paid_checks_fixture.h"
 
 #include "cashdesk/cash/cash_page.h"
+#include "cashdesk/cash/day_close_dialog.h"
 #include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/cash/period_dialog.h"
 #include "cashdesk/printing/report_components.h"
@@ -25,6 +26,7 @@
 #include "support/db_outage.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -161,6 +163,17 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
              EXPECT_TRUE(M().ListKasPeriod.empty());
              EXPECT_TRUE(sink.jobs.empty());
          }},
+        {"the short cash report",
+         [&](TAForm1& w) {
+             dialogs.dialogHandlers = {[](QDialog& d) {
+                 static_cast<TAForm9&>(d).Button_OKClick();
+                 return d.result();
+             }};
+             auto* bar = w.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
+             ASSERT_NE(bar, nullptr);
+             emit bar->itemClicked(bar->item(1)); // UI line 225
+         },
+         &testsupport::OutageDialogs::beforeDialog, [&] { EXPECT_TRUE(sink.jobs.empty()); }},
     };
     for (Outage kind : {Outage::Stopped, Outage::Cut})
         for (const Case& c : cases) {
@@ -187,6 +200,34 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
             ASSERT_TRUE(outage.back());
             c.check();
         }
+}
+
+TEST_F(CashOutage, TheCloseDialogKeepsWhatWasTypedWhenItsDateCannotBeChecked) {
+    ASSERT_EQ(outage.start(), QString());
+    PendingDeposit();
+    TAForm1 form;
+    BuildCashClosePage(form);
+    bool accepted = true;
+    QString name;
+    dialogs.answers = {MsgAnswer::Yes};
+    // The link goes while the close dialog is open, before its OK.
+    dialogs.beforeDialog = [&] { outage.begin(Outage::Cut); };
+    dialogs.dialogHandlers = {[&](QDialog& d) {
+        auto& f = static_cast<TAForm13&>(d);
+        f.Edit1->setText(QStringLiteral("Ольга"));
+        f.Button_OKClick();
+        accepted = f.result() == QDialog::Accepted;
+        name = f.Edit1->text();
+        return f.result();
+    }};
+    form.findChild<QAbstractButton*>(QStringLiteral("Zakrit_Kassa"))->click();
+    EXPECT_TRUE(dialogs.toldNoLink());
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(name, QStringLiteral("Ольга"));
+    ASSERT_TRUE(outage.back());
+    EXPECT_EQ(Count("select count(*) from ZAKDEN"), 0);
+    ASSERT_EQ(M().ListKas.size(), 2u); // the check read and the deposit not yet stored
+    EXPECT_TRUE(M().ListZDen.empty());
 }
 
 } // namespace
