@@ -185,12 +185,8 @@ void Izyat_DenegSredstvClick() {
         return;
     const double amount = RoundMoney(*typed);
     CashTotalsResult drawer;
-    try {
-        drawer = CashTotals();
-    } catch (const DbError& e) {
-        ShowDbError("The cash withdrawal", e);
+    if (!ReadCashTotals(drawer, "The cash withdrawal"))
         return;
-    }
     if (amount <= 0 || amount > drawer.cash) {
         ShowInfo(GetLangLine(1028));
         return;

@@ -116,6 +116,16 @@ CashTotalsResult CashTotals() {
     return r;
 }
 
+bool ReadCashTotals(CashTotalsResult& totals, const char* what) {
+    try {
+        totals = CashTotals();
+        return true;
+    } catch (const DbError& e) {
+        ShowDbError(what, e);
+        return false;
+    }
+}
+
 TDateTime CashDayStart(TDateTime now, TDateTime nachRab, TDateTime konRab) {
     const double today = std::floor(now);
     const TDateTime todayStart = today + nachRab;

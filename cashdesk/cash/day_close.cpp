@@ -281,14 +281,10 @@ void Zakrit_KassaClick() {
 
 void Podsc_KassClick() {
     const Settings& s = S();
+    // No count and no X report from totals that could not be read.
     CashTotalsResult t;
-    try {
-        t = CashTotals();
-    } catch (const DbError& e) {
-        // No count and no X report from totals that could not be read.
-        ShowDbError("The cash count", e);
+    if (!ReadCashTotals(t, "The cash count"))
         return;
-    }
     const QString pad(15, QLatin1Char(' '));
     QString text = pad + GetLangLine(124) + QStringLiteral("  ") + RoundMoneyDotText(t.total) + QStringLiteral(" ") +
                    s.Dob_DE_Text + pad;

@@ -6,6 +6,7 @@
 // connection runs through a loopback proxy; the bounds are short, so that a
 // test does not sit out the production waits.
 #include "core/db/db_connection.h"
+#include "core/db/db_fixture.h"
 #include "core/db/db_thread.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/scripted_dialogs.h"
@@ -21,11 +22,29 @@ namespace testsupport {
 
 enum class Outage { Stopped, Cut };
 
+// Whether one of the boxes told that the server does not answer.
+inline bool ToldNoLink(const QList<MessageRequest>& messages) {
+    for (const MessageRequest& m : messages)
+        if (m.text.contains(DbErrorStaffText(DbErrorKind::Connection)))
+            return true;
+    return false;
+}
+
 inline const char* OutageName(Outage o) { return o == Outage::Stopped ? "server stopped" : "link cut"; }
 
 class DbOutage {
 public:
-    ~DbOutage() { restore(); }
+    ~DbOutage() {
+        restore();
+        if (!freshFile_.isEmpty()) {
+            end();
+            QFile::remove(freshFile_);
+        }
+    }
+
+    // Network mode on a fresh test database of its own (removed at the end);
+    // what failed, else empty.
+    QString openFreshDatabase() { return dbtest::ConnectFreshDatabase(freshFile_); }
 
     // Reconnects the program's connection through the proxy to the test
     // server; the driver's message when that failed, else empty.
@@ -73,6 +92,7 @@ public:
 
 private:
     std::unique_ptr<TcpProxy> proxy_;
+    QString freshFile_;
 };
 
 // The scripted dialogs with a step run once before the next box, prompt or
@@ -93,12 +113,7 @@ public:
         return ScriptedDialogService::exec(dialog);
     }
     // Whether a box told that the server does not answer.
-    bool toldNoLink() const {
-        for (const MessageRequest& m : messages)
-            if (m.text.contains(DbErrorStaffText(DbErrorKind::Connection)))
-                return true;
-        return false;
-    }
+    bool toldNoLink() const { return ToldNoLink(messages); }
 
 private:
     static void Fire(std::function<void()>& step) {

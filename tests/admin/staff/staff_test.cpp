@@ -424,22 +424,9 @@ protected:
     void SetUp() override {
         Staff::SetUp();
         KAVIO_REQUIRE_DB_SERVER();
-        ASSERT_EQ(dbtest::ConnectFreshDatabase(dbFile), QString());
+        ASSERT_EQ(outage.openFreshDatabase(), QString());
     }
-    void TearDown() override {
-        outage.end();
-        CloseDatabase();
-        if (!dbFile.isEmpty())
-            QFile::remove(dbFile);
-        Staff::TearDown();
-    }
-    bool toldNoLink() const {
-        for (const MessageRequest& m : dialogs->messages)
-            if (m.text.contains(DbErrorStaffText(DbErrorKind::Connection)))
-                return true;
-        return false;
-    }
-    QString dbFile;
+    bool toldNoLink() const { return testsupport::ToldNoLink(dialogs->messages); }
     testsupport::DbOutage outage;
 };
 

@@ -340,23 +340,10 @@ protected:
     void SetUp() override {
         Stations::SetUp();
         KAVIO_REQUIRE_DB_SERVER();
-        ASSERT_EQ(dbtest::ConnectFreshDatabase(dbFile), QString());
-    }
-    void TearDown() override {
-        outage.end();
-        CloseDatabase();
-        if (!dbFile.isEmpty())
-            QFile::remove(dbFile);
-        Stations::TearDown();
+        ASSERT_EQ(outage.openFreshDatabase(), QString());
     }
     void click(const char* name) { root->findChild<QPushButton*>(name)->click(); }
-    bool toldNoLink() const {
-        for (const MessageRequest& m : dialogs.messages)
-            if (m.text.contains(DbErrorStaffText(DbErrorKind::Connection)))
-                return true;
-        return false;
-    }
-    QString dbFile;
+    bool toldNoLink() const { return testsupport::ToldNoLink(dialogs.messages); }
     testsupport::DbOutage outage;
 };
 

@@ -121,6 +121,16 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
         if (b)
             b->click();
     };
+    // A report of the cash page's first bar, its period taken as it stands.
+    auto report = [&](TAForm1& w, int row) {
+        dialogs.dialogHandlers = {[](QDialog& d) {
+            static_cast<TAForm9&>(d).Button_OKClick();
+            return d.result();
+        }};
+        auto* bar = w.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
+        ASSERT_NE(bar, nullptr);
+        emit bar->itemClicked(bar->item(row));
+    };
     const Case cases[] = {
         {"the cash count", [&](TAForm1& w) { button(w, "Podsc_Kass"); }, nullptr,
          [&] { EXPECT_FALSE(Asked(125)) << "no count from totals not read"; }},
@@ -148,31 +158,13 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
              EXPECT_EQ(Count("select count(*) from ZAKDEN"), 0);
              EXPECT_TRUE(dialogs.dialogs.isEmpty()) << "no close dialog";
          }},
-        {"the medium cash report",
-         [&](TAForm1& w) {
-             dialogs.dialogHandlers = {[](QDialog& d) {
-                 static_cast<TAForm9&>(d).Button_OKClick();
-                 return d.result();
-             }};
-             auto* bar = w.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
-             ASSERT_NE(bar, nullptr);
-             emit bar->itemClicked(bar->item(2)); // UI line 226
-         },
+        {"the medium cash report", [&](TAForm1& w) { report(w, 2); }, // UI line 226
          &testsupport::OutageDialogs::beforeDialog,
          [&] {
              EXPECT_TRUE(M().ListKasPeriod.empty());
              EXPECT_TRUE(sink.jobs.empty());
          }},
-        {"the short cash report",
-         [&](TAForm1& w) {
-             dialogs.dialogHandlers = {[](QDialog& d) {
-                 static_cast<TAForm9&>(d).Button_OKClick();
-                 return d.result();
-             }};
-             auto* bar = w.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
-             ASSERT_NE(bar, nullptr);
-             emit bar->itemClicked(bar->item(1)); // UI line 225
-         },
+        {"the short cash report", [&](TAForm1& w) { report(w, 1); }, // UI line 225
          &testsupport::OutageDialogs::beforeDialog, [&] { EXPECT_TRUE(sink.jobs.empty()); }},
     };
     for (Outage kind : {Outage::Stopped, Outage::Cut})
