@@ -2,6 +2,7 @@
 #include "core/base/file_rights.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/log/logging.h"
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
@@ -111,12 +112,19 @@ bool CopyFileShell(const QString& source, const QString& target) {
     return out.commit();
 }
 
+void ShowDbError(const char* what, const DbError& e) {
+    qCWarning(lcDb).noquote() << what << "stopped by the database:" << e.detail();
+    ShowInfo(QString::fromUtf8(e.what()), true);
+}
+
 bool WriteReferenceChange(const char* what, const std::function<void()>& write) {
     if (!IsNetworkMode() || !IsDatabaseOpen())
         return true;
     try {
         write();
         return true;
+    } catch (const DbError& e) {
+        ShowDbError(what, e);
     } catch (const std::exception& e) {
         qWarning("Writing %s to the database failed: %s", what, e.what());
         ShowInfo(QString::fromUtf8(e.what()), true);

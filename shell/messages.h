@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class DbError;
+
 // The text with 15 blanks before and after it, as every box shows it.
 QString PadMessage(const QString& text);
 
@@ -16,6 +18,10 @@ void ShowInfo(const QString& text, bool warning = false);
 // runs `write` in network mode with the database open (true otherwise); a
 // failure is logged with `what` and shown, and gives false.
 bool WriteReferenceChange(const char* what, const std::function<void()>& write);
+// A database error that ended the user action `what`: its detail goes to the
+// log, its staff text is shown with the warning beep. The caller has put
+// back or emptied what the action had begun to fill.
+void ShowDbError(const char* what, const DbError& e);
 
 bool ConfirmOkCancel(const QString& text, bool warning = false);
 // Yes and No; true on Yes.

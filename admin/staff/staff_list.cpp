@@ -522,7 +522,10 @@ void Button_OB_UdalClick() {
     const AListOB& ob = *staff[size_t(row)];
     if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") + UiLine(460)))
         return;
-    WriteStaffChange([&ob] { RemoveStaffRow(ob); });
+    // A worker the database still holds stays in the list: removed here
+    // alone, he would come back with the next load of the reference data.
+    if (!WriteStaffChange([&ob] { RemoveStaffRow(ob); }))
+        return;
     staff.erase(staff.begin() + row);
     ShowStaffList(std::min(row, int(staff.size()) - 1));
     StaffChanged();

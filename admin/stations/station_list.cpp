@@ -50,16 +50,7 @@ StationEntry EntryOf(QWidget* root) {
 
 // A database write of network mode; a failure is shown (memory and the data
 // file keep the change, the next save of the station writes it again).
-void WriteToDb(const std::function<void()>& write) {
-    if (!IsNetworkMode() || !IsDatabaseOpen())
-        return;
-    try {
-        write();
-    } catch (const std::exception& e) {
-        qWarning("Writing the cook stations to the database failed: %s", e.what());
-        ShowInfo(QString::fromUtf8(e.what()), true);
-    }
-}
+bool WriteToDb(const std::function<void()>& write) { return WriteReferenceChange("the cook stations", write); }
 
 QTreeWidgetItem* HeaderItem() {
     auto* h = new QTreeWidgetItem;
@@ -216,8 +207,12 @@ void Button_Kuh_UdalClick(QWidget* root) {
     const QString name = M().ListKuh[size_t(row)]->Povar;
     if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(460)))
         return;
-    const AListKuh removed = DeleteStation(row);
-    WriteToDb([&] { RemoveStationRow(removed); });
+    // A station the database still holds stays in the list: removed here
+    // alone, it would come back with the next load of the reference data.
+    const AListKuh station = *M().ListKuh[size_t(row)];
+    if (!WriteToDb([&] { RemoveStationRow(station); }))
+        return;
+    DeleteStation(row);
     FillStationList(list, std::min<int>(row, int(M().ListKuh.size()) - 1));
     MarkReferenceChanged();
     ClickBeep();

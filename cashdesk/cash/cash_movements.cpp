@@ -184,7 +184,9 @@ void Izyat_DenegSredstvClick() {
     if (!typed)
         return;
     const double amount = RoundMoney(*typed);
-    const CashTotalsResult drawer = CashTotals();
+    CashTotalsResult drawer;
+    if (!ReadCashTotals(drawer, "The cash withdrawal"))
+        return;
     if (amount <= 0 || amount > drawer.cash) {
         ShowInfo(GetLangLine(1028));
         return;

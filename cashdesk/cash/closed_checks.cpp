@@ -45,12 +45,9 @@ void LoadClosedChecks() {
     if (!IsNetworkMode())
         return;
     Model& m = M();
-    // Cash movements that did not reach the database stay with the shift.
-    OwnedList<AListKas> kept;
-    for (auto& k : m.ListKas)
-        if (k && IsCashMovement(*k) && k->ID == 0)
-            kept.push_back(std::move(k));
-    FreeCashList();
+    // Read whole before the shift's list is replaced: a read that fails
+    // leaves the list as it was.
+    OwnedList<AListKas> loaded;
     PrepareServerAccess();
     const qint32 comp = DBG().CompId;
     const TDateTime start = DbShiftStart(comp);
@@ -59,11 +56,14 @@ void LoadClosedChecks() {
     q.startExclusive = true;
     q.comp = comp;
     q.withLines = true;
-    LoadPaidChecksFromDb(m.ListKas, q);
-    LoadCashMovements(m.ListKas, comp, start, 0);
-    for (auto& k : kept)
-        if (k->Dat > start)
-            m.ListKas.push_back(std::move(k));
+    LoadPaidChecksFromDb(loaded, q);
+    LoadCashMovements(loaded, comp, start, 0);
+    // Cash movements that did not reach the database stay with the shift.
+    for (auto& k : m.ListKas)
+        if (k && IsCashMovement(*k) && k->ID == 0 && k->Dat > start)
+            loaded.push_back(std::move(k));
+    FreeCashList();
+    m.ListKas = std::move(loaded);
     SortByPaymentTime(m.ListKas);
 }
 
@@ -114,6 +114,16 @@ CashTotalsResult CashTotals() {
         r.advance = RoundMoney(r.advance + k->Avans);
     }
     return r;
+}
+
+bool ReadCashTotals(CashTotalsResult& totals, const char* what) {
+    try {
+        totals = CashTotals();
+        return true;
+    } catch (const DbError& e) {
+        ShowDbError(what, e);
+        return false;
+    }
 }
 
 TDateTime CashDayStart(TDateTime now, TDateTime nachRab, TDateTime konRab) {
@@ -185,6 +195,9 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
     }
     FreeRecordList(M().ListKasPeriod);
     if (IsNetworkMode()) {
+        // Read whole first: a read that fails leaves the period's list empty,
+        // never with a part of the checks.
+        OwnedList<AListKas> loaded;
         PrepareServerAccess();
         PaidChecksQuery q;
         q.start = start;
@@ -192,14 +205,15 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         q.withLines = withLines != 0;
         q.condition = condition;
         q.comp = flagD || flagE ? DBG().CompId : 0;
-        LoadPaidChecksFromDb(M().ListKasPeriod, q);
-        TellArchivedOrders(start, end);
+        LoadPaidChecksFromDb(loaded, q);
         if (flagE && condition.trimmed().isEmpty()) {
             // The reader takes the movements after its start: the start
             // itself belongs to the period, so it is moved back a millisecond.
-            LoadCashMovements(M().ListKasPeriod, q.comp, start - 1.0 / 86400000.0, end);
-            SortByPaymentTime(M().ListKasPeriod);
+            LoadCashMovements(loaded, q.comp, start - 1.0 / 86400000.0, end);
+            SortByPaymentTime(loaded);
         }
+        M().ListKasPeriod = std::move(loaded);
+        TellArchivedOrders(start, end);
     } else {
         const Model& m = M();
         CopyChecksForPeriod(S().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition,

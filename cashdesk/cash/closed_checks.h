@@ -40,6 +40,9 @@ struct CashTotalsResult {
     double advance = 0;
 };
 CashTotalsResult CashTotals();
+// CashTotals for the user action `what`: false, with the database's error
+// shown, when they could not be read.
+bool ReadCashTotals(CashTotalsResult& totals, const char* what);
 
 // PeriodStart := the start of the current cash day (by NachRab and KonRab),
 // PeriodEnd := now (ServerNow).

@@ -159,15 +159,16 @@ void Zakrit_KassaClick() {
     }
     if (!ConfirmYesNo(GetLangLine(497)))
         return;
+    TDateTime now = 0;
+    ShiftWindow shift;
     try {
         LoadClosedChecks();
+        now = ServerNow();
+        shift = CurrentShift(now);
     } catch (const DbError& e) {
-        qCWarning(lcCashdesk) << "closed checks not loaded:" << e.detail();
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        ShowDbError("The day close", e);
         return;
     }
-    TDateTime now = ServerNow();
-    ShiftWindow shift = CurrentShift(now);
     if (IsNetworkMode()) {
         if (shift.afterStart) {
             d.PeriodStart = shift.start;
@@ -211,8 +212,14 @@ void Zakrit_KassaClick() {
         ShowInfo(GetLangLine(499));
         return;
     }
-    now = ServerNow();
-    shift = CurrentShift(now);
+    try {
+        now = ServerNow();
+        shift = CurrentShift(now);
+    } catch (const DbError& e) {
+        // Nothing is stored yet: the close can be repeated.
+        ShowDbError("The day close", e);
+        return;
+    }
 
     AListZDen close = ComputeDayClose(now);
     close.ID = 0;
@@ -237,7 +244,10 @@ void Zakrit_KassaClick() {
         try {
             LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), shift.start, now);
         } catch (const DbError& e) {
-            qCWarning(lcCashdesk) << "checks of the close not loaded:" << e.detail();
+            // The close is stored; its report goes without the checks, and
+            // the cashier knows why.
+            FreeRecordList(m.ListKasPeriod);
+            ShowDbError("The checks of the day close's report", e);
         }
     } else {
         CopyChecksForPeriod(m.ListKas, shift.start, now, true, QString());
@@ -271,7 +281,10 @@ void Zakrit_KassaClick() {
 
 void Podsc_KassClick() {
     const Settings& s = S();
-    const CashTotalsResult t = CashTotals();
+    // No count and no X report from totals that could not be read.
+    CashTotalsResult t;
+    if (!ReadCashTotals(t, "The cash count"))
+        return;
     const QString pad(15, QLatin1Char(' '));
     QString text = pad + GetLangLine(124) + QStringLiteral("  ") + RoundMoneyDotText(t.total) + QStringLiteral(" ") +
                    s.Dob_DE_Text + pad;

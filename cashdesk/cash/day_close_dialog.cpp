@@ -126,7 +126,15 @@ void TAForm13::Button_OKClick() {
     }
     d.DialogMode = qint32(std::floor(ToDateTime(QDateTime(date, QTime(0, 0)))));
     d.DialogValue2 = Combo_Smena->currentIndex() + 1;
-    if (const int refusal = DayCloseDateRefusal(d.DialogMode, d.DialogValue2)) {
+    int refusal = 0;
+    try {
+        refusal = DayCloseDateRefusal(d.DialogMode, d.DialogValue2);
+    } catch (const DbError& e) {
+        // The earlier closes could not be asked: the dialog stays as typed.
+        ShowDbError("The day close's date check", e);
+        return;
+    }
+    if (refusal) {
         ShowInfo(GetLangLine(refusal));
         DateEditZD->setFocus();
         return;

@@ -446,11 +446,10 @@ void OpenGoodsReturn() {
         return;
     Model& m = M();
     const TDateTime now = ServerNow();
-    const TDateTime start = ShiftStartTime(now);
     FreeRecordList(m.ListKasPeriod);
     if (IsNetworkMode()) {
         try {
-            LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), start, now);
+            LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), ShiftStartTime(now), now);
         } catch (const DbError& e) {
             // The shift's checks could not be read: no dialog, nothing changed.
             FreeRecordList(m.ListKasPeriod);
@@ -458,7 +457,7 @@ void OpenGoodsReturn() {
             return;
         }
     } else
-        CopyChecksForPeriod(m.ListKas, start, now, true, QString());
+        CopyChecksForPeriod(m.ListKas, ShiftStartTime(now), now, true, QString());
     if (m.ListKasPeriod.empty()) {
         ShowInfo(GetLangLine(1241));
         return;

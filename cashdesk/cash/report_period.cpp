@@ -5,6 +5,7 @@
 #include "core/db/db_connection.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/model/records_ops.h"
 #include "shell/lang/lang.h"
 #include "shell/messages.h"
 
@@ -13,8 +14,15 @@
 bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
                         quint8 flagD, quint8 flagE, quint8 flagF) {
     DialogExchange& d = D();
-    LoadHistoryForPeriodFromDb(askPeriod, offerGrouping, withLines, flagD, flagE, flagF, condition, d.PeriodStart,
-                               d.PeriodEnd);
+    try {
+        LoadHistoryForPeriodFromDb(askPeriod, offerGrouping, withLines, flagD, flagE, flagF, condition, d.PeriodStart,
+                                   d.PeriodEnd);
+    } catch (const DbError& e) {
+        // No report of a part of the period: the list stays empty.
+        FreeRecordList(M().ListKasPeriod);
+        ShowDbError("The checks of a report period", e);
+        return true;
+    }
     if (!d.DialogOk)
         return true;
     const auto& list = M().ListKasPeriod;

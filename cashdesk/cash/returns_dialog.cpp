@@ -6,6 +6,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -46,15 +47,22 @@ QLabel* Named(const char* name, const QString& text, QWidget* parent) {
 QString DeliveryCustomer(qint32 delivery) {
     QStringList parts;
     if (IsNetworkMode()) {
-        PrepareServerAccess();
-        DbQuery q(QStringLiteral(
-                      "select DOSTKL.FIO, DOSTKL.ADR, DOSTKL.TEL from DOST left join DOSTKL on DOST.ID_KL=DOSTKL.ID "
-                      "where DOST.ID=") +
-                  SqlInt(delivery));
-        if (q.execFirst())
-            parts << q.textField(QStringLiteral("FIO")) << q.textField(QStringLiteral("ADR"))
-                  << q.textField(QStringLiteral("TEL"));
-        q.finish();
+        try {
+            PrepareServerAccess();
+            DbQuery q(
+                QStringLiteral(
+                    "select DOSTKL.FIO, DOSTKL.ADR, DOSTKL.TEL from DOST left join DOSTKL on DOST.ID_KL=DOSTKL.ID "
+                    "where DOST.ID=") +
+                SqlInt(delivery));
+            if (q.execFirst())
+                parts << q.textField(QStringLiteral("FIO")) << q.textField(QStringLiteral("ADR"))
+                      << q.textField(QStringLiteral("TEL"));
+            q.finish();
+        } catch (const DbError& e) {
+            // The check is shown without its customer.
+            qCWarning(lcDb).noquote() << "delivery customer not read:" << e.detail();
+            return {};
+        }
     } else {
         for (const auto& dost : M().ListDost)
             if (dost->ID == delivery) {

@@ -8,6 +8,7 @@
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/sales_reports.h"
 #include "cashdesk/reports/timesheet_report.h"
+#include "core/db/db_connection.h"
 #include "core/text/ui_text.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -64,6 +65,8 @@ QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<It
             return;
         try {
             actions[row]();
+        } catch (const DbError& e) {
+            ShowDbError("A report", e);
         } catch (const std::exception& e) {
             ShowInfo(QString::fromUtf8(e.what()), true);
         }
@@ -140,6 +143,8 @@ void ConnectDayCloseButton(TAForm1& form) {
         const int smena = qBound(1, shift->currentText().toInt(), 4);
         try {
             ShowEarlierDayClose(day->date(), smena);
+        } catch (const DbError& e) {
+            ShowDbError("An earlier day close", e);
         } catch (const std::exception& e) {
             ShowInfo(QString::fromUtf8(e.what()), true);
         }

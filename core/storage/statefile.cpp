@@ -13,6 +13,9 @@
 #include "core/storage/storage_hooks.h"
 
 #include <QHash>
+#include <QtEndian>
+
+#include <cstring>
 
 using recordfields::LineForm;
 
@@ -24,6 +27,41 @@ using fieldlayout::In;
 using fieldlayout::Measure;
 using fieldlayout::Out;
 
+// The card code's field also carries the order's creation time, after the
+// code's NUL and filler, where every reader of the code skips it: a file
+// with the time reads in an older program as before, a file without it
+// (an older program's, or an order with no time yet) reads here with none,
+// and an order without a time is written byte for byte as before.
+template <class O>
+void CodeAndCreation(Measure& m, O& o) {
+    m.Text(o.Kod, 30);
+}
+
+void CodeAndCreation(Out& out, AListStol& o) {
+    QByteArray created;
+    if (o.DAT_SOZD > 9999) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &o.DAT_SOZD, sizeof bits);
+        created.resize(sizeof bits);
+        qToLittleEndian<quint64>(bits, created.data());
+    }
+    out.w.PutTextWithExtra(o.Kod, 30, created);
+}
+
+template <class O>
+void CodeAndCreation(In& in, O& o) {
+    QByteArray extra;
+    o.Kod = in.r.GetText(extra);
+    if (extra.size() != 8)
+        return;
+    const quint64 bits = qFromLittleEndian<quint64>(extra.constData());
+    double t = 0;
+    std::memcpy(&t, &bits, sizeof t);
+    t = fielddomain::Time(t);
+    if (t > 9999)
+        o.DAT_SOZD = t;
+}
+
 // The fields of an order before its lines; serves the hall's orders (writing)
 // and StoredOrder (reading), which have the same field names.
 template <class IO, class O>
@@ -34,7 +72,7 @@ void OrderLayout(IO& io, O& o) {
     io.Int(o.NChek);
     io.Byte(o.Skidka, fieldlayout::kPercent);
     io.Byte(o.Klient);
-    io.Text(o.Kod, 30);
+    CodeAndCreation(io, o);
     io.Real(o.Obsluz, fieldlayout::Num::NotNegative);
     io.Real(o.Avans, fieldlayout::Num::NotNegative);
     io.Real(o.Nalich, fieldlayout::Num::NotNegative);
@@ -62,6 +100,7 @@ struct StoredOrder {
     quint8 Skidka = 0;
     quint8 Klient = 0;
     QString Kod;
+    TDateTime DAT_SOZD = 0;
     double Obsluz = 0, Avans = 0, Nalich = 0, Sdacha = 0;
     bool IzmObsl = false;
     qint32 ID_Dost = 0;
@@ -127,6 +166,7 @@ void ApplyOrder(AListStol& order, StoredOrder& o) {
     order.Skidka = o.Skidka;
     order.Klient = o.Klient;
     order.Kod = o.Kod;
+    order.DAT_SOZD = o.DAT_SOZD;
     order.Obsluz = o.Obsluz;
     order.Avans = o.Avans;
     order.Nalich = o.Nalich;

@@ -1,6 +1,7 @@
 #include "hall/entry/barcode_entry.h"
 
 #include "core/db/db_common.h"
+#include "core/db/db_connection.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -124,9 +125,8 @@ bool ApplyScannedCode(const QString& code) {
     } else {
         try {
             holder = LookUpCardNetwork(code);
-        } catch (const std::exception& e) {
-            qCWarning(lcDb) << "card look-up failed:" << e.what();
-            ShowInfo(QString::fromUtf8(e.what()));
+        } catch (const DbError& e) {
+            ShowDbError("The card look-up", e);
             return true; // told already; not an unknown code
         }
     }
@@ -140,8 +140,9 @@ bool ApplyScannedCode(const QString& code) {
         d.DialogMode = 5;
         d.DialogValue = 0;
         ShowDiscountCardDialog();
-        // Cancelled: the order keeps what it had.
-        if (d.PinCode.isEmpty())
+        // Cancelled, or the database did not answer (told already): the
+        // order keeps what it had.
+        if (d.PinCode.isEmpty() || LastCardLookup().failed)
             return true;
         if (!LastCardLookup().found) {
             ReportUnknownCard(d.PinCode);

@@ -73,7 +73,7 @@ void ApplyCardToOrder() {
     d.PinCode.clear();
     d.DialogFoto.clear();
     ShowDiscountCardDialog();
-    if (!d.PinCode.isEmpty()) {
+    if (!d.PinCode.isEmpty() && !LastCardLookup().failed) {
         if (!LastCardLookup().found)
             ReportUnknownCard(d.PinCode);
         else

@@ -1,6 +1,7 @@
 #include "hall/entry/discount_card_dialog.h"
 
 #include "core/db/db_common.h"
+#include "core/db/db_connection.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/base/paths.h"
@@ -249,11 +250,14 @@ void TAForm12::lookUpCard(const QString& code) {
     DialogExchange& d = D();
     const Settings& s = S();
     CardHolderFound holder;
+    g_lastLookup.failed = false;
     try {
         holder = IsNetworkMode() ? LookUpCardNetwork(code) : LookUpCardLocal(code);
-    } catch (const std::exception& e) {
-        qCWarning(lcDb) << "card look-up failed:" << e.what();
-        ShowInfo(QString::fromUtf8(e.what()));
+    } catch (const DbError& e) {
+        // Shown as no holder found: nothing of an earlier code stays. The
+        // typed code stays, for another try.
+        ShowDbError("The card look-up", e);
+        g_lastLookup.failed = true;
     }
     g_lastLookup.found = holder.found;
     if (holder.found && s.PokDanDK) {
@@ -350,7 +354,8 @@ void TAForm12::Enter_DK() {
 
 void TAForm12::Button_OKClick() {
     Enter_DK();
-    if (!S().ZakrDanDK && !closed_)
+    // A look-up the database could not answer keeps the dialog open.
+    if (!S().ZakrDanDK && !closed_ && !g_lastLookup.failed)
         accept();
 }
 
@@ -360,6 +365,7 @@ void TAForm12::Button_CanselClick() {
     d.DialogValue2 = 0;
     d.DialogValue = 0;
     g_lastLookup.found = false;
+    g_lastLookup.failed = false;
     reject();
 }
 

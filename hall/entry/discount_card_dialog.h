@@ -22,6 +22,7 @@ class QTimer;
 struct CardLookupResult {
     bool found = false;
     bool staff = false;
+    bool failed = false; // the database did not answer (already told)
 };
 const CardLookupResult& LastCardLookup();
 

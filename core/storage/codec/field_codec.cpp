@@ -32,12 +32,23 @@ void FieldWriter::PutReal(double v) {
 
 void FieldWriter::PutTime(double v) { PutReal(v); }
 
-void FieldWriter::PutEncodedText(const QString& value, qsizetype units) {
+void FieldWriter::PutEncodedText(const QString& value, qsizetype units, const QByteArray& extra) {
     // Only the part before the first NUL counts.
     const char16_t* src = reinterpret_cast<const char16_t*>(value.constData());
     qsizetype len = 0;
     while (len < units && src[len] != 0)
         ++len;
+    if (!extra.isEmpty()) {
+        // The text (or the NUL alone), then the extra bytes, in one field.
+        const qsizetype body = len > 0 ? 4 * len : 2;
+        PutWord(quint16(body + extra.size()));
+        char* out = Room(body);
+        std::memset(out, 0, size_t(body));
+        for (qsizetype i = 0; i < len; ++i)
+            qToLittleEndian<quint16>(quint16(src[i]), out + 2 * i);
+        PutRaw(extra.constData(), extra.size());
+        return;
+    }
     // A word holds 4 x len; the limits keep len far below 16384.
     PutWord(quint16(4 * len));
     if (len == 0)
@@ -57,6 +68,13 @@ void FieldWriter::PutText(QString& value, int limit) {
     if (value.size() > keep)
         value.truncate(keep);
     PutEncodedText(value, value.size());
+}
+
+void FieldWriter::PutTextWithExtra(QString& value, int limit, const QByteArray& extra) {
+    const qsizetype keep = limit > 1 ? limit - 1 : 0;
+    if (value.size() > keep)
+        value.truncate(keep);
+    PutEncodedText(value, value.size(), extra);
 }
 
 void FieldWriter::PutTextCopy(const QString& value, int limit) {
@@ -149,7 +167,13 @@ double FieldReader::GetReal() {
 
 double FieldReader::GetTime() { return GetReal(); }
 
-QString FieldReader::GetText() {
+QString FieldReader::GetText() { return ReadText(nullptr); }
+
+QString FieldReader::GetText(QByteArray& extra) { return ReadText(&extra); }
+
+QString FieldReader::ReadText(QByteArray* extra) {
+    if (extra)
+        extra->clear();
     const quint16 n = GetWord();
     if (n == 0)
         return {};
@@ -162,6 +186,11 @@ QString FieldReader::GetText() {
         if (u == 0)
             break;
         s.append(QChar(u));
+    }
+    if (extra) {
+        const qsizetype body = s.isEmpty() ? 2 : 4 * s.size();
+        if (n > body)
+            *extra = QByteArray(p + body, n - body);
     }
     return s;
 }

@@ -50,6 +50,10 @@ public:
     void PutText(QString& value, int limit);
     // The same, cutting a copy only (the value in memory keeps its length).
     void PutTextCopy(const QString& value, int limit);
+    // PutText with `extra` bytes inside the field after the text's NUL and
+    // filler (an empty text then holds the NUL alone before them). A reader of
+    // the text skips them, as it skips the filler; none: exactly PutText.
+    void PutTextWithExtra(QString& value, int limit, const QByteArray& extra);
 
     // A list count of the state and history files: the number of records.
     void PutCount(qint32 count);
@@ -82,7 +86,7 @@ private:
     }
     void Grow(qsizetype n);
     void PutRaw(const void* data, qsizetype n);
-    void PutEncodedText(const QString& value, qsizetype units);
+    void PutEncodedText(const QString& value, qsizetype units, const QByteArray& extra = {});
 
     // Written bytes are the first m_size; the rest is room to write into.
     QByteArray m_image;
@@ -124,6 +128,9 @@ public:
     // A text field: the units up to the first NUL, never past its own n bytes;
     // the next field starts 2 + n bytes after the start of the word.
     QString GetText();
+    // GetText that also gives the bytes its field holds after the text's NUL
+    // and filler (empty when there are none).
+    QString GetText(QByteArray& extra);
 
     // A list count of the state and history files. Throws when it is negative,
     // above `maxCount` (the limit of that kind of record), or when that many
@@ -142,6 +149,7 @@ public:
     bool AtEnd() const { return m_pos >= m_image.size(); }
 
 private:
+    QString ReadText(QByteArray* extra);
     const char* Take(qsizetype n);
     qint32 CheckCount(qint64 count, qsizetype minRecordSize, qint32 maxCount);
 

@@ -1,5 +1,7 @@
 // The staff list: checks and messages, photos, sort, reorder, colours,
 // tables of a worker, and the order panel's worker box with its lock.
+#include "core/db/db_fixture.h"
+#include "support/db_outage.h"
 #include "admin/menu/editor_seams.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
@@ -412,4 +414,48 @@ TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {
     s.IspCvOfPar = true;
     emit box->activated(1);
     EXPECT_EQ(order.ID_OB, 1);
+}
+
+// The staff page on the shared database while the server is stopped or the
+// link cut: a change it could not take is told and kept in the list, and a
+// worker the database still holds is not taken off the list.
+class StaffOnServer : public Staff {
+protected:
+    void SetUp() override {
+        Staff::SetUp();
+        KAVIO_REQUIRE_DB_SERVER();
+        ASSERT_EQ(outage.openFreshDatabase(), QString());
+    }
+    bool toldNoLink() const { return testsupport::ToldNoLink(dialogs->messages); }
+    testsupport::DbOutage outage;
+};
+
+TEST_F(StaffOnServer, ChangesTheDatabaseCannotTakeAreToldAndKept) {
+    using testsupport::Outage;
+    for (Outage kind : {Outage::Stopped, Outage::Cut}) {
+        SCOPED_TRACE(testsupport::OutageName(kind));
+        ASSERT_EQ(outage.start(), QString());
+        FreeRecordList(M().ListOB);
+        DbExec(QStringLiteral("delete from OB"));
+        type("Сидоров", RoleWaiter, "4321");
+        w().Button_OB_Dobav->click();
+        ASSERT_EQ(names(), QStringList{"Сидоров"});
+        ASSERT_GT(M().ListOB[0]->ID, 0);
+        dialogs->messages.clear();
+
+        outage.begin(kind);
+        type("Орлова", RoleCashier, "8765");
+        w().Button_OB_Dobav->click();
+        EXPECT_TRUE(toldNoLink());
+        EXPECT_EQ(names(), (QStringList{"Сидоров", "Орлова"})); // what was typed stays
+        dialogs->messages.clear();
+        ListViewOBClick(0);
+        dialogs->answers = {MsgAnswer::Yes};
+        w().Button_OB_Udal->click();
+        EXPECT_TRUE(toldNoLink());
+        EXPECT_EQ(names(), (QStringList{"Сидоров", "Орлова"}));
+
+        ASSERT_TRUE(outage.back());
+        EXPECT_EQ(dbtest::CountRows(QStringLiteral("select count(*) from OB where UDAL_DT is null")), 1);
+    }
 }

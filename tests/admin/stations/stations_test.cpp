@@ -2,6 +2,9 @@
 // digits, saving one station of three, deleting (the dishes of every type
 // lose it), sorting, dropping, the template copy, the kitchen sound names and
 // the enable rules of the kitchen page.
+#include "core/db/db_fixture.h"
+#include "support/db_outage.h"
+#include "core/model/records_ops.h"
 #include "admin/stations/station_list.h"
 #include "admin/stations/station_rules.h"
 #include "admin/settings/reference_item.h"
@@ -326,5 +329,49 @@ TEST_F(Stations, EnableRulesOfTheKitchenPage) {
                   std::tie(x.ColorKuh, x.StationPassword, x.ReadyMarks, x.RowColours, x.CloseMessage, x.NotClosing,
                            x.ZakRZakK, x.SoundFiles))
             << "case " << i;
+    }
+}
+
+// The station page on the shared database while the server is stopped or the
+// link cut: a change it could not take is told and kept in the list, and a
+// station the database still holds is not taken off the list.
+class StationsOnServer : public Stations {
+protected:
+    void SetUp() override {
+        Stations::SetUp();
+        KAVIO_REQUIRE_DB_SERVER();
+        ASSERT_EQ(outage.openFreshDatabase(), QString());
+    }
+    void click(const char* name) { root->findChild<QPushButton*>(name)->click(); }
+    bool toldNoLink() const { return testsupport::ToldNoLink(dialogs.messages); }
+    testsupport::DbOutage outage;
+};
+
+TEST_F(StationsOnServer, ChangesTheDatabaseCannotTakeAreToldAndKept) {
+    using testsupport::Outage;
+    for (Outage kind : {Outage::Stopped, Outage::Cut}) {
+        SCOPED_TRACE(testsupport::OutageName(kind));
+        ASSERT_EQ(outage.start(), QString());
+        FreeRecordList(M().ListKuh);
+        DbExec(QStringLiteral("delete from KUH"));
+        type("Edit_OtvKuh", QStringLiteral("Кухня"));
+        click("Button_Kuh_Dobav");
+        ASSERT_GT(M().ListKuh.at(0)->IDbd, 0);
+        dialogs.messages.clear();
+
+        outage.begin(kind);
+        type("Edit_OtvKuh", QStringLiteral("Бар"));
+        click("Button_Kuh_Dobav");
+        EXPECT_TRUE(toldNoLink());
+        EXPECT_EQ(names(), (QStringList{"Кухня", "Бар"})); // what was typed stays
+        dialogs.messages.clear();
+        list->setCurrentItem(list->topLevelItem(0));
+        dialogs.answers = {MsgAnswer::Yes};
+        click("Button_Kuh_Udal");
+        EXPECT_TRUE(toldNoLink());
+        EXPECT_EQ(names(), (QStringList{"Кухня", "Бар"}));
+
+        ASSERT_TRUE(outage.back());
+        EXPECT_EQ(dbtest::CountRows(QStringLiteral("select count(*) from KUH where UDAL_DT is null")), 1);
     }
 }

@@ -17,7 +17,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
-#include "../../support/tcp_proxy.h"
+#include "support/db_outage.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -172,6 +172,55 @@ TEST_F(NetworkReturn, AReturnPaidBackWhileTheServerIsGoneIsKeptAndStoredOnce) {
     SyncTick();
     EXPECT_EQ(Count("select count(*) from VOZVTOV where NDOC='7'"), 1);
     EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
+}
+
+TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
+    using testsupport::Outage;
+    // The fixture's register would cut the link only after its receipt.
+    atol->cut = false;
+    struct Case {
+        const char* what;
+        bool cutAtTheQuestion; // else the server is gone before the order menu
+        bool dialogShown;
+    } const cases[] = {
+        {"the server gone before the return opens", false, false},
+        {"the link cut as the cashier confirms the return", true, true},
+    };
+    TAForm1 form;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.reset();
+        auto scripted = std::make_unique<testsupport::OutageDialogs>();
+        testsupport::OutageDialogs& d = *scripted;
+        dialogs = std::move(scripted);
+        atol->log.clear();
+        if (c.cutAtTheQuestion)
+            d.beforeMessage = [this] { proxy->hang(true); };
+        else
+            proxy->hang(true);
+        returnCheck7(form, true);
+        EXPECT_EQ(d.dialogs.contains(QStringLiteral("AForm51")), c.dialogShown);
+        if (c.dialogShown) {
+            EXPECT_EQ(lines, std::vector<double>{2}); // the check was shown whole
+        }
+        d.dialogHandlers.clear();
+        QStringList texts;
+        for (const MessageRequest& m : d.messages)
+            texts << m.text;
+        EXPECT_TRUE(d.toldNoLink()) << texts.join(" | ").toStdString();
+        if (c.dialogShown) {
+            EXPECT_EQ(texts.filter(QStringLiteral("Возврат не оформлен.")).size(), 1)
+                << texts.join(" | ").toStdString();
+        }
+        // Nothing at the register, nothing kept for later, nothing stored.
+        EXPECT_TRUE(atol->log.isEmpty()) << atol->log.join(", ").toStdString();
+        EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
+        proxy->hang(false);
+        Idle(300);
+        PrepareServerAccess();
+        EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
+        EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
+    }
 }
 
 } // namespace

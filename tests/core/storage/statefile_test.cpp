@@ -11,8 +11,10 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include <QFileInfo>
@@ -258,6 +260,53 @@ TEST_F(StateFileTest, ImageLayout) {
     EXPECT_EQ(img.right(9).toHex(), QByteArray("00000000"
                                                "00000000"
                                                "07"));
+}
+
+TEST_F(StateFileTest, AnOrdersCreationTimeRidesInItsCardCodeFieldUnseenByOlderReaders) {
+    // Kod is the field at byte 40 of an image whose first order has the
+    // worker "Al" (see ImageLayout).
+    constexpr qsizetype kKodAt = 40;
+    struct Case {
+        const char* kod;
+        qsizetype plainSize; // the Kod field as an older program writes it
+        quint16 word;        // its word with the time: text, NUL and filler (or the NUL alone), and 8 bytes
+    } const cases[] = {{"", 2, 2 + 8}, {"12", 2 + 8, 8 + 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kod);
+        Restart();
+        AListStol& o = Order(0, 0);
+        o.Naim_OB = "Al";
+        o.Kod = QString::fromLatin1(c.kod);
+        o.PLStol.push_back(Line(0));
+        Order(3, 2).PLStol.push_back(Line(1));
+        const QByteArray plain = BuildStateImage();
+        o.DAT_SOZD = 46000.75;
+        const QByteArray onlyFirst = BuildStateImage();
+
+        // The field's word covers the time; a reader of the text stops at
+        // its NUL and goes on 2 + n bytes further, at the same next field.
+        const quint16 n = qFromLittleEndian<quint16>(onlyFirst.constData() + kKodAt);
+        EXPECT_EQ(n, c.word);
+        const qsizetype units = 2 * qsizetype(strlen(c.kod));
+        EXPECT_EQ(onlyFirst.mid(kKodAt + 2, units), plain.mid(kKodAt + 2, units)); // the code itself
+        EXPECT_EQ(onlyFirst.mid(kKodAt + 2 + n), plain.mid(kKodAt + c.plainSize));
+        double stored = 0;
+        const quint64 bits = qFromLittleEndian<quint64>(onlyFirst.constData() + kKodAt + 2 + n - 8);
+        std::memcpy(&stored, &bits, sizeof stored);
+        EXPECT_DOUBLE_EQ(stored, 46000.75);
+
+        // Written and read back in this program, each order keeps its own time.
+        o.DAT_SOZD = 46000.75;
+        Order(3, 2).DAT_SOZD = 46001.5;
+        Save();
+        Restart();
+        ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+        EXPECT_EQ(Order(0, 0).Kod, QString::fromLatin1(c.kod));
+        EXPECT_DOUBLE_EQ(Order(0, 0).DAT_SOZD, 46000.75);
+        EXPECT_DOUBLE_EQ(Order(3, 2).DAT_SOZD, 46001.5);
+        EXPECT_DOUBLE_EQ(Order(0, 1).DAT_SOZD, 0); // none written, none read
+        ASSERT_EQ(Order(0, 0).PLStol.size(), 1u);
+    }
 }
 
 TEST_F(StateFileTest, CheckNumberRules) {

@@ -5,6 +5,9 @@
 #include "hall/entry/entry_fixture.h"
 
 #include "core/db/db_fixture.h"
+#include "support/db_outage.h"
+
+#include <QAbstractButton>
 
 #include <QBuffer>
 #include <QLabel>
@@ -159,4 +162,58 @@ TEST_F(CardDb, ScannedCardIsLookedUpInTheDatabase) {
     scan("888888");
     EXPECT_EQ(order().Skidka, 12);
     EXPECT_EQ(messageTexts(), QStringList{"888888 - Штрих-код неверен"});
+}
+
+TEST_F(CardDb, ALookUpTheDatabaseCannotAnswerIsToldAndTheOrderKeepsItsDiscount) {
+    using testsupport::Outage;
+    addLine("Суп");
+    order().Skidka = 3;
+    order().Kod = "old";
+    S().WorkMode = 1;
+    form->PageControl1->setCurrentIndex(TAForm1::PageHall);
+    auto* button = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_DK"));
+    ASSERT_NE(button, nullptr);
+    testsupport::DbOutage outage;
+    for (Outage kind : {Outage::Stopped, Outage::Cut}) {
+        SCOPED_TRACE(testsupport::OutageName(kind));
+        ASSERT_EQ(outage.start(), QString());
+        dialogs->messages.clear();
+        bool accepted = true;
+        QString typed;
+        dialogs->dialogHandlers.push_back([&](QDialog& d) {
+            auto& card = static_cast<TAForm12&>(d);
+            card.FormShow();
+            if (kind == Outage::Cut)
+                outage.begin(kind); // the link goes while the card is typed
+            card.PasswordEdit_KodDK->setText("777001");
+            card.Button_OK->click();
+            // The dialog stays with the code typed, for another try.
+            accepted = card.result() == QDialog::Accepted;
+            typed = card.PasswordEdit_KodDK->text();
+            card.Button_Cansel->click();
+            return card.result();
+        });
+        if (kind == Outage::Stopped)
+            outage.begin(kind);
+        button->click();
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(typed, "777001");
+        const QStringList texts = messageTexts();
+        EXPECT_TRUE(texts.contains(DbErrorStaffText(DbErrorKind::Connection))) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.filter("Код карты").isEmpty()) << "not an unknown card";
+        EXPECT_EQ(order().Skidka, 3);
+        EXPECT_EQ(order().Kod, "old");
+        ASSERT_TRUE(outage.back());
+    }
+    // The server back, the same card is found.
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& card = static_cast<TAForm12&>(d);
+        card.FormShow();
+        card.PasswordEdit_KodDK->setText("777001");
+        card.Button_OK->click();
+        return card.result();
+    });
+    button->click();
+    EXPECT_EQ(order().Skidka, 12);
+    EXPECT_EQ(order().IDKL, 11);
 }
