@@ -74,10 +74,6 @@ QString frxUserDataSet_ChekGetValue(const QString& field) {
 
 namespace {
 
-void SetVar(Report& report, const char* name, const QString& value) {
-    SetReportVariable(QString::fromLatin1(name), value, report);
-}
-
 // The sums of the check's lines: quantity, before and after the discount,
 // and the part that takes no service charge.
 struct CheckSums {
@@ -119,34 +115,35 @@ void SetCheckHeader(Report& report, const AListStol& order, const AListStolK* st
                     const QString& title, double qtyTotal) {
     const Settings& s = S();
     if (s.NeSumBlDoZk) {
-        SetVar(report, "SumKolBl", QString::number(order.PLStol.size()));
+        SetReportText(report, "SumKolBl", QString::number(order.PLStol.size()));
     } else {
-        SetVar(report, "SumKolBl", QtyText(qtyTotal));
+        SetReportText(report, "SumKolBl", QtyText(qtyTotal));
     }
 
-    SetVar(report, "Name_Firm", s.Name_Firm);
-    SetVar(report, "Name_Zavd", s.Name_Zavd);
-    SetVar(report, "INN_Zavd", s.INN_Zavd);
-    SetVar(report, "Adr_Zavd", s.Adr_Zavd);
+    SetReportText(report, "Name_Firm", s.Name_Firm);
+    SetReportText(report, "Name_Zavd", s.Name_Zavd);
+    SetReportText(report, "INN_Zavd", s.INN_Zavd);
+    SetReportText(report, "Adr_Zavd", s.Adr_Zavd);
     QString nstol = QString::number(tableIndex + 1);
     if (s.IspDopStol && stolK && !stolK->NameStol.isEmpty())
         nstol = stolK->NameStol;
-    SetVar(report, "Nstol", nstol);
+    SetReportText(report, "Nstol", nstol);
     // A creation time that is not known is left off, never shown as the zero date.
-    SetVar(report, "Vrem_sozd_zakaz",
-           order.DAT_SOZD >= 1 ? FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD) : QString());
-    SetVar(report, "TipSchet", title.isEmpty() ? UiLine(60) : title);
-    SetVar(report, "Nchet", QString::number(order.NChek));
-    SetVar(report, "times", FormatTimeHM(order.DAT_IZM));
-    SetVar(report, "datas", FormatDateLong(order.DAT_IZM));
-    SetVar(report, "NumKlient", QString::number(order.Klient));
+    SetReportText(report, "Vrem_sozd_zakaz",
+                  order.DAT_SOZD >= 1 ? FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD)
+                                      : QString());
+    SetReportText(report, "TipSchet", title.isEmpty() ? UiLine(60) : title);
+    SetReportText(report, "Nchet", QString::number(order.NChek));
+    SetReportText(report, "times", FormatTimeHM(order.DAT_IZM));
+    SetReportText(report, "datas", FormatDateLong(order.DAT_IZM));
+    SetReportText(report, "NumKlient", QString::number(order.Klient));
 }
 
 // The order's worker with the post; true when the check shows one.
 bool SetCheckWorker(Report& report, const AListStol& order) {
     const bool showWorker = S().IspDanBO && !order.Naim_OB.trimmed().isEmpty();
-    SetVar(report, "dolznost", showWorker && order.Otvets < 4 ? M().RoleNames[order.Otvets] : QString());
-    SetVar(report, "rabotnik", showWorker ? order.Naim_OB : QString());
+    SetReportText(report, "dolznost", showWorker && order.Otvets < 4 ? M().RoleNames[order.Otvets] : QString());
+    SetReportText(report, "rabotnik", showWorker ? order.Naim_OB : QString());
     // The built-in checks' worker line ("Официант: …", "Курьер: …") would
     // print as a bare ":" or "Курьер:" without a worker.
     if (report.loadedFile().isEmpty())
@@ -157,13 +154,13 @@ bool SetCheckWorker(Report& report, const AListStol& order) {
 // The sum before the discount, and the variables filled further on (or left
 // empty) set to empty.
 void ClearCheckVariables(Report& report, const AListStol& order, double gross) {
-    SetVar(report, "summa1", MoneyUnit(gross));
+    SetReportText(report, "summa1", MoneyUnit(gross));
     for (const char* empty : {"Sdacha", "obsluz", "proc_obsluz", "summa2", "summaA"})
-        SetVar(report, empty, QString());
-    SetVar(report, "KodDK", order.Kod);
+        SetReportText(report, empty, QString());
+    SetReportText(report, "KodDK", order.Kod);
     for (const char* empty :
          {"FIODK", "AdresDK", "TelDK", "EmailDK", "TelDostav", "FIODostav", "AdresDostav", "SpDost", "PrimDost"})
-        SetVar(report, empty, QString());
+        SetReportText(report, empty, QString());
 }
 
 // Delivery: the customer's data, from the delivery rows in network mode
@@ -172,11 +169,11 @@ void SetCheckDelivery(Report& report, const AListStol& order) {
     if (order.ID_Dost > 0 && IsNetworkMode()) {
         try {
             if (const std::optional<DeliveryInfoRow> row = LoadDeliveryInfo(order.ID_Dost)) {
-                SetVar(report, "TelDostav", row->TEL);
-                SetVar(report, "FIODostav", row->FIO);
-                SetVar(report, "AdresDostav", row->ADR);
-                SetVar(report, "SpDost", row->SPDOST);
-                SetVar(report, "PrimDost", row->PRIM);
+                SetReportText(report, "TelDostav", row->TEL);
+                SetReportText(report, "FIODostav", row->FIO);
+                SetReportText(report, "AdresDostav", row->ADR);
+                SetReportText(report, "SpDost", row->SPDOST);
+                SetReportText(report, "PrimDost", row->PRIM);
             }
         } catch (const DbError& e) {
             qWarning("Delivery %d of the check not read: %s", order.ID_Dost, qPrintable(e.detail()));
@@ -197,11 +194,11 @@ void SetCheckDelivery(Report& report, const AListStol& order) {
                     break;
                 }
         if (dost && kl) {
-            SetVar(report, "TelDostav", kl->Tel);
-            SetVar(report, "FIODostav", kl->FIO);
-            SetVar(report, "AdresDostav", kl->Adr);
-            SetVar(report, "SpDost", dost->SpDost);
-            SetVar(report, "PrimDost", dost->Prim);
+            SetReportText(report, "TelDostav", kl->Tel);
+            SetReportText(report, "FIODostav", kl->FIO);
+            SetReportText(report, "AdresDostav", kl->Adr);
+            SetReportText(report, "SpDost", dost->SpDost);
+            SetReportText(report, "PrimDost", dost->Prim);
         }
     }
 }
@@ -210,19 +207,19 @@ void SetCheckDelivery(Report& report, const AListStol& order) {
 void SetCheckDiscount(Report& report, const AListStol& order, const CheckSums& sums) {
     const Settings& s = S();
     const double discount = RoundMoney(sums.gross - sums.net);
-    SetVar(report, "procent", QString::number(order.Skidka));
-    SetVar(report, "summa2", MoneyUnit(discount));
-    SetVar(report, "KodDK", order.Kod);
+    SetReportText(report, "procent", QString::number(order.Skidka));
+    SetReportText(report, "summa2", MoneyUnit(discount));
+    SetReportText(report, "KodDK", order.Kod);
     const bool hasCard = !order.Kod.isEmpty();
     const bool showDiscount = order.Skidka != 0 || discount >= 0.01 || (IsNetworkMode() && s.RabAntiKafe && hasCard);
     if (Show(report, "Memo18", showDiscount)) {
         if (showDiscount && ((s.PetDanDK && s.IspDK) || hasCard)) {
             for (const auto& k : M().ListKlSkid)
                 if (k->Kod == order.Kod) {
-                    SetVar(report, "FIODK", k->FIO);
-                    SetVar(report, "AdresDK", k->Adres);
-                    SetVar(report, "TelDK", k->Tel);
-                    SetVar(report, "EmailDK", k->Email);
+                    SetReportText(report, "FIODK", k->FIO);
+                    SetReportText(report, "AdresDK", k->Adres);
+                    SetReportText(report, "TelDK", k->Tel);
+                    SetReportText(report, "EmailDK", k->Email);
                     break;
                 }
         }
@@ -235,8 +232,8 @@ void SetCheckAdvance(Report& report, const AListStol& order) {
     const double bracket = 0;
     const bool showAdvance = order.Avans >= 0.01 || bracket >= 0.01;
     if (showAdvance)
-        SetVar(report, "summaA",
-               Money(order.Avans) + QStringLiteral(" (") + Money(bracket) + QStringLiteral(")") + Unit());
+        SetReportText(report, "summaA",
+                      Money(order.Avans) + QStringLiteral(" (") + Money(bracket) + QStringLiteral(")") + Unit());
     Show(report, "Memo23", showAdvance);
 }
 
@@ -258,9 +255,9 @@ double SetCheckService(Report& report, const AListStol& order, bool printMode, C
         service = RoundMoney(service);
         if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
             service = 0;
-        SetVar(report, "proc_obsluz",
-               base >= 0.01 ? QString::number(RoundHalfUp(service / base * 100.0)) : QStringLiteral("0"));
-        SetVar(report, "obsluz", MoneyUnit(service));
+        SetReportText(report, "proc_obsluz",
+                      base >= 0.01 ? QString::number(RoundHalfUp(service / base * 100.0)) : QStringLiteral("0"));
+        SetReportText(report, "obsluz", MoneyUnit(service));
         sums.net = RoundMoney(sums.net + service);
     }
     Show(report, "Memo9", service >= 0.01);
@@ -271,20 +268,20 @@ double SetCheckService(Report& report, const AListStol& order, bool printMode, C
 void SetCheckCash(Report& report, const AListStol& order) {
     const bool showCash = S().IspSposOpl && order.Nalich >= 0.01;
     if (showCash)
-        SetVar(report, "Nal", MoneyUnit(order.Nalich));
+        SetReportText(report, "Nal", MoneyUnit(order.Nalich));
     Show(report, "Memo16", showCash);
     const bool showChange = order.Sdacha >= 0.01;
     if (showChange)
-        SetVar(report, "Sdacha", MoneyUnit(order.Sdacha));
+        SetReportText(report, "Sdacha", MoneyUnit(order.Sdacha));
     Show(report, "Memo24", showChange);
 }
 
 // The total, the barcode line, the last line and the table's note.
 void SetCheckTotal(Report& report, const AListStol& order, const AListStolK* stolK, bool showWorker, double total) {
-    SetVar(report, "shtrih_kod", showWorker ? order.Naim_OB + u' ' + Money(total) : Money(total));
-    SetVar(report, "obschay_cena", MoneyUnit(total));
-    SetVar(report, "poslednya_nadpis", S().PoslNadp);
-    SetVar(report, "Prim_Stol", stolK ? stolK->Prim : QString());
+    SetReportText(report, "shtrih_kod", showWorker ? order.Naim_OB + u' ' + Money(total) : Money(total));
+    SetReportText(report, "obschay_cena", MoneyUnit(total));
+    SetReportText(report, "poslednya_nadpis", S().PoslNadp);
+    SetReportText(report, "Prim_Stol", stolK ? stolK->Prim : QString());
     Show(report, "Footer1", true);
 }
 

@@ -30,10 +30,6 @@ MasterDetailCursor g_medium;
 MasterDetailCursor g_stopList;
 
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
-void SetVar(Report& r, const char* name, const QString& value) {
-    SetReportVariable(QString::fromLatin1(name), value, r);
-}
-
 // A whole cash day within the period (the day's number against the day of
 // the period's start, so a period starting in the morning keeps that day).
 bool CashDayInPeriod(qint32 kasDen) { return kasDen >= std::floor(D().PeriodStart) && kasDen <= D().PeriodEnd; }
@@ -339,14 +335,14 @@ void AppendCheckPages(PreparedReport& out, const OwnedList<AListKas>& records) {
 }
 
 void SetCloseSumVariables(Report& r, const char* cashMemo, const char* cashlessMemo) {
-    SetVar(r, "summ", MoneyText(g_totals.sum));
-    SetVar(r, "av", MoneyText(g_totals.advances));
+    SetReportText(r, "summ", MoneyText(g_totals.sum));
+    SetReportText(r, "av", MoneyText(g_totals.advances));
     const bool ways = S().IspSposOpl;
     r.setVisible(QString::fromLatin1(cashMemo), ways);
     r.setVisible(QString::fromLatin1(cashlessMemo), ways);
     if (ways) {
-        SetVar(r, "nn", MoneyText(g_totals.cash));
-        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+        SetReportText(r, "nn", MoneyText(g_totals.cash));
+        SetReportText(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
     }
 }
 
@@ -403,16 +399,16 @@ void LinkBar_KasItems6Click() {
     PrepareReportComponents();
     Report& r = RC().frxReport_PolnVivod;
     Prepare(r, RC().frxUserDataSet_PolnVivod, int(m.ListKasPeriod.size()), 227);
-    SetVar(r, "sk", MoneyText(g_totals.discount));
-    SetVar(r, "ob", MoneyText(g_totals.service));
-    SetVar(r, "av", MoneyText(g_totals.advances));
-    SetVar(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "sk", MoneyText(g_totals.discount));
+    SetReportText(r, "ob", MoneyText(g_totals.service));
+    SetReportText(r, "av", MoneyText(g_totals.advances));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
     const bool ways = S().IspSposOpl;
     r.setVisible(QStringLiteral("Memo_nalnn"), ways);
     r.setVisible(QStringLiteral("Memo_beznalbn"), ways);
     if (ways) {
-        SetVar(r, "nn", MoneyText(g_totals.cash));
-        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+        SetReportText(r, "nn", MoneyText(g_totals.cash));
+        SetReportText(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
     }
     // Every check is filled into the hall check's layout and its pages follow
     // the report's own.
@@ -432,8 +428,8 @@ void LinkBar_ZakPoBlItems4Click() {
     Report& r = RC().frxReport_OtchSL;
     RC().frxUserDataSet_OtchSL2.RangeEndCount = int(M().ListOtch.size());
     Prepare(r, RC().frxUserDataSet_OtchSL, int(M().ListOtch2.size()), 519);
-    SetVar(r, "DatZ", FormatDateTimeDMYHMS(ServerNow()));
-    SetVar(r, "aa", MoneyText(g_totals.stopList));
+    SetReportText(r, "DatZ", FormatDateTimeDMYHMS(ServerNow()));
+    SetReportText(r, "aa", MoneyText(g_totals.stopList));
     PrintOrPreviewReport(r);
 }
 

@@ -33,10 +33,6 @@
 namespace {
 constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
 
-void SetVar(Report& r, const char* name, const QString& value) {
-    SetReportVariable(QString::fromLatin1(name), value, r);
-}
-
 QString StationName(qint32 id) {
     for (const auto& k : M().ListKuh)
         if (k->ID == id)
@@ -171,22 +167,22 @@ void PrintDayCloseReport(const AListZDen& z) {
     Report& r = rc.frxReport_ZakitKassi;
     r.ReportName = UiLine(501);
     SetReportVariables(r);
-    SetVar(r, "KassDen", UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen));
-    SetVar(r, "KassSmena", QString::number(z.Smena));
-    SetVar(r, "DatZ", DayClosePeriodText(z));
+    SetReportText(r, "KassDen", UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen));
+    SetReportText(r, "KassSmena", QString::number(z.Smena));
+    SetReportText(r, "DatZ", DayClosePeriodText(z));
     const std::pair<const char*, qint32> ints[] = {
         {"Chekov", z.Chekov},     {"Gostey", z.Gostey},     {"ChekSkid", z.ChekSkid},   {"GostSkid", z.GostSkid},
         {"ChekObsl", z.ChekObsl}, {"GostObsl", z.GostObsl}, {"ChekVnesen", z.ChekVnes}, {"ChekIzyat", z.ChekIzyt}};
     for (const auto& [name, value] : ints)
-        SetVar(r, name, QString::number(value));
+        SetReportText(r, name, QString::number(value));
     const std::pair<const char*, double> sums[] = {{"Summa", z.Summa},       {"SummSkid", z.SummSkid},
                                                    {"SummObsl", z.SummObsl}, {"SummVnesen", z.VnesenDn},
                                                    {"SummIzyat", z.IzyatDn}, {"ZakKsSum", z.SummaZkr},
                                                    {"ZakKsSumnn", z.Nalich}, {"ZakKsSumbn", z.SummaZkr - z.Nalich},
                                                    {"ZakKsSumAB", z.Avans}};
     for (const auto& [name, value] : sums)
-        SetVar(r, name, MoneyText(value));
-    SetVar(r, "ZakKs", z.Zakril);
+        SetReportText(r, name, MoneyText(value));
+    SetReportText(r, "ZakKs", z.Zakril);
     BuildDayCloseRows(z);
     rc.frxUserDataSet_Otvetstv.RangeEndCount = int(M().ListOtchOtv.size());
     rc.frxUserDataSet_Bludo.RangeEndCount = int(M().ListOtchBl.size());

@@ -101,10 +101,6 @@ void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)
 
 void Stop1241() { ShowInfo(UiLine(1241)); }
 
-void SetVar(Report& r, const char* name, const QString& value) {
-    SetReportVariable(QString::fromLatin1(name), value, r);
-}
-
 MasterDetailCursor g_responsible;
 
 void ShowReport(Report& r, ReportDataSet& ds, int rows, const QString& name) {
@@ -479,14 +475,14 @@ void BindSalesDataSets() {
 }
 
 void SetAllOrdersVariables(Report& r) {
-    SetVar(r, "summ", MoneyText(g_totals.sum));
-    SetVar(r, "av", MoneyText(g_totals.advances));
+    SetReportText(r, "summ", MoneyText(g_totals.sum));
+    SetReportText(r, "av", MoneyText(g_totals.advances));
     const bool ways = S().IspSposOpl;
     r.setVisible(QStringLiteral("Memo20"), ways);
     r.setVisible(QStringLiteral("Memo21"), ways);
     if (ways) {
-        SetVar(r, "nn", MoneyText(g_totals.cash));
-        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+        SetReportText(r, "nn", MoneyText(g_totals.cash));
+        SetReportText(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
     }
 }
 
@@ -498,23 +494,23 @@ void SetGroupedVariables(Report& r, int grouping) {
         ob = RoundMoney(ob + row->Obsluz);
         aa = RoundMoney(aa + row->Cena);
     }
-    SetVar(r, "kol", QtyDot(kol));
-    SetVar(r, "sk", MoneyText(sk));
-    SetVar(r, "ob", MoneyText(ob));
-    SetVar(r, "aa", MoneyText(aa));
+    SetReportText(r, "kol", QtyDot(kol));
+    SetReportText(r, "sk", MoneyText(sk));
+    SetReportText(r, "ob", MoneyText(ob));
+    SetReportText(r, "aa", MoneyText(aa));
     if (grouping == 4)
-        SetVar(r, "Nk_kb", UiLine(374));
+        SetReportText(r, "Nk_kb", UiLine(374));
     if (grouping == 5)
-        SetVar(r, "Nk_dt", UiLine(1138));
+        SetReportText(r, "Nk_dt", UiLine(1138));
     if (grouping == 6)
-        SetVar(r, "Nk_dt", UiLine(1139));
+        SetReportText(r, "Nk_dt", UiLine(1139));
     if (grouping == -1)
-        SetVar(r, "Nk_dt", UiLine(653));
+        SetReportText(r, "Nk_dt", UiLine(653));
 }
 
 void SetDishVariables(Report& r) {
-    SetVar(r, "aa", MoneyText(g_totals.sum));
-    SetVar(r, "rr", Round2DotText(g_totals.profit));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "rr", Round2DotText(g_totals.profit));
 }
 
 void SetWorkerVariables(Report& r) {
@@ -527,20 +523,20 @@ void SetWorkerVariables(Report& r) {
             otvBS[i] = RoundMoney(otvBS[i] + row->OtvBS[i]);
         }
     }
-    SetVar(r, "skol", QString::number(qint64(skol)));
+    SetReportText(r, "skol", QString::number(qint64(skol)));
     static const char* const names[] = {"sKuh", "sBar", "sOf", "sKas"};
     for (int i = 0; i < 4; ++i) {
-        SetVar(r, names[i], MoneyText(otv[i]));
-        SetVar(r, (QByteArray(names[i]) + "BS").constData(), MoneyText(otvBS[i]));
+        SetReportText(r, names[i], MoneyText(otv[i]));
+        SetReportText(r, (QByteArray(names[i]) + "BS").constData(), MoneyText(otvBS[i]));
     }
-    SetVar(r, "aa", MoneyText(g_totals.sum));
-    SetVar(r, "ob", MoneyText(g_totals.service));
-    SetVar(r, "sk", MoneyText(g_totals.discount));
-    SetVar(r, "Nk_otv", UiLine(142));
-    SetVar(r, "Nk_otvKuh", UiLine(41));
-    SetVar(r, "Nk_otvBar", UiLine(42));
-    SetVar(r, "Nk_otvOf", UiLine(43));
-    SetVar(r, "Nk_otvKas", UiLine(843));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "ob", MoneyText(g_totals.service));
+    SetReportText(r, "sk", MoneyText(g_totals.discount));
+    SetReportText(r, "Nk_otv", UiLine(142));
+    SetReportText(r, "Nk_otvKuh", UiLine(41));
+    SetReportText(r, "Nk_otvBar", UiLine(42));
+    SetReportText(r, "Nk_otvOf", UiLine(43));
+    SetReportText(r, "Nk_otvKas", UiLine(843));
 }
 
 void LinkBar_FasReportItems1Click() {
@@ -629,9 +625,9 @@ void LinkBar_ZakPoBlItems2Click() {
     g_responsible.reset();
     Report& r = RC().frxReport_BlpoOtv;
     ShowReport(r, RC().frxUserDataSet2, int(M().ListOtch.size()), UiLine(415));
-    SetVar(r, "Nk_dt", UiLine(44));
-    SetVar(r, "aa", MoneyText(g_totals.sum));
-    SetVar(r, "rr", MoneyText(g_totals.profit));
+    SetReportText(r, "Nk_dt", UiLine(44));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "rr", MoneyText(g_totals.profit));
     PrintOrPreviewReport(r);
 }
 
