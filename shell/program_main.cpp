@@ -145,10 +145,11 @@ QString ProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-bool TAForm1::FormCreate() {
-    Settings& s = S();
-    Model& m = M();
+namespace {
 
+// The window, the model and the work areas at their start values; the report
+// period today.
+void StartFresh(TAForm1& w) {
     // The report period starts as today.
     const TDateTime now0 = ServerNow();
     D().PeriodStart = std::floor(now0);
@@ -157,12 +158,12 @@ bool TAForm1::FormCreate() {
     // The default texts of the check and the reports are the settings'
     // start values; the data file overwrites them.
     // Window place and the welcome page (also set in the constructor).
-    move(50, 50);
-    resize(800, 670);
-    PageControl1->setCurrentIndex(PageWelcome);
-    if (auto* settingsPages = findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
+    w.move(50, 50);
+    w.resize(800, 670);
+    w.PageControl1->setCurrentIndex(TAForm1::PageWelcome);
+    if (auto* settingsPages = w.findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
         settingsPages->setCurrentIndex(0);
-    else if (auto* settingsStack = findChild<QStackedWidget*>(QStringLiteral("PageControl_Nastr")))
+    else if (auto* settingsStack = w.findChild<QStackedWidget*>(QStringLiteral("PageControl_Nastr")))
         settingsStack->setCurrentIndex(0);
 
     // Every list empty, CurBl and CurOB fresh, the function-key
@@ -172,7 +173,7 @@ bool TAForm1::FormCreate() {
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = AlertWindow::DefaultSize(screen ? screen->size() : QSize(1920, 1080));
-        for (AlertWindow* alert : {AdvAlertWindow1, AdvAlertWindow2})
+        for (AlertWindow* alert : {w.AdvAlertWindow1, w.AdvAlertWindow2})
             if (alert) {
                 alert->clearMessages();
                 alert->resize(size);
@@ -181,17 +182,21 @@ bool TAForm1::FormCreate() {
     WorkstationIdHook();
     // The work areas start empty (the picture list of the hall hidden).
     for (WorkArea* area : WorkAreas())
-        area->startFresh(*this);
+        area->startFresh(w);
+}
 
+// The program folder, the language and the data file (in network mode also
+// the database); false when the program is to end. `yazik` is the language
+// of "yazik.txt".
+bool LoadLanguageAndDataFile(TAForm1& w, qint32& yazik) {
     // Folders.
     if (P().ExeDir.isEmpty())
         SetExeDir(ProgramFolder());
     QDir().mkpath(P().FotoDir);
 
     // The language of "yazik.txt", then the one of the data file.
-    qint32 yazik = 0;
     Guarded([&] { yazik = ReadYazikIntoLangIndex(); });
-    SetLanguageRoot(this);
+    SetLanguageRoot(&w);
     Guarded([] { ApplyLanguage(); });
 
     // The data file (in network mode also the database and its reference data).
@@ -203,8 +208,16 @@ bool TAForm1::FormCreate() {
     if (loaded == DataFileLoad::EndProgram)
         return false;
     // The stored column widths reach the list views.
-    Guarded([this] { ApplyStoredColumnWidths(this); });
+    Guarded([&w] { ApplyStoredColumnWidths(&w); });
+    return true;
+}
 
+// What follows from the loaded data: the establishment, the first worker, the
+// history, the data file's language, the report period of the cash day and
+// the function-key lines.
+void ApplyLoadedData(qint32 yazik) {
+    Settings& s = S();
+    Model& m = M();
     // The establishment filter, and in local mode the next dish ID.
     UpdateZavedFilter();
     if (s.DbMode != 2)
@@ -246,7 +259,12 @@ bool TAForm1::FormCreate() {
         InitOrderLine(*line);
         m.ListBlF.push_back(std::move(line));
     }
+}
 
+// The state file with the orders, the payment a kill interrupted, and each
+// table's first order with lines.
+void LoadOrders() {
+    Model& m = M();
     // The areas' screens for the loaded data (the table buttons), then the state file.
     for (WorkArea* area : WorkAreas())
         area->beforeStateLoad();
@@ -267,12 +285,18 @@ bool TAForm1::FormCreate() {
     // Table 0 is current (and selected unless workers log in).
     for (WorkArea* area : WorkAreas())
         area->afterStateLoad();
+}
 
+// The settings that take effect at start: report output, automatic log-out,
+// the check counter, kiosk mode and the kitchen's network-only options.
+void ApplyStartSettings(TAForm1& w) {
+    Settings& s = S();
+    Model& m = M();
     // Report output.
-    (s.VivodEkran ? Print_N : Print_Y)->setChecked(true);
+    (s.VivodEkran ? w.Print_N : w.Print_Y)->setChecked(true);
 
     // Automatic log-out.
-    Timer_AutVihStolsI->setInterval(std::max(0, s.AutVihStolsI) * 1000);
+    w.Timer_AutVihStolsI->setInterval(std::max(0, s.AutVihStolsI) * 1000);
 
     // The check counter.
     if (s.NNomChetaB) {
@@ -296,12 +320,15 @@ bool TAForm1::FormCreate() {
         s.ZakrZakSoob = false;
         s.AvtoDobav = true;
     }
+}
 
+// The areas' last start steps and the layout.
+void FinishWorkAreas(TAForm1& w) {
     // The interface settings and the start folder of the file
     // choosers, from the areas that own them.
     for (WorkArea* area : WorkAreas())
-        Guarded([this, area] { area->finishStart(*this); });
-    m.StolChanged = false;
+        Guarded([&w, area] { area->finishStart(w); });
+    M().StolChanged = false;
 
     // The card-holder jobs of the day are not part of this build.
 
@@ -310,6 +337,19 @@ bool TAForm1::FormCreate() {
         LayoutWorkAreas();
         StatusBarTick();
     });
+}
+
+} // namespace
+
+bool TAForm1::FormCreate() {
+    StartFresh(*this);
+    qint32 yazik = 0;
+    if (!LoadLanguageAndDataFile(*this, yazik))
+        return false;
+    ApplyLoadedData(yazik);
+    LoadOrders();
+    ApplyStartSettings(*this);
+    FinishWorkAreas(*this);
 
     // The start screen.
     Guarded([this] { EnterStartScreen(); });

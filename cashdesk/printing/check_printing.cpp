@@ -72,33 +72,26 @@ QString frxUserDataSet_ChekGetValue(const QString& field) {
     return CheckRowValue(RC().frxUserDataSet_Chek.RecNo, field);
 }
 
-double FillCheckReport(AListStol& order, Report& report, bool printMode, bool force, const QString& title) {
+namespace {
+
+// The sums of the check's lines: quantity, before and after the discount,
+// and the part that takes no service charge.
+struct CheckSums {
+    double qty = 0;
+    double gross = 0;
+    double net = 0;
+    double noService = 0;
+};
+
+// ListZakPr refilled with the check's rows, one per order line.
+CheckSums FillCheckRows(const AListStol& order) {
     const Settings& s = S();
-    if (s.KolCopChek <= 0 && !force)
-        return 0;
-    auto set = [&](const char* name, const QString& value) {
-        SetReportVariable(QString::fromLatin1(name), value, report);
-    };
-
-    PrepareServerAccess();
     Model& m = M();
-    const qint32 tableIndex = printMode ? m.CurStol : order.IDKL;
-    AListStolK* stolK = nullptr;
-    StolBList* plZak = nullptr;
-    AListStol* zakaz = nullptr;
-    StolList* plStol = nullptr;
-    LocateOrder(tableIndex, printMode ? m.CurZak : 0, stolK, plZak, zakaz, plStol);
-
-    ReportDataSet& lines = RC().frxUserDataSet_Chek;
-    if (!printMode)
-        lines.RangeEndCount = int(order.PLStol.size());
-
-    // The rows of the check and the sums.
     FreeRecordList(m.ListZakPr);
-    double qtyTotal = 0, gross = 0, net = 0, noService = 0;
+    CheckSums sums;
     for (const auto& up : order.PLStol) {
         const AListStolB& line = *up;
-        qtyTotal += RoundQty(line.Kol);
+        sums.qty += RoundQty(line.Kol);
         auto row = std::make_unique<AListZakPr>();
         row->FIO = line.Naim;
         row->Kol = line.Kol;
@@ -109,65 +102,84 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
         row->Modif = line.Modif;
         row->Sum = Money(line.Cena * line.Kol);
         m.ListZakPr.push_back(std::move(row));
-        gross = RoundMoney(gross + line.Kol * line.Cena);
-        net = RoundMoney(net + LineSumWithDiscount(line, order.Skidka));
+        sums.gross = RoundMoney(sums.gross + line.Kol * line.Cena);
+        sums.net = RoundMoney(sums.net + LineSumWithDiscount(line, order.Skidka));
         if (((line.Prim & 2) && s.NadbObslu_NV) || line.NotSkid)
-            noService = RoundMoney(noService + RoundMoney(line.Cena * line.Kol));
+            sums.noService = RoundMoney(sums.noService + RoundMoney(line.Cena * line.Kol));
     }
+    return sums;
+}
+
+// The establishment, the table, the order's times and number, the guests.
+void SetCheckHeader(Report& report, const AListStol& order, const AListStolK* stolK, qint32 tableIndex,
+                    const QString& title, double qtyTotal) {
+    const Settings& s = S();
     if (s.NeSumBlDoZk) {
-        set("SumKolBl", QString::number(order.PLStol.size()));
+        SetReportText(report, "SumKolBl", QString::number(order.PLStol.size()));
     } else {
-        set("SumKolBl", QtyText(qtyTotal));
+        SetReportText(report, "SumKolBl", QtyText(qtyTotal));
     }
 
-    set("Name_Firm", s.Name_Firm);
-    set("Name_Zavd", s.Name_Zavd);
-    set("INN_Zavd", s.INN_Zavd);
-    set("Adr_Zavd", s.Adr_Zavd);
+    SetReportText(report, "Name_Firm", s.Name_Firm);
+    SetReportText(report, "Name_Zavd", s.Name_Zavd);
+    SetReportText(report, "INN_Zavd", s.INN_Zavd);
+    SetReportText(report, "Adr_Zavd", s.Adr_Zavd);
     QString nstol = QString::number(tableIndex + 1);
     if (s.IspDopStol && stolK && !stolK->NameStol.isEmpty())
         nstol = stolK->NameStol;
-    set("Nstol", nstol);
+    SetReportText(report, "Nstol", nstol);
     // A creation time that is not known is left off, never shown as the zero date.
-    set("Vrem_sozd_zakaz",
-        order.DAT_SOZD >= 1 ? FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD) : QString());
-    set("TipSchet", title.isEmpty() ? UiLine(60) : title);
-    set("Nchet", QString::number(order.NChek));
-    set("times", FormatTimeHM(order.DAT_IZM));
-    set("datas", FormatDateLong(order.DAT_IZM));
-    set("NumKlient", QString::number(order.Klient));
+    SetReportText(report, "Vrem_sozd_zakaz",
+                  order.DAT_SOZD >= 1 ? FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD)
+                                      : QString());
+    SetReportText(report, "TipSchet", title.isEmpty() ? UiLine(60) : title);
+    SetReportText(report, "Nchet", QString::number(order.NChek));
+    SetReportText(report, "times", FormatTimeHM(order.DAT_IZM));
+    SetReportText(report, "datas", FormatDateLong(order.DAT_IZM));
+    SetReportText(report, "NumKlient", QString::number(order.Klient));
+}
 
-    const bool showWorker = s.IspDanBO && !order.Naim_OB.trimmed().isEmpty();
-    set("dolznost", showWorker && order.Otvets < 4 ? m.RoleNames[order.Otvets] : QString());
-    set("rabotnik", showWorker ? order.Naim_OB : QString());
+// The order's worker with the post; true when the check shows one.
+bool SetCheckWorker(Report& report, const AListStol& order) {
+    const bool showWorker = S().IspDanBO && !order.Naim_OB.trimmed().isEmpty();
+    SetReportText(report, "dolznost", showWorker && order.Otvets < 4 ? M().RoleNames[order.Otvets] : QString());
+    SetReportText(report, "rabotnik", showWorker ? order.Naim_OB : QString());
     // The built-in checks' worker line ("Официант: …", "Курьер: …") would
     // print as a bare ":" or "Курьер:" without a worker.
     if (report.loadedFile().isEmpty())
         Show(report, "Memo5", showWorker);
+    return showWorker;
+}
 
-    set("summa1", MoneyUnit(gross));
+// The sum before the discount, and the variables filled further on (or left
+// empty) set to empty.
+void ClearCheckVariables(Report& report, const AListStol& order, double gross) {
+    SetReportText(report, "summa1", MoneyUnit(gross));
     for (const char* empty : {"Sdacha", "obsluz", "proc_obsluz", "summa2", "summaA"})
-        set(empty, QString());
-    set("KodDK", order.Kod);
+        SetReportText(report, empty, QString());
+    SetReportText(report, "KodDK", order.Kod);
     for (const char* empty :
          {"FIODK", "AdresDK", "TelDK", "EmailDK", "TelDostav", "FIODostav", "AdresDostav", "SpDost", "PrimDost"})
-        set(empty, QString());
+        SetReportText(report, empty, QString());
+}
 
-    // Delivery: the customer's data, from the delivery rows in network mode
-    // (a failed read leaves them empty; the check is printed all the same).
+// Delivery: the customer's data, from the delivery rows in network mode
+// (a failed read leaves them empty; the check is printed all the same).
+void SetCheckDelivery(Report& report, const AListStol& order) {
     if (order.ID_Dost > 0 && IsNetworkMode()) {
         try {
             if (const std::optional<DeliveryInfoRow> row = LoadDeliveryInfo(order.ID_Dost)) {
-                set("TelDostav", row->TEL);
-                set("FIODostav", row->FIO);
-                set("AdresDostav", row->ADR);
-                set("SpDost", row->SPDOST);
-                set("PrimDost", row->PRIM);
+                SetReportText(report, "TelDostav", row->TEL);
+                SetReportText(report, "FIODostav", row->FIO);
+                SetReportText(report, "AdresDostav", row->ADR);
+                SetReportText(report, "SpDost", row->SPDOST);
+                SetReportText(report, "PrimDost", row->PRIM);
             }
         } catch (const DbError& e) {
             qWarning("Delivery %d of the check not read: %s", order.ID_Dost, qPrintable(e.detail()));
         }
     } else if (order.ID_Dost > 0) {
+        const Model& m = M();
         const AListDost* dost = nullptr;
         for (const auto& d : m.ListDost)
             if (d->ID == order.ID_Dost) {
@@ -182,98 +194,147 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
                     break;
                 }
         if (dost && kl) {
-            set("TelDostav", kl->Tel);
-            set("FIODostav", kl->FIO);
-            set("AdresDostav", kl->Adr);
-            set("SpDost", dost->SpDost);
-            set("PrimDost", dost->Prim);
+            SetReportText(report, "TelDostav", kl->Tel);
+            SetReportText(report, "FIODostav", kl->FIO);
+            SetReportText(report, "AdresDostav", kl->Adr);
+            SetReportText(report, "SpDost", dost->SpDost);
+            SetReportText(report, "PrimDost", dost->Prim);
         }
     }
+}
 
-    // Discount.
-    const double discount = RoundMoney(gross - net);
-    set("procent", QString::number(order.Skidka));
-    set("summa2", MoneyUnit(discount));
-    set("KodDK", order.Kod);
+// The discount and the card holder.
+void SetCheckDiscount(Report& report, const AListStol& order, const CheckSums& sums) {
+    const Settings& s = S();
+    const double discount = RoundMoney(sums.gross - sums.net);
+    SetReportText(report, "procent", QString::number(order.Skidka));
+    SetReportText(report, "summa2", MoneyUnit(discount));
+    SetReportText(report, "KodDK", order.Kod);
     const bool hasCard = !order.Kod.isEmpty();
     const bool showDiscount = order.Skidka != 0 || discount >= 0.01 || (IsNetworkMode() && s.RabAntiKafe && hasCard);
     if (Show(report, "Memo18", showDiscount)) {
         if (showDiscount && ((s.PetDanDK && s.IspDK) || hasCard)) {
-            for (const auto& k : m.ListKlSkid)
+            for (const auto& k : M().ListKlSkid)
                 if (k->Kod == order.Kod) {
-                    set("FIODK", k->FIO);
-                    set("AdresDK", k->Adres);
-                    set("TelDK", k->Tel);
-                    set("EmailDK", k->Email);
+                    SetReportText(report, "FIODK", k->FIO);
+                    SetReportText(report, "AdresDK", k->Adres);
+                    SetReportText(report, "TelDK", k->Tel);
+                    SetReportText(report, "EmailDK", k->Email);
                     break;
                 }
         }
         Show(report, "Memo19", hasCard);
     }
+}
 
-    // Advance: the bracket value is 0 (no card-account balance is kept here).
+// Advance: the bracket value is 0 (no card-account balance is kept here).
+void SetCheckAdvance(Report& report, const AListStol& order) {
     const double bracket = 0;
     const bool showAdvance = order.Avans >= 0.01 || bracket >= 0.01;
     if (showAdvance)
-        set("summaA", Money(order.Avans) + QStringLiteral(" (") + Money(bracket) + QStringLiteral(")") + Unit());
+        SetReportText(report, "summaA",
+                      Money(order.Avans) + QStringLiteral(" (") + Money(bracket) + QStringLiteral(")") + Unit());
     Show(report, "Memo23", showAdvance);
+}
 
-    // Service charge.
+// The service charge, added to sums.net; returns it (0 when none).
+double SetCheckService(Report& report, const AListStol& order, bool printMode, CheckSums& sums) {
+    const Settings& s = S();
     double service = 0;
     if (s.NadbObsluz) {
-        const double base = s.MetdRashObs ? gross : net;
+        const double base = s.MetdRashObs ? sums.gross : sums.net;
         if (!printMode || order.IzmObsl) {
             service = order.Obsluz;
         } else if (s.NadbRub == 0) {
             service = s.NadbObsluzVel;
         } else if (s.NadbRub == 1) {
-            service = s.NadbObsluzVel * (base - noService) / 100.0;
+            service = s.NadbObsluzVel * (base - sums.noService) / 100.0;
         } else if (s.NadbRub == 2) {
             service = s.NadbObsluzVel * order.Klient;
         }
         service = RoundMoney(service);
         if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
             service = 0;
-        set("proc_obsluz", base >= 0.01 ? QString::number(RoundHalfUp(service / base * 100.0)) : QStringLiteral("0"));
-        set("obsluz", MoneyUnit(service));
-        net = RoundMoney(net + service);
+        SetReportText(report, "proc_obsluz",
+                      base >= 0.01 ? QString::number(RoundHalfUp(service / base * 100.0)) : QStringLiteral("0"));
+        SetReportText(report, "obsluz", MoneyUnit(service));
+        sums.net = RoundMoney(sums.net + service);
     }
     Show(report, "Memo9", service >= 0.01);
+    return service;
+}
 
-    // Cash given and change.
-    const bool showCash = s.IspSposOpl && order.Nalich >= 0.01;
+// Cash given and change.
+void SetCheckCash(Report& report, const AListStol& order) {
+    const bool showCash = S().IspSposOpl && order.Nalich >= 0.01;
     if (showCash)
-        set("Nal", MoneyUnit(order.Nalich));
+        SetReportText(report, "Nal", MoneyUnit(order.Nalich));
     Show(report, "Memo16", showCash);
     const bool showChange = order.Sdacha >= 0.01;
     if (showChange)
-        set("Sdacha", MoneyUnit(order.Sdacha));
+        SetReportText(report, "Sdacha", MoneyUnit(order.Sdacha));
     Show(report, "Memo24", showChange);
+}
 
-    // Total.
-    const double total = RoundMoney(net - order.Avans);
-    set("shtrih_kod", showWorker ? order.Naim_OB + u' ' + Money(total) : Money(total));
-    set("obschay_cena", MoneyUnit(total));
-    set("poslednya_nadpis", s.PoslNadp);
-    set("Prim_Stol", stolK ? stolK->Prim : QString());
+// The total, the barcode line, the last line and the table's note.
+void SetCheckTotal(Report& report, const AListStol& order, const AListStolK* stolK, bool showWorker, double total) {
+    SetReportText(report, "shtrih_kod", showWorker ? order.Naim_OB + u' ' + Money(total) : Money(total));
+    SetReportText(report, "obschay_cena", MoneyUnit(total));
+    SetReportText(report, "poslednya_nadpis", S().PoslNadp);
+    SetReportText(report, "Prim_Stol", stolK ? stolK->Prim : QString());
     Show(report, "Footer1", true);
+}
 
-    if (printMode) {
-        order.BPChek = true;
-        order.BPChekR = true;
-        report.ReportName = UiLine(165);
-        lines.RangeEndCount = int(m.ListZakPr.size());
-        report.ShowPrintDialog = false;
-        // Each printer gets the check once; a failure on the first does not
-        // keep it from the second, and the first failure is raised after both.
-        std::optional<ReportError> failure;
-        PrintOnCheckPrinters(report, [&](const ReportError* e) {
-            if (e && !failure)
-                failure = *e;
-        });
-        if (failure)
-            throw *failure;
-    }
+// The check on its printers, the order marked as having had it.
+void PrintCheck(Report& report, AListStol& order) {
+    order.BPChek = true;
+    order.BPChekR = true;
+    report.ReportName = UiLine(165);
+    RC().frxUserDataSet_Chek.RangeEndCount = int(M().ListZakPr.size());
+    report.ShowPrintDialog = false;
+    // Each printer gets the check once; a failure on the first does not
+    // keep it from the second, and the first failure is raised after both.
+    std::optional<ReportError> failure;
+    PrintOnCheckPrinters(report, [&](const ReportError* e) {
+        if (e && !failure)
+            failure = *e;
+    });
+    if (failure)
+        throw *failure;
+}
+
+} // namespace
+
+double FillCheckReport(AListStol& order, Report& report, bool printMode, bool force, const QString& title) {
+    if (S().KolCopChek <= 0 && !force)
+        return 0;
+
+    PrepareServerAccess();
+    Model& m = M();
+    const qint32 tableIndex = printMode ? m.CurStol : order.IDKL;
+    AListStolK* stolK = nullptr;
+    StolBList* plZak = nullptr;
+    AListStol* zakaz = nullptr;
+    StolList* plStol = nullptr;
+    LocateOrder(tableIndex, printMode ? m.CurZak : 0, stolK, plZak, zakaz, plStol);
+
+    if (!printMode)
+        RC().frxUserDataSet_Chek.RangeEndCount = int(order.PLStol.size());
+
+    CheckSums sums = FillCheckRows(order);
+    SetCheckHeader(report, order, stolK, tableIndex, title, sums.qty);
+    const bool showWorker = SetCheckWorker(report, order);
+    ClearCheckVariables(report, order, sums.gross);
+    SetCheckDelivery(report, order);
+    SetCheckDiscount(report, order, sums);
+    SetCheckAdvance(report, order);
+    SetCheckService(report, order, printMode, sums);
+    SetCheckCash(report, order);
+    const double total = RoundMoney(sums.net - order.Avans);
+    SetCheckTotal(report, order, stolK, showWorker, total);
+
+    if (printMode)
+        PrintCheck(report, order);
     // The total is rounded already; rounding it again would move a negative
     // amount by a cent.
     return total;

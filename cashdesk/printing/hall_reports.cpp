@@ -2,6 +2,7 @@
 
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
 #include "core/model/model.h"
 #include "core/settings/money.h"
@@ -11,27 +12,13 @@
 
 namespace {
 
-QVariant OtchValue(const QString& field) {
-    const auto& rows = M().ListOtch;
-    const int at = RC().frxUserDataSet_Otch.RecNo;
-    if (at < 0 || size_t(at) >= rows.size())
-        return {};
-    const AListOtch& r = *rows[size_t(at)];
-    const QString f = field.toLower();
-    if (f == QLatin1String("np"))
-        return r.ID;
-    if (f.size() >= 2 && f.startsWith(QLatin1Char('p'))) {
-        bool ok = false;
-        const int n = f.mid(1).toInt(&ok);
-        if (ok && n >= 1 && n <= int(r.PokV.size()))
-            return r.PokV[size_t(n - 1)];
-    }
-    if (f == QLatin1String("cena"))
-        return RoundMoneyDotText(r.Cena);
-    if (f == QLatin1String("kol"))
-        return QString::number(r.Kol, 'f', 0);
-    return {};
-}
+// The rows of the delivery report (ListOtch), where the sales reports have
+// not bound the data set: the customers with their orders and sums.
+constexpr ReportField<AListOtch> kDeliveryFields[] = {
+    {"cena", [](const AListOtch& r) { return RoundMoneyDotText(r.Cena); }},
+    {"kol", [](const AListOtch& r) { return QString::number(r.Kol, 'f', 0); }},
+};
+constexpr ReportRowFields kDeliveryRows{true, 12, kDeliveryFields};
 
 class CashdeskHallReports : public HallReports {
 public:
@@ -46,7 +33,7 @@ public:
             report.setBuiltInLayout(QStringLiteral(":/printing/layouts/delivery_report.xml"));
         ReportDataSet& rows = rc.frxUserDataSet_Otch;
         if (!rows.OnGetValue)
-            rows.OnGetValue = OtchValue;
+            BindReportRows(rows, M().ListOtch, kDeliveryRows);
         rows.RecNo = 0;
         rows.RangeEndCount = int(M().ListOtch.size());
         report.ReportName = UiLine(858);

@@ -101,6 +101,10 @@ void SetReportVariable(const QString& name, const QVariant& value, Report& repor
     }
 }
 
+void SetReportText(Report& report, const char* name, const QString& value) {
+    SetReportVariable(QString::fromLatin1(name), value, report);
+}
+
 void SetReportVariables(Report& report) {
     const Settings& s = S();
     auto set = [&](const char* name, const QString& value) {

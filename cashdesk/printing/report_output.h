@@ -16,6 +16,8 @@ class Report;
 // Sets one report variable: the value as text, quoted as a string literal
 // (single quotes, inner quotes doubled). Never fails.
 void SetReportVariable(const QString& name, const QVariant& value, Report& report);
+// The same for a variable named in Latin letters.
+void SetReportText(Report& report, const char* name, const QString& value);
 // The common variables (establishment, signatories, date, column captions
 // in the UI language), then a click beep.
 void SetReportVariables(Report& report);

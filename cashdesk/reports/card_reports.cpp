@@ -1,6 +1,7 @@
 #include "cashdesk/reports/card_reports.h"
 
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
@@ -24,36 +25,22 @@ QString BirthdayText(qint32 dr) {
     return dr <= 10000 ? QString() : QDate(1899, 12, 30).addDays(dr).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// The card holders (ListKlSkid).
+constexpr ReportField<AListKlSkid> kHolderFields[] = {
+    {"fio", [](const AListKlSkid& h) { return h.FIO; }},
+    {"adres", [](const AListKlSkid& h) { return h.Adres; }},
+    {"tel", [](const AListKlSkid& h) { return h.Tel; }},
+    {"email", [](const AListKlSkid& h) { return h.Email; }},
+    {"kod", [](const AListKlSkid& h) { return h.Kod; }},
+    {"dr", [](const AListKlSkid& h) { return BirthdayText(h.DR); }},
+    {"skidka", [](const AListKlSkid& h) { return QString::number(h.Skidka); }},
+    {"avans", [](const AListKlSkid& h) { return RoundMoneyDotText(h.Avans); }},
+    {"summa", [](const AListKlSkid& h) { return RoundMoneyDotText(h.Summa); }},
+    {"utogsm", [](const AListKlSkid& h) { return RoundMoneyDotText(h.UtogSm); }},
+};
+
 void BindHolderListDataSet() {
-    ReportDataSet& ds = RC().frxUserDataSet_SpisDK;
-    ds.OnGetValue = [&ds](const QString& field) -> QVariant {
-        const auto& holders = M().ListKlSkid;
-        if (ds.RecNo < 0 || ds.RecNo >= int(holders.size()))
-            return {};
-        const AListKlSkid& h = *holders[size_t(ds.RecNo)];
-        const QString f = field.toLower();
-        if (f == QLatin1String("fio"))
-            return h.FIO;
-        if (f == QLatin1String("adres"))
-            return h.Adres;
-        if (f == QLatin1String("tel"))
-            return h.Tel;
-        if (f == QLatin1String("email"))
-            return h.Email;
-        if (f == QLatin1String("kod"))
-            return h.Kod;
-        if (f == QLatin1String("dr"))
-            return BirthdayText(h.DR);
-        if (f == QLatin1String("skidka"))
-            return QString::number(h.Skidka);
-        if (f == QLatin1String("avans"))
-            return RoundMoneyDotText(h.Avans);
-        if (f == QLatin1String("summa"))
-            return RoundMoneyDotText(h.Summa);
-        if (f == QLatin1String("utogsm"))
-            return RoundMoneyDotText(h.UtogSm);
-        return {};
-    };
+    BindReportRows(RC().frxUserDataSet_SpisDK, M().ListKlSkid, ReportFields<AListKlSkid>(kHolderFields));
 }
 
 void SetPurchaseTotals(Report& r) {

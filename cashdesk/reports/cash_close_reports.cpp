@@ -2,6 +2,7 @@
 
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
@@ -29,25 +30,9 @@ MasterDetailCursor g_medium;
 MasterDetailCursor g_stopList;
 
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
-QString IfCents(double x) { return x >= 0.01 ? MoneyText(x) : QString(); }
-void SetVar(Report& r, const char* name, const QString& value) {
-    SetReportVariable(QString::fromLatin1(name), value, r);
-}
-
 // A whole cash day within the period (the day's number against the day of
 // the period's start, so a period starting in the morning keeps that day).
 bool CashDayInPeriod(qint32 kasDen) { return kasDen >= std::floor(D().PeriodStart) && kasDen <= D().PeriodEnd; }
-
-QString PText(const AListOtch& r, const QString& field) {
-    const QString n = field.toLower();
-    if (n.size() >= 2 && n[0] == u'p') {
-        bool ok = false;
-        const int i = n.mid(1).toInt(&ok);
-        if (ok && i >= 1 && i <= 12)
-            return r.PokV[i - 1];
-    }
-    return {};
-}
 
 void Prepare(Report& r, ReportDataSet& ds, int rows, int nameLine) {
     ds.RangeEndCount = rows;
@@ -242,49 +227,43 @@ void BuildReturnRows(const OwnedList<AListVozvBl>* returns) {
     SortReportRows(m.ListOtch, 1, false);
 }
 
+namespace {
+// The day closes of the medium cash report (ListOtch2) and their checks
+// (ListOtch, p1 to p8).
+constexpr ReportField<AListOtch> kCloseFields[] = {
+    {"naim", FirstText},
+    {"kasden",
+     [](const AListOtch& r) { return FormatDateLong(r.OtvKuh) + QStringLiteral(" №") + QString::number(r.Otvets); }},
+    {"summakd", CenaMoneyText},
+    {"nal", [](const AListOtch& r) { return MoneyText(r.Skidka); }},
+    {"kolch", KolWholeText},
+};
+constexpr ReportRowFields kCloseRows{false, 0, kCloseFields};
+constexpr ReportRowFields kCloseCheckRows{false, 8, {}};
+
+// The dish types of the stop list (ListOtch2) and their dishes (ListOtch, p1
+// to p5).
+constexpr ReportField<AListOtch> kStopListTypeFields[] = {
+    {"naim", FirstText},
+    {"datprih", [](const AListOtch& r) { return r.PokV[1]; }},
+    {"kol", [](const AListOtch& r) { return r.Kol > 0 ? QtyTextOf(r.Kol) : QString(); }},
+    {"cena", [](const AListOtch& r) { return r.Cena > 0 ? MoneyText(r.Cena) : QString(); }},
+};
+constexpr ReportRowFields kStopListTypeRows{false, 0, kStopListTypeFields};
+constexpr ReportRowFields kStopListDishRows{false, 5, {}};
+} // namespace
+
 void BindCashCloseDataSets() {
     ReportComponents& rc = RC();
     Model& m = M();
     g_medium.bind(
         rc.frxUserDataSet_SrednKas, rc.frxUserDataSet_SrednKas2, m.ListOtch2, m.ListOtch,
-        [](const AListOtch& r) { return qint64(r.ID); }, [](const AListOtch& r) { return qint64(r.ID); },
-        [](const AListOtch& r, const QString& f) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("naim"))
-                return r.PokV[0];
-            if (n == QLatin1String("kasden"))
-                return FormatDateLong(r.OtvKuh) + QStringLiteral(" №") + QString::number(r.Otvets);
-            if (n == QLatin1String("summakd"))
-                return MoneyText(r.Cena);
-            if (n == QLatin1String("nal"))
-                return MoneyText(r.Skidka);
-            if (n == QLatin1String("kolch"))
-                return QString::number(qint64(r.Kol));
-            return {};
-        },
-        [](const AListOtch& r, const QString& f) -> QString {
-            const QString n = f.toLower();
-            return n.size() == 2 && n[1] >= u'1' && n[1] <= u'8' ? PText(r, f) : QString();
-        });
+        [](const AListOtch& r) { return qint64(r.ID); }, [](const AListOtch& r) { return qint64(r.ID); }, kCloseRows,
+        kCloseCheckRows);
     g_stopList.bind(
         rc.frxUserDataSet_OtchSL, rc.frxUserDataSet_OtchSL2, m.ListOtch2, m.ListOtch,
         [](const AListOtch& r) { return qint64(r.Otvets); }, [](const AListOtch& r) { return qint64(r.ID); },
-        [](const AListOtch& r, const QString& f) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("naim"))
-                return r.PokV[0];
-            if (n == QLatin1String("datprih"))
-                return r.PokV[1];
-            if (n == QLatin1String("kol"))
-                return r.Kol > 0 ? QtyTextOf(r.Kol) : QString();
-            if (n == QLatin1String("cena"))
-                return r.Cena > 0 ? MoneyText(r.Cena) : QString();
-            return {};
-        },
-        [](const AListOtch& r, const QString& f) -> QString {
-            const QString n = f.toLower();
-            return n.size() == 2 && n[1] >= u'1' && n[1] <= u'5' ? PText(r, f) : QString();
-        });
+        kStopListTypeRows, kStopListDishRows);
     ReportDataSet& full = rc.frxUserDataSet_PolnVivod;
     full.OnGetValue = [&full](const QString& f) -> QVariant {
         if (f.compare(QLatin1String("Nom"), Qt::CaseInsensitive) == 0)
@@ -356,14 +335,14 @@ void AppendCheckPages(PreparedReport& out, const OwnedList<AListKas>& records) {
 }
 
 void SetCloseSumVariables(Report& r, const char* cashMemo, const char* cashlessMemo) {
-    SetVar(r, "summ", MoneyText(g_totals.sum));
-    SetVar(r, "av", MoneyText(g_totals.advances));
+    SetReportText(r, "summ", MoneyText(g_totals.sum));
+    SetReportText(r, "av", MoneyText(g_totals.advances));
     const bool ways = S().IspSposOpl;
     r.setVisible(QString::fromLatin1(cashMemo), ways);
     r.setVisible(QString::fromLatin1(cashlessMemo), ways);
     if (ways) {
-        SetVar(r, "nn", MoneyText(g_totals.cash));
-        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+        SetReportText(r, "nn", MoneyText(g_totals.cash));
+        SetReportText(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
     }
 }
 
@@ -420,16 +399,16 @@ void LinkBar_KasItems6Click() {
     PrepareReportComponents();
     Report& r = RC().frxReport_PolnVivod;
     Prepare(r, RC().frxUserDataSet_PolnVivod, int(m.ListKasPeriod.size()), 227);
-    SetVar(r, "sk", MoneyText(g_totals.discount));
-    SetVar(r, "ob", MoneyText(g_totals.service));
-    SetVar(r, "av", MoneyText(g_totals.advances));
-    SetVar(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "sk", MoneyText(g_totals.discount));
+    SetReportText(r, "ob", MoneyText(g_totals.service));
+    SetReportText(r, "av", MoneyText(g_totals.advances));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
     const bool ways = S().IspSposOpl;
     r.setVisible(QStringLiteral("Memo_nalnn"), ways);
     r.setVisible(QStringLiteral("Memo_beznalbn"), ways);
     if (ways) {
-        SetVar(r, "nn", MoneyText(g_totals.cash));
-        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+        SetReportText(r, "nn", MoneyText(g_totals.cash));
+        SetReportText(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
     }
     // Every check is filled into the hall check's layout and its pages follow
     // the report's own.
@@ -449,8 +428,8 @@ void LinkBar_ZakPoBlItems4Click() {
     Report& r = RC().frxReport_OtchSL;
     RC().frxUserDataSet_OtchSL2.RangeEndCount = int(M().ListOtch.size());
     Prepare(r, RC().frxUserDataSet_OtchSL, int(M().ListOtch2.size()), 519);
-    SetVar(r, "DatZ", FormatDateTimeDMYHMS(ServerNow()));
-    SetVar(r, "aa", MoneyText(g_totals.stopList));
+    SetReportText(r, "DatZ", FormatDateTimeDMYHMS(ServerNow()));
+    SetReportText(r, "aa", MoneyText(g_totals.stopList));
     PrintOrPreviewReport(r);
 }
 

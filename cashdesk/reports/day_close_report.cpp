@@ -1,6 +1,7 @@
 #include "cashdesk/reports/day_close_report.h"
 
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
@@ -32,23 +33,11 @@
 namespace {
 constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
 
-void SetVar(Report& r, const char* name, const QString& value) {
-    SetReportVariable(QString::fromLatin1(name), value, r);
-}
-
 QString StationName(qint32 id) {
     for (const auto& k : M().ListKuh)
         if (k->ID == id)
             return k->Povar;
     return {};
-}
-
-template <class List>
-QString RowField(const List& list, int i,
-                 const std::function<QString(const typename List::value_type::element_type&)>& f) {
-    if (i < 0 || i >= int(list.size()))
-        return {};
-    return f(*list[i]);
 }
 } // namespace
 
@@ -126,87 +115,50 @@ void FreeDayCloseRows() {
     FreeRecordList(m.ListUdalBlZDen);
 }
 
+namespace {
+// The sums by responsible role (ListOtchOtv).
+constexpr ReportField<AListOtch> kResponsibleFields[] = {
+    {"naim", FirstText},
+    {"kol", KolWholeText},
+    {"cena", CenaMoneyText},
+};
+constexpr ReportRowFields kResponsibleRows{false, 0, kResponsibleFields};
+
+// The dishes sold (ListOtchBl).
+constexpr ReportField<AListOtch> kDishFields[] = {
+    {"naim", FirstText},
+    {"kol", KolQtyText},
+    {"cena", CenaMoneyText},
+    {"cenas",
+     [](const AListOtch& r) {
+         QString t = MoneyText(r.Cena);
+         if (S().Dob_DE)
+             t += QLatin1Char(' ') + S().Dob_DE_Text;
+         return t;
+     }},
+};
+constexpr ReportRowFields kDishRows{false, 0, kDishFields};
+
+// The dishes removed in the close's period (ListUdalBlZDen).
+constexpr ReportField<AListUdalBl> kRemovedFields[] = {
+    {"dat_d", [](const AListUdalBl& u) { return DateToStr(u.DatUdl) + QLatin1Char(' ') + FormatTimeHM(u.DatUdl); }},
+    {"stol_d", [](const AListUdalBl& u) { return QString::number(u.Stol); }},
+    {"nchet", [](const AListUdalBl& u) { return QString::number(u.NChet); }},
+    {"nam_bludo", [](const AListUdalBl& u) { return u.NaimBl; }},
+    {"kol_d", [](const AListUdalBl& u) { return QtyDot(u.Kol); }},
+    {"fio_d", [](const AListUdalBl& u) { return u.Kto; }},
+    {"prim_d", [](const AListUdalBl& u) { return u.Prim; }},
+    {"spis_d", [](const AListUdalBl& u) { return UiLine(u.Spis ? 463 : 462); }},
+};
+} // namespace
+
 void BindDayCloseDataSets() {
     ReportComponents& rc = RC();
     Model& m = M();
-    ReportDataSet& otv = rc.frxUserDataSet_Otvetstv;
-    otv.OnGetValue = [&otv, &m](const QString& f) -> QVariant {
-        return RowField(m.ListOtchOtv, otv.RecNo, [&](const AListOtch& r) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("naim"))
-                return r.PokV[0];
-            if (n == QLatin1String("kol"))
-                return QString::number(qint64(r.Kol));
-            if (n == QLatin1String("cena"))
-                return MoneyText(r.Cena);
-            return {};
-        });
-    };
-    ReportDataSet& bl = rc.frxUserDataSet_Bludo;
-    bl.OnGetValue = [&bl, &m](const QString& f) -> QVariant {
-        return RowField(m.ListOtchBl, bl.RecNo, [&](const AListOtch& r) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("naim"))
-                return r.PokV[0];
-            if (n == QLatin1String("kol"))
-                return QtyDot(r.Kol);
-            if (n == QLatin1String("cena"))
-                return MoneyText(r.Cena);
-            if (n == QLatin1String("cenas")) {
-                QString t = MoneyText(r.Cena);
-                if (S().Dob_DE)
-                    t += QLatin1Char(' ') + S().Dob_DE_Text;
-                return t;
-            }
-            return {};
-        });
-    };
-    ReportDataSet& rab = rc.frxUserDataSet_Rabotn;
-    rab.OnGetValue = [&rab, &m](const QString& f) -> QVariant {
-        return RowField(m.ListOtch2, rab.RecNo, [&](const AListOtch& r) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("np"))
-                return QString::number(r.ID);
-            if (n == QLatin1String("naim"))
-                return r.PokV[0];
-            if (n == QLatin1String("kol"))
-                return QString::number(qint64(r.Kol));
-            if (n == QLatin1String("klient"))
-                return r.Otvets > 0 ? QString::number(r.Otvets) : QString();
-            if (n == QLatin1String("cena"))
-                return MoneyText(r.Cena);
-            if (n == QLatin1String("p2"))
-                return r.PokV[1];
-            if (n == QLatin1String("p3"))
-                return r.PokV[2];
-            if (n == QLatin1String("p4"))
-                return r.PokV[3];
-            return {};
-        });
-    };
-    ReportDataSet& ud = rc.frxUserDataSet_UdalBl;
-    ud.OnGetValue = [&ud, &m](const QString& f) -> QVariant {
-        return RowField(m.ListUdalBlZDen, ud.RecNo, [&](const AListUdalBl& u) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("dat_d"))
-                return DateToStr(u.DatUdl) + QLatin1Char(' ') + FormatTimeHM(u.DatUdl);
-            if (n == QLatin1String("stol_d"))
-                return QString::number(u.Stol);
-            if (n == QLatin1String("nchet"))
-                return QString::number(u.NChet);
-            if (n == QLatin1String("nam_bludo"))
-                return u.NaimBl;
-            if (n == QLatin1String("kol_d"))
-                return QtyDot(u.Kol);
-            if (n == QLatin1String("fio_d"))
-                return u.Kto;
-            if (n == QLatin1String("prim_d"))
-                return u.Prim;
-            if (n == QLatin1String("spis_d"))
-                return UiLine(u.Spis ? 463 : 462);
-            return {};
-        });
-    };
+    BindReportRows(rc.frxUserDataSet_Otvetstv, m.ListOtchOtv, kResponsibleRows);
+    BindReportRows(rc.frxUserDataSet_Bludo, m.ListOtchBl, kDishRows);
+    BindReportRows(rc.frxUserDataSet_Rabotn, m.ListOtch2, WorkerRowFields());
+    BindReportRows(rc.frxUserDataSet_UdalBl, m.ListUdalBlZDen, ReportFields<AListUdalBl>(kRemovedFields));
 }
 
 void PrintDayCloseReport(const AListZDen& z) {
@@ -215,22 +167,22 @@ void PrintDayCloseReport(const AListZDen& z) {
     Report& r = rc.frxReport_ZakitKassi;
     r.ReportName = UiLine(501);
     SetReportVariables(r);
-    SetVar(r, "KassDen", UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen));
-    SetVar(r, "KassSmena", QString::number(z.Smena));
-    SetVar(r, "DatZ", DayClosePeriodText(z));
+    SetReportText(r, "KassDen", UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen));
+    SetReportText(r, "KassSmena", QString::number(z.Smena));
+    SetReportText(r, "DatZ", DayClosePeriodText(z));
     const std::pair<const char*, qint32> ints[] = {
         {"Chekov", z.Chekov},     {"Gostey", z.Gostey},     {"ChekSkid", z.ChekSkid},   {"GostSkid", z.GostSkid},
         {"ChekObsl", z.ChekObsl}, {"GostObsl", z.GostObsl}, {"ChekVnesen", z.ChekVnes}, {"ChekIzyat", z.ChekIzyt}};
     for (const auto& [name, value] : ints)
-        SetVar(r, name, QString::number(value));
+        SetReportText(r, name, QString::number(value));
     const std::pair<const char*, double> sums[] = {{"Summa", z.Summa},       {"SummSkid", z.SummSkid},
                                                    {"SummObsl", z.SummObsl}, {"SummVnesen", z.VnesenDn},
                                                    {"SummIzyat", z.IzyatDn}, {"ZakKsSum", z.SummaZkr},
                                                    {"ZakKsSumnn", z.Nalich}, {"ZakKsSumbn", z.SummaZkr - z.Nalich},
                                                    {"ZakKsSumAB", z.Avans}};
     for (const auto& [name, value] : sums)
-        SetVar(r, name, MoneyText(value));
-    SetVar(r, "ZakKs", z.Zakril);
+        SetReportText(r, name, MoneyText(value));
+    SetReportText(r, "ZakKs", z.Zakril);
     BuildDayCloseRows(z);
     rc.frxUserDataSet_Otvetstv.RangeEndCount = int(M().ListOtchOtv.size());
     rc.frxUserDataSet_Bludo.RangeEndCount = int(M().ListOtchBl.size());

@@ -1,6 +1,7 @@
 #include "cashdesk/reports/event_journal.h"
 
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
@@ -111,20 +112,18 @@ bool BuildJournalRows() {
     return pictures;
 }
 
-void BindJournalDataSet() {
-    ReportDataSet& ds = RC().frxUserDataSet_Log;
-    ds.OnGetValue = [&ds](const QString& field) -> QVariant {
-        const auto& rows = M().ListOtch;
-        if (ds.RecNo < 0 || ds.RecNo >= int(rows.size()))
-            return QString();
-        const AListOtch& r = *rows[ds.RecNo];
-        static const char* const names[] = {"Vremm", "Compp", "Opiss", "Foto"};
-        for (int i = 0; i < 4; ++i)
-            if (field.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
-                return r.PokV[i];
-        return QString();
-    };
-}
+namespace {
+// The journal's rows (ListOtch): time, workstation, event, picture.
+constexpr ReportField<AListOtch> kJournalFields[] = {
+    {"vremm", FirstText},
+    {"compp", [](const AListOtch& r) { return r.PokV[1]; }},
+    {"opiss", [](const AListOtch& r) { return r.PokV[2]; }},
+    {"foto", [](const AListOtch& r) { return r.PokV[3]; }},
+};
+constexpr ReportRowFields kJournalRows{false, 0, kJournalFields};
+} // namespace
+
+void BindJournalDataSet() { BindReportRows(RC().frxUserDataSet_Log, M().ListOtch, kJournalRows); }
 
 void PrintLogReport(Report& report) {
     RC().frxUserDataSet_Log.RangeEndCount = int(M().ListOtch.size());

@@ -199,22 +199,21 @@ constexpr Qt::Alignment R = Qt::AlignRight;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
 
 const ReportComponents* g_prepared = nullptr;
-} // namespace
 
-void PrepareReportComponents() {
-    ReportComponents& rc = RC();
+// The functions that answer the data sets' fields.
+void BindReportDataSets() {
     BindSalesDataSets();
     BindCashCloseDataSets();
     BindDayCloseDataSets();
     BindJournalDataSet();
     BindTimesheetDataSet();
-    if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty())
-        return;
-    g_prepared = &rc;
-    InitReportResources();
+}
+
+// The day-close report's built-in layout; a template file loaded before stays
+// in force over it.
+void LoadDayCloseLayout(ReportComponents& rc) {
     Report& dayClose = rc.frxReport_ZakitKassi;
     if (dayClose.builtInLayout().isEmpty()) {
-        // A template file loaded before stays in force over the built-in layout.
         const QString loaded = dayClose.loadedFile();
         dayClose.setBuiltInLayout(QStringLiteral(":/reports/layouts/day_close.xml"));
         if (!loaded.isEmpty()) {
@@ -225,8 +224,13 @@ void PrepareReportComponents() {
             }
         }
     }
+}
 
-    const char* summa = "[sumdn]: [summ] [den_ed]";
+// The sum line of the order lists and the cash-close reports.
+constexpr const char* kSumLine = "[sumdn]: [summ] [den_ed]";
+
+// All orders and the orders grouped by period.
+void InstallOrderLayouts(ReportComponents& rc) {
     Install(rc.frxReport_VseZakz, "Все заказы",
             {"frxUserDataSet_Otch",
              {{"Nk_np", "Np", 8, C},
@@ -237,7 +241,7 @@ void PrepareReportComponents() {
               {"Nk_rabotn", "p7", 28},
               {"sumdn", "p5", 16, R},
               {"nals", "p6", 16, R}},
-             {{"MemoSumm", summa},
+             {{"MemoSumm", kSumLine},
               {"Memo20", "[nals]: [nn] [den_ed]"},
               {"Memo21", "[beznals]: [bn] [den_ed]"},
               {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}},
@@ -254,6 +258,10 @@ void PrepareReportComponents() {
               {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"},
               {"MemoKol", "[Nk_klbl]: [kol]"}},
              {{"Naim", "Cena"}, {"Naim", "Kol"}}});
+}
+
+// The list of discount cards.
+void InstallCardListLayout(ReportComponents& rc) {
     Install(rc.frxReport_SpisDK, "Список Дисконтных Карт",
             {"frxUserDataSet_SpisDK",
              {{"'ФИО'", "FIO", 30},
@@ -271,6 +279,10 @@ void PrepareReportComponents() {
               {"MemoSumma", "Сумма: [Sum_Summa] [den_ed]"},
               {"MemoUtogSm", "Итоговая сумма: [Sum_UtogSm] [den_ed]"}},
              {}});
+}
+
+// The orders by dishes, by the dishes' responsible roles and by workers.
+void InstallDishAndWorkerLayouts(ReportComponents& rc) {
     Install(rc.frxReport_ZakPoBl, "Заказы по блюдам",
             {"frxUserDataSet_Otch",
              {{"Nk_nm", "p1", 40},
@@ -306,6 +318,38 @@ void PrepareReportComponents() {
     rabotn.grid = {{"[sumdn] [soskidk]", "[skol]", "", "", "", "[sKuhBS]", "[sBarBS]", "[sOfBS]", "[sKasBS]"},
                    {"[sumdn]", "[skol]", "[aa]", "[ob]", "[sk]", "[sKuh]", "[sBar]", "[sOf]", "[sKas]"}};
     Install(rc.frxReport_Rabotn, "Заказы по работникам", rabotn);
+}
+
+// The full cash report: its title and totals; the checks themselves are
+// pages of the check layout.
+ReportLayout FullCloseLayout() {
+    ReportLayout layout;
+    layout.title = QStringLiteral("Полное (вывод чеков)");
+    auto page = std::make_unique<ReportPage>();
+    page->name = QStringLiteral("Page1");
+    auto title = Band(BandKind::ReportTitle, QStringLiteral("ReportTitle1"), 20);
+    title->objects.push_back(Memo("MemoZavd", 0, 0, kWidth, 7, "[Name_Zavd]", 13, true, Qt::AlignHCenter));
+    title->objects.push_back(Memo("MemoZakr", 0, 7, kWidth, 6, "[Zakr]", 11, true, Qt::AlignHCenter));
+    title->objects.push_back(Memo("MemoDatZ", 0, 13, kWidth, 5, "[DatZ]", 9, false, Qt::AlignHCenter));
+    page->bands.push_back(std::move(title));
+    auto summary = Band(BandKind::Summary, QStringLiteral("Summary1"), 34);
+    const std::pair<const char*, const char*> lines[] = {
+        {"MemoAa", "[sumdn]: [aa] [den_ed]"},          {"Memo_nalnn", "[nals]: [nn] [den_ed]"},
+        {"Memo_beznalbn", "[beznals]: [bn] [den_ed]"}, {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"},
+        {"MemoOb", "[Nk_Obsl]: [ob] [den_ed]"},        {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}};
+    double y = 2;
+    for (const auto& [name, text] : lines) {
+        summary->objects.push_back(Memo(name, 0, y, kWidth, kRow, QString::fromUtf8(text), 9, true, Qt::AlignRight));
+        y += kRow;
+    }
+    page->bands.push_back(std::move(summary));
+    layout.pages.push_back(std::move(page));
+    layout.dataSets << QStringLiteral("frxUserDataSet_PolnVivod");
+    return layout;
+}
+
+// The short, medium and full cash reports.
+void InstallCashCloseLayouts(ReportComponents& rc) {
     Install(rc.frxReport_KratKas, "Краткое",
             {"frxUserDataSet_Otch",
              {{"Nk_np", "Np", 6, C},
@@ -317,7 +361,7 @@ void PrepareReportComponents() {
               {"nals", "p6", 14, R},
               {"Nk_Avans", "p7", 12, R},
               {"Nk_rabotn", "p8", 20}},
-             {{"MemoSumm", summa},
+             {{"MemoSumm", kSumLine},
               {"Memo20", "[nals]: [nn] [den_ed]"},
               {"Memo21", "[beznals]: [bn] [den_ed]"},
               {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}},
@@ -331,7 +375,7 @@ void PrepareReportComponents() {
                  {"sumdn", "p6", 14, R},
                  {"nals", "p7", 14, R},
                  {"Nk_rabotn", "p8", 26}},
-                {{"MemoSumm", summa},
+                {{"MemoSumm", kSumLine},
                  {"Memo22", "[nals]: [nn] [den_ed]"},
                  {"Memo23", "[beznals]: [bn] [den_ed]"},
                  {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}},
@@ -340,32 +384,11 @@ void PrepareReportComponents() {
     sredn.masterText = "[frxUserDataSet_SrednKas.\"Kasden\"]   [frxUserDataSet_SrednKas.\"Naim\"]:  "
                        "[frxUserDataSet_SrednKas.\"SummaKD\"] [den_ed]  ([nals]: [frxUserDataSet_SrednKas.\"Nal\"])";
     Install(rc.frxReport_SrednKas, "Среднее", sredn);
-    {
-        ReportLayout layout;
-        layout.title = QStringLiteral("Полное (вывод чеков)");
-        auto page = std::make_unique<ReportPage>();
-        page->name = QStringLiteral("Page1");
-        auto title = Band(BandKind::ReportTitle, QStringLiteral("ReportTitle1"), 20);
-        title->objects.push_back(Memo("MemoZavd", 0, 0, kWidth, 7, "[Name_Zavd]", 13, true, Qt::AlignHCenter));
-        title->objects.push_back(Memo("MemoZakr", 0, 7, kWidth, 6, "[Zakr]", 11, true, Qt::AlignHCenter));
-        title->objects.push_back(Memo("MemoDatZ", 0, 13, kWidth, 5, "[DatZ]", 9, false, Qt::AlignHCenter));
-        page->bands.push_back(std::move(title));
-        auto summary = Band(BandKind::Summary, QStringLiteral("Summary1"), 34);
-        const std::pair<const char*, const char*> lines[] = {
-            {"MemoAa", "[sumdn]: [aa] [den_ed]"},          {"Memo_nalnn", "[nals]: [nn] [den_ed]"},
-            {"Memo_beznalbn", "[beznals]: [bn] [den_ed]"}, {"MemoSk", "[Nk_Skidka]: [sk] [den_ed]"},
-            {"MemoOb", "[Nk_Obsl]: [ob] [den_ed]"},        {"MemoAv", "[Nk_Avans]: [av] [den_ed]"}};
-        double y = 2;
-        for (const auto& [name, text] : lines) {
-            summary->objects.push_back(
-                Memo(name, 0, y, kWidth, kRow, QString::fromUtf8(text), 9, true, Qt::AlignRight));
-            y += kRow;
-        }
-        page->bands.push_back(std::move(summary));
-        layout.pages.push_back(std::move(page));
-        layout.dataSets << QStringLiteral("frxUserDataSet_PolnVivod");
-        rc.frxReport_PolnVivod.layout() = std::move(layout);
-    }
+    rc.frxReport_PolnVivod.layout() = FullCloseLayout();
+}
+
+// The stop list, the removed dishes and the returns.
+void InstallListLayouts(ReportComponents& rc) {
     Table sl{"frxUserDataSet_OtchSL2",
              {{"Nk_np", "p1", 6, C},
               {"Nk_nm", "p2", 40},
@@ -401,6 +424,10 @@ void PrepareReportComponents() {
               {"sumdn", "p8", 12, R}},
              {},
              {}});
+}
+
+// The event journal, without and with pictures.
+void InstallJournalLayouts(ReportComponents& rc) {
     Install(rc.frxReportLog, "Журнал событий",
             {"frxUserDataSet_Log", {{"Vremm", "Vremm", 24, C}, {"Comp", "Compp", 18}, {"Opis", "Opiss", 70}}, {}, {}});
     Table foto{"frxUserDataSet_Log",
@@ -409,4 +436,21 @@ void PrepareReportComponents() {
                {}};
     foto.picture = "Foto";
     Install(rc.frxReportFotoLog, "Журнал событий", foto);
+}
+} // namespace
+
+void PrepareReportComponents() {
+    ReportComponents& rc = RC();
+    BindReportDataSets();
+    if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty())
+        return;
+    g_prepared = &rc;
+    InitReportResources();
+    LoadDayCloseLayout(rc);
+    InstallOrderLayouts(rc);
+    InstallCardListLayout(rc);
+    InstallDishAndWorkerLayouts(rc);
+    InstallCashCloseLayouts(rc);
+    InstallListLayouts(rc);
+    InstallJournalLayouts(rc);
 }

@@ -1,5 +1,6 @@
 #include "cashdesk/reports/report_rows.h"
 
+#include "cashdesk/printing/report_fields.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/money.h"
@@ -26,17 +27,25 @@ QString LongDayName(TDateTime t) { return QLocale().dayName(FromDateTime(t).date
 QString MoneyText(double x) { return RoundMoneyDotText(x); }
 QString QtyDot(double x) { return QtyDotText(x); }
 
-std::optional<QString> NumberedRowField(const AListOtch& r, const QString& n) {
-    if (n == QLatin1String("np"))
-        return QString::number(r.ID);
-    if (n.size() >= 2 && n[0] == u'p') {
-        bool ok = false;
-        const int i = n.mid(1).toInt(&ok);
-        if (ok && i >= 1 && i <= 12)
-            return r.PokV[size_t(i - 1)];
-    }
-    return std::nullopt;
-}
+QString IfCents(double x) { return x >= 0.01 ? MoneyText(x) : QString(); }
+
+QString FirstText(const AListOtch& r) { return r.PokV[0]; }
+QString KolQtyText(const AListOtch& r) { return QtyDot(r.Kol); }
+QString KolWholeText(const AListOtch& r) { return QString::number(qint64(r.Kol)); }
+QString CenaMoneyText(const AListOtch& r) { return MoneyText(r.Cena); }
+QString ProfitText(const AListOtch& r) { return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString(); }
+
+namespace {
+constexpr ReportField<AListOtch> kWorkerFields[] = {
+    {"naim", FirstText},
+    {"kol", KolWholeText},
+    {"klient", [](const AListOtch& r) { return r.Otvets > 0 ? QString::number(r.Otvets) : QString(); }},
+    {"cena", CenaMoneyText},
+};
+constexpr ReportRowFields kWorkerRows{true, 12, kWorkerFields};
+} // namespace
+
+const ReportRowFields& WorkerRowFields() { return kWorkerRows; }
 
 int CompareInts(qint64 a, qint64 b) { return a == b ? 0 : (a > b ? 3 : -5); }
 int CompareDoubles(double a, double b) { return a == b ? 0 : (a > b ? 3 : -5); }
@@ -70,9 +79,8 @@ void SortByRoleAndStation(OwnedList<AListOtch>& rows) {
 
 void MasterDetailCursor::bind(ReportDataSet& master, ReportDataSet& detail, OwnedList<AListOtch>& masters,
                               OwnedList<AListOtch>& details, std::function<qint64(const AListOtch&)> masterKey,
-                              std::function<qint64(const AListOtch&)> detailKey,
-                              std::function<QString(const AListOtch&, const QString&)> masterValue,
-                              std::function<QString(const AListOtch&, const QString&)> detailValue) {
+                              std::function<qint64(const AListOtch&)> detailKey, const ReportRowFields& masterFields,
+                              const ReportRowFields& detailFields) {
     masters_ = &masters;
     details_ = &details;
     masterKey_ = std::move(masterKey);
@@ -80,10 +88,9 @@ void MasterDetailCursor::bind(ReportDataSet& master, ReportDataSet& detail, Owne
     master.OnFirst = [this, &master] { takeKey(master.RecNo); };
     master.OnNext = [this, &master] { takeKey(master.RecNo); };
     master.OnCheckEOF = {};
-    master.OnGetValue = [this, &master, masterValue](const QString& field) -> QVariant {
-        if (master.RecNo < 0 || master.RecNo >= int(masters_->size()))
-            return QString();
-        return masterValue(*(*masters_)[master.RecNo], field);
+    master.OnGetValue = [this, &master, &masterFields](const QString& field) -> QVariant {
+        const AListOtch* row = ReportRowAt(*masters_, master.RecNo);
+        return row ? ReadReportRowField(masterFields, *row, field) : QString();
     };
     detail.OnFirst = {};
     detail.OnNext = [this] {
@@ -94,10 +101,9 @@ void MasterDetailCursor::bind(ReportDataSet& master, ReportDataSet& detail, Owne
         }
     };
     detail.OnCheckEOF = [this] { return detailEnd(); };
-    detail.OnGetValue = [this, detailValue](const QString& field) -> QVariant {
-        if (detail_ < 0 || detail_ >= int(details_->size()))
-            return QString();
-        return detailValue(*(*details_)[detail_], field);
+    detail.OnGetValue = [this, &detailFields](const QString& field) -> QVariant {
+        const AListOtch* row = ReportRowAt(*details_, detail_);
+        return row ? ReadReportRowField(detailFields, *row, field) : QString();
     };
 }
 

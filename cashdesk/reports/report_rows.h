@@ -7,9 +7,9 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class ReportDataSet;
+struct ReportRowFields;
 
 // PeriodStart <= t <= PeriodEnd.
 bool InReportPeriod(TDateTime t);
@@ -24,9 +24,22 @@ QString LongDayName(TDateTime t);
 // A row's money text (RoundMoneyDotText) and quantity text with a dot.
 QString MoneyText(double x);
 QString QtyDot(double x);
-// The fields every row data set has: "np" the row's number (its ID) and "p1"
-// to "p12" its texts (`lowerField` in lower case); nullopt for other names.
-std::optional<QString> NumberedRowField(const AListOtch& r, const QString& lowerField);
+// A money text, empty below a cent.
+QString IfCents(double x);
+
+// The readers of a report row that the field tables of several data sets
+// use: the first text, the quantity with a dot or as a whole number, the
+// sum, and the profit (Obsluz, empty below a cent).
+QString FirstText(const AListOtch& r);
+QString KolQtyText(const AListOtch& r);
+QString KolWholeText(const AListOtch& r);
+QString CenaMoneyText(const AListOtch& r);
+QString ProfitText(const AListOtch& r);
+
+// The table of the workers' rows (ListOtch2 over frxUserDataSet_Rabotn),
+// which the day-close report and the time sheet share: "np", "p1" to "p12",
+// the name, the checks, the guests and the sum.
+const ReportRowFields& WorkerRowFields();
 
 // 0 equal, 3 when a is greater, -5 when a is smaller.
 int CompareInts(qint64 a, qint64 b);
@@ -46,12 +59,12 @@ void SortByRoleAndStation(OwnedList<AListOtch>& rows);
 // (the key is the master's own, never the next master's).
 class MasterDetailCursor {
 public:
-    // Binds the callbacks of both data sets.
+    // Binds the callbacks of both data sets; each answers its fields by its
+    // table (the tables must outlive the binding).
     void bind(ReportDataSet& master, ReportDataSet& detail, OwnedList<AListOtch>& masters,
               OwnedList<AListOtch>& details, std::function<qint64(const AListOtch&)> masterKey,
-              std::function<qint64(const AListOtch&)> detailKey,
-              std::function<QString(const AListOtch&, const QString&)> masterValue,
-              std::function<QString(const AListOtch&, const QString&)> detailValue);
+              std::function<qint64(const AListOtch&)> detailKey, const ReportRowFields& masterFields,
+              const ReportRowFields& detailFields);
     // Both cursors to 0, the key that of the first master row.
     void reset();
 

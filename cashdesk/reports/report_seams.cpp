@@ -1,5 +1,6 @@
 #include "cashdesk/reports/report_seams.h"
 
+#include "cashdesk/cash/report_period.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -28,12 +29,6 @@ void CopyChecksOfPeriod(const OwnedList<AListKas>& from, OwnedList<AListKas>& in
 ReportPeriodSeams& ReportSeams() { return g_seams; }
 void ResetReportSeams() { g_seams = ReportPeriodSeams(); }
 
-bool NoRecordsInPeriod() {
-    const DialogExchange& d = D();
-    return std::none_of(M().ListKasPeriod.begin(), M().ListKasPeriod.end(),
-                        [&](const auto& k) { return d.PeriodStart <= k->Dat && k->Dat <= d.PeriodEnd; });
-}
-
 void CopyChecksOfPeriodFromHistory() {
     Model& m = M();
     FreeRecordList(m.ListKasPeriod);
@@ -46,38 +41,20 @@ void CopyChecksOfPeriodFromHistory() {
 bool ChooseReportPeriodDialog() {
     if (g_seams.showPeriodDialog)
         return g_seams.showPeriodDialog();
-    DialogExchange& d = D();
-    if (!(d.PeriodStart < d.PeriodEnd)) {
-        const QDateTime now = QDateTime::currentDateTime();
-        d.PeriodStart = ToDateTime(QDateTime(now.date(), QTime(0, 0)));
-        d.PeriodEnd = ToDateTime(now);
-    }
-    d.DialogOk = true;
-    return true;
+    ShowPeriodDialog();
+    return D().DialogOk;
 }
 
 bool SelectReportPeriod(const PeriodChoice& choice) {
     if (g_seams.selectReportPeriod)
         return g_seams.selectReportPeriod(choice);
-    D().DialogMode = choice.offerGrouping ? 1 : 0;
-    if (choice.askPeriod && !ChooseReportPeriodDialog())
-        return true;
-    CopyChecksOfPeriodFromHistory();
-    if (M().ListKasPeriod.empty() || NoRecordsInPeriod()) {
-        ShowInfo(UiLine(1241));
-        return true;
-    }
-    return false;
+    return SelectReportPeriod(quint8(choice.askPeriod), quint8(choice.offerGrouping), quint8(choice.withLines),
+                              choice.condition, quint8(choice.flagD), quint8(choice.flagE), quint8(choice.flagF));
 }
 
 void ReportCashDayPeriod() {
-    if (g_seams.chosenCashDayPeriod) {
+    if (g_seams.chosenCashDayPeriod)
         g_seams.chosenCashDayPeriod();
-        return;
-    }
-    DialogExchange& d = D();
-    const QDate first = FromDateTime(d.PeriodStart).date();
-    const QDate last = FromDateTime(d.PeriodEnd).date();
-    d.PeriodStart = ToDateTime(QDateTime(first, QTime(0, 0)));
-    d.PeriodEnd = ToDateTime(QDateTime(last, QTime(23, 59, 59, 999)));
+    else
+        ChosenCashDayPeriod();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Where the reports meet the choice of a report period and the loading of its
 // checks, which belong to the cash desk's period module. The reports call
-// these three functions only; the program installs the period module's own
-// forms at start, and until then a simple fallback serves.
+// these three functions only; they go to the period module unless a test
+// installs functions of its own.
 #include <QString>
 
 #include <functional>
@@ -32,25 +32,19 @@ struct ReportPeriodSeams {
     std::function<void()> chosenCashDayPeriod;
 };
 
-// The installed functions (empty ones use the fallback).
+// The installed functions (empty ones leave the call to the period module).
 ReportPeriodSeams& ReportSeams();
 void ResetReportSeams();
 
-// SelectReportPeriod through the seam. Fallback: the period dialog's
-// fallback, then ListKasPeriod refilled with copies of the history's and the
-// shift's checks of the period (with their lines), ordered by payment time;
-// UI line 1241 and true when it holds none.
+// SelectReportPeriod of the period module (cashdesk/cash/report_period.h)
+// with the choice's arguments, unless a function is installed.
 bool SelectReportPeriod(const PeriodChoice& choice);
-// ShowPeriodDialog through the seam. Fallback: the period in force when it
-// is a real one (start before end), else today from midnight to now; true.
+// The period dialog (ShowPeriodDialog) unless a function is installed: true
+// when it ended with OK.
 bool ChooseReportPeriodDialog();
-// ChosenCashDayPeriod through the seam. Fallback: the chosen dates from the
-// start of the first day to the end of the last.
+// ChosenCashDayPeriod of the period module unless a function is installed.
 void ReportCashDayPeriod();
 
 // ListKasPeriod refilled with copies of the history's and the shift's checks
 // of PeriodStart..PeriodEnd (with their lines), by payment time. No message.
 void CopyChecksOfPeriodFromHistory();
-
-// True when no record of ListKasPeriod lies within PeriodStart..PeriodEnd.
-bool NoRecordsInPeriod();

@@ -1,6 +1,7 @@
 #include "cashdesk/reports/sales_reports.h"
 
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/cash_close_reports.h"
 #include "cashdesk/reports/report_layouts.h"
@@ -99,19 +100,6 @@ void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)
 }
 
 void Stop1241() { ShowInfo(UiLine(1241)); }
-
-void SetVar(Report& r, const char* name, const QString& value) {
-    SetReportVariable(QString::fromLatin1(name), value, r);
-}
-
-// Counted data set over a row list.
-QString RowAt(const OwnedList<AListOtch>& list, int i, const std::function<QString(const AListOtch&)>& f) {
-    if (i < 0 || i >= int(list.size()))
-        return {};
-    return f(*list[i]);
-}
-
-QString IfCents(double x) { return x >= 0.01 ? MoneyText(x) : QString(); }
 
 MasterDetailCursor g_responsible;
 
@@ -433,90 +421,68 @@ void BuildResponsibleGroups() {
     }
 }
 
+namespace {
+// The rows of the sales reports (ListOtch): orders, dishes, days.
+constexpr ReportField<AListOtch> kSalesRowFields[] = {
+    {"cena", CenaMoneyText},
+    {"kol", KolQtyText},
+    {"obsluz", [](const AListOtch& r) { return MoneyText(r.Obsluz); }},
+    {"prib", ProfitText},
+};
+constexpr ReportRowFields kSalesRows{true, 12, kSalesRowFields};
+
+// The grouped rows and the chart (ListOtch2).
+constexpr ReportField<AListOtch> kGroupRowFields[] = {
+    {"naim", FirstText},
+    {"kol", KolQtyText},
+    {"cena", [](const AListOtch& r) { return IfCents(r.Cena); }},
+    {"cenas", CenaMoneyText},
+    {"klient", [](const AListOtch& r) { return QString::number(r.Otvets); }},
+    {"skidka", [](const AListOtch& r) { return IfCents(r.Skidka); }},
+    {"obsluz", [](const AListOtch& r) { return IfCents(r.Obsluz); }},
+    {"obsluzs", [](const AListOtch& r) { return MoneyText(r.Obsluz); }},
+    {"otvkuh", [](const AListOtch& r) { return IfCents(r.Otv[0]); }},
+    {"otvbar", [](const AListOtch& r) { return IfCents(r.Otv[1]); }},
+    {"otvof", [](const AListOtch& r) { return IfCents(r.Otv[2]); }},
+    {"otvkas", [](const AListOtch& r) { return IfCents(r.Otv[3]); }},
+};
+constexpr ReportRowFields kGroupRows{false, 0, kGroupRowFields};
+
+// The responsible roles (ListOtch) and their dishes (ListOtch2).
+constexpr ReportField<AListOtch> kResponsibleFields[] = {
+    {"otvetstv", FirstText},
+    {"sumotv", CenaMoneyText},
+    {"sumk", KolQtyText},
+    {"prib", ProfitText},
+};
+constexpr ReportRowFields kResponsibleRows{false, 0, kResponsibleFields};
+constexpr ReportField<AListOtch> kResponsibleDishFields[] = {
+    {"datte", FirstText},
+    {"kolb", KolQtyText},
+    {"summ", CenaMoneyText},
+    {"prib", ProfitText},
+};
+constexpr ReportRowFields kResponsibleDishRows{false, 0, kResponsibleDishFields};
+} // namespace
+
 void BindSalesDataSets() {
     ReportComponents& rc = RC();
     Model& m = M();
-    ReportDataSet& otch = rc.frxUserDataSet_Otch;
-    otch.OnGetValue = [&otch, &m](const QString& f) -> QVariant {
-        return RowAt(m.ListOtch, otch.RecNo, [&](const AListOtch& r) -> QString {
-            const QString n = f.toLower();
-            if (std::optional<QString> v = NumberedRowField(r, n))
-                return *v;
-            if (n == QLatin1String("cena"))
-                return MoneyText(r.Cena);
-            if (n == QLatin1String("kol"))
-                return QtyDot(r.Kol);
-            if (n == QLatin1String("obsluz"))
-                return MoneyText(r.Obsluz);
-            if (n == QLatin1String("prib"))
-                return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
-            return {};
-        });
-    };
-    ReportDataSet& diagr = rc.frxUserDataSet_Diagr;
-    diagr.OnGetValue = [&diagr, &m](const QString& f) -> QVariant {
-        return RowAt(m.ListOtch2, diagr.RecNo, [&](const AListOtch& r) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("naim"))
-                return r.PokV[0];
-            if (n == QLatin1String("kol"))
-                return QtyDot(r.Kol);
-            if (n == QLatin1String("cena"))
-                return IfCents(r.Cena);
-            if (n == QLatin1String("cenas"))
-                return MoneyText(r.Cena);
-            if (n == QLatin1String("klient"))
-                return QString::number(r.Otvets);
-            if (n == QLatin1String("skidka"))
-                return IfCents(r.Skidka);
-            if (n == QLatin1String("obsluz"))
-                return IfCents(r.Obsluz);
-            if (n == QLatin1String("obsluzs"))
-                return MoneyText(r.Obsluz);
-            static const char* const roles[] = {"otvkuh", "otvbar", "otvof", "otvkas"};
-            for (int i = 0; i < 4; ++i)
-                if (n == QLatin1String(roles[i]))
-                    return IfCents(r.Otv[i]);
-            return {};
-        });
-    };
-    g_responsible.bind(
-        rc.frxUserDataSet2, rc.frxUserDataSet3, m.ListOtch, m.ListOtch2, ResponsibleKey, ResponsibleKey,
-        [](const AListOtch& r, const QString& f) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("otvetstv"))
-                return r.PokV[0];
-            if (n == QLatin1String("sumotv"))
-                return MoneyText(r.Cena);
-            if (n == QLatin1String("sumk"))
-                return QtyDot(r.Kol);
-            if (n == QLatin1String("prib"))
-                return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
-            return {};
-        },
-        [](const AListOtch& r, const QString& f) -> QString {
-            const QString n = f.toLower();
-            if (n == QLatin1String("datte"))
-                return r.PokV[0];
-            if (n == QLatin1String("kolb"))
-                return QtyDot(r.Kol);
-            if (n == QLatin1String("summ"))
-                return MoneyText(r.Cena);
-            if (n == QLatin1String("prib"))
-                return r.Obsluz >= 0.01 ? Round2DotText(r.Obsluz) : QString();
-            return {};
-        });
+    BindReportRows(rc.frxUserDataSet_Otch, m.ListOtch, kSalesRows);
+    BindReportRows(rc.frxUserDataSet_Diagr, m.ListOtch2, kGroupRows);
+    g_responsible.bind(rc.frxUserDataSet2, rc.frxUserDataSet3, m.ListOtch, m.ListOtch2, ResponsibleKey, ResponsibleKey,
+                       kResponsibleRows, kResponsibleDishRows);
 }
 
 void SetAllOrdersVariables(Report& r) {
-    SetVar(r, "summ", MoneyText(g_totals.sum));
-    SetVar(r, "av", MoneyText(g_totals.advances));
+    SetReportText(r, "summ", MoneyText(g_totals.sum));
+    SetReportText(r, "av", MoneyText(g_totals.advances));
     const bool ways = S().IspSposOpl;
     r.setVisible(QStringLiteral("Memo20"), ways);
     r.setVisible(QStringLiteral("Memo21"), ways);
     if (ways) {
-        SetVar(r, "nn", MoneyText(g_totals.cash));
-        SetVar(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
+        SetReportText(r, "nn", MoneyText(g_totals.cash));
+        SetReportText(r, "bn", MoneyText(RoundMoney(g_totals.sum - g_totals.cash)));
     }
 }
 
@@ -528,23 +494,23 @@ void SetGroupedVariables(Report& r, int grouping) {
         ob = RoundMoney(ob + row->Obsluz);
         aa = RoundMoney(aa + row->Cena);
     }
-    SetVar(r, "kol", QtyDot(kol));
-    SetVar(r, "sk", MoneyText(sk));
-    SetVar(r, "ob", MoneyText(ob));
-    SetVar(r, "aa", MoneyText(aa));
+    SetReportText(r, "kol", QtyDot(kol));
+    SetReportText(r, "sk", MoneyText(sk));
+    SetReportText(r, "ob", MoneyText(ob));
+    SetReportText(r, "aa", MoneyText(aa));
     if (grouping == 4)
-        SetVar(r, "Nk_kb", UiLine(374));
+        SetReportText(r, "Nk_kb", UiLine(374));
     if (grouping == 5)
-        SetVar(r, "Nk_dt", UiLine(1138));
+        SetReportText(r, "Nk_dt", UiLine(1138));
     if (grouping == 6)
-        SetVar(r, "Nk_dt", UiLine(1139));
+        SetReportText(r, "Nk_dt", UiLine(1139));
     if (grouping == -1)
-        SetVar(r, "Nk_dt", UiLine(653));
+        SetReportText(r, "Nk_dt", UiLine(653));
 }
 
 void SetDishVariables(Report& r) {
-    SetVar(r, "aa", MoneyText(g_totals.sum));
-    SetVar(r, "rr", Round2DotText(g_totals.profit));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "rr", Round2DotText(g_totals.profit));
 }
 
 void SetWorkerVariables(Report& r) {
@@ -557,20 +523,20 @@ void SetWorkerVariables(Report& r) {
             otvBS[i] = RoundMoney(otvBS[i] + row->OtvBS[i]);
         }
     }
-    SetVar(r, "skol", QString::number(qint64(skol)));
+    SetReportText(r, "skol", QString::number(qint64(skol)));
     static const char* const names[] = {"sKuh", "sBar", "sOf", "sKas"};
     for (int i = 0; i < 4; ++i) {
-        SetVar(r, names[i], MoneyText(otv[i]));
-        SetVar(r, (QByteArray(names[i]) + "BS").constData(), MoneyText(otvBS[i]));
+        SetReportText(r, names[i], MoneyText(otv[i]));
+        SetReportText(r, (QByteArray(names[i]) + "BS").constData(), MoneyText(otvBS[i]));
     }
-    SetVar(r, "aa", MoneyText(g_totals.sum));
-    SetVar(r, "ob", MoneyText(g_totals.service));
-    SetVar(r, "sk", MoneyText(g_totals.discount));
-    SetVar(r, "Nk_otv", UiLine(142));
-    SetVar(r, "Nk_otvKuh", UiLine(41));
-    SetVar(r, "Nk_otvBar", UiLine(42));
-    SetVar(r, "Nk_otvOf", UiLine(43));
-    SetVar(r, "Nk_otvKas", UiLine(843));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "ob", MoneyText(g_totals.service));
+    SetReportText(r, "sk", MoneyText(g_totals.discount));
+    SetReportText(r, "Nk_otv", UiLine(142));
+    SetReportText(r, "Nk_otvKuh", UiLine(41));
+    SetReportText(r, "Nk_otvBar", UiLine(42));
+    SetReportText(r, "Nk_otvOf", UiLine(43));
+    SetReportText(r, "Nk_otvKas", UiLine(843));
 }
 
 void LinkBar_FasReportItems1Click() {
@@ -659,9 +625,9 @@ void LinkBar_ZakPoBlItems2Click() {
     g_responsible.reset();
     Report& r = RC().frxReport_BlpoOtv;
     ShowReport(r, RC().frxUserDataSet2, int(M().ListOtch.size()), UiLine(415));
-    SetVar(r, "Nk_dt", UiLine(44));
-    SetVar(r, "aa", MoneyText(g_totals.sum));
-    SetVar(r, "rr", MoneyText(g_totals.profit));
+    SetReportText(r, "Nk_dt", UiLine(44));
+    SetReportText(r, "aa", MoneyText(g_totals.sum));
+    SetReportText(r, "rr", MoneyText(g_totals.profit));
     PrintOrPreviewReport(r);
 }
 

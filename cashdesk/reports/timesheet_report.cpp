@@ -2,6 +2,7 @@
 
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
@@ -99,15 +100,7 @@ void BuildTimesheetRows(const OwnedList<AListTabelVrem>& entries, const OwnedLis
     }
 }
 
-void BindTimesheetDataSet() {
-    ReportDataSet& ds = RC().frxUserDataSet_Rabotn;
-    ds.OnGetValue = [&ds](const QString& field) -> QVariant {
-        const auto& rows = M().ListOtch2;
-        if (ds.RecNo < 0 || ds.RecNo >= int(rows.size()))
-            return QString();
-        return NumberedRowField(*rows[size_t(ds.RecNo)], field.toLower()).value_or(QString());
-    };
-}
+void BindTimesheetDataSet() { BindReportRows(RC().frxUserDataSet_Rabotn, M().ListOtch2, WorkerRowFields()); }
 
 void LinkBar_FasReportItems7Click() {
     D().DialogMode = 0;

@@ -239,63 +239,41 @@ bool PlacePanel(AListKuhn& o, TDateTime P) {
     return false;
 }
 
-} // namespace
+// The key of every order that belongs on the kitchen screen, by its place.
+using KitchenKeys = std::map<KitchenPlace, qint32>;
 
-void SetKitchenView(KitchenView* view) { KS().view = view; }
-KitchenView& KitchenViewInUse() { return KS().view ? *KS().view : SilentKitchenView(); }
-
-void InstallKitchenPass() {
-    SetKitchenPassHook([](TDateTime P) { KitchenPass(P); });
+qint32 KeyOf(const KitchenKeys& keys, const AListKuhn& o) {
+    const auto it = keys.find(PlaceOf(o));
+    return it == keys.end() ? 0 : it->second;
 }
 
-void RememberClosedKitchenOrder(qint32 establishment, qint32 table, qint32 order, TDateTime time) {
-    KS().closed[KitchenPlace{establishment, table, order}] = time;
-}
-
-void ResetKitchenSync() { KS().closed.clear(); }
-
-bool KitchenStateShown(int role) {
-    const int bit = role >= 0 && role <= 3 ? role : 0;
-    return (S().KuhnRoli >> bit) & 1;
-}
-
-bool KitchenLineReady(TDateTime readyTime) { return readyTime > kNoTime; }
-
-void KitchenPass(TDateTime P) {
-    KitchenView& view = KitchenViewInUse();
-    const Settings& s = S();
+// Existing panels, with the stored lines of all of them in one read.
+void RefreshShownOrders(const KitchenKeys& keys, TDateTime P, PassFlags& pass) {
     Model& m = M();
-    PassFlags pass;
-    view.restartCountdown();
-
-    // The key of every order that belongs on the kitchen screen, in one read.
-    const std::map<KitchenPlace, qint32> keys = ReadKitchenOrderKeys();
-    auto keyOf = [&keys](const AListKuhn& o) {
-        const auto it = keys.find(PlaceOf(o));
-        return it == keys.end() ? 0 : it->second;
-    };
-
-    // Existing panels, with the stored lines of all of them in one read.
     std::vector<qint32> stored;
     for (const auto& o : m.ListKuhn)
-        if (const qint32 key = keyOf(*o); key > 0)
+        if (const qint32 key = KeyOf(keys, *o); key > 0)
             stored.push_back(key);
     const std::map<qint32, std::vector<KitchenLineRow>> lines = ReadKitchenLinesOf(stored);
     static const std::vector<KitchenLineRow> none;
     for (auto& o : m.ListKuhn) {
-        const qint32 key = keyOf(*o);
+        const qint32 key = KeyOf(keys, *o);
         if (key <= 0)
             continue;
         const auto it = lines.find(key);
         UpdateOrderLines(*o, it == lines.end() ? none : it->second, P, pass);
     }
+}
 
-    // Orders that left the kitchen.
+// Orders that left the kitchen; true when there were any.
+bool RemoveLeftOrders(const KitchenKeys& keys, KitchenView& view) {
+    const Settings& s = S();
+    Model& m = M();
     bool removed = false;
     if (s.ZakRZakK != 2) {
         for (auto it = m.ListKuhn.begin(); it != m.ListKuhn.end();) {
             AListKuhn& o = **it;
-            if (keyOf(o) > 0) {
+            if (KeyOf(keys, o) > 0) {
                 ++it;
                 continue;
             }
@@ -310,11 +288,15 @@ void KitchenPass(TDateTime P) {
             view.playSound(SoundOrderLeft);
         }
     }
+    return removed;
+}
 
-    // New orders. A place closed by the kitchen comes back only with a change
-    // made after the closing.
+// New orders. A place closed by the kitchen comes back only with a change
+// made after the closing. True when there were any.
+bool AddNewOrders(const std::vector<KitchenOrderRow>& open) {
+    const Settings& s = S();
+    Model& m = M();
     bool added = false;
-    const std::vector<KitchenOrderRow> open = ReadKitchenOpenOrders();
     std::map<KitchenPlace, TDateTime> stillClosed;
     for (const KitchenOrderRow& r : open) {
         if (r.nom < 0 || r.nom > TableCount || r.zak < 0 || r.zak >= OrdersPerTable)
@@ -348,36 +330,42 @@ void KitchenPass(TDateTime P) {
         if (std::get<0>(place) != s.CurZavedId)
             stillClosed.emplace(place, time);
     KS().closed.swap(stillClosed);
+    return added;
+}
 
-    view.focusInput();
-
-    // Panels for the orders without one.
-    if (added || pass.withSound || removed) {
-        for (auto& o : m.ListKuhn) {
-            if (view.panelShown(*o))
-                continue;
-            qint32 key = keyOf(*o);
-            if (key <= 0)
-                for (const KitchenOrderRow& r : open)
-                    if (r.zav == o->ID_ZAV && r.nom == o->Stol && r.zak == o->Zakaz) {
-                        key = r.id;
-                        break;
-                    }
-            if (key <= 0)
-                continue;
-            LoadOrderLines(QStringLiteral("STOLB"), o->PLBlud, key);
-            if (s.OcheredKuh)
-                for (auto& line : o->PLBlud)
-                    line->DAT_IZM = P;
-            const bool waiting = std::any_of(o->PLBlud.begin(), o->PLBlud.end(), [](const auto& line) {
-                return KitchenStateShown(line->Otvets) && !KitchenLineReady(line->DAT_OTM);
-            });
-            if (waiting && PlacePanel(*o, P))
-                pass.changed = true;
-        }
+// Panels for the orders without one.
+void PlaceNewPanels(const KitchenKeys& keys, const std::vector<KitchenOrderRow>& open, TDateTime P, PassFlags& pass,
+                    KitchenView& view) {
+    const Settings& s = S();
+    Model& m = M();
+    for (auto& o : m.ListKuhn) {
+        if (view.panelShown(*o))
+            continue;
+        qint32 key = KeyOf(keys, *o);
+        if (key <= 0)
+            for (const KitchenOrderRow& r : open)
+                if (r.zav == o->ID_ZAV && r.nom == o->Stol && r.zak == o->Zakaz) {
+                    key = r.id;
+                    break;
+                }
+        if (key <= 0)
+            continue;
+        LoadOrderLines(QStringLiteral("STOLB"), o->PLBlud, key);
+        if (s.OcheredKuh)
+            for (auto& line : o->PLBlud)
+                line->DAT_IZM = P;
+        const bool waiting = std::any_of(o->PLBlud.begin(), o->PLBlud.end(), [](const auto& line) {
+            return KitchenStateShown(line->Otvets) && !KitchenLineReady(line->DAT_OTM);
+        });
+        if (waiting && PlacePanel(*o, P))
+            pass.changed = true;
     }
+}
 
-    // The status and the next period.
+// The status and the next period.
+void ShowPassStatus(KitchenView& view) {
+    const Settings& s = S();
+    Model& m = M();
     int gaugeMax = 0;
     if (s.AvtoObovK) {
         if (QTimer* t = RefreshTimer())
@@ -385,8 +373,11 @@ void KitchenPass(TDateTime P) {
         gaugeMax = KitchenPassSyncPeriodMs(int(m.ListKuhn.size())) / 1000;
     }
     view.showKitchenStatus(UiLine(306), gaugeMax);
+}
 
-    // Guests and waiter changed in the hall.
+// Guests and waiter changed in the hall.
+void ApplyHallChanges(TDateTime P, PassFlags& pass, KitchenView& view) {
+    const Settings& s = S();
     for (const KitchenOrderRow& r : ReadKitchenChangedOrders(P - 3.0 * s.MVremZaderzh / kSecondsPerDay)) {
         AListKuhn* o = FindKitchenOrder(r.nom, r.zak, r.zav);
         if (!o)
@@ -407,6 +398,45 @@ void KitchenPass(TDateTime P) {
         if (view.panelShown(*o))
             view.fillPanelHeader(*o);
     }
+}
+
+} // namespace
+
+void SetKitchenView(KitchenView* view) { KS().view = view; }
+KitchenView& KitchenViewInUse() { return KS().view ? *KS().view : SilentKitchenView(); }
+
+void InstallKitchenPass() {
+    SetKitchenPassHook([](TDateTime P) { KitchenPass(P); });
+}
+
+void RememberClosedKitchenOrder(qint32 establishment, qint32 table, qint32 order, TDateTime time) {
+    KS().closed[KitchenPlace{establishment, table, order}] = time;
+}
+
+void ResetKitchenSync() { KS().closed.clear(); }
+
+bool KitchenStateShown(int role) {
+    const int bit = role >= 0 && role <= 3 ? role : 0;
+    return (S().KuhnRoli >> bit) & 1;
+}
+
+bool KitchenLineReady(TDateTime readyTime) { return readyTime > kNoTime; }
+
+void KitchenPass(TDateTime P) {
+    KitchenView& view = KitchenViewInUse();
+    PassFlags pass;
+    view.restartCountdown();
+
+    const KitchenKeys keys = ReadKitchenOrderKeys();
+    RefreshShownOrders(keys, P, pass);
+    const bool removed = RemoveLeftOrders(keys, view);
+    const std::vector<KitchenOrderRow> open = ReadKitchenOpenOrders();
+    const bool added = AddNewOrders(open);
+    view.focusInput();
+    if (added || pass.withSound || removed)
+        PlaceNewPanels(keys, open, P, pass, view);
+    ShowPassStatus(view);
+    ApplyHallChanges(P, pass, view);
 
     // A message to the kitchen.
     ShowKitchenTextMessage(P);

@@ -132,7 +132,20 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(ReportText("designer.title") + QStringLiteral(" - ") + report.componentName());
     resize(1200, 780);
+    buildViews();
+    QWidget* props = buildProperties();
+    QHBoxLayout* tools = buildTools();
+    layOut(props, tools);
+    connectProperties();
+    connectTools();
 
+    rebuildTree();
+    rebuildScene();
+    fillProperties();
+    refreshPreview();
+}
+
+void ReportDesignerDialog::buildViews() {
     TreeBands = new QTreeWidget(this);
     TreeBands->setObjectName(QStringLiteral("TreeBands"));
     TreeBands->setHeaderLabels({ReportText("designer.bands")});
@@ -144,7 +157,9 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     LivePreview->setObjectName(QStringLiteral("LivePreview"));
     LivePreview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     LivePreview->setMinimumWidth(260);
+}
 
+QWidget* ReportDesignerDialog::buildProperties() {
     auto* props = new QWidget(this);
     auto* form = new QFormLayout(props);
     EditName = new QLineEdit(props);
@@ -175,7 +190,7 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     ComboDataSet->setObjectName(QStringLiteral("ComboDataSet"));
     ComboDataSet->setEditable(true);
     ComboDataSet->addItem(QString());
-    for (ReportDataSet* ds : report.dataSets())
+    for (ReportDataSet* ds : report_.dataSets())
         ComboDataSet->addItem(ds->name());
     EditCondition = new QLineEdit(props);
     EditCondition->setObjectName(QStringLiteral("EditCondition"));
@@ -196,7 +211,10 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     form->addRow(ReportText("designer.dataset"), ComboDataSet);
     form->addRow(ReportText("designer.condition"), EditCondition);
     form->addRow(ReportText("designer.height"), SpinBandHeight);
+    return props;
+}
 
+QHBoxLayout* ReportDesignerDialog::buildTools() {
     auto* tools = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char* name, const char* key) {
         b = new QPushButton(ReportText(key), this);
@@ -224,7 +242,10 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     tools->addStretch();
     button(ButtonOk, "ButtonOk", "designer.ok");
     button(ButtonCancel, "ButtonCancel", "designer.cancel");
+    return tools;
+}
 
+void ReportDesignerDialog::layOut(QWidget* props, QHBoxLayout* tools) {
     auto* split = new QSplitter(this);
     split->addWidget(TreeBands);
     split->addWidget(DesignView);
@@ -236,7 +257,9 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(split, 1);
+}
 
+void ReportDesignerDialog::connectProperties() {
     connect(TreeBands, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item || filling_)
             return;
@@ -257,6 +280,9 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     connect(ComboFont, &QFontComboBox::currentFontChanged, this, [this] { propertiesEdited(); });
     connect(ComboAlign, &QComboBox::currentIndexChanged, this, [this] { propertiesEdited(); });
     connect(ComboDataSet, &QComboBox::currentTextChanged, this, [this] { propertiesEdited(); });
+}
+
+void ReportDesignerDialog::connectTools() {
     connect(CheckLivePreview, &QCheckBox::toggled, this, [this] { refreshPreview(); });
     connect(ButtonAddMemo, &QPushButton::clicked, this, [this] { addMemo(); });
     connect(ButtonAddBand, &QPushButton::clicked, this,
@@ -286,11 +312,6 @@ ReportDesignerDialog::ReportDesignerDialog(Report& report, const ReportDesignerD
     });
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    rebuildTree();
-    rebuildScene();
-    fillProperties();
-    refreshPreview();
 }
 
 ReportPage* ReportDesignerDialog::currentPage() {

@@ -15,6 +15,7 @@ class QDoubleSpinBox;
 class QFontComboBox;
 class QGraphicsScene;
 class QGraphicsView;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -102,6 +103,15 @@ private:
 
     ReportPage* currentPage();
     ReportBand* bandOf(const ReportObject* object);
+    // The steps of the constructor: the band tree, the page and the
+    // preview; the property boxes; the tool bar; the window's layout; the
+    // handlers of the boxes and of the tools.
+    void buildViews();
+    QWidget* buildProperties();
+    QHBoxLayout* buildTools();
+    void layOut(QWidget* props, QHBoxLayout* tools);
+    void connectProperties();
+    void connectTools();
     void rebuildTree();
     void syncTreeSelection();
     void rebuildScene();

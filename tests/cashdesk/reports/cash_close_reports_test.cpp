@@ -51,6 +51,7 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
 
     // The launcher prints them with the totals; an empty choice says so.
     S().IspSposOpl = true;
+    AcceptPeriod();
     LinkBar_KasItems2Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     Report& r = RC().frxReport_KratKas;
@@ -77,6 +78,7 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     }
     EXPECT_TRUE(service);
     Period(T(2026, 4, 1), T(2026, 4, 2));
+    AcceptPeriod();
     LinkBar_KasItems2Click();
     EXPECT_EQ(messages(), QStringList{UiLine(1241)});
     EXPECT_EQ(sink.jobs.size(), 1u);
@@ -141,6 +143,7 @@ TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
         k->PLStol.push_back(std::move(l));
         M().ListKasIstr.push_back(std::move(k));
     }
+    AcceptPeriod();
     LinkBar_KasItems6Click();
     // A check paid exactly at the start counts; the history keeps every check.
     EXPECT_EQ(M().ListKasPeriod.size(), 2u);
@@ -237,6 +240,7 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
     EXPECT_EQ(M().ListOtch[0]->PokV[1], "13");
     EXPECT_EQ(M().ListOtch[1]->PokV[0], "Чай");
     EXPECT_EQ(M().ListOtch[1]->PokV[7], "91.00");
+    AcceptPeriod();
     LinkBar_ZakPoBlItems5Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(1453));

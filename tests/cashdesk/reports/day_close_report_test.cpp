@@ -284,11 +284,15 @@ TEST_F(DayCloseTest, AFailedSaveIsReported) {
 
 TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
     S().SpisKuh = true;
+    S().IspDanBO = true;
+    M().ListOB.push_back(std::make_unique<AListOB>());
     Station(1, "Горячий цех");
     AListZDen z = Close();
     z.VremNach = 0; // no start time: the period text is the close alone
     Period(T(2026, 3, 5, 10), z.VremZkr);
-    AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 0);
+    AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 0, "Анна");
+    k.Klient = 3;
+    k.Sum_Itg = 440;
     Line(k, 1, "Суп", 2, 100, 0, 0, 1);
     Line(k, 2, "Борщ", 1, 90, 0, 0, 1);
     Line(k, 3, "Вино", 4, 50, 0, 1, 0);
@@ -309,6 +313,10 @@ TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
     const QStringList texts = sink.jobs[0].textList();
     for (const char* t : {"Кухня - Горячий цех", "Бармен", "Вино", "12345.67", "Закрыл кассу: Ольга"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    // The workers' rows of the close: name, checks, guests and sum.
+    const qsizetype worker = texts.indexOf("Анна");
+    ASSERT_GE(worker, 0) << texts.join("|").toStdString();
+    EXPECT_EQ(texts.mid(worker, 4), (QStringList{"Анна", "1", "3", "490.00"}));
     EXPECT_TRUE(M().ListOtchOtv.empty());
 }
 

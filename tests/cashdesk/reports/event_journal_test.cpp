@@ -62,6 +62,7 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     EXPECT_EQ(M().ListOtch[0]->PokV[3], "");
 
     D().DialogMode = 0;
+    AcceptPeriod();
     LinkBar_FasReportItems8Click();
     EXPECT_EQ(D().DialogMode, 7);
     ASSERT_EQ(sink.jobs.size(), 1u);
@@ -73,6 +74,7 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
 
     // Nothing in the period: nothing shown.
     Period(T(2027, 1, 1), T(2027, 1, 2));
+    AcceptPeriod();
     LinkBar_FasReportItems8Click();
     EXPECT_EQ(sink.jobs.size(), 1u);
     DataFileEnv().photoLogDir = {};

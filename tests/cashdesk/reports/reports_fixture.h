@@ -1,6 +1,7 @@
 #pragma once
 // The reports fixture: the shared report fixture under a Russian locale with
-// the report seams reset, and helpers that put checks, lines and day closes
+// the report seams reset (the reports choose their periods in the cash
+// desk's own period dialog, which a test answers with AcceptPeriod), and helpers that put checks, lines and day closes
 // into the model.
 #include "cashdesk/report_test_base.h"
 
@@ -12,6 +13,8 @@
 #include "platform/report/report.h"
 
 #include <QDateTime>
+#include <QDialog>
+#include <QPushButton>
 #include <QLocale>
 
 inline TDateTime T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
@@ -27,11 +30,6 @@ protected:
         M().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
                          QStringLiteral("Кассир")};
         PrepareReportComponents();
-        // The period "dialog" keeps the period the test set.
-        ReportSeams().showPeriodDialog = [] {
-            D().DialogOk = true;
-            return true;
-        };
     }
     void TearDown() override {
         ResetReportSeams();
@@ -42,6 +40,20 @@ protected:
     static void Period(TDateTime from, TDateTime to) {
         D().PeriodStart = from;
         D().PeriodEnd = to;
+    }
+    // The next `times` period dialogs end with their OK button, keeping the
+    // period shown (the test's, to the minute); `choose` may first set the
+    // dialog's boxes.
+    void AcceptPeriod(int times = 1, const std::function<void(QDialog&)>& choose = {}) {
+        for (int i = 0; i < times; ++i)
+            dialogs.dialogHandlers.push_back([choose](QDialog& dialog) {
+                EXPECT_EQ(dialog.objectName(), "AForm9");
+                if (choose)
+                    choose(dialog);
+                if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("Button_OK")))
+                    ok->click();
+                return dialog.result();
+            });
     }
 
     // A check of ListKasPeriod (table index, check number, total).

@@ -6,6 +6,8 @@
 #include "cashdesk/reports/sales_reports.h"
 #include "core/model/records_ops.h"
 
+#include <QRadioButton>
+
 namespace {
 const QString kDishes = QStringLiteral("Заказы по блюдам");
 }
@@ -305,15 +307,16 @@ TEST_F(ReportsTest, AnEmptyPeriodShowsTheLineAndNoReport) {
         l();
         EXPECT_EQ(messages(), QStringList{UiLine(1241)});
     }
-    // The fallback choice of the period finds nothing in the history either.
+    // The period module finds nothing in the history either.
     ResetReportSeams();
     dialogs.messages.clear();
+    AcceptPeriod();
     LinkBar_FasReportItems1Click();
     EXPECT_EQ(messages(), QStringList{UiLine(1241)});
     EXPECT_TRUE(sink.jobs.empty());
 }
 
-TEST_F(ReportsTest, FallbackPeriodCopiesTheHistoryAndTheChartsGetTheRows) {
+TEST_F(ReportsTest, ThePeriodCopiesTheHistoryAndTheChartsGetTheRows) {
     Period(T(2026, 3, 2), T(2026, 3, 4, 23, 59, 59));
     for (int day : {2, 3, 3, 4, 6}) {
         auto k = std::make_unique<AListKas>();
@@ -323,10 +326,8 @@ TEST_F(ReportsTest, FallbackPeriodCopiesTheHistoryAndTheChartsGetTheRows) {
         k->KolBl = 1;
         M().ListKasIstr.push_back(std::move(k));
     }
-    ReportSeams().showPeriodDialog = [] {
-        D().PeriodGrouping = 1;
-        return true;
-    };
+    // Grouped by days.
+    AcceptPeriod(1, [](QDialog& dialog) { dialog.findChild<QRadioButton*>(QStringLiteral("RadioBox_TD1"))->click(); });
     LinkBar_FasReportItems2Click();
     EXPECT_EQ(M().ListKasPeriod.size(), 4u);
     EXPECT_EQ(M().ListKasIstr.size(), 5u);
