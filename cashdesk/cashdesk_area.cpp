@@ -1,11 +1,13 @@
 #include "cashdesk/cashdesk_area.h"
 
 #include "cashdesk/cash/cash_page.h"
+#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_links.h"
+#include "cashdesk/reports/report_seams.h"
 #include "cashdesk/report_wiring.h"
 #include "shell/main_window.h"
 
@@ -27,6 +29,13 @@ void CashdeskArea::finishStart(TAForm1& form) {
 }
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
+
+std::vector<StateReset> CashdeskArea::stateResets() const {
+    return {
+        KAVIO_STATE_RESET(ResetDayCloseTestSeams),
+        KAVIO_STATE_RESET(ResetReportSeams),
+    };
+}
 
 CashdeskArea& TheCashdeskArea() {
     static CashdeskArea area;

@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         ResetLangState();
         ResetMenuState();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         ResetStaffState();
         ResetHall({{112, "Отсутствует ФИО работника."},
                    {113, "Не указана должность работника."},
@@ -62,7 +62,7 @@ protected:
 
     void TearDown() override {
         HallTestBase::TearDown();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         GetStorageHooks().WriteLogRow = nullptr;
     }
 
