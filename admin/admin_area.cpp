@@ -21,7 +21,7 @@ void AdminArea::build(TAForm1& form) {
     RegisterStaffList();
     InstallFreeItemDialog(&TheFreeItemDishDialog());
     ConnectPhotoLogTimer(form);
-    InstallPhotoLogHooks();
+    ConnectPhotoLogToStorage();
 }
 
 void AdminArea::beforeStateLoad() {
@@ -42,14 +42,21 @@ void AdminArea::finishStart(TAForm1&) {
 
 void AdminArea::closing() { StopCameraAtClose(); }
 
-void AdminArea::resetState() {
-    ResetMenuEditState();
-    ResetEditorSeams();
-    ResetStaffState();
-    ResetStationState();
-    ResetCardPageState();
-    ResetPhotoLogState();
-    InstallPhotoLogHooks();
+std::vector<StateReset> AdminArea::stateResets() const {
+    return {
+        KAVIO_STATE_RESET(ResetMenuEditState),
+        KAVIO_STATE_RESET(ResetEditorTestSeams),
+        KAVIO_STATE_RESET(ResetStaffState),
+        KAVIO_STATE_RESET(ResetStationState),
+        KAVIO_STATE_RESET(ResetCardPageState),
+        KAVIO_STATE_RESET(ResetSettingsPageState),
+        KAVIO_STATE_RESET(ResetSettingsPageTestSeams),
+        KAVIO_STATE_RESET(ResetPhotoLogState),
+        KAVIO_STATE_RESET(ResetPhotoLogTestSeams),
+        // The photo log's picture of an event and its folder, into the
+        // storage callbacks the data core's reset emptied.
+        KAVIO_STATE_RESET(ConnectPhotoLogToStorage),
+    };
 }
 
 AdminArea& TheAdminArea() {

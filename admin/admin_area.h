@@ -12,7 +12,7 @@ public:
     void firstShown(TAForm1& form) override;
     void finishStart(TAForm1& form) override;
     void closing() override;
-    void resetState() override;
+    std::vector<StateReset> stateResets() const override;
 };
 
 // The one back-office area of the program.

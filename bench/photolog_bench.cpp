@@ -39,8 +39,8 @@ struct PhotoLogBench {
         S().FotoLogChustv = 10000;
         S().FotoLogKamera = QStringLiteral("USB Camera");
         camera.names = {QStringLiteral("USB Camera")};
-        ResetPhotoLogHooks();
-        PLH().freeBytes = [](const QString&) { return qint64(1) << 40; };
+        ResetPhotoLogTestSeams();
+        PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
         StartCameraAtLaunch();
     }
     ~PhotoLogBench() {
@@ -78,7 +78,7 @@ void BM_MotionCheckWithPicture1280x720(benchmark::State& state) {
     PhotoLogBench b;
     const QImage a = Noise(1), c = Noise(2);
     double t = 46000;
-    PLH().now = [&t] { return t; };
+    PhotoLogSeamsForTest().now = [&t] { return t; };
     for (auto _ : state) {
         t += 1.0 / 86400;
         PLS().ImageFL2 = a;
@@ -128,7 +128,7 @@ void BM_SnapshotWriterThread(benchmark::State& state) {
         job.font = StampFont(StampFontSize(frame.width(), 10));
         job.resolveFolder = [] { return PhotoLogDir(); };
         job.fileName = QStringLiteral("bench_%1.jpg").arg(n++);
-        job.freeBytes = PLH().freeBytes;
+        job.freeBytes = PhotoLogSeamsForTest().freeBytes;
         benchmark::DoNotOptimize(WriteSnapshot(job));
     }
 }

@@ -1,12 +1,13 @@
 #include "cashdesk/cashdesk_area.h"
 
 #include "cashdesk/cash/cash_page.h"
+#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_links.h"
-#include "cashdesk/report_wiring.h"
+#include "cashdesk/reports/report_seams.h"
 #include "shell/main_window.h"
 
 void CashdeskArea::build(TAForm1& form) {
@@ -14,7 +15,6 @@ void CashdeskArea::build(TAForm1& form) {
     PrepareReportComponents();
     BuildReportLinkBars(form);
     BuildCashClosePage(form);
-    ConnectCashdeskReports();
 }
 
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }
@@ -27,6 +27,13 @@ void CashdeskArea::finishStart(TAForm1& form) {
 }
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
+
+std::vector<StateReset> CashdeskArea::stateResets() const {
+    return {
+        KAVIO_STATE_RESET(ResetDayCloseTestSeams),
+        KAVIO_STATE_RESET(ResetReportSeams),
+    };
+}
 
 CashdeskArea& TheCashdeskArea() {
     static CashdeskArea area;

@@ -6,7 +6,9 @@
 #include "core/storage/storage_hooks.h"
 #include "hall/delivery/delivery_orders.h"
 #include "hall/editing/order_popup_menu.h"
+#include "hall/entry/barcode_entry.h"
 #include "hall/entry/entry_install.h"
+#include "hall/entry/number_entry.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
@@ -213,13 +215,14 @@ void HallArea::modeShown(int mode) {
     }
 }
 
-void HallArea::resetState() {
-    ResetHallState();
-    ResetMenuState();
-    ResetAccessState();
-    ResetEntryState();
-    ResetMenuLanguageState();
-    ResetTicketState();
+std::vector<StateReset> HallArea::stateResets() const {
+    return {
+        KAVIO_STATE_RESET(ResetHallState),     KAVIO_STATE_RESET(ResetHallTestSeams),
+        KAVIO_STATE_RESET(ResetMenuState),     KAVIO_STATE_RESET(ResetAccessState),
+        KAVIO_STATE_RESET(ResetEntryState),    KAVIO_STATE_RESET(ResetNumberEntryState),
+        KAVIO_STATE_RESET(ResetBarcodeTyping), KAVIO_STATE_RESET(ResetMenuLanguageState),
+        KAVIO_STATE_RESET(ResetTicketState),
+    };
 }
 
 HallArea& TheHallArea() {

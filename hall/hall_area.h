@@ -17,7 +17,7 @@ public:
     void focusInput() override;
     void enterMode(int mode) override;
     void modeShown(int mode) override;
-    void resetState() override;
+    std::vector<StateReset> stateResets() const override;
 };
 
 // The one hall area of the program.

@@ -9,18 +9,18 @@
 
 namespace {
 HallState g_state;
-HallHooks g_hooks;
+HallTestSeams g_seams;
 } // namespace
 
 HallState& HS() { return g_state; }
 void ResetHallState() { g_state = HallState{}; }
 
-HallHooks& HH() { return g_hooks; }
-void ResetHallHooks() { g_hooks = HallHooks{}; }
+HallTestSeams& HallSeamsForTest() { return g_seams; }
+void ResetHallTestSeams() { g_seams = HallTestSeams{}; }
 
 bool EditOnScreenKeyboard(QString& text) {
-    if (g_hooks.EditWithKeyboard)
-        return g_hooks.EditWithKeyboard(text);
+    if (g_seams.EditWithKeyboard)
+        return g_seams.EditWithKeyboard(text);
     DialogExchange& d = D();
     d.KeyboardText = text;
     d.DialogOk = false;

@@ -1,10 +1,8 @@
 #pragma once
 // The hall's own state (the scheme editor, the sort of the order view, the
-// idle flag of order actions) and the hooks through which the hall reaches
-// parts of the program wired in at start (the reservation check, the dish
-// list, the on-screen keyboard). Each hook has a safe default, so the hall
-// works, and is tested, before they are installed. The network refresh, the
-// server clock and the order lock come from the database layer
+// idle flag of order actions) and the replacements tests put in place of the
+// hall's reservation check, dish list and on-screen keyboard. The network
+// refresh, the server clock and the order lock come from the database layer
 // (core/db/db_common.h) and are set there.
 #include <functional>
 
@@ -22,24 +20,26 @@ struct HallState {
 HallState& HS();
 void ResetHallState();
 
-struct HallHooks {
-    // The reservation check that fills PrimV and ID_Bron. Default: nothing.
+// Each replacement, when set, runs in place of the hall's own call; all are
+// empty in the program.
+struct HallTestSeams {
+    // In place of the reservation check that fills PrimV and ID_Bron
+    // (ReservationTick).
     std::function<void()> ReservationTick;
-    // A dish of the dish list is selected / add it to the current order
-    // (the drop of a dish on the order view). Default: none selected.
+    // In place of the dish list's selection and its adding to the current
+    // order (the drop of a dish on the order view).
     std::function<bool()> DishSelected;
     std::function<void()> AddSelectedDishPaused;
-    // Edits a text with the on-screen keyboard; false when cancelled.
-    // Default: none (the shell's on-screen keyboard TAForm18 is used).
+    // In place of the on-screen keyboard TAForm18; false when cancelled.
     std::function<bool(QString& text)> EditWithKeyboard;
 };
 
-HallHooks& HH();
-// Edits `text` on the on-screen keyboard (the hook above when one is set);
-// true when it was accepted with Enter, and then `text` holds the new text.
+HallTestSeams& HallSeamsForTest();
+// Edits `text` on the on-screen keyboard; true when it was accepted with
+// Enter, and then `text` holds the new text.
 bool EditOnScreenKeyboard(QString& text);
-// Puts every hook back to its default.
-void ResetHallHooks();
+// Every replacement taken out again.
+void ResetHallTestSeams();
 
 // The network refresh timer: the one registered with the database layer,
 // else the main window's TimerAnalizDB.

@@ -181,9 +181,12 @@ void KitchenArea::leaveMode(int mode) {
         FreeKitchenList();
 }
 
-void KitchenArea::resetState() {
-    FreeKitchenList();
-    ResetKitchenSync();
+std::vector<StateReset> KitchenArea::stateResets() const {
+    return {
+        KAVIO_STATE_RESET(FreeKitchenList),
+        KAVIO_STATE_RESET(ResetKitchenSync),
+        KAVIO_STATE_RESET(ResetKitchenScreen),
+    };
 }
 
 KitchenArea& TheKitchenArea() {

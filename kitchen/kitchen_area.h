@@ -14,7 +14,7 @@ public:
     void focusInput() override;
     void enterMode(int mode) override;
     void leaveMode(int mode) override;
-    void resetState() override;
+    std::vector<StateReset> stateResets() const override;
 };
 
 // The one kitchen area of the program.

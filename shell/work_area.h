@@ -5,6 +5,8 @@
 // each registered area into its pages, lays them out, tells them the start-up
 // and show steps, the mode entries and the language, and resets their state.
 // Every step has a default that does nothing.
+#include "shell/state_reset.h"
+
 #include <vector>
 
 class TAForm1;
@@ -51,8 +53,13 @@ public:
     virtual void modeShown(int) {}
     virtual void leaveMode(int) {}
 
-    // Puts the area's own state back to its start values.
-    virtual void resetState() {}
+    // The resets of the area's own state, in the order they run.
+    virtual std::vector<StateReset> stateResets() const { return {}; }
+    // Puts the area's own state back to its start values: its resets.
+    virtual void resetState() {
+        for (const StateReset& reset : stateResets())
+            reset.run();
+    }
 };
 
 // Registers an area (not owned; it lives as long as the program). The same

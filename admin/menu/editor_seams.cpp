@@ -6,35 +6,25 @@
 
 #include <QGuiApplication>
 
-EditorSeams& ES() {
-    static EditorSeams seams;
+EditorTestSeams& EditorSeamsForTest() {
+    static EditorTestSeams seams;
     return seams;
 }
 
-void ResetEditorSeams() { ES() = EditorSeams{}; }
+void ResetEditorTestSeams() { EditorSeamsForTest() = EditorTestSeams{}; }
 
-void EditorMarkSettingsChanged() {
-    if (ES().markSettingsChanged)
-        ES().markSettingsChanged();
-    else
-        M().SettingsChanged = true;
-}
-
-void EditorShowReferenceItem(int index, QAbstractItemView* list) {
-    if (ES().showReferenceItem)
-        ES().showReferenceItem(index, list);
-}
+void EditorMarkSettingsChanged() { M().SettingsChanged = true; }
 
 void EditorSaveDataFile() {
-    if (ES().saveDataFile)
-        ES().saveDataFile();
+    if (EditorSeamsForTest().saveDataFile)
+        EditorSeamsForTest().saveDataFile();
     else
         SaveDataFile(false);
 }
 
 bool EditorCtrlHeld() {
-    if (ES().ctrlHeld)
-        return ES().ctrlHeld();
+    if (EditorSeamsForTest().ctrlHeld)
+        return EditorSeamsForTest().ctrlHeld();
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 

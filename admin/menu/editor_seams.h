@@ -1,32 +1,26 @@
 #pragma once
-// What the menu editor and the staff list need of parts of the program that
-// are wired in by others: the settings-changed mark of the settings window,
-// the selection of a reference-list entry with its editors, the data-file
-// save and the state of the Ctrl key. Each has a working default, so the
-// editors run before those parts exist; the program replaces them at start.
+// The catalogue-edit marks of the menu editor and the staff list, and the
+// replacements tests put in place of the data-file save and of the state of
+// the Ctrl key.
 #include <functional>
 
-class QAbstractItemView;
-
-struct EditorSeams {
-    // Raises SettingsChanged (default: the flag of the model).
-    std::function<void()> markSettingsChanged;
-    // Selects entry `index` of a reference list view and fills its editors
-    // (default: the staff list's own selection and fill).
-    std::function<void(int index, QAbstractItemView* list)> showReferenceItem;
-    // Writes the data file (default: SaveDataFile without event).
+// Each replacement, when set, runs in place of the program's own call; both
+// are empty in the program.
+struct EditorTestSeams {
+    // In place of SaveDataFile without event.
     std::function<void()> saveDataFile;
-    // Whether Ctrl is held now (default: the keyboard state of the application).
+    // In place of the keyboard state of the application: whether Ctrl is held.
     std::function<bool()> ctrlHeld;
 };
 
-EditorSeams& ES();
-void ResetEditorSeams();
+EditorTestSeams& EditorSeamsForTest();
+void ResetEditorTestSeams();
 
-// The seams' calls (each falls back to its default when left empty).
+// Raises SettingsChanged.
 void EditorMarkSettingsChanged();
-void EditorShowReferenceItem(int index, QAbstractItemView* list);
+// Writes the data file without event.
 void EditorSaveDataFile();
+// Whether Ctrl is held now.
 bool EditorCtrlHeld();
 
 // A catalogue edit: SettingsChanged and PoslChanged raised.

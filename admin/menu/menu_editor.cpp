@@ -280,18 +280,8 @@ void Attach(MenuWidgets& w) {
     AddAction(filter->typeMenu, "Udal_Tip", QStringLiteral("Удалить тип блюда"), QKeySequence(Qt::Key_Delete),
               UdalTipClick);
     AddAction(filter->typeMenu, "IzmSkidka_Tip", QStringLiteral("Постоянная скидка"), {}, IzmSkidkaTipClick);
-    AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, [] {
-        if (MEH().priceTags)
-            MEH().priceTags();
-        else
-            Cenniki_TipClick();
-    });
-    AddAction(filter->typeMenu, "Import_E", QStringLiteral("Импортировать из Excel"), {}, [] {
-        if (MEH().importDishes)
-            MEH().importDishes();
-        else
-            Import_EClick();
-    });
+    AddAction(filter->typeMenu, "Cenniki_Tip", QStringLiteral("Ценники"), {}, Cenniki_TipClick);
+    AddAction(filter->typeMenu, "Import_E", QStringLiteral("Импортировать из Excel"), {}, Import_EClick);
     filter->dishMenu = new QMenu(dishes);
     filter->dishMenu->setObjectName(QStringLiteral("PopupMenuBlud"));
     AddAction(filter->dishMenu, "Dobv_Blud", QStringLiteral("Добавить блюдо"), QKeySequence(Qt::Key_Insert), AddDish);
@@ -328,11 +318,6 @@ void Attach(MenuWidgets& w) {
 }
 
 } // namespace
-
-MenuEditorHooks& MEH() {
-    static MenuEditorHooks hooks;
-    return hooks;
-}
 
 void RegisterMenuEditor() {
     if (MenuWidgets* w = MW())

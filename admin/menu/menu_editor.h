@@ -6,7 +6,6 @@
 // and filled by the menu browsing module (FillTypeCheckList, ShowTypeDishes).
 #include <QPoint>
 #include <QString>
-#include <functional>
 
 struct AListBl;
 struct AListTip;
@@ -28,14 +27,6 @@ void IzmSkidkaTipClick(); // "Постоянная скидка"
 void AddDish();       // "Добавить блюдо"
 void EditDish();      // "Корректировать блюдо"
 void UdalBludClick(); // "Удалить блюдо"
-
-// Replacements of the type list's price tags and spreadsheet import (tests);
-// while empty the commands run (Cenniki_TipClick, Import_EClick).
-struct MenuEditorHooks {
-    std::function<void()> priceTags;    // Cenniki_Tip
-    std::function<void()> importDishes; // Import_E
-};
-MenuEditorHooks& MEH();
 
 // List events.
 void CheckListBox1ClickCheck(int row, bool checked); // a type's box

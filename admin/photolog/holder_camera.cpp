@@ -86,9 +86,9 @@ void Button_FotoSKamClick(QWidget* root) {
         SnapshotJob job;
         job.picture = picture;
         job.resolveFolder = [fallback = P().FotoLogDirDefault] { return ResolvePhotoLogFolder({}, fallback, true); };
-        job.fileName = PhotoFileName(PLH().now ? PLH().now() : ServerNow());
+        job.fileName = PhotoFileName(PhotoLogSeamsForTest().now ? PhotoLogSeamsForTest().now() : ServerNow());
         job.uniqueName = true; // never another picture of the same second
-        job.freeBytes = PLH().freeBytes;
+        job.freeBytes = PhotoLogSeamsForTest().freeBytes;
         QPointer<QWidget> page(root);
         PhotoLogWriter().post(std::move(job), [page, picture](const SnapshotResult& r) {
             if (!page)

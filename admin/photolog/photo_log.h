@@ -17,15 +17,17 @@ class QFont;
 class QWidget;
 class TAForm1;
 
-// What the photo log reaches outside itself; tests replace them.
-struct PhotoLogHooks {
+// What the photo log reaches outside itself: the program's own functions,
+// which tests replace.
+struct PhotoLogTestSeams {
     std::function<TDateTime()> now;                         // ServerNow
     std::function<qint64(const QString& folder)> freeBytes; // free bytes of the folder's volume (worker thread)
     std::function<bool(const QString& path)> openFile;      // the system's picture viewer
     std::function<void(const QString& text)> statusMessage; // a message in the main window's status bar
 };
-PhotoLogHooks& PLH();
-void ResetPhotoLogHooks();
+PhotoLogTestSeams& PhotoLogSeamsForTest();
+// The program's own functions back.
+void ResetPhotoLogTestSeams();
 
 struct PhotoLogState {
     qint32 FotoLogKameraIndex = -1; // the camera's index among the video inputs, -1 none
@@ -100,4 +102,4 @@ void ShowPendingPhotoLogMessage();
 void ConnectPhotoLogTimer(TAForm1& form);
 // The photo log's hooks into the event log (the picture of an event) and the
 // data file (the folder its clean-up looks in).
-void InstallPhotoLogHooks();
+void ConnectPhotoLogToStorage();

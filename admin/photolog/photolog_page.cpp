@@ -71,8 +71,8 @@ void Button_FotoLogMestoClick(QWidget* root) {
 void Button_PokFotoLogClick() {
     const QDir folder(PhotoLogDir());
     const QStringList pictures = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    if (!pictures.isEmpty() && PLH().openFile)
-        PLH().openFile(folder.filePath(pictures.first()));
+    if (!pictures.isEmpty() && PhotoLogSeamsForTest().openFile)
+        PhotoLogSeamsForTest().openFile(folder.filePath(pictures.first()));
     ClickBeep();
 }
 

@@ -51,7 +51,7 @@
 #include <QTreeWidget>
 
 namespace {
-SettingsPageHooks g_hooks;
+SettingsPageTestSeams g_seams;
 SettingsPageState g_state;
 
 QWidget* MainFind(const char* name) {
@@ -225,10 +225,10 @@ void TakeBackReportFont(QWidget* root) {
 // attached now). A failure leaves the list as it was.
 void FillCameraList(QWidget* root) {
     auto* list = root->findChild<QComboBox*>(QStringLiteral("ComboBox_FotoLogKamera"));
-    if (!list || !SPH().cameraNames)
+    if (!list || !SettingsPageSeamsForTest().cameraNames)
         return;
     Ignoring([list] {
-        const QStringList names = SPH().cameraNames();
+        const QStringList names = SettingsPageSeamsForTest().cameraNames();
         list->clear();
         list->addItems(names);
     });
@@ -240,10 +240,10 @@ void SetRefreshInterval(int ms) {
 }
 } // namespace
 
-SettingsPageHooks& SPH() { return g_hooks; }
+SettingsPageTestSeams& SettingsPageSeamsForTest() { return g_seams; }
 
-void ResetSettingsPageHooks() {
-    SettingsPageHooks& h = g_hooks;
+void ResetSettingsPageTestSeams() {
+    SettingsPageTestSeams& h = g_seams;
     h.syncTick = [] { RunSyncTick(); };
     h.applyLanguage = [] { ApplyLanguage(); };
     h.applyToolPanelMode = [] { ApplyToolPanelMode(); };
@@ -409,7 +409,7 @@ bool ShowSettingsPage(bool checkAccess) {
     Settings& s = S();
     StopRefreshTimer();
     SetAppTitle();
-    Call(SPH().syncTick);
+    Call(SettingsPageSeamsForTest().syncTick);
     SetWorkMode(ModeSettings);
     TAForm1* w = AForm1();
     if (w && w->StatusPanel1 && w->StatusPanel2) {
@@ -438,7 +438,7 @@ bool ShowSettingsPage(bool checkAccess) {
         RunAllOptionHandlers(root);
         if (QWidget* guests = MainFind("OfficeComboBox_Klient"))
             guests->setVisible(s.Klient);
-        Ignoring([] { Call(SPH().kitchenPreview); });
+        Ignoring([] { Call(SettingsPageSeamsForTest().kitchenPreview); });
         UpdateMailReportControls(root);
         // The cash day of the last day close, or yesterday when there is none.
         if (auto* day = root->findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))) {
@@ -484,7 +484,7 @@ TakeBackResult SaveSettingsFromPage() {
         if (newFile != s.LangFile || newIndex != s.LangIndex) {
             s.LangFile = newFile;
             s.LangIndex = quint8(newIndex);
-            Call(SPH().applyLanguage);
+            Call(SettingsPageSeamsForTest().applyLanguage);
             if (QWidget* page = FindIn(root, "TabSheet_NOsn"))
                 page->update();
         }
@@ -524,7 +524,7 @@ TakeBackResult SaveSettingsFromPage() {
 
     // Main and Check pages.
     TakeBackSection(root, BindSection::Main);
-    Call(SPH().applyToolPanelMode);
+    Call(SettingsPageSeamsForTest().applyToolPanelMode);
     TakeBackSection(root, BindSection::Check);
 
     // The Bartender / waiter page up to the caption above the orders.
@@ -532,11 +532,11 @@ TakeBackResult SaveSettingsFromPage() {
     TakeBackSection(root, BindSection::HallFirst);
     ShowCursorByKursor();
     if (workerColours != s.IspCvOf)
-        Call(SPH().refreshTableButtons);
+        Call(SettingsPageSeamsForTest().refreshTableButtons);
     if (TAForm1* w = AForm1())
         w->Timer_AutVihStolsI->setInterval(s.AutVihStolsI * 1000);
     RebuildGuestsCombo();
-    Call(SPH().saveKitchenColumnWidths);
+    Call(SettingsPageSeamsForTest().saveKitchenColumnWidths);
 
     // The number of tables.
     auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
@@ -545,16 +545,17 @@ TakeBackResult SaveSettingsFromPage() {
             return TakeBackResult::TableCountCancelled;
         // Nothing unsaved is emptied: an order that cannot be written keeps
         // every table as it is.
-        if (wasNetwork && SPH().writeChangedOrders && !SPH().writeChangedOrders()) {
+        if (wasNetwork && SettingsPageSeamsForTest().writeChangedOrders &&
+            !SettingsPageSeamsForTest().writeChangedOrders()) {
             ShowInfo(UiLine(66), true);
             if (tables)
                 tables->setValue(s.KolStolik);
             return TakeBackResult::OrdersNotWritten;
         }
-        Call(SPH().hideTableButtons);
+        Call(SettingsPageSeamsForTest().hideTableButtons);
         EmptyAllTables();
         s.KolStolik = tables->value();
-        Call(SPH().createTableButtons);
+        Call(SettingsPageSeamsForTest().createTableButtons);
     }
     if (tables)
         s.KolStolik = tables->value();
@@ -568,7 +569,7 @@ TakeBackResult SaveSettingsFromPage() {
 
     // Kitchen, discount cards and administrator.
     TakeBackSection(root, BindSection::Kitchen);
-    Ignoring([] { Call(SPH().kitchenPreview); });
+    Ignoring([] { Call(SettingsPageSeamsForTest().kitchenPreview); });
     TakeBackSection(root, BindSection::Cards);
     MultiLanguageOff(root);
     const QStringList withoutDigits = PasswordsWithoutDigits(root);
@@ -578,19 +579,19 @@ TakeBackResult SaveSettingsFromPage() {
     ApplyMailReportRule();
     TakeBackReportFont(root);
     if (s.VestiLog != SPS().vestiLogShown) {
-        if (SPH().writeLog)
-            SPH().writeLog(s.VestiLog ? 4 : 3);
+        if (SettingsPageSeamsForTest().writeLog)
+            SettingsPageSeamsForTest().writeLog(s.VestiLog ? 4 : 3);
         SPS().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
     const bool kiosk = TickedIn(root, "CheckBox_BorderIcon");
     if (kiosk != s.BorderIcon) {
-        Call(kiosk ? SPH().enterKioskMode : SPH().leaveKioskMode);
+        Call(kiosk ? SettingsPageSeamsForTest().enterKioskMode : SettingsPageSeamsForTest().leaveKioskMode);
         s.BorderIcon = kiosk;
     }
 
     // The Database page.
-    Call(SPH().takeBackDatabasePage);
+    Call(SettingsPageSeamsForTest().takeBackDatabasePage);
 
     SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 40);
     if (TAForm1* w = AForm1())
@@ -600,12 +601,12 @@ TakeBackResult SaveSettingsFromPage() {
         s.OtmKuh = false;
         s.ZaprRabProg = false;
     }
-    if (SPH().writeLog)
-        SPH().writeLog(5);
-    Call(SPH().applyInterfaceSettings);
+    if (SettingsPageSeamsForTest().writeLog)
+        SettingsPageSeamsForTest().writeLog(5);
+    Call(SettingsPageSeamsForTest().applyInterfaceSettings);
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);
-    Call(SPH().layoutOrderPanel);
+    Call(SettingsPageSeamsForTest().layoutOrderPanel);
     MarkSettingsChanged();
     if (TAForm1* w = AForm1())
         w->update();
@@ -616,9 +617,9 @@ void SaveButtonClick() {
     TAForm1* w = AForm1();
     if (w && w->PageControl1->currentIndex() == TAForm1::PageSettings)
         SaveSettingsFromPage();
-    Call(SPH().syncTick);
-    Call(SPH().saveStateFile);
-    Call(SPH().saveDataFile);
+    Call(SettingsPageSeamsForTest().syncTick);
+    Call(SettingsPageSeamsForTest().saveStateFile);
+    Call(SettingsPageSeamsForTest().saveDataFile);
     ClickBeep();
 }
 
@@ -639,8 +640,8 @@ void ApplySettingsAtStart() {
 void RegisterSettingsMode(TAForm1* form) {
     if (!form)
         return;
-    if (!g_hooks.syncTick)
-        ResetSettingsPageHooks();
+    if (!g_seams.syncTick)
+        ResetSettingsPageTestSeams();
     BuildSettingsPages(form->TabSheet_Nastr);
     static struct : SettingsPage {
         void showSettingsPage(bool checkAccess) override { ShowSettingsPage(checkAccess); }

@@ -13,9 +13,9 @@
 class QWidget;
 class TAForm1;
 
-// What the steps call outside the pages. Each defaults to the program's own
-// function; tests replace them to record the order of the steps.
-struct SettingsPageHooks {
+// What the steps call outside the pages: the program's own functions, which
+// tests replace to record the order of the steps.
+struct SettingsPageTestSeams {
     std::function<void()> syncTick;      // one network refresh
     std::function<void()> applyLanguage; // the caption pass in the chosen language
     std::function<void()> applyToolPanelMode;
@@ -37,9 +37,9 @@ struct SettingsPageHooks {
     std::function<QStringList()> cameraNames; // the friendly names of the video inputs
 };
 
-SettingsPageHooks& SPH();
+SettingsPageTestSeams& SettingsPageSeamsForTest();
 // Puts the program's own functions back.
-void ResetSettingsPageHooks();
+void ResetSettingsPageTestSeams();
 
 // The state of the settings mode beyond the settings themselves.
 struct SettingsPageState {

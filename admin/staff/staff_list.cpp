@@ -344,11 +344,6 @@ void RegisterStaffList() {
         Build(form);
     if (!RefHooks().fillStaffCombo)
         RefHooks().fillStaffCombo = [] { FillStaffCombo(); };
-    if (!ES().showReferenceItem)
-        ES().showReferenceItem = [](int index, QAbstractItemView* list) {
-            if (SW() && list == SW()->ListViewOB)
-                ShowStaffItem(index);
-        };
     ConnectWorkerBox();
 }
 
@@ -418,7 +413,10 @@ void ShowStaffItem(int index) {
     SetStatus(QStringLiteral("Работник ") + QString::number(index + 1) + QStringLiteral("из") + QString::number(count));
 }
 
-void ListViewOBClick(int row) { EditorShowReferenceItem(row, SW() ? SW()->ListViewOB : nullptr); }
+void ListViewOBClick(int row) {
+    if (SW())
+        ShowStaffItem(row);
+}
 
 void SetStaffColor(unsigned int color) {
     StaffWidgets* w = SW();

@@ -5,6 +5,7 @@
 #include "cashdesk/cash/day_close_dialog.h"
 #include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/cash/day_close_totals.h"
+#include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-DayCloseSeams g_seams;
+DayCloseTestSeams g_seams;
 
 QString Unit() { return S().Dob_DE ? QStringLiteral(" ") + S().Dob_DE_Text : QString(); }
 
@@ -71,11 +72,8 @@ void MailWorkbook(const AListZDen& z, const QString& workbook) {
         address.compare(QLatin1String(kReservedReportAddress), Qt::CaseInsensitive) == 0 || workbook.isEmpty() ||
         !QFileInfo::exists(workbook))
         return;
-    if (g_seams.closeSpreadsheet) {
-        try {
-            g_seams.closeSpreadsheet();
-        } catch (...) {}
-    }
+    // The workbook was handed to the desktop's spreadsheet program, which
+    // keeps no lock on the saved file: nothing to close before the mail.
     MailMessage message;
     message.senderEmail = s.PNEmail;
     message.senderName = QStringLiteral("Kavio 2.09");
@@ -121,8 +119,8 @@ bool StoreDayClose(AListZDen& z) {
 
 } // namespace
 
-DayCloseSeams& DayCloseReports() { return g_seams; }
-void ResetDayCloseSeams() { g_seams = DayCloseSeams{}; }
+DayCloseTestSeams& DayCloseSeamsForTest() { return g_seams; }
+void ResetDayCloseTestSeams() { g_seams = DayCloseTestSeams{}; }
 
 QString DayCloseMailSubject(const AListZDen& z) { return GetLangLine(496) + QStringLiteral(" ") + CloseText(z); }
 
@@ -267,8 +265,10 @@ void Zakrit_KassaClick() {
         if (s.ZK2) {
             if (g_seams.printReport)
                 g_seams.printReport(z);
-        } else if (g_seams.exportWorkbook) {
-            workbook = g_seams.exportWorkbook(z, true);
+            else
+                PrintDayCloseReport(z);
+        } else {
+            workbook = g_seams.exportWorkbook ? g_seams.exportWorkbook(z, true) : MakeDayCloseWorkbook(z, true);
         }
     } catch (const std::exception& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);

@@ -34,15 +34,6 @@ constexpr int kEventLines[122] = {
     1240, 0,    1061, 1261, 1262, 1265, 1268, 1273, 1274, 1275, 1283, 1306, 1307, 1308, 1309, 1310, 0,    0,
     0,    0,    0,    0,    1463, 1395, 1415, 1377, 1283, 0,    1416, 1422, 1439, 1440};
 
-QString PhotoLogFolder() {
-    if (DataFileEnv().photoLogDir)
-        return DataFileEnv().photoLogDir();
-    const QString configured = S().FotoLogMesto;
-    if (configured.size() > 2 && QFileInfo(configured).isDir())
-        return configured;
-    return P().FotoLogDirDefault;
-}
-
 QString TimeText(TDateTime t) { return DateToStr(t) + QStringLiteral(" - ") + FormatTimeHMS(t); }
 
 // "a: b" with the separator only between texts that are there.
@@ -86,7 +77,7 @@ QString PhotoLogPicture(const QString& folder, TDateTime time) {
 bool BuildJournalRows() {
     Model& m = M();
     FreeRecordList(m.ListOtch);
-    const QString folder = PhotoLogFolder();
+    const QString folder = PhotoLogFolderAsIs();
     const DialogExchange& d = D();
     bool pictures = false;
     if (IsNetworkMode()) {

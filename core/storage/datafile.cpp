@@ -749,7 +749,7 @@ DataFileLoad LoadDataFile() {
     }
 
     if (s.VestiLog && s.VestiFotoLog) {
-        const QString folder = DataFileEnv().photoLogDir ? DataFileEnv().photoLogDir() : DefaultPhotoLogDir();
+        const QString folder = PhotoLogFolderAsIs();
         CleanPhotoLog(folder, s.VestiLogD, NetLoad().ServerNow());
     }
 
@@ -774,3 +774,5 @@ int CleanPhotoLog(const QString& folder, qint32 days, TDateTime now) {
     }
     return deleted;
 }
+
+QString PhotoLogFolderAsIs() { return DataFileEnv().photoLogDir ? DataFileEnv().photoLogDir() : DefaultPhotoLogDir(); }

@@ -99,6 +99,10 @@ void WriteCatalogues(FieldWriter& w);
 // what they held.
 void ReadCatalogues(FieldReader& r);
 
+// The photo-log folder by photoLogDir, or by its stated default; nothing is
+// made.
+QString PhotoLogFolderAsIs();
+
 // Deletes the photo-log pictures (names "yyyy_mm_dd__hh_nn_ss.jpg") in
 // `folder` whose file time lies more than `days` days before `now`, or whose
 // size is below 10 bytes. Other files are never touched. Returns the count.

@@ -78,12 +78,6 @@ void InstallHallEntry(TAForm1& form) {
             VvodStrihRuchClick();
     });
 
-    // "Фото" of the dish list's pop-up menu: the selected dish in the viewer.
-    // "Поиск" of the same menu: the menu search, as in the order's menu.
-    if (!MNH().SearchDish)
-        MNH().SearchDish = [] { PoiskBlZakTClick(); };
-    if (!MNH().ShowDishPhoto)
-        MNH().ShowDishPhoto = [] { ShowSelectedDishPhoto(); };
     InstallStaffCardService();
     SetViewerDishPictureHook([](qint32 dishId) {
         QString name;

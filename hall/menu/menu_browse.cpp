@@ -14,6 +14,8 @@
 #include "hall/orderview/order_guard.h"
 #include "hall/menu/picture_cache.h"
 #include "hall/dialogs/touch_menu_dialog.h"
+#include "hall/editing/order_moves.h"
+#include "hall/entry/entry_install.h"
 #include "hall/hall_layout.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
@@ -266,14 +268,8 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     }
     QObject::connect(w.DobZakz, &QAction::triggered, form, [] { AddSelectedDishPaused(false); });
     QObject::connect(w.DobZakzPorc, &QAction::triggered, form, [] { AddSelectedDishPaused(true); });
-    QObject::connect(w.PoiskBlZak, &QAction::triggered, form, [] {
-        if (MNH().SearchDish)
-            MNH().SearchDish();
-    });
-    QObject::connect(w.FotoBlM, &QAction::triggered, form, [] {
-        if (MNH().ShowDishPhoto)
-            MNH().ShowDishPhoto();
-    });
+    QObject::connect(w.PoiskBlZak, &QAction::triggered, form, [] { PoiskBlZakTClick(); });
+    QObject::connect(w.FotoBlM, &QAction::triggered, form, [] { ShowSelectedDishPhoto(); });
     w.ListBox2->addAction(w.DobZakzPorc);
     for (QListWidget* list : {static_cast<QListWidget*>(w.ListBox2), static_cast<QListWidget*>(w.PictureList)}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -340,8 +336,6 @@ void BuildMenuEditor(MenuWidgets& w, TAForm1* form) {
 }
 
 void InstallMenuHooks() {
-    HH().DishSelected = [] { return SelectedMenuDish() != nullptr; };
-    HH().AddSelectedDishPaused = [] { AddSelectedDishPaused(false); };
     RefHooks().dishPhoto = [](const AListBl& dish, qint64 storedSize, const QString& extension) {
         QString name;
         try {

@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "hall/adding/add_dish.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
@@ -499,13 +500,19 @@ QStringList OrderViewModel::mimeTypes() const {
 }
 
 bool OrderViewModel::canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const {
-    return S().WorkMode == 1 && HH().DishSelected && HH().DishSelected();
+    if (S().WorkMode != 1)
+        return false;
+    const HallTestSeams& seams = HallSeamsForTest();
+    return seams.DishSelected ? seams.DishSelected() : SelectedMenuDish() != nullptr;
 }
 
 bool OrderViewModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                   const QModelIndex& parent) {
-    if (!canDropMimeData(data, action, row, column, parent) || !HH().AddSelectedDishPaused)
+    if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    HH().AddSelectedDishPaused();
+    if (HallSeamsForTest().AddSelectedDishPaused)
+        HallSeamsForTest().AddSelectedDishPaused();
+    else
+        AddSelectedDishPaused(false);
     return false; // the view's rows come from the model, never from the drop
 }

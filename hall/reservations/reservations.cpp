@@ -192,7 +192,6 @@ void Bron_StolClick() {
 }
 
 void InstallReservations(TAForm1& form) {
-    HH().ReservationTick = [] { ReservationTick(); };
     auto* action = new QAction(QStringLiteral("Бронировать столик"), &form);
     action->setObjectName(QStringLiteral("Bron_Stol"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));

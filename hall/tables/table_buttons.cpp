@@ -12,6 +12,7 @@
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
+#include "hall/reservations/reservations.h"
 #include "platform/alert/alert_window.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
@@ -527,8 +528,10 @@ void ApplyTableHints() {
         if (TableButton* b = SchemeButton(i))
             b->clearTableHint();
     }
-    if (HH().ReservationTick)
-        HH().ReservationTick();
+    if (HallSeamsForTest().ReservationTick)
+        HallSeamsForTest().ReservationTick();
+    else
+        ReservationTick();
     for (int i = 0; i < shown; ++i) {
         AListStolK& t = *M().ListStolK[size_t(i)];
         if (!t.Prim.isEmpty() && t.PrimT.isEmpty())

@@ -94,13 +94,13 @@ QString DriveRootOf(const QString& path) {
 }
 } // namespace
 
-SetupHooks DefaultSetupHooks() {
-    SetupHooks hooks;
-    hooks.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    hooks.startProgram = [](const QString& program, const QString& folder) {
+SetupTestSeams DefaultSetupSeams() {
+    SetupTestSeams seams;
+    seams.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    seams.startProgram = [](const QString& program, const QString& folder) {
         return QProcess::startDetached(program, {}, folder);
     };
-    return hooks;
+    return seams;
 }
 
 QUrl VendorPageUrl() { return QUrl(QStringLiteral("https://www.kavio.example/index.php?id=149&spm=8")); }
@@ -129,8 +129,8 @@ QString FreeSpaceText(qint64 needBytes, const QString& mountRoot, qint64 freeByt
         .arg(mountRoot, c.toString(std::max<qint64>(freeBytes, 0) / 1048576));
 }
 
-TSetupForm::TSetupForm(const QString& setupFile, const SetupIdentity& identity, SetupHooks hooks, QWidget* parent)
-    : QWidget(parent), setupFile_(setupFile), identity_(identity), hooks_(std::move(hooks)),
+TSetupForm::TSetupForm(const QString& setupFile, const SetupIdentity& identity, SetupTestSeams seams, QWidget* parent)
+    : QWidget(parent), setupFile_(setupFile), identity_(identity), seams_(std::move(seams)),
       menuFolderName(ProductTitle()) {
     InitSetupResources();
     setObjectName(QStringLiteral("Form_Setup"));
@@ -510,10 +510,10 @@ void TSetupForm::Finish() {
         r.icon = MsgIcon::Error;
         Dialogs().message(r);
     }
-    if (hooks_.openUrl)
-        hooks_.openUrl(VendorPageUrl());
-    if (CheckBox_Zapusk->isChecked() && !identity_.root && hooks_.startProgram)
-        hooks_.startProgram(MP, folder);
+    if (seams_.openUrl)
+        seams_.openUrl(VendorPageUrl());
+    if (CheckBox_Zapusk->isChecked() && !identity_.root && seams_.startProgram)
+        seams_.startProgram(MP, folder);
 }
 
 bool TSetupForm::askCancel() { return Okno_mbYes_No(CancelQuestion()); }

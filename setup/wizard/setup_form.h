@@ -23,13 +23,14 @@ class QRadioButton;
 class QStackedWidget;
 class QTreeView;
 
-// What the wizard does outside itself at its end; tests replace both.
-struct SetupHooks {
+// What the wizard does outside itself at its end: the real actions
+// (DefaultSetupSeams), which tests replace.
+struct SetupTestSeams {
     std::function<void(const QUrl&)> openUrl;
     // Starts the installed program in its folder; false when it could not.
     std::function<bool(const QString& program, const QString& folder)> startProgram;
 };
-SetupHooks DefaultSetupHooks();
+SetupTestSeams DefaultSetupSeams();
 
 // The vendor's page opened at the end.
 QUrl VendorPageUrl();
@@ -37,7 +38,7 @@ QUrl VendorPageUrl();
 class TSetupForm : public QWidget {
     Q_OBJECT
 public:
-    TSetupForm(const QString& setupFile, const SetupIdentity& identity, SetupHooks hooks = DefaultSetupHooks(),
+    TSetupForm(const QString& setupFile, const SetupIdentity& identity, SetupTestSeams seams = DefaultSetupSeams(),
                QWidget* parent = nullptr);
 
     int pageIndex() const { return pageIndex_; }
@@ -95,7 +96,7 @@ private:
 
     QString setupFile_;
     SetupIdentity identity_;
-    SetupHooks hooks_;
+    SetupTestSeams seams_;
     QFileSystemModel* folders_ = nullptr;
     qint64 payloadSize_ = 0;
     int pageIndex_ = 0;

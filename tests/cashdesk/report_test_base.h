@@ -27,7 +27,6 @@ class ReportTestBase : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        ResetDbGlobals();
         S().LangIndex = 0;
         S().IspolZvuk = false;
         ApplyLanguage();

@@ -21,7 +21,7 @@ class HallTestBase : public ::testing::Test {
 protected:
     void ResetHall(std::map<int, QString> uiLines) {
         ResetProgramState();
-        ResetHallHooks();
+        ResetHallTestSeams();
         S().IspolZvuk = false;
         SetUiLineProvider([lines = std::move(uiLines)](int n) {
             auto it = lines.find(n);
@@ -62,7 +62,7 @@ protected:
         form.reset();
         dialogs.reset();
         SetUiLineProvider({});
-        ResetHallHooks();
+        ResetHallTestSeams();
         ResetDbGlobals();
     }
 

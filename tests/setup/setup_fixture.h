@@ -72,8 +72,8 @@ protected:
         identity.home = home;
         identity.uid = getuid();
         identity.gid = getgid();
-        hooks.openUrl = [this](const QUrl& url) { opened << url; };
-        hooks.startProgram = [this](const QString& program, const QString& folder) {
+        seams.openUrl = [this](const QUrl& url) { opened << url; };
+        seams.startProgram = [this](const QString& program, const QString& folder) {
             started << program + QLatin1Char('|') + folder;
             return true;
         };
@@ -85,7 +85,7 @@ protected:
     }
 
     std::unique_ptr<TSetupForm> makeForm(const QString& setupFile) {
-        auto form = std::make_unique<TSetupForm>(setupFile, identity, hooks);
+        auto form = std::make_unique<TSetupForm>(setupFile, identity, seams);
         form->show();
         return form;
     }
@@ -111,7 +111,7 @@ protected:
     QString home, parent;
     QList<QByteArray> saved;
     SetupIdentity identity;
-    SetupHooks hooks;
+    SetupTestSeams seams;
     QList<QUrl> opened;
     QStringList started;
     ScriptedDialogService dialogs;

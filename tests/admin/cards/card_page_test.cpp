@@ -374,9 +374,9 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     camera.frame = QImage(64, 48, QImage::Format_RGB32);
     camera.frame.fill(Qt::darkGreen);
     S().FotoLogKamera = QStringLiteral("USB Camera");
-    ResetPhotoLogHooks();
-    PLH().now = [] { return ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15))); };
-    PLH().freeBytes = [](const QString&) { return qint64(1) << 40; };
+    ResetPhotoLogTestSeams();
+    PhotoLogSeamsForTest().now = [] { return ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15))); };
+    PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
     w<QCheckBox>("Check_VklKamera")->click();
     EXPECT_TRUE(w<QWidget>("VideoWindow2")->isVisible());
     press("Button_FotoSKam");
@@ -390,5 +390,5 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     EXPECT_FALSE(M().ListKlSkid[0]->Foto.isEmpty());
     EXPECT_TRUE(QFile::exists(P().FotoDirBS + M().ListKlSkid[0]->Foto));
     ResetPhotoLogState();
-    ResetPhotoLogHooks();
+    ResetPhotoLogTestSeams();
 }

@@ -35,8 +35,8 @@ protected:
         form->resize(1280, 800);
         root = SPS().root;
         ASSERT_NE(root, nullptr);
-        ResetSettingsPageHooks();
-        SettingsPageHooks& h = SPH();
+        ResetSettingsPageTestSeams();
+        SettingsPageTestSeams& h = SettingsPageSeamsForTest();
         for (auto* hook :
              {&h.syncTick, &h.applyLanguage, &h.applyToolPanelMode, &h.refreshTableButtons, &h.saveKitchenColumnWidths,
               &h.hideTableButtons, &h.createTableButtons, &h.kitchenPreview, &h.applyInterfaceSettings,
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        ResetSettingsPageHooks();
+        ResetSettingsPageTestSeams();
         ResetSettingsPageState();
         SetUiLineProvider({});
         ResetStorageHooks();

@@ -22,7 +22,7 @@ class DatabasePageRules : public SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        SPH().takeBackDatabasePage = [this] { TakeBackDatabasePage(root); };
+        SettingsPageSeamsForTest().takeBackDatabasePage = [this] { TakeBackDatabasePage(root); };
         show();
         w<QTabWidget>("PageControl_Nastr")->setCurrentWidget(w("TabSheet_BD"));
     }

@@ -60,8 +60,6 @@ protected:
         server.reset();
         SetMailCaFile({});
         dialogs.reset();
-        SetUiLineProvider({});
-        ResetLocalConfig();
         ResetProgramState();
     }
 

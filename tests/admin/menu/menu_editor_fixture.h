@@ -30,7 +30,7 @@ protected:
         ResetLangState();
         ResetMenuState();
         ResetMenuEditState();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         ResetHall({{86, "Новый тип"},
                    {87, "Вы хотите удалить тип"},
                    {88, "Новое блюдо"},
@@ -48,8 +48,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
         S().WorkMode = 0;
-        ES().saveDataFile = [this] { ++saves; };
-        ES().ctrlHeld = [] { return false; };
+        EditorSeamsForTest().saveDataFile = [this] { ++saves; };
+        EditorSeamsForTest().ctrlHeld = [] { return false; };
         BuildForm(1000, 700);
         RegisterMenuEditor();
         soups = &addType("Супы");
@@ -66,7 +66,7 @@ protected:
 
     void TearDown() override {
         HallTestBase::TearDown();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         ResetMenuEditState();
     }
 

@@ -44,14 +44,14 @@ protected:
         ResetExchange();
         ResetMenuState();
         ResetMenuEditState();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         SetUiLineProvider([](int n) { return UiLineFallback(n); });
         M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
         S().IspolZvuk = false;
         S().WorkMode = 0;
         S().Pok_Predupr = false;
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
-        ES().saveDataFile = [] {};
+        EditorSeamsForTest().saveDataFile = [] {};
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         RegisterMenuEditor();
@@ -61,7 +61,7 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         SetUiLineProvider({});
         dbtest::DbTest::TearDown();
     }

@@ -49,13 +49,13 @@ protected:
         s.VestiFotoLog = true;
         s.FotoLogRejim = 1;
         s.FotoLogKamera = QStringLiteral("USB Camera");
-        ResetPhotoLogHooks();
-        PLH().now = [this] { return now; };
-        PLH().freeBytes = [this](const QString& folder) {
+        ResetPhotoLogTestSeams();
+        PhotoLogSeamsForTest().now = [this] { return now; };
+        PhotoLogSeamsForTest().freeBytes = [this](const QString& folder) {
             asked << folder;
             return freeBytes;
         };
-        PLH().statusMessage = [this](const QString& text) { said << text; };
+        PhotoLogSeamsForTest().statusMessage = [this](const QString& text) { said << text; };
         GetStorageHooks().ServerNow = [this] { return now; };
     }
     void TearDown() override {
@@ -64,7 +64,6 @@ protected:
         camera.reset();
         dialogs.reset();
         ResetProgramState();
-        ResetPhotoLogHooks();
     }
 
     // The camera as the start leaves it.

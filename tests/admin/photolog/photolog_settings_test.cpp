@@ -26,19 +26,19 @@ protected:
         camera->names = {QStringLiteral("Integrated"), QStringLiteral("USB Camera")};
         camera->frame = QImage(64, 48, QImage::Format_RGB32);
         camera->frame.fill(Qt::green);
-        SPH().cameraNames = [] { return Camera().cameras(); };
-        ResetPhotoLogHooks();
-        PLH().openFile = [this](const QString& path) {
+        SettingsPageSeamsForTest().cameraNames = [] { return Camera().cameras(); };
+        ResetPhotoLogTestSeams();
+        PhotoLogSeamsForTest().openFile = [this](const QString& path) {
             opened << path;
             return true;
         };
-        PLH().statusMessage = [](const QString&) {};
+        PhotoLogSeamsForTest().statusMessage = [](const QString&) {};
         S().FotoLogKamera = QStringLiteral("USB Camera");
     }
     void TearDown() override {
         ResetPhotoLogState();
         camera.reset();
-        ResetPhotoLogHooks();
+        ResetPhotoLogTestSeams();
         SettingsFixture::TearDown();
     }
     void setLogging(bool log, bool photos, quint8 mode) {
@@ -169,7 +169,7 @@ TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
     // window is shown, and the photo log stays configured.
     form.reset();
     ResetSettings();
-    ResetPhotoLogHooks();
+    ResetPhotoLogTestSeams();
     camera->names = {QStringLiteral("Integrated")};
     form = std::make_unique<TAForm1>();
     ASSERT_TRUE(form->FormCreate());

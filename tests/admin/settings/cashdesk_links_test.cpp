@@ -120,7 +120,7 @@ TEST_F(CashdeskLinks, CameraListShowsTheVideoInputsAndKeepsTheStoredCamera) {
         {{}, "", {}, ""},
     };
     for (const Case& c : cases) {
-        SPH().cameraNames = [&c] { return c.attached; };
+        SettingsPageSeamsForTest().cameraNames = [&c] { return c.attached; };
         S().FotoLogKamera = c.stored;
         show();
         auto* list = w<QComboBox>("ComboBox_FotoLogKamera");

@@ -40,7 +40,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ResetProgramState();
-        ResetSettingsPageState();
         SetExeDir(dir.path());
         S().IspolZvuk = false;
         S().Name_Zavd = QStringLiteral("Кафе Ромашка");
@@ -55,22 +54,19 @@ protected:
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
         root = SPS().root;
-        ResetSettingsPageHooks();
+        ResetSettingsPageTestSeams();
         record();
     }
 
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        ResetSettingsPageHooks();
-        ResetSettingsPageState();
-        SetUiLineProvider({});
         ResetProgramState();
     }
 
     // Every outside step only records its name.
     void record() {
-        SettingsPageHooks& h = SPH();
+        SettingsPageTestSeams& h = SettingsPageSeamsForTest();
         auto rec = [this](const char* name) { return [this, name] { steps << QString::fromLatin1(name); }; };
         h.syncTick = rec("sync");
         h.applyLanguage = rec("language");

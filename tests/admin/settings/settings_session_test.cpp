@@ -38,9 +38,6 @@ protected:
     }
     void ResetAll() {
         ResetProgramState();
-        ResetAccessState();
-        ResetSettingsPageHooks();
-        ResetSettingsPageState();
         SetExeDir(dir.path());
     }
     void Start() {

@@ -127,7 +127,7 @@ TEST_F(TakeBackStepsTest, TableCountInNetworkModeWritesChangedOrdersBeforeEmptyi
     S().DbMode = 2;
     addLine(3, 0);
     size_t linesWhenWritten = 0;
-    SPH().writeChangedOrders = [&] {
+    SettingsPageSeamsForTest().writeChangedOrders = [&] {
         linesWhenWritten = lines(3, 0);
         steps << "writeOrders";
         return true;
@@ -222,7 +222,7 @@ TEST_F(TakeBackStepsTest, ALanguageWithoutAnItemOfItsOwnIsKept) {
 TEST_F(TakeBackStepsTest, TableCountInNetworkModeKeepsEveryTableWhenAnOrderCannotBeWritten) {
     S().DbMode = 2;
     addLine(3, 0);
-    SPH().writeChangedOrders = [] { return false; };
+    SettingsPageSeamsForTest().writeChangedOrders = [] { return false; };
     show();
     spin("SpinEdit_KolStolik")->setValue(10);
     EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::OrdersNotWritten);

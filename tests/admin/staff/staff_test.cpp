@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         ResetLangState();
         ResetMenuState();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         ResetStaffState();
         ResetHall({{112, "Отсутствует ФИО работника."},
                    {113, "Не указана должность работника."},
@@ -64,7 +64,7 @@ protected:
 
     void TearDown() override {
         HallTestBase::TearDown();
-        ResetEditorSeams();
+        ResetEditorTestSeams();
         GetStorageHooks().WriteLogRow = nullptr;
     }
 

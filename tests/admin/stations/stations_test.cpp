@@ -31,7 +31,6 @@ class Stations : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        ResetStationState();
         S().IspolZvuk = false;
         SetUiLineProvider([](int n) -> QString {
             switch (n) {

@@ -31,7 +31,7 @@ public:
 protected:
     void SetUp() override {
         ReportTestBase::SetUp();
-        ResetDayCloseSeams();
+        ResetDayCloseTestSeams();
         S().VestiLog = false;
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Reports")};
         SetPrinterPause([](int) {});
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         SetPrinterPause({});
-        ResetDayCloseSeams();
+        ResetDayCloseTestSeams();
         ResetStorageHooks();
         SetUiLineProvider({});
         ReportTestBase::TearDown();

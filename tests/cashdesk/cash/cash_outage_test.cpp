@@ -10,7 +10,6 @@
 #include "cashdesk/cash/period_dialog.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
-#include "cashdesk/report_wiring.h"
 #include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/report_seams.h"
 #include "core/db/network_start.h"
@@ -48,8 +47,7 @@ protected:
         ApplyLanguage();
         ResetExchange();
         ResetReportSeams();
-        ResetDayCloseSeams();
-        ConnectCashdeskReports();
+        ResetDayCloseTestSeams();
         DestroyReportComponents();
         CreateReportComponents();
         sink.printers = {QStringLiteral("Reports")};
@@ -78,7 +76,7 @@ protected:
         SetPrintSink(nullptr);
         SetReportOutputToScreen({});
         DestroyReportComponents();
-        ResetDayCloseSeams();
+        ResetDayCloseTestSeams();
         ResetReportSeams();
         SetUiLineProvider({});
         DbTest::TearDown();

@@ -39,8 +39,8 @@ protected:
         CashTest::SetUp();
         S().IstorZakz = true;
         SetMailTransport(&mail);
-        DayCloseReports().printReport = [this](const AListZDen& z) { reported.push_back(z); };
-        DayCloseReports().exportWorkbook = [this](const AListZDen& z, bool first) {
+        DayCloseSeamsForTest().printReport = [this](const AListZDen& z) { reported.push_back(z); };
+        DayCloseSeamsForTest().exportWorkbook = [this](const AListZDen& z, bool first) {
             reported.push_back(z);
             firsts.push_back(first);
             if (!saveWorkbook)

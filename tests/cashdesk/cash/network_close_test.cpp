@@ -36,11 +36,11 @@ protected:
         S().IspolZvuk = false;
         ApplyLanguage();
         ResetExchange();
-        ResetDayCloseSeams();
+        ResetDayCloseTestSeams();
         S().NapomPerdZD = false;
         S().Pok_Predupr = false;
         S().COb = false;
-        DayCloseReports().exportWorkbook = [this](const AListZDen&, bool) {
+        DayCloseSeamsForTest().exportWorkbook = [this](const AListZDen&, bool) {
             reportChecks.push_back(int(M().ListKasPeriod.size()));
             return QString();
         };
@@ -55,7 +55,7 @@ protected:
         SetPrintSink(nullptr);
         SetReportOutputToScreen({});
         DestroyReportComponents();
-        ResetDayCloseSeams();
+        ResetDayCloseTestSeams();
         ResetStorageHooks();
         SetUiLineProvider({});
         DbTest::TearDown();

@@ -9,7 +9,6 @@
 #include "cashdesk/cash/period_dialog.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
-#include "cashdesk/report_wiring.h"
 #include "cashdesk/reports/cash_close_reports.h"
 #include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/report_seams.h"
@@ -53,7 +52,6 @@ protected:
         ApplyLanguage();
         ResetExchange();
         ResetReportSeams();
-        ConnectCashdeskReports();
         DestroyReportComponents();
         CreateReportComponents();
         sink.printers = {QStringLiteral("Reports")};

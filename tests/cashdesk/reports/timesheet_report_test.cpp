@@ -4,7 +4,6 @@
 #include "reports_fixture.h"
 
 #include "cashdesk/cash/period_dialog.h"
-#include "cashdesk/report_wiring.h"
 #include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/timesheet_report.h"
 #include "core/settings/money.h"
@@ -26,7 +25,6 @@ protected:
     void SetUp() override {
         ReportsTest::SetUp();
         ResetReportSeams();
-        ConnectCashdeskReports();
     }
 
     static void Entry(const char* name, TDateTime in, TDateTime out) {

@@ -20,7 +20,6 @@ protected:
     void SetUp() override {
         // The language state first: its reset drops the UI-line table.
         ResetMenuState();
-        ResetMenuHooks();
         ResetAccessState();
         ResetLangState();
         ResetHall({{17, "Введите количество"},

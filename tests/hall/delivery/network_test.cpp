@@ -17,7 +17,7 @@ namespace {
 class NetworkHall : public dbtest::DbTest {
 protected:
     void SetUpDatabase() override {
-        ResetHallHooks();
+        ResetHallTestSeams();
         ResetHallState();
         S().IspolZvuk = false;
         SetUiLineProvider([](int n) { return n == 858 ? QStringLiteral("Доставка") : QString(); });
@@ -38,7 +38,7 @@ protected:
         form.reset();
         dialogs.reset();
         SetUiLineProvider({});
-        ResetHallHooks();
+        ResetHallTestSeams();
         DbTest::TearDown();
     }
     AListStol& order(int t, int o) { return *M().ListStolK[size_t(t)]->PLStol[size_t(o)]; }

@@ -7,6 +7,7 @@
 #include "platform/cardreader/card_reader.h"
 #include "shell/services.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLibrary>
 #include <QMouseEvent>
@@ -316,7 +317,8 @@ TEST_F(CardDialog, DishPictureOfTheMenuInTheViewer) {
     cheese->Foto = "cheese.jpg";
     FillTypeList(0);
     SelectDishType();
-    ASSERT_TRUE(MNH().ShowDishPhoto);
+    auto* photo = form->findChild<QAction*>(QStringLiteral("FotoBlM"));
+    ASSERT_TRUE(photo);
     QString title;
     QSize size;
     dialogs->dialogHandlers.push_back([&](QDialog& d) {
@@ -324,7 +326,7 @@ TEST_F(CardDialog, DishPictureOfTheMenuInTheViewer) {
         size = d.size();
         return int(QDialog::Rejected);
     });
-    MNH().ShowDishPhoto(); // the first dish of the type is selected
+    photo->trigger(); // the first dish of the type is selected
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
     EXPECT_EQ(title, "Сыр");
     EXPECT_EQ(size, QSize(200, 150));

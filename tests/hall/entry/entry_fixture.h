@@ -36,7 +36,6 @@ class EntryFixture : public HallTestBase {
 protected:
     void SetUp() override {
         ResetMenuState();
-        ResetMenuHooks();
         ResetAccessState();
         ResetLangState();
         ResetHall({{61, "Скидка"},

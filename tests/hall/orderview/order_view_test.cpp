@@ -295,8 +295,8 @@ TEST_F(OrderView, TotalRowFont) {
 TEST_F(OrderView, DropsFromTheDishListOnlyInTheHallWithADish) {
     int added = 0;
     bool selected = false;
-    HH().DishSelected = [&] { return selected; };
-    HH().AddSelectedDishPaused = [&] { ++added; };
+    HallSeamsForTest().DishSelected = [&] { return selected; };
+    HallSeamsForTest().AddSelectedDishPaused = [&] { ++added; };
     QMimeData mime;
     S().WorkMode = 1;
     EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));

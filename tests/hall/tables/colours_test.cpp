@@ -205,7 +205,7 @@ TEST_F(ButtonColours, OwnDrawingWithTableColourAndReducedFont) {
 
 TEST_F(ButtonColours, HintsCarryNoteAndReservation) {
     int reservationChecks = 0;
-    HH().ReservationTick = [&] {
+    HallSeamsForTest().ReservationTick = [&] {
         ++reservationChecks;
         table(1).PrimV = "19:00";
         table(1).PrimT = "15.12.2026 19:00";

@@ -63,7 +63,7 @@ TEST_F(TableNote, TouchKeyboardWhenConfigured) {
     S().IspSensor = true;
     S().EkranKL = true;
     table(2).Prim = "a";
-    HH().EditWithKeyboard = [](QString& text) {
+    HallSeamsForTest().EditWithKeyboard = [](QString& text) {
         text += "b";
         return true;
     };

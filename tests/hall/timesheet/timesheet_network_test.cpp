@@ -9,7 +9,6 @@
 #include "cashdesk/cash/period_dialog.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
-#include "cashdesk/report_wiring.h"
 #include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/report_seams.h"
 #include "core/db/journal_db.h"
@@ -154,7 +153,6 @@ TEST_F(TimesheetNetwork, ASecondWorkstationReportsTheHoursAndChecks) {
     // Workstation 2 starts afresh and asks for the first week of March.
     DBG().CompId = 2;
     ResetReportSeams();
-    ConnectCashdeskReports();
     DestroyReportComponents();
     CreateReportComponents();
     RecordingPrintSink sink;

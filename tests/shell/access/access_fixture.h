@@ -39,11 +39,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        ResetLocalConfig();
         ResetProgramState();
-        ResetHallHooks();
         UninstallServices();
-        ResetMainCardReader();
         S().IspolZvuk = false;
         S().KolStolik = 6;
         SetUiLineProvider([](int n) {
@@ -68,12 +65,8 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        SetUiLineProvider({});
-        ResetHallHooks();
         UninstallServices();
-        ResetDbGlobals();
-        ResetMainCardReader();
-        ResetLocalConfig();
+        ResetProgramState();
     }
 
     // The typed answers of the next password prompts (nullopt: cancelled).

@@ -1,0 +1,110 @@
+// The one program reset: it runs every reset function the program's headers
+// declare, so a new piece of state whose reset is not registered fails here,
+// and state of every layer set away from its start reads as new after it.
+#include "admin/menu/editor_seams.h"
+#include "admin/photolog/photo_log.h"
+#include "admin/settings/settings_page.h"
+#include "cashdesk/cash/day_close_seams.h"
+#include "core/db/db_common.h"
+#include "core/model/model.h"
+#include "core/settings/settings.h"
+#include "core/storage/storage_hooks.h"
+#include "core/sync/sync_tick.h"
+#include "hall/entry/number_entry.h"
+#include "hall/hall_state.h"
+#include "shell/program_state.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Every `void ResetXxx();` declared in a header of the program's layers.
+QStringList DeclaredResets() {
+    static const QRegularExpression declaration(QStringLiteral("^void (Reset[A-Z][A-Za-z]*)\\(\\);"),
+                                                QRegularExpression::MultilineOption);
+    QStringList names;
+    for (const char* folder : {"core", "platform", "shell", "hall", "kitchen", "cashdesk", "admin"}) {
+        QDirIterator it(QStringLiteral(KAVIO_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile header(it.next());
+            if (!header.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(header.readAll());
+            for (auto m = declaration.globalMatch(text); m.hasNext();)
+                names << m.next().captured(1);
+        }
+    }
+    names.removeAll(QStringLiteral("ResetProgramState"));
+    return names;
+}
+
+QSet<QString> RegisteredResets() {
+    QSet<QString> names;
+    for (const StateReset& reset : ProgramStateResets())
+        names.insert(QString::fromLatin1(reset.name));
+    return names;
+}
+
+TEST(ProgramReset, RunsEveryResetTheHeadersDeclare) {
+    const QStringList declared = DeclaredResets();
+    ASSERT_GT(declared.size(), 30); // the scan found the tree
+    const QSet<QString> registered = RegisteredResets();
+    QStringList missing;
+    for (const QString& name : declared)
+        if (!registered.contains(name))
+            missing << name;
+    EXPECT_TRUE(missing.isEmpty()) << "not reached by ResetProgramState: " << missing.join(u' ').toStdString();
+}
+
+TEST(ProgramReset, RunsEachResetOnce) {
+    QStringList names;
+    for (const StateReset& reset : ProgramStateResets()) {
+        EXPECT_FALSE(names.contains(QString::fromLatin1(reset.name))) << reset.name;
+        names << QString::fromLatin1(reset.name);
+    }
+}
+
+// State of each layer set away from its start value, then read back after
+// the reset.
+struct StateCase {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> isNew;
+};
+
+TEST(ProgramReset, PutsStateOfEveryLayerBack) {
+    const std::vector<StateCase> cases = {
+        {"settings", [] { S().KolStolik = 77; }, [] { return S().KolStolik == Settings{}.KolStolik; }},
+        {"model", [] { M().SettingsChanged = true; }, [] { return !M().SettingsChanged; }},
+        {"storage callbacks", [] { GetStorageHooks().FocusOrderInput = [] {}; },
+         [] { return !GetStorageHooks().FocusOrderInput; }},
+        {"hall state", [] { HS().SortColumn = 4; }, [] { return HS().SortColumn == 0; }},
+        {"hall test seams", [] { HallSeamsForTest().ReservationTick = [] {}; },
+         [] { return !HallSeamsForTest().ReservationTick; }},
+        {"number entry", [] { NES().TableNumberBuffer = QStringLiteral("12"); },
+         [] { return NES().TableNumberBuffer.isEmpty(); }},
+        {"day-close seams", [] { DayCloseSeamsForTest().printReport = [](const AListZDen&) {}; },
+         [] { return !DayCloseSeamsForTest().printReport; }},
+        {"editor seams", [] { EditorSeamsForTest().ctrlHeld = [] { return true; }; },
+         [] { return !EditorSeamsForTest().ctrlHeld; }},
+        {"settings-page seams", [] { SettingsPageSeamsForTest().syncTick = {}; },
+         [] { return bool(SettingsPageSeamsForTest().syncTick); }},
+        {"photo-log seams", [] { PhotoLogSeamsForTest().now = [] { return TDateTime(1); }; },
+         [] { return PhotoLogSeamsForTest().now && PhotoLogSeamsForTest().now() != TDateTime(1); }},
+    };
+    for (const StateCase& c : cases)
+        c.change();
+    ResetProgramState();
+    for (const StateCase& c : cases)
+        EXPECT_TRUE(c.isNew()) << c.what;
+}
+
+} // namespace
