@@ -30,11 +30,6 @@
 #include <memory>
 
 namespace {
-// The table code of establishments in the event journal.
-constexpr qint32 kEstablishmentTable = 12;
-// The event of a change of the current establishment.
-constexpr qint32 kEstablishmentChanged = 20;
-
 QTreeWidget* List(QWidget* root) { return root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD")); }
 
 QString Text(QWidget* root, const char* name) {
@@ -306,7 +301,7 @@ void SwitchEstablishmentClick(QWidget* root) {
         return;
     const AListZav& z = *M().ListZav[size_t(row)];
     const qint32 id = z.ID;
-    WriteLog(kEstablishmentChanged, kEstablishmentTable, id, z.ZAVED);
+    WriteLog(LogEvent::EstablishmentChanged, LogTable::ZAVED, id, z.ZAVED);
     S().CurZavedId = id;
     LoadCurrentEstablishment(root, IndexOf(id));
     MarkSettingsChanged();

@@ -262,7 +262,7 @@ void ResetSettingsPageHooks() {
         if (KitchenPreview* preview = KitchenPreviewService())
             preview->showPreview();
     };
-    h.writeLog = [](qint32 code) { WriteLog(code); };
+    h.writeLog = [](qint32 code) { WriteLog(LogEvent(code)); };
     h.applyInterfaceSettings = ApplyInterfaceSettings;
     h.layoutOrderPanel = [] {
         if (HallLink* hall = Hall(); hall && AForm1())
@@ -579,7 +579,7 @@ TakeBackResult SaveSettingsFromPage() {
     TakeBackReportFont(root);
     if (s.VestiLog != SPS().vestiLogShown) {
         if (SPH().writeLog)
-            SPH().writeLog(s.VestiLog ? 4 : 3);
+            SPH().writeLog(qint32(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff));
         SPS().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
@@ -601,7 +601,7 @@ TakeBackResult SaveSettingsFromPage() {
         s.ZaprRabProg = false;
     }
     if (SPH().writeLog)
-        SPH().writeLog(5);
+        SPH().writeLog(qint32(LogEvent::SettingsSaved));
     Call(SPH().applyInterfaceSettings);
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);

@@ -28,7 +28,7 @@ void Fail(AutomationObject& d, int code, bool receiptOpen) {
             d.call(QStringLiteral("CancelCheck"));
         } catch (const AutomationError&) {}
     }
-    WriteLog(71, 0, 0, description);
+    WriteLog(LogEvent::FiscalRegisterError, LogTable::None, 0, description);
     try {
         d.put(QStringLiteral("DeviceEnabled"), false);
     } catch (const AutomationError&) {}

@@ -34,7 +34,7 @@ bool BankTerminalResult(int code, qint32 orderDbId) {
         ShowInfo(UiLine(1190) + QStringLiteral(": ") + description);
         failed = true;
     }
-    WriteLog(86, 9, orderDbId, description);
+    WriteLog(LogEvent::CardTerminalAnswer, LogTable::STOL, orderDbId, description);
     return failed;
 }
 
@@ -48,7 +48,7 @@ bool AutorizacPC(bool sale, double amount, qint32 orderDbId) {
         d.put(QStringLiteral("Sum"), amount);
         const int code = d.callInt(QStringLiteral("OnLineAuthorization"));
         // The authorisation's answer is kept in the journal as well.
-        WriteLog(86, 9, orderDbId, Description(d));
+        WriteLog(LogEvent::CardTerminalAnswer, LogTable::STOL, orderDbId, Description(d));
         if (code < 0 && !(code >= -10999 && code <= -10000)) {
             ShowInfo(UiLine(1250));
             return false;

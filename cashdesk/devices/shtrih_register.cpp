@@ -27,7 +27,7 @@ void Fail(AutomationObject& d, bool receiptOpen) {
             d.call(QStringLiteral("CancelCheck"));
         } catch (const AutomationError&) {}
     }
-    WriteLog(71, 0, 0, text);
+    WriteLog(LogEvent::FiscalRegisterError, LogTable::None, 0, text);
     fiscal::ReportFiscalError(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") +
                               text);
 }

@@ -244,7 +244,7 @@ void PrintBillSteps(const OrderPanel& panel) {
 
     if (s.COb || s.COb2) {
         const double total = PrintClientCheck(*order, UiLine(1252), true);
-        WriteLog(34, kOrdersTableCode, key, CheckNumberText(order->NChek), Money(total));
+        WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
     }
     order->BPChek = true;
     order->BPChekR = true;

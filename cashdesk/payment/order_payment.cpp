@@ -382,7 +382,7 @@ private:
             moneyTaken([&] {
                 if (printCheck)
                     PrintClientCheck(*order_, QString(), false);
-                WriteLog(34, kOrdersTableCode, key_, CheckNumberText(order_->NChek));
+                WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key_, CheckNumberText(order_->NChek));
             });
         } else if (printCheck) {
             // A refused check password stops the payment, unless the card was
@@ -390,7 +390,7 @@ private:
             if (!CheckPasswordDenied(*order_)) {
                 moneyTaken([&] {
                     PrintClientCheck(*order_, QString(), false);
-                    WriteLog(34, kOrdersTableCode, key_, CheckNumberText(order_->NChek));
+                    WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key_, CheckNumberText(order_->NChek));
                 });
             } else if (!paidOut_) {
                 return false;
@@ -604,7 +604,7 @@ private:
             }
         }
         moneyTaken([&] {
-            WriteLog(37, kOrdersTableCode, key_, CheckNumberText(checkNumber_),
+            WriteLog(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_),
                      network_ ? QString() : RoundMoneyDotText(sums_.net));
         });
         if (!network_ && s.IspStopList && s.StopListBl == 1)

@@ -165,7 +165,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
         if (lines.empty())
             MarkOrderCreated(order);
         if (lines.empty() && !IsNetworkMode())
-            WriteLog(52, 9, order.IDZAK);
+            WriteLog(LogEvent::OrderAdded, LogTable::STOL, order.IDZAK);
         line = fresh.get();
         lines.push_back(std::move(fresh));
     }

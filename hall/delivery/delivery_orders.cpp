@@ -248,7 +248,8 @@ void MakeDeliveryOrder() {
     if (!network)
         SaveDataFile(false);
     ClickBeep();
-    WriteLog(34, 9, orderDbId, QStringLiteral("№") + QString::number(order.NChek), RoundMoneyDotText(total));
+    WriteLog(LogEvent::CheckPrinted, LogTable::STOL, orderDbId, QStringLiteral("№") + QString::number(order.NChek),
+             RoundMoneyDotText(total));
 }
 
 void ButtonLabel_DostavkaClick() {

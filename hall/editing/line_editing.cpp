@@ -130,7 +130,7 @@ bool ChangeLineQuantity() {
         if (!lowering)
             line->DAT_OTM = 1;
     }
-    WriteLog(39, 1, dishId, name,
+    WriteLog(LogEvent::LineQuantityChanged, LogTable::BLUDO, dishId, name,
              OrderPlaceText(m.CurStol, m.CurZak) + QStringLiteral(" - ") + QtyTextOf(old) + QStringLiteral(" -> ") +
                  QtyTextOf(now));
     if (now <= 0) {
@@ -167,7 +167,7 @@ bool RemoveOrderLine(AListStolB* line) {
     const TDateTime t = ServerNow();
     const bool printedLine = line->BilPet >= 0.001;
     if (!s.VUchetUdal || (s.VnUdBlChek && !order.BPChekR && !printedLine)) {
-        WriteLog(38, 1, line->ID, line->Naim, OrderPlaceText(m.CurStol, m.CurZak));
+        WriteLog(LogEvent::DishRemoved, LogTable::BLUDO, line->ID, line->Naim, OrderPlaceText(m.CurStol, m.CurZak));
     } else if (!RecordRemovedDish(order, *line, line->Kol, t)) {
         return false;
     }
@@ -278,7 +278,7 @@ bool DeleteWholeOrder() {
     order.ID_OB = idOb;
     order.Naim_OB = naimOb;
     order.Otvets = otvets;
-    WriteLog(43, 9, key, QString(), key > 0 ? QString() : place);
+    WriteLog(LogEvent::OrderDeleted, LogTable::STOL, key, QString(), key > 0 ? QString() : place);
 
     if (CheckTabCount() > 0)
         LeaveEmptiedOrder();

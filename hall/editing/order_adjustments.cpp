@@ -87,7 +87,7 @@ bool SetOrderDiscount() {
     order->Skidka = quint8(value);
     MarkChanged(*order);
     order->BPChek = false;
-    WriteLog(40, 9, order->IDZAK, QString(), QString::number(order->Skidka));
+    WriteLog(LogEvent::OrderDiscountSet, LogTable::STOL, order->IDZAK, QString(), QString::number(order->Skidka));
     DisplayTextsAndAmount(UiLine(1446), QString(), UiLine(61) + QStringLiteral(": "), order->Skidka);
     ShowTableOrder(true, true);
     ClickBeep();
@@ -122,7 +122,7 @@ bool SetServiceCharge() {
     MarkChanged(*order);
     order->BPChek = false;
     const QString text = RoundMoneyText(amount);
-    WriteLog(54, 9, order->IDZAK, text, order->IDZAK > 0 ? QString() : text);
+    WriteLog(LogEvent::ServiceChargeChanged, LogTable::STOL, order->IDZAK, text, order->IDZAK > 0 ? QString() : text);
     ShowTableOrder(true, true);
     ClickBeep();
     return true;
@@ -220,7 +220,7 @@ bool AddFreeItem() {
     m.NewBlOtvets = dish.Otvets;
     m.NewBlEdIzm = dish.Naim_ED;
     order->PLStol.push_back(std::move(line));
-    WriteLog(55, 0, 0, QString(), dish.Naim_Bl);
+    WriteLog(LogEvent::OffMenuItemAdded, LogTable::None, 0, QString(), dish.Naim_Bl);
     ShowTableOrder(true, true);
     return true;
 }
@@ -305,7 +305,7 @@ bool AddCheckTab() {
     if (CheckTabCount() == 0)
         InsertCheckTab(m.CurZak);
     InsertCheckTab(fresh);
-    WriteLog(41, 0, 0, QString(), OrderPlaceText(m.CurStol, fresh));
+    WriteLog(LogEvent::CheckTabAdded, LogTable::None, 0, QString(), OrderPlaceText(m.CurStol, fresh));
     HallWidgets* w = HW();
     if (CheckTabCount() < 2) {
         if (w && w->PageControlKZ)

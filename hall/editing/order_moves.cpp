@@ -177,7 +177,7 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
         else
             dest.PLStol.push_back(std::move(moved));
     }
-    WriteLog(53, 1, dishId, QString(), MoveText(fromTable, fromOrder, target));
+    WriteLog(LogEvent::LinesMoved, LogTable::BLUDO, dishId, QString(), MoveText(fromTable, fromOrder, target));
     RepaintTableButtons(target.table);
     RepaintTableButtons(fromTable);
     if (follow)
@@ -277,7 +277,7 @@ bool MoveOrderToTable() {
     const qint32 sourceKey = source.IDZAK;
     InitOrder(source, false, false);
     DropStoredOrder(sourceKey, t);
-    WriteLog(42, 9, sourceKey, QString(), MoveText(fromTable, fromOrder, *target));
+    WriteLog(LogEvent::OrderMoved, LogTable::STOL, sourceKey, QString(), MoveText(fromTable, fromOrder, *target));
     m.ListStolK[size_t(target->table)]->PozZak = quint8(target->order);
     m.ListStolK[size_t(fromTable)]->PozZak = quint8(FirstOrderWithLines(fromTable));
     RepaintTableButtons(fromTable);

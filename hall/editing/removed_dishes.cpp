@@ -80,9 +80,9 @@ void AddJournalEntry(const AListStol& order, const AListStolB& line, double quan
             text += QStringLiteral(" - ") + worker.name;
         if (!reason.text.isEmpty())
             text += QStringLiteral(" - ") + reason.text;
-        WriteLog(38, 13, worker.staffId, text, place);
+        WriteLog(LogEvent::DishRemoved, LogTable::UDALBL, worker.staffId, text, place);
     } else {
-        WriteLog(38, 13, 0, QString(), place);
+        WriteLog(LogEvent::DishRemoved, LogTable::UDALBL, 0, QString(), place);
     }
 }
 

@@ -55,7 +55,7 @@ bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32
             qCWarning(lcDb) << "order with card not stored:" << saved.reason;
         LocateCurrentOrder();
     }
-    WriteLog(36, 9, m.CurZakaz ? m.CurZakaz->IDZAK : 0, code);
+    WriteLog(LogEvent::DiscountCardApplied, LogTable::STOL, m.CurZakaz ? m.CurZakaz->IDZAK : 0, code);
     ShowTableOrder(true, true);
     return true;
 }

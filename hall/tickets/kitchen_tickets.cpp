@@ -518,7 +518,8 @@ void PrintOrderTickets() {
         TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, false, false, RoleTitle(role), {}); });
     }
 
-    WriteLog(35, 9, order.IDZAK, QStringLiteral("№") + QString::number(order.NChek));
+    WriteLog(LogEvent::ServiceCheckPrinted, LogTable::STOL, order.IDZAK,
+             QStringLiteral("№") + QString::number(order.NChek));
     if (place.table)
         RefreshTableButton(TS().TicketStol, TS().TicketStol == m.CurStol, *place.table, order);
     FocusInputField();

@@ -30,9 +30,6 @@
 namespace {
 
 constexpr int kTimesheetButton = 1; // Button_TabelVrem in OrderPanelButtonNames
-constexpr qint32 kEventArrival = 120;
-constexpr qint32 kEventLeave = 121;
-constexpr qint32 kTableTabel = 26;
 
 std::function<TDateTime()> g_clock;
 
@@ -125,7 +122,8 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
                 return true;
             }
         }
-        WriteLog(kEventLeave, kTableTabel, network ? latest.row.ID : 0, QString(), network ? QString() : name);
+        WriteLog(LogEvent::WorkEnded, LogTable::TABEL, network ? latest.row.ID : 0, QString(),
+                 network ? QString() : name);
         ShowInfo(UiLine(1440) + QStringLiteral(": ") + DateTimeText(leave) + QStringLiteral(" - ") +
                  FormatTimeHMS(leave - arrival) + QStringLiteral(" - ") + name);
         return true;
@@ -165,7 +163,7 @@ void ClockIn(const QString& name, qint32 id, TDateTime t) {
             return;
         }
     }
-    WriteLog(kEventArrival, kTableTabel, rowId, QString(), IsNetworkMode() ? QString() : name);
+    WriteLog(LogEvent::WorkStarted, LogTable::TABEL, rowId, QString(), IsNetworkMode() ? QString() : name);
     ShowInfo(UiLine(1439) + QStringLiteral(": ") + DateTimeText(arrival) + QStringLiteral(" - ") + name);
 }
 

@@ -115,7 +115,7 @@ TEST_F(CashDeskSession, WithdrawalsWithKopecksLeaveTheDrawerToTheKopeck) {
         EXPECT_DOUBLE_EQ(M().ListKas.back()->Nalich, -QString::fromLatin1(c.journal).mid(1).toDouble()) << c.typed;
         const auto log = ReadEventLog(EventLogPath());
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back().Code, 67) << c.typed;
+        EXPECT_EQ(log.back().Code, 67) << c.typed; // LogEvent::CashOut
         EXPECT_EQ(log.back().DecodedText().replace(u',', u'.'), QString::fromLatin1(c.journal)) << c.typed;
         EXPECT_EQ(drawer(), QString::fromLatin1(c.left)) << c.typed;
     }

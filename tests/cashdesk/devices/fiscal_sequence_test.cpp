@@ -301,7 +301,7 @@ TEST_F(FiscalSequenceTest, RefusedStepAfterTheReceiptOpenedCancelsItThenReports)
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_EQ(Messages()[0], "Ошибка ККМ: -3807 - Неверный номер секции");
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().code, 71);
+    EXPECT_EQ(events.back().code, 71); // LogEvent::FiscalRegisterError
     EXPECT_EQ(events.back().text, "Неверный номер секции");
 
     // Shtrih-M: the first position is refused.

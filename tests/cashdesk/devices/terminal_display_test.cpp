@@ -64,8 +64,8 @@ TEST_F(TerminalTest, PreparationAndAuthorisationCodes) {
             EXPECT_TRUE(Messages().isEmpty()) << c.prepare << " " << c.authorise;
         // Every answer of the terminal is kept as event 86 of the order.
         ASSERT_EQ(events.size(), c.authorised ? 2u : 1u);
-        EXPECT_EQ(events[0].code, 86);
-        EXPECT_EQ(events[0].table, 9);
+        EXPECT_EQ(events[0].code, 86); // LogEvent::CardTerminalAnswer
+        EXPECT_EQ(events[0].table, 9); // LogTable::STOL
         EXPECT_EQ(events[0].id, 77);
         EXPECT_EQ(events[0].text, "нет связи");
         TearDown();

@@ -202,11 +202,11 @@ TEST_F(DataFile, SaveEventsAndTimer) {
     calls.clear();
     SaveDataFile(false);
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].code, 14);
-    EXPECT_EQ(log[0].tableCode, 1);
+    EXPECT_EQ(log[0].code, 14);     // LogEvent::StopListDishAdded
+    EXPECT_EQ(log[0].tableCode, 1); // LogTable::BLUDO
     EXPECT_EQ(log[0].text, u"Новое"_s);
     EXPECT_EQ(log[0].extra, u"7"_s);
-    EXPECT_EQ(log[1].code, 15);
+    EXPECT_EQ(log[1].code, 15); // LogEvent::StopListDishChanged
     EXPECT_EQ(log[1].objectId, 5);
     EXPECT_EQ(log[1].extra, u"-2"_s);
     EXPECT_EQ(calls, (QStringList{u"stop"_s, u"resume"_s}));
@@ -214,7 +214,7 @@ TEST_F(DataFile, SaveEventsAndTimer) {
     log.clear();
     SaveDataFile(true);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].code, 19);
+    EXPECT_EQ(log[0].code, 19); // LogEvent::DataSaved
     EXPECT_EQ(log[0].tableCode, 0);
 
     log.clear();
@@ -358,7 +358,7 @@ TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays) {
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     const auto kept = ReadEventLog(EventLogPath());
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].Code, 2);
+    EXPECT_EQ(kept[0].Code, 2); // LogEvent::ProgramEnd
 }
 
 // A database that answers as the test says.

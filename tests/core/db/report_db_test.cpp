@@ -45,7 +45,7 @@ TEST_F(JournalDbTest, RowsOfThePeriodAndTheirObjects) {
     EXPECT_EQ(all[0].workstation, "Касса 1");
     EXPECT_EQ(all[1].workstation, "Бар");
     EXPECT_EQ(all[1].note, "нал.");
-    EXPECT_EQ(all[2].tableCode, 5);
+    EXPECT_EQ(all[2].tableCode, 5); // LogTable::NARSKID
     const auto mine = LoadJournalRows(46086.0, 46087.0, 1, 1);
     ASSERT_EQ(mine.size(), 2u);
     EXPECT_EQ(mine[1].code, 26);
