@@ -17,6 +17,7 @@
 #include "core/storage/statefile.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/camera/camera_source.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/access.h"
@@ -503,12 +504,12 @@ TakeBackResult SaveSettingsFromPage() {
             e->setFocus();
     };
     if (SanitizeSqlText(text("Edit_Name_Zavd")).size() < 4) {
-        ShowInfo(UiLine(352));
+        ShowInfo(UiLine(UiLineId::NoEstablishmentName));
         bringMainPage("Edit_Name_Zavd");
         return TakeBackResult::NoEstablishmentName;
     }
     if (SanitizeSqlText(text("Edit_Adr_Zavd")).size() < 10) {
-        ShowInfo(UiLine(1448));
+        ShowInfo(UiLine(1448)); // "Отсутствует адрес заведения"
         bringMainPage("Edit_Adr_Zavd");
         return TakeBackResult::NoEstablishmentAddress;
     }
@@ -541,12 +542,12 @@ TakeBackResult SaveSettingsFromPage() {
     // The number of tables.
     auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
     if (tables && tables->value() != s.KolStolik) {
-        if (!wasNetwork && !ConfirmOkCancel(UiLine(90)))
+        if (!wasNetwork && !ConfirmOkCancel(UiLine(90))) // "Вы изменили количество столиков…"
             return TakeBackResult::TableCountCancelled;
         // Nothing unsaved is emptied: an order that cannot be written keeps
         // every table as it is.
         if (wasNetwork && SPH().writeChangedOrders && !SPH().writeChangedOrders()) {
-            ShowInfo(UiLine(66), true);
+            ShowInfo(UiLine(UiLineId::DataNotSaved), true);
             if (tables)
                 tables->setValue(s.KolStolik);
             return TakeBackResult::OrdersNotWritten;

@@ -12,6 +12,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/messages.h"
 
@@ -214,7 +215,7 @@ void Button_Kuh_UdalClick(QWidget* root) {
     if (row < 0 || row >= int(M().ListKuh.size()))
         return;
     const QString name = M().ListKuh[size_t(row)]->Povar;
-    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(460)))
+    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(UiLineId::FromList))) // "Удалить ответственного"
         return;
     const AListKuh removed = DeleteStation(row);
     WriteToDb([&] { RemoveStationRow(removed); });
@@ -235,8 +236,8 @@ void Button_Fail_OtKClick(QWidget* root) {
         const QString name = QDir::fromNativeSeparators(current);
         start = name.contains(u'/') ? name : P().FotoDirBS + name;
     }
-    const QString file =
-        Dialogs().openFileName(UiLine(281), start, QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
+    const QString file = Dialogs().openFileName(UiLine(UiLineId::OpenCheckFile), start,
+                                                QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
     if (file.isEmpty())
         return;
     STS().templateFolder = QFileInfo(file).absolutePath();
@@ -275,6 +276,7 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
     if (!current.isEmpty())
         start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
     ClickBeep();
+    // UI line 331: "Открыть файл звука"
     const QString file = Dialogs().openFileName(UiLine(331), start, QStringLiteral("Wave (*.wav);;All files (*.*)"));
     ClickBeep();
     if (file.isEmpty() || !QFileInfo(file).isFile())

@@ -31,7 +31,7 @@ bool BankTerminalResult(int code, qint32 orderDbId) {
     } catch (const AutomationError&) {}
     bool failed = false;
     if (code >= -9999 && code <= -1 && code != -5) {
-        ShowInfo(UiLine(1190) + QStringLiteral(": ") + description);
+        ShowInfo(UiLine(1190) + QStringLiteral(": ") + description); // "Событие ПС"
         failed = true;
     }
     WriteLog(LogEvent::CardTerminalAnswer, LogTable::STOL, orderDbId, description);
@@ -50,7 +50,7 @@ bool AutorizacPC(bool sale, double amount, qint32 orderDbId) {
         // The authorisation's answer is kept in the journal as well.
         WriteLog(LogEvent::CardTerminalAnswer, LogTable::STOL, orderDbId, Description(d));
         if (code < 0 && !(code >= -10999 && code <= -10000)) {
-            ShowInfo(UiLine(1250));
+            ShowInfo(UiLine(1250)); // "Оплата не прошла"
             return false;
         }
         return true;

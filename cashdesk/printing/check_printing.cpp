@@ -11,6 +11,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 #include "shell/check_rows.h"
 #include "core/settings/money.h"
@@ -131,7 +132,7 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     // A creation time that is not known is left off, never shown as the zero date.
     set("Vrem_sozd_zakaz",
         order.DAT_SOZD >= 1 ? FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD) : QString());
-    set("TipSchet", title.isEmpty() ? UiLine(60) : title);
+    set("TipSchet", title.isEmpty() ? UiLine(UiLineId::CheckNo) : title);
     set("Nchet", QString::number(order.NChek));
     set("times", FormatTimeHM(order.DAT_IZM));
     set("datas", FormatDateLong(order.DAT_IZM));
@@ -261,7 +262,7 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     if (printMode) {
         order.BPChek = true;
         order.BPChekR = true;
-        report.ReportName = UiLine(165);
+        report.ReportName = UiLine(165); // "Чек"
         lines.RangeEndCount = int(m.ListZakPr.size());
         report.ShowPrintDialog = false;
         // Each printer gets the check once; a failure on the first does not

@@ -6,6 +6,7 @@
 #include "core/model/model.h"
 #include "core/settings/money.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 #include "shell/services.h"
 
@@ -49,7 +50,7 @@ public:
             rows.OnGetValue = OtchValue;
         rows.RecNo = 0;
         rows.RangeEndCount = int(M().ListOtch.size());
-        report.ReportName = UiLine(858);
+        report.ReportName = UiLine(UiLineId::Delivery);
         SetReportVariables(report);
         SetReportVariable(QStringLiteral("summ"), RoundMoneyDotText(total), report);
         SetReportVariable(QStringLiteral("av"), RoundMoneyDotText(advances), report);

@@ -11,6 +11,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "core/db/db_common.h"
 #include "shell/messages.h"
 #include "shell/services.h"
@@ -85,7 +86,9 @@ void ShowPurchases(const QString& name, bool withCodeCaption) {
     SetReportVariables(r);
     SetPurchaseTotals(r);
     if (withCodeCaption)
-        SetReportVariable(QStringLiteral("Nk_dt"), UiLine(653) + QStringLiteral(" - ") + UiLine(448), r);
+        // UI line 448: "Код Карты"
+        SetReportVariable(QStringLiteral("Nk_dt"), UiLine(UiLineId::DateAndTime) + QStringLiteral(" - ") + UiLine(448),
+                          r);
     PrintOrPreviewReport(r);
 }
 
@@ -158,14 +161,14 @@ int BuildCardPurchaseRows() {
 void ShowCardHolderListReport() {
     const auto& holders = M().ListKlSkid;
     if (holders.empty()) {
-        ShowInfo(UiLine(674));
+        ShowInfo(UiLine(674)); // "Список пуст"
         return;
     }
     PrepareReportComponents();
     BindHolderListDataSet();
     Report& r = RC().frxReport_SpisDK;
     RC().frxUserDataSet_SpisDK.RangeEndCount = int(holders.size());
-    r.ReportName = UiLine(1111);
+    r.ReportName = UiLine(1111); // "Список Дисконтных Карт"
     SetReportVariables(r);
     const CardListTotals t = CardHolderListTotals();
     SetReportVariable(QStringLiteral("Sum_Skidka"), Round2DotText(t.averageDiscount), r);
@@ -181,7 +184,7 @@ void ShowHolderPurchasesReport(const QString& cardCode) {
         return;
     if (BuildHolderPurchaseRows(cardCode) == 0)
         return;
-    ShowPurchases(UiLine(880) + QStringLiteral(" № ") + cardCode, false);
+    ShowPurchases(UiLine(880) + QStringLiteral(" № ") + cardCode, false); // "Отчёт по Дисконтной Карте"
 }
 
 void LinkBar_FasReportItems9Click() {
@@ -189,7 +192,7 @@ void LinkBar_FasReportItems9Click() {
         return;
     if (BuildCardPurchaseRows() == 0)
         return;
-    ShowPurchases(UiLine(881), true);
+    ShowPurchases(UiLine(881), true); // "По Дисконтным Картам"
 }
 
 void InstallCashdeskCardReports() {

@@ -4,6 +4,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
 
 #include <QDateTime>
@@ -64,7 +65,7 @@ bool SelectReportPeriod(const PeriodChoice& choice) {
         return true;
     CopyChecksOfPeriodFromHistory();
     if (M().ListKasPeriod.empty() || NoRecordsInPeriod()) {
-        ShowInfo(UiLine(1241));
+        ShowInfo(UiLine(UiLineId::NoSalesInPeriod));
         return true;
     }
     return false;

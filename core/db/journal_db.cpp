@@ -6,6 +6,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "core/db/db_common.h"
 #include "core/storage/log_codes.h"
 
@@ -79,8 +80,8 @@ QString OrderText(LogEvent event, qint32 id) {
                QString::number(q.intField(QStringLiteral("SKIDKA"))) + QStringLiteral("% - ") +
                Money(q.realField(QStringLiteral("SUM_SKID"))) + QLatin1Char(')');
     if (id > 0)
-        out += UiLine(59) + QString::number(q.intField(QStringLiteral("NOM")) + 1) + QLatin1Char('.') +
-               QString::number(q.intField(QStringLiteral("ZAK")) + 1) + QLatin1Char(' ') + UiLine(60) +
+        out += UiLine(UiLineId::TableNo) + QString::number(q.intField(QStringLiteral("NOM")) + 1) + QLatin1Char('.') +
+               QString::number(q.intField(QStringLiteral("ZAK")) + 1) + QLatin1Char(' ') + UiLine(UiLineId::CheckNo) +
                QString::number(q.intField(QStringLiteral("NCHET")));
     const double itogo = q.realField(QStringLiteral("SUM_ITOGO"));
     const double nal = q.realField(QStringLiteral("NAL"));
@@ -177,8 +178,8 @@ QString Lookup(LogEvent event, LogTable table, qint32 id) {
                          id));
         QString out;
         if (q.execFirst())
-            out = q.textField(QStringLiteral("NAZVA")) + QStringLiteral(". ") + UiLine(59) +
-                  q.textField(QStringLiteral("STOL")) + QLatin1Char(' ') + UiLine(60) +
+            out = q.textField(QStringLiteral("NAZVA")) + QStringLiteral(". ") + UiLine(UiLineId::TableNo) +
+                  q.textField(QStringLiteral("STOL")) + QLatin1Char(' ') + UiLine(UiLineId::CheckNo) +
                   q.textField(QStringLiteral("NCHET"));
         q.finish();
         return out;

@@ -15,6 +15,7 @@
 #include "core/storage/settings_block.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -58,7 +59,7 @@ QStringList ProgramFileNames() {
 void DataFileNotSaved(const SaveResult& r) {
     qCWarning(lcStorage).noquote() << "data file not saved:" << r.reason;
     if (DataFileEnv().showInfo)
-        DataFileEnv().showInfo(UiLine(66));
+        DataFileEnv().showInfo(UiLine(UiLineId::DataNotSaved));
 }
 
 namespace {
@@ -504,7 +505,7 @@ Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues) {
     }
     S().DbMode = 0;
     const auto& ask = DataFileEnv().askYesNo;
-    const bool yes = ask ? ask(UiLine(333)) : true;
+    const bool yes = ask ? ask(UiLine(UiLineId::ServerWrongUseFile)) : true;
     if (!ctrlHeld && S().ZaprRabProg)
         return Step::EndProgram;
     return yes ? Step::Go : Step::EndProgram;

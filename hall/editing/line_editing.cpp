@@ -10,6 +10,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/adding/stop_list.h"
 #include "hall/editing/editing_common.h"
 #include "hall/editing/order_adjustments.h"
@@ -55,7 +56,9 @@ std::optional<double> AskNewQuantity(const AListStolB& line, double old) {
     }
     ClickBeep();
     QString text = QtyTextOf(old);
-    if (!Dialogs().inputQuery(UiLine(16) + QLatin1Char(' ') + line.Naim, UiLine(17) + QStringLiteral(": "), text))
+    // UI line 16: "Количество"
+    if (!Dialogs().inputQuery(UiLine(16) + QLatin1Char(' ') + line.Naim,
+                              UiLine(UiLineId::EnterQuantity) + QStringLiteral(": "), text))
         return std::nullopt;
     ClickBeep();
     return ParseQuantityChange(text, old);
@@ -160,7 +163,7 @@ bool RemoveOrderLine(AListStolB* line) {
     if (!line || !LocateCurrentOrder() || !m.CurZakaz)
         return false;
     AListStol& order = *m.CurZakaz;
-    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(92) + line->Naim + QStringLiteral(" ?")))
+    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(92) + line->Naim + QStringLiteral(" ?"))) // "Вы хотите удалить из…"
         return false;
     if (ServiceIsPercent())
         order.IzmObsl = false;
@@ -228,7 +231,7 @@ bool DeleteWholeOrder() {
     const bool printed = OrderPrinted(order);
     if (RemovalPasswordDenied(printed))
         return false;
-    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93)))
+    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93))) // "Вы хотите удалить весь…"
         return false;
     const TDateTime t = ServerNow();
 

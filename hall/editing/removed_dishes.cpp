@@ -137,7 +137,7 @@ RefusalJob MakeRefusalJob(const AListStolB& line, double quantity) {
 
 namespace {
 
-QString RefusalTitle() { return UiLine(827); }
+QString RefusalTitle() { return UiLine(827); } // "Отказ от блюда"
 
 void FillRows(const std::vector<const RefusalJob*>& jobs, const RefusalOrigin& from) {
     Model& m = M();

@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
@@ -448,15 +449,16 @@ QString OrderViewModel::CellText(int row, int column) {
     case OrderRowKind::Blank: return {};
     case OrderRowKind::Discount:
         if (column == 4)
-            return UiLine(61).trimmed() + QStringLiteral("  ") + QString::number(qint64(r.Porc)) + QLatin1Char('%');
+            return UiLine(UiLineId::Discount).trimmed() + QStringLiteral("  ") + QString::number(qint64(r.Porc)) +
+                   QLatin1Char('%');
         return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
     case OrderRowKind::Service:
         if (column == 4)
-            return UiLine(413).trimmed();
+            return UiLine(UiLineId::Service).trimmed();
         return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
     case OrderRowKind::Total:
         if (column == 4)
-            return UiLine(62).trimmed();
+            return UiLine(UiLineId::Total).trimmed();
         return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
     }
     return {};

@@ -6,6 +6,7 @@
 #include "core/storage/eventlog.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -181,7 +182,7 @@ TEST_F(DataFile, FailedWriteShowsLine66AndKeepsTheOldFile) {
     M().SettingsChanged = true;
     SaveDataFile(true);
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0], UiLine(66));
+    EXPECT_EQ(infos[0], UiLine(UiLineId::DataNotSaved));
     EXPECT_EQ(FileBytes(DataFilePath()), before);
     EXPECT_FALSE(M().SettingsChanged);
     ASSERT_FALSE(log.empty());
@@ -438,7 +439,7 @@ TEST_F(NetworkStart, NoServerEndsTheProgramWhenForbidden) {
     Answer(true, false);
     EXPECT_EQ(LoadDataFile(), DataFileLoad::EndProgram);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], UiLine(333));
+    EXPECT_EQ(questions[0], UiLine(UiLineId::ServerWrongUseFile));
 }
 
 TEST_F(NetworkStart, CtrlHeldLetsYesContinueLocally) {
@@ -640,7 +641,7 @@ TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread) 
         QThread::msleep(5);
     }
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0], UiLine(66));
+    EXPECT_EQ(infos[0], UiLine(UiLineId::DataNotSaved));
     EXPECT_EQ(FileBytes(DataFilePath()), background);
     // Waiting afterwards gives the outcome again but does not show it twice.
     EXPECT_EQ(DataFileSaver().Wait().status, SaveStatus::Failed);
