@@ -264,7 +264,7 @@ void LogIn() {
         }
     }
 
-    WriteLog(93, 6, AS().LogWorkerId, QString(), QString());
+    WriteLog(LogEvent::WorkModeEntered, LogTable::OB, AS().LogWorkerId, QString(), QString());
     if (!anyTable)
         return; // tables assigned, none to this worker: nobody is logged in
 
@@ -292,7 +292,7 @@ void LogOut(bool logOutEvent) {
     if (TAForm1* f = AForm1())
         f->Timer_AutVihStolsI->stop();
     if (logOutEvent)
-        WriteLog(94, 6, AS().LogWorkerId, QString(), QString());
+        WriteLog(LogEvent::WorkModeLeft, LogTable::OB, AS().LogWorkerId, QString(), QString());
     RunSyncTick();
 
     QString remembered;

@@ -6,6 +6,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "kitchen/kitchen_panel.h"
 #include "kitchen/kitchen_screen.h"
 
@@ -86,7 +87,7 @@ void ShowKitchenPanelPreview() {
         order = Random(0, 2);
         guests = s.Klient ? Random(2, 6) : 0;
     }
-    const bool band = SetKitchenPanelHeader(*p, table, order, guests, UiLine(43), time,
+    const bool band = SetKitchenPanelHeader(*p, table, order, guests, UiLine(UiLineId::Waiter), time,
                                             s.StolHV ? QString() : BuildPanelCaptionSample());
     if (band)
         p->setBandColor(KuhnPanelColors[size_t(Random(0, int(KuhnPanelColors.size()) - 1))]);
@@ -99,7 +100,7 @@ void ShowKitchenPanelPreview() {
     for (int i = 0; i < 7; ++i) {
         list->insertRow(i);
         const bool ticked = Random(1, 5) <= 3;
-        const QString name = UiLine(44) + QString::number(i + 1);
+        const QString name = UiLine(UiLineId::ItemName) + QString::number(i + 1);
         if (cols.check >= 0) {
             QTableWidgetItem* box = Cell(QString());
             box->setFlags(box->flags() | Qt::ItemIsUserCheckable);
@@ -123,10 +124,12 @@ void ShowKitchenPanelPreview() {
                 Cell(stations.empty() ? QString() : stations[size_t(Random(0, int(stations.size()) - 1))]->Povar));
         }
         if (cols.note >= 0 && !(cols.check >= 0 && ticked)) {
+            // "Добавлено" or "Уменьшено"
             const QString change = UiLine(Random(340, 341)) + QLatin1Char(' ') + QString::number(Random(1, 3));
             list->setItem(i, cols.note, Cell(change + QLatin1Char(' ') + KitchenStateText(quint8(Random(0, 7)))));
         }
-        list->setItem(i, cols.modifier, Cell(Random(0, 1) ? UiLine(840) + QString::number(Random(1, 9)) : QString()));
+        list->setItem(i, cols.modifier,
+                      Cell(Random(0, 1) ? UiLine(UiLineId::Modifier) + QString::number(Random(1, 9)) : QString()));
     }
     PaintKitchenRows(list);
     if (s.AvtoShir)

@@ -12,6 +12,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "kitchen/kitchen_panel.h"
 #include "platform/desktop/colors.h"
 #include "shell/access.h"
@@ -119,7 +120,7 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
         const AListStolB& line = *order.PLBlud[i];
         if (!LineShown(line))
             continue;
-        if (refill && line.Kol <= 0 && line.PrimK != UiLine(342))
+        if (refill && line.Kol <= 0 && line.PrimK != UiLine(UiLineId::Cancelled))
             continue;
         const int row = list->rowCount();
         list->insertRow(row);
@@ -193,8 +194,8 @@ void ConnectPanel(KitchenPanel* panel, int index) {
     QObject::connect(panel, &QWidget::customContextMenuRequested, panel, [panel, menu, ready, come](const QPoint& at) {
         if (!KitchenPanelHasMenu())
             return;
-        ready->setText(UiLine(366));
-        come->setText(UiLine(367));
+        ready->setText(UiLine(UiLineId::Ready));
+        come->setText(UiLine(UiLineId::ComeToKitchen));
         menu->popup(panel->mapToGlobal(at));
     });
 }
@@ -263,7 +264,7 @@ std::optional<TColor> KitchenRowColor(const QString& note, const QString& statio
         return std::nullopt;
     std::optional<TColor> color;
     const QString t = note.trimmed();
-    const QString later = UiLine(298), away = UiLine(299);
+    const QString later = UiLine(UiLineId::Later), away = UiLine(UiLineId::TakeAway);
     const bool hasLater = !later.isEmpty() && t.contains(later);
     const bool hasAway = !away.isEmpty() && t.contains(away);
     if (!t.isEmpty() && !hasLater && !hasAway)
@@ -341,12 +342,12 @@ void BuildKitchenColumns(QTableWidget* list) {
     static const auto design = Settings{}.ShirKolK;
     const Column columns[] = {
         {cols.check, QString(), s.ShirKolK[0], design[0], 20, 28, false},
-        {cols.name, UiLine(44), s.ShirKolK[1], design[1], 50, 500, false},
-        {cols.portion, UiLine(141), s.ShirKolK[2], design[2], 30, 100, true},
-        {cols.quantity, QStringLiteral(" ") + UiLine(45), s.ShirKolK[3], design[3], 20, 70, true},
-        {cols.station, UiLine(142), s.ShirKolK[4], design[4], 30, 450, false},
-        {cols.note, UiLine(297), s.ShirKolK[5], design[5], 30, 450, false},
-        {cols.modifier, UiLine(840), s.ShirKolK[6], design[6], 30, 450, false},
+        {cols.name, UiLine(UiLineId::ItemName), s.ShirKolK[1], design[1], 50, 500, false},
+        {cols.portion, UiLine(141), s.ShirKolK[2], design[2], 30, 100, true}, // "Порция"
+        {cols.quantity, QStringLiteral(" ") + UiLine(UiLineId::QtyShort), s.ShirKolK[3], design[3], 20, 70, true},
+        {cols.station, UiLine(UiLineId::Responsible), s.ShirKolK[4], design[4], 30, 450, false},
+        {cols.note, UiLine(UiLineId::Note), s.ShirKolK[5], design[5], 30, 450, false},
+        {cols.modifier, UiLine(UiLineId::Modifier), s.ShirKolK[6], design[6], 30, 450, false},
     };
     for (const Column& c : columns) {
         if (c.index < 0)

@@ -8,6 +8,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/lang.h"
@@ -96,10 +97,10 @@ QString AskAccessCode() {
             // The prompt "Пароль: " (line 208 and a colon), as the language pass set it.
             QString prompt = L().PasswordDialogPrompt;
             if (prompt.isEmpty())
-                prompt = UiLine(208).trimmed() + QStringLiteral(": ");
+                prompt = UiLine(208).trimmed() + QStringLiteral(": "); // "Пароль"
             QString caption = L().PasswordDialogCaption.trimmed();
             if (caption.isEmpty())
-                caption = UiLine(279).trimmed();
+                caption = UiLine(UiLineId::EnterPassword).trimmed();
             if (Dialogs().passwordQuery(caption, prompt, typed))
                 d.PinCode = DigitsOnly(typed);
         }

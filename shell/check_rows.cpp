@@ -3,18 +3,19 @@
 #include "core/model/model.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 QString KitchenStateText(quint8 prim) {
     QString text;
     if (prim & 4)
-        text = UiLine(1082) + QStringLiteral("  ");
+        text = UiLine(1082) + QStringLiteral("  "); // "Подано"
     const bool later = prim & 1, away = prim & 2;
     if (later && away)
-        text += UiLine(298) + QStringLiteral(" / ") + UiLine(299);
+        text += UiLine(UiLineId::Later) + QStringLiteral(" / ") + UiLine(UiLineId::TakeAway);
     else if (later)
-        text += UiLine(298);
+        text += UiLine(UiLineId::Later);
     else if (away)
-        text += UiLine(299);
+        text += UiLine(UiLineId::TakeAway);
     return text;
 }
 

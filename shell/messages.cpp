@@ -6,6 +6,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace {
 const QString kPad(15, QLatin1Char(' '));
 
 // UI line 15 "Внимание" is the caption of every box.
-QString CaptionLine() { return UiLine(15); }
+QString CaptionLine() { return UiLine(UiLineId::Attention); }
 bool SoundsOn() { return S().IspolZvuk; }
 
 // Picture 0 of the image list is the information sign, 1 the question sign.
@@ -68,7 +69,7 @@ void ShowAdminNotice() {
     Dialogs().beep(BeepKind::Warning);
     MessageRequest r;
     r.caption = CaptionLine();
-    r.text = PadMessage(UiLine(889));
+    r.text = PadMessage(UiLine(889)); // "Для нормальной работы программы…"
     r.buttons = MsgButtons::Ok;
     r.icon = MsgIcon::Warning;
     r.imageIndex = 1;

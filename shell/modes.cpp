@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/statefile.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/alert/alert_window.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
@@ -161,7 +162,7 @@ void EnterKitchenMode() {
     StopRefresh();
     TAForm1* w = AForm1();
     const QString title =
-        QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") + UiLine(41) + QStringLiteral("  ");
+        QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") + UiLine(UiLineId::Kitchen) + QStringLiteral("  ");
     QGuiApplication::setApplicationDisplayName(title);
     if (w)
         w->setWindowTitle(title);
@@ -176,7 +177,7 @@ void EnterKitchenMode() {
         SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 50);
     }
     if (w)
-        w->StatusPanel1->setText(UiLine(306));
+        w->StatusPanel1->setText(UiLine(UiLineId::KitchenMode));
     // The kitchen screen builds its orders from the local lists (not in
     // network mode, where the refresh brings them).
     AreasEnter(ModeKitchen);
@@ -271,9 +272,9 @@ void ModeToolBarClick(int item) {
     }
     if (!refused && w) {
         if (item == ModeCashDesk)
-            w->StatusPanel1->setText(UiLine(136));
+            w->StatusPanel1->setText(UiLine(UiLineId::CashCloseAndReports));
         if (item == ModeSettings)
-            w->StatusPanel1->setText(UiLine(97));
+            w->StatusPanel1->setText(UiLine(97)); // "Настройки"
     }
     SyncModeToolBar();
 }

@@ -3,6 +3,7 @@
 #include "core/model/exchange.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/keyboard_common.h"
 #include "shell/main_window.h"
@@ -45,7 +46,7 @@ TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
     column->addWidget(EditVCh);
     column->addLayout(grid, 1);
 
-    setWindowTitle(UiLine(279) + QStringLiteral("  "));
+    setWindowTitle(UiLine(UiLineId::EnterPassword) + QStringLiteral("  "));
     D().PinCode.clear();
     EditVCh->setText(D().DialogText2);
     ApplyKeyboardOpacity(this);

@@ -102,7 +102,7 @@ void InstallShellHooks() {
         return screen ? screen->size() : QSize(1920, 1080);
     };
     d.writeLog = [](qint32 code, qint32 tableCode, qint32 objectId, const QString& text, const QString& extra) {
-        WriteLog(code, tableCode, objectId, text, extra);
+        WriteLog(LogEvent(code), LogTable(tableCode), objectId, text, extra);
     };
     d.trimEventLog = [] { TrimEventLog(); };
 
@@ -379,7 +379,7 @@ void TAForm1::EnterStartScreen() {
 void TAForm1::FormShowSteps() {
     // The clock runs and the start is logged.
     Timer1->start();
-    WriteLog(1, 0, 0, QString(), QString());
+    WriteLog(LogEvent::ProgramStart, LogTable::None, 0, QString(), QString());
     WorkstationIdHook();
     // Kiosk mode by the settings.
     if (S().BorderIcon)
@@ -418,7 +418,7 @@ void TAForm1::FormClose() {
     closed_ = true;
     try {
         // The close is logged.
-        WriteLog(2, 0, 0, QString(), QString());
+        WriteLog(LogEvent::ProgramEnd, LogTable::None, 0, QString(), QString());
         // The task bar was never hidden; the areas release their devices.
         for (WorkArea* area : WorkAreas())
             Guarded([area] { area->closing(); });

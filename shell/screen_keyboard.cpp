@@ -375,7 +375,7 @@ TAForm18::TAForm18(QWidget* parent) : QDialog(parent) {
     connect(Edit1, &QLineEdit::returnPressed, this, &TAForm18::enterPressed);
 
     D().DialogOk = false;
-    setWindowTitle(UiLine(1005));
+    setWindowTitle(UiLine(1005)); // "Экранная клавиатура"
     Edit1->setText(D().KeyboardText);
     ApplyKeyboardOpacity(this);
     const Settings& s = S();

@@ -25,7 +25,7 @@
 #include <algorithm>
 
 namespace {
-QString TodayWord() { return UiLine(50); }
+QString TodayWord() { return UiLine(50); } // "Сегодня"
 // The weekday name (Monday first) and the long date of the UI language.
 QString DatePart(const QDate& d) {
     const QStringList& days = L().DayNames;

@@ -92,7 +92,7 @@ int SendBirthdayGreetings(TDateTime now) {
             body = s.RassilTekstDR7;
         if (body.isEmpty())
             continue;
-        if (!SendMail(UiLine(879), body, h.Email))
+        if (!SendMail(UiLine(879), body, h.Email)) // "Поздравляем с Днём Рождения"
             break;
         h.DatRas = d;
         h.Izm = true;

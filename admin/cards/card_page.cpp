@@ -16,6 +16,7 @@
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/lang/program_texts.h"
@@ -105,8 +106,8 @@ bool TakePhoto(QWidget* root, AListKlSkid& holder, bool changing) {
         holder.Foto.clear();
         return true;
     }
-    if (StaffPhotoWouldReplace(chosen) &&
-        !ConfirmYesNo(UiLine(457) + QStringLiteral("\r\n\r\n") + QString(15, u' ') + UiLine(458)))
+    if (StaffPhotoWouldReplace(chosen) && !ConfirmYesNo(UiLine(UiLineId::FileExists) + QStringLiteral("\r\n\r\n") +
+                                                        QString(15, u' ') + UiLine(UiLineId::ReplaceAndEnter)))
         return false;
     holder.Foto = StoreStaffPhoto(chosen);
     return true;
@@ -205,11 +206,12 @@ void FillCardHolderList(QWidget* root, int select) {
     for (int i = 0; i < int(holders.size()); ++i) {
         const AListKlSkid& h = *holders[size_t(i)];
         // The card code itself is never shown in the list.
-        list->addTopLevelItem(new QTreeWidgetItem(
-            {QString::number(i + 1), DateText(h.DatS), h.FIO, h.Foto.size() > 4 ? UiLine(463) : UiLine(462),
-             h.DR < 10000 ? QString() : DateText(h.DR), h.Adres, h.Tel, h.Email,
-             h.Kod.isEmpty() ? QString() : QStringLiteral("••••"), QString::number(h.Skidka), RoundMoneyText(h.Avans),
-             RoundMoneyText(h.Summa), RoundMoneyText(h.UtogSm)}));
+        list->addTopLevelItem(
+            new QTreeWidgetItem({QString::number(i + 1), DateText(h.DatS), h.FIO,
+                                 h.Foto.size() > 4 ? UiLine(UiLineId::Yes) : UiLine(UiLineId::No),
+                                 h.DR < 10000 ? QString() : DateText(h.DR), h.Adres, h.Tel, h.Email,
+                                 h.Kod.isEmpty() ? QString() : QStringLiteral("••••"), QString::number(h.Skidka),
+                                 RoundMoneyText(h.Avans), RoundMoneyText(h.Summa), RoundMoneyText(h.UtogSm)}));
     }
     if (select >= 0 && !holders.empty())
         ShowReferenceItem(std::min<int>(select, int(holders.size()) - 1), list);
@@ -364,7 +366,8 @@ void Button_UdalKlientDKClick(QWidget* root) {
     if (row < 0)
         row = 0;
     const AListKlSkid& h = *holders[size_t(row)];
-    if (!ConfirmYesNo(UiLine(459) + QStringLiteral(" ") + h.FIO + QStringLiteral(" ") + UiLine(460)))
+    // UI line 459: "Удалить клиента"
+    if (!ConfirmYesNo(UiLine(459) + QStringLiteral(" ") + h.FIO + QStringLiteral(" ") + UiLine(UiLineId::FromList)))
         return;
     DeleteCardHolderPhoto(h);
     WriteCardChange([&h] { RemoveCardHolderRow(h); });
@@ -427,7 +430,7 @@ int PercentBox(QWidget* root) {
 // The step at `row` after an add or a save (-1: its threshold is taken).
 void StepStored(QWidget* root, int row) {
     if (row < 0) {
-        ShowInfo(UiLine(464));
+        ShowInfo(UiLine(464)); // "Данная сумма уже есть…"
         Focus(root, "SpinEdit_SkidNarDK1");
         return;
     }
@@ -456,8 +459,10 @@ void Button_UdalNarSkidDKClick(QWidget* root) {
     if (row < 0 || row >= int(steps.size()))
         return;
     const NarSkidStep& s = *steps[size_t(row)];
+    // UI line 465: "Удалить сумму", UI line 466: "со скидкой"
     if (!ConfirmYesNo(UiLine(465) + QStringLiteral(" ") + RoundMoneyText(s.SUMMA) + QStringLiteral(" ") + UiLine(466) +
-                      QStringLiteral(" ") + QString::number(s.SKIDKA) + QStringLiteral("% ") + UiLine(460)))
+                      QStringLiteral(" ") + QString::number(s.SKIDKA) + QStringLiteral("% ") +
+                      UiLine(UiLineId::FromList)))
         return;
     WriteCardChange([&s] { RemoveCardStepRow(s); });
     steps.erase(steps.begin() + row);
@@ -467,7 +472,7 @@ void Button_UdalNarSkidDKClick(QWidget* root) {
 }
 
 void Button_SbrosNarDKClick(QWidget* root) {
-    if (!ConfirmYesNo(UiLine(461)))
+    if (!ConfirmYesNo(UiLine(461))) // "Вы действительно хотите сбросить…"
         return;
     ResetCardSums(ServerNow());
     WriteCardChange([] { StoreCardSumsReset(); });
@@ -489,7 +494,7 @@ void Button_PoiskDKClick(QWidget* root) {
             if (!D().DialogOk)
                 return;
             text = D().KeyboardText;
-        } else if (!Dialogs().inputQuery(UiLine(404), UiLine(405), text)) {
+        } else if (!Dialogs().inputQuery(UiLine(UiLineId::Search), UiLine(405), text)) { // "Результат поиска:"
             return;
         }
         text = text.trimmed();
@@ -505,10 +510,11 @@ void Button_PoiskDKClick(QWidget* root) {
     }
     const QString quoted = QStringLiteral("\" ") + st.SearchText + QStringLiteral(" \"");
     if (st.SearchPos == 0) {
-        ShowInfo(quoted + QStringLiteral(" - ") + UiLine(1112));
+        ShowInfo(quoted + QStringLiteral(" - ") + UiLine(1112)); // "не найдено."
         return;
     }
     st.SearchPos = 0;
+    // UI line 1114: "Поиск", UI line 1113: "завершён. Начать заново?"
     ConfirmYesNo(UiLine(1114) + QStringLiteral(" ") + quoted + QStringLiteral(" ") + UiLine(1113));
 }
 
@@ -535,7 +541,7 @@ void Button_TestEmailDKClick(QWidget* root) {
         ShowInfo(ProgramText(ProgramTextId::BadMailAddress).arg(address), true);
         return;
     }
-    SendMail(UiLine(1222), UiLine(1222), address);
+    SendMail(UiLine(UiLineId::TestEmail), UiLine(UiLineId::TestEmail), address);
     ClickBeep();
 }
 

@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,13 +25,13 @@ CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& ty
     r.name = SanitizeSqlText(typedName);
     if (r.name.size() <= 2) {
         r.uiLine = 451;
-        r.message = UiLine(451);
+        r.message = UiLine(451); // "ФИО клиента отсутствует или…"
         return r;
     }
     r.code = DigitsOnly(typedCode);
     if (r.code.size() <= 4) {
         r.uiLine = 455;
-        r.message = UiLine(455);
+        r.message = UiLine(UiLineId::CardCodeTooShort);
         return r;
     }
     const auto& holders = M().ListKlSkid;
@@ -39,6 +40,7 @@ CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& ty
             continue;
         if (holders[size_t(i)]->Kod == r.code) {
             r.uiLine = 456;
+            // UI line 456: "Данный код уже используется…"
             r.message = UiLine(456) + QStringLiteral(" ") + holders[size_t(i)]->FIO + QStringLiteral(".");
             return r;
         }

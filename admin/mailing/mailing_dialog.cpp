@@ -11,6 +11,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/dialog_buttons.h"
@@ -159,11 +160,11 @@ void TAForm17::Button_OKClick() {
     s.RassilTekst = Memo1->toPlainText();
     MarkSettingsChanged();
     if (s.RassilTekst.size() < kMinNewsLength) {
-        ShowInfo(UiLine(878));
+        ShowInfo(UiLine(878)); // "Слишком маленький текст"
         return;
     }
     if (!MailingInternetCheck()) {
-        ShowInfo(UiLine(877), true);
+        ShowInfo(UiLine(UiLineId::NoInternetOrMail), true);
         return;
     }
     // The news row is stored once the text may go out.
@@ -199,7 +200,7 @@ void TAForm17::Timer1Timer() {
     }
     const Settings& s = S();
     // A failed mail is shown by the sender itself, once; nobody is marked.
-    if (!SendMail(UiLine(875) + QStringLiteral(": ") + s.Name_Zavd, s.RassilTekst, h->Email)) {
+    if (!SendMail(UiLine(875) + QStringLiteral(": ") + s.Name_Zavd, s.RassilTekst, h->Email)) { // "Новости"
         ClickBeep();
         done(QDialog::Rejected);
         return;

@@ -381,7 +381,7 @@ void TAForm4::ButtonOKClick() {
         }
         return;
     }
-    if (r.price == 0 && s.Pok_Predupr && ConfirmYesNo(UiLine(273))) {
+    if (r.price == 0 && s.Pok_Predupr && ConfirmYesNo(UiLine(273))) { // "Цена равно 0. Исправить?"
         if (CurrencyEdit->isEnabled())
             CurrencyEdit->setFocus();
         return;

@@ -100,6 +100,7 @@ void Import_EClick() {
     if (row < 0 || row >= int(m.ListTip.size()))
         return;
     const QString file =
+        // UI line 283: "Открыть Excel файл"
         Dialogs().openFileName(UiLine(283), P().ExeDir, QStringLiteral("Excel (*.xls *.xlsx);;All files (*)"));
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;

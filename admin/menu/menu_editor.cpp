@@ -15,6 +15,7 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/menu/menu_browse.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
@@ -355,7 +356,7 @@ void DobvTipClick() {
     if (!TypeCommandsOn())
         return;
     DialogExchange& d = D();
-    d.DialogText = UiLine(86);
+    d.DialogText = UiLine(UiLineId::NewDishType);
     d.DialogMode = 0;
     d.DialogIndex = -1;
     ShowDishTypeDialog();
@@ -404,6 +405,7 @@ void UdalTipClick() {
     AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
     if (!type)
         return;
+    // UI line 87: "Вы хотите удалить тип"
     if (S().Pok_Predupr && !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
         return;
     WriteMenuChange([type] { RemoveDishTypeRow(*type); });
@@ -436,7 +438,7 @@ void IzmSkidkaTipClick() {
         value = d.DialogValue;
     } else {
         QString text = QStringLiteral("0");
-        if (!Dialogs().inputQuery(UiLine(821), UiLine(91), text))
+        if (!Dialogs().inputQuery(UiLine(821), UiLine(UiLineId::EnterDiscount), text)) // "Постоянная скидка"
             return;
         value = ParseFloatLenient(text);
     }
@@ -522,6 +524,7 @@ void UdalBludClick() {
     const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
     if (!dish)
         return;
+    // UI line 89: "Вы хотите удалить блюдо"
     if (S().Pok_Predupr && !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
     WriteMenuChange([d = dish] { RemoveDishRow(*d); });

@@ -8,6 +8,7 @@
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -67,7 +68,7 @@ std::optional<double> ParseDecimalText(const QString& text) {
 int CheckTypeName(const QString& typed, int editing, QString& name) {
     name = SanitizeSqlText(typed);
     const QString upper = name.toUpper();
-    if (upper == SanitizeSqlText(UiLine(86)).toUpper())
+    if (upper == SanitizeSqlText(UiLine(UiLineId::NewDishType)).toUpper())
         return 267;
     const auto& types = M().ListTip;
     for (int i = 0; i < int(types.size()); ++i) {
@@ -99,7 +100,7 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
     };
     r.name = SanitizeSqlText(in.name);
     const QString upper = r.name.toUpper();
-    if (upper == SanitizeSqlText(UiLine(88)).toUpper())
+    if (upper == SanitizeSqlText(UiLine(UiLineId::NewDish)).toUpper())
         return refuse(269, DishField::Name);
     for (const auto& t : M().ListTip)
         for (const auto& d : t->Bludi)
@@ -112,6 +113,7 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
                 for (const auto& d : t->Bludi)
                     if (d.get() != orig && d->Strih == code)
                         return refuse(982, DishField::Barcode,
+                                      // UI line 982: "Данный код уже зарегистрирован…"
                                       UiLine(982) + QStringLiteral(" ") + d->Naim_Bl + QStringLiteral(" (") +
                                           t->Naim_Tip + QStringLiteral(")"));
             r.barcode = code;

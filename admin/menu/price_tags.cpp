@@ -7,6 +7,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/messages.h"
 #include "shell/services.h"
@@ -39,7 +40,7 @@ void PriceTagRow(const AListBl& dish) {
     row->PokV[3] = dish.Naim_ED;
     row->PokV[4] = QString::number(RoublesOf(dish.Cena));
     row->PokV[5] = KopecksText(dish.Cena);
-    row->PokV[6] = dish.NotSkid ? UiLine(462) : UiLine(463);
+    row->PokV[6] = dish.NotSkid ? UiLine(UiLineId::No) : UiLine(UiLineId::Yes);
     row->PokV[7] = QString::number(dish.PostSkid);
     row->Cena = dish.Cena;
     row->Kol = dish.KolSL;
@@ -97,7 +98,8 @@ void Cenniki_TipClick() {
     g_rows.clear();
     ClickBeep();
     QString text = QStringLiteral("1");
-    if (!Dialogs().inputQuery(UiLine(1249), UiLine(17) + QStringLiteral(": "), text))
+    if (!Dialogs().inputQuery(UiLine(UiLineId::PriceTagCount), UiLine(UiLineId::EnterQuantity) + QStringLiteral(": "),
+                              text))
         return;
     const int copies = PriceTagCopies(text);
     if (copies < 0)
@@ -111,7 +113,7 @@ void Cenniki_TipClick() {
     PriceTagPrinter* printer = PriceTags();
     if (!printer)
         return;
-    printer->printPriceTags(UiLine(1247) + QStringLiteral(" ") + type.Naim_Tip + QStringLiteral(" - ") +
+    printer->printPriceTags(UiLine(UiLineId::PriceTags) + QStringLiteral(" ") + type.Naim_Tip + QStringLiteral(" - ") +
                                 FormatDateLong(ServerNow()),
                             int(g_rows.size()), PriceTagValue);
 }

@@ -14,6 +14,7 @@
 #include "core/storage/eventlog.h"
 #include "core/storage/statefile.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
@@ -30,11 +31,6 @@
 #include <memory>
 
 namespace {
-// The table code of establishments in the event journal.
-constexpr qint32 kEstablishmentTable = 12;
-// The event of a change of the current establishment.
-constexpr qint32 kEstablishmentChanged = 20;
-
 QTreeWidget* List(QWidget* root) { return root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD")); }
 
 QString Text(QWidget* root, const char* name) {
@@ -65,11 +61,11 @@ EstablishmentTexts EditorTexts(QWidget* root) {
 // The firm and the establishment name must be there.
 bool NamesGiven(const EstablishmentTexts& t) {
     if (t.PREDPR.isEmpty()) {
-        ShowInfo(UiLine(351));
+        ShowInfo(UiLine(351)); // "Отсутствует название предприятия…"
         return false;
     }
     if (t.ZAVED.isEmpty()) {
-        ShowInfo(UiLine(352));
+        ShowInfo(UiLine(UiLineId::NoEstablishmentName));
         return false;
     }
     return true;
@@ -81,7 +77,7 @@ bool Unique(const EstablishmentTexts& t, const AListZav* skip) {
     for (const auto& z : M().ListZav)
         if (z.get() != skip && SanitizeSqlText(z->ZAVED) == t.ZAVED && SanitizeSqlText(z->INN) == t.INN &&
             SanitizeSqlText(z->ADR) == t.ADR) {
-            ShowInfo(UiLine(148) + u' ' + UiLine(115));
+            ShowInfo(UiLine(148) + u' ' + UiLine(UiLineId::AlreadyInList)); // "Название заведения / зала"
             return false;
         }
     return true;
@@ -306,11 +302,11 @@ void SwitchEstablishmentClick(QWidget* root) {
         return;
     const AListZav& z = *M().ListZav[size_t(row)];
     const qint32 id = z.ID;
-    WriteLog(kEstablishmentChanged, kEstablishmentTable, id, z.ZAVED);
+    WriteLog(LogEvent::EstablishmentChanged, LogTable::ZAVED, id, z.ZAVED);
     S().CurZavedId = id;
     LoadCurrentEstablishment(root, IndexOf(id));
     MarkSettingsChanged();
-    ShowInfo(UiLine(533) + QStringLiteral(": ") + S().Name_Zavd);
+    ShowInfo(UiLine(533) + QStringLiteral(": ") + S().Name_Zavd); // "Загружены данные заведения"
 }
 
 void DeleteEstablishmentClick(QWidget* root) {
@@ -330,7 +326,7 @@ void DeleteEstablishmentClick(QWidget* root) {
         ShowInfo(DbPageText("Последнее заведение удалить нельзя.", "The last establishment cannot be deleted."), true);
         return;
     }
-    if (!ConfirmYesNo(UiLine(353), true))
+    if (!ConfirmYesNo(UiLine(353), true)) // "Вы хотите удалить заведение…"
         return;
     StopRefreshTimer();
     try {

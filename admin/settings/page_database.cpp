@@ -287,9 +287,9 @@ void TestConnectionClick(QWidget* root) {
         ok = TestDatabaseConnection(p);
     }
     if (ok)
-        ShowInfo(UiLine(334), true);
+        ShowInfo(UiLine(334), true); // "Соединение с Базой Данных…"
     else
-        ShowInfo(UiLine(335));
+        ShowInfo(UiLine(335)); // "Соединение с Базой Данных…"
 }
 
 void ChooseDatabaseFileClick(QWidget* root) {
@@ -306,7 +306,7 @@ void ChooseDatabaseFileClick(QWidget* root) {
                                ? QStringLiteral("FireBird (*.GDB *.gdb *.FDB *.fdb);;All files (*)")
                                : QStringLiteral("All files (*)");
     ClickBeep();
-    const QString chosen = Dialogs().openFileName(UiLine(332), start, filter);
+    const QString chosen = Dialogs().openFileName(UiLine(332), start, filter); // "Открыть файл Базы Данных"
     ClickBeep();
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return;

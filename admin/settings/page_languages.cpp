@@ -9,6 +9,7 @@
 #include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/menu/picture_cache.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/messages.h"
@@ -153,11 +154,12 @@ qint32 NextMenuLanguageId() {
 
 QString MenuLanguageNameError(const QString& name, int except) {
     if (name.isEmpty())
-        return UiLine(1128);
+        return UiLine(1128); // "Отсутствует наименование."
     const auto& list = M().ListMYzik;
     for (size_t i = 0; i < list.size(); ++i)
         if (int(i) != except && list[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return UiLine(1125) + QLatin1Char(' ') + name + QLatin1Char(' ') + UiLine(115);
+            // UI line 1125: "Наименование"
+            return UiLine(1125) + QLatin1Char(' ') + name + QLatin1Char(' ') + UiLine(UiLineId::AlreadyInList);
     return {};
 }
 
@@ -252,8 +254,8 @@ void Button_ChekYzikClick(QWidget* root) {
     QString folder = QFileInfo(QString(current).replace(QLatin1Char('\\'), QLatin1Char('/'))).path();
     if (current.isEmpty() || folder == QLatin1String(".") || !QFileInfo(folder).isDir())
         folder = g_templateFolder.isEmpty() ? P().FotoDir : g_templateFolder;
-    const QString chosen =
-        Dialogs().openFileName(UiLine(281), folder, QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
+    const QString chosen = Dialogs().openFileName(UiLine(UiLineId::OpenCheckFile), folder,
+                                                  QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return;
     g_templateFolder = QFileInfo(chosen).absolutePath();
@@ -268,7 +270,7 @@ void Button_MY_DobavClick(QWidget* root) {
         return;
     const QString flag = FlagSource(Text(root, "Edit_FlagYzik"));
     if (flag.isEmpty()) {
-        ShowInfo(UiLine(1129), true);
+        ShowInfo(UiLine(UiLineId::NoFlag), true);
         Focus(root, "Button_FlagYzik");
         return;
     }
@@ -315,7 +317,7 @@ void Button_MY_KorrkClick(QWidget* root) {
         return;
     const QString flag = FlagSource(Text(root, "Edit_FlagYzik"));
     if (flag.isEmpty()) {
-        ShowInfo(UiLine(1129), true);
+        ShowInfo(UiLine(UiLineId::NoFlag), true);
         ShowPreview(root, QString());
         Focus(root, "Button_FlagYzik");
         return;
@@ -352,7 +354,9 @@ void Button_MY_UdalClick(QWidget* root) {
     auto& list = M().ListMYzik;
     if (row < 0 || size_t(row) >= list.size())
         return;
-    if (!ConfirmYesNo(UiLine(1130) + QLatin1Char(' ') + list[size_t(row)]->Name + QLatin1Char(' ') + UiLine(460)))
+    // UI line 1130: "Удалить язык"
+    if (!ConfirmYesNo(UiLine(1130) + QLatin1Char(' ') + list[size_t(row)]->Name + QLatin1Char(' ') +
+                      UiLine(UiLineId::FromList)))
         return;
     if (IsNetworkMode()) {
         try {

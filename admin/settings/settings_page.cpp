@@ -17,6 +17,7 @@
 #include "core/storage/statefile.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/camera/camera_source.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/access.h"
@@ -262,7 +263,7 @@ void ResetSettingsPageTestSeams() {
         if (KitchenPreview* preview = KitchenPreviewService())
             preview->showPreview();
     };
-    h.writeLog = [](qint32 code) { WriteLog(code); };
+    h.writeLog = [](qint32 code) { WriteLog(LogEvent(code)); };
     h.applyInterfaceSettings = ApplyInterfaceSettings;
     h.layoutOrderPanel = [] {
         if (HallLink* hall = Hall(); hall && AForm1())
@@ -503,12 +504,12 @@ TakeBackResult SaveSettingsFromPage() {
             e->setFocus();
     };
     if (SanitizeSqlText(text("Edit_Name_Zavd")).size() < 4) {
-        ShowInfo(UiLine(352));
+        ShowInfo(UiLine(UiLineId::NoEstablishmentName));
         bringMainPage("Edit_Name_Zavd");
         return TakeBackResult::NoEstablishmentName;
     }
     if (SanitizeSqlText(text("Edit_Adr_Zavd")).size() < 10) {
-        ShowInfo(UiLine(1448));
+        ShowInfo(UiLine(1448)); // "Отсутствует адрес заведения"
         bringMainPage("Edit_Adr_Zavd");
         return TakeBackResult::NoEstablishmentAddress;
     }
@@ -541,13 +542,13 @@ TakeBackResult SaveSettingsFromPage() {
     // The number of tables.
     auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
     if (tables && tables->value() != s.KolStolik) {
-        if (!wasNetwork && !ConfirmOkCancel(UiLine(90)))
+        if (!wasNetwork && !ConfirmOkCancel(UiLine(90))) // "Вы изменили количество столиков…"
             return TakeBackResult::TableCountCancelled;
         // Nothing unsaved is emptied: an order that cannot be written keeps
         // every table as it is.
         if (wasNetwork && SettingsPageSeamsForTest().writeChangedOrders &&
             !SettingsPageSeamsForTest().writeChangedOrders()) {
-            ShowInfo(UiLine(66), true);
+            ShowInfo(UiLine(UiLineId::DataNotSaved), true);
             if (tables)
                 tables->setValue(s.KolStolik);
             return TakeBackResult::OrdersNotWritten;
@@ -580,7 +581,8 @@ TakeBackResult SaveSettingsFromPage() {
     TakeBackReportFont(root);
     if (s.VestiLog != SPS().vestiLogShown) {
         if (SettingsPageSeamsForTest().writeLog)
-            SettingsPageSeamsForTest().writeLog(s.VestiLog ? 4 : 3);
+            SettingsPageSeamsForTest().writeLog(
+                qint32(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff));
         SPS().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
@@ -602,7 +604,7 @@ TakeBackResult SaveSettingsFromPage() {
         s.ZaprRabProg = false;
     }
     if (SettingsPageSeamsForTest().writeLog)
-        SettingsPageSeamsForTest().writeLog(5);
+        SettingsPageSeamsForTest().writeLog(qint32(LogEvent::SettingsSaved));
     Call(SettingsPageSeamsForTest().applyInterfaceSettings);
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);

@@ -11,6 +11,7 @@
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/named_widget.h"
@@ -269,8 +270,8 @@ bool TakePhoto(AListOB& worker, bool changing) {
     }
     if (changing && BareFileName(chosen) == worker.Foto && !QFileInfo(chosen).isAbsolute())
         return true; // the stored photo, unchanged
-    if (StaffPhotoWouldReplace(chosen) &&
-        !ConfirmYesNo(UiLine(457) + QStringLiteral("\r\n\r\n") + QString(15, u' ') + UiLine(458)))
+    if (StaffPhotoWouldReplace(chosen) && !ConfirmYesNo(UiLine(UiLineId::FileExists) + QStringLiteral("\r\n\r\n") +
+                                                        QString(15, u' ') + UiLine(UiLineId::ReplaceAndEnter)))
         return false;
     const QString stored = StoreStaffPhoto(chosen);
     if (!stored.isEmpty() || !changing)
@@ -518,7 +519,9 @@ void Button_OB_UdalClick() {
         return;
     auto& staff = M().ListOB;
     const AListOB& ob = *staff[size_t(row)];
-    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") + UiLine(460)))
+    // UI line 495: "Удалить работника"
+    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") +
+                      UiLine(UiLineId::FromList)))
         return;
     // A worker the database still holds stays in the list: removed here
     // alone, he would come back with the next load of the reference data.
@@ -540,8 +543,9 @@ void ListViewOBDblClick() {
     const AListOB& ob = *staff[size_t(row)];
     const QString list = WorkerTablesList(ob);
     if (list.isEmpty())
-        ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(836));
+        ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(836)); // "столики не занимает"
     else
+        // UI line 835: "занимает столики"
         ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(835) + QStringLiteral(": ") + QStringLiteral("\r\n\r\n") +
                  list);
 }

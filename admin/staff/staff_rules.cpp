@@ -7,6 +7,7 @@
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/menu/picture_cache.h"
 
 #include <QDir>
@@ -25,12 +26,12 @@ StaffCheck CheckStaffEntry(const QString& typedName, int role, const QString& ty
     StaffCheck r;
     if (typedName.trimmed().isEmpty()) {
         r.uiLine = 112;
-        r.message = UiLine(112);
+        r.message = UiLine(112); // "Отсутствует ФИО работника."
         return r;
     }
     if (role < 0 || role > 3) {
         r.uiLine = 113;
-        r.message = UiLine(113);
+        r.message = UiLine(113); // "Не указана должность работника."
         return r;
     }
     r.name = SanitizeSqlText(typedName);
@@ -43,9 +44,10 @@ StaffCheck CheckStaffEntry(const QString& typedName, int role, const QString& ty
         const AListOB& ob = *staff[size_t(i)];
         if (ob.Naim_OB.toUpper() == upper || (!r.code.isEmpty() && r.code == ob.Parol)) {
             r.uiLine = 114;
-            r.message = skip < 0
-                            ? UiLine(114) + QStringLiteral(" - ") + ob.Naim_OB + QStringLiteral(" - ") + UiLine(115)
-                            : UiLine(114) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") + UiLine(115);
+            r.message = skip < 0 ? UiLine(UiLineId::WorkerOrPassword) + QStringLiteral(" - ") + ob.Naim_OB +
+                                       QStringLiteral(" - ") + UiLine(UiLineId::AlreadyInList)
+                                 : UiLine(UiLineId::WorkerOrPassword) + QStringLiteral(" ") + ob.Naim_OB +
+                                       QStringLiteral(" ") + UiLine(UiLineId::AlreadyInList);
             return r;
         }
     }

@@ -82,9 +82,9 @@ void OfficeComboBoxOBChange(int index) {
         previous += QStringLiteral(" (") + QString::number(m.CurStol + 1) + QStringLiteral(".") +
                     QString::number(m.CurZak + 1) + QStringLiteral(")");
     if (!hadWorker && id >= 1)
-        WriteLog(50, 6, id, name, previous);
+        WriteLog(LogEvent::WorkerAssigned, LogTable::OB, id, name, previous);
     else if (changed && worker)
-        WriteLog(51, 6, id, name, previous);
+        WriteLog(LogEvent::WorkerChanged, LogTable::OB, id, name, previous);
     order.ID_OB = id;
     order.Otvets = role;
     FocusInputField();

@@ -12,6 +12,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/messages.h"
 
@@ -205,7 +206,7 @@ void Button_Kuh_UdalClick(QWidget* root) {
     if (row < 0 || row >= int(M().ListKuh.size()))
         return;
     const QString name = M().ListKuh[size_t(row)]->Povar;
-    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(460)))
+    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(UiLineId::FromList))) // "Удалить ответственного"
         return;
     // A station the database still holds stays in the list: removed here
     // alone, it would come back with the next load of the reference data.
@@ -230,8 +231,8 @@ void Button_Fail_OtKClick(QWidget* root) {
         const QString name = QDir::fromNativeSeparators(current);
         start = name.contains(u'/') ? name : P().FotoDirBS + name;
     }
-    const QString file =
-        Dialogs().openFileName(UiLine(281), start, QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
+    const QString file = Dialogs().openFileName(UiLine(UiLineId::OpenCheckFile), start,
+                                                QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
     if (file.isEmpty())
         return;
     STS().templateFolder = QFileInfo(file).absolutePath();
@@ -270,6 +271,7 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
     if (!current.isEmpty())
         start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
     ClickBeep();
+    // UI line 331: "Открыть файл звука"
     const QString file = Dialogs().openFileName(UiLine(331), start, QStringLiteral("Wave (*.wav);;All files (*.*)"));
     ClickBeep();
     if (file.isEmpty() || !QFileInfo(file).isFile())

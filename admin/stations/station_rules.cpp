@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,13 +34,13 @@ StationCheck CheckStationEntry(const QString& typedName, int skip) {
     StationCheck r;
     if (typedName.trimmed().isEmpty()) {
         r.uiLine = 492;
-        r.message = UiLine(492);
+        r.message = UiLine(UiLineId::NoResponsible);
         return r;
     }
     r.name = SanitizeSqlText(typedName);
     if (r.name.isEmpty()) {
         r.uiLine = 492;
-        r.message = UiLine(492);
+        r.message = UiLine(UiLineId::NoResponsible);
         return r;
     }
     const auto& list = M().ListKuh;
@@ -48,7 +49,8 @@ StationCheck CheckStationEntry(const QString& typedName, int skip) {
             continue;
         if (list[size_t(i)]->Povar.compare(r.name, Qt::CaseInsensitive) == 0) {
             r.uiLine = 142;
-            r.message = UiLine(142) + u' ' + list[size_t(i)]->Povar + u' ' + UiLine(115);
+            r.message =
+                UiLine(UiLineId::Responsible) + u' ' + list[size_t(i)]->Povar + u' ' + UiLine(UiLineId::AlreadyInList);
             return r;
         }
     }

@@ -168,7 +168,7 @@ void DoCashWithdrawal() {
     AListKas* record = nullptr;
     const double amount = D().DialogValue;
     const qint32 id = BuildCashSlipRecord(GetLangLine(1027), record, amount);
-    WriteLog(67, 9, id, RoundMoneyText(amount));
+    WriteLog(LogEvent::CashOut, LogTable::STOL, id, RoundMoneyText(amount));
     if (!S().IspFisReg)
         PrintCashSlip(*record);
     else
@@ -210,7 +210,7 @@ void Vnesen_DenegSredstvClick() {
     }
     AListKas* record = nullptr;
     const qint32 id = BuildCashSlipRecord(GetLangLine(1063), record, amount);
-    WriteLog(92, 9, id, RoundMoneyText(amount));
+    WriteLog(LogEvent::CashIn, LogTable::STOL, id, RoundMoneyText(amount));
     if (S().IspFisReg)
         FiscalCashIn(amount);
     else

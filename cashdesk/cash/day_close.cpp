@@ -88,10 +88,10 @@ void MailWorkbook(const AListZDen& z, const QString& workbook) {
     message.attachments << *file;
     const MailResult r = SendMailMessage(MailServerFromSettings(), message);
     if (r.ok) {
-        WriteLog(45, 11, z.ID, CloseText(z), RoundMoneyText(z.Summa));
+        WriteLog(LogEvent::DayCloseMailSent, LogTable::ZAKDEN, z.ID, CloseText(z), RoundMoneyText(z.Summa));
     } else {
         qCWarning(lcCashdesk) << "day-close mail not sent:" << r.error;
-        WriteLog(46, 11, z.ID, CloseText(z), RoundMoneyText(z.Summa));
+        WriteLog(LogEvent::DayCloseMailNotSent, LogTable::ZAKDEN, z.ID, CloseText(z), RoundMoneyText(z.Summa));
         ShowInfo(GetLangLine(877));
     }
 }
@@ -256,7 +256,7 @@ void Zakrit_KassaClick() {
     if (s.NNomChetaZK)
         m.NomCheta = 0;
     SaveDataFile(false);
-    WriteLog(47, 11, z.ID, CloseText(z));
+    WriteLog(LogEvent::CashDayClosed, LogTable::ZAKDEN, z.ID, CloseText(z));
 
     d.PeriodStart = z.VremNach;
     d.PeriodEnd = z.VremZkr;
@@ -324,7 +324,7 @@ void Ochist_KassClick() {
     M().StolChanged = true;
     SaveStateFile();
     ClickBeep();
-    WriteLog(48);
+    WriteLog(LogEvent::CashJournalCleared);
 }
 
 void Ochist_IstorClick() {
@@ -338,5 +338,5 @@ void Ochist_IstorClick() {
     FreeRecordList(m.ListZDen);
     SaveHistoryFile();
     ClickBeep();
-    WriteLog(49);
+    WriteLog(LogEvent::OrderHistoryCleared);
 }

@@ -424,7 +424,7 @@ bool RegisterReturn(bool hallMode) {
             text = l.Naim + QStringLiteral(" - ") + QtyDotText(r.quantity) + QStringLiteral(" = ") +
                    RoundMoneyText(r.amount);
         }
-        WriteLog(112, 24, keys[j], text);
+        WriteLog(LogEvent::GoodsReturned, LogTable::VOZVTOV, keys[j], text);
     }
     // The check itself and, in local mode, the same check in the shift list
     // and in the history: the same dishes can never be refunded twice.

@@ -6,6 +6,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/devices/device_factory.h"
 #include "shell/messages.h"
 
@@ -28,12 +29,12 @@ void Fail(AutomationObject& d, int code, bool receiptOpen) {
             d.call(QStringLiteral("CancelCheck"));
         } catch (const AutomationError&) {}
     }
-    WriteLog(71, 0, 0, description);
+    WriteLog(LogEvent::FiscalRegisterError, LogTable::None, 0, description);
     try {
         d.put(QStringLiteral("DeviceEnabled"), false);
     } catch (const AutomationError&) {}
-    fiscal::ReportFiscalError(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") +
-                              description);
+    fiscal::ReportFiscalError(UiLine(UiLineId::RegisterError) + QStringLiteral(": ") + QString::number(code) +
+                              QStringLiteral(" - ") + description);
 }
 
 int Retry(AutomationObject& d, int code) {
@@ -42,7 +43,7 @@ int Retry(AutomationObject& d, int code) {
     d.put(QStringLiteral("DeviceEnabled"), false);
     for (int attempt = 0;; ++attempt) {
         DeviceWait(attempt * 1000 + 10);
-        if (!ConfirmYesNo(UiLine(1370)))
+        if (!ConfirmYesNo(UiLine(1370))) // "Порт недоступен или занят…"
             return code;
         d.put(QStringLiteral("DeviceEnabled"), true);
         code = d.getInt(QStringLiteral("ResultCode"));
@@ -160,7 +161,8 @@ FiscalOutcome AtolSale(AutomationObject& d, const FiscalSaleData& sale) {
         if ((code = Item(d, QStringLiteral("Registration"), *l, 1)) != 0)
             return failed(code);
     if (ServiceRegistered(sale))
-        if ((code = Item(d, QStringLiteral("Registration"), UiLine(413).trimmed(), sale.ServiceCharge, 1, 1, 0)) != 0)
+        if ((code = Item(d, QStringLiteral("Registration"), UiLine(UiLineId::Service).trimmed(), sale.ServiceCharge, 1,
+                         1, 0)) != 0)
             return failed(code);
 
     // The advance first, so that cash handed over beyond the rest is the

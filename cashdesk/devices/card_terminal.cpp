@@ -31,10 +31,10 @@ bool BankTerminalResult(int code, qint32 orderDbId) {
     } catch (const AutomationError&) {}
     bool failed = false;
     if (code >= -9999 && code <= -1 && code != -5) {
-        ShowInfo(UiLine(1190) + QStringLiteral(": ") + description);
+        ShowInfo(UiLine(1190) + QStringLiteral(": ") + description); // "Событие ПС"
         failed = true;
     }
-    WriteLog(86, 9, orderDbId, description);
+    WriteLog(LogEvent::CardTerminalAnswer, LogTable::STOL, orderDbId, description);
     return failed;
 }
 
@@ -48,9 +48,9 @@ bool AutorizacPC(bool sale, double amount, qint32 orderDbId) {
         d.put(QStringLiteral("Sum"), amount);
         const int code = d.callInt(QStringLiteral("OnLineAuthorization"));
         // The authorisation's answer is kept in the journal as well.
-        WriteLog(86, 9, orderDbId, Description(d));
+        WriteLog(LogEvent::CardTerminalAnswer, LogTable::STOL, orderDbId, Description(d));
         if (code < 0 && !(code >= -10999 && code <= -10000)) {
-            ShowInfo(UiLine(1250));
+            ShowInfo(UiLine(1250)); // "Оплата не прошла"
             return false;
         }
         return true;

@@ -5,6 +5,7 @@
 #include "core/text/numbers.h"
 #include "core/text/strings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
 #include "core/settings/money.h"
 
@@ -79,7 +80,7 @@ void ShowOnCustomerDisplay(const QString& line1, const QString& line2) {
         try {
             text = d.getString(QStringLiteral("ResultCodeDescriptor"));
         } catch (const AutomationError&) {
-            text = UiLine(1445) + QStringLiteral(" DrvDspl.v1_2");
+            text = UiLine(UiLineId::ObjectAccessError) + QStringLiteral(" DrvDspl.v1_2");
         }
         ShowInfo(text);
         return;
@@ -92,9 +93,10 @@ void ShowOnCustomerDisplay(const QString& line1, const QString& line2) {
         d.call(QStringLiteral("DisplayTextAt"), {0, 0, line1, 0});
         d.call(QStringLiteral("DisplayTextAt"), {1, 0, line2, 0});
         if (d.getInt(QStringLiteral("ResultCode")) != 0)
-            ShowInfo(UiLine(1443) + QStringLiteral(": ") + d.getString(QStringLiteral("ResultDescription")));
+            ShowInfo(UiLine(UiLineId::DeviceError) + QStringLiteral(": ") +
+                     d.getString(QStringLiteral("ResultDescription")));
     } catch (const AutomationError& e) {
-        ShowInfo(UiLine(1443) + QStringLiteral(": ") + e.message());
+        ShowInfo(UiLine(UiLineId::DeviceError) + QStringLiteral(": ") + e.message());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/devices/device_factory.h"
 #include "platform/devices/emulators/device_emulators.h"
 #include "shell/lang/program_texts.h"
@@ -33,7 +34,7 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
         } catch (const AutomationError&) {
             dv.AtolDriver.reset();
             s.IspFisReg = false;
-            ShowInfo(UiLine(1060));
+            ShowInfo(UiLine(1060)); // "Не удалось создать объект…"
         }
     }
     if (s.IspSposOpl && s.IspPayCARD) {
@@ -43,7 +44,7 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
         } catch (const AutomationError&) {
             dv.PayCardDriver.reset();
             s.IspPayCARD = false;
-            ShowInfo(UiLine(1188));
+            ShowInfo(UiLine(1188)); // "Не удалось создать объект…"
         }
     }
     if (s.IspDispPok) {
@@ -55,7 +56,7 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
             } catch (const AutomationError&) {
                 dv.DisplayDriver.reset();
                 s.IspDispPok = false;
-                ShowInfo(UiLine(1444));
+                ShowInfo(UiLine(1444)); // "Не удалось создать объект…"
             }
         } else {
             try {
@@ -64,7 +65,7 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
             } catch (const AutomationError&) {
                 dv.DisplayDriver2.reset();
                 s.IspDispPok = false;
-                ShowInfo(UiLine(1445) + QStringLiteral(" DrvDspl.v1_2"));
+                ShowInfo(UiLine(UiLineId::ObjectAccessError) + QStringLiteral(" DrvDspl.v1_2"));
             }
         }
     }
@@ -83,7 +84,7 @@ void ReleaseDeviceDriversAtClose() {
 
 void ShowDeviceUnreachable(bool made, int optionLine) {
     if (made)
-        ShowInfo(UiLine(1058));
+        ShowInfo(UiLine(UiLineId::DriverNotInstalled));
     else
         ShowInfo(ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(optionLine).trimmed()));
 }

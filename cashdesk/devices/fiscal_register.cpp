@@ -11,6 +11,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
 #include "core/settings/money.h"
 
@@ -49,13 +50,13 @@ std::vector<HeaderLine> SaleHeader(const FiscalSaleData& sale) {
     if (!s.Name_Zavd.isEmpty())
         h.push_back({s.Name_Zavd, true, true});
     if (!s.INN_Zavd.isEmpty())
-        h.push_back({UiLine(1244) + u' ' + s.INN_Zavd, true, true});
+        h.push_back({UiLine(1244) + u' ' + s.INN_Zavd, true, true}); // "ИНН"
     if (!s.Adr_Zavd.isEmpty())
         h.push_back({s.Adr_Zavd, true, true});
-    h.push_back({UiLine(60) + u' ' + QString::number(sale.NChek), true, true});
-    h.push_back({UiLine(59) + u' ' + QString::number(sale.NStol + 1), true, true});
+    h.push_back({UiLine(UiLineId::CheckNo) + u' ' + QString::number(sale.NChek), true, true});
+    h.push_back({UiLine(UiLineId::TableNo) + u' ' + QString::number(sale.NStol + 1), true, true});
     if (s.Klient)
-        h.push_back({UiLine(922) + u' ' + QString::number(sale.Klient), false, true});
+        h.push_back({UiLine(922) + u' ' + QString::number(sale.Klient), false, true}); // "Кол. посетителей"
     h.push_back({FormatDateTimeDMYHMS(StorageServerNow()), false, false});
     if (s.IspDanBO && !sale.Naim_OB.trimmed().isEmpty()) {
         const auto& roles = M().RoleNames;
@@ -110,7 +111,7 @@ void ShowNoDriver(bool returnText) {
     else if (S().VibFisReg != 1 && !DV().AtolDriver)
         ShowDeviceUnreachable(false, 1056);
     else
-        ReportFiscalError(UiLine(1058));
+        ReportFiscalError(UiLine(UiLineId::DriverNotInstalled));
 }
 
 } // namespace fiscal

@@ -6,6 +6,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
 #include "core/settings/money.h"
 
@@ -27,9 +28,9 @@ void Fail(AutomationObject& d, bool receiptOpen) {
             d.call(QStringLiteral("CancelCheck"));
         } catch (const AutomationError&) {}
     }
-    WriteLog(71, 0, 0, text);
-    fiscal::ReportFiscalError(UiLine(1059) + QStringLiteral(": ") + QString::number(code) + QStringLiteral(" - ") +
-                              text);
+    WriteLog(LogEvent::FiscalRegisterError, LogTable::None, 0, text);
+    fiscal::ReportFiscalError(UiLine(UiLineId::RegisterError) + QStringLiteral(": ") + QString::number(code) +
+                              QStringLiteral(" - ") + text);
 }
 
 bool Failed(AutomationObject& d) { return d.getInt(QStringLiteral("ResultCode")) != 0; }
@@ -62,7 +63,7 @@ bool Item(AutomationObject& d, const QString& method, const FiscalLine& l, qint3
         d.put(QStringLiteral("Summ1"), discount);
         ZeroTaxes(d);
         d.put(QStringLiteral("StringForPrinting"),
-              UiLine(61) + QStringLiteral(" ") + QString::number(l.Discount) + QStringLiteral("%"));
+              UiLine(UiLineId::Discount) + QStringLiteral(" ") + QString::number(l.Discount) + QStringLiteral("%"));
         d.call(QStringLiteral("Discount"));
         if (Failed(d))
             return false;
@@ -112,7 +113,7 @@ FiscalOutcome ShtrihSale(AutomationObject& d, const FiscalSaleData& sale) {
     if (ServiceRegistered(sale)) {
         d.put(QStringLiteral("Summ1"), sale.ServiceCharge);
         ZeroTaxes(d);
-        QString text = UiLine(413);
+        QString text = UiLine(UiLineId::Service);
         if (!sale.IzmObsl && s.NadbRub == 1)
             text += u' ' + QString::number(RoundHalfUp(s.NadbObsluzVel)) + u'%';
         d.put(QStringLiteral("StringForPrinting"), text);

@@ -25,6 +25,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/mail/mail_sender.h"
 #include "platform/report/report.h"
 #include "shell/access.h"
@@ -61,7 +62,7 @@ bool TakePanelWorker(AListStol& order, const OrderPanel& panel) {
         return true;
     }
     if (!panel.workerSelected) {
-        ShowInfo(UiLine(94));
+        ShowInfo(UiLine(UiLineId::ChooseWorker));
         return false;
     }
     order.Naim_OB = panel.workerCaption.trimmed();
@@ -76,7 +77,7 @@ bool TakePanelGuests(AListStol& order, const OrderPanel& panel) {
     if (!S().Klient)
         return true;
     if (panel.guestIndex < 0) {
-        ShowInfo(UiLine(96));
+        ShowInfo(UiLine(UiLineId::EnterGuestCount));
         return false;
     }
     order.Klient = quint8(std::clamp(panel.guestIndex + 1, 1, 255));
@@ -94,7 +95,7 @@ bool StoreOrderBeforeBill(qint32 table, qint32 order, AListStol& zakaz, const Or
     zakaz.DAT_IZM = ServerNow();
     const OrderSaveResult r = SaveOrderToDb(table, order, true);
     if (r.status != SaveStatus::Saved) {
-        ShowInfo(r.reason.isEmpty() ? UiLine(66) : r.reason, true);
+        ShowInfo(r.reason.isEmpty() ? UiLine(UiLineId::DataNotSaved) : r.reason, true);
         return false;
     }
     zakaz.ZapBD = true;
@@ -154,11 +155,11 @@ QString TextReceipt(const ReceiptData& d) {
     const QString cr = QStringLiteral("\r");
     QString t;
     t += s.Name_Zavd + cr;
-    t += UiLine(59) + QLatin1Char(' ') + QString::number(d.table + 1);
+    t += UiLine(UiLineId::TableNo) + QLatin1Char(' ') + QString::number(d.table + 1);
     if (s.Klient && o.Klient != 0)
-        t += QStringLiteral(" - ") + UiLine(63) + QLatin1Char(' ') + QString::number(o.Klient);
+        t += QStringLiteral(" - ") + UiLine(63) + QLatin1Char(' ') + QString::number(o.Klient); // "клиент"
     t += cr;
-    t += UiLine(60) + QLatin1Char(' ') + QString::number(o.NChek) + cr;
+    t += UiLine(UiLineId::CheckNo) + QLatin1Char(' ') + QString::number(o.NChek) + cr;
     t += FormatTimeHM(d.paidAt) + QStringLiteral("  ") + FormatDateLong(d.paidAt) + cr + cr;
     for (const auto& line : *d.lines) {
         QString l = line->Naim;
@@ -173,26 +174,28 @@ QString TextReceipt(const ReceiptData& d) {
         t += l + cr;
     }
     t += cr;
-    t += UiLine(47) + QStringLiteral("  ") + NoTrimUnit(d.sums.gross) + cr;
+    t += UiLine(UiLineId::Sum) + QStringLiteral("  ") + NoTrimUnit(d.sums.gross) + cr;
     if (!o.Kod.isEmpty())
-        t += UiLine(476) + QStringLiteral("  ") + o.Kod + cr;
+        t += UiLine(476) + QStringLiteral("  ") + o.Kod + cr; // "Дисконтная Карта"
     if (d.sums.discount >= 0.01 && o.Skidka != 0)
-        t += UiLine(61) + QStringLiteral(" (") + QString::number(o.Skidka) + QStringLiteral("%) ") +
+        t += UiLine(UiLineId::Discount) + QStringLiteral(" (") + QString::number(o.Skidka) + QStringLiteral("%) ") +
              NoTrimUnit(d.sums.discount) + cr;
     if (s.NadbObsluz && d.sums.service >= 0.01) {
         const double base = s.MetdRashObs ? d.sums.gross : d.sums.net;
         const QString percent =
             base >= 0.01 ? QString::number(RoundHalfUp(d.sums.service / base * 100.0)) : QStringLiteral("0");
-        t += UiLine(413) + QStringLiteral(" (") + percent + QStringLiteral("%) ") + NoTrimUnit(d.sums.service) + cr;
+        t += UiLine(UiLineId::Service) + QStringLiteral(" (") + percent + QStringLiteral("%) ") +
+             NoTrimUnit(d.sums.service) + cr;
     }
     if (d.remainingAdvance >= 0.01 || o.Avans >= 0.01)
-        t += UiLine(1083) + QStringLiteral("  ") + FloatToDotTextNoTrim(o.Avans) + QStringLiteral(" (") +
-             FloatToDotTextNoTrim(d.remainingAdvance) + QStringLiteral(")") + WithUnit(QString()) + cr;
-    t += UiLine(1201) + QStringLiteral("  ") + NoTrimUnit(RoundMoney(d.sums.net - o.Avans)) + cr;
+        t += UiLine(UiLineId::AdvanceBonus) + QStringLiteral("  ") + FloatToDotTextNoTrim(o.Avans) +
+             QStringLiteral(" (") + FloatToDotTextNoTrim(d.remainingAdvance) + QStringLiteral(")") +
+             WithUnit(QString()) + cr;
+    t += UiLine(1201) + QStringLiteral("  ") + NoTrimUnit(RoundMoney(d.sums.net - o.Avans)) + cr; // "К оплате"
     if (d.cash >= 0.01)
-        t += UiLine(855) + QStringLiteral("  ") + NoTrimUnit(d.cash) + cr;
+        t += UiLine(UiLineId::Cash) + QStringLiteral("  ") + NoTrimUnit(d.cash) + cr;
     if (d.change >= 0.01)
-        t += UiLine(976) + QStringLiteral("  ") + NoTrimUnit(d.change) + cr;
+        t += UiLine(UiLineId::Change) + QStringLiteral("  ") + NoTrimUnit(d.change) + cr;
     t += cr + s.PoslNadp;
     return t;
 }
@@ -227,7 +230,7 @@ void PrintBillSteps(const OrderPanel& panel) {
     if (IsNetworkMode()) {
         DialogExchange& d = D();
         d.DialogMode = 1;
-        if (s.Pok_Predupr && key == 0 && !s.AvtoDobav && !ConfirmYesNo(UiLine(409)))
+        if (s.Pok_Predupr && key == 0 && !s.AvtoDobav && !ConfirmYesNo(UiLine(409))) // "Отправлять заказ на кухню?"
             d.DialogMode = 0;
         if (key == 0) {
             if (!StoreOrderBeforeBill(table, orderIndex, *order, panel))
@@ -243,8 +246,8 @@ void PrintBillSteps(const OrderPanel& panel) {
         return;
 
     if (s.COb || s.COb2) {
-        const double total = PrintClientCheck(*order, UiLine(1252), true);
-        WriteLog(34, kOrdersTableCode, key, CheckNumberText(order->NChek), Money(total));
+        const double total = PrintClientCheck(*order, UiLine(1252), true); // "Отложенный счёт №"
+        WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
     }
     order->BPChek = true;
     order->BPChekR = true;

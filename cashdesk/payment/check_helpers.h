@@ -5,8 +5,6 @@
 
 #include <QString>
 
-inline constexpr qint32 kOrdersTableCode = 9; // the event log's table code of orders
-
 // The bill's and the check's password: asked every time, or with VtorPechParol
 // only when the bill was printed before. True when refused.
 bool CheckPasswordDenied(const AListStol& order);

@@ -25,6 +25,7 @@
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
@@ -175,7 +176,7 @@ private:
             return false;
         RunSyncTick();
         if (s.IspDanBO && !panel_.workerSelected) {
-            ShowInfo(UiLine(94));
+            ShowInfo(UiLine(UiLineId::ChooseWorker));
             return false;
         }
         return true;
@@ -212,7 +213,7 @@ private:
             order_->DAT_IZM = ServerNow();
             const OrderSaveResult r = SaveOrderToDb(table_, orderIndex_, true);
             if (r.status != SaveStatus::Saved) {
-                ShowInfo(r.reason.isEmpty() ? UiLine(66) : r.reason, true);
+                ShowInfo(r.reason.isEmpty() ? UiLine(UiLineId::DataNotSaved) : r.reason, true);
                 return false;
             }
             order_->ZapBD = true;
@@ -282,6 +283,7 @@ private:
         bool onCard = false;
         if (s.SkidLozNaAvans && sums_.discount >= 0.01) {
             const QString question =
+                // UI line 1176: "Остаток Аванса / Бонуса…"
                 WithUnit(RoundMoneyDotText(sums_.discount + h.Avans)) + QStringLiteral("  ") + UiLine(1176);
             if (ConfirmYesNo(question)) {
                 onCard = true;
@@ -312,8 +314,9 @@ private:
     bool askAmounts() {
         const Settings& s = S();
         DialogExchange& d = D();
+        // UI line 118: "Кол. блюд"
         DisplayNamePriceLines(UiLine(118) + QStringLiteral(": ") + QString::number(order_->PLStol.size()),
-                              UiLine(62) + QStringLiteral(": "), QString(), sums_.net);
+                              UiLine(UiLineId::Total) + QStringLiteral(": "), QString(), sums_.net);
         if (TAForm1* w = AForm1()) {
             if (QWidget* total = w->findChild<QWidget*>(QStringLiteral("ButtonLabel34")); total && total->isVisible())
                 total->setProperty("text", RoundMoneyText(sums_.net));
@@ -339,7 +342,9 @@ private:
         const DialogExchange& d = D();
         if (TAForm1* w = AForm1(); w && w->Timer1 && !w->Timer1->isActive())
             w->Timer1->start();
-        DisplayNamePriceLines(UiLine(976), d.OplNalich < 0.01 ? UiLine(856) : UiLine(855), QString(), d.OplSdacha);
+        // UI line 856: "Безналичные"
+        DisplayNamePriceLines(UiLine(UiLineId::Change), d.OplNalich < 0.01 ? UiLine(856) : UiLine(UiLineId::Cash),
+                              QString(), d.OplSdacha);
         order_->Avans = newAvans_;
         order_->Skidka = newSkidka_;
         order_->BPChek = newBPChek_;
@@ -359,9 +364,9 @@ private:
         const bool noQuestion = order_->BPChek || s.ChekOplatZal || !(s.COb || s.COb2);
         if (!noQuestion) {
             if (cardAuthorised_)
-                answer_ = ConfirmYesNo(UiLine(95)) ? Yes : No;
+                answer_ = ConfirmYesNo(UiLine(UiLineId::PrintCheckBeforePaying)) ? Yes : No;
             else
-                answer_ = Answer(AskYesNoCancel(UiLine(95)));
+                answer_ = Answer(AskYesNoCancel(UiLine(UiLineId::PrintCheckBeforePaying)));
         }
         return answer_ != Cancel;
     }
@@ -382,7 +387,7 @@ private:
             moneyTaken([&] {
                 if (printCheck)
                     PrintClientCheck(*order_, QString(), false);
-                WriteLog(34, kOrdersTableCode, key_, CheckNumberText(order_->NChek));
+                WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key_, CheckNumberText(order_->NChek));
             });
         } else if (printCheck) {
             // A refused check password stops the payment, unless the card was
@@ -390,7 +395,7 @@ private:
             if (!CheckPasswordDenied(*order_)) {
                 moneyTaken([&] {
                     PrintClientCheck(*order_, QString(), false);
-                    WriteLog(34, kOrdersTableCode, key_, CheckNumberText(order_->NChek));
+                    WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key_, CheckNumberText(order_->NChek));
                 });
             } else if (!paidOut_) {
                 return false;
@@ -523,7 +528,7 @@ private:
             qCWarning(lcPayment).noquote() << "Payment journal not written:" << error;
             if (!paidOut_) {
                 order_->PLStol = std::move(cash->PLStol);
-                ShowInfo(UiLine(66), true);
+                ShowInfo(UiLine(UiLineId::DataNotSaved), true);
                 return false;
             }
         }
@@ -555,7 +560,7 @@ private:
                 const SaveResult saved = SaveHistoryFile();
                 if (!saved.ok()) {
                     qCWarning(lcPayment).noquote() << "History not written:" << saved.reason;
-                    ShowInfo(UiLine(66), true);
+                    ShowInfo(UiLine(UiLineId::DataNotSaved), true);
                     // Once money was taken the check stays in the shift's cash
                     // list without its history copy; otherwise the payment stops.
                     if (!paidOut_) {
@@ -604,7 +609,7 @@ private:
             }
         }
         moneyTaken([&] {
-            WriteLog(37, kOrdersTableCode, key_, CheckNumberText(checkNumber_),
+            WriteLog(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_),
                      network_ ? QString() : RoundMoneyDotText(sums_.net));
         });
         if (!network_ && s.IspStopList && s.StopListBl == 1)
@@ -619,7 +624,7 @@ private:
                 s.OtprEmailIspDK = false;
                 m.SettingsChanged = true;
             } else if (holderEmail_.size() > 5) {
-                SendMail(s.Name_Zavd + QStringLiteral(" - ") + UiLine(60) + QLatin1Char(' ') +
+                SendMail(s.Name_Zavd + QStringLiteral(" - ") + UiLine(UiLineId::CheckNo) + QLatin1Char(' ') +
                              QString::number(checkNumber_),
                          receiptText_, holderEmail_);
             }

@@ -11,6 +11,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 #include "shell/check_rows.h"
 #include "core/settings/money.h"
@@ -132,7 +133,7 @@ void SetCheckHeader(Report& report, const AListStol& order, const AListStolK* st
     SetReportText(report, "Vrem_sozd_zakaz",
                   order.DAT_SOZD >= 1 ? FormatDateDMY(order.DAT_SOZD) + u' ' + FormatTimeHMS(order.DAT_SOZD)
                                       : QString());
-    SetReportText(report, "TipSchet", title.isEmpty() ? UiLine(60) : title);
+    SetReportText(report, "TipSchet", title.isEmpty() ? UiLine(UiLineId::CheckNo) : title);
     SetReportText(report, "Nchet", QString::number(order.NChek));
     SetReportText(report, "times", FormatTimeHM(order.DAT_IZM));
     SetReportText(report, "datas", FormatDateLong(order.DAT_IZM));
@@ -289,7 +290,7 @@ void SetCheckTotal(Report& report, const AListStol& order, const AListStolK* sto
 void PrintCheck(Report& report, AListStol& order) {
     order.BPChek = true;
     order.BPChekR = true;
-    report.ReportName = UiLine(165);
+    report.ReportName = UiLine(165); // "Чек"
     RC().frxUserDataSet_Chek.RangeEndCount = int(M().ListZakPr.size());
     report.ShowPrintDialog = false;
     // Each printer gets the check once; a failure on the first does not

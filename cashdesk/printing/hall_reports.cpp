@@ -7,6 +7,7 @@
 #include "core/model/model.h"
 #include "core/settings/money.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 #include "shell/services.h"
 
@@ -36,7 +37,7 @@ public:
             BindReportRows(rows, M().ListOtch, kDeliveryRows);
         rows.RecNo = 0;
         rows.RangeEndCount = int(M().ListOtch.size());
-        report.ReportName = UiLine(858);
+        report.ReportName = UiLine(UiLineId::Delivery);
         SetReportVariables(report);
         SetReportVariable(QStringLiteral("summ"), RoundMoneyDotText(total), report);
         SetReportVariable(QStringLiteral("av"), RoundMoneyDotText(advances), report);

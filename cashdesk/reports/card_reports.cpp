@@ -12,6 +12,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "core/db/db_common.h"
 #include "shell/messages.h"
 #include "shell/services.h"
@@ -72,7 +73,9 @@ void ShowPurchases(const QString& name, bool withCodeCaption) {
     SetReportVariables(r);
     SetPurchaseTotals(r);
     if (withCodeCaption)
-        SetReportVariable(QStringLiteral("Nk_dt"), UiLine(653) + QStringLiteral(" - ") + UiLine(448), r);
+        // UI line 448: "Код Карты"
+        SetReportVariable(QStringLiteral("Nk_dt"), UiLine(UiLineId::DateAndTime) + QStringLiteral(" - ") + UiLine(448),
+                          r);
     PrintOrPreviewReport(r);
 }
 
@@ -145,14 +148,14 @@ int BuildCardPurchaseRows() {
 void ShowCardHolderListReport() {
     const auto& holders = M().ListKlSkid;
     if (holders.empty()) {
-        ShowInfo(UiLine(674));
+        ShowInfo(UiLine(674)); // "Список пуст"
         return;
     }
     PrepareReportComponents();
     BindHolderListDataSet();
     Report& r = RC().frxReport_SpisDK;
     RC().frxUserDataSet_SpisDK.RangeEndCount = int(holders.size());
-    r.ReportName = UiLine(1111);
+    r.ReportName = UiLine(1111); // "Список Дисконтных Карт"
     SetReportVariables(r);
     const CardListTotals t = CardHolderListTotals();
     SetReportVariable(QStringLiteral("Sum_Skidka"), Round2DotText(t.averageDiscount), r);
@@ -168,7 +171,7 @@ void ShowHolderPurchasesReport(const QString& cardCode) {
         return;
     if (BuildHolderPurchaseRows(cardCode) == 0)
         return;
-    ShowPurchases(UiLine(880) + QStringLiteral(" № ") + cardCode, false);
+    ShowPurchases(UiLine(880) + QStringLiteral(" № ") + cardCode, false); // "Отчёт по Дисконтной Карте"
 }
 
 void LinkBar_FasReportItems9Click() {
@@ -176,7 +179,7 @@ void LinkBar_FasReportItems9Click() {
         return;
     if (BuildCardPurchaseRows() == 0)
         return;
-    ShowPurchases(UiLine(881), true);
+    ShowPurchases(UiLine(881), true); // "По Дисконтным Картам"
 }
 
 void InstallCashdeskCardReports() {

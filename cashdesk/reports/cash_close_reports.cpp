@@ -18,6 +18,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/prepared_report.h"
 #include "platform/report/report.h"
 #include "shell/messages.h"
@@ -117,7 +118,7 @@ void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
                 g_totals.cash = RoundMoney(g_totals.cash + k->Nalich - k->Sdacha);
                 g_totals.advances = RoundMoney(g_totals.advances + k->Avans);
             } else {
-                d->PokV[7] = UiLine(k->Sum_Itg <= 0 ? 1027 : 1063);
+                d->PokV[7] = UiLine(k->Sum_Itg <= 0 ? UiLineId::CashOut : UiLineId::CashIn);
                 d->PokV[2].clear();
                 d->PokV[4].clear();
             }
@@ -201,7 +202,7 @@ void BuildRemovedDishRows(const OwnedList<AListUdalBl>* removals) {
         r->PokV[3] = QtyTextOf(u->Kol);
         r->PokV[4] = u->Kto;
         r->PokV[5] = u->Prim;
-        r->PokV[6] = UiLine(u->Spis ? 463 : 462);
+        r->PokV[6] = UiLine(u->Spis ? UiLineId::Yes : UiLineId::No);
         m.ListOtch.push_back(std::move(r));
     }
 }
@@ -354,7 +355,7 @@ void LinkBar_KasItems2Click() {
     OwnedList<AListZDen> db;
     BuildShortCloseRows(&DayClosesOfPeriod(db));
     if (M().ListOtch.empty()) {
-        ShowInfo(UiLine(1241));
+        ShowInfo(UiLine(UiLineId::NoSalesInPeriod));
         return;
     }
     PrepareReportComponents();
@@ -373,7 +374,7 @@ void LinkBar_KasItems4Click() {
     OwnedList<AListZDen> db;
     BuildMediumCloseRows(&DayClosesOfPeriod(db));
     if (M().ListOtch2.empty()) {
-        ShowInfo(UiLine(1241));
+        ShowInfo(UiLine(UiLineId::NoSalesInPeriod));
         return;
     }
     PrepareReportComponents();

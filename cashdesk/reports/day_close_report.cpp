@@ -18,6 +18,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/report/report.h"
 #include "platform/spreadsheet/sheet_viewer.h"
@@ -165,9 +166,9 @@ void PrintDayCloseReport(const AListZDen& z) {
     PrepareReportComponents();
     ReportComponents& rc = RC();
     Report& r = rc.frxReport_ZakitKassi;
-    r.ReportName = UiLine(501);
+    r.ReportName = UiLine(UiLineId::BalanceReport);
     SetReportVariables(r);
-    SetReportText(r, "KassDen", UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen));
+    SetReportText(r, "KassDen", UiLine(UiLineId::CashDay) + QStringLiteral(": ") + DateToStr(z.KasDen));
     SetReportText(r, "KassSmena", QString::number(z.Smena));
     SetReportText(r, "DatZ", DayClosePeriodText(z));
     const std::pair<const char*, qint32> ints[] = {
@@ -198,7 +199,7 @@ void PrintDayCloseReport(const AListZDen& z) {
 }
 
 QString DayCloseWorkbookName(const AListZDen& z, bool first) {
-    QString name = UiLine(496) + QLatin1Char(' ') + FormatDateDMY(z.KasDen);
+    QString name = UiLine(UiLineId::CashDayClose) + QLatin1Char(' ') + FormatDateDMY(z.KasDen);
     // Later shifts of one cash date get their own file.
     if (z.Smena > 1)
         name += QStringLiteral(" №") + QString::number(z.Smena);
@@ -231,18 +232,19 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     };
     cell(1, 1, s.Name_Zavd, 12, kCentre, true, false);
     sheet.merge(1, 1, 1, 4);
-    cell(2, 1, UiLine(501), 11, kCentre, false, false);
+    cell(2, 1, UiLine(UiLineId::BalanceReport), 11, kCentre, false, false);
     sheet.merge(2, 1, 2, 4);
     cell(3, 1,
-         UiLine(502) + QStringLiteral(": ") + DateToStr(z.KasDen) + QStringLiteral(" №") + QString::number(z.Smena), 11,
-         kCentre, false, false);
+         UiLine(UiLineId::CashDay) + QStringLiteral(": ") + DateToStr(z.KasDen) + QStringLiteral(" №") +
+             QString::number(z.Smena),
+         11, kCentre, false, false);
     sheet.merge(3, 1, 3, 4);
     cell(4, 1, DayClosePeriodText(z), 11, kCentre, false, false);
     sheet.merge(4, 1, 4, 4);
 
-    cell(6, 2, UiLine(374), 12, kCentre, true, true);
-    cell(6, 3, UiLine(503), 12, kCentre, true, true);
-    cell(6, 4, UiLine(47), 12, kCentre, true, false);
+    cell(6, 2, UiLine(UiLineId::OrderCount), 12, kCentre, true, true);
+    cell(6, 3, UiLine(UiLineId::Guests), 12, kCentre, true, true);
+    cell(6, 4, UiLine(UiLineId::Sum), 12, kCentre, true, false);
     struct Line {
         int uiLine;
         QString checks, guests;
@@ -267,7 +269,7 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     }
     sheet.setBorders(6, 1, 11, 4, BorderFromExcel(1));
 
-    cell(13, 1, UiLine(500) + QLatin1Char(' ') + z.Zakril, 12, kLeft, true, false);
+    cell(13, 1, UiLine(UiLineId::ClosedBy) + QLatin1Char(' ') + z.Zakril, 12, kLeft, true, false);
     money(13, z.SummaZkr, 14, true, false, true);
     r = 14;
     auto sumRow = [&](int uiLine, double value) {
@@ -285,12 +287,12 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     ++r; // one empty row
     if (s.IspDanBO && !m.ListOB.empty()) {
         BuildWorkerTotals();
-        cell(r, 1, UiLine(373), 12, kLeft, true, false);
+        cell(r, 1, UiLine(UiLineId::OrdersByWorker), 12, kLeft, true, false);
         ++r;
-        cell(r, 1, UiLine(102), 12, kCentre, true, true);
-        cell(r, 2, UiLine(374), 12, kCentre, true, true);
-        cell(r, 3, UiLine(503), 12, kCentre, true, true);
-        cell(r, 4, UiLine(47), 12, kCentre, true, false);
+        cell(r, 1, UiLine(UiLineId::Worker), 12, kCentre, true, true);
+        cell(r, 2, UiLine(UiLineId::OrderCount), 12, kCentre, true, true);
+        cell(r, 3, UiLine(UiLineId::Guests), 12, kCentre, true, true);
+        cell(r, 4, UiLine(UiLineId::Sum), 12, kCentre, true, false);
         sheet.setBorders(r, 1, r, 4, BorderFromExcel(1));
         ++r;
         for (const auto& w : m.ListOtch2) {
@@ -310,16 +312,17 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
     }
     if (!m.ListUdalBlZDen.empty()) {
         ++r;
-        cell(r, 1, UiLine(450), 12, kLeft, true, false);
+        cell(r, 1, UiLine(UiLineId::RemovedDishesList), 12, kLeft, true, false);
         ++r;
-        cell(r, 1, UiLine(129), 10, kCentre, true, true);
-        cell(r, 2, UiLine(98) + QStringLiteral("   ") + UiLine(99), 10, kCentre, true, true);
-        cell(r, 3, UiLine(100), 10, kCentre, true, true);
+        cell(r, 1, UiLine(129), 10, kCentre, true, true); // "Наименование блюд"
+        cell(r, 2, UiLine(UiLineId::Table) + QStringLiteral("   ") + UiLine(UiLineId::CheckNumber), 10, kCentre, true,
+             true);
+        cell(r, 3, UiLine(100), 10, kCentre, true, true); // "Время, дата"
         sheet.merge(r, 3, r, 4);
-        cell(r, 5, UiLine(45), 10, kCentre, true, true);
-        cell(r, 6, UiLine(102), 10, kCentre, true, true);
-        cell(r, 7, UiLine(297), 10, kCentre, true, true);
-        cell(r, 8, UiLine(470), 10, kCentre, true, true);
+        cell(r, 5, UiLine(UiLineId::QtyShort), 10, kCentre, true, true);
+        cell(r, 6, UiLine(UiLineId::Worker), 10, kCentre, true, true);
+        cell(r, 7, UiLine(UiLineId::Note), 10, kCentre, true, true);
+        cell(r, 8, UiLine(470), 10, kCentre, true, true); // "Списано"
         sheet.setBorders(r, 1, r, 8, BorderFromExcel(1));
         ++r;
         for (const auto& u : m.ListUdalBlZDen) {
@@ -332,7 +335,7 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
             cell(r, 5, QtyTextOf(u->Kol), 10, kCentre, false, true);
             cell(r, 6, u->Kto, 10, kLeft, false, true);
             cell(r, 7, u->Prim, 10, kLeft, false, true);
-            cell(r, 8, UiLine(u->Spis ? 463 : 462), 10, kCentre, false, true);
+            cell(r, 8, UiLine(u->Spis ? UiLineId::Yes : UiLineId::No), 10, kCentre, false, true);
             sheet.setBorders(r, 1, r, 8, BorderFromExcel(1));
             ++r;
         }
@@ -409,5 +412,5 @@ void ShowEarlierDayClose(const QDate& cashDate, int shift) {
         ShowDayCloseReport(close, false);
         return;
     }
-    ShowInfo(UiLine(513));
+    ShowInfo(UiLine(UiLineId::NoSuchCashDate));
 }

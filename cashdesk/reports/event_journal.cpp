@@ -17,6 +17,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 
 #include <QDateTime>
@@ -118,12 +119,12 @@ void BindJournalDataSet() { BindReportRows(RC().frxUserDataSet_Log, M().ListOtch
 
 void PrintLogReport(Report& report) {
     RC().frxUserDataSet_Log.RangeEndCount = int(M().ListOtch.size());
-    report.ReportName = UiLine(540);
+    report.ReportName = UiLine(UiLineId::EventJournal);
     SetReportVariables(report);
-    SetReportVariable(QStringLiteral("Comp"), UiLine(676), report);
-    SetReportVariable(QStringLiteral("Vremm"), UiLine(653), report);
-    SetReportVariable(QStringLiteral("Opis"), UiLine(675), report);
-    SetReportVariable(QStringLiteral("NFoto"), UiLine(447), report);
+    SetReportVariable(QStringLiteral("Comp"), UiLine(676), report); // "ID программы"
+    SetReportVariable(QStringLiteral("Vremm"), UiLine(UiLineId::DateAndTime), report);
+    SetReportVariable(QStringLiteral("Opis"), UiLine(675), report); // "Действие"
+    SetReportVariable(QStringLiteral("NFoto"), UiLine(UiLineId::Photo), report);
     PrintOrPreviewReport(report);
 }
 

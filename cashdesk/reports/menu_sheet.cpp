@@ -8,6 +8,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/spreadsheet/sheet_viewer.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "shell/main_window.h"
@@ -36,10 +37,10 @@ int FillMenuSheet(Spreadsheet& sheet) {
     sheet.setColumnWidth(2, 12);
     sheet.setColumnWidth(3, 60);
     sheet.setColumnWidth(4, 12);
-    ExcelSetCell(sheet, 3, 3, UiLine(106), false, true, kCentre, 20);
-    ExcelSetCell(sheet, 5, 2, UiLine(107), true, true, kCentre, 12);
-    ExcelSetCell(sheet, 5, 3, UiLine(108), true, true, kCentre, 12);
-    ExcelSetCell(sheet, 5, 4, UiLine(46), true, true, kCentre, 12);
+    ExcelSetCell(sheet, 3, 3, UiLine(UiLineId::MenuTitle), false, true, kCentre, 20);
+    ExcelSetCell(sheet, 5, 2, UiLine(UiLineId::PortionGrams), true, true, kCentre, 12);
+    ExcelSetCell(sheet, 5, 3, UiLine(UiLineId::DishOrItemName), true, true, kCentre, 12);
+    ExcelSetCell(sheet, 5, 4, UiLine(UiLineId::Price), true, true, kCentre, 12);
     sheet.setBorders(5, 2, 5, 4, BorderFromExcel(1));
     ProgressStep();
     int row = 5;
@@ -88,7 +89,7 @@ void LinkBar_KasItems9Click() {
     ProgressStart();
     SB().ProgressStepSize = 100.0 / n;
     if (TAForm1* w = AForm1(); w && w->StatusPanel1)
-        w->StatusPanel1->setText(UiLine(20));
+        w->StatusPanel1->setText(UiLine(20)); // "Формирование меню"
     Spreadsheet sheet;
     const int row = FillMenuSheet(sheet);
     try {

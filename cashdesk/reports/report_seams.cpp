@@ -5,6 +5,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
 
 #include <QDateTime>

@@ -16,6 +16,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
 
 #include <QDateTime>
@@ -99,7 +100,7 @@ void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)
     }
 }
 
-void Stop1241() { ShowInfo(UiLine(1241)); }
+void Stop1241() { ShowInfo(UiLine(UiLineId::NoSalesInPeriod)); }
 
 MasterDetailCursor g_responsible;
 
@@ -223,12 +224,12 @@ void BuildGroupedRows(int grouping) {
 
 QString GroupingWord(int grouping) {
     switch (grouping) {
-    case 2: return UiLine(390);
-    case 3: return UiLine(391);
-    case 4: return UiLine(514);
-    case 5: return UiLine(1140);
-    case 6: return UiLine(1141);
-    default: return UiLine(389);
+    case 2: return UiLine(390);  // "неделям"
+    case 3: return UiLine(391);  // "месяцам"
+    case 4: return UiLine(514);  // "кассовым дням"
+    case 5: return UiLine(1140); // "часам"
+    case 6: return UiLine(1141); // "дням недели"
+    default: return UiLine(UiLineId::ByDays);
     }
 }
 
@@ -499,13 +500,13 @@ void SetGroupedVariables(Report& r, int grouping) {
     SetReportText(r, "ob", MoneyText(ob));
     SetReportText(r, "aa", MoneyText(aa));
     if (grouping == 4)
-        SetReportText(r, "Nk_kb", UiLine(374));
+        SetReportText(r, "Nk_kb", UiLine(UiLineId::OrderCount));
     if (grouping == 5)
-        SetReportText(r, "Nk_dt", UiLine(1138));
+        SetReportText(r, "Nk_dt", UiLine(UiLineId::Hours));
     if (grouping == 6)
-        SetReportText(r, "Nk_dt", UiLine(1139));
+        SetReportText(r, "Nk_dt", UiLine(1139)); // "День недели"
     if (grouping == -1)
-        SetReportText(r, "Nk_dt", UiLine(653));
+        SetReportText(r, "Nk_dt", UiLine(UiLineId::DateAndTime));
 }
 
 void SetDishVariables(Report& r) {
@@ -532,11 +533,11 @@ void SetWorkerVariables(Report& r) {
     SetReportText(r, "aa", MoneyText(g_totals.sum));
     SetReportText(r, "ob", MoneyText(g_totals.service));
     SetReportText(r, "sk", MoneyText(g_totals.discount));
-    SetReportText(r, "Nk_otv", UiLine(142));
-    SetReportText(r, "Nk_otvKuh", UiLine(41));
-    SetReportText(r, "Nk_otvBar", UiLine(42));
-    SetReportText(r, "Nk_otvOf", UiLine(43));
-    SetReportText(r, "Nk_otvKas", UiLine(843));
+    SetReportText(r, "Nk_otv", UiLine(UiLineId::Responsible));
+    SetReportText(r, "Nk_otvKuh", UiLine(UiLineId::Kitchen));
+    SetReportText(r, "Nk_otvBar", UiLine(42)); // "Бармен"
+    SetReportText(r, "Nk_otvOf", UiLine(UiLineId::Waiter));
+    SetReportText(r, "Nk_otvKas", UiLine(UiLineId::Cashier));
 }
 
 void LinkBar_FasReportItems1Click() {
@@ -549,7 +550,7 @@ void LinkBar_FasReportItems1Click() {
         return;
     PrepareReportComponents();
     Report& r = RC().frxReport_VseZakz;
-    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(120));
+    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(UiLineId::AllOrders));
     SetAllOrdersVariables(r);
     PrintOrPreviewReport(r);
 }
@@ -566,7 +567,7 @@ void LinkBar_FasReportItems2Click() {
     PrepareReportComponents();
     Report& r = RC().frxReport_Obs;
     ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()),
-               UiLine(121) + QLatin1Char(' ') + GroupingWord(grouping));
+               UiLine(UiLineId::OrdersBy) + QLatin1Char(' ') + GroupingWord(grouping));
     SetGroupedVariables(r, grouping);
     PrintOrPreviewReport(r);
 }
@@ -584,7 +585,7 @@ void LinkBar_FasReportItems3Click() {
     BuildLastHoursRows(now);
     PrepareReportComponents();
     Report& r = RC().frxReport_Obs;
-    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(122));
+    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(122)); // "Часовые заказы за последние…"
     SetGroupedVariables(r, -1);
     PrintOrPreviewReport(r);
 }
@@ -612,7 +613,7 @@ void LinkBar_ZakPoBlItems1Click() {
         SortReportRows(M().ListOtch, 8, false);
     PrepareReportComponents();
     Report& r = RC().frxReport_ZakPoBl;
-    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(123));
+    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(123)); // "Заказы по блюдам"
     SetDishVariables(r);
     PrintOrPreviewReport(r);
 }
@@ -624,8 +625,8 @@ void LinkBar_ZakPoBlItems2Click() {
     PrepareReportComponents();
     g_responsible.reset();
     Report& r = RC().frxReport_BlpoOtv;
-    ShowReport(r, RC().frxUserDataSet2, int(M().ListOtch.size()), UiLine(415));
-    SetReportText(r, "Nk_dt", UiLine(44));
+    ShowReport(r, RC().frxUserDataSet2, int(M().ListOtch.size()), UiLine(415)); // "Заказы по ответственным за…"
+    SetReportText(r, "Nk_dt", UiLine(UiLineId::ItemName));
     SetReportText(r, "aa", MoneyText(g_totals.sum));
     SetReportText(r, "rr", MoneyText(g_totals.profit));
     PrintOrPreviewReport(r);
@@ -643,7 +644,7 @@ void LinkBar_FasReportItems6Click() {
     }
     PrepareReportComponents();
     Report& r = RC().frxReport_Rabotn;
-    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(373));
+    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(UiLineId::OrdersByWorker));
     SetWorkerVariables(r);
     PrintOrPreviewReport(r);
 }

@@ -16,6 +16,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 
 #include <algorithm>
@@ -126,8 +127,8 @@ void LinkBar_FasReportItems7Click() {
     Report& report = rc.frxReport_Tabel;
     if (report.builtInLayout().isEmpty())
         report.setBuiltInLayout(QStringLiteral(":/reports/layouts/timesheet.xml"));
-    report.ReportName = UiLine(1438);
+    report.ReportName = UiLine(UiLineId::TimeSheet);
     SetReportVariables(report);
-    SetReportVariable(QStringLiteral("Nk_Chas"), UiLine(1138), report);
+    SetReportVariable(QStringLiteral("Nk_Chas"), UiLine(UiLineId::Hours), report);
     PrintOrPreviewReport(report);
 }

@@ -6,7 +6,9 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "core/db/db_common.h"
+#include "core/storage/log_codes.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -29,41 +31,41 @@ QString Select(const char* fragment, qint32 id) {
 
 // The simple look-ups: the fragment and the column.
 struct Simple {
-    int code;
+    LogTable table;
     const char* fragment;
     const char* column;
 };
 constexpr Simple kSimple[] = {
-    {1, "NAZVA from BLUDO where ID=", "NAZVA"},
-    {2, "NAME from EDIZM where IDED=", "NAME"},
-    {4, "NAME from KUH where ID=", "NAME"},
-    {6, "NAME from OB where ID=", "NAME"},
-    {7, "NAZVA from PRODUKT where ID_PR=", "NAZVA"},
-    {8, "TEXT from SOOB where ID=", "TEXT"},
-    {10, "NAZVA from TIP where ID=", "NAZVA"},
-    {12, "ZAVED from ZAVED where ID=", "ZAVED"},
-    {16, "NAME from TARIF where ID=", "NAME"},
-    {18, "NAME from MYZIK where ID=", "NAME"},
-    {19, "NAZVA from BLUDO where ID=", "NAZVA"},
-    {20, "STRANA from STRANI where IDSTR=", "STRANA"},
-    {21, "NAIMA from ABON where ID=", "NAIMA"},
-    {22, "FIO from DOLZN where ID=", "FIO"},
-    {23, "STRANA from STRANI where IDSTR=", "STRANA"},
+    {LogTable::BLUDO, "NAZVA from BLUDO where ID=", "NAZVA"},
+    {LogTable::EDIZM, "NAME from EDIZM where IDED=", "NAME"},
+    {LogTable::KUH, "NAME from KUH where ID=", "NAME"},
+    {LogTable::OB, "NAME from OB where ID=", "NAME"},
+    {LogTable::PRODUKT, "NAZVA from PRODUKT where ID_PR=", "NAZVA"},
+    {LogTable::SOOB, "TEXT from SOOB where ID=", "TEXT"},
+    {LogTable::TIP, "NAZVA from TIP where ID=", "NAZVA"},
+    {LogTable::ZAVED, "ZAVED from ZAVED where ID=", "ZAVED"},
+    {LogTable::TARIF, "NAME from TARIF where ID=", "NAME"},
+    {LogTable::MYZIK, "NAME from MYZIK where ID=", "NAME"},
+    {LogTable::BLUDO_2, "NAZVA from BLUDO where ID=", "NAZVA"},
+    {LogTable::STRANI, "STRANA from STRANI where IDSTR=", "STRANA"},
+    {LogTable::ABON, "NAIMA from ABON where ID=", "NAIMA"},
+    {LogTable::DOLZN, "FIO from DOLZN where ID=", "FIO"},
+    {LogTable::STRANI_2, "STRANA from STRANI where IDSTR=", "STRANA"},
 };
 
 // Month names in the genitive, then the weekdays, for events 63 and 64.
-QString TariffPeriodName(qint32 event, qint32 objectId) {
+QString TariffPeriodName(LogEvent event, qint32 objectId) {
     static const char* const names[] = {"января",  "февраля", "марта",       "апреля",     "мая",
                                         "июня",    "июля",    "августа",     "сентября",   "октября",
                                         "ноября",  "декабря", "понедельник", "вторник",    "среда",
                                         "четверг", "пятница", "суббота",     "воскресенье"};
-    const qint64 pos = event == 63 ? qint64(objectId) + 1 : qint64(objectId) - 6;
+    const qint64 pos = event == LogEvent::WeeklyTariffChanged ? qint64(objectId) + 1 : qint64(objectId) - 6;
     if (pos < 0 || pos >= qint64(std::size(names)))
         return {};
     return QString::fromUtf8(names[pos]);
 }
 
-QString OrderText(qint32 event, qint32 id) {
+QString OrderText(LogEvent event, qint32 id) {
     DbQuery q(Select("STOL.NOM, STOL.ZAK, STOL.NCHET, STOL.SUMMA, STOL.NAL, STOL.SUM_ITOGO, STOL.SDACHA, "
                      "STOL.SKIDKA, STOL.SUM_SKID, KLSKID.FIO from STOL left join KLSKID on STOL.IDKL=KLSKID.ID "
                      "where STOL.ID=",
@@ -73,30 +75,30 @@ QString OrderText(qint32 event, qint32 id) {
         return {};
     }
     QString out;
-    if (event == 36)
+    if (event == LogEvent::DiscountCardApplied)
         out += q.textField(QStringLiteral("FIO")) + QStringLiteral(" (") +
                QString::number(q.intField(QStringLiteral("SKIDKA"))) + QStringLiteral("% - ") +
                Money(q.realField(QStringLiteral("SUM_SKID"))) + QLatin1Char(')');
     if (id > 0)
-        out += UiLine(59) + QString::number(q.intField(QStringLiteral("NOM")) + 1) + QLatin1Char('.') +
-               QString::number(q.intField(QStringLiteral("ZAK")) + 1) + QLatin1Char(' ') + UiLine(60) +
+        out += UiLine(UiLineId::TableNo) + QString::number(q.intField(QStringLiteral("NOM")) + 1) + QLatin1Char('.') +
+               QString::number(q.intField(QStringLiteral("ZAK")) + 1) + QLatin1Char(' ') + UiLine(UiLineId::CheckNo) +
                QString::number(q.intField(QStringLiteral("NCHET")));
     const double itogo = q.realField(QStringLiteral("SUM_ITOGO"));
     const double nal = q.realField(QStringLiteral("NAL"));
     // The sums follow the table and check with a separator of their own.
     const QString sep = out.isEmpty() ? QString() : QStringLiteral(": ");
-    if (event == 37)
+    if (event == LogEvent::OrderPaid)
         out += sep + Money(itogo) + QStringLiteral(" - ") + Money(nal) + QStringLiteral(" - ") +
                Money(q.realField(QStringLiteral("SDACHA")));
-    if (event == 86)
+    if (event == LogEvent::CardTerminalAnswer)
         out += sep + Money(itogo - nal);
-    if (event == 67 || event == 92)
+    if (event == LogEvent::CashOut || event == LogEvent::CashIn)
         out += QStringLiteral(": ") + Money(itogo);
     q.finish();
     return out;
 }
 
-QString GuestText(qint32 event, qint32 id) {
+QString GuestText(LogEvent event, qint32 id) {
     DbQuery q(
         Select("KLIENTI.*, TARIF.NAME from KLIENTI left join TARIF on KLIENTI.IDTARIF=TARIF.ID where KLIENTI.ID=", id));
     if (!q.execFirst()) {
@@ -126,28 +128,28 @@ QString GuestText(qint32 event, qint32 id) {
         out += QStringLiteral(" - ") + fio;
     if (!tariff.isEmpty())
         out += QStringLiteral(" - ") + tariff;
-    if (event == 57)
+    if (event == LogEvent::GuestCommentAdded)
         out += QStringLiteral(" - ") + koment;
-    if (event == 58)
+    if (event == LogEvent::GuestSettled)
         out += QStringLiteral(" - ") + Money(avans) + QStringLiteral(" - ") + Money(stoim) +
                QStringLiteral(" - 0 - (") + Money(nalich) + QStringLiteral(") - (0)");
     return out;
 }
 
-QString Lookup(qint32 event, qint32 code, qint32 id) {
+QString Lookup(LogEvent event, LogTable table, qint32 id) {
     for (const Simple& s : kSimple)
-        if (s.code == code) {
+        if (s.table == table) {
             QString out = LogLookupText(Select(s.fragment, id), QLatin1String(s.column));
-            if (event == 63 || event == 64) {
+            if (event == LogEvent::WeeklyTariffChanged || event == LogEvent::ProgressiveTariffChanged) {
                 const QString period = TariffPeriodName(event, id);
                 if (!period.isEmpty())
                     out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + period;
             }
             return out;
         }
-    switch (code) {
-    case 3: {
-        if (event < 28 || event > 30)
+    switch (table) {
+    case LogTable::KLSKID: {
+        if (event < LogEvent::CardHolderRemoved || event > LogEvent::CardHolderChanged)
             return {};
         DbQuery q(Select("FIO, SKIDKA, AVANS from KLSKID where ID=", id));
         QString out;
@@ -158,8 +160,8 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
         q.finish();
         return out;
     }
-    case 9: return OrderText(event, id);
-    case 11: {
+    case LogTable::STOL: return OrderText(event, id);
+    case LogTable::ZAKDEN: {
         DbQuery q(Select("KASDEN, SUMMA from ZAKDEN where ID=", id));
         QString out;
         if (q.execFirst())
@@ -168,23 +170,23 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
         q.finish();
         return out;
     }
-    case 13: {
-        if (event != 38)
+    case LogTable::UDALBL: {
+        if (event != LogEvent::DishRemoved)
             return {};
         DbQuery q(Select("UDALBL.STOL, UDALBL.NCHET, BLUDO.NAZVA from UDALBL left join BLUDO on UDALBL.ID_BL=BLUDO.ID "
                          "where UDALBL.ID=",
                          id));
         QString out;
         if (q.execFirst())
-            out = q.textField(QStringLiteral("NAZVA")) + QStringLiteral(". ") + UiLine(59) +
-                  q.textField(QStringLiteral("STOL")) + QLatin1Char(' ') + UiLine(60) +
+            out = q.textField(QStringLiteral("NAZVA")) + QStringLiteral(". ") + UiLine(UiLineId::TableNo) +
+                  q.textField(QStringLiteral("STOL")) + QLatin1Char(' ') + UiLine(UiLineId::CheckNo) +
                   q.textField(QStringLiteral("NCHET"));
         q.finish();
         return out;
     }
-    case 15: return GuestText(event, id);
-    case 17: {
-        if (event < 68 || event > 70)
+    case LogTable::KLIENTI: return GuestText(event, id);
+    case LogTable::MTY: {
+        if (event < LogEvent::MenuRequestAdded || event > LogEvent::MenuRequestDeleted)
             return {};
         DbQuery q(Select("ZAKAZCIK, DAT_MRP, STOIM, OPLATA from MTY where ID=", id));
         QString out;
@@ -196,8 +198,8 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
         q.finish();
         return out;
     }
-    case 24: {
-        if (event != 112 && event != 113)
+    case LogTable::VOZVTOV: {
+        if (event != LogEvent::GoodsReturned && event != LogEvent::ProductsReturned)
             return {};
         DbQuery q(Select("BLUDO.NAZVA, VOZVTOV.KOL, VOZVTOV.CENA from VOZVTOV left join BLUDO on VOZVTOV.IDBL=BLUDO.ID "
                          "where VOZVTOV.ID=",
@@ -211,8 +213,8 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
         q.finish();
         return out;
     }
-    case 25: {
-        if (event != 114 && event != 118)
+    case LogTable::PRIHOD: {
+        if (event != LogEvent::GoodsReceiptAdded && event != LogEvent::GoodsReceiptDeleted)
             return {};
         DbQuery q(Select("PRIHOD.NDOC, PRIHOD.DATDOK, PREDPR.NAME from PRIHOD left join PREDPR on "
                          "PRIHOD.ID_PRED=PREDPR.ID where PRIHOD.ID=",
@@ -225,15 +227,15 @@ QString Lookup(qint32 event, qint32 code, qint32 id) {
         q.finish();
         return out;
     }
-    case 26: {
+    case LogTable::TABEL: {
         DbQuery q(Select("TABEL.DATREGP, TABEL.DATREGU, OB.NAME from TABEL left join OB on TABEL.IDOB=OB.ID where "
                          "TABEL.ID=",
                          id));
         QString out;
         if (q.execFirst()) {
-            if (event == 120)
+            if (event == LogEvent::WorkStarted)
                 out = FormatDateTimeDMYHMS(DayNumber(q.field(QStringLiteral("DATREGP"))));
-            if (event == 121)
+            if (event == LogEvent::WorkEnded)
                 out = FormatDateTimeDMYHMS(DayNumber(q.field(QStringLiteral("DATREGU"))));
             out += QStringLiteral(" - ") + q.textField(QStringLiteral("NAME"));
         }
@@ -290,7 +292,7 @@ QString JournalObjectText(qint32 event, qint32 tableCode, qint32 objectId) {
     if (tableCode <= 0)
         return {};
     try {
-        return Lookup(event, tableCode, objectId).trimmed();
+        return Lookup(LogEvent(event), LogTable(tableCode), objectId).trimmed();
     } catch (...) {
         return {};
     }

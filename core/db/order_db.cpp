@@ -502,7 +502,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
                     InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
                 if (log)
-                    WriteLog(52, 9, newKey);
+                    WriteLog(LogEvent::OrderAdded, LogTable::STOL, newKey);
             }
             tx.commit();
             result = Result(SaveStatus::Saved);

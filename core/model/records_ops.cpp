@@ -5,6 +5,7 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <algorithm>
 
@@ -138,7 +139,7 @@ void InitNewDish(AListBl& dish, bool changed) {
     dish = AListBl{};
     dish.Blud_Izm = changed;
     dish.Blud_Isp = true;
-    const QString name = UiLine(88).trimmed();
+    const QString name = UiLine(UiLineId::NewDish).trimmed();
     dish.Naim_Bl = name;
     dish.Naim_nBl = name;
     dish.Porciy = m.NewBlPorciy;

@@ -15,6 +15,7 @@
 #include "core/storage/settings_block.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -58,7 +59,7 @@ QStringList ProgramFileNames() {
 void DataFileNotSaved(const SaveResult& r) {
     qCWarning(lcStorage).noquote() << "data file not saved:" << r.reason;
     if (DataFileEnv().showInfo)
-        DataFileEnv().showInfo(UiLine(66));
+        DataFileEnv().showInfo(UiLine(UiLineId::DataNotSaved));
 }
 
 namespace {
@@ -79,11 +80,11 @@ void ResumeSyncTimer() {
         DataFileEnv().resumeSyncTimer();
 }
 
-void Log(qint32 code, qint32 tableCode, qint32 objectId, const QString& text = {}, const QString& extra = {}) {
+void Log(LogEvent code, LogTable table, qint32 objectId, const QString& text = {}, const QString& extra = {}) {
     if (DataFileEnv().writeLog)
-        DataFileEnv().writeLog(code, tableCode, objectId, text, extra);
+        DataFileEnv().writeLog(qint32(code), qint32(table), objectId, text, extra);
     else
-        WriteLog(code, tableCode, objectId, text, extra);
+        WriteLog(code, table, objectId, text, extra);
 }
 
 QSize ScreenSize() { return DataFileEnv().screenSize ? DataFileEnv().screenSize() : QSize(1920, 1080); }
@@ -265,9 +266,9 @@ void PutDish(FieldWriter& w, AListBl& d) {
     if (S().VestiLog && StopListMode1() && !d.Beskon) {
         const QString rest = WholeRemainderText(d.KolSL);
         if (d.ID < 1)
-            Log(14, 1, d.ID, d.Naim_Bl, rest);
+            Log(LogEvent::StopListDishAdded, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
         else if (d.Blud_Izm)
-            Log(15, 1, d.ID, d.Naim_Bl, rest);
+            Log(LogEvent::StopListDishChanged, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
     }
     const bool local = !NetworkMode();
     if (local && d.ID < 1) {
@@ -504,7 +505,7 @@ Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues) {
     }
     S().DbMode = 0;
     const auto& ask = DataFileEnv().askYesNo;
-    const bool yes = ask ? ask(UiLine(333)) : true;
+    const bool yes = ask ? ask(UiLine(UiLineId::ServerWrongUseFile)) : true;
     if (!ctrlHeld && S().ZaprRabProg)
         return Step::EndProgram;
     return yes ? Step::Go : Step::EndProgram;
@@ -636,7 +637,7 @@ SaveResult SaveDataFile(bool logEvent) {
 
     M().SettingsChanged = false;
     if (logEvent)
-        Log(19, 0, 0);
+        Log(LogEvent::DataSaved, LogTable::None, 0);
     ResumeSyncTimer();
     return result;
 }

@@ -99,10 +99,12 @@ bool AppendEventLogRecord(const QString& path, TDateTime time, qint32 code, cons
     return file.write(rec) == rec.size();
 }
 
-void WriteLog(qint32 code, qint32 tableCode, qint32 objectId, const QString& text, const QString& extra) {
+void WriteLog(LogEvent event, LogTable table, qint32 objectId, const QString& text, const QString& extra) {
+    const qint32 code = qint32(event);
+    const qint32 tableCode = qint32(table);
     try {
         const Settings& s = S();
-        if (!s.VestiLog && code != 3)
+        if (!s.VestiLog && event != LogEvent::LoggingSwitchedOff)
             return;
         const TDateTime now = StorageServerNow();
         StorageHooks& hooks = GetStorageHooks();

@@ -5,6 +5,7 @@
 // Windows-1251). Appended in local mode; in network mode an event is a row of
 // the journal table (through a hook). Cut to its retention at every start.
 #include "core/base/types.h"
+#include "core/storage/log_codes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,13 +24,13 @@ struct EventLogRecord {
     QString DecodedText() const;
 };
 
-// Records an event. Nothing happens unless logging (VestiLog) is on or the code
-// is 3 (logging switched off is always recorded), nor in local mode while the
+// Records an event. Nothing happens unless logging (VestiLog) is on or the event
+// is LoggingSwitchedOff (always recorded), nor in local mode while the
 // program folder is unset. Local mode appends to
 // log.kv9; network mode hands the event to the journal-row hook. With the
 // photo log in its per-event mode the camera hook takes a picture. Every error
 // is swallowed: logging never interrupts the action that logs.
-void WriteLog(qint32 code, qint32 tableCode = 0, qint32 objectId = 0, const QString& text = {},
+void WriteLog(LogEvent code, LogTable table = LogTable::None, qint32 objectId = 0, const QString& text = {},
               const QString& extra = {});
 
 // The record text of an event: with a table code, text + " - " + extra (extra

@@ -10,6 +10,7 @@
 #include "core/sync/sync_tick.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QTimer>
 
@@ -149,7 +150,7 @@ void UpdateOrderLines(AListKuhn& o, const std::vector<KitchenLineRow>& rows, TDa
         line->IDModif = r.idMod;
         line->Modif = r.modif;
         line->GotBl = r.got;
-        line->PrimK = UiLine(340);
+        line->PrimK = UiLine(340); // "Добавлено"
         const bool shown = KitchenStateShown(line->Otvets);
         if (shown && r.kolBr < line->Kol) {
             view.setCaptionImage(o, KitchenImageAdded);
@@ -184,7 +185,7 @@ void UpdateOrderLines(AListKuhn& o, const std::vector<KitchenLineRow>& rows, TDa
         if (shown && view.panelShown(o)) {
             view.setCaptionImage(o, KitchenImageReduced);
             L.Kol = 0;
-            L.PrimK = UiLine(342);
+            L.PrimK = UiLine(UiLineId::Cancelled);
             view.playSound(SoundReduced);
             pass.changed = true;
         }
@@ -372,7 +373,7 @@ void ShowPassStatus(KitchenView& view) {
             t->setInterval(KitchenPassSyncPeriodMs(int(m.ListKuhn.size())));
         gaugeMax = KitchenPassSyncPeriodMs(int(m.ListKuhn.size())) / 1000;
     }
-    view.showKitchenStatus(UiLine(306), gaugeMax);
+    view.showKitchenStatus(UiLine(UiLineId::KitchenMode), gaugeMax);
 }
 
 // Guests and waiter changed in the hall.

@@ -17,6 +17,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "core/settings/money.h"
 
 #include <QDebug>
@@ -396,10 +397,10 @@ void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
                 changed = true;
                 if (s.GotBludSoob) {
                     DisplayMessage msg;
-                    msg.title = UiLine(339) + QStringLiteral("  ") + SyncTimeText(k);
+                    msg.title = UiLine(339) + QStringLiteral("  ") + SyncTimeText(k); // "Готово на кухне"
                     // The line ends in a blank before the number; a language
                     // file that lost it still shows the number apart.
-                    QString table = UiLine(59);
+                    QString table = UiLine(UiLineId::TableNo);
                     if (!table.isEmpty() && !table.back().isSpace())
                         table += QLatin1Char(' ');
                     msg.body << table + QString::number(r.nom + 1)
@@ -757,19 +758,20 @@ HallMessageText HallMessageFor(qint32 address, const QString& senderName, const 
     const QString name = senderName.trimmed();
     // Order-ready messages of every table: table index 0..300, order 0..9.
     if (address >= 0 && address <= TableCount * 10 + OrdersPerTable - 1) {
+        // UI line 80: "Заказ столика №"
         QString text = UiLine(80) + QLatin1Char(' ') + QString::number(address / 10 + 1) + QLatin1Char('.') +
                        QString::number(address % 10 + 1);
         if (!name.isEmpty())
-            text += QStringLiteral(" (") + name + QStringLiteral(") - ") + UiLine(366);
-        return {UiLine(41), text};
+            text += QStringLiteral(" (") + name + QStringLiteral(") - ") + UiLine(UiLineId::Ready);
+        return {UiLine(UiLineId::Kitchen), text};
     }
     if (address == 7777) {
         if (name.isEmpty())
             return {};
-        return {UiLine(41), name + QStringLiteral(" - ") + UiLine(367)};
+        return {UiLine(UiLineId::Kitchen), name + QStringLiteral(" - ") + UiLine(UiLineId::ComeToKitchen)};
     }
     if (address == 5555)
-        return {UiLine(76), messageText};
+        return {UiLine(76), messageText}; // "Бухгалтер"
     return {};
 }
 

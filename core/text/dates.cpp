@@ -59,7 +59,7 @@ QString FormatDateTimeDMYHMS(TDateTime t) { return FormatDateDMY(t) + QStringLit
 QString FormatDateLong(TDateTime t) {
     const DateParts p = Decode(t);
     QString text = Two(p.day) + ' ' + MonthName(p.month) + ' ' + Four(p.year) + ' ';
-    const QString yearWord = UiLine(276);
+    const QString yearWord = UiLine(276); // "года"
     if (yearWord.size() <= 8)
         text += yearWord;
     return text;

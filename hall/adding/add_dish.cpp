@@ -9,6 +9,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/dialogs/modifier_dialog.h"
 #include "hall/menu/picture_list.h"
 #include "hall/hall_state.h"
@@ -144,7 +145,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
                 return nullptr;
             if (dish.ObzModif) {
                 if (IsNetworkMode() && D().DialogId == 0) {
-                    ShowInfo(UiLine(842));
+                    ShowInfo(UiLine(UiLineId::ModifierNotStored));
                     SaveDataFile(false);
                     return nullptr;
                 }
@@ -165,7 +166,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
         if (lines.empty())
             MarkOrderCreated(order);
         if (lines.empty() && !IsNetworkMode())
-            WriteLog(52, 9, order.IDZAK);
+            WriteLog(LogEvent::OrderAdded, LogTable::STOL, order.IDZAK);
         line = fresh.get();
         lines.push_back(std::move(fresh));
     }
@@ -182,6 +183,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
         } else {
             lines.pop_back();
         }
+        // UI line 485: "Добавление блюда невозможна так…"
         ShowInfo(UiLine(485) + QLatin1Char(' ') + QtyTextOf(dish.KolSL) + QLatin1Char('.'));
         if (s.NulOtklBl) {
             try {
@@ -206,9 +208,9 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
 
     if (counts) {
         if (SameQuantity(dish.KolSL, quantity)) {
-            QString text = UiLine(486);
+            QString text = UiLine(486); // "Данное блюдо уже закончилось."
             if (s.NulOtklBl)
-                text += QLatin1Char(' ') + UiLine(487);
+                text += QLatin1Char(' ') + UiLine(487); // "И поэтому оно будет…"
             ShowInfo(text);
             if (s.NulOtklBl)
                 TakeDishOffSale(dish, false);
@@ -251,7 +253,7 @@ bool AskDishQuantity(const AListBl& dish, double& quantity) {
     }
     ClickBeep();
     QString text = QStringLiteral("1");
-    if (!Dialogs().inputQuery(dish.Naim_Bl, UiLine(17) + QStringLiteral(": "), text))
+    if (!Dialogs().inputQuery(dish.Naim_Bl, UiLine(UiLineId::EnterQuantity) + QStringLiteral(": "), text))
         return false;
     quantity = ParseFloatLenient(text);
     return true;

@@ -66,6 +66,7 @@ bool BindDishToKey(int n) {
     if (CurrentOrderIsDelivery())
         return false;
     const qint32 id = dish->ID;
+    // UI line 109: "Данная клавиша уже занята…", UI line 110: "Заменить?"
     if (slot->ID > 0 && !ConfirmYesNo(UiLine(109) + slot->Naim + QStringLiteral(". ") + UiLine(110)))
         return false;
     // The question let a refresh run: take the dish that is selected now, if it is the same.

@@ -12,6 +12,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/delivery/delivery_dialog.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
@@ -146,7 +147,7 @@ bool DeliveryInfoText(qint32 table, qint32 deliveryId, QString& text) {
         return false;
     Model& m = M();
     if (table >= 0 && size_t(table) < m.ListStolK.size() && m.ListStolK[size_t(table)]->Prim.isEmpty())
-        m.ListStolK[size_t(table)]->PrimT = UiLine(858);
+        m.ListStolK[size_t(table)]->PrimT = UiLine(UiLineId::Delivery);
     text = DeliveryHintText(row->TEL, row->FIO, row->ADR, row->SPDOST, row->PRIM);
     return true;
 }
@@ -206,7 +207,7 @@ void MakeDeliveryOrder() {
     order.DAT_IZM = ServerNow();
     order.ZapBD = false;
     const DeliveryDialogOut& out = DDO();
-    table.PrimT = table.Prim.isEmpty() ? UiLine(858) : UiLine(297) + QLatin1Char('\r');
+    table.PrimT = table.Prim.isEmpty() ? UiLine(UiLineId::Delivery) : UiLine(UiLineId::Note) + QLatin1Char('\r');
     table.PrimV = DeliveryHintText(out.DostTel, out.DostFIO, out.DostAdr, dost->SpDost, dost->Prim);
     order.ID_Dost = dost->ID;
     ApplyTableHints();
@@ -248,7 +249,8 @@ void MakeDeliveryOrder() {
     if (!network)
         SaveDataFile(false);
     ClickBeep();
-    WriteLog(34, 9, orderDbId, QStringLiteral("№") + QString::number(order.NChek), RoundMoneyDotText(total));
+    WriteLog(LogEvent::CheckPrinted, LogTable::STOL, orderDbId, QStringLiteral("№") + QString::number(order.NChek),
+             RoundMoneyDotText(total));
 }
 
 void ButtonLabel_DostavkaClick() {

@@ -5,6 +5,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/hall_state.h"
 #include "hall/menu/menu_state.h"
 #include "platform/dialogs/dialog_service.h"
@@ -261,7 +262,7 @@ void TAForm11::Button_Modif_DobavClick() {
     if (text.isEmpty())
         return;
     if (FindModifier(text) >= 0) {
-        ShowInfo(UiLine(841));
+        ShowInfo(UiLine(841)); // "Такой модификатор уже существует"
         return;
     }
     auto modif = std::make_unique<AListModif>();
@@ -281,7 +282,8 @@ void TAForm11::Button_Modif_UdalClick() {
     if (row < 0 || row >= int(list.size()))
         return;
     const QString text = list[size_t(row)]->Modif;
-    if (!ConfirmYesNo(UiLine(839) + QLatin1Char(' ') + text + QLatin1Char(' ') + UiLine(460)))
+    // UI line 839: "Удалить модификатор"
+    if (!ConfirmYesNo(UiLine(839) + QLatin1Char(' ') + text + QLatin1Char(' ') + UiLine(UiLineId::FromList)))
         return;
     list.erase(list.begin() + row);
     ListViewMModel->reload();

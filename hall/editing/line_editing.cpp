@@ -10,6 +10,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/adding/stop_list.h"
 #include "hall/editing/editing_common.h"
 #include "hall/editing/order_adjustments.h"
@@ -55,7 +56,9 @@ std::optional<double> AskNewQuantity(const AListStolB& line, double old) {
     }
     ClickBeep();
     QString text = QtyTextOf(old);
-    if (!Dialogs().inputQuery(UiLine(16) + QLatin1Char(' ') + line.Naim, UiLine(17) + QStringLiteral(": "), text))
+    // UI line 16: "Количество"
+    if (!Dialogs().inputQuery(UiLine(16) + QLatin1Char(' ') + line.Naim,
+                              UiLine(UiLineId::EnterQuantity) + QStringLiteral(": "), text))
         return std::nullopt;
     ClickBeep();
     return ParseQuantityChange(text, old);
@@ -130,7 +133,7 @@ bool ChangeLineQuantity() {
         if (!lowering)
             line->DAT_OTM = 1;
     }
-    WriteLog(39, 1, dishId, name,
+    WriteLog(LogEvent::LineQuantityChanged, LogTable::BLUDO, dishId, name,
              OrderPlaceText(m.CurStol, m.CurZak) + QStringLiteral(" - ") + QtyTextOf(old) + QStringLiteral(" -> ") +
                  QtyTextOf(now));
     if (now <= 0) {
@@ -160,14 +163,14 @@ bool RemoveOrderLine(AListStolB* line) {
     if (!line || !LocateCurrentOrder() || !m.CurZakaz)
         return false;
     AListStol& order = *m.CurZakaz;
-    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(92) + line->Naim + QStringLiteral(" ?")))
+    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(92) + line->Naim + QStringLiteral(" ?"))) // "Вы хотите удалить из…"
         return false;
     if (ServiceIsPercent())
         order.IzmObsl = false;
     const TDateTime t = ServerNow();
     const bool printedLine = line->BilPet >= 0.001;
     if (!s.VUchetUdal || (s.VnUdBlChek && !order.BPChekR && !printedLine)) {
-        WriteLog(38, 1, line->ID, line->Naim, OrderPlaceText(m.CurStol, m.CurZak));
+        WriteLog(LogEvent::DishRemoved, LogTable::BLUDO, line->ID, line->Naim, OrderPlaceText(m.CurStol, m.CurZak));
     } else if (!RecordRemovedDish(order, *line, line->Kol, t)) {
         return false;
     }
@@ -228,7 +231,7 @@ bool DeleteWholeOrder() {
     const bool printed = OrderPrinted(order);
     if (RemovalPasswordDenied(printed))
         return false;
-    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93)))
+    if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93))) // "Вы хотите удалить весь…"
         return false;
     const TDateTime t = ServerNow();
 
@@ -278,7 +281,7 @@ bool DeleteWholeOrder() {
     order.ID_OB = idOb;
     order.Naim_OB = naimOb;
     order.Otvets = otvets;
-    WriteLog(43, 9, key, QString(), key > 0 ? QString() : place);
+    WriteLog(LogEvent::OrderDeleted, LogTable::STOL, key, QString(), key > 0 ? QString() : place);
 
     if (CheckTabCount() > 0)
         LeaveEmptiedOrder();

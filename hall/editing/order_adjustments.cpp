@@ -9,6 +9,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/adding/add_dish.h"
 #include "hall/dialogs/modifier_dialog.h"
 #include "hall/editing/editing_common.h"
@@ -69,8 +70,8 @@ bool SetOrderDiscount() {
     if (!order || DiscountPasswordDenied())
         return false;
     const std::optional<double> typed =
-        AskValue("s", order->Skidka, UiLine(61), UiLine(91), QString::number(order->Skidka),
-                 [](const QString& t) { return ParseNumberStrict(t); });
+        AskValue("s", order->Skidka, UiLine(UiLineId::Discount), UiLine(UiLineId::EnterDiscount),
+                 QString::number(order->Skidka), [](const QString& t) { return ParseNumberStrict(t); });
     if (!typed)
         return false;
     double value = std::trunc(*typed);
@@ -87,8 +88,9 @@ bool SetOrderDiscount() {
     order->Skidka = quint8(value);
     MarkChanged(*order);
     order->BPChek = false;
-    WriteLog(40, 9, order->IDZAK, QString(), QString::number(order->Skidka));
-    DisplayTextsAndAmount(UiLine(1446), QString(), UiLine(61) + QStringLiteral(": "), order->Skidka);
+    WriteLog(LogEvent::OrderDiscountSet, LogTable::STOL, order->IDZAK, QString(), QString::number(order->Skidka));
+    // UI line 1446: "Установлена"
+    DisplayTextsAndAmount(UiLine(1446), QString(), UiLine(UiLineId::Discount) + QStringLiteral(": "), order->Skidka);
     ShowTableOrder(true, true);
     ClickBeep();
     return true;
@@ -101,7 +103,8 @@ bool SetServiceCharge() {
         return false;
     const AListStol& o = *order;
     const std::optional<double> typed =
-        AskValue("o", order->Obsluz, UiLine(413), UiLine(823), RoundMoneyText(order->Obsluz),
+        // UI line 823: "Введите стоимость за обслуживани…"
+        AskValue("o", order->Obsluz, UiLine(UiLineId::Service), UiLine(823), RoundMoneyText(order->Obsluz),
                  [&o, &s](const QString& text) -> std::optional<double> {
                      const QString t = text.trimmed();
                      if (t.endsWith(QLatin1Char('%'))) {
@@ -116,13 +119,14 @@ bool SetServiceCharge() {
     if (!typed || *typed < 0)
         return false;
     const double amount = RoundMoney(*typed);
-    DisplayTextsAndAmount(UiLine(1447), QString(), UiLine(413) + QStringLiteral(": "), *typed);
+    // UI line 1447: "Установлено"
+    DisplayTextsAndAmount(UiLine(1447), QString(), UiLine(UiLineId::Service) + QStringLiteral(": "), *typed);
     order->Obsluz = amount;
     order->IzmObsl = true;
     MarkChanged(*order);
     order->BPChek = false;
     const QString text = RoundMoneyText(amount);
-    WriteLog(54, 9, order->IDZAK, text, order->IDZAK > 0 ? QString() : text);
+    WriteLog(LogEvent::ServiceChargeChanged, LogTable::STOL, order->IDZAK, text, order->IDZAK > 0 ? QString() : text);
     ShowTableOrder(true, true);
     ClickBeep();
     return true;
@@ -192,7 +196,7 @@ bool AddFreeItem() {
         return false;
     const AListBl& dish = *m.CurBl;
     if (dish.Cena < 0) {
-        ShowInfo(UiLine(272));
+        ShowInfo(UiLine(272)); // "Цена записана неверно."
         return false;
     }
     AListStol* order = CurrentOrder();
@@ -220,7 +224,7 @@ bool AddFreeItem() {
     m.NewBlOtvets = dish.Otvets;
     m.NewBlEdIzm = dish.Naim_ED;
     order->PLStol.push_back(std::move(line));
-    WriteLog(55, 0, 0, QString(), dish.Naim_Bl);
+    WriteLog(LogEvent::OffMenuItemAdded, LogTable::None, 0, QString(), dish.Naim_Bl);
     ShowTableOrder(true, true);
     return true;
 }
@@ -236,7 +240,7 @@ bool SetLineModifier() {
     bool changed = false;
     if (!d.DialogText2.isEmpty()) {
         if (IsNetworkMode() && d.DialogId == 0) {
-            ShowInfo(UiLine(842));
+            ShowInfo(UiLine(UiLineId::ModifierNotStored));
             SaveDataFile(false);
         } else if (AListStol* order = CurrentOrder()) {
             const TDateTime t = ServerNow();
@@ -297,7 +301,7 @@ bool AddCheckTab() {
             fresh = j;
     }
     if (fresh < 0) {
-        ShowInfo(UiLine(301) + QLatin1Char('.'));
+        ShowInfo(UiLine(301) + QLatin1Char('.')); // "Количество чеков за один…"
         return false;
     }
     if (busy == 0)
@@ -305,7 +309,7 @@ bool AddCheckTab() {
     if (CheckTabCount() == 0)
         InsertCheckTab(m.CurZak);
     InsertCheckTab(fresh);
-    WriteLog(41, 0, 0, QString(), OrderPlaceText(m.CurStol, fresh));
+    WriteLog(LogEvent::CheckTabAdded, LogTable::None, 0, QString(), OrderPlaceText(m.CurStol, fresh));
     HallWidgets* w = HW();
     if (CheckTabCount() < 2) {
         if (w && w->PageControlKZ)

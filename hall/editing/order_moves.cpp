@@ -10,6 +10,7 @@
 #include "core/storage/eventlog.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/adding/add_dish.h"
 #include "hall/editing/editing_common.h"
 #include "hall/hall_state.h"
@@ -63,7 +64,7 @@ std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
         product = d.DialogValue;
     } else {
         QString text = QStringLiteral("0");
-        if (!Dialogs().inputQuery(caption, UiLine(521) + QStringLiteral(": "), text))
+        if (!Dialogs().inputQuery(caption, UiLine(521) + QStringLiteral(": "), text)) // "Введите номер стола"
             return std::nullopt;
         const std::optional<double> n = ParseNumberStrict(text);
         product = n ? RoundQty(*n * 10) : -1;
@@ -71,7 +72,7 @@ std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
     const std::optional<MoveTarget> target = DecodeMoveTarget(product);
     const Model& m = M();
     if (!target || (target->table == m.CurStol && target->order == m.CurZak)) {
-        ShowInfo(UiLine(522));
+        ShowInfo(UiLine(522)); // "Неверно введён номер стола."
         return std::nullopt;
     }
     return target;
@@ -177,7 +178,7 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
         else
             dest.PLStol.push_back(std::move(moved));
     }
-    WriteLog(53, 1, dishId, QString(), MoveText(fromTable, fromOrder, target));
+    WriteLog(LogEvent::LinesMoved, LogTable::BLUDO, dishId, QString(), MoveText(fromTable, fromOrder, target));
     RepaintTableButtons(target.table);
     RepaintTableButtons(fromTable);
     if (follow)
@@ -194,7 +195,7 @@ bool MoveSelectedLines() {
         printed = LinePrinted(**it, order);
     if (MovePasswordDenied(printed))
         return false;
-    const std::optional<MoveTarget> target = AskMoveTarget(UiLine(251));
+    const std::optional<MoveTarget> target = AskMoveTarget(UiLine(251)); // "Перенести блюдо на другой…"
     if (!target || TargetIsDelivery(*target) || OrderLockHook(M().CurStol, M().CurZak))
         return false;
     const TDateTime t = ServerNow();
@@ -215,7 +216,7 @@ bool MoveOrderToTable() {
     AListStol& source = *current;
     if (MovePasswordDenied(OrderPrinted(source)))
         return false;
-    const std::optional<MoveTarget> target = AskMoveTarget(UiLine(520));
+    const std::optional<MoveTarget> target = AskMoveTarget(UiLine(520)); // "Перенести заказ на другой…"
     if (!target || OrderLockHook(m.CurStol, m.CurZak) || TargetIsDelivery(*target))
         return false;
     AListStol& dest = *OrderAt(target->table, target->order);
@@ -233,7 +234,7 @@ bool MoveOrderToTable() {
         dest.PLStol.swap(source.PLStol);
         dest.Klient = source.Klient;
     } else {
-        if (!ConfirmYesNo(UiLine(523)))
+        if (!ConfirmYesNo(UiLine(523))) // "Выбранный вами столик для…"
             return false;
         t = ServerNow();
         for (auto& line : source.PLStol) {
@@ -277,7 +278,7 @@ bool MoveOrderToTable() {
     const qint32 sourceKey = source.IDZAK;
     InitOrder(source, false, false);
     DropStoredOrder(sourceKey, t);
-    WriteLog(42, 9, sourceKey, QString(), MoveText(fromTable, fromOrder, *target));
+    WriteLog(LogEvent::OrderMoved, LogTable::STOL, sourceKey, QString(), MoveText(fromTable, fromOrder, *target));
     m.ListStolK[size_t(target->table)]->PozZak = quint8(target->order);
     m.ListStolK[size_t(fromTable)]->PozZak = quint8(FirstOrderWithLines(fromTable));
     RepaintTableButtons(fromTable);
@@ -339,7 +340,8 @@ bool SearchMenu() {
         ok = EditOnScreenKeyboard(text);
     } else {
         ClickBeep();
-        ok = Dialogs().inputQuery(UiLine(1019), UiLine(404) + QStringLiteral(": "), text);
+        // UI line 1019: "Поиск в меню"
+        ok = Dialogs().inputQuery(UiLine(1019), UiLine(UiLineId::Search) + QStringLiteral(": "), text);
     }
     if (!ok) {
         d.ScanReady = true;

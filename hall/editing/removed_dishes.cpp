@@ -80,9 +80,9 @@ void AddJournalEntry(const AListStol& order, const AListStolB& line, double quan
             text += QStringLiteral(" - ") + worker.name;
         if (!reason.text.isEmpty())
             text += QStringLiteral(" - ") + reason.text;
-        WriteLog(38, 13, worker.staffId, text, place);
+        WriteLog(LogEvent::DishRemoved, LogTable::UDALBL, worker.staffId, text, place);
     } else {
-        WriteLog(38, 13, 0, QString(), place);
+        WriteLog(LogEvent::DishRemoved, LogTable::UDALBL, 0, QString(), place);
     }
 }
 
@@ -137,7 +137,7 @@ RefusalJob MakeRefusalJob(const AListStolB& line, double quantity) {
 
 namespace {
 
-QString RefusalTitle() { return UiLine(827); }
+QString RefusalTitle() { return UiLine(827); } // "Отказ от блюда"
 
 void FillRows(const std::vector<const RefusalJob*>& jobs, const RefusalOrigin& from) {
     Model& m = M();

@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/adding/add_dish.h"
 #include "hall/entry/card_lookup.h"
 #include "hall/entry/card_to_order.h"
@@ -155,7 +156,7 @@ bool ApplyScannedCode(const QString& code) {
 
 void ReportUnknownCode(const QString& code) {
     if (S().PoluSoob == 1) {
-        ShowInfo(code + QStringLiteral(" - ") + UiLine(1055));
+        ShowInfo(code + QStringLiteral(" - ") + UiLine(UiLineId::BadBarcode));
         return;
     }
     TAForm1* w = AForm1();
@@ -164,7 +165,7 @@ void ReportUnknownCode(const QString& code) {
         alert = hw->AdvAlertWindow1;
     if (alert) {
         AlertMessage m;
-        m.br().bold(code + QStringLiteral(" - ") + UiLine(1055));
+        m.br().bold(code + QStringLiteral(" - ") + UiLine(UiLineId::BadBarcode));
         alert->addMessage(m);
         alert->showAlert();
     }
@@ -240,7 +241,8 @@ void EnterBarcodeManually() {
     if (ScreenKeyboardInUse()) {
         entered = EditOnScreenKeyboard(text);
     } else {
-        entered = Dialogs().inputQuery(UiLine(978), UiLine(978) + QStringLiteral(": "), text);
+        entered =
+            Dialogs().inputQuery(UiLine(UiLineId::Barcode), UiLine(UiLineId::Barcode) + QStringLiteral(": "), text);
     }
     if (!entered) {
         d.ScanReady = true;

@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/entry/discount_card_dialog.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
@@ -32,11 +33,13 @@ bool CardButtonShown() {
 }
 } // namespace
 
-void ReportUnknownCard(const QString& code) { ShowInfo(code + QStringLiteral(" - ") + UiLine(455)); }
+void ReportUnknownCard(const QString& code) {
+    ShowInfo(code + QStringLiteral(" - ") + UiLine(UiLineId::CardCodeTooShort));
+}
 
 bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32 holderId, bool writeToDb) {
     Model& m = M();
-    DisplayTextsAndAmount(code, QString(), UiLine(61) + QStringLiteral(": "), discount);
+    DisplayTextsAndAmount(code, QString(), UiLine(UiLineId::Discount) + QStringLiteral(": "), discount);
     if (OrderLockHook(m.CurStol, m.CurZak))
         return false;
     if (!LocateCurrentOrder() || !m.CurZakaz)
@@ -55,7 +58,7 @@ bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32
             qCWarning(lcDb) << "order with card not stored:" << saved.reason;
         LocateCurrentOrder();
     }
-    WriteLog(36, 9, m.CurZakaz ? m.CurZakaz->IDZAK : 0, code);
+    WriteLog(LogEvent::DiscountCardApplied, LogTable::STOL, m.CurZakaz ? m.CurZakaz->IDZAK : 0, code);
     ShowTableOrder(true, true);
     return true;
 }

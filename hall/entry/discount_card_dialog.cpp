@@ -165,9 +165,9 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
               static_cast<QWidget*>(Edit_Tel), static_cast<QWidget*>(Label_Skidka), static_cast<QWidget*>(Edit_Skidka),
               static_cast<QWidget*>(Label_Avans), static_cast<QWidget*>(Edit_Avans)})
             w->hide();
-        d.DialogText = UiLine(478).left(40);
+        d.DialogText = UiLine(478).left(40); // "Идентификация персонала"
     } else {
-        d.DialogText = UiLine(472).left(40);
+        d.DialogText = UiLine(472).left(40); // "Ввод кода Дисконтной Карты"
     }
     startCaption_ = d.DialogText;
     setWindowTitle(d.DialogText);

@@ -8,6 +8,7 @@
 #include "core/storage/datafile.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/entry/barcode_entry.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
@@ -224,7 +225,7 @@ void ApplyModifierNumber(const QString& text) {
         if (modifier.Modif.isEmpty())
             return false;
         if (IsNetworkMode() && modifier.ID == 0) {
-            ShowInfo(UiLine(842));
+            ShowInfo(UiLine(UiLineId::ModifierNotStored));
             SaveDataFile(false);
             return false;
         }

@@ -188,7 +188,7 @@ void OfficeComboBox_MultiYzikCloseUp(int position) {
     ApplyMenuLanguageToOrders();
     ApplyMenuLanguageCheckTemplate();
     ClickBeep();
-    WriteLog(76, 18, MLS().MultiYzikId, name);
+    WriteLog(LogEvent::MenuLanguageChosen, LogTable::MYZIK, MLS().MultiYzikId, name);
 }
 
 void ApplyMenuLanguageToDishes() {

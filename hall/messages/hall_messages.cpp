@@ -42,10 +42,10 @@ const AListKuhn* KitchenOrderOnPanel(const QString& panelName) {
     return nullptr;
 }
 
-void SendText(int titleLine, qint32 address, qint32 eventCode) {
+void SendText(int titleLine, qint32 address, LogEvent event) {
     if (D().ZakazLocked)
         return;
-    WithRefreshPaused([&] { SendTextMessage(titleLine, address, eventCode); });
+    WithRefreshPaused([&] { SendTextMessage(titleLine, address, event); });
 }
 
 } // namespace
@@ -108,7 +108,7 @@ void Menu367Click(const QString& panelName) {
     });
 }
 
-qint32 SendTextMessage(int titleLine, qint32 address, qint32 eventCode) {
+qint32 SendTextMessage(int titleLine, qint32 address, LogEvent event) {
     QString text;
     if (!AskMessageText(UiLine(titleLine), text))
         return 0;
@@ -125,7 +125,7 @@ qint32 SendTextMessage(int titleLine, qint32 address, qint32 eventCode) {
     q.exec();
     const qint32 id = q.intField(QStringLiteral("ID"));
     q.finish();
-    WriteLog(eventCode, 8, id);
+    WriteLog(event, LogTable::SOOB, id);
     ClickBeep();
     return id;
 }
@@ -133,8 +133,8 @@ qint32 SendTextMessage(int titleLine, qint32 address, qint32 eventCode) {
 bool KitchenTextItemVisible() { return IsNetworkMode() && S().SoobKyh; }
 bool OfficeTextItemVisible() { return IsNetworkMode() && S().SoobBuhg; }
 
-void OtprSoobKyhClick() { SendText(363, kKitchenTextAddress, 44); }
-void OtprSoobBuhgClick() { SendText(1004, kOfficeTextAddress, 66); }
+void OtprSoobKyhClick() { SendText(363, kKitchenTextAddress, LogEvent::KitchenMessageSent); }
+void OtprSoobBuhgClick() { SendText(1004, kOfficeTextAddress, LogEvent::AccountantMessageSent); }
 
 void InstallHallMessageItems(TAForm1& form) {
     const struct {

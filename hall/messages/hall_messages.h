@@ -7,6 +7,7 @@
 //   9999                             a text to the kitchen (hall -> kitchen)
 //   9555                             a text to the accountant (hall -> office)
 #include "core/model/records.h"
+#include "core/storage/log_codes.h"
 
 #include <QString>
 
@@ -45,11 +46,11 @@ void Menu367Click(const QString& panelName);
 
 // A text typed in the message dialog (title: UI line `titleLine`) as one SOOB
 // row to `address` (9999 or 9555) with the current establishment, the
-// logged-in worker and the server time; the event `eventCode` is written with
-// table code 8 and the new row's own key, which links the journal to the
+// logged-in worker and the server time; the event `event` is written with
+// table SOOB and the new row's own key, which links the journal to the
 // text. Nothing is sent when the dialog is cancelled or left empty. Answers
 // the new row's key, 0 when nothing was sent. Database errors reach the caller.
-qint32 SendTextMessage(int titleLine, qint32 address, qint32 eventCode);
+qint32 SendTextMessage(int titleLine, qint32 address, LogEvent event);
 
 // Whether the order list's items OtprSoobKyh and OtprSoobBuhg are shown:
 // network mode with SoobKyh, respectively SoobBuhg, on.

@@ -3,11 +3,12 @@
 #include "core/model/records.h"
 #include "core/settings/money.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/services.h"
 
 void DisplayLineAndTotal(const AListStolB& line, double total) {
     if (GuestDisplay* display = CustomerDisplayService())
-        display->showItemAndTotal(line.Naim, UiLine(62) + QStringLiteral(": "), total,
+        display->showItemAndTotal(line.Naim, UiLine(UiLineId::Total) + QStringLiteral(": "), total,
                                   RoundMoney(line.Kol * line.Cena));
 }
 

@@ -449,15 +449,16 @@ QString OrderViewModel::CellText(int row, int column) {
     case OrderRowKind::Blank: return {};
     case OrderRowKind::Discount:
         if (column == 4)
-            return UiLine(61).trimmed() + QStringLiteral("  ") + QString::number(qint64(r.Porc)) + QLatin1Char('%');
+            return UiLine(UiLineId::Discount).trimmed() + QStringLiteral("  ") + QString::number(qint64(r.Porc)) +
+                   QLatin1Char('%');
         return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
     case OrderRowKind::Service:
         if (column == 4)
-            return UiLine(413).trimmed();
+            return UiLine(UiLineId::Service).trimmed();
         return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
     case OrderRowKind::Total:
         if (column == 4)
-            return UiLine(62).trimmed();
+            return UiLine(UiLineId::Total).trimmed();
         return column == 5 ? RoundMoneyDotText(r.Cena) : QString();
     }
     return {};

@@ -250,14 +250,14 @@ void TAForm16::Button_OKClick() {
     const QTime time = QTime::fromString(Edit_Vrem->text(), QStringLiteral("HH:mm"));
     const int guests = ComboBox_KGost->currentIndex() + 1;
     if (guests < 1 || !time.isValid() || !DateEdit_Dat->date().isValid()) {
-        ShowInfo(UiLine(867));
+        ShowInfo(UiLine(867)); // "Не все данные внесены"
         return;
     }
     const qint32 table = ComboBox_Stol->currentIndex();
     const int hours = SpinEdit_Prodolz->value();
     const TDateTime start = DayNumber(DateEdit_Dat->date()) + (time.msecsSinceStartOfDay() / 86400000.0);
     if (ConflictingReservation(table, start, hours)) {
-        ShowInfo(UiLine(868));
+        ShowInfo(UiLine(868)); // "Время брони для выбранного…"
         return;
     }
     try {
@@ -279,6 +279,7 @@ void TAForm16::Udal_BronClick() {
     if (row < 0 || size_t(row) >= list.size())
         return;
     const AListBron& b = *list[size_t(row)];
+    // UI line 866: "Вы действительно хотите удалить…"
     if (!ConfirmYesNo(UiLine(866) + QLatin1Char(' ') + QString::number(b.Stol + 1) + QStringLiteral(" - ") +
                       ReservationTimeText(b.DatVrem)))
         return;

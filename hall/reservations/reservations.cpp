@@ -7,6 +7,7 @@
 #include "core/storage/datafile.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
@@ -72,13 +73,15 @@ void UnmarkTable(AListStolK& t, qint32 table) {
     t.PrimT.clear();
     t.PrimV.clear();
     if (!t.Prim.isEmpty())
-        t.PrimT = UiLine(297);
+        t.PrimT = UiLine(UiLineId::Note);
 }
 
 void MarkTable(AListStolK& t, qint32 table, const AListBron& b) {
     t.ID_Bron = b.ID;
     t.PrimT = ReservationTimeText(b.DatVrem);
+    // UI line 864: "Продолжительность", UI line 392: "часов"
     t.PrimV = UiLine(864) + QStringLiteral(": ") + QString::number(b.Prodolz) + QLatin1Char(' ') + UiLine(392) +
+              // UI line 654: "Кол. человек"
               QLatin1Char('\r') + UiLine(654) + QStringLiteral(": ") + QString::number(b.KGost) + QLatin1Char('\r') +
               b.Prim;
     RedrawTable(table);

@@ -6,6 +6,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/tables/check_tabs.h"
 #include "hall/hall_state.h"
 #include "shell/screen_keyboard.h"
@@ -535,7 +536,7 @@ void ApplyTableHints() {
     for (int i = 0; i < shown; ++i) {
         AListStolK& t = *M().ListStolK[size_t(i)];
         if (!t.Prim.isEmpty() && t.PrimT.isEmpty())
-            t.PrimT = UiLine(297);
+            t.PrimT = UiLine(UiLineId::Note);
         QString hint = t.Prim;
         // The blank line parts the note from the rest; without a note the
         // hint starts with the rest.
@@ -629,7 +630,7 @@ void Button_PokStoliClick() {
     M().PoslChanged = true;
     if (TAForm1* form = AForm1()) {
         if (form->StatusPanel1)
-            form->StatusPanel1->setText(UiLine(274));
+            form->StatusPanel1->setText(UiLine(274)); // "Столики"
         form->PageControl1->setCurrentIndex(TAForm1::PageScheme);
     }
     ClickBeep();
@@ -649,14 +650,14 @@ void EditTableNote() {
         ok = EditOnScreenKeyboard(note); // Enter accepts
     } else {
         ClickBeep();
-        ok = Dialogs().inputQuery(UiLine(297), UiLine(297), note);
+        ok = Dialogs().inputQuery(UiLine(UiLineId::Note), UiLine(UiLineId::Note), note);
     }
     // Barcodes are taken again whichever way the box was left.
     D().ScanReady = true;
     if (!ok)
         return;
     t.Prim = note;
-    t.PrimT = UiLine(297);
+    t.PrimT = UiLine(UiLineId::Note);
     // The note lives in the state file: the next save point must write it.
     m.StolChanged = true;
     ApplyTableHints();

@@ -13,6 +13,7 @@
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/editing/editing_seams.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
@@ -216,7 +217,7 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
         order.Otvets = 0;
     } else if (!orderKeepsWorker) {
         if (!staff || staff->currentIndex() < 0) {
-            ShowInfo(UiLine(94));
+            ShowInfo(UiLine(UiLineId::ChooseWorker));
             return false;
         }
         order.Naim_OB = staff->currentText().trimmed();
@@ -236,7 +237,7 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
     if (s.Klient) {
         const int chosen = guests ? guests->currentIndex() : -1;
         if (chosen < 0) {
-            ShowInfo(UiLine(96));
+            ShowInfo(UiLine(UiLineId::EnterGuestCount));
             return false;
         }
         order.Klient = quint8(std::min(chosen + 1, 255));
@@ -495,7 +496,7 @@ void PrintOrderTickets() {
             const AListKuh st = *station;
             TryTicket(st.Printr, [&] {
                 return PrintKitchenTicket(kStationTicket, st.ID, st.Printr, false, false,
-                                          UiLine(64) + QStringLiteral(" - ") + st.Povar, st.FilChk);
+                                          UiLine(64) + QStringLiteral(" - ") + st.Povar, st.FilChk); // "Чек для кухни"
             });
         }
     }
@@ -518,7 +519,8 @@ void PrintOrderTickets() {
         TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, false, false, RoleTitle(role), {}); });
     }
 
-    WriteLog(35, 9, order.IDZAK, QStringLiteral("№") + QString::number(order.NChek));
+    WriteLog(LogEvent::ServiceCheckPrinted, LogTable::STOL, order.IDZAK,
+             QStringLiteral("№") + QString::number(order.NChek));
     if (place.table)
         RefreshTableButton(TS().TicketStol, TS().TicketStol == m.CurStol, *place.table, order);
     FocusInputField();

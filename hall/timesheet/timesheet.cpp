@@ -11,6 +11,7 @@
 #include "core/storage/historyfile.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/entry/discount_card_dialog.h"
 #include "hall/hall_widgets.h"
 #include "hall/timesheet/timesheet_rules.h"
@@ -30,9 +31,6 @@
 namespace {
 
 constexpr int kTimesheetButton = 1; // Button_TabelVrem in OrderPanelButtonNames
-constexpr qint32 kEventArrival = 120;
-constexpr qint32 kEventLeave = 121;
-constexpr qint32 kTableTabel = 26;
 
 std::function<TDateTime()> g_clock;
 
@@ -125,8 +123,9 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
                 return true;
             }
         }
-        WriteLog(kEventLeave, kTableTabel, network ? latest.row.ID : 0, QString(), network ? QString() : name);
-        ShowInfo(UiLine(1440) + QStringLiteral(": ") + DateTimeText(leave) + QStringLiteral(" - ") +
+        WriteLog(LogEvent::WorkEnded, LogTable::TABEL, network ? latest.row.ID : 0, QString(),
+                 network ? QString() : name);
+        ShowInfo(UiLine(UiLineId::WorkEnd) + QStringLiteral(": ") + DateTimeText(leave) + QStringLiteral(" - ") +
                  FormatTimeHMS(leave - arrival) + QStringLiteral(" - ") + name);
         return true;
     }
@@ -141,7 +140,7 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
             return true;
         }
     }
-    ShowInfo(UiLine(1441), true);
+    ShowInfo(UiLine(UiLineId::YesterdayStartRemoved), true);
     return false;
 }
 
@@ -165,8 +164,8 @@ void ClockIn(const QString& name, qint32 id, TDateTime t) {
             return;
         }
     }
-    WriteLog(kEventArrival, kTableTabel, rowId, QString(), IsNetworkMode() ? QString() : name);
-    ShowInfo(UiLine(1439) + QStringLiteral(": ") + DateTimeText(arrival) + QStringLiteral(" - ") + name);
+    WriteLog(LogEvent::WorkStarted, LogTable::TABEL, rowId, QString(), IsNetworkMode() ? QString() : name);
+    ShowInfo(UiLine(UiLineId::WorkStart) + QStringLiteral(": ") + DateTimeText(arrival) + QStringLiteral(" - ") + name);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 
 void ShowPlatformNotice(const QString& text, bool warning) {
@@ -9,7 +10,7 @@ void ShowPlatformNotice(const QString& text, bool warning) {
         Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
     const QString pad(15, QLatin1Char(' '));
     MessageRequest r;
-    r.caption = UiLine(15);
+    r.caption = UiLine(UiLineId::Attention);
     r.text = pad + text + pad;
     r.buttons = MsgButtons::Ok;
     r.icon = warning ? MsgIcon::Warning : MsgIcon::Information;

@@ -1,6 +1,7 @@
 #include "platform/desktop/special_folders.h"
 
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +113,7 @@ void CreateShellLink(const QString& workDir, const QString& target, const QStrin
 }
 
 QString DocumentsFolderName() {
-    return SafeFileNamePart(UiLine(136) + QLatin1Char(' ') + QLatin1String(kProductTitle));
+    return SafeFileNamePart(UiLine(UiLineId::CashCloseAndReports) + QLatin1Char(' ') + QLatin1String(kProductTitle));
 }
 
 QString EnsureDocumentsFolder() {

@@ -2,6 +2,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/desktop/key_store.h"
 #include "platform/desktop/notices.h"
 #include "platform/desktop/off_ui_thread.h"
@@ -236,6 +237,7 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
         m.subject = subject;
         // The body, two lines holding one blank each, the footer line and one
         // more line with a blank.
+        // UI line 1115: "Рассылка создана и отправлена…"
         m.body = body + QStringLiteral("\r \r \r") + UiLine(1115) + QStringLiteral("\r ");
         m.attachments = attachments;
         result = SendMailMessage(MailServerFromSettings(), m);
@@ -243,7 +245,7 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
     if (result.ok)
         return true;
     qCWarning(lcMail).noquote() << "Mail not sent:" << result.error;
-    ShowPlatformNotice(UiLine(877), true);
+    ShowPlatformNotice(UiLine(UiLineId::NoInternetOrMail), true);
     return false;
 }
 

@@ -52,9 +52,9 @@ bool SystemPrinterService::showPrintDialog() {
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     // The dialog chooses a printer here, it prints nothing: its title and
     // its confirm button say so ("Выбор принтера", "Применить").
-    if (const QString title = UiLine(196); !title.isEmpty())
+    if (const QString title = UiLine(196); !title.isEmpty()) // "Выбор принтера"
         dialog.setWindowTitle(title);
-    if (const QString confirm = UiLine(261); !confirm.isEmpty())
+    if (const QString confirm = UiLine(261); !confirm.isEmpty()) // "Применить"
         for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
             for (QAbstractButton* b : box->buttons())
                 if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)

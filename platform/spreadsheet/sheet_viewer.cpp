@@ -2,6 +2,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/desktop/notices.h"
 #include "platform/report/report_texts.h"
 #include "platform/spreadsheet/sheet_render.h"
@@ -42,7 +43,7 @@ void SetSheetViewer(SheetViewer* viewer) { g_viewer = viewer; }
 bool ExcelStart() {
     if (Viewer().available())
         return true;
-    ShowPlatformNotice(UiLine(1066), false);
+    ShowPlatformNotice(UiLine(UiLineId::ExcelNeeded), false);
     return false;
 }
 
@@ -59,7 +60,8 @@ void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow) {
 bool ShowOrPrintSheet(const Spreadsheet& sheet, const QString& path, bool onScreen, const QString& printer) {
     if (onScreen ? Viewer().showSheet(sheet, path) : Viewer().printSheet(sheet, path, printer))
         return true;
-    ShowPlatformNotice(onScreen ? UiLine(1066) : ReportText("preview.printfailed").arg(printer), false);
+    ShowPlatformNotice(onScreen ? UiLine(UiLineId::ExcelNeeded) : ReportText("preview.printfailed").arg(printer),
+                       false);
     return false;
 }
 

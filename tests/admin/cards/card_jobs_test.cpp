@@ -2,6 +2,7 @@
 // sums by month or by day of the year, and the birthday greetings on the day
 // and a week after, against the loopback TLS SMTP server.
 #include "../mailing/mailing_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "admin/cards/card_jobs.h"
 #include "admin/cards/card_rules.h"
@@ -113,7 +114,7 @@ TEST_F(CardJobs, AFailedMailEndsTheStepAndShortTextsSendNothing) {
     S().RassilTekstDR = QString(31, u'я');
     S().PNParol = QStringLiteral("wrong");
     EXPECT_EQ(SendBirthdayGreetings(At(2026, 5, 17)), 0);
-    EXPECT_EQ(messageTexts(), QStringList{UiLine(877)}); // the first failure ends it
+    EXPECT_EQ(messageTexts(), QStringList{UiLine(UiLineId::NoInternetOrMail)}); // the first failure ends it
     EXPECT_EQ(a.DatRas, 0);
     EXPECT_EQ(b.DatRas, 0);
     // An internet check that fails ends it silently.

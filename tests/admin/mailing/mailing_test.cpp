@@ -6,6 +6,7 @@
 
 #include "admin/mailing/mailing_dialog.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -173,7 +174,7 @@ TEST_F(Mailing, AFailedSendMarksNobodyAndIsShownOnce) {
     EXPECT_EQ(server->count(), 0);
     EXPECT_EQ(a.DatRas, 0);
     EXPECT_EQ(M().ListKlSkid[1]->DatRas, 0);
-    EXPECT_EQ(messageTexts(), QStringList{UiLine(877)});
+    EXPECT_EQ(messageTexts(), QStringList{UiLine(UiLineId::NoInternetOrMail)});
     // Nor is the password anywhere in what was shown.
     EXPECT_FALSE(messageTexts().join(' ').contains(QStringLiteral("wrong")));
 }
@@ -184,7 +185,7 @@ TEST_F(Mailing, AFailedInternetCheckKeepsTheDialogOpenAndSendsNothing) {
     ASSERT_TRUE(SetInternetCheckAddress(QStringLiteral("http://127.0.0.1:1/download/check.txt")));
     run(5, [&](TAForm17& f) {
         typeAndApply(f, kNews);
-        EXPECT_EQ(messageTexts(), QStringList{UiLine(877)});
+        EXPECT_EQ(messageTexts(), QStringList{UiLine(UiLineId::NoInternetOrMail)});
         EXPECT_FALSE(f.Timer1->isActive());
         EXPECT_TRUE(f.Button_OK->isEnabled());
     });

@@ -2,6 +2,7 @@
 // sale per pass, the tag's variables, and the report with its name printed
 // on the reports' printer.
 #include "menu_editor_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "admin/menu/price_tags.h"
 #include "cashdesk/printing/report_components.h"
@@ -58,12 +59,12 @@ protected:
 
 TEST_F(PriceTags, ThreeCopiesAreThreePassesOverTheDishesOnSale) {
     tags(QStringLiteral("3"));
-    ASSERT_EQ(dialogs->prompts, QStringList{UiLine(1249)});
+    ASSERT_EQ(dialogs->prompts, QStringList{UiLine(UiLineId::PriceTagCount)});
     EXPECT_EQ(tagNames(), (QStringList{"Борщ", "Солянка", "Борщ", "Солянка", "Борщ", "Солянка"}));
     ASSERT_EQ(sink.jobs.size(), 1u);
     const auto& job = sink.jobs[0];
     EXPECT_EQ(job.job.printerName, "Reports");
-    EXPECT_EQ(job.job.reportName, UiLine(1247) + " Супы - " + FormatDateLong(ServerNow()));
+    EXPECT_EQ(job.job.reportName, UiLine(UiLineId::PriceTags) + " Супы - " + FormatDateLong(ServerNow()));
     // Six tags of the built-in layout, each with its name and price.
     const QStringList texts = job.textList();
     EXPECT_EQ(texts.count("Борщ"), 3);

@@ -144,9 +144,9 @@ TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
     S().FotoLogRejim = 0;
     camera->frame = Frame();
     camera->frame.fill(Qt::red);
-    WriteLog(5);
+    WriteLog(LogEvent::SettingsSaved);
     camera->frame.fill(Qt::blue);
-    WriteLog(5); // the same second
+    WriteLog(LogEvent::SettingsSaved); // the same second
     // A picture of that second from before (another run) is not replaced either.
     now = At(9, 30, 16);
     const QString earlier = P().FotoLogDirDefault + "/2026_03_05__09_30_16.jpg";
@@ -156,7 +156,7 @@ TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("kept");
     }
-    WriteLog(5);
+    WriteLog(LogEvent::SettingsSaved);
     EXPECT_EQ(pictures(), (QStringList{"2026_03_05__09_30_15.jpg", "2026_03_05__09_30_16.jpg"}));
     const QImage first(P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
     const QRgb middle = first.pixel(50, 60);
@@ -171,12 +171,12 @@ TEST_F(PhotoLogTest, EventPicturesOnlyInThePerEventModeAndTheJournalShowsThem) {
     startCamera();
     S().FotoLogRejim = 1;
     now = At(9, 0, 0);
-    WriteLog(5);
+    WriteLog(LogEvent::SettingsSaved);
     EXPECT_TRUE(pictures().isEmpty());
     S().FotoLogRejim = 0;
     camera->frame = Frame(2000, 60);
     now = At(9, 30, 15);
-    WriteLog(37, 9, 4, "Стол 5");
+    WriteLog(LogEvent::OrderPaid, LogTable::STOL, 4, "Стол 5");
     EXPECT_EQ(pictures(), QStringList{"2026_03_05__09_30_15.jpg"});
     // The event journal finds it by the event's second.
     D().PeriodStart = At(0, 0, 0);
@@ -212,7 +212,7 @@ TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {
         EXPECT_FALSE(Timer_FotoLogTimer());
         EXPECT_FALSE(PhotoLogSnapshot(now));
         S().FotoLogRejim = 0;
-        WriteLog(5);
+        WriteLog(LogEvent::SettingsSaved);
         S().FotoLogRejim = 1;
         StartCamera();
     }

@@ -455,6 +455,7 @@ TEST_F(PageRulesTest, ControlsGreyedByAnOptionNameTheOptionAndItsPage) {
         QWidget* b = form->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr) << name;
         EXPECT_FALSE(b->isEnabled()) << name;
+        // UI line 1024: "Разрешить изъятие денег до…", UI line 209: "Администратор"
         EXPECT_EQ(b->toolTip(), why.arg(UiLine(1024), UiLine(209))) << name;
     }
 }

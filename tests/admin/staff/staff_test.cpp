@@ -402,7 +402,7 @@ TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {
         } else {
             ASSERT_EQ(log.size(), before + 1);
             EXPECT_EQ(log.back().Code, st.event);
-            EXPECT_EQ(log.back().TableCode, 6);
+            EXPECT_EQ(log.back().TableCode, 6); // LogTable::OB
             EXPECT_EQ(log.back().ObjectId, st.id);
             EXPECT_FALSE(order.ZapBD);
             if (!st.previous.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "core/storage/eventlog.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/devices/emulators/emulator_journal.h"
 #include "support/program_session.h"
 
@@ -95,7 +96,8 @@ TEST_F(CashDeskSession, WithdrawalsWithKopecksLeaveTheDrawerToTheKopeck) {
         dialogs->messages.clear();
         button("Podsc_Kass")->click();
         const QString text = dialogs->messages.value(0).text;
-        const auto m = QRegularExpression(QStringLiteral("%1\\s+(-?[0-9]+[.,][0-9]{2})").arg(UiLine(855))).match(text);
+        const auto m =
+            QRegularExpression(QStringLiteral("%1\\s+(-?[0-9]+[.,][0-9]{2})").arg(UiLine(UiLineId::Cash))).match(text);
         return m.captured(1).replace(u',', u'.');
     };
     dialogs->inputs = {QStringLiteral("100")};
@@ -115,7 +117,7 @@ TEST_F(CashDeskSession, WithdrawalsWithKopecksLeaveTheDrawerToTheKopeck) {
         EXPECT_DOUBLE_EQ(M().ListKas.back()->Nalich, -QString::fromLatin1(c.journal).mid(1).toDouble()) << c.typed;
         const auto log = ReadEventLog(EventLogPath());
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back().Code, 67) << c.typed;
+        EXPECT_EQ(log.back().Code, 67) << c.typed; // LogEvent::CashOut
         EXPECT_EQ(log.back().DecodedText().replace(u',', u'.'), QString::fromLatin1(c.journal)) << c.typed;
         EXPECT_EQ(drawer(), QString::fromLatin1(c.left)) << c.typed;
     }

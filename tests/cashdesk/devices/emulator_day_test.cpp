@@ -278,7 +278,7 @@ TEST_P(EmulatorDayTest, ARefusedPositionLeavesNoHalfReceiptBehind) {
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("Ошибка ККМ: ")) << Messages()[0].toStdString();
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().code, 71);
+    EXPECT_EQ(events.back().code, 71); // LogEvent::FiscalRegisterError
     // The next check registers normally: nothing of the refused one is left open.
     Taken next;
     {

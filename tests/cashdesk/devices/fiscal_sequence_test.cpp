@@ -2,6 +2,7 @@
 // double, against the sequences the registers expect.
 #include "shell/lang/program_texts.h"
 #include "device_test_base.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/devices/fiscal_register.h"
 #include "core/text/dates.h"
@@ -301,7 +302,7 @@ TEST_F(FiscalSequenceTest, RefusedStepAfterTheReceiptOpenedCancelsItThenReports)
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_EQ(Messages()[0], "Ошибка ККМ: -3807 - Неверный номер секции");
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().code, 71);
+    EXPECT_EQ(events.back().code, 71); // LogEvent::FiscalRegisterError
     EXPECT_EQ(events.back().text, "Неверный номер секции");
 
     // Shtrih-M: the first position is refused.
@@ -338,14 +339,15 @@ TEST_F(FiscalSequenceTest, MissingDriverShowsTheDriverMessageAndKeepsTheChange) 
     DV().AtolDriver.reset();
     D().OplSdacha = 150;
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Unreachable);
-    EXPECT_EQ(Messages().value(0), ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1056).trimmed()));
+    EXPECT_EQ(Messages().value(0),
+              ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(UiLineId::UseFiscalRegister).trimmed()));
     EXPECT_EQ(D().OplSdacha, 150);
 
     // A driver that raises in the middle of the receipt: the same message.
     SetUp();
     atol->failOn("Registration");
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Unreachable);
-    EXPECT_EQ(Messages().value(0), UiLine(1058).trimmed());
+    EXPECT_EQ(Messages().value(0), UiLine(UiLineId::DriverNotInstalled).trimmed());
 }
 
 TEST_F(FiscalSequenceTest, PrintFiscalCheckTakesTheCurrentOrderAndKeepsTheChange) {
@@ -482,7 +484,8 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
         {"ATOL Z refused", 0, [this] { atol->script("Report", {-3800}); }, [] { return FiscalZReport(); },
          FiscalOutcome::Failed, "Ошибка ККМ: -3800"},
         {"ATOL cash in without driver", 0, [] { DV().AtolDriver.reset(); }, [] { return FiscalCashIn(5); },
-         FiscalOutcome::Unreachable, ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1056).trimmed())},
+         FiscalOutcome::Unreachable,
+         ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(UiLineId::UseFiscalRegister).trimmed())},
         {"ATOL X raising", 0, [this] { atol->failOn("Report"); }, [] { return FiscalXReport(); },
          FiscalOutcome::Unreachable, "Драйвер не установлен"},
         {"Shtrih-M Z refused", 1,

@@ -2,6 +2,7 @@
 // writes, the drivers' creation at first show and the settings pages.
 #include "shell/lang/program_texts.h"
 #include "device_test_base.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/devices/card_terminal.h"
 #include "cashdesk/devices/customer_display.h"
@@ -64,8 +65,8 @@ TEST_F(TerminalTest, PreparationAndAuthorisationCodes) {
             EXPECT_TRUE(Messages().isEmpty()) << c.prepare << " " << c.authorise;
         // Every answer of the terminal is kept as event 86 of the order.
         ASSERT_EQ(events.size(), c.authorised ? 2u : 1u);
-        EXPECT_EQ(events[0].code, 86);
-        EXPECT_EQ(events[0].table, 9);
+        EXPECT_EQ(events[0].code, 86); // LogEvent::CardTerminalAnswer
+        EXPECT_EQ(events[0].table, 9); // LogTable::STOL
         EXPECT_EQ(events[0].id, 77);
         EXPECT_EQ(events[0].text, "нет связи");
         TearDown();
@@ -85,8 +86,9 @@ TEST_F(TerminalTest, MissingOrFailingDriverDeclinesWithTheDriverMessage) {
     DV().PayCardDriver.reset();
     EXPECT_FALSE(AutorizacPC(true, 100));
     Button_PayCARDClick();
+    // UI line 1191: "Использовать драйвер платёжного…"
     const QString restart = ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(1191).trimmed());
-    EXPECT_EQ(Messages(), (QStringList{UiLine(1058).trimmed(), restart, restart}));
+    EXPECT_EQ(Messages(), (QStringList{UiLine(UiLineId::DriverNotInstalled).trimmed(), restart, restart}));
 }
 
 class DisplayTest : public DeviceTestBase {};
@@ -352,7 +354,9 @@ TEST_F(SettingsPageTest, DriverButtonsOpenTheDriversOwnDialogOrSayThereIsNone) {
     Button_NastrDriverClick();
     Button_NastrDriverDPClick();
     const QString restart = ProgramText(ProgramTextId::DeviceAfterRestart);
-    EXPECT_EQ(Messages(), (QStringList{restart.arg(UiLine(1056).trimmed()), restart.arg(UiLine(1442).trimmed())}));
+    // UI line 1442: "Использовать дисплей покупателя"
+    EXPECT_EQ(Messages(), (QStringList{restart.arg(UiLine(UiLineId::UseFiscalRegister).trimmed()),
+                                       restart.arg(UiLine(1442).trimmed())}));
     RecordingDevice* atol = Install(DV().AtolDriver, "AddIn.FprnM45");
     RecordingDevice* line45 = Install(DV().DisplayDriver, "AddIn.Line45");
     RecordingDevice* drv = Install(DV().DisplayDriver2, "DrvDspl.v1_2");

@@ -2,6 +2,7 @@
 // payment dialog's split, every stop putting everything back, the history
 // failure, the e-receipt, and faults at each step followed by a restart.
 #include "payment_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "platform/mail/mail_sender.h"
 
@@ -224,7 +225,7 @@ TEST_F(PaymentTest, AFailedHistoryWriteTakesThePaymentBack) {
     // A folder where the history file belongs: it cannot be written.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Istr.kv9")));
     Pay();
-    EXPECT_TRUE(Messages().contains(UiLine(66)));
+    EXPECT_TRUE(Messages().contains(UiLine(UiLineId::DataNotSaved)));
     EXPECT_TRUE(M().ListKas.empty());
     EXPECT_TRUE(M().ListKasIstr.empty());
     EXPECT_EQ(Order().PLStol.size(), 2u);

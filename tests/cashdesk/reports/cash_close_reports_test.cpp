@@ -1,6 +1,7 @@
 // The cash-closing reports (short, medium, full) and the list reports (stop
 // list, removed dishes, returns) over day closes and checks of a period.
 #include "reports_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/reports/cash_close_reports.h"
 #include "core/model/records_ops.h"
@@ -71,7 +72,7 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
         const double pxPerMm = fm.fontDpi() / 25.4;
         for (const QString& word : item.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             EXPECT_LE(fm.horizontalAdvance(word), item.rect.width() * pxPerMm * 1.03) << word.toStdString();
-        if (item.text == UiLine(413)) {
+        if (item.text == UiLine(UiLineId::Service)) {
             service = true;
             EXPECT_LT(item.fontSize, 8);
         }
@@ -80,7 +81,7 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     Period(T(2026, 4, 1), T(2026, 4, 2));
     AcceptPeriod();
     LinkBar_KasItems2Click();
-    EXPECT_EQ(messages(), QStringList{UiLine(1241)});
+    EXPECT_EQ(messages(), QStringList{UiLine(UiLineId::NoSalesInPeriod)});
     EXPECT_EQ(sink.jobs.size(), 1u);
 }
 
@@ -104,9 +105,9 @@ TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
     ASSERT_EQ(d.size(), 4u);
     EXPECT_EQ(d[0]->PokV[3], "11");
     EXPECT_EQ(d[0]->PokV[7], "Анна");
-    EXPECT_EQ(d[1]->PokV[7], UiLine(1027));
+    EXPECT_EQ(d[1]->PokV[7], UiLine(UiLineId::CashOut));
     EXPECT_EQ(d[1]->PokV[2], "");
-    EXPECT_EQ(d[2]->PokV[7], UiLine(1063));
+    EXPECT_EQ(d[2]->PokV[7], UiLine(UiLineId::CashIn));
     EXPECT_EQ(d[2]->PokV[6], "250.00");
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 1000);
 
@@ -214,7 +215,8 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
     BuildRemovedDishRows();
     ASSERT_EQ(M().ListOtch.size(), 1u);
     const QStringList removed(M().ListOtch[0]->PokV.begin(), M().ListOtch[0]->PokV.begin() + 7);
-    EXPECT_EQ(removed, (QStringList{"04.03.2026  12:05:00", "7", "Суп", QtyTextOf(1.5), "Анна", "остыл", UiLine(463)}));
+    EXPECT_EQ(removed, (QStringList{"04.03.2026  12:05:00", "7", "Суп", QtyTextOf(1.5), "Анна", "остыл",
+                                    UiLine(UiLineId::Yes)}));
 
     auto tip = std::make_unique<AListTip>();
     auto dish = std::make_unique<AListBl>();
@@ -243,5 +245,5 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
     AcceptPeriod();
     LinkBar_ZakPoBlItems5Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(1453));
+    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(1453)); // "Возврат блюд"
 }

@@ -3,6 +3,7 @@
 // documents folder, a failed save, the report's variables and rows, and the
 // menu sheet.
 #include "reports_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/reports/menu_sheet.h"
@@ -131,31 +132,31 @@ TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
                            FormatTimeHM(z.VremZkr) + "  " + FormatDateLong(z.VremZkr);
     const Cell expected[] = {
         {"A1", "Кафе «Ромашка»", 12, true, "center"},
-        {"A2", UiLine(501), 11, false, "center"},
-        {"A3", UiLine(502) + ": 05.03.2026 №1", 11, false, "center"},
+        {"A2", UiLine(UiLineId::BalanceReport), 11, false, "center"},
+        {"A3", UiLine(UiLineId::CashDay) + ": 05.03.2026 №1", 11, false, "center"},
         {"A4", period, 11, false, "center"},
-        {"B6", UiLine(374), 12, true, "center"},
-        {"D6", UiLine(47), 12, true, "center"},
-        {"A7", UiLine(132), 12, true, "left"},
+        {"B6", UiLine(UiLineId::OrderCount), 12, true, "center"},
+        {"D6", UiLine(UiLineId::Sum), 12, true, "center"},
+        {"A7", UiLine(132), 12, true, "left"}, // "Оплачено"
         {"B7", "12", 12, false, "center"},
         {"C7", "30", 12, false, "center"},
-        {"A8", UiLine(505), 12, true, "left"},
-        {"A10", UiLine(1063), 12, true, "left"},
+        {"A8", UiLine(505), 12, true, "left"}, // "Скидки на чек"
+        {"A10", UiLine(UiLineId::CashIn), 12, true, "left"},
         {"B10", "0", 12, false, "center"},
-        {"A13", UiLine(500) + " Ольга", 12, true, "left"},
-        {"A14", UiLine(855), 10, true, "left"},
-        {"A16", UiLine(1083), 10, true, "left"},
-        {"A18", UiLine(373), 12, true, "left"},
-        {"A19", UiLine(102), 12, true, "center"},
+        {"A13", UiLine(UiLineId::ClosedBy) + " Ольга", 12, true, "left"},
+        {"A14", UiLine(UiLineId::Cash), 10, true, "left"},
+        {"A16", UiLine(UiLineId::AdvanceBonus), 10, true, "left"},
+        {"A18", UiLine(UiLineId::OrdersByWorker), 12, true, "left"},
+        {"A19", UiLine(UiLineId::Worker), 12, true, "center"},
         {"A20", "Анна", 12, false, "left"},
         {"B20", "1", 12, false, "center"},
         {"C20", "3", 12, false, "center"},
-        {"A22", UiLine(450), 12, true, "left"},
-        {"B23", UiLine(98) + "   " + UiLine(99), 10, true, "center"},
+        {"A22", UiLine(UiLineId::RemovedDishesList), 12, true, "left"},
+        {"B23", UiLine(UiLineId::Table) + "   " + UiLine(UiLineId::CheckNumber), 10, true, "center"},
         {"A24", "Чай", 10, false, "left"},
         {"B24", "4 - 17", 10, false, "center"},
         {"C24", "13:40 05.03.2026", 10, false, "center"},
-        {"H24", UiLine(463), 10, false, "center"},
+        {"H24", UiLine(UiLineId::Yes), 10, false, "center"},
     };
     for (const Cell& c : expected) {
         SCOPED_TRACE(c.ref);
@@ -235,9 +236,9 @@ TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
     const QString second = MakeDayCloseWorkbook(z, true);
     z.Smena = 1;
     const QString copy = MakeDayCloseWorkbook(z, false);
-    EXPECT_EQ(first, folder + "/" + UiLine(496) + " 05.03.2026.xlsx");
-    EXPECT_EQ(second, folder + "/" + UiLine(496) + " 05.03.2026 №2.xlsx");
-    EXPECT_EQ(copy, folder + "/" + UiLine(496) + " 05.03.2026_copy.xlsx");
+    EXPECT_EQ(first, folder + "/" + UiLine(UiLineId::CashDayClose) + " 05.03.2026.xlsx");
+    EXPECT_EQ(second, folder + "/" + UiLine(UiLineId::CashDayClose) + " 05.03.2026 №2.xlsx");
+    EXPECT_EQ(copy, folder + "/" + UiLine(UiLineId::CashDayClose) + " 05.03.2026_copy.xlsx");
     for (const QString& p : {first, second, copy})
         EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
     EXPECT_TRUE(QFile::exists(home.path() + "/Desktop/" + QFileInfo(folder).fileName() + ".desktop"));
@@ -258,7 +259,7 @@ TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
     QFile::remove(first);
     EXPECT_EQ(MakeDayCloseWorkbook(z, true), first);
     EXPECT_TRUE(QFile::exists(first));
-    EXPECT_EQ(messages(), (QStringList{UiLine(1066), savedAt}));
+    EXPECT_EQ(messages(), (QStringList{UiLine(UiLineId::ExcelNeeded), savedAt}));
     // Shown on the screen: the sheet window names the file, no message.
     viewer.installed = true;
     S().VivodEkran = true;
@@ -307,7 +308,7 @@ TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
     ASSERT_EQ(sink.jobs.size(), 1u);
     Report& r = RC().frxReport_ZakitKassi;
     EXPECT_EQ(Var(r, "DatZ"), FormatTimeHM(z.VremZkr) + "  " + FormatDateLong(z.VremZkr));
-    EXPECT_EQ(Var(r, "KassDen"), UiLine(502) + ": 05.03.2026");
+    EXPECT_EQ(Var(r, "KassDen"), UiLine(UiLineId::CashDay) + ": 05.03.2026");
     EXPECT_EQ(Var(r, "Summa"), "12345.67");
     EXPECT_EQ(Var(r, "ZakKsSumbn"), "5000.00");
     const QStringList texts = sink.jobs[0].textList();
@@ -349,7 +350,7 @@ TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
         ShowEarlierDayClose(QDate(2026, 3, c.day), c.shift);
         if (!c.shown) {
             EXPECT_TRUE(sink.jobs.empty()) << c.day << " " << c.shift;
-            EXPECT_EQ(messages(), QStringList{UiLine(513)});
+            EXPECT_EQ(messages(), QStringList{UiLine(UiLineId::NoSuchCashDate)});
             continue;
         }
         ASSERT_EQ(sink.jobs.size(), 1u);
@@ -397,10 +398,10 @@ TEST_F(DayCloseTest, MenuSheetReadsBack) {
     sheet.save(path);
     const QJsonObject cells = read(path)["cells"].toObject();
     const std::pair<const char*, QString> expected[] = {{"B1", "ООО «Вкус»"},
-                                                        {"C3", UiLine(106)},
-                                                        {"B5", UiLine(107)},
-                                                        {"C5", UiLine(108)},
-                                                        {"D5", UiLine(46)},
+                                                        {"C3", UiLine(UiLineId::MenuTitle)},
+                                                        {"B5", UiLine(UiLineId::PortionGrams)},
+                                                        {"C5", UiLine(UiLineId::DishOrItemName)},
+                                                        {"D5", UiLine(UiLineId::Price)},
                                                         {"C6", "Супы"},
                                                         {"B7", "300"},
                                                         {"C7", "Борщ"},

@@ -2,6 +2,7 @@
 // log.kv9, the event texts, the photo-log pictures of the same second and
 // the choice of the layout with pictures.
 #include "reports_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/reports/event_journal.h"
 #include "core/storage/datafile.h"
@@ -12,9 +13,18 @@
 
 TEST_F(ReportsTest, EventTextsByCode) {
     const std::pair<int, QString> cases[] = {
-        {1, UiLine(541)},    {53, UiLine(970)}, {65, UiLine(130)}, {116, UiLine(1283)},
-        {121, UiLine(1440)}, {0, ""},           {91, ""},          {106, ""},
-        {117, ""},           {122, ""},         {-1, ""}};
+        // UI line 970: "Перенос блюда", UI line 130: "Печать Чека", UI line 1283: "Продажа абонемента"
+        {1, UiLine(UiLineId::ProgramStartEvent)},
+        {53, UiLine(970)},
+        {65, UiLine(130)},
+        {116, UiLine(1283)},
+        {121, UiLine(UiLineId::WorkEnd)},
+        {0, ""},
+        {91, ""},
+        {106, ""},
+        {117, ""},
+        {122, ""},
+        {-1, ""}};
     for (const auto& [code, text] : cases)
         EXPECT_EQ(LogEventText(code), text) << code;
     EXPECT_EQ(LogEventText(1), "Вход в программу");
@@ -43,10 +53,10 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     const auto& rows = M().ListOtch;
     ASSERT_EQ(rows.size(), 5u);
     const std::array<QString, 4> expected[] = {
-        {"05.03.2026 - 08:00:00", "", UiLine(541), ""},
-        {"05.03.2026 - 09:30:15", "", UiLine(577) + " - Стол 5", ""},
+        {"05.03.2026 - 08:00:00", "", UiLine(UiLineId::ProgramStartEvent), ""},
+        {"05.03.2026 - 09:30:15", "", UiLine(UiLineId::CheckPaymentEvent) + " - Стол 5", ""},
         {"05.03.2026 - 10:00:00", "", "только детали", ""},
-        {"05.03.2026 - 10:30:00", "", UiLine(577) + ": -200.00", ""}, // not "- -200.00"
+        {"05.03.2026 - 10:30:00", "", UiLine(UiLineId::CheckPaymentEvent) + ": -200.00", ""}, // not "- -200.00"
         {"06.03.2026 - 10:00:00", "", "код вне таблицы", ""},
     };
     for (size_t i = 0; i < 5; ++i)
@@ -66,10 +76,10 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     LinkBar_FasReportItems8Click();
     EXPECT_EQ(D().DialogMode, 7);
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(540));
+    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(UiLineId::EventJournal));
     const QStringList texts = sink.jobs[0].textList();
-    EXPECT_TRUE(texts.contains(UiLine(447))); // the picture column's caption
-    EXPECT_TRUE(texts.contains(UiLine(577) + " - Стол 5"));
+    EXPECT_TRUE(texts.contains(UiLine(UiLineId::Photo))); // the picture column's caption
+    EXPECT_TRUE(texts.contains(UiLine(UiLineId::CheckPaymentEvent) + " - Стол 5"));
     EXPECT_TRUE(M().ListOtch.empty());
 
     // Nothing in the period: nothing shown.

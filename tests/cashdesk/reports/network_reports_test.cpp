@@ -17,6 +17,7 @@
 #include "core/db/network_start.h"
 #include "core/model/exchange.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "platform/report/report_print.h"
 #include "shell/lang/lang.h"
@@ -178,7 +179,8 @@ TEST_F(NetworkReports, CashReportsCoverThisWorkstationsDrawer) {
     QStringList details;
     for (const auto& r : M().ListOtch)
         details << r->PokV[3] + QLatin1Char('|') + r->PokV[5] + QLatin1Char('|') + r->PokV[7];
-    EXPECT_EQ(details, (QStringList{"1|245.00|", "|500.00|" + UiLine(1063), "|-200.00|" + UiLine(1027)}));
+    EXPECT_EQ(details, (QStringList{"1|245.00|", "|500.00|" + UiLine(UiLineId::CashIn),
+                                    "|-200.00|" + UiLine(UiLineId::CashOut)}));
 
     // Full: every check this workstation took in the period, no cash movement.
     Period();
@@ -207,7 +209,7 @@ TEST_F(NetworkReports, TheDayCloseButtonShowsAnEarlierCloseOfThisWorkstation) {
     button->click();
     EXPECT_TRUE(sink.jobs.empty());
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text.trimmed(), UiLine(513));
+    EXPECT_EQ(dialogs.messages.last().text.trimmed(), UiLine(UiLineId::NoSuchCashDate));
 
     shift->setCurrentIndex(0);
     button->click();

@@ -1,6 +1,7 @@
 // The reports' link bars on the cash-desk page of the main window: their
 // items in order, and a click on an item running its report.
 #include "reports_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/reports/report_links.h"
@@ -29,7 +30,7 @@ TEST_F(ReportsTest, LinkBarsRunTheirReports) {
         EXPECT_EQ(bar->count(), count) << name;
     }
     auto* history = form.findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
-    EXPECT_EQ(history->item(1)->text(), UiLine(232));
+    EXPECT_EQ(history->item(1)->text(), UiLine(232)); // "Все заказы"
 
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     Check(T(2026, 3, 5, 12), 1, 1, 100);
@@ -38,7 +39,7 @@ TEST_F(ReportsTest, LinkBarsRunTheirReports) {
     EXPECT_TRUE(sink.jobs.empty());
     emit history->itemClicked(history->item(1));
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(120));
+    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(UiLineId::AllOrders));
 }
 
 TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
@@ -58,7 +59,7 @@ TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
     form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))->setDate(QDate(2026, 3, 5));
     shift->setCurrentIndex(0);
     button->click();
-    EXPECT_EQ(messages(), QStringList{UiLine(513)});
+    EXPECT_EQ(messages(), QStringList{UiLine(UiLineId::NoSuchCashDate)});
     EXPECT_TRUE(sink.jobs.empty());
     shift->setCurrentIndex(1);
     button->click();

@@ -2,6 +2,7 @@
 // groupings and their labels, the last day and a half by hours, dishes with
 // profit, the responsible groups, workers, the empty period and the charts.
 #include "reports_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/reports/sales_reports.h"
 #include "core/model/records_ops.h"
@@ -305,14 +306,14 @@ TEST_F(ReportsTest, AnEmptyPeriodShowsTheLineAndNoReport) {
         dialogs.messages.clear();
         ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
         l();
-        EXPECT_EQ(messages(), QStringList{UiLine(1241)});
+        EXPECT_EQ(messages(), QStringList{UiLine(UiLineId::NoSalesInPeriod)});
     }
     // The period module finds nothing in the history either.
     ResetReportSeams();
     dialogs.messages.clear();
     AcceptPeriod();
     LinkBar_FasReportItems1Click();
-    EXPECT_EQ(messages(), QStringList{UiLine(1241)});
+    EXPECT_EQ(messages(), QStringList{UiLine(UiLineId::NoSalesInPeriod)});
     EXPECT_TRUE(sink.jobs.empty());
 }
 
@@ -332,7 +333,7 @@ TEST_F(ReportsTest, ThePeriodCopiesTheHistoryAndTheChartsGetTheRows) {
     EXPECT_EQ(M().ListKasPeriod.size(), 4u);
     EXPECT_EQ(M().ListKasIstr.size(), 5u);
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(121) + " " + UiLine(389));
+    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(UiLineId::OrdersBy) + " " + UiLine(UiLineId::ByDays));
     const PreparedReport& rep = sink.jobs[0].report;
     ASSERT_EQ(rep.pages.size(), 2u);
     std::vector<std::vector<std::pair<QString, double>>> charts;

@@ -2,6 +2,7 @@
 // the real period dialog, the hours of each worker with two decimals and the
 // checks he closed, every shift in the detail, and the printed report.
 #include "reports_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "cashdesk/cash/period_dialog.h"
 #include "cashdesk/reports/report_links.h"
@@ -63,7 +64,7 @@ protected:
         BuildReportLinkBars(form);
         auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
         ASSERT_NE(bar, nullptr);
-        const QList<QListWidgetItem*> items = bar->findItems(UiLine(1438), Qt::MatchExactly);
+        const QList<QListWidgetItem*> items = bar->findItems(UiLine(UiLineId::TimeSheet), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         ASSERT_TRUE(items[0]->flags() & Qt::ItemIsEnabled);
         emit bar->itemClicked(items[0]);
@@ -107,10 +108,11 @@ TEST_F(TimesheetReport, HoursAndChecksOfEachWorkerInThePeriod) {
 
     ASSERT_EQ(sink.jobs.size(), 1u);
     const auto& job = sink.jobs[0];
-    EXPECT_EQ(job.job.reportName, UiLine(1438));
+    EXPECT_EQ(job.job.reportName, UiLine(UiLineId::TimeSheet));
     const QStringList texts = job.textList();
-    for (const QString& t : {UiLine(1438), QStringLiteral("анна"), QStringLiteral("02.03.2026 21:00:00"),
-                             RoundTo2Text(12.75), RoundMoneyText(150.5), UiLine(1439), UiLine(1440)})
+    for (const QString& t :
+         {UiLine(UiLineId::TimeSheet), QStringLiteral("анна"), QStringLiteral("02.03.2026 21:00:00"),
+          RoundTo2Text(12.75), RoundMoneyText(150.5), UiLine(UiLineId::WorkStart), UiLine(UiLineId::WorkEnd)})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
     // A picture of the page for a person to look at, when asked for.
     if (const QString folder = qEnvironmentVariable("KAVIO_SHOTS_DIR"); !folder.isEmpty() && !job.report.pages.empty())

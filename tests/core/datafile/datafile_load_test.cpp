@@ -6,6 +6,7 @@
 #include "core/storage/eventlog.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -181,7 +182,7 @@ TEST_F(DataFile, FailedWriteShowsLine66AndKeepsTheOldFile) {
     M().SettingsChanged = true;
     SaveDataFile(true);
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0], UiLine(66));
+    EXPECT_EQ(infos[0], UiLine(UiLineId::DataNotSaved));
     EXPECT_EQ(FileBytes(DataFilePath()), before);
     EXPECT_FALSE(M().SettingsChanged);
     ASSERT_FALSE(log.empty());
@@ -202,11 +203,11 @@ TEST_F(DataFile, SaveEventsAndTimer) {
     calls.clear();
     SaveDataFile(false);
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].code, 14);
-    EXPECT_EQ(log[0].tableCode, 1);
+    EXPECT_EQ(log[0].code, 14);     // LogEvent::StopListDishAdded
+    EXPECT_EQ(log[0].tableCode, 1); // LogTable::BLUDO
     EXPECT_EQ(log[0].text, u"Новое"_s);
     EXPECT_EQ(log[0].extra, u"7"_s);
-    EXPECT_EQ(log[1].code, 15);
+    EXPECT_EQ(log[1].code, 15); // LogEvent::StopListDishChanged
     EXPECT_EQ(log[1].objectId, 5);
     EXPECT_EQ(log[1].extra, u"-2"_s);
     EXPECT_EQ(calls, (QStringList{u"stop"_s, u"resume"_s}));
@@ -214,7 +215,7 @@ TEST_F(DataFile, SaveEventsAndTimer) {
     log.clear();
     SaveDataFile(true);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].code, 19);
+    EXPECT_EQ(log[0].code, 19); // LogEvent::DataSaved
     EXPECT_EQ(log[0].tableCode, 0);
 
     log.clear();
@@ -358,7 +359,7 @@ TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays) {
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     const auto kept = ReadEventLog(EventLogPath());
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].Code, 2);
+    EXPECT_EQ(kept[0].Code, 2); // LogEvent::ProgramEnd
 }
 
 // A database that answers as the test says.
@@ -438,7 +439,7 @@ TEST_F(NetworkStart, NoServerEndsTheProgramWhenForbidden) {
     Answer(true, false);
     EXPECT_EQ(LoadDataFile(), DataFileLoad::EndProgram);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], UiLine(333));
+    EXPECT_EQ(questions[0], UiLine(UiLineId::ServerWrongUseFile));
 }
 
 TEST_F(NetworkStart, CtrlHeldLetsYesContinueLocally) {
@@ -640,7 +641,7 @@ TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread) 
         QThread::msleep(5);
     }
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0], UiLine(66));
+    EXPECT_EQ(infos[0], UiLine(UiLineId::DataNotSaved));
     EXPECT_EQ(FileBytes(DataFilePath()), background);
     // Waiting afterwards gives the outcome again but does not show it twice.
     EXPECT_EQ(DataFileSaver().Wait().status, SaveStatus::Failed);

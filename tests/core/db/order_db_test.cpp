@@ -127,7 +127,7 @@ TEST_F(OrderDb, ANewOrderIsStoredWithEveryFieldAndReadsBack) {
 
     DbQuery j(QStringLiteral("select * from LOG"));
     ASSERT_TRUE(j.execFirst());
-    EXPECT_EQ(j.intField("DEYSTV"), 52);
+    EXPECT_EQ(j.intField("DEYSTV"), 52); // LogEvent::OrderAdded
     EXPECT_EQ(j.intField("NTAB"), 9);
     EXPECT_EQ(j.intField("IDIZM"), key);
     EXPECT_EQ(j.intField("COMP"), 9);

@@ -7,6 +7,7 @@
 #include "core/db/journal_db.h"
 #include "core/db/report_db.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 namespace dbtest {
 
@@ -45,7 +46,7 @@ TEST_F(JournalDbTest, RowsOfThePeriodAndTheirObjects) {
     EXPECT_EQ(all[0].workstation, "Касса 1");
     EXPECT_EQ(all[1].workstation, "Бар");
     EXPECT_EQ(all[1].note, "нал.");
-    EXPECT_EQ(all[2].tableCode, 5);
+    EXPECT_EQ(all[2].tableCode, 5); // LogTable::NARSKID
     const auto mine = LoadJournalRows(46086.0, 46087.0, 1, 1);
     ASSERT_EQ(mine.size(), 2u);
     EXPECT_EQ(mine[1].code, 26);
@@ -57,8 +58,8 @@ TEST_F(JournalDbTest, RowsOfThePeriodAndTheirObjects) {
     const Case cases[] = {
         {15, 1, 5, "Суп"},
         {15, 1, 99, ""}, // no such dish
-        {37, 9, 40, UiLine(59) + "5.2 " + UiLine(60) + "17: 850.00 - 1000.00 - 150.00"},
-        {67, 9, 40, UiLine(59) + "5.2 " + UiLine(60) + "17: 850.00"},
+        {37, 9, 40, UiLine(UiLineId::TableNo) + "5.2 " + UiLine(UiLineId::CheckNo) + "17: 850.00 - 1000.00 - 150.00"},
+        {67, 9, 40, UiLine(UiLineId::TableNo) + "5.2 " + UiLine(UiLineId::CheckNo) + "17: 850.00"},
         {63, 16, 3, "Вечерний мая"}, // position 3 + 1 of the name list
         {64, 16, 3, "Вечерний"},     // position -3: nothing more
         {26, 5, 9, ""},              // discount steps look nothing up

@@ -11,7 +11,7 @@ class EventLogTest : public StorageTest {};
 
 TEST_F(EventLogTest, RecordBytes) {
     S().VestiLog = true;
-    WriteLog(37, 9, 120, QStringLiteral("№15"));
+    WriteLog(LogEvent::OrderPaid, LogTable::STOL, 120, QStringLiteral("№15"));
     const QByteArray bytes = FileBytes("log.kv9");
     // time, code 37, N = 4, length 3, "№15" in Windows-1251 (№ is 0xB9)
     EXPECT_EQ(bytes.toHex(), QByteArray("0000000070a4e640"
@@ -22,7 +22,7 @@ TEST_F(EventLogTest, RecordBytes) {
     const auto recs = ReadEventLog(Path("log.kv9"));
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].Time, now);
-    EXPECT_EQ(recs[0].Code, 37);
+    EXPECT_EQ(recs[0].Code, 37); // LogEvent::OrderPaid
     EXPECT_EQ(recs[0].DecodedText(), QStringLiteral("№15"));
 }
 
@@ -47,11 +47,11 @@ TEST_F(EventLogTest, JoinsTexts) {
 
 TEST_F(EventLogTest, OnlyEventThreeWhileLoggingIsOff) {
     S().VestiLog = false;
-    WriteLog(5);
-    WriteLog(3);
+    WriteLog(LogEvent::SettingsSaved);
+    WriteLog(LogEvent::LoggingSwitchedOff);
     const auto recs = ReadEventLog(Path("log.kv9"));
     ASSERT_EQ(recs.size(), 1u);
-    EXPECT_EQ(recs[0].Code, 3);
+    EXPECT_EQ(recs[0].Code, 3); // LogEvent::LoggingSwitchedOff
 }
 
 TEST_F(EventLogTest, NetworkModeGoesToTheRowHookAndPhotoHook) {
@@ -62,18 +62,104 @@ TEST_F(EventLogTest, NetworkModeGoesToTheRowHookAndPhotoHook) {
     std::vector<TDateTime> photos;
     GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { rows.push_back(e); };
     GetStorageHooks().PhotoLogSnapshot = [&](TDateTime t) { photos.push_back(t); };
-    WriteLog(36, 9, 77, "", "12345");
+    WriteLog(LogEvent::DiscountCardApplied, LogTable::STOL, 77, "", "12345");
     EXPECT_FALSE(QFile::exists(Path("log.kv9")));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Code, 36);
-    EXPECT_EQ(rows[0].TableCode, 9);
+    EXPECT_EQ(rows[0].Code, 36);     // LogEvent::DiscountCardApplied
+    EXPECT_EQ(rows[0].TableCode, 9); // LogTable::STOL
     EXPECT_EQ(rows[0].ObjectId, 77);
     EXPECT_EQ(rows[0].Text, "12345");
     ASSERT_EQ(photos.size(), 1u);
     EXPECT_EQ(photos[0], now);
     // A failing hook never reaches the caller.
     GetStorageHooks().WriteLogRow = [](const EventLogEntry&) { throw std::runtime_error("db down"); };
-    EXPECT_NO_THROW(WriteLog(36));
+    EXPECT_NO_THROW(WriteLog(LogEvent::DiscountCardApplied));
+}
+
+// The numbers are what log.kv9, the LOG rows and the other programs on the
+// database read: each name must keep writing the number it always wrote.
+TEST_F(EventLogTest, NamedCodesKeepTheirStoredNumbers) {
+    S().VestiLog = true;
+    const std::pair<LogEvent, qint32> events[] = {{LogEvent::ProgramStart, 1},
+                                                  {LogEvent::ProgramEnd, 2},
+                                                  {LogEvent::LoggingSwitchedOff, 3},
+                                                  {LogEvent::LoggingSwitchedOn, 4},
+                                                  {LogEvent::SettingsSaved, 5},
+                                                  {LogEvent::StopListDishAdded, 14},
+                                                  {LogEvent::StopListDishChanged, 15},
+                                                  {LogEvent::DataSaved, 19},
+                                                  {LogEvent::EstablishmentChanged, 20},
+                                                  {LogEvent::CardHolderRemoved, 28},
+                                                  {LogEvent::CardHolderAdded, 29},
+                                                  {LogEvent::CardHolderChanged, 30},
+                                                  {LogEvent::CheckPrinted, 34},
+                                                  {LogEvent::ServiceCheckPrinted, 35},
+                                                  {LogEvent::DiscountCardApplied, 36},
+                                                  {LogEvent::OrderPaid, 37},
+                                                  {LogEvent::DishRemoved, 38},
+                                                  {LogEvent::LineQuantityChanged, 39},
+                                                  {LogEvent::OrderDiscountSet, 40},
+                                                  {LogEvent::CheckTabAdded, 41},
+                                                  {LogEvent::OrderMoved, 42},
+                                                  {LogEvent::OrderDeleted, 43},
+                                                  {LogEvent::KitchenMessageSent, 44},
+                                                  {LogEvent::DayCloseMailSent, 45},
+                                                  {LogEvent::DayCloseMailNotSent, 46},
+                                                  {LogEvent::CashDayClosed, 47},
+                                                  {LogEvent::CashJournalCleared, 48},
+                                                  {LogEvent::OrderHistoryCleared, 49},
+                                                  {LogEvent::WorkerAssigned, 50},
+                                                  {LogEvent::WorkerChanged, 51},
+                                                  {LogEvent::OrderAdded, 52},
+                                                  {LogEvent::LinesMoved, 53},
+                                                  {LogEvent::ServiceChargeChanged, 54},
+                                                  {LogEvent::OffMenuItemAdded, 55},
+                                                  {LogEvent::GuestCommentAdded, 57},
+                                                  {LogEvent::GuestSettled, 58},
+                                                  {LogEvent::WeeklyTariffChanged, 63},
+                                                  {LogEvent::ProgressiveTariffChanged, 64},
+                                                  {LogEvent::AccountantMessageSent, 66},
+                                                  {LogEvent::CashOut, 67},
+                                                  {LogEvent::MenuRequestAdded, 68},
+                                                  {LogEvent::MenuRequestUpdated, 69},
+                                                  {LogEvent::MenuRequestDeleted, 70},
+                                                  {LogEvent::FiscalRegisterError, 71},
+                                                  {LogEvent::MenuLanguageChosen, 76},
+                                                  {LogEvent::CardTerminalAnswer, 86},
+                                                  {LogEvent::CashIn, 92},
+                                                  {LogEvent::WorkModeEntered, 93},
+                                                  {LogEvent::WorkModeLeft, 94},
+                                                  {LogEvent::GoodsReturned, 112},
+                                                  {LogEvent::ProductsReturned, 113},
+                                                  {LogEvent::GoodsReceiptAdded, 114},
+                                                  {LogEvent::GoodsReceiptDeleted, 118},
+                                                  {LogEvent::WorkStarted, 120},
+                                                  {LogEvent::WorkEnded, 121}};
+    for (const auto& [event, number] : events)
+        WriteLog(event);
+    const auto recs = ReadEventLog(Path("log.kv9"));
+    ASSERT_EQ(recs.size(), std::size(events));
+    for (size_t i = 0; i < recs.size(); ++i)
+        EXPECT_EQ(recs[i].Code, events[i].second) << i;
+
+    S().DbMode = 2;
+    std::vector<EventLogEntry> rows;
+    GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { rows.push_back(e); };
+    const std::pair<LogTable, qint32> tables[] = {
+        {LogTable::None, 0},    {LogTable::BLUDO, 1},   {LogTable::EDIZM, 2},     {LogTable::KLSKID, 3},
+        {LogTable::KUH, 4},     {LogTable::NARSKID, 5}, {LogTable::OB, 6},        {LogTable::PRODUKT, 7},
+        {LogTable::SOOB, 8},    {LogTable::STOL, 9},    {LogTable::TIP, 10},      {LogTable::ZAKDEN, 11},
+        {LogTable::ZAVED, 12},  {LogTable::UDALBL, 13}, {LogTable::KLIENTI, 15},  {LogTable::TARIF, 16},
+        {LogTable::MTY, 17},    {LogTable::MYZIK, 18},  {LogTable::BLUDO_2, 19},  {LogTable::STRANI, 20},
+        {LogTable::ABON, 21},   {LogTable::DOLZN, 22},  {LogTable::STRANI_2, 23}, {LogTable::VOZVTOV, 24},
+        {LogTable::PRIHOD, 25}, {LogTable::TABEL, 26}};
+    for (const auto& [table, number] : tables)
+        WriteLog(LogEvent::OrderPaid, table, number);
+    ASSERT_EQ(rows.size(), std::size(tables));
+    for (const EventLogEntry& row : rows) {
+        EXPECT_EQ(row.Code, 37);
+        EXPECT_EQ(row.TableCode, row.ObjectId);
+    }
 }
 
 TEST_F(EventLogTest, ReaderBounds) {
@@ -159,9 +245,9 @@ TEST_F(EventLogTest, TrimHandlesCrashLeftovers) {
 }
 
 TEST_F(EventLogTest, AppendsAfterExistingRecords) {
-    WriteLog(1);
+    WriteLog(LogEvent::ProgramStart);
     now += 0.5;
-    WriteLog(2, 0, 0, "", "x");
+    WriteLog(LogEvent::ProgramEnd, LogTable::None, 0, "", "x");
     const auto recs = ReadEventLog(Path("log.kv9"));
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[1].Time, now);

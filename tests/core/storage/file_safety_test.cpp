@@ -44,7 +44,7 @@ std::vector<Writer> Writers() {
         {"log.kv9",
          [] {
              S().VestiLog = true;
-             WriteLog(36);
+             WriteLog(LogEvent::DiscountCardApplied);
          }},
     };
 }
@@ -127,7 +127,7 @@ TEST_F(FileSafetyTest, NothingIsWrittenWhileTheProgramFolderIsUnset) {
     }
     EXPECT_TRUE(M().StolChanged); // still to be saved once there is a folder
     S().VestiLog = true;
-    WriteLog(36);
+    WriteLog(LogEvent::DiscountCardApplied);
     EXPECT_EQ(TrimEventLog(), TrimResult::Untouched);
     EXPECT_TRUE(QDir(current.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(QDir("/").entryList({"*.kv9"}, QDir::Files).isEmpty());

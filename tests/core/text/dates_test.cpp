@@ -1,6 +1,7 @@
 // Date and time texts of stored day numbers.
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +71,14 @@ TEST_P(DatesTest, LongDateWithMonthNameAndYearWord) {
 TEST(UiText, FallbackOnlyWithoutProvider) {
     SetUiLineProvider({});
     EXPECT_FALSE(HasUiLineProvider());
-    EXPECT_EQ(UiLine(88), QStringLiteral(u"Новое блюдо"));
-    EXPECT_EQ(UiLine(843), QStringLiteral(u"Кассир"));
-    EXPECT_EQ(UiLine(500), "");
+    EXPECT_EQ(UiLine(UiLineId::NewDish), QStringLiteral(u"Новое блюдо"));
+    EXPECT_EQ(UiLine(UiLineId::Cashier), QStringLiteral(u"Кассир"));
+    EXPECT_EQ(UiLine(UiLineId::ClosedBy), "");
     EXPECT_EQ(MonthName(5), QStringLiteral(u"мая"));
     EXPECT_EQ(MonthName(13), "");
     SetUiLineProvider([](int) { return QString(); });
     EXPECT_TRUE(HasUiLineProvider());
-    EXPECT_EQ(UiLine(88), ""); // a language without the line gives an empty text
+    EXPECT_EQ(UiLine(UiLineId::NewDish), ""); // a language without the line gives an empty text
     SetUiLineProvider({});
 }
 

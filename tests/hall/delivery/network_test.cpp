@@ -69,8 +69,8 @@ TEST_F(NetworkHall, AnOrderNotStoredYetIsStoredAndLinkedToItsDelivery) {
     const qint32 dost = order(2, 0).ID_Dost;
     EXPECT_GT(dost, 11);
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().Code, 34);
-    EXPECT_EQ(events.back().TableCode, 9);
+    EXPECT_EQ(events.back().Code, 34);     // LogEvent::CheckPrinted
+    EXPECT_EQ(events.back().TableCode, 9); // LogTable::STOL
     EXPECT_EQ(events.back().ObjectId, key);
     EXPECT_EQ(events.back().Text, "№17 - 123.45");
     EXPECT_EQ(One(QStringLiteral("select ID_DOST from STOL where ID=%1").arg(key), "ID_DOST"), QString::number(dost));

@@ -228,7 +228,7 @@ TEST_F(ScannedCards, AppliedAtOnceWithoutTheHoldersData) {
     EXPECT_EQ(display.shown, QStringList{"5550001112||Скидка: |10"});
     const auto log = ReadEventLog(EventLogPath());
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().Code, 36);
+    EXPECT_EQ(log.back().Code, 36); // LogEvent::DiscountCardApplied
     EXPECT_TRUE(log.back().DecodedText().contains("5550001112"));
     EXPECT_TRUE(messageTexts().isEmpty());
 }

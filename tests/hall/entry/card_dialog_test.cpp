@@ -283,7 +283,7 @@ TEST_F(CardOnOrder, ApplyCardToOrder) {
     EXPECT_FALSE(order().ZapBD);
     const auto log = ReadEventLog(EventLogPath());
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().Code, 36);
+    EXPECT_EQ(log.back().Code, 36); // LogEvent::DiscountCardApplied
 }
 
 TEST_F(CardOnOrder, CancelOrAnUnknownCardChangesNothing) {

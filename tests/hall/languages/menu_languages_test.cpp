@@ -179,8 +179,8 @@ TEST_F(MenuLanguages, ASwitchIsLoggedOnceAndNetworkModeKeepsTheShownNames) {
     OfficeComboBox_MultiYzikCloseUp(2); // the entry already chosen: nothing
     S().DbMode = 0;
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].Code, 76);
-    EXPECT_EQ(events[0].TableCode, 18);
+    EXPECT_EQ(events[0].Code, 76);      // LogEvent::MenuLanguageChosen
+    EXPECT_EQ(events[0].TableCode, 18); // LogTable::MYZIK
     EXPECT_EQ(events[0].ObjectId, 10);
     EXPECT_EQ(events[0].Text, "Deutsch");
     EXPECT_EQ(borsch.Naim_Bl, "Борщ");

@@ -152,11 +152,11 @@ TEST_F(Sending, ATextGoesToItsAddressAndTheJournalPointsAtItsOwnRow) {
     EXPECT_EQ(q.intField("ID_ZAV"), 3);
     EXPECT_EQ(q.intField("ID_OB"), 7);
     EXPECT_EQ(q.textField("TEXT"), QStringLiteral("Нет хлеба! <b>Срочно</b>"));
-    EXPECT_EQ(q.intField("DEYSTV"), 44);
+    EXPECT_EQ(q.intField("DEYSTV"), 44); // LogEvent::KitchenMessageSent
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.intField("NAPRV"), 9555);
     EXPECT_EQ(q.textField("TEXT"), QStringLiteral("Счёт за газ"));
-    EXPECT_EQ(q.intField("DEYSTV"), 66);
+    EXPECT_EQ(q.intField("DEYSTV"), 66); // LogEvent::AccountantMessageSent
     EXPECT_FALSE(q.next());
     q.finish();
 }

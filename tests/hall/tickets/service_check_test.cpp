@@ -123,7 +123,7 @@ TEST_F(ServiceCheck, SecondCheckPrintsOnlyWhatWasAdded) {
     // The service check is journalled as event 35 with the check number.
     const auto events = ReadEventLog(EventLogPath());
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().Code, 35);
+    EXPECT_EQ(events.back().Code, 35); // LogEvent::ServiceCheckPrinted
     EXPECT_EQ(events.back().DecodedText(), "№17");
 
     soup.Kol = 3.5; // one and a half portions more of the printed dish

@@ -15,6 +15,7 @@
 #include "core/db/network_start.h"
 #include "core/model/exchange.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/numbers.h"
 #include "hall/timesheet/timesheet.h"
 #include "hall/timesheet/timesheet_worker_dialog.h"
@@ -103,7 +104,7 @@ protected:
 
 TEST_F(TimesheetNetwork, AClockIsARowThatTheEventsAndAnotherWorkstationRead) {
     clock(At(2, 9, 45));
-    EXPECT_EQ(takeMessages(), QStringList{UiLine(1439) + ": 02.03.2026 10:00:00 - Анна"});
+    EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": 02.03.2026 10:00:00 - Анна"});
     ASSERT_EQ(Count("select count(*) from TABEL"), 1);
     const qint32 id = One("select ID from TABEL", "ID").toInt();
     EXPECT_EQ(One("select IDOB from TABEL", "IDOB"), "5");
@@ -114,7 +115,7 @@ TEST_F(TimesheetNetwork, AClockIsARowThatTheEventsAndAnotherWorkstationRead) {
     // The other workstation ends the shift it did not start.
     DBG().CompId = 2;
     clock(At(2, 23, 10));
-    EXPECT_EQ(takeMessages(), QStringList{UiLine(1440) + ": 02.03.2026 23:00:00 - 13:00:00 - Анна"});
+    EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkEnd) + ": 02.03.2026 23:00:00 - 13:00:00 - Анна"});
     ASSERT_EQ(Count("select count(*) from TABEL"), 1);
     EXPECT_DOUBLE_EQ(One("select DATREGU from TABEL", "DATREGU").toDouble(), At(2, 23, 10));
 
@@ -134,8 +135,9 @@ TEST_F(TimesheetNetwork, AClockIsARowThatTheEventsAndAnotherWorkstationRead) {
     // A start left open for a day is deleted, and the new one is a new row.
     clock(At(3, 10));
     clock(At(4, 10, 30));
-    EXPECT_EQ(takeMessages(), (QStringList{UiLine(1439) + ": 03.03.2026 10:00:00 - Анна", UiLine(1441),
-                                           UiLine(1439) + ": 04.03.2026 10:30:00 - Анна"}));
+    EXPECT_EQ(takeMessages(), (QStringList{UiLine(UiLineId::WorkStart) + ": 03.03.2026 10:00:00 - Анна",
+                                           UiLine(UiLineId::YesterdayStartRemoved),
+                                           UiLine(UiLineId::WorkStart) + ": 04.03.2026 10:30:00 - Анна"}));
     EXPECT_EQ(Count("select count(*) from TABEL"), 2);
 }
 
@@ -171,7 +173,7 @@ TEST_F(TimesheetNetwork, ASecondWorkstationReportsTheHoursAndChecks) {
     BuildReportLinkBars(*form);
     auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
     ASSERT_NE(bar, nullptr);
-    emit bar->itemClicked(bar->findItems(UiLine(1438), Qt::MatchExactly).value(0));
+    emit bar->itemClicked(bar->findItems(UiLine(UiLineId::TimeSheet), Qt::MatchExactly).value(0));
 
     ASSERT_EQ(M().ListOtch.size(), 1u);
     const AListOtch& r = *M().ListOtch[0];
@@ -182,7 +184,7 @@ TEST_F(TimesheetNetwork, ASecondWorkstationReportsTheHoursAndChecks) {
     ASSERT_EQ(M().ListOtch2.size(), 1u);
     EXPECT_EQ(M().ListOtch2[0]->PokV[2], "02.03.2026 18:30:00");
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(1438));
+    EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(UiLineId::TimeSheet));
 }
 
 TEST_F(TimesheetNetwork, AFailedWriteSaysSoAndClaimsNothing) {

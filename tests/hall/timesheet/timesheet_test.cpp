@@ -2,6 +2,7 @@
 // working day, the night shift, the stale start, the setting off, the worker
 // and card dialogs, the shortcut, the history file and the events.
 #include "timesheet_fixture.h"
+#include "core/text/ui_line_ids.h"
 
 #include "core/storage/historyfile.h"
 #include "hall/timesheet/timesheet_rules.h"
@@ -35,11 +36,11 @@ TEST_F(Timesheet, ArrivalsAndLeavesSnapToTheWorkingDay) {
         S().NachRab = c.start / 24;
         S().KonRab = c.end / 24;
         clock(c.in, "Анна");
-        EXPECT_EQ(takeMessages(), QStringList{UiLine(1439) + ": " + Stamp(c.arrival) + " - Анна"});
+        EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": " + Stamp(c.arrival) + " - Анна"});
         clock(c.out, "Анна");
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].icon, MsgIcon::Information);
-        EXPECT_EQ(takeMessages(), QStringList{UiLine(1440) + ": " + Stamp(c.leave) + " - " +
+        EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkEnd) + ": " + Stamp(c.leave) + " - " +
                                               FromDateTime(c.leave - c.arrival + 1).toString("hh:mm:ss") + " - Анна"});
         ASSERT_EQ(M().ListTabelVrem.size(), 1u);
         const AListTabelVrem& e = *M().ListTabelVrem[0];
@@ -60,13 +61,14 @@ TEST_F(Timesheet, AStartLeftOpenSinceYesterdayIsDroppedBeforeTheNewStart) {
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(dialogs->messages[1].icon, MsgIcon::Information);
-    EXPECT_EQ(takeMessages(), (QStringList{UiLine(1441), UiLine(1439) + ": " + Stamp(At(3, 10)) + " - Анна"}));
+    EXPECT_EQ(takeMessages(), (QStringList{UiLine(UiLineId::YesterdayStartRemoved),
+                                           UiLine(UiLineId::WorkStart) + ": " + Stamp(At(3, 10)) + " - Анна"}));
     ASSERT_EQ(M().ListTabelVrem.size(), 2u);
     EXPECT_EQ(M().ListTabelVrem[0]->Naim_OB, "Борис");
     EXPECT_EQ(M().ListTabelVrem[1]->DatPrih, At(3, 10));
     // Just under 18 hours still closes the shift.
     clock(At(4, 3, 59), "Анна");
-    EXPECT_TRUE(takeMessages()[0].startsWith(UiLine(1440)));
+    EXPECT_TRUE(takeMessages()[0].startsWith(UiLine(UiLineId::WorkEnd)));
     EXPECT_FALSE(IsStaleStart(At(3, 10), At(4, 3, 59)));
     EXPECT_TRUE(IsStaleStart(At(3, 10), At(4, 4)));
 }
@@ -96,7 +98,7 @@ TEST_F(Timesheet, TheShortcutTheSettingAndTheDialogsButtons) {
     now = At(2, 12);
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& f = dynamic_cast<TAForm20&>(d);
-        EXPECT_EQ(f.windowTitle(), UiLine(1438));
+        EXPECT_EQ(f.windowTitle(), UiLine(UiLineId::TimeSheet));
         EXPECT_EQ(f.OfficeComboBoxOB->count(), 2);
         EXPECT_EQ(f.OfficeComboBoxOB->itemText(1), "  Борис");
         f.Button_OK->click(); // nobody chosen: stays open
@@ -106,7 +108,7 @@ TEST_F(Timesheet, TheShortcutTheSettingAndTheDialogsButtons) {
         return f.result();
     });
     action->trigger();
-    EXPECT_EQ(takeMessages(), QStringList{UiLine(1439) + ": " + Stamp(At(2, 12)) + " - Борис"});
+    EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": " + Stamp(At(2, 12)) + " - Борис"});
     S().WorkMode = ModeBackOffice;
     action->trigger();
     S().WorkMode = ModeHall;
@@ -148,7 +150,7 @@ TEST_F(Timesheet, WorkersWhoLogInClockWithTheirCard) {
     };
     now = At(2, 10, 30);
     card("2222");
-    EXPECT_EQ(takeMessages(), QStringList{UiLine(1439) + ": " + Stamp(At(2, 10, 30)) + " - Борис"});
+    EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": " + Stamp(At(2, 10, 30)) + " - Борис"});
     card("9999"); // nobody's code
     EXPECT_TRUE(takeMessages().isEmpty());
     ASSERT_EQ(M().ListTabelVrem.size(), 1u);

@@ -9,6 +9,7 @@
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +207,7 @@ TEST_F(LangTest, BuiltInTablesFollowLangIndex) {
     EXPECT_EQ(L().RoleNames[3], QStringLiteral("Cashier"));
     EXPECT_EQ(CounterText(0, 3, 12), QStringLiteral("Dish 3 of 12"));
     // The data core reads the same table.
-    EXPECT_EQ(UiLine(88), QStringLiteral("New dish"));
+    EXPECT_EQ(UiLine(UiLineId::NewDish), QStringLiteral("New dish"));
 
     S().LangIndex = 0;
     ApplyLanguage(nullptr);
@@ -218,7 +219,7 @@ TEST_F(LangTest, BuiltInTablesFollowLangIndex) {
     EXPECT_EQ(L().DayNames[0], QStringLiteral(u"понедельник"));
     EXPECT_EQ(L().YearWord, QStringLiteral(u"года"));
     EXPECT_EQ(CounterText(0, 3, 12), QStringLiteral(u"Блюдо 3 из 12"));
-    EXPECT_EQ(UiLine(88), QStringLiteral(u"Новое блюдо"));
+    EXPECT_EQ(UiLine(UiLineId::NewDish), QStringLiteral(u"Новое блюдо"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
