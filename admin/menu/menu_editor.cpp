@@ -15,14 +15,15 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
-#include "hall/menu/menu_browse.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/empty_hint.h"
 #include "shell/lang/program_texts.h"
 #include "shell/keypad_dialog.h"
+#include "shell/list_steps.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -46,8 +47,19 @@ namespace {
 // by synthesized ones; a real drag also carries its source widget).
 const QString kDragSourceMime = QStringLiteral("application/x-kavio-drag-source");
 
-QListWidget* Types() { return MW() ? MW()->CheckListBox1 : nullptr; }
-QTreeWidget* Dishes() { return MW() ? MW()->ListView1 : nullptr; }
+// The editor's lists are built with the hall's menu.
+QListWidget* Types() { return HallMenuService() ? HallMenuService()->typeCheckList() : nullptr; }
+QTreeWidget* Dishes() { return HallMenuService() ? HallMenuService()->dishTable() : nullptr; }
+
+void FillTypeCheckList(int index) {
+    if (HallMenu* menu = HallMenuService())
+        menu->fillTypeCheckList(index);
+}
+
+void ShowTypeDishes(int index) {
+    if (HallMenu* menu = HallMenuService())
+        menu->showTypeDishes(index);
+}
 
 bool BackOffice() { return S().WorkMode == 0; }
 
@@ -259,12 +271,10 @@ void AddTypeListButtons(QListWidget* types) {
     types->show();
 }
 
-void Attach(MenuWidgets& w) {
-    if (!w.CheckListBox1 || !w.ListView1 || w.ListView1->property("menuEditorAttached").toBool())
+void Attach(QListWidget* types, QTreeWidget* dishes) {
+    if (!types || !dishes || dishes->property("menuEditorAttached").toBool())
         return;
-    w.ListView1->setProperty("menuEditorAttached", true);
-    QListWidget* types = w.CheckListBox1;
-    QTreeWidget* dishes = w.ListView1;
+    dishes->setProperty("menuEditorAttached", true);
     auto* filter = new MenuEditorFilter(dishes);
     filter->setObjectName(QStringLiteral("MenuEditorFilter"));
     // A new restaurant's empty lists say how to add the first type and dish.
@@ -334,10 +344,7 @@ MenuEditorHooks& MEH() {
     return hooks;
 }
 
-void RegisterMenuEditor() {
-    if (MenuWidgets* w = MW())
-        Attach(*w);
-}
+void RegisterMenuEditor() { Attach(Types(), Dishes()); }
 
 int SelectedTypeRow() {
     QListWidget* list = Types();

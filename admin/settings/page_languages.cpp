@@ -9,9 +9,9 @@
 #include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/text/ui_text.h"
-#include "hall/menu/picture_cache.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/messages.h"
+#include "shell/picture_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
-#include "hall/menu/picture_cache.h"
+#include "shell/picture_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -79,7 +79,7 @@ public:
 
 } // namespace
 
-void InstallCashdeskHallReports() {
+HallReports& TheHallReports() {
     static CashdeskHallReports service;
-    InstallHallReports(&service);
+    return service;
 }

@@ -192,7 +192,7 @@ void LinkBar_FasReportItems9Click() {
     ShowPurchases(UiLine(881), true);
 }
 
-void InstallCashdeskCardReports() {
+CardReports& TheCardReports() {
     static CashdeskCardReports service;
-    InstallCardReports(&service);
+    return service;
 }

@@ -23,6 +23,7 @@
 #include "shell/status_bar.h"
 #include "support/reset_state.h"
 #include "support/service_fakes.h"
+#include "app/work_areas.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -70,7 +71,7 @@ protected:
         dialogs.reset();
         SetUiLineProvider({});
         ResetHallHooks();
-        UninstallServices();
+        InstallProgramServices();
         ResetDbGlobals();
         ResetMainCardReader();
         ResetLocalConfig();
