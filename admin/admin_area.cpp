@@ -12,14 +12,12 @@
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
 #include "admin/stations/station_rules.h"
-#include "hall/editing/editing_seams.h"
 #include "shell/main_window.h"
 
 void AdminArea::build(TAForm1& form) {
     RegisterSettingsMode(&form);
     RegisterMenuEditor();
     RegisterStaffList();
-    InstallFreeItemDialog(&TheFreeItemDishDialog());
     ConnectPhotoLogTimer(form);
     ConnectPhotoLogToStorage();
 }

@@ -1,60 +1,60 @@
 #include "app/work_areas.h"
 
 #include "admin/admin_area.h"
+#include "admin/menu/dish_dialog.h"
+#include "admin/settings/settings_page.h"
 #include "cashdesk/cash/cash_page.h"
 #include "cashdesk/cashdesk_area.h"
 #include "cashdesk/cashdesk_services.h"
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/printing/hall_reports.h"
 #include "cashdesk/printing/price_tag_report.h"
-#include "cashdesk/printing/report_components.h"
 #include "cashdesk/reports/card_reports.h"
-#include "cashdesk/reports/report_links.h"
-#include "hall/delivery/delivery_report.h"
-#include "hall/delivery/delivery_seams.h"
+#include "hall/entry/discount_card_dialog.h"
 #include "hall/hall_area.h"
-#include "hall/messages/hall_messages.h"
+#include "hall/hall_services.h"
 #include "hall/tickets/kitchen_tickets.h"
 #include "kitchen/kitchen_area.h"
 #include "shell/services.h"
-#include "shell/ticket_report.h"
 #include "shell/work_area.h"
 
-namespace {
-// The kitchen screen sends its messages through the hall's message module.
-class KitchenMessagesImpl : public KitchenMessages {
-public:
-    bool sendReadyOnPanelClose(const AListKuhn& order) override { return SendReadyOnPanelClose(order); }
-    void orderReadyClick(const QString& panelName) override { Menu366Click(panelName); }
-    void comeToKitchenClick(const QString& panelName) override { Menu367Click(panelName); }
-};
-} // namespace
+void InstallProgramServices() {
+    // The back office: the settings page's entry, the dish dialog for an item
+    // off the menu.
+    InstallSettingsPage(&TheSettingsPage());
+    InstallFreeItemDialog(&TheFreeItemDishDialog());
+    // The hall: the staff-card dialog, the service check, what the settings
+    // and the back office ask of its tables, worker box and menu, the
+    // kitchen screen's messages and the delivery report; the refusal tickets
+    // for its own order editing.
+    InstallStaffCardDialog(&TheStaffCardDialog());
+    InstallTicketPrinter(&TheTicketPrinter());
+    InstallRefusalTicketPrinter(&TheRefusalTicketPrinter());
+    InstallHallLink(&TheHallLink());
+    InstallHallMenu(&TheHallMenu());
+    InstallKitchenMessages(&TheKitchenMessages());
+    InstallDeliveryReportLauncher(&TheDeliveryReportLauncher());
+    // The kitchen: the settings' sample panel.
+    InstallKitchenPreview(&TheKitchenPreview());
+    // The cash desk: the settings' device and template links, the customer
+    // display, the bill and the payment, what the hall and the back office
+    // print on its report components, the returns and the report period.
+    InstallCashdeskSetup(&TheCashdeskSetup());
+    InstallGuestDisplay(&TheGuestDisplay());
+    InstallPayments(&ThePayments());
+    InstallRefundPaymentDialog();
+    InstallHallReports(&TheHallReports());
+    InstallTicketReportSource(&TheTicketReportSource());
+    InstallPriceTagPrinter(&ThePriceTagPrinter());
+    InstallCardReports(&TheCardReports());
+    InstallGoodsReturns(&TheGoodsReturns());
+    InstallReportPeriods(&TheReportPeriods());
+}
 
 void RegisterWorkAreas() {
-    static KitchenMessagesImpl kitchenMessages;
-    InstallKitchenMessages(&kitchenMessages);
     RegisterWorkArea(&TheHallArea());
     RegisterWorkArea(&TheKitchenArea());
     RegisterWorkArea(&TheCashdeskArea());
     RegisterWorkArea(&TheAdminArea());
-    InstallCashdeskSetup(&TheCashdeskSetup());
-    InstallGuestDisplay(&TheGuestDisplay());
-    InstallCashdeskHallReports();
-    InstallPriceTagReport();
-    InstallCashdeskCardReports();
-    InstallPaymentDesk();
-    // The hall prints its kitchen tickets on the report component of the
-    // cash desk's printing.
-    SetTicketReportSource([] { return TicketReportParts{&RC().frxReport_ChekKuh, &RC().frxUserDataSet_Chek}; });
-    // The service check for the payment and the log-out, the refusal tickets
-    // for order editing.
-    InstallKitchenTickets();
-    InstallCashdeskServices();
-    // The delivery report takes its period and checks from the cash desk's
-    // period module (true there means the report stops).
-    SetDeliveryReportPeriod([](const QString& condition) {
-        ReportPeriodService* periods = ReportPeriods();
-        return periods && !periods->selectReportPeriod(1, 0, 0, condition, 0, 0, 0);
-    });
-    SetDeliveryReportLauncher(LinkBar_FasReportItems10Click);
+    InstallProgramServices();
 }

@@ -10,7 +10,8 @@
 #include "core/settings/settings.h"
 #include "hall/tickets/kitchen_tickets.h"
 #include "platform/report/report_print.h"
-#include "shell/ticket_report.h"
+#include "cashdesk/cashdesk_services.h"
+#include "shell/services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ void BM_ServiceCheck30LinesSevenTickets(benchmark::State& state) {
     EnsureApp();
     ResetSettings();
     ResetModel();
-    SetTicketReportSource([] { return TicketReportParts{&RC().frxReport_ChekKuh, &RC().frxUserDataSet_Chek}; });
+    InstallTicketReportSource(&TheTicketReportSource());
     Settings& s = S();
     s.VestiLog = false;
     s.SpisKuh = s.PecPSZ = true;
@@ -61,7 +62,7 @@ void BM_ServiceCheck30LinesSevenTickets(benchmark::State& state) {
     state.counters["tickets"] = double(tickets);
     SetPrintSink(nullptr);
     ResetTicketState();
-    SetTicketReportSource({});
+    InstallTicketReportSource(nullptr);
 }
 BENCHMARK(BM_ServiceCheck30LinesSevenTickets)->Unit(benchmark::kMillisecond);
 

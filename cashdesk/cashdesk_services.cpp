@@ -36,6 +36,12 @@ public:
     }
 };
 
+class TicketParts : public TicketReportSource {
+public:
+    Report* ticketReport() override { return &RC().frxReport_ChekKuh; }
+    ReportDataSet* ticketLines() override { return &RC().frxUserDataSet_Chek; }
+};
+
 } // namespace
 
 CashdeskSetup& TheCashdeskSetup() {
@@ -46,4 +52,9 @@ CashdeskSetup& TheCashdeskSetup() {
 GuestDisplay& TheGuestDisplay() {
     static Display display;
     return display;
+}
+
+TicketReportSource& TheTicketReportSource() {
+    static TicketParts parts;
+    return parts;
 }

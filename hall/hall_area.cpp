@@ -20,6 +20,7 @@
 #include "hall/messages/message_display.h"
 #include "hall/orderview/bill_buttons.h"
 #include "hall/orderview/order_view.h"
+#include "hall/orderview/worker_box.h"
 #include "hall/reservations/reservations.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/tables/table_list.h"
@@ -41,44 +42,10 @@
 #include <QTreeView>
 #include <algorithm>
 
-namespace {
-
-// What the settings and the back office ask of the hall.
-class HallLinkImpl : public HallLink {
-public:
-    void recreateTableButtons() override {
-        CreateTableButtons();
-        SelectTableByIndex(0);
-    }
-    void hideTableButtons() override {
-        HallWidgets* hw = HW();
-        if (!hw)
-            return;
-        const int shown = std::min<int>(S().KolStolik, int(hw->TableButtonsN.size()));
-        for (int i = 0; i < shown; ++i) {
-            if (hw->TableButtonsN[size_t(i)])
-                hw->TableButtonsN[size_t(i)]->hide();
-            if (size_t(i) < hw->TableButtonsS.size() && hw->TableButtonsS[size_t(i)])
-                hw->TableButtonsS[size_t(i)]->hide();
-        }
-    }
-    void paintTableButtons() override { PaintTableButtons(); }
-    void reloadTableList() override {
-        if (HallWidgets* hw = HW(); hw && hw->ListView_NStolModel)
-            hw->ListView_NStolModel->reload();
-    }
-    void fillStaffCombo() override { FillStaffCombo(); }
-    void layoutOrderPanel() override { LayoutOrderPanel(); }
-    void applyTableHints() override { ApplyTableHints(); }
-};
-
-} // namespace
-
 void HallArea::build(TAForm1& form) {
-    static HallLinkImpl link;
-    InstallHallLink(&link);
     BuildHallWidgets(&form);
     BuildMenuWidgets(&form);
+    ConnectWorkerBox();
     // The network refresh shows what it brings on the hall's screens.
     InstallNetworkRefresh();
     InstallHallEntry(form);

@@ -6,7 +6,7 @@
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/picture_list.h"
 #include "hall/tables/table_buttons.h"
-#include "shell/layout.h"
+#include "hall/hall_sizes.h"
 #include "shell/main_window.h"
 #include "shell/status_bar.h"
 

@@ -4,7 +4,7 @@
 // separate total, the button row), the buttons of the hall scheme page, the
 // two pop-up alert windows, the table list of the settings and the hall's
 // actions. The main window holds one pointer to this structure.
-#include "shell/layout.h"
+#include "hall/hall_sizes.h"
 
 #include <array>
 #include <vector>

@@ -327,7 +327,8 @@ void LogOut(bool logOutEvent) {
 
     const QString code = D().PinCode;
     if (s.IspDanBO && s.IspCvOfPar && s.VihPechChek && !remembered.isEmpty() &&
-        !(s.IspParolZakaz && IsOrderPassword(code)) && !(s.IspParolOpZak && IsPayingPassword(code)) && Tickets()) {
+        !(s.IspParolZakaz && IsOrderPassword(code)) && !(s.IspParolOpZak && IsPayingPassword(code)) &&
+        TicketPrinterService()) {
         const qint32 table = m.CurStol;
         const quint8 order = m.CurZak;
         for (int i = 0; i < shown; ++i)
@@ -337,7 +338,7 @@ void LogOut(bool logOutEvent) {
                     continue;
                 m.CurStol = i;
                 m.CurZak = quint8(z);
-                Tickets()->printOrderTickets();
+                TicketPrinterService()->printOrderTickets();
             }
         m.CurStol = table;
         m.CurZak = order;

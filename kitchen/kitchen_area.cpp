@@ -112,8 +112,11 @@ void InstallKitchenScreen(QWidget* page) {
     SetKitchenView(&View());
     InstallKitchenPass();
     SetKitchenPanelResetHook([] { HideAllKitchenPanels(); });
+}
+
+KitchenPreview& TheKitchenPreview() {
     static PreviewService preview;
-    InstallKitchenPreview(&preview);
+    return preview;
 }
 
 namespace {

@@ -21,7 +21,11 @@ public:
 KitchenArea& TheKitchenArea();
 
 // Makes `page` the kitchen screen: the kitchen pass draws on it, the emptied
-// kitchen list hides its panels, the settings get the sample panel (the
-// area's build does this with TabSheet_Kuhna; tests use it with a page of
-// their own).
+// kitchen list hides its panels (the area's build does this with
+// TabSheet_Kuhna; tests use it with a page of their own).
 void InstallKitchenScreen(QWidget* page);
+
+// The settings' sample panel (the KitchenPreview service, installed by the
+// program at start, app/work_areas.cpp).
+class KitchenPreview;
+KitchenPreview& TheKitchenPreview();

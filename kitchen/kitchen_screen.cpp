@@ -161,7 +161,7 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
 
 // The panels carry the message menu while SoobZal is on in network mode and
 // the hall's message service is there.
-bool KitchenPanelHasMenu() { return S().SoobZal && IsNetworkMode() && KitchenMessaging(); }
+bool KitchenPanelHasMenu() { return S().SoobZal && IsNetworkMode() && KitchenMessagesService(); }
 
 void ConnectPanel(KitchenPanel* panel, int index) {
     panel->onClose = [name = panel->objectName()] { ExPanelNClose(name); };
@@ -183,11 +183,11 @@ void ConnectPanel(KitchenPanel* panel, int index) {
     come->setObjectName(QStringLiteral("Menu367"));
     const QString name = panel->objectName();
     QObject::connect(ready, &QAction::triggered, panel, [name] {
-        if (KitchenMessages* messages = KitchenMessaging())
+        if (KitchenMessages* messages = KitchenMessagesService())
             messages->orderReadyClick(name);
     });
     QObject::connect(come, &QAction::triggered, panel, [name] {
-        if (KitchenMessages* messages = KitchenMessaging())
+        if (KitchenMessages* messages = KitchenMessagesService())
             messages->comeToKitchenClick(name);
     });
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -695,7 +695,7 @@ void ExPanelNClose(const QString& panelName) {
         return;
     }
     if (S().ZakrZakSoob)
-        if (KitchenMessages* messages = KitchenMessaging()) {
+        if (KitchenMessages* messages = KitchenMessagesService()) {
             try {
                 messages->sendReadyOnPanelClose(*order);
             } catch (const std::exception& e) {

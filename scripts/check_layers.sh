@@ -5,8 +5,7 @@
 #   core      includes no platform, shell, subsystem or app header
 #   platform  includes no shell, subsystem or app header
 #   shell     includes no subsystem or app header
-#   a subsystem includes no other subsystem's header and no app header,
-#     except that admin (the back office) may use hall
+#   a subsystem includes no other subsystem's header and no app header
 #     (they reach each other through the interfaces the shell declares)
 # Usage: scripts/check_layers.sh [source folder]   (default: this checkout)
 # Prints every breach and exits 1 when there is one.
@@ -36,9 +35,6 @@ check_includes shell app "${subsystems[@]}"
 for s in "${subsystems[@]}"; do
   others=(app)
   for o in "${subsystems[@]}"; do
-    # The back office edits the hall's menu and staff on the hall's own
-    # widgets: admin may use hall, never the other way round.
-    [ "$s" = admin ] && [ "$o" = hall ] && continue
     [ "$o" != "$s" ] && others+=("$o")
   done
   check_includes "$s" "${others[@]}"
@@ -84,8 +80,7 @@ rank() {
     kavio_core*) echo 0 ;;
     kavio_platform*) echo 1 ;;
     kavio_shell*) echo 2 ;;
-    kavio_hall|kavio_kitchen|kavio_cashdesk) echo 3 ;;
-    kavio_admin) echo 4 ;;
+    kavio_hall|kavio_kitchen|kavio_cashdesk|kavio_admin) echo 3 ;;
     kavio_app*|Kavio209*) echo 5 ;;
     *) echo -1 ;;   # outside libraries (Qt, system)
   esac
@@ -95,8 +90,7 @@ while read -r target dep; do
   [ -n "$target" ] || continue
   rt=$(rank "$target"); rd=$(rank "$dep")
   [ "$rt" -lt 0 ] || [ "$rd" -lt 0 ] && continue
-  if [ "$rd" -gt "$rt" ] || { [ "$rt" -eq 3 ] && [ "$rd" -eq 3 ] && [ "$target" != "$dep" ]; } ||
-     { [ "$rt" -eq 4 ] && [ "$rd" -eq 3 ] && [ "$dep" != kavio_hall ]; }; then
+  if [ "$rd" -gt "$rt" ] || { [ "$rt" -eq 3 ] && [ "$rd" -eq 3 ] && [ "$target" != "$dep" ]; }; then
     echo "CMakeLists.txt: $target links $dep, a layer above it or beside it"
     status=1
   fi

@@ -88,10 +88,10 @@ QString AskAccessCode() {
         ShowPinPad();
     } else {
         ClickBeep();
-        if (S().IspPaswPK && StaffCardReader()) {
+        if (S().IspPaswPK && StaffCardDialogService()) {
             d.DialogMode = 0;
             d.DialogFoto.clear();
-            StaffCardReader()->readStaffCard();
+            StaffCardDialogService()->readStaffCard();
         } else {
             QString typed;
             // The prompt "Пароль: " (line 208 and a colon), as the language pass set it.

@@ -2,6 +2,9 @@
 // Services that the shell and the subsystems call in one another, each an
 // interface installed once at start by the program (app/work_areas.cpp) or
 // by a test. Without one installed the callers keep their own fallback.
+// One naming rule: `XxxService()` answers the installed Xxx (not owned;
+// nullptr when none is installed) and `InstallXxx(Xxx*)` installs one; the
+// registry is shell/services.cpp.
 #include "shell/work_area.h"
 
 #include <QString>
@@ -9,8 +12,14 @@
 
 #include <functional>
 
+class OrderPanelEvents;
 class QLineEdit;
+class QListWidget;
+class QTreeWidget;
 class QWidget;
+class Report;
+class ReportDataSet;
+struct AListBl;
 struct AListStol;
 
 // The settings page's own entry, with its access check.
@@ -39,13 +48,14 @@ public:
 // What the hall's order panel tells the bill and the payment, and what the
 // hall redraws for them.
 struct OrderPanel {
-    bool workerSelected = false;       // a worker is chosen in OfficeComboBoxOB
-    QString workerCaption;             // its caption
-    quint8 workerRole = 0;             // the role stored with it
-    int guestIndex = -1;               // the entry of OfficeComboBox_Klient, -1 none
-    std::function<void()> billPrinted; // the bill went out: table button and check tab
-    std::function<void()> orderPaid;   // the order was emptied: view, guests, tabs, current order
-    std::function<void()> showOrder;   // the order view rebuilt (ShowTableOrder)
+    bool workerSelected = false; // a worker is chosen in OfficeComboBoxOB
+    QString workerCaption;       // its caption
+    quint8 workerRole = 0;       // the role stored with it
+    int guestIndex = -1;         // the entry of OfficeComboBox_Klient, -1 none
+    // What the panel's view follows (shell/order_panel_events.h: the bill
+    // went out, the order was paid, the order is to be shown again); none
+    // when nobody follows.
+    OrderPanelEvents* events = nullptr;
 };
 
 // The bill ("Печать Чека") and the payment ("Оплачено") of the current order.
@@ -70,6 +80,62 @@ public:
     virtual void fillStaffCombo() = 0;       // the order panel's worker box
     virtual void layoutOrderPanel() = 0;
     virtual void applyTableHints() = 0; // the tables' hints by the hint settings
+    // The handlers of the settings' hall page that act on the hall's own
+    // widgets: "Button_PokStoli", "Check_IspFonStol", "Check_UmenRazmSriftB",
+    // and the order view's column boxes (CheckBox_KolonIzm, CheckBox_KolonPorc).
+    virtual void showTablesClicked() = 0;
+    virtual void tableColoursClicked(bool checked) = 0;
+    virtual void smallerTableFontClicked(bool checked) = 0;
+    virtual void orderColumnsClicked() = 0;
+};
+
+// What the back office and the settings ask of the hall's menu: the menu
+// editor's two lists (on the back-office page, built with the hall's menu),
+// their fill, the settings' menu handlers (CheckBox_IspFotoBl,
+// Check_IspFontUmoltK), the flags of the menu languages, and the dish
+// pictures of the picture folder and the database.
+class HallMenu {
+public:
+    virtual ~HallMenu() = default;
+    virtual QListWidget* typeCheckList() = 0; // CheckListBox1
+    virtual QTreeWidget* dishTable() = 0;     // ListView1
+    virtual void fillTypeCheckList(int index) = 0;
+    virtual void showTypeDishes(int index) = 0;
+    virtual void picturesClicked() = 0;
+    virtual void defaultFontClicked() = 0;
+    virtual void loadMenuLanguageFlags() = 0;
+    // A resized copy of a chosen picture in the picture folder; false (an
+    // empty name) when it could not be stored.
+    virtual bool storeDishPhoto(const QString& source, int maxHeight, QString& fileName) = 0;
+    // The dish's database pictures and cached files; database errors reach
+    // the caller.
+    virtual void deleteDishPhotos(const AListBl& dish, const QString& fileName) = 0;
+};
+
+// The dish dialog in its new-dish mode, for an item off the menu: fills
+// `dish` and answers true on OK.
+class FreeItemDialog {
+public:
+    virtual ~FreeItemDialog() = default;
+    virtual bool editFreeItem(AListBl& dish) = 0;
+};
+
+// The report component of the kitchen and bar tickets (frxReport_ChekKuh)
+// and its line data set (frxUserDataSet_Chek), made by the cash desk's
+// printing; the hall's ticket printing fills and prints them.
+class TicketReportSource {
+public:
+    virtual ~TicketReportSource() = default;
+    virtual Report* ticketReport() = 0;
+    virtual ReportDataSet* ticketLines() = 0;
+};
+
+// The hall's delivery report ("Доставка"), opened from the cash desk's
+// report bar.
+class DeliveryReportLauncher {
+public:
+    virtual ~DeliveryReportLauncher() = default;
+    virtual void openDeliveryReport() = 0;
 };
 
 // What the settings pages ask of the cash desk: the template designer on one
@@ -123,9 +189,9 @@ public:
 
 // The returns of goods of the cash desk, opened from the hall's order menu
 // ("Возврат блюд"): the checks of the current shift.
-class GoodsReturnService {
+class GoodsReturns {
 public:
-    virtual ~GoodsReturnService() = default;
+    virtual ~GoodsReturns() = default;
     virtual void openGoodsReturn() = 0;
 };
 
@@ -133,28 +199,12 @@ public:
 // desk (the delivery report of the hall): chooses the period, fills
 // ListKasPeriod, and answers true when the caller stops (see
 // cashdesk/cash/report_period.h, SelectReportPeriod).
-class ReportPeriodService {
+class ReportPeriods {
 public:
-    virtual ~ReportPeriodService() = default;
+    virtual ~ReportPeriods() = default;
     virtual bool selectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
                                     quint8 flagD, quint8 flagE, quint8 flagF) = 0;
 };
-
-// Installed services (not owned); nullptr when none is installed.
-SettingsPage* SettingsPageService();
-void InstallSettingsPage(SettingsPage* service);
-StaffCardDialog* StaffCardReader();
-void InstallStaffCardDialog(StaffCardDialog* service);
-TicketPrinter* Tickets();
-void InstallTicketPrinter(TicketPrinter* service);
-Payments* PaymentDesk();
-void InstallPayments(Payments* service);
-HallLink* Hall();
-void InstallHallLink(HallLink* service);
-CashdeskSetup* CashdeskSetupService();
-void InstallCashdeskSetup(CashdeskSetup* service);
-GuestDisplay* CustomerDisplayService();
-void InstallGuestDisplay(GuestDisplay* service);
 
 // What the kitchen screen asks of the messages between kitchen and hall:
 // the order-ready message of a closed panel (when ZakrZakSoob is on; true
@@ -168,8 +218,6 @@ public:
     virtual void orderReadyClick(const QString& panelName) = 0;
     virtual void comeToKitchenClick(const QString& panelName) = 0;
 };
-KitchenMessages* KitchenMessaging();
-void InstallKitchenMessages(KitchenMessages* service);
 
 // The sample kitchen panel of the settings' kitchen page: built into the
 // page once, shown again with the settings of the page (when the page is
@@ -181,14 +229,6 @@ public:
     virtual void showPreview() = 0;
     virtual void saveColumnWidths() = 0;
 };
-KitchenPreview* KitchenPreviewService();
-void InstallKitchenPreview(KitchenPreview* service);
-HallReports* HallReportService();
-void InstallHallReports(HallReports* service);
-GoodsReturnService* GoodsReturns();
-void InstallGoodsReturns(GoodsReturnService* service);
-ReportPeriodService* ReportPeriods();
-void InstallReportPeriods(ReportPeriodService* service);
 
 // The price tags of the back office on the cash desk's price-tag report
 // (frxReport_Cenniki over frxUserDataSet_Cenniki, with the template Cenik):
@@ -201,8 +241,6 @@ public:
     virtual void printPriceTags(const QString& reportName, int rowCount,
                                 std::function<QVariant(int row, const QString& name)> value) = 0;
 };
-PriceTagPrinter* PriceTags();
-void InstallPriceTagPrinter(PriceTagPrinter* service);
 
 // The reports on discount cards, printed with the cash desk's report
 // components: the list of the card holders, the purchases of the holder
@@ -214,5 +252,42 @@ public:
     virtual void showHolderPurchases(const QString& cardCode) = 0;
     virtual void showCardPurchases() = 0;
 };
-CardReports* CardReportService();
+
+// The registry: the installed services (not owned); nullptr when none is
+// installed.
+SettingsPage* SettingsPageService();
+void InstallSettingsPage(SettingsPage* service);
+StaffCardDialog* StaffCardDialogService();
+void InstallStaffCardDialog(StaffCardDialog* service);
+TicketPrinter* TicketPrinterService();
+void InstallTicketPrinter(TicketPrinter* service);
+Payments* PaymentsService();
+void InstallPayments(Payments* service);
+HallLink* HallLinkService();
+void InstallHallLink(HallLink* service);
+HallMenu* HallMenuService();
+void InstallHallMenu(HallMenu* service);
+FreeItemDialog* FreeItemDialogService();
+void InstallFreeItemDialog(FreeItemDialog* service);
+CashdeskSetup* CashdeskSetupService();
+void InstallCashdeskSetup(CashdeskSetup* service);
+GuestDisplay* GuestDisplayService();
+void InstallGuestDisplay(GuestDisplay* service);
+HallReports* HallReportsService();
+void InstallHallReports(HallReports* service);
+TicketReportSource* TicketReportSourceService();
+void InstallTicketReportSource(TicketReportSource* service);
+DeliveryReportLauncher* DeliveryReportLauncherService();
+void InstallDeliveryReportLauncher(DeliveryReportLauncher* service);
+GoodsReturns* GoodsReturnsService();
+void InstallGoodsReturns(GoodsReturns* service);
+ReportPeriods* ReportPeriodsService();
+void InstallReportPeriods(ReportPeriods* service);
+KitchenMessages* KitchenMessagesService();
+void InstallKitchenMessages(KitchenMessages* service);
+KitchenPreview* KitchenPreviewService();
+void InstallKitchenPreview(KitchenPreview* service);
+PriceTagPrinter* PriceTagPrinterService();
+void InstallPriceTagPrinter(PriceTagPrinter* service);
+CardReports* CardReportsService();
 void InstallCardReports(CardReports* service);

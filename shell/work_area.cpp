@@ -14,15 +14,6 @@ std::vector<WorkArea*>& Areas() {
     return areas;
 }
 
-SettingsPage* g_settingsPage = nullptr;
-StaffCardDialog* g_staffCard = nullptr;
-TicketPrinter* g_tickets = nullptr;
-HallLink* g_hall = nullptr;
-CashdeskSetup* g_cashdeskSetup = nullptr;
-GuestDisplay* g_guestDisplay = nullptr;
-HallReports* g_hallReports = nullptr;
-Payments* g_payments = nullptr;
-
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
 void LayoutFrame(TAForm1& w) {
@@ -61,38 +52,3 @@ void FocusWorkAreaInput() {
     for (WorkArea* a : WorkAreas())
         a->focusInput();
 }
-
-SettingsPage* SettingsPageService() { return g_settingsPage; }
-void InstallSettingsPage(SettingsPage* service) { g_settingsPage = service; }
-StaffCardDialog* StaffCardReader() { return g_staffCard; }
-void InstallStaffCardDialog(StaffCardDialog* service) { g_staffCard = service; }
-TicketPrinter* Tickets() { return g_tickets; }
-void InstallTicketPrinter(TicketPrinter* service) { g_tickets = service; }
-Payments* PaymentDesk() { return g_payments; }
-void InstallPayments(Payments* service) { g_payments = service; }
-HallLink* Hall() { return g_hall; }
-void InstallHallLink(HallLink* service) { g_hall = service; }
-CashdeskSetup* CashdeskSetupService() { return g_cashdeskSetup; }
-void InstallCashdeskSetup(CashdeskSetup* service) { g_cashdeskSetup = service; }
-GuestDisplay* CustomerDisplayService() { return g_guestDisplay; }
-void InstallGuestDisplay(GuestDisplay* service) { g_guestDisplay = service; }
-HallReports* HallReportService() { return g_hallReports; }
-void InstallHallReports(HallReports* service) { g_hallReports = service; }
-namespace {
-PriceTagPrinter* g_priceTags = nullptr;
-}
-PriceTagPrinter* PriceTags() { return g_priceTags; }
-void InstallPriceTagPrinter(PriceTagPrinter* service) { g_priceTags = service; }
-namespace {
-GoodsReturnService* g_goodsReturns = nullptr;
-ReportPeriodService* g_reportPeriods = nullptr;
-} // namespace
-GoodsReturnService* GoodsReturns() { return g_goodsReturns; }
-void InstallGoodsReturns(GoodsReturnService* service) { g_goodsReturns = service; }
-ReportPeriodService* ReportPeriods() { return g_reportPeriods; }
-void InstallReportPeriods(ReportPeriodService* service) { g_reportPeriods = service; }
-namespace {
-CardReports* g_cardReports = nullptr;
-} // namespace
-CardReports* CardReportService() { return g_cardReports; }
-void InstallCardReports(CardReports* service) { g_cardReports = service; }

@@ -519,7 +519,7 @@ void Button_PoiskDKClick(QWidget* root) {
 }
 
 void Button_SpisDKClick(QWidget*) {
-    if (CardReports* reports = CardReportService())
+    if (CardReports* reports = CardReportsService())
         reports->showCardHolderList();
 }
 
@@ -528,7 +528,7 @@ void Button_OtchetDKClick(QWidget* root) {
     if (row < 0 || row >= int(M().ListKlSkid.size()))
         return;
     const QString code = M().ListKlSkid[size_t(row)]->Kod;
-    if (CardReports* reports = CardReportService(); reports && !code.isEmpty())
+    if (CardReports* reports = CardReportsService(); reports && !code.isEmpty())
         reports->showHolderPurchases(code);
 }
 

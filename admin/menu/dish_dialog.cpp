@@ -12,8 +12,6 @@
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
-#include "hall/editing/editing_seams.h"
-#include "hall/menu/picture_cache.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/named_widget.h"
@@ -21,7 +19,9 @@
 #include "shell/lang/caption_pass.h"
 #include "shell/keypad_dialog.h"
 #include "shell/messages.h"
+#include "shell/picture_files.h"
 #include "shell/picture_viewer.h"
+#include "shell/services.h"
 #include "shell/touch_input.h"
 #include "core/settings/money.h"
 
@@ -425,7 +425,8 @@ void TAForm4::ButtonFotoClick() {
         return;
     d.DialogFoto = chosen;
     QString stored;
-    if (!StoreDishPhoto(chosen, 2000, stored))
+    HallMenu* menu = HallMenuService();
+    if (!menu || !menu->storeDishPhoto(chosen, 2000, stored))
         return; // an unreadable picture: the dish keeps its old one
     M().CurBl->Foto = QFileInfo(stored).fileName();
     showPictureImage(QImage(stored));
@@ -437,7 +438,8 @@ void TAForm4::ButtonUdalFotoClick() {
     AListBl& dish = *M().CurBl;
     if (IsNetworkMode()) {
         try {
-            DeleteDishPhotos(dish, dish.Foto);
+            if (HallMenu* menu = HallMenuService())
+                menu->deleteDishPhotos(dish, dish.Foto);
         } catch (const std::exception& e) {
             ShowInfo(QString::fromUtf8(e.what()), true);
         }

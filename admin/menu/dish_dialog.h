@@ -83,6 +83,6 @@ private:
 void ShowDishDialog();
 
 // The dish dialog as the hall's dialog for an item off the menu (installed
-// by the back office's area).
+// by the program at start, app/work_areas.cpp).
 class FreeItemDialog;
 FreeItemDialog& TheFreeItemDishDialog();

@@ -12,11 +12,11 @@
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
-#include "hall/menu/menu_browse.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/spreadsheet/sheet_reader.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 
 #include <QFileInfo>
 
@@ -135,7 +135,8 @@ void Import_EClick() {
         for (auto& dish : type.Bludi)
             StoreDishRow(*dish, type, ++pos);
     });
-    ShowTypeDishes(row);
+    if (HallMenu* menu = HallMenuService())
+        menu->showTypeDishes(row);
     MarkMenuChanged();
     const QStringList shared = SharedBarcodes(type);
     if (!shared.isEmpty())

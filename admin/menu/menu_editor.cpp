@@ -16,14 +16,15 @@
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
-#include "hall/menu/menu_browse.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/empty_hint.h"
 #include "shell/lang/program_texts.h"
 #include "shell/keypad_dialog.h"
+#include "shell/list_steps.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -47,8 +48,19 @@ namespace {
 // by synthesized ones; a real drag also carries its source widget).
 const QString kDragSourceMime = QStringLiteral("application/x-kavio-drag-source");
 
-QListWidget* Types() { return MW() ? MW()->CheckListBox1 : nullptr; }
-QTreeWidget* Dishes() { return MW() ? MW()->ListView1 : nullptr; }
+// The editor's lists are built with the hall's menu.
+QListWidget* Types() { return HallMenuService() ? HallMenuService()->typeCheckList() : nullptr; }
+QTreeWidget* Dishes() { return HallMenuService() ? HallMenuService()->dishTable() : nullptr; }
+
+void FillTypeCheckList(int index) {
+    if (HallMenu* menu = HallMenuService())
+        menu->fillTypeCheckList(index);
+}
+
+void ShowTypeDishes(int index) {
+    if (HallMenu* menu = HallMenuService())
+        menu->showTypeDishes(index);
+}
 
 bool BackOffice() { return S().WorkMode == 0; }
 
@@ -260,12 +272,10 @@ void AddTypeListButtons(QListWidget* types) {
     types->show();
 }
 
-void Attach(MenuWidgets& w) {
-    if (!w.CheckListBox1 || !w.ListView1 || w.ListView1->property("menuEditorAttached").toBool())
+void Attach(QListWidget* types, QTreeWidget* dishes) {
+    if (!types || !dishes || dishes->property("menuEditorAttached").toBool())
         return;
-    w.ListView1->setProperty("menuEditorAttached", true);
-    QListWidget* types = w.CheckListBox1;
-    QTreeWidget* dishes = w.ListView1;
+    dishes->setProperty("menuEditorAttached", true);
     auto* filter = new MenuEditorFilter(dishes);
     filter->setObjectName(QStringLiteral("MenuEditorFilter"));
     // A new restaurant's empty lists say how to add the first type and dish.
@@ -320,10 +330,7 @@ void Attach(MenuWidgets& w) {
 
 } // namespace
 
-void RegisterMenuEditor() {
-    if (MenuWidgets* w = MW())
-        Attach(*w);
-}
+void RegisterMenuEditor() { Attach(Types(), Dishes()); }
 
 int SelectedTypeRow() {
     QListWidget* list = Types();

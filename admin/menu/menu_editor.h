@@ -3,7 +3,7 @@
 // CheckListBox1 and the dish table ListView1 (their pop-up menus, keys, double
 // clicks, check boxes, column sort, drag and drop and row colours), the type
 // and dish commands, and the type discount. The lists themselves are built
-// and filled by the menu browsing module (FillTypeCheckList, ShowTypeDishes).
+// and filled by the hall's menu (the HallMenu service of shell/services.h).
 #include <QPoint>
 #include <QString>
 

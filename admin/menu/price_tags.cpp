@@ -110,7 +110,7 @@ void Cenniki_TipClick() {
                 PriceTagRow(*dish);
     if (g_rows.empty())
         return;
-    PriceTagPrinter* printer = PriceTags();
+    PriceTagPrinter* printer = PriceTagPrinterService();
     if (!printer)
         return;
     printer->printPriceTags(UiLine(UiLineId::PriceTags) + QStringLiteral(" ") + type.Naim_Tip + QStringLiteral(" - ") +

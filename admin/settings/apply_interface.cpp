@@ -6,7 +6,6 @@
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
-#include "hall/languages/menu_languages.h"
 #include "shell/services.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
@@ -81,7 +80,8 @@ void ApplyInterfaceSettings() {
         return;
     Settings& s = S();
     const bool network = IsNetworkMode();
-    LoadMenuLanguageFlags();
+    if (HallMenu* menu = HallMenuService())
+        menu->loadMenuLanguageFlags();
     ApplyTableList(w);
     SetShown(w, "ObsluzhM", s.IzmNadbObsluz && s.NadbObsluz);
     SetShown(w, "OtprSoobKyh", network && s.SoobKyh);
@@ -107,7 +107,7 @@ void ApplyInterfaceSettings() {
     else
         w->Timer_Bron->stop();
     SetShown(w, "Bron_Stol", s.IspBronStol);
-    if (HallLink* hall = Hall())
+    if (HallLink* hall = HallLinkService())
         hall->applyTableHints();
     w->Timer_FotoLog->setInterval(s.FotoLogTimer * 1000);
     if (s.VestiLog && s.VestiFotoLog && s.FotoLogRejim == 1 && s.FotoLogTimer > 0)
@@ -117,7 +117,7 @@ void ApplyInterfaceSettings() {
     else
         w->Timer_Strih->stop();
     SetShown(w, "ButtonLabel_SensorPM", s.IspSensor);
-    if (HallLink* hall = Hall())
+    if (HallLink* hall = HallLinkService())
         hall->fillStaffCombo();
     ApplyHintsSetting();
     ApplyListFonts();

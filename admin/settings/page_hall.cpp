@@ -7,8 +7,6 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
-#include "hall/tables/table_buttons.h"
-#include "hall/tables/table_list.h"
 #include "shell/services.h"
 #include "shell/main_window.h"
 #include "shell/not_built.h"
@@ -307,6 +305,17 @@ void FontButtonClick(QWidget* root, const char* button) {
         ChooseHallFont(title, FonToQFont(s.FonItogo, QApplication::font()), s.FonItogo);
 }
 // The staff list follows its group's box; greyed, it names the box.
+// The table buttons' colours and font size follow at once.
+void IspFonStolClick(QWidget* root) {
+    if (HallLink* hall = HallLinkService())
+        hall->tableColoursClicked(T(root, "Check_IspFonStol"));
+}
+
+void UmenRazmSriftBClick(QWidget* root) {
+    if (HallLink* hall = HallLinkService())
+        hall->smallerTableFontClicked(T(root, "Check_UmenRazmSriftB"));
+}
+
 void StaffListRule(QWidget* root) { EnableByOption(FindIn(root, "StaffPanel"), T(root, "Panel_IspDanBO"), 182, 197); }
 } // namespace
 
@@ -335,7 +344,10 @@ void ConnectHallHandlers(QWidget* root) {
     onToggle("CheckBox_AutVihStols", [root] { AutVihClick(root); });
     onToggle("Check_PokStoli", [root] { PokStoliClick(root); });
     onToggle("CheckBox_IspFotoBl", [] { HallBoxesClicked(); });
-    ConnectButton(root, "Button_PokStoli", [] { Button_PokStoliClick(); });
+    ConnectButton(root, "Button_PokStoli", [] {
+        if (HallLink* hall = HallLinkService())
+            hall->showTablesClicked();
+    });
     for (const char* n : {"Check_IspFontUmolt", "CheckBox_VidItogSum", "CheckBox_PokOtdeItogo"})
         onToggle(n, [root] { FontButtonsClick(root); });
     onToggle("CheckBox_NeSumBlDoZk", [root] { NeSumClick(root); });
@@ -343,8 +355,8 @@ void ConnectHallHandlers(QWidget* root) {
         onToggle(n, [root] { IfBOClick(root); });
     onToggle("CheckBox_IPrim", [root] { IPrimClick(root); });
     onToggle("CheckBox_NadbObsluz", [root] { NadbObsluzClick(root); });
-    onToggle("Check_IspFonStol", [root] { Check_IspFonStolClick(T(root, "Check_IspFonStol")); });
-    onToggle("Check_UmenRazmSriftB", [root] { Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB")); });
+    onToggle("Check_IspFonStol", [root] { IspFonStolClick(root); });
+    onToggle("Check_UmenRazmSriftB", [root] { UmenRazmSriftBClick(root); });
     onToggle("Check_IspDispPok", [root] { DeviceBoxesClicked(root); });
     ConnectButton(root, "Button_NastrDriverDP", [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
@@ -379,8 +391,8 @@ void RunHallHandlers(QWidget* root) {
     IfBOClick(root);
     IPrimClick(root);
     NadbObsluzClick(root);
-    Check_IspFonStolClick(T(root, "Check_IspFonStol"));
-    Check_UmenRazmSriftBClick(T(root, "Check_UmenRazmSriftB"));
+    IspFonStolClick(root);
+    UmenRazmSriftBClick(root);
     DeviceBoxesClicked(root);
     // Ticking the stored service-charge radio runs its handler too.
     if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl"))

@@ -10,9 +10,9 @@
 #include "core/model/model.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
-#include "hall/menu/picture_cache.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/messages.h"
+#include "shell/picture_files.h"
 
 #include <QDir>
 #include <QFile>

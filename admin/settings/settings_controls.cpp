@@ -3,8 +3,6 @@
 #include "platform/desktop/colors.h"
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
-#include "hall/menu/menu_browse.h"
-#include "hall/orderview/order_view.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/named_widget.h"
 #include "shell/keypad_dialog.h"
@@ -260,10 +258,12 @@ void ShowChosenPrinter(QWidget* button, const QString& printer) {
 }
 
 void HallBoxesClicked() {
-    CheckBox_IspFotoBlClick();
-    Check_IspFontUmoltKClick();
-    CheckBox_KolonIzmClick();
-    CheckBox_KolonPorcClick();
+    if (HallMenu* menu = HallMenuService()) {
+        menu->picturesClicked();
+        menu->defaultFontClicked();
+    }
+    if (HallLink* hall = HallLinkService())
+        hall->orderColumnsClicked();
 }
 
 void ConnectDesignerButton(QWidget* root, const char* button, const char* component) {

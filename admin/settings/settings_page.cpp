@@ -92,17 +92,17 @@ bool WriteChangedOrders() {
 
 // The table list of the Bartender / waiter page follows KolStolik.
 void ReloadTableList() {
-    if (HallLink* hall = Hall())
+    if (HallLink* hall = HallLinkService())
         hall->reloadTableList();
 }
 
 void HideTableButtons() {
-    if (HallLink* hall = Hall(); hall && AForm1())
+    if (HallLink* hall = HallLinkService(); hall && AForm1())
         hall->hideTableButtons();
 }
 
 void RecreateTableButtons() {
-    if (HallLink* hall = Hall(); hall && AForm1())
+    if (HallLink* hall = HallLinkService(); hall && AForm1())
         hall->recreateTableButtons();
 }
 
@@ -249,7 +249,7 @@ void ResetSettingsPageTestSeams() {
     h.applyLanguage = [] { ApplyLanguage(); };
     h.applyToolPanelMode = [] { ApplyToolPanelMode(); };
     h.refreshTableButtons = [] {
-        if (HallLink* hall = Hall(); hall && AForm1())
+        if (HallLink* hall = HallLinkService(); hall && AForm1())
             hall->paintTableButtons();
     };
     h.saveKitchenColumnWidths = [] {
@@ -266,7 +266,7 @@ void ResetSettingsPageTestSeams() {
     h.writeLog = [](qint32 code) { WriteLog(LogEvent(code)); };
     h.applyInterfaceSettings = ApplyInterfaceSettings;
     h.layoutOrderPanel = [] {
-        if (HallLink* hall = Hall(); hall && AForm1())
+        if (HallLink* hall = HallLinkService(); hall && AForm1())
             hall->layoutOrderPanel();
     };
     h.takeBackDatabasePage = [] { TakeBackDatabasePage(SPS().root); };
@@ -645,10 +645,18 @@ void RegisterSettingsMode(TAForm1* form) {
     if (!g_seams.syncTick)
         ResetSettingsPageTestSeams();
     BuildSettingsPages(form->TabSheet_Nastr);
-    static struct : SettingsPage {
-        void showSettingsPage(bool checkAccess) override { ShowSettingsPage(checkAccess); }
-    } service;
-    InstallSettingsPage(&service);
     if (!form->ToolBarEx2Items.isEmpty())
         QObject::connect(form->ToolBarEx2Items[0], &QAction::triggered, form, [] { SaveButtonClick(); });
+}
+
+namespace {
+class SettingsPageEntry : public SettingsPage {
+public:
+    void showSettingsPage(bool checkAccess) override { ShowSettingsPage(checkAccess); }
+};
+} // namespace
+
+SettingsPage& TheSettingsPage() {
+    static SettingsPageEntry entry;
+    return entry;
 }

@@ -95,9 +95,12 @@ void RunAllOptionHandlers(QWidget* root);
 void ApplySettingsAtStart();
 
 // Registers the settings mode with the main window: builds the pages on its
-// settings tab, connects the save button and installs ShowSettingsPage as the
-// mode entry.
+// settings tab and connects the save button.
 void RegisterSettingsMode(TAForm1* form);
+// The mode entry ShowSettingsPage as the SettingsPage service (installed by
+// the program at start, app/work_areas.cpp).
+class SettingsPage;
+SettingsPage& TheSettingsPage();
 
 class QAbstractItemView;
 // Grid lines of an item view (the order table), on or off.

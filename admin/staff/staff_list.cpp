@@ -3,7 +3,6 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/staff/staff_db.h"
 #include "admin/staff/staff_rules.h"
-#include "admin/staff/worker_box.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
 #include "core/db/reference_db.h"
@@ -18,8 +17,8 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/picture_viewer.h"
+#include "shell/services.h"
 #include "shell/touch_input.h"
-#include "hall/hall_layout.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -254,9 +253,15 @@ void Build(TAForm1* form) {
     }
 }
 
+// The hall's worker box follows the staff list.
+void FillHallStaffCombo() {
+    if (HallLink* hall = HallLinkService())
+        hall->fillStaffCombo();
+}
+
 void StaffChanged() {
     MarkMenuChanged();
-    FillStaffCombo();
+    FillHallStaffCombo();
 }
 
 // The photo named in Edit_FotoOB stored for `worker`; false when the user
@@ -344,8 +349,7 @@ void RegisterStaffList() {
     if (form && !form->findChild<QObject*>(QStringLiteral("StaffWidgetsHolder")))
         Build(form);
     if (!RefHooks().fillStaffCombo)
-        RefHooks().fillStaffCombo = [] { FillStaffCombo(); };
-    ConnectWorkerBox();
+        RefHooks().fillStaffCombo = [] { FillHallStaffCombo(); };
 }
 
 int SelectedStaffRow() {
@@ -577,5 +581,5 @@ void ListViewOBDragDrop(int targetRow) {
     WriteStaffChange([] { StoreStaffPositions(); });
     ShowStaffList(to);
     EditorMarkSettingsChanged();
-    FillStaffCombo();
+    FillHallStaffCombo();
 }

@@ -8,7 +8,7 @@
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
-#include "hall/menu/picture_cache.h"
+#include "shell/picture_files.h"
 
 #include <QDir>
 #include <QFile>

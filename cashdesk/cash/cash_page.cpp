@@ -37,7 +37,7 @@ const PageButton kButtons[] = {
     {"Ochist_Istor", "Очистить историю заказов", &Ochist_IstorClick},
 };
 
-class Services final : public GoodsReturnService, public ReportPeriodService {
+class Services final : public GoodsReturns, public ReportPeriods {
 public:
     void openGoodsReturn() override { OpenGoodsReturn(); }
     bool selectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
@@ -79,8 +79,12 @@ void BuildCashClosePage(TAForm1& form) {
         box->insertWidget(0, panel);
 }
 
-void InstallCashdeskServices() {
+namespace {
+Services& CashServices() {
     static Services services;
-    InstallGoodsReturns(&services);
-    InstallReportPeriods(&services);
+    return services;
 }
+} // namespace
+
+GoodsReturns& TheGoodsReturns() { return CashServices(); }
+ReportPeriods& TheReportPeriods() { return CashServices(); }

@@ -6,5 +6,9 @@ class TAForm1;
 
 // Makes the page's buttons (once) and connects them.
 void BuildCashClosePage(TAForm1& form);
-// Installs the hall's services of the cash desk.
-void InstallCashdeskServices();
+// The hall's services of the cash desk (installed by the program,
+// app/work_areas.cpp).
+class GoodsReturns;
+class ReportPeriods;
+GoodsReturns& TheGoodsReturns();
+ReportPeriods& TheReportPeriods();

@@ -31,6 +31,7 @@
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/order_panel_events.h"
 #include "shell/services.h"
 #include "shell/work_area.h"
 
@@ -261,8 +262,8 @@ void PrintBillSteps(const OrderPanel& panel) {
             order->ZapBD = false;
         }
     }
-    if (panel.billPrinted)
-        panel.billPrinted();
+    if (panel.events)
+        emit panel.events->billPrinted();
     m.StolChanged = true;
     SaveStateFile();
     SaveDataFile(false);
@@ -289,9 +290,12 @@ public:
 };
 } // namespace
 
-void InstallPaymentDesk() {
+Payments& ThePayments() {
     static CashDeskPayments desk;
-    InstallPayments(&desk);
+    return desk;
+}
+
+void InstallRefundPaymentDialog() {
     SetRefundPaymentDialog([](const std::function<bool()>& accepted) {
         ShowRefundPaymentDialog(accepted);
         return D().DialogOk;

@@ -76,5 +76,8 @@ enum class PaymentStep {
 // Called at each step (tests: throw or record). Empty: nothing.
 void SetPaymentStepHook(std::function<void(PaymentStep)> hook);
 
-// The cash desk's Payments service, installed by the program at start.
-void InstallPaymentDesk();
+// The cash desk's Payments service, installed by the program at start
+// (app/work_areas.cpp), and the refund dialog of the returns it shows.
+class Payments;
+Payments& ThePayments();
+void InstallRefundPaymentDialog();

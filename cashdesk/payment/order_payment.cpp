@@ -30,6 +30,7 @@
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/order_panel_events.h"
 #include "shell/services.h"
 #include "shell/work_area.h"
 
@@ -409,7 +410,7 @@ private:
         order_->BPChek = true;
         moneyTaken([] {
             if (S().ChekOplatKuh) {
-                if (TicketPrinter* tickets = Tickets())
+                if (TicketPrinter* tickets = TicketPrinterService())
                     tickets->printOrderTickets();
             }
             Step(PaymentStep::TicketsPrinted);
@@ -616,8 +617,8 @@ private:
             SaveDataFile(false);
 
         ShowLastLineOnDisplay();
-        if (panel_.orderPaid)
-            panel_.orderPaid();
+        if (panel_.events)
+            emit panel_.events->orderPaid();
 
         if (s.OtprEmailIspDK) {
             if (s.PNLogin.isEmpty() || s.PNParol.isEmpty() || s.PNEmail.isEmpty() || s.PNHost.isEmpty()) {
@@ -631,8 +632,8 @@ private:
         }
         Step(PaymentStep::Mailed);
 
-        if (panel_.showOrder)
-            panel_.showOrder();
+        if (panel_.events)
+            emit panel_.events->showOrder();
         SaveDataFile(false);
         moneyTaken([] { RunSyncTick(); });
         FocusWorkAreaInput();

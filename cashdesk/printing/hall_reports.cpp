@@ -67,7 +67,7 @@ public:
 
 } // namespace
 
-void InstallCashdeskHallReports() {
+HallReports& TheHallReports() {
     static CashdeskHallReports service;
-    InstallHallReports(&service);
+    return service;
 }

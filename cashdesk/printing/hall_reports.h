@@ -3,5 +3,6 @@
 // shell/services.h): the delivery check, the delivery report and the guest
 // check's template of a menu language.
 
-// Installs the service (the program's start, tests).
-void InstallCashdeskHallReports();
+// The service, installed by the program's start (app/work_areas.cpp).
+class HallReports;
+HallReports& TheHallReports();

@@ -25,7 +25,7 @@ public:
 
 } // namespace
 
-void InstallPriceTagReport() {
+PriceTagPrinter& ThePriceTagPrinter() {
     static CashdeskPriceTags service;
-    InstallPriceTagPrinter(&service);
+    return service;
 }

@@ -182,7 +182,7 @@ void LinkBar_FasReportItems9Click() {
     ShowPurchases(UiLine(881), true); // "По Дисконтным Картам"
 }
 
-void InstallCashdeskCardReports() {
+CardReports& TheCardReports() {
     static CashdeskCardReports service;
-    InstallCardReports(&service);
+    return service;
 }

@@ -32,5 +32,7 @@ void ShowHolderPurchasesReport(const QString& cardCode);
 // LinkBar_FasReportItems9Click.
 void LinkBar_FasReportItems9Click();
 
-// Installs the CardReports service.
-void InstallCashdeskCardReports();
+// The CardReports service, installed by the program's start
+// (app/work_areas.cpp).
+class CardReports;
+CardReports& TheCardReports();

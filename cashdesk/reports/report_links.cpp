@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/not_built.h"
+#include "shell/services.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -25,12 +26,10 @@
 #include <functional>
 
 namespace {
-void (*g_deliveryReport)() = nullptr;
-
-// The delivery report belongs to the hall: its launcher is set at start.
+// The delivery report belongs to the hall: its launcher is a service.
 void DeliveryReportItem() {
-    if (g_deliveryReport)
-        g_deliveryReport();
+    if (DeliveryReportLauncher* launcher = DeliveryReportLauncherService())
+        launcher->openDeliveryReport();
 }
 
 // Stands for a report this version does not have yet: its item is greyed
@@ -79,8 +78,6 @@ QWidget* ReportLinkPanel(TAForm1& form) {
     return form.TabSheet_Zakr_Kass ? form.TabSheet_Zakr_Kass->findChild<QWidget*>(QStringLiteral("Panel_LinkBars"))
                                    : nullptr;
 }
-
-void SetDeliveryReportLauncher(void (*launcher)()) { g_deliveryReport = launcher; }
 
 void BuildReportLinkBars(TAForm1& form) {
     QWidget* page = form.TabSheet_Zakr_Kass;

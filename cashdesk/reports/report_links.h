@@ -5,9 +5,8 @@
 class TAForm1;
 class QWidget;
 
-// The launcher of the history bar's "Доставка" item (the hall's delivery
-// report); without one the item does nothing.
-void SetDeliveryReportLauncher(void (*launcher)());
+// The history bar's "Доставка" item opens the hall's delivery report through
+// the DeliveryReportLauncher service; without one it does nothing.
 
 // Builds the three bars on the cash-desk page (once).
 void BuildReportLinkBars(TAForm1& form);

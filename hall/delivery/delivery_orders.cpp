@@ -18,7 +18,7 @@
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
 #include "hall/tables/table_buttons.h"
-#include "shell/layout.h"
+#include "hall/hall_sizes.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/services.h"
@@ -217,7 +217,7 @@ void MakeDeliveryOrder() {
     double total = 0;
     QString failure;
     try {
-        HallReports* reports = HallReportService();
+        HallReports* reports = HallReportsService();
         if (!reports)
             throw std::runtime_error("no check printing");
         total = reports->printDeliveryCheck(order);

@@ -106,6 +106,6 @@ void LinkBar_FasReportItems10Click() {
     const DeliveryReportTotals totals = BuildDeliveryReportRows(M().ListKasPeriod);
     if (totals.checks == 0)
         return;
-    if (HallReports* reports = HallReportService())
+    if (HallReports* reports = HallReportsService())
         reports->showDeliveryReport(totals.total, totals.advances, totals.cash, S().IspSposOpl);
 }

@@ -4,10 +4,9 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "shell/services.h"
 
 namespace {
-
-SelectReportPeriodFn g_select;
 
 // The checks of the shift that are deliveries, from the start of time to now.
 bool ShiftChecks(const QString&) {
@@ -26,8 +25,9 @@ bool ShiftChecks(const QString&) {
 
 } // namespace
 
-void SetDeliveryReportPeriod(SelectReportPeriodFn select) { g_select = std::move(select); }
-
 bool SelectDeliveryReportPeriod(const QString& condition) {
-    return g_select ? g_select(condition) : ShiftChecks(condition);
+    // The period module answers true when the report stops.
+    if (ReportPeriods* periods = ReportPeriodsService())
+        return !periods->selectReportPeriod(1, 0, 0, condition, 0, 0, 0);
+    return ShiftChecks(condition);
 }

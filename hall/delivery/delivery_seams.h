@@ -1,15 +1,10 @@
 #pragma once
 // What the delivery report takes from elsewhere: the report period dialog
-// (the cash desk's) that fills ListKasPeriod, PeriodStart and PeriodEnd with
-// the closed checks of a period for a condition on STOL. The program installs
-// the real one; the default takes the checks of the current shift (ListKas)
-// up to now.
+// (the cash desk's ReportPeriods service, shell/services.h) that fills
+// ListKasPeriod, PeriodStart and PeriodEnd with the closed checks of a period
+// for a condition on STOL. Without the service the checks of the current
+// shift (ListKas) up to now are taken.
 #include <QString>
 
-#include <functional>
-
 // True when a period was chosen and checks were loaded.
-using SelectReportPeriodFn = std::function<bool(const QString& condition)>;
-
-void SetDeliveryReportPeriod(SelectReportPeriodFn select);
 bool SelectDeliveryReportPeriod(const QString& condition);

@@ -2,6 +2,7 @@
 
 #include "core/model/records.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ public:
 };
 
 RefusalTicketPrinter* g_refusals = nullptr;
-FreeItemDialog* g_freeItem = nullptr;
 
 } // namespace
 
@@ -45,7 +45,6 @@ void InstallRefusalTicketPrinter(RefusalTicketPrinter* printer) { g_refusals = p
 
 FreeItemDialog& FreeItemEditor() {
     static MissingFreeItemDialog fallback;
-    return g_freeItem ? *g_freeItem : fallback;
+    FreeItemDialog* installed = FreeItemDialogService();
+    return installed ? *installed : fallback;
 }
-
-void InstallFreeItemDialog(FreeItemDialog* dialog) { g_freeItem = dialog; }

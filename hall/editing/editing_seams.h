@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class FreeItemDialog;
 struct AListBl;
 struct AListKuh;
 struct AListStol;
@@ -39,16 +40,9 @@ public:
     virtual void printRoleTicket(int role, bool secondPrinter, const QString& title, const RefusalOrigin& from) = 0;
 };
 
-// The dish dialog in its new-dish mode, for an item off the menu: fills
-// `dish` and answers true on OK.
-class FreeItemDialog {
-public:
-    virtual ~FreeItemDialog() = default;
-    virtual bool editFreeItem(AListBl& dish) = 0;
-};
-
 // The installed services (not owned); the defaults when none is installed.
 RefusalTicketPrinter& RefusalTickets();
 void InstallRefusalTicketPrinter(RefusalTicketPrinter* printer);
+// The dish dialog for an item off the menu: the installed FreeItemDialog
+// (shell/services.h), or one that says it is not available.
 FreeItemDialog& FreeItemEditor();
-void InstallFreeItemDialog(FreeItemDialog* dialog);

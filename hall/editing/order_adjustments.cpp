@@ -1,4 +1,5 @@
 #include "hall/editing/order_adjustments.h"
+#include "shell/services.h"
 
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"

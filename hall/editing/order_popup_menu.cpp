@@ -29,7 +29,7 @@ QPointer<QMenu> g_menu;
 
 // The returns of goods of the current shift, with the refresh paused.
 void VozvrBl_OfClick() {
-    GoodsReturnService* returns = GoodsReturns();
+    GoodsReturns* returns = GoodsReturnsService();
     if (!returns)
         return;
     StopRefreshTimer();

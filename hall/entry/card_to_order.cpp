@@ -16,7 +16,7 @@
 #include "hall/orderview/guest_display.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
-#include "shell/layout.h"
+#include "hall/hall_sizes.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 

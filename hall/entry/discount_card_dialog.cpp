@@ -441,7 +441,7 @@ public:
 };
 } // namespace
 
-void InstallStaffCardService() {
+StaffCardDialog& TheStaffCardDialog() {
     static HallStaffCardDialog service;
-    InstallStaffCardDialog(&service);
+    return service;
 }

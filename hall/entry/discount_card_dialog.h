@@ -101,5 +101,7 @@ private:
 // Creates the dialog, shows it modally, frees it.
 void ShowDiscountCardDialog();
 
-// The shell's staff-card service (installed by the hall).
-void InstallStaffCardService();
+// The hall's side of the shell's staff-card service (installed by the
+// program, app/work_areas.cpp).
+class StaffCardDialog;
+StaffCardDialog& TheStaffCardDialog();

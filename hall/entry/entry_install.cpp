@@ -12,7 +12,7 @@
 #include "hall/menu/picture_cache.h"
 #include "core/model/exchange.h"
 #include "core/model/records.h"
-#include "shell/layout.h"
+#include "hall/hall_sizes.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/picture_viewer.h"
@@ -78,7 +78,6 @@ void InstallHallEntry(TAForm1& form) {
             VvodStrihRuchClick();
     });
 
-    InstallStaffCardService();
     SetViewerDishPictureHook([](qint32 dishId) {
         QString name;
         FetchDishPhoto(dishId, QLatin1Char('B'), name);

@@ -233,7 +233,7 @@ void ApplyMenuLanguageToOrders() {
 
 void ApplyMenuLanguageCheckTemplate() {
     Settings& s = S();
-    HallReports* reports = HallReportService();
+    HallReports* reports = HallReportsService();
     if (s.MultiYzikTek == 0) {
         const QString path = TemplateFile(P().ExeDir, s.Kl);
         if (!s.Kl.isEmpty() && !path.isEmpty() && reports && !reports->useGuestCheckTemplate(path))

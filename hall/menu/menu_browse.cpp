@@ -537,17 +537,6 @@ void FillDishThumbnails() {
 
 // Paging.
 
-int WrapStep(int index, int count, int delta) {
-    if (count <= 0)
-        return -1;
-    int next = index + delta;
-    if (next < 0)
-        next = count - 1;
-    else if (next >= count)
-        next = 0;
-    return next;
-}
-
 PageResult PageUp(int top, int selected, int page) { return {std::max(0, top - page), std::max(0, selected - page)}; }
 
 PageResult PageDown(int top, int selected, int page, int count) {

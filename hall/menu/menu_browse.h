@@ -3,6 +3,8 @@
 // the picture list) of the hall with their paging buttons, and the menu
 // editor's type check list CheckListBox1 and dish table ListView1. The dishes
 // shown are ListBlVid, so a row of either dish list is an index into it.
+#include "shell/list_steps.h"
+
 #include <QListWidget>
 #include <QString>
 
@@ -101,8 +103,7 @@ void FillDishThumbnails();
 // The caption of a dish in both dish lists.
 QString DishListCaption(const AListBl& dish);
 
-// Paging steps (pure).
-int WrapStep(int index, int count, int delta);
+// Paging steps (pure; WrapStep in shell/list_steps.h).
 struct PageResult {
     int top = 0;
     int selected = 0;

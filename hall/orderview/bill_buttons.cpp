@@ -9,8 +9,9 @@
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/check_tabs.h"
-#include "shell/layout.h"
+#include "hall/hall_sizes.h"
 #include "shell/main_window.h"
+#include "shell/order_panel_events.h"
 #include "shell/services.h"
 
 #include <QAction>
@@ -63,6 +64,42 @@ OrderActionOptions BillActionOptions() {
 
 } // namespace
 
+namespace {
+
+void BillPrinted() {
+    Model& m = M();
+    RepaintTableButtons(m.CurStol);
+    SetCheckTabPrinted(CheckTabOfOrder(m.CurZak) >= 0 ? m.CurZak : CheckTabOrder(CheckTabCount() - 1), true);
+}
+
+void OrderPaid() {
+    Model& m = M();
+    HallWidgets* w = HW();
+    if (S().Klient && w && w->OfficeComboBox_Klient)
+        w->OfficeComboBox_Klient->setCurrentIndex(0);
+    m.ListStolK[size_t(m.CurStol)]->PozZak = quint8(FirstOrderWithLines(m.CurStol));
+    if (w && w->PageControlKZ && CheckTabCount() == 1)
+        w->PageControlKZ->hide();
+    const int active = ActiveCheckTabOrder();
+    m.CurZak = quint8(active >= 0 ? active : 0);
+    LocateCurrentOrder();
+    RepaintTableButtons(m.CurStol);
+}
+
+} // namespace
+
+OrderPanelEvents& PanelEvents() {
+    static OrderPanelEvents events;
+    static const bool connected = [] {
+        QObject::connect(&events, &OrderPanelEvents::billPrinted, &events, [] { BillPrinted(); });
+        QObject::connect(&events, &OrderPanelEvents::orderPaid, &events, [] { OrderPaid(); });
+        QObject::connect(&events, &OrderPanelEvents::showOrder, &events, [] { ShowTableOrder(true, true); });
+        return true;
+    }();
+    (void)connected;
+    return events;
+}
+
 OrderPanel CurrentOrderPanel() {
     OrderPanel p;
     HallWidgets* hw = HW();
@@ -75,25 +112,7 @@ OrderPanel CurrentOrderPanel() {
     }
     if (hw && hw->OfficeComboBox_Klient)
         p.guestIndex = hw->OfficeComboBox_Klient->currentIndex();
-    p.billPrinted = [] {
-        Model& m = M();
-        RepaintTableButtons(m.CurStol);
-        SetCheckTabPrinted(CheckTabOfOrder(m.CurZak) >= 0 ? m.CurZak : CheckTabOrder(CheckTabCount() - 1), true);
-    };
-    p.orderPaid = [] {
-        Model& m = M();
-        HallWidgets* w = HW();
-        if (S().Klient && w && w->OfficeComboBox_Klient)
-            w->OfficeComboBox_Klient->setCurrentIndex(0);
-        m.ListStolK[size_t(m.CurStol)]->PozZak = quint8(FirstOrderWithLines(m.CurStol));
-        if (w && w->PageControlKZ && CheckTabCount() == 1)
-            w->PageControlKZ->hide();
-        const int active = ActiveCheckTabOrder();
-        m.CurZak = quint8(active >= 0 ? active : 0);
-        LocateCurrentOrder();
-        RepaintTableButtons(m.CurStol);
-    };
-    p.showOrder = [] { ShowTableOrder(true, true); };
+    p.events = &PanelEvents();
     return p;
 }
 
@@ -103,7 +122,7 @@ void ButtonLabel_ChekClick() {
     OrderActionGuard guard(BillActionOptions());
     if (!guard.allowed())
         return;
-    if (Payments* desk = PaymentDesk())
+    if (Payments* desk = PaymentsService())
         desk->printBill(CurrentOrderPanel());
     SyncIfNetworked();
 }
@@ -115,7 +134,7 @@ void ButtonLabel_OplatClick() {
     if (!guard.allowed())
         return;
     const Model& m = M();
-    if (Payments* desk = PaymentDesk())
+    if (Payments* desk = PaymentsService())
         desk->payOrder(m.CurStol, m.CurZak, CurrentOrderPanel());
 }
 

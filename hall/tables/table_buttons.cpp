@@ -17,7 +17,7 @@
 #include "platform/alert/alert_window.h"
 #include "platform/desktop/colors.h"
 #include "platform/dialogs/dialog_service.h"
-#include "shell/layout.h"
+#include "hall/hall_sizes.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"

@@ -23,7 +23,7 @@
 #include "shell/check_rows.h"
 #include "shell/messages.h"
 #include "shell/services.h"
-#include "shell/ticket_report.h"
+#include "hall/tickets/ticket_report.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -557,8 +557,12 @@ bool SendOrderToDb() {
     return true;
 }
 
-void InstallKitchenTickets() {
+namespace {
+KitchenTicketService& TicketService() {
     static KitchenTicketService service;
-    InstallTicketPrinter(&service);
-    InstallRefusalTicketPrinter(&service);
+    return service;
 }
+} // namespace
+
+TicketPrinter& TheTicketPrinter() { return TicketService(); }
+RefusalTicketPrinter& TheRefusalTicketPrinter() { return TicketService(); }

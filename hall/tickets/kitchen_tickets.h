@@ -73,5 +73,9 @@ void SetTicketPause(std::function<void(int ms)> pause);
 bool SendOrderToDb();
 
 // The services of the other subsystems: the service check (TicketPrinter)
-// and the refusal tickets of order editing. Installed once at start.
-void InstallKitchenTickets();
+// and the refusal tickets of order editing. Installed once at start by the
+// program (app/work_areas.cpp).
+class RefusalTicketPrinter;
+class TicketPrinter;
+TicketPrinter& TheTicketPrinter();
+RefusalTicketPrinter& TheRefusalTicketPrinter();

@@ -30,7 +30,7 @@ class KitchenPanelTest : public KitchenTest {
 protected:
     void SetUp() override {
         KitchenTest::SetUp();
-        before = KitchenMessaging();
+        before = KitchenMessagesService();
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }

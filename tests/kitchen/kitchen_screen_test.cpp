@@ -258,7 +258,7 @@ public:
 
 TEST_F(KitchenTest, ClosingAPanelSendsTheReadyMessageAndClosesTheGap) {
     RecordingKitchenMessages messages;
-    KitchenMessages* before = KitchenMessaging();
+    KitchenMessages* before = KitchenMessagesService();
     InstallKitchenMessages(&messages);
     order(2, 3, {RoleKitchen}, kNine);
     order(5, 0, {RoleKitchen}, kTen);

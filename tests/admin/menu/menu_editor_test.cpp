@@ -4,6 +4,7 @@
 
 #include "hall/editing/editing_seams.h"
 #include "hall/editing/order_adjustments.h"
+#include "shell/services.h"
 #include "support/test_pictures.h"
 
 #include "core/model/exchange.h"

@@ -5,7 +5,7 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
-#include "admin/staff/worker_box.h"
+#include "hall/orderview/worker_box.h"
 #include "core/base/paths.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"

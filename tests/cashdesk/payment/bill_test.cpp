@@ -4,6 +4,7 @@
 
 #include "core/db/order_db.h"
 #include "hall/orderview/order_totals.h"
+#include "shell/order_panel_events.h"
 
 #include <QLineEdit>
 
@@ -45,7 +46,9 @@ TEST_F(PaymentTest, TheBillGivesTheCheckNumberWorkerAndGuests) {
         S().Klient = c.klient;
         bool redrawn = false;
         OrderPanel p = c.panel;
-        p.billPrinted = [&] { redrawn = true; };
+        OrderPanelEvents events;
+        QObject::connect(&events, &OrderPanelEvents::billPrinted, [&] { redrawn = true; });
+        p.events = &events;
         PrintBill(p);
         EXPECT_EQ(Order().NChek, c.expectedNChek) << c.what;
         EXPECT_EQ(Order().BPChek, c.printed) << c.what;

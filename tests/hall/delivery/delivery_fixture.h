@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         ResetHall({{297, "Примечание"}, {858, "Доставка"}});
         BuildForm(800, 670);
-        previous = HallReportService();
+        previous = HallReportsService();
         InstallHallReports(&reports);
         S().IspDostavka = true;
         S().WorkMode = 1;

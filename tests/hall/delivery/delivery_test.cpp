@@ -7,6 +7,7 @@
 #include "hall/delivery/delivery_seams.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
+#include "shell/services.h"
 
 #include <QListWidget>
 
@@ -133,6 +134,16 @@ TEST_F(Delivery, ACheckThatDidNotPrintLeavesTheOrderAsItWas) {
     EXPECT_EQ(M().ListDostKl.size(), 1u); // the customer is remembered all the same
 }
 
+// The cash desk's report period served by a function of the test (true: a
+// period was chosen and its checks loaded).
+struct FakeReportPeriods : ReportPeriods {
+    explicit FakeReportPeriods(std::function<bool(const QString&)> f) : fn(std::move(f)) {}
+    bool selectReportPeriod(quint8, quint8, quint8, const QString& condition, quint8, quint8, quint8) override {
+        return !fn(condition); // true stops the report
+    }
+    std::function<bool(const QString&)> fn;
+};
+
 class DeliveryReport : public DeliveryFixture {
 protected:
     void check(qint32 dost, TDateTime dat, double total, double cash, double avans) {
@@ -192,7 +203,8 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
     customer(1, "111111", "Анна", "");
     delivery(1, 1);
     QStringList conditions;
-    SetDeliveryReportPeriod([&](const QString& condition) {
+    ReportPeriods* before = ReportPeriodsService();
+    FakeReportPeriods chosen([&](const QString& condition) {
         conditions << condition;
         M().ListKasPeriod.clear();
         D().PeriodStart = 46000;
@@ -200,6 +212,7 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
         check(1, 46000.5, 80, 50, 10);
         return true;
     });
+    InstallReportPeriods(&chosen);
     // The history bar's "Доставка" item on the cash-desk page runs it.
     auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
     ASSERT_NE(bar, nullptr);
@@ -209,9 +222,10 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
         S().IspSposOpl = split;
         emit bar->itemClicked(items[0]);
     }
-    SetDeliveryReportPeriod([](const QString&) { return false; }); // cancelled
+    FakeReportPeriods cancelled([](const QString&) { return false; });
+    InstallReportPeriods(&cancelled);
     LinkBar_FasReportItems10Click();
-    SetDeliveryReportPeriod({});
+    InstallReportPeriods(before);
 
     EXPECT_EQ(conditions, QStringList({"STOL.ID_DOST>0", "STOL.ID_DOST>0"}));
     ASSERT_EQ(reports.reports.size(), 2u);

@@ -24,7 +24,7 @@ protected:
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
-        previous = HallReportService();
+        previous = HallReportsService();
         InstallHallReports(&reports);
         S().IspDostavka = true;
         S().WorkMode = 1;

@@ -321,7 +321,7 @@ TEST_F(Adjust, TheTouchMenuRunsTheChosenItem) {
 
 TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
     RecordingGuestDisplay display;
-    GuestDisplay* before = CustomerDisplayService();
+    GuestDisplay* before = GuestDisplayService();
     InstallGuestDisplay(&display);
     S().NadbObsluz = true;
     S().IzmNadbObsluz = true;

@@ -6,6 +6,7 @@
 #include "hall/adding/menu_fixture.h"
 #include "hall/dialogs/removal_reason_dialog.h"
 #include "hall/editing/editing_seams.h"
+#include "shell/services.h"
 #include "hall/orderview/order_view.h"
 
 #include <QComboBox>

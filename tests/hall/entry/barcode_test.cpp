@@ -215,7 +215,7 @@ TEST_F(ScannedCards, AppliedAtOnceWithoutTheHoldersData) {
     order().IDZAK = 0;
     order().BPChek = true;
     RecordingGuestDisplay display;
-    GuestDisplay* before = CustomerDisplayService();
+    GuestDisplay* before = GuestDisplayService();
     InstallGuestDisplay(&display);
     scan("5550001112");
     InstallGuestDisplay(before);

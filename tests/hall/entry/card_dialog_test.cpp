@@ -197,7 +197,7 @@ TEST_F(CardDialog, StaffMode) {
 
 TEST_F(CardDialog, StaffCardServiceOfTheShell) {
     addStaff(31, "Кассир Мария", "7777");
-    ASSERT_NE(StaffCardReader(), nullptr);
+    ASSERT_NE(StaffCardDialogService(), nullptr);
     S().IspPaswPK = true;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& card = static_cast<TAForm12&>(d);

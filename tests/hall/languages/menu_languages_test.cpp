@@ -44,7 +44,7 @@ protected:
         SetExeDir(dir.path());
         QDir().mkpath(P().FotoDir);
         BuildForm(800, 670);
-        previous = HallReportService();
+        previous = HallReportsService();
         InstallHallReports(&templates);
         S().IspMultiYzik = true;
         S().KolStolik = 10;

@@ -23,6 +23,7 @@
 #include "shell/status_bar.h"
 #include "support/reset_state.h"
 #include "support/service_fakes.h"
+#include "app/work_areas.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -65,8 +66,8 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        UninstallServices();
         ResetProgramState();
+        InstallProgramServices();
     }
 
     // The typed answers of the next password prompts (nullopt: cancelled).

@@ -12,6 +12,7 @@
 #include "hall/hall_widgets.h"
 #include "hall/tables/table_buttons.h"
 #include "shell/lang/lang.h"
+#include "hall/hall_sizes.h"
 #include "shell/layout.h"
 #include "shell/status_bar.h"
 #include "support/program_session.h"

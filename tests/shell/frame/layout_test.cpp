@@ -1,4 +1,5 @@
 // The hall screen's sizes: pure functions checked with tables of numbers.
+#include "hall/hall_sizes.h"
 #include "shell/layout.h"
 
 #include <gtest/gtest.h>

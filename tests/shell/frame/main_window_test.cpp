@@ -16,6 +16,7 @@
 #include "hall/menu/menu_browse.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/kiosk.h"
+#include "hall/hall_sizes.h"
 #include "shell/layout.h"
 #include "shell/lang/lang.h"
 #include "shell/program_main.h"

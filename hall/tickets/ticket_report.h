@@ -1,10 +1,8 @@
 #pragma once
 // The report component of the kitchen and bar tickets and its line data
-// set, as the hall reaches them: the program installs where they live (the
-// report components made at start); the ticket printing only fills and
-// prints them.
-#include <functional>
-
+// set, as the hall reaches them: through the TicketReportSource service
+// (shell/services.h) that the program installs where they live (the report
+// components made at start); the ticket printing only fills and prints them.
 class Report;
 class ReportDataSet;
 
@@ -13,7 +11,5 @@ struct TicketReportParts {
     ReportDataSet* lines = nullptr; // frxUserDataSet_Chek
 };
 
-// Installs the source (the program at start); an empty function removes it.
-void SetTicketReportSource(std::function<TicketReportParts()> source);
 // The parts in force; both null when no source is installed.
 TicketReportParts TicketReport();

@@ -1,4 +1,4 @@
-#include "admin/staff/worker_box.h"
+#include "hall/orderview/worker_box.h"
 
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"

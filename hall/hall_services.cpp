@@ -1,0 +1,107 @@
+#include "hall/hall_services.h"
+
+#include "core/settings/settings.h"
+#include "hall/delivery/delivery_report.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_widgets.h"
+#include "hall/languages/menu_languages.h"
+#include "hall/menu/menu_browse.h"
+#include "hall/menu/picture_cache.h"
+#include "hall/messages/hall_messages.h"
+#include "hall/orderview/order_view.h"
+#include "hall/tables/table_buttons.h"
+#include "hall/tables/table_list.h"
+#include "shell/services.h"
+
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+// What the settings and the back office ask of the hall.
+class HallLinkImpl : public HallLink {
+public:
+    void recreateTableButtons() override {
+        CreateTableButtons();
+        SelectTableByIndex(0);
+    }
+    void hideTableButtons() override {
+        HallWidgets* hw = HW();
+        if (!hw)
+            return;
+        const int shown = std::min<int>(S().KolStolik, int(hw->TableButtonsN.size()));
+        for (int i = 0; i < shown; ++i) {
+            if (hw->TableButtonsN[size_t(i)])
+                hw->TableButtonsN[size_t(i)]->hide();
+            if (size_t(i) < hw->TableButtonsS.size() && hw->TableButtonsS[size_t(i)])
+                hw->TableButtonsS[size_t(i)]->hide();
+        }
+    }
+    void paintTableButtons() override { PaintTableButtons(); }
+    void reloadTableList() override {
+        if (HallWidgets* hw = HW(); hw && hw->ListView_NStolModel)
+            hw->ListView_NStolModel->reload();
+    }
+    void fillStaffCombo() override { FillStaffCombo(); }
+    void layoutOrderPanel() override { LayoutOrderPanel(); }
+    void applyTableHints() override { ApplyTableHints(); }
+    void showTablesClicked() override { Button_PokStoliClick(); }
+    void tableColoursClicked(bool checked) override { Check_IspFonStolClick(checked); }
+    void smallerTableFontClicked(bool checked) override { Check_UmenRazmSriftBClick(checked); }
+    void orderColumnsClicked() override {
+        CheckBox_KolonIzmClick();
+        CheckBox_KolonPorcClick();
+    }
+};
+
+// What the back office and the settings ask of the hall's menu.
+class HallMenuImpl : public HallMenu {
+public:
+    QListWidget* typeCheckList() override { return MW() ? MW()->CheckListBox1 : nullptr; }
+    QTreeWidget* dishTable() override { return MW() ? MW()->ListView1 : nullptr; }
+    void fillTypeCheckList(int index) override { FillTypeCheckList(index); }
+    void showTypeDishes(int index) override { ShowTypeDishes(index); }
+    void picturesClicked() override { CheckBox_IspFotoBlClick(); }
+    void defaultFontClicked() override { Check_IspFontUmoltKClick(); }
+    void loadMenuLanguageFlags() override { LoadMenuLanguageFlags(); }
+    bool storeDishPhoto(const QString& source, int maxHeight, QString& fileName) override {
+        return StoreDishPhoto(source, maxHeight, fileName);
+    }
+    void deleteDishPhotos(const AListBl& dish, const QString& fileName) override { DeleteDishPhotos(dish, fileName); }
+};
+
+// The kitchen screen sends its messages through the hall's message module.
+class KitchenMessagesImpl : public KitchenMessages {
+public:
+    bool sendReadyOnPanelClose(const AListKuhn& order) override { return SendReadyOnPanelClose(order); }
+    void orderReadyClick(const QString& panelName) override { Menu366Click(panelName); }
+    void comeToKitchenClick(const QString& panelName) override { Menu367Click(panelName); }
+};
+
+// The cash desk's report bar opens the hall's delivery report.
+class DeliveryReportImpl : public DeliveryReportLauncher {
+public:
+    void openDeliveryReport() override { LinkBar_FasReportItems10Click(); }
+};
+
+} // namespace
+
+HallLink& TheHallLink() {
+    static HallLinkImpl link;
+    return link;
+}
+
+HallMenu& TheHallMenu() {
+    static HallMenuImpl menu;
+    return menu;
+}
+
+KitchenMessages& TheKitchenMessages() {
+    static KitchenMessagesImpl messages;
+    return messages;
+}
+
+DeliveryReportLauncher& TheDeliveryReportLauncher() {
+    static DeliveryReportImpl launcher;
+    return launcher;
+}
