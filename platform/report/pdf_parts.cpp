@@ -1,5 +1,6 @@
 #include "platform/report/pdf_parts.h"
 
+#include "platform/report/pdf_join.h"
 #include "platform/report/report.h"
 #include "platform/report/report_print.h"
 
@@ -8,12 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QThread>
-
-// qpdf's own smart pointers are left for std::shared_ptr.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <atomic>
@@ -34,36 +29,6 @@ constexpr int kMaxParts = 4;
 QPageSize SizeOf(const PreparedPage& p) {
     return QPageSize(QSizeF(p.width, std::max(10.0, p.height)), QPageSize::Millimeter, QString(),
                      QPageSize::ExactMatch);
-}
-
-QByteArray JoinParts(const std::vector<QByteArray>& parts) {
-    try {
-        std::vector<std::unique_ptr<QPDF>> inputs;
-        for (const QByteArray& part : parts) {
-            auto pdf = std::make_unique<QPDF>();
-            pdf->processMemoryFile("part", part.constData(), size_t(part.size()));
-            inputs.push_back(std::move(pdf));
-        }
-        // The first part is the document: its catalog, information and
-        // metadata stay; the pages of the others follow its own.
-        QPDF& out = *inputs.front();
-        QPDFPageDocumentHelper pages(out);
-        for (size_t i = 1; i < inputs.size(); ++i)
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*inputs[i]).getAllPages())
-                pages.addPage(page, false);
-        QPDFWriter writer(out);
-        writer.setOutputMemory();
-        // The streams as the parts compressed them, and no identifier that
-        // changes from run to run beyond what Qt writes itself.
-        writer.setStreamDataMode(qpdf_s_preserve);
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.setMinimumPDFVersion(out.getPDFVersion());
-        writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    } catch (const std::exception& e) {
-        throw ReportError(QStringLiteral("The PDF parts cannot be joined: %1").arg(QString::fromUtf8(e.what())));
-    }
 }
 
 } // namespace
@@ -160,7 +125,7 @@ QByteArray RenderPdfDocument(const PreparedReport& report, const PdfMeta& meta,
     for (const std::exception_ptr& e : errors)
         if (e)
             std::rethrow_exception(e);
-    QByteArray joined = JoinParts(out);
+    QByteArray joined = JoinPdfDocuments(out);
     if (progress)
         progress(int(total), int(total));
     return joined;
