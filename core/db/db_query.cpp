@@ -96,6 +96,8 @@ struct DbQuery::Impl {
 
     std::function<void(const DbRow&)> reader_; // readAll's receiver
 
+    // Before a run: refuses a finished query and forgets the last rows.
+    void beforeExec();
     // On the connection's thread: the next rows into the batch.
     void fetch();
     // On the connection's thread: rows to reader_ for about kReadSliceMs.
@@ -247,15 +249,19 @@ void DbQuery::Impl::fetch() {
     more_ = true;
 }
 
+void DbQuery::Impl::beforeExec() {
+    if (!prepared_ || (!q_ && !ro_))
+        throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
+    onRow_ = false;
+    firstPending_ = false;
+    batch_.clear();
+    row_.clear();
+    rowsAffected_ = 0;
+}
+
 void DbQuery::exec() {
     Impl& d = *d_;
-    if (!d.prepared_ || (!d.q_ && !d.ro_))
-        throw DbError(QStringLiteral("The query is finished [") + d.sql_.left(300) + u']');
-    d.onRow_ = false;
-    d.firstPending_ = false;
-    d.batch_.clear();
-    d.row_.clear();
-    d.rowsAffected_ = 0;
+    d.beforeExec();
     run([](Impl& d) {
         if (d.ro_) {
             d.ro_->exec();
@@ -449,13 +455,7 @@ void DbQuery::Impl::readSlice() {
 
 void DbQuery::readAll(const std::function<void(const DbRow&)>& row) {
     Impl& d = *d_;
-    if (!d.prepared_ || (!d.q_ && !d.ro_))
-        throw DbError(QStringLiteral("The query is finished [") + d.sql_.left(300) + u']');
-    d.onRow_ = false;
-    d.firstPending_ = false;
-    d.batch_.clear();
-    d.row_.clear();
-    d.rowsAffected_ = 0;
+    d.beforeExec();
     d.reader_ = row;
     d.more_ = true;
     run(
