@@ -14,6 +14,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +49,7 @@ namespace {
 struct CheckColumns {
     int id, ob, name, otv, dat, nom, nchet, klient, skidka, obsluz, avans, nal, sdacha, summa, sumSkid, sumItogo, kod,
         dost;
-    explicit CheckColumns(const DbQuery& q)
+    explicit CheckColumns(const DbRow& q)
         : id(q.columnIndex(QStringLiteral("ID"))), ob(q.columnIndex(QStringLiteral("ID_OB"))),
           name(q.columnIndex(QStringLiteral("NAME"))), otv(q.columnIndex(QStringLiteral("OTV"))),
           dat(q.columnIndex(QStringLiteral("DAT_OPL"))), nom(q.columnIndex(QStringLiteral("NOM"))),
@@ -62,7 +64,7 @@ struct CheckColumns {
 // The columns of an archived line that a paid check keeps.
 struct LineColumns {
     int order, dish, kol, porc, cena, cenaZakup, prim, otv, otvKuh, notSkid, postSkid, mod, izm;
-    explicit LineColumns(const DbQuery& q)
+    explicit LineColumns(const DbRow& q)
         : order(q.columnIndex(QStringLiteral("ID_STOL"))), dish(q.columnIndex(QStringLiteral("ID_BL"))),
           kol(q.columnIndex(QStringLiteral("KOLR"))), porc(q.columnIndex(QStringLiteral("PORC"))),
           cena(q.columnIndex(QStringLiteral("CENA"))), cenaZakup(q.columnIndex(QStringLiteral("CENAZAKUP"))),
@@ -76,7 +78,13 @@ struct LineColumns {
 
 void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
     const QString where = PaidWhere(query);
-    std::unordered_map<qint32, AListKas*> byId;
+    // What the reads fill lives in shared state: they run on the database
+    // thread (DbQuery::readAll).
+    struct Checks {
+        std::vector<std::unique_ptr<AListKas>> read;
+        std::optional<CheckColumns> c;
+    };
+    const auto checks = std::make_shared<Checks>();
     {
         DbQuery q(
             QStringLiteral("select STOL.ID, STOL.ID_OB, OB.NAME, OB.OTV, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
@@ -85,9 +93,10 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
                            "from STOL left join OB on STOL.ID_OB=OB.ID "
                            "left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
             where);
-        q.exec();
-        const CheckColumns c(q);
-        while (q.next()) {
+        q.readAll([checks](const DbRow& q) {
+            if (!checks->c)
+                checks->c.emplace(q);
+            const CheckColumns& c = *checks->c;
             auto k = std::make_unique<AListKas>();
             k->ID = q.intAt(c.id);
             k->ID_OB = q.intAt(c.ob);
@@ -107,19 +116,26 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
             k->Sum_Itg = RoundMoney(q.realAt(c.sumItogo));
             k->Kod = q.textAt(c.kod);
             k->ID_Dost = q.intAt(c.dost);
-            byId[k->ID] = k.get();
-            list.push_back(std::move(k));
-        }
-        q.finish();
+            checks->read.push_back(std::move(k));
+        });
     }
     // In payment time, then key, sorted here: the server would sort the
     // whole read before it sends its first row.
-    std::stable_sort(list.begin() + qsizetype(list.size() - byId.size()), list.end(),
+    std::vector<std::unique_ptr<AListKas>>& read = checks->read;
+    std::stable_sort(read.begin(), read.end(),
                      [](const std::unique_ptr<AListKas>& a, const std::unique_ptr<AListKas>& b) {
                          return a->Dat < b->Dat || (a->Dat == b->Dat && a->ID < b->ID);
                      });
-    if (byId.empty())
+    if (read.empty())
         return;
+    // The checks by key, for the lines (the last of a key twice, as a map
+    // filled in read order would keep).
+    const auto byId = std::make_shared<std::unordered_map<qint32, AListKas*>>();
+    byId->reserve(read.size());
+    for (const auto& k : read)
+        (*byId)[k->ID] = k.get();
+    for (auto& k : read)
+        list.push_back(std::move(k));
     if (!query.withLines) {
         // The quantity of every check all the same: the grouped reports count
         // it without the lines themselves.
@@ -128,80 +144,80 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
             qint32 order, poz;
             double kol;
         };
-        std::vector<Quantity> quantities;
-        quantities.reserve(byId.size() * 4);
+        const auto quantities = std::make_shared<std::vector<Quantity>>();
+        quantities->reserve(byId->size() * 4);
         DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.KOLR from STOL join STOLBARH on "
                                  "STOLBARH.ID_STOL=STOL.ID where ") +
                   where);
-        q.exec();
-        const int order = q.columnIndex(QStringLiteral("ID_STOL"));
-        const int poz = q.columnIndex(QStringLiteral("POZ"));
-        const int kol = q.columnIndex(QStringLiteral("KOLR"));
-        while (q.next())
-            if (auto it = byId.find(q.intAt(order)); it != byId.end())
-                quantities.push_back({it->second, it->first, q.intAt(poz), q.realAt(kol)});
-        q.finish();
+        q.readAll([quantities, byId](const DbRow& q) {
+            // Columns as selected.
+            if (auto it = byId->find(q.intAt(0)); it != byId->end())
+                quantities->push_back({it->second, it->first, q.intAt(1), q.realAt(2)});
+        });
         // Added up in position order, as the lines would be.
-        std::stable_sort(quantities.begin(), quantities.end(), [](const Quantity& a, const Quantity& b) {
+        std::stable_sort(quantities->begin(), quantities->end(), [](const Quantity& a, const Quantity& b) {
             return a.order < b.order || (a.order == b.order && a.poz < b.poz);
         });
-        for (const Quantity& x : quantities)
+        for (const Quantity& x : *quantities)
             x.check->KolBl = RoundQty(x.check->KolBl + x.kol);
         return;
     }
     // The names of the dishes, their units and the modifiers, read once: the
     // lines themselves then travel without them.
-    std::unordered_map<qint32, std::pair<QString, QString>> dishes;
+    struct Lines {
+        std::unordered_map<qint32, std::pair<QString, QString>> dishes;
+        std::unordered_map<qint32, QString> modifiers;
+        std::unordered_map<qint32, AListKas*> byId;
+        struct Placed {
+            AListKas* check;
+            qint32 order;
+            qint32 poz;
+            std::unique_ptr<AListStolB> line;
+        };
+        std::vector<Placed> placed;
+        std::optional<LineColumns> c;
+        int poz = -1;
+        qint32 lastOrder = 0;
+        AListKas* check = nullptr;
+    };
+    const auto lines = std::make_shared<Lines>();
+    lines->byId = std::move(*byId);
     {
         DbQuery q(QStringLiteral(
             "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
-        q.exec();
-        while (q.next())
-            dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)};
-        q.finish();
+        q.readAll([lines](const DbRow& q) { lines->dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)}; });
     }
-    std::unordered_map<qint32, QString> modifiers;
     {
         DbQuery q(QStringLiteral("select ID, MODIF from MODIFT"));
-        q.exec();
-        while (q.next())
-            modifiers[q.intAt(0)] = q.textAt(1);
-        q.finish();
+        q.readAll([lines](const DbRow& q) { lines->modifiers[q.intAt(0)] = q.textAt(1); });
     }
     // The lines of every order of the load in one read, through the orders'
-    // own condition, in order and position; what a paid line no longer needs
-    // (the kitchen's printed and ready marks) stays on the server.
-    // The lines come as the server finds them (a sort on its side would hold
-    // back the first row until all are read) and are put in order and
-    // position here.
-    struct Placed {
-        AListKas* check;
-        qint32 order;
-        qint32 poz;
-        std::unique_ptr<AListStolB> line;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(byId.size() * 4);
+    // own condition; what a paid line no longer needs (the kitchen's printed
+    // and ready marks) stays on the server. The lines come as the server
+    // finds them (a sort on its side would hold back the first row until all
+    // are read) and are put in order and position here.
+    lines->placed.reserve(lines->byId.size() * 4);
     DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
                              "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
                              "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
                              "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
               where);
-    q.exec();
-    const LineColumns c(q);
-    const int pozColumn = q.columnIndex(QStringLiteral("POZ"));
-    qint32 lastOrder = 0;
-    AListKas* check = nullptr;
-    while (q.next()) {
+    q.readAll([lines](const DbRow& q) {
+        Lines& l = *lines;
+        if (!l.c) {
+            l.c.emplace(q);
+            l.poz = q.columnIndex(QStringLiteral("POZ"));
+        }
+        const LineColumns& c = *l.c;
         // The lines come order by order: the map is asked once per order.
         const qint32 order = q.intAt(c.order);
-        if (order != lastOrder || !check) {
-            const auto it = byId.find(order);
-            check = it == byId.end() ? nullptr : it->second;
-            lastOrder = order;
+        if (order != l.lastOrder || !l.check) {
+            const auto it = l.byId.find(order);
+            l.check = it == l.byId.end() ? nullptr : it->second;
+            l.lastOrder = order;
         }
-        if (!check)
-            continue;
+        if (!l.check)
+            return;
         // As a stored order's line is read, less what a paid line lacks: it
         // was given out whole, so nothing of it waits in the kitchen.
         auto line = std::make_unique<AListStolB>();
@@ -217,20 +233,19 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         line->IDModif = q.intAt(c.mod);
         line->NotSkid = q.intAt(c.notSkid) == 1;
         line->PostSkid = quint8(std::clamp(q.intAt(c.postSkid), 0, 100));
-        if (auto d = dishes.find(line->ID); d != dishes.end()) {
+        if (auto d = l.dishes.find(line->ID); d != l.dishes.end()) {
             line->Naim = line->Naim_nBl = d->second.first;
             line->EdIzm = d->second.second;
         }
         if (line->IDModif)
-            if (auto m = modifiers.find(line->IDModif); m != modifiers.end())
+            if (auto m = l.modifiers.find(line->IDModif); m != l.modifiers.end())
                 line->Modif = m->second;
-        placed.push_back({check, order, q.intAt(pozColumn), std::move(line)});
-    }
-    q.finish();
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        l.placed.push_back({l.check, order, q.intAt(l.poz), std::move(line)});
+    });
+    std::stable_sort(lines->placed.begin(), lines->placed.end(), [](const Lines::Placed& a, const Lines::Placed& b) {
         return a.order < b.order || (a.order == b.order && a.poz < b.poz);
     });
-    for (Placed& p : placed) {
+    for (Lines::Placed& p : lines->placed) {
         p.check->KolBl = RoundQty(p.check->KolBl + p.line->Kol);
         p.check->PLStol.push_back(std::move(p.line));
     }

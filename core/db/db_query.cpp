@@ -3,6 +3,7 @@
 #include "core/db/db_thread.h"
 #include "core/db/fb_read.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -58,6 +59,9 @@ namespace {
 // long for large rows).
 constexpr int kBatchRows = 500;
 constexpr qint64 kBatchBytes = 512 * 1024;
+// How long readAll reads in one call on the connection's thread, so that no
+// call comes near the channel's bound.
+constexpr qint64 kReadSliceMs = 250;
 
 qint64 SizeOf(const QVariant& v) {
     switch (v.typeId()) {
@@ -90,14 +94,20 @@ struct DbQuery::Impl {
     bool ownTransaction_ = false; // a RETURNING write outside the explicit transaction
     int paramCount_ = 0;
 
+    std::function<void(const DbRow&)> reader_; // readAll's receiver
+
+    // Before a run: refuses a finished query and forgets the last rows.
+    void beforeExec();
     // On the connection's thread: the next rows into the batch.
     void fetch();
+    // On the connection's thread: rows to reader_ for about kReadSliceMs.
+    void readSlice();
 };
 
-void DbQuery::run(std::function<void(Impl&)> f) {
+void DbQuery::run(std::function<void(Impl&)> f, bool longCall) {
     if (d_->program_) {
         std::shared_ptr<Impl> d = d_;
-        RunOnDbThread([d, f] { f(*d); });
+        RunOnDbThread([d, f] { f(*d); }, 0, longCall);
     } else {
         f(*d_);
     }
@@ -239,15 +249,19 @@ void DbQuery::Impl::fetch() {
     more_ = true;
 }
 
+void DbQuery::Impl::beforeExec() {
+    if (!prepared_ || (!q_ && !ro_))
+        throw DbError(QStringLiteral("The query is finished [") + sql_.left(300) + u']');
+    onRow_ = false;
+    firstPending_ = false;
+    batch_.clear();
+    row_.clear();
+    rowsAffected_ = 0;
+}
+
 void DbQuery::exec() {
     Impl& d = *d_;
-    if (!d.prepared_ || (!d.q_ && !d.ro_))
-        throw DbError(QStringLiteral("The query is finished [") + d.sql_.left(300) + u']');
-    d.onRow_ = false;
-    d.firstPending_ = false;
-    d.batch_.clear();
-    d.row_.clear();
-    d.rowsAffected_ = 0;
+    d.beforeExec();
     run([](Impl& d) {
         if (d.ro_) {
             d.ro_->exec();
@@ -420,6 +434,73 @@ void DbQuery::finish() {
             }
         }
     });
+}
+
+void DbQuery::Impl::readSlice() {
+    const DbRow row(this);
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 1;; ++n) {
+        if (ro_ ? !ro_->fetch() : !q_->next()) {
+            more_ = false;
+            if (q_ && q_->lastError().isValid())
+                throw DbError(q_->lastError(), sql_);
+            return;
+        }
+        reader_(row);
+        if (n % 256 == 0 && clock.elapsed() >= kReadSliceMs)
+            return;
+    }
+}
+
+void DbQuery::readAll(const std::function<void(const DbRow&)>& row) {
+    Impl& d = *d_;
+    d.beforeExec();
+    d.reader_ = row;
+    d.more_ = true;
+    run(
+        [](Impl& d) {
+            if (d.ro_) {
+                d.ro_->exec();
+                d.names_ = d.ro_->columnNames();
+            } else {
+                for (int i = 0; i < int(d.params_.size()); ++i)
+                    d.q_->bindValue(QStringLiteral(":f") + QString::number(i), d.params_[size_t(i)]);
+                if (!d.q_->exec())
+                    throw DbError(d.q_->lastError(), d.sql_);
+                d.record_ = std::make_unique<QSqlRecord>(d.q_->record());
+            }
+            d.select_ = true;
+            d.readSlice();
+        },
+        true);
+    while (d.more_)
+        run([](Impl& d) { d.readSlice(); }, true);
+    finish();
+}
+
+int DbRow::columnIndex(const QString& name) const {
+    const auto& d = *static_cast<const DbQuery::Impl*>(impl_);
+    if (d.ro_)
+        return d.ro_->indexOf(name);
+    return d.record_ ? d.record_->indexOf(name) : -1;
+}
+
+qint32 DbRow::intAt(int column) const {
+    const auto& d = *static_cast<const DbQuery::Impl*>(impl_);
+    if (d.ro_)
+        return qint32(std::clamp<qint64>(d.ro_->int64At(column), INT32_MIN, INT32_MAX));
+    return ToInt32(d.q_->value(column));
+}
+
+double DbRow::realAt(int column) const {
+    const auto& d = *static_cast<const DbQuery::Impl*>(impl_);
+    return d.ro_ ? d.ro_->realAt(column) : ToReal(d.q_->value(column));
+}
+
+QString DbRow::textAt(int column) const {
+    const auto& d = *static_cast<const DbQuery::Impl*>(impl_);
+    return ToText(d.ro_ ? d.ro_->valueAt(column) : d.q_->value(column));
 }
 
 void DbExec(const QString& sql) {

@@ -40,6 +40,23 @@ QString SqlReal(double x);
 // An integer as SQL text.
 QString SqlInt(qint64 x);
 
+class DbQuery;
+
+// A row of DbQuery::readAll(): its columns by position, read as the ...At
+// forms of DbQuery read them.
+class DbRow {
+public:
+    int columnIndex(const QString& name) const;
+    qint32 intAt(int column) const;
+    double realAt(int column) const;
+    QString textAt(int column) const;
+
+private:
+    friend class DbQuery;
+    explicit DbRow(const void* impl) : impl_(impl) {}
+    const void* impl_;
+};
+
 class DbQuery {
 public:
     // Prepares `sql` on the program's connection (or the named one).
@@ -96,6 +113,15 @@ public:
     double realAt(int column) const;
     QString textAt(int column) const;
 
+    // Runs a select and hands every row to `row` where the connection lives
+    // (on the program's connection: the database thread), many rows for one
+    // call there, and without the values a row by row read makes of each
+    // field: for reads of many rows. The query keeps a copy of `row`, and a
+    // call given up goes on after its caller has left, so what `row` fills
+    // must be held by `row` itself (shared state), not by the caller's frame.
+    // The query is finished afterwards.
+    void readAll(const std::function<void(const DbRow&)>& row);
+
     // The number of rows a write changed.
     int rowsAffected() const;
 
@@ -103,13 +129,14 @@ public:
     void finish();
 
 private:
+    friend class DbRow;
     struct Impl;
     QVariant rawField(const QString& name) const;
     QVariant rawAt(int column) const;
     void bind(int index, const QVariant& value);
     // Runs `f` where the connection lives, on the query's state (which a
     // call given up keeps alive until it returns).
-    void run(std::function<void(Impl&)> f);
+    void run(std::function<void(Impl&)> f, bool longCall = false);
 
     std::shared_ptr<Impl> d_;
 };

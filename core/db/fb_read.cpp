@@ -256,7 +256,7 @@ void FbReadOnlyQuery::exec() {
     d->cursorOpen = d->out->sqld > 0;
 }
 
-bool FbReadOnlyQuery::next() {
+bool FbReadOnlyQuery::fetch() {
     d->row.clear();
     if (!d->cursorOpen)
         return false;
@@ -266,6 +266,69 @@ bool FbReadOnlyQuery::next() {
         return false;
     }
     d->check("Could not fetch next item");
+    return true;
+}
+
+bool FbReadOnlyQuery::nullAt(int index) const {
+    if (index < 0 || index >= d->out->sqld)
+        return true;
+    return (d->out->sqlvar[index].sqltype & 1) && d->nulls[size_t(index)] < 0;
+}
+
+qint64 FbReadOnlyQuery::int64At(int index) const {
+    if (nullAt(index))
+        return 0;
+    const XSQLVAR& v = d->out->sqlvar[index];
+    if (v.sqlscale == 0) {
+        switch (v.sqltype & ~1) {
+        case SQL_SHORT: {
+            short x;
+            std::memcpy(&x, v.sqldata, sizeof x);
+            return x;
+        }
+        case SQL_LONG: {
+            ISC_LONG x;
+            std::memcpy(&x, v.sqldata, sizeof x);
+            return x;
+        }
+        case SQL_INT64: {
+            ISC_INT64 x;
+            std::memcpy(&x, v.sqldata, sizeof x);
+            return x;
+        }
+        default: break;
+        }
+    }
+    const QVariant x = valueAt(index);
+    if (x.typeId() == QMetaType::Double) {
+        const double r = x.toDouble();
+        return std::isfinite(r) ? qint64(std::trunc(r)) : 0;
+    }
+    return x.toLongLong();
+}
+
+double FbReadOnlyQuery::realAt(int index) const {
+    if (nullAt(index))
+        return 0;
+    const XSQLVAR& v = d->out->sqlvar[index];
+    double r;
+    switch (v.sqltype & ~1) {
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: std::memcpy(&r, v.sqldata, sizeof r); break;
+    default: r = valueAt(index).toDouble(); break;
+    }
+    return std::isfinite(r) ? r : 0;
+}
+
+QVariant FbReadOnlyQuery::valueAt(int index) const {
+    if (index < 0 || index >= d->out->sqld)
+        return {};
+    return d->convert(index);
+}
+
+bool FbReadOnlyQuery::next() {
+    if (!fetch())
+        return false;
     const int n = d->out->sqld;
     d->row.reserve(size_t(n));
     for (int i = 0; i < n; ++i)

@@ -36,6 +36,18 @@ public:
     // The columns' names (their aliases), in order.
     QStringList columnNames() const;
     QVariant value(int index) const;
+    // The next row left as the server sent it, for reads of many rows: the
+    // ...At forms below read its columns without making values of them.
+    bool fetch(); // false at the end; throws DbError
+    bool nullAt(int index) const;
+    // Integers as they are, scaled numbers and floats cut toward zero (a
+    // value that is not finite reads as 0); NULL and other kinds go through
+    // value().
+    qint64 int64At(int index) const;
+    // Numbers as doubles; a value that is not finite reads as 0.
+    double realAt(int index) const;
+    // The fetched row's column as value() gives it.
+    QVariant valueAt(int index) const;
     // Frees the statement and commits the transaction; throws DbError.
     void finish();
 

@@ -1,6 +1,7 @@
 #include "platform/report/report_export.h"
 #include "core/base/file_rights.h"
 
+#include "platform/report/pdf_parts.h"
 #include "platform/report/report.h"
 #include "platform/report/report_print.h"
 
@@ -90,40 +91,12 @@ ExportFormat ExportFormatOfSuffix(const QString& suffix, bool& ok) {
 }
 
 void ExportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
-    KeepPdfBuffersInHeap();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        OwnerOnlyInProgramFolder(file, path);
-    if (!file.isOpen())
-        throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
-    {
-        QPdfWriter pdf(&file);
-        pdf.setResolution(600);
-        pdf.setTitle(report.name);
-        pdf.setCreator(QStringLiteral("Kavio"));
-        auto sizeOf = [](const PreparedPage& p) {
-            return QPageSize(QSizeF(p.width, std::max(10.0, p.height)), QPageSize::Millimeter, QString(),
-                             QPageSize::ExactMatch);
-        };
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        if (!report.pages.empty())
-            pdf.setPageSize(sizeOf(report.pages.front()));
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
-        for (size_t i = 0; i < report.pages.size(); ++i) {
-            if (i > 0) {
-                pdf.setPageSize(sizeOf(report.pages[i]));
-                pdf.newPage();
-            }
-            PaintPreparedPage(painter, report.pages[i], pdf.resolution() / 25.4);
-            if (progress)
-                progress(int(i + 1), int(report.pages.size()));
-        }
-        painter.end();
-    }
-    if (!file.commit())
-        throw ReportError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
+    PdfMeta meta;
+    meta.title = report.name;
+    meta.creator = QStringLiteral("Kavio");
+    meta.resolution = 600;
+    const QByteArray pdf = RenderPdfDocument(report, meta, progress);
+    WriteAll(path, pdf);
 }
 
 QImage RenderPageImage(const PreparedPage& page, int dpi) {

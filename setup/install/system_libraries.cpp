@@ -20,6 +20,7 @@ const QList<SystemLibrary>& ProgramLibraries() {
         {QStringLiteral("libxlsxwriter.so.4"), QStringLiteral("libxlsxwriter4")},
         {QStringLiteral("libminizip.so.1"), QStringLiteral("libminizip1")},
         {QStringLiteral("libfreexl.so.1"), QStringLiteral("libfreexl1")},
+        {QStringLiteral("libqpdf.so.29"), QStringLiteral("libqpdf29")},
         {QStringLiteral("libcups.so.2"), QStringLiteral("libcups2")},
     };
     return table;

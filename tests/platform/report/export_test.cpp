@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 PreparedReport TwoColumnReport(int rows, double pageHeight = 0) {
@@ -186,4 +189,55 @@ TEST(ReportExport, PaintsFramesLinesAndTextsOfEveryItem) {
     // Each text in its own colour inside its cell.
     EXPECT_GT(count(6, 44, [](QColor c) { return c.red() > 150 && c.green() < 100; }), 20);
     EXPECT_GT(count(56, 94, [](QColor c) { return c.green() > 60 && c.red() < 60 && c.blue() < 60; }), 20);
+}
+
+namespace {
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+// A long report is painted in parts on several threads and joined: the file
+// is still one document with every page in its place, its fonts embedded,
+// and the progress ends at the last page.
+TEST(ReportExport, ALongPdfIsOneDocumentWithEveryPageInOrder) {
+    for (const int rows : {20, 400}) {
+        SCOPED_TRACE(rows);
+        QTemporaryDir dir;
+        const PreparedReport report = TwoColumnReport(rows, 40);
+        const int pages = int(report.pages.size());
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+        std::vector<std::pair<int, int>> told;
+        ExportPdf(report, pdf, [&](int done, int total) { told.emplace_back(done, total); });
+
+        EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf})
+                        .contains(QRegularExpression(QStringLiteral("\\nPages:\\s+%1\\n").arg(pages))));
+        const QStringList fonts =
+            RunTool(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2); // past the heads
+        ASSERT_FALSE(fonts.isEmpty());
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+"))))
+                << font.toStdString();
+        const auto pageText = [&](int page) {
+            return RunTool(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                            pdf, QStringLiteral("-")});
+        };
+        // Each page holds the rows it was prepared with.
+        for (const int page : {1, pages / 2 + 1, pages}) {
+            const QString text = pageText(page);
+            for (const PreparedItem& item : report.pages[size_t(page - 1)].items) {
+                if (item.objectName != u"a")
+                    continue;
+                EXPECT_TRUE(text.contains(item.text)) << page << ": " << item.text.toStdString();
+            }
+        }
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), std::make_pair(pages, pages));
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    }
 }
