@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/adding/add_dish.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
