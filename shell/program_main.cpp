@@ -241,7 +241,6 @@ void ApplyLoadedData(qint32 yazik) {
     s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
     m.IspEdinMenuStart = s.IspEdinMenu;
 
-    // TODO(wiring): ApplyMenuLanguageToDishes, ApplyMenuLanguageCheckTemplate (menu languages).
     // TODO(wiring): ReportFontName from ShriftOtch (report output).
 
     // The report period: the current cash day.
@@ -271,7 +270,6 @@ void LoadOrders() {
     Guarded([] { LoadStateFileAtStart(); });
     // A payment a kill interrupted is finished from its journal.
     Guarded([] { FinishPaymentJournal(); });
-    // TODO(wiring): ApplyMenuLanguageToOrders (menu languages).
 
     // Each table shows its first order that holds lines.
     for (auto& table : m.ListStolK) {

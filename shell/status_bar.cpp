@@ -62,8 +62,8 @@ int SettingsPageIndex(TAForm1* w) {
     return -1;
 }
 
-// The card reader on the discount-card settings page, and the card reader and
-// the barcode field in the hall.
+// The card reader on the discount-card settings page and in the hall (the
+// hall's barcode field is read by its own timer, Timer_Strih).
 void PollDevices(TAForm1* w) {
     const Settings& s = S();
     if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings &&
@@ -72,7 +72,6 @@ void PollDevices(TAForm1* w) {
     if (s.WorkMode == 1 && s.IspStrih && !D().DialogOpen && SB().SecondsSinceStart > 3) {
         if (s.IspRFID_BL)
             PollCardReader();
-        // TODO(wiring): ProcessBarcodeEdit (barcode entry) when Edit_Strih holds text.
     }
 }
 } // namespace

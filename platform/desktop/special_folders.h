@@ -20,8 +20,6 @@ enum SpecialFolder : int {
     CSIDL_APPDATA = 26,          // the user's application data
 };
 
-// The product title that names the program folder and its shortcut.
-inline constexpr const char* kProductTitle = kProgramTitle;
 // The extension of a shortcut file.
 inline constexpr const char* kLinkExtension = ".desktop";
 

@@ -1,6 +1,7 @@
 #include "shell/lang/caption_pass.h"
 
 #include "shell/lang/lang.h"
+#include "core/build_info.h"
 #include "platform/widgets/plain_text.h"
 
 #include <QAbstractButton>

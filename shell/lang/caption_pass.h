@@ -59,8 +59,7 @@ std::span<const CaptionRow> CaptionTable();
 
 // Fixed texts of the composed captions.
 extern const char* const kVendorWebAddress;
-extern const char* const kProductTitle; // "Kavio 2.09"
-extern const char* const kVersionDate;  // "17.12.2019"
+extern const char* const kVersionDate; // "17.12.2019"
 
 // Runs the main window's rows on `root` (nullptr: only the lines are checked
 // and the components set). Returns the number of rows done: the table's size

@@ -582,7 +582,6 @@ const CaptionRow kRows[] = {
 } // namespace
 
 const char* const kVendorWebAddress = "www.kavio.example";
-const char* const kProductTitle = ::kProgramTitle;
 const char* const kVersionDate = "17.12.2019";
 
 std::span<const CaptionRow> CaptionTable() { return kRows; }

@@ -27,3 +27,14 @@ bool SaveBookingPictures(const QString& folder);
 // payment_cash.png, payment_cashless.png, payment_fiscal.png (the payment
 // dialog) and payment_check.pdf (the client check of a paid order).
 bool SavePaymentPictures(const QString& folder);
+// settings_<language>_<page>.png (every settings page in Russian, one in
+// English), settings_ru_window.png, kitchen_settings.png,
+// database_page_local.png, database_page_server.png, cards_page_ru.png,
+// mailing_greetings_ru.png and mailing_news_ru.png; true when all were saved.
+bool SaveSettingsPictures(const QString& folder);
+// back_office_menu.png, dish_dialog.png and staff_page.png; true when all
+// were saved.
+bool SaveBackOfficePictures(const QString& folder);
+// The first pages of the reports orders by days, by dishes and by workers
+// and of the day-close report (<report>_page<n>.png); true when all were saved.
+bool SaveReportPictures(const QString& folder);

@@ -1,6 +1,6 @@
 // kavio_demo: the developers' demo program.
 //   kavio_demo restaurant FOLDER [--pictures]   a demo restaurant to start Kavio209 on
-//   kavio_demo pictures FOLDER                  pictures of the hall and of the dialogs
+//   kavio_demo pictures FOLDER                  pictures of the screens, dialogs and reports
 #include "app/work_areas.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "tools/kavio_demo/demo.h"
@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
         ok = SaveKitchenPictures(folder) && ok;
         ok = SaveBookingPictures(folder) && ok;
         ok = SavePaymentPictures(folder) && ok;
+        ok = SaveSettingsPictures(folder) && ok;
+        ok = SaveBackOfficePictures(folder) && ok;
+        ok = SaveReportPictures(folder) && ok;
         if (ok)
             std::printf("Pictures in %s\n", qPrintable(folder));
     } else {

@@ -10,11 +10,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
-#include <QScrollArea>
 #include <QTabWidget>
-
-#include "shell/lang/lang.h"
 
 namespace {
 
@@ -154,43 +150,3 @@ TEST_F(DatabasePageRules, TakingThePageBackStoresTheChoiceForTheNextStart) {
 }
 
 } // namespace
-
-// Pictures of the page in both storage modes, written to KAVIO_SHOT_DIR when
-// it is set.
-TEST_F(DatabasePageRules, PicturesOfBothModes) {
-    const char* folder = std::getenv("KAVIO_SHOT_DIR");
-    if (!folder)
-        GTEST_SKIP();
-    for (auto [id, firm, name, inn, adr] :
-         {std::tuple{2, "ООО Лето", "Бар Лето", "7702123456", "ул. Лесная, 1"},
-          std::tuple{3, "ООО Ромашка", "Летняя веранда", "7701234567", "ул. Садовая, 12, веранда"}}) {
-        auto z = std::make_unique<AListZav>();
-        z->ID = id;
-        z->PREDPR = QString::fromUtf8(firm);
-        z->ZAVED = QString::fromUtf8(name);
-        z->INN = QString::fromUtf8(inn);
-        z->ADR = QString::fromUtf8(adr);
-        M().ListZav.push_back(std::move(z));
-    }
-    M().ListZav[0]->PREDPR = QStringLiteral("ООО Ромашка");
-    M().ListZav[0]->INN = QStringLiteral("7701234567");
-    ASSERT_TRUE(SetDbCredentials(QStringLiteral("KASSA"), QStringLiteral("secret")));
-    ApplyLanguage(form.get());
-    form->show();
-    form->resize(1400, 900);
-    for (bool server : {false, true}) {
-        // The server as the page shows it once chosen (no server is asked).
-        if (server)
-            ChooseConnection({2, QStringLiteral("192.168.1.10"), 3050, QStringLiteral("kavio.fdb")});
-        show();
-        w<QTabWidget>("PageControl_Nastr")->setCurrentWidget(w("TabSheet_BD"));
-        QApplication::processEvents();
-        const QString file =
-            QStringLiteral("%1/database_page_%2.png").arg(QString::fromLocal8Bit(folder), server ? "server" : "local");
-        // The whole page, also what lies beyond the visible part.
-        QWidget* page = w("TabSheet_BD");
-        auto* scroll = page->findChild<QScrollArea*>();
-        QWidget* shown = scroll && scroll->widget() ? scroll->widget() : page;
-        EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
-    }
-}

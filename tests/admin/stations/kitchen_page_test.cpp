@@ -1,17 +1,13 @@
 // The kitchen page in the settings window: the station list filled when the
-// page is shown, the enable rules run on the clicks of their boxes, and,
-// with KAVIO_SHOT_DIR set, a picture of the page with three stations.
+// page is shown, the enable rules run on the clicks of their boxes, the fonts
+// and the sound files.
 #include "admin/settings/settings_fixture.h"
 
-#include "admin/settings/reference_item.h"
 #include "admin/stations/station_rules.h"
-#include "shell/lang/lang.h"
 #include "support/recording_sound_sink.h"
 
-#include <QApplication>
 #include <QFontDialog>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -74,32 +70,6 @@ TEST_F(KitchenPage, ListAndEnableRules) {
     click("CheckBox_ZakrZak");
     EXPECT_FALSE(w("RadioBox_ZakRZakK2")->isEnabled());
     EXPECT_TRUE(w<QRadioButton>("RadioBox_ZakRZakK0")->isChecked());
-}
-
-TEST_F(KitchenPage, Screenshot) {
-    const char* folder = std::getenv("KAVIO_SHOT_DIR");
-    if (!folder)
-        GTEST_SKIP();
-    SetUiLineProvider({});
-    S().LangIndex = 0;
-    ApplyLanguage(form.get());
-    S().SpisKuh = true;
-    S().IspCvKuh = true;
-    S().IspCvKuhPar = true;
-    form->show();
-    form->resize(1280, 800);
-    show();
-    auto* pages = w<QTabWidget>("PageControl_Nastr");
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->widget(i)->objectName() == u"TabSheet_Kuhn")
-            pages->setCurrentIndex(i);
-    auto* list = w<QTreeWidget>("ListViewKuh");
-    ShowReferenceItem(1, list);
-    QApplication::processEvents();
-    auto* scroll = pages->currentWidget()->findChild<QScrollArea*>();
-    QWidget* shown = scroll && scroll->widget() ? scroll->widget() : pages->currentWidget();
-    EXPECT_TRUE(shown->grab().save(QString::fromLocal8Bit(folder) + "/kitchen_settings.png"));
-    ResetLangState();
 }
 
 TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {

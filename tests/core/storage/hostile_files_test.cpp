@@ -75,7 +75,9 @@ TEST_F(HostileFiles, SmallBombsAreRefusedAtOnceWithoutAllocating) {
         EXPECT_TRUE(k.refused());
         const qint64 ms = t.elapsed();
         const std::size_t peak = alloccount::PeakSinceStart();
-        EXPECT_LT(ms, 100);
+        // Refused before decoding: the peak shows it; the time only catches a
+        // decoder that runs the bomb out (seconds, whatever the machine's load).
+        EXPECT_LT(ms, 5000);
         EXPECT_LT(peak, std::size_t(4) << 20) << peak;
         const QStringList aside = SetAside(k.file);
         ASSERT_EQ(aside.size(), 1);

@@ -1,6 +1,7 @@
 // The developers' demo restaurant is a folder the program starts on: its
 // data file and state file load back with the menu, the staff and the busy
-// orders, and every dish has its picture in the picture folder.
+// orders, and every dish has its picture in the picture folder. The demo
+// program's "pictures" command writes every picture it promises.
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,5 +58,51 @@ TEST(DemoRestaurant, LoadsBackAsTheProgramReadsIt) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ResetProgramState();
 }
+
+#ifdef KAVIO_DEMO_FILE
+TEST(DemoPictures, ThePicturesCommandWritesEveryPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("pictures");
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(KAVIO_DEMO_FILE), {"pictures", folder});
+    ASSERT_TRUE(demo.waitForFinished(180000)) << "kavio_demo did not end";
+    EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+    const char* const pictures[] = {
+        "hall.png",
+        "scheme.png",
+        "keypad.png",
+        "kitchen.png",
+        "payment_cash.png",
+        "settings_ru_window.png",
+        "settings_ru_TabSheet_NOsn.png",
+        "settings_en_TabSheet_NBO.png",
+        "kitchen_settings.png",
+        "database_page_local.png",
+        "database_page_server.png",
+        "cards_page_ru.png",
+        "mailing_greetings_ru.png",
+        "mailing_news_ru.png",
+        "back_office_menu.png",
+        "dish_dialog.png",
+        "staff_page.png",
+        "orders_by_days_page1.png",
+        "orders_by_dishes_page1.png",
+        "orders_by_workers_page1.png",
+        "day_close_page1.png",
+    };
+    for (const char* name : pictures) {
+        const QImage picture(QDir(folder).filePath(name));
+        EXPECT_FALSE(picture.isNull()) << name;
+        EXPECT_GT(picture.width(), 100) << name;
+    }
+    for (const char* name : {"payment_check.pdf", "delivery_check.pdf"})
+        EXPECT_GT(QFileInfo(QDir(folder).filePath(name)).size(), 1000) << name;
+}
+#endif
 
 } // namespace
