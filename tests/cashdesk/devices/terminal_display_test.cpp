@@ -356,7 +356,7 @@ TEST_F(SettingsPageTest, DriverButtonsOpenTheDriversOwnDialogOrSayThereIsNone) {
     const QString restart = ProgramText(ProgramTextId::DeviceAfterRestart);
     // UI line 1442: "Использовать дисплей покупателя"
     EXPECT_EQ(Messages(), (QStringList{restart.arg(UiLine(UiLineId::UseFiscalRegister).trimmed()),
-                                       restart.arg(UiLine(1442).trimmed())}));
+                                       restart.arg(UiLine(1442).trimmed())})); // "Использовать дисплей покупателя"
     RecordingDevice* atol = Install(DV().AtolDriver, "AddIn.FprnM45");
     RecordingDevice* line45 = Install(DV().DisplayDriver, "AddIn.Line45");
     RecordingDevice* drv = Install(DV().DisplayDriver2, "DrvDspl.v1_2");

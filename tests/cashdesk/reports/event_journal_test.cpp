@@ -15,9 +15,9 @@ TEST_F(ReportsTest, EventTextsByCode) {
     const std::pair<int, QString> cases[] = {
         // UI line 970: "Перенос блюда", UI line 130: "Печать Чека", UI line 1283: "Продажа абонемента"
         {1, UiLine(UiLineId::ProgramStartEvent)},
-        {53, UiLine(970)},
-        {65, UiLine(130)},
-        {116, UiLine(1283)},
+        {53, UiLine(970)}, // "Перенос блюда"
+        {65, UiLine(130)}, // "Печать Чека"
+        {116, UiLine(1283)}, // "Продажа абонемента"
         {121, UiLine(UiLineId::WorkEnd)},
         {0, ""},
         {91, ""},
