@@ -60,7 +60,7 @@ public:
         QFile::copy(FbEnv("KAVIO_FB_TEMPLATE"), file_);
         QFile::setPermissions(file_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         SetDbCredentials(FbEnv("KAVIO_FB_USER"), FbEnv("KAVIO_FB_PASSWORD"));
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.DbMode = 2;
         s.ServerHost = FbEnv("KAVIO_FB_HOST");
         s.ServerPort = FbEnv("KAVIO_FB_PORT").toInt();

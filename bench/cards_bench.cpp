@@ -42,7 +42,7 @@ void Holders(int n) {
         h->Skidka = quint8(i % 15);
         h->Summa = (i * 7919) % 100000 / 3.0;
         h->UtogSm = h->Summa * 0.9;
-        M().ListKlSkid.push_back(std::move(h));
+        TheModel().ListKlSkid.push_back(std::move(h));
     }
 }
 
@@ -51,9 +51,9 @@ void BM_CardHolderListPainted(benchmark::State& state) {
     ResetProgramState();
     ScriptedDialogService dialogs;
     auto form = std::make_unique<TAForm1>();
-    S().IspolZvuk = false;
+    TheSettings().IspolZvuk = false;
     Holders(int(state.range(0)));
-    QWidget* root = SPS().root;
+    QWidget* root = TheSettingsPageState().root;
     auto* list = root->findChild<QTreeWidget*>(QStringLiteral("ListView_DK"));
     list->resize(900, 400);
     for (auto _ : state) {
@@ -70,9 +70,9 @@ void BM_CardHolderSortByMoney(benchmark::State& state) {
     ResetProgramState();
     ScriptedDialogService dialogs;
     auto form = std::make_unique<TAForm1>();
-    S().IspolZvuk = false;
+    TheSettings().IspolZvuk = false;
     Holders(int(state.range(0)));
-    QWidget* root = SPS().root;
+    QWidget* root = TheSettingsPageState().root;
     FillCardHolderList(root, 0);
     for (auto _ : state)
         ListView_DKColumnClick(root, 11); // ascending, then descending

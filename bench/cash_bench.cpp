@@ -64,9 +64,9 @@ struct HistoryFixture {
         SetExeDir(dir.path());
         ResetSettings();
         ResetModel();
-        S().IstorZakz = true;
+        TheSettings().IstorZakz = true;
         for (int i = 0; i < kChecks; ++i)
-            M().ListKasIstr.push_back(MakeCheck(i, now - 9.5 + 9.4 * i / kChecks));
+            TheModel().ListKasIstr.push_back(MakeCheck(i, now - 9.5 + 9.4 * i / kChecks));
         SaveHistoryFile();
     }
 };
@@ -74,14 +74,14 @@ struct HistoryFixture {
 void BM_PeriodFromHistoryFile(benchmark::State& state) {
     static HistoryFixture f;
     SetExeDir(f.dir.path());
-    S().DbMode = 0;
-    S().IstorZakz = true;
+    TheSettings().DbMode = 0;
+    TheSettings().IstorZakz = true;
     for (auto _ : state) {
         LoadHistoryFile();
-        CopyChecksForPeriod(M().ListKasIstr, f.now - 31, f.now, true, QString());
-        benchmark::DoNotOptimize(M().ListKasPeriod.size());
+        CopyChecksForPeriod(TheModel().ListKasIstr, f.now - 31, f.now, true, QString());
+        benchmark::DoNotOptimize(TheModel().ListKasPeriod.size());
     }
-    state.counters["checks"] = double(M().ListKasPeriod.size());
+    state.counters["checks"] = double(TheModel().ListKasPeriod.size());
 }
 BENCHMARK(BM_PeriodFromHistoryFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -104,7 +104,7 @@ struct DbFixture {
         QFile::setPermissions(dbFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         SetDbCredentials(qEnvironmentVariable("KAVIO_FB_USER"), qEnvironmentVariable("KAVIO_FB_PASSWORD"));
         ResetSettings();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.DbMode = 2;
         s.ServerHost = qEnvironmentVariable("KAVIO_FB_HOST");
         s.ServerPort = qEnvironmentVariable("KAVIO_FB_PORT").toInt();
@@ -176,7 +176,7 @@ void BM_DayCloseTotals(benchmark::State& state) {
     ResetModel();
     const TDateTime now = NowDateTime();
     for (int i = 0; i < kChecks; ++i)
-        M().ListKas.push_back(MakeCheck(i, now - 0.9 + 0.8 * i / kChecks));
+        TheModel().ListKas.push_back(MakeCheck(i, now - 0.9 + 0.8 * i / kChecks));
     AListZDen z;
     for (auto _ : state) {
         z = ComputeDayClose(now);

@@ -74,7 +74,7 @@ private:
         try {
             fill();
             SyncTick(); // places every panel
-            ready_ = SG().FailedPasses == 0 && panelsShown() == kKitchenOrders;
+            ready_ = TheSyncGlobals().FailedPasses == 0 && panelsShown() == kKitchenOrders;
             if (!ready_)
                 problem_ = QStringLiteral("the first pass did not place every order");
         } catch (const std::exception& e) {
@@ -132,7 +132,7 @@ void BM_KitchenPass100Orders(benchmark::State& state) {
         SyncTick();
         kitchen.paint();
     }
-    if (SG().FailedPasses)
+    if (TheSyncGlobals().FailedPasses)
         state.SkipWithError("a pass failed");
     state.counters["panels"] = kitchen.panelsShown();
 }

@@ -65,23 +65,24 @@ void BM_ImportSheet5000(benchmark::State& state) {
     SetExeDir(dir.path());
     const QString file = WriteSupplierSheet(dir, 5000);
     ScriptedDialogService dialogs;
-    S().IspolZvuk = false;
-    S().WorkMode = 0;
+    TheSettings().IspolZvuk = false;
+    TheSettings().WorkMode = 0;
     TAForm1 form;
     form.resize(1200, 800);
     RegisterMenuEditor();
     auto type = std::make_unique<AListTip>();
     type->Naim_Tip = QStringLiteral("Поставщик");
     type->Tip_Isp = true;
-    M().ListTip.push_back(std::move(type));
+    TheModel().ListTip.push_back(std::move(type));
     FillTypeCheckList(0);
     ShowTypeDishes(0);
     for (auto _ : state) {
         dialogs.files.push_back(file);
         Import_EClick();
     }
-    state.counters["dishes"] = double(M().ListTip[0]->Bludi.size());
-    state.counters["shown"] = MW() && MW()->ListView1 ? MW()->ListView1->topLevelItemCount() : 0;
+    state.counters["dishes"] = double(TheModel().ListTip[0]->Bludi.size());
+    state.counters["shown"] =
+        TheMenuWidgets() && TheMenuWidgets()->ListView1 ? TheMenuWidgets()->ListView1->topLevelItemCount() : 0;
 }
 
 void BM_ReadSheet5000(benchmark::State& state) {
@@ -108,16 +109,16 @@ void ThousandDishes() {
         d->Blud_Isp = true;
         type->Bludi.push_back(std::move(d));
     }
-    M().ListTip.push_back(std::move(type));
+    TheModel().ListTip.push_back(std::move(type));
     CreateReportComponents();
 }
 
 void PrepareTags() {
     PriceTagRows().clear();
-    for (const auto& d : M().ListTip[0]->Bludi)
+    for (const auto& d : TheModel().ListTip[0]->Bludi)
         if (d->Blud_Isp)
             PriceTagRow(*d);
-    ReportComponents& rc = RC();
+    ReportComponents& rc = TheReportComponents();
     ReportDataSet& rows = rc.frxUserDataSet_Cenniki;
     rows.RecNo = 0;
     rows.RangeEndCount = int(PriceTagRows().size());
@@ -131,7 +132,7 @@ void BM_PriceTagsPrepare1000(benchmark::State& state) {
     ThousandDishes();
     for (auto _ : state)
         PrepareTags();
-    state.counters["pages"] = double(RC().frxReport_Cenniki.prepared().pages.size());
+    state.counters["pages"] = double(TheReportComponents().frxReport_Cenniki.prepared().pages.size());
 }
 
 void BM_PriceTagsPdf1000(benchmark::State& state) {
@@ -140,8 +141,9 @@ void BM_PriceTagsPdf1000(benchmark::State& state) {
     PrepareTags();
     QTemporaryDir dir;
     for (auto _ : state)
-        ExportReport(RC().frxReport_Cenniki.prepared(), ExportFormat::Pdf, dir.filePath(QStringLiteral("t.pdf")));
-    state.counters["pages"] = double(RC().frxReport_Cenniki.prepared().pages.size());
+        ExportReport(TheReportComponents().frxReport_Cenniki.prepared(), ExportFormat::Pdf,
+                     dir.filePath(QStringLiteral("t.pdf")));
+    state.counters["pages"] = double(TheReportComponents().frxReport_Cenniki.prepared().pages.size());
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void FillLines(AListStol& order, int count) {
 void BusyHall() {
     ResetModel();
     ResetSettings();
-    Model& m = M();
+    Model& m = TheModel();
     for (auto& table : m.ListStolK)
         for (int o = 0; o < 3; ++o)
             FillLines(*table->PLStol[size_t(o)], 10);
@@ -56,7 +56,7 @@ void BM_PayOrderLocal(benchmark::State& state) {
     SetExeDir(dir.path());
     ScriptedDialogService dialogs;
     BusyHall();
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.WorkMode = 1;
     s.DbMode = 0;
     s.IspolZvuk = false;
@@ -64,17 +64,17 @@ void BM_PayOrderLocal(benchmark::State& state) {
     s.COb = s.COb2 = false;
     SetBackgroundSaving(false);
     GetStorageHooks().ServerNow = [] { return 46371.6; };
-    M().CurStol = 5;
-    M().CurZak = 3;
+    TheModel().CurStol = 5;
+    TheModel().CurZak = 3;
     LocateCurrentOrder();
     for (auto _ : state) {
         state.PauseTiming();
-        FillLines(*M().CurZakaz, 10);
+        FillLines(*TheModel().CurZakaz, 10);
         // The history and the shift do not grow from run to run.
-        if (M().ListKas.size() > 200)
-            M().ListKas.pop_back();
-        if (M().ListKasIstr.size() > 2000)
-            M().ListKasIstr.pop_back();
+        if (TheModel().ListKas.size() > 200)
+            TheModel().ListKas.pop_back();
+        if (TheModel().ListKasIstr.size() > 2000)
+            TheModel().ListKasIstr.pop_back();
         state.ResumeTiming();
         PayOrder(5, 3, OrderPanel{});
     }

@@ -34,10 +34,10 @@ struct PhotoLogBench {
         EnsureApp();
         SetExeDir(dir.path());
         ResetSettings();
-        S().VestiLog = S().VestiFotoLog = true;
-        S().FotoLogRejim = 1;
-        S().FotoLogChustv = 10000;
-        S().FotoLogKamera = QStringLiteral("USB Camera");
+        TheSettings().VestiLog = TheSettings().VestiFotoLog = true;
+        TheSettings().FotoLogRejim = 1;
+        TheSettings().FotoLogChustv = 10000;
+        TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
         camera.names = {QStringLiteral("USB Camera")};
         ResetPhotoLogTestSeams();
         PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
@@ -66,7 +66,7 @@ void BM_MotionCheck1280x720(benchmark::State& state) {
     PhotoLogBench b;
     const QImage a = Noise(1), c = Jitter(a);
     for (auto _ : state) {
-        PLS().ImageFL2 = a;
+        ThePhotoLogState().ImageFL2 = a;
         b.camera.frame = c;
         benchmark::DoNotOptimize(Timer_FotoLogTimer());
     }
@@ -81,7 +81,7 @@ void BM_MotionCheckWithPicture1280x720(benchmark::State& state) {
     PhotoLogSeamsForTest().now = [&t] { return t; };
     for (auto _ : state) {
         t += 1.0 / 86400;
-        PLS().ImageFL2 = a;
+        ThePhotoLogState().ImageFL2 = a;
         b.camera.frame = c;
         benchmark::DoNotOptimize(Timer_FotoLogTimer());
         state.PauseTiming();

@@ -26,18 +26,18 @@ void BM_ClientCheck30Lines(benchmark::State& state) {
     EnsureApp();
     ResetSettings();
     ResetModel();
-    S().KolCopChek = 1;
-    S().COb = true;
-    S().PrinterOb = QStringLiteral("Check");
-    S().NadbObsluz = true;
-    S().NadbRub = 1;
-    S().NadbObsluzVel = 10;
-    S().IspDanBO = true;
+    TheSettings().KolCopChek = 1;
+    TheSettings().COb = true;
+    TheSettings().PrinterOb = QStringLiteral("Check");
+    TheSettings().NadbObsluz = true;
+    TheSettings().NadbRub = 1;
+    TheSettings().NadbObsluzVel = 10;
+    TheSettings().IspDanBO = true;
     PaintingPrintSink sink;
     SetPrintSink(&sink);
-    M().CurStol = 3;
+    TheModel().CurStol = 3;
     LocateCurrentOrder();
-    AListStol& order = *M().CurZakaz;
+    AListStol& order = *TheModel().CurZakaz;
     for (int i = 0; i < 30; ++i) {
         auto line = std::make_unique<AListStolB>();
         line->Naim = QStringLiteral("Блюдо номер %1 с длинным названием").arg(i);
@@ -49,7 +49,7 @@ void BM_ClientCheck30Lines(benchmark::State& state) {
     }
     order.Skidka = 5;
     order.Naim_OB = QStringLiteral("Анна");
-    Report& r = RC().frxReport_ChekZal;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     for (auto _ : state) {
         sink.jobs.clear();
         benchmark::DoNotOptimize(FillCheckReport(order, r, true, false));

@@ -23,10 +23,10 @@ namespace {
 void MonthOfChecks(int count) {
     ResetSettings();
     ResetModel();
-    S().IspDanBO = true;
+    TheSettings().IspDanBO = true;
     const TDateTime start = ToDateTime(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
-    D().PeriodStart = start;
-    D().PeriodEnd = start + 31;
+    TheDialogExchange().PeriodStart = start;
+    TheDialogExchange().PeriodEnd = start + 31;
     for (int i = 0; i < count; ++i) {
         auto k = std::make_unique<AListKas>();
         k->Dat = start + 31.0 * i / count;
@@ -46,7 +46,7 @@ void MonthOfChecks(int count) {
             k->PLStol.push_back(std::move(l));
         }
         k->Nalich = k->Sum_Itg;
-        M().ListKasPeriod.push_back(std::move(k));
+        TheModel().ListKasPeriod.push_back(std::move(k));
     }
     CreateReportComponents();
     PrepareReportComponents();
@@ -55,16 +55,16 @@ void MonthOfChecks(int count) {
 void Prepare(benchmark::State& state, bool allOrders) {
     EnsureApp();
     MonthOfChecks(30000);
-    Report& r = allOrders ? RC().frxReport_VseZakz : RC().frxReport_ZakPoBl;
+    Report& r = allOrders ? TheReportComponents().frxReport_VseZakz : TheReportComponents().frxReport_ZakPoBl;
     int pages = 0;
     for (auto _ : state) {
         if (allOrders) {
             BuildAllOrdersRows();
-            RC().frxUserDataSet_Otch.RangeEndCount = int(M().ListOtch.size());
+            TheReportComponents().frxUserDataSet_Otch.RangeEndCount = int(TheModel().ListOtch.size());
             SetAllOrdersVariables(r);
         } else {
             BuildDishSalesTotals(false);
-            RC().frxUserDataSet_Otch.RangeEndCount = int(M().ListOtch.size());
+            TheReportComponents().frxUserDataSet_Otch.RangeEndCount = int(TheModel().ListOtch.size());
             SetDishVariables(r);
         }
         SetReportVariables(r);
@@ -80,12 +80,12 @@ void Pdf(benchmark::State& state, bool allOrders) {
     EnsureApp();
     MonthOfChecks(30000);
     QTemporaryDir dir;
-    Report& r = allOrders ? RC().frxReport_VseZakz : RC().frxReport_ZakPoBl;
+    Report& r = allOrders ? TheReportComponents().frxReport_VseZakz : TheReportComponents().frxReport_ZakPoBl;
     if (allOrders)
         BuildAllOrdersRows();
     else
         BuildDishSalesTotals(false);
-    RC().frxUserDataSet_Otch.RangeEndCount = int(M().ListOtch.size());
+    TheReportComponents().frxUserDataSet_Otch.RangeEndCount = int(TheModel().ListOtch.size());
     r.Prepare();
     for (auto _ : state)
         ExportReport(r.prepared(), ExportFormat::Pdf, dir.filePath(QStringLiteral("r.pdf")));

@@ -33,9 +33,9 @@ void BM_ReservationTick(benchmark::State& state) {
     ResetProgramState();
     ScriptedDialogService dialogs;
     auto form = std::make_unique<TAForm1>();
-    S().IspolZvuk = false;
-    S().KolStolik = 300;
-    S().IspBronStol = true;
+    TheSettings().IspolZvuk = false;
+    TheSettings().KolStolik = 300;
+    TheSettings().IspBronStol = true;
     CreateTableButtons();
     const TDateTime now = 46371.75;
     SetReservationClock([now] { return now; });
@@ -46,11 +46,11 @@ void BM_ReservationTick(benchmark::State& state) {
         b->DatVrem = now + 0.005;
         b->Prodolz = 2;
         b->KGost = 4;
-        M().ListBron.push_back(std::move(b));
+        TheModel().ListBron.push_back(std::move(b));
     }
     for (auto _ : state)
         ReservationTick();
-    if (M().ListStolK[0]->ID_Bron != 1)
+    if (TheModel().ListStolK[0]->ID_Bron != 1)
         state.SkipWithError("the tick marked nothing");
     SetReservationClock({});
     form.reset();

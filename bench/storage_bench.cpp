@@ -34,7 +34,7 @@ void FillBusyHall() {
     ResetModel();
     ResetSettings();
     QRandomGenerator g(42);
-    Model& m = M();
+    Model& m = TheModel();
     for (auto& table : m.ListStolK) {
         table->Prim = g.bounded(4) == 0 ? QStringLiteral("у окна") : QString();
         for (int o = 0; o < 3; ++o) {
@@ -241,7 +241,7 @@ void BM_SaveStateFile(benchmark::State& state) {
     SetExeDir(dir.path());
     FillBusyHall();
     for (auto _ : state) {
-        M().StolChanged = true;
+        TheModel().StolChanged = true;
         SaveStateFile();
     }
 }
@@ -255,7 +255,7 @@ void BM_SaveStateFileUiShare(benchmark::State& state) {
     FillBusyHall();
     SetBackgroundSaving(true);
     for (auto _ : state) {
-        M().StolChanged = true;
+        TheModel().StolChanged = true;
         SaveStateFile();
         state.PauseTiming();
         StateFileSaver().Wait();
@@ -270,7 +270,7 @@ void FillLargeMenu(int types) {
     ResetModel();
     ResetSettings();
     QRandomGenerator g(11);
-    Model& m = M();
+    Model& m = TheModel();
     for (int t = 0; t < types; ++t) {
         auto type = std::make_unique<AListTip>();
         type->ID = t + 1;
@@ -336,7 +336,7 @@ void BM_LoadStateFile(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
     FillBusyHall();
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     SaveStateFile();
     for (auto _ : state)
         LoadStateFile();
@@ -362,7 +362,7 @@ void FillHistory() {
             line->Cena = 100 + i;
             check->PLStol.push_back(std::move(line));
         }
-        M().ListKasIstr.push_back(std::move(check));
+        TheModel().ListKasIstr.push_back(std::move(check));
     }
 }
 
@@ -381,7 +381,7 @@ void BM_LoadHistoryFile(benchmark::State& state) {
     SaveHistoryFile();
     for (auto _ : state) {
         state.PauseTiming();
-        S().IstorZakzD = 10;
+        TheSettings().IstorZakzD = 10;
         state.ResumeTiming();
         LoadHistoryFile();
     }

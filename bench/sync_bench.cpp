@@ -87,7 +87,7 @@ private:
                 return true;
             }();
             (void)registered;
-            S().IspolZvuk = false;
+            TheSettings().IspolZvuk = false;
             form_ = std::make_unique<TAForm1>();
             form_->PageControl1->setCurrentIndex(TAForm1::PageHall);
             form_->resize(1280, 800);
@@ -98,7 +98,7 @@ private:
             SyncTick();
             paint();
             // The orders were written a minute ago: outside the next passes' window.
-            ready_ = SG().FailedPasses == 0;
+            ready_ = TheSyncGlobals().FailedPasses == 0;
             if (!ready_)
                 problem_ = QStringLiteral("the first pass failed");
         } catch (const std::exception& e) {
@@ -152,10 +152,10 @@ void BM_HallTickUnchanged(benchmark::State& state) {
         state.SkipWithError(qPrintable(hall.problem()));
         return;
     }
-    S().OtmKuh = state.range(0) != 0;
+    TheSettings().OtmKuh = state.range(0) != 0;
     for (auto _ : state)
         SyncTick();
-    if (SG().FailedPasses)
+    if (TheSyncGlobals().FailedPasses)
         state.SkipWithError("a pass failed");
 }
 
@@ -165,14 +165,14 @@ void BM_HallTick30Changed(benchmark::State& state) {
         state.SkipWithError(qPrintable(hall.problem()));
         return;
     }
-    S().OtmKuh = state.range(0) != 0;
+    TheSettings().OtmKuh = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         hall.changeOrders(30);
         state.ResumeTiming();
         SyncTick();
     }
-    if (SG().FailedPasses)
+    if (TheSyncGlobals().FailedPasses)
         state.SkipWithError("a pass failed");
 }
 
@@ -227,7 +227,7 @@ void MeasurePasses(benchmark::State& state, FullHall& hall, const std::function<
     }
     ui.report(state);
     state.counters["blocked_wait_ms"] = LongestBlockedWaitMs();
-    if (SG().FailedPasses)
+    if (TheSyncGlobals().FailedPasses)
         state.SkipWithError("a pass failed");
 }
 
@@ -238,7 +238,7 @@ void BM_HallTickUiStall(benchmark::State& state) {
         state.SkipWithError(qPrintable(hall.problem()));
         return;
     }
-    S().OtmKuh = true;
+    TheSettings().OtmKuh = true;
     MeasurePasses(state, hall, [&] { hall.changeOrders(int(state.range(0))); });
 }
 
@@ -250,8 +250,8 @@ void BM_HallTickReadyMarks(benchmark::State& state) {
         state.SkipWithError(qPrintable(hall.problem()));
         return;
     }
-    S().OtmKuh = true;
-    S().GotBludSoob = state.range(0) != 0;
+    TheSettings().OtmKuh = true;
+    TheSettings().GotBludSoob = state.range(0) != 0;
     int position = 0;
     MeasurePasses(state, hall, [&] { hall.markAllReady(position++ % kLines); });
 }
@@ -273,7 +273,7 @@ void BM_LoadOrderLinesOnce(benchmark::State& state) {
         state.SkipWithError(qPrintable(hall.problem()));
         return;
     }
-    const qint32 key = M().ListStolK[0]->PLStol[0]->IDZAK;
+    const qint32 key = TheModel().ListStolK[0]->PLStol[0]->IDZAK;
     StolBList lines;
     for (auto _ : state)
         LoadOrderLines(QStringLiteral("STOLB"), lines, key);
@@ -284,7 +284,7 @@ void BM_ReadyMarkOnce(benchmark::State& state) {
         state.SkipWithError(qPrintable(hall.problem()));
         return;
     }
-    const AListStol& o = *M().ListStolK[0]->PLStol[0];
+    const AListStol& o = *TheModel().ListStolK[0]->PLStol[0];
     for (auto _ : state) {
         DbQuery q(QStringLiteral("select DAT_OTM, GOTBL from STOLB") + OrderLineWhere(*o.PLStol[3], o.IDZAK, true, 3));
         q.execFirst();

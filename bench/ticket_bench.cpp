@@ -22,7 +22,7 @@ void BM_ServiceCheck30LinesSevenTickets(benchmark::State& state) {
     ResetSettings();
     ResetModel();
     InstallTicketReportSource(&TheTicketReportSource());
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.VestiLog = false;
     s.SpisKuh = s.PecPSZ = true;
     s.CK = s.CK2 = s.CB = s.CB2 = true;
@@ -35,14 +35,14 @@ void BM_ServiceCheck30LinesSevenTickets(benchmark::State& state) {
         k->ID = i * 5;
         k->Povar = QStringLiteral("Цех %1").arg(i);
         k->Printr = QStringLiteral("S%1").arg(i);
-        M().ListKuh.push_back(std::move(k));
+        TheModel().ListKuh.push_back(std::move(k));
     }
     PaintingPrintSink sink;
     SetPrintSink(&sink);
     SetOwnAddresses([] { return QStringList{QStringLiteral("192.168.1.1")}; });
-    M().CurStol = 3;
-    M().CurZak = 0;
-    AListStol& order = *M().ListStolK[3]->PLStol[0];
+    TheModel().CurStol = 3;
+    TheModel().CurZak = 0;
+    AListStol& order = *TheModel().ListStolK[3]->PLStol[0];
     for (int i = 0; i < 30; ++i) {
         auto line = std::make_unique<AListStolB>();
         line->Naim_nBl = QStringLiteral("Блюдо номер %1 с длинным названием").arg(i);

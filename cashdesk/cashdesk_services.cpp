@@ -16,7 +16,7 @@ public:
         Check_IspDispPokClick(pages);
     }
     void openTemplateDesigner(const QString& componentName) override {
-        if (Report* report = RC().report(componentName))
+        if (Report* report = TheReportComponents().report(componentName))
             OpenTemplateDesigner(*report);
     }
     void setUpFiscalRegister() override { Button_NastrDriverClick(); }
@@ -38,8 +38,8 @@ public:
 
 class TicketParts : public TicketReportSource {
 public:
-    Report* ticketReport() override { return &RC().frxReport_ChekKuh; }
-    ReportDataSet* ticketLines() override { return &RC().frxUserDataSet_Chek; }
+    Report* ticketReport() override { return &TheReportComponents().frxReport_ChekKuh; }
+    ReportDataSet* ticketLines() override { return &TheReportComponents().frxUserDataSet_Chek; }
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FreshProgram();
-    S().IstorZakz = true;
+    TheSettings().IstorZakz = true;
     fuzz::ProgramFile(QStringLiteral("Istr.kv9"), fuzz::Packed(fuzz::Bytes(data, size)));
     LoadHistoryFileAtStart();
     return 0;

@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FreshProgram();
-    S().HranKas = true;
+    TheSettings().HranKas = true;
     fuzz::ProgramFile(QStringLiteral("Stol.kv9"), fuzz::Packed(fuzz::Bytes(data, size)));
     LoadStateFileAtStart();
     return 0;

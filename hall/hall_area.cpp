@@ -61,7 +61,7 @@ void HallArea::build(TAForm1& form) {
     // the separate total remember their sizes.
     if (auto* ex1 = form.findChild<QSplitter*>(QStringLiteral("SplitterEx1")))
         QObject::connect(ex1, &QSplitter::splitterMoved, &form, [] { SplitterEx1Moved(); });
-    if (HallWidgets* hw = HW()) {
+    if (HallWidgets* hw = TheHallWidgets()) {
         if (hw->SplitterExH)
             QObject::connect(hw->SplitterExH, &QSplitter::splitterMoved, &form, [] { SplitterExHMoved(); });
         if (hw->SplitterEx2)
@@ -73,17 +73,17 @@ void HallArea::build(TAForm1& form) {
     }
     // The log-in button and the automatic log-out of the worker.
     QObject::connect(form.Timer_AutVihStolsI, &QTimer::timeout, &form, [] { AutoLogOutTimer(); });
-    if (HallWidgets* hw = HW(); hw && hw->ButtonLabel_Dostup)
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->ButtonLabel_Dostup)
         QObject::connect(hw->ButtonLabel_Dostup, &QPushButton::clicked, &form, [] { ButtonLabel_DostupClick(); });
 }
 
 void HallArea::startFresh(TAForm1&) {
     // The picture list of the hall starts hidden.
-    if (MenuWidgets* mw = MW(); mw && mw->GroupBoxPicList)
+    if (MenuWidgets* mw = TheMenuWidgets(); mw && mw->GroupBoxPicList)
         mw->GroupBoxPicList->hide();
     // A table that the state file filled gets the look of its first busy order.
     GetStorageHooks().UpdateTableButton = [](qint32 i) {
-        const Model& m = M();
+        const Model& m = TheModel();
         if (i < 0 || size_t(i) >= m.ListStolK.size())
             return;
         const AListStolK& table = *m.ListStolK[size_t(i)];
@@ -113,7 +113,7 @@ void HallArea::focusInput() { FocusInputField(); }
 void HallArea::enterMode(int mode) {
     EntryEnterMode(mode);
     if (mode == ModeBackOffice) {
-        if (MW()) {
+        if (TheMenuWidgets()) {
             FillTypeCheckList(0);
             ShowTypeDishes(0);
         }
@@ -121,18 +121,18 @@ void HallArea::enterMode(int mode) {
     }
     if (mode != ModeHall)
         return;
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     TAForm1* w = AForm1();
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     const int shown = std::clamp<int>(s.KolStolik, 0, int(m.ListStolK.size()));
     if (s.IspDanBO && s.IspCvOfPar && !m.ListOB.empty()) {
         // The hall always starts logged out when workers log in.
-        AS().WaiterLoggedOut = false;
+        TheAccessState().WaiterLoggedOut = false;
         AccessLogin(false);
     } else {
         EnableOrderControls(true);
-        D().ZakazLocked = false;
+        TheDialogExchange().ZakazLocked = false;
         if (hw && hw->OfficeComboBoxOB)
             hw->OfficeComboBoxOB->setEnabled(true);
         if (hw && hw->ListView3)
@@ -148,7 +148,7 @@ void HallArea::enterMode(int mode) {
             }
         PaintTableButtons();
     }
-    if (MW()) {
+    if (TheMenuWidgets()) {
         FillTypeList(0);
         SelectDishType();
     }
@@ -166,7 +166,7 @@ void HallArea::enterMode(int mode) {
 }
 
 void HallArea::modeShown(int mode) {
-    const MenuWidgets* mw = MW();
+    const MenuWidgets* mw = TheMenuWidgets();
     if (mode == ModeBackOffice) {
         if (TAForm1* w = AForm1(); w && mw && mw->CheckListBox1)
             SetStatusPanelWidth(mw->CheckListBox1->width());
@@ -174,7 +174,7 @@ void HallArea::modeShown(int mode) {
     }
     if (mode != ModeHall || !mw)
         return;
-    if (S().IspFotoBl) {
+    if (TheSettings().IspFotoBl) {
         if (QWidget* pictures = mw->PictureList; pictures && pictures->isVisible() && pictures->isEnabled())
             pictures->setFocus();
     } else if (QWidget* dishes = mw->ListBox2; dishes && dishes->isVisible() && dishes->isEnabled()) {

@@ -189,7 +189,7 @@ void TypeListLimit(const char* splitter, QWidget* panel, QWidget* follower) {
     if (follower)
         SetWidth(follower, panel->width());
     // The data file keeps the width for the next start.
-    S().CheckListBox1Width = panel->width();
+    TheSettings().CheckListBox1Width = panel->width();
     LayoutOrderPanel();
 }
 } // namespace
@@ -310,11 +310,11 @@ QLayout* NewOrderButtonRow(QWidget* panel) { return new OrderButtonRow(panel); }
 
 void LayoutOrderPanel() {
     TAForm1* w = AForm1();
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     if (!w || !hw)
         return;
-    const MenuWidgets* mw = MW();
-    Settings& s = S();
+    const MenuWidgets* mw = TheMenuWidgets();
+    Settings& s = TheSettings();
     try {
         // A short order panel gives the table panel its least height back.
         if (hw->Panel_ZakOB && hw->Panel_ZakOB->height() < OrderPanelMinHeight) {
@@ -352,7 +352,7 @@ void LayoutOrderPanel() {
         f.AvtoDobav = s.AvtoDobav;
         f.IspDanBO = s.IspDanBO;
         f.IspCvOfPar = s.IspCvOfPar;
-        f.StaffListNotEmpty = !M().ListOB.empty();
+        f.StaffListNotEmpty = !TheModel().ListOB.empty();
         f.IspDostavka = s.IspDostavka;
         f.IspDK = s.IspDK;
         f.UbrKnOpl = s.UbrKnOpl;
@@ -439,16 +439,16 @@ void LayoutOrderPanel() {
 }
 
 void SplitterEx1Moved() {
-    if (const MenuWidgets* mw = MW())
+    if (const MenuWidgets* mw = TheMenuWidgets())
         TypeListLimit("SplitterEx1", mw->CheckListBox1, mw->PanelTipOB); // ListBox1 fills PanelTipOB
 }
 void SplitterEx2Moved() {
-    if (const MenuWidgets* mw = MW())
+    if (const MenuWidgets* mw = TheMenuWidgets())
         TypeListLimit("SplitterEx2", mw->PanelTipOB, mw->CheckListBox1);
 }
 
 void SplitterEx3Moved() {
-    const MenuWidgets* mw = MW();
+    const MenuWidgets* mw = TheMenuWidgets();
     QWidget* dishes = mw ? mw->PanelBlOB : nullptr;
     QWidget* types = mw ? mw->PanelTipOB : nullptr;
     if (!dishes || !types)
@@ -469,17 +469,17 @@ void SplitterEx3Moved() {
         }
     }
     DisableAtLimit(MenuSplitter("SplitterEx3"), c.limited);
-    S().ListBox2Width = c.limited ? c.value : dishes->width();
+    TheSettings().ListBox2Width = c.limited ? c.value : dishes->width();
     LayoutOrderPanel();
 }
 
 void SplitterExHMoved() {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     QWidget* grid = hw ? hw->GroupBox3 : nullptr;
     QWidget* tables = hw ? hw->Panel_StolBO : nullptr;
     if (!grid || !tables || !grid->isVisibleTo(AForm1()))
         return;
-    const Clamped c = TablePanelHeight(tables->height(), S().KolStolik);
+    const Clamped c = TablePanelHeight(tables->height(), TheSettings().KolStolik);
     if (c.limited)
         SetHeight(tables, c.value);
     DisableAtLimit(hw->SplitterExH, c.limited);
@@ -487,7 +487,7 @@ void SplitterExHMoved() {
 }
 
 void SplitterExH2Moved() {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     QWidget* total = hw ? hw->ButtonLabel34 : nullptr;
     if (!total)
         return;
@@ -495,16 +495,16 @@ void SplitterExH2Moved() {
     if (c.limited)
         SetHeight(total, c.value);
     DisableAtLimit(hw->SplitterExH2, c.limited);
-    S().VisOtdeItogo = c.value;
+    TheSettings().VisOtdeItogo = c.value;
     LayoutOrderPanel();
 }
 
 void ApplyHallListFonts() {
-    HallWidgets* hw = HW();
-    const MenuWidgets* mw = MW();
+    HallWidgets* hw = TheHallWidgets();
+    const MenuWidgets* mw = TheMenuWidgets();
     if (!hw)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     SetPointSize(hw->OfficeComboBoxOB, 12);
     SetPointSize(hw->OfficeComboBox_Klient, 14);
     const int buttonHeight = 2 * std::max(s.FonTipBl.Si, s.FonNamBl.Si);
@@ -536,26 +536,26 @@ void FocusInputField() {
     TAForm1* w = AForm1();
     if (!w)
         return;
-    if (S().WorkMode != 1 || SB().SecondsSinceStart <= 3)
+    if (TheSettings().WorkMode != 1 || TheStatusState().SecondsSinceStart <= 3)
         return;
-    if (S().IspStrih)
+    if (TheSettings().IspStrih)
         w->Edit_Strih->setFocus();
-    else if (const MenuWidgets* mw = MW(); mw && mw->ListBox2)
+    else if (const MenuWidgets* mw = TheMenuWidgets(); mw && mw->ListBox2)
         mw->ListBox2->setFocus();
 }
 
 void FillStaffCombo() {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     QComboBox* combo = hw ? hw->OfficeComboBoxOB : nullptr;
     if (!combo)
         return;
-    if (!S().IspDanBO) {
+    if (!TheSettings().IspDanBO) {
         combo->hide();
         return;
     }
     combo->show();
     combo->clear();
-    for (const auto& ob : M().ListOB) {
+    for (const auto& ob : TheModel().ListOB) {
         if (ob->Otvets == 0)
             continue; // the kitchen takes no orders
         combo->addItem(QStringLiteral("  ") + ob->Naim_OB, int(ob->Otvets));

@@ -26,10 +26,10 @@ public:
         SelectTableByIndex(0);
     }
     void hideTableButtons() override {
-        HallWidgets* hw = HW();
+        HallWidgets* hw = TheHallWidgets();
         if (!hw)
             return;
-        const int shown = std::min<int>(S().KolStolik, int(hw->TableButtonsN.size()));
+        const int shown = std::min<int>(TheSettings().KolStolik, int(hw->TableButtonsN.size()));
         for (int i = 0; i < shown; ++i) {
             if (hw->TableButtonsN[size_t(i)])
                 hw->TableButtonsN[size_t(i)]->hide();
@@ -39,7 +39,7 @@ public:
     }
     void paintTableButtons() override { PaintTableButtons(); }
     void reloadTableList() override {
-        if (HallWidgets* hw = HW(); hw && hw->ListView_NStolModel)
+        if (HallWidgets* hw = TheHallWidgets(); hw && hw->ListView_NStolModel)
             hw->ListView_NStolModel->reload();
     }
     void fillStaffCombo() override { FillStaffCombo(); }
@@ -57,8 +57,8 @@ public:
 // What the back office and the settings ask of the hall's menu.
 class HallMenuImpl : public HallMenu {
 public:
-    QListWidget* typeCheckList() override { return MW() ? MW()->CheckListBox1 : nullptr; }
-    QTreeWidget* dishTable() override { return MW() ? MW()->ListView1 : nullptr; }
+    QListWidget* typeCheckList() override { return TheMenuWidgets() ? TheMenuWidgets()->CheckListBox1 : nullptr; }
+    QTreeWidget* dishTable() override { return TheMenuWidgets() ? TheMenuWidgets()->ListView1 : nullptr; }
     void fillTypeCheckList(int index) override { FillTypeCheckList(index); }
     void showTypeDishes(int index) override { ShowTypeDishes(index); }
     void picturesClicked() override { CheckBox_IspFotoBlClick(); }

@@ -12,7 +12,7 @@ HallState g_state;
 HallTestSeams g_seams;
 } // namespace
 
-HallState& HS() { return g_state; }
+HallState& TheHallState() { return g_state; }
 void ResetHallState() { g_state = HallState{}; }
 
 HallTestSeams& HallSeamsForTest() { return g_seams; }
@@ -21,7 +21,7 @@ void ResetHallTestSeams() { g_seams = HallTestSeams{}; }
 bool EditOnScreenKeyboard(QString& text) {
     if (g_seams.EditWithKeyboard)
         return g_seams.EditWithKeyboard(text);
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.KeyboardText = text;
     d.DialogOk = false;
     ShowTouchKeyboard();

@@ -17,7 +17,7 @@ struct HallState {
     bool OrderActionIdle = true; // false while an order action that must not be interleaved runs
 };
 
-HallState& HS();
+HallState& TheHallState();
 void ResetHallState();
 
 // Each replacement, when set, runs in place of the hall's own call; all are

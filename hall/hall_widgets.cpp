@@ -144,7 +144,7 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.ListView3->header()->setStretchLastSection(true);
     // The design widths (the settings' defaults until the data file is read).
     for (int i = 0; i < 8; ++i)
-        w.ListView3->setColumnWidth(i, S().ListView3Widths[size_t(i)]);
+        w.ListView3->setColumnWidth(i, TheSettings().ListView3Widths[size_t(i)]);
     QObject::connect(w.ListView3->header(), &QHeaderView::sectionClicked, w.ListView3,
                      [](int column) { ListView3ColumnClick(column); });
     w.SplitterExH2->addWidget(w.ListView3);
@@ -152,18 +152,18 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.ButtonLabel34 = Named(MakeLabel(w.SplitterExH2), "ButtonLabel34");
     w.ButtonLabel34->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     w.ButtonLabel34->setFrameShape(QFrame::StyledPanel);
-    w.ButtonLabel34->setVisible(S().PokOtdeItogo);
+    w.ButtonLabel34->setVisible(TheSettings().PokOtdeItogo);
     w.SplitterExH2->addWidget(w.ButtonLabel34);
     w.SplitterExH->addWidget(w.Panel_ZakOB);
     w.SplitterExH->setStretchFactor(1, 1);
-    w.SplitterExH->setSizes({std::max(60, S().Panel_StolBOHeight), 400});
+    w.SplitterExH->setSizes({std::max(60, TheSettings().Panel_StolBOHeight), 400});
 
     auto* combos = Named(new QWidget(w.Panel_PanelBO), "HallSelectors");
     auto* comboRow = new QHBoxLayout(combos);
     comboRow->setContentsMargins(0, 0, 0, 0);
     w.OfficeComboBoxOB = Named(new QComboBox(combos), "OfficeComboBoxOB");
     w.OfficeComboBox_Klient = Named(new QComboBox(combos), "OfficeComboBox_Klient");
-    for (int i = 1; i <= std::max<int>(1, S().KlientMax); ++i)
+    for (int i = 1; i <= std::max<int>(1, TheSettings().KlientMax); ++i)
         w.OfficeComboBox_Klient->addItem(QString::number(i));
     w.OfficeComboBox_Klient->setMinimumWidth(70);
     comboRow->addWidget(w.OfficeComboBoxOB, 1);
@@ -225,7 +225,7 @@ void BuildTableList(HallWidgets& w, TAForm1* form) {
     w.Color_FonStol = Named(new QToolButton(w.TableListPanel), "Color_FonStol");
     w.Color_FonStol->setText(QStringLiteral(" Цвет"));
     w.Color_FonStol->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    w.Color_FonStol->setEnabled(S().IspFonStol);
+    w.Color_FonStol->setEnabled(TheSettings().IspFonStol);
     QObject::connect(w.Color_FonStol, &QToolButton::clicked, w.Color_FonStol, [] {
         QColorDialog dialog(TableColourButtonValue() ? ToQColor(TableColourButtonValue()) : QColor(Qt::white));
         dialog.setObjectName(QStringLiteral("ColorDialog1"));
@@ -265,7 +265,7 @@ void BuildActions(HallWidgets& w, TAForm1* form) {
 
 } // namespace
 
-HallWidgets* HW() { return g_widgets; }
+HallWidgets* TheHallWidgets() { return g_widgets; }
 void SetHallWidgets(HallWidgets* widgets) { g_widgets = widgets; }
 
 QWidget* OrderPanelButton(int i) {

@@ -87,7 +87,7 @@ struct HallWidgets {
 HallWidgets* BuildHallWidgets(TAForm1* form);
 
 // The hall widgets of the main window; nullptr before they are built.
-HallWidgets* HW();
+HallWidgets* TheHallWidgets();
 // Tests and the window's destructor: forget the widgets (the window owns them).
 void SetHallWidgets(HallWidgets* widgets);
 

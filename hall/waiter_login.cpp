@@ -46,7 +46,7 @@ const char* const kOrderControls[] = {
 
 // The pop-up menu of the order view: taken away while a cashier may only pay.
 void SetOrderViewMenu(bool on) {
-    QWidget* view = HW() ? HW()->ListView3 : Find(QStringLiteral("ListView3"));
+    QWidget* view = TheHallWidgets() ? TheHallWidgets()->ListView3 : Find(QStringLiteral("ListView3"));
     if (!view)
         return;
     const char* kSaved = "kavioOrderMenuPolicy";
@@ -55,7 +55,9 @@ void SetOrderViewMenu(bool on) {
     view->setContextMenuPolicy(on ? Qt::ContextMenuPolicy(view->property(kSaved).toInt()) : Qt::NoContextMenu);
 }
 
-QComboBox* StaffCombo() { return HW() ? HW()->OfficeComboBoxOB : Find<QComboBox>(QStringLiteral("OfficeComboBoxOB")); }
+QComboBox* StaffCombo() {
+    return TheHallWidgets() ? TheHallWidgets()->OfficeComboBoxOB : Find<QComboBox>(QStringLiteral("OfficeComboBoxOB"));
+}
 
 void ShowWorkerInCombo(const QString& name) {
     QComboBox* combo = StaffCombo();
@@ -68,12 +70,12 @@ void ShowWorkerInCombo(const QString& name) {
         }
 }
 
-int ShownTables() { return std::clamp<int>(S().KolStolik, 0, int(M().ListStolK.size())); }
+int ShownTables() { return std::clamp<int>(TheSettings().KolStolik, 0, int(TheModel().ListStolK.size())); }
 
 // Both buttons of a table (the grid and the scheme).
 template <class F>
 void ForTableButtons(int table, F f) {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     if (!hw)
         return;
     if (table < int(hw->TableButtonsN.size()) && hw->TableButtonsN[table])
@@ -100,7 +102,7 @@ void LockTableButtons(int table) {
 }
 
 void ReleaseTableButtons(int table) {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     for (QButtonGroup* g : {hw ? hw->GroupN : nullptr, hw ? hw->GroupS : nullptr})
         if (g)
             g->setExclusive(false);
@@ -123,26 +125,26 @@ void SetWorker(AListStol& order, const AListOB& worker) {
 }
 
 bool IsOrderPassword(const QString& code) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return CodeMatches(code, s.ParolZakaz) || CodeMatches(code, s.ParolZakaz2);
 }
 bool IsPayingPassword(const QString& code) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return CodeMatches(code, s.ParolOpZak) || CodeMatches(code, s.ParolOpZak2);
 }
 
 // The end of the log-in, also run by the log-out: a cashier who may only pay
 // loses the dish lists and the order view's menu.
 void ApplyCashierRestriction(const QString& code) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspParolOpZak && s.ZaprKasZakz && IsPayingPassword(code)) {
         for (const char* name : {"ListBox1", "ListBox2", "PictureList"})
             SetEnabled(Find(QString::fromLatin1(name)), false);
         SetOrderViewMenu(false);
-        D().ZakazLocked = true;
+        TheDialogExchange().ZakazLocked = true;
     } else {
         SetOrderViewMenu(true);
-        D().ZakazLocked = false;
+        TheDialogExchange().ZakazLocked = false;
     }
 }
 
@@ -152,9 +154,9 @@ void SetDostupCaption(int line) {
 }
 
 void LogIn() {
-    const Settings& s = S();
-    Model& m = M();
-    DialogExchange& d = D();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
+    DialogExchange& d = TheDialogExchange();
     if (QComboBox* combo = StaffCombo())
         combo->setEnabled(false);
     if (!s.IspCvOfPar)
@@ -167,7 +169,7 @@ void LogIn() {
 
     RunSyncTick();
     *m.CurOB = AListOB{};
-    AS().LogWorkerId = 0;
+    TheAccessState().LogWorkerId = 0;
     QString code = DigitsOnly(d.PinCode);
     d.PinCode = code;
     if (code.isEmpty())
@@ -177,7 +179,7 @@ void LogIn() {
     for (const auto& ob : m.ListOB)
         if (ob->Otvets == RoleCashier && CodeMatches(code, ob->Parol)) {
             *m.CurOB = *ob;
-            AS().LogWorkerId = ob->ID;
+            TheAccessState().LogWorkerId = ob->ID;
             code = s.ParolOpZak;
             d.PinCode = code;
             break;
@@ -204,7 +206,7 @@ void LogIn() {
         if (!worker)
             return;
         *m.CurOB = *worker;
-        AS().LogWorkerId = worker->ID;
+        TheAccessState().LogWorkerId = worker->ID;
         ShowWorkerInCombo(worker->Naim_OB);
         m.CurZak = 0;
 
@@ -264,19 +266,19 @@ void LogIn() {
         }
     }
 
-    WriteLog(LogEvent::WorkModeEntered, LogTable::OB, AS().LogWorkerId, QString(), QString());
+    WriteLog(LogEvent::WorkModeEntered, LogTable::OB, TheAccessState().LogWorkerId, QString(), QString());
     if (!anyTable)
         return; // tables assigned, none to this worker: nobody is logged in
 
     d.ZakazLocked = false;
     SetDostupCaption(832);
-    if (HW() && HW()->ListView3)
-        HW()->ListView3->setEnabled(true);
+    if (TheHallWidgets() && TheHallWidgets()->ListView3)
+        TheHallWidgets()->ListView3->setEnabled(true);
     if (TAForm1* f = AForm1())
         if (s.AutVihStols && f->Timer_AutVihStolsI->interval() > 0)
             f->Timer_AutVihStolsI->start();
     EnableOrderControls(true);
-    AS().WaiterLoggedOut = false;
+    TheAccessState().WaiterLoggedOut = false;
     SelectTableByIndex(m.CurStol);
     // Showing a table without lines stops the log-out timer; a worker who
     // just logged in is still logged out automatically.
@@ -287,16 +289,16 @@ void LogIn() {
 }
 
 void LogOut(bool logOutEvent) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     if (TAForm1* f = AForm1())
         f->Timer_AutVihStolsI->stop();
     if (logOutEvent)
-        WriteLog(LogEvent::WorkModeLeft, LogTable::OB, AS().LogWorkerId, QString(), QString());
+        WriteLog(LogEvent::WorkModeLeft, LogTable::OB, TheAccessState().LogWorkerId, QString(), QString());
     RunSyncTick();
 
     QString remembered;
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     if (QComboBox* combo = StaffCombo()) {
         remembered = combo->currentText().trimmed();
         combo->setCurrentIndex(-1);
@@ -325,7 +327,7 @@ void LogOut(bool logOutEvent) {
         hw->ListView3->setEnabled(false);
     SetDostupCaption(831);
 
-    const QString code = D().PinCode;
+    const QString code = TheDialogExchange().PinCode;
     if (s.IspDanBO && s.IspCvOfPar && s.VihPechChek && !remembered.isEmpty() &&
         !(s.IspParolZakaz && IsOrderPassword(code)) && !(s.IspParolOpZak && IsPayingPassword(code)) &&
         TicketPrinterService()) {
@@ -354,20 +356,20 @@ void LogOut(bool logOutEvent) {
             }
     }
     EnableOrderControls(false);
-    AS().WaiterLoggedOut = true;
+    TheAccessState().WaiterLoggedOut = true;
     ApplyCashierRestriction(code);
     // Logged out: nobody may change orders until the next log-in.
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
 }
 } // namespace
 
-AccessState& AS() {
+AccessState& TheAccessState() {
     static AccessState s;
     return s;
 }
 
 void ResetAccessState() {
-    AS() = AccessState{};
+    TheAccessState() = AccessState{};
     ResetCardPollState();
 }
 
@@ -377,7 +379,7 @@ void EnableOrderControls(bool on) {
 }
 
 void AccessLogin(bool logOutEvent) {
-    if (AS().WaiterLoggedOut)
+    if (TheAccessState().WaiterLoggedOut)
         LogIn();
     else
         LogOut(logOutEvent);
@@ -393,7 +395,7 @@ void ButtonLabel_DostupClick() {
 }
 
 void AutoLogOutTimer() {
-    if (AS().WaiterLoggedOut) {
+    if (TheAccessState().WaiterLoggedOut) {
         if (TAForm1* w = AForm1())
             w->Timer_AutVihStolsI->stop();
         return;

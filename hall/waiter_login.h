@@ -9,7 +9,7 @@ struct AccessState {
     qint32 LogWorkerId = 0;       // the worker written with the log-in and log-out events
 };
 
-AccessState& AS();
+AccessState& TheAccessState();
 // Also forgets what the card-reader poll put into the barcode field.
 void ResetAccessState();
 

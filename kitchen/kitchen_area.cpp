@@ -57,7 +57,7 @@ public:
             if (p && !p->isFree())
                 continue;
             bool claimed = false;
-            for (const auto& k : M().ListKuhn)
+            for (const auto& k : TheModel().ListKuhn)
                 claimed = claimed || k->NPanel == i;
             if (!claimed)
                 return i;
@@ -75,7 +75,7 @@ public:
             page->setFocus();
     }
     void restartCountdown() override {
-        SB().KitchenRefreshSeconds = 0;
+        TheStatusState().KitchenRefreshSeconds = 0;
         if (TAForm1* w = AForm1()) {
             w->Gauge->setValue(w->Gauge->maximum());
             w->Gauge->setFormat(QStringLiteral("0"));
@@ -103,7 +103,7 @@ public:
     void saveColumnWidths() override { SaveKitchenColumnWidths(); }
 };
 
-bool InKitchenMode() { return S().WorkMode == ModeKitchen; }
+bool InKitchenMode() { return TheSettings().WorkMode == ModeKitchen; }
 
 } // namespace
 

@@ -45,7 +45,7 @@ KitchenPanel* BuildKitchenPreview(QWidget* parent) {
 KitchenPanel* KitchenPreviewPanel() { return Sample(); }
 
 QString BuildPanelCaptionSample() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     QString text;
     if (s.PokZaved)
         text = s.Name_Zavd + QStringLiteral(" - ");
@@ -70,7 +70,7 @@ void ShowKitchenPanelPreview() {
     KitchenPanel* p = Sample();
     if (!p)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     p->setFixedWidth(std::clamp<int>(s.ShirPanK, 100, 1000));
     QFont captionFont = KitchenHeaderFont();
     captionFont.setBold(true);
@@ -118,7 +118,7 @@ void ShowKitchenPanelPreview() {
         }
         list->setItem(i, cols.quantity, Cell(QString::number(quantity)));
         if (cols.station >= 0) {
-            const auto& stations = M().ListKuh;
+            const auto& stations = TheModel().ListKuh;
             list->setItem(
                 i, cols.station,
                 Cell(stations.empty() ? QString() : stations[size_t(Random(0, int(stations.size()) - 1))]->Povar));
@@ -140,7 +140,7 @@ void SaveKitchenColumnWidths() {
     KitchenPanel* p = Sample();
     if (!p)
         return;
-    Settings& s = S();
+    Settings& s = TheSettings();
     const KitchenColumns cols = KitchenColumnLayout();
     const int present[] = {cols.check, cols.name, cols.portion, cols.quantity, cols.station, cols.note, cols.modifier};
     QTableWidget* list = p->List;

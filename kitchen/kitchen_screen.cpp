@@ -62,18 +62,18 @@ int HeaderFontSize() {
     return f.pointSize() > 0 ? f.pointSize() : std::max(8, f.pixelSize() * 3 / 4);
 }
 
-int RowsShown() { return std::clamp<int>(S().KolRad, 1, 10); }
+int RowsShown() { return std::clamp<int>(TheSettings().KolRad, 1, 10); }
 
 bool LineShown(const AListStolB& line) {
     if (!KitchenStateShown(line.Otvets))
         return false;
-    return !(S().IschZakBl && KitchenLineReady(line.DAT_OTM));
+    return !(TheSettings().IschZakBl && KitchenLineReady(line.DAT_OTM));
 }
 
 QString StationName(qint32 id) {
     if (id <= 0)
         return {};
-    for (const auto& k : M().ListKuh)
+    for (const auto& k : TheModel().ListKuh)
         if (k->ID == id)
             return k->Povar;
     return {};
@@ -82,7 +82,7 @@ QString StationName(qint32 id) {
 const AListKuh* StationNamed(const QString& name) {
     if (name.isEmpty())
         return nullptr;
-    for (const auto& k : M().ListKuh)
+    for (const auto& k : TheModel().ListKuh)
         if (k->Povar == name)
             return k.get();
     return nullptr;
@@ -91,13 +91,13 @@ const AListKuh* StationNamed(const QString& name) {
 QString TimeText(TDateTime t) { return QStringLiteral("  (") + FormatTimeHMS(t) + QLatin1Char(')'); }
 
 QString WithUnit(QString amount, const AListStolB& line) {
-    if (S().PorcEdIzm && !line.EdIzm.isEmpty())
+    if (TheSettings().PorcEdIzm && !line.EdIzm.isEmpty())
         amount += QLatin1Char(' ') + line.EdIzm;
     return amount;
 }
 
 QString PortionText(const AListStolB& line) {
-    return WithUnit(QtyTextOf(S().KolonPorcVid == 2 ? line.Porc * line.Kol : line.Porc), line);
+    return WithUnit(QtyTextOf(TheSettings().KolonPorcVid == 2 ? line.Porc * line.Kol : line.Porc), line);
 }
 
 QTableWidgetItem* Cell(const QString& text, bool centred = false) {
@@ -111,7 +111,7 @@ QTableWidgetItem* Cell(const QString& text, bool centred = false) {
 // The rows of a panel: each shown line of the order is one row; the row
 // remembers the line's index. `refill` is the form the refresh uses.
 void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const KitchenColumns cols = KitchenColumnLayout();
     QTableWidget* list = panel->List;
     const QSignalBlocker block(list);
@@ -161,7 +161,7 @@ void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
 
 // The panels carry the message menu while SoobZal is on in network mode and
 // the hall's message service is there.
-bool KitchenPanelHasMenu() { return S().SoobZal && IsNetworkMode() && KitchenMessagesService(); }
+bool KitchenPanelHasMenu() { return TheSettings().SoobZal && IsNetworkMode() && KitchenMessagesService(); }
 
 void ConnectPanel(KitchenPanel* panel, int index) {
     panel->onClose = [name = panel->objectName()] { ExPanelNClose(name); };
@@ -207,7 +207,7 @@ KitchenPanel* PanelAt(int index) {
 }
 
 bool SlotClaimed(int index, const AListKuhn* except) {
-    for (const auto& k : M().ListKuhn)
+    for (const auto& k : TheModel().ListKuhn)
         if (k.get() != except && k->NPanel == index)
             return true;
     return false;
@@ -249,17 +249,17 @@ KitchenPanel* PanelOfOrder(const AListKuhn& order) {
 AListKuhn* OrderOfPanel(const KitchenPanel& panel) {
     if (panel.isFree())
         return nullptr;
-    for (const auto& k : M().ListKuhn)
+    for (const auto& k : TheModel().ListKuhn)
         if (k->ID_ZAV == panel.zav && k->Stol == panel.table && k->Zakaz == panel.order && PanelAt(k->NPanel) == &panel)
             return k.get();
     return nullptr;
 }
 
-QFont KitchenLinesFont() { return S().IspFontUmoltK ? QApplication::font() : FontOf(S().FonKuh); }
-QFont KitchenHeaderFont() { return S().IspFontUmoltK ? QApplication::font() : FontOf(S().FonKuhZ); }
+QFont KitchenLinesFont() { return TheSettings().IspFontUmoltK ? QApplication::font() : FontOf(TheSettings().FonKuh); }
+QFont KitchenHeaderFont() { return TheSettings().IspFontUmoltK ? QApplication::font() : FontOf(TheSettings().FonKuhZ); }
 
 std::optional<TColor> KitchenRowColor(const QString& note, const QString& station) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.BPrimK || !s.KolonIzm)
         return std::nullopt;
     std::optional<TColor> color;
@@ -300,7 +300,7 @@ void PaintKitchenRows(QTableWidget* list) {
 }
 
 TColor TakePanelColor(TDateTime now) {
-    auto& palette = M().ListKuhnColor;
+    auto& palette = TheModel().ListKuhnColor;
     if (palette.empty())
         return 0xFFFFFF;
     KuhnColorEntry* oldest = palette.front().get();
@@ -312,7 +312,7 @@ TColor TakePanelColor(TDateTime now) {
 }
 
 KitchenColumns KitchenColumnLayout() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     KitchenColumns c;
     int n = 0;
     c.check = s.OtmKuh ? n++ : -1;
@@ -327,7 +327,7 @@ KitchenColumns KitchenColumnLayout() {
 }
 
 void BuildKitchenColumns(QTableWidget* list) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const KitchenColumns cols = KitchenColumnLayout();
     const QSignalBlocker block(list);
     list->setRowCount(0);
@@ -365,10 +365,10 @@ void BuildKitchenColumns(QTableWidget* list) {
 }
 
 void BuildKitchenOrders() {
-    if (S().DbMode != 0)
+    if (TheSettings().DbMode != 0)
         return;
     FreeKitchenList();
-    Model& m = M();
+    Model& m = TheModel();
     qint32 running = 0;
     for (qint32 t = 0; t <= TableCount && size_t(t) < m.ListStolK.size(); ++t) {
         const auto& table = *m.ListStolK[size_t(t)];
@@ -377,7 +377,7 @@ void BuildKitchenOrders() {
             if (o.PLStol.empty())
                 continue;
             auto k = std::make_unique<AListKuhn>();
-            k->ID_ZAV = S().CurZavedId;
+            k->ID_ZAV = TheSettings().CurZavedId;
             k->Stol = t;
             k->Zakaz = quint8(z);
             k->Klient = o.Klient;
@@ -401,8 +401,8 @@ void LayoutKitchenPanels(bool newOrder) {
     QWidget* page = KitchenPage();
     if (!page)
         return;
-    const Settings& s = S();
-    auto& list = M().ListKuhn;
+    const Settings& s = TheSettings();
+    auto& list = TheModel().ListKuhn;
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->DAT_SOZD < b->DAT_SOZD; });
     const int width = std::max<int>(1, s.ShirPanK);
     int r = 0, c = 0;
@@ -441,7 +441,7 @@ bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
     QWidget* page = KitchenPage();
     if (!page)
         return false;
-    Settings& s = S();
+    Settings& s = TheSettings();
     const int rows = RowsShown();
     const int H = (page->height() - 2 * rows) / rows;
     // Ready marks exist only in network mode.
@@ -473,7 +473,7 @@ bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
     p->setMovable(s.DvigZak);
     p->setResizable(s.IzmRazmZak);
     FillKitchenPanelHeader(order);
-    if (fresh || M().SettingsChanged || p->List->columnCount() != KitchenColumnLayout().count)
+    if (fresh || TheModel().SettingsChanged || p->List->columnCount() != KitchenColumnLayout().count)
         BuildKitchenColumns(p->List);
     FillRows(p, order, false);
     p->show();
@@ -481,7 +481,7 @@ bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
 }
 
 QString KitchenPanelCaption(const AListKuhn& order) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     QString text;
     if (s.PokZaved) {
         QString name;
@@ -512,7 +512,7 @@ QString KitchenPanelCaption(const AListKuhn& order) {
 
 bool SetKitchenPanelHeader(KitchenPanel& p, qint32 table, qint32 order, qint32 guests, const QString& waiter,
                            const QString& time, const QString& plain) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const QFont font = KitchenHeaderFont();
     p.Label->setFont(font);
     if (!s.StolHV) {
@@ -542,7 +542,7 @@ void FillKitchenPanelHeader(AListKuhn& order) {
     KitchenPanel* p = PanelAt(order.NPanel);
     if (!p)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const QString time = s.PokTimSozd ? TimeText(order.DAT_IZM) : QString();
     const bool band = SetKitchenPanelHeader(*p, order.Stol + 1, order.Zakaz, order.Klient, order.Naim_OB, time,
                                             s.StolHV ? QString() : KitchenPanelCaption(order));
@@ -607,7 +607,7 @@ void HideAllKitchenPanels() {
 
 void MarkDishReady(int panelIndex, int row, bool ticked) {
     KitchenPanel* p = PanelAt(panelIndex);
-    if (!p || !IsNetworkMode() || !S().OtmKuh)
+    if (!p || !IsNetworkMode() || !TheSettings().OtmKuh)
         return;
     QTableWidget* list = p->List;
     QTableWidgetItem* box = list->item(row, 0);
@@ -630,9 +630,9 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
     }
     if (!ticked)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.SpisKuh && s.IspCvKuhPar)
-        for (const auto& k : M().ListKuh)
+        for (const auto& k : TheModel().ListKuh)
             if (k->ID == line.OtvKuh && line.OtvKuh > 0 && !k->Parol.isEmpty()) {
                 if (AccessDenied(true, k->Parol, k->Parol)) {
                     setBox(false);
@@ -674,7 +674,7 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
                     list->removeRow(r);
                     break;
                 }
-            if (S().AvtoShir)
+            if (TheSettings().AvtoShir)
                 list->resizeColumnsToContents();
         });
     }
@@ -694,7 +694,7 @@ void ExPanelNClose(const QString& panelName) {
         RestartRefreshTimer();
         return;
     }
-    if (S().ZakrZakSoob)
+    if (TheSettings().ZakrZakSoob)
         if (KitchenMessages* messages = KitchenMessagesService()) {
             try {
                 messages->sendReadyOnPanelClose(*order);
@@ -707,10 +707,10 @@ void ExPanelNClose(const QString& panelName) {
         }
     RememberClosedKitchenOrder(order->ID_ZAV, order->Stol, order->Zakaz, ServerNow());
     FreeKitchenPanel(p);
-    auto& list = M().ListKuhn;
+    auto& list = TheModel().ListKuhn;
     list.erase(std::remove_if(list.begin(), list.end(), [order](const auto& k) { return k.get() == order; }),
                list.end());
-    if (S().SdvZak)
+    if (TheSettings().SdvZak)
         LayoutKitchenPanels(false);
     RestartRefreshTimer();
 }

@@ -81,24 +81,24 @@ CardPollTarget g_barcodeTarget;
 void ResetCardPollState() { g_barcodeTarget.clear(); }
 
 QString AskAccessCode() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.PinCode.clear();
-    if (S().IspSensor) {
+    if (TheSettings().IspSensor) {
         d.DialogText2.clear();
         ShowPinPad();
     } else {
         ClickBeep();
-        if (S().IspPaswPK && StaffCardDialogService()) {
+        if (TheSettings().IspPaswPK && StaffCardDialogService()) {
             d.DialogMode = 0;
             d.DialogFoto.clear();
             StaffCardDialogService()->readStaffCard();
         } else {
             QString typed;
             // The prompt "Пароль: " (line 208 and a colon), as the language pass set it.
-            QString prompt = L().PasswordDialogPrompt;
+            QString prompt = TheLangState().PasswordDialogPrompt;
             if (prompt.isEmpty())
                 prompt = UiLine(208).trimmed() + QStringLiteral(": "); // "Пароль"
-            QString caption = L().PasswordDialogCaption.trimmed();
+            QString caption = TheLangState().PasswordDialogCaption.trimmed();
             if (caption.isEmpty())
                 caption = UiLine(UiLineId::EnterPassword).trimmed();
             if (Dialogs().passwordQuery(caption, prompt, typed))
@@ -116,18 +116,18 @@ bool AccessDenied(bool on, const QString& code1, const QString& code2) {
 }
 
 bool SettingsAccessDenied(bool checkAccess) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!checkAccess || !s.IspParolN)
         return false;
     if (!AccessDenied(true, s.ParolN, s.ParolN2))
         return false;
-    return !CodeMatches(D().PinCode, ServiceCode());
+    return !CodeMatches(TheDialogExchange().PinCode, ServiceCode());
 }
 
 int WelcomeModeForCode(const QString& code) {
     if (code.isEmpty())
         return -1;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     int mode = ModeHall;
     if (CodeMatches(code, s.ParolA) || CodeMatches(code, s.ParolA2))
         mode = ModeBackOffice;
@@ -140,16 +140,16 @@ int WelcomeModeForCode(const QString& code) {
 
 void SetAppTitle() {
     QString title = QString::fromLatin1(kProgramTitle);
-    if (!S().Name_Zavd.isEmpty())
-        title += QStringLiteral(" - ") + S().Name_Zavd;
+    if (!TheSettings().Name_Zavd.isEmpty())
+        title += QStringLiteral(" - ") + TheSettings().Name_Zavd;
     QGuiApplication::setApplicationDisplayName(title);
     if (TAForm1* w = AForm1())
         w->setWindowTitle(QStringLiteral(" ") + title);
 }
 
 void PollCardReader() {
-    const Settings& s = S();
-    if (!((s.IspDK || s.IspStrih) && (s.IspRFID_BL || s.IspRFID_DK)) || D().DialogOpen)
+    const Settings& s = TheSettings();
+    if (!((s.IspDK || s.IspStrih) && (s.IspRFID_BL || s.IspRFID_DK)) || TheDialogExchange().DialogOpen)
         return;
     CardReader& reader = MainCardReader();
     if (!reader.isBound())

@@ -29,7 +29,7 @@ bool SettingsAccessDenied(bool checkAccess);
 
 // The mode chosen on the welcome page when the three mode passwords are on:
 // -1 nothing (empty code), 0 back office, 3 cash desk, 4 settings, 1 the hall
-// (no match). A later match wins in that order. Pure: reads S() and the
+// (no match). A later match wins in that order. Pure: reads TheSettings() and the
 // service code.
 int WelcomeModeForCode(const QString& code);
 

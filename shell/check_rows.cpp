@@ -20,7 +20,7 @@ QString KitchenStateText(quint8 prim) {
 }
 
 QString CheckRowValue(int recNo, const QString& field) {
-    const auto& rows = M().ListZakPr;
+    const auto& rows = TheModel().ListZakPr;
     if (recNo < 0 || recNo >= int(rows.size()))
         return QString();
     const AListZakPr& r = *rows[size_t(recNo)];

@@ -32,7 +32,7 @@ void ApplyStoredColumnWidths(QWidget* root) {
         auto* view = root->findChild<QTreeView*>(QString::fromLatin1(v.view));
         if (!view || !view->header())
             continue;
-        const std::span<qint32> widths = v.widths(S());
+        const std::span<qint32> widths = v.widths(TheSettings());
         const int columns = std::min<int>(int(widths.size()), view->header()->count());
         for (int i = 0; i < columns; ++i)
             if (widths[size_t(i)] > 0)
@@ -50,7 +50,7 @@ void TrackColumnWidths(QWidget* root) {
         view->setProperty(kTrackedProperty, true);
         auto widthsOf = v.widths;
         QObject::connect(view->header(), &QHeaderView::sectionResized, view, [widthsOf](int column, int, int width) {
-            const std::span<qint32> widths = widthsOf(S());
+            const std::span<qint32> widths = widthsOf(TheSettings());
             if (column >= 0 && size_t(column) < widths.size() && width > 0)
                 widths[size_t(column)] = width;
         });

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 int KeyboardAlpha() {
-    const int percent = std::clamp<int>(S().ProzKl, 20, 100);
+    const int percent = std::clamp<int>(TheSettings().ProzKl, 20, 100);
     return static_cast<int>(percent * 2.5);
 }
 

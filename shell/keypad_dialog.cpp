@@ -99,7 +99,7 @@ TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
     column->addLayout(grid, 1);
 
     // Opening.
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = false;
     mode_ = d.KeypadMode;
     const KeypadModeInfo& info = ModeInfo(mode_);
@@ -186,7 +186,7 @@ void TAForm7::deleteKey() {
 }
 
 void TAForm7::accept() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     const QString shown = EditVCh->text();
     if (mode_ == u"t") {
         d.DialogValue = std::trunc(ParseFloatLenient(shown) * 10);

@@ -35,7 +35,7 @@ void EnterKioskMode() {
     const QRect full = screen ? screen->geometry() : w->geometry();
     // A window that does not fill the screen is the place to come back to.
     if (w->height() != full.height() && w->width() != full.width()) {
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.MainHeight = w->height();
         s.MainWidth = w->width();
         s.MainLeft = w->x();
@@ -54,7 +54,7 @@ void LeaveKioskMode() {
         return;
     SetFrameless(w, false);
     w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.MainWidth > 0 && s.MainHeight > 0) {
         w->resize(s.MainWidth, s.MainHeight);
         w->move(s.MainLeft, s.MainTop);
@@ -66,7 +66,7 @@ void TakeMainWindowPlace() {
     TAForm1* w = AForm1();
     if (!w || InKioskMode() || w->isMaximized() || w->isFullScreen() || w->isMinimized())
         return;
-    Settings& s = S();
+    Settings& s = TheSettings();
     const QRect frame = w->frameGeometry();
     s.MainLeft = frame.x();
     s.MainTop = frame.y();
@@ -76,7 +76,7 @@ void TakeMainWindowPlace() {
 
 void ApplyMainWindowPlace() {
     TAForm1* w = AForm1();
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!w || s.MainWidth <= 0 || s.MainHeight <= 0)
         return;
     QRect place(s.MainLeft, s.MainTop, s.MainWidth, s.MainHeight);

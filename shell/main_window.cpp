@@ -160,7 +160,7 @@ void TAForm1::buildToolPanel() {
         if (!toolPanelRollable_)
             return;
         setToolPanelRolledUp(!toolPanelRolledUp_);
-        S().ToolPanelRollUp = toolPanelRolledUp_;
+        TheSettings().ToolPanelRollUp = toolPanelRolledUp_;
         emit toolPanelRollUpChanged(toolPanelRolledUp_);
     });
 
@@ -234,7 +234,8 @@ void TAForm1::buildToolPanel() {
     row->addWidget(Print_N);
     row->addWidget(Print_Y);
     // Print_NClick: both buttons store whether the output goes to the screen.
-    connect(PrintOutputGroup, &QButtonGroup::buttonClicked, this, [this] { S().VivodEkran = Print_N->isChecked(); });
+    connect(PrintOutputGroup, &QButtonGroup::buttonClicked, this,
+            [this] { TheSettings().VivodEkran = Print_N->isChecked(); });
 
     ToolBarEx3 = makeBar("ToolBarEx3");
     const Item links[] = {
@@ -359,8 +360,8 @@ void TAForm1::buildTimers() {
     Timer_FotoLog = makeTimer(this, "Timer_FotoLog", 1000);
     Timer_Strih = makeTimer(this, "Timer_Strih", 500);
     Timer6 = makeTimer(this, "Timer6", 500);
-    Timer_FotoLog->setInterval(std::max(1, int(S().FotoLogTimer)) * 1000);
-    Timer_AutVihStolsI->setInterval(std::max(0, S().AutVihStolsI) * 1000);
+    Timer_FotoLog->setInterval(std::max(1, int(TheSettings().FotoLogTimer)) * 1000);
+    Timer_AutVihStolsI->setInterval(std::max(0, TheSettings().AutVihStolsI) * 1000);
     connect(Timer1, &QTimer::timeout, this, [] { Timer1Timer(); });
     // The network refresh: the database side starts and stops it by its rule.
     SetRefreshTimer(TimerAnalizDB);
@@ -401,14 +402,14 @@ void TAForm1::resizeEvent(QResizeEvent* event) {
 void TAForm1::FormResize() {
     LayoutWorkAreas(); // in kitchen mode the kitchen panels take the new height
     // The status panels by thirds follow the window's new width.
-    const int mode = S().WorkMode;
+    const int mode = TheSettings().WorkMode;
     if (mode == ModeKitchen || mode == ModeCashDesk || mode == ModeSettings)
         PanelsByThirds();
     else
         FitStatusPanels();
 }
 
-QUrl HelpFileUrl() { return QUrl::fromLocalFile(QDir(P().ExeDir).filePath(QStringLiteral("Kavio_help9.chm"))); }
+QUrl HelpFileUrl() { return QUrl::fromLocalFile(QDir(ThePaths().ExeDir).filePath(QStringLiteral("Kavio_help9.chm"))); }
 QUrl SupportMailUrl() { return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress)); }
 QUrl WebSiteUrl() { return QUrl(QStringLiteral("https://") + QString::fromLatin1(WebSiteAddress)); }
 
@@ -455,7 +456,7 @@ void ApplyListFonts() {
     TAForm1* w = AForm1();
     if (!w)
         return;
-    Settings& s = S();
+    Settings& s = TheSettings();
     SetPointSize(w->ButtonLabel_Priv1, 22);
     SetPointSize(w->ButtonLabel_Priv2, 12);
     SetPointSize(w->ButtonLabel_Priv3, 12);
@@ -472,7 +473,7 @@ void ApplyHintsSetting() {
         return;
     // Qt has no per-widget switch for tool tips: an empty tool tip hides it,
     // so the texts are kept aside while hints are off.
-    const bool on = S().PokazHint;
+    const bool on = TheSettings().PokazHint;
     auto follow = [on](QObject* o, const std::function<QString()>& get,
                        const std::function<void(const QString&)>& set) {
         if (!o)
@@ -502,7 +503,7 @@ void ApplyToolPanelMode() {
     TAForm1* w = AForm1();
     if (!w)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     w->setToolPanelRollable(s.PanelUprvl);
     w->setToolPanelRolledUp(s.ToolPanelRollUp);
 }

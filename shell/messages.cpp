@@ -21,7 +21,7 @@ const QString kPad(15, QLatin1Char(' '));
 
 // UI line 15 "Внимание" is the caption of every box.
 QString CaptionLine() { return UiLine(UiLineId::Attention); }
-bool SoundsOn() { return S().IspolZvuk; }
+bool SoundsOn() { return TheSettings().IspolZvuk; }
 
 // Picture 0 of the image list is the information sign, 1 the question sign.
 MsgAnswer Ask(const QString& text, bool warning, MsgButtons buttons, int picture) {

@@ -84,11 +84,11 @@ void PanelsByThirds() {
 
 // The work mode changes: the areas leave the mode that was active.
 void SetWorkMode(int mode) {
-    const int old = S().WorkMode;
+    const int old = TheSettings().WorkMode;
     if (old != mode)
         for (WorkArea* a : WorkAreas())
             a->leaveMode(old);
-    S().WorkMode = mode;
+    TheSettings().WorkMode = mode;
 }
 
 void AreasEnter(int mode) {
@@ -113,7 +113,7 @@ int ModePage(int workMode) {
 }
 
 bool EnterBackOfficeMode(bool askPassword) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     StopRefresh();
     if (askPassword && AccessDenied(s.IspParolA, s.ParolA, s.ParolA2)) {
         RestartRefresh(); // the screen stays, so does its refresh
@@ -139,7 +139,7 @@ bool EnterBackOfficeMode(bool askPassword) {
 }
 
 void EnterHallMode() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     StopRefresh();
     SetAppTitle();
     SetWorkMode(ModeHall);
@@ -158,7 +158,7 @@ void EnterHallMode() {
 }
 
 void EnterKitchenMode() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     StopRefresh();
     TAForm1* w = AForm1();
     const QString title =
@@ -183,7 +183,7 @@ void EnterKitchenMode() {
     AreasEnter(ModeKitchen);
     ShowPage(TAForm1::PageKitchen);
     AreasShown(ModeKitchen);
-    SB().KitchenRefreshSeconds = 0;
+    TheStatusState().KitchenRefreshSeconds = 0;
     RestartRefresh();
     PanelsByThirds();
     CameraPreviewOff();
@@ -192,7 +192,7 @@ void EnterKitchenMode() {
 }
 
 bool EnterCashMode(bool askPassword) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     StopRefresh();
     if (askPassword && AccessDenied(s.IspParolZ, s.ParolZ, s.ParolZ2)) {
         RestartRefresh();
@@ -221,7 +221,7 @@ bool EnterSettingsMode(bool checkAccess) {
     if (SettingsPage* page = SettingsPageService()) {
         page->showSettingsPage(checkAccess);
         SyncModeToolBar();
-        return S().WorkMode != ModeSettings;
+        return TheSettings().WorkMode != ModeSettings;
     }
     StopRefresh();
     if (SettingsAccessDenied(checkAccess)) {
@@ -235,7 +235,7 @@ bool EnterSettingsMode(bool checkAccess) {
     AreasEnter(ModeSettings);
     ShowPage(TAForm1::PageSettings);
     AreasShown(ModeSettings);
-    SetRefreshInterval(S().MVremZaderzh * 5000);
+    SetRefreshInterval(TheSettings().MVremZaderzh * 5000);
     RestartRefresh();
     SyncModeToolBar();
     ClickBeep();
@@ -246,7 +246,7 @@ void SyncModeToolBar() {
     TAForm1* w = AForm1();
     if (!w)
         return;
-    const int mode = S().WorkMode;
+    const int mode = TheSettings().WorkMode;
     // The page on screen decides: the welcome page is no mode yet.
     const bool onModePage = w->PageControl1->currentIndex() == ModePage(mode);
     for (int i = 0; i < w->ToolBarEx1Items.size(); ++i)
@@ -280,7 +280,7 @@ void ModeToolBarClick(int item) {
 }
 
 void WelcomePageClick() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     int mode = ModeHall;
     if (s.IspParolA && s.IspParolZ && s.IspParolN) {
         try {
@@ -300,7 +300,7 @@ void WelcomePageClick() {
 }
 
 void EnterStartMode() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     switch (s.WorkMode) {
     case ModeBackOffice:
         if (!s.IspParolA) {

@@ -41,7 +41,7 @@ QString DishPicturePath(const QString& storedName) {
     const QString bare = BareFileName(storedName);
     if (bare.isEmpty())
         return {};
-    return StoredNameToPath(P().FotoDir, bare);
+    return StoredNameToPath(ThePaths().FotoDir, bare);
 }
 
 qint64 PhotoFileSize(const QString& fileName) {

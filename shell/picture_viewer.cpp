@@ -63,7 +63,7 @@ QString ViewerFilePath(const QString& name) {
     const QString bare = BareFileName(name);
     if (bare.isEmpty())
         return {};
-    return StoredNameToPath(P().FotoDir, bare);
+    return StoredNameToPath(ThePaths().FotoDir, bare);
 }
 
 QString g_lastPictureFolder; // where the staff picture choice starts next time
@@ -98,8 +98,8 @@ QSize FitViewerWindow(const QSize& picture, const QSize& main) {
 void SetViewerDishPictureHook(std::function<QString(qint32 dishId)> hook) { DishPictureHook() = std::move(hook); }
 
 QImage LoadViewerPicture() {
-    DialogExchange& d = D();
-    const Settings& s = S();
+    DialogExchange& d = TheDialogExchange();
+    const Settings& s = TheSettings();
     if (const char* table = SourceTable(d.DialogMode); table && s.FotoBD && IsNetworkMode() && d.DialogId > 0) {
         try {
             DbQuery q(QStringLiteral("select ID, FOTOB from ") + QLatin1String(table) + QStringLiteral(" where ID=") +
@@ -179,7 +179,7 @@ bool ShowPhotoViewer() {
     if (size.isEmpty())
         return false;
     TAForm61 viewer(picture, main);
-    viewer.setWindowTitle(D().DialogText);
+    viewer.setWindowTitle(TheDialogExchange().DialogText);
     viewer.resize(size);
     if (main)
         viewer.move(main->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
@@ -190,10 +190,10 @@ bool ShowPhotoViewer() {
 }
 
 void ViewStaffPicture(qint32 id, const QString& foto, const QString& name) {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogMode = ViewerStaff;
     d.DialogId = id;
-    d.FotoViewFile = P().FotoDirBS + foto;
+    d.FotoViewFile = ThePaths().FotoDirBS + foto;
     d.DialogText = name;
     try {
         ShowPhotoViewer();
@@ -203,7 +203,7 @@ void ViewStaffPicture(qint32 id, const QString& foto, const QString& name) {
 }
 
 bool ChooseStaffPicture(QLineEdit* edit, QLabel* image, QWidget* placeholder) {
-    QString start = g_lastPictureFolder.isEmpty() ? P().FotoDir : g_lastPictureFolder;
+    QString start = g_lastPictureFolder.isEmpty() ? ThePaths().FotoDir : g_lastPictureFolder;
     if (edit && !edit->text().isEmpty()) {
         const QString current = ViewerFilePath(edit->text());
         if (!current.isEmpty())
@@ -226,7 +226,7 @@ bool ChooseStaffPicture(QLineEdit* edit, QLabel* image, QWidget* placeholder) {
     }
     if (placeholder)
         placeholder->hide();
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
     ClickBeep();
     return true;
 }

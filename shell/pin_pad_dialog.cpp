@@ -47,8 +47,8 @@ TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
     column->addLayout(grid, 1);
 
     setWindowTitle(UiLine(UiLineId::EnterPassword) + QStringLiteral("  "));
-    D().PinCode.clear();
-    EditVCh->setText(D().DialogText2);
+    TheDialogExchange().PinCode.clear();
+    EditVCh->setText(TheDialogExchange().DialogText2);
     ApplyKeyboardOpacity(this);
     CentreOnMainWindow(this);
     ClickBeep();
@@ -57,13 +57,13 @@ TAForm8::TAForm8(QWidget* parent) : QDialog(parent) {
 void TAForm8::digit(int d) { TypeKeypadDigit(EditVCh, replace_, d); }
 
 void TAForm8::accept() {
-    D().PinCode = DigitsOnly(EditVCh->text());
+    TheDialogExchange().PinCode = DigitsOnly(EditVCh->text());
     QDialog::accept();
 }
 
 void TAForm8::reject() {
     ClickBeep();
-    D().PinCode.clear();
+    TheDialogExchange().PinCode.clear();
     QDialog::reject();
 }
 
@@ -86,6 +86,6 @@ bool ShowPinPad() {
     TAForm8 dialog(AForm1());
     const bool entered = Dialogs().exec(dialog) == QDialog::Accepted;
     if (!entered)
-        D().PinCode.clear();
+        TheDialogExchange().PinCode.clear();
     return entered;
 }

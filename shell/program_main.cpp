@@ -152,8 +152,8 @@ namespace {
 void StartFresh(TAForm1& w) {
     // The report period starts as today.
     const TDateTime now0 = ServerNow();
-    D().PeriodStart = std::floor(now0);
-    D().PeriodEnd = std::floor(now0) + 1 - 0.00001;
+    TheDialogExchange().PeriodStart = std::floor(now0);
+    TheDialogExchange().PeriodEnd = std::floor(now0) + 1 - 0.00001;
 
     // The default texts of the check and the reports are the settings'
     // start values; the data file overwrites them.
@@ -190,9 +190,9 @@ void StartFresh(TAForm1& w) {
 // of "yazik.txt".
 bool LoadLanguageAndDataFile(TAForm1& w, qint32& yazik) {
     // Folders.
-    if (P().ExeDir.isEmpty())
+    if (ThePaths().ExeDir.isEmpty())
         SetExeDir(ProgramFolder());
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
 
     // The language of "yazik.txt", then the one of the data file.
     Guarded([&] { yazik = ReadYazikIntoLangIndex(); });
@@ -216,8 +216,8 @@ bool LoadLanguageAndDataFile(TAForm1& w, qint32& yazik) {
 // history, the data file's language, the report period of the cash day and
 // the function-key lines.
 void ApplyLoadedData(qint32 yazik) {
-    Settings& s = S();
-    Model& m = M();
+    Settings& s = TheSettings();
+    Model& m = TheModel();
     // The establishment filter, and in local mode the next dish ID.
     UpdateZavedFilter();
     if (s.DbMode != 2)
@@ -245,10 +245,10 @@ void ApplyLoadedData(qint32 yazik) {
 
     // The report period: the current cash day.
     const TDateTime now = ServerNow();
-    D().PeriodEnd = std::floor(now) + 1 - 0.00001;
-    D().PeriodStart = std::floor(now) + s.NachRab;
-    if (D().PeriodStart > now)
-        D().PeriodStart -= 1;
+    TheDialogExchange().PeriodEnd = std::floor(now) + 1 - 0.00001;
+    TheDialogExchange().PeriodStart = std::floor(now) + s.NachRab;
+    if (TheDialogExchange().PeriodStart > now)
+        TheDialogExchange().PeriodStart -= 1;
 
     // The camera of the photo log starts with the areas' step before the
     // state file (the back office's).
@@ -263,7 +263,7 @@ void ApplyLoadedData(qint32 yazik) {
 // The state file with the orders, the payment a kill interrupted, and each
 // table's first order with lines.
 void LoadOrders() {
-    Model& m = M();
+    Model& m = TheModel();
     // The areas' screens for the loaded data (the table buttons), then the state file.
     for (WorkArea* area : WorkAreas())
         area->beforeStateLoad();
@@ -288,8 +288,8 @@ void LoadOrders() {
 // The settings that take effect at start: report output, automatic log-out,
 // the check counter, kiosk mode and the kitchen's network-only options.
 void ApplyStartSettings(TAForm1& w) {
-    Settings& s = S();
-    Model& m = M();
+    Settings& s = TheSettings();
+    Model& m = TheModel();
     // Report output.
     (s.VivodEkran ? w.Print_N : w.Print_Y)->setChecked(true);
 
@@ -326,7 +326,7 @@ void FinishWorkAreas(TAForm1& w) {
     // choosers, from the areas that own them.
     for (WorkArea* area : WorkAreas())
         Guarded([&w, area] { area->finishStart(w); });
-    M().StolChanged = false;
+    TheModel().StolChanged = false;
 
     // The card-holder jobs of the day are not part of this build.
 
@@ -355,7 +355,7 @@ bool TAForm1::FormCreate() {
 }
 
 void TAForm1::EnterStartScreen() {
-    Settings& s = S();
+    Settings& s = TheSettings();
     if (s.RabM) {
         s.WorkMode = s.RabMTip;
         s.PokPriv = false;
@@ -380,7 +380,7 @@ void TAForm1::FormShowSteps() {
     WriteLog(LogEvent::ProgramStart, LogTable::None, 0, QString(), QString());
     WorkstationIdHook();
     // Kiosk mode by the settings.
-    if (S().BorderIcon)
+    if (TheSettings().BorderIcon)
         EnterKioskMode();
     else
         LeaveKioskMode();
@@ -391,7 +391,7 @@ void TAForm1::FormShowSteps() {
         Guarded([area] { area->shown(); });
     Guarded([] { ApplyListFonts(); });
     // Settings changed by the start are written.
-    if (M().SettingsChanged)
+    if (TheModel().SettingsChanged)
         SaveDataFile(false);
     // Only on the first show: the card-reader library and the areas'
     // devices (fiscal register, card terminal, customer display).
@@ -492,7 +492,7 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     SetBackgroundSaving(true);
 
     // One copy per program folder.
-    SingleInstance instance(P().ExeDir);
+    SingleInstance instance(ThePaths().ExeDir);
     if (instance.anotherRuns()) {
         ShowAlreadyRunning();
         SetDialogService(nullptr);

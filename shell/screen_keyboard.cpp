@@ -171,7 +171,7 @@ quint16 DesktopKeyboardLayout() {
 void InitNativeKeyboardLayout() {
     quint16 layout = DesktopKeyboardLayout();
     if (layout == kLayoutEnglishUS) {
-        switch (S().LangIndex) {
+        switch (TheSettings().LangIndex) {
         case 3: layout = kLayoutBelarusian; break;
         case 4: layout = kLayoutUkrainian; break;
         default: layout = kLayoutRussian; break;
@@ -181,7 +181,7 @@ void InitNativeKeyboardLayout() {
 }
 
 int KeyFontSize(int captionLength) {
-    const double area = double(S().EkranKlHeight) * double(S().EkranKlWidth);
+    const double area = double(TheSettings().EkranKlHeight) * double(TheSettings().EkranKlWidth);
     const int size = static_cast<int>(std::trunc(area * (captionLength == 1 ? 0.00004 : 0.00002)));
     return std::max(size, 15);
 }
@@ -227,7 +227,8 @@ void TMyKeyboardButton::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
     const QString shown = paintedText();
-    QFont f(S().IspFontUmolt || S().FonNamBl.Na.isEmpty() ? QStringLiteral("Arial") : S().FonNamBl.Na);
+    QFont f(TheSettings().IspFontUmolt || TheSettings().FonNamBl.Na.isEmpty() ? QStringLiteral("Arial")
+                                                                              : TheSettings().FonNamBl.Na);
     f.setBold(true);
     f.setPointSize(KeyFontSize(shown.size()));
     p.setFont(f);
@@ -374,11 +375,11 @@ TAForm18::TAForm18(QWidget* parent) : QDialog(parent) {
     connect(CheckBox_Angl, &QCheckBox::toggled, this, &TAForm18::englishToggled);
     connect(Edit1, &QLineEdit::returnPressed, this, &TAForm18::enterPressed);
 
-    D().DialogOk = false;
+    TheDialogExchange().DialogOk = false;
     setWindowTitle(UiLine(1005)); // "Экранная клавиатура"
-    Edit1->setText(D().KeyboardText);
+    Edit1->setText(TheDialogExchange().KeyboardText);
     ApplyKeyboardOpacity(this);
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     setGeometry(s.EkranKlLeft, s.EkranKlTop, std::max(s.EkranKlWidth, 700), std::max(s.EkranKlHeight, 350));
     layoutTopPanel();
 }
@@ -421,13 +422,13 @@ void TAForm18::englishToggled(bool on) {
 }
 
 void TAForm18::enterPressed() {
-    D().KeyboardText = SanitizeSqlText(Edit1->text());
-    D().DialogOk = true;
+    TheDialogExchange().KeyboardText = SanitizeSqlText(Edit1->text());
+    TheDialogExchange().DialogOk = true;
     accept();
 }
 
 void TAForm18::done(int result) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     const QRect g = geometry();
     s.EkranKlTop = g.top();
     s.EkranKlLeft = g.left();

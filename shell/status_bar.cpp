@@ -28,12 +28,12 @@ namespace {
 QString TodayWord() { return UiLine(50); } // "Сегодня"
 // The weekday name (Monday first) and the long date of the UI language.
 QString DatePart(const QDate& d) {
-    const QStringList& days = L().DayNames;
+    const QStringList& days = TheLangState().DayNames;
     const int i = d.dayOfWeek() - 1;
     const QString day = i >= 0 && i < days.size() ? days[i] : QString();
     return day + QStringLiteral("  ") + FormatDateLong(ToDateTime(QDateTime(d, QTime(12, 0))));
 }
-bool KitchenCountdownShown() { return S().WorkMode == 2 && S().PokPolosuK; }
+bool KitchenCountdownShown() { return TheSettings().WorkMode == 2 && TheSettings().PokPolosuK; }
 
 void EnableSplitters(TAForm1* w) {
     // Their move handlers disable them at a limit; a second later they are
@@ -43,7 +43,7 @@ void EnableSplitters(TAForm1* w) {
 }
 
 void KitchenCountdown(TAForm1* w) {
-    StatusState& st = SB();
+    StatusState& st = TheStatusState();
     st.KitchenRefreshSeconds = quint16(KitchenCountdownSeconds(st.KitchenRefreshSeconds));
     w->StatusBar->setEnabled(false);
     w->Gauge->setValue(std::min<int>(st.KitchenRefreshSeconds, w->Gauge->maximum()));
@@ -65,23 +65,23 @@ int SettingsPageIndex(TAForm1* w) {
 // The card reader on the discount-card settings page and in the hall (the
 // hall's barcode field is read by its own timer, Timer_Strih).
 void PollDevices(TAForm1* w) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings &&
         SettingsPageIndex(w) == 4)
         PollCardReader();
-    if (s.WorkMode == 1 && s.IspStrih && !D().DialogOpen && SB().SecondsSinceStart > 3) {
+    if (s.WorkMode == 1 && s.IspStrih && !TheDialogExchange().DialogOpen && TheStatusState().SecondsSinceStart > 3) {
         if (s.IspRFID_BL)
             PollCardReader();
     }
 }
 } // namespace
 
-StatusState& SB() {
+StatusState& TheStatusState() {
     static StatusState s;
     return s;
 }
 
-void ResetStatusState() { SB() = StatusState{}; }
+void ResetStatusState() { TheStatusState() = StatusState{}; }
 
 QString StatusClockText(const QString& todayWord, const QString& datePart, const QString& time) {
     return QStringLiteral(" ") + todayWord + QStringLiteral("  ") + datePart + QStringLiteral("  ") + time;
@@ -128,7 +128,7 @@ void FitStatusPanels() {
 }
 
 void Timer1Timer() {
-    ++SB().SecondsSinceStart;
+    ++TheStatusState().SecondsSinceStart;
     StatusBarTick();
 }
 
@@ -153,7 +153,7 @@ void StatusBarTick() {
 
 void ProgressStart() {
     TAForm1* w = AForm1();
-    SB().ProgressPos = 0;
+    TheStatusState().ProgressPos = 0;
     if (!w)
         return;
     w->Gauge->setRange(0, 100);
@@ -165,7 +165,7 @@ void ProgressStart() {
 }
 
 void ProgressStep() {
-    StatusState& st = SB();
+    StatusState& st = TheStatusState();
     const int before = int(st.ProgressPos);
     st.ProgressPos += st.ProgressStepSize;
     const int now = int(st.ProgressPos);

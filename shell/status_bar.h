@@ -14,7 +14,7 @@ struct StatusState {
     double ProgressStepSize = 0;       // gauge step (100 / number of steps)
 };
 
-StatusState& SB();
+StatusState& TheStatusState();
 void ResetStatusState();
 
 // The clock text of the second panel: " Сегодня  <weekday>  <date>  <time>".
@@ -37,7 +37,7 @@ void Timer1Timer();
 void StatusBarTick();
 
 // The gauge of a long operation: ProgressStart shows it at 0 of 100 with its
-// percentage; the caller sets SB().ProgressStepSize; each ProgressStep moves
+// percentage; the caller sets TheStatusState().ProgressStepSize; each ProgressStep moves
 // it and, when its whole part changed, lets pending paint and timer events
 // through. User input stays queued, so no second action can start inside a
 // long one.

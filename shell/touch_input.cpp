@@ -61,7 +61,7 @@ int AttachByName(QWidget* root, const QStringList& names, TouchKind kind) {
 }
 } // namespace
 
-bool ScreenKeyboardInUse() { return S().IspSensor && S().EkranKL; }
+bool ScreenKeyboardInUse() { return TheSettings().IspSensor && TheSettings().EkranKL; }
 
 bool TouchEntryWanted(const QLineEdit* box) {
     return box != nullptr && ScreenKeyboardInUse() && box->isVisible() && box->isEnabled();
@@ -71,19 +71,19 @@ void EditWithTouchKeyboard(QLineEdit* box) {
     if (!TouchEntryWanted(box))
         return;
     QPointer<QLineEdit> guard = box;
-    D().KeyboardText = box->text();
+    TheDialogExchange().KeyboardText = box->text();
     ShowTouchKeyboard();
-    if (D().DialogOk && guard)
-        guard->setText(D().KeyboardText);
+    if (TheDialogExchange().DialogOk && guard)
+        guard->setText(TheDialogExchange().KeyboardText);
 }
 
 void PasswordWithPinPad(QLineEdit* box) {
     if (!TouchEntryWanted(box))
         return;
     QPointer<QLineEdit> guard = box;
-    D().DialogText2 = box->text();
+    TheDialogExchange().DialogText2 = box->text();
     if (ShowPinPad() && guard)
-        guard->setText(D().PinCode);
+        guard->setText(TheDialogExchange().PinCode);
 }
 
 void AttachTouchKeyboard(QLineEdit* box) { Attach(box, TouchKind::Keyboard); }

@@ -16,7 +16,7 @@ namespace {
 QByteArray PhotoBytes(const QString& foto) {
     if (foto.size() < 5)
         return {};
-    const QString path = StoredNameToPath(P().FotoDir, foto);
+    const QString path = StoredNameToPath(ThePaths().FotoDir, foto);
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return {};
@@ -53,7 +53,7 @@ void StoreCardHolderRow(AListKlSkid& h) {
     if (h.ID <= 0) {
         DbQuery q(QStringLiteral("insert into KLSKID (ID_ZAVED, DATS, DAT_IZM, FIO, ADRES, EMAIL, TEL, FOTO, FOTOB, "
                                  "KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS) values (") +
-                  SqlInt(S().CurZavedId) +
+                  SqlInt(TheSettings().CurZavedId) +
                   QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14) "
                                  "returning ID"));
         bind(q);
@@ -92,7 +92,7 @@ void StoreCardSumsReset(TDateTime changedBefore) {
                                                : QString();
     DbExec(QStringLiteral("update KLSKID set SKIDKA=0, SUMMA=0, DAT_IZM=") + SqlReal(now) + QStringLiteral(" where") +
            EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)") + notSince);
-    for (auto& h : M().ListKlSkid) {
+    for (auto& h : TheModel().ListKlSkid) {
         h->DAT_IZM = now;
         h->Izm = false;
     }
@@ -113,8 +113,8 @@ void StoreCardStepRow(NarSkidStep& step) {
     if (!IsNetworkMode())
         return;
     if (step.ID <= 0) {
-        DbQuery q(QStringLiteral("insert into NARSKID (ID_ZAVED, SUMMA, SKIDKA) values (") + SqlInt(S().CurZavedId) +
-                  QStringLiteral(", :f0, :f1) returning ID"));
+        DbQuery q(QStringLiteral("insert into NARSKID (ID_ZAVED, SUMMA, SKIDKA) values (") +
+                  SqlInt(TheSettings().CurZavedId) + QStringLiteral(", :f0, :f1) returning ID"));
         q.setReal(0, step.SUMMA);
         q.setInt(1, step.SKIDKA);
         q.execFirst();

@@ -44,7 +44,7 @@ bool NewsDue(const AListKlSkid& h, TDateTime now) {
 }
 
 bool ResetCardSumsIfDue(TDateTime now) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.IspDK || !s.SkidDK || !s.SbosAutoNarDK)
         return false;
     const QDate today = DayOf(now);
@@ -64,12 +64,12 @@ bool ResetCardSumsIfDue(TDateTime now) {
         });
     }
     MarkSettingsChanged();
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
     return true;
 }
 
 int SendBirthdayGreetings(TDateTime now) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const bool onTheDay = s.RassilTekstDR.size() > 30;
     const bool weekAfter = s.RassilTekstDR7.size() > 30;
     if (!onTheDay && !weekAfter)
@@ -79,7 +79,7 @@ int SendBirthdayGreetings(TDateTime now) {
     const qint32 d = WholeDay(now);
     const int t = DayOfYearOf(DayOf(now));
     int sent = 0;
-    for (auto& holder : M().ListKlSkid) {
+    for (auto& holder : TheModel().ListKlSkid) {
         AListKlSkid& h = *holder;
         if (h.Email.size() <= 5 || h.DR <= 10000 || !IsSingleMailAddress(h.Email))
             continue;
@@ -99,7 +99,7 @@ int SendBirthdayGreetings(TDateTime now) {
         ++sent;
         WriteCardChange([&h] { StoreCardHolderMailDay(h); });
         MarkSettingsChanged();
-        M().PoslChanged = true;
+        TheModel().PoslChanged = true;
     }
     return sent;
 }

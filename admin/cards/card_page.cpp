@@ -76,7 +76,7 @@ void ShowPhoto(QWidget* root, const QImage& image) {
 }
 
 QImage PhotoOf(const AListKlSkid& h) {
-    if (IsNetworkMode() && S().FotoBD && h.ID > 0) {
+    if (IsNetworkMode() && TheSettings().FotoBD && h.ID > 0) {
         try {
             DbQuery q(QStringLiteral("select ID, FOTOB from KLSKID where ID=") + SqlInt(h.ID));
             QImage image;
@@ -91,7 +91,7 @@ QImage PhotoOf(const AListKlSkid& h) {
     }
     if (h.Foto.size() < 5)
         return {};
-    const QString path = StoredNameToPath(P().FotoDir, h.Foto);
+    const QString path = StoredNameToPath(ThePaths().FotoDir, h.Foto);
     return path.isEmpty() ? QImage() : QImageReader(path).read();
 }
 
@@ -201,7 +201,7 @@ void FillCardHolderList(QWidget* root, int select) {
     QTreeWidget* list = HolderList(root);
     if (!list)
         return;
-    const auto& holders = M().ListKlSkid;
+    const auto& holders = TheModel().ListKlSkid;
     list->clear();
     for (int i = 0; i < int(holders.size()); ++i) {
         const AListKlSkid& h = *holders[size_t(i)];
@@ -221,7 +221,7 @@ void FillCardStepList(QWidget* root, int select) {
     QTreeWidget* list = StepList(root);
     if (!list)
         return;
-    const auto& steps = M().ListNarSkid;
+    const auto& steps = TheModel().ListNarSkid;
     list->clear();
     for (const auto& s : steps)
         list->addTopLevelItem(new QTreeWidgetItem({RoundMoneyText(s->SUMMA), QString::number(s->SKIDKA)}));
@@ -230,7 +230,7 @@ void FillCardStepList(QWidget* root, int select) {
 }
 
 void ShowCardHolderItem(QWidget* root, int index) {
-    auto& holders = M().ListKlSkid;
+    auto& holders = TheModel().ListKlSkid;
     if (index < 0 || index >= int(holders.size()))
         return;
     AListKlSkid& h = *holders[size_t(index)];
@@ -254,7 +254,7 @@ void ShowCardHolderItem(QWidget* root, int index) {
 }
 
 void ShowCardStepItem(QWidget* root, int index) {
-    const auto& steps = M().ListNarSkid;
+    const auto& steps = TheModel().ListNarSkid;
     if (index < 0 || index >= int(steps.size()))
         return;
     if (auto* sum = ChildIn<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1"))
@@ -328,9 +328,9 @@ void Button_AddKlientDKClick(QWidget* root) {
     h->DatS = ServerNow();
     TakeBoxes(root, *h, c);
     AListKlSkid* added = h.get();
-    M().ListKlSkid.push_back(std::move(h));
+    TheModel().ListKlSkid.push_back(std::move(h));
     WriteCardChange([added] { StoreCardHolderRow(*added); });
-    FillCardHolderList(root, int(M().ListKlSkid.size()) - 1);
+    FillCardHolderList(root, int(TheModel().ListKlSkid.size()) - 1);
     ClickBeep();
     MarkReferenceChanged();
     ClearBoxes(root);
@@ -338,7 +338,7 @@ void Button_AddKlientDKClick(QWidget* root) {
 }
 
 void Button_RedKlientDKClick(QWidget* root) {
-    auto& holders = M().ListKlSkid;
+    auto& holders = TheModel().ListKlSkid;
     if (holders.empty())
         return;
     int row = SelectedRowOf(HolderList(root));
@@ -359,7 +359,7 @@ void Button_RedKlientDKClick(QWidget* root) {
 }
 
 void Button_UdalKlientDKClick(QWidget* root) {
-    auto& holders = M().ListKlSkid;
+    auto& holders = TheModel().ListKlSkid;
     if (holders.empty())
         return;
     int row = SelectedRowOf(HolderList(root));
@@ -389,13 +389,13 @@ void Button_FotoKientDKClick(QWidget* root) {
 
 void Image_BDblClick(QWidget* root) {
     const int row = SelectedRowOf(HolderList(root));
-    if (row < 0 || row >= int(M().ListKlSkid.size()))
+    if (row < 0 || row >= int(TheModel().ListKlSkid.size()))
         return;
-    const AListKlSkid& h = *M().ListKlSkid[size_t(row)];
-    DialogExchange& d = D();
+    const AListKlSkid& h = *TheModel().ListKlSkid[size_t(row)];
+    DialogExchange& d = TheDialogExchange();
     d.DialogMode = ViewerCardHolder;
     d.DialogId = h.ID;
-    d.FotoViewFile = P().FotoDirBS + BareFileName(h.Foto);
+    d.FotoViewFile = ThePaths().FotoDirBS + BareFileName(h.Foto);
     d.DialogText = h.FIO;
     ShowPhotoViewer();
 }
@@ -403,7 +403,8 @@ void Image_BDblClick(QWidget* root) {
 void ListView_DKColumnClick(QWidget* root, int column) {
     QTreeWidget* list = HolderList(root);
     const int row = SelectedRowOf(list);
-    const QString code = row >= 0 && row < int(M().ListKlSkid.size()) ? M().ListKlSkid[size_t(row)]->Kod : QString();
+    const QString code =
+        row >= 0 && row < int(TheModel().ListKlSkid.size()) ? TheModel().ListKlSkid[size_t(row)]->Kod : QString();
     if (list)
         list->setEnabled(false);
     const bool sorted = SortCardHolders(column);
@@ -412,8 +413,8 @@ void ListView_DKColumnClick(QWidget* root, int column) {
     if (!sorted)
         return;
     int again = -1;
-    for (int i = 0; i < int(M().ListKlSkid.size()); ++i)
-        if (!code.isEmpty() && M().ListKlSkid[size_t(i)]->Kod == code)
+    for (int i = 0; i < int(TheModel().ListKlSkid.size()); ++i)
+        if (!code.isEmpty() && TheModel().ListKlSkid[size_t(i)]->Kod == code)
             again = i;
     FillCardHolderList(root, again);
 }
@@ -434,7 +435,7 @@ void StepStored(QWidget* root, int row) {
         Focus(root, "SpinEdit_SkidNarDK1");
         return;
     }
-    NarSkidStep& step = *M().ListNarSkid[size_t(row)];
+    NarSkidStep& step = *TheModel().ListNarSkid[size_t(row)];
     WriteCardChange([&step] { StoreCardStepRow(step); });
     FillCardStepList(root, row);
     ClickBeep();
@@ -445,7 +446,7 @@ void StepStored(QWidget* root, int row) {
 void Button_AddNarSkidDKClick(QWidget* root) { StepStored(root, AddCardStep(ThresholdBox(root), PercentBox(root))); }
 
 void Button_RedNarSkidDKClick(QWidget* root) {
-    if (M().ListNarSkid.empty())
+    if (TheModel().ListNarSkid.empty())
         return;
     int row = SelectedRowOf(StepList(root));
     if (row < 0)
@@ -454,7 +455,7 @@ void Button_RedNarSkidDKClick(QWidget* root) {
 }
 
 void Button_UdalNarSkidDKClick(QWidget* root) {
-    auto& steps = M().ListNarSkid;
+    auto& steps = TheModel().ListNarSkid;
     const int row = SelectedRowOf(StepList(root));
     if (row < 0 || row >= int(steps.size()))
         return;
@@ -482,18 +483,18 @@ void Button_SbrosNarDKClick(QWidget* root) {
 }
 
 void Button_PoiskDKClick(QWidget* root) {
-    if (M().ListKlSkid.empty())
+    if (TheModel().ListKlSkid.empty())
         return;
     ClickBeep();
-    CardPageState& st = CPS();
+    CardPageState& st = TheCardPageState();
     if (st.SearchPos == 0) {
         QString text = st.SearchText;
         if (ScreenKeyboardInUse()) {
-            D().KeyboardText = text;
+            TheDialogExchange().KeyboardText = text;
             ShowTouchKeyboard();
-            if (!D().DialogOk)
+            if (!TheDialogExchange().DialogOk)
                 return;
-            text = D().KeyboardText;
+            text = TheDialogExchange().KeyboardText;
         } else if (!Dialogs().inputQuery(UiLine(UiLineId::Search), UiLine(405), text)) { // "Результат поиска:"
             return;
         }
@@ -525,15 +526,15 @@ void Button_SpisDKClick(QWidget*) {
 
 void Button_OtchetDKClick(QWidget* root) {
     const int row = SelectedRowOf(HolderList(root));
-    if (row < 0 || row >= int(M().ListKlSkid.size()))
+    if (row < 0 || row >= int(TheModel().ListKlSkid.size()))
         return;
-    const QString code = M().ListKlSkid[size_t(row)]->Kod;
+    const QString code = TheModel().ListKlSkid[size_t(row)]->Kod;
     if (CardReports* reports = CardReportsService(); reports && !code.isEmpty())
         reports->showHolderPurchases(code);
 }
 
 void Button_TestEmailDKClick(QWidget* root) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const QString address = TextIn(root, "Edit_EmailKientDK").trimmed();
     if (s.PNLogin.isEmpty() || s.PNParol.isEmpty() || s.PNEmail.isEmpty() || s.PNHost.isEmpty() || address.size() <= 5)
         return;
@@ -546,12 +547,12 @@ void Button_TestEmailDKClick(QWidget* root) {
 }
 
 void Button_PozdrDKClick(QWidget* root) {
-    D().DialogMode = 0;
+    TheDialogExchange().DialogMode = 0;
     ShowMailingDialog(root);
 }
 
 void Button_NovostDKClick(QWidget* root) {
-    D().DialogMode = 5;
+    TheDialogExchange().DialogMode = 5;
     ShowMailingDialog(root);
 }
 

@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
-CardPageState& CPS() {
+CardPageState& TheCardPageState() {
     static CardPageState state;
     return state;
 }
 
-void ResetCardPageState() { CPS() = CardPageState{}; }
+void ResetCardPageState() { TheCardPageState() = CardPageState{}; }
 
 CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& typedCode, int skip) {
     CardHolderCheck r;
@@ -34,7 +34,7 @@ CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& ty
         r.message = UiLine(UiLineId::CardCodeTooShort);
         return r;
     }
-    const auto& holders = M().ListKlSkid;
+    const auto& holders = TheModel().ListKlSkid;
     for (int i = 0; i < int(holders.size()); ++i) {
         if (i == skip)
             continue;
@@ -51,12 +51,12 @@ CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& ty
 namespace {
 
 void SortSteps() {
-    auto& steps = M().ListNarSkid;
+    auto& steps = TheModel().ListNarSkid;
     std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a->SUMMA < b->SUMMA; });
 }
 
 int RowOf(const NarSkidStep* step) {
-    const auto& steps = M().ListNarSkid;
+    const auto& steps = TheModel().ListNarSkid;
     for (int i = 0; i < int(steps.size()); ++i)
         if (steps[size_t(i)].get() == step)
             return i;
@@ -64,7 +64,7 @@ int RowOf(const NarSkidStep* step) {
 }
 
 bool ThresholdTaken(double sum, const NarSkidStep* except) {
-    for (const auto& s : M().ListNarSkid)
+    for (const auto& s : TheModel().ListNarSkid)
         if (s.get() != except && s->SUMMA == sum)
             return true;
     return false;
@@ -82,13 +82,13 @@ int AddCardStep(double sum, int percent) {
     step->SKIDKA = quint8(std::clamp(percent, 0, 100));
     step->Izm = true;
     NarSkidStep* added = step.get();
-    M().ListNarSkid.push_back(std::move(step));
+    TheModel().ListNarSkid.push_back(std::move(step));
     SortSteps();
     return RowOf(added);
 }
 
 int SaveCardStep(int index, double sum, int percent) {
-    auto& steps = M().ListNarSkid;
+    auto& steps = TheModel().ListNarSkid;
     if (index < 0 || index >= int(steps.size()))
         return -1;
     NarSkidStep* step = steps[size_t(index)].get();
@@ -105,12 +105,12 @@ int SaveCardStep(int index, double sum, int percent) {
 }
 
 void ResetCardSums(TDateTime now) {
-    for (auto& h : M().ListKlSkid) {
+    for (auto& h : TheModel().ListKlSkid) {
         h->Skidka = 0;
         h->Summa = 0;
         h->Izm = true;
     }
-    S().SbosNarDat = now;
+    TheSettings().SbosNarDat = now;
 }
 
 bool CardHolderMatches(const AListKlSkid& h, const QString& text) {
@@ -121,7 +121,7 @@ bool CardHolderMatches(const AListKlSkid& h, const QString& text) {
 }
 
 int SearchCardHolder(const QString& text, int from) {
-    const auto& holders = M().ListKlSkid;
+    const auto& holders = TheModel().ListKlSkid;
     for (int i = std::max(0, from); i < int(holders.size()); ++i)
         if (CardHolderMatches(*holders[size_t(i)], text))
             return i;
@@ -129,10 +129,10 @@ int SearchCardHolder(const QString& text, int from) {
 }
 
 bool SortCardHolders(int column) {
-    auto& holders = M().ListKlSkid;
+    auto& holders = TheModel().ListKlSkid;
     if (holders.empty() || column < 1 || column > 12)
         return false;
-    CardPageState& st = CPS();
+    CardPageState& st = TheCardPageState();
     st.SortDescending = column == st.SortColumn ? !st.SortDescending : false;
     st.SortColumn = column;
     auto value = [column](const AListKlSkid& h) -> double {
@@ -182,13 +182,13 @@ void DeleteCardHolderPhoto(const AListKlSkid& removed) {
     const QString bare = BareFileName(removed.Foto);
     if (bare.size() <= 4)
         return;
-    for (const auto& h : M().ListKlSkid)
+    for (const auto& h : TheModel().ListKlSkid)
         if (h.get() != &removed && BareFileName(h->Foto).compare(bare, Qt::CaseInsensitive) == 0)
             return;
-    for (const auto& ob : M().ListOB)
+    for (const auto& ob : TheModel().ListOB)
         if (BareFileName(ob->Foto).compare(bare, Qt::CaseInsensitive) == 0)
             return;
-    const QString path = StoredNameToPath(P().FotoDir, bare);
+    const QString path = StoredNameToPath(ThePaths().FotoDir, bare);
     if (!path.isEmpty() && QFileInfo(path).isFile())
         QFile::remove(path);
 }

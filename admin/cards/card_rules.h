@@ -17,7 +17,7 @@ struct CardPageState {
     int SortColumn = -1; // the column sorted last
     bool SortDescending = false;
 };
-CardPageState& CPS();
+CardPageState& TheCardPageState();
 void ResetCardPageState();
 
 // The checks of adding (skip -1) and of saving the holder at `skip`: the UI

@@ -46,7 +46,7 @@ constexpr int kMailInterval = 60000; // one mail a minute
 constexpr int kMinNewsLength = 50;
 
 AListKlSkid* FirstDue(TDateTime now) {
-    for (auto& h : M().ListKlSkid)
+    for (auto& h : TheModel().ListKlSkid)
         if (NewsDue(*h, now))
             return h.get();
     return nullptr;
@@ -54,7 +54,7 @@ AListKlSkid* FirstDue(TDateTime now) {
 
 int CountDue(TDateTime now) {
     int n = 0;
-    for (const auto& h : M().ListKlSkid)
+    for (const auto& h : TheModel().ListKlSkid)
         if (NewsDue(*h, now))
             ++n;
     return n;
@@ -65,10 +65,10 @@ int CountDue(TDateTime now) {
 TAForm17::TAForm17(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAForm17"));
     setWindowTitle(QStringLiteral("Рассылка"));
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = false;
     news_ = d.DialogMode == 5;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     auto* column = new QVBoxLayout(this);
     Label1 = Named(new QLabel(this), "Label1");
     Memo1 = Named(new QPlainTextEdit(this), "Memo1");
@@ -146,12 +146,12 @@ void TAForm17::Button_CanselClick() {
 }
 
 void TAForm17::Button_OKClick() {
-    Settings& s = S();
+    Settings& s = TheSettings();
     if (!news_) {
         s.RassilTekstDR = Memo1->toPlainText();
         s.RassilTekstDR7 = Memo2->toPlainText();
         WriteCardChange([&s] { StoreGreetingTexts(s.RassilTekstDR, s.RassilTekstDR7); });
-        D().DialogOk = true;
+        TheDialogExchange().DialogOk = true;
         MarkSettingsChanged();
         ClickBeep();
         done(QDialog::Accepted);
@@ -198,7 +198,7 @@ void TAForm17::Timer1Timer() {
         done(QDialog::Accepted);
         return;
     }
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     // A failed mail is shown by the sender itself, once; nobody is marked.
     if (!SendMail(UiLine(875) + QStringLiteral(": ") + s.Name_Zavd, s.RassilTekst, h->Email)) { // "Новости"
         ClickBeep();
@@ -207,7 +207,7 @@ void TAForm17::Timer1Timer() {
     }
     h->DatRas = WholeDay(now);
     h->Izm = true;
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
     WriteCardChange([h] { StoreCardHolderMailDay(*h); });
     EditorSaveDataFile();
     ++sent_;

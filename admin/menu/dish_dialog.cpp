@@ -58,7 +58,7 @@ const CaptionRow kDishDialogRows[] = {
     {262, 12, "Button_Cansel", CP::Text, 0, CF::Plain},
 };
 
-bool StopListByCount() { return S().IspStopList && S().StopListBl == 1; }
+bool StopListByCount() { return TheSettings().IspStopList && TheSettings().StopListBl == 1; }
 
 QLabel* PictureBox(QWidget* parent, const char* name) {
     auto* l = Named(new QLabel(parent), name);
@@ -71,9 +71,9 @@ QLabel* PictureBox(QWidget* parent, const char* name) {
 
 TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAForm4"));
-    DialogExchange& d = D();
-    const Settings& s = S();
-    Model& m = M();
+    DialogExchange& d = TheDialogExchange();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     d.DialogOpen = true;
     d.DialogOk = false;
     if (!m.CurBl)
@@ -214,16 +214,16 @@ bool TAForm4::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAForm4::Image1DblClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogText = Edit1->text().trimmed();
-    d.DialogId = M().CurBl->ID;
-    d.FotoViewFile = M().CurBl->Foto;
+    d.DialogId = TheModel().CurBl->ID;
+    d.FotoViewFile = TheModel().CurBl->Foto;
     d.DialogMode = ViewerDish;
     ShowPhotoViewer();
 }
 
 void TAForm4::CurrencyEditClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.KeypadMode = QStringLiteral("so");
     const double typed = ParseFloatLenient(CurrencyEdit->text());
     d.DialogValue = typed < 0 ? 0 : RoundMoney(typed);
@@ -234,7 +234,7 @@ void TAForm4::CurrencyEditClick() {
         CurrencyEdit->setText(RoundMoneyText(d.DialogValue));
 }
 
-TAForm4::~TAForm4() { D().DialogOpen = false; }
+TAForm4::~TAForm4() { TheDialogExchange().DialogOpen = false; }
 
 void TAForm4::showPictureImage(const QImage& image) {
     if (image.isNull()) {
@@ -251,9 +251,9 @@ void TAForm4::showPictureImage(const QImage& image) {
 bool TAForm4::pictureShown() const { return !Image1->isHidden(); }
 
 void TAForm4::showPicture() {
-    const AListBl& dish = *M().CurBl;
+    const AListBl& dish = *TheModel().CurBl;
     QImage image;
-    if (IsNetworkMode() && S().FotoBD) {
+    if (IsNetworkMode() && TheSettings().FotoBD) {
         try {
             DbQuery q(QStringLiteral("select FOTOS from BLUDO where ID=") + SqlInt(dish.ID));
             q.execFirst();
@@ -277,12 +277,12 @@ void TAForm4::showPicture() {
 }
 
 void TAForm4::showLanguageFlag() {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     if (!s.IspMultiYzik || m.ListMYzik.empty())
         return;
     if (s.MultiYzikTek < 1) {
-        MES().MultiYzikId = 0;
+        TheMenuEditState().MultiYzikId = 0;
         return;
     }
     try {
@@ -290,7 +290,7 @@ void TAForm4::showLanguageFlag() {
         if (at >= int(m.ListMYzik.size()))
             throw std::out_of_range("menu language");
         AListMYzik& lang = *m.ListMYzik[size_t(at)];
-        MES().MultiYzikId = lang.ID;
+        TheMenuEditState().MultiYzikId = lang.ID;
         if (lang.Flag.size() > 4) {
             const QString path = DishPicturePath(lang.Flag);
             QImage flag;
@@ -304,14 +304,14 @@ void TAForm4::showLanguageFlag() {
             }
         }
     } catch (...) {
-        MES().MultiYzikId = 0;
-        S().MultiYzikTek = 0;
+        TheMenuEditState().MultiYzikId = 0;
+        TheSettings().MultiYzikTek = 0;
     }
 }
 
 void TAForm4::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspStrih && s.IspRFID_BL && !reader_) {
         reader_ = std::make_unique<CardReader>();
         if (reader_->load())
@@ -326,7 +326,7 @@ void TAForm4::done(int result) {
         closed_ = true;
         TimerRFID->stop();
         reader_.reset();
-        D().DialogOpen = false;
+        TheDialogExchange().DialogOpen = false;
         ClickBeep();
     }
     QDialog::done(result);
@@ -334,7 +334,7 @@ void TAForm4::done(int result) {
 
 void TAForm4::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const Settings& s = S();
+        const Settings& s = TheSettings();
         if (!s.IspStrih && !ScreenKeyboardInUse())
             ButtonOKClick();
         return;
@@ -356,17 +356,19 @@ void TAForm4::CheckBoxKolSLClick() {
     SpinEdit_KolSL->setEnabled(CheckBox_KolSL->isEnabled() && !CheckBox_KolSL->isChecked());
 }
 
-void TAForm4::ComboBox12Change() { ComboBoxExKuh->setVisible(ComboBox12->currentIndex() == 0 && S().SpisKuh); }
+void TAForm4::ComboBox12Change() {
+    ComboBoxExKuh->setVisible(ComboBox12->currentIndex() == 0 && TheSettings().SpisKuh);
+}
 
 void TAForm4::ButtonOKClick() {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     DishFormInput in;
     in.name = Edit1->text();
     in.barcode = Edit_Strih->text();
     in.portion = Edit2->text();
     in.price = CurrencyEdit->text();
-    const DishCheck r = CheckDishForm(in, MES().CurBlOrig);
+    const DishCheck r = CheckDishForm(in, TheMenuEditState().CurBlOrig);
     if (r.uiLine != 0) {
         ShowInfo(r.message);
         switch (r.focus) {
@@ -411,14 +413,14 @@ void TAForm4::ButtonOKClick() {
     dish.NotSkid = CheckBox_NotSkid->isChecked();
     dish.PostSkid = quint8(SpinEdit_PostSkid->value());
     dish.ObzModif = Check_ObzModif->isChecked();
-    D().DialogOk = true;
+    TheDialogExchange().DialogOk = true;
     accept();
 }
 
 void TAForm4::ButtonFotoClick() {
-    DialogExchange& d = D();
-    QDir().mkpath(P().FotoDir);
-    const QString start = d.DialogFoto.isEmpty() ? P().FotoDir : QFileInfo(d.DialogFoto).absolutePath();
+    DialogExchange& d = TheDialogExchange();
+    QDir().mkpath(ThePaths().FotoDir);
+    const QString start = d.DialogFoto.isEmpty() ? ThePaths().FotoDir : QFileInfo(d.DialogFoto).absolutePath();
     const QString chosen = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
                                                   QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
     if (chosen.isEmpty())
@@ -428,14 +430,14 @@ void TAForm4::ButtonFotoClick() {
     HallMenu* menu = HallMenuService();
     if (!menu || !menu->storeDishPhoto(chosen, 2000, stored))
         return; // an unreadable picture: the dish keeps its old one
-    M().CurBl->Foto = QFileInfo(stored).fileName();
+    TheModel().CurBl->Foto = QFileInfo(stored).fileName();
     showPictureImage(QImage(stored));
     EditorMarkSettingsChanged();
     ClickBeep();
 }
 
 void TAForm4::ButtonUdalFotoClick() {
-    AListBl& dish = *M().CurBl;
+    AListBl& dish = *TheModel().CurBl;
     if (IsNetworkMode()) {
         try {
             if (HallMenu* menu = HallMenuService())
@@ -444,7 +446,7 @@ void TAForm4::ButtonUdalFotoClick() {
             ShowInfo(QString::fromUtf8(e.what()), true);
         }
     }
-    D().DialogFoto.clear();
+    TheDialogExchange().DialogFoto.clear();
     dish.Foto.clear();
     showPictureImage(QImage());
     EditorMarkSettingsChanged();
@@ -456,7 +458,7 @@ void ShowDishDialog() {
     // The on-screen keyboard and the keypad inside the dialog set DialogOk
     // too: only the dialog's own OK counts.
     const int result = Dialogs().exec(dialog);
-    D().DialogOk = D().DialogOk && result == QDialog::Accepted;
+    TheDialogExchange().DialogOk = TheDialogExchange().DialogOk && result == QDialog::Accepted;
 }
 
 namespace {
@@ -465,17 +467,17 @@ namespace {
 class FreeItemDishDialog : public FreeItemDialog {
 public:
     bool editFreeItem(AListBl& dish) override {
-        Model& m = M();
+        Model& m = TheModel();
         if (!m.CurBl)
             m.CurBl = std::make_unique<AListBl>();
         const bool own = &dish == m.CurBl.get();
         if (!own)
             CopyDish(*m.CurBl, dish);
-        MES().CurBlOrig = nullptr;
+        TheMenuEditState().CurBlOrig = nullptr;
         ShowDishDialog();
-        if (D().DialogOk && !own)
+        if (TheDialogExchange().DialogOk && !own)
             CopyDish(dish, *m.CurBl);
-        return D().DialogOk;
+        return TheDialogExchange().DialogOk;
     }
 };
 } // namespace

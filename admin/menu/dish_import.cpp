@@ -55,7 +55,7 @@ QStringList SharedBarcodes(const AListTip& imported) {
         if (dish->Strih.isEmpty())
             continue;
         [&] {
-            for (const auto& type : M().ListTip)
+            for (const auto& type : TheModel().ListTip)
                 for (const auto& other : type->Bludi)
                     if (other.get() != dish.get() && other->Strih == dish->Strih) {
                         out << dish->Naim_Bl + QStringLiteral(" (") + dish->Strih + QStringLiteral(") - ") +
@@ -93,15 +93,15 @@ std::vector<std::unique_ptr<AListBl>> DishesFromSheet(const SheetData& sheet) {
 }
 
 void Import_EClick() {
-    if (S().WorkMode != 0 || SharedMenuOn())
+    if (TheSettings().WorkMode != 0 || SharedMenuOn())
         return;
     const int row = SelectedTypeRow();
-    Model& m = M();
+    Model& m = TheModel();
     if (row < 0 || row >= int(m.ListTip.size()))
         return;
     const QString file =
         // UI line 283: "Открыть Excel файл"
-        Dialogs().openFileName(UiLine(283), P().ExeDir, QStringLiteral("Excel (*.xls *.xlsx);;All files (*)"));
+        Dialogs().openFileName(UiLine(283), ThePaths().ExeDir, QStringLiteral("Excel (*.xls *.xlsx);;All files (*)"));
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     const int typeRow = SelectedTypeRow();

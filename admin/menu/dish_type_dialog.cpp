@@ -53,7 +53,7 @@ const CaptionRow kTypeDialogRows[] = {
 
 TAForm5::TAForm5(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAForm5"));
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = false;
     setWindowTitle(d.DialogText);
     auto* grid = new QGridLayout(this);
@@ -90,7 +90,7 @@ void TAForm5::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAForm5::ButtonOKClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     QString name;
     const int refusal = CheckTypeName(Edit1->text(), d.DialogIndex, name);
     if (refusal != 0) {
@@ -110,5 +110,5 @@ void ShowDishTypeDialog() {
     // The on-screen keyboard and the keypad inside the dialog set DialogOk
     // too: only the dialog's own OK counts.
     const int result = Dialogs().exec(dialog);
-    D().DialogOk = D().DialogOk && result == QDialog::Accepted;
+    TheDialogExchange().DialogOk = TheDialogExchange().DialogOk && result == QDialog::Accepted;
 }

@@ -13,7 +13,7 @@ EditorTestSeams& EditorSeamsForTest() {
 
 void ResetEditorTestSeams() { EditorSeamsForTest() = EditorTestSeams{}; }
 
-void EditorMarkSettingsChanged() { M().SettingsChanged = true; }
+void EditorMarkSettingsChanged() { TheModel().SettingsChanged = true; }
 
 void EditorSaveDataFile() {
     if (EditorSeamsForTest().saveDataFile)
@@ -30,11 +30,11 @@ bool EditorCtrlHeld() {
 
 void MarkMenuChanged() {
     EditorMarkSettingsChanged();
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
 }
 
 void MarkMenuChangedAndAutoSave() {
     MarkMenuChanged();
-    if (S().AutoSohrTipBl)
+    if (TheSettings().AutoSohrTipBl)
         EditorSaveDataFile();
 }

@@ -26,7 +26,7 @@ void StoreDishTypeRow(AListTip& type, int position) {
     const TDateTime t = ServerNow();
     if (type.ID <= 0) {
         DbQuery q(QStringLiteral("insert into TIP (ID_ZAV, POZ, NAZVA, VKL, YARL, DAT_IZM) values (") +
-                  SqlInt(S().CurZavedId) + QStringLiteral(", ") + SqlInt(std::max(1, position)) +
+                  SqlInt(TheSettings().CurZavedId) + QStringLiteral(", ") + SqlInt(std::max(1, position)) +
                   QStringLiteral(", :f0, :f1, :f2, ") + SqlReal(t) + QStringLiteral(") returning ID"));
         q.setText(0, type.Naim_Tip);
         q.setFlag(1, type.Tip_Isp);
@@ -55,7 +55,7 @@ void StoreDishRow(AListBl& dish, AListTip& type, int position) {
     if (type.ID <= 0) {
         // A type whose own write failed earlier is written first.
         int at = 1;
-        for (const auto& t : M().ListTip) {
+        for (const auto& t : TheModel().ListTip) {
             if (t.get() == &type)
                 break;
             ++at;
@@ -69,7 +69,7 @@ void StoreDishRow(AListBl& dish, AListTip& type, int position) {
         "NOTSKID=:f9, POSTSKID=:f10, OBZMODIF=:f11, BESKON=:f12, VKL=:f13");
     auto bind = [&](DbQuery& q) {
         // The base-language name, as the data file stores it.
-        q.setText(0, S().MultiYzikTek != 0 && !dish.Naim_nBl.isEmpty() ? dish.Naim_nBl : dish.Naim_Bl);
+        q.setText(0, TheSettings().MultiYzikTek != 0 && !dish.Naim_nBl.isEmpty() ? dish.Naim_nBl : dish.Naim_Bl);
         q.setTextIfNotEmpty(1, dish.Strih);
         q.setQty(2, dish.Porciy);
         q.setIntIfPositive(3, dish.ID_ED);
@@ -137,7 +137,7 @@ void StoreTypePositions() {
         return;
     const TDateTime t = ServerNow();
     int pos = 0;
-    for (const auto& type : M().ListTip) {
+    for (const auto& type : TheModel().ListTip) {
         ++pos;
         if (type->ID <= 0)
             continue;

@@ -62,16 +62,16 @@ void ShowTypeDishes(int index) {
         menu->showTypeDishes(index);
 }
 
-bool BackOffice() { return S().WorkMode == 0; }
+bool BackOffice() { return TheSettings().WorkMode == 0; }
 
 // The type commands work in the back office while the menu is not shared.
 bool TypeCommandsOn() { return BackOffice() && !SharedMenuOn(); }
 
 // The icon the type dialog chose, within the icons there are.
-quint8 DialogIcon() { return quint8(std::clamp(D().DialogMode, 0, kDishTypeIconCount - 1)); }
+quint8 DialogIcon() { return quint8(std::clamp(TheDialogExchange().DialogMode, 0, kDishTypeIconCount - 1)); }
 
 AListTip* TypeAt(int row) {
-    auto& types = M().ListTip;
+    auto& types = TheModel().ListTip;
     return row >= 0 && row < int(types.size()) ? types[size_t(row)].get() : nullptr;
 }
 
@@ -337,7 +337,7 @@ int SelectedTypeRow() {
     if (!list)
         return -1;
     const int row = list->currentRow();
-    return row >= 0 && row < int(M().ListTip.size()) ? row : -1;
+    return row >= 0 && row < int(TheModel().ListTip.size()) ? row : -1;
 }
 
 DishPlace SelectedDishPlace() {
@@ -362,7 +362,7 @@ int SelectedDishRow() {
 void DobvTipClick() {
     if (!TypeCommandsOn())
         return;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogText = UiLine(UiLineId::NewDishType);
     d.DialogMode = 0;
     d.DialogIndex = -1;
@@ -376,8 +376,8 @@ void DobvTipClick() {
     type->Naim_Tip = d.DialogText;
     type->N_Yarl = DialogIcon();
     AListTip* t = type.get();
-    M().ListTip.push_back(std::move(type));
-    const int row = int(M().ListTip.size()) - 1;
+    TheModel().ListTip.push_back(std::move(type));
+    const int row = int(TheModel().ListTip.size()) - 1;
     WriteMenuChange([t, row] { StoreDishTypeRow(*t, row + 1); });
     RefreshLists(row);
     MarkMenuChangedAndAutoSave();
@@ -392,7 +392,7 @@ void KorrTipClick() {
         DobvTipClick();
         return;
     }
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogIndex = row;
     d.DialogText = type->Naim_Tip;
     d.DialogMode = type->N_Yarl;
@@ -413,11 +413,12 @@ void UdalTipClick() {
     if (!type)
         return;
     // UI line 87: "Вы хотите удалить тип"
-    if (S().Pok_Predupr && !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr &&
+        !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
         return;
     WriteMenuChange([type] { RemoveDishTypeRow(*type); });
-    auto& types = M().ListTip;
-    M().ListBlVid.clear(); // the hall's shown dishes may point into the type
+    auto& types = TheModel().ListTip;
+    TheModel().ListBlVid.clear(); // the hall's shown dishes may point into the type
     types.erase(types.begin() + row);
     const int next = std::min(row, int(types.size()) - 1);
     FillTypeCheckList(next);
@@ -434,9 +435,9 @@ void IzmSkidkaTipClick() {
     AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
     if (!type)
         return;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     double value = 0;
-    if (S().IspSensor) {
+    if (TheSettings().IspSensor) {
         d.KeypadMode = QStringLiteral("s");
         d.DialogValue = 0;
         ShowNumericKeypad();
@@ -464,14 +465,14 @@ void IzmSkidkaTipClick() {
 void AddDish() {
     const int typeRow = SelectedTypeRow();
     AListTip* type = TypeAt(typeRow);
-    if (!type || S().MultiYzikTek != 0)
+    if (!type || TheSettings().MultiYzikTek != 0)
         return;
-    Model& m = M();
+    Model& m = TheModel();
     InitNewDish(*m.CurBl, true);
     m.CurBl->ID = 0;
-    MES().CurBlOrig = nullptr;
+    TheMenuEditState().CurBlOrig = nullptr;
     ShowDishDialog();
-    if (!D().DialogOk)
+    if (!TheDialogExchange().DialogOk)
         return;
     m.CurBl->Naim_nBl = m.CurBl->Naim_Bl;
     auto dish = std::make_unique<AListBl>();
@@ -491,19 +492,19 @@ void EditDish() {
     const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
     if (!dish)
         return;
-    Model& m = M();
+    Model& m = TheModel();
     CopyDish(*m.CurBl, *dish);
-    MES().CurBlOrig = dish;
+    TheMenuEditState().CurBlOrig = dish;
     ShowDishDialog();
-    MES().CurBlOrig = nullptr;
-    if (!D().DialogOk)
+    TheMenuEditState().CurBlOrig = nullptr;
+    if (!TheDialogExchange().DialogOk)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.MultiYzikTek > 0) {
         if (!IsNetworkMode()) {
             AListMYBl* entry = nullptr;
             for (auto& t : m.ListMYBl)
-                if (t->Name_Bl == m.CurBl->Naim_nBl && t->ID == MES().MultiYzikId) {
+                if (t->Name_Bl == m.CurBl->Naim_nBl && t->ID == TheMenuEditState().MultiYzikId) {
                     entry = t.get();
                     break;
                 }
@@ -511,7 +512,7 @@ void EditDish() {
                 entry->Name_MY = m.CurBl->Naim_Bl;
             } else {
                 auto t = std::make_unique<AListMYBl>();
-                t->ID = MES().MultiYzikId;
+                t->ID = TheMenuEditState().MultiYzikId;
                 t->Name_Bl = m.CurBl->Naim_nBl;
                 t->Name_MY = m.CurBl->Naim_Bl;
                 m.ListMYBl.push_back(std::move(t));
@@ -532,10 +533,11 @@ void UdalBludClick() {
     if (!dish)
         return;
     // UI line 89: "Вы хотите удалить блюдо"
-    if (S().Pok_Predupr && !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr &&
+        !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
     WriteMenuChange([d = dish] { RemoveDishRow(*d); });
-    M().ListBlVid.clear(); // the hall's shown dishes may point at it
+    TheModel().ListBlVid.clear(); // the hall's shown dishes may point at it
     type->Bludi.erase(type->Bludi.begin() + dishRow);
     RefreshDishes(typeRow, std::min(dishRow, int(type->Bludi.size()) - 1));
     MarkMenuChangedAndAutoSave();
@@ -558,7 +560,7 @@ void ListView1ItemChecked(int row, bool checked) {
         return;
     AListBl& dish = *type->Bludi[size_t(row)];
     if (dish.Blud_Isp != checked && SetDishOnSale(dish, checked)) {
-        M().PoslChanged = true;
+        TheModel().PoslChanged = true;
         WriteMenuChange([&dish, type, row] { StoreDishRow(dish, *type, row + 1); });
     }
     // The box shows what the dish is (a dish with nothing left stays unticked).
@@ -626,7 +628,7 @@ void ListView1DragDrop(int targetRow) {
     const int to = targetRow < 0 ? int(type->Bludi.size()) - 1 : targetRow;
     if (!MoveDishWithinType(*type, from, to))
         return;
-    M().ListBlVid.clear();
+    TheModel().ListBlVid.clear();
     WriteMenuChange([type] { StoreTypeDishPositions(*type); });
     MarkMenuChanged();
     RefreshDishes(typeRow, std::clamp(to, 0, int(type->Bludi.size()) - 1));
@@ -644,7 +646,7 @@ bool CheckListBox1DragOver(QPoint pos, bool fromTypes) {
 void CheckListBox1DragDrop(int targetRow, bool fromTypes, bool ctrl) {
     if (!TypeCommandsOn())
         return;
-    auto& types = M().ListTip;
+    auto& types = TheModel().ListTip;
     if (types.empty())
         return;
     const int last = int(types.size()) - 1;
@@ -653,7 +655,7 @@ void CheckListBox1DragDrop(int targetRow, bool fromTypes, bool ctrl) {
     if (fromTypes) {
         if (typeRow < 0 || !MoveType(typeRow, target))
             return;
-        M().ListBlVid.clear();
+        TheModel().ListBlVid.clear();
         WriteMenuChange([] { StoreTypePositions(); });
         RefreshLists(target);
         MarkMenuChanged();
@@ -668,7 +670,7 @@ void CheckListBox1DragDrop(int targetRow, bool fromTypes, bool ctrl) {
     AListBl* moved = MoveDishToType(*source, dishRow, *into, ctrl);
     if (!moved)
         return;
-    M().ListBlVid.clear();
+    TheModel().ListBlVid.clear();
     WriteMenuChange([source, into, moved, ctrl] {
         if (ctrl)
             StoreDishRow(*moved, *into, int(into->Bludi.size()));

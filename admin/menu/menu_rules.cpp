@@ -14,18 +14,18 @@
 #include <algorithm>
 #include <cmath>
 
-MenuEditState& MES() {
+MenuEditState& TheMenuEditState() {
     static MenuEditState state;
     return state;
 }
 
-void ResetMenuEditState() { MES() = MenuEditState{}; }
+void ResetMenuEditState() { TheMenuEditState() = MenuEditState{}; }
 
-bool SharedMenuOn() { return S().IspEdinMenu || M().IspEdinMenuStart; }
+bool SharedMenuOn() { return TheSettings().IspEdinMenu || TheModel().IspEdinMenuStart; }
 
 qint32 NextUnitId() {
     qint32 highest = 0;
-    for (const auto& u : M().ListEdIzm)
+    for (const auto& u : TheModel().ListEdIzm)
         highest = std::max(highest, u->ID_ED);
     return highest + 3;
 }
@@ -34,7 +34,7 @@ qint32 FindOrAddUnit(const QString& typed) {
     const QString name = SanitizeSqlText(typed);
     if (name.isEmpty())
         return 0;
-    for (const auto& u : M().ListEdIzm)
+    for (const auto& u : TheModel().ListEdIzm)
         if (u->Naim_ED == name)
             return u->ID_ED;
     auto unit = std::make_unique<AListEdIzm>();
@@ -43,7 +43,7 @@ qint32 FindOrAddUnit(const QString& typed) {
     // Network mode: the database's key replaces the local one; a failed write
     // keeps the local ID so the dish still names its unit.
     AListEdIzm* u = unit.get();
-    M().ListEdIzm.push_back(std::move(unit));
+    TheModel().ListEdIzm.push_back(std::move(unit));
     WriteMenuChange([u] { StoreUnitRow(*u); });
     return u->ID_ED;
 }
@@ -70,7 +70,7 @@ int CheckTypeName(const QString& typed, int editing, QString& name) {
     const QString upper = name.toUpper();
     if (upper == SanitizeSqlText(UiLine(UiLineId::NewDishType)).toUpper())
         return 267;
-    const auto& types = M().ListTip;
+    const auto& types = TheModel().ListTip;
     for (int i = 0; i < int(types.size()); ++i) {
         if (i == editing)
             continue;
@@ -83,7 +83,7 @@ int CheckTypeName(const QString& typed, int editing, QString& name) {
 AListTip* TypeOfDish(const AListBl* dish) {
     if (!dish)
         return nullptr;
-    for (const auto& t : M().ListTip)
+    for (const auto& t : TheModel().ListTip)
         for (const auto& d : t->Bludi)
             if (d.get() == dish)
                 return t.get();
@@ -102,14 +102,14 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
     const QString upper = r.name.toUpper();
     if (upper == SanitizeSqlText(UiLine(UiLineId::NewDish)).toUpper())
         return refuse(269, DishField::Name);
-    for (const auto& t : M().ListTip)
+    for (const auto& t : TheModel().ListTip)
         for (const auto& d : t->Bludi)
             if (d.get() != orig && d->Naim_Bl.toUpper() == upper)
                 return refuse(270, DishField::Name);
-    if (S().IspStrih) {
+    if (TheSettings().IspStrih) {
         const QString code = DigitsOnly(in.barcode);
         if (code.size() >= 5) {
-            for (const auto& t : M().ListTip)
+            for (const auto& t : TheModel().ListTip)
                 for (const auto& d : t->Bludi)
                     if (d.get() != orig && d->Strih == code)
                         return refuse(982, DishField::Barcode,
@@ -148,14 +148,14 @@ int DishCompare(const AListBl& a, const AListBl& b, int column, bool descending)
 }
 
 int SortTypeDishes(int typeIndex, int column, const QString& keepName) {
-    auto& types = M().ListTip;
+    auto& types = TheModel().ListTip;
     if (typeIndex < 0 || typeIndex >= int(types.size()))
         return -1;
     AListTip& type = *types[size_t(typeIndex)];
     if (type.Bludi.empty())
         return -1;
     type.IzmPozBl = true;
-    MenuEditState& st = MES();
+    MenuEditState& st = TheMenuEditState();
     if (column == st.DishSortColumn)
         st.DishSortDescending = !st.DishSortDescending;
     else
@@ -208,7 +208,7 @@ AListBl* MoveDishToType(AListTip& source, int dishIndex, AListTip& target, bool 
 }
 
 bool MoveType(int from, int to) {
-    auto& types = M().ListTip;
+    auto& types = TheModel().ListTip;
     const int n = int(types.size());
     if (n < 2 || from < 0 || from >= n)
         return false;
@@ -235,8 +235,8 @@ bool ApplyTypeDiscount(AListTip& type, qint64 value) {
 
 TColor DishRowColor(const QString& portionText, const QString& remainderText, const QString& roleText,
                     const QString& stationText) {
-    const Settings& s = S();
-    const Model& m = M();
+    const Settings& s = TheSettings();
+    const Model& m = TheModel();
     TColor color = 0;
     if (!portionText.isEmpty() && s.IfAd) {
         const TColor byRole[4] = {s.CvK, s.CvB, s.CvO, s.CvKs};
@@ -267,7 +267,7 @@ bool SetDishOnSale(AListBl& dish, bool onSale) {
         dish.Blud_Izm = true;
         changed = true;
     }
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspStopList && s.StopListBl == 1 && dish.Blud_Isp && !dish.Beskon && dish.KolSL < 0.001) {
         dish.Blud_Isp = false; // nothing left: it cannot go on sale
         dish.Blud_Izm = true;

@@ -16,7 +16,7 @@ struct MenuEditState {
     int DishSortColumn = -1;      // last sorted column of the dish list
     bool DishSortDescending = false;
 };
-MenuEditState& MES();
+MenuEditState& TheMenuEditState();
 void ResetMenuEditState();
 
 // While the menu is shared by all establishments (IspEdinMenu now or at

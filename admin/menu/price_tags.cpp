@@ -91,7 +91,7 @@ int PriceTagCopies(const QString& typed) {
 
 void Cenniki_TipClick() {
     const int typeRow = SelectedTypeRow();
-    Model& m = M();
+    Model& m = TheModel();
     if (typeRow < 0 || typeRow >= int(m.ListTip.size()))
         return;
     const AListTip& type = *m.ListTip[size_t(typeRow)];

@@ -60,9 +60,9 @@ void Check_VklKameraClick(QWidget* root) {
         StartCamera(root);
         return;
     }
-    PhotoLogState& st = PLS();
+    PhotoLogState& st = ThePhotoLogState();
     const QStringList names = Camera().cameras();
-    if (const int index = names.indexOf(S().FotoLogKamera); index >= 0) {
+    if (const int index = names.indexOf(TheSettings().FotoLogKamera); index >= 0) {
         st.FotoLogKameraIndex = index;
         st.cameraName = names[index];
     }
@@ -81,11 +81,13 @@ void Check_VklKameraClick(QWidget* root) {
 void Button_FotoSKamClick(QWidget* root) {
     if (!GrabFrame())
         return;
-    const QImage picture = PLS().ImageFL2;
+    const QImage picture = ThePhotoLogState().ImageFL2;
     if (!picture.isNull()) {
         SnapshotJob job;
         job.picture = picture;
-        job.resolveFolder = [fallback = P().FotoLogDirDefault] { return ResolvePhotoLogFolder({}, fallback, true); };
+        job.resolveFolder = [fallback = ThePaths().FotoLogDirDefault] {
+            return ResolvePhotoLogFolder({}, fallback, true);
+        };
         job.fileName = PhotoFileName(PhotoLogSeamsForTest().now ? PhotoLogSeamsForTest().now() : ServerNow());
         job.uniqueName = true; // never another picture of the same second
         job.freeBytes = PhotoLogSeamsForTest().freeBytes;

@@ -37,7 +37,7 @@ struct PhotoLogState {
     QString lastName;               // the last picture asked for (one per second)
     QString pendingMessage;         // said in the status bar once the window is shown
 };
-PhotoLogState& PLS();
+PhotoLogState& ThePhotoLogState();
 // Back to the start values (the camera is stopped).
 void ResetPhotoLogState();
 

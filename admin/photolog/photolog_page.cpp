@@ -53,8 +53,8 @@ void ComboBox_FotoLogKameraChange(QWidget* root) {
     const int index = Camera().cameras().indexOf(name);
     if (index < 0)
         return;
-    PLS().FotoLogKameraIndex = index;
-    PLS().cameraName = name;
+    ThePhotoLogState().FotoLogKameraIndex = index;
+    ThePhotoLogState().cameraName = name;
     StartCamera(root);
 }
 

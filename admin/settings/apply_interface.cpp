@@ -40,7 +40,7 @@ void SetLinkShown(TAForm1* w, const char* bar, int index, bool shown) {
 }
 
 void ApplyTableList(TAForm1* w) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     QWidget* grid = w->findChild<QWidget*>(QStringLiteral("GroupBox3"));
     QWidget* splitter = w->findChild<QWidget*>(QStringLiteral("SplitterExH"));
     QWidget* panel = w->findChild<QWidget*>(QStringLiteral("Panel_StolBO"));
@@ -78,7 +78,7 @@ void ApplyInterfaceSettings() {
     TAForm1* w = AForm1();
     if (!w)
         return;
-    Settings& s = S();
+    Settings& s = TheSettings();
     const bool network = IsNetworkMode();
     if (HallMenu* menu = HallMenuService())
         menu->loadMenuLanguageFlags();

@@ -74,7 +74,7 @@ bool NamesGiven(const EstablishmentTexts& t) {
 // No other establishment may have the same name, taxpayer number and
 // address; `skip` is the entry being changed.
 bool Unique(const EstablishmentTexts& t, const AListZav* skip) {
-    for (const auto& z : M().ListZav)
+    for (const auto& z : TheModel().ListZav)
         if (z.get() != skip && SanitizeSqlText(z->ZAVED) == t.ZAVED && SanitizeSqlText(z->INN) == t.INN &&
             SanitizeSqlText(z->ADR) == t.ADR) {
             ShowInfo(UiLine(148) + u' ' + UiLine(UiLineId::AlreadyInList)); // "Название заведения / зала"
@@ -104,11 +104,11 @@ int CommandRow(QWidget* root) {
     if (!list || !list->currentItem())
         return -1;
     const int i = list->indexOfTopLevelItem(list->currentItem());
-    return i >= 0 && size_t(i) < M().ListZav.size() ? i : -1;
+    return i >= 0 && size_t(i) < TheModel().ListZav.size() ? i : -1;
 }
 
 int IndexOf(qint32 id) {
-    const auto& list = M().ListZav;
+    const auto& list = TheModel().ListZav;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->ID == id)
             return int(i);
@@ -117,7 +117,7 @@ int IndexOf(qint32 id) {
 
 // The Main page's establishment and signatory boxes from the settings.
 void RefillMainPage(QWidget* root) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     for (auto [name, value] : {std::pair{"Edit_Name_Firm", &s.Name_Firm},
                                {"Edit_Name_Zavd", &s.Name_Zavd},
                                {"Edit_INN_Zavd", &s.INN_Zavd},
@@ -227,7 +227,7 @@ void AddEstablishmentClick(QWidget* root) {
     EstablishmentTexts t = EditorTexts(root);
     if (!NamesGiven(t) || !Unique(t, nullptr))
         return;
-    Settings& s = S();
+    Settings& s = TheSettings();
     t.DOLZ1 = SanitizeSqlText(s.Dolz1);
     t.FIO1 = SanitizeSqlText(s.FIO1);
     t.DOLZ2 = SanitizeSqlText(s.Dolz2);
@@ -253,7 +253,7 @@ void AddEstablishmentClick(QWidget* root) {
     z->ZAVED = t.ZAVED;
     z->INN = t.INN;
     z->ADR = t.ADR;
-    M().ListZav.push_back(std::move(z));
+    TheModel().ListZav.push_back(std::move(z));
     ClearEditors(root);
     LoadCurrentEstablishment(root, IndexOf(key));
     ClickBeep();
@@ -264,7 +264,7 @@ void EditEstablishmentClick(QWidget* root) {
     const int row = CommandRow(root);
     if (row < 0)
         return;
-    AListZav& z = *M().ListZav[size_t(row)];
+    AListZav& z = *TheModel().ListZav[size_t(row)];
     const EstablishmentTexts t = EditorTexts(root);
     // The entry itself is no duplicate: a change of the firm alone is allowed.
     if (!NamesGiven(t) || !Unique(t, &z))
@@ -282,7 +282,7 @@ void EditEstablishmentClick(QWidget* root) {
     z.ADR = t.ADR;
     FillReferenceLists(root);
     ClearEditors(root);
-    Settings& s = S();
+    Settings& s = TheSettings();
     if (z.ID == s.CurZavedId) {
         s.Name_Firm = z.PREDPR;
         s.Name_Zavd = z.ZAVED;
@@ -291,7 +291,7 @@ void EditEstablishmentClick(QWidget* root) {
         RefillMainPage(root);
         SetAppTitle();
     }
-    ShowReferenceItem(int(M().ListZav.size()) - 1, List(root));
+    ShowReferenceItem(int(TheModel().ListZav.size()) - 1, List(root));
     ClickBeep();
     MarkSettingsChanged();
 }
@@ -300,21 +300,21 @@ void SwitchEstablishmentClick(QWidget* root) {
     const int row = CommandRow(root);
     if (row < 0)
         return;
-    const AListZav& z = *M().ListZav[size_t(row)];
+    const AListZav& z = *TheModel().ListZav[size_t(row)];
     const qint32 id = z.ID;
     WriteLog(LogEvent::EstablishmentChanged, LogTable::ZAVED, id, z.ZAVED);
-    S().CurZavedId = id;
+    TheSettings().CurZavedId = id;
     LoadCurrentEstablishment(root, IndexOf(id));
     MarkSettingsChanged();
-    ShowInfo(UiLine(533) + QStringLiteral(": ") + S().Name_Zavd); // "Загружены данные заведения"
+    ShowInfo(UiLine(533) + QStringLiteral(": ") + TheSettings().Name_Zavd); // "Загружены данные заведения"
 }
 
 void DeleteEstablishmentClick(QWidget* root) {
     const int row = CommandRow(root);
     if (row < 0)
         return;
-    const qint32 id = M().ListZav[size_t(row)]->ID;
-    if (id == S().CurZavedId) {
+    const qint32 id = TheModel().ListZav[size_t(row)]->ID;
+    if (id == TheSettings().CurZavedId) {
         ShowInfo(DbPageText("Текущее заведение удалить нельзя. Сначала сделайте текущим другое заведение "
                             "(кнопка «Сменить»).",
                             "The current establishment cannot be deleted. Make another establishment the current "
@@ -322,7 +322,7 @@ void DeleteEstablishmentClick(QWidget* root) {
                  true);
         return;
     }
-    if (M().ListZav.size() < 2) {
+    if (TheModel().ListZav.size() < 2) {
         ShowInfo(DbPageText("Последнее заведение удалить нельзя.", "The last establishment cannot be deleted."), true);
         return;
     }
@@ -343,11 +343,11 @@ void DeleteEstablishmentClick(QWidget* root) {
         RestartRefreshTimer();
         return;
     }
-    auto& list = M().ListZav;
+    auto& list = TheModel().ListZav;
     list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& z) { return z->ID == id; }), list.end());
     // The current establishment stays current (it is never the one deleted);
     // its data are loaded again and the data file written.
-    LoadCurrentEstablishment(root, IndexOf(S().CurZavedId));
+    LoadCurrentEstablishment(root, IndexOf(TheSettings().CurZavedId));
     SaveDataFile(false);
     RestartRefreshTimer();
     ClickBeep();

@@ -254,8 +254,8 @@ void ConnectAdminHandlers(QWidget* root) {
         onToggle(n, [root] { UpdateMailReportControls(root); });
     if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_PrinterOtchet")))
         QObject::connect(b, &QPushButton::clicked, root, [b] {
-            S().PrinterOtchet = ChoosePrinter(S().PrinterOtchet);
-            ShowChosenPrinter(b, S().PrinterOtchet);
+            TheSettings().PrinterOtchet = ChoosePrinter(TheSettings().PrinterOtchet);
+            ShowChosenPrinter(b, TheSettings().PrinterOtchet);
         });
     auto chooser = [root](const char* button, const char* edit) { ConnectTemplateChooser(root, button, edit); };
     chooser("Button_Fail_ZK", "EditF_ZK");
@@ -272,7 +272,7 @@ void RunAdminHandlers(QWidget* root) {
     Check_TabelVremClick(root);
     RabMClick(root);
     ApplyPasswordCheckBoxes(root);
-    ShowChosenPrinter(FindIn(root, "Button_PrinterOtchet"), S().PrinterOtchet);
+    ShowChosenPrinter(FindIn(root, "Button_PrinterOtchet"), TheSettings().PrinterOtchet);
     RunPhotoLogHandlers(root);
 }
 
@@ -290,4 +290,4 @@ void UpdateMailReportControls(QWidget* root) {
         EnableIn(root, "Edit_OtchMail", false);
 }
 
-void UpdateMailReportControls() { UpdateMailReportControls(SPS().root); }
+void UpdateMailReportControls() { UpdateMailReportControls(TheSettingsPageState().root); }

@@ -44,7 +44,9 @@ void AddTemplateRow(QBoxLayout* into, const char* edit, const char* file, const 
 
 void PrinterFlagClick(QWidget* root, const PrinterRow& r) { EnableIn(root, r.button, TickedIn(root, r.flag)); }
 
-void ShowPrinterName(QWidget* root, const PrinterRow& r) { ShowChosenPrinter(FindIn(root, r.button), S().*r.printer); }
+void ShowPrinterName(QWidget* root, const PrinterRow& r) {
+    ShowChosenPrinter(FindIn(root, r.button), TheSettings().*r.printer);
+}
 } // namespace
 
 void BuildCheckPage(QWidget* page) {
@@ -112,7 +114,7 @@ void ConnectCheckHandlers(QWidget* root) {
         // Each printer button stores its choice at once.
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(r.button)))
             QObject::connect(b, &QPushButton::clicked, root, [root, &r] {
-                S().*r.printer = ChoosePrinter(S().*r.printer);
+                TheSettings().*r.printer = ChoosePrinter(TheSettings().*r.printer);
                 ShowPrinterName(root, r);
             });
     }

@@ -87,7 +87,7 @@ QString DayText(qint32 day) { return kDayZero.addDays(day).toString(QStringLiter
 } // namespace
 
 QString DbPageText(const char* russian, const char* english) {
-    return S().LangIndex == 0 ? QString::fromUtf8(russian) : QString::fromUtf8(english);
+    return TheSettings().LangIndex == 0 ? QString::fromUtf8(russian) : QString::fromUtf8(english);
 }
 
 void BuildDatabasePage(QWidget* page) {
@@ -216,7 +216,7 @@ void SetDbModeControls(QWidget* root) {
     EnableIn(root, "CheckBox_ZakrZakSoob", network && TickedIn(root, "CheckBox_ZakrZak"));
     EnableIn(root, "CheckBox_IschZakBl", network && TickedIn(root, "CheckBox_OtmKuh"));
     Enable(root, {"SpinEdit_IstorZakz", "Label_IstorZakz"}, !network && TickedIn(root, "CheckBox_IstorZakz"));
-    EnableIn(root, "CheckBox_EdinBDDK", network && S().IspDK);
+    EnableIn(root, "CheckBox_EdinBDDK", network && TheSettings().IspDK);
     const bool rolePasswords = network && TickedIn(root, "Check_IspParolKuhPril");
     for (const char* n : {"Label_ParolMKuh", "Edit_ParolMKuh", "Label_ParolMBar", "Edit_ParolMBar", "Label_ParolMOfc",
                           "Edit_ParolMOfc", "Label_ParolMKas", "Edit_ParolMKas"})
@@ -298,7 +298,7 @@ void ChooseDatabaseFileClick(QWidget* root) {
         return;
     const QString now = box->text().trimmed();
     const QFileInfo shown(now);
-    const QString exeDir = P().ExeDir;
+    const QString exeDir = ThePaths().ExeDir;
     QString start = now.isEmpty() || shown.fileName() == now ? exeDir : shown.absolutePath();
     if (!now.isEmpty())
         start = QDir(start).filePath(shown.fileName());
@@ -334,7 +334,7 @@ void ClearOrdersClick(QWidget* root) {
         int moved = 0;
         {
             WaitCursor wait;
-            moved = ArchiveOrdersBefore(day, S().CurZavedId);
+            moved = ArchiveOrdersBefore(day, TheSettings().CurZavedId);
         }
         ShowInfo(DbPageText("Перенесено в архив заказов: %1", "Orders moved into the archive: %1").arg(moved));
     } catch (const DbError& e) {
@@ -355,7 +355,7 @@ void RestoreOrdersClick(QWidget* root) {
         int moved = 0;
         {
             WaitCursor wait;
-            moved = RestoreOrdersFrom(day, S().CurZavedId);
+            moved = RestoreOrdersFrom(day, TheSettings().CurZavedId);
         }
         ShowInfo(
             DbPageText("Восстановлено заказов из архива: %1", "Orders brought back from the archive: %1").arg(moved));

@@ -260,14 +260,14 @@ void NadbObsluzClick(QWidget* root) {
 // decimals without an upper limit.
 void NadbRadioClick(QWidget* root) {
     if (T(root, "RadioBox_NadbProc"))
-        S().NadbRub = 1;
+        TheSettings().NadbRub = 1;
     else if (T(root, "RadioBox_NadbRub"))
-        S().NadbRub = 0;
+        TheSettings().NadbRub = 0;
     else if (T(root, "RadioBox_NadbKolKl"))
-        S().NadbRub = 2;
+        TheSettings().NadbRub = 2;
     if (auto* box = root->findChild<QDoubleSpinBox*>(QStringLiteral("SpinEdit_NadbObsluz"))) {
         double value = box->value();
-        if (S().NadbRub == 1) {
+        if (TheSettings().NadbRub == 1) {
             value = std::trunc(value);
             if (value > 100)
                 value = 10;
@@ -294,7 +294,7 @@ void FontButtonClick(QWidget* root, const char* button) {
     QString title;
     if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
         title = b->text();
-    Settings& s = S();
+    Settings& s = TheSettings();
     if (qstrcmp(button, "ButtonShrTipBl") == 0)
         ChooseHallFont(title, ListFont("ListBox1"), s.FonTipBl);
     else if (qstrcmp(button, "ButtonShrNamBl") == 0)

@@ -188,7 +188,8 @@ void ConnectKitchenHandlers(QWidget* root) {
     });
     auto fontButton = [root](const char* name, TFon Settings::*fon) {
         if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(name)))
-            QObject::connect(b, &QPushButton::clicked, root, [b, fon] { ChooseKitchenFont(b->text(), S().*fon); });
+            QObject::connect(b, &QPushButton::clicked, root,
+                             [b, fon] { ChooseKitchenFont(b->text(), TheSettings().*fon); });
     };
     fontButton("Button_ShrKuh", &Settings::FonKuh);
     fontButton("Button_ShrKuhZ", &Settings::FonKuhZ);

@@ -78,7 +78,7 @@ void SelectRow(QWidget* root, int row) {
 
 void Changed() {
     MarkSettingsChanged();
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
 }
 
 // A flag file as the boxes name it: a bare name in the picture folder, a name
@@ -88,7 +88,7 @@ QString FlagSource(const QString& boxText) {
         return {};
     const QString written = QString(boxText).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (BareFileName(boxText) == boxText) {
-        const QString inFolder = StoredNameToPath(P().FotoDir, boxText);
+        const QString inFolder = StoredNameToPath(ThePaths().FotoDir, boxText);
         return !inFolder.isEmpty() && QFileInfo(inFolder).isFile() ? inFolder : QString();
     }
     return QFileInfo(written).isFile() ? written : QString();
@@ -97,11 +97,11 @@ QString FlagSource(const QString& boxText) {
 // The flag scaled to 24 pixels into the picture folder; answers its file name.
 QString CopyFlag(const QString& source) {
     const QString name = QFileInfo(source).fileName();
-    const QString target = StoredNameToPath(P().FotoDir, name);
+    const QString target = StoredNameToPath(ThePaths().FotoDir, name);
     if (target.isEmpty())
         return {};
     if (QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        QDir().mkpath(P().FotoDir);
+        QDir().mkpath(ThePaths().FotoDir);
         ResizePngFile(source, target, 24);
     }
     return name;
@@ -111,11 +111,11 @@ QString CopyFlag(const QString& source) {
 // existing file there stays as it is); answers that name, empty on failure.
 QString CopyTemplate(const QString& source) {
     const QString name = BareFileName(SanitizeSqlText(QFileInfo(source).fileName()));
-    const QString target = StoredNameToPath(P().FotoDir, name);
+    const QString target = StoredNameToPath(ThePaths().FotoDir, name);
     if (name.isEmpty() || target.isEmpty())
         return {};
     if (!QFileInfo::exists(target)) {
-        QDir().mkpath(P().FotoDir);
+        QDir().mkpath(ThePaths().FotoDir);
         if (!CopyFileShell(source, target))
             return {};
     }
@@ -147,7 +147,7 @@ bool CheckName(QWidget* root, const QString& name, int except) {
 
 qint32 NextMenuLanguageId() {
     qint32 highest = 0;
-    for (const auto& y : M().ListMYzik)
+    for (const auto& y : TheModel().ListMYzik)
         highest = std::max(highest, y->ID);
     return highest + 5;
 }
@@ -155,7 +155,7 @@ qint32 NextMenuLanguageId() {
 QString MenuLanguageNameError(const QString& name, int except) {
     if (name.isEmpty())
         return UiLine(1128); // "Отсутствует наименование."
-    const auto& list = M().ListMYzik;
+    const auto& list = TheModel().ListMYzik;
     for (size_t i = 0; i < list.size(); ++i)
         if (int(i) != except && list[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
             // UI line 1125: "Наименование"
@@ -204,7 +204,7 @@ void FillMenuLanguageList(QWidget* root) {
     QTreeWidget* list = List(root);
     if (!list)
         return;
-    const auto& languages = M().ListMYzik;
+    const auto& languages = TheModel().ListMYzik;
     list->clear();
     for (size_t i = 0; i < languages.size(); ++i) {
         auto* item = new QTreeWidgetItem(list);
@@ -221,15 +221,15 @@ void FillMenuLanguageList(QWidget* root) {
 void ListView_MYClick(QWidget* root, int row) {
     if (QTreeWidget* list = List(root); list && row >= 0)
         ShowReferenceItem(row, list);
-    if (row >= 0 && size_t(row) < M().ListMYzik.size())
-        ShowPreview(root, StoredNameToPath(P().FotoDir, BareFileName(M().ListMYzik[size_t(row)]->Flag)));
+    if (row >= 0 && size_t(row) < TheModel().ListMYzik.size())
+        ShowPreview(root, StoredNameToPath(ThePaths().FotoDir, BareFileName(TheModel().ListMYzik[size_t(row)]->Flag)));
 }
 
 void Button_FlagYzikClick(QWidget* root) {
     const QString current = Text(root, "Edit_FlagYzik");
     QString start = FlagSource(current);
     if (start.isEmpty())
-        start = g_flagFolder.isEmpty() ? P().FotoDir : g_flagFolder;
+        start = g_flagFolder.isEmpty() ? ThePaths().FotoDir : g_flagFolder;
     const QString chosen = Dialogs().openFileName(QString(), start, QStringLiteral("PNG (*.png);;All files (*.*)"));
     if (chosen.isEmpty()) {
         SetBox(root, "Edit_FlagYzik", QString());
@@ -239,7 +239,7 @@ void Button_FlagYzikClick(QWidget* root) {
     SetBox(root, "Edit_FlagYzik", chosen);
     try {
         const QString name = CopyFlag(chosen);
-        ShowPreview(root, StoredNameToPath(P().FotoDir, name));
+        ShowPreview(root, StoredNameToPath(ThePaths().FotoDir, name));
     } catch (const std::exception& e) {
         ShowPreview(root, QString());
         ShowInfo(QString::fromLocal8Bit(e.what()), true);
@@ -253,7 +253,7 @@ void Button_ChekYzikClick(QWidget* root) {
     const QString current = Text(root, "Edit_ChekYzik");
     QString folder = QFileInfo(QString(current).replace(QLatin1Char('\\'), QLatin1Char('/'))).path();
     if (current.isEmpty() || folder == QLatin1String(".") || !QFileInfo(folder).isDir())
-        folder = g_templateFolder.isEmpty() ? P().FotoDir : g_templateFolder;
+        folder = g_templateFolder.isEmpty() ? ThePaths().FotoDir : g_templateFolder;
     const QString chosen = Dialogs().openFileName(UiLine(UiLineId::OpenCheckFile), folder,
                                                   QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
@@ -287,17 +287,17 @@ void Button_MY_DobavClick(QWidget* root) {
     }
     const QString chek = Text(root, "Edit_ChekYzik");
     const QString chekSource = QString(chek).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString inFolder = StoredNameToPath(P().FotoDir, BareFileName(chek));
+    const QString inFolder = StoredNameToPath(ThePaths().FotoDir, BareFileName(chek));
     if (!chek.isEmpty() && QFileInfo(chekSource).isFile())
         y->Chek = CopyTemplate(chekSource);
     else if (!inFolder.isEmpty() && QFileInfo(inFolder).isFile())
         y->Chek = BareFileName(chek);
     y->Izm = true;
     AListMYzik& added = *y;
-    M().ListMYzik.push_back(std::move(y));
+    TheModel().ListMYzik.push_back(std::move(y));
     WriteRow(added);
     FillMenuLanguageList(root);
-    SelectRow(root, int(M().ListMYzik.size()) - 1);
+    SelectRow(root, int(TheModel().ListMYzik.size()) - 1);
     for (const char* box : {"Edit_NameYzik", "Edit_FlagYzik", "Edit_ChekYzik"})
         SetBox(root, box, QString());
     ShowPreview(root, QString());
@@ -307,7 +307,7 @@ void Button_MY_DobavClick(QWidget* root) {
 
 void Button_MY_KorrkClick(QWidget* root) {
     const int row = SelectedRow(root);
-    auto& list = M().ListMYzik;
+    auto& list = TheModel().ListMYzik;
     if (row < 0 || size_t(row) >= list.size()) {
         Button_MY_DobavClick(root);
         return;
@@ -335,7 +335,7 @@ void Button_MY_KorrkClick(QWidget* root) {
     if (!chek.isEmpty() && BareFileName(chek) != chek) {
         // A template named with its folder is copied into the picture folder.
         SetBox(root, "Edit_ChekYzik", QFileInfo(written).isFile() ? CopyTemplate(written) : QString());
-    } else if (chek.isEmpty() || !QFileInfo(StoredNameToPath(P().FotoDir, chek)).isFile()) {
+    } else if (chek.isEmpty() || !QFileInfo(StoredNameToPath(ThePaths().FotoDir, chek)).isFile()) {
         SetBox(root, "Edit_ChekYzik", QString());
     }
     y.Name = name;
@@ -351,7 +351,7 @@ void Button_MY_KorrkClick(QWidget* root) {
 
 void Button_MY_UdalClick(QWidget* root) {
     const int row = SelectedRow(root);
-    auto& list = M().ListMYzik;
+    auto& list = TheModel().ListMYzik;
     if (row < 0 || size_t(row) >= list.size())
         return;
     // UI line 1130: "Удалить язык"

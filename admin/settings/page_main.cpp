@@ -103,7 +103,7 @@ void FotoPrivClick(QWidget* root) {
     auto* box = root->findChild<QLineEdit*>(QStringLiteral("Edit_FotoPriv"));
     if (!box)
         return;
-    QString start = SPS().pictureFolder;
+    QString start = TheSettingsPageState().pictureFolder;
     if (!box->text().isEmpty())
         start = QFileInfo(box->text()).absolutePath();
     const QString file = Dialogs().openFileName(QStringLiteral("Открыть фото"), start,
@@ -113,7 +113,7 @@ void FotoPrivClick(QWidget* root) {
         return;
     }
     box->setText(file);
-    SPS().pictureFolder = QFileInfo(file).absolutePath();
+    TheSettingsPageState().pictureFolder = QFileInfo(file).absolutePath();
     ClickBeep();
 }
 } // namespace

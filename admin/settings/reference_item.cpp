@@ -47,7 +47,7 @@ void ShowPhoto(QWidget* root, const char* imageName, QString& storedName) {
     if (storedName.size() < 5)
         return;
     QPixmap pm;
-    if (!pm.load(StoredNameToPath(P().FotoDir, storedName))) {
+    if (!pm.load(StoredNameToPath(ThePaths().FotoDir, storedName))) {
         storedName.clear();
         return;
     }
@@ -60,12 +60,12 @@ void WriteStatus(QTreeWidget* list, int index) {
         return;
     const QString name = list->objectName();
     if (name == QLatin1String("ListViewKuh"))
-        w->StatusPanel1->setText(QStringLiteral("Ответственный %1из%2").arg(index + 1).arg(M().ListKuh.size()));
+        w->StatusPanel1->setText(QStringLiteral("Ответственный %1из%2").arg(index + 1).arg(TheModel().ListKuh.size()));
 }
 } // namespace
 
 void FillReferenceLists(QWidget* root) {
-    const Model& m = M();
+    const Model& m = TheModel();
     ShowStaffList(-1); // the staff panel's list
     FillStationList(Editor<QTreeWidget>(root, "ListViewKuh"));
     if (auto* list = Editor<QTreeWidget>(root, "ListView_BD")) {
@@ -99,7 +99,7 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
     QTreeWidgetItem* item = list->topLevelItem(index);
     list->scrollToItem(item);
     list->setCurrentItem(item);
-    Model& m = M();
+    Model& m = TheModel();
     const QString name = list->objectName();
     if (name == QLatin1String("ListViewKuh") && size_t(index) < m.ListKuh.size()) {
         const AListKuh& k = *m.ListKuh[size_t(index)];
@@ -109,7 +109,7 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         SetText(root, "Edit_IspCvKuhPar", k.Parol);
         SetText(root, "Edit_Fail_OtK", k.FilChk);
         // Saving the station keeps its printer unless another one is chosen.
-        STS().PrinterKuh = k.Printr;
+        TheStationState().PrinterKuh = k.Printr;
         ShowChosenPrinter(Editor<QWidget>(root, "Button_Kuh_Print"), k.Printr);
     } else if (name == QLatin1String("ListView_BD") && size_t(index) < m.ListZav.size()) {
         const AListZav& z = *m.ListZav[size_t(index)];

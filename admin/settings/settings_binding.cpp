@@ -620,14 +620,14 @@ std::vector<SettingBinding> MakeBindings() {
 // Values of the member of a row, as a whole number, a real or a text.
 qint64 GetInt(const SettingBinding& b) {
     if (std::holds_alternative<std::monostate>(b.member))
-        return M().NomCheta;
+        return TheModel().NomCheta;
     return std::visit(
         [](auto m) -> qint64 {
             using T = decltype(m);
             if constexpr (std::is_same_v<T, bool Settings::*> || std::is_same_v<T, quint8 Settings::*> ||
                           std::is_same_v<T, quint16 Settings::*> || std::is_same_v<T, qint32 Settings::*> ||
                           std::is_same_v<T, TColor Settings::*>)
-                return qint64(S().*m);
+                return qint64(TheSettings().*m);
             else
                 return 0;
         },
@@ -636,28 +636,28 @@ qint64 GetInt(const SettingBinding& b) {
 
 void SetInt(const SettingBinding& b, qint64 v) {
     if (std::holds_alternative<std::monostate>(b.member)) {
-        M().NomCheta = qint32(v);
+        TheModel().NomCheta = qint32(v);
         return;
     }
     std::visit(
         [v](auto m) {
             using T = decltype(m);
             if constexpr (std::is_same_v<T, bool Settings::*>)
-                S().*m = v != 0;
+                TheSettings().*m = v != 0;
             else if constexpr (std::is_same_v<T, quint8 Settings::*>)
-                S().*m = quint8(v);
+                TheSettings().*m = quint8(v);
             else if constexpr (std::is_same_v<T, quint16 Settings::*>)
-                S().*m = quint16(v);
+                TheSettings().*m = quint16(v);
             else if constexpr (std::is_same_v<T, qint32 Settings::*>)
-                S().*m = qint32(v);
+                TheSettings().*m = qint32(v);
             else if constexpr (std::is_same_v<T, TColor Settings::*>)
-                S().*m = TColor(v);
+                TheSettings().*m = TColor(v);
         },
         b.member);
 }
 
-double& RealRef(const SettingBinding& b) { return S().*std::get<double Settings::*>(b.member); }
-QString& TextRef(const SettingBinding& b) { return S().*std::get<QString Settings::*>(b.member); }
+double& RealRef(const SettingBinding& b) { return TheSettings().*std::get<double Settings::*>(b.member); }
+QString& TextRef(const SettingBinding& b) { return TheSettings().*std::get<QString Settings::*>(b.member); }
 
 bool BoxChecked(QWidget* root, const char* name) {
     if (auto* b = ChildIn<QAbstractButton>(root, name))
@@ -826,7 +826,7 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         if (!ChildIn<QAbstractButton>(root, b.control) && !ChildIn<QGroupBox>(root, b.control))
             return;
         bool on = BoxChecked(root, b.control);
-        if (b.rule == R::KursorForced && !S().IspSensor)
+        if (b.rule == R::KursorForced && !TheSettings().IspSensor)
             on = true;
         SetInt(b, on);
         break;
@@ -860,7 +860,7 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
             v = 1;
         if (b.rule == R::NotClosingNeedsKitchenClose && *v == 2 && !BoxChecked(root, "CheckBox_ZakrZak"))
             v = 0;
-        if (b.rule == R::AccumulativeNeedsSteps && *v != 0 && M().ListNarSkid.empty()) {
+        if (b.rule == R::AccumulativeNeedsSteps && *v != 0 && TheModel().ListNarSkid.empty()) {
             v = 0;
             TickRadio(root, b, 0);
         }

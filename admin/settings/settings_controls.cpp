@@ -316,15 +316,15 @@ void EditNumberWithKeypad(QAbstractSpinBox* box) {
     QPointer<QAbstractSpinBox> guard = box;
     auto* whole = qobject_cast<QSpinBox*>(box);
     auto* real = qobject_cast<QDoubleSpinBox*>(box);
-    D().KeypadMode = real ? QStringLiteral("o") : QStringLiteral("k");
-    D().DialogValue = whole ? whole->value() : real ? real->value() : 0;
+    TheDialogExchange().KeypadMode = real ? QStringLiteral("o") : QStringLiteral("k");
+    TheDialogExchange().DialogValue = whole ? whole->value() : real ? real->value() : 0;
     ShowNumericKeypad();
-    if (!D().DialogOk || !guard || D().DialogValue < 0)
+    if (!TheDialogExchange().DialogOk || !guard || TheDialogExchange().DialogValue < 0)
         return;
     if (whole)
-        whole->setValue(int(std::trunc(D().DialogValue)));
+        whole->setValue(int(std::trunc(TheDialogExchange().DialogValue)));
     if (real)
-        real->setValue(D().DialogValue);
+        real->setValue(TheDialogExchange().DialogValue);
 }
 
 void AttachKeypad(QAbstractSpinBox* box) {

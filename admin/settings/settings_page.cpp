@@ -79,7 +79,7 @@ void Call(const std::function<void()>& f) {
 bool WriteChangedOrders() {
     if (!IsNetworkMode())
         return true;
-    const Model& m = M();
+    const Model& m = TheModel();
     bool all = true;
     for (size_t t = 0; t < m.ListStolK.size(); ++t)
         for (size_t z = 0; z < m.ListStolK[t]->PLStol.size(); ++z) {
@@ -108,7 +108,7 @@ void RecreateTableButtons() {
 
 // Empties the orders of all 301 tables.
 void EmptyAllTables() {
-    for (auto& table : M().ListStolK) {
+    for (auto& table : TheModel().ListStolK) {
         table->PozZak = 0;
         for (auto& order : table->PLStol) {
             FreeRecordList(order->PLStol);
@@ -118,27 +118,27 @@ void EmptyAllTables() {
 }
 
 void ShowCursorByKursor() {
-    const bool hide = !S().Kursor;
-    if (hide && !SPS().cursorHidden) {
+    const bool hide = !TheSettings().Kursor;
+    if (hide && !TheSettingsPageState().cursorHidden) {
         QApplication::setOverrideCursor(Qt::BlankCursor);
-        SPS().cursorHidden = true;
-    } else if (!hide && SPS().cursorHidden) {
+        TheSettingsPageState().cursorHidden = true;
+    } else if (!hide && TheSettingsPageState().cursorHidden) {
         QApplication::restoreOverrideCursor();
-        SPS().cursorHidden = false;
+        TheSettingsPageState().cursorHidden = false;
     }
 }
 
 // Switching the menu in several languages off brings the base names back.
 void MultiLanguageOff(QWidget* root) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     const bool box = TickedIn(root, "Panel_IspMultiYzik");
     if (s.IspMultiYzik && !box) {
         s.MultiYzikTek = 0;
-        for (auto& type : M().ListTip)
+        for (auto& type : TheModel().ListTip)
             for (auto& dish : type->Bludi)
                 dish->Naim_Bl = dish->Naim_nBl;
-        for (int t = 0; t <= std::min<int>(s.KolStolik - 1, int(M().ListStolK.size()) - 1); ++t)
-            for (auto& order : M().ListStolK[size_t(t)]->PLStol)
+        for (int t = 0; t <= std::min<int>(s.KolStolik - 1, int(TheModel().ListStolK.size()) - 1); ++t)
+            for (auto& order : TheModel().ListStolK[size_t(t)]->PLStol)
                 for (auto& line : order->PLStol)
                     line->Naim = line->Naim_nBl;
         if (auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_MultiYzik")))
@@ -171,7 +171,7 @@ QStringList PasswordsWithoutDigits(QWidget* root) {
 void TellPasswordsWithoutDigits(const QStringList& settings) {
     if (settings.isEmpty())
         return;
-    const bool russian = S().LangIndex == 0;
+    const bool russian = TheSettings().LangIndex == 0;
     QString text = russian ? QStringLiteral("Пароль может состоять только из цифр. Эти пароли не содержат цифр и "
                                             "сохранены пустыми:\n")
                            : QStringLiteral("A password holds digits only. These passwords held no digit and were "
@@ -183,7 +183,7 @@ void TellPasswordsWithoutDigits(const QStringList& settings) {
 // The rules of the password pairs: a pair whose two passwords are empty has
 // its protection switched off.
 void ApplyPasswordPairRules() {
-    Settings& s = S();
+    Settings& s = TheSettings();
     for (const PasswordPair& p : PasswordPairs())
         if ((s.*p.first).isEmpty() && (s.*p.second).isEmpty())
             s.*p.flag = false;
@@ -192,7 +192,7 @@ void ApplyPasswordPairRules() {
 // The day-close report by mail: not with a report template, and only to an
 // address of at least 7 characters that is not our support address.
 void ApplyMailReportRule() {
-    Settings& s = S();
+    Settings& s = TheSettings();
     if (s.ZK2)
         s.OtprOtchMail = false;
     if (s.OtchMail.size() < 7 || s.OtchMail.compare(QLatin1String(SupportMailAddress), Qt::CaseInsensitive) == 0) {
@@ -205,7 +205,7 @@ void ApplyFixedWorkMode() {
     TAForm1* w = AForm1();
     if (!w || w->ToolBarEx1Items.size() < 3)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     for (int i = 0; i < 3; ++i)
         w->ToolBarEx1Items[i]->setEnabled(!s.RabM);
     if (s.RabM && (s.RabMTip == 1 || s.RabMTip == 2))
@@ -215,9 +215,9 @@ void ApplyFixedWorkMode() {
 void TakeBackReportFont(QWidget* root) {
     Ignoring([root] {
         auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
-        const int i = S().ShriftOtch;
+        const int i = TheSettings().ShriftOtch;
         if (combo && i >= 0 && i < combo->count())
-            SPS().ReportFontName = combo->itemText(i).trimmed();
+            TheSettingsPageState().ReportFontName = combo->itemText(i).trimmed();
     });
 }
 
@@ -269,7 +269,7 @@ void ResetSettingsPageTestSeams() {
         if (HallLink* hall = HallLinkService(); hall && AForm1())
             hall->layoutOrderPanel();
     };
-    h.takeBackDatabasePage = [] { TakeBackDatabasePage(SPS().root); };
+    h.takeBackDatabasePage = [] { TakeBackDatabasePage(TheSettingsPageState().root); };
     h.enterKioskMode = [] {
         if (AForm1())
             EnterKioskMode();
@@ -283,7 +283,7 @@ void ResetSettingsPageTestSeams() {
     h.cameraNames = [] { return Camera().cameras(); };
 }
 
-SettingsPageState& SPS() { return g_state; }
+SettingsPageState& TheSettingsPageState() { return g_state; }
 
 void ResetSettingsPageState() {
     QWidget* root = g_state.root;
@@ -293,24 +293,24 @@ void ResetSettingsPageState() {
     g_state.root = root;
 }
 
-void MarkSettingsChanged() { M().SettingsChanged = true; }
+void MarkSettingsChanged() { TheModel().SettingsChanged = true; }
 
 void MarkReferenceChanged() {
     MarkSettingsChanged();
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
 }
 
 bool NetworkTicked(QWidget* root) {
     if (auto* seti = root ? root->findChild<QAbstractButton*>(QStringLiteral("RadioBox_Seti")) : nullptr)
         return seti->isChecked();
-    return S().DbMode == 2;
+    return TheSettings().DbMode == 2;
 }
 
 void RebuildGuestsCombo() {
     auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_Klient"));
     if (!combo)
         return;
-    const int n = S().KlientMax;
+    const int n = TheSettings().KlientMax;
     combo->clear();
     for (int i = 1; i <= n; ++i)
         combo->addItem(QStringLiteral("  ") + QString::number(i));
@@ -395,19 +395,19 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     for (QTreeWidget* list : tab->findChildren<QTreeWidget*>())
         QObject::connect(list, &QTreeWidget::itemClicked, tab,
                          [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
-    SPS().root = tab;
+    TheSettingsPageState().root = tab;
     QObject::connect(tab, &QObject::destroyed, [tab] {
-        if (SPS().root == tab)
-            SPS().root = nullptr;
+        if (TheSettingsPageState().root == tab)
+            TheSettingsPageState().root = nullptr;
     });
     return tab;
 }
 
 bool ShowSettingsPage(bool checkAccess) {
-    QWidget* root = SPS().root;
+    QWidget* root = TheSettingsPageState().root;
     if (SettingsAccessDenied(checkAccess))
         return false;
-    Settings& s = S();
+    Settings& s = TheSettings();
     StopRefreshTimer();
     SetAppTitle();
     Call(SettingsPageSeamsForTest().syncTick);
@@ -431,7 +431,7 @@ bool ShowSettingsPage(bool checkAccess) {
         if (auto* workers = qobject_cast<QComboBox*>(MainFind("ComboBoxEx_FIO_Rab"))) {
             workers->clear();
             workers->addItem(QString());
-            for (const auto& ob : M().ListOB)
+            for (const auto& ob : TheModel().ListOB)
                 workers->addItem(ob->Naim_OB);
         }
         FillCameraList(root);
@@ -444,19 +444,19 @@ bool ShowSettingsPage(bool checkAccess) {
         // The cash day of the last day close, or yesterday when there is none.
         if (auto* day = root->findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))) {
             const QDate epoch(1899, 12, 30);
-            day->setDate(M().ListZDen.empty() ? FromDateTime(ServerNow() - 1).date()
-                                              : epoch.addDays(M().ListZDen.back()->KasDen));
+            day->setDate(TheModel().ListZDen.empty() ? FromDateTime(ServerNow() - 1).date()
+                                                     : epoch.addDays(TheModel().ListZDen.back()->KasDen));
         }
         if (auto* bd = root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD"))) {
             int index = 0;
-            for (size_t i = 0; i < M().ListZav.size(); ++i)
-                if (M().ListZav[i]->ID == s.CurZavedId)
+            for (size_t i = 0; i < TheModel().ListZav.size(); ++i)
+                if (TheModel().ListZav[i]->ID == s.CurZavedId)
                     index = int(i);
             ShowReferenceItem(index, bd);
         }
         FillDatabasePage(root);
     }
-    SPS().vestiLogShown = s.VestiLog;
+    TheSettingsPageState().vestiLogShown = s.VestiLog;
     AreasEnter(ModeSettings);
     if (w)
         w->PageControl1->setCurrentIndex(TAForm1::PageSettings);
@@ -470,10 +470,10 @@ bool ShowSettingsPage(bool checkAccess) {
 }
 
 TakeBackResult SaveSettingsFromPage() {
-    QWidget* root = SPS().root;
+    QWidget* root = TheSettingsPageState().root;
     if (!root)
         return TakeBackResult::Done;
-    Settings& s = S();
+    Settings& s = TheSettings();
     const bool wasNetwork = s.DbMode == 2;
 
     // Language.
@@ -514,7 +514,7 @@ TakeBackResult SaveSettingsFromPage() {
         return TakeBackResult::NoEstablishmentAddress;
     }
     if (text("Edit_Name_Firm") != s.Name_Firm || text("Edit_Name_Zavd") != s.Name_Zavd) {
-        for (auto& z : M().ListZav)
+        for (auto& z : TheModel().ListZav)
             if (z->ID == s.CurZavedId) {
                 z->PREDPR = SanitizeSqlText(text("Edit_Name_Firm"));
                 z->ZAVED = SanitizeSqlText(text("Edit_Name_Zavd"));
@@ -579,11 +579,11 @@ TakeBackResult SaveSettingsFromPage() {
     TellPasswordsWithoutDigits(withoutDigits);
     ApplyMailReportRule();
     TakeBackReportFont(root);
-    if (s.VestiLog != SPS().vestiLogShown) {
+    if (s.VestiLog != TheSettingsPageState().vestiLogShown) {
         if (SettingsPageSeamsForTest().writeLog)
             SettingsPageSeamsForTest().writeLog(
                 qint32(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff));
-        SPS().vestiLogShown = s.VestiLog;
+        TheSettingsPageState().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
     const bool kiosk = TickedIn(root, "CheckBox_BorderIcon");
@@ -633,8 +633,9 @@ void ApplyLinkClick() {
 void ApplySettingsAtStart() {
     ApplyInterfaceSettings();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    SPS().pictureFolder = SPS().soundFolder = SPS().templateFolder = documents;
-    const QString style = SkinStyleName(S().SkinIndex);
+    TheSettingsPageState().pictureFolder = TheSettingsPageState().soundFolder = TheSettingsPageState().templateFolder =
+        documents;
+    const QString style = SkinStyleName(TheSettings().SkinIndex);
     if (!style.isEmpty() && AForm1())
         QApplication::setStyle(style);
 }

@@ -51,7 +51,7 @@ struct SettingsPageState {
     QString templateFolder;    // start folder of the template chooser
     bool cursorHidden = false;
 };
-SettingsPageState& SPS();
+SettingsPageState& TheSettingsPageState();
 void ResetSettingsPageState();
 
 // Builds the settings tab's pages below `tab` and remembers it as the root.

@@ -36,7 +36,7 @@ void SkinLinkClick() {
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("SkinList"));
     list->addItems(names);
-    list->setCurrentRow(ClampSkinIndex(S().SkinIndex, int(names.size())));
+    list->setCurrentRow(ClampSkinIndex(TheSettings().SkinIndex, int(names.size())));
     column->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -46,5 +46,5 @@ void SkinLinkClick() {
         return;
     const int chosen = list->currentRow();
     QApplication::setStyle(names.at(chosen));
-    S().SkinIndex = chosen;
+    TheSettings().SkinIndex = chosen;
 }

@@ -16,7 +16,7 @@ namespace {
 QByteArray PhotoBytes(const AListOB& worker) {
     if (worker.Foto.size() < 5)
         return {};
-    const QString path = StoredNameToPath(P().FotoDir, worker.Foto);
+    const QString path = StoredNameToPath(ThePaths().FotoDir, worker.Foto);
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return {};
@@ -42,7 +42,7 @@ void StoreStaffRow(AListOB& worker, int position) {
     };
     if (worker.ID <= 0) {
         DbQuery q(QStringLiteral("insert into OB (ID_ZAV, POZ, NAME, OTV, COL, PASW, FOTO, FOTOB) values (") +
-                  SqlInt(S().CurZavedId) + QStringLiteral(", ") + SqlInt(std::max(1, position)) +
+                  SqlInt(TheSettings().CurZavedId) + QStringLiteral(", ") + SqlInt(std::max(1, position)) +
                   QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5) returning ID"));
         bind(q);
         q.execFirst();
@@ -72,7 +72,7 @@ void StoreStaffPositions() {
     if (!IsNetworkMode())
         return;
     int pos = 0;
-    for (const auto& ob : M().ListOB) {
+    for (const auto& ob : TheModel().ListOB) {
         ++pos;
         if (ob->ID > 0)
             DbExec(QStringLiteral("update OB set POZ=") + SqlInt(pos) + QStringLiteral(" where ID=") + SqlInt(ob->ID));

@@ -79,7 +79,7 @@ void ShowPhoto(StaffWidgets& w, const QImage& image) {
 QImage PhotoFromFile(const QString& name) {
     if (name.size() < 5)
         return {};
-    const QString path = StoredNameToPath(P().FotoDir, name);
+    const QString path = StoredNameToPath(ThePaths().FotoDir, name);
     if (path.isEmpty())
         return {};
     QImageReader reader(path);
@@ -91,7 +91,7 @@ class StaffDropFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        StaffWidgets* w = SW();
+        StaffWidgets* w = TheStaffWidgets();
         if (!w || watched != w->ListViewOB->viewport())
             return false;
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
@@ -130,7 +130,7 @@ class StaffPictureFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        StaffWidgets* w = SW();
+        StaffWidgets* w = TheStaffWidgets();
         if (!w || event->type() != QEvent::MouseButtonDblClick)
             return false;
         if (watched == w->Image_OB) {
@@ -225,7 +225,7 @@ void Build(TAForm1* form) {
     QObject::connect(w.Button_FotoOB, &QPushButton::clicked, w.StaffPanel, [] { Button_FotoOBClick(); });
     QObject::connect(w.CheckBox_IspCvOf, &QCheckBox::clicked, w.StaffPanel, [] { CheckBox_IspCvOfClick(); });
     QObject::connect(w.Color_Officnt, &QPushButton::clicked, w.StaffPanel, [] {
-        QColorDialog dialog(ToQColor(TColor(SW()->color)));
+        QColorDialog dialog(ToQColor(TColor(TheStaffWidgets()->color)));
         dialog.setObjectName(QStringLiteral("ColorDialog1"));
         if (Dialogs().exec(dialog) == QDialog::Accepted)
             SetStaffColor(FromQColor(dialog.selectedColor()));
@@ -267,7 +267,7 @@ void StaffChanged() {
 // The photo named in Edit_FotoOB stored for `worker`; false when the user
 // declined to replace a file of that name.
 bool TakePhoto(AListOB& worker, bool changing) {
-    StaffWidgets& w = *SW();
+    StaffWidgets& w = *TheStaffWidgets();
     const QString chosen = w.Edit_FotoOB->text().trimmed();
     if (chosen.size() < 5) {
         worker.Foto.clear();
@@ -285,18 +285,20 @@ bool TakePhoto(AListOB& worker, bool changing) {
 }
 
 TColor ColorToStore() {
-    StaffWidgets& w = *SW();
-    return S().IspCvOf || w.CheckBox_IspCvOf->isChecked() ? TColor(w.color) : TColor(16777215);
+    StaffWidgets& w = *TheStaffWidgets();
+    return TheSettings().IspCvOf || w.CheckBox_IspCvOf->isChecked() ? TColor(w.color) : TColor(16777215);
 }
 
 } // namespace
 
 // The list model.
-int StaffListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(M().ListOB.size()); }
+int StaffListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(TheModel().ListOB.size());
+}
 int StaffListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
 
 QVariant StaffListModel::data(const QModelIndex& index, int role) const {
-    const auto& staff = M().ListOB;
+    const auto& staff = TheModel().ListOB;
     if (!index.isValid() || index.row() >= int(staff.size()))
         return {};
     const AListOB& ob = *staff[size_t(index.row())];
@@ -304,13 +306,14 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
         switch (index.column()) {
         case 0: return index.row() + 1;
         case 1: return ob.Naim_OB;
-        case 2: return M().RoleNames[std::min<size_t>(ob.Otvets, 3)];
+        case 2: return TheModel().RoleNames[std::min<size_t>(ob.Otvets, 3)];
         case 3: return ob.Parol.isEmpty() ? QString() : QStringLiteral("****"); // never the code itself
         default: return {};
         }
     }
     if (role == Qt::BackgroundRole) {
-        const bool ticked = SW() && SW()->CheckBox_IspCvOf && SW()->CheckBox_IspCvOf->isChecked();
+        const bool ticked = TheStaffWidgets() && TheStaffWidgets()->CheckBox_IspCvOf &&
+                            TheStaffWidgets()->CheckBox_IspCvOf->isChecked();
         const TColor c = StaffRowColor(index.row(), ticked);
         if (c > 0)
             return QBrush(ToQColor(c));
@@ -342,7 +345,7 @@ void StaffListModel::reload() {
     endResetModel();
 }
 
-StaffWidgets* SW() { return g_staff; }
+StaffWidgets* TheStaffWidgets() { return g_staff; }
 
 void RegisterStaffList() {
     TAForm1* form = AForm1();
@@ -353,22 +356,22 @@ void RegisterStaffList() {
 }
 
 int SelectedStaffRow() {
-    StaffWidgets* w = SW();
+    StaffWidgets* w = TheStaffWidgets();
     if (!w)
         return -1;
     const QModelIndexList rows = w->ListViewOB->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return -1;
     const int row = rows.front().row();
-    return row < int(M().ListOB.size()) ? row : -1;
+    return row < int(TheModel().ListOB.size()) ? row : -1;
 }
 
 void ShowStaffList(int row) {
-    StaffWidgets* w = SW();
+    StaffWidgets* w = TheStaffWidgets();
     if (!w)
         return;
     w->ListViewOBModel->reload();
-    if (row >= 0 && row < int(M().ListOB.size())) {
+    if (row >= 0 && row < int(TheModel().ListOB.size())) {
         const QModelIndex i = w->ListViewOBModel->index(row, 0);
         w->ListViewOB->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         w->ListViewOB->setCurrentIndex(i);
@@ -377,8 +380,8 @@ void ShowStaffList(int row) {
 }
 
 void ShowStaffItem(int index) {
-    StaffWidgets* w = SW();
-    auto& staff = M().ListOB;
+    StaffWidgets* w = TheStaffWidgets();
+    auto& staff = TheModel().ListOB;
     const int count = int(staff.size());
     if (!w)
         return;
@@ -395,7 +398,7 @@ void ShowStaffItem(int index) {
     w->Edit_IspCvOfPar->setText(ob.Parol);
     w->Edit_FotoOB->setText(ob.Foto);
     QImage photo;
-    if (IsNetworkMode() && S().FotoBD && ob.ID > 0) {
+    if (IsNetworkMode() && TheSettings().FotoBD && ob.ID > 0) {
         try {
             DbQuery q(QStringLiteral("select ID, FOTOB from OB where ID=") + SqlInt(ob.ID));
             q.execFirst();
@@ -419,12 +422,12 @@ void ShowStaffItem(int index) {
 }
 
 void ListViewOBClick(int row) {
-    if (SW())
+    if (TheStaffWidgets())
         ShowStaffItem(row);
 }
 
 void SetStaffColor(unsigned int color) {
-    StaffWidgets* w = SW();
+    StaffWidgets* w = TheStaffWidgets();
     if (!w)
         return;
     w->color = color;
@@ -433,15 +436,15 @@ void SetStaffColor(unsigned int color) {
 }
 
 void CheckBox_IspCvOfClick() {
-    StaffWidgets* w = SW();
+    StaffWidgets* w = TheStaffWidgets();
     if (!w)
         return;
-    w->Color_Officnt->setEnabled(w->CheckBox_IspCvOf->isChecked() || S().IspCvOf);
+    w->Color_Officnt->setEnabled(w->CheckBox_IspCvOf->isChecked() || TheSettings().IspCvOf);
     w->ListViewOB->viewport()->update();
 }
 
 void Button_FotoOBClick() {
-    StaffWidgets* w = SW();
+    StaffWidgets* w = TheStaffWidgets();
     if (w && ChooseStaffPicture(w->Edit_FotoOB, nullptr, nullptr))
         ShowPhoto(*w, QImage(w->Edit_FotoOB->text()));
 }
@@ -450,12 +453,12 @@ void Image_OBDblClick() {
     const int row = SelectedStaffRow();
     if (row < 0)
         return;
-    const AListOB& ob = *M().ListOB[size_t(row)];
+    const AListOB& ob = *TheModel().ListOB[size_t(row)];
     ViewStaffPicture(ob.ID, ob.Foto, ob.Naim_OB);
 }
 
 void Button_OB_DobavClick() {
-    StaffWidgets* w = SW();
+    StaffWidgets* w = TheStaffWidgets();
     if (!w)
         return;
     const StaffCheck c =
@@ -475,8 +478,8 @@ void Button_OB_DobavClick() {
     ob->Parol = c.code;
     ob->Izm = true;
     AListOB* added = ob.get();
-    M().ListOB.push_back(std::move(ob));
-    const int row = int(M().ListOB.size()) - 1;
+    TheModel().ListOB.push_back(std::move(ob));
+    const int row = int(TheModel().ListOB.size()) - 1;
     WriteStaffChange([added, row] { StoreStaffRow(*added, row + 1); });
     ShowStaffList(row);
     w->Edit_FIO->clear();
@@ -488,8 +491,8 @@ void Button_OB_DobavClick() {
 }
 
 void Button_OB_KorrkClick() {
-    StaffWidgets* w = SW();
-    if (!w || M().ListOB.empty())
+    StaffWidgets* w = TheStaffWidgets();
+    if (!w || TheModel().ListOB.empty())
         return;
     const int row = SelectedStaffRow();
     if (row < 0) {
@@ -503,7 +506,7 @@ void Button_OB_KorrkClick() {
         (c.uiLine == 113 ? static_cast<QWidget*>(w->ComboBoxEx_Dolz) : w->Edit_FIO)->setFocus();
         return;
     }
-    AListOB& ob = *M().ListOB[size_t(row)];
+    AListOB& ob = *TheModel().ListOB[size_t(row)];
     if (!TakePhoto(ob, true))
         return;
     ob.Color = ColorToStore();
@@ -521,7 +524,7 @@ void Button_OB_UdalClick() {
     const int row = SelectedStaffRow();
     if (row < 0)
         return;
-    auto& staff = M().ListOB;
+    auto& staff = TheModel().ListOB;
     const AListOB& ob = *staff[size_t(row)];
     // UI line 495: "Удалить работника"
     if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") +
@@ -538,7 +541,7 @@ void Button_OB_UdalClick() {
 }
 
 void ListViewOBDblClick() {
-    auto& staff = M().ListOB;
+    auto& staff = TheModel().ListOB;
     if (staff.empty())
         return;
     int row = SelectedStaffRow();
@@ -556,8 +559,8 @@ void ListViewOBDblClick() {
 
 void ListViewOBColumnClick(int column) {
     const int row = SelectedStaffRow();
-    const AListOB* kept = row >= 0 ? M().ListOB[size_t(row)].get() : nullptr;
-    StaffWidgets* w = SW();
+    const AListOB* kept = row >= 0 ? TheModel().ListOB[size_t(row)].get() : nullptr;
+    StaffWidgets* w = TheStaffWidgets();
     if (w)
         w->ListViewOB->setEnabled(false);
     const bool sorted = SortStaff(column);
@@ -566,8 +569,8 @@ void ListViewOBColumnClick(int column) {
     if (!sorted)
         return;
     int again = -1;
-    for (int i = 0; i < int(M().ListOB.size()); ++i)
-        if (M().ListOB[size_t(i)].get() == kept)
+    for (int i = 0; i < int(TheModel().ListOB.size()); ++i)
+        if (TheModel().ListOB[size_t(i)].get() == kept)
             again = i;
     WriteStaffChange([] { StoreStaffPositions(); });
     ShowStaffList(again);
@@ -577,7 +580,8 @@ void ListViewOBDragDrop(int targetRow) {
     const int from = SelectedStaffRow();
     if (from < 0 || !MoveStaff(from, targetRow))
         return;
-    const int to = targetRow < 0 || targetRow >= int(M().ListOB.size()) ? int(M().ListOB.size()) - 1 : targetRow;
+    const int to =
+        targetRow < 0 || targetRow >= int(TheModel().ListOB.size()) ? int(TheModel().ListOB.size()) - 1 : targetRow;
     WriteStaffChange([] { StoreStaffPositions(); });
     ShowStaffList(to);
     EditorMarkSettingsChanged();

@@ -63,7 +63,7 @@ struct StaffWidgets {
 // window), connects the order panel's worker box, and gives the seams their
 // defaults. Called at start once the main window exists.
 void RegisterStaffList();
-StaffWidgets* SW();
+StaffWidgets* TheStaffWidgets();
 
 // Handlers.
 void Button_OB_DobavClick();

@@ -15,12 +15,12 @@
 #include <QFileInfo>
 #include <algorithm>
 
-StaffState& SST() {
+StaffState& TheStaffState() {
     static StaffState state;
     return state;
 }
 
-void ResetStaffState() { SST() = StaffState{}; }
+void ResetStaffState() { TheStaffState() = StaffState{}; }
 
 StaffCheck CheckStaffEntry(const QString& typedName, int role, const QString& typedCode, int skip) {
     StaffCheck r;
@@ -37,7 +37,7 @@ StaffCheck CheckStaffEntry(const QString& typedName, int role, const QString& ty
     r.name = SanitizeSqlText(typedName);
     r.code = DigitsOnly(typedCode);
     const QString upper = r.name.toUpper();
-    const auto& staff = M().ListOB;
+    const auto& staff = TheModel().ListOB;
     for (int i = 0; i < int(staff.size()); ++i) {
         if (i == skip)
             continue;
@@ -55,13 +55,13 @@ StaffCheck CheckStaffEntry(const QString& typedName, int role, const QString& ty
 }
 
 bool SortStaff(int column) {
-    auto& staff = M().ListOB;
+    auto& staff = TheModel().ListOB;
     if (staff.empty() || (column != 1 && column != 2))
         return false;
-    StaffState& st = SST();
+    StaffState& st = TheStaffState();
     st.StaffSortDescending = column == st.StaffSortColumn ? !st.StaffSortDescending : false;
     st.StaffSortColumn = column;
-    const auto& roles = M().RoleNames;
+    const auto& roles = TheModel().RoleNames;
     auto key = [&](const AListOB& ob) {
         return column == 1 ? ob.Naim_OB.toUpper() : roles[std::min<size_t>(ob.Otvets, 3)].toUpper();
     };
@@ -72,11 +72,11 @@ bool SortStaff(int column) {
     return true;
 }
 
-bool MoveStaff(int from, int to) { return MoveRecord(M().ListOB, from, to); }
+bool MoveStaff(int from, int to) { return MoveRecord(TheModel().ListOB, from, to); }
 
 TColor StaffRowColor(int row, bool coloursTicked) {
-    const Settings& s = S();
-    const auto& staff = M().ListOB;
+    const Settings& s = TheSettings();
+    const auto& staff = TheModel().ListOB;
     if (row < 0 || row >= int(staff.size()))
         return 0;
     const AListOB& ob = *staff[size_t(row)];
@@ -101,12 +101,12 @@ QString SourcePathOf(const QString& chosen) {
         return native;
     // A bare name lies in the picture folder.
     const QString bare = BareFileName(native);
-    return bare.isEmpty() ? QString() : P().FotoDirBS + bare;
+    return bare.isEmpty() ? QString() : ThePaths().FotoDirBS + bare;
 }
 
 QString TargetOf(const QString& chosen) {
     const QString bare = BareFileName(QDir::fromNativeSeparators(chosen.trimmed()));
-    return bare.isEmpty() ? QString() : P().FotoDirBS + bare;
+    return bare.isEmpty() ? QString() : ThePaths().FotoDirBS + bare;
 }
 
 bool SameFile(const QString& a, const QString& b) {
@@ -129,7 +129,7 @@ QString StoreStaffPhoto(const QString& chosen) {
     const QString target = TargetOf(chosen);
     if (source.isEmpty() || target.isEmpty() || !QFileInfo::exists(source))
         return {};
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
     // The scaled copy goes to a file of its own first: the chosen file (which
     // may be the target itself) is read before anything is replaced.
     const QString temp = target + QStringLiteral(".part");
@@ -177,8 +177,8 @@ QString WorkerTablesList(const AListOB& worker) {
         text += e + QStringLiteral("  ");
         ++entries;
     };
-    const auto& tables = M().ListStolK;
-    const int shown = std::clamp<int>(S().KolStolik, 0, int(tables.size()));
+    const auto& tables = TheModel().ListStolK;
+    const int shown = std::clamp<int>(TheSettings().KolStolik, 0, int(tables.size()));
     for (int t = 0; t < shown; ++t) {
         const auto& orders = tables[size_t(t)]->PLStol;
         std::vector<int> mine;

@@ -11,7 +11,7 @@ struct StaffState {
     int StaffSortColumn = -1;
     bool StaffSortDescending = false;
 };
-StaffState& SST();
+StaffState& TheStaffState();
 void ResetStaffState();
 
 // The name and code checks of adding (skip -1) and of changing the worker at

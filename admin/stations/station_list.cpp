@@ -92,7 +92,7 @@ void FillStationList(QTreeWidget* list, int select) {
         return;
     QWidget* root = list->window();
     const bool colours = StationColoursOn(ColoursTicked(root));
-    const auto& stations = M().ListKuh;
+    const auto& stations = TheModel().ListKuh;
     list->clear();
     for (int i = 0; i < int(stations.size()); ++i) {
         const AListKuh& k = *stations[size_t(i)];
@@ -167,7 +167,7 @@ void Button_Kuh_DobavClick(QWidget* root) {
         return;
     }
     const int index = AddStation(EntryOf(root), ColoursTicked(root));
-    AListKuh& k = *M().ListKuh[size_t(index)];
+    AListKuh& k = *TheModel().ListKuh[size_t(index)];
     WriteToDb([&] { StoreStationRow(k, index + 1); });
     FillStationList(List(root), index);
     for (const char* name : {"Edit_OtvKuh", "Edit_IspCvKuhPar", "Edit_Fail_OtK"})
@@ -178,7 +178,7 @@ void Button_Kuh_DobavClick(QWidget* root) {
 }
 
 void Button_Kuh_KorrkClick(QWidget* root) {
-    if (M().ListKuh.empty())
+    if (TheModel().ListKuh.empty())
         return;
     QTreeWidget* list = List(root);
     const int row = SelectedRowOf(list);
@@ -193,7 +193,7 @@ void Button_Kuh_KorrkClick(QWidget* root) {
         return;
     }
     SaveStation(row, EntryOf(root), ColoursTicked(root));
-    AListKuh& k = *M().ListKuh[size_t(row)];
+    AListKuh& k = *TheModel().ListKuh[size_t(row)];
     WriteToDb([&] { StoreStationRow(k, row + 1); });
     FillStationList(list, row);
     ClickBeep();
@@ -203,39 +203,39 @@ void Button_Kuh_KorrkClick(QWidget* root) {
 void Button_Kuh_UdalClick(QWidget* root) {
     QTreeWidget* list = List(root);
     const int row = SelectedRowOf(list);
-    if (row < 0 || row >= int(M().ListKuh.size()))
+    if (row < 0 || row >= int(TheModel().ListKuh.size()))
         return;
-    const QString name = M().ListKuh[size_t(row)]->Povar;
+    const QString name = TheModel().ListKuh[size_t(row)]->Povar;
     if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(UiLineId::FromList))) // "Удалить ответственного"
         return;
     // A station the database still holds stays in the list: removed here
     // alone, it would come back with the next load of the reference data.
-    const AListKuh station = *M().ListKuh[size_t(row)];
+    const AListKuh station = *TheModel().ListKuh[size_t(row)];
     if (!WriteToDb([&] { RemoveStationRow(station); }))
         return;
     DeleteStation(row);
-    FillStationList(list, std::min<int>(row, int(M().ListKuh.size()) - 1));
+    FillStationList(list, std::min<int>(row, int(TheModel().ListKuh.size()) - 1));
     MarkReferenceChanged();
     ClickBeep();
 }
 
 void Button_Kuh_PrintClick(QWidget* root) {
-    STS().PrinterKuh = ChoosePrinter(STS().PrinterKuh);
-    ShowChosenPrinter(ChildIn<QWidget>(root, "Button_Kuh_Print"), STS().PrinterKuh);
+    TheStationState().PrinterKuh = ChoosePrinter(TheStationState().PrinterKuh);
+    ShowChosenPrinter(ChildIn<QWidget>(root, "Button_Kuh_Print"), TheStationState().PrinterKuh);
 }
 
 void Button_Fail_OtKClick(QWidget* root) {
     const QString current = TextIn(root, "Edit_Fail_OtK").trimmed();
-    QString start = STS().templateFolder;
+    QString start = TheStationState().templateFolder;
     if (!current.isEmpty()) {
         const QString name = QDir::fromNativeSeparators(current);
-        start = name.contains(u'/') ? name : P().FotoDirBS + name;
+        start = name.contains(u'/') ? name : ThePaths().FotoDirBS + name;
     }
     const QString file = Dialogs().openFileName(UiLine(UiLineId::OpenCheckFile), start,
                                                 QStringLiteral("FastReport (*.fr3);;All files (*.*)"));
     if (file.isEmpty())
         return;
-    STS().templateFolder = QFileInfo(file).absolutePath();
+    TheStationState().templateFolder = QFileInfo(file).absolutePath();
     const QString stored = CopyStationTemplate(file);
     if (!stored.isEmpty())
         SetTextIn(root, "Edit_Fail_OtK", stored);
@@ -255,7 +255,7 @@ void ListViewKuhColumnClick(QWidget* root, int column) {
 void ListViewKuhDragDrop(QWidget* root, int from, int to) {
     if (!MoveStation(from, to))
         return;
-    const int at = to < 0 || to >= int(M().ListKuh.size()) ? int(M().ListKuh.size()) - 1 : to;
+    const int at = to < 0 || to >= int(TheModel().ListKuh.size()) ? int(TheModel().ListKuh.size()) - 1 : to;
     WriteToDb([] { StoreStationPositions(); });
     FillStationList(List(root), at);
     MarkReferenceChanged();
@@ -276,6 +276,6 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
     ClickBeep();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    STS().soundFolder = QFileInfo(file).absolutePath();
+    TheStationState().soundFolder = QFileInfo(file).absolutePath();
     SetTextIn(root, edit, KitchenSoundName(file));
 }

@@ -16,16 +16,16 @@
 
 #include <algorithm>
 
-StationState& STS() {
+StationState& TheStationState() {
     static StationState state;
     return state;
 }
 
-void ResetStationState() { STS() = StationState{}; }
+void ResetStationState() { TheStationState() = StationState{}; }
 
 qint32 NextStationId() {
     qint32 top = 0;
-    for (const auto& k : M().ListKuh)
+    for (const auto& k : TheModel().ListKuh)
         top = std::max(top, k->ID);
     return top + 5;
 }
@@ -43,7 +43,7 @@ StationCheck CheckStationEntry(const QString& typedName, int skip) {
         r.message = UiLine(UiLineId::NoResponsible);
         return r;
     }
-    const auto& list = M().ListKuh;
+    const auto& list = TheModel().ListKuh;
     for (int i = 0; i < int(list.size()); ++i) {
         if (i == skip)
             continue;
@@ -57,14 +57,14 @@ StationCheck CheckStationEntry(const QString& typedName, int skip) {
     return r;
 }
 
-bool StationColoursOn(bool coloursTicked) { return S().IspCvKuh || coloursTicked; }
+bool StationColoursOn(bool coloursTicked) { return TheSettings().IspCvKuh || coloursTicked; }
 
 namespace {
 void Fill(AListKuh& k, const StationEntry& e, bool coloursTicked) {
     k.Povar = SanitizeSqlText(e.name);
     k.Color = StationColoursOn(coloursTicked) ? e.color : TColor(16777215);
     k.Parol = DigitsOnly(e.password);
-    k.Printr = STS().PrinterKuh;
+    k.Printr = TheStationState().PrinterKuh;
     k.FilChk = SanitizeSqlText(e.templateFile);
     k.Izm = true;
 }
@@ -75,23 +75,23 @@ int AddStation(const StationEntry& entry, bool coloursTicked) {
     k->ID = NextStationId();
     k->IDbd = 0;
     Fill(*k, entry, coloursTicked);
-    M().ListKuh.push_back(std::move(k));
-    return int(M().ListKuh.size()) - 1;
+    TheModel().ListKuh.push_back(std::move(k));
+    return int(TheModel().ListKuh.size()) - 1;
 }
 
 void SaveStation(int index, const StationEntry& entry, bool coloursTicked) {
-    auto& list = M().ListKuh;
+    auto& list = TheModel().ListKuh;
     if (index < 0 || index >= int(list.size()))
         return;
     Fill(*list[size_t(index)], entry, coloursTicked);
 }
 
 AListKuh DeleteStation(int index) {
-    auto& list = M().ListKuh;
+    auto& list = TheModel().ListKuh;
     if (index < 0 || index >= int(list.size()))
         return {};
     AListKuh removed = *list[size_t(index)];
-    for (const auto& tip : M().ListTip)
+    for (const auto& tip : TheModel().ListTip)
         for (const auto& dish : tip->Bludi)
             if (dish->OtvKuh == removed.ID) {
                 dish->OtvKuh = 0;
@@ -102,10 +102,10 @@ AListKuh DeleteStation(int index) {
 }
 
 bool SortStations(int column) {
-    auto& list = M().ListKuh;
+    auto& list = TheModel().ListKuh;
     if (list.empty() || column < 1 || column > 4)
         return false;
-    StationState& st = STS();
+    StationState& st = TheStationState();
     st.SortDescending = column == st.SortColumn ? !st.SortDescending : false;
     st.SortColumn = column;
     auto key = [column](const AListKuh& k) {
@@ -124,12 +124,12 @@ bool SortStations(int column) {
     return true;
 }
 
-bool MoveStation(int from, int to) { return MoveRecord(M().ListKuh, from, to); }
+bool MoveStation(int from, int to) { return MoveRecord(TheModel().ListKuh, from, to); }
 
 QString PasswordMask(const QString& password) { return QString(password.size(), u'*'); }
 
 TColor StationRowColor(int row, bool coloursTicked) {
-    const auto& list = M().ListKuh;
+    const auto& list = TheModel().ListKuh;
     if (!StationColoursOn(coloursTicked) || row < 0 || row >= int(list.size()))
         return 0;
     const QString& name = list[size_t(row)]->Povar;
@@ -146,8 +146,8 @@ QString CopyStationTemplate(const QString& chosenPath) {
     const QString name = SanitizeSqlText(BareFileName(source.fileName()));
     if (name.isEmpty())
         return {};
-    QDir().mkpath(P().FotoDir);
-    const QString target = P().FotoDirBS + name;
+    QDir().mkpath(ThePaths().FotoDir);
+    const QString target = ThePaths().FotoDirBS + name;
     if (!QFileInfo::exists(target)) {
         if (!QFile::copy(source.absoluteFilePath(), target))
             return {};
@@ -159,7 +159,7 @@ QString CopyStationTemplate(const QString& chosenPath) {
 QString KitchenSoundName(const QString& chosenPath) {
     const QFileInfo f(chosenPath);
     const QString folder = QDir::cleanPath(f.absolutePath());
-    if (folder.compare(QDir::cleanPath(P().ExeDir), Qt::CaseInsensitive) == 0)
+    if (folder.compare(QDir::cleanPath(ThePaths().ExeDir), Qt::CaseInsensitive) == 0)
         return f.fileName();
     return f.absoluteFilePath();
 }
@@ -167,7 +167,7 @@ QString KitchenSoundName(const QString& chosenPath) {
 QString KitchenSoundFolder(const QString& current) {
     const QString name = QDir::fromNativeSeparators(current.trimmed());
     if (name.isEmpty() || !name.contains(u'/'))
-        return P().ExeDir;
+        return ThePaths().ExeDir;
     return QFileInfo(name).absolutePath();
 }
 

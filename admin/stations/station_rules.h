@@ -15,7 +15,7 @@ struct StationState {
     QString templateFolder; // the folder last chosen for a template
     QString soundFolder;    // the folder last chosen for a sound
 };
-StationState& STS();
+StationState& TheStationState();
 void ResetStationState();
 
 // The ID of a new station: the highest ID + 5 (5 for the first).

@@ -32,13 +32,13 @@
 
 namespace {
 
-QString Unit() { return S().Dob_DE ? QStringLiteral(" ") + S().Dob_DE_Text : QString(); }
+QString Unit() { return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString(); }
 
 // The amount typed for a movement: the keypad in touch mode, else an input
 // box; nullopt when cancelled.
 std::optional<double> AskAmount(int captionLine) {
-    DialogExchange& d = D();
-    if (S().IspSensor) {
+    DialogExchange& d = TheDialogExchange();
+    if (TheSettings().IspSensor) {
         d.DialogValue = 0;
         d.KeypadMode = QStringLiteral("id");
         ShowNumericKeypad();
@@ -54,14 +54,14 @@ std::optional<double> AskAmount(int captionLine) {
 }
 
 bool PasswordRefused() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return AccessDenied(s.IspParolZakDen, s.ParolZakDen, s.ParolZakDen2);
 }
 
 } // namespace
 
 qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount) {
-    Model& m = M();
+    Model& m = TheModel();
     auto k = std::make_unique<AListKas>();
     k->Dat = ServerNow();
     k->Naim_OB = text;
@@ -80,7 +80,7 @@ qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount
         try {
             WorkstationIdHook();
             PrepareServerAccess();
-            id = InsertCashMovement(DBG().CompId, k->Dat, amount, text);
+            id = InsertCashMovement(TheDbGlobals().CompId, k->Dat, amount, text);
         } catch (const DbError& e) {
             qCWarning(lcCashdesk) << "cash movement not stored:" << e.detail();
             ShowInfo(QString::fromUtf8(e.what()), true);
@@ -91,7 +91,7 @@ qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount
     m.ListKas.push_back(std::move(k));
     m.StolChanged = true;
     SaveStateFile();
-    if (!IsNetworkMode() && S().IstorZakz) {
+    if (!IsNetworkMode() && TheSettings().IstorZakz) {
         auto copy = std::make_unique<AListKas>();
         CopyCashRecord(*copy, *record);
         for (auto& l : copy->PLStol)
@@ -103,9 +103,9 @@ qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount
 }
 
 void PrintCashSlip(const AListKas& record) {
-    Model& m = M();
-    const Settings& s = S();
-    Report& report = RC().frxReport_ChekZal;
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
+    Report& report = TheReportComponents().frxReport_ChekZal;
     FreeRecordList(m.ListZakPr);
     if (!record.PLStol.empty()) {
         const AListStolB& line = *record.PLStol.front();
@@ -154,7 +154,7 @@ void PrintCashSlip(const AListKas& record) {
     report.setVisible(QStringLiteral("Memo16"), cash);
     report.setVisible(QStringLiteral("Footer1"), false);
     report.ReportName = record.Naim_OB;
-    RC().frxUserDataSet_Chek.RangeEndCount = 1;
+    TheReportComponents().frxUserDataSet_Chek.RangeEndCount = 1;
     report.ShowPrintDialog = false;
     PrintOnCheckPrinters(report, [](const ReportError* e) {
         if (e)
@@ -166,17 +166,17 @@ void PrintCashSlip(const AListKas& record) {
 
 void DoCashWithdrawal() {
     AListKas* record = nullptr;
-    const double amount = D().DialogValue;
+    const double amount = TheDialogExchange().DialogValue;
     const qint32 id = BuildCashSlipRecord(GetLangLine(1027), record, amount);
     WriteLog(LogEvent::CashOut, LogTable::STOL, id, RoundMoneyText(amount));
-    if (!S().IspFisReg)
+    if (!TheSettings().IspFisReg)
         PrintCashSlip(*record);
     else
         FiscalCashOut(-amount);
 }
 
 void Izyat_DenegSredstvClick() {
-    if (S().Pok_Predupr && !ConfirmYesNo(GetLangLine(1026) + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(GetLangLine(1026) + QStringLiteral(" ?")))
         return;
     if (PasswordRefused())
         return;
@@ -191,12 +191,12 @@ void Izyat_DenegSredstvClick() {
         ShowInfo(GetLangLine(1028));
         return;
     }
-    D().DialogValue = -amount;
+    TheDialogExchange().DialogValue = -amount;
     DoCashWithdrawal();
 }
 
 void Vnesen_DenegSredstvClick() {
-    if (S().Pok_Predupr && !ConfirmYesNo(GetLangLine(1062) + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(GetLangLine(1062) + QStringLiteral(" ?")))
         return;
     if (PasswordRefused())
         return;
@@ -211,7 +211,7 @@ void Vnesen_DenegSredstvClick() {
     AListKas* record = nullptr;
     const qint32 id = BuildCashSlipRecord(GetLangLine(1063), record, amount);
     WriteLog(LogEvent::CashIn, LogTable::STOL, id, RoundMoneyText(amount));
-    if (S().IspFisReg)
+    if (TheSettings().IspFisReg)
         FiscalCashIn(amount);
     else
         PrintCashSlip(*record);

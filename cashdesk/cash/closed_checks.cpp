@@ -44,12 +44,12 @@ TDateTime MonthsBefore(TDateTime t, int months) {
 void LoadClosedChecks() {
     if (!IsNetworkMode())
         return;
-    Model& m = M();
+    Model& m = TheModel();
     // Read whole before the shift's list is replaced: a read that fails
     // leaves the list as it was.
     OwnedList<AListKas> loaded;
     PrepareServerAccess();
-    const qint32 comp = DBG().CompId;
+    const qint32 comp = TheDbGlobals().CompId;
     const TDateTime start = DbShiftStart(comp);
     PaidChecksQuery q;
     q.start = start;
@@ -70,9 +70,9 @@ void LoadClosedChecks() {
 TDateTime ShiftStartTime(TDateTime now) {
     if (IsNetworkMode()) {
         PrepareServerAccess();
-        return DbShiftStart(DBG().CompId);
+        return DbShiftStart(TheDbGlobals().CompId);
     }
-    const Model& m = M();
+    const Model& m = TheModel();
     if (!m.ListZDen.empty())
         return m.ListZDen.back()->VremZkr;
     if (!m.ListKas.empty())
@@ -84,7 +84,7 @@ ShiftWindow CurrentShift(TDateTime now) {
     ShiftWindow w;
     w.end = now;
     w.start = ShiftStartTime(now);
-    w.afterStart = IsNetworkMode() ? w.start > 0 : !M().ListZDen.empty();
+    w.afterStart = IsNetworkMode() ? w.start > 0 : !TheModel().ListZDen.empty();
     if (w.start < 9999.0) {
         w.start = MonthsBefore(now, 24);
         w.afterStart = false;
@@ -100,13 +100,13 @@ CashTotalsResult CashTotals() {
         // The start itself belongs to the close before; the reader takes the
         // records from it on, so the one moment is moved on by a millisecond.
         const TDateTime from = w.afterStart ? w.start + 1.0 / 86400000.0 : w.start;
-        const DbCashTotals t = LoadCashTotalsFromDb(DBG().CompId, from, now);
+        const DbCashTotals t = LoadCashTotalsFromDb(TheDbGlobals().CompId, from, now);
         r.total = t.total;
         r.cash = t.cash;
         r.advance = t.advance;
         return r;
     }
-    for (const auto& k : M().ListKas) {
+    for (const auto& k : TheModel().ListKas) {
         if (!k || !w.contains(k->Dat))
             continue;
         r.total = RoundMoney(r.total + k->Sum_Itg);
@@ -135,13 +135,13 @@ TDateTime CashDayStart(TDateTime now, TDateTime nachRab, TDateTime konRab) {
 
 void CashDayPeriod() {
     const TDateTime now = ServerNow();
-    D().PeriodStart = CashDayStart(now, S().NachRab, S().KonRab);
-    D().PeriodEnd = now;
+    TheDialogExchange().PeriodStart = CashDayStart(now, TheSettings().NachRab, TheSettings().KonRab);
+    TheDialogExchange().PeriodEnd = now;
 }
 
 void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDateTime end, bool withLines,
                          const QString& condition, bool withCashMovements) {
-    OwnedList<AListKas>& period = M().ListKasPeriod;
+    OwnedList<AListKas>& period = TheModel().ListKasPeriod;
     FreeRecordList(period);
     for (const auto& k : source) {
         if (!k || k->Dat < start || k->Dat > end)
@@ -164,12 +164,12 @@ namespace {
 void TellArchivedOrders(TDateTime start, TDateTime end) {
     qint32 archived = 0;
     try {
-        archived = ArchivedOrdersInPeriod(start, end > 0 ? end : 1e9, S().CurZavedId);
+        archived = ArchivedOrdersInPeriod(start, end > 0 ? end : 1e9, TheSettings().CurZavedId);
     } catch (const DbError&) {
         return; // an archive that cannot be read changes nothing of the report
     }
     if (archived > 0)
-        ShowInfo(S().LangIndex == 0
+        ShowInfo(TheSettings().LangIndex == 0
                      ? QStringLiteral("Заказы этого периода перенесены в архив (%1) и в отчёт не входят. Их можно "
                                       "восстановить на странице «База Данных» настроек.")
                            .arg(archived)
@@ -182,7 +182,7 @@ void TellArchivedOrders(TDateTime start, TDateTime end) {
 void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, quint8 flagD, quint8 flagE,
                                 quint8 flagF, const QString& condition, TDateTime start, TDateTime end) {
     Q_UNUSED(flagF);
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     if (askPeriod) {
         d.PeriodStart = start;
         d.PeriodEnd = end;
@@ -193,7 +193,7 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         start = d.PeriodStart;
         end = d.PeriodEnd;
     }
-    FreeRecordList(M().ListKasPeriod);
+    FreeRecordList(TheModel().ListKasPeriod);
     if (IsNetworkMode()) {
         // Read whole first: a read that fails leaves the period's list empty,
         // never with a part of the checks.
@@ -204,7 +204,7 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         q.end = end;
         q.withLines = withLines != 0;
         q.condition = condition;
-        q.comp = flagD || flagE ? DBG().CompId : 0;
+        q.comp = flagD || flagE ? TheDbGlobals().CompId : 0;
         LoadPaidChecksFromDb(loaded, q);
         if (flagE && condition.trimmed().isEmpty()) {
             // The reader takes the movements after its start: the start
@@ -212,18 +212,18 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
             LoadCashMovements(loaded, q.comp, start - 1.0 / 86400000.0, end);
             SortByPaymentTime(loaded);
         }
-        M().ListKasPeriod = std::move(loaded);
+        TheModel().ListKasPeriod = std::move(loaded);
         TellArchivedOrders(start, end);
     } else {
-        const Model& m = M();
-        CopyChecksForPeriod(S().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition,
+        const Model& m = TheModel();
+        CopyChecksForPeriod(TheSettings().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition,
                             flagE != 0);
     }
     d.DialogOk = true;
 }
 
 bool NoRecordsInPeriod(const OwnedList<AListKas>& list) {
-    const DialogExchange& d = D();
+    const DialogExchange& d = TheDialogExchange();
     return std::none_of(list.begin(), list.end(),
                         [&](const auto& k) { return k && k->Dat >= d.PeriodStart && k->Dat <= d.PeriodEnd; });
 }

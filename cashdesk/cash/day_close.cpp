@@ -39,15 +39,15 @@ namespace {
 
 DayCloseTestSeams g_seams;
 
-QString Unit() { return S().Dob_DE ? QStringLiteral(" ") + S().Dob_DE_Text : QString(); }
+QString Unit() { return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString(); }
 
 bool PasswordRefused() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return AccessDenied(s.IspParolZakDen, s.ParolZakDen, s.ParolZakDen2);
 }
 
 bool AnyOrderHasLines() {
-    for (const auto& table : M().ListStolK)
+    for (const auto& table : TheModel().ListStolK)
         if (table)
             for (const auto& order : table->PLStol)
                 if (order && !order->PLStol.empty())
@@ -66,7 +66,7 @@ void SetStatus1(const QString& text) {
 
 // Mails the workbook the close saved.
 void MailWorkbook(const AListZDen& z, const QString& workbook) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const QString address = s.OtchMail.trimmed();
     if (s.ZK2 || !s.OtprOtchMail || s.OtchMail.length() < 6 ||
         address.compare(QLatin1String(kReservedReportAddress), Qt::CaseInsensitive) == 0 || workbook.isEmpty() ||
@@ -102,7 +102,7 @@ bool StoreDayClose(AListZDen& z) {
     if (IsNetworkMode()) {
         try {
             PrepareServerAccess();
-            z.ID = InsertDayClose(z, DBG().CompId);
+            z.ID = InsertDayClose(z, TheDbGlobals().CompId);
             return true;
         } catch (const DbError& e) {
             qCWarning(lcCashdesk) << "day close not stored:" << e.detail();
@@ -132,22 +132,22 @@ QString DayCloseMailBody(const AListZDen& z) {
 AListZDen ComputeDayClose(TDateTime now) {
     AListZDen z;
     const ShiftWindow w = CurrentShift(now);
-    for (const auto& k : M().ListKas)
+    for (const auto& k : TheModel().ListKas)
         if (k && w.contains(k->Dat))
             AddToDayClose(z, *k);
     return z;
 }
 
 void Zakrit_KassaClick() {
-    const Settings& s = S();
-    DialogExchange& d = D();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    DialogExchange& d = TheDialogExchange();
+    Model& m = TheModel();
     if (PasswordRefused())
         return;
     WorkstationIdHook();
     // A workstation without its own number would count every workstation's
     // checks as its own.
-    if (IsNetworkMode() && DBG().CompId <= 0) {
+    if (IsNetworkMode() && TheDbGlobals().CompId <= 0) {
         ShowInfo(DbErrorStaffText(DbErrorKind::Connection), true);
         return;
     }
@@ -280,7 +280,7 @@ void Zakrit_KassaClick() {
 }
 
 void Podsc_KassClick() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     // No count and no X report from totals that could not be read.
     CashTotalsResult t;
     if (!ReadCashTotals(t, "The cash count"))
@@ -303,11 +303,11 @@ void Podsc_KassClick() {
     box.buttons = MsgButtons::Ok;
     Dialogs().message(box);
     ClickBeep();
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     const TDateTime now = ServerNow();
     d.PeriodEnd = std::floor(now) + 1 - 0.00001;
-    if (!IsNetworkMode() && !M().ListZDen.empty()) {
-        d.PeriodStart = M().ListZDen.back()->VremZkr;
+    if (!IsNetworkMode() && !TheModel().ListZDen.empty()) {
+        d.PeriodStart = TheModel().ListZDen.back()->VremZkr;
     } else {
         d.PeriodStart = std::floor(now) + s.NachRab;
         if (d.PeriodStart > now)
@@ -321,7 +321,7 @@ void Ochist_KassClick() {
     if (!ConfirmYesNo(GetLangLine(126)))
         return;
     FreeCashList();
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     SaveStateFile();
     ClickBeep();
     WriteLog(LogEvent::CashJournalCleared);
@@ -332,7 +332,7 @@ void Ochist_IstorClick() {
         return;
     if (!ConfirmYesNo(GetLangLine(127)))
         return;
-    Model& m = M();
+    Model& m = TheModel();
     FreeCashRecords(m.ListKasIstr);
     FreeRecordList(m.ListUdalBl);
     FreeRecordList(m.ListZDen);

@@ -29,14 +29,14 @@
 int DayCloseDateRefusal(qint32 kasDen, qint32 smena) {
     if (IsNetworkMode()) {
         PrepareServerAccess();
-        const qint32 comp = DBG().CompId;
+        const qint32 comp = TheDbGlobals().CompId;
         if (DayCloseExists(comp, kasDen, smena))
             return 509;
         if (LaterDayCloseExists(comp, kasDen))
             return 510;
         return 0;
     }
-    for (const auto& z : M().ListZDen) {
+    for (const auto& z : TheModel().ListZDen) {
         if (z->KasDen == kasDen && z->Smena == smena)
             return 509;
         if (z->KasDen > kasDen)
@@ -60,7 +60,7 @@ TAForm13::TAForm13(QWidget* parent) : QDialog(parent) {
     DateEditZD->setObjectName(QStringLiteral("DateEditZD"));
     DateEditZD->setInputMask(QStringLiteral("99.99.9999; "));
     DateEditZD->setMaxLength(10);
-    DateEditZD->setText(FormatDateDMY(double(D().DialogMode)));
+    DateEditZD->setText(FormatDateDMY(double(TheDialogExchange().DialogMode)));
     DateEditZD->installEventFilter(this);
     Combo_Smena = new QComboBox(this);
     Combo_Smena->setObjectName(QStringLiteral("Combo_Smena"));
@@ -115,7 +115,7 @@ TAForm13::TAForm13(QWidget* parent) : QDialog(parent) {
 }
 
 void TAForm13::Button_OKClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogText2 = Edit1->text().trimmed();
     const QDate date = QDate::fromString(DateEditZD->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (!date.isValid()) {

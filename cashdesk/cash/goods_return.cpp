@@ -104,9 +104,9 @@ bool KeepReturn(const AListKas& check, const std::vector<ReturnedLine>& lines, c
     p.checkKey = check.ID;
     p.nstol = check.NStol;
     p.nchek = check.NChek;
-    p.comp = DBG().CompId;
+    p.comp = TheDbGlobals().CompId;
     p.time = t;
-    p.restoreDishes = S().IspStopList;
+    p.restoreDishes = TheSettings().IspStopList;
     p.gross = sums.gross;
     p.discount = sums.discount;
     p.net = sums.net;
@@ -119,7 +119,7 @@ bool KeepReturn(const AListKas& check, const std::vector<ReturnedLine>& lines, c
 }
 
 void BackToStock(qint32 dish, double quantity) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (IsNetworkMode() || !s.IspStopList || s.StopListBl != 1 || quantity <= 0)
         return;
     AListBl* bl = FindDishById(dish);
@@ -127,12 +127,12 @@ void BackToStock(qint32 dish, double quantity) {
         return;
     bl->KolSL = RoundQty(bl->KolSL + quantity);
     bl->Blud_Isp = true;
-    M().PoslChanged = true;
-    M().SettingsChanged = true;
+    TheModel().PoslChanged = true;
+    TheModel().SettingsChanged = true;
 }
 
 void PrintReturnsReceipt(double s) {
-    Report& report = RC().frxReport_VozvrTov;
+    Report& report = TheReportComponents().frxReport_VozvrTov;
     report.ReportName = GetLangLine(1453);
     SetReportVariables(report);
     const ReturnsReceiptValues v = ReturnsReceipt(s);
@@ -146,11 +146,11 @@ void PrintReturnsReceipt(double s) {
 
 void SaveAfterReturn(bool stateToo) {
     if (stateToo) {
-        M().StolChanged = true;
+        TheModel().StolChanged = true;
         SaveStateFile();
     }
     SaveHistoryFile();
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!IsNetworkMode() && s.IspStopList && s.StopListBl == 1)
         SaveDataFile(true);
 }
@@ -163,22 +163,22 @@ bool FiscalReturnAccepted(const AListKas& check) {
     QString reason;
     {
         FiscalErrorToCaller keep;
-        outcome = FiscalReturn(FiscalReturnFromCheck(check, M().ListVozvrChek, 0));
+        outcome = FiscalReturn(FiscalReturnFromCheck(check, TheModel().ListVozvrChek, 0));
         reason = keep.error();
     }
     ClickBeep();
     if (outcome != FiscalOutcome::Failed && outcome != FiscalOutcome::Unreachable)
         return true;
-    const DialogExchange& d = D();
+    const DialogExchange& d = TheDialogExchange();
     QString text = reason + QStringLiteral("\n\n");
-    if (S().IspPayCARD && S().IspSposOpl && RoundMoney(d.OplSumma - d.OplNalich) >= 0.01)
+    if (TheSettings().IspPayCARD && TheSettings().IspSposOpl && RoundMoney(d.OplSumma - d.OplNalich) >= 0.01)
         text += QStringLiteral("Безналичная часть уже возвращена на карту. ");
     text += QStringLiteral("Фискальный чек возврата не оформлен. Оформить возврат без него?");
     return ConfirmYesNo(text, true);
 }
 
 bool PasswordRefused() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return AccessDenied(s.IspParolVozvrBl, s.ParolVozvrBl, s.ParolVozvrBl2);
 }
 
@@ -194,7 +194,7 @@ double PerechSumVozv() {
     if (!g_check)
         return 0;
     double s = 0;
-    for (const double x : ReturnLineSums(*g_check, M().ListVozvrChek))
+    for (const double x : ReturnLineSums(*g_check, TheModel().ListVozvrChek))
         s = RoundMoney(s + x);
     return s;
 }
@@ -202,8 +202,8 @@ double PerechSumVozv() {
 namespace {
 
 bool FindCheck(qint32 number, qint32 day, bool hallMode) {
-    Model& m = M();
-    D().DialogId = number;
+    Model& m = TheModel();
+    TheDialogExchange().DialogId = number;
     FreeRecordList(m.ListVozvrChek);
     g_check = nullptr;
     if (number <= 0)
@@ -259,7 +259,7 @@ bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
     try {
         return FindCheck(number, day, hallMode);
     } catch (const DbError& e) {
-        FreeRecordList(M().ListVozvrChek);
+        FreeRecordList(TheModel().ListVozvrChek);
         g_check = nullptr;
         ShowInfo(QString::fromUtf8(e.what()));
         return false;
@@ -267,7 +267,7 @@ bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
 }
 
 bool LowerReturnQuantity(size_t row, double quantity) {
-    auto& list = M().ListVozvrChek;
+    auto& list = TheModel().ListVozvrChek;
     if (row >= list.size())
         return false;
     AListStolB& l = *list[row];
@@ -282,7 +282,7 @@ bool LowerReturnQuantity(size_t row, double quantity) {
 ReturnsReceiptValues ReturnsReceipt(double s) {
     ReturnsReceiptValues v;
     QStringList names;
-    for (const auto& l : M().ListVozvrChek)
+    for (const auto& l : TheModel().ListVozvrChek)
         if (l->Kol >= 0.001)
             names << l->Naim;
     v.VozvrTov = names.join(QStringLiteral(", "));
@@ -295,8 +295,8 @@ ReturnsReceiptValues ReturnsReceipt(double s) {
 }
 
 bool RegisterReturn(bool hallMode) {
-    Model& m = M();
-    DialogExchange& d = D();
+    Model& m = TheModel();
+    DialogExchange& d = TheDialogExchange();
     AListKas* check = g_check;
     if (!check || m.ListVozvrChek.empty() || d.DialogId <= 0)
         return false;
@@ -330,7 +330,7 @@ bool RegisterReturn(bool hallMode) {
     if (hallMode) {
         // The payment dialog splits the refund into cash and cashless,
         // starting on the way the check was paid, and refunds the card part.
-        if (S().IspSposOpl && d.OplSumma > 0 && g_refundDialog) {
+        if (TheSettings().IspSposOpl && d.OplSumma > 0 && g_refundDialog) {
             d.OplNalich = std::min(s, checkCash);
             if (!g_refundDialog(splitAccepted))
                 return false;
@@ -339,14 +339,14 @@ bool RegisterReturn(bool hallMode) {
             return false;
         // The register first: the program records only what it registered,
         // unless the cashier decides otherwise with its reason in front of him.
-        if (S().IspFisReg && !FiscalReturnAccepted(*check))
+        if (TheSettings().IspFisReg && !FiscalReturnAccepted(*check))
             return false;
     }
     // From here on the money may have gone back (the register's return, the
     // card refund): a database that fails now must not lose the return.
     const bool moneyBack =
-        hallMode &&
-        (S().IspFisReg || (S().IspPayCARD && S().IspSposOpl && RoundMoney(d.OplSumma - d.OplNalich) >= 0.01));
+        hallMode && (TheSettings().IspFisReg || (TheSettings().IspPayCARD && TheSettings().IspSposOpl &&
+                                                 RoundMoney(d.OplSumma - d.OplNalich) >= 0.01));
     // A refund of a check paid without cash goes back without cash: the cash
     // of the check never goes below what it took.
     const double cashRefund = RoundMoney(std::min(d.OplNalich, checkCash));
@@ -360,7 +360,7 @@ bool RegisterReturn(bool hallMode) {
             continue;
         lines.push_back({qint32(i), l.ID, l.Kol, refunds[i]});
     }
-    if (S().IspStopList)
+    if (TheSettings().IspStopList)
         for (const ReturnedLine& r : lines) {
             bool exists = true;
             try {
@@ -388,7 +388,7 @@ bool RegisterReturn(bool hallMode) {
         sums.total = after.Sum_Itg;
         sums.cash = after.Nalich;
         try {
-            keys = StoreReturnInDb(*check, lines, sums, t, DBG().CompId, S().IspStopList);
+            keys = StoreReturnInDb(*check, lines, sums, t, TheDbGlobals().CompId, TheSettings().IspStopList);
         } catch (const DbError& e) {
             const QString why = QString::fromUtf8(e.what());
             if (!moneyBack) {
@@ -444,7 +444,7 @@ bool RegisterReturn(bool hallMode) {
 void OpenGoodsReturn() {
     if (PasswordRefused())
         return;
-    Model& m = M();
+    Model& m = TheModel();
     const TDateTime now = ServerNow();
     FreeRecordList(m.ListKasPeriod);
     if (IsNetworkMode()) {
@@ -465,17 +465,17 @@ void OpenGoodsReturn() {
     ShowReturnsDialog(true);
     g_check = nullptr;
     FreeRecordList(m.ListKasPeriod);
-    if (D().DialogOk)
+    if (TheDialogExchange().DialogOk)
         SaveAfterReturn(true);
 }
 
 void Vozvrat_BlClick() {
     if (PasswordRefused())
         return;
-    FreeRecordList(M().ListKasPeriod);
+    FreeRecordList(TheModel().ListKasPeriod);
     ShowReturnsDialog(false);
     g_check = nullptr;
-    FreeRecordList(M().ListKasPeriod);
-    if (D().DialogOk)
+    FreeRecordList(TheModel().ListKasPeriod);
+    if (TheDialogExchange().DialogOk)
         SaveAfterReturn(true);
 }

@@ -71,7 +71,7 @@ void Caption(QWidget* w, int line) {
 TAForm9::TAForm9(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm9"));
     setWindowTitle(QStringLiteral("Период"));
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = false;
     d.DialogIndex = 10;
 
@@ -179,7 +179,7 @@ void TAForm9::updateTimeBoxes() {
 }
 
 void TAForm9::Button_OKClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     if (d.DialogIndex == 0) {
         // The press that closed the on-screen keyboard is not an OK.
         d.DialogIndex = 10;
@@ -209,12 +209,12 @@ bool TAForm9::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == DateEdit_PO)
             DateEdit_PO->setText(DateEdit_S->text());
     } else if (event->type() == QEvent::MouseButtonPress && (watched == TimeEdit_S || watched == TimeEdit_PO) &&
-               S().IspSensor && S().EkranKL) {
+               TheSettings().IspSensor && TheSettings().EkranKL) {
         auto* box = static_cast<QLineEdit*>(watched);
-        D().KeyboardText = box->text();
+        TheDialogExchange().KeyboardText = box->text();
         ShowTouchKeyboard();
-        box->setText(D().KeyboardText);
-        D().DialogIndex = 0;
+        box->setText(TheDialogExchange().KeyboardText);
+        TheDialogExchange().DialogIndex = 0;
         return true;
     }
     return QDialog::eventFilter(watched, event);

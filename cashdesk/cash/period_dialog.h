@@ -1,7 +1,7 @@
 #pragma once
 // The period dialog (TAForm9, "Период"): the start and end of a report
 // period, dates and times, the grouping of the report and, in network mode,
-// the box "Показать все". In and out: the period values of D().
+// the box "Показать все". In and out: the period values of TheDialogExchange().
 #include <QDialog>
 
 class QCheckBox;

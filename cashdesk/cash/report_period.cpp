@@ -13,19 +13,19 @@
 
 bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, const QString& condition,
                         quint8 flagD, quint8 flagE, quint8 flagF) {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     try {
         LoadHistoryForPeriodFromDb(askPeriod, offerGrouping, withLines, flagD, flagE, flagF, condition, d.PeriodStart,
                                    d.PeriodEnd);
     } catch (const DbError& e) {
         // No report of a part of the period: the list stays empty.
-        FreeRecordList(M().ListKasPeriod);
+        FreeRecordList(TheModel().ListKasPeriod);
         ShowDbError("The checks of a report period", e);
         return true;
     }
     if (!d.DialogOk)
         return true;
-    const auto& list = M().ListKasPeriod;
+    const auto& list = TheModel().ListKasPeriod;
     if (list.empty() || NoRecordsInPeriod(list)) {
         ShowInfo(GetLangLine(1241));
         return true;
@@ -38,18 +38,18 @@ bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines
 }
 
 void ChosenCashDayPeriod() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     const qint32 startDay = qint32(std::floor(d.PeriodStart));
     const qint32 endDay = qint32(std::floor(d.PeriodEnd));
     if (IsNetworkMode()) {
         PrepareServerAccess();
         TDateTime from = 0, to = 0;
-        if (DayCloseTimes(DBG().CompId, startDay, from, to))
+        if (DayCloseTimes(TheDbGlobals().CompId, startDay, from, to))
             d.PeriodStart = from;
-        if (DayCloseTimes(DBG().CompId, endDay, from, to))
+        if (DayCloseTimes(TheDbGlobals().CompId, endDay, from, to))
             d.PeriodEnd = to;
     } else {
-        for (const auto& z : M().ListZDen) {
+        for (const auto& z : TheModel().ListZDen) {
             if (z->KasDen == startDay)
                 d.PeriodStart = z->VremNach;
             if (z->KasDen == endDay) {

@@ -64,9 +64,9 @@ QString DeliveryCustomer(qint32 delivery) {
             return {};
         }
     } else {
-        for (const auto& dost : M().ListDost)
+        for (const auto& dost : TheModel().ListDost)
             if (dost->ID == delivery) {
-                for (const auto& kl : M().ListDostKl)
+                for (const auto& kl : TheModel().ListDostKl)
                     if (kl->ID == dost->ID_KL) {
                         parts << kl->FIO << kl->Adr << kl->Tel;
                         break;
@@ -82,11 +82,11 @@ QString DeliveryCustomer(qint32 delivery) {
 TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(hallMode) {
     setObjectName(QStringLiteral("AForm51"));
     setWindowTitle(QStringLiteral("Возврат блюд"));
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = false;
     d.DialogId = 0;
     VozvrChek() = nullptr;
-    FreeRecordList(M().ListVozvrChek);
+    FreeRecordList(TheModel().ListVozvrChek);
 
     Label_NChek = Named("Label_NChek", QStringLiteral("Чек №"), this);
     Edit_NChek = new QLineEdit(this);
@@ -130,7 +130,7 @@ TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(
                                    QStringLiteral("Цена"), QStringLiteral("Сумма"), QStringLiteral("Остаток")});
     ListView_Tov->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     ListView_Tov->setContextMenuPolicy(Qt::CustomContextMenu);
-    if (hallMode && !S().IspFontUmolt && AForm1())
+    if (hallMode && !TheSettings().IspFontUmolt && AForm1())
         ListView_Tov->setFont(AForm1()->font());
     PopupMenu_Tov = new QMenu(this);
     PopupMenu_Tov->setObjectName(QStringLiteral("PopupMenu_Tov"));
@@ -187,8 +187,8 @@ TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(
     bool ok = true;
     for (const Cap& c : caps) {
         const QString text = GetLangLineChecked(c.line, c.max);
-        if (D().LangError == 5) {
-            D().LangError = 0;
+        if (TheDialogExchange().LangError == 5) {
+            TheDialogExchange().LangError = 0;
             ok = false;
             break;
         }
@@ -205,17 +205,17 @@ TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(
     }
     if (ok) {
         const QString hint = GetLangLineChecked(1464, 40);
-        if (D().LangError != 5)
+        if (TheDialogExchange().LangError != 5)
             Button_PokZakaz->setToolTip(QStringLiteral(" ") + hint + QStringLiteral(" "));
         else
             ok = false;
-        D().LangError = 0;
+        TheDialogExchange().LangError = 0;
     }
     const int columns[] = {44, 45, 46, 47, 670};
     for (int c = 0; ok && c < 5; ++c) {
         const QString text = GetLangLineChecked(columns[c], 30);
-        if (D().LangError == 5) {
-            D().LangError = 0;
+        if (TheDialogExchange().LangError == 5) {
+            TheDialogExchange().LangError = 0;
             break;
         }
         if (!text.isEmpty())
@@ -251,7 +251,7 @@ void TAForm51::refreshLines() {
     const int current =
         ListView_Tov->currentItem() ? ListView_Tov->indexOfTopLevelItem(ListView_Tov->currentItem()) : -1;
     ListView_Tov->clear();
-    const auto& list = M().ListVozvrChek;
+    const auto& list = TheModel().ListVozvrChek;
     for (size_t i = 0; i < list.size(); ++i) {
         const AListStolB& l = *list[i];
         auto* item = new QTreeWidgetItem(ListView_Tov);
@@ -292,12 +292,12 @@ void TAForm51::KorKolVTMClick() {
     if (!item)
         return;
     const size_t row = size_t(ListView_Tov->indexOfTopLevelItem(item));
-    if (row >= M().ListVozvrChek.size())
+    if (row >= TheModel().ListVozvrChek.size())
         return;
-    double old = RoundQty(M().ListVozvrChek[row]->Kol);
+    double old = RoundQty(TheModel().ListVozvrChek[row]->Kol);
     double typed = -1;
-    DialogExchange& d = D();
-    if (S().IspSensor) {
+    DialogExchange& d = TheDialogExchange();
+    if (TheSettings().IspSensor) {
         d.KeypadMode = QStringLiteral("k");
         d.DialogValue = old;
         ShowNumericKeypad();
@@ -325,8 +325,8 @@ void TAForm51::UdalKolVTMClick() {
     if (!item)
         return;
     const size_t row = size_t(ListView_Tov->indexOfTopLevelItem(item));
-    if (row < M().ListVozvrChek.size()) {
-        M().ListVozvrChek[row]->Kol = 0;
+    if (row < TheModel().ListVozvrChek.size()) {
+        TheModel().ListVozvrChek[row]->Kol = 0;
         refreshLines();
     }
 }

@@ -130,7 +130,7 @@ int Pay(AutomationObject& d, double amount, int type) {
 namespace fiscal {
 
 FiscalOutcome AtolSale(AutomationObject& d, const FiscalSaleData& sale) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!Open(d, 1, DevCfg().ParolKKMKassir))
         return FiscalOutcome::Failed;
     int code = d.callInt(QStringLiteral("OpenCheck"));
@@ -254,12 +254,12 @@ FiscalOutcome AtolReport(AutomationObject& d, bool clearing) {
 } // namespace fiscal
 
 void ShowAtolError(int code) {
-    if (DV().AtolDriver)
-        Fail(*DV().AtolDriver, code, false);
+    if (TheDeviceDrivers().AtolDriver)
+        Fail(*TheDeviceDrivers().AtolDriver, code, false);
 }
 
 int RetryAtolPort(int code) {
-    if (!DV().AtolDriver)
+    if (!TheDeviceDrivers().AtolDriver)
         return code;
-    return Retry(*DV().AtolDriver, code);
+    return Retry(*TheDeviceDrivers().AtolDriver, code);
 }

@@ -10,9 +10,9 @@
 
 namespace {
 AutomationObject& Terminal() {
-    if (!DV().PayCardDriver)
+    if (!TheDeviceDrivers().PayCardDriver)
         throw AutomationError(QStringLiteral("AddIn.PayCARD"), QStringLiteral("The driver was not created."));
-    return *DV().PayCardDriver;
+    return *TheDeviceDrivers().PayCardDriver;
 }
 
 QString Description(AutomationObject& d) {
@@ -44,7 +44,7 @@ bool AutorizacPC(bool sale, double amount, qint32 orderDbId) {
         d.put(QStringLiteral("OperationType"), sale ? 0 : 1);
         if (BankTerminalResult(d.callInt(QStringLiteral("PrepareOnLineAuthorization")), orderDbId))
             return false;
-        d.put(QStringLiteral("Currency"), S().KodVal);
+        d.put(QStringLiteral("Currency"), TheSettings().KodVal);
         d.put(QStringLiteral("Sum"), amount);
         const int code = d.callInt(QStringLiteral("OnLineAuthorization"));
         // The authorisation's answer is kept in the journal as well.
@@ -55,13 +55,13 @@ bool AutorizacPC(bool sale, double amount, qint32 orderDbId) {
         }
         return true;
     } catch (const AutomationError&) {
-        ShowDeviceUnreachable(bool(DV().PayCardDriver), 1191);
+        ShowDeviceUnreachable(bool(TheDeviceDrivers().PayCardDriver), 1191);
         return false;
     }
 }
 
 bool AutorizacPC(bool sale, double amount) {
-    const AListStol* order = M().CurZakaz;
+    const AListStol* order = TheModel().CurZakaz;
     return AutorizacPC(sale, amount, order ? order->IDZAK : 0);
 }
 
@@ -69,6 +69,6 @@ void Button_PayCARDClick() {
     try {
         Terminal().call(QStringLiteral("ShowProperties"));
     } catch (const AutomationError&) {
-        ShowDeviceUnreachable(bool(DV().PayCardDriver), 1191);
+        ShowDeviceUnreachable(bool(TheDeviceDrivers().PayCardDriver), 1191);
     }
 }

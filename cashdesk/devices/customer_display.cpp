@@ -20,7 +20,7 @@ int Room(qsizetype used) { return std::max(0, static_cast<int>(19 - used)); }
 } // namespace
 
 QString DisplayNumberText(double amount) {
-    if (S().RoundingMode > 2)
+    if (TheSettings().RoundingMode > 2)
         return QString::number(RoundHalfUp(amount));
     return FirstCommaToDot(QString::number(amount, 'f', 2));
 }
@@ -64,8 +64,8 @@ DisplayLines TwoTexts(const QString& text1, const QString& text2) {
 }
 
 void ShowOnCustomerDisplay(const QString& line1, const QString& line2) {
-    DeviceDrivers& dv = DV();
-    if (S().VibDispPok == 1) {
+    DeviceDrivers& dv = TheDeviceDrivers();
+    if (TheSettings().VibDispPok == 1) {
         if (!dv.DisplayDriver2)
             return;
         AutomationObject& d = *dv.DisplayDriver2;
@@ -101,21 +101,21 @@ void ShowOnCustomerDisplay(const QString& line1, const QString& line2) {
 }
 
 void DisplayQtyPriceLines(const QString& itemText, const QString& totalCaption, double total, double itemAmount) {
-    if (!S().IspDispPok)
+    if (!TheSettings().IspDispPok)
         return;
     const DisplayLines l = QtyPriceLines(itemText, totalCaption, total, itemAmount);
     ShowOnCustomerDisplay(l.line1, l.line2);
 }
 
 void DisplayNamePriceLines(const QString& text1, const QString& text2, const QString& text3, double amount) {
-    if (!S().IspDispPok)
+    if (!TheSettings().IspDispPok)
         return;
     const DisplayLines l = NamePriceLines(text1, text2, text3, amount);
     ShowOnCustomerDisplay(l.line1, l.line2);
 }
 
 void DisplayTwoTexts(const QString& text1, const QString& text2) {
-    if (!S().IspDispPok)
+    if (!TheSettings().IspDispPok)
         return;
     const DisplayLines l = TwoTexts(text1, text2);
     ShowOnCustomerDisplay(l.line1, l.line2);
@@ -132,9 +132,9 @@ void Check_IspDispPokClick(QWidget* page) {
 }
 
 void Button_NastrDriverDPClick() {
-    DeviceDrivers& dv = DV();
+    DeviceDrivers& dv = TheDeviceDrivers();
     try {
-        if (S().VibDispPok == 1) {
+        if (TheSettings().VibDispPok == 1) {
             if (!dv.DisplayDriver2)
                 throw AutomationError(QStringLiteral("DrvDspl.v1_2"), QStringLiteral("The driver was not created."));
             dv.DisplayDriver2->call(QStringLiteral("ShowVisual"));
@@ -144,6 +144,6 @@ void Button_NastrDriverDPClick() {
             dv.DisplayDriver->call(QStringLiteral("ShowProperties"));
         }
     } catch (const AutomationError&) {
-        ShowDeviceUnreachable(S().VibDispPok == 1 ? bool(dv.DisplayDriver2) : bool(dv.DisplayDriver), 1442);
+        ShowDeviceUnreachable(TheSettings().VibDispPok == 1 ? bool(dv.DisplayDriver2) : bool(dv.DisplayDriver), 1442);
     }
 }

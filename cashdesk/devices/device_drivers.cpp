@@ -8,15 +8,15 @@
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
-DeviceDrivers& DV() {
+DeviceDrivers& TheDeviceDrivers() {
     static DeviceDrivers drivers;
     return drivers;
 }
 
 AutomationObject& GetShtrihDriver() {
-    DeviceDrivers& dv = DV();
+    DeviceDrivers& dv = TheDeviceDrivers();
     if (!dv.FDriver) {
-        if (S().VibFisReg != 1)
+        if (TheSettings().VibFisReg != 1)
             throw AutomationError(QStringLiteral("Addin.DrvFR"), QStringLiteral("Another register is chosen."));
         dv.FDriver = CreateAutomationObject(QStringLiteral("Addin.DrvFR"));
     }
@@ -25,8 +25,8 @@ AutomationObject& GetShtrihDriver() {
 
 void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
     InstallConfiguredDeviceEmulators();
-    Settings& s = S();
-    DeviceDrivers& dv = DV();
+    Settings& s = TheSettings();
+    DeviceDrivers& dv = TheDeviceDrivers();
     if (s.IspFisReg && s.VibFisReg == 0) {
         try {
             dv.AtolDriver = CreateAutomationObject(QStringLiteral("AddIn.FprnM45"));
@@ -72,7 +72,7 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
 }
 
 void ReleaseDeviceDriversAtClose() {
-    DeviceDrivers& dv = DV();
+    DeviceDrivers& dv = TheDeviceDrivers();
     dv.AtolDriver.reset();
     dv.PayCardDriver.reset();
     // The display's and the Shtrih-M register's objects go too: the display

@@ -14,7 +14,7 @@ struct DeviceDrivers {
     std::unique_ptr<AutomationObject> DisplayDriver2; // "DrvDspl.v1_2"
 };
 
-DeviceDrivers& DV();
+DeviceDrivers& TheDeviceDrivers();
 
 // The Shtrih-M driver, created on first use while VibFisReg is 1;
 // AutomationError when it cannot be had.

@@ -24,13 +24,13 @@ namespace fiscal {
 std::vector<const FiscalLine*> RegisteredLines(const FiscalSaleData& sale) {
     std::vector<const FiscalLine*> lines;
     for (const FiscalLine& l : sale.Lines)
-        if (!S().PechFisRegKasir || l.Otvets == 3)
+        if (!TheSettings().PechFisRegKasir || l.Otvets == 3)
             lines.push_back(&l);
     return lines;
 }
 
 bool ServiceRegistered(const FiscalSaleData& sale) {
-    return S().NadbObsluz && !S().PechFisRegKasir && sale.ServiceCharge >= 0.01;
+    return TheSettings().NadbObsluz && !TheSettings().PechFisRegKasir && sale.ServiceCharge >= 0.01;
 }
 
 double LineSum(const FiscalLine& line) {
@@ -45,7 +45,7 @@ double LineSum(const FiscalLine& line) {
 double LineDiscount(const FiscalLine& line) { return Round2(Round2(line.Kol * line.Cena) - LineSum(line)); }
 
 std::vector<HeaderLine> SaleHeader(const FiscalSaleData& sale) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     std::vector<HeaderLine> h;
     if (!s.Name_Zavd.isEmpty())
         h.push_back({s.Name_Zavd, true, true});
@@ -59,7 +59,7 @@ std::vector<HeaderLine> SaleHeader(const FiscalSaleData& sale) {
         h.push_back({UiLine(922) + u' ' + QString::number(sale.Klient), false, true}); // "Кол. посетителей"
     h.push_back({FormatDateTimeDMYHMS(StorageServerNow()), false, false});
     if (s.IspDanBO && !sale.Naim_OB.trimmed().isEmpty()) {
-        const auto& roles = M().RoleNames;
+        const auto& roles = TheModel().RoleNames;
         const QString role = sale.Otvets < roles.size() ? roles[sale.Otvets] : QString();
         h.push_back({role + QStringLiteral(": ") + sale.Naim_OB, false, false});
     }
@@ -108,7 +108,7 @@ void ShowNoDriver(bool returnText) {
     if (returnText)
         ReportFiscalError(
             QStringLiteral("Драйвер не установлен. Где взять и какой драйвер описано в инструкции к программе."));
-    else if (S().VibFisReg != 1 && !DV().AtolDriver)
+    else if (TheSettings().VibFisReg != 1 && !TheDeviceDrivers().AtolDriver)
         ShowDeviceUnreachable(false, 1056);
     else
         ReportFiscalError(UiLine(UiLineId::DriverNotInstalled));
@@ -157,7 +157,7 @@ FiscalSaleData FiscalSaleFromOrder(const AListStol& order, qint32 table, double 
     s.ServiceCharge = serviceCharge;
     s.IzmObsl = order.IzmObsl;
     s.Avans = order.Avans;
-    const DialogExchange& d = D();
+    const DialogExchange& d = TheDialogExchange();
     s.OplSumma = d.OplSumma;
     s.OplNalich = d.OplNalich;
     s.OplSdacha = d.OplSdacha;
@@ -177,8 +177,8 @@ FiscalReturnData FiscalReturnFromCheck(const AListKas& check, const StolBList& l
             r.Lines.push_back(all[i]);
     }
     r.ServiceCharge = serviceCharge;
-    r.OplSumma = D().OplSumma;
-    r.OplNalich = D().OplNalich;
+    r.OplSumma = TheDialogExchange().OplSumma;
+    r.OplNalich = TheDialogExchange().OplNalich;
     return r;
 }
 
@@ -192,17 +192,17 @@ double FiscalReceiptTotal(const FiscalSaleData& sale) {
 }
 
 namespace {
-bool Shtrih() { return S().VibFisReg == 1; }
+bool Shtrih() { return TheSettings().VibFisReg == 1; }
 
 AutomationObject& Atol() {
-    if (!DV().AtolDriver)
+    if (!TheDeviceDrivers().AtolDriver)
         throw AutomationError(QStringLiteral("AddIn.FprnM45"), QStringLiteral("The driver was not created."));
-    return *DV().AtolDriver;
+    return *TheDeviceDrivers().AtolDriver;
 }
 } // namespace
 
 FiscalOutcome FiscalSale(const FiscalSaleData& sale) {
-    if (S().PechFisRegKasir && RegisteredLines(sale).empty())
+    if (TheSettings().PechFisRegKasir && RegisteredLines(sale).empty())
         return FiscalOutcome::Skipped;
     try {
         return Shtrih() ? ShtrihSale(GetShtrihDriver(), sale) : AtolSale(Atol(), sale);
@@ -255,13 +255,13 @@ void PrintFiscalCheck(double serviceCharge) {
     StolBList* lines = nullptr;
     AListStol* order = nullptr;
     StolList* orders = nullptr;
-    if (LocateOrder(M().CurStol, M().CurZak, stolK, lines, order, orders) && order)
-        FiscalSale(FiscalSaleFromOrder(*order, M().CurStol, serviceCharge));
+    if (LocateOrder(TheModel().CurStol, TheModel().CurZak, stolK, lines, order, orders) && order)
+        FiscalSale(FiscalSaleFromOrder(*order, TheModel().CurStol, serviceCharge));
     ClickBeep();
 }
 
 void PrintFiscalReturn(double serviceCharge, const AListKas& check) {
-    FiscalReturn(FiscalReturnFromCheck(check, M().ListVozvrChek, serviceCharge));
+    FiscalReturn(FiscalReturnFromCheck(check, TheModel().ListVozvrChek, serviceCharge));
     ClickBeep();
 }
 

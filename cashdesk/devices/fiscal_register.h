@@ -101,7 +101,7 @@ public:
     QString error() const;
 };
 
-// Error reporting and the port retry of the ATOL register (on DV().AtolDriver).
+// Error reporting and the port retry of the ATOL register (on TheDeviceDrivers().AtolDriver).
 void ShowAtolError(int code);
 void ShowShtrihError();
 int RetryAtolPort(int code);

@@ -91,7 +91,7 @@ bool Close(AutomationObject& d, double cash, double card, double advance) {
 namespace fiscal {
 
 FiscalOutcome ShtrihSale(AutomationObject& d, const FiscalSaleData& sale) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     d.put(QStringLiteral("Password"), DevCfg().ParolShtrih);
     if (sale.ChekKontakt.size() < 5) {
         d.put(QStringLiteral("CustomerEmail"), QString());

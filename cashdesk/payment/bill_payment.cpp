@@ -56,7 +56,7 @@ QString NoTrimUnit(double x) { return WithUnit(FloatToDotTextNoTrim(x)); }
 // The worker of the order panel into the order; false (with UI line 94) when
 // workers belong to orders and none is chosen.
 bool TakePanelWorker(AListStol& order, const OrderPanel& panel) {
-    if (!S().IspDanBO) {
+    if (!TheSettings().IspDanBO) {
         order.Naim_OB.clear();
         order.ID_OB = 0;
         order.Otvets = 0;
@@ -75,7 +75,7 @@ bool TakePanelWorker(AListStol& order, const OrderPanel& panel) {
 // counted and none is chosen.
 bool TakePanelGuests(AListStol& order, const OrderPanel& panel) {
     order.Klient = 1;
-    if (!S().Klient)
+    if (!TheSettings().Klient)
         return true;
     if (panel.guestIndex < 0) {
         ShowInfo(UiLine(UiLineId::EnterGuestCount));
@@ -108,7 +108,7 @@ bool StoreOrderBeforeBill(qint32 table, qint32 order, AListStol& zakaz, const Or
 QString CheckNumberText(qint32 n) { return QStringLiteral("№") + QString::number(n); }
 
 bool CheckPasswordDenied(const AListStol& order) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.IspParolPetChek)
         return false;
     if (s.VtorPechParol && !order.BPChekR)
@@ -117,7 +117,7 @@ bool CheckPasswordDenied(const AListStol& order) {
 }
 
 double PrintClientCheck(AListStol& order, const QString& title, bool reportErrors) {
-    ReportComponents& rc = RC();
+    ReportComponents& rc = TheReportComponents();
     Report& report = order.ID_Dost != 0 ? rc.frxReport_ChekDost : rc.frxReport_ChekZal;
     try {
         return FillCheckReport(order, report, true, false, title);
@@ -130,12 +130,12 @@ double PrintClientCheck(AListStol& order, const QString& title, bool reportError
 }
 
 double PaymentServiceCharge(const AListStol& order, double gross, double netBefore, double noService) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return RoundMoney(ServiceChargeAmount(order, s, order.Obsluz, (s.MetdRashObs ? gross : netBefore) - noService));
 }
 
 PaymentSums ComputePaymentSums(const AListStol& order) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     PaymentSums t;
     for (const auto& line : order.PLStol) {
         t.gross = RoundMoney(t.gross + line->Kol * line->Cena);
@@ -151,7 +151,7 @@ PaymentSums ComputePaymentSums(const AListStol& order) {
 }
 
 QString TextReceipt(const ReceiptData& d) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const AListStol& o = *d.order;
     const QString cr = QStringLiteral("\r");
     QString t;
@@ -204,8 +204,8 @@ QString TextReceipt(const ReceiptData& d) {
 namespace {
 
 void PrintBillSteps(const OrderPanel& panel) {
-    Model& m = M();
-    const Settings& s = S();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
     if (s.WorkMode != 1)
         return;
     const qint32 table = m.CurStol;
@@ -229,7 +229,7 @@ void PrintBillSteps(const OrderPanel& panel) {
     order->DAT_IZM = now;
 
     if (IsNetworkMode()) {
-        DialogExchange& d = D();
+        DialogExchange& d = TheDialogExchange();
         d.DialogMode = 1;
         if (s.Pok_Predupr && key == 0 && !s.AvtoDobav && !ConfirmYesNo(UiLine(409))) // "Отправлять заказ на кухню?"
             d.DialogMode = 0;
@@ -298,6 +298,6 @@ Payments& ThePayments() {
 void InstallRefundPaymentDialog() {
     SetRefundPaymentDialog([](const std::function<bool()>& accepted) {
         ShowRefundPaymentDialog(accepted);
-        return D().DialogOk;
+        return TheDialogExchange().DialogOk;
     });
 }

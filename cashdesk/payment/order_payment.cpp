@@ -56,7 +56,7 @@ QString WithUnit(QString text) {
 }
 
 AListKlSkid* FindHolder(const QString& code) {
-    for (auto& h : M().ListKlSkid)
+    for (auto& h : TheModel().ListKlSkid)
         if (h->Kod == code)
             return h.get();
     return nullptr;
@@ -99,7 +99,7 @@ void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, cons
 // The second line of the closing display text: after the first carriage
 // return and the character that follows it, up to the next carriage return.
 void ShowLastLineOnDisplay() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.PoslNadpB || s.PoslNadp.isEmpty())
         return;
     const QString text = s.PoslNadp.left(255);
@@ -163,8 +163,8 @@ private:
     // The password, the order lock (tested once and held to the end), one
     // refresh, the worker.
     bool allowed() {
-        const Settings& s = S();
-        const DialogExchange& d = D();
+        const Settings& s = TheSettings();
+        const DialogExchange& d = TheDialogExchange();
         if (s.IspCvOfPar && s.IspDanBO) {
             const QString pin = DigitsOnly(d.PinCode);
             const bool known = !pin.isEmpty() && (pin == DigitsOnly(s.ParolOpZak) || pin == DigitsOnly(s.ParolOpZak2));
@@ -188,7 +188,7 @@ private:
         AListStolK* stolK = nullptr;
         StolBList* lines = nullptr;
         StolList* orders = nullptr;
-        Model& m = M();
+        Model& m = TheModel();
         if (!LocateOrder(m.CurStol, m.CurZak, stolK, lines, order_, orders) || !order_)
             return false;
         if (order_->PLStol.empty()) {
@@ -229,7 +229,7 @@ private:
         // A claim whose answer was lost may have been taken: it is given back
         // like one that was granted.
         claimKey_ = key_;
-        switch (ClaimOrderPayment(key_, DBG().CompId, ServerNow())) {
+        switch (ClaimOrderPayment(key_, TheDbGlobals().CompId, ServerNow())) {
         case PaymentClaim::Ours: return true;
         case PaymentClaim::BeingPaid:
             claimKey_ = 0;
@@ -257,7 +257,7 @@ private:
     // put the discount on the card, the advance. Worked out on a copy; it
     // reaches the holder with the cash record.
     void applyCard() {
-        const Settings& s = S();
+        const Settings& s = TheSettings();
         if (sums_.net > 0 && s.IspDK && !order_->Kod.isEmpty()) {
             // In network mode the holder's row holds the sums of every
             // workstation's payments: it is read again first.
@@ -274,7 +274,7 @@ private:
             return;
         card_ = *holder_;
         AListKlSkid& h = *card_;
-        for (const auto& step : M().ListNarSkid)
+        for (const auto& step : TheModel().ListNarSkid)
             if (s.SkidDK && h.Summa + sums_.net > step->SUMMA)
                 h.Skidka = step->SKIDKA;
         h.Summa = RoundMoney(h.Summa + sums_.net);
@@ -313,8 +313,8 @@ private:
     // The amount due on the display, then the payment dialog. False when the
     // cashier closed it.
     bool askAmounts() {
-        const Settings& s = S();
-        DialogExchange& d = D();
+        const Settings& s = TheSettings();
+        DialogExchange& d = TheDialogExchange();
         // UI line 118: "Кол. блюд"
         DisplayNamePriceLines(UiLine(118) + QStringLiteral(": ") + QString::number(order_->PLStol.size()),
                               UiLine(UiLineId::Total) + QStringLiteral(": "), QString(), sums_.net);
@@ -340,7 +340,7 @@ private:
 
     // The change on the display; the order takes the amounts; the data file.
     void takeAmounts() {
-        const DialogExchange& d = D();
+        const DialogExchange& d = TheDialogExchange();
         if (TAForm1* w = AForm1(); w && w->Timer1 && !w->Timer1->isActive())
             w->Timer1->start();
         // UI line 856: "Безналичные"
@@ -360,7 +360,7 @@ private:
     // anyway and there are check printers. Once the card is charged the
     // payment cannot be cancelled any more. False on Cancel.
     bool askCheck() {
-        const Settings& s = S();
+        const Settings& s = TheSettings();
         answer_ = Yes;
         const bool noQuestion = order_->BPChek || s.ChekOplatZal || !(s.COb || s.COb2);
         if (!noQuestion) {
@@ -375,8 +375,8 @@ private:
     // The fiscal receipt (from here money has been taken) and the client
     // check. False when a refused check password stops the payment.
     bool printReceipts() {
-        const Settings& s = S();
-        DialogExchange& d = D();
+        const Settings& s = TheSettings();
+        DialogExchange& d = TheDialogExchange();
         const bool printCheck = answer_ == Yes || s.ChekOplatZal;
         if (s.IspFisReg) {
             if (d.PechFiskal) {
@@ -409,7 +409,7 @@ private:
     void printTickets() {
         order_->BPChek = true;
         moneyTaken([] {
-            if (S().ChekOplatKuh) {
+            if (TheSettings().ChekOplatKuh) {
                 if (TicketPrinter* tickets = TicketPrinterService())
                     tickets->printOrderTickets();
             }
@@ -423,10 +423,10 @@ private:
     bool writePaidState() {
         if (!network_)
             return true;
-        const DialogExchange& d = D();
+        const DialogExchange& d = TheDialogExchange();
         PaidOrderRow row;
         row.key = key_;
-        row.comp = DBG().CompId;
+        row.comp = TheDbGlobals().CompId;
         row.paidAt = paidAt_;
         row.nchek = order_->NChek;
         row.klient = order_->Klient;
@@ -461,8 +461,8 @@ private:
 
     // The check as the shift's cash list holds it; it takes the order's lines.
     std::unique_ptr<AListKas> cashRecord() {
-        const Settings& s = S();
-        const DialogExchange& d = D();
+        const Settings& s = TheSettings();
+        const DialogExchange& d = TheDialogExchange();
         auto cash = std::make_unique<AListKas>();
         cash->ID = network_ ? key_ : 0;
         cash->ID_OB = 0;
@@ -499,9 +499,9 @@ private:
     // check. Until then, and unless money was taken, a failure takes the
     // whole step back. False when the payment stops here.
     bool record() {
-        Model& m = M();
-        const Settings& s = S();
-        const DialogExchange& d = D();
+        Model& m = TheModel();
+        const Settings& s = TheSettings();
+        const DialogExchange& d = TheDialogExchange();
         const qint32 checkNumber = order_->NChek;
         const TDateTime created = order_->DAT_SOZD;
         // The e-receipt is built before the lines move.
@@ -593,15 +593,15 @@ private:
         recorded_ = true;
         if (holder_) {
             *holder_ = *card_;
-            M().PoslChanged = true;
+            TheModel().PoslChanged = true;
         }
     }
 
     // After the record: the card holder on the server, the log, the display,
     // the order view, the e-receipt, the files and one refresh.
     void finish() {
-        Model& m = M();
-        Settings& s = S();
+        Model& m = TheModel();
+        Settings& s = TheSettings();
         if (holder_ && network_) {
             try {
                 WriteCardHolderToDb(*holder_, paidAt_);
@@ -652,7 +652,7 @@ private:
             order_->ZapBD = saved_.ZapBD;
         }
         if (claimKey_ > 0)
-            ReleaseOrderPayment(claimKey_, DBG().CompId);
+            ReleaseOrderPayment(claimKey_, TheDbGlobals().CompId);
     }
 
     // Work after money was taken (or the check recorded): a failure is logged
@@ -709,7 +709,7 @@ private:
 void SetPaymentStepHook(std::function<void(PaymentStep)> hook) { g_stepHook = std::move(hook); }
 
 void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
-    if (S().WorkMode != 1)
+    if (TheSettings().WorkMode != 1)
         return;
     OrderPayment(table, orderIndex, panel).run();
 }

@@ -76,8 +76,8 @@ bool PaymentSplitMatches(double due, double cash, double change, double cashless
 }
 
 TAForm14::TAForm14(QWidget* parent) : QDialog(parent) {
-    const Settings& s = S();
-    DialogExchange& d = D();
+    const Settings& s = TheSettings();
+    DialogExchange& d = TheDialogExchange();
     setObjectName(QStringLiteral("AForm14"));
     setWindowTitle(QStringLiteral("Способ оплаты"));
     d.DialogOk = false;
@@ -166,7 +166,7 @@ TAForm14::TAForm14(QWidget* parent) : QDialog(parent) {
     Edit_Elektr->installEventFilter(this);
 
     // Captions at their lengths; after an overlong line the rest keep their texts.
-    D().LangError = 0;
+    TheDialogExchange().LangError = 0;
     struct Caption {
         int line, max;
         std::function<void(const QString&)> set;
@@ -182,7 +182,7 @@ TAForm14::TAForm14(QWidget* parent) : QDialog(parent) {
     };
     for (const Caption& c : captions) {
         const QString text = GetLangLineChecked(c.line, c.max);
-        if (D().LangError != 0)
+        if (TheDialogExchange().LangError != 0)
             break;
         if (!text.isEmpty())
             c.set(text);
@@ -200,7 +200,7 @@ void TAForm14::showEvent(QShowEvent* event) {
 
 void TAForm14::FormShow() {
     if (refund_) {
-        const DialogExchange& d = D();
+        const DialogExchange& d = TheDialogExchange();
         const double cash = std::clamp(RoundMoney(d.OplNalich), 0.0, d.OplSumma);
         Edit_Nal->setText(RoundMoneyText(cash));
         Edit_Elektr->setText(RoundMoneyText(RoundMoney(d.OplSumma - cash)));
@@ -208,9 +208,9 @@ void TAForm14::FormShow() {
             Edit_Nal->setFocus();
         return;
     }
-    const QString all = RoundMoneyText(D().OplSumma);
+    const QString all = RoundMoneyText(TheDialogExchange().OplSumma);
     const QString zero = RoundMoneyText(0);
-    if (S().SposOplNal == 1) {
+    if (TheSettings().SposOplNal == 1) {
         Edit_Nal->setText(all);
         Edit_Elektr->setText(zero);
         Edit_Nal->setFocus();
@@ -221,16 +221,16 @@ void TAForm14::FormShow() {
 }
 
 void TAForm14::Button_NalClick() {
-    Edit_Nal->setText(RoundMoneyText(D().OplSumma));
+    Edit_Nal->setText(RoundMoneyText(TheDialogExchange().OplSumma));
     Edit_Elektr->setText(RoundMoneyText(0));
-    S().SposOplNal = 1;
+    TheSettings().SposOplNal = 1;
     ClickBeep();
 }
 
 void TAForm14::Button_ElektrClick() {
-    Edit_Elektr->setText(RoundMoneyText(D().OplSumma));
+    Edit_Elektr->setText(RoundMoneyText(TheDialogExchange().OplSumma));
     Edit_Nal->setText(RoundMoneyText(0));
-    S().SposOplNal = 0;
+    TheSettings().SposOplNal = 0;
     ClickBeep();
 }
 
@@ -239,9 +239,9 @@ void TAForm14::Edit_ElektrClick() { fieldClicked(Edit_Elektr, 2); }
 
 void TAForm14::fieldClicked(QLineEdit* field, int which) {
     active_ = which;
-    if (!S().IspSensor)
+    if (!TheSettings().IspSensor)
         return;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.KeypadMode = QStringLiteral("so");
     d.DialogValue = FieldNumber(field).value_or(0);
     ShowNumericKeypad();
@@ -261,7 +261,7 @@ bool TAForm14::eventFilter(QObject* watched, QEvent* event) {
 
 void TAForm14::amountChanged(QLineEdit* changed, QLineEdit* other, int which) {
     const double a = FieldAmount(changed);
-    const double d = D().OplSumma - a;
+    const double d = TheDialogExchange().OplSumma - a;
     if (active_ == which) {
         const QSignalBlocker block(other);
         other->setText(d <= 0 ? QString() : RoundMoneyText(d));
@@ -275,7 +275,7 @@ void TAForm14::Edit_ElektrChange() { amountChanged(Edit_Elektr, Edit_Nal, 2); }
 void TAForm14::Button_OplClick() {
     if (!FieldNumber(Edit_Nal) && !FieldNumber(Edit_Elektr))
         return;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     const double cash = std::max(0.0, FieldAmount(Edit_Nal));
     const double change = std::max(0.0, FieldAmount(Edit_Sdach));
     const double cashless = std::max(0.0, FieldAmount(Edit_Elektr));
@@ -294,7 +294,7 @@ void TAForm14::Button_OplClick() {
         reject();
         return;
     }
-    if (S().IspPayCARD && cashless >= 0.01 && !AutorizacPC(!refund_, cashless))
+    if (TheSettings().IspPayCARD && cashless >= 0.01 && !AutorizacPC(!refund_, cashless))
         return;
     d.PechFiskal = Check_PechFisReg->isChecked();
     d.DialogOk = true;
@@ -303,7 +303,7 @@ void TAForm14::Button_OplClick() {
 
 void TAForm14::Check_PechFisRegClick() {
     if (!Check_PechFisReg->isChecked()) {
-        const Settings& s = S();
+        const Settings& s = TheSettings();
         if (AccessDenied(s.IspIgnorFisReg, s.IgnorFisReg, s.IgnorFisReg2))
             Check_PechFisReg->setChecked(true);
     }

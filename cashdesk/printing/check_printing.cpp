@@ -35,7 +35,7 @@ void PausePrinters(int ms) {
 QString Money(double x) { return RoundMoneyDotText(x); }
 
 // A blank and the currency unit when it is appended, else nothing.
-QString Unit() { return S().Dob_DE ? QStringLiteral(" ") + S().Dob_DE_Text : QString(); }
+QString Unit() { return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString(); }
 
 QString MoneyUnit(double x) { return Money(x) + Unit(); }
 
@@ -49,7 +49,7 @@ bool Show(Report& report, const char* name, bool visible) {
 void SetPrinterPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
 
 void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportError*)>& after) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const auto printOn = [&](const QString& printer) {
         report.PrinterName = printer;
         report.Copies = s.KolCopChek;
@@ -70,7 +70,7 @@ void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportE
 }
 
 QString frxUserDataSet_ChekGetValue(const QString& field) {
-    return CheckRowValue(RC().frxUserDataSet_Chek.RecNo, field);
+    return CheckRowValue(TheReportComponents().frxUserDataSet_Chek.RecNo, field);
 }
 
 namespace {
@@ -86,8 +86,8 @@ struct CheckSums {
 
 // ListZakPr refilled with the check's rows, one per order line.
 CheckSums FillCheckRows(const AListStol& order) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     FreeRecordList(m.ListZakPr);
     CheckSums sums;
     for (const auto& up : order.PLStol) {
@@ -114,7 +114,7 @@ CheckSums FillCheckRows(const AListStol& order) {
 // The establishment, the table, the order's times and number, the guests.
 void SetCheckHeader(Report& report, const AListStol& order, const AListStolK* stolK, qint32 tableIndex,
                     const QString& title, double qtyTotal) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.NeSumBlDoZk) {
         SetReportText(report, "SumKolBl", QString::number(order.PLStol.size()));
     } else {
@@ -142,8 +142,8 @@ void SetCheckHeader(Report& report, const AListStol& order, const AListStolK* st
 
 // The order's worker with the post; true when the check shows one.
 bool SetCheckWorker(Report& report, const AListStol& order) {
-    const bool showWorker = S().IspDanBO && !order.Naim_OB.trimmed().isEmpty();
-    SetReportText(report, "dolznost", showWorker && order.Otvets < 4 ? M().RoleNames[order.Otvets] : QString());
+    const bool showWorker = TheSettings().IspDanBO && !order.Naim_OB.trimmed().isEmpty();
+    SetReportText(report, "dolznost", showWorker && order.Otvets < 4 ? TheModel().RoleNames[order.Otvets] : QString());
     SetReportText(report, "rabotnik", showWorker ? order.Naim_OB : QString());
     // The built-in checks' worker line ("Официант: …", "Курьер: …") would
     // print as a bare ":" or "Курьер:" without a worker.
@@ -180,7 +180,7 @@ void SetCheckDelivery(Report& report, const AListStol& order) {
             qWarning("Delivery %d of the check not read: %s", order.ID_Dost, qPrintable(e.detail()));
         }
     } else if (order.ID_Dost > 0) {
-        const Model& m = M();
+        const Model& m = TheModel();
         const AListDost* dost = nullptr;
         for (const auto& d : m.ListDost)
             if (d->ID == order.ID_Dost) {
@@ -206,7 +206,7 @@ void SetCheckDelivery(Report& report, const AListStol& order) {
 
 // The discount and the card holder.
 void SetCheckDiscount(Report& report, const AListStol& order, const CheckSums& sums) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const double discount = RoundMoney(sums.gross - sums.net);
     SetReportText(report, "procent", QString::number(order.Skidka));
     SetReportText(report, "summa2", MoneyUnit(discount));
@@ -215,7 +215,7 @@ void SetCheckDiscount(Report& report, const AListStol& order, const CheckSums& s
     const bool showDiscount = order.Skidka != 0 || discount >= 0.01 || (IsNetworkMode() && s.RabAntiKafe && hasCard);
     if (Show(report, "Memo18", showDiscount)) {
         if (showDiscount && ((s.PetDanDK && s.IspDK) || hasCard)) {
-            for (const auto& k : M().ListKlSkid)
+            for (const auto& k : TheModel().ListKlSkid)
                 if (k->Kod == order.Kod) {
                     SetReportText(report, "FIODK", k->FIO);
                     SetReportText(report, "AdresDK", k->Adres);
@@ -240,7 +240,7 @@ void SetCheckAdvance(Report& report, const AListStol& order) {
 
 // The service charge, added to sums.net; returns it (0 when none).
 double SetCheckService(Report& report, const AListStol& order, bool printMode, CheckSums& sums) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     double service = 0;
     if (s.NadbObsluz) {
         const double base = s.MetdRashObs ? sums.gross : sums.net;
@@ -267,7 +267,7 @@ double SetCheckService(Report& report, const AListStol& order, bool printMode, C
 
 // Cash given and change.
 void SetCheckCash(Report& report, const AListStol& order) {
-    const bool showCash = S().IspSposOpl && order.Nalich >= 0.01;
+    const bool showCash = TheSettings().IspSposOpl && order.Nalich >= 0.01;
     if (showCash)
         SetReportText(report, "Nal", MoneyUnit(order.Nalich));
     Show(report, "Memo16", showCash);
@@ -281,7 +281,7 @@ void SetCheckCash(Report& report, const AListStol& order) {
 void SetCheckTotal(Report& report, const AListStol& order, const AListStolK* stolK, bool showWorker, double total) {
     SetReportText(report, "shtrih_kod", showWorker ? order.Naim_OB + u' ' + Money(total) : Money(total));
     SetReportText(report, "obschay_cena", MoneyUnit(total));
-    SetReportText(report, "poslednya_nadpis", S().PoslNadp);
+    SetReportText(report, "poslednya_nadpis", TheSettings().PoslNadp);
     SetReportText(report, "Prim_Stol", stolK ? stolK->Prim : QString());
     Show(report, "Footer1", true);
 }
@@ -291,7 +291,7 @@ void PrintCheck(Report& report, AListStol& order) {
     order.BPChek = true;
     order.BPChekR = true;
     report.ReportName = UiLine(165); // "Чек"
-    RC().frxUserDataSet_Chek.RangeEndCount = int(M().ListZakPr.size());
+    TheReportComponents().frxUserDataSet_Chek.RangeEndCount = int(TheModel().ListZakPr.size());
     report.ShowPrintDialog = false;
     // Each printer gets the check once; a failure on the first does not
     // keep it from the second, and the first failure is raised after both.
@@ -307,11 +307,11 @@ void PrintCheck(Report& report, AListStol& order) {
 } // namespace
 
 double FillCheckReport(AListStol& order, Report& report, bool printMode, bool force, const QString& title) {
-    if (S().KolCopChek <= 0 && !force)
+    if (TheSettings().KolCopChek <= 0 && !force)
         return 0;
 
     PrepareServerAccess();
-    Model& m = M();
+    Model& m = TheModel();
     const qint32 tableIndex = printMode ? m.CurStol : order.IDKL;
     AListStolK* stolK = nullptr;
     StolBList* plZak = nullptr;
@@ -320,7 +320,7 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     LocateOrder(tableIndex, printMode ? m.CurZak : 0, stolK, plZak, zakaz, plStol);
 
     if (!printMode)
-        RC().frxUserDataSet_Chek.RangeEndCount = int(order.PLStol.size());
+        TheReportComponents().frxUserDataSet_Chek.RangeEndCount = int(order.PLStol.size());
 
     CheckSums sums = FillCheckRows(order);
     SetCheckHeader(report, order, stolK, tableIndex, title, sums.qty);

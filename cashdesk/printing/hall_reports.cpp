@@ -24,19 +24,19 @@ constexpr ReportRowFields kDeliveryRows{true, 12, kDeliveryFields};
 class CashdeskHallReports : public HallReports {
 public:
     double printDeliveryCheck(AListStol& order) override {
-        return FillCheckReport(order, RC().frxReport_ChekDost, true, true);
+        return FillCheckReport(order, TheReportComponents().frxReport_ChekDost, true, true);
     }
 
     void showDeliveryReport(double total, double advances, double cash, bool splitPay) override {
-        ReportComponents& rc = RC();
+        ReportComponents& rc = TheReportComponents();
         Report& report = rc.frxReport_Dost;
         if (report.builtInLayout().isEmpty())
             report.setBuiltInLayout(QStringLiteral(":/printing/layouts/delivery_report.xml"));
         ReportDataSet& rows = rc.frxUserDataSet_Otch;
         if (!rows.OnGetValue)
-            BindReportRows(rows, M().ListOtch, kDeliveryRows);
+            BindReportRows(rows, TheModel().ListOtch, kDeliveryRows);
         rows.RecNo = 0;
-        rows.RangeEndCount = int(M().ListOtch.size());
+        rows.RangeEndCount = int(TheModel().ListOtch.size());
         report.ReportName = UiLine(UiLineId::Delivery);
         SetReportVariables(report);
         SetReportVariable(QStringLiteral("summ"), RoundMoneyDotText(total), report);
@@ -51,7 +51,7 @@ public:
     }
 
     bool useGuestCheckTemplate(const QString& path) override {
-        Report& report = RC().frxReport_ChekZal;
+        Report& report = TheReportComponents().frxReport_ChekZal;
         if (path.isEmpty()) {
             report.resetToBuiltIn();
             return true;

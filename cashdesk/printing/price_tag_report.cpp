@@ -11,7 +11,7 @@ class CashdeskPriceTags : public PriceTagPrinter {
 public:
     void printPriceTags(const QString& reportName, int rowCount,
                         std::function<QVariant(int row, const QString& name)> value) override {
-        ReportComponents& rc = RC();
+        ReportComponents& rc = TheReportComponents();
         ReportDataSet& rows = rc.frxUserDataSet_Cenniki;
         rows.RecNo = 0;
         rows.RangeEndCount = rowCount;

@@ -54,7 +54,7 @@ void CreateReportComponents() {
     ApplyReportLanguage();
 }
 
-ReportComponents& RC() {
+ReportComponents& TheReportComponents() {
     if (!g_components)
         CreateReportComponents();
     return *g_components;

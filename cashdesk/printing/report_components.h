@@ -70,6 +70,6 @@ struct ReportComponents {
 // built-in layouts and the report language of the UI language.
 void CreateReportComponents();
 // The components; made on first use when the start-up has not made them.
-ReportComponents& RC();
+ReportComponents& TheReportComponents();
 // Frees them (the end of the program, tests).
 void DestroyReportComponents();

@@ -42,7 +42,7 @@ bool OutputToScreen() {
         return g_toScreen();
     if (TAForm1* w = AForm1(); w && w->Print_N)
         return w->Print_N->isChecked();
-    return S().VivodEkran;
+    return TheSettings().VivodEkran;
 }
 
 // The common caption variables: name and UI line.
@@ -106,7 +106,7 @@ void SetReportText(Report& report, const char* name, const QString& value) {
 }
 
 void SetReportVariables(Report& report) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     auto set = [&](const char* name, const QString& value) {
         SetReportVariable(QString::fromLatin1(name), value, report);
     };
@@ -126,7 +126,8 @@ void SetReportVariables(Report& report) {
     set("TekDen", QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
     set("TekMes", MonthName(today.month()));
     set("Zakr", report.ReportName);
-    set("DatZ", FormatDateTimeDMYHMS(D().PeriodStart) + QStringLiteral(" - ") + FormatDateTimeDMYHMS(D().PeriodEnd));
+    set("DatZ", FormatDateTimeDMYHMS(TheDialogExchange().PeriodStart) + QStringLiteral(" - ") +
+                    FormatDateTimeDMYHMS(TheDialogExchange().PeriodEnd));
     set("den_ed", s.Dob_DE ? s.Dob_DE_Text : QString());
     QString font = ReportFontName();
     try {
@@ -149,7 +150,7 @@ void PrintOrPreviewReport(Report& report) {
     if (!preview) {
         try {
             report.Prepare();
-            report.PrinterName = S().PrinterOtchet;
+            report.PrinterName = TheSettings().PrinterOtchet;
             report.ShowPrintDialog = false;
             report.Print();
         } catch (...) {
@@ -168,13 +169,13 @@ void PrintOrPreviewReport(Report& report) {
 void ClearReportRow(AListOtch& row) { row = AListOtch(); }
 
 void LoadCheckTemplates() {
-    Settings& s = S();
-    ReportComponents& rc = RC();
+    Settings& s = TheSettings();
+    ReportComponents& rc = TheReportComponents();
     for (const TemplateSlot& t : kTemplates) {
         QString& setting = s.*(t.setting);
         Report& report = rc.*(t.report);
         const QString bare = BareFileName(setting.trimmed());
-        const QString path = TemplateFilePath(P().ExeDir, setting);
+        const QString path = TemplateFilePath(ThePaths().ExeDir, setting);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             setting.clear();
             continue;
@@ -201,7 +202,7 @@ void ChooseTemplateFile(const QString& title, QLineEdit* edit) {
     const QString current = edit->text().trimmed();
     QString folder = QFileInfo(QString(current).replace(u'\\', u'/')).path();
     if (current.isEmpty() || folder == u"." || folder.isEmpty())
-        folder = P().ExeDir;
+        folder = ThePaths().ExeDir;
     const QString start = QDir(folder).filePath(BareFileName(current));
     ClickBeep();
     const QString chosen = Dialogs().openFileName(title, start, QtFilter(ReportText("designer.filter")));
@@ -210,7 +211,7 @@ void ChooseTemplateFile(const QString& title, QLineEdit* edit) {
         return;
     const QFileInfo fi(chosen);
     const QString dir = QDir::cleanPath(fi.absolutePath());
-    if (dir.toUpper() != QDir::cleanPath(QFileInfo(P().ExeDir).absoluteFilePath()).toUpper()) {
+    if (dir.toUpper() != QDir::cleanPath(QFileInfo(ThePaths().ExeDir).absoluteFilePath()).toUpper()) {
         ShowInfo(ReportText("template.outside").arg(fi.fileName()), true);
         return;
     }
@@ -226,7 +227,7 @@ void OpenTemplateDesigner(Report& report) {
     d.pageHeight = 297;
     d.templateFilter = QtFilter(ReportText("designer.filter"));
     d.templateSuffix = QStringLiteral("fr3");
-    d.startFolder = P().ExeDir;
+    d.startFolder = ThePaths().ExeDir;
     FollowLanguage();
     RunReportDesigner(report, d);
 }
@@ -238,8 +239,8 @@ void ApplyReportLanguage() {
     if (name.isEmpty())
         name = QStringLiteral("Russian.frc");
     QByteArray data;
-    QFile local(P().ExeDirBS + name);
-    if (!P().ExeDir.isEmpty() && local.open(QIODevice::ReadOnly))
+    QFile local(ThePaths().ExeDirBS + name);
+    if (!ThePaths().ExeDir.isEmpty() && local.open(QIODevice::ReadOnly))
         data = local.read(256 * 1024);
     if (data.isEmpty()) {
         QFile builtIn(QStringLiteral(":/printing/lang/") + name);

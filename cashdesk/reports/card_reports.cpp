@@ -41,12 +41,13 @@ constexpr ReportField<AListKlSkid> kHolderFields[] = {
 };
 
 void BindHolderListDataSet() {
-    BindReportRows(RC().frxUserDataSet_SpisDK, M().ListKlSkid, ReportFields<AListKlSkid>(kHolderFields));
+    BindReportRows(TheReportComponents().frxUserDataSet_SpisDK, TheModel().ListKlSkid,
+                   ReportFields<AListKlSkid>(kHolderFields));
 }
 
 void SetPurchaseTotals(Report& r) {
     double kol = 0, sk = 0, ob = 0, aa = 0;
-    for (const auto& row : M().ListOtch2) {
+    for (const auto& row : TheModel().ListOtch2) {
         kol = RoundMoney(kol + row->Kol);
         sk = RoundMoney(sk + row->Skidka);
         ob = RoundMoney(ob + row->Obsluz);
@@ -67,8 +68,8 @@ bool ChoosePeriodOfCardChecks(bool withLines) {
 
 void ShowPurchases(const QString& name, bool withCodeCaption) {
     PrepareReportComponents();
-    Report& r = RC().frxReport_Obs;
-    RC().frxUserDataSet_Diagr.RangeEndCount = int(M().ListOtch2.size());
+    Report& r = TheReportComponents().frxReport_Obs;
+    TheReportComponents().frxUserDataSet_Diagr.RangeEndCount = int(TheModel().ListOtch2.size());
     r.ReportName = name;
     SetReportVariables(r);
     SetPurchaseTotals(r);
@@ -102,7 +103,7 @@ public:
 CardListTotals CardHolderListTotals() {
     CardListTotals t;
     double discounts = 0;
-    const auto& holders = M().ListKlSkid;
+    const auto& holders = TheModel().ListKlSkid;
     for (const auto& h : holders) {
         discounts += h->Skidka;
         t.advances = RoundMoney(t.advances + h->Avans);
@@ -115,7 +116,7 @@ CardListTotals CardHolderListTotals() {
 }
 
 int BuildHolderPurchaseRows(const QString& cardCode) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListOtch2.clear();
     for (const auto& k : m.ListKasPeriod) {
         if (!IsCheckInPeriod(*k) || k->Kod.isEmpty() || k->Kod != cardCode)
@@ -134,7 +135,7 @@ int BuildHolderPurchaseRows(const QString& cardCode) {
 }
 
 int BuildCardPurchaseRows() {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListOtch2.clear();
     for (const auto& k : m.ListKasPeriod) {
         if (!IsCheckInPeriod(*k) || k->Kod.isEmpty())
@@ -146,15 +147,15 @@ int BuildCardPurchaseRows() {
 }
 
 void ShowCardHolderListReport() {
-    const auto& holders = M().ListKlSkid;
+    const auto& holders = TheModel().ListKlSkid;
     if (holders.empty()) {
         ShowInfo(UiLine(674)); // "Список пуст"
         return;
     }
     PrepareReportComponents();
     BindHolderListDataSet();
-    Report& r = RC().frxReport_SpisDK;
-    RC().frxUserDataSet_SpisDK.RangeEndCount = int(holders.size());
+    Report& r = TheReportComponents().frxReport_SpisDK;
+    TheReportComponents().frxUserDataSet_SpisDK.RangeEndCount = int(holders.size());
     r.ReportName = UiLine(1111); // "Список Дисконтных Карт"
     SetReportVariables(r);
     const CardListTotals t = CardHolderListTotals();

@@ -33,7 +33,9 @@ MasterDetailCursor g_stopList;
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 // A whole cash day within the period (the day's number against the day of
 // the period's start, so a period starting in the morning keeps that day).
-bool CashDayInPeriod(qint32 kasDen) { return kasDen >= std::floor(D().PeriodStart) && kasDen <= D().PeriodEnd; }
+bool CashDayInPeriod(qint32 kasDen) {
+    return kasDen >= std::floor(TheDialogExchange().PeriodStart) && kasDen <= TheDialogExchange().PeriodEnd;
+}
 
 void Prepare(Report& r, ReportDataSet& ds, int rows, int nameLine) {
     ds.RangeEndCount = rows;
@@ -46,14 +48,15 @@ CashCloseTotals& CashTotalsOfReport() { return g_totals; }
 
 const OwnedList<AListZDen>& DayClosesOfPeriod(OwnedList<AListZDen>& db) {
     if (!IsNetworkMode())
-        return M().ListZDen;
+        return TheModel().ListZDen;
     FreeRecordList(db);
-    LoadDayClosesFromDb(db, std::floor(D().PeriodStart), D().PeriodEnd, S().CurZavedId, DBG().CompId);
+    LoadDayClosesFromDb(db, std::floor(TheDialogExchange().PeriodStart), TheDialogExchange().PeriodEnd,
+                        TheSettings().CurZavedId, TheDbGlobals().CompId);
     return db;
 }
 
 void BuildShortCloseRows(const OwnedList<AListZDen>* closes) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch);
     g_totals = CashCloseTotals();
     int n = 0;
@@ -79,8 +82,8 @@ void BuildShortCloseRows(const OwnedList<AListZDen>* closes) {
 }
 
 void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
-    Model& m = M();
-    const Settings& s = S();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
     const OwnedList<AListZDen>& list = closes ? *closes : m.ListZDen;
     FreeRecordList(m.ListOtch);
     FreeRecordList(m.ListOtch2);
@@ -130,7 +133,7 @@ void BuildMediumCloseRows(const OwnedList<AListZDen>* closes) {
 }
 
 void BuildFullCloseTotals() {
-    Model& m = M();
+    Model& m = TheModel();
     g_totals = CashCloseTotals();
     // ListKasPeriod holds the report's own copies: dropping some frees
     // nothing the history or the shift still use.
@@ -153,8 +156,8 @@ void BuildFullCloseTotals() {
 }
 
 void BuildStopListRows() {
-    Model& m = M();
-    const Settings& s = S();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
     FreeRecordList(m.ListOtch);
     FreeRecordList(m.ListOtch2);
     g_totals = CashCloseTotals();
@@ -190,7 +193,7 @@ void BuildStopListRows() {
 }
 
 void BuildRemovedDishRows(const OwnedList<AListUdalBl>* removals) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch);
     for (const auto& u : removals ? *removals : m.ListUdalBl) {
         if (!InReportPeriod(u->DatUdl))
@@ -208,7 +211,7 @@ void BuildRemovedDishRows(const OwnedList<AListUdalBl>* removals) {
 }
 
 void BuildReturnRows(const OwnedList<AListVozvBl>* returns) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch);
     for (const auto& v : returns ? *returns : m.ListVozvBl) {
         if (!InReportPeriod(v->DAT))
@@ -255,8 +258,8 @@ constexpr ReportRowFields kStopListDishRows{false, 5, {}};
 } // namespace
 
 void BindCashCloseDataSets() {
-    ReportComponents& rc = RC();
-    Model& m = M();
+    ReportComponents& rc = TheReportComponents();
+    Model& m = TheModel();
     g_medium.bind(
         rc.frxUserDataSet_SrednKas, rc.frxUserDataSet_SrednKas2, m.ListOtch2, m.ListOtch,
         [](const AListOtch& r) { return qint64(r.ID); }, [](const AListOtch& r) { return qint64(r.ID); }, kCloseRows,
@@ -275,7 +278,7 @@ void BindCashCloseDataSets() {
 
 void AppendCheckPages(PreparedReport& out, const OwnedList<AListKas>& records) {
     constexpr double kPageW = 210, kPageH = 297, kMargin = 10, kColumnW = 95, kGap = 4;
-    Report& check = RC().frxReport_ChekZal;
+    Report& check = TheReportComponents().frxReport_ChekZal;
     PreparedPage* page = nullptr;
     int column = 0;
     double y = kMargin;
@@ -338,7 +341,7 @@ void AppendCheckPages(PreparedReport& out, const OwnedList<AListKas>& records) {
 void SetCloseSumVariables(Report& r, const char* cashMemo, const char* cashlessMemo) {
     SetReportText(r, "summ", MoneyText(g_totals.sum));
     SetReportText(r, "av", MoneyText(g_totals.advances));
-    const bool ways = S().IspSposOpl;
+    const bool ways = TheSettings().IspSposOpl;
     r.setVisible(QString::fromLatin1(cashMemo), ways);
     r.setVisible(QString::fromLatin1(cashlessMemo), ways);
     if (ways) {
@@ -348,19 +351,19 @@ void SetCloseSumVariables(Report& r, const char* cashMemo, const char* cashlessM
 }
 
 void LinkBar_KasItems2Click() {
-    D().DialogMode = 0;
+    TheDialogExchange().DialogMode = 0;
     if (!ChooseReportPeriodDialog())
         return;
     ReportCashDayPeriod();
     OwnedList<AListZDen> db;
     BuildShortCloseRows(&DayClosesOfPeriod(db));
-    if (M().ListOtch.empty()) {
+    if (TheModel().ListOtch.empty()) {
         ShowInfo(UiLine(UiLineId::NoSalesInPeriod));
         return;
     }
     PrepareReportComponents();
-    Report& r = RC().frxReport_KratKas;
-    Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 225);
+    Report& r = TheReportComponents().frxReport_KratKas;
+    Prepare(r, TheReportComponents().frxUserDataSet_Otch, int(TheModel().ListOtch.size()), 225);
     SetCloseSumVariables(r, "Memo20", "Memo21");
     PrintOrPreviewReport(r);
 }
@@ -373,15 +376,15 @@ void LinkBar_KasItems4Click() {
         return;
     OwnedList<AListZDen> db;
     BuildMediumCloseRows(&DayClosesOfPeriod(db));
-    if (M().ListOtch2.empty()) {
+    if (TheModel().ListOtch2.empty()) {
         ShowInfo(UiLine(UiLineId::NoSalesInPeriod));
         return;
     }
     PrepareReportComponents();
     g_medium.reset();
-    Report& r = RC().frxReport_SrednKas;
-    RC().frxUserDataSet_SrednKas2.RangeEndCount = int(M().ListOtch.size());
-    Prepare(r, RC().frxUserDataSet_SrednKas, int(M().ListOtch2.size()), 226);
+    Report& r = TheReportComponents().frxReport_SrednKas;
+    TheReportComponents().frxUserDataSet_SrednKas2.RangeEndCount = int(TheModel().ListOtch.size());
+    Prepare(r, TheReportComponents().frxUserDataSet_SrednKas, int(TheModel().ListOtch2.size()), 226);
     SetCloseSumVariables(r, "Memo22", "Memo23");
     PrintOrPreviewReport(r);
 }
@@ -394,17 +397,17 @@ void LinkBar_KasItems6Click() {
     if (SelectReportPeriod(c))
         return;
     BuildFullCloseTotals();
-    Model& m = M();
+    Model& m = TheModel();
     if (m.ListKasPeriod.empty())
         return;
     PrepareReportComponents();
-    Report& r = RC().frxReport_PolnVivod;
-    Prepare(r, RC().frxUserDataSet_PolnVivod, int(m.ListKasPeriod.size()), 227);
+    Report& r = TheReportComponents().frxReport_PolnVivod;
+    Prepare(r, TheReportComponents().frxUserDataSet_PolnVivod, int(m.ListKasPeriod.size()), 227);
     SetReportText(r, "sk", MoneyText(g_totals.discount));
     SetReportText(r, "ob", MoneyText(g_totals.service));
     SetReportText(r, "av", MoneyText(g_totals.advances));
     SetReportText(r, "aa", MoneyText(g_totals.sum));
-    const bool ways = S().IspSposOpl;
+    const bool ways = TheSettings().IspSposOpl;
     r.setVisible(QStringLiteral("Memo_nalnn"), ways);
     r.setVisible(QStringLiteral("Memo_beznalbn"), ways);
     if (ways) {
@@ -413,55 +416,56 @@ void LinkBar_KasItems6Click() {
     }
     // Every check is filled into the hall check's layout and its pages follow
     // the report's own.
-    r.AfterPrepare = [](PreparedReport& out) { AppendCheckPages(out, M().ListKasPeriod); };
+    r.AfterPrepare = [](PreparedReport& out) { AppendCheckPages(out, TheModel().ListKasPeriod); };
     PrintOrPreviewReport(r);
     r.AfterPrepare = {};
 }
 
 void LinkBar_ZakPoBlItems4Click() {
-    if (!S().IspStopList)
+    if (!TheSettings().IspStopList)
         return;
     BuildStopListRows();
-    if (M().ListOtch.empty())
+    if (TheModel().ListOtch.empty())
         return;
     PrepareReportComponents();
     g_stopList.reset();
-    Report& r = RC().frxReport_OtchSL;
-    RC().frxUserDataSet_OtchSL2.RangeEndCount = int(M().ListOtch.size());
-    Prepare(r, RC().frxUserDataSet_OtchSL, int(M().ListOtch2.size()), 519);
+    Report& r = TheReportComponents().frxReport_OtchSL;
+    TheReportComponents().frxUserDataSet_OtchSL2.RangeEndCount = int(TheModel().ListOtch.size());
+    Prepare(r, TheReportComponents().frxUserDataSet_OtchSL, int(TheModel().ListOtch2.size()), 519);
     SetReportText(r, "DatZ", FormatDateTimeDMYHMS(ServerNow()));
     SetReportText(r, "aa", MoneyText(g_totals.stopList));
     PrintOrPreviewReport(r);
 }
 
 void LinkBar_ZakPoBlItems3Click() {
-    D().DialogMode = 0;
+    TheDialogExchange().DialogMode = 0;
     if (!ChooseReportPeriodDialog())
         return;
     OwnedList<AListUdalBl> db;
     if (IsNetworkMode())
-        LoadRemovedDishesFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+        LoadRemovedDishesFromDb(db, TheDialogExchange().PeriodStart, TheDialogExchange().PeriodEnd,
+                                TheSettings().CurZavedId);
     BuildRemovedDishRows(IsNetworkMode() ? &db : nullptr);
-    if (M().ListOtch.empty())
+    if (TheModel().ListOtch.empty())
         return;
-    Report& r = RC().frxReport_UdalBl;
+    Report& r = TheReportComponents().frxReport_UdalBl;
     PrepareReportComponents();
-    Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 450);
+    Prepare(r, TheReportComponents().frxUserDataSet_Otch, int(TheModel().ListOtch.size()), 450);
     PrintOrPreviewReport(r);
 }
 
 void LinkBar_ZakPoBlItems5Click() {
-    D().DialogMode = 0;
+    TheDialogExchange().DialogMode = 0;
     if (!ChooseReportPeriodDialog())
         return;
     OwnedList<AListVozvBl> db;
     if (IsNetworkMode())
-        LoadReturnsFromDb(db, D().PeriodStart, D().PeriodEnd, S().CurZavedId);
+        LoadReturnsFromDb(db, TheDialogExchange().PeriodStart, TheDialogExchange().PeriodEnd, TheSettings().CurZavedId);
     BuildReturnRows(IsNetworkMode() ? &db : nullptr);
-    if (M().ListOtch.empty())
+    if (TheModel().ListOtch.empty())
         return;
     PrepareReportComponents();
-    Report& r = RC().frxReport_VozvTov;
-    Prepare(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), 1453);
+    Report& r = TheReportComponents().frxReport_VozvTov;
+    Prepare(r, TheReportComponents().frxUserDataSet_Otch, int(TheModel().ListOtch.size()), 1453);
     PrintOrPreviewReport(r);
 }

@@ -35,7 +35,7 @@ namespace {
 constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
 
 QString StationName(qint32 id) {
-    for (const auto& k : M().ListKuh)
+    for (const auto& k : TheModel().ListKuh)
         if (k->ID == id)
             return k->Povar;
     return {};
@@ -50,10 +50,10 @@ QString DayClosePeriodText(const AListZDen& z) {
 }
 
 void CollectDayCloseRows(const AListZDen& close) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListUdalBlZDen);
     if (IsNetworkMode()) {
-        LoadRemovedDishesFromDb(m.ListUdalBlZDen, close.VremNach, close.VremZkr, S().CurZavedId);
+        LoadRemovedDishesFromDb(m.ListUdalBlZDen, close.VremNach, close.VremZkr, TheSettings().CurZavedId);
         return;
     }
     for (const auto& u : m.ListUdalBl) {
@@ -64,8 +64,8 @@ void CollectDayCloseRows(const AListZDen& close) {
 }
 
 void BuildDayCloseRows(const AListZDen& close) {
-    Model& m = M();
-    const Settings& s = S();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
     BuildDishSalesTotals(true);
     FreeRecordList(m.ListOtchOtv);
     AListOtch* run = nullptr;
@@ -108,7 +108,7 @@ void BuildDayCloseRows(const AListZDen& close) {
 }
 
 void FreeDayCloseRows() {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch);
     FreeRecordList(m.ListOtch2);
     FreeRecordList(m.ListOtchOtv);
@@ -133,8 +133,8 @@ constexpr ReportField<AListOtch> kDishFields[] = {
     {"cenas",
      [](const AListOtch& r) {
          QString t = MoneyText(r.Cena);
-         if (S().Dob_DE)
-             t += QLatin1Char(' ') + S().Dob_DE_Text;
+         if (TheSettings().Dob_DE)
+             t += QLatin1Char(' ') + TheSettings().Dob_DE_Text;
          return t;
      }},
 };
@@ -154,8 +154,8 @@ constexpr ReportField<AListUdalBl> kRemovedFields[] = {
 } // namespace
 
 void BindDayCloseDataSets() {
-    ReportComponents& rc = RC();
-    Model& m = M();
+    ReportComponents& rc = TheReportComponents();
+    Model& m = TheModel();
     BindReportRows(rc.frxUserDataSet_Otvetstv, m.ListOtchOtv, kResponsibleRows);
     BindReportRows(rc.frxUserDataSet_Bludo, m.ListOtchBl, kDishRows);
     BindReportRows(rc.frxUserDataSet_Rabotn, m.ListOtch2, WorkerRowFields());
@@ -164,7 +164,7 @@ void BindDayCloseDataSets() {
 
 void PrintDayCloseReport(const AListZDen& z) {
     PrepareReportComponents();
-    ReportComponents& rc = RC();
+    ReportComponents& rc = TheReportComponents();
     Report& r = rc.frxReport_ZakitKassi;
     r.ReportName = UiLine(UiLineId::BalanceReport);
     SetReportVariables(r);
@@ -185,10 +185,10 @@ void PrintDayCloseReport(const AListZDen& z) {
         SetReportText(r, name, MoneyText(value));
     SetReportText(r, "ZakKs", z.Zakril);
     BuildDayCloseRows(z);
-    rc.frxUserDataSet_Otvetstv.RangeEndCount = int(M().ListOtchOtv.size());
-    rc.frxUserDataSet_Bludo.RangeEndCount = int(M().ListOtchBl.size());
-    rc.frxUserDataSet_Rabotn.RangeEndCount = int(M().ListOtch2.size());
-    rc.frxUserDataSet_UdalBl.RangeEndCount = int(M().ListUdalBlZDen.size());
+    rc.frxUserDataSet_Otvetstv.RangeEndCount = int(TheModel().ListOtchOtv.size());
+    rc.frxUserDataSet_Bludo.RangeEndCount = int(TheModel().ListOtchBl.size());
+    rc.frxUserDataSet_Rabotn.RangeEndCount = int(TheModel().ListOtch2.size());
+    rc.frxUserDataSet_UdalBl.RangeEndCount = int(TheModel().ListUdalBlZDen.size());
     try {
         PrintOrPreviewReport(r);
     } catch (...) {
@@ -209,8 +209,8 @@ QString DayCloseWorkbookName(const AListZDen& z, bool first) {
 }
 
 int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     sheet.setFontName(ReportFontName());
     const double widths[] = {32, 12, 12, 12, 5, 14, 17, 7};
     for (int c = 0; c < 8; ++c)
@@ -227,7 +227,7 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
         st.wrap = wrap;
         st.hAlign = HAlign::Right;
         st.vAlign = VAlign::Centre;
-        st.numberFormat = MoneyNumberFormat(unit && S().Dob_DE ? S().Dob_DE_Text : QString());
+        st.numberFormat = MoneyNumberFormat(unit && TheSettings().Dob_DE ? TheSettings().Dob_DE_Text : QString());
         sheet.setNumber(row, 4, RoundMoney(value), st);
     };
     cell(1, 1, s.Name_Zavd, 12, kCentre, true, false);
@@ -347,7 +347,7 @@ int FillDayCloseSheet(Spreadsheet& sheet, const AListZDen& z) {
 }
 
 QString MakeDayCloseWorkbook(const AListZDen& z, bool first, QString* error) {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogText2.clear();
     QString path;
     QString reason;
@@ -372,15 +372,15 @@ QString MakeDayCloseWorkbook(const AListZDen& z, bool first, QString* error) {
     // Shown in the program's sheet window (which names the file) or printed
     // with the program's own rendering; a workbook that is not on the screen
     // is told where it was saved.
-    const bool onScreen = S().VivodEkran;
-    const bool done = ExcelStart() && ShowOrPrintSheet(sheet, path, onScreen, S().PrinterOtchet);
+    const bool onScreen = TheSettings().VivodEkran;
+    const bool done = ExcelStart() && ShowOrPrintSheet(sheet, path, onScreen, TheSettings().PrinterOtchet);
     if (!onScreen || !done)
         ShowInfo(ProgramText(ProgramTextId::FileSavedAt).arg(QDir::toNativeSeparators(path)), false);
     return path;
 }
 
 QString ShowDayCloseReport(const AListZDen& close, bool first) {
-    if (S().ZK2) {
+    if (TheSettings().ZK2) {
         PrintDayCloseReport(close);
         return {};
     }
@@ -391,12 +391,12 @@ void ShowEarlierDayClose(const QDate& cashDate, int shift) {
     const qint32 day = qint32(std::floor(ToDateTime(QDateTime(cashDate, QTime(0, 0)))));
     OwnedList<AListZDen> db;
     if (IsNetworkMode())
-        LoadDayClosesFromDb(db, day, day, S().CurZavedId, DBG().CompId);
-    for (const auto& z : IsNetworkMode() ? db : M().ListZDen) {
+        LoadDayClosesFromDb(db, day, day, TheSettings().CurZavedId, TheDbGlobals().CompId);
+    for (const auto& z : IsNetworkMode() ? db : TheModel().ListZDen) {
         if (z->KasDen != day || z->Smena != shift)
             continue;
-        D().PeriodStart = z->VremNach;
-        D().PeriodEnd = z->VremZkr;
+        TheDialogExchange().PeriodStart = z->VremNach;
+        TheDialogExchange().PeriodEnd = z->VremZkr;
         const AListZDen close = *z;
         // The checks of that close, as the close counted them: this
         // workstation's (a close without sales is shown all the same).

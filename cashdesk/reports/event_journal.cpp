@@ -56,7 +56,7 @@ bool AddRow(TDateTime time, const QString& workstation, const QString& action, c
     r->PokV[2] = action.trimmed();
     r->PokV[3] = PhotoLogPicture(folder, time);
     const bool picture = !r->PokV[3].isEmpty();
-    M().ListOtch.push_back(std::move(r));
+    TheModel().ListOtch.push_back(std::move(r));
     return picture;
 }
 } // namespace
@@ -76,14 +76,15 @@ QString PhotoLogPicture(const QString& folder, TDateTime time) {
 }
 
 bool BuildJournalRows() {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch);
     const QString folder = PhotoLogFolderAsIs();
-    const DialogExchange& d = D();
+    const DialogExchange& d = TheDialogExchange();
     bool pictures = false;
     if (IsNetworkMode()) {
-        const Settings& s = S();
-        const auto rows = LoadJournalRows(d.PeriodStart, d.PeriodEnd, s.CurZavedId, s.LogSvoi ? DBG().CompId : 0);
+        const Settings& s = TheSettings();
+        const auto rows =
+            LoadJournalRows(d.PeriodStart, d.PeriodEnd, s.CurZavedId, s.LogSvoi ? TheDbGlobals().CompId : 0);
         for (const JournalDbRow& row : rows) {
             QString action = Joined(LogEventText(row.code), QStringLiteral(": "),
                                     JournalObjectText(row.code, row.tableCode, row.objectId));
@@ -115,10 +116,12 @@ constexpr ReportField<AListOtch> kJournalFields[] = {
 constexpr ReportRowFields kJournalRows{false, 0, kJournalFields};
 } // namespace
 
-void BindJournalDataSet() { BindReportRows(RC().frxUserDataSet_Log, M().ListOtch, kJournalRows); }
+void BindJournalDataSet() {
+    BindReportRows(TheReportComponents().frxUserDataSet_Log, TheModel().ListOtch, kJournalRows);
+}
 
 void PrintLogReport(Report& report) {
-    RC().frxUserDataSet_Log.RangeEndCount = int(M().ListOtch.size());
+    TheReportComponents().frxUserDataSet_Log.RangeEndCount = int(TheModel().ListOtch.size());
     report.ReportName = UiLine(UiLineId::EventJournal);
     SetReportVariables(report);
     SetReportVariable(QStringLiteral("Comp"), UiLine(676), report); // "ID программы"
@@ -129,13 +132,13 @@ void PrintLogReport(Report& report) {
 }
 
 void LinkBar_FasReportItems8Click() {
-    FreeRecordList(M().ListOtch);
-    D().DialogMode = 7;
+    FreeRecordList(TheModel().ListOtch);
+    TheDialogExchange().DialogMode = 7;
     if (!ChooseReportPeriodDialog())
         return;
     PrepareReportComponents();
     const bool pictures = BuildJournalRows();
-    if (!M().ListOtch.empty())
-        PrintLogReport(pictures ? RC().frxReportFotoLog : RC().frxReportLog);
-    FreeRecordList(M().ListOtch);
+    if (!TheModel().ListOtch.empty())
+        PrintLogReport(pictures ? TheReportComponents().frxReportFotoLog : TheReportComponents().frxReportLog);
+    FreeRecordList(TheModel().ListOtch);
 }

@@ -28,8 +28,8 @@ QString NumberText(double x) {
 } // namespace
 
 int FillMenuSheet(Spreadsheet& sheet) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     sheet.setFontName(ReportFontName());
     ExcelSetCell(sheet, 1, 2, s.Name_Firm, false, true, kLeft, 12);
     ExcelSetCell(sheet, 1, 4, FormatDateLong(ServerNow()), false, true, kRight, 12);
@@ -67,7 +67,7 @@ int FillMenuSheet(Spreadsheet& sheet) {
             sheet.setBorders(row, 2, row, 4, BorderFromExcel(1));
         }
     }
-    SB().ProgressPos = 100;
+    TheStatusState().ProgressPos = 100;
     const std::pair<QString, QString> signatories[] = {{s.Dolz1, s.FIO1}, {s.Dolz2, s.FIO2}, {s.Dolz3, s.FIO3}};
     for (const auto& [post, name] : signatories) {
         if (post.isEmpty())
@@ -82,18 +82,18 @@ int FillMenuSheet(Spreadsheet& sheet) {
 void LinkBar_KasItems9Click() {
     ClickBeep();
     int n = 0;
-    for (const auto& tip : M().ListTip)
+    for (const auto& tip : TheModel().ListTip)
         n += int(tip->Bludi.size());
     if (n == 0 || !ExcelStart())
         return;
     ProgressStart();
-    SB().ProgressStepSize = 100.0 / n;
+    TheStatusState().ProgressStepSize = 100.0 / n;
     if (TAForm1* w = AForm1(); w && w->StatusPanel1)
         w->StatusPanel1->setText(UiLine(20)); // "Формирование меню"
     Spreadsheet sheet;
     const int row = FillMenuSheet(sheet);
     try {
-        ExcelFinish(sheet, false, row, S().PrinterOtchet);
+        ExcelFinish(sheet, false, row, TheSettings().PrinterOtchet);
     } catch (const std::exception& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);
     }

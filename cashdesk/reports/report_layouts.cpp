@@ -440,7 +440,7 @@ void InstallJournalLayouts(ReportComponents& rc) {
 } // namespace
 
 void PrepareReportComponents() {
-    ReportComponents& rc = RC();
+    ReportComponents& rc = TheReportComponents();
     BindReportDataSets();
     if (g_prepared == &rc && !rc.frxReport_VseZakz.layout().pages.empty())
         return;

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-bool InReportPeriod(TDateTime t) { return D().PeriodStart <= t && t <= D().PeriodEnd; }
+bool InReportPeriod(TDateTime t) { return TheDialogExchange().PeriodStart <= t && t <= TheDialogExchange().PeriodEnd; }
 
 bool IsCheckInPeriod(const AListKas& k) { return k.NChek > 0 && InReportPeriod(k.Dat); }
 

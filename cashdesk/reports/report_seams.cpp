@@ -16,7 +16,7 @@ namespace {
 ReportPeriodSeams g_seams;
 
 void CopyChecksOfPeriod(const OwnedList<AListKas>& from, OwnedList<AListKas>& into) {
-    const DialogExchange& d = D();
+    const DialogExchange& d = TheDialogExchange();
     for (const auto& k : from) {
         if (k->Dat < d.PeriodStart || k->Dat > d.PeriodEnd)
             continue;
@@ -31,7 +31,7 @@ ReportPeriodSeams& ReportSeams() { return g_seams; }
 void ResetReportSeams() { g_seams = ReportPeriodSeams(); }
 
 void CopyChecksOfPeriodFromHistory() {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListKasPeriod);
     CopyChecksOfPeriod(m.ListKasIstr, m.ListKasPeriod);
     CopyChecksOfPeriod(m.ListKas, m.ListKasPeriod);
@@ -43,7 +43,7 @@ bool ChooseReportPeriodDialog() {
     if (g_seams.showPeriodDialog)
         return g_seams.showPeriodDialog();
     ShowPeriodDialog();
-    return D().DialogOk;
+    return TheDialogExchange().DialogOk;
 }
 
 bool SelectReportPeriod(const PeriodChoice& choice) {

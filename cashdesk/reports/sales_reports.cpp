@@ -57,7 +57,7 @@ TDateTime DayStart(const QDate& d) { return ToDateTime(QDateTime(d, QTime(0, 0))
 // Runs of consecutive checks with the same key; label(groupDate, first, last).
 void BuildRuns(const std::function<qint64(TDateTime)>& keyOf,
                const std::function<QString(TDateTime, bool, bool)>& label) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch2);
     if (m.ListKasPeriod.empty())
         return;
@@ -84,7 +84,7 @@ void BuildRuns(const std::function<qint64(TDateTime)>& keyOf,
 
 // The fixed rows of the hour and weekday groupings.
 void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)>& rowOf) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch2);
     for (const QString& n : names) {
         auto r = NewRow();
@@ -114,8 +114,8 @@ void ShowReport(Report& r, ReportDataSet& ds, int rows, const QString& name) {
 SalesTotals& ReportTotals() { return g_totals; }
 
 void BuildAllOrdersRows() {
-    Model& m = M();
-    const Settings& s = S();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
     FreeRecordList(m.ListOtch);
     g_totals = SalesTotals();
     int n = 0;
@@ -148,8 +148,9 @@ QString WeekLabel(TDateTime t, bool firstGroup, bool lastGroup) {
     const QDate d = DateOf(t);
     const QDate monday = d.addDays(1 - d.dayOfWeek());
     const QDate sunday = monday.addDays(6);
-    const QString from = firstGroup ? FormatDateTimeDMYHMS(D().PeriodStart) : DateToStr(DayStart(monday));
-    const QString to = lastGroup ? FormatDateTimeDMYHMS(D().PeriodEnd) : DateToStr(DayStart(sunday));
+    const QString from =
+        firstGroup ? FormatDateTimeDMYHMS(TheDialogExchange().PeriodStart) : DateToStr(DayStart(monday));
+    const QString to = lastGroup ? FormatDateTimeDMYHMS(TheDialogExchange().PeriodEnd) : DateToStr(DayStart(sunday));
     return from + QStringLiteral(" - ") + to;
 }
 
@@ -157,8 +158,9 @@ QString MonthLabel(TDateTime t, bool firstGroup, bool lastGroup) {
     const QDate d = DateOf(t);
     const QDate firstDay(d.year(), d.month(), 1);
     const QDate lastDay = firstDay.addMonths(1).addDays(-1);
-    const QString from = firstGroup ? FormatDateTimeDMYHMS(D().PeriodStart) : DateToStr(DayStart(firstDay));
-    const QString to = lastGroup ? FormatDateTimeDMYHMS(D().PeriodEnd) : DateToStr(DayStart(lastDay));
+    const QString from =
+        firstGroup ? FormatDateTimeDMYHMS(TheDialogExchange().PeriodStart) : DateToStr(DayStart(firstDay));
+    const QString to = lastGroup ? FormatDateTimeDMYHMS(TheDialogExchange().PeriodEnd) : DateToStr(DayStart(lastDay));
     return from + QStringLiteral(" - ") + to;
 }
 
@@ -179,8 +181,8 @@ void BuildHourRows() {
     for (int h = 0; h < 24; ++h)
         names << QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
     BuildFixedRows(names, [](TDateTime t) { return FromDateTime(t).time().hour(); });
-    if (!D().PeriodShowAll) {
-        auto& rows = M().ListOtch2;
+    if (!TheDialogExchange().PeriodShowAll) {
+        auto& rows = TheModel().ListOtch2;
         rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto& r) { return r->Cena <= 0; }), rows.end());
     }
 }
@@ -193,12 +195,12 @@ void BuildWeekdayRows() {
 }
 
 void BuildCashDayRows() {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch2);
     OwnedList<AListZDen> db;
-    const double from = std::floor(D().PeriodStart);
+    const double from = std::floor(TheDialogExchange().PeriodStart);
     for (const auto& z : DayClosesOfPeriod(db)) {
-        if (z->KasDen < from || z->KasDen > D().PeriodEnd)
+        if (z->KasDen < from || z->KasDen > TheDialogExchange().PeriodEnd)
             continue;
         auto r = NewRow();
         r->PokV[0] =
@@ -234,7 +236,7 @@ QString GroupingWord(int grouping) {
 }
 
 void BuildLastHoursRows(TDateTime now) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch2);
     const QDateTime n = FromDateTime(now);
     const QDateTime end = QDateTime(n.date(), QTime(n.time().hour(), 0)).addSecs(3600);
@@ -257,7 +259,7 @@ void BuildLastHoursRows(TDateTime now) {
 }
 
 void BuildDishSalesTotals(bool sortByRole) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch);
     g_totals.sum = 0;
     g_totals.profit = 0;
@@ -313,7 +315,7 @@ void BuildDishSalesTotals(bool sortByRole) {
 }
 
 void BuildWorkerTotals() {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch2);
     g_totals.sum = 0;
     g_totals.service = 0;
@@ -375,9 +377,9 @@ qint64 ResponsibleKey(const AListOtch& row) {
 }
 
 QString ResponsibleName(qint32 role, qint32 station) {
-    QString name = role >= 0 && role < 4 ? M().RoleNames[role] : QString();
+    QString name = role >= 0 && role < 4 ? TheModel().RoleNames[role] : QString();
     if (role == RoleKitchen && station > 0) {
-        for (const auto& kuh : M().ListKuh)
+        for (const auto& kuh : TheModel().ListKuh)
             if (kuh->ID == station) {
                 name += QStringLiteral(" - ") + kuh->Povar;
                 break;
@@ -387,7 +389,7 @@ QString ResponsibleName(qint32 role, qint32 station) {
 }
 
 void BuildResponsibleGroups() {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch2);
     for (const auto& r : m.ListOtch) {
         auto d = NewRow();
@@ -467,8 +469,8 @@ constexpr ReportRowFields kResponsibleDishRows{false, 0, kResponsibleDishFields}
 } // namespace
 
 void BindSalesDataSets() {
-    ReportComponents& rc = RC();
-    Model& m = M();
+    ReportComponents& rc = TheReportComponents();
+    Model& m = TheModel();
     BindReportRows(rc.frxUserDataSet_Otch, m.ListOtch, kSalesRows);
     BindReportRows(rc.frxUserDataSet_Diagr, m.ListOtch2, kGroupRows);
     g_responsible.bind(rc.frxUserDataSet2, rc.frxUserDataSet3, m.ListOtch, m.ListOtch2, ResponsibleKey, ResponsibleKey,
@@ -478,7 +480,7 @@ void BindSalesDataSets() {
 void SetAllOrdersVariables(Report& r) {
     SetReportText(r, "summ", MoneyText(g_totals.sum));
     SetReportText(r, "av", MoneyText(g_totals.advances));
-    const bool ways = S().IspSposOpl;
+    const bool ways = TheSettings().IspSposOpl;
     r.setVisible(QStringLiteral("Memo20"), ways);
     r.setVisible(QStringLiteral("Memo21"), ways);
     if (ways) {
@@ -489,7 +491,7 @@ void SetAllOrdersVariables(Report& r) {
 
 void SetGroupedVariables(Report& r, int grouping) {
     double kol = 0, sk = 0, ob = 0, aa = 0;
-    for (const auto& row : M().ListOtch2) {
+    for (const auto& row : TheModel().ListOtch2) {
         kol = RoundQty(kol + row->Kol);
         sk = RoundMoney(sk + row->Skidka);
         ob = RoundMoney(ob + row->Obsluz);
@@ -517,7 +519,7 @@ void SetDishVariables(Report& r) {
 void SetWorkerVariables(Report& r) {
     double skol = 0;
     std::array<double, 4> otv{}, otvBS{};
-    for (const auto& row : M().ListOtch2) {
+    for (const auto& row : TheModel().ListOtch2) {
         skol += row->Kol;
         for (int i = 0; i < 4; ++i) {
             otv[i] = RoundMoney(otv[i] + row->Otv[i]);
@@ -546,11 +548,12 @@ void LinkBar_FasReportItems1Click() {
     if (SelectReportPeriod(c))
         return;
     BuildAllOrdersRows();
-    if (M().ListOtch.empty())
+    if (TheModel().ListOtch.empty())
         return;
     PrepareReportComponents();
-    Report& r = RC().frxReport_VseZakz;
-    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(UiLineId::AllOrders));
+    Report& r = TheReportComponents().frxReport_VseZakz;
+    ShowReport(r, TheReportComponents().frxUserDataSet_Otch, int(TheModel().ListOtch.size()),
+               UiLine(UiLineId::AllOrders));
     SetAllOrdersVariables(r);
     PrintOrPreviewReport(r);
 }
@@ -560,13 +563,13 @@ void LinkBar_FasReportItems2Click() {
     c.offerGrouping = 1;
     if (SelectReportPeriod(c))
         return;
-    const int grouping = D().PeriodGrouping;
+    const int grouping = TheDialogExchange().PeriodGrouping;
     BuildGroupedRows(grouping);
-    if (M().ListOtch2.empty())
+    if (TheModel().ListOtch2.empty())
         return;
     PrepareReportComponents();
-    Report& r = RC().frxReport_Obs;
-    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()),
+    Report& r = TheReportComponents().frxReport_Obs;
+    ShowReport(r, TheReportComponents().frxUserDataSet_Diagr, int(TheModel().ListOtch2.size()),
                UiLine(UiLineId::OrdersBy) + QLatin1Char(' ') + GroupingWord(grouping));
     SetGroupedVariables(r, grouping);
     PrintOrPreviewReport(r);
@@ -576,16 +579,17 @@ void LinkBar_FasReportItems3Click() {
     // The checks of the last two days, in both modes, so the hours never show
     // what an earlier report left in the list.
     const TDateTime now = ServerNow();
-    D().PeriodStart = now - 2;
-    D().PeriodEnd = now;
+    TheDialogExchange().PeriodStart = now - 2;
+    TheDialogExchange().PeriodEnd = now;
     PeriodChoice c;
     c.askPeriod = 0;
     if (SelectReportPeriod(c))
         return;
     BuildLastHoursRows(now);
     PrepareReportComponents();
-    Report& r = RC().frxReport_Obs;
-    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(122)); // "Часовые заказы за последние…"
+    Report& r = TheReportComponents().frxReport_Obs;
+    ShowReport(r, TheReportComponents().frxUserDataSet_Diagr, int(TheModel().ListOtch2.size()),
+               UiLine(122)); // "Часовые заказы за последние…"
     SetGroupedVariables(r, -1);
     PrintOrPreviewReport(r);
 }
@@ -598,7 +602,7 @@ bool LoadDishRows(bool sortByRole) {
     if (SelectReportPeriod(c))
         return false;
     BuildDishSalesTotals(sortByRole);
-    if (M().ListOtch.empty()) {
+    if (TheModel().ListOtch.empty()) {
         Stop1241();
         return false;
     }
@@ -610,10 +614,11 @@ void LinkBar_ZakPoBlItems1Click() {
     if (!LoadDishRows(false))
         return;
     if (g_totals.sum >= 0.01 && g_totals.profit > 0.01)
-        SortReportRows(M().ListOtch, 8, false);
+        SortReportRows(TheModel().ListOtch, 8, false);
     PrepareReportComponents();
-    Report& r = RC().frxReport_ZakPoBl;
-    ShowReport(r, RC().frxUserDataSet_Otch, int(M().ListOtch.size()), UiLine(123)); // "Заказы по блюдам"
+    Report& r = TheReportComponents().frxReport_ZakPoBl;
+    ShowReport(r, TheReportComponents().frxUserDataSet_Otch, int(TheModel().ListOtch.size()),
+               UiLine(123)); // "Заказы по блюдам"
     SetDishVariables(r);
     PrintOrPreviewReport(r);
 }
@@ -624,8 +629,9 @@ void LinkBar_ZakPoBlItems2Click() {
     BuildResponsibleGroups();
     PrepareReportComponents();
     g_responsible.reset();
-    Report& r = RC().frxReport_BlpoOtv;
-    ShowReport(r, RC().frxUserDataSet2, int(M().ListOtch.size()), UiLine(415)); // "Заказы по ответственным за…"
+    Report& r = TheReportComponents().frxReport_BlpoOtv;
+    ShowReport(r, TheReportComponents().frxUserDataSet2, int(TheModel().ListOtch.size()),
+               UiLine(415)); // "Заказы по ответственным за…"
     SetReportText(r, "Nk_dt", UiLine(UiLineId::ItemName));
     SetReportText(r, "aa", MoneyText(g_totals.sum));
     SetReportText(r, "rr", MoneyText(g_totals.profit));
@@ -638,13 +644,14 @@ void LinkBar_FasReportItems6Click() {
     if (SelectReportPeriod(c))
         return;
     BuildWorkerTotals();
-    if (M().ListOtch2.empty()) {
+    if (TheModel().ListOtch2.empty()) {
         Stop1241();
         return;
     }
     PrepareReportComponents();
-    Report& r = RC().frxReport_Rabotn;
-    ShowReport(r, RC().frxUserDataSet_Diagr, int(M().ListOtch2.size()), UiLine(UiLineId::OrdersByWorker));
+    Report& r = TheReportComponents().frxReport_Rabotn;
+    ShowReport(r, TheReportComponents().frxUserDataSet_Diagr, int(TheModel().ListOtch2.size()),
+               UiLine(UiLineId::OrdersByWorker));
     SetWorkerVariables(r);
     PrintOrPreviewReport(r);
 }

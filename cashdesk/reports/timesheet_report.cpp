@@ -44,7 +44,7 @@ void AddShift(OwnedList<AListOtch>& rows, const AListTabelVrem& e, TDateTime lea
 // The entries of network mode: the TABEL rows of the period and the open ones.
 OwnedList<AListTabelVrem> NetworkEntries() {
     OwnedList<AListTabelVrem> out;
-    for (const TimesheetRow& row : LoadTimesheetRows(D().PeriodStart, D().PeriodEnd)) {
+    for (const TimesheetRow& row : LoadTimesheetRows(TheDialogExchange().PeriodStart, TheDialogExchange().PeriodEnd)) {
         auto e = std::make_unique<AListTabelVrem>();
         e->ID_OB = row.IDOB;
         e->Naim_OB = row.Name;
@@ -60,7 +60,7 @@ OwnedList<AListTabelVrem> NetworkEntries() {
 } // namespace
 
 void BuildTimesheetRows(const OwnedList<AListTabelVrem>& entries, const OwnedList<AListKas>& checks, TDateTime now) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListOtch);
     FreeRecordList(m.ListOtch2);
     std::map<QString, double> hours; // by name
@@ -101,25 +101,28 @@ void BuildTimesheetRows(const OwnedList<AListTabelVrem>& entries, const OwnedLis
     }
 }
 
-void BindTimesheetDataSet() { BindReportRows(RC().frxUserDataSet_Rabotn, M().ListOtch2, WorkerRowFields()); }
+void BindTimesheetDataSet() {
+    BindReportRows(TheReportComponents().frxUserDataSet_Rabotn, TheModel().ListOtch2, WorkerRowFields());
+}
 
 void LinkBar_FasReportItems7Click() {
-    D().DialogMode = 0;
+    TheDialogExchange().DialogMode = 0;
     if (!ChooseReportPeriodDialog())
         return;
-    Model& m = M();
+    Model& m = TheModel();
     PrepareReportComponents();
     const TDateTime now = ServerNow();
     if (IsNetworkMode()) {
         const OwnedList<AListTabelVrem> entries = NetworkEntries();
-        LoadHistoryForPeriodFromDb(0, 0, 0, 0, 0, 0, QString(), D().PeriodStart, D().PeriodEnd);
+        LoadHistoryForPeriodFromDb(0, 0, 0, 0, 0, 0, QString(), TheDialogExchange().PeriodStart,
+                                   TheDialogExchange().PeriodEnd);
         BuildTimesheetRows(entries, m.ListKasPeriod, now);
     } else {
         BuildTimesheetRows(m.ListTabelVrem, m.ListKasIstr, now);
     }
     if (m.ListOtch.empty() && m.ListOtch2.empty())
         return;
-    ReportComponents& rc = RC();
+    ReportComponents& rc = TheReportComponents();
     rc.frxUserDataSet_Otch.RecNo = 0;
     rc.frxUserDataSet_Otch.RangeEndCount = int(m.ListOtch.size());
     rc.frxUserDataSet_Rabotn.RecNo = 0;

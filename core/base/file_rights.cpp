@@ -11,9 +11,9 @@ constexpr QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QF
 } // namespace
 
 bool InProgramFolder(const QString& path) {
-    if (P().ExeDir.isEmpty() || path.isEmpty())
+    if (ThePaths().ExeDir.isEmpty() || path.isEmpty())
         return false;
-    const QString folder = QDir::cleanPath(QDir(P().ExeDir).absolutePath());
+    const QString folder = QDir::cleanPath(QDir(ThePaths().ExeDir).absolutePath());
     const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     return file.startsWith(folder + QLatin1Char('/'));
 }

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QStringList>
 
-Paths& P() {
+Paths& ThePaths() {
     static Paths paths;
     return paths;
 }
 
 void SetExeDir(const QString& dir) {
-    Paths& p = P();
+    Paths& p = ThePaths();
     QString d = QDir::cleanPath(dir);
     while (d.size() > 1 && d.endsWith('/'))
         d.chop(1);

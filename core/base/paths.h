@@ -10,7 +10,7 @@ struct Paths {
     QString FotoLogDirDefault; // ExeDirBS + "fotolog"
 };
 
-Paths& P();
+Paths& ThePaths();
 
 // Sets the program folder and the folders derived from it (tests point it at
 // a temporary folder). Does not create anything.

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Zav() { return SqlInt(S().CurZavedId); }
+QString Zav() { return SqlInt(TheSettings().CurZavedId); }
 
 quint8 Byte(qint32 v) { return quint8(std::clamp(v, 0, 255)); }
 
@@ -258,7 +258,7 @@ TDateTime DbShiftStart(qint32 comp) {
         DbQuery q(
             QStringLiteral("select ZAKDEN.VREMZKR, COMPI.VERS from ZAKDEN left join COMPI on ZAKDEN.COMP=COMPI.ID "
                            "where ZAKDEN.ID=(select max(ZAKDEN.ID) from ZAKDEN where ZAKDEN.") +
-            DBG().ZavedFilterSql + QStringLiteral(")"));
+            TheDbGlobals().ZavedFilterSql + QStringLiteral(")"));
         if (q.execFirst()) {
             zav = q.realField(QStringLiteral("VREMZKR"));
             vers = q.intField(QStringLiteral("VERS"));
@@ -281,7 +281,7 @@ TDateTime DbShiftStart(qint32 comp) {
 qint32 InsertCashMovement(qint32 comp, TDateTime time, double amount, const QString& text) {
     DbQuery q(QStringLiteral(
         "insert into KASDVIZ (ID_ZAV, COMP, DAT, SUMMA, NAIM) values (:f0, :f1, :f2, :f3, :f4) returning ID"));
-    q.setInt(0, S().CurZavedId);
+    q.setInt(0, TheSettings().CurZavedId);
     q.setInt(1, comp);
     q.setTime(2, time);
     q.setReal(3, RoundMoney(amount));
@@ -354,7 +354,7 @@ DbCashTotals LoadCashTotalsFromDb(qint32 comp, TDateTime start, TDateTime end) {
 
 qint32 FindPaidCheckId(qint32 checkNumber, qint32 day) {
     QString sql = QStringLiteral("select ID, DAT_OPL from STOL where NCHET=") + SqlInt(checkNumber) +
-                  QStringLiteral(" and ") + DBG().ZavedFilterSql;
+                  QStringLiteral(" and ") + TheDbGlobals().ZavedFilterSql;
     if (day >= 10000)
         sql +=
             QStringLiteral(" and DAT_OPL>=") + SqlInt(day) + QStringLiteral(" and DAT_OPL<") + SqlInt(qint64(day) + 1);
@@ -403,7 +403,7 @@ std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<Ret
                    SqlInt(check.ID) + QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
         DbQuery ins(QStringLiteral("insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) "
                                    "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7) returning ID"));
-        ins.setInt(0, S().CurZavedId);
+        ins.setInt(0, TheSettings().CurZavedId);
         ins.setInt(1, comp);
         ins.setInt(2, check.NStol + 1);
         ins.setText(3, QString::number(check.NChek));
@@ -500,7 +500,7 @@ qint32 InsertDayClose(const AListZDen& z, qint32 comp) {
         "CHEKOBSL, GOSTOBSL, SUMMOBSL, SUMMA, NALICH, AVANS, CENIK, CENIB, CENIO, CENIKS, SUMMAZKR, CHEKVNES, VNESENDN, "
         "CHEKIZYT, IZYATDN, ZAKRIL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, "
         ":f14, :f15, :f16, :f17, :f18, :f19, :f20, :f21, :f22, :f23, :f24, :f25, :f26) returning ID"));
-    q.setInt(0, S().CurZavedId);
+    q.setInt(0, TheSettings().CurZavedId);
     q.setInt(1, comp);
     q.setInt(2, z.KasDen);
     q.setInt(3, z.Smena);

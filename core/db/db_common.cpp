@@ -28,22 +28,24 @@ Hooks& H() {
 
 } // namespace
 
-DbGlobals& DBG() {
+DbGlobals& TheDbGlobals() {
     static DbGlobals globals;
     return globals;
 }
 
 void ResetDbGlobals() {
-    DBG() = DbGlobals{};
+    TheDbGlobals() = DbGlobals{};
     H() = Hooks{};
 }
 
-void UpdateZavedFilter() { DBG().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(S().CurZavedId); }
+void UpdateZavedFilter() {
+    TheDbGlobals().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(TheSettings().CurZavedId);
+}
 
-bool IsNetworkMode() { return S().DbMode == 2; }
+bool IsNetworkMode() { return TheSettings().DbMode == 2; }
 
 TDateTime ServerNow() {
-    if (!IsNetworkMode() || S().ServerHost == QLatin1String("127.0.0.1"))
+    if (!IsNetworkMode() || TheSettings().ServerHost == QLatin1String("127.0.0.1"))
         return NowDateTime();
     try {
         if (ConnectionLost())
@@ -67,7 +69,7 @@ void StampChange(const QString& column, TDateTime time) {
     if (column != QLatin1String("DATTU") && column != QLatin1String("DATDK") && column != QLatin1String("DAT"))
         throw DbError(QStringLiteral("Unknown change stamp column ") + column);
     DbExec(QStringLiteral("update or insert into IZMEN (ID, ") + column + QStringLiteral(") values (") +
-           SqlInt(S().CurZavedId) + QStringLiteral(", ") + SqlReal(time) + QStringLiteral(") matching (ID)"));
+           SqlInt(TheSettings().CurZavedId) + QStringLiteral(", ") + SqlReal(time) + QStringLiteral(") matching (ID)"));
 }
 
 void StampChangeNow(const QString& column) { StampChange(column, ServerNow()); }
@@ -81,21 +83,21 @@ QString SanitizeSqlText(const QString& text) {
 }
 
 QString EstablishmentFilter() {
-    if (S().IspEdinMenu)
+    if (TheSettings().IspEdinMenu)
         return QStringLiteral(" ");
-    return QStringLiteral(" ") + DBG().ZavedFilterSql + QStringLiteral(" and ");
+    return QStringLiteral(" ") + TheDbGlobals().ZavedFilterSql + QStringLiteral(" and ");
 }
 
 QString EstablishmentIdFilter() {
-    if (S().EdinBDDK)
+    if (TheSettings().EdinBDDK)
         return QStringLiteral(" ");
-    return QStringLiteral(" ID_ZAVED=") + QString::number(S().CurZavedId) + QStringLiteral(" and ");
+    return QStringLiteral(" ID_ZAVED=") + QString::number(TheSettings().CurZavedId) + QStringLiteral(" and ");
 }
 
 bool IsNetworkSync() {
     if (!IsNetworkMode())
         return false;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return (s.WorkMode == 1 && s.AvtoDobav) || (s.WorkMode == 2 && s.AvtoObovK);
 }
 
@@ -107,7 +109,7 @@ void RunSyncTick() {
 }
 
 void SyncIfNetworked() {
-    if (IsNetworkMode() && S().AvtoDobav)
+    if (IsNetworkMode() && TheSettings().AvtoDobav)
         RunSyncTick();
 }
 
@@ -144,8 +146,8 @@ void RefreshTimerTick() {
 }
 
 qint32 GetOrderDbId(qint32 table, qint32 order) {
-    DbQuery q(QStringLiteral("select ID from STOL where ") + DBG().ZavedFilterSql + QStringLiteral(" and NOM=") +
-              SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
+    DbQuery q(QStringLiteral("select ID from STOL where ") + TheDbGlobals().ZavedFilterSql +
+              QStringLiteral(" and NOM=") + SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
               QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) order by ID"));
     AListStolK* stolK = nullptr;
     StolBList* plZak = nullptr;
@@ -168,7 +170,7 @@ qint32 GetKitchenOrderDbId(qint32 table, qint32 order, qint32 establishment) {
     QString sql = QStringLiteral("select ID from STOL where ID_ZAV=") + SqlInt(establishment) +
                   QStringLiteral(" and NOM=") + SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
                   QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)");
-    if (S().ZakRZakK != 0)
+    if (TheSettings().ZakRZakK != 0)
         sql += QStringLiteral(" and (DAT_CHEK is null)");
     sql += QStringLiteral(" order by ID");
     DbQuery q(sql);
@@ -194,12 +196,12 @@ QString WorkstationName() {
 }
 
 void WorkstationIdHook() {
-    if (!IsNetworkMode() || DBG().CompId > 0 || !IsDatabaseOpen())
+    if (!IsNetworkMode() || TheDbGlobals().CompId > 0 || !IsDatabaseOpen())
         return;
     const QString name = WorkstationName();
     // Two workstations starting at once may both try to insert the same
     // name; the unique name makes one of them fail, and it then finds the row.
-    for (int attempt = 0; attempt < 2 && DBG().CompId <= 0; ++attempt) {
+    for (int attempt = 0; attempt < 2 && TheDbGlobals().CompId <= 0; ++attempt) {
         try {
             DbQuery q(QStringLiteral("update or insert into COMPI (NAMECOMP, VERS) values (:f0, :f1) "
                                      "matching (NAMECOMP) returning ID"));
@@ -209,7 +211,7 @@ void WorkstationIdHook() {
             const qint32 id = q.intField(QStringLiteral("ID"));
             q.finish();
             if (id > 0)
-                DBG().CompId = id;
+                TheDbGlobals().CompId = id;
         } catch (const DbError&) {}
     }
 }
@@ -218,8 +220,8 @@ void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId
     DbQuery q(QStringLiteral("insert into LOG (VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM, PRIM) "
                              "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7)"));
     q.setReal(0, time);
-    q.setInt(1, S().CurZavedId);
-    q.setInt(2, DBG().CompId);
+    q.setInt(1, TheSettings().CurZavedId);
+    q.setInt(2, TheDbGlobals().CompId);
     q.setInt(3, kProgramVersionNumber);
     q.setInt(4, code);
     q.setInt(5, tableCode);

@@ -28,7 +28,7 @@ struct DbGlobals {
     std::map<qint32, std::pair<qint32, qint32>> InDoubtInserts;
 };
 
-DbGlobals& DBG();
+DbGlobals& TheDbGlobals();
 // Every value back to its start, the hooks emptied and the refresh timer
 // forgotten (tests).
 void ResetDbGlobals();

@@ -247,7 +247,7 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
         Target& shared = Sh().target;
         shared.path = path;
         shared.host = host;
-        shared.port = S().ServerPort > 0 ? S().ServerPort : 3050;
+        shared.port = TheSettings().ServerPort > 0 ? TheSettings().ServerPort : 3050;
         shared.user = DbUser();
         shared.closed = false;
         ++shared.generation;
@@ -266,9 +266,10 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
 
 QString DatabasePathForConnection(const QString& path) {
     const QString name = path.trimmed();
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || P().ExeDir.isEmpty())
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') ||
+        ThePaths().ExeDir.isEmpty())
         return name;
-    const QString local = P().ExeDirBS + name;
+    const QString local = ThePaths().ExeDirBS + name;
     return QFileInfo(local).isFile() ? local : name;
 }
 
@@ -296,7 +297,7 @@ bool TestDatabaseConnection(const DbConnectionParams& params, QString* error) {
     return ok;
 }
 
-bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(S().DbFile, S().ServerHost); }
+bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(TheSettings().DbFile, TheSettings().ServerHost); }
 
 void CloseDatabase() {
     {
@@ -323,16 +324,16 @@ QString LastDatabaseError() {
 }
 
 void PrepareServerAccess() {
-    if (S().DbMode != 2)
+    if (TheSettings().DbMode != 2)
         return;
     // The settings are read here; the reopening runs on the database thread.
     Target t = CurrentTarget();
     if (t.closed || t.path.isEmpty()) {
         std::lock_guard lock(Sh().mu);
         Target& shared = Sh().target;
-        shared.path = S().DbFile;
-        shared.host = S().ServerHost;
-        shared.port = S().ServerPort > 0 ? S().ServerPort : 3050;
+        shared.path = TheSettings().DbFile;
+        shared.host = TheSettings().ServerHost;
+        shared.port = TheSettings().ServerPort > 0 ? TheSettings().ServerPort : 3050;
         shared.user = DbUser();
         if (shared.closed) {
             shared.closed = false;

@@ -37,13 +37,13 @@ std::vector<KitchenOrderRow> ReadOrders(const QString& sql) {
 } // namespace
 
 QString KitchenOpenCondition() {
-    return S().ZakRZakK != 0 ? QStringLiteral("(STOL.DAT_OPL is null) and (STOL.DAT_CHEK is null)")
-                             : QStringLiteral("(STOL.DAT_OPL is null)");
+    return TheSettings().ZakRZakK != 0 ? QStringLiteral("(STOL.DAT_OPL is null) and (STOL.DAT_CHEK is null)")
+                                       : QStringLiteral("(STOL.DAT_OPL is null)");
 }
 
 std::vector<KitchenOrderRow> ReadKitchenOpenOrders() {
     return ReadOrders(QStringLiteral("select STOL.*, OB.NAME from STOL left join OB on STOL.ID_OB=OB.ID where STOL.") +
-                      DBG().ZavedFilterSql +
+                      TheDbGlobals().ZavedFilterSql +
                       QStringLiteral(" and (STOL.UDAL_DT is null) and (STOL.ZAK is not null) and ") +
                       KitchenOpenCondition() + QStringLiteral(" order by STOL.ID"));
 }

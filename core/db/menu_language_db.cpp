@@ -13,7 +13,7 @@ namespace {
 // The bytes of a file of the picture folder named by a stored name; empty
 // when there is none.
 QByteArray PictureFolderFile(const QString& storedName, TDateTime* time = nullptr) {
-    const QString path = StoredNameToPath(P().FotoDir, BareFileName(storedName));
+    const QString path = StoredNameToPath(ThePaths().FotoDir, BareFileName(storedName));
     if (path.isEmpty())
         return {};
     QFile f(path);
@@ -44,7 +44,7 @@ void SaveMenuLanguageRow(AListMYzik& y) {
     if (y.IDbd <= 0) {
         DbQuery q(QStringLiteral("insert into MYZIK (ID_ZAV, NAME, NFLAG, FLAG, NCHEK, FCHEK, DCHEK) values "
                                  "(:f0, :f1, :f2, :f3, :f4, :f5, :f6) returning ID"));
-        q.setInt(0, S().CurZavedId);
+        q.setInt(0, TheSettings().CurZavedId);
         q.setTextIfNotEmpty(1, y.Name);
         BindFiles(q, y, 2);
         q.exec();

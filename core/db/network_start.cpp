@@ -62,7 +62,7 @@ void FinalNetworkPush() {
     if (!IsNetworkMode())
         return;
     try {
-        S().WorkMode = 1;
+        TheSettings().WorkMode = 1;
         RunSyncTick();
     } catch (...) {}
 }

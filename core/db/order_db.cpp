@@ -30,7 +30,7 @@ const QString kLineColumns =
 
 // Worker of the order. False: the order is not written.
 bool ApplyWorker(qint32 table, qint32 order, AListStol& zakaz) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.IspDanBO) {
         zakaz.Naim_OB.clear();
         zakaz.ID_OB = 0;
@@ -39,7 +39,7 @@ bool ApplyWorker(qint32 table, qint32 order, AListStol& zakaz) {
     }
     // The panel shows the current order only: its choice belongs to that
     // order and never to the other orders a refresh writes.
-    const Model& m = M();
+    const Model& m = TheModel();
     if (table == m.CurStol && order == m.CurZak && PanelWorkerHook()) {
         if (const std::optional<PanelWorker> w = PanelWorkerHook()()) {
             zakaz.Naim_OB = w->name.trimmed();
@@ -65,7 +65,7 @@ void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook) {
 bool LineFullyReady(const AListStolB& line) { return line.Kol - line.GotBl < 0.001; }
 
 OrderTotals ComputeOrderTotals(const AListStol& order) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     OrderTotals t;
     for (const auto& line : order.PLStol) {
         if (!line)
@@ -184,7 +184,7 @@ void LoadOrderLines(const QString& table, StolBList& lines, qint32 orderKey) {
 }
 
 AListKuhn* FindKitchenOrder(qint32 table, qint32 order, qint32 establishment) {
-    for (const auto& k : M().ListKuhn)
+    for (const auto& k : TheModel().ListKuhn)
         if (k && k->Stol == table && k->Zakaz == order && k->ID_ZAV == establishment)
             return k.get();
     return nullptr;
@@ -204,7 +204,7 @@ struct Rewrite {
 // The stored order K is rewritten. Not written: the stored one is as new or
 // newer and nothing was changed here since.
 Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime saveTime) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     Rewrite rw;
     // The row is locked first: a second workstation rewriting the same order
     // waits for this one and then tries again on what this one wrote.
@@ -307,12 +307,12 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
 
 // A new STOL row; answers its key.
 qint32 InsertOrder(qint32 table, qint32 order, AListStol& zakaz, const OrderTotals& t) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, ID_OB, DAT_SOZD, DAT_IZM, "
                              "SUMMA, IDKL, SKIDKA, SUM_SKID, OBSLUZ, SUM_ITOGO, AVANS) values (:f0, :f1, :f2, :f3, "
                              ":f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14, :f15) returning ID"));
-    q.setInt(0, S().CurZavedId);
-    q.setInt(1, DBG().CompId);
+    q.setInt(0, TheSettings().CurZavedId);
+    q.setInt(1, TheDbGlobals().CompId);
     q.setInt(2, table);
     q.setInt(3, order);
     q.setIntIfPositive(4, zakaz.NChek);
@@ -344,8 +344,9 @@ namespace {
 // The open orders of a table of the current establishment: their places.
 std::vector<qint32> OpenPlacesOfTable(qint32 table) {
     std::vector<qint32> places;
-    DbQuery q(QStringLiteral("select ZAK from STOL where ") + DBG().ZavedFilterSql + QStringLiteral(" and NOM=") +
-              SqlInt(table) + QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
+    DbQuery q(QStringLiteral("select ZAK from STOL where ") + TheDbGlobals().ZavedFilterSql +
+              QStringLiteral(" and NOM=") + SqlInt(table) +
+              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
     q.exec();
     while (q.next())
         places.push_back(q.intField(QStringLiteral("ZAK")));
@@ -360,14 +361,14 @@ bool LockPlaceAndCheckFree(qint32 table, qint32 order, TDateTime time) {
     {
         DbQuery q(QStringLiteral("update or insert into STOL_SLOT (ID_ZAV, NOM, ZAK, DAT) values (:f0, :f1, :f2, :f3) "
                                  "matching (ID_ZAV, NOM, ZAK)"));
-        q.setInt(0, S().CurZavedId);
+        q.setInt(0, TheSettings().CurZavedId);
         q.setInt(1, table);
         q.setInt(2, order);
         q.setReal(3, time);
         q.exec();
         q.finish();
     }
-    DbQuery q(QStringLiteral("select count(*) as N from STOL where ") + DBG().ZavedFilterSql +
+    DbQuery q(QStringLiteral("select count(*) as N from STOL where ") + TheDbGlobals().ZavedFilterSql +
               QStringLiteral(" and NOM=") + SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
               QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
     q.execFirst();
@@ -380,7 +381,7 @@ bool LockPlaceAndCheckFree(qint32 table, qint32 order, TDateTime time) {
 // memory to the first place of the table that holds no lines here and no open
 // order in the database. Answers the new place, or -1 when none is free.
 qint32 MoveToFreePlace(qint32 table, qint32 order) {
-    AListStolK& stol = *M().ListStolK[size_t(table)];
+    AListStolK& stol = *TheModel().ListStolK[size_t(table)];
     const std::vector<qint32> taken = OpenPlacesOfTable(table);
     for (qint32 j = 0; j < qint32(stol.PLStol.size()); ++j) {
         if (j == order || std::find(taken.begin(), taken.end(), j) != taken.end())
@@ -389,7 +390,7 @@ qint32 MoveToFreePlace(qint32 table, qint32 order) {
         if (!other || !other->PLStol.empty() || other->IDZAK > 0)
             continue;
         std::swap(stol.PLStol[size_t(order)], stol.PLStol[size_t(j)]);
-        Model& m = M();
+        Model& m = TheModel();
         if (m.CurStol == table && m.CurZak == order) {
             m.CurZak = j;
             LocateCurrentOrder();
@@ -436,7 +437,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
     if (!ApplyWorker(table, order, *zakaz))
         return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
                                               QStringLiteral(": не выбран официант."));
-    if (S().Klient && zakaz->Klient == 0)
+    if (TheSettings().Klient && zakaz->Klient == 0)
         return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
                                               QStringLiteral(": не указано число гостей."));
     const OrderTotals totals = ComputeOrderTotals(*zakaz);
@@ -469,7 +470,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             if (key > 0 && zakaz->IDZAK <= 0) {
                 // This workstation's own insert, whose commit answer was
                 // lost, is this order; anything else is another's.
-                auto& inDoubt = DBG().InDoubtInserts;
+                auto& inDoubt = TheDbGlobals().InDoubtInserts;
                 const auto it = inDoubt.find(key);
                 if (it == inDoubt.end() || it->second != std::pair{table, order})
                     throw PlaceTaken{};
@@ -539,7 +540,7 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             // The link went while the new row was committed: it may be
             // stored. Found there later, it is known as this order's own.
             if (e.kind() == DbErrorKind::Connection && insertedKey > 0)
-                DBG().InDoubtInserts[insertedKey] = {table, order};
+                TheDbGlobals().InDoubtInserts[insertedKey] = {table, order};
             // Two workstations took the same place at once: the loser tries
             // again and finds the winner's order.
             if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {

@@ -59,7 +59,7 @@ QString EntryText(const AListStolB& line, double qty) {
 } // namespace
 
 const StoredOrderCopy* StoredCopyOf(qint32 key) {
-    const auto& copies = DBG().StoredCopies;
+    const auto& copies = TheDbGlobals().StoredCopies;
     auto it = copies.find(key);
     return it == copies.end() ? nullptr : &it->second;
 }
@@ -72,10 +72,10 @@ void RememberStoredCopy(qint32 key, TDateTime version, const StolBList& lines) {
     copy.lines.reserve(lines.size());
     for (const auto& line : lines)
         copy.lines.push_back(*line);
-    DBG().StoredCopies[key] = std::move(copy);
+    TheDbGlobals().StoredCopies[key] = std::move(copy);
 }
 
-void ForgetStoredCopy(qint32 key) { DBG().StoredCopies.erase(key); }
+void ForgetStoredCopy(qint32 key) { TheDbGlobals().StoredCopies.erase(key); }
 
 bool SameLinesAsCopy(const std::vector<AListStolB>& copy, const StolBList& lines) {
     if (copy.size() != lines.size())

@@ -37,9 +37,9 @@ const QString kCardColumns =
 
 quint8 ToByte(qint32 v, qint32 max = 255) { return quint8(std::clamp(v, 0, max)); }
 
-void EnsurePictureFolder() { QDir().mkpath(P().FotoDir); }
+void EnsurePictureFolder() { QDir().mkpath(ThePaths().FotoDir); }
 
-QString PicturePath(const QString& bareName) { return P().FotoDirBS + bareName; }
+QString PicturePath(const QString& bareName) { return ThePaths().FotoDirBS + bareName; }
 
 // Where a row's picture or template name goes in the picture folder; a name
 // that is not a bare file name is cleared and the path is empty.
@@ -203,7 +203,7 @@ QString DishSelect() {
 }
 
 // The menu replaced: the shown-dish aliases would point at freed dishes.
-void ForgetShownDishes() { M().ListBlVid.clear(); }
+void ForgetShownDishes() { TheModel().ListBlVid.clear(); }
 
 void LoadStations() {
     auto list = ReadRows<AListKuh>(
@@ -221,7 +221,7 @@ void LoadStations() {
             FetchTemplate(k.FilChk, QStringLiteral("KUH"), k.ID, q.realField(QStringLiteral("DCHEK")), false);
         },
         "stations");
-    M().ListKuh.swap(list);
+    TheModel().ListKuh.swap(list);
 }
 
 void LoadUnits() {
@@ -231,7 +231,7 @@ void LoadUnits() {
             u.ID_ED = q.intField(QStringLiteral("MID"));
             u.Naim_ED = q.textField(QStringLiteral("NAME"));
         });
-    M().ListEdIzm.swap(list);
+    TheModel().ListEdIzm.swap(list);
 }
 
 void LoadModifiers() {
@@ -241,12 +241,12 @@ void LoadModifiers() {
                                  m.ID = q.intField(QStringLiteral("ID"));
                                  m.Modif = q.textField(QStringLiteral("MODIF"));
                              });
-    M().ListModif.swap(list);
+    TheModel().ListModif.swap(list);
 }
 
 void LoadStaff() {
     auto list = ReadRows<AListOB>(
-        QStringLiteral("select ID, NAME, OTV, COL, PASW, FOTO, POZ from OB where ") + DBG().ZavedFilterSql +
+        QStringLiteral("select ID, NAME, OTV, COL, PASW, FOTO, POZ from OB where ") + TheDbGlobals().ZavedFilterSql +
             QStringLiteral(" and (UDAL_DT is null) and ((OTV<4) or (OTV is null)) order by POZ"),
         [](AListOB& ob, const DbQuery& q) {
             ob.ID = q.intField(QStringLiteral("ID"));
@@ -256,11 +256,11 @@ void LoadStaff() {
             ob.Parol = q.textField(QStringLiteral("PASW"));
             ob.Foto = q.textField(QStringLiteral("FOTO"));
             ob.Izm = false;
-            if (!S().FotoBD)
+            if (!TheSettings().FotoBD)
                 FetchPicture(ob.Foto, QStringLiteral("OB"), QStringLiteral("FOTOB"), ob.ID, false);
         },
         "staff");
-    M().ListOB.swap(list);
+    TheModel().ListOB.swap(list);
 }
 
 void LoadRemovalReasons() {
@@ -270,12 +270,12 @@ void LoadRemovalReasons() {
             r.ID = q.intField(QStringLiteral("MID"));
             r.Prim = q.textField(QStringLiteral("PRIM"));
         });
-    M().ListPrimUdalBl.swap(list);
+    TheModel().ListPrimUdalBl.swap(list);
 }
 
 void LoadDiscountSteps() {
     auto list = ReadRows<NarSkidStep>(QStringLiteral("select ID, SUMMA, SKIDKA from NARSKID where ID_ZAVED=") +
-                                          SqlInt(S().CurZavedId) + QStringLiteral(" and (UDAL_DT is null)"),
+                                          SqlInt(TheSettings().CurZavedId) + QStringLiteral(" and (UDAL_DT is null)"),
                                       [](NarSkidStep& st, const DbQuery& q) {
                                           st.ID = q.intField(QStringLiteral("ID"));
                                           st.SUMMA = q.realField(QStringLiteral("SUMMA"));
@@ -283,13 +283,13 @@ void LoadDiscountSteps() {
                                           st.Izm = false;
                                       });
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->SUMMA < b->SUMMA; });
-    M().ListNarSkid.swap(list);
+    TheModel().ListNarSkid.swap(list);
     if (RS().hooks.discountStepsLoaded)
-        RS().hooks.discountStepsLoaded(int(M().ListNarSkid.size()));
+        RS().hooks.discountStepsLoaded(int(TheModel().ListNarSkid.size()));
 }
 
 void RefreshFunctionKeyDishes() {
-    for (auto& line : M().ListBlF) {
+    for (auto& line : TheModel().ListBlF) {
         if (!line || line->ID <= 0)
             continue;
         // A dish deleted since the key was bound leaves the key.
@@ -316,7 +316,7 @@ void RefreshFunctionKeyDishes() {
 
 void LoadReservations() {
     auto list = ReadRows<AListBron>(QStringLiteral("select ID, STOL, DAT, PRODLZ, KGOST, PRIM from BRON where ") +
-                                        DBG().ZavedFilterSql,
+                                        TheDbGlobals().ZavedFilterSql,
                                     [](AListBron& b, const DbQuery& q) {
                                         b.ID = q.intField(QStringLiteral("ID"));
                                         b.Stol = q.intField(QStringLiteral("STOL"));
@@ -325,14 +325,15 @@ void LoadReservations() {
                                         b.KGost = ToByte(q.intField(QStringLiteral("KGOST")));
                                         b.Prim = q.textField(QStringLiteral("PRIM"));
                                     });
-    M().ListBron.swap(list);
+    TheModel().ListBron.swap(list);
 }
 
 void LoadHallLayout() {
     const QSize screen = RS().hooks.screenSize ? RS().hooks.screenSize() : QSize();
-    DbQuery q(QStringLiteral("select STOL, LEFTT, TOP, WIDTH, HEIGHT from NAZNOB where ") + DBG().ZavedFilterSql);
+    DbQuery q(QStringLiteral("select STOL, LEFTT, TOP, WIDTH, HEIGHT from NAZNOB where ") +
+              TheDbGlobals().ZavedFilterSql);
     q.exec();
-    auto& tables = M().ListStolK;
+    auto& tables = TheModel().ListStolK;
     while (q.next()) {
         const qint32 stol = q.intField(QStringLiteral("STOL"));
         if (stol < 0 || stol >= qint32(tables.size()) || !tables[stol]) {
@@ -366,14 +367,14 @@ void LoadMailingTexts() {
     const QString news = MailingText(QStringLiteral("select RAST from RASSIL where ID=(select MAX(ID) from RASSIL)"));
     const QString birthday = MailingText(QStringLiteral("select RAST from RASSIL where ID=1"));
     const QString weekAhead = MailingText(QStringLiteral("select RAST from RASSIL where ID=2"));
-    S().RassilTekst = news;
-    S().RassilTekstDR = birthday;
-    S().RassilTekstDR7 = weekAhead;
+    TheSettings().RassilTekst = news;
+    TheSettings().RassilTekstDR = birthday;
+    TheSettings().RassilTekstDR7 = weekAhead;
 }
 
 void LoadMenuLanguages() {
     auto list = ReadRows<AListMYzik>(
-        QStringLiteral("select ID, NAME, NFLAG, NCHEK, DCHEK from MYZIK where ") + DBG().ZavedFilterSql +
+        QStringLiteral("select ID, NAME, NFLAG, NCHEK, DCHEK from MYZIK where ") + TheDbGlobals().ZavedFilterSql +
             QStringLiteral(" and (UDAL_DT is null) order by ID"),
         [](AListMYzik& y, const DbQuery& q) {
             y.ID = q.intField(QStringLiteral("ID"));
@@ -386,20 +387,20 @@ void LoadMenuLanguages() {
             FetchTemplate(y.Chek, QStringLiteral("MYZIK"), y.ID, q.realField(QStringLiteral("DCHEK")), true);
         },
         "menu languages");
-    M().ListMYzik.swap(list);
+    TheModel().ListMYzik.swap(list);
 }
 
 void LoadTranslations() {
     auto list = ReadRows<AListMYBl>(
         QStringLiteral("select MYBLUDO.ID_MY, MYBLUDO.NAZVA as MYBL, BLUDO.NAZVA as BL from MYZIK left join "
                        "MYBLUDO on MYZIK.ID=MYBLUDO.ID_MY left join BLUDO on MYBLUDO.ID_BL=BLUDO.ID where MYZIK.") +
-            DBG().ZavedFilterSql + QStringLiteral(" and (MYZIK.UDAL_DT is null)"),
+            TheDbGlobals().ZavedFilterSql + QStringLiteral(" and (MYZIK.UDAL_DT is null)"),
         [](AListMYBl& t, const DbQuery& q) {
             t.ID = q.intField(QStringLiteral("ID_MY"));
             t.Name_Bl = q.textField(QStringLiteral("BL"));
             t.Name_MY = q.textField(QStringLiteral("MYBL"));
         });
-    M().ListMYBl.swap(list);
+    TheModel().ListMYBl.swap(list);
 }
 
 void LoadEstablishments() {
@@ -411,16 +412,16 @@ void LoadEstablishments() {
                                        z.INN = q.textField(QStringLiteral("INN"));
                                        z.ADR = q.textField(QStringLiteral("ADR"));
                                    });
-    M().ListZav.swap(list);
+    TheModel().ListZav.swap(list);
     if (RS().hooks.establishmentsLoaded)
-        RS().hooks.establishmentsLoaded(int(M().ListZav.size()));
+        RS().hooks.establishmentsLoaded(int(TheModel().ListZav.size()));
 }
 
 void LoadCurrentEstablishment() {
-    DbQuery q(QStringLiteral("select * from ZAVED where ID=") + SqlInt(S().CurZavedId));
+    DbQuery q(QStringLiteral("select * from ZAVED where ID=") + SqlInt(TheSettings().CurZavedId));
     if (!q.execFirst())
         return;
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.Name_Zavd = q.textField(QStringLiteral("ZAVED"));
     s.Name_Firm = q.textField(QStringLiteral("PREDPR"));
     s.INN_Zavd = q.textField(QStringLiteral("INN"));
@@ -518,11 +519,11 @@ void ReadDishRow(AListBl& dish, const DbQuery& q) {
     dish.ObzModif = q.intField(QStringLiteral("OBZMODIF")) != 0;
     dish.Beskon = q.intField(QStringLiteral("BESKON")) != 0;
     dish.Foto.clear();
-    if (!S().FotoBD && RS().hooks.dishPhoto) {
+    if (!TheSettings().FotoBD && RS().hooks.dishPhoto) {
         const qint64 size = q.hasField(QStringLiteral("SIZES")) ? q.int64Field(QStringLiteral("SIZES")) : -1;
         dish.Foto = RS().hooks.dishPhoto(dish, size, q.textField(QStringLiteral("RASSH")));
     }
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspStopList && s.StopListBl == 1 && dish.Blud_Isp && dish.KolSL <= 0 && !dish.Beskon) {
         dish.Blud_Isp = false;
         dish.Blud_Izm = true;
@@ -532,7 +533,7 @@ void ReadDishRow(AListBl& dish, const DbQuery& q) {
 void LoadMenu() {
     PrepareServerAccess();
     const TDateTime t = ServerNow();
-    if (!EstablishmentExists(S().CurZavedId))
+    if (!EstablishmentExists(TheSettings().CurZavedId))
         return; // nothing to load for an unknown establishment: the menu stays
     std::unordered_map<qint32, qint32> typePoz;
     std::unordered_map<qint32, qint32> dishPoz;
@@ -554,16 +555,16 @@ void LoadMenu() {
             "dishes");
     }
     ForgetShownDishes();
-    M().ListTip.swap(types);
+    TheModel().ListTip.swap(types);
     RS().typePoz.swap(typePoz);
     RS().dishPoz.swap(dishPoz);
-    DBG().MenuStamp = t;
+    TheDbGlobals().MenuStamp = t;
 }
 
 void RefreshMenuSince(TDateTime since) {
     const QString s = SqlReal(since);
-    DBG().MenuStamp = ServerNow();
-    auto& tips = M().ListTip;
+    TheDbGlobals().MenuStamp = ServerNow();
+    auto& tips = TheModel().ListTip;
     auto& typePoz = RS().typePoz;
     auto& dishPoz = RS().dishPoz;
     bool structural = false;
@@ -674,7 +675,7 @@ void ReadCardClientRow(AListKlSkid& h, const DbQuery& q) {
     h.UtogSm = q.realField(QStringLiteral("UTOGSM"));
     h.DatRas = q.intField(QStringLiteral("RAS"));
     h.Izm = false;
-    if (!S().FotoBD)
+    if (!TheSettings().FotoBD)
         FetchPicture(h.Foto, QStringLiteral("KLSKID"), QStringLiteral("FOTOB"), h.ID, false);
 }
 
@@ -682,13 +683,13 @@ void LoadCardClients() {
     EnsurePictureFolder();
     PrepareServerAccess();
     const TDateTime t = ServerNow();
-    if (!EstablishmentExists(S().CurZavedId))
+    if (!EstablishmentExists(TheSettings().CurZavedId))
         return;
     auto list = ReadRows<AListKlSkid>(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where") +
                                           EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)"),
                                       ReadCardClientRow, "card holders");
-    M().ListKlSkid.swap(list);
-    DBG().CardStamp = t;
+    TheModel().ListKlSkid.swap(list);
+    TheDbGlobals().CardStamp = t;
 }
 
 bool ReloadCardClientByCode(const QString& code) {
@@ -699,7 +700,7 @@ bool ReloadCardClientByCode(const QString& code) {
     q.setText(0, code);
     if (!q.execFirst())
         return false;
-    auto& list = M().ListKlSkid;
+    auto& list = TheModel().ListKlSkid;
     const qint32 id = q.intField(QStringLiteral("ID"));
     AListKlSkid* holder = nullptr;
     for (auto& h : list)
@@ -718,7 +719,7 @@ void RefreshCardClientsSince(TDateTime since) {
     EnsurePictureFolder();
     PrepareServerAccess();
     const QString s = SqlReal(since);
-    auto& list = M().ListKlSkid;
+    auto& list = TheModel().ListKlSkid;
     {
         DbQuery q(QStringLiteral("select ID from KLSKID where") + EstablishmentIdFilter() +
                   QStringLiteral("UDAL_DT>=") + s);
@@ -758,8 +759,8 @@ void LoadOpenDeliveries() {
             d.SpDost = q.textField(QStringLiteral("SPDOST"));
             d.Prim = q.textField(QStringLiteral("PRIM"));
         });
-    M().CurDost = nullptr;
-    M().ListDost.swap(list);
+    TheModel().CurDost = nullptr;
+    TheModel().ListDost.swap(list);
 }
 
 bool LoadReferenceData(bool loadMenu, bool loadCardHolders) {
@@ -772,7 +773,7 @@ bool LoadReferenceData(bool loadMenu, bool loadCardHolders) {
         return false;
 
     bool exists = false;
-    ok &= Step("the establishment", [&] { exists = EstablishmentExists(S().CurZavedId); });
+    ok &= Step("the establishment", [&] { exists = EstablishmentExists(TheSettings().CurZavedId); });
     ok &= Step("the establishments", LoadEstablishments);
     if (!exists) {
         // An establishment the database does not know: its catalogues stay as
@@ -791,19 +792,19 @@ bool LoadReferenceData(bool loadMenu, bool loadCardHolders) {
     ok &= Step("the removal reasons", LoadRemovalReasons);
     ok &= Step("the discount steps", LoadDiscountSteps);
     ok &= Step("the function-key dishes", RefreshFunctionKeyDishes);
-    if (S().IspBronStol)
+    if (TheSettings().IspBronStol)
         ok &= Step("the reservations", LoadReservations);
-    if (S().IspDostavka) {
+    if (TheSettings().IspDostavka) {
         ok &= Step("the deliveries", [] {
             LoadOpenDeliveries();
-            FreeRecordList(M().ListDostKl);
+            FreeRecordList(TheModel().ListDostKl);
         });
     }
     ok &= Step("the hall layout", LoadHallLayout);
     ok &= Step("the mailing texts", LoadMailingTexts);
     ok &= Step("the menu languages", LoadMenuLanguages);
     ok &= Step("the dish-name translations", LoadTranslations);
-    DBG().RefStamp = t;
+    TheDbGlobals().RefStamp = t;
     if (RS().hooks.fillStaffCombo)
         RS().hooks.fillStaffCombo();
     return ok;

@@ -7,7 +7,7 @@
 qint32 InsertReservationRow(const AListBron& b) {
     DbQuery q(QStringLiteral("insert into BRON (ID_ZAV, STOL, DAT, PRODLZ, KGOST, PRIM) values "
                              "(:f0, :f1, :f2, :f3, :f4, :f5) returning ID"));
-    q.setInt(0, S().CurZavedId);
+    q.setInt(0, TheSettings().CurZavedId);
     q.setInt(1, b.Stol);
     q.setReal(2, b.DatVrem);
     q.setInt(3, b.Prodolz);

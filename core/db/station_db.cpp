@@ -24,7 +24,7 @@ TemplateFile ReadTemplate(const AListKuh& station) {
     const QString bare = BareFileName(station.FilChk);
     if (bare.isEmpty())
         return t;
-    QFile f(P().FotoDirBS + bare);
+    QFile f(ThePaths().FotoDirBS + bare);
     if (!f.open(QIODevice::ReadOnly))
         return t;
     t.bytes = f.readAll();
@@ -58,7 +58,7 @@ void StoreStationRow(AListKuh& station, int position) {
     if (station.IDbd <= 0) {
         DbQuery q(
             QStringLiteral("insert into KUH (ID_ZAV, POZ, NAME, COL, PASW, PRINTER, NCHEK, FCHEK, DCHEK) values (") +
-            SqlInt(S().CurZavedId) + QStringLiteral(", ") + pos +
+            SqlInt(TheSettings().CurZavedId) + QStringLiteral(", ") + pos +
             QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6) returning ID"));
         bind(q);
         q.execFirst();
@@ -66,7 +66,7 @@ void StoreStationRow(AListKuh& station, int position) {
         q.finish();
         // Dishes given the station before it was stored follow its new ID.
         if (station.ID != station.IDbd)
-            for (const auto& tip : M().ListTip)
+            for (const auto& tip : TheModel().ListTip)
                 for (const auto& dish : tip->Bludi)
                     if (dish->OtvKuh == station.ID)
                         dish->OtvKuh = station.IDbd;
@@ -99,7 +99,7 @@ void StoreStationPositions() {
     if (!IsNetworkMode())
         return;
     int pos = 0;
-    for (const auto& k : M().ListKuh) {
+    for (const auto& k : TheModel().ListKuh) {
         ++pos;
         if (k->IDbd > 0)
             DbExec(QStringLiteral("update KUH set POZ=") + SqlInt(pos) + QStringLiteral(" where ID=") +

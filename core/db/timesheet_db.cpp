@@ -27,7 +27,7 @@ TimesheetRow ReadRow(const DbQuery& q) {
     return r;
 }
 
-QString Zav() { return SqlInt(S().CurZavedId); }
+QString Zav() { return SqlInt(TheSettings().CurZavedId); }
 } // namespace
 
 bool LatestTimesheetRow(qint32 workerId, TimesheetRow& row) {
@@ -44,7 +44,7 @@ bool LatestTimesheetRow(qint32 workerId, TimesheetRow& row) {
 qint32 InsertTimesheetArrival(qint32 workerId, const QString& name, TDateTime registered, TDateTime arrival) {
     DbQuery q(QStringLiteral("insert into TABEL (ID_ZAV, IDOB, DATREGP, DATPRIH, NAME) values (:f0, :f1, :f2, :f3, "
                              ":f4) returning ID"));
-    q.setInt(0, S().CurZavedId);
+    q.setInt(0, TheSettings().CurZavedId);
     q.setIntIfPositive(1, workerId);
     q.setTime(2, registered);
     q.setTime(3, arrival);

@@ -1,8 +1,8 @@
 #include "core/model/exchange.h"
 
-DialogExchange& D() {
+DialogExchange& TheDialogExchange() {
     static DialogExchange exchange;
     return exchange;
 }
 
-void ResetExchange() { D() = DialogExchange{}; }
+void ResetExchange() { TheDialogExchange() = DialogExchange{}; }

@@ -1,6 +1,6 @@
 #pragma once
 // The values through which dialogs receive and return their data, the payment
-// exchange values and two hall-wide flags. One instance, reached through D().
+// exchange values and two hall-wide flags. One instance, reached through TheDialogExchange().
 #include "core/base/types.h"
 
 #include <QString>
@@ -40,7 +40,7 @@ struct DialogExchange {
     bool ScanReady = true;    // barcode processing allowed
 };
 
-DialogExchange& D();
+DialogExchange& TheDialogExchange();
 
 // Puts every exchange value back to its start value.
 void ResetExchange();

@@ -16,8 +16,8 @@ std::unique_ptr<AListStolK> NewTable() {
     return table;
 }
 
-// The start values. Works on the model it is given (not through M()), so the
-// first call of M() can build the start state.
+// The start values. Works on the model it is given (not through TheModel()), so the
+// first call of TheModel() can build the start state.
 void StartValues(Model& m) {
     m = Model{};
     m.ListBlF.reserve(FunctionKeyCount);
@@ -51,11 +51,11 @@ void StartValues(Model& m) {
 
 } // namespace
 
-Model& M() {
+Model& TheModel() {
     static Model model;
     static const bool built = (StartValues(model), true);
     (void)built;
     return model;
 }
 
-void ResetModel() { StartValues(M()); }
+void ResetModel() { StartValues(TheModel()); }

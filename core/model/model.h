@@ -1,6 +1,6 @@
 #pragma once
 // The in-memory working state of the program: every global list, the current
-// selection and the counters. One instance, reached through M(); ResetModel()
+// selection and the counters. One instance, reached through TheModel(); ResetModel()
 // puts it back to its start values (tests call it between cases).
 #include "core/model/records.h"
 
@@ -92,7 +92,7 @@ struct Model {
     std::array<QString, 4> RoleNames; // role names in the UI language
 };
 
-Model& M();
+Model& TheModel();
 
 // Puts the model back to its start values: every list empty except the hall
 // (301 tables x 10 new orders), the 12 function-key lines and the 39 panel

@@ -18,7 +18,7 @@ std::function<void()>& KitchenPanelResetHook() {
 
 bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak, AListStol*& zakaz,
                  StolList*& plStol) {
-    Model& m = M();
+    Model& m = TheModel();
     if (table < 0 || table >= qint32(m.ListStolK.size()) || !m.ListStolK[size_t(table)])
         return false;
     AListStolK* t = m.ListStolK[size_t(table)].get();
@@ -33,12 +33,12 @@ bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZ
 }
 
 bool LocateCurrentOrder() {
-    Model& m = M();
+    Model& m = TheModel();
     return LocateOrder(m.CurStol, m.CurZak, m.CurStolK, m.CurPLZak, m.CurZakaz, m.CurPLStol);
 }
 
 AListBl* FindDishById(qint32 id) {
-    for (const auto& tip : M().ListTip) {
+    for (const auto& tip : TheModel().ListTip) {
         if (!tip)
             continue;
         for (const auto& dish : tip->Bludi)
@@ -50,14 +50,14 @@ AListBl* FindDishById(qint32 id) {
 
 void MaxDishIdPlus3() {
     qint32 highest = 0;
-    for (const auto& tip : M().ListTip) {
+    for (const auto& tip : TheModel().ListTip) {
         if (!tip)
             continue;
         for (const auto& dish : tip->Bludi)
             if (dish)
                 highest = std::max(highest, dish->ID);
     }
-    M().NextDishId = highest + 3;
+    TheModel().NextDishId = highest + 3;
 }
 
 double LineSumWithDiscount(const AListStolB& line, qint32 orderDiscount) {
@@ -135,7 +135,7 @@ double ServiceChargeAmount(const AListStol& order, const Settings& s, double own
 }
 
 void InitNewDish(AListBl& dish, bool changed) {
-    const Model& m = M();
+    const Model& m = TheModel();
     dish = AListBl{};
     dish.Blud_Izm = changed;
     dish.Blud_Isp = true;
@@ -168,7 +168,7 @@ void OrderLineFromDish(AListStolB& line, const AListBl& dish) {
 }
 
 void InitOrder(AListStol& order, bool clearWorker, bool createLineList) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const bool keepWorker = !clearWorker && s.IspDanBO && s.NeOchRab && (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
     order.DAT_SOZD = 0;
     order.DAT_IZM = 0;
@@ -228,27 +228,27 @@ void CopyCashRecord(AListKas& target, const AListKas& source) {
     target.Udal = source.Udal;
 }
 
-void FreeCashList() { FreeRecordList(M().ListKas); }
+void FreeCashList() { FreeRecordList(TheModel().ListKas); }
 
 void FreeCashRecords(OwnedList<AListKas>& list) {
     OwnedList<AListKas> gone;
     gone.swap(list);
-    auto& dost = M().ListDost;
+    auto& dost = TheModel().ListDost;
     for (const auto& check : gone) {
         if (!check)
             continue;
         const auto it = std::find_if(dost.begin(), dost.end(),
                                      [&](const std::unique_ptr<AListDost>& d) { return d && d->ID == check->ID_Dost; });
         if (it != dost.end()) {
-            if (M().CurDost == it->get())
-                M().CurDost = nullptr;
+            if (TheModel().CurDost == it->get())
+                TheModel().CurDost = nullptr;
             dost.erase(it);
         }
     }
 }
 
 void FreeKitchenList() {
-    FreeRecordList(M().ListKuhn);
+    FreeRecordList(TheModel().ListKuhn);
     if (const auto& hook = KitchenPanelResetHook())
         hook();
 }
@@ -258,7 +258,7 @@ void SetKitchenPanelResetHook(std::function<void()> hook) { KitchenPanelResetHoo
 void AssignCheckNumber(AListStol& order) {
     if (order.NChek > 0)
         return;
-    Model& m = M();
+    Model& m = TheModel();
     if (m.NomCheta < 0 || m.NomCheta > 999999)
         m.NomCheta = 0;
     ++m.NomCheta;

@@ -12,7 +12,7 @@ std::optional<ConnectionChoice>& Pending() {
 } // namespace
 
 ConnectionChoice ConnectionInForce() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return {s.DbMode, s.ServerHost, s.ServerPort, s.DbFile};
 }
 

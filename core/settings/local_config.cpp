@@ -172,7 +172,7 @@ bool Load() {
     State& st = St();
     st = State{};
     st.loaded = true;
-    if (P().ExeDir.isEmpty()) {
+    if (ThePaths().ExeDir.isEmpty()) {
         // No program folder yet: defaults for now, and nothing written into
         // whatever the current folder happens to be.
         st.values.ServiceCode = NewServiceCode();
@@ -209,12 +209,12 @@ State& Loaded() {
 } // namespace
 
 QString LocalConfigPath() {
-    if (P().ExeDir.isEmpty())
+    if (ThePaths().ExeDir.isEmpty())
         return {};
-    return P().ExeDirBS + QStringLiteral("kavio.conf");
+    return ThePaths().ExeDirBS + QStringLiteral("kavio.conf");
 }
 
-const LocalConfig& LC() { return Loaded().values; }
+const LocalConfig& TheLocalConfig() { return Loaded().values; }
 
 bool LoadLocalConfig() { return Load(); }
 
@@ -225,11 +225,11 @@ bool SetDbCredentials(const QString& user, const QString& password) {
     return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
 }
 
-QString DbUser() { return LC().DbUser; }
-QString DbPassword() { return LC().DbPassword; }
-QString ServiceCode() { return LC().ServiceCode; }
-QString ConfiguredWorkstationName() { return LC().WorkstationName.trimmed(); }
-QString InternetCheckAddress() { return LC().InternetCheckAddress.trimmed(); }
+QString DbUser() { return TheLocalConfig().DbUser; }
+QString DbPassword() { return TheLocalConfig().DbPassword; }
+QString ServiceCode() { return TheLocalConfig().ServiceCode; }
+QString ConfiguredWorkstationName() { return TheLocalConfig().WorkstationName.trimmed(); }
+QString InternetCheckAddress() { return TheLocalConfig().InternetCheckAddress.trimmed(); }
 
 bool SetInternetCheckAddress(const QString& address) {
     State& st = Loaded();
@@ -255,7 +255,7 @@ bool IsValidServiceCode(const QString& code) {
     return true;
 }
 
-const DeviceConfig& DevCfg() { return LC().Devices; }
+const DeviceConfig& DevCfg() { return TheLocalConfig().Devices; }
 
 bool SetDeviceConfig(const DeviceConfig& config) {
     State& st = Loaded();

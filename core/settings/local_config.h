@@ -28,7 +28,7 @@ struct DeviceConfig {
 
 struct LocalConfig {
     QString DbUser = QStringLiteral("sysdba");
-    QString DbPassword; // none built in: empty sends no password
+    QString DbPassword;  // none built in: empty sends no password
     QString ServiceCode; // 13 digits, made at the first start
     DeviceConfig Devices;
     // The name this workstation registers under in the database (COMPI);
@@ -44,7 +44,7 @@ struct LocalConfig {
 // The values in force. The first call (after a reset or a change of ExeDir)
 // reads the file; when the file is missing or has no valid service code, a new
 // code is made and the file written.
-const LocalConfig& LC();
+const LocalConfig& TheLocalConfig();
 
 // The path of the file: ExeDir + "/kavio.conf" (empty while ExeDir is not set;
 // the defaults then hold and nothing is written).
@@ -78,5 +78,5 @@ bool IsValidServiceCode(const QString& code);
 const DeviceConfig& DevCfg();
 bool SetDeviceConfig(const DeviceConfig& config);
 
-// Forgets what was read (tests); the next LC() reads the file again.
+// Forgets what was read (tests); the next TheLocalConfig() reads the file again.
 void ResetLocalConfig();

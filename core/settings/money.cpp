@@ -2,11 +2,11 @@
 
 #include "core/settings/settings.h"
 
-QString RoundMoneyText(double x) { return RoundMoneyText(x, S().RoundingMode); }
-double RoundMoney(double x) { return RoundMoney(x, S().RoundingMode); }
-QString RoundMoneyDotText(double x) { return RoundMoneyDotText(x, S().RoundingMode); }
+QString RoundMoneyText(double x) { return RoundMoneyText(x, TheSettings().RoundingMode); }
+double RoundMoney(double x) { return RoundMoney(x, TheSettings().RoundingMode); }
+QString RoundMoneyDotText(double x) { return RoundMoneyDotText(x, TheSettings().RoundingMode); }
 
 void AppendCurrencyUnit(QString& text) {
-    if (S().Dob_DE)
-        text += QLatin1Char(' ') + S().Dob_DE_Text;
+    if (TheSettings().Dob_DE)
+        text += QLatin1Char(' ') + TheSettings().Dob_DE_Text;
 }

@@ -2,12 +2,12 @@
 
 #include "core/settings/connection_choice.h"
 
-Settings& S() {
+Settings& TheSettings() {
     static Settings settings;
     return settings;
 }
 
 void ResetSettings() {
-    S() = Settings{};
+    TheSettings() = Settings{};
     ResetConnectionChoice();
 }

@@ -368,7 +368,7 @@ struct Settings {
 };
 
 // The one settings instance of the program.
-Settings& S();
+Settings& TheSettings();
 
 // Puts every setting back to its default (the program's start values).
 void ResetSettings();

@@ -49,7 +49,7 @@ DataFileHooks& DataFileEnv() {
 
 void ResetDataFileHooks() { DataFileEnv() = DataFileHooks{}; }
 
-QString DataFilePath() { return P().ExeDirBS + QLatin1String(kDataFileName); }
+QString DataFilePath() { return ThePaths().ExeDirBS + QLatin1String(kDataFileName); }
 
 QStringList ProgramFileNames() {
     return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"),          QStringLiteral("Istr.kv9"),
@@ -66,7 +66,7 @@ namespace {
 
 constexpr quint8 kNetworkMode = 2;
 
-bool NetworkMode() { return S().DbMode == kNetworkMode; }
+bool NetworkMode() { return TheSettings().DbMode == kNetworkMode; }
 
 void StopSyncTimer() {
     if (DataFileEnv().stopSyncTimer)
@@ -248,7 +248,7 @@ void PutCatalogue(FieldWriter& w, OwnedList<R>& list) {
         Layout(out, *p);
 }
 
-bool StopListMode1() { return S().IspStopList && S().StopListBl == 1; }
+bool StopListMode1() { return TheSettings().IspStopList && TheSettings().StopListBl == 1; }
 
 // The stop-list remainder cut to a whole number, as event text. It comes from
 // the file or a row unchecked: a value past the 64-bit range keeps its digits
@@ -263,7 +263,7 @@ QString WholeRemainderText(double x) {
 }
 
 void PutDish(FieldWriter& w, AListBl& d) {
-    if (S().VestiLog && StopListMode1() && !d.Beskon) {
+    if (TheSettings().VestiLog && StopListMode1() && !d.Beskon) {
         const QString rest = WholeRemainderText(d.KolSL);
         if (d.ID < 1)
             Log(LogEvent::StopListDishAdded, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
@@ -272,8 +272,8 @@ void PutDish(FieldWriter& w, AListBl& d) {
     }
     const bool local = !NetworkMode();
     if (local && d.ID < 1) {
-        d.ID = M().NextDishId;
-        M().NextDishId += 3;
+        d.ID = TheModel().NextDishId;
+        TheModel().NextDishId += 3;
     }
     Out out{w};
     out.Int(d.ID);
@@ -281,14 +281,14 @@ void PutDish(FieldWriter& w, AListBl& d) {
     out.Flag(d.Blud_Isp);
     // The base-language name is stored; while a menu language is chosen the
     // shown name holds its translation.
-    w.PutTextCopy(S().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl, kDishNameLimit);
+    w.PutTextCopy(TheSettings().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl, kDishNameLimit);
     DishTail(out, d);
     if (local)
         d.Blud_Izm = false;
 }
 
 void PutTypes(FieldWriter& w) {
-    auto& types = M().ListTip;
+    auto& types = TheModel().ListTip;
     w.PutCountLessOne(qint32(types.size()));
     Out out{w};
     for (auto& t : types) {
@@ -309,7 +309,7 @@ void PutTypes(FieldWriter& w) {
 bool InFotoDir(const QString& storedName) {
     if (storedName.isEmpty())
         return false;
-    const QString path = StoredNameToPath(P().FotoDir, storedName);
+    const QString path = StoredNameToPath(ThePaths().FotoDir, storedName);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
@@ -403,7 +403,7 @@ struct Catalogues {
 // Start-up work after reading
 
 void RefillFunctionKeys() {
-    for (auto& line : M().ListBlF) {
+    for (auto& line : TheModel().ListBlF) {
         if (!line || line->ID <= 0)
             continue;
         if (const AListBl* dish = FindDishById(line->ID)) {
@@ -415,10 +415,10 @@ void RefillFunctionKeys() {
 }
 
 QString DefaultPhotoLogDir() {
-    const QString configured = S().FotoLogMesto;
+    const QString configured = TheSettings().FotoLogMesto;
     if (configured.size() > 2 && QFileInfo(configured).isDir())
         return configured;
-    return P().FotoLogDirDefault;
+    return ThePaths().FotoLogDirDefault;
 }
 
 // What is kept of the settings block and its model fields when the block turns
@@ -435,23 +435,23 @@ struct BlockSnapshot {
     };
     std::vector<Table> tables;
 
-    BlockSnapshot() : settings(S()), nomCheta(M().NomCheta) {
-        for (auto& k : M().ListBlF)
+    BlockSnapshot() : settings(TheSettings()), nomCheta(TheModel().NomCheta) {
+        for (auto& k : TheModel().ListBlF)
             keyIds.push_back(k ? k->ID : 0);
-        for (auto& t : M().ListStolK)
+        for (auto& t : TheModel().ListStolK)
             tables.push_back(
                 t ? Table{t->NameStol, t->Naim_OB, t->Left, t->Top, t->Width, t->Height, t->Color, t->Skidka}
                   : Table{});
     }
 
     void Restore() const {
-        S() = settings;
-        M().NomCheta = nomCheta;
-        auto& keys = M().ListBlF;
+        TheSettings() = settings;
+        TheModel().NomCheta = nomCheta;
+        auto& keys = TheModel().ListBlF;
         for (size_t i = 0; i < keys.size(); ++i)
             if (keys[i])
                 keys[i]->ID = i < keyIds.size() ? keyIds[i] : 0;
-        auto& hall = M().ListStolK;
+        auto& hall = TheModel().ListStolK;
         for (size_t i = 0; i < hall.size() && i < tables.size(); ++i) {
             if (!hall[i])
                 continue;
@@ -484,7 +484,7 @@ Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues) {
     if (open) {
         bool known = false;
         try {
-            known = net.EstablishmentExists(S().CurZavedId);
+            known = net.EstablishmentExists(TheSettings().CurZavedId);
         } catch (...) {
             known = false;
         }
@@ -503,10 +503,10 @@ Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues) {
         }
         return Step::Go;
     }
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     const auto& ask = DataFileEnv().askYesNo;
     const bool yes = ask ? ask(UiLine(UiLineId::ServerWrongUseFile)) : true;
-    if (!ctrlHeld && S().ZaprRabProg)
+    if (!ctrlHeld && TheSettings().ZaprRabProg)
         return Step::EndProgram;
     return yes ? Step::Go : Step::EndProgram;
 }
@@ -516,7 +516,7 @@ Step ConnectAtStart(bool ctrlHeld, bool& readCatalogues) {
 // ---------------------------------------------------------------------------
 
 void WriteCatalogues(FieldWriter& w) {
-    Model& m = M();
+    Model& m = TheModel();
     MaxDishIdPlus3();
     PutTypes(w);
     PutCatalogue(w, m.ListEdIzm);
@@ -572,7 +572,7 @@ void ReadCatalogues(FieldReader& r) {
     GetCatalogue(r, c.ListMYBl);
 
     // Every record is added to what the lists already hold.
-    Model& m = M();
+    Model& m = TheModel();
     auto append = [](auto& to, auto& from) {
         for (auto& p : from)
             to.push_back(std::move(p));
@@ -596,12 +596,12 @@ SaveResult SaveDataFile(bool logEvent) {
     if (!ProgramFolderSet())
         return SaveResult::failed(ProgramFolderUnsetReason());
     if (!NetworkMode())
-        M().PoslChanged = false;
+        TheModel().PoslChanged = false;
     StopSyncTimer();
 
     if (DataFileEnv().takeWindowPlace)
         DataFileEnv().takeWindowPlace();
-    Settings& s = S();
+    Settings& s = TheSettings();
     // Room for as much as the last save wrote, so that a large menu's image
     // is not copied over and over as it grows.
     static qsizetype lastImageSize = 0;
@@ -635,7 +635,7 @@ SaveResult SaveDataFile(bool logEvent) {
             DataFileNotSaved(result);
     }
 
-    M().SettingsChanged = false;
+    TheModel().SettingsChanged = false;
     if (logEvent)
         Log(LogEvent::DataSaved, LogTable::None, 0);
     ResumeSyncTimer();
@@ -646,7 +646,7 @@ DataFileLoad LoadDataFile() {
     const bool ctrlHeld = DataFileEnv().ctrlHeld && DataFileEnv().ctrlHeld();
     DataFileSaver().Wait();
     // What a save killed between writing and renaming left behind.
-    RemoveStaleTemporaries(P().ExeDir, ProgramFileNames());
+    RemoveStaleTemporaries(ThePaths().ExeDir, ProgramFileNames());
     const QString path = DataFilePath();
     const QFileInfo info(path);
 
@@ -658,11 +658,11 @@ DataFileLoad LoadDataFile() {
         // fresh file replaces it.
         if (info.exists() && info.size() > 0)
             ReportUnreadableFile(path, SetAsideUnreadable(path));
-        Settings& s = S();
+        Settings& s = TheSettings();
         // A fresh file starts from the settings' defaults, the check number 1
         // among them.
-        if (M().NomCheta < 1)
-            M().NomCheta = 1;
+        if (TheModel().NomCheta < 1)
+            TheModel().NomCheta = 1;
         s.MainLeft = 50;
         s.MainTop = 50;
         s.MainHeight = 670;
@@ -684,7 +684,7 @@ DataFileLoad LoadDataFile() {
         BlockSnapshot before;
         bool blockRead = false;
         try {
-            Settings& s = S();
+            Settings& s = TheSettings();
             s.DbMode = r.GetByte();
             s.ServerHost = r.GetText();
             s.ServerPort = r.GetInteger();
@@ -713,8 +713,8 @@ DataFileLoad LoadDataFile() {
     if (result == DataFileLoad::Unreadable)
         ReportUnreadableFile(path, SetAsideUnreadable(path));
 
-    Settings& s = S();
-    Model& m = M();
+    Settings& s = TheSettings();
+    Model& m = TheModel();
     if (s.NNomChetaB)
         m.NomCheta = s.NNomCheta - 1;
     if (m.NomCheta < 0)

@@ -68,7 +68,7 @@ void ResetDataFileHooks();
 // The full path of the data file in the program folder.
 QString DataFilePath();
 
-// Writes the whole file from S() and the model. logEvent: event 19 is logged
+// Writes the whole file from TheSettings() and the model. logEvent: event 19 is logged
 // at the end (the toolbar save button only). A failed write shows UI line 66,
 // is logged, and leaves the old file as it was. With background saving on,
 // the image is built here and written on a worker (Writing); UI line 66 then

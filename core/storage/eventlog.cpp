@@ -71,8 +71,8 @@ QByteArray EventLogRecordText(qint32 tableCode, const QString& text, const QStri
     return Cut(t + " - " + x);
 }
 
-QString EventLogPath() { return P().ExeDirBS + QStringLiteral("log.kv9"); }
-QString EventLogTmpPath() { return P().ExeDirBS + QStringLiteral("log.tmp"); }
+QString EventLogPath() { return ThePaths().ExeDirBS + QStringLiteral("log.kv9"); }
+QString EventLogTmpPath() { return ThePaths().ExeDirBS + QStringLiteral("log.tmp"); }
 
 QByteArray EncodeEventLogRecord(TDateTime time, qint32 code, const QByteArray& text) {
     const QByteArray t = Cut(text);
@@ -103,7 +103,7 @@ void WriteLog(LogEvent event, LogTable table, qint32 objectId, const QString& te
     const qint32 code = qint32(event);
     const qint32 tableCode = qint32(table);
     try {
-        const Settings& s = S();
+        const Settings& s = TheSettings();
         if (!s.VestiLog && event != LogEvent::LoggingSwitchedOff)
             return;
         const TDateTime now = StorageServerNow();
@@ -264,5 +264,5 @@ TrimResult TrimEventLog(const QString& logPath, const QString& tmpPath, TDateTim
 TrimResult TrimEventLog() {
     if (!ProgramFolderSet())
         return TrimResult::Untouched;
-    return TrimEventLog(EventLogPath(), EventLogTmpPath(), NowDateTime(), S().VestiLogD);
+    return TrimEventLog(EventLogPath(), EventLogTmpPath(), NowDateTime(), TheSettings().VestiLogD);
 }

@@ -15,7 +15,7 @@ using recordfields::LineForm;
 
 namespace {
 
-bool HistoryActive() { return S().DbMode != 2 && S().IstorZakz; }
+bool HistoryActive() { return TheSettings().DbMode != 2 && TheSettings().IstorZakz; }
 
 using fieldlayout::In;
 using fieldlayout::Out;
@@ -121,10 +121,10 @@ void DropOld(OwnedList<T>& list, Old isOld) {
 
 } // namespace
 
-QString HistoryFilePath() { return P().ExeDirBS + QStringLiteral("Istr.kv9"); }
+QString HistoryFilePath() { return ThePaths().ExeDirBS + QStringLiteral("Istr.kv9"); }
 
 QByteArray BuildHistoryImage() {
-    Model& m = M();
+    Model& m = TheModel();
     FieldWriter w(64 * 1024);
     w.PutVersionTag();
     recordfields::WriteCashList(w, m.ListKasIstr, LineForm::History);
@@ -158,14 +158,14 @@ FileLoadResult LoadHistoryFile() {
         return result;
     // The lists take what the file holds (nothing for a wrongly tagged file):
     // reading again never doubles a record.
-    Model& m = M();
+    Model& m = TheModel();
     m.ListKasIstr = std::move(h.Checks);
     m.ListUdalBl = std::move(h.Removed);
     m.ListZDen = std::move(h.DayCloses);
     m.ListTabelVrem = std::move(h.TimeSheet);
     m.ListVozvBl = std::move(h.Returns);
 
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IstorZakzD = 10;
     const TDateTime now = StorageServerNow();
     const double days = s.IstorZakzD;

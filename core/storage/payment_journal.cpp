@@ -46,7 +46,7 @@ bool HoldsTheLines(const AListStol& order, const AListKas& check) {
 }
 
 AListStol* OrderAt(qint32 table, qint32 order) {
-    Model& m = M();
+    Model& m = TheModel();
     if (table < 0 || size_t(table) >= m.ListStolK.size())
         return nullptr;
     auto& orders = m.ListStolK[size_t(table)]->PLStol;
@@ -57,7 +57,7 @@ AListStol* OrderAt(qint32 table, qint32 order) {
 
 } // namespace
 
-QString PaymentJournalPath() { return P().ExeDirBS + QStringLiteral("pay_journal.kv9"); }
+QString PaymentJournalPath() { return ThePaths().ExeDirBS + QStringLiteral("pay_journal.kv9"); }
 
 bool WritePaymentJournal(PaymentJournal& j, QString* error) {
     if (!ProgramFolderSet()) {
@@ -104,8 +104,8 @@ bool FinishPaymentJournal() {
         RemoveFile(path);
         return false;
     }
-    Model& m = M();
-    const Settings& s = S();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
     bool stateChanged = false;
     // The order is still open in the state file: the payment emptied it.
     if (AListStol* order = OrderAt(j.table, j.order);

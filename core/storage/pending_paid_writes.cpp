@@ -127,7 +127,7 @@ std::optional<std::vector<PendingPaidWrite>> ParseImage(const QByteArray& image)
 
 } // namespace
 
-QString PendingPaidWritesPath() { return P().ExeDirBS + QStringLiteral("paid_pending.json"); }
+QString PendingPaidWritesPath() { return ThePaths().ExeDirBS + QStringLiteral("paid_pending.json"); }
 
 std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
     const QString path = PendingPaidWritesPath();

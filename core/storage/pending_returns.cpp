@@ -55,7 +55,7 @@ std::optional<PendingReturn> FromJson(const QJsonObject& o) {
 
 } // namespace
 
-QString PendingReturnsPath() { return P().ExeDirBS + QStringLiteral("returns_pending.json"); }
+QString PendingReturnsPath() { return ThePaths().ExeDirBS + QStringLiteral("returns_pending.json"); }
 
 std::vector<PendingReturn> LoadPendingReturns() {
     const QString path = PendingReturnsPath();

@@ -390,9 +390,9 @@ void GetFont(FieldReader& r, TFon& f) {
 // Tables whose index is above KolStolik are not shown; saving puts them back
 // to an empty place so that a hall made smaller starts clean when it grows.
 void ResetHiddenTables() {
-    auto& tables = M().ListStolK;
+    auto& tables = TheModel().ListStolK;
     for (qsizetype i = 0; i < qsizetype(tables.size()); ++i) {
-        if (i <= S().KolStolik || !tables[i])
+        if (i <= TheSettings().KolStolik || !tables[i])
             continue;
         AListStolK& t = *tables[i];
         t.NameStol.clear();
@@ -421,7 +421,7 @@ void TableLayout(IO& io, AListStolK& t) {
 
 void PutHallTables(FieldWriter& w) {
     ResetHiddenTables();
-    auto& tables = M().ListStolK;
+    auto& tables = TheModel().ListStolK;
     w.PutCountLessOne(qint32(tables.size()));
     fieldlayout::Out out{w};
     for (auto& p : tables) {
@@ -431,7 +431,7 @@ void PutHallTables(FieldWriter& w) {
 }
 
 void GetHallTables(FieldReader& r) {
-    auto& tables = M().ListStolK;
+    auto& tables = TheModel().ListStolK;
     const qint32 count =
         r.GetCountLessOne(fieldlayout::MinSize<AListStolK>(TableLayout), recordlimits::kHallRecordsRead);
     fieldlayout::In in{r};
@@ -442,7 +442,7 @@ void GetHallTables(FieldReader& r) {
 }
 
 void EnsureFunctionKeySlots() {
-    auto& keys = M().ListBlF;
+    auto& keys = TheModel().ListBlF;
     for (auto& p : keys)
         if (!p)
             p = std::make_unique<AListStolB>();
@@ -479,9 +479,9 @@ void PutField(FieldWriter& w, Settings& s, const SettingField& f) {
         for (qint32 v : Array<qint32>(s, f))
             w.PutInteger(v);
         break;
-    case K::CheckNumber: w.PutInteger(M().NomCheta); break;
+    case K::CheckNumber: w.PutInteger(TheModel().NomCheta); break;
     case K::FunctionKeys: {
-        const auto& keys = M().ListBlF;
+        const auto& keys = TheModel().ListBlF;
         for (int i = 0; i < f.count; ++i)
             w.PutInteger(i < int(keys.size()) && keys[i] ? keys[i]->ID : 0);
         break;
@@ -529,11 +529,11 @@ void GetField(FieldReader& r, Settings& s, const SettingField& f) {
         for (qint32& v : Array<qint32>(s, f))
             v = r.GetInteger();
         break;
-    case K::CheckNumber: M().NomCheta = r.GetInteger(); break;
+    case K::CheckNumber: TheModel().NomCheta = r.GetInteger(); break;
     case K::FunctionKeys:
         EnsureFunctionKeySlots();
         for (int i = 0; i < f.count; ++i)
-            M().ListBlF[i]->ID = r.GetInteger();
+            TheModel().ListBlF[i]->ID = r.GetInteger();
         break;
     case K::HallTables: GetHallTables(r); break;
     case K::ReservedByte:
@@ -566,13 +566,13 @@ void AtLeast(qint32& v, qint32 floor) {
 const std::vector<SettingField>& SettingsBlockFields() { return Fields(); }
 
 void WriteSettingsBlock(FieldWriter& w) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     for (const SettingField& f : Fields())
         PutField(w, s, f);
 }
 
 void ReadSettingsBlock(FieldReader& r, QSize screen) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     try {
         for (const SettingField& f : Fields())
             GetField(r, s, f);
@@ -585,7 +585,7 @@ void ReadSettingsBlock(FieldReader& r, QSize screen) {
 }
 
 void ApplySettingsReadRules(QSize screen) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     if (s.KonRab == 0)
         s.KonRab = 1.0; // midnight at the end of the day
 

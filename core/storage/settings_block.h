@@ -1,5 +1,5 @@
 #pragma once
-// The settings block of the data file: every setting of S(), the hall tables
+// The settings block of the data file: every setting of TheSettings(), the hall tables
 // and the function-key dish IDs of the model, in stored order. One table of
 // field descriptors drives both the writer and the reader.
 #include "core/base/types.h"
@@ -51,16 +51,16 @@ struct SettingField {
 // The fields of the block in stored order.
 const std::vector<SettingField>& SettingsBlockFields();
 
-// Writes the block from S() and the model. Texts are cut to their limits in
+// Writes the block from TheSettings() and the model. Texts are cut to their limits in
 // memory too; the tables above KolStolik are reset before they are written.
 void WriteSettingsBlock(FieldWriter& w);
 
-// Reads the block into S() and the model and applies the reading rules. The
+// Reads the block into TheSettings() and the model and applies the reading rules. The
 // screen size bounds the on-screen keyboard window. Throws CorruptImage when
 // the image ends inside the block (what was read before stays).
 void ReadSettingsBlock(FieldReader& r, QSize screen);
 
-// The reading rules alone, on the values in S() (used by ReadSettingsBlock).
+// The reading rules alone, on the values in TheSettings() (used by ReadSettingsBlock).
 void ApplySettingsReadRules(QSize screen);
 
 // Font style and pitch as the block stores them. In memory TFon::St holds the

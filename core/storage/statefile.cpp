@@ -21,7 +21,7 @@ using recordfields::LineForm;
 
 namespace {
 
-bool LocalMode() { return S().DbMode != 2; }
+bool LocalMode() { return TheSettings().DbMode != 2; }
 
 using fieldlayout::In;
 using fieldlayout::Measure;
@@ -193,8 +193,8 @@ QByteArray StoredBytes(AListKas& check) {
 }
 
 void ApplyState(StoredState& st) {
-    Model& m = M();
-    if (st.NomCheta > m.NomCheta && !S().NNomChetaB)
+    Model& m = TheModel();
+    if (st.NomCheta > m.NomCheta && !TheSettings().NNomChetaB)
         m.NomCheta = st.NomCheta;
     const StorageHooks& hooks = GetStorageHooks();
     // Tables and orders beyond the hall (never written by this program) are
@@ -235,10 +235,10 @@ void ApplyState(StoredState& st) {
 
 // Reading: once the container was decoded, tagged or not.
 void AfterDecode(TDateTime now) {
-    Model& m = M();
+    Model& m = TheModel();
     if (m.NomCheta < 0 || m.NomCheta > 999999)
         m.NomCheta = 0;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IstorZakz) {
         m.StolChanged = false;
         const auto old = std::remove_if(m.ListKas.begin(), m.ListKas.end(),
@@ -256,11 +256,11 @@ void AfterDecode(TDateTime now) {
 
 } // namespace
 
-QString StateFilePath() { return P().ExeDirBS + QStringLiteral("Stol.kv9"); }
+QString StateFilePath() { return ThePaths().ExeDirBS + QStringLiteral("Stol.kv9"); }
 
 QByteArray BuildStateImage() {
-    Model& m = M();
-    const Settings& s = S();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
     FieldWriter w(256 * 1024);
     w.PutVersionTag();
     w.PutInteger(m.NomCheta);
@@ -284,7 +284,7 @@ namespace {
 
 // Writes the hall when it changed, whatever the mode.
 SaveResult WriteStateFile() {
-    Model& m = M();
+    Model& m = TheModel();
     const StorageHooks& hooks = GetStorageHooks();
     if (!m.StolChanged)
         return SaveResult::nothingToSave();
@@ -301,7 +301,7 @@ SaveResult WriteStateFile() {
         StateFileSaver().Start(StateFilePath(), std::move(image), kStateFileMissingSize + 1, kOwnerOnly,
                                [](const SaveResult& r) {
                                    if (!r.ok()) {
-                                       M().StolChanged = true;
+                                       TheModel().StolChanged = true;
                                        qCWarning(lcStorage).noquote() << "state file not saved:" << r.reason;
                                    }
                                });
@@ -332,7 +332,7 @@ SaveResult SaveStateFile() {
 }
 
 SaveResult SaveStateFileNow() {
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     SaveResult r = WriteStateFile();
     if (r.status == SaveStatus::Writing)
         r = StateFileSaver().Wait();
@@ -374,7 +374,7 @@ void SaveStateFileOnTimer() {
 }
 
 SaveResult SaveStateFileAtClose() {
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     SaveResult r;
     try {
         // In network mode too, although the timers have stopped: table notes,

@@ -52,6 +52,6 @@ void ReportUnreadableFile(const QString& path, const QString& copy) {
     ReportStorageProblem(UnreadableFileText(path, copy));
 }
 
-bool ProgramFolderSet() { return !P().ExeDir.isEmpty(); }
+bool ProgramFolderSet() { return !ThePaths().ExeDir.isEmpty(); }
 
 QString ProgramFolderUnsetReason() { return QStringLiteral("the program folder is not set"); }

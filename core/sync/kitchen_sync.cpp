@@ -56,7 +56,7 @@ bool SameModifier(qint32 a, qint32 b) { return std::max(a, 0) == std::max(b, 0);
 // The stored lines against the kitchen's copies of one order.
 void UpdateOrderLines(AListKuhn& o, const std::vector<KitchenLineRow>& rows, TDateTime P, PassFlags& pass) {
     KitchenView& view = KitchenViewInUse();
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const TDateTime minuteAgo = P - kMinute;
     bool scrollDown = false;
 
@@ -198,7 +198,7 @@ void UpdateOrderLines(AListKuhn& o, const std::vector<KitchenLineRow>& rows, TDa
 // A place for the panel of an order that has none. True when it was placed.
 bool PlacePanel(AListKuhn& o, TDateTime P) {
     KitchenView& view = KitchenViewInUse();
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const int width = s.ShirPanK > 0 ? s.ShirPanK : 1;
     const int rowsShown = std::max<int>(1, s.KolRad);
     const int pageW = view.pageWidth();
@@ -250,7 +250,7 @@ qint32 KeyOf(const KitchenKeys& keys, const AListKuhn& o) {
 
 // Existing panels, with the stored lines of all of them in one read.
 void RefreshShownOrders(const KitchenKeys& keys, TDateTime P, PassFlags& pass) {
-    Model& m = M();
+    Model& m = TheModel();
     std::vector<qint32> stored;
     for (const auto& o : m.ListKuhn)
         if (const qint32 key = KeyOf(keys, *o); key > 0)
@@ -268,8 +268,8 @@ void RefreshShownOrders(const KitchenKeys& keys, TDateTime P, PassFlags& pass) {
 
 // Orders that left the kitchen; true when there were any.
 bool RemoveLeftOrders(const KitchenKeys& keys, KitchenView& view) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     bool removed = false;
     if (s.ZakRZakK != 2) {
         for (auto it = m.ListKuhn.begin(); it != m.ListKuhn.end();) {
@@ -295,8 +295,8 @@ bool RemoveLeftOrders(const KitchenKeys& keys, KitchenView& view) {
 // New orders. A place closed by the kitchen comes back only with a change
 // made after the closing. True when there were any.
 bool AddNewOrders(const std::vector<KitchenOrderRow>& open) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     bool added = false;
     std::map<KitchenPlace, TDateTime> stillClosed;
     for (const KitchenOrderRow& r : open) {
@@ -337,8 +337,8 @@ bool AddNewOrders(const std::vector<KitchenOrderRow>& open) {
 // Panels for the orders without one.
 void PlaceNewPanels(const KitchenKeys& keys, const std::vector<KitchenOrderRow>& open, TDateTime P, PassFlags& pass,
                     KitchenView& view) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     for (auto& o : m.ListKuhn) {
         if (view.panelShown(*o))
             continue;
@@ -365,8 +365,8 @@ void PlaceNewPanels(const KitchenKeys& keys, const std::vector<KitchenOrderRow>&
 
 // The status and the next period.
 void ShowPassStatus(KitchenView& view) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     int gaugeMax = 0;
     if (s.AvtoObovK) {
         if (QTimer* t = RefreshTimer())
@@ -378,7 +378,7 @@ void ShowPassStatus(KitchenView& view) {
 
 // Guests and waiter changed in the hall.
 void ApplyHallChanges(TDateTime P, PassFlags& pass, KitchenView& view) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     for (const KitchenOrderRow& r : ReadKitchenChangedOrders(P - 3.0 * s.MVremZaderzh / kSecondsPerDay)) {
         AListKuhn* o = FindKitchenOrder(r.nom, r.zak, r.zav);
         if (!o)
@@ -418,7 +418,7 @@ void ResetKitchenSync() { KS().closed.clear(); }
 
 bool KitchenStateShown(int role) {
     const int bit = role >= 0 && role <= 3 ? role : 0;
-    return (S().KuhnRoli >> bit) & 1;
+    return (TheSettings().KuhnRoli >> bit) & 1;
 }
 
 bool KitchenLineReady(TDateTime readyTime) { return readyTime > kNoTime; }

@@ -53,7 +53,7 @@ SyncRuntime& RT() {
     return rt;
 }
 
-AListStol& OrderAt(qint32 table, qint32 order) { return *M().ListStolK[size_t(table)]->PLStol[size_t(order)]; }
+AListStol& OrderAt(qint32 table, qint32 order) { return *TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]; }
 
 bool ValidPlace(qint32 table, qint32 order, qint32 highestTable) {
     return table >= 0 && table <= std::min<qint32>(highestTable, TableCount) && order >= 0 && order < OrdersPerTable;
@@ -61,7 +61,7 @@ bool ValidPlace(qint32 table, qint32 order, qint32 highestTable) {
 
 // A message shown as the display setting says: a box, or the pop-up window.
 void Display(const DisplayMessage& message) {
-    if (S().PoluSoob == 1)
+    if (TheSettings().PoluSoob == 1)
         SyncViewInUse().showMessageBox(MessageBoxText(message));
     else
         SyncViewInUse().showAlertMessage(message);
@@ -88,7 +88,7 @@ bool ConsumeMessage(qint32 id, TDateTime passTime) {
     }
     if (changedRows == 1)
         return true;
-    ++SG().MessagesLost;
+    ++TheSyncGlobals().MessagesLost;
     return false;
 }
 
@@ -121,15 +121,15 @@ struct HallPass {
 // An order that took the lines another workstation stored with its own:
 // its table button, and the table when it is the one shown.
 void ShowMergedOrder(qint32 table, qint32 order) {
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     SyncViewInUse().refreshTableButton(table, order);
-    if (table == M().CurStol && SyncViewInUse().orderViewEnabled())
+    if (table == TheModel().CurStol && SyncViewInUse().orderViewEnabled())
         SyncViewInUse().showCurrentTable();
 }
 
 // Every changed order of the shown tables is written.
 void WriteChangedOrders(HallPass& pass) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.AvtoDobav)
         return;
     const qint32 shown = std::clamp<qint32>(s.KolStolik, 0, TableCount + 1);
@@ -321,10 +321,10 @@ void ReadHall(const HallReadParams& p, HallReads& r) {
 
 // The hall's reads, as one call of the refresh's database thread.
 std::shared_ptr<HallReads> FetchHallReads() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     HallReadParams p;
-    p.since = SqlReal(SG().LastPollTime);
-    p.filter = DBG().ZavedFilterSql;
+    p.since = SqlReal(TheSyncGlobals().LastPollTime);
+    p.filter = TheDbGlobals().ZavedFilterSql;
     p.orders = s.OtmKuh || s.ObnovDanBO;
     p.closed = s.ObnovDanBO;
     p.establishment = s.CurZavedId;
@@ -354,10 +354,10 @@ const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB&
 // The kitchen's ready marks of the open orders changed since the
 // last pass.
 void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.OtmKuh)
         return;
-    Model& m = M();
+    Model& m = TheModel();
     static const std::vector<StoredMark> kNoMarks;
     ApplySlices slices;
     for (const OrderRow& r : reads.open) {
@@ -442,12 +442,12 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
             return RowFate::Skipped;
         StolBList stored = TakeLines(reads.lines, r.id);
         StolBList merged = MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored);
-        const bool watch = r.nom == M().CurStol && SyncViewInUse().orderViewEnabled();
+        const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
         FreeRecordList(o.PLStol);
         o.PLStol = std::move(merged);
         RememberStoredCopy(r.id, r.izm, stored);
-        M().StolChanged = true;
+        TheModel().StolChanged = true;
         SyncViewInUse().refreshTableButton(r.nom, r.zak);
         if (watch && OrderFingerprint(o) != before)
             SyncViewInUse().showCurrentTable();
@@ -460,8 +460,8 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
     if (lines.empty())
         lines = TakeLines(reads.archived, r.id);
 
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     const bool watch = r.nom == m.CurStol && SyncViewInUse().orderViewEnabled();
     const double before = watch ? OrderFingerprint(o) : 0;
     o.IDZAK = r.id;
@@ -520,15 +520,15 @@ void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
     ForgetStoredCopy(r.id);
     FreeRecordList(o.PLStol);
     InitOrder(o, true, false);
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     SyncViewInUse().resetTableLook(r.nom, r.zak);
-    if (r.nom == M().CurStol)
+    if (r.nom == TheModel().CurStol)
         SyncViewInUse().showCurrentTable();
 }
 
 // Other workstations' orders.
 void CopyOtherOrders(HallPass& pass, HallReads& reads) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.ObnovDanBO)
         return;
     // An order paid here whose paid state still waits for the server stays paid.
@@ -576,7 +576,7 @@ void ShowHallMessage(HallPass& pass, const HallReads& reads) {
 
 // Catalogues changed elsewhere.
 void ReloadHallCatalogues(const Stamps& st) {
-    DbGlobals& g = DBG();
+    DbGlobals& g = TheDbGlobals();
     bool ran = false;
     if (st.menu > g.MenuStamp) {
         RefreshMenuSince(g.MenuStamp);
@@ -608,13 +608,14 @@ void HallBranch(TDateTime P) {
     CopyOtherOrders(pass, *reads);
     ShowHallMessage(pass, *reads);
     if (pass.clean)
-        SG().LastPollTime = std::max(SG().LastPollTime, P - S().MVremZaderzh / kSecondsPerDay);
+        TheSyncGlobals().LastPollTime =
+            std::max(TheSyncGlobals().LastPollTime, P - TheSettings().MVremZaderzh / kSecondsPerDay);
     ReloadHallCatalogues(reads->stamps);
 }
 
 void SettingsBranch() {
-    DbGlobals& g = DBG();
-    const Stamps st = ReadStamps(S().CurZavedId);
+    DbGlobals& g = TheDbGlobals();
+    const Stamps st = ReadStamps(TheSettings().CurZavedId);
     bool ran = false;
     if (st.cards > g.CardStamp) {
         RefreshCardClientsSince(g.CardStamp);
@@ -634,8 +635,8 @@ void SettingsBranch() {
 }
 
 void BackOfficeBranch() {
-    DbGlobals& g = DBG();
-    const Stamps st = ReadStamps(S().CurZavedId);
+    DbGlobals& g = TheDbGlobals();
+    const Stamps st = ReadStamps(TheSettings().CurZavedId);
     if (st.menu > g.MenuStamp) {
         RefreshMenuSince(g.MenuStamp);
         g.MenuStamp = st.menu;
@@ -646,7 +647,7 @@ void BackOfficeBranch() {
 }
 
 void ReportFailure(const QString& text) {
-    SyncGlobals& g = SG();
+    SyncGlobals& g = TheSyncGlobals();
     ++g.FailedPasses;
     qWarning("Network refresh failed: %s", qUtf8Printable(text));
     if (g.ErrorReported || RT().quiet)
@@ -667,13 +668,13 @@ QString MessageBoxText(const DisplayMessage& message) {
     return out;
 }
 
-SyncGlobals& SG() {
+SyncGlobals& TheSyncGlobals() {
     static SyncGlobals g;
     return g;
 }
 
 void ResetSyncState() {
-    SG() = SyncGlobals{};
+    TheSyncGlobals() = SyncGlobals{};
     RT().kitchenPass = {};
     RT().running = false;
     RT().quiet = false;
@@ -699,17 +700,17 @@ void SyncTick() {
     struct Done {
         ~Done() { RT().running = false; }
     } done;
-    ++SG().Passes;
+    ++TheSyncGlobals().Passes;
     try {
         PrepareServerAccess();
         const TDateTime P = ServerNow();
         // Paid states the server did not take yet go first, before the
         // hall reads the orders that are still open.
-        RetryPendingPaidWrites(DBG().CompId, P);
+        RetryPendingPaidWrites(TheDbGlobals().CompId, P);
         // So are returns of goods whose money went back while the server
         // did not answer.
         RetryPendingReturns();
-        switch (S().WorkMode) {
+        switch (TheSettings().WorkMode) {
         case 1: HallBranch(P); break;
         case 2:
             if (rt.kitchenPass)
@@ -719,9 +720,9 @@ void SyncTick() {
         case 0: BackOfficeBranch(); break;
         default: break; // the cash desk exchanges nothing
         }
-        if (SG().ErrorReported)
+        if (TheSyncGlobals().ErrorReported)
             SyncViewInUse().connectionRestored();
-        SG().ErrorReported = false;
+        TheSyncGlobals().ErrorReported = false;
     } catch (const std::exception& e) {
         ReportFailure(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -732,7 +733,7 @@ void SyncTick() {
 void SyncAtClose() {
     if (!IsNetworkMode())
         return;
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     RT().quiet = true;
     SyncTick();
     RT().quiet = false;
@@ -743,16 +744,16 @@ void InstallSyncTick(SyncView* view) {
     SetSyncTickHook([] { SyncTick(); });
 }
 
-int HallSyncPeriodMs() { return S().MVremZaderzh * 1000 + S().KolStolik * 40; }
-int KitchenEntrySyncPeriodMs() { return S().AvtoObovKI * 1000 + S().KolStolik * 50; }
+int HallSyncPeriodMs() { return TheSettings().MVremZaderzh * 1000 + TheSettings().KolStolik * 40; }
+int KitchenEntrySyncPeriodMs() { return TheSettings().AvtoObovKI * 1000 + TheSettings().KolStolik * 50; }
 int KitchenPassSyncPeriodMs(int kitchenOrders) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const int n = s.KolStolik > 0 ? int(std::trunc(double(kitchenOrders) / s.KolStolik * s.AvtoObovKI)) : 0;
     return (s.AvtoObovKI + n) * 1000;
 }
-int OfficeSyncPeriodMs() { return S().MVremZaderzh * 5000; }
-int DataFileSyncPeriodMs() { return S().AvtoObovKI * 1000; }
-int SettingsSavedSyncPeriodMs() { return S().AvtoObovKI * 1000 + S().KolStolik * 40; }
+int OfficeSyncPeriodMs() { return TheSettings().MVremZaderzh * 5000; }
+int DataFileSyncPeriodMs() { return TheSettings().AvtoObovKI * 1000; }
+int SettingsSavedSyncPeriodMs() { return TheSettings().AvtoObovKI * 1000 + TheSettings().KolStolik * 40; }
 
 HallMessageText HallMessageFor(qint32 address, const QString& senderName, const QString& messageText) {
     const QString name = senderName.trimmed();

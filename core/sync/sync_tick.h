@@ -36,7 +36,7 @@ struct SyncGlobals {
     qint64 MessagesLost = 0;
 };
 
-SyncGlobals& SG();
+SyncGlobals& TheSyncGlobals();
 // Stamps, counters and the kitchen hook back to their start (the view stays).
 void ResetSyncState();
 

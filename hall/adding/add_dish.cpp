@@ -40,24 +40,24 @@ namespace {
 // The worker logged in to the hall, when workers log in with their own
 // passwords and one is logged in now.
 const AListOB* LoggedInWorker() {
-    if (AS().WaiterLoggedOut || AS().LogWorkerId <= 0)
+    if (TheAccessState().WaiterLoggedOut || TheAccessState().LogWorkerId <= 0)
         return nullptr;
-    for (const auto& ob : M().ListOB)
-        if (ob->ID == AS().LogWorkerId)
+    for (const auto& ob : TheModel().ListOB)
+        if (ob->ID == TheAccessState().LogWorkerId)
             return ob.get();
-    const AListOB* cur = M().CurOB.get();
-    return cur && cur->ID == AS().LogWorkerId ? cur : nullptr;
+    const AListOB* cur = TheModel().CurOB.get();
+    return cur && cur->ID == TheAccessState().LogWorkerId ? cur : nullptr;
 }
 
 // A new order takes its check number, the table's discount and its worker.
 void StartNewOrder(AListStol& order, const AListStolK& table) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     AssignCheckNumber(order);
     if (s.IspDopStol && order.Skidka == 0)
         order.Skidka = table.Skidka;
     bool workerSelected = false;
     if (s.IspDanBO) {
-        QComboBox* combo = HW() ? HW()->OfficeComboBoxOB : nullptr;
+        QComboBox* combo = TheHallWidgets() ? TheHallWidgets()->OfficeComboBoxOB : nullptr;
         if (combo && combo->currentIndex() >= 0) {
             workerSelected = true;
             order.Otvets = quint8(combo->currentData().toInt());
@@ -86,9 +86,9 @@ void MarkOrderCreated(AListStol& order) {
 }
 
 AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source, bool show, double quantity) {
-    if (!HS().OrderActionIdle)
+    if (!TheHallState().OrderActionIdle)
         return nullptr;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (quantity < 0)
         quantity = 1;
     quantity = RoundQty(quantity);
@@ -100,7 +100,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
         return nullptr;
     TDateTime t = ServerNow();
 
-    Model& m = M();
+    Model& m = TheModel();
     if (!LocateCurrentOrder() || !m.CurZakaz || !m.CurPLZak)
         return nullptr;
     AListStol& order = *m.CurZakaz;
@@ -132,10 +132,10 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
         OrderLineFromDish(*fresh, dish);
         if (normal) {
             if (dish.ObzModif) {
-                D().DialogText2.clear();
-                D().DialogId = 0;
+                TheDialogExchange().DialogText2.clear();
+                TheDialogExchange().DialogId = 0;
                 ShowModifiersDialog();
-                if (D().DialogText2.isEmpty())
+                if (TheDialogExchange().DialogText2.isEmpty())
                     return nullptr;
                 // The dialog let timers run: the worker may be logged out by now.
                 if (!OrderChangesAllowed())
@@ -144,14 +144,14 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
             if (OrderLockHook(m.CurStol, m.CurZak))
                 return nullptr;
             if (dish.ObzModif) {
-                if (IsNetworkMode() && D().DialogId == 0) {
+                if (IsNetworkMode() && TheDialogExchange().DialogId == 0) {
                     ShowInfo(UiLine(UiLineId::ModifierNotStored));
                     SaveDataFile(false);
                     return nullptr;
                 }
                 t = ServerNow();
-                fresh->IDModif = D().DialogId;
-                fresh->Modif = D().DialogText2;
+                fresh->IDModif = TheDialogExchange().DialogId;
+                fresh->Modif = TheDialogExchange().DialogText2;
             }
         } else if (source) {
             fresh->IDModif = source->IDModif;
@@ -224,13 +224,13 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
 }
 
 AListBl* SelectedMenuDish() {
-    MenuWidgets* w = MW();
+    MenuWidgets* w = TheMenuWidgets();
     if (!w)
         return nullptr;
-    const auto& shown = M().ListBlVid;
+    const auto& shown = TheModel().ListBlVid;
     int row = -1;
-    if (S().IspFotoBl && w->PictureList && w->GroupBoxPicList && w->GroupBoxPicList->isVisibleTo(w->PanelBlOB) &&
-        w->PictureList->isEnabled())
+    if (TheSettings().IspFotoBl && w->PictureList && w->GroupBoxPicList &&
+        w->GroupBoxPicList->isVisibleTo(w->PanelBlOB) && w->PictureList->isEnabled())
         row = w->PictureList->currentRow();
     else if (w->ListBox2)
         row = w->ListBox2->currentRow();
@@ -240,8 +240,8 @@ AListBl* SelectedMenuDish() {
 }
 
 bool AskDishQuantity(const AListBl& dish, double& quantity) {
-    DialogExchange& d = D();
-    if (S().IspSensor) {
+    DialogExchange& d = TheDialogExchange();
+    if (TheSettings().IspSensor) {
         d.KeypadMode = QStringLiteral("k");
         d.DialogValue = 1;
         d.DialogOk = false;
@@ -260,8 +260,8 @@ bool AskDishQuantity(const AListBl& dish, double& quantity) {
 }
 
 bool AddSelectedDish(bool ask) {
-    const Settings& s = S();
-    if (D().ZakazLocked || !OrderViewEnabled() || CurrentOrderIsDelivery())
+    const Settings& s = TheSettings();
+    if (TheDialogExchange().ZakazLocked || !OrderViewEnabled() || CurrentOrderIsDelivery())
         return false;
     AListBl* dish = SelectedMenuDish();
     if (!dish)

@@ -18,10 +18,10 @@
 
 namespace {
 
-bool InHallMode() { return S().WorkMode == ModeHall; }
+bool InHallMode() { return TheSettings().WorkMode == ModeHall; }
 
 AListStolB* Slot(int n) {
-    auto& keys = M().ListBlF;
+    auto& keys = TheModel().ListBlF;
     if (n < 1 || n > int(keys.size()))
         return nullptr;
     return keys[size_t(n - 1)].get();
@@ -30,7 +30,7 @@ AListStolB* Slot(int n) {
 } // namespace
 
 bool AddKeyDish(int n) {
-    if (!InHallMode() || D().ZakazLocked)
+    if (!InHallMode() || TheDialogExchange().ZakazLocked)
         return false;
     if (!OrderViewEnabled() || CurrentOrderIsDelivery())
         return false;

@@ -11,7 +11,7 @@
 #include <cmath>
 
 bool StopListCounts(const AListBl& dish) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return s.IspStopList && s.StopListBl == 1 && !dish.Beskon;
 }
 
@@ -33,7 +33,7 @@ void TakeDishOffSale(AListBl& dish, bool database) {
 }
 
 void StampDishChange(qint32 dishId) {
-    if (!IsNetworkMode() || !S().IspStopList || S().StopListBl != 1)
+    if (!IsNetworkMode() || !TheSettings().IspStopList || TheSettings().StopListBl != 1)
         return;
     const AListBl* dish = FindDishById(dishId);
     if (!dish || dish->Beskon)

@@ -44,8 +44,8 @@ QLabel* Label(const char* name, const QString& text, QWidget* parent) { return N
 TAForm15::TAForm15(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm15"));
     setWindowTitle(QStringLiteral("Данные клиента для Доставки"));
-    D().DialogOk = false;
-    DDO() = DeliveryDialogOut{};
+    TheDialogExchange().DialogOk = false;
+    TheDeliveryDialogOut() = DeliveryDialogOut{};
 
     Edit_Tel = Box("Edit_Tel", this);
     Edit_Tel->setMaxLength(70);
@@ -131,5 +131,5 @@ void TAForm15::done(int result) {
 bool ShowDeliveryDialog() {
     TAForm15 dialog(AForm1());
     Dialogs().exec(dialog);
-    return D().DialogOk;
+    return TheDialogExchange().DialogOk;
 }

@@ -38,7 +38,7 @@ constexpr int kDeliveryButton = 7; // ButtonLabel_Dostavka in OrderPanelButtonNa
 bool PhoneUsable(const QString& tel) { return tel.size() >= 5 && tel.size() <= 29; }
 
 AListDostKl* LocalCustomer(const QString& tel, bool last) {
-    auto& list = M().ListDostKl;
+    auto& list = TheModel().ListDostKl;
     AListDostKl* found = nullptr;
     for (const auto& k : list)
         if (k->Tel == tel) {
@@ -53,7 +53,7 @@ QString NotEmptyLine(const QString& s) { return s.isEmpty() ? QString() : s + QL
 
 } // namespace
 
-DeliveryDialogOut& DDO() {
+DeliveryDialogOut& TheDeliveryDialogOut() {
     static DeliveryDialogOut out;
     return out;
 }
@@ -73,12 +73,12 @@ std::optional<DeliveryCustomer> FindCustomerByPhone(const QString& rawTel, bool 
 }
 
 bool ApplyDeliveryEntry(const DeliveryEntry& e) {
-    DeliveryDialogOut& out = DDO();
+    DeliveryDialogOut& out = TheDeliveryDialogOut();
     const QString tel = SanitizeSqlText(e.tel);
     if (!PhoneUsable(tel))
         return false;
     out.DostTel = tel;
-    Model& m = M();
+    Model& m = TheModel();
     const bool network = IsNetworkMode();
     const TDateTime now = ServerNow();
     const QString fio = SanitizeSqlText(e.fio);
@@ -130,7 +130,7 @@ bool ApplyDeliveryEntry(const DeliveryEntry& e) {
     }
     m.ListDost.push_back(std::move(d));
     m.CurDost = m.ListDost.back().get();
-    D().DialogOk = true;
+    TheDialogExchange().DialogOk = true;
     if (!network)
         m.SettingsChanged = true;
     return true;
@@ -145,7 +145,7 @@ bool DeliveryInfoText(qint32 table, qint32 deliveryId, QString& text) {
     const std::optional<DeliveryInfoRow> row = LoadDeliveryInfo(deliveryId);
     if (!row)
         return false;
-    Model& m = M();
+    Model& m = TheModel();
     if (table >= 0 && size_t(table) < m.ListStolK.size() && m.ListStolK[size_t(table)]->Prim.isEmpty())
         m.ListStolK[size_t(table)]->PrimT = UiLine(UiLineId::Delivery);
     text = DeliveryHintText(row->TEL, row->FIO, row->ADR, row->SPDOST, row->PRIM);
@@ -153,8 +153,8 @@ bool DeliveryInfoText(qint32 table, qint32 deliveryId, QString& text) {
 }
 
 void MakeDeliveryOrder() {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     if (!s.IspDostavka || s.WorkMode != 1)
         return;
     if (!LocateCurrentOrder() || !m.CurZakaz || !m.CurStolK)
@@ -206,7 +206,7 @@ void MakeDeliveryOrder() {
     order.BPChek = true;
     order.DAT_IZM = ServerNow();
     order.ZapBD = false;
-    const DeliveryDialogOut& out = DDO();
+    const DeliveryDialogOut& out = TheDeliveryDialogOut();
     table.PrimT = table.Prim.isEmpty() ? UiLine(UiLineId::Delivery) : UiLine(UiLineId::Note) + QLatin1Char('\r');
     table.PrimV = DeliveryHintText(out.DostTel, out.DostFIO, out.DostAdr, dost->SpDost, dost->Prim);
     order.ID_Dost = dost->ID;
@@ -257,24 +257,24 @@ void ButtonLabel_DostavkaClick() {
     StopRefreshTimer();
     struct Restore {
         ~Restore() {
-            HS().OrderActionIdle = true;
+            TheHallState().OrderActionIdle = true;
             RestartRefreshTimerByRule();
         }
     } restore;
-    HS().OrderActionIdle = false;
+    TheHallState().OrderActionIdle = false;
     try {
         MakeDeliveryOrder();
     } catch (const std::exception& e) {
         qCWarning(lcHall) << "delivery order failed:" << e.what();
         ShowInfo(QString::fromLocal8Bit(e.what()), true);
     }
-    HS().OrderActionIdle = true;
+    TheHallState().OrderActionIdle = true;
     SyncIfNetworked();
     FocusInputField();
 }
 
 void InstallDeliveryOrders(TAForm1& form) {
-    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->Panel_KnopBO) {
         auto* button = new QPushButton(QStringLiteral("Доставка"), hw->Panel_KnopBO);
         button->setObjectName(QStringLiteral("ButtonLabel_Dostavka"));
         button->setMinimumSize(1, 36);

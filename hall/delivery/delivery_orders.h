@@ -17,7 +17,7 @@ struct DeliveryDialogOut {
     QString DostFIO;
     QString DostAdr;
 };
-DeliveryDialogOut& DDO();
+DeliveryDialogOut& TheDeliveryDialogOut();
 
 // What was typed into the delivery dialog.
 struct DeliveryEntry {

@@ -23,7 +23,7 @@ struct Customer {
 };
 
 Customer LocalCustomerOf(qint32 deliveryId) {
-    const Model& m = M();
+    const Model& m = TheModel();
     for (const auto& d : m.ListDost)
         if (d->ID == deliveryId) {
             for (const auto& k : m.ListDostKl)
@@ -39,8 +39,8 @@ QString CheckTime(TDateTime t) { return FormatTimeHMS(t) + QStringLiteral("  ") 
 } // namespace
 
 DeliveryReportTotals BuildDeliveryReportRows(const OwnedList<AListKas>& checks) {
-    Model& m = M();
-    const DialogExchange& d = D();
+    Model& m = TheModel();
+    const DialogExchange& d = TheDialogExchange();
     const bool network = IsNetworkMode();
     m.ListOtch.clear();
     std::vector<TDateTime> newest;
@@ -103,9 +103,9 @@ DeliveryReportTotals BuildDeliveryReportRows(const OwnedList<AListKas>& checks) 
 void LinkBar_FasReportItems10Click() {
     if (!SelectDeliveryReportPeriod(QStringLiteral("STOL.ID_DOST>0")))
         return;
-    const DeliveryReportTotals totals = BuildDeliveryReportRows(M().ListKasPeriod);
+    const DeliveryReportTotals totals = BuildDeliveryReportRows(TheModel().ListKasPeriod);
     if (totals.checks == 0)
         return;
     if (HallReports* reports = HallReportsService())
-        reports->showDeliveryReport(totals.total, totals.advances, totals.cash, S().IspSposOpl);
+        reports->showDeliveryReport(totals.total, totals.advances, totals.cash, TheSettings().IspSposOpl);
 }

@@ -10,7 +10,7 @@ namespace {
 
 // The checks of the shift that are deliveries, from the start of time to now.
 bool ShiftChecks(const QString&) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListKasPeriod.clear();
     for (const auto& k : m.ListKas)
         if (k->ID_Dost > 0) {
@@ -18,8 +18,8 @@ bool ShiftChecks(const QString&) {
             CopyCashRecord(*copy, *k);
             m.ListKasPeriod.push_back(std::move(copy));
         }
-    D().PeriodStart = 0;
-    D().PeriodEnd = ServerNow();
+    TheDialogExchange().PeriodStart = 0;
+    TheDialogExchange().PeriodEnd = ServerNow();
     return !m.ListKasPeriod.empty();
 }
 

@@ -45,7 +45,7 @@ const CaptionRow kCaptions[] = {
 };
 
 QFont OrderFont() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     QFont f = QApplication::font();
     if (s.IspFontUmolt)
         return f;
@@ -72,11 +72,11 @@ ModifListModel::ModifListModel(QObject* parent)
     : HeadedTableModel({QStringLiteral("№"), QStringLiteral("Модификаторы")}, parent) {}
 
 int ModifListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(M().ListModif.size());
+    return parent.isValid() ? 0 : int(TheModel().ListModif.size());
 }
 
 QVariant ModifListModel::data(const QModelIndex& index, int role) const {
-    const auto& list = M().ListModif;
+    const auto& list = TheModel().ListModif;
     if (!index.isValid() || index.row() >= int(list.size()) || role != Qt::DisplayRole)
         return {};
     if (index.column() == 0)
@@ -130,7 +130,7 @@ void ModifListModel::reload() {
 // List operations.
 
 int MoveModifier(int from, int to) {
-    auto& list = M().ListModif;
+    auto& list = TheModel().ListModif;
     const int n = int(list.size());
     if (from < 0 || from >= n)
         return -1;
@@ -143,7 +143,7 @@ int MoveModifier(int from, int to) {
 }
 
 int SortModifiers(int column, bool descending, int keepRow) {
-    auto& list = M().ListModif;
+    auto& list = TheModel().ListModif;
     const AListModif* kept = keepRow >= 0 && keepRow < int(list.size()) ? list[size_t(keepRow)].get() : nullptr;
     auto less = [column](const std::unique_ptr<AListModif>& a, const std::unique_ptr<AListModif>& b) {
         if (column == 0)
@@ -161,7 +161,7 @@ int SortModifiers(int column, bool descending, int keepRow) {
 }
 
 int FindModifier(const QString& text) {
-    const auto& list = M().ListModif;
+    const auto& list = TheModel().ListModif;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->Modif == text)
             return int(i);
@@ -225,9 +225,9 @@ TAForm11::TAForm11(QWidget* parent) : QDialog(parent) {
     connect(Button_Modif_Udal, &QPushButton::clicked, this, [this] { Button_Modif_UdalClick(); });
     connect(Button_Modif_Vstav, &QPushButton::clicked, this, [this] { Button_Modif_VstavClick(); });
 
-    const int count = int(M().ListModif.size());
+    const int count = int(TheModel().ListModif.size());
     if (count > 0)
-        selectRow(std::clamp(MS().ModifIndex, 0, count - 1));
+        selectRow(std::clamp(TheMenuState().ModifIndex, 0, count - 1));
     ApplyCaptionRows(this, kCaptions);
     ClickBeep();
 }
@@ -249,12 +249,12 @@ void TAForm11::selectRow(int row) {
 }
 
 void TAForm11::ListViewMClick(int row) {
-    const auto& list = M().ListModif;
+    const auto& list = TheModel().ListModif;
     if (row < 0 || row >= int(list.size()))
         return;
     selectRow(row);
     Edit_Modif->setText(list[size_t(row)]->Modif);
-    MS().ModifIndex = row;
+    TheMenuState().ModifIndex = row;
 }
 
 void TAForm11::Button_Modif_DobavClick() {
@@ -268,16 +268,16 @@ void TAForm11::Button_Modif_DobavClick() {
     auto modif = std::make_unique<AListModif>();
     modif->ID = 0;
     modif->Modif = text;
-    M().ListModif.push_back(std::move(modif));
+    TheModel().ListModif.push_back(std::move(modif));
     ListViewMModel->reload();
-    selectRow(int(M().ListModif.size()) - 1);
-    MS().ModifIndex = int(M().ListModif.size()) - 1;
+    selectRow(int(TheModel().ListModif.size()) - 1);
+    TheMenuState().ModifIndex = int(TheModel().ListModif.size()) - 1;
     MarkCatalogueChanged();
     ClickBeep();
 }
 
 void TAForm11::Button_Modif_UdalClick() {
-    auto& list = M().ListModif;
+    auto& list = TheModel().ListModif;
     const int row = selectedRow();
     if (row < 0 || row >= int(list.size()))
         return;
@@ -293,13 +293,13 @@ void TAForm11::Button_Modif_UdalClick() {
 }
 
 void TAForm11::Button_Modif_VstavClick() {
-    const auto& list = M().ListModif;
+    const auto& list = TheModel().ListModif;
     const int row = selectedRow();
     if (row < 0 || row >= int(list.size()))
         return;
-    D().DialogText2 = list[size_t(row)]->Modif;
-    D().DialogId = list[size_t(row)]->ID;
-    MS().ModifIndex = row;
+    TheDialogExchange().DialogText2 = list[size_t(row)]->Modif;
+    TheDialogExchange().DialogId = list[size_t(row)]->ID;
+    TheMenuState().ModifIndex = row;
     ClickBeep();
     accept();
 }
@@ -308,7 +308,7 @@ void TAForm11::ListViewMColumnClick(int column) {
     const int row = selectedRow();
     if (row < 0 || (column != 0 && column != 1))
         return;
-    HallState& hs = HS();
+    HallState& hs = TheHallState();
     if (hs.SortColumn == column) {
         hs.SortDescending = !hs.SortDescending;
     } else {
@@ -320,7 +320,7 @@ void TAForm11::ListViewMColumnClick(int column) {
     ListViewMModel->resetWith([&] { now = SortModifiers(column, hs.SortDescending, row); });
     ListViewM->setEnabled(true);
     selectRow(now);
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
 }
 
 void TAForm11::keyPressEvent(QKeyEvent* event) {

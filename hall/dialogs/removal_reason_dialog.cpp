@@ -32,7 +32,7 @@ const CaptionRow kCaptions[] = {
 
 int FindRemovalReason(const QString& text) {
     const QString upper = text.toUpper();
-    const auto& list = M().ListPrimUdalBl;
+    const auto& list = TheModel().ListPrimUdalBl;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->Prim.toUpper() == upper)
             return int(i);
@@ -42,7 +42,7 @@ int FindRemovalReason(const QString& text) {
 TAForm10::TAForm10(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm10"));
     setWindowTitle(QStringLiteral("Удаление блюда"));
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = false;
     d.DialogText.clear();
     d.DialogId = 0;
@@ -53,7 +53,7 @@ TAForm10::TAForm10(QWidget* parent) : QDialog(parent) {
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    for (const auto& reason : M().ListPrimUdalBl)
+    for (const auto& reason : TheModel().ListPrimUdalBl)
         ComboBox1->addItem(reason->Prim);
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
@@ -82,12 +82,12 @@ TAForm10::TAForm10(QWidget* parent) : QDialog(parent) {
 }
 
 void TAForm10::Button_OKClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogText = SanitizeSqlText(ComboBox1->currentText());
     d.DialogValue2 = RadioBox_Spis->isChecked() ? 1 : 0;
     const int found = FindRemovalReason(d.DialogText);
     if (found >= 0) {
-        d.DialogId = M().ListPrimUdalBl[size_t(found)]->ID;
+        d.DialogId = TheModel().ListPrimUdalBl[size_t(found)]->ID;
     } else {
         d.DialogId = 0;
         // A reason typed for the first time joins the list (an empty one does not).
@@ -95,7 +95,7 @@ void TAForm10::Button_OKClick() {
             auto reason = std::make_unique<AListPrimUdalBl>();
             reason->ID = 0;
             reason->Prim = d.DialogText;
-            M().ListPrimUdalBl.push_back(std::move(reason));
+            TheModel().ListPrimUdalBl.push_back(std::move(reason));
         }
     }
     d.DialogOk = true;
@@ -115,5 +115,5 @@ void TAForm10::keyPressEvent(QKeyEvent* event) {
 bool ShowDishRemovalDialog() {
     TAForm10 dialog(AForm1());
     Dialogs().exec(dialog);
-    return D().DialogOk;
+    return TheDialogExchange().DialogOk;
 }

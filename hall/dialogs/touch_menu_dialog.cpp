@@ -144,11 +144,11 @@ TouchMenuContext CurrentTouchMenuContext() {
         for (int code = 1; code < TouchActionCount; ++code)
             c.built[size_t(code)] =
                 form->findChild<QAction*>(QString::fromLatin1(TouchMenuItemNames[size_t(code)])) != nullptr;
-    if (LocateCurrentOrder() && M().CurZakaz) {
-        c.delivery = M().CurZakaz->ID_Dost > 0;
-        c.orderHasLines = !M().CurZakaz->PLStol.empty();
+    if (LocateCurrentOrder() && TheModel().CurZakaz) {
+        c.delivery = TheModel().CurZakaz->ID_Dost > 0;
+        c.orderHasLines = !TheModel().CurZakaz->PLStol.empty();
     }
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (w && w->ListView3 && w->ListView3->selectionModel()) {
         QItemSelectionModel* sel = w->ListView3->selectionModel();
         c.selectedRows = int(sel->selectedRows().size());
@@ -162,7 +162,7 @@ TouchMenuContext CurrentTouchMenuContext() {
 TAForm19::TAForm19(const TouchMenuContext& context, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm19"));
     setWindowTitle(QStringLiteral("Доп. функции"));
-    D().TouchAction = 0;
+    TheDialogExchange().TouchAction = 0;
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);
@@ -174,7 +174,7 @@ TAForm19::TAForm19(const TouchMenuContext& context, QWidget* parent) : QDialog(p
         button->setMinimumHeight(48);
         const int code = b.code;
         connect(button, &QPushButton::clicked, this, [this, code] {
-            D().TouchAction = quint8(code);
+            TheDialogExchange().TouchAction = quint8(code);
             if (code == Vihod)
                 reject();
             else
@@ -184,7 +184,7 @@ TAForm19::TAForm19(const TouchMenuContext& context, QWidget* parent) : QDialog(p
         grid->addWidget(button, index / 3, index % 3);
         ++index;
     }
-    const TouchMenuState st = ComputeTouchMenu(context, S());
+    const TouchMenuState st = ComputeTouchMenu(context, TheSettings());
     for (int code = 0; code < TouchActionCount; ++code) {
         buttons[size_t(code)]->setVisible(st.visible[size_t(code)]);
         buttons[size_t(code)]->setEnabled(st.enabled[size_t(code)]);
@@ -196,7 +196,7 @@ TAForm19::TAForm19(const TouchMenuContext& context, QWidget* parent) : QDialog(p
 int ShowTouchFunctionsMenu() {
     TAForm19 dialog(CurrentTouchMenuContext(), AForm1());
     Dialogs().exec(dialog);
-    return D().TouchAction;
+    return TheDialogExchange().TouchAction;
 }
 
 void ButtonLabel_SensorPMClick() {

@@ -17,35 +17,35 @@
 #include <cmath>
 
 bool OrderPasswordDenied() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspDanBO && s.IspCvOfPar)
         return false;
     return AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2);
 }
 
 bool RemovalPasswordDenied(bool printed) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspParolUdalBl && printed)
         return AccessDenied(true, s.ParolUdalBl, s.ParolUdalBl2);
     return OrderPasswordDenied();
 }
 
 bool MovePasswordDenied(bool printed) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspParolPerenosBl && printed)
         return AccessDenied(true, s.ParolPerenosBl, s.ParolPerenosBl2);
     return OrderPasswordDenied();
 }
 
 bool DiscountPasswordDenied() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspParolSkidkObsl)
         return AccessDenied(true, s.ParolSkidkObsl, s.ParolSkidkObsl2);
     return OrderPasswordDenied();
 }
 
 bool NotePasswordDenied() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspParolUstPrim)
         return AccessDenied(true, s.ParolUstPrim, s.ParolUstPrim2);
     return OrderPasswordDenied();
@@ -78,7 +78,7 @@ std::optional<double> ParseQuantityChange(const QString& text, double old) {
 
 std::vector<AListStolB*> SelectedOrderLines() {
     std::vector<AListStolB*> lines;
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->ListView3 || !w->ListView3->selectionModel())
         return lines;
     std::vector<int> rows;
@@ -92,7 +92,7 @@ std::vector<AListStolB*> SelectedOrderLines() {
 }
 
 int CurrentOrderRow() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->ListView3 || !w->ListView3->selectionModel())
         return -1;
     const QModelIndex cur = w->ListView3->currentIndex();
@@ -107,7 +107,7 @@ int CurrentOrderRow() {
 bool LinePrinted(const AListStolB& line, const AListStol& order) { return line.BilPet >= 0.001 || order.BPChekR; }
 
 AListStol* CurrentOrderWithLines() {
-    AListStol* order = LocateCurrentOrder() ? M().CurZakaz : nullptr;
+    AListStol* order = LocateCurrentOrder() ? TheModel().CurZakaz : nullptr;
     return order && !order->PLStol.empty() ? order : nullptr;
 }
 
@@ -133,9 +133,9 @@ AListStol* OrderAt(int table, int order) {
 }
 
 int FirstOrderWithLines(int table) {
-    if (table < 0 || size_t(table) >= M().ListStolK.size())
+    if (table < 0 || size_t(table) >= TheModel().ListStolK.size())
         return 0;
-    const AListStolK& t = *M().ListStolK[size_t(table)];
+    const AListStolK& t = *TheModel().ListStolK[size_t(table)];
     for (int j = 0; j < int(t.PLStol.size()); ++j)
         if (!t.PLStol[size_t(j)]->PLStol.empty())
             return j;
@@ -143,7 +143,7 @@ int FirstOrderWithLines(int table) {
 }
 
 void RepaintTableButtons(int table) {
-    Model& m = M();
+    Model& m = TheModel();
     if (table < 0 || size_t(table) >= m.ListStolK.size())
         return;
     const AListStolK& t = *m.ListStolK[size_t(table)];
@@ -152,7 +152,7 @@ void RepaintTableButtons(int table) {
 }
 
 void LeaveEmptiedOrder() {
-    Model& m = M();
+    Model& m = TheModel();
     const int emptied = m.CurZak;
     const int next = FirstOrderWithLines(m.CurStol);
     m.CurZak = quint8(next);
@@ -161,9 +161,9 @@ void LeaveEmptiedOrder() {
     if (next != emptied)
         RemoveCheckTab(emptied);
     SetActiveCheckTab(next);
-    if (HallWidgets* w = HW(); w && w->PageControlKZ)
+    if (HallWidgets* w = TheHallWidgets(); w && w->PageControlKZ)
         w->PageControlKZ->setVisible(CheckTabCount() >= 2);
     RepaintTableButtons(m.CurStol);
 }
 
-bool ServiceIsPercent() { return S().NadbRub == 1; }
+bool ServiceIsPercent() { return TheSettings().NadbRub == 1; }

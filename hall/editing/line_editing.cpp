@@ -44,8 +44,8 @@ OrderRowKind RowKind(int row) {
 
 // The new quantity typed for a line; nullopt when cancelled or not a number.
 std::optional<double> AskNewQuantity(const AListStolB& line, double old) {
-    DialogExchange& d = D();
-    if (S().IspSensor) {
+    DialogExchange& d = TheDialogExchange();
+    if (TheSettings().IspSensor) {
         d.KeypadMode = QStringLiteral("k");
         d.DialogValue = old;
         d.DialogOk = false;
@@ -66,7 +66,7 @@ std::optional<double> AskNewQuantity(const AListStolB& line, double old) {
 
 // Deletes `line` from the current order's list.
 void EraseLine(AListStolB* line) {
-    StolBList& lines = M().CurZakaz->PLStol;
+    StolBList& lines = TheModel().CurZakaz->PLStol;
     lines.erase(std::remove_if(lines.begin(), lines.end(), [line](const auto& l) { return l.get() == line; }),
                 lines.end());
 }
@@ -74,7 +74,7 @@ void EraseLine(AListStolB* line) {
 } // namespace
 
 bool ChangeLineQuantity() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (OrderPasswordDenied())
         return false;
     const int row = CurrentOrderRow();
@@ -86,9 +86,9 @@ bool ChangeLineQuantity() {
             return SetServiceCharge();
         return SetOrderDiscount();
     }
-    if (!LocateCurrentOrder() || !M().CurZakaz)
+    if (!LocateCurrentOrder() || !TheModel().CurZakaz)
         return false;
-    Model& m = M();
+    Model& m = TheModel();
     AListStol& order = *m.CurZakaz;
     const double old = RoundQty(line->Kol);
     const std::optional<double> typed = AskNewQuantity(*line, old);
@@ -158,8 +158,8 @@ void Vvod_KolClick() {
 }
 
 bool RemoveOrderLine(AListStolB* line) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     if (!line || !LocateCurrentOrder() || !m.CurZakaz)
         return false;
     AListStol& order = *m.CurZakaz;
@@ -196,20 +196,20 @@ bool RemoveOrderLine(AListStolB* line) {
 void UdalL3Click() {
     RunOrderAction({}, [](OrderActionGuard&) {
         std::vector<AListStolB*> lines = SelectedOrderLines();
-        if (lines.empty() || !LocateCurrentOrder() || !M().CurZakaz)
+        if (lines.empty() || !LocateCurrentOrder() || !TheModel().CurZakaz)
             return false;
-        const AListStol& order = *M().CurZakaz;
+        const AListStol& order = *TheModel().CurZakaz;
         bool printed = false;
         for (auto it = lines.rbegin(); it != lines.rend() && !printed; ++it)
             printed = LinePrinted(**it, order);
         if (RemovalPasswordDenied(printed))
             return false;
-        const int table = M().CurStol;
-        const int start = M().CurZak;
+        const int table = TheModel().CurStol;
+        const int start = TheModel().CurZak;
         bool removed = false;
         for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
             // A removal that emptied the order moved to another check: stop there.
-            if (M().CurStol != table || M().CurZak != start)
+            if (TheModel().CurStol != table || TheModel().CurZak != start)
                 break;
             removed = RemoveOrderLine(*it) || removed;
         }
@@ -222,8 +222,8 @@ void UdalL3Click() {
 }
 
 bool DeleteWholeOrder() {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     AListStol* current = CurrentOrderWithLines();
     if (!current)
         return false;

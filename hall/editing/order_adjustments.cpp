@@ -36,7 +36,7 @@
 
 namespace {
 
-AListStol* CurrentOrder() { return LocateCurrentOrder() ? M().CurZakaz : nullptr; }
+AListStol* CurrentOrder() { return LocateCurrentOrder() ? TheModel().CurZakaz : nullptr; }
 
 void MarkChanged(AListStol& order) {
     order.DAT_IZM = ServerNow();
@@ -48,8 +48,8 @@ void MarkChanged(AListStol& order) {
 template <class Read>
 std::optional<double> AskValue(const char* mode, double start, const QString& caption, const QString& prompt,
                                const QString& text, Read&& read) {
-    DialogExchange& d = D();
-    if (S().IspSensor) {
+    DialogExchange& d = TheDialogExchange();
+    if (TheSettings().IspSensor) {
         d.KeypadMode = QString::fromLatin1(mode);
         d.DialogValue = start;
         d.DialogOk = false;
@@ -98,7 +98,7 @@ bool SetOrderDiscount() {
 }
 
 bool SetServiceCharge() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     AListStol* order = CurrentOrder();
     if (!order || !s.NadbObsluz || !s.IzmNadbObsluz || DiscountPasswordDenied())
         return false;
@@ -186,10 +186,10 @@ bool SplitSelectedLines() {
 }
 
 bool AddFreeItem() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.ZaprDobOtdel || OrderPasswordDenied())
         return false;
-    Model& m = M();
+    Model& m = TheModel();
     if (!m.CurBl)
         m.CurBl = std::make_unique<AListBl>();
     InitNewDish(*m.CurBl, false);
@@ -234,7 +234,7 @@ bool SetLineModifier() {
     std::vector<AListStolB*> lines = SelectedOrderLines();
     if (lines.empty() || OrderPasswordDenied())
         return false;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogText2.clear();
     d.DialogId = 0;
     ShowModifiersDialog();
@@ -291,7 +291,7 @@ bool SetNoteOnOrderLine(int n, bool allLines) {
 bool AddCheckTab() {
     if (OrderPasswordDenied())
         return false;
-    Model& m = M();
+    Model& m = TheModel();
     AListStolK& table = *m.ListStolK[size_t(m.CurStol)];
     int busy = 0;
     int fresh = -1;
@@ -311,7 +311,7 @@ bool AddCheckTab() {
         InsertCheckTab(m.CurZak);
     InsertCheckTab(fresh);
     WriteLog(LogEvent::CheckTabAdded, LogTable::None, 0, QString(), OrderPlaceText(m.CurStol, fresh));
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (CheckTabCount() < 2) {
         if (w && w->PageControlKZ)
             w->PageControlKZ->hide();
@@ -333,7 +333,7 @@ bool SetGuestCount(int item) {
         return false;
     order->Klient = quint8(std::min(item + 1, 255));
     MarkChanged(*order);
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.NadbObsluz && s.NadbRub == 2)
         ShowTableOrder(true, true);
     return true;
@@ -346,7 +346,7 @@ bool ShowLinePicture() {
     const AListBl* dish = FindDishById(lines.front()->ID);
     if (!dish)
         return false;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogText = dish->Naim_Bl;
     d.DialogId = dish->ID;
     d.FotoViewFile = dish->Foto;
@@ -378,7 +378,7 @@ void Note(int n) {
 void OfficeComboBox_KlientCloseUp() {
     {
         OrderActionGuard pause(OrderActionOptions::PauseOnly());
-        HallWidgets* w = HW();
+        HallWidgets* w = TheHallWidgets();
         if (w && w->OfficeComboBox_Klient)
             SetGuestCount(w->OfficeComboBox_Klient->currentIndex());
     }

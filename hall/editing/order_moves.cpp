@@ -41,8 +41,8 @@ std::optional<MoveTarget> DecodeMoveTarget(double product) {
     const double rest = RoundQty(product - 10.0 * number);
     const int digit = int(std::floor(rest + 1e-9));
     const int order = digit <= 1 ? 0 : digit - 1;
-    if (number < 1 || number > S().KolStolik || size_t(number - 1) >= M().ListStolK.size() || order < 0 ||
-        order >= OrdersPerTable)
+    if (number < 1 || number > TheSettings().KolStolik || size_t(number - 1) >= TheModel().ListStolK.size() ||
+        order < 0 || order >= OrdersPerTable)
         return std::nullopt;
     return MoveTarget{number - 1, order};
 }
@@ -52,9 +52,9 @@ namespace {
 // The target typed by the waiter; nullopt when cancelled or refused (the
 // refusal is shown).
 std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     double product = 0;
-    if (S().IspSensor) {
+    if (TheSettings().IspSensor) {
         d.KeypadMode = QStringLiteral("t");
         d.DialogValue = 0;
         d.DialogOk = false;
@@ -70,7 +70,7 @@ std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
         product = n ? RoundQty(*n * 10) : -1;
     }
     const std::optional<MoveTarget> target = DecodeMoveTarget(product);
-    const Model& m = M();
+    const Model& m = TheModel();
     if (!target || (target->table == m.CurStol && target->order == m.CurZak)) {
         ShowInfo(UiLine(522)); // "Неверно введён номер стола."
         return std::nullopt;
@@ -85,7 +85,7 @@ bool SameLine(const AListStolB& a, const AListStolB& b) {
 // Unless workers log in and are tied to tables, an order without a worker
 // takes the worker of the order its lines came from.
 void HandOverWorker(AListStol& target, const AListStol& source) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspCvOfPar && s.IspDanBO && s.ZapOBStol && s.IspDopStol)
         return;
     if (target.ID_OB > 0 || !target.Naim_OB.isEmpty())
@@ -101,7 +101,7 @@ QString MoveText(int fromTable, int fromOrder, const MoveTarget& to) {
 
 // The target becomes the current order and its table is selected.
 void FollowTarget(const MoveTarget& target, bool selectByIndex) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListStolK[size_t(target.table)]->PozZak = quint8(target.order);
     m.CurStol = target.table;
     m.CurZak = quint8(target.order);
@@ -133,7 +133,7 @@ void DropStoredOrder(qint32 key, TDateTime time) {
 } // namespace
 
 void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TDateTime time) {
-    Model& m = M();
+    Model& m = TheModel();
     if (!line || !LocateCurrentOrder() || !m.CurZakaz)
         return;
     AListStol& source = *m.CurZakaz;
@@ -167,7 +167,7 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
         HandOverWorker(dest, source);
     } else {
         AListStolB* same = nullptr;
-        if (!S().NeSumBlDoZk)
+        if (!TheSettings().NeSumBlDoZk)
             for (const auto& l : dest.PLStol)
                 if (SameLine(*l, *moved)) {
                     same = l.get();
@@ -187,16 +187,16 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
 
 bool MoveSelectedLines() {
     std::vector<AListStolB*> lines = SelectedOrderLines();
-    if (lines.empty() || !LocateCurrentOrder() || !M().CurZakaz)
+    if (lines.empty() || !LocateCurrentOrder() || !TheModel().CurZakaz)
         return false;
-    const AListStol& order = *M().CurZakaz;
+    const AListStol& order = *TheModel().CurZakaz;
     bool printed = false;
     for (auto it = lines.rbegin(); it != lines.rend() && !printed; ++it)
         printed = LinePrinted(**it, order);
     if (MovePasswordDenied(printed))
         return false;
     const std::optional<MoveTarget> target = AskMoveTarget(UiLine(251)); // "Перенести блюдо на другой…"
-    if (!target || TargetIsDelivery(*target) || OrderLockHook(M().CurStol, M().CurZak))
+    if (!target || TargetIsDelivery(*target) || OrderLockHook(TheModel().CurStol, TheModel().CurZak))
         return false;
     const TDateTime t = ServerNow();
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
@@ -208,8 +208,8 @@ bool MoveSelectedLines() {
 }
 
 bool MoveOrderToTable() {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     AListStol* current = CurrentOrderWithLines();
     if (!current)
         return false;
@@ -310,9 +310,9 @@ bool ContainsText(const QString& text, const QString& part) {
 
 int FillSearchResults(const QString& text) {
     const QString part = text.toUpper();
-    auto& shown = M().ListBlVid;
+    auto& shown = TheModel().ListBlVid;
     shown.clear();
-    for (const auto& tip : M().ListTip) {
+    for (const auto& tip : TheModel().ListTip) {
         if (!tip->Tip_Isp)
             continue;
         for (const auto& dish : tip->Bludi)
@@ -328,11 +328,11 @@ int FillSearchResults(const QString& text) {
 }
 
 bool SearchMenu() {
-    const Settings& s = S();
-    MenuWidgets* mw = MW();
+    const Settings& s = TheSettings();
+    MenuWidgets* mw = TheMenuWidgets();
     if (s.WorkMode != ModeHall || !mw || !mw->ListBox1 || !mw->ListBox1->isEnabled())
         return false;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.ScanReady = false;
     QString text;
     bool ok = false;

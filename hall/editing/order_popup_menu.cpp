@@ -102,7 +102,7 @@ void AdoptForeignItems() {
 QMenu* PopupMenu3() { return g_menu; }
 
 QMenu* BuildOrderPopupMenu(TAForm1* form) {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     auto* menu = new QMenu(form);
     menu->setObjectName(QStringLiteral("PopupMenu3"));
     g_menu = menu;
@@ -150,9 +150,9 @@ void PopupMenu3Popup() {
     AdoptForeignItems();
     if (TAForm1* form = AForm1())
         ShowHallMessageItems(*form);
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     int selected = 0;
-    if (HallWidgets* w = HW(); w && w->ListView3 && w->ListView3->selectionModel())
+    if (HallWidgets* w = TheHallWidgets(); w && w->ListView3 && w->ListView3->selectionModel())
         selected = int(w->ListView3->selectionModel()->selectedRows().size());
     for (const char* name : SingleSelectionItems)
         if (QAction* a = FindItem(name))

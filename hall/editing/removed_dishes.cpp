@@ -22,7 +22,7 @@
 #include <set>
 
 bool RoleKeepsJournal(const AListStolB& line) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     switch (line.Otvets) {
     case 0: return s.VUchetUdalK;
     case 1: return s.VUchetUdalB;
@@ -34,11 +34,11 @@ bool RoleKeepsJournal(const AListStolB& line) {
 
 RemovalWorker CurrentRemovalWorker(const AListStol& order) {
     RemovalWorker w{order.Naim_OB, 0};
-    const Settings& s = S();
-    if (!(s.IspDanBO && s.IspCvOfPar) || AS().WaiterLoggedOut || AS().LogWorkerId <= 0)
+    const Settings& s = TheSettings();
+    if (!(s.IspDanBO && s.IspCvOfPar) || TheAccessState().WaiterLoggedOut || TheAccessState().LogWorkerId <= 0)
         return w;
-    for (const auto& ob : M().ListOB)
-        if (ob->ID == AS().LogWorkerId) {
+    for (const auto& ob : TheModel().ListOB)
+        if (ob->ID == TheAccessState().LogWorkerId) {
             w.name = ob->Naim_OB;
             w.staffId = ob->ID;
             return w;
@@ -47,11 +47,11 @@ RemovalWorker CurrentRemovalWorker(const AListStol& order) {
 }
 
 bool AskRemovalReason(RemovalReason& reason) {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = true;
     d.DialogValue2 = 0;
     d.DialogText.clear();
-    if (S().VUchetUdalPS && !ShowDishRemovalDialog())
+    if (TheSettings().VUchetUdalPS && !ShowDishRemovalDialog())
         return false;
     reason.text = d.DialogText;
     reason.writtenOff = quint8(d.DialogValue2 == 1 ? 1 : 0);
@@ -60,7 +60,7 @@ bool AskRemovalReason(RemovalReason& reason) {
 
 void AddJournalEntry(const AListStol& order, const AListStolB& line, double quantity, TDateTime time,
                      const RemovalWorker& worker, const RemovalReason& reason) {
-    const Model& m = M();
+    const Model& m = TheModel();
     auto entry = std::make_unique<AListUdalBl>();
     entry->ID = line.ID;
     entry->DatUdl = time;
@@ -71,7 +71,7 @@ void AddJournalEntry(const AListStol& order, const AListStolB& line, double quan
     entry->Kto = worker.name;
     entry->Prim = reason.text;
     entry->Spis = reason.writtenOff;
-    M().ListUdalBl.push_back(std::move(entry));
+    TheModel().ListUdalBl.push_back(std::move(entry));
 
     const QString place = OrderPlaceText(m.CurStol, m.CurZak);
     if (IsNetworkMode()) {
@@ -106,15 +106,15 @@ bool RecordRemovedDish(const AListStol& order, const AListStolB& line, double qu
 }
 
 void ReturnToStopList(const AListStolB& line, double quantity) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (IsNetworkMode() || !s.IspStopList || s.StopListBl != 1 || quantity <= 0)
         return;
     AListBl* dish = FindDishById(line.ID);
     if (!dish || dish->Beskon)
         return;
     dish->KolSL = RoundQty(dish->KolSL + quantity);
-    M().SettingsChanged = true;
-    M().PoslChanged = true;
+    TheModel().SettingsChanged = true;
+    TheModel().PoslChanged = true;
     if (!dish->Blud_Isp) {
         dish->Blud_Isp = true;
         SelectDishType();
@@ -140,7 +140,7 @@ namespace {
 QString RefusalTitle() { return UiLine(827); } // "Отказ от блюда"
 
 void FillRows(const std::vector<const RefusalJob*>& jobs, const RefusalOrigin& from) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListZakPr);
     int n = 0;
     for (const RefusalJob* job : jobs) {
@@ -172,7 +172,7 @@ bool TryPrint(Print&& print) {
 }
 
 bool RoleOn(int role, bool second) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     switch (role) {
     case 0: return second ? s.CK2 : s.CK;
     case 1: return second ? s.CB2 : s.CB;
@@ -187,9 +187,9 @@ bool RoleOn(int role, bool second) {
 // the role printers leave their lines out.
 bool PrintStations(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from, std::set<qint32>& printed) {
     bool ok = true;
-    if (!S().SpisKuh)
+    if (!TheSettings().SpisKuh)
         return ok;
-    for (const auto& station : M().ListKuh) {
+    for (const auto& station : TheModel().ListKuh) {
         if (station->Printr.trimmed().isEmpty())
             continue;
         std::vector<const RefusalJob*> rows;
@@ -231,12 +231,12 @@ bool PrintRoles(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from,
 } // namespace
 
 bool PrintOrderRefusal(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from) {
-    if (!S().ChekUdlBl || jobs.empty())
+    if (!TheSettings().ChekUdlBl || jobs.empty())
         return true;
     std::set<qint32> stations;
     const bool a = PrintStations(jobs, from, stations);
     const bool b = PrintRoles(jobs, from, stations);
-    FreeRecordList(M().ListZakPr);
+    FreeRecordList(TheModel().ListZakPr);
     return a && b;
 }
 

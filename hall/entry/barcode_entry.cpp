@@ -39,14 +39,14 @@ QLineEdit* BarcodeField() {
 
 // Workers who log in with their own passwords are not asked the order password.
 bool OrderPasswordRefused() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspDanBO && s.IspCvOfPar)
         return false;
     return AccessDenied(s.IspParolZakaz, s.ParolZakaz, s.ParolZakaz2);
 }
 
 // Another dialog (a modal window, the card or dish dialog) has the input.
-bool OtherDialogOpen() { return D().DialogOpen || QApplication::activeModalWidget() != nullptr; }
+bool OtherDialogOpen() { return TheDialogExchange().DialogOpen || QApplication::activeModalWidget() != nullptr; }
 
 bool AddScannedDish(AListBl& dish, double quantity) {
     AddDishToOrder(dish, true, nullptr, true, quantity);
@@ -88,7 +88,7 @@ std::optional<WeightBarcode> ParseWeightBarcode(const QString& code, int dishDig
 AListBl* FindDishByBarcode(const QString& code) {
     if (code.isEmpty())
         return nullptr;
-    for (const auto& type : M().ListTip) {
+    for (const auto& type : TheModel().ListTip) {
         if (!type->Tip_Isp)
             continue;
         for (const auto& dish : type->Bludi)
@@ -99,7 +99,7 @@ AListBl* FindDishByBarcode(const QString& code) {
 }
 
 bool ApplyScannedCode(const QString& code) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (code.size() < 5)
         return false;
     if (LooksLikeWeightBarcode(code)) {
@@ -118,7 +118,7 @@ bool ApplyScannedCode(const QString& code) {
     if (!s.IspDK)
         return false;
 
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.PinCode = code;
     CardHolderFound holder;
     if (!IsNetworkMode() || s.WorkMode != 1) {
@@ -155,13 +155,13 @@ bool ApplyScannedCode(const QString& code) {
 }
 
 void ReportUnknownCode(const QString& code) {
-    if (S().PoluSoob == 1) {
+    if (TheSettings().PoluSoob == 1) {
         ShowInfo(code + QStringLiteral(" - ") + UiLine(UiLineId::BadBarcode));
         return;
     }
     TAForm1* w = AForm1();
     AlertWindow* alert = w ? w->AdvAlertWindow1 : nullptr;
-    if (HallWidgets* hw = HW(); hw && hw->AdvAlertWindow1)
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->AdvAlertWindow1)
         alert = hw->AdvAlertWindow1;
     if (alert) {
         AlertMessage m;
@@ -179,8 +179,8 @@ void ProcessBarcodeEdit() {
     // While another dialog has the input the field waits for it to close.
     if (OtherDialogOpen())
         return;
-    const Settings& s = S();
-    DialogExchange& d = D();
+    const Settings& s = TheSettings();
+    DialogExchange& d = TheDialogExchange();
     if (s.WorkMode == 1 && s.IspStrih && d.ScanReady && !d.ZakazLocked && !field->text().isEmpty() &&
         OrderViewEnabled()) {
         const QString text = field->text();
@@ -227,8 +227,8 @@ void BarcodeTimerTick() {
 }
 
 void EnterBarcodeManually() {
-    const Settings& s = S();
-    DialogExchange& d = D();
+    const Settings& s = TheSettings();
+    DialogExchange& d = TheDialogExchange();
     if (!s.IspStrih)
         return;
     if (OrderPasswordRefused())
@@ -266,7 +266,7 @@ void VvodStrihRuchClick() {
 
 bool CollectBarcodeKey(QObject* receiver, const QKeyEvent& event) {
     QLineEdit* field = BarcodeField();
-    if (!field || receiver == field || !S().IspStrih || !D().ScanReady)
+    if (!field || receiver == field || !TheSettings().IspStrih || !TheDialogExchange().ScanReady)
         return false;
     const QString text = event.text();
     if (text.size() != 1 || !text[0].isDigit())

@@ -34,7 +34,7 @@ CardHolderFound LookUpCardLocal(const QString& code) {
     CardHolderFound r;
     if (code.isEmpty())
         return r;
-    for (const auto& h : M().ListKlSkid) {
+    for (const auto& h : TheModel().ListKlSkid) {
         if (h->Kod != code)
             continue;
         r.found = true;
@@ -55,7 +55,7 @@ CardHolderFound LookUpCard(const QString& code) {
 
 StaffFound LookUpStaff(const QString& code) {
     StaffFound r;
-    for (const auto& ob : M().ListOB) {
+    for (const auto& ob : TheModel().ListOB) {
         if (!CodeMatches(code, ob->Parol))
             continue;
         r.found = true;
@@ -73,7 +73,7 @@ QImage PictureFromFolder(const QString& storedName) {
     const QString bare = BareFileName(storedName);
     if (bare.isEmpty())
         return {};
-    const QString path = StoredNameToPath(P().FotoDir, bare);
+    const QString path = StoredNameToPath(ThePaths().FotoDir, bare);
     if (path.isEmpty() || !QFile::exists(path))
         return {};
     return QImage(path);

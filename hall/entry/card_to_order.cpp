@@ -38,7 +38,7 @@ void ReportUnknownCard(const QString& code) {
 }
 
 bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32 holderId, bool writeToDb) {
-    Model& m = M();
+    Model& m = TheModel();
     DisplayTextsAndAmount(code, QString(), UiLine(UiLineId::Discount) + QStringLiteral(": "), discount);
     if (OrderLockHook(m.CurStol, m.CurZak))
         return false;
@@ -64,12 +64,12 @@ bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32
 }
 
 void ApplyCardToOrder() {
-    const Model& m = M();
-    if (!CardButtonShown() || S().WorkMode != 1 || CurrentOrderIsDelivery())
+    const Model& m = TheModel();
+    if (!CardButtonShown() || TheSettings().WorkMode != 1 || CurrentOrderIsDelivery())
         return;
     if (!LocateCurrentOrder() || !m.CurPLZak || m.CurPLZak->empty())
         return;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogMode = 5;
     d.DialogId = 0;
     d.DialogValue = 0;

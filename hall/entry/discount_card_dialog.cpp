@@ -81,8 +81,8 @@ void SetCardDialogReaderLibrary(const QString& path) { g_readerLibrary = path; }
 
 TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<CardReader>()) {
     setObjectName(QStringLiteral("AForm12"));
-    DialogExchange& d = D();
-    const Settings& s = S();
+    DialogExchange& d = TheDialogExchange();
+    const Settings& s = TheSettings();
     staff_ = d.DialogMode == 0;
     g_lastLookup = CardLookupResult{};
     g_lastLookup.staff = staff_;
@@ -177,7 +177,7 @@ TAForm12::TAForm12(QWidget* parent) : QDialog(parent), reader_(std::make_unique<
 
 TAForm12::~TAForm12() {
     if (!closed_) {
-        D().DialogOpen = false;
+        TheDialogExchange().DialogOpen = false;
         reader_->unload();
     }
 }
@@ -194,7 +194,7 @@ void TAForm12::FormShow() {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (s.IspDK && s.IspRFID_DK) {
         try {
             if (g_readerLibrary.isEmpty())
@@ -208,8 +208,8 @@ void TAForm12::FormShow() {
         TimerRFID->start();
     }
     PasswordEdit_KodDK->setFocus();
-    if (!D().PinCode.isEmpty())
-        PasswordEdit_KodDK->setText(D().PinCode);
+    if (!TheDialogExchange().PinCode.isEmpty())
+        PasswordEdit_KodDK->setText(TheDialogExchange().PinCode);
 }
 
 void TAForm12::TimerRFIDTimer() {
@@ -221,7 +221,7 @@ void TAForm12::TimerRFIDTimer() {
 }
 
 void TAForm12::PasswordEdit_KodDKChange() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const QString text = PasswordEdit_KodDK->text();
     // Codes may then arrive only whole, from the reader or the scanner.
     if (s.ZaprVdDK && !text.isEmpty() && text.size() < 3) {
@@ -247,8 +247,8 @@ void TAForm12::showPicture(const QImage& image) {
 }
 
 void TAForm12::lookUpCard(const QString& code) {
-    DialogExchange& d = D();
-    const Settings& s = S();
+    DialogExchange& d = TheDialogExchange();
+    const Settings& s = TheSettings();
     CardHolderFound holder;
     g_lastLookup.failed = false;
     try {
@@ -303,8 +303,8 @@ void TAForm12::lookUpCard(const QString& code) {
 }
 
 void TAForm12::lookUpStaff(const QString& code) {
-    DialogExchange& d = D();
-    const Settings& s = S();
+    DialogExchange& d = TheDialogExchange();
+    const Settings& s = TheSettings();
     const StaffFound member = LookUpStaff(code);
     g_lastLookup.found = member.found;
     if (member.found) {
@@ -344,7 +344,7 @@ void TAForm12::lookUpStaff(const QString& code) {
 }
 
 void TAForm12::Enter_DK() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.PinCode = DigitsOnly(PasswordEdit_KodDK->text());
     if (staff_)
         lookUpStaff(d.PinCode);
@@ -355,12 +355,12 @@ void TAForm12::Enter_DK() {
 void TAForm12::Button_OKClick() {
     Enter_DK();
     // A look-up the database could not answer keeps the dialog open.
-    if (!S().ZakrDanDK && !closed_ && !g_lastLookup.failed)
+    if (!TheSettings().ZakrDanDK && !closed_ && !g_lastLookup.failed)
         accept();
 }
 
 void TAForm12::Button_CanselClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.PinCode.clear();
     d.DialogValue2 = 0;
     d.DialogValue = 0;
@@ -378,18 +378,18 @@ void TAForm12::Timer1Timer() {
 void TAForm12::Timer2Timer() {
     if (seconds_ > 0)
         --seconds_;
-    QString caption = D().DialogText;
+    QString caption = TheDialogExchange().DialogText;
     if (seconds_ > 0)
         caption += QStringLiteral(" - ") + QString::number(seconds_);
     setWindowTitle(caption);
 }
 
 void TAForm12::Image_FotoDblClick() {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     if (d.DialogFoto.isEmpty())
         return;
     d.DialogMode = 0;
-    d.FotoViewFile = P().FotoDirBS + d.DialogFoto;
+    d.FotoViewFile = ThePaths().FotoDirBS + d.DialogFoto;
     ShowPhotoViewer();
 }
 
@@ -399,7 +399,7 @@ void TAForm12::done(int result) {
         TimerRFID->stop();
         Timer1->stop();
         Timer2->stop();
-        D().DialogOpen = false;
+        TheDialogExchange().DialogOpen = false;
         reader_->unload();
         ClickBeep();
     }
@@ -410,7 +410,7 @@ void TAForm12::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!S().ZaprVdDK)
+        if (!TheSettings().ZaprVdDK)
             Button_OKClick();
         return;
     case Qt::Key_Escape: Button_CanselClick(); return;
@@ -435,7 +435,7 @@ namespace {
 class HallStaffCardDialog : public StaffCardDialog {
 public:
     void readStaffCard() override {
-        D().DialogMode = 0;
+        TheDialogExchange().DialogMode = 0;
         ShowDiscountCardDialog();
     }
 };

@@ -28,13 +28,13 @@ namespace {
 constexpr int kCardButton = 8; // ButtonLabel_DK in OrderPanelButtonNames
 }
 
-EntryWidgets& EW() {
+EntryWidgets& TheEntryWidgets() {
     static EntryWidgets w;
     return w;
 }
 
 void InstallHallEntry(TAForm1& form) {
-    EntryWidgets& ew = EW();
+    EntryWidgets& ew = TheEntryWidgets();
     ew = EntryWidgets{};
     qApp->installEventFilter(new NumberKeyFilter(&form));
     QObject::connect(form.Timer2, &QTimer::timeout, &form, [] { Timer2Timer(); });
@@ -42,7 +42,7 @@ void InstallHallEntry(TAForm1& form) {
     if (form.Edit_Strih)
         QObject::connect(form.Edit_Strih, &QLineEdit::textChanged, &form, [] { NoteBarcodeTyped(); });
 
-    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->Panel_KnopBO) {
         ew.ButtonLabel_DK = new QPushButton(QStringLiteral("Дисконтная Карта"), hw->Panel_KnopBO);
         ew.ButtonLabel_DK->setObjectName(QStringLiteral("ButtonLabel_DK"));
         ew.ButtonLabel_DK->setMinimumSize(1, 36); // the row gives each button its width
@@ -57,7 +57,7 @@ void InstallHallEntry(TAForm1& form) {
     ew.ActionShift_K->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     form.addAction(ew.ActionShift_K);
     QObject::connect(ew.ActionShift_K, &QAction::triggered, &form, [] {
-        if (S().WorkMode == 1)
+        if (TheSettings().WorkMode == 1)
             ButtonLabel_DKClick();
     });
     ew.ActionVvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
@@ -66,7 +66,7 @@ void InstallHallEntry(TAForm1& form) {
     ew.ActionVvodStrihRuch->setEnabled(false);
     form.addAction(ew.ActionVvodStrihRuch);
     QObject::connect(ew.ActionVvodStrihRuch, &QAction::triggered, &form, [] {
-        if (S().WorkMode == 1 && S().IspStrih)
+        if (TheSettings().WorkMode == 1 && TheSettings().IspStrih)
             VvodStrihRuchClick();
     });
 
@@ -74,7 +74,7 @@ void InstallHallEntry(TAForm1& form) {
     ew.VvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
     ew.VvodStrihRuch->setObjectName(QStringLiteral("VvodStrihRuch"));
     QObject::connect(ew.VvodStrihRuch, &QAction::triggered, &form, [] {
-        if (S().WorkMode == 1 && S().IspStrih)
+        if (TheSettings().WorkMode == 1 && TheSettings().IspStrih)
             VvodStrihRuchClick();
     });
 
@@ -89,7 +89,7 @@ void ShowSelectedDishPhoto() {
     const AListBl* dish = SelectedMenuDish();
     if (!dish)
         return;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogMode = ViewerDish;
     d.DialogId = dish->ID;
     d.FotoViewFile = dish->Foto;
@@ -101,12 +101,12 @@ void EntryEnterMode(int mode) {
     TAForm1* w = AForm1();
     if (!w || !w->Timer_Strih)
         return;
-    if (mode == ModeHall && S().IspStrih)
+    if (mode == ModeHall && TheSettings().IspStrih)
         w->Timer_Strih->start();
     else
         w->Timer_Strih->stop();
-    if (EW().ActionVvodStrihRuch)
-        EW().ActionVvodStrihRuch->setEnabled(mode == ModeHall && S().IspStrih);
+    if (TheEntryWidgets().ActionVvodStrihRuch)
+        TheEntryWidgets().ActionVvodStrihRuch->setEnabled(mode == ModeHall && TheSettings().IspStrih);
 }
 
 void ResetEntryState() {

@@ -15,7 +15,7 @@ struct EntryWidgets {
     QPointer<QAction> ActionVvodStrihRuch;
     QPointer<QAction> VvodStrihRuch; // the order view's menu item
 };
-EntryWidgets& EW();
+EntryWidgets& TheEntryWidgets();
 
 // Once, when the hall builds its widgets.
 void InstallHallEntry(TAForm1& form);

@@ -37,7 +37,7 @@ constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 // Milliseconds since the start key of the pending entry (across midnight too).
 qint64 SinceEntryStart() {
-    const qint64 start = NES().EntryStartTime;
+    const qint64 start = TheNumberEntryState().EntryStartTime;
     if (start < 0)
         return 0;
     qint64 d = EntryNow() - start;
@@ -57,7 +57,7 @@ bool EntryTimerRunning() {
 }
 
 void StartEntry(bool table) {
-    NumberEntryState& st = NES();
+    NumberEntryState& st = TheNumberEntryState();
     if (table) {
         st.TableNumberBuffer.clear();
         st.TableEntryPending = true;
@@ -74,7 +74,7 @@ void StartEntry(bool table) {
 
 // Enter or the end of the window: the pending entries are finished.
 void FinishPendingEntries() {
-    NumberEntryState& st = NES();
+    NumberEntryState& st = TheNumberEntryState();
     if (st.TableEntryPending) {
         EnterTableNumber();
         st.TableNumberBuffer.clear();
@@ -105,7 +105,7 @@ bool IsTextInput(QObject* o) {
 
 std::vector<AListStolB*> SelectedOrderLines() {
     std::vector<AListStolB*> lines;
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     if (!hw || !hw->ListView3 || !hw->ListView3->selectionModel())
         return lines;
     for (const QModelIndex& i : hw->ListView3->selectionModel()->selectedRows())
@@ -123,12 +123,12 @@ qint64 EntryNow() {
     return QTime::currentTime().msecsSinceStartOfDay();
 }
 
-NumberEntryState& NES() {
+NumberEntryState& TheNumberEntryState() {
     static NumberEntryState st;
     return st;
 }
 
-void ResetNumberEntryState() { NES() = NumberEntryState{}; }
+void ResetNumberEntryState() { TheNumberEntryState() = NumberEntryState{}; }
 
 HallKey ClassifyHallKey(const QKeyEvent& event) {
     const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
@@ -148,9 +148,9 @@ HallKey ClassifyHallKey(const QKeyEvent& event) {
 }
 
 void HallNumberKey(HallKey key, QChar digit) {
-    if (S().WorkMode != 1)
+    if (TheSettings().WorkMode != 1)
         return;
-    NumberEntryState& st = NES();
+    NumberEntryState& st = TheNumberEntryState();
     // A window that ran out while the timer's event waited behind the keys
     // ends its entry before this key counts.
     if (EntryTimerRunning() && SinceEntryStart() >= kNumberEntryWindowMs)
@@ -187,19 +187,20 @@ void Timer2Timer() {
 void EnterTableNumber() {
     if (QTimer* t = EntryTimer())
         t->stop();
-    const Settings& s = S();
-    const QString buffer = NES().TableNumberBuffer;
+    const Settings& s = TheSettings();
+    const QString buffer = TheNumberEntryState().TableNumberBuffer;
     if (s.WorkMode != 1 || buffer.isEmpty())
         return;
     bool ok = false;
     const int n = buffer.toInt(&ok);
-    if (!ok || n < 1 || n > s.KolStolik || size_t(n) > M().ListStolK.size())
+    if (!ok || n < 1 || n > s.KolStolik || size_t(n) > TheModel().ListStolK.size())
         return;
     // A table whose button is disabled (nobody logged in) is not chosen by keys either.
-    if (HallWidgets* hw = HW(); hw && size_t(n - 1) < hw->TableButtonsN.size() && hw->TableButtonsN[size_t(n - 1)] &&
-                                !hw->TableButtonsN[size_t(n - 1)]->isEnabled())
+    if (HallWidgets* hw = TheHallWidgets(); hw && size_t(n - 1) < hw->TableButtonsN.size() &&
+                                            hw->TableButtonsN[size_t(n - 1)] &&
+                                            !hw->TableButtonsN[size_t(n - 1)]->isEnabled())
         return;
-    M().CurStol = n - 1;
+    TheModel().CurStol = n - 1;
     SelectTableByIndex(n - 1);
     ShowTableOrder(true, true);
 }
@@ -209,11 +210,11 @@ void ApplyModifierNumber(const QString& text) {
     if (!std::isfinite(parsed))
         return;
     const double whole = std::trunc(parsed);
-    const auto& modifiers = M().ListModif;
-    if (D().ZakazLocked || modifiers.empty() || whole < 1 || whole > double(modifiers.size()))
+    const auto& modifiers = TheModel().ListModif;
+    if (TheDialogExchange().ZakazLocked || modifiers.empty() || whole < 1 || whole > double(modifiers.size()))
         return;
     const size_t n = size_t(whole);
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     bool applied = false;
     RunOrderAction(OrderActionOptions{}, [&](OrderActionGuard& guard) {
         const std::vector<AListStolB*> lines = SelectedOrderLines();
@@ -244,7 +245,7 @@ void ApplyModifierNumber(const QString& text) {
 
 bool IsHallKeyReceiver(QObject* receiver) {
     TAForm1* w = AForm1();
-    if (!w || S().WorkMode != 1 || !receiver || !receiver->isWidgetType())
+    if (!w || TheSettings().WorkMode != 1 || !receiver || !receiver->isWidgetType())
         return false;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;

@@ -37,7 +37,7 @@ struct NumberEntryState {
     qint64 EntryStartTime = -1; // when the start key of the pending entry came
 };
 
-NumberEntryState& NES();
+NumberEntryState& TheNumberEntryState();
 void ResetNumberEntryState();
 
 // The keys the hall looks at, independent of the toolkit's key codes.

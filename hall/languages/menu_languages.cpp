@@ -47,8 +47,8 @@ QPixmap UiLanguageFlag(int index) {
 }
 
 void BackToBase() {
-    S().MultiYzikTek = 0;
-    MLS().MultiYzikId = 0;
+    TheSettings().MultiYzikTek = 0;
+    TheMenuLanguageState().MultiYzikId = 0;
     if (g_selector) {
         const QSignalBlocker block(g_selector);
         g_selector->setCurrentIndex(g_selector->count() > 0 ? 0 : -1);
@@ -57,11 +57,11 @@ void BackToBase() {
 
 // The language shown at selector position `position` (>= 1), or -1.
 int LanguageIndexAt(int position) {
-    const auto& map = MLS().languageAt;
+    const auto& map = TheMenuLanguageState().languageAt;
     if (position >= 1 && size_t(position - 1) < map.size())
         return map[size_t(position - 1)];
     // Before the selector is built the positions follow the list.
-    if (map.empty() && position >= 1 && size_t(position - 1) < M().ListMYzik.size())
+    if (map.empty() && position >= 1 && size_t(position - 1) < TheModel().ListMYzik.size())
         return position - 1;
     return -1;
 }
@@ -69,15 +69,15 @@ int LanguageIndexAt(int position) {
 // Refreshes MultiYzikId from the list for the chosen position; false when that
 // position holds no language any more.
 bool RefreshChosenId() {
-    const int position = S().MultiYzikTek;
+    const int position = TheSettings().MultiYzikTek;
     if (position <= 0) {
-        MLS().MultiYzikId = 0;
+        TheMenuLanguageState().MultiYzikId = 0;
         return true;
     }
     const int at = LanguageIndexAt(position);
     if (at < 0)
         return false;
-    MLS().MultiYzikId = M().ListMYzik[size_t(at)]->ID;
+    TheMenuLanguageState().MultiYzikId = TheModel().ListMYzik[size_t(at)]->ID;
     return true;
 }
 
@@ -110,33 +110,33 @@ QString TemplateFile(const QString& folder, const QString& name) {
 
 } // namespace
 
-MenuLanguageState& MLS() {
+MenuLanguageState& TheMenuLanguageState() {
     static MenuLanguageState state;
     return state;
 }
 
-void ResetMenuLanguageState() { MLS() = MenuLanguageState{}; }
+void ResetMenuLanguageState() { TheMenuLanguageState() = MenuLanguageState{}; }
 
 QString MenuLanguageFlagPath(const QString& flag) {
     const QString bare = BareFileName(flag);
-    return bare.isEmpty() ? QString() : StoredNameToPath(P().FotoDir, bare);
+    return bare.isEmpty() ? QString() : StoredNameToPath(ThePaths().FotoDir, bare);
 }
 
 QString MenuTranslation(const QString& baseName, qint32 languageId) {
-    for (const auto& t : M().ListMYBl)
+    for (const auto& t : TheModel().ListMYBl)
         if (t->ID == languageId && t->Name_Bl == baseName)
             return t->Name_MY;
     return {};
 }
 
 void LoadMenuLanguageFlags() {
-    Settings& s = S();
-    const Model& m = M();
+    Settings& s = TheSettings();
+    const Model& m = TheModel();
     if (!s.IspMultiYzik || m.ListMYzik.empty()) {
         s.MultiYzikTek = 0;
-        MLS().MultiYzikId = 0;
+        TheMenuLanguageState().MultiYzikId = 0;
         s.IspMultiYzik = false;
-        MLS().languageAt.clear();
+        TheMenuLanguageState().languageAt.clear();
         if (g_selector)
             g_selector->hide();
         return;
@@ -146,7 +146,7 @@ void LoadMenuLanguageFlags() {
     try {
         const QSignalBlocker block(g_selector);
         g_selector->clear();
-        MLS().languageAt.clear();
+        TheMenuLanguageState().languageAt.clear();
         g_selector->addItem(QIcon(UiLanguageFlag(s.LangIndex)), QString());
         for (size_t i = 0; i < m.ListMYzik.size(); ++i) {
             const QString path = MenuLanguageFlagPath(m.ListMYzik[i]->Flag);
@@ -154,7 +154,7 @@ void LoadMenuLanguageFlags() {
             if (path.isEmpty() || !QFileInfo(path).isFile() || !flag.load(path))
                 break; // the flags after a missing one are not offered
             g_selector->addItem(QIcon(flag), QString());
-            MLS().languageAt.push_back(int(i));
+            TheMenuLanguageState().languageAt.push_back(int(i));
         }
         g_selector->show();
         g_selector->setCurrentIndex(s.MultiYzikTek >= 0 && s.MultiYzikTek < g_selector->count() ? s.MultiYzikTek : 0);
@@ -164,7 +164,7 @@ void LoadMenuLanguageFlags() {
 }
 
 void OfficeComboBox_MultiYzikCloseUp(int position) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     if (position < 0 || position == s.MultiYzikTek)
         return;
     StopRefreshTimer();
@@ -174,49 +174,49 @@ void OfficeComboBox_MultiYzikCloseUp(int position) {
     s.MultiYzikTek = position;
     QString name;
     if (position == 0) {
-        MLS().MultiYzikId = 0;
+        TheMenuLanguageState().MultiYzikId = 0;
     } else {
         const int at = LanguageIndexAt(position);
         if (at < 0) {
             BackToBase();
         } else {
-            MLS().MultiYzikId = M().ListMYzik[size_t(at)]->ID;
-            name = M().ListMYzik[size_t(at)]->Name;
+            TheMenuLanguageState().MultiYzikId = TheModel().ListMYzik[size_t(at)]->ID;
+            name = TheModel().ListMYzik[size_t(at)]->Name;
         }
     }
     ApplyMenuLanguageToDishes();
     ApplyMenuLanguageToOrders();
     ApplyMenuLanguageCheckTemplate();
     ClickBeep();
-    WriteLog(LogEvent::MenuLanguageChosen, LogTable::MYZIK, MLS().MultiYzikId, name);
+    WriteLog(LogEvent::MenuLanguageChosen, LogTable::MYZIK, TheMenuLanguageState().MultiYzikId, name);
 }
 
 void ApplyMenuLanguageToDishes() {
     if (!RefreshChosenId())
         BackToBase();
-    const bool translate = S().MultiYzikTek > 0 && !IsNetworkMode();
-    const qint32 id = MLS().MultiYzikId;
-    for (const auto& type : M().ListTip)
+    const bool translate = TheSettings().MultiYzikTek > 0 && !IsNetworkMode();
+    const qint32 id = TheMenuLanguageState().MultiYzikId;
+    for (const auto& type : TheModel().ListTip)
         for (const auto& dish : type->Bludi) {
-            if (S().MultiYzikTek == 0)
+            if (TheSettings().MultiYzikTek == 0)
                 dish->Naim_Bl = dish->Naim_nBl;
             else if (translate)
                 dish->Naim_Bl = ShownName(dish->Naim_nBl, true, id);
             if (dish->Naim_Bl.isEmpty())
                 dish->Naim_Bl = dish->Naim_nBl;
         }
-    if (MW()) {
+    if (TheMenuWidgets()) {
         FillTypeList(0);
         SelectDishType();
     }
 }
 
 void ApplyMenuLanguageToOrders() {
-    const bool base = S().MultiYzikTek == 0;
+    const bool base = TheSettings().MultiYzikTek == 0;
     const bool translate = !base && !IsNetworkMode();
-    const qint32 id = MLS().MultiYzikId;
-    Model& m = M();
-    const int shown = std::clamp<int>(S().KolStolik, 0, int(m.ListStolK.size()));
+    const qint32 id = TheMenuLanguageState().MultiYzikId;
+    Model& m = TheModel();
+    const int shown = std::clamp<int>(TheSettings().KolStolik, 0, int(m.ListStolK.size()));
     for (int i = 0; i < shown; ++i)
         for (const auto& order : m.ListStolK[size_t(i)]->PLStol)
             for (const auto& line : order->PLStol) {
@@ -227,15 +227,15 @@ void ApplyMenuLanguageToOrders() {
                 if (line->Naim.isEmpty())
                     line->Naim = line->Naim_nBl;
             }
-    if (HW())
+    if (TheHallWidgets())
         ShowTableOrder(false, true);
 }
 
 void ApplyMenuLanguageCheckTemplate() {
-    Settings& s = S();
+    Settings& s = TheSettings();
     HallReports* reports = HallReportsService();
     if (s.MultiYzikTek == 0) {
-        const QString path = TemplateFile(P().ExeDir, s.Kl);
+        const QString path = TemplateFile(ThePaths().ExeDir, s.Kl);
         if (!s.Kl.isEmpty() && !path.isEmpty() && reports && !reports->useGuestCheckTemplate(path))
             s.Kl.clear();
         if (s.Kl.isEmpty() && reports)
@@ -247,9 +247,9 @@ void ApplyMenuLanguageCheckTemplate() {
         BackToBase();
         return;
     }
-    AListMYzik& language = *M().ListMYzik[size_t(at)];
-    MLS().MultiYzikId = language.ID;
-    const QString path = TemplateFile(P().FotoDir, language.Chek);
+    AListMYzik& language = *TheModel().ListMYzik[size_t(at)];
+    TheMenuLanguageState().MultiYzikId = language.ID;
+    const QString path = TemplateFile(ThePaths().FotoDir, language.Chek);
     if (!language.Chek.isEmpty() && !path.isEmpty() && reports && !reports->useGuestCheckTemplate(path))
         language.Chek.clear();
     if (language.Chek.isEmpty() && reports)
@@ -259,7 +259,7 @@ void ApplyMenuLanguageCheckTemplate() {
 QComboBox* MenuLanguageSelector() { return g_selector; }
 
 void InstallMenuLanguages(TAForm1& form) {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     QWidget* row =
         hw && hw->Panel_PanelBO ? hw->Panel_PanelBO->findChild<QWidget*>(QStringLiteral("HallSelectors")) : nullptr;
     auto* combo = new QComboBox(row ? row : static_cast<QWidget*>(&form));

@@ -18,7 +18,7 @@ struct MenuLanguageState {
     // Entry k of the selector (k >= 1) shows language languageAt[k - 1] of ListMYzik.
     std::vector<int> languageAt;
 };
-MenuLanguageState& MLS();
+MenuLanguageState& TheMenuLanguageState();
 void ResetMenuLanguageState();
 
 // The flag of a menu language in the picture folder (empty when none).

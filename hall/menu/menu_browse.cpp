@@ -126,10 +126,10 @@ QWidget* CaptionRowOf(QWidget* parent, MenuListBox* list, const QString& caption
 }
 
 int CurrentTypePos() {
-    MenuWidgets* w = MW();
+    MenuWidgets* w = TheMenuWidgets();
     if (w && w->ListBox1)
         return w->ListBox1->currentRow();
-    return MS().TypeIndex;
+    return TheMenuState().TypeIndex;
 }
 
 // The top row of a list (the first row shown).
@@ -183,7 +183,7 @@ void SetStatusText(const QString& text) {
 }
 
 void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
-    HallWidgets* hall = HW();
+    HallWidgets* hall = TheHallWidgets();
     QWidget* area = hall && hall->MenuArea ? hall->MenuArea : form->TabSheet_Ad_Of;
     auto* split = qobject_cast<QSplitter*>(area);
     QLayout* areaLayout = split ? nullptr : area->layout();
@@ -197,7 +197,7 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     };
 
     // Dish types.
-    w.PanelTipOB = MenuPanel(area, "PanelTipOB", S().CheckListBox1Width);
+    w.PanelTipOB = MenuPanel(area, "PanelTipOB", TheSettings().CheckListBox1Width);
     auto* types = static_cast<QVBoxLayout*>(w.PanelTipOB->layout());
     w.ListBox1 = Named(new MenuListBox(w.PanelTipOB), "ListBox1");
     w.ListBox1Up = StepButton(w.PanelTipOB, "ListBox1Up", Qt::UpArrow);
@@ -213,7 +213,7 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     addPanel(w.PanelTipOB);
 
     // Dishes: the name list or the picture list.
-    w.PanelBlOB = MenuPanel(area, "PanelBlOB", S().ListBox2Width);
+    w.PanelBlOB = MenuPanel(area, "PanelBlOB", TheSettings().ListBox2Width);
     auto* dishes = static_cast<QVBoxLayout*>(w.PanelBlOB->layout());
     w.ListBox2 = Named(new MenuListBox(w.PanelBlOB), "ListBox2");
     w.ListBox2Up = StepButton(w.PanelBlOB, "ListBox2Up", Qt::UpArrow);
@@ -274,7 +274,7 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     for (QListWidget* list : {static_cast<QListWidget*>(w.ListBox2), static_cast<QListWidget*>(w.PictureList)}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(list, &QWidget::customContextMenuRequested, list, [list](const QPoint& pos) {
-            MenuWidgets* mw = MW();
+            MenuWidgets* mw = TheMenuWidgets();
             if (!mw)
                 return;
             PopupMenuCLB22Popup(mw->PopupMenuCLB22);
@@ -320,7 +320,7 @@ void BuildMenuEditor(MenuWidgets& w, TAForm1* form) {
     w.ListView1->setUniformRowHeights(true);
     w.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (int i = 0; i < 7; ++i)
-        w.ListView1->setColumnWidth(i, S().ListView1Widths[size_t(i)]);
+        w.ListView1->setColumnWidth(i, TheSettings().ListView1Widths[size_t(i)]);
     split->addWidget(w.ListView1);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
@@ -330,7 +330,7 @@ void BuildMenuEditor(MenuWidgets& w, TAForm1* form) {
     else
         (new QVBoxLayout(page))->addWidget(w.MenuEditorArea);
     QObject::connect(w.CheckListBox1, &QListWidget::currentRowChanged, form, [](int r) {
-        if (r >= 0 && MW() && MW()->ListView1)
+        if (r >= 0 && TheMenuWidgets() && TheMenuWidgets()->ListView1)
             ShowTypeDishes(r);
     });
 }
@@ -406,14 +406,14 @@ MenuWidgets* BuildMenuWidgets(TAForm1* form) {
     return &w;
 }
 
-MenuWidgets* MW() { return g_widgets; }
+MenuWidgets* TheMenuWidgets() { return g_widgets; }
 void SetMenuWidgets(MenuWidgets* widgets) { g_widgets = widgets; }
 
 // The menu.
 
 int TypesInUseCount() {
     int n = 0;
-    for (const auto& tip : M().ListTip)
+    for (const auto& tip : TheModel().ListTip)
         if (tip->Tip_Isp)
             ++n;
     return n;
@@ -422,7 +422,7 @@ int TypesInUseCount() {
 AListTip* TypeInUse(int pos) {
     AListTip* last = nullptr;
     int i = 0;
-    for (const auto& tip : M().ListTip) {
+    for (const auto& tip : TheModel().ListTip) {
         if (!tip->Tip_Isp)
             continue;
         last = tip.get();
@@ -434,9 +434,9 @@ AListTip* TypeInUse(int pos) {
 }
 
 void FillShownDishes(int pos) {
-    auto& shown = M().ListBlVid;
+    auto& shown = TheModel().ListBlVid;
     shown.clear();
-    MS().TypeIndex = pos;
+    TheMenuState().TypeIndex = pos;
     AListTip* tip = TypeInUse(std::max(0, pos));
     if (!tip)
         return;
@@ -447,18 +447,18 @@ void FillShownDishes(int pos) {
 
 QString DishListCaption(const AListBl& dish) {
     QString text = dish.Naim_Bl;
-    if (S().DobCenaLB)
+    if (TheSettings().DobCenaLB)
         text += QStringLiteral(" - ") + RoundMoneyDotText(dish.Cena);
     return text;
 }
 
 void FillTypeList(int index) {
-    MenuWidgets* w = MW();
+    MenuWidgets* w = TheMenuWidgets();
     if (!w || !w->ListBox1)
         return;
     QSignalBlocker block(w->ListBox1);
     w->ListBox1->clear();
-    for (const auto& tip : M().ListTip)
+    for (const auto& tip : TheModel().ListTip)
         if (tip->Tip_Isp)
             w->ListBox1->addItem(tip->Naim_Tip);
     if (index >= 0 && index < w->ListBox1->count())
@@ -471,12 +471,12 @@ void SelectDishType() {
 }
 
 void FillDishThumbnails() {
-    MenuWidgets* w = MW();
-    const Settings& s = S();
-    if (!w || M().ListTip.empty() || !w->ListBox1 || w->ListBox1->currentRow() < 0 || !w->PanelBlOB ||
+    MenuWidgets* w = TheMenuWidgets();
+    const Settings& s = TheSettings();
+    if (!w || TheModel().ListTip.empty() || !w->ListBox1 || w->ListBox1->currentRow() < 0 || !w->PanelBlOB ||
         w->PanelBlOB->isHidden())
         return;
-    const auto& shown = M().ListBlVid;
+    const auto& shown = TheModel().ListBlVid;
     bool pictures = false;
     if (s.IspFotoBl) {
         TPictureList* list = w->PictureList;
@@ -553,43 +553,43 @@ PageResult PageDown(int top, int selected, int page, int count) {
 }
 
 void ListBox1UpButtonClick() {
-    if (!MW())
+    if (!TheMenuWidgets())
         return;
-    StepList(MW()->ListBox1, -1);
+    StepList(TheMenuWidgets()->ListBox1, -1);
     SelectDishType();
 }
 
 void ListBox1DownButtonClick() {
-    if (!MW())
+    if (!TheMenuWidgets())
         return;
-    StepList(MW()->ListBox1, 1);
+    StepList(TheMenuWidgets()->ListBox1, 1);
     SelectDishType();
 }
 
 void ListBox2UpButtonClick() {
-    if (MW())
-        StepList(MW()->ListBox2, -1);
+    if (TheMenuWidgets())
+        StepList(TheMenuWidgets()->ListBox2, -1);
 }
 
 void ListBox2DownButtonClick() {
-    if (MW())
-        StepList(MW()->ListBox2, 1);
+    if (TheMenuWidgets())
+        StepList(TheMenuWidgets()->ListBox2, 1);
 }
 
 void ButtonTipUpClick() {
-    if (MW() && S().IspSensor)
-        PageList(MW()->ListBox1, true, true);
+    if (TheMenuWidgets() && TheSettings().IspSensor)
+        PageList(TheMenuWidgets()->ListBox1, true, true);
 }
 
 void ButtonTipDownClick() {
-    if (MW() && S().IspSensor)
-        PageList(MW()->ListBox1, false, true);
+    if (TheMenuWidgets() && TheSettings().IspSensor)
+        PageList(TheMenuWidgets()->ListBox1, false, true);
 }
 
 namespace {
 void PageDishes(bool up) {
-    MenuWidgets* w = MW();
-    if (!w || !S().IspSensor)
+    MenuWidgets* w = TheMenuWidgets();
+    if (!w || !TheSettings().IspSensor)
         return;
     OrderActionGuard guard(OrderActionOptions::PauseOnly());
     if (w->GroupBoxPicList->isVisibleTo(w->PanelBlOB))
@@ -605,29 +605,29 @@ void ButtonBlDownClick() { PageDishes(false); }
 void ListBox1ListBoxMouseDown() { SelectDishType(); }
 
 void ListBox2ListBoxMouseDown(bool onItem) {
-    if (S().KolKlik && onItem)
+    if (TheSettings().KolKlik && onItem)
         AddSelectedDishPaused(false);
 }
 
 void ListBox2ListBoxDblClick() {
-    if (!S().KolKlik)
+    if (!TheSettings().KolKlik)
         AddSelectedDishPaused(false);
 }
 
 void ListBox2CheckButtonClick() { AddSelectedDishPaused(false); }
 
 void PictureListClick() {
-    if (S().KolKlik)
+    if (TheSettings().KolKlik)
         AddSelectedDishPaused(false);
 }
 
 void PictureListDblClick() {
-    if (!S().KolKlik)
+    if (!TheSettings().KolKlik)
         AddSelectedDishPaused(false);
 }
 
 void GroupBoxPicListResize() {
-    MenuWidgets* w = MW();
+    MenuWidgets* w = TheMenuWidgets();
     if (!w || !w->PictureList)
         return;
     const int width = w->PictureList->viewport()->width();
@@ -658,12 +658,12 @@ void Check_IspFontUmoltKClick() {
 // The menu editor.
 
 void FillTypeCheckList(int index) {
-    MenuWidgets* w = MW();
+    MenuWidgets* w = TheMenuWidgets();
     if (!w || !w->CheckListBox1)
         return;
     QSignalBlocker block(w->CheckListBox1);
     w->CheckListBox1->clear();
-    for (const auto& tip : M().ListTip) {
+    for (const auto& tip : TheModel().ListTip) {
         auto* item = new QListWidgetItem(tip->Naim_Tip, w->CheckListBox1);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(tip->Tip_Isp ? Qt::Checked : Qt::Unchecked);
@@ -673,11 +673,11 @@ void FillTypeCheckList(int index) {
 }
 
 void ShowTypeDishes(int index) {
-    MenuWidgets* w = MW();
-    auto& types = M().ListTip;
+    MenuWidgets* w = TheMenuWidgets();
+    auto& types = TheModel().ListTip;
     if (!w || !w->ListView1 || index < 0 || index >= int(types.size()))
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (w->CheckListBox1 && w->CheckListBox1->currentRow() != index) {
         QSignalBlocker block(w->CheckListBox1);
         w->CheckListBox1->setCurrentRow(index);
@@ -698,24 +698,24 @@ void ShowTypeDishes(int index) {
         item->setText(4, RoundMoneyDotText(dish->Cena));
         if (dish->Otvets > 3)
             dish->Otvets = 0;
-        item->setText(5, M().RoleNames[dish->Otvets]);
+        item->setText(5, TheModel().RoleNames[dish->Otvets]);
         if (s.SpisKuh)
-            for (const auto& kuh : M().ListKuh)
+            for (const auto& kuh : TheModel().ListKuh)
                 if (kuh->ID == dish->OtvKuh) {
                     item->setText(6, kuh->Povar);
                     break;
                 }
     }
-    const QString word = L().CountWord.size() > 2 ? L().CountWord[2].trimmed() : QString();
-    const QString of = L().CountOf.size() > 2 ? L().CountOf[2].trimmed() : QString();
+    const QString word = TheLangState().CountWord.size() > 2 ? TheLangState().CountWord[2].trimmed() : QString();
+    const QString of = TheLangState().CountOf.size() > 2 ? TheLangState().CountOf[2].trimmed() : QString();
     SetStatusText(word + QString::number(index + 1) + of + QString::number(int(types.size())));
 }
 
 void ApplyMenuPanelWidths(TAForm1* form) {
     if (!form)
         return;
-    const int types = std::max(80, S().CheckListBox1Width);
-    const int dishes = std::max(80, S().ListBox2Width);
+    const int types = std::max(80, TheSettings().CheckListBox1Width);
+    const int dishes = std::max(80, TheSettings().ListBox2Width);
     if (auto* ex1 = form->findChild<QSplitter*>(QStringLiteral("SplitterEx1")))
         ex1->setSizes({types, 100000});
     if (auto* ex2 = form->findChild<QSplitter*>(QStringLiteral("SplitterEx2"))) {

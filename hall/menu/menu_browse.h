@@ -84,7 +84,7 @@ struct MenuWidgets {
 // back-office page), connects their handlers and installs the hooks of the
 // modes and the hall that lead here. The window owns the widgets.
 MenuWidgets* BuildMenuWidgets(TAForm1* form);
-MenuWidgets* MW();
+MenuWidgets* TheMenuWidgets();
 void SetMenuWidgets(MenuWidgets* widgets);
 // The type and dish lists take their stored widths (CheckListBox1Width,
 // ListBox2Width) in their splitters: at the build and after the data file.

@@ -6,10 +6,10 @@ namespace {
 MenuState g_state;
 } // namespace
 
-MenuState& MS() { return g_state; }
+MenuState& TheMenuState() { return g_state; }
 void ResetMenuState() { g_state = MenuState{}; }
 
 void MarkCatalogueChanged() {
-    M().SettingsChanged = true;
-    M().PoslChanged = true;
+    TheModel().SettingsChanged = true;
+    TheModel().PoslChanged = true;
 }

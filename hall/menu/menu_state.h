@@ -10,7 +10,7 @@ struct MenuState {
     int TypeIndex = -1;    // position among the types in use whose dishes ListBlVid holds
 };
 
-MenuState& MS();
+MenuState& TheMenuState();
 void ResetMenuState();
 
 // A catalogue or its remainder changed: the data file must keep it.

@@ -25,11 +25,11 @@ namespace {
 QString SourcePath(const QString& source) {
     if (source.contains(u'/') || source.contains(u'\\'))
         return QDir::fromNativeSeparators(source);
-    return P().FotoDirBS + source;
+    return ThePaths().FotoDirBS + source;
 }
 
 QString CacheFileName(qint32 dishId, QChar sizeClass, const QString& ext) {
-    return P().FotoDirBS + QStringLiteral("foto") + QString::number(dishId) + QLatin1Char('_') + sizeClass + ext;
+    return ThePaths().FotoDirBS + QStringLiteral("foto") + QString::number(dishId) + QLatin1Char('_') + sizeClass + ext;
 }
 
 } // namespace
@@ -59,7 +59,7 @@ QString CacheDishPhoto(qint32 dishId, QChar sizeClass, qint64 storedSize, const 
     // stored size and is not written again at the next load.
     if (blob.isEmpty() || QImage::fromData(blob).isNull())
         return info.exists() ? name : QString();
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return info.exists() ? name : QString();
@@ -92,14 +92,14 @@ bool FetchDishPhoto(qint32 dishId, QChar sizeClass, QString& fileName) {
 
 bool StoreDishPhoto(const QString& source, int maxHeight, QString& fileName) {
     fileName.clear();
-    if (!QDir().mkpath(P().FotoDir))
+    if (!QDir().mkpath(ThePaths().FotoDir))
         return false;
     QString stamp = FloatToDotText(ServerNow());
     stamp.remove(stamp.indexOf(u'.'), stamp.contains(u'.') ? 1 : 0);
     const QString path = SourcePath(source);
     const QString suffix = QFileInfo(path).suffix();
-    const QString name =
-        P().FotoDirBS + stamp + QStringLiteral("_B") + (suffix.isEmpty() ? QString() : SafePictureExtension(suffix));
+    const QString name = ThePaths().FotoDirBS + stamp + QStringLiteral("_B") +
+                         (suffix.isEmpty() ? QString() : SafePictureExtension(suffix));
     if (!ResizeJpegFile(path, name, maxHeight) || !QFileInfo::exists(name))
         return false;
     fileName = name;

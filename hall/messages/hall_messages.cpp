@@ -36,14 +36,14 @@ const AListKuhn* KitchenOrderOnPanel(const QString& panelName) {
     const int panel = KitchenPanelIndex(panelName);
     if (panel < 0)
         return nullptr;
-    for (const auto& k : M().ListKuhn)
+    for (const auto& k : TheModel().ListKuhn)
         if (k && k->NPanel == panel)
             return k.get();
     return nullptr;
 }
 
 void SendText(int titleLine, qint32 address, LogEvent event) {
-    if (D().ZakazLocked)
+    if (TheDialogExchange().ZakazLocked)
         return;
     WithRefreshPaused([&] { SendTextMessage(titleLine, address, event); });
 }
@@ -64,7 +64,7 @@ void SendKitchenMessage(const AListKuhn& order, bool comeToKitchen) {
 }
 
 bool SendReadyOnPanelClose(const AListKuhn& order) {
-    if (!IsNetworkMode() || !S().ZakrZakSoob)
+    if (!IsNetworkMode() || !TheSettings().ZakrZakSoob)
         return false;
     SendKitchenMessage(order);
     return true;
@@ -113,11 +113,11 @@ qint32 SendTextMessage(int titleLine, qint32 address, LogEvent event) {
     if (!AskMessageText(UiLine(titleLine), text))
         return 0;
     PrepareServerAccess();
-    const AListOB* worker = M().CurOB.get();
-    const qint32 workerId = worker && !AS().WaiterLoggedOut ? worker->ID : 0;
+    const AListOB* worker = TheModel().CurOB.get();
+    const qint32 workerId = worker && !TheAccessState().WaiterLoggedOut ? worker->ID : 0;
     DbQuery q(QStringLiteral("insert into SOOB (ID_ZAV, ID_OB, NAPRV, DAT, TEXT) values (:f0, :f1, :f2, :f3, :f4) "
                              "returning ID"));
-    q.setInt(0, S().CurZavedId);
+    q.setInt(0, TheSettings().CurZavedId);
     q.setIntIfPositive(1, workerId);
     q.setInt(2, address);
     q.setReal(3, ServerNow());
@@ -130,8 +130,8 @@ qint32 SendTextMessage(int titleLine, qint32 address, LogEvent event) {
     return id;
 }
 
-bool KitchenTextItemVisible() { return IsNetworkMode() && S().SoobKyh; }
-bool OfficeTextItemVisible() { return IsNetworkMode() && S().SoobBuhg; }
+bool KitchenTextItemVisible() { return IsNetworkMode() && TheSettings().SoobKyh; }
+bool OfficeTextItemVisible() { return IsNetworkMode() && TheSettings().SoobBuhg; }
 
 void OtprSoobKyhClick() { SendText(363, kKitchenTextAddress, LogEvent::KitchenMessageSent); }
 void OtprSoobBuhgClick() { SendText(1004, kOfficeTextAddress, LogEvent::AccountantMessageSent); }

@@ -25,7 +25,7 @@
 namespace {
 
 AlertWindow* Alert() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     return w ? w->AdvAlertWindow1 : nullptr;
 }
 
@@ -50,7 +50,7 @@ int SettingsPage() {
 }
 
 void RefreshButton(int table, int order) {
-    const Model& m = M();
+    const Model& m = TheModel();
     if (table < 0 || size_t(table) >= m.ListStolK.size() || order < 0 || order >= OrdersPerTable)
         return;
     const AListStolK& record = *m.ListStolK[size_t(table)];
@@ -102,7 +102,7 @@ void HallSyncView::showMessageBox(const QString& text) { ShowInfo(text); }
 void HallSyncView::refreshTableButton(int table, int order) { RefreshButton(table, order); }
 
 void HallSyncView::applyDeliveryText(int table, const AListStol& order) {
-    Model& m = M();
+    Model& m = TheModel();
     if (table < 0 || size_t(table) >= m.ListStolK.size())
         return;
     try {
@@ -117,12 +117,12 @@ void HallSyncView::applyDeliveryText(int table, const AListStol& order) {
 void HallSyncView::resetTableLook(int table, int order) { RefreshButton(table, order); }
 
 bool HallSyncView::orderViewEnabled() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     return w && w->ListView3 && w->ListView3->isEnabled();
 }
 
 int HallSyncView::shownOrderTab() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->PageControlKZ || w->PageControlKZ->currentIndex() < 0)
         return -1;
     // Each tab carries its order index; without it the caption reads
@@ -139,10 +139,10 @@ int HallSyncView::shownOrderTab() {
     return ok ? n - 1 : -1;
 }
 
-void HallSyncView::showCurrentTable() { SelectTableByIndex(M().CurStol); }
+void HallSyncView::showCurrentTable() { SelectTableByIndex(TheModel().CurStol); }
 
 void HallSyncView::hallCatalogsReloaded() {
-    if (HallWidgets* w = HW(); w && w->ListView3)
+    if (HallWidgets* w = TheHallWidgets(); w && w->ListView3)
         w->ListView3->viewport()->update();
     OrderViewRefreshHook();
     FillTypeList(0);

@@ -42,13 +42,13 @@ void AddAction(TAForm1& form, const char* name, QKeyCombination keys, void (*han
     a->setShortcut(QKeySequence(keys));
     form.addAction(a);
     QObject::connect(a, &QAction::triggered, &form, [handler] {
-        if (S().WorkMode == 1)
+        if (TheSettings().WorkMode == 1)
             handler();
     });
 }
 
 bool PanelButtonShown(int index) {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     QWidget* b = hw ? hw->OrderPanelButtons[size_t(index)] : nullptr;
     return b && !b->isHidden();
 }
@@ -67,15 +67,15 @@ OrderActionOptions BillActionOptions() {
 namespace {
 
 void BillPrinted() {
-    Model& m = M();
+    Model& m = TheModel();
     RepaintTableButtons(m.CurStol);
     SetCheckTabPrinted(CheckTabOfOrder(m.CurZak) >= 0 ? m.CurZak : CheckTabOrder(CheckTabCount() - 1), true);
 }
 
 void OrderPaid() {
-    Model& m = M();
-    HallWidgets* w = HW();
-    if (S().Klient && w && w->OfficeComboBox_Klient)
+    Model& m = TheModel();
+    HallWidgets* w = TheHallWidgets();
+    if (TheSettings().Klient && w && w->OfficeComboBox_Klient)
         w->OfficeComboBox_Klient->setCurrentIndex(0);
     m.ListStolK[size_t(m.CurStol)]->PozZak = quint8(FirstOrderWithLines(m.CurStol));
     if (w && w->PageControlKZ && CheckTabCount() == 1)
@@ -102,7 +102,7 @@ OrderPanelEvents& PanelEvents() {
 
 OrderPanel CurrentOrderPanel() {
     OrderPanel p;
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     // A worker shown in the box counts whether or not the box may be changed:
     // with log-in by code it shows the logged-in waiter and stays disabled.
     if (hw && hw->OfficeComboBoxOB && hw->OfficeComboBoxOB->currentIndex() >= 0) {
@@ -133,13 +133,13 @@ void ButtonLabel_OplatClick() {
     OrderActionGuard guard(BillActionOptions());
     if (!guard.allowed())
         return;
-    const Model& m = M();
+    const Model& m = TheModel();
     if (Payments* desk = PaymentsService())
         desk->payOrder(m.CurStol, m.CurZak, CurrentOrderPanel());
 }
 
 void InstallBillButtons(TAForm1& form) {
-    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->Panel_KnopBO) {
         QPushButton* bill = AddPanelButton(*hw, kBillButton, QStringLiteral("Печать Чека"));
         QObject::connect(bill, &QPushButton::clicked, &form, [] { ButtonLabel_ChekClick(); });
         QPushButton* pay = AddPanelButton(*hw, kPayButton, QStringLiteral("Оплачено"));

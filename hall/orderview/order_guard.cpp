@@ -20,33 +20,33 @@ int OrderActionGuard::depth() { return g_depth; }
 
 bool CurrentOrderIsDelivery() {
     // A failed look-up leaves the previous order in CurZakaz: never read it then.
-    return LocateCurrentOrder() && M().CurZakaz && M().CurZakaz->ID_Dost > 0;
+    return LocateCurrentOrder() && TheModel().CurZakaz && TheModel().CurZakaz->ID_Dost > 0;
 }
 
 bool OrderChangesAllowed() {
-    if (D().ZakazLocked)
+    if (TheDialogExchange().ZakazLocked)
         return false;
-    const Settings& s = S();
-    if (s.IspDanBO && s.IspCvOfPar && AS().WaiterLoggedOut)
+    const Settings& s = TheSettings();
+    if (s.IspDanBO && s.IspCvOfPar && TheAccessState().WaiterLoggedOut)
         return false;
     return OrderViewEnabled();
 }
 
 OrderActionGuard::OrderActionGuard(const OrderActionOptions& options) : options_(options) {
     ++g_depth;
-    savedIdle_ = HS().OrderActionIdle;
+    savedIdle_ = TheHallState().OrderActionIdle;
     if (QTimer* timer = NetworkRefreshTimer())
         timer->stop();
 
     allowed_ = true;
-    if (options_.checkLock && D().ZakazLocked)
+    if (options_.checkLock && TheDialogExchange().ZakazLocked)
         allowed_ = false;
-    if (allowed_ && options_.checkOrderLock && OrderLockHook(M().CurStol, M().CurZak))
+    if (allowed_ && options_.checkOrderLock && OrderLockHook(TheModel().CurStol, TheModel().CurZak))
         allowed_ = false;
     if (allowed_ && options_.refuseDelivery && CurrentOrderIsDelivery())
         allowed_ = false;
     if (allowed_ && options_.busy)
-        HS().OrderActionIdle = false;
+        TheHallState().OrderActionIdle = false;
 }
 
 bool OrderActionGuard::stillAllowed() {
@@ -54,13 +54,13 @@ bool OrderActionGuard::stillAllowed() {
         return false;
     if (options_.checkLock && !OrderChangesAllowed())
         allowed_ = false;
-    if (allowed_ && options_.checkOrderLock && OrderLockHook(M().CurStol, M().CurZak))
+    if (allowed_ && options_.checkOrderLock && OrderLockHook(TheModel().CurStol, TheModel().CurZak))
         allowed_ = false;
     return allowed_;
 }
 
 OrderActionGuard::~OrderActionGuard() {
-    HS().OrderActionIdle = savedIdle_;
+    TheHallState().OrderActionIdle = savedIdle_;
     --g_depth;
     if (g_depth == 0)
         RestartRefreshTimerByRule();
@@ -75,9 +75,9 @@ TDateTime OrderActionGuard::markChanged(AListStol& order) {
 }
 
 TDateTime OrderActionGuard::markChanged() {
-    if (!LocateCurrentOrder() || !M().CurZakaz)
+    if (!LocateCurrentOrder() || !TheModel().CurZakaz)
         return ServerNow();
-    return markChanged(*M().CurZakaz);
+    return markChanged(*TheModel().CurZakaz);
 }
 
 double OrderActionGuard::finish() {

@@ -47,7 +47,7 @@ constexpr double ReadyTimeFloor = 9999;
 constexpr double QtyTolerance = 0.001;
 
 void AppendRow(OrderRowKind kind, std::unique_ptr<AListStolB> row) {
-    M().ListZakazView.push_back(std::move(row));
+    TheModel().ListZakazView.push_back(std::move(row));
     g_kinds.push_back(kind);
 }
 
@@ -66,12 +66,12 @@ std::unique_ptr<AListStolB> SpecialRow(const char* marker, double porc, double c
 }
 
 void ClearRows() {
-    FreeRecordList(M().ListZakazView);
+    FreeRecordList(TheModel().ListZakazView);
     g_kinds.clear();
 }
 
 void ClearView() {
-    if (HallWidgets* w = HW())
+    if (HallWidgets* w = TheHallWidgets())
         if (w->ListView3Model)
             w->ListView3Model->clear();
 }
@@ -102,7 +102,7 @@ void FillWorkerBox(HallWidgets& w, AListStolK& table, AListStol& order) {
     QComboBox* box = w.OfficeComboBoxOB;
     if (!box)
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const QSignalBlocker block(box);
     const bool keep = s.IspDanBO && s.NeOchRab && (s.IspCvOfPar || s.ZapOBStol || s.IspDopStol);
     if (!keep)
@@ -155,7 +155,7 @@ const std::vector<OrderRowKind>& OrderRowKinds() { return g_kinds; }
 AListStolB* OrderRowSourceLine(int row) {
     if (row < 0 || size_t(row) >= g_kinds.size() || g_kinds[size_t(row)] != OrderRowKind::Line)
         return nullptr;
-    StolBList* src = M().ListZakazViewSrc;
+    StolBList* src = TheModel().ListZakazViewSrc;
     if (!src || size_t(row) >= src->size())
         return nullptr;
     return (*src)[size_t(row)].get();
@@ -167,9 +167,9 @@ void AddBlankOrderRow() {
 }
 
 double ShowTableOrder(bool changed, bool show) {
-    Model& m = M();
-    const Settings& s = S();
-    HallWidgets* w = HW();
+    Model& m = TheModel();
+    const Settings& s = TheSettings();
+    HallWidgets* w = TheHallWidgets();
     TAForm1* form = AForm1();
 
     SwitchRefreshTimer(false);
@@ -238,8 +238,8 @@ double ShowTableOrder(bool changed, bool show) {
 
     // The automatic log-out counts from the last table shown, and only while
     // somebody is logged in.
-    if (s.IspDanBO && s.IspCvOfPar && s.AutVihStols && !AS().WaiterLoggedOut && form && form->Timer_AutVihStolsI &&
-        form->Timer_AutVihStolsI->interval() > 0)
+    if (s.IspDanBO && s.IspCvOfPar && s.AutVihStols && !TheAccessState().WaiterLoggedOut && form &&
+        form->Timer_AutVihStolsI && form->Timer_AutVihStolsI->interval() > 0)
         form->Timer_AutVihStolsI->start();
 
     m.StolChanged = changed;
@@ -249,12 +249,13 @@ double ShowTableOrder(bool changed, bool show) {
 }
 
 void ListView3ColumnClick(int column) {
-    Model& m = M();
+    Model& m = TheModel();
     // Sorting rewrites the order's own line list, so it is an order change:
     // nothing while orders are locked.
-    if (D().ZakazLocked || !LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty() || S().NeSumBlDoZk)
+    if (TheDialogExchange().ZakazLocked || !LocateCurrentOrder() || !m.CurZakaz || m.CurZakaz->PLStol.empty() ||
+        TheSettings().NeSumBlDoZk)
         return;
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     const OrderActionGuard guard(OrderActionOptions::PauseOnly());
     if (w && w->ListView3)
         w->ListView3->setEnabled(false);
@@ -266,12 +267,12 @@ void ListView3ColumnClick(int column) {
             if (AListStolB* line = OrderRowSourceLine(i.row()))
                 selected.push_back(line);
 
-    HallState& h = HS();
+    HallState& h = TheHallState();
     h.SortDescending = (column == h.SortColumn) ? !h.SortDescending : false;
     h.SortColumn = column;
 
     StolBList& lines = m.CurZakaz->PLStol;
-    const int mode = S().RoundingMode;
+    const int mode = TheSettings().RoundingMode;
     auto key = [column, mode](const AListStolB& l) -> double {
         switch (column) {
         case 2: return l.Kol;
@@ -335,8 +336,8 @@ void CheckBox_KolonPorcClick() {
 }
 
 QColor OrderRowBackground(int row) {
-    const Model& m = M();
-    const Settings& s = S();
+    const Model& m = TheModel();
+    const Settings& s = TheSettings();
     if (row < 0 || size_t(row) >= g_kinds.size() || g_kinds[size_t(row)] != OrderRowKind::Line)
         return {};
     const AListStolB& shown = *m.ListZakazView[size_t(row)];
@@ -384,7 +385,7 @@ void OrderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyledItemDelegate::paint(painter, o, index);
     const QWidget* view = option.widget;
     const QVariant grid = view ? view->property("gridLines") : QVariant();
-    if (grid.isValid() ? !grid.toBool() : !S().IspGridLine)
+    if (grid.isValid() ? !grid.toBool() : !TheSettings().IspGridLine)
         return;
     painter->save();
     painter->setPen(QColor(0xd4, 0xd4, 0xd4));
@@ -406,7 +407,7 @@ int OrderViewModel::rowCount(const QModelIndex& parent) const { return parent.is
 
 void OrderViewModel::reload() {
     beginResetModel();
-    rows_ = int(std::min(M().ListZakazView.size(), g_kinds.size()));
+    rows_ = int(std::min(TheModel().ListZakazView.size(), g_kinds.size()));
     endResetModel();
 }
 
@@ -417,7 +418,7 @@ void OrderViewModel::clear() {
 }
 
 QString OrderViewModel::CellText(int row, int column) {
-    const Model& m = M();
+    const Model& m = TheModel();
     if (row < 0 || size_t(row) >= m.ListZakazView.size() || size_t(row) >= g_kinds.size())
         return {};
     const AListStolB& r = *m.ListZakazView[size_t(row)];
@@ -431,7 +432,7 @@ QString OrderViewModel::CellText(int row, int column) {
         case 2: return QtyDotText(r.Kol);
         case 3: {
             QString text = QtyDotText(r.Porc * r.Kol);
-            if (S().PorcEdIzm && !r.EdIzm.isEmpty())
+            if (TheSettings().PorcEdIzm && !r.EdIzm.isEmpty())
                 text += QLatin1Char(' ') + r.EdIzm;
             return text;
         }
@@ -476,14 +477,14 @@ QVariant OrderViewModel::data(const QModelIndex& index, int role) const {
         return c.isValid() ? QVariant(c) : QVariant();
     }
     case Qt::FontRole:
-        if (size_t(row) < g_kinds.size() && g_kinds[size_t(row)] == OrderRowKind::Total && S().VidItogSum &&
-            !S().IspFontUmolt)
-            return FontOf(S().FonItogo, QFont());
+        if (size_t(row) < g_kinds.size() && g_kinds[size_t(row)] == OrderRowKind::Total && TheSettings().VidItogSum &&
+            !TheSettings().IspFontUmolt)
+            return FontOf(TheSettings().FonItogo, QFont());
         return {};
     case Qt::ForegroundRole:
-        if (size_t(row) < g_kinds.size() && g_kinds[size_t(row)] == OrderRowKind::Total && S().VidItogSum &&
-            !S().IspFontUmolt)
-            return ToQColor(S().FonItogo.Co);
+        if (size_t(row) < g_kinds.size() && g_kinds[size_t(row)] == OrderRowKind::Total && TheSettings().VidItogSum &&
+            !TheSettings().IspFontUmolt)
+            return ToQColor(TheSettings().FonItogo.Co);
         return {};
     default: return {};
     }
@@ -502,7 +503,7 @@ QStringList OrderViewModel::mimeTypes() const {
 }
 
 bool OrderViewModel::canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const {
-    if (S().WorkMode != 1)
+    if (TheSettings().WorkMode != 1)
         return false;
     const HallTestSeams& seams = HallSeamsForTest();
     return seams.DishSelected ? seams.DishSelected() : SelectedMenuDish() != nullptr;

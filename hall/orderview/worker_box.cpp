@@ -18,10 +18,10 @@
 
 namespace {
 
-QComboBox* Box() { return HW() ? HW()->OfficeComboBoxOB : nullptr; }
+QComboBox* Box() { return TheHallWidgets() ? TheHallWidgets()->OfficeComboBoxOB : nullptr; }
 
 const AListOB* WorkerNamed(const QString& name) {
-    for (const auto& ob : M().ListOB)
+    for (const auto& ob : TheModel().ListOB)
         if (ob->Naim_OB.trimmed() == name)
             return ob.get();
     return nullptr;
@@ -30,8 +30,8 @@ const AListOB* WorkerNamed(const QString& name) {
 } // namespace
 
 void SetCashierLock(bool locked) {
-    D().ZakazLocked = locked;
-    if (HallWidgets* hw = HW(); hw && hw->ListView3) {
+    TheDialogExchange().ZakazLocked = locked;
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->ListView3) {
         QTreeView* view = hw->ListView3;
         if (locked) {
             if (!view->property("lockedMenuPolicy").isValid())
@@ -42,7 +42,7 @@ void SetCashierLock(bool locked) {
             view->setProperty("lockedMenuPolicy", QVariant());
         }
     }
-    if (MenuWidgets* mw = MW()) {
+    if (MenuWidgets* mw = TheMenuWidgets()) {
         for (QWidget* list : {static_cast<QWidget*>(mw->ListBox1), static_cast<QWidget*>(mw->ListBox2),
                               static_cast<QWidget*>(mw->PictureList)})
             if (list)
@@ -51,11 +51,11 @@ void SetCashierLock(bool locked) {
 }
 
 void OfficeComboBoxOBChange(int index) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     QComboBox* box = Box();
     if (!s.IspDanBO || s.IspCvOfPar || !box || index < 0 || index >= box->count())
         return;
-    Model& m = M();
+    Model& m = TheModel();
     if (!LocateCurrentOrder() || !m.CurZakaz)
         return;
     AListStol& order = *m.CurZakaz;

@@ -68,9 +68,9 @@ int CompareReservations(const AListBron& a, const AListBron& b, int column) {
 TAForm16::TAForm16(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AForm16"));
     setWindowTitle(QStringLiteral("Бронирование столика"));
-    D().DialogOk = false;
-    const Settings& s = S();
-    Model& m = M();
+    TheDialogExchange().DialogOk = false;
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
 
     ListView_Bron = new QTreeWidget(this);
     ListView_Bron->setObjectName(QStringLiteral("ListView_Bron"));
@@ -158,7 +158,7 @@ TAForm16::TAForm16(QWidget* parent) : QDialog(parent) {
 }
 
 void TAForm16::sortCopies() {
-    auto& list = M().ListBronStol;
+    auto& list = TheModel().ListBronStol;
     const int column = sortColumn_;
     const bool desc = descending_;
     std::stable_sort(list.begin(), list.end(), [column, desc](const auto& a, const auto& b) {
@@ -168,7 +168,7 @@ void TAForm16::sortCopies() {
 }
 
 void TAForm16::showRows(int select) {
-    const auto& list = M().ListBronStol;
+    const auto& list = TheModel().ListBronStol;
     const QSignalBlocker block(ListView_Bron);
     ListView_Bron->clear();
     for (size_t i = 0; i < list.size(); ++i) {
@@ -189,7 +189,7 @@ void TAForm16::showRows(int select) {
 }
 
 void TAForm16::FillReservationList(int table, bool all) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListBronStol.clear();
     for (const auto& b : m.ListBron)
         if (all || b->Stol == table)
@@ -201,7 +201,7 @@ void TAForm16::FillReservationList(int table, bool all) {
 void TAForm16::SortByColumn(int column) {
     if (column < 1 || column > 5)
         return;
-    const auto& list = M().ListBronStol;
+    const auto& list = TheModel().ListBronStol;
     const int row =
         ListView_Bron->currentItem() ? ListView_Bron->indexOfTopLevelItem(ListView_Bron->currentItem()) : -1;
     qint32 stol = -1;
@@ -225,7 +225,7 @@ void TAForm16::SortByColumn(int column) {
 }
 
 void TAForm16::ShowSelectedRow() {
-    const auto& list = M().ListBronStol;
+    const auto& list = TheModel().ListBronStol;
     QTreeWidgetItem* item = ListView_Bron->currentItem();
     const int row = item ? ListView_Bron->indexOfTopLevelItem(item) : -1;
     if (row < 0 || size_t(row) >= list.size())
@@ -266,14 +266,14 @@ void TAForm16::Button_OKClick() {
         ShowInfo(QStringLiteral("Бронь не записана в базу данных: ") + QString::fromLocal8Bit(e.what()), true);
         return;
     }
-    D().DialogOk = true;
+    TheDialogExchange().DialogOk = true;
     SaveDataFile(false);
     ClickBeep();
     accept();
 }
 
 void TAForm16::Udal_BronClick() {
-    auto& list = M().ListBronStol;
+    auto& list = TheModel().ListBronStol;
     QTreeWidgetItem* item = ListView_Bron->currentItem();
     const int row = item ? ListView_Bron->indexOfTopLevelItem(item) : -1;
     if (row < 0 || size_t(row) >= list.size())
@@ -313,6 +313,6 @@ void TAForm16::keyPressEvent(QKeyEvent* event) {
 bool ShowBookingDialog() {
     TAForm16 dialog(AForm1());
     Dialogs().exec(dialog);
-    M().ListBronStol.clear();
-    return D().DialogOk;
+    TheModel().ListBronStol.clear();
+    return TheDialogExchange().DialogOk;
 }

@@ -41,8 +41,8 @@ const AListStol* StyleOrder(const AListStolK& t) {
 
 // Both buttons of the table drawn again after its state.
 void RedrawTable(qint32 table) {
-    const Model& m = M();
-    HallWidgets* hw = HW();
+    const Model& m = TheModel();
+    HallWidgets* hw = TheHallWidgets();
     if (!hw || table < 0 || size_t(table) >= m.ListStolK.size())
         return;
     const AListStolK& t = *m.ListStolK[size_t(table)];
@@ -56,14 +56,14 @@ void RedrawTable(qint32 table) {
 }
 
 bool BothButtonsExist(qint32 table) {
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     return hw && Button(hw->TableButtonsN, table) && Button(hw->TableButtonsS, table);
 }
 
 // The table loses the mark of its reservation and keeps only its own note in the hint.
 void UnmarkTable(AListStolK& t, qint32 table) {
     t.ID_Bron = 0;
-    if (HallWidgets* hw = HW()) {
+    if (HallWidgets* hw = TheHallWidgets()) {
         if (TableButton* b = Button(hw->TableButtonsN, table))
             b->clearTableHint();
         if (TableButton* b = Button(hw->TableButtonsS, table))
@@ -94,8 +94,8 @@ void SetReservationClock(std::function<TDateTime()> clock) { g_clock = std::move
 TDateTime ReservationNow() { return g_clock ? g_clock() : ToDateTime(QDateTime::currentDateTime()); }
 
 void ReservationTick() {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     if (!s.IspBronStol || m.ListBron.empty())
         return;
     const TDateTime now = ReservationNow();
@@ -128,7 +128,7 @@ bool ReservationsOverlap(TDateTime start, int hours, TDateTime existStart, int e
 }
 
 const AListBron* ConflictingReservation(qint32 table, TDateTime start, int hours) {
-    for (const auto& b : M().ListBron)
+    for (const auto& b : TheModel().ListBron)
         if (b->Stol == table && ReservationsOverlap(start, hours, b->DatVrem, b->Prodolz))
             return b.get();
     return nullptr;
@@ -148,7 +148,7 @@ AListBron& AddReservation(qint32 table, TDateTime start, int hours, int guests, 
     b->Prodolz = quint8(std::clamp(hours, 0, 255));
     b->KGost = quint8(std::clamp(guests, 0, 255));
     b->Prim = SanitizeSqlText(note);
-    Model& m = M();
+    Model& m = TheModel();
     if (IsNetworkMode()) {
         b->ID = InsertReservationRow(*b);
     } else {
@@ -162,7 +162,7 @@ AListBron& AddReservation(qint32 table, TDateTime start, int hours, int guests, 
 }
 
 bool DeleteReservation(qint32 id) {
-    Model& m = M();
+    Model& m = TheModel();
     const auto it = std::find_if(m.ListBron.begin(), m.ListBron.end(), [id](const auto& b) { return b->ID == id; });
     if (it == m.ListBron.end())
         return false;
@@ -181,7 +181,7 @@ bool DeleteReservation(qint32 id) {
 }
 
 void Bron_StolClick() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (AccessDenied(s.IspParolBron, s.ParolBron, QString()))
         return;
     StopRefreshTimer();
@@ -199,9 +199,9 @@ void InstallReservations(TAForm1& form) {
     action->setObjectName(QStringLiteral("Bron_Stol"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setVisible(S().IspBronStol);
+    action->setVisible(TheSettings().IspBronStol);
     QObject::connect(action, &QAction::triggered, &form, [] {
-        if (S().WorkMode == 1)
+        if (TheSettings().WorkMode == 1)
             Bron_StolClick();
     });
     form.addAction(action);

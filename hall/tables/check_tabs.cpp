@@ -15,7 +15,7 @@
 namespace {
 
 QTabBar* Tabs() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     return w ? w->PageControlKZ : nullptr;
 }
 
@@ -24,11 +24,11 @@ QIcon PrintedIcon() { return QApplication::style()->standardIcon(QStyle::SP_Dial
 
 void StyleTab(QTabBar* tabs, int tab, bool printed) {
     tabs->setTabIcon(tab, printed ? PrintedIcon() : QIcon());
-    tabs->setTabTextColor(tab, ToQColor(printed ? S().PslPet : S().Neopl));
+    tabs->setTabTextColor(tab, ToQColor(printed ? TheSettings().PslPet : TheSettings().Neopl));
 }
 
 bool OrderPrinted(int table, int order) {
-    const auto& t = *M().ListStolK[size_t(table)];
+    const auto& t = *TheModel().ListStolK[size_t(table)];
     return t.PLStol[size_t(order)]->BPChek;
 }
 
@@ -76,12 +76,12 @@ void SetActiveCheckTab(int order) {
 
 int RebuildCheckTabs(int table) {
     QTabBar* tabs = Tabs();
-    if (!tabs || table < 0 || size_t(table) >= M().ListStolK.size())
+    if (!tabs || table < 0 || size_t(table) >= TheModel().ListStolK.size())
         return 0;
     const QSignalBlocker block(tabs);
     while (tabs->count() > 0)
         tabs->removeTab(tabs->count() - 1);
-    const AListStolK& t = *M().ListStolK[size_t(table)];
+    const AListStolK& t = *TheModel().ListStolK[size_t(table)];
     for (int j = 0; j < int(t.PLStol.size()); ++j) {
         if (t.PLStol[size_t(j)]->PLStol.empty() && j != t.PozZak)
             continue;
@@ -103,9 +103,9 @@ int InsertCheckTab(int order) {
     while (pos < tabs->count() && CheckTabOrder(pos) < order)
         ++pos;
     const QSignalBlocker block(tabs);
-    const int tab = tabs->insertTab(pos, CheckTabCaption(M().CurStol, order));
+    const int tab = tabs->insertTab(pos, CheckTabCaption(TheModel().CurStol, order));
     tabs->setTabData(tab, order);
-    StyleTab(tabs, tab, OrderPrinted(M().CurStol, order));
+    StyleTab(tabs, tab, OrderPrinted(TheModel().CurStol, order));
     return tab;
 }
 
@@ -128,7 +128,7 @@ void SetCheckTabPrinted(int order, bool printed) {
 void PageControlKZChange(int tab) {
     OrderActionGuard guard(OrderActionOptions::PauseOnly());
     const int order = CheckTabOrder(tab);
-    Model& m = M();
+    Model& m = TheModel();
     m.CurZak = quint8(order >= 0 && order < OrdersPerTable ? order : 0);
     m.ListStolK[size_t(m.CurStol)]->PozZak = m.CurZak;
     ShowTableOrder(true, true);

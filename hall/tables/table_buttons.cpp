@@ -45,20 +45,20 @@ constexpr int ButtonNamePrefix = 12;
 constexpr double QtyTolerance = 0.0005;
 
 TableButton* ListButton(int table) {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || table < 0 || size_t(table) >= w->TableButtonsN.size())
         return nullptr;
     return w->TableButtonsN[size_t(table)];
 }
 
 TableButton* SchemeButton(int table) {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || table < 0 || size_t(table) >= w->TableButtonsS.size())
         return nullptr;
     return w->TableButtonsS[size_t(table)];
 }
 
-int ShownTables() { return std::clamp<qint32>(S().KolStolik, 0, qint32(M().ListStolK.size())); }
+int ShownTables() { return std::clamp<qint32>(TheSettings().KolStolik, 0, qint32(TheModel().ListStolK.size())); }
 
 QFont ButtonFont() {
     QFont f;
@@ -73,18 +73,18 @@ bool IsResizeCorner(const TableButton* b, const QPoint& p) {
 
 void StoreSchemePlace(TableButton* b) {
     const int i = b->table();
-    if (i < 0 || size_t(i) >= M().ListStolK.size())
+    if (i < 0 || size_t(i) >= TheModel().ListStolK.size())
         return;
-    AListStolK& t = *M().ListStolK[size_t(i)];
+    AListStolK& t = *TheModel().ListStolK[size_t(i)];
     t.Left = b->x();
     t.Top = b->y();
     t.Width = std::max(b->width(), SchemeMinSide);
     t.Height = std::max(b->height(), SchemeMinSide);
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
 }
 
 void ShowNoteAlert(const AListStolK& table, const TableButton* button) {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->AdvAlertWindow2 || !button->hintShown())
         return;
     w->AdvAlertWindow2->clearMessages();
@@ -102,10 +102,10 @@ int TableLineCount(const AListStolK& table) {
 }
 
 QString TableButtonCaption(int table) {
-    if (table < 0 || size_t(table) >= M().ListStolK.size())
+    if (table < 0 || size_t(table) >= TheModel().ListStolK.size())
         return {};
-    const AListStolK& t = *M().ListStolK[size_t(table)];
-    if (S().IspDopStol && !t.NameStol.isEmpty())
+    const AListStolK& t = *TheModel().ListStolK[size_t(table)];
+    if (TheSettings().IspDopStol && !t.NameStol.isEmpty())
         return t.NameStol;
     return QString::number(table + 1);
 }
@@ -275,7 +275,7 @@ void TableButton::paintEvent(QPaintEvent* event) {
 }
 
 void TableButton::mousePressEvent(QMouseEvent* event) {
-    if (kind_ == Scheme && HS().SchemeEditMode) {
+    if (kind_ == Scheme && TheHallState().SchemeEditMode) {
         SpeedButtonSMouseDown(this, event);
         return;
     }
@@ -283,7 +283,7 @@ void TableButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void TableButton::mouseMoveEvent(QMouseEvent* event) {
-    if (kind_ == Scheme && HS().SchemeEditMode) {
+    if (kind_ == Scheme && TheHallState().SchemeEditMode) {
         SpeedButtonSMouseMove(this, event);
         return;
     }
@@ -291,7 +291,7 @@ void TableButton::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TableButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (kind_ == Scheme && HS().SchemeEditMode) {
+    if (kind_ == Scheme && TheHallState().SchemeEditMode) {
         SpeedButtonSMouseUp(this, event);
         return;
     }
@@ -301,14 +301,14 @@ void TableButton::mouseReleaseEvent(QMouseEvent* event) {
 // ------------------------------------------------------------ creation
 
 void CreateTableButtons() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     TAForm1* form = AForm1();
     if (!w || !form)
         return;
     const int shown = ShownTables();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
-    Model& m = M();
+    Model& m = TheModel();
 
     for (int i = 0; i < shown; ++i) {
         if (size_t(i) >= w->TableButtonsN.size())
@@ -352,7 +352,7 @@ void CreateTableButtons() {
 }
 
 void LayoutTableGridButtons() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->GroupBox3)
         return;
     const int shown = std::min<int>(ShownTables(), int(w->TableButtonsN.size()));
@@ -371,10 +371,10 @@ void LayoutTableGridButtons() {
 }
 
 void SelectStartTable() {
-    Model& m = M();
+    Model& m = TheModel();
     m.CurStol = 0;
     m.CurZak = m.ListStolK.empty() ? 0 : m.ListStolK.front()->PozZak;
-    if (!S().IspCvOfPar)
+    if (!TheSettings().IspCvOfPar)
         SelectTableByIndex(0);
 }
 
@@ -383,7 +383,7 @@ void SelectStartTable() {
 void ButtonClicked(TableButton* button) {
     if (!button)
         return;
-    if (button->kind() == TableButton::Scheme && HS().SchemeEditMode)
+    if (button->kind() == TableButton::Scheme && TheHallState().SchemeEditMode)
         return;
     bool ok = false;
     const int i = button->objectName().mid(ButtonNamePrefix).toInt(&ok);
@@ -395,7 +395,7 @@ void ButtonClicked(TableButton* button) {
         // The guard pauses the refresh and restarts it by the sync rule
         // however this ends, also when the refresh before fails.
         const OrderActionGuard pause(OrderActionOptions::PauseOnly());
-        if (S().DbMode == 2 && S().AvtoDobav && i != M().CurStol)
+        if (TheSettings().DbMode == 2 && TheSettings().AvtoDobav && i != TheModel().CurStol)
             RunSyncTick();
         SelectTableByIndex(i);
     }
@@ -406,7 +406,7 @@ void SelectTableByIndex(int table) {
     TAForm1* form = AForm1();
     if (form && form->PageControl1->currentIndex() == TAForm1::PageHall)
         SelectTable(table, ListButton(table));
-    if (S().PokStoli)
+    if (TheSettings().PokStoli)
         SelectTable(table, SchemeButton(table));
 }
 
@@ -416,10 +416,10 @@ bool TableButtonDown(int table) {
 }
 
 void SelectTable(int table, TableButton* button) {
-    Model& m = M();
+    Model& m = TheModel();
     if (table < 0 || size_t(table) >= m.ListStolK.size())
         return;
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     AListStolK& t = *m.ListStolK[size_t(table)];
 
     if (button)
@@ -430,7 +430,7 @@ void SelectTable(int table, TableButton* button) {
 
     if (button) {
         m.CurZak = t.PozZak;
-        if (S().PokOtdeItogo && TableLineCount(t) == 0 && w && w->ButtonLabel34)
+        if (TheSettings().PokOtdeItogo && TableLineCount(t) == 0 && w && w->ButtonLabel34)
             w->ButtonLabel34->clear();
     }
 
@@ -455,12 +455,12 @@ void SelectTable(int table, TableButton* button) {
         ShowTableOrder(false, true);
     }
 
-    if (S().IspSensor && button) {
-        if (!S().Kursor && !QGuiApplication::overrideCursor())
+    if (TheSettings().IspSensor && button) {
+        if (!TheSettings().Kursor && !QGuiApplication::overrideCursor())
             QGuiApplication::setOverrideCursor(Qt::BlankCursor);
         ShowNoteAlert(t, button);
     }
-    D().ScanReady = true;
+    TheDialogExchange().ScanReady = true;
 }
 
 // ------------------------------------------------------------ colours
@@ -468,7 +468,7 @@ void SelectTable(int table, TableButton* button) {
 void RefreshTableButton(int table, bool isCurrent, const AListStolK& tableRecord, const AListStol& order) {
     const int lines = TableLineCount(tableRecord);
     StyleTableButton(lines, table, isCurrent, ListButton(table), order, tableRecord);
-    if (S().PokStoli)
+    if (TheSettings().PokStoli)
         StyleTableButton(lines, table, isCurrent, SchemeButton(table), order, tableRecord);
 }
 
@@ -477,9 +477,10 @@ void StyleTableButton(int lineCount, int table, bool isCurrent, TableButton* but
     // Only tables that are shown have buttons to style.
     if (table < 0 || table >= ShownTables() || !button)
         return;
-    const TableButtonLook look = ComputeTableButtonLook(lineCount, tableRecord, order, S(), M().ListOB);
+    const TableButtonLook look =
+        ComputeTableButtonLook(lineCount, tableRecord, order, TheSettings(), TheModel().ListOB);
     button->applyLook(look);
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (isCurrent && w && w->Label_Stol) {
         QPalette pal = w->Label_Stol->palette();
         const QPalette base = QApplication::palette(w->Label_Stol);
@@ -494,14 +495,14 @@ void StyleTableButton(int lineCount, int table, bool isCurrent, TableButton* but
 }
 
 void PaintTableButton(int lineCount, int table, TableButton* button) {
-    if (!button || table < 0 || size_t(table) >= M().ListStolK.size())
+    if (!button || table < 0 || size_t(table) >= TheModel().ListStolK.size())
         return;
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     if (!s.IspDopStol && !(s.IspCvOf && s.IspDanBO)) {
         button->setOwnDrawing(false, 0, 0, lineCount > 0, false);
         return;
     }
-    const AListStolK& t = *M().ListStolK[size_t(table)];
+    const AListStolK& t = *TheModel().ListStolK[size_t(table)];
     button->setCaption(TableButtonCaption(table));
     const bool fill = s.IspFonStol && t.Color != 0;
     if (fill || s.UmenRazmSriftB || s.IspCvOf)
@@ -514,9 +515,9 @@ void PaintTableButton(int lineCount, int table, TableButton* button) {
 void PaintTableButtons() {
     const int shown = ShownTables();
     for (int i = 0; i < shown; ++i) {
-        const int lines = TableLineCount(*M().ListStolK[size_t(i)]);
+        const int lines = TableLineCount(*TheModel().ListStolK[size_t(i)]);
         PaintTableButton(lines, i, ListButton(i));
-        if (S().PokStoli)
+        if (TheSettings().PokStoli)
             PaintTableButton(lines, i, SchemeButton(i));
     }
 }
@@ -534,7 +535,7 @@ void ApplyTableHints() {
     else
         ReservationTick();
     for (int i = 0; i < shown; ++i) {
-        AListStolK& t = *M().ListStolK[size_t(i)];
+        AListStolK& t = *TheModel().ListStolK[size_t(i)];
         if (!t.Prim.isEmpty() && t.PrimT.isEmpty())
             t.PrimT = UiLine(UiLineId::Note);
         QString hint = t.Prim;
@@ -553,7 +554,7 @@ void ApplyTableHints() {
 // ------------------------------------------------------------ scheme editor
 
 void SpeedButtonSMouseMove(TableButton* b, QMouseEvent* event) {
-    if (!b || !HS().SchemeEditMode)
+    if (!b || !TheHallState().SchemeEditMode)
         return;
     const QPoint p = event->position().toPoint();
     if (b->resizeGrab_) {
@@ -576,7 +577,7 @@ void SpeedButtonSMouseMove(TableButton* b, QMouseEvent* event) {
         }
         return;
     }
-    if (HS().SchemeDragging && (event->buttons() & Qt::LeftButton)) {
+    if (TheHallState().SchemeDragging && (event->buttons() & Qt::LeftButton)) {
         QWidget* parent = b->parentWidget();
         const QPoint inParent =
             parent ? parent->mapFromGlobal(event->globalPosition().toPoint()) : event->globalPosition().toPoint();
@@ -587,7 +588,7 @@ void SpeedButtonSMouseMove(TableButton* b, QMouseEvent* event) {
 }
 
 void SpeedButtonSMouseDown(TableButton* b, QMouseEvent* event) {
-    if (!b || !HS().SchemeEditMode)
+    if (!b || !TheHallState().SchemeEditMode)
         return;
     if (event->button() != Qt::LeftButton) {
         b->setCursor(Qt::ArrowCursor);
@@ -599,35 +600,35 @@ void SpeedButtonSMouseDown(TableButton* b, QMouseEvent* event) {
         b->setCursor(Qt::SizeFDiagCursor);
         b->resizeGrab_ = p;
     } else {
-        HS().SchemeDragging = true;
+        TheHallState().SchemeDragging = true;
     }
 }
 
 void SpeedButtonSMouseUp(TableButton* b, QMouseEvent* event) {
-    if (!b || !HS().SchemeEditMode)
+    if (!b || !TheHallState().SchemeEditMode)
         return;
     if (event->button() == Qt::LeftButton) {
         if (b->resizeGrab_) {
             b->resizeGrab_.reset();
             b->setCursor(Qt::ArrowCursor);
         }
-        HS().SchemeDragging = false;
+        TheHallState().SchemeDragging = false;
     }
     StoreSchemePlace(b);
 }
 
 void ButtonLabel_StoliClick() {
-    if (S().WorkMode != 1)
+    if (TheSettings().WorkMode != 1)
         return;
-    HS().SchemeEditMode = false;
+    TheHallState().SchemeEditMode = false;
     if (TAForm1* form = AForm1())
         form->PageControl1->setCurrentIndex(TAForm1::PageScheme);
     ClickBeep();
 }
 
 void Button_PokStoliClick() {
-    HS().SchemeEditMode = true;
-    M().PoslChanged = true;
+    TheHallState().SchemeEditMode = true;
+    TheModel().PoslChanged = true;
     if (TAForm1* form = AForm1()) {
         if (form->StatusPanel1)
             form->StatusPanel1->setText(UiLine(274)); // "Столики"
@@ -639,12 +640,12 @@ void Button_PokStoliClick() {
 // ------------------------------------------------------------ the note
 
 void EditTableNote() {
-    Model& m = M();
+    Model& m = TheModel();
     if (m.CurStol < 0 || size_t(m.CurStol) >= m.ListStolK.size())
         return;
     AListStolK& t = *m.ListStolK[size_t(m.CurStol)];
     QString note = t.Prim;
-    D().ScanReady = false;
+    TheDialogExchange().ScanReady = false;
     bool ok = false;
     if (ScreenKeyboardInUse()) {
         ok = EditOnScreenKeyboard(note); // Enter accepts
@@ -653,7 +654,7 @@ void EditTableNote() {
         ok = Dialogs().inputQuery(UiLine(UiLineId::Note), UiLine(UiLineId::Note), note);
     }
     // Barcodes are taken again whichever way the box was left.
-    D().ScanReady = true;
+    TheDialogExchange().ScanReady = true;
     if (!ok)
         return;
     t.Prim = note;

@@ -22,13 +22,13 @@ namespace {
 const char* const ColourProperty = "tableColour";
 
 AListStolK* TableAt(int row) {
-    if (row < 0 || row >= S().KolStolik || size_t(row) >= M().ListStolK.size())
+    if (row < 0 || row >= TheSettings().KolStolik || size_t(row) >= TheModel().ListStolK.size())
         return nullptr;
-    return M().ListStolK[size_t(row)].get();
+    return TheModel().ListStolK[size_t(row)].get();
 }
 
 int ChosenRow() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->ListView_NStol || !w->ListView_NStol->selectionModel())
         return -1;
     const QModelIndex i = w->ListView_NStol->selectionModel()->currentIndex();
@@ -48,7 +48,7 @@ int TableListModel::rowCount(const QModelIndex& parent) const { return parent.is
 
 void TableListModel::reload() {
     beginResetModel();
-    rows_ = std::clamp<int>(S().KolStolik, 0, int(M().ListStolK.size()));
+    rows_ = std::clamp<int>(TheSettings().KolStolik, 0, int(TheModel().ListStolK.size()));
     endResetModel();
 }
 
@@ -78,14 +78,14 @@ QVariant TableListModel::data(const QModelIndex& index, int role) const {
 }
 
 quint32 TableColourButtonValue() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->Color_FonStol)
         return 0;
     return w->Color_FonStol->property(ColourProperty).toUInt();
 }
 
 void SetTableColourButtonValue(quint32 colour) {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     if (!w || !w->Color_FonStol)
         return;
     w->Color_FonStol->setProperty(ColourProperty, colour);
@@ -98,7 +98,7 @@ void SetTableColourButtonValue(quint32 colour) {
 }
 
 void ListView_NStolClick(int row) {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     const AListStolK* t = TableAt(row);
     if (!w || !t)
         return;
@@ -119,7 +119,7 @@ void ListView_NStolClick(int row) {
 }
 
 void Button_IspDopStolClick() {
-    HallWidgets* w = HW();
+    HallWidgets* w = TheHallWidgets();
     const int row = ChosenRow();
     AListStolK* t = TableAt(row);
     if (!w || !t)
@@ -136,7 +136,7 @@ void Button_IspDopStolClick() {
     } else {
         t->Naim_OB = box->currentText().trimmed();
         t->ID_OB = 0;
-        for (const auto& ob : M().ListOB)
+        for (const auto& ob : TheModel().ListOB)
             if (ob->Naim_OB == t->Naim_OB) {
                 t->ID_OB = ob->ID;
                 break;
@@ -144,12 +144,12 @@ void Button_IspDopStolClick() {
     }
     if (w->ListView_NStolModel)
         w->ListView_NStolModel->rowChanged(row);
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
     ClickBeep();
 }
 
 void Check_IspFonStolClick(bool checked) {
-    if (HallWidgets* w = HW())
+    if (HallWidgets* w = TheHallWidgets())
         if (w->Color_FonStol)
             w->Color_FonStol->setEnabled(checked);
 }

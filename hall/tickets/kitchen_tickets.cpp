@@ -52,7 +52,7 @@ OrderPlace LocateTicketOrder() {
     OrderPlace p;
     StolBList* lines = nullptr;
     StolList* orders = nullptr;
-    if (!LocateOrder(TS().TicketStol, TS().TicketZak, p.table, lines, p.order, orders))
+    if (!LocateOrder(TheTicketState().TicketStol, TheTicketState().TicketZak, p.table, lines, p.order, orders))
         return {};
     return p;
 }
@@ -60,7 +60,7 @@ OrderPlace LocateTicketOrder() {
 const AListKuh* FindStation(qint32 id) {
     if (id <= 0)
         return nullptr;
-    for (const auto& k : M().ListKuh)
+    for (const auto& k : TheModel().ListKuh)
         if (k->ID == id)
             return k.get();
     return nullptr;
@@ -77,7 +77,7 @@ bool FullyPrinted(const AListStolB& line) { return line.BilPet >= line.Kol; }
 bool KnownTime(TDateTime t) { return t >= 1; }
 
 QString RolePrinter(int role, bool second) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     switch (role) {
     case 0: return second ? s.PrinterK2 : s.PrinterK;
     case 1: return second ? s.PrinterB2 : s.PrinterB;
@@ -175,13 +175,13 @@ private:
 // The general ticket template Ost: a name with a folder as it stands, a bare
 // name from the program folder; a blank name or a missing file clears it.
 QString GeneralTemplatePath() {
-    QString& ost = S().Ost;
+    QString& ost = TheSettings().Ost;
     if (ost.trimmed().isEmpty()) {
         ost.clear();
         return {};
     }
     const QString name = QDir::fromNativeSeparators(ost);
-    const QString path = name.contains(u'/') ? name : P().ExeDirBS + name;
+    const QString path = name.contains(u'/') ? name : ThePaths().ExeDirBS + name;
     if (!QFileInfo(path).isFile()) {
         ost.clear();
         return {};
@@ -195,10 +195,10 @@ bool TryTicket(const QString& printer, const std::function<bool()>& print) {
         return print();
     } catch (const ReportError& e) {
         qCWarning(lcHall, "A kitchen ticket did not print on \"%s\": %s", qPrintable(printer), qPrintable(e.message()));
-        TS().failures << (printer.isEmpty() ? e.message() : printer + QStringLiteral(": ") + e.message());
+        TheTicketState().failures << (printer.isEmpty() ? e.message() : printer + QStringLiteral(": ") + e.message());
     } catch (const std::exception& e) {
         qCWarning(lcHall, "A kitchen ticket did not print on \"%s\": %s", qPrintable(printer), e.what());
-        TS().failures << printer + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        TheTicketState().failures << printer + QStringLiteral(": ") + QString::fromUtf8(e.what());
     }
     return false;
 }
@@ -207,8 +207,8 @@ bool TryTicket(const QString& printer, const std::function<bool()>& print) {
 // service check and the store before a bill take them. False (after its
 // message) when one that is required is not chosen.
 bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
-    const Settings& s = S();
-    HallWidgets* hw = HW();
+    const Settings& s = TheSettings();
+    HallWidgets* hw = TheHallWidgets();
     QComboBox* staff = hw ? hw->OfficeComboBoxOB : nullptr;
     QComboBox* guests = hw ? hw->OfficeComboBox_Klient : nullptr;
     if (!s.IspDanBO) {
@@ -223,7 +223,7 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
         order.Naim_OB = staff->currentText().trimmed();
         order.Otvets = quint8(staff->currentData(Qt::UserRole).toInt());
         order.ID_OB = 0;
-        for (const auto& ob : M().ListOB)
+        for (const auto& ob : TheModel().ListOB)
             if (ob->Naim_OB.trimmed() == order.Naim_OB) {
                 order.ID_OB = ob->ID;
                 break;
@@ -265,11 +265,11 @@ private:
     class RefusalInForce {
     public:
         explicit RefusalInForce(const RefusalOrigin& from) {
-            TS().TicketStol = from.table;
-            TS().TicketZak = from.order;
-            TS().refusedFrom = from;
+            TheTicketState().TicketStol = from.table;
+            TheTicketState().TicketZak = from.order;
+            TheTicketState().refusedFrom = from;
         }
-        ~RefusalInForce() { TS().refusedFrom.reset(); }
+        ~RefusalInForce() { TheTicketState().refusedFrom.reset(); }
         RefusalInForce(const RefusalInForce&) = delete;
         RefusalInForce& operator=(const RefusalInForce&) = delete;
     };
@@ -277,13 +277,13 @@ private:
 
 } // namespace
 
-TicketState& TS() {
+TicketState& TheTicketState() {
     static TicketState state;
     return state;
 }
 
 void ResetTicketState() {
-    TS() = TicketState{};
+    TheTicketState() = TicketState{};
     g_addresses = {};
     g_pause = {};
 }
@@ -313,7 +313,7 @@ QString LocalPrinterName(const QString& printer, const QStringList& ownAddresses
 }
 
 bool LineOnTicket(const AListStolB& line, int role, qint32 station) {
-    if (!S().SpisKuh)
+    if (!TheSettings().SpisKuh)
         return line.Otvets == role;
     if (role == kStationTicket)
         return station > 0 && line.OtvKuh == station;
@@ -322,8 +322,8 @@ bool LineOnTicket(const AListStolB& line, int role, qint32 station) {
 
 bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
                         const QString& title, const QString& templateFile) {
-    const Settings& s = S();
-    Model& m = M();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
     const OrderPlace place = LocateTicketOrder();
     if (!place.order)
         return false;
@@ -370,7 +370,7 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     std::unique_ptr<Report> stationReport;
     if (role == kStationTicket && !templateFile.trimmed().isEmpty()) {
         const QString bare = BareFileName(templateFile);
-        const QString path = bare.isEmpty() ? QString() : P().FotoDirBS + bare;
+        const QString path = bare.isEmpty() ? QString() : ThePaths().FotoDirBS + bare;
         if (!path.isEmpty() && QFileInfo(path).isFile()) {
             stationReport = std::make_unique<Report>(parts.report->componentName());
             for (ReportDataSet* d : parts.report->dataSets())
@@ -400,10 +400,11 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
 
     // The report variables: the check's own, or those of the check the
     // refused lines came from.
-    const RefusalOrigin check =
-        TS().refusedFrom ? *TS().refusedFrom : RefusalOriginOf(TS().TicketStol, TS().TicketZak, order);
+    const RefusalOrigin check = TheTicketState().refusedFrom
+                                    ? *TheTicketState().refusedFrom
+                                    : RefusalOriginOf(TheTicketState().TicketStol, TheTicketState().TicketZak, order);
     const TDateTime now = ServerNow();
-    QString table = QString::number(TS().TicketStol + 1);
+    QString table = QString::number(TheTicketState().TicketStol + 1);
     if (s.IspDopStol && place.table && !place.table->NameStol.isEmpty())
         table = place.table->NameStol;
     const bool showWorker = s.IspDanBO && !check.Naim_OB.trimmed().isEmpty();
@@ -451,7 +452,7 @@ bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keep
         any = any || line->Otvets == role;
     if (!any)
         return false;
-    if (!rowsReady && !S().PecPSZ) {
+    if (!rowsReady && !TheSettings().PecPSZ) {
         int open = 0;
         for (const auto& line : place.order->PLStol)
             if (line->Otvets == role && (keepUnprinted || !FullyPrinted(*line)))
@@ -463,16 +464,16 @@ bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keep
 }
 
 void PrintOrderTickets() {
-    const Settings& s = S();
-    Model& m = M();
-    TS().TicketStol = m.CurStol;
-    TS().TicketZak = m.CurZak;
-    TS().failures.clear();
+    const Settings& s = TheSettings();
+    Model& m = TheModel();
+    TheTicketState().TicketStol = m.CurStol;
+    TheTicketState().TicketZak = m.CurZak;
+    TheTicketState().failures.clear();
     const OrderPlace place = LocateTicketOrder();
     if (!place.order || place.order->PLStol.empty())
         return;
     ClickBeep();
-    if (OrderLockHook(TS().TicketStol, TS().TicketZak))
+    if (OrderLockHook(TheTicketState().TicketStol, TheTicketState().TicketZak))
         return;
     AListStol& order = *place.order;
 
@@ -522,17 +523,17 @@ void PrintOrderTickets() {
     WriteLog(LogEvent::ServiceCheckPrinted, LogTable::STOL, order.IDZAK,
              QStringLiteral("№") + QString::number(order.NChek));
     if (place.table)
-        RefreshTableButton(TS().TicketStol, TS().TicketStol == m.CurStol, *place.table, order);
+        RefreshTableButton(TheTicketState().TicketStol, TheTicketState().TicketStol == m.CurStol, *place.table, order);
     FocusInputField();
-    if (!TS().failures.isEmpty())
+    if (!TheTicketState().failures.isEmpty())
         ShowInfo(QStringLiteral("Не все чеки для кухни и бара напечатаны; эти блюда остались ненапечатанными "
                                 "и будут напечатаны следующим сервис-чеком.\n") +
-                     TS().failures.join(u'\n'),
+                     TheTicketState().failures.join(u'\n'),
                  true);
 }
 
 bool SendOrderToDb() {
-    Model& m = M();
+    Model& m = TheModel();
     if (!IsNetworkMode()) {
         m.StolChanged = true;
         SaveStateFile();

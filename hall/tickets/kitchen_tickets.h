@@ -32,7 +32,7 @@ struct TicketState {
     // been emptied or left since.
     std::optional<RefusalOrigin> refusedFrom;
 };
-TicketState& TS();
+TicketState& TheTicketState();
 void ResetTicketState();
 
 // The service check of CurStol / CurZak (see above). Printer failures are

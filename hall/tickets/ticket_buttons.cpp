@@ -29,7 +29,7 @@ QPushButton* AddRowButton(HallWidgets& hw, int slot, const char* name, const QSt
 } // namespace
 
 void InstallTicketButtons(TAForm1& form) {
-    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->Panel_KnopBO) {
         QPushButton* check = AddRowButton(*hw, kServiceCheckButton, "ButtonLabel_ZakKuh", QStringLiteral("Сервис Чек"));
         QObject::connect(check, &QPushButton::clicked, &form, [] { ButtonLabel_ZakKuhClick(); });
         QPushButton* send =
@@ -46,7 +46,7 @@ void InstallTicketButtons(TAForm1& form) {
 
 void ButtonLabel_ZakKuhClick() {
     QWidget* button = OrderPanelButton(kServiceCheckButton);
-    if (!button || button->isHidden() || !button->isEnabled() || S().WorkMode != ModeHall)
+    if (!button || button->isHidden() || !button->isEnabled() || TheSettings().WorkMode != ModeHall)
         return;
     OrderActionOptions options;
     options.checkLock = false;
@@ -61,7 +61,7 @@ void ButtonLabel_ZakKuhClick() {
 }
 
 void ButtonLabel_DobZakClick() {
-    if (S().WorkMode != ModeHall || !IsNetworkMode())
+    if (TheSettings().WorkMode != ModeHall || !IsNetworkMode())
         return;
     RunSyncTick();
 }

@@ -40,10 +40,10 @@ QString DateTimeText(TDateTime t) { return FormatDateDMY(t) + QStringLiteral(" "
 
 // The worker who clocks: false when nobody was identified.
 bool ChooseWorker(QString& name, qint32& id) {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogIndex = 0;
     d.DialogWorker.clear();
-    if (S().IspCvOfPar) {
+    if (TheSettings().IspCvOfPar) {
         d.PinCode.clear();
         d.DialogFoto.clear();
         d.DialogMode = 0;
@@ -74,7 +74,7 @@ Latest FindLatest(const QString& name, qint32 id) {
         l.found = LatestTimesheetRow(id, l.row);
         return l;
     }
-    auto& list = M().ListTabelVrem;
+    auto& list = TheModel().ListTabelVrem;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if ((*it)->Naim_OB == name) {
             l.entry = it->get();
@@ -94,7 +94,7 @@ bool SaveHistory() {
 }
 
 void RemoveEntry(const AListTabelVrem* entry) {
-    auto& list = M().ListTabelVrem;
+    auto& list = TheModel().ListTabelVrem;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == entry) {
             list.erase(it);
@@ -105,7 +105,7 @@ void RemoveEntry(const AListTabelVrem* entry) {
 // The clock-out of an open shift; false when the start is stale (and was
 // dropped) so that an arrival follows.
 bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const TDateTime arrival = latest.arrival();
     const TDateTime leave = LeaveAt(t, arrival, WorkDayAt(t, s.NachRab, s.KonRab));
     const bool network = IsNetworkMode();
@@ -136,7 +136,7 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
         RemoveEntry(latest.entry);
         latest.entry = nullptr;
         if (!SaveHistory()) {
-            M().ListTabelVrem.push_back(std::make_unique<AListTabelVrem>(before));
+            TheModel().ListTabelVrem.push_back(std::make_unique<AListTabelVrem>(before));
             return true;
         }
     }
@@ -145,7 +145,7 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
 }
 
 void ClockIn(const QString& name, qint32 id, TDateTime t) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     const TDateTime arrival = ArrivalAt(t, WorkDayAt(t, s.NachRab, s.KonRab));
     qint32 rowId = 0;
     if (IsNetworkMode()) {
@@ -158,9 +158,9 @@ void ClockIn(const QString& name, qint32 id, TDateTime t) {
         entry->Naim_OB = name;
         entry->DatRegP = t;
         entry->DatPrih = arrival;
-        M().ListTabelVrem.push_back(std::move(entry));
+        TheModel().ListTabelVrem.push_back(std::move(entry));
         if (!SaveHistory()) {
-            M().ListTabelVrem.pop_back();
+            TheModel().ListTabelVrem.pop_back();
             return;
         }
     }
@@ -173,7 +173,7 @@ void ClockIn(const QString& name, qint32 id, TDateTime t) {
 void SetTimesheetClock(std::function<TDateTime()> clock) { g_clock = std::move(clock); }
 
 void Button_TabelVremClick() {
-    if (!S().TabelVrem)
+    if (!TheSettings().TabelVrem)
         return;
     QString name;
     qint32 id = 0;
@@ -192,7 +192,7 @@ void Button_TabelVremClick() {
 }
 
 void InstallTimesheet(TAForm1& form) {
-    if (HallWidgets* hw = HW(); hw && hw->Panel_KnopBO) {
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->Panel_KnopBO) {
         auto* b = new QPushButton(QStringLiteral("Табель"), hw->Panel_KnopBO);
         b->setObjectName(QStringLiteral("Button_TabelVrem"));
         b->setMinimumSize(1, 36); // the row gives each button its width
@@ -208,7 +208,7 @@ void InstallTimesheet(TAForm1& form) {
     action->setShortcutContext(Qt::WindowShortcut);
     form.addAction(action);
     QObject::connect(action, &QAction::triggered, &form, [] {
-        if (S().WorkMode == ModeHall)
+        if (TheSettings().WorkMode == ModeHall)
             Button_TabelVremClick();
     });
 }

@@ -29,13 +29,13 @@ const CaptionRow kCaptions[] = {
 TAForm20::TAForm20(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TabelVr"));
     setWindowTitle(QStringLiteral("Табель"));
-    D().DialogOk = false;
+    TheDialogExchange().DialogOk = false;
 
     Label1 = MakeLabel(QStringLiteral("Укажите работника"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     OfficeComboBoxOB = new QComboBox(this);
     OfficeComboBoxOB->setObjectName(QStringLiteral("OfficeComboBoxOB"));
-    for (const auto& ob : M().ListOB)
+    for (const auto& ob : TheModel().ListOB)
         OfficeComboBoxOB->addItem(QStringLiteral("  ") + ob->Naim_OB, int(ob->Otvets));
     OfficeComboBoxOB->setCurrentIndex(-1);
     Button_OK = DialogButton(QStringLiteral("OK"), this, "Button_OK");
@@ -57,10 +57,10 @@ TAForm20::TAForm20(QWidget* parent) : QDialog(parent) {
 void TAForm20::Button_OKClick() {
     if (OfficeComboBoxOB->currentIndex() < 0)
         return;
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogWorker = SanitizeSqlText(OfficeComboBoxOB->currentText());
     if (IsNetworkMode())
-        for (const auto& ob : M().ListOB)
+        for (const auto& ob : TheModel().ListOB)
             if (ob->Naim_OB == d.DialogWorker) {
                 d.DialogIndex = ob->ID;
                 break;
@@ -77,5 +77,5 @@ void TAForm20::Button_CanselClick() {
 bool ShowTimesheetWorkerDialog() {
     TAForm20 dialog(AForm1());
     Dialogs().exec(dialog);
-    return D().DialogOk;
+    return TheDialogExchange().DialogOk;
 }

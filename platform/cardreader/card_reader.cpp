@@ -20,7 +20,9 @@ CardReader::CardReader() = default;
 
 CardReader::~CardReader() { unload(); }
 
-QString CardReaderLibraryPath() { return QDir(P().ExeDir).filePath(QString::fromLatin1(kCardReaderLibraryName)); }
+QString CardReaderLibraryPath() {
+    return QDir(ThePaths().ExeDir).filePath(QString::fromLatin1(kCardReaderLibraryName));
+}
 
 QString CardReaderLibraryFile(const QString& path) {
     if (path.isEmpty())
@@ -122,7 +124,7 @@ CardReader& MainCardReader() {
 void ResetMainCardReader() { MainCardReader().unload(); }
 
 bool CardReaderWanted() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     return s.IspRFID_BL || (s.IspDK && s.IspRFID_DK);
 }
 

@@ -31,7 +31,7 @@ public:
     CardReader& operator=(const CardReader&) = delete;
 
     // Loads the library from `path` (absolute; by default the reader library
-    // in P().ExeDir) and binds UL_Request. A library that cannot be loaded, or
+    // in ThePaths().ExeDir) and binds UL_Request. A library that cannot be loaded, or
     // has no UL_Request, or is not safely owned (see CardReaderFileTrusted),
     // leaves the holder unbound; nothing is shown. Returns
     // whether the holder is bound.

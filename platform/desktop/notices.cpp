@@ -6,7 +6,7 @@
 #include "platform/dialogs/dialog_service.h"
 
 void ShowPlatformNotice(const QString& text, bool warning) {
-    if (S().IspolZvuk)
+    if (TheSettings().IspolZvuk)
         Dialogs().beep(warning ? BeepKind::Warning : BeepKind::Information);
     const QString pad(15, QLatin1Char(' '));
     MessageRequest r;

@@ -195,7 +195,7 @@ void SetMailTransport(MailTransport* transport) { g_transport = transport; }
 void SetMailCaFile(const QString& path) { g_caFile = path; }
 
 MailServer MailServerFromSettings() {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     MailServer m;
     m.host = s.PNHost;
     m.port = s.PNPort > 0 ? s.PNPort : 465;
@@ -229,7 +229,7 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
     if (!to) {
         result.error = QStringLiteral("invalid recipient address");
     } else {
-        const Settings& s = S();
+        const Settings& s = TheSettings();
         MailMessage m;
         m.senderEmail = s.PNEmail.trimmed();
         m.senderName = s.Name_Zavd;

@@ -92,7 +92,7 @@ SoundState& State() {
 }
 
 void TThread_Zvuk::ClearSoundFileSetting(int n) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     switch (n) {
     case 1: s.FZvukKuh.clear(); break;
     case 2: s.FZvukKuh2.clear(); break;
@@ -123,7 +123,7 @@ void EnsureWorker() {
 } // namespace
 
 QString SoundFilePath(int n) {
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     QString name;
     switch (n) {
     case 1: name = s.FZvukKuh; break;
@@ -139,13 +139,13 @@ QString SoundFilePath(int n) {
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (name.contains(QLatin1Char('/')))
         return name;
-    return P().ExeDirBS + name;
+    return ThePaths().ExeDirBS + name;
 }
 
 void PlaySoundNo(int n) {
     if (n < 1 || n > 4)
         return;
-    if (S().ZvukKuh) {
+    if (TheSettings().ZvukKuh) {
         if (State().testSink)
             State().testSink->beep();
         else

@@ -82,5 +82,5 @@ QString FinishSheet(const Spreadsheet& sheet, bool onScreen, const QString& prin
 
 QString ExcelFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow, const QString& printer, const QString& path) {
     PrepareSheetForFinish(sheet, setRowHeight, lastRow);
-    return FinishSheet(sheet, S().VivodEkran, printer, path);
+    return FinishSheet(sheet, TheSettings().VivodEkran, printer, path);
 }

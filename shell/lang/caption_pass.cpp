@@ -192,7 +192,7 @@ bool SetItem(QObject* o, int index, const QString& text, bool hint) {
 }
 
 void SetComponent(LangComponent c, const QString& text) {
-    LangState& s = L();
+    LangState& s = TheLangState();
     switch (c) {
     case LangComponent::PasswordCaption: s.PasswordDialogCaption = text; break;
     case LangComponent::PasswordPrompt: s.PasswordDialogPrompt = text; break;

@@ -88,7 +88,7 @@ LangState& State() {
 }
 
 void ApplySkinTexts(SkinTextSet set) {
-    L().SkinTexts = set;
+    TheLangState().SkinTexts = set;
     switch (set) {
     case SkinTextSet::None: Dialogs().setButtonTexts({}); break;
     case SkinTextSet::Russian:
@@ -147,7 +147,7 @@ void ApplyLoadedTable(QWidget* root) {
         }
     }
 
-    LangState& s = L();
+    LangState& s = TheLangState();
     s.YearWord = GetLangLineOrEmpty(276, 8);
     for (int i = 0; i < 12; ++i)
         s.MonthNames[i] = GetLangLineOrEmpty(22 + i, 30);
@@ -159,7 +159,7 @@ void ApplyLoadedTable(QWidget* root) {
     // The screens read the role names from the model: they follow the language.
     for (int i = 0; i < 4 && i < s.RoleNames.size(); ++i)
         if (!s.RoleNames[i].isEmpty())
-            M().RoleNames[size_t(i)] = s.RoleNames[i];
+            TheModel().RoleNames[size_t(i)] = s.RoleNames[i];
 
     for (int i = 0; i < 4; ++i) {
         const QString line = GetLangLine(51 + i);
@@ -176,7 +176,7 @@ void ApplyLoadedTable(QWidget* root) {
 
 } // namespace
 
-LangState& L() { return State(); }
+LangState& TheLangState() { return State(); }
 
 void ResetLangState() {
     State() = StartState();
@@ -184,7 +184,7 @@ void ResetLangState() {
 }
 
 QString GetLangLine(int n) {
-    const QStringList& memo = L().Memo1;
+    const QStringList& memo = TheLangState().Memo1;
     return n >= 0 && n < memo.size() ? memo[n] : QString();
 }
 
@@ -192,15 +192,15 @@ QString GetLangLineChecked(int n, int maxLength) {
     const QString line = GetLangLine(n);
     if (line.size() > maxLength) {
         ShowLangFileError(n);
-        D().LangError = 5;
+        TheDialogExchange().LangError = 5;
     }
     return line;
 }
 
 QString GetLangLineOrEmpty(int n, int maxLength) {
-    D().LangError = 0;
+    TheDialogExchange().LangError = 0;
     const QString line = GetLangLineChecked(n, maxLength);
-    return D().LangError == 5 ? QString() : line;
+    return TheDialogExchange().LangError == 5 ? QString() : line;
 }
 
 void ShowLangFileError(int n) {
@@ -215,7 +215,7 @@ void ShowLangFileError(int n) {
     r.buttons = MsgButtons::Ok;
     r.icon = MsgIcon::Information;
     r.imageIndex = 0;
-    if (S().IspolZvuk)
+    if (TheSettings().IspolZvuk)
         Dialogs().beep(BeepKind::Information);
     Dialogs().message(r);
 }
@@ -229,9 +229,9 @@ QString CenterPad(const QString& text, int width) {
 }
 
 QString CounterText(int i, int n, int total) {
-    if (i < 0 || i >= L().CountWord.size())
+    if (i < 0 || i >= TheLangState().CountWord.size())
         return {};
-    return L().CountWord[i] + QString::number(n) + L().CountOf[i] + QString::number(total);
+    return TheLangState().CountWord[i] + QString::number(n) + TheLangState().CountOf[i] + QString::number(total);
 }
 
 QString BuiltInLangCode(int index) {
@@ -323,23 +323,23 @@ void ApplyLanguage(QWidget* root) {
         if (!HasUiLineProvider())
             SetUiLineProvider([](int n) { return GetLangLine(n); });
 
-        LangState& s = L();
+        LangState& s = TheLangState();
         s.Memo1.clear();
 
         bool fromFile = false;
-        const QString name = S().LangFile.trimmed();
+        const QString name = TheSettings().LangFile.trimmed();
         if (!name.isEmpty()) {
-            const QString path = HasFolder(name) ? name : P().ExeDirBS + name;
+            const QString path = HasFolder(name) ? name : ThePaths().ExeDirBS + name;
             int bad = -1;
             std::optional<QStringList> lines;
             if (QFileInfo(path).isFile())
                 lines = ReadLanguageFile(path, &bad);
             if (!lines) {
                 // Missing, or unreadable like a missing one: the built-in table.
-                S().LangFile.clear();
+                TheSettings().LangFile.clear();
             } else if (bad >= 0) {
                 ShowLangFileError(bad);
-                S().LangFile.clear();
+                TheSettings().LangFile.clear();
             } else {
                 s.Memo1 = *lines;
                 fromFile = true;
@@ -349,10 +349,10 @@ void ApplyLanguage(QWidget* root) {
         ApplySkinTexts(SkinTextSet::None);
         // Qt's own dialogs speak the built-in language; a language file's
         // language is not known to Qt.
-        const bool qtTexts = ApplyQtTranslations(fromFile ? QString() : BuiltInLangCode(S().LangIndex));
+        const bool qtTexts = ApplyQtTranslations(fromFile ? QString() : BuiltInLangCode(TheSettings().LangIndex));
 
         if (!fromFile) {
-            const int index = S().LangIndex;
+            const int index = TheSettings().LangIndex;
             s.Memo1 = BuiltInLangTable(index);
             const size_t row = size_t(index < 16 ? index : 12);
             if (kReportFiles[row])
@@ -391,7 +391,7 @@ bool ApplyYazikLanguage() {
     const std::optional<qint32> v = ReadYazikIndex();
     if (!v || *v < 0 || *v > 15)
         return false;
-    S().LangIndex = quint8(*v);
+    TheSettings().LangIndex = quint8(*v);
     ApplyLanguage();
     return true;
 }
@@ -401,17 +401,17 @@ qint32 ReadYazikIntoLangIndex() {
     if (!v)
         return 0;
     if (*v >= 0 && *v <= 15)
-        S().LangIndex = quint8(*v);
+        TheSettings().LangIndex = quint8(*v);
     return *v;
 }
 
-QString ReportLanguageFile() { return L().ReportLanguageFile; }
+QString ReportLanguageFile() { return TheLangState().ReportLanguageFile; }
 
 QString ChooseLanguageFile(const QString& current) {
     QString name = current;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QFileInfo info(name);
-    const QString folder = HasFolder(name) ? info.path() : P().ExeDir;
+    const QString folder = HasFolder(name) ? info.path() : ThePaths().ExeDir;
     const QString bare = info.fileName();
     const QString start = bare.isEmpty() ? folder : folder + QLatin1Char('/') + bare;
 
@@ -422,7 +422,7 @@ QString ChooseLanguageFile(const QString& current) {
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return current;
     const QFileInfo c(chosen);
-    if (c.absolutePath().compare(QFileInfo(P().ExeDir).absoluteFilePath(), Qt::CaseInsensitive) == 0)
+    if (c.absolutePath().compare(QFileInfo(ThePaths().ExeDir).absoluteFilePath(), Qt::CaseInsensitive) == 0)
         return c.fileName();
     return c.absoluteFilePath();
 }

@@ -4,9 +4,9 @@
 // arrays, and the texts of the report windows and of the standard dialogs
 // that follow the language.
 //
-// The table in force is L().Memo1: line n (counted from 0) is UI line n.
+// The table in force is TheLangState().Memo1: line n (counted from 0) is UI line n.
 // ApplyLanguage loads it from the language file `LangFile` or from the
-// built-in table of `LangIndex` (S()), and installs it as the provider of
+// built-in table of `LangIndex` (TheSettings()), and installs it as the provider of
 // UiLine (core/text/ui_text.h) for the data core.
 #include <QString>
 #include <QStringList>
@@ -46,14 +46,14 @@ struct LangState {
     QString ColorDialogCaption;    // line 285
 };
 
-LangState& L();
+LangState& TheLangState();
 // Start values: an empty table, Russian name arrays and counter words.
 void ResetLangState();
 
 // UI line n of the current table, or an empty text beyond its end (or for n < 0).
 QString GetLangLine(int n);
 // Line n; when it is longer than maxLength: ShowLangFileError(n) and
-// LangError := 5 (D()); the too-long line is still returned.
+// LangError := 5 (TheDialogExchange()); the too-long line is still returned.
 QString GetLangLineChecked(int n, int maxLength);
 // LangError := 0, then GetLangLineChecked; an empty text when the check failed.
 QString GetLangLineOrEmpty(int n, int maxLength);

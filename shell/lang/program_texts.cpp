@@ -140,5 +140,6 @@ QString ProgramTextIn(const QString& languageCode, ProgramTextId id) {
 
 QString ProgramText(ProgramTextId id) {
     // A language file (index 12 and above) is read like Russian.
-    return ProgramTextIn(BuiltInLangCode(S().LangIndex < kLangBuiltInCount ? S().LangIndex : 0), id);
+    return ProgramTextIn(BuiltInLangCode(TheSettings().LangIndex < kLangBuiltInCount ? TheSettings().LangIndex : 0),
+                         id);
 }

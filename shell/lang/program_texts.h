@@ -23,7 +23,7 @@ enum class ProgramTextId {
     GreetingWeekAfter,  // the mailing's second greeting, sent a week after the birthday
 };
 
-// The text in the language of LangIndex (S()).
+// The text in the language of LangIndex (TheSettings()).
 QString ProgramText(ProgramTextId id);
 // The text in the language of a built-in table's code ("ru", "en", ...).
 QString ProgramTextIn(const QString& languageCode, ProgramTextId id);

@@ -27,13 +27,13 @@ class ReportTestBase : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
+        TheSettings().LangIndex = 0;
+        TheSettings().IspolZvuk = false;
         ApplyLanguage();
         SetExeDir(dir.path());
         DestroyReportComponents();
         CreateReportComponents();
-        S().PrinterOtchet = QStringLiteral("Reports");
+        TheSettings().PrinterOtchet = QStringLiteral("Reports");
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
     }

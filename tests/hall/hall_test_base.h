@@ -22,22 +22,22 @@ protected:
     void ResetHall(std::map<int, QString> uiLines) {
         ResetProgramState();
         ResetHallTestSeams();
-        S().IspolZvuk = false;
+        TheSettings().IspolZvuk = false;
         SetUiLineProvider([lines = std::move(uiLines)](int n) {
             auto it = lines.find(n);
             return it == lines.end() ? QString() : it->second;
         });
-        M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+        TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
     }
 
     // A dish type of the menu, its ID the next free one.
     static AListTip& addType(const QString& name, bool inUse = true) {
         auto tip = std::make_unique<AListTip>();
-        tip->ID = int(M().ListTip.size()) + 1;
+        tip->ID = int(TheModel().ListTip.size()) + 1;
         tip->Naim_Tip = name;
         tip->Tip_Isp = inUse;
-        M().ListTip.push_back(std::move(tip));
-        return *M().ListTip.back();
+        TheModel().ListTip.push_back(std::move(tip));
+        return *TheModel().ListTip.back();
     }
     // A dish of 100 g of the type.
     static AListBl& addDish(AListTip& tip, qint32 id, const QString& name, double price, bool onSale = true) {

@@ -40,8 +40,8 @@ protected:
         ResetModel();
         ResetKitchenSync();
         SetUiLineProvider(KitchenUiLine);
-        S().DbMode = 0;
-        S().WorkMode = 2;
+        TheSettings().DbMode = 0;
+        TheSettings().WorkMode = 2;
         page = std::make_unique<QWidget>();
         page->resize(1250, 700);
         InstallKitchenScreen(page.get());
@@ -58,7 +58,7 @@ protected:
 
     // Order `z` of table `t` with dishes of the given roles, created at `created`.
     static AListStol& order(qint32 t, int z, std::initializer_list<quint8> roles, TDateTime created = 46000.5) {
-        AListStol& o = *M().ListStolK[size_t(t)]->PLStol[size_t(z)];
+        AListStol& o = *TheModel().ListStolK[size_t(t)]->PLStol[size_t(z)];
         int n = 0;
         for (quint8 role : roles) {
             auto line = std::make_unique<AListStolB>();
@@ -82,7 +82,7 @@ protected:
         LayoutKitchenPanels(true);
     }
 
-    static AListKuhn* kitchenOrder(qint32 t, int z) { return FindKitchenOrder(t, z, S().CurZavedId); }
+    static AListKuhn* kitchenOrder(qint32 t, int z) { return FindKitchenOrder(t, z, TheSettings().CurZavedId); }
     static KitchenPanel* panelOf(qint32 t, int z) {
         const AListKuhn* k = kitchenOrder(t, z);
         return k ? PanelOfOrder(*k) : nullptr;

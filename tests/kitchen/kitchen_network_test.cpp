@@ -28,7 +28,7 @@ protected:
         page = std::make_unique<QWidget>();
         page->resize(650, 700);
         InstallKitchenScreen(page.get());
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.WorkMode = 2;
         s.OtmKuh = true;
         s.ZvukKuh = false;
@@ -46,7 +46,7 @@ protected:
         station->ID = 5;
         station->Povar = QStringLiteral("Гриль");
         station->Parol = QStringLiteral("123");
-        M().ListKuh.push_back(std::move(station));
+        TheModel().ListKuh.push_back(std::move(station));
     }
     void TearDown() override {
         StopSoundWorker();
@@ -128,8 +128,8 @@ TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
     EXPECT_EQ(list->item(1, 0)->checkState(), Qt::Checked);
 
     // The station's password guards the borsch: a wrong one undoes the tick.
-    S().SpisKuh = true;
-    S().IspCvKuhPar = true;
+    TheSettings().SpisKuh = true;
+    TheSettings().IspCvKuhPar = true;
     dialogs.inputs.push_back(QStringLiteral("999"));
     list->item(0, 0)->setCheckState(Qt::Checked);
     EXPECT_EQ(list->item(0, 0)->checkState(), Qt::Unchecked);
@@ -148,7 +148,7 @@ TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
 
 // With IschZakBl a ticked dish leaves the panel, and stays away.
 TEST_F(KitchenNetwork, ATickedDishLeavesThePanelWhenAskedTo) {
-    S().IschZakBl = true;
+    TheSettings().IschZakBl = true;
     storeOrder(4);
     SyncTick();
     QTableWidget* list = listOf(4);

@@ -90,8 +90,8 @@ TEST_F(KitchenPanelTest, TheMessageMenuSendsReadyOrComeToTheKitchenForItsPanel) 
     ASSERT_TRUE(p);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        S().SoobZal = c.soobZal;
-        S().DbMode = c.network ? 2 : 0;
+        TheSettings().SoobZal = c.soobZal;
+        TheSettings().DbMode = c.network ? 2 : 0;
         InstallKitchenMessages(c.service ? &messages : nullptr);
         messages.clicks.clear();
         QMenu* menu = rightClick(p);
@@ -111,7 +111,7 @@ TEST_F(KitchenPanelTest, TheMessageMenuSendsReadyOrComeToTheKitchenForItsPanel) 
         menu->hide();
         EXPECT_EQ(messages.clicks, (QStringList{"ready " + p->objectName(), "come " + p->objectName()}));
     }
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
 }
 
 TEST_F(KitchenPanelTest, TheCaptionMovesThePanelAndKeepsItOnThePage) {
@@ -129,7 +129,7 @@ TEST_F(KitchenPanelTest, TheCaptionMovesThePanelAndKeepsItOnThePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        S().DvigZak = c.movable;
+        TheSettings().DvigZak = c.movable;
         KitchenPanel* p = onePanel();
         ASSERT_TRUE(p);
         ASSERT_EQ(p->pos(), QPoint(0, 0));
@@ -156,7 +156,7 @@ TEST_F(KitchenPanelTest, TheGripResizesThePanelNotTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        S().IzmRazmZak = c.resizable;
+        TheSettings().IzmRazmZak = c.resizable;
         KitchenPanel* p = onePanel();
         ASSERT_TRUE(p);
         ASSERT_EQ(p->size(), start);
@@ -170,7 +170,7 @@ TEST_F(KitchenPanelTest, TheGripResizesThePanelNotTheWindow) {
         EXPECT_EQ(p->Grip->geometry().bottomRight(),
                   QPoint(p->width() - 1, p->height() - 1) - QPoint(p->frameWidth(), p->frameWidth()));
     }
-    S().IzmRazmZak = false;
+    TheSettings().IzmRazmZak = false;
     EXPECT_TRUE(onePanel()->Grip->isHidden());
 }
 

@@ -31,11 +31,11 @@ TEST_F(KitchenTest, SampleColumnsFollowTheOptions) {
         {true, true, true, true, {"", "Наименование", "Порция", " Кол.", "Ответственный", "Примечание", "Модификатор"}},
     };
     for (const Case& c : cases) {
-        S().OtmKuh = c.marks;
-        S().KolonPorc = c.portion;
-        S().SpisKuh = c.station;
-        S().KolonIzm = c.note;
-        S().ShirPanK = 420;
+        TheSettings().OtmKuh = c.marks;
+        TheSettings().KolonPorc = c.portion;
+        TheSettings().SpisKuh = c.station;
+        TheSettings().KolonIzm = c.note;
+        TheSettings().ShirPanK = 420;
         ShowKitchenPanelPreview();
         QTableWidget* list = sample->List;
         EXPECT_EQ(list->objectName(), QStringLiteral("ListView_NK"));
@@ -48,7 +48,7 @@ TEST_F(KitchenTest, SampleColumnsFollowTheOptions) {
 
 TEST_F(KitchenTest, SampleWidthsAreStoredForTheColumnsShown) {
     KitchenPanel* sample = BuildKitchenPreview(page.get());
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.OtmKuh = false;
     s.SpisKuh = false;
     s.ShirKolK = {20, 10, 40, 35, 100, 100, 100}; // a name width below its least

@@ -41,7 +41,7 @@ TEST_F(KitchenTest, OrdersThatDoNotFitWaitOrGoOverTheFirstRow) {
         QPoint ninth;
     };
     for (const Case c : {Case{true, 8, QPoint()}, Case{false, 10, QPoint(0, 0)}}) {
-        S().OcheredKuh = c.queue;
+        TheSettings().OcheredKuh = c.queue;
         enter();
         EXPECT_EQ(shownPanels(), c.shownCount) << c.queue;
         EXPECT_EQ(panelOf(7, 0)->pos(), QPoint(906, 350));
@@ -56,11 +56,11 @@ TEST_F(KitchenTest, OrdersThatDoNotFitWaitOrGoOverTheFirstRow) {
 // Past the 101 panels no order indexes a slot that does not exist: the rest
 // wait without a panel.
 TEST_F(KitchenTest, MoreOrdersThanPanelSlotsWait) {
-    S().OcheredKuh = false;
+    TheSettings().OcheredKuh = false;
     for (int t = 0; t < 105; ++t)
         order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
     enter();
-    EXPECT_EQ(M().ListKuhn.size(), 105u);
+    EXPECT_EQ(TheModel().ListKuhn.size(), 105u);
     EXPECT_EQ(shownPanels(), KitchenPanelCount);
     for (int t = 101; t < 105; ++t) {
         EXPECT_EQ(kitchenOrder(t, 0)->NPanel, -1);
@@ -82,7 +82,7 @@ TEST_F(KitchenTest, RolesDecideWhichOrdersAndRowsAreShown) {
         {1 | 8, false, true, false, 2}, {4, false, false, true, 0},
     };
     for (const Case& c : cases) {
-        S().KuhnRoli = c.roles;
+        TheSettings().KuhnRoli = c.roles;
         enter();
         EXPECT_EQ(shown(0, 0), c.bar) << int(c.roles);
         EXPECT_EQ(shown(1, 0), c.cashierAndKitchen) << int(c.roles);
@@ -91,7 +91,7 @@ TEST_F(KitchenTest, RolesDecideWhichOrdersAndRowsAreShown) {
             EXPECT_EQ(panelOf(1, 0)->List->rowCount(), c.rowsOfSecond) << int(c.roles);
         }
     }
-    S().KuhnRoli = 1;
+    TheSettings().KuhnRoli = 1;
     EXPECT_TRUE(KitchenStateShown(7)); // a role above 3 counts as the kitchen
 }
 
@@ -99,15 +99,15 @@ TEST_F(KitchenTest, ReadyDishesLeaveThePanelWhenAskedTo) {
     AListStol& o = order(0, 0, {RoleKitchen, RoleKitchen});
     order(1, 0, {RoleKitchen});
     o.PLStol[0]->DAT_OTM = 46000.4;
-    M().ListStolK[1]->PLStol[0]->PLStol[0]->DAT_OTM = 46000.4;
-    M().ListStolK[1]->PLStol[0]->PLStol[0]->DAT_IZM = 1;
-    S().IschZakBl = true;
+    TheModel().ListStolK[1]->PLStol[0]->PLStol[0]->DAT_OTM = 46000.4;
+    TheModel().ListStolK[1]->PLStol[0]->PLStol[0]->DAT_IZM = 1;
+    TheSettings().IschZakBl = true;
     enter();
     ASSERT_TRUE(shown(0, 0));
     EXPECT_EQ(panelOf(0, 0)->List->rowCount(), 1);
     EXPECT_FALSE(shown(1, 0)); // every dish ready: no panel
     // The changed mark 1 is no ready time.
-    S().IschZakBl = true;
+    TheSettings().IschZakBl = true;
     o.PLStol[0]->DAT_OTM = 1;
     enter();
     EXPECT_EQ(panelOf(0, 0)->List->rowCount(), 2);
@@ -133,8 +133,8 @@ TEST_F(KitchenTest, RowColoursFollowTheNoteAndTheStation) {
     station->ID = 5;
     station->Povar = QStringLiteral("Гриль");
     station->Color = 0x0000FF;
-    M().ListKuh.push_back(std::move(station));
-    const Settings& s = S();
+    TheModel().ListKuh.push_back(std::move(station));
+    const Settings& s = TheSettings();
     struct Case {
         const char* note;
         const char* station;
@@ -153,13 +153,13 @@ TEST_F(KitchenTest, RowColoursFollowTheNoteAndTheStation) {
         {"", "Нет такой", true, std::nullopt},
     };
     for (const Case& c : cases) {
-        S().SpisKuh = S().IspCvKuh = c.stationColours;
+        TheSettings().SpisKuh = TheSettings().IspCvKuh = c.stationColours;
         EXPECT_EQ(KitchenRowColor(QString::fromUtf8(c.note), QString::fromUtf8(c.station)), c.color) << c.note;
     }
-    S().BPrimK = false;
+    TheSettings().BPrimK = false;
     EXPECT_EQ(KitchenRowColor(QStringLiteral("Попозже"), QString()), std::nullopt);
-    S().BPrimK = true;
-    S().KolonIzm = false;
+    TheSettings().BPrimK = true;
+    TheSettings().KolonIzm = false;
     EXPECT_EQ(KitchenRowColor(QStringLiteral("Попозже"), QString()), std::nullopt);
 }
 
@@ -170,7 +170,7 @@ TEST_F(KitchenTest, RowsShowPortionQuantityNoteAndTheirColour) {
     o.PLStol[0]->Modif = QStringLiteral("без лука");
     o.PLStol[1]->PrimK = QStringLiteral("Добавлено 1");
     o.PLStol[1]->EdIzm.clear();
-    S().KolonPorcVid = 2;
+    TheSettings().KolonPorcVid = 2;
     enter();
     QTableWidget* list = panelOf(0, 0)->List;
     ASSERT_EQ(list->columnCount(), 5); // name, portion, quantity, note, modifier
@@ -182,8 +182,8 @@ TEST_F(KitchenTest, RowsShowPortionQuantityNoteAndTheirColour) {
     EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("Попозже"));
     EXPECT_EQ(list->item(0, 4)->text(), QStringLiteral("без лука"));
     EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("250"));
-    EXPECT_EQ(list->item(0, 0)->background().color(), ToQColor(S().IPrimKP));
-    EXPECT_EQ(list->item(1, 4)->background().color(), ToQColor(S().IzmenK));
+    EXPECT_EQ(list->item(0, 0)->background().color(), ToQColor(TheSettings().IPrimKP));
+    EXPECT_EQ(list->item(1, 4)->background().color(), ToQColor(TheSettings().IzmenK));
     // The refresh fills the rows again: the portion keeps its unit.
     FillKitchenPanelList(*kitchenOrder(0, 0), false);
     EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("250 г"));
@@ -212,10 +212,10 @@ TEST_F(KitchenTest, HeaderAndCaptionByTheSettings) {
     o.Naim_OB = QStringLiteral("Анна");
     o.Klient = 3;
     o.DAT_IZM = 46000.0 + 12.5 / 24;
-    S().Name_Zavd = QStringLiteral("Кафе");
-    S().NadZ = QStringLiteral(" Стол ");
-    S().Klient = true;
-    S().IspDanBO = true;
+    TheSettings().Name_Zavd = QStringLiteral("Кафе");
+    TheSettings().NadZ = QStringLiteral(" Стол ");
+    TheSettings().Klient = true;
+    TheSettings().IspDanBO = true;
     struct Case {
         bool twoLines, establishment, time, band;
         const char* caption;
@@ -228,10 +228,10 @@ TEST_F(KitchenTest, HeaderAndCaptionByTheSettings) {
         {false, false, true, false, "Стол 5.2  -  3, Анна  (12:30:00)", nullptr},
     };
     for (const Case& c : cases) {
-        S().StolHV = c.twoLines;
-        S().PokZaved = c.establishment;
-        S().PokTimSozd = c.time;
-        S().CvetStol = c.band;
+        TheSettings().StolHV = c.twoLines;
+        TheSettings().PokZaved = c.establishment;
+        TheSettings().PokTimSozd = c.time;
+        TheSettings().CvetStol = c.band;
         enter();
         KitchenPanel* p = panelOf(4, 1);
         ASSERT_TRUE(p);
@@ -263,7 +263,7 @@ TEST_F(KitchenTest, ClosingAPanelSendsTheReadyMessageAndClosesTheGap) {
     order(2, 3, {RoleKitchen}, kNine);
     order(5, 0, {RoleKitchen}, kTen);
     for (bool withMessage : {true, false}) {
-        S().ZakrZakSoob = withMessage;
+        TheSettings().ZakrZakSoob = withMessage;
         messages.sent.clear();
         enter();
         KitchenPanel* first = panelOf(2, 3);
@@ -298,7 +298,7 @@ TEST_F(KitchenTest, LeavingTheKitchenEmptiesTheScreen) {
     TheKitchenArea().enterMode(2);
     EXPECT_EQ(shownPanels(), 1);
     TheKitchenArea().leaveMode(2);
-    EXPECT_TRUE(M().ListKuhn.empty());
+    EXPECT_TRUE(TheModel().ListKuhn.empty());
     EXPECT_EQ(shownPanels(), 0);
 }
 

@@ -50,7 +50,7 @@ public:
     // server; the driver's message when that failed, else empty.
     QString start() {
         proxy_ = std::make_unique<TcpProxy>(ServerPort());
-        S().ServerPort = proxy_->port();
+        TheSettings().ServerPort = proxy_->port();
         SetDbCallBoundMs(DbChannel::Main, 800);
         SetDbCallBoundMs(DbChannel::Refresh, 800);
         SetDbOpenBoundMs(800);
@@ -81,7 +81,7 @@ public:
         restore();
         CloseDatabase();
         proxy_.reset();
-        S().ServerPort = ServerPort();
+        TheSettings().ServerPort = ServerPort();
     }
     // The server is back: the program's connection goes to it directly.
     bool back() {

@@ -40,8 +40,8 @@ protected:
         type->ID = id;
         type->Tip_Isp = true;
         type->Naim_Tip = name;
-        M().ListTip.push_back(std::move(type));
-        return *M().ListTip.back();
+        TheModel().ListTip.push_back(std::move(type));
+        return *TheModel().ListTip.back();
     }
     static AListBl& AddMenuDish(AListTip& type, qint32 id, const char* name, double price) {
         auto dish = std::make_unique<AListBl>();
@@ -79,7 +79,7 @@ protected:
     // Picks the dish of `row` in the hall's dish list and adds it, as a click
     // on the list does.
     bool Order(int row) {
-        MW()->ListBox2->setCurrentRow(row);
+        TheMenuWidgets()->ListBox2->setCurrentRow(row);
         return AddSelectedDish(false);
     }
 

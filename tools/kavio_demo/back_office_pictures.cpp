@@ -31,11 +31,11 @@ namespace {
 
 AListTip& AddType(const QString& name, bool inUse = true) {
     auto tip = std::make_unique<AListTip>();
-    tip->ID = int(M().ListTip.size()) + 1;
+    tip->ID = int(TheModel().ListTip.size()) + 1;
     tip->Naim_Tip = name;
     tip->Tip_Isp = inUse;
-    M().ListTip.push_back(std::move(tip));
-    return *M().ListTip.back();
+    TheModel().ListTip.push_back(std::move(tip));
+    return *TheModel().ListTip.back();
 }
 
 AListBl& AddDish(AListTip& tip, qint32 id, const QString& name, double price, quint8 role) {
@@ -63,8 +63,8 @@ bool SaveBackOfficePictures(const QString& folder) {
     if (!exe.isValid())
         return false;
     SetExeDir(exe.path());
-    M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
-    Settings& s = S();
+    TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+    Settings& s = TheSettings();
     s.IspolZvuk = false;
     s.WorkMode = 0;
     s.IspStopList = true;
@@ -75,7 +75,7 @@ bool SaveBackOfficePictures(const QString& folder) {
     {
         TAForm1 form;
         form.resize(1100, 600);
-        S().LangIndex = 0; // the program's own Russian lines
+        TheSettings().LangIndex = 0; // the program's own Russian lines
         ApplyLanguage(&form);
         AListTip& soups = AddType("Супы");
         AListBl& borsch = AddDish(soups, 11, "Борщ", 150, RoleKitchen);
@@ -92,24 +92,25 @@ bool SaveBackOfficePictures(const QString& folder) {
         auto unit = std::make_unique<AListEdIzm>();
         unit->ID_ED = 7;
         unit->Naim_ED = "гр";
-        M().ListEdIzm.push_back(std::move(unit));
+        TheModel().ListEdIzm.push_back(std::move(unit));
         form.PageControl1->setCurrentIndex(TAForm1::PageBackOffice);
         form.show();
         FillTypeCheckList(0);
         ShowTypeDishes(0);
-        if (QTreeWidget* dishes = MW() ? MW()->ListView1 : nullptr; dishes && dishes->topLevelItemCount() > 0) {
+        if (QTreeWidget* dishes = TheMenuWidgets() ? TheMenuWidgets()->ListView1 : nullptr;
+            dishes && dishes->topLevelItemCount() > 0) {
             dishes->setCurrentItem(dishes->topLevelItem(0));
             dishes->topLevelItem(0)->setSelected(true);
         }
         ok = Save(&form, out, "back_office_menu.png") && ok;
 
-        QDir().mkpath(P().FotoDir);
+        QDir().mkpath(ThePaths().FotoDir);
         QImage picture(400, 300, QImage::Format_RGB32);
         picture.fill(QColor(200, 60, 40));
-        ok = picture.save(P().FotoDirBS + "borsch.jpg", "JPG") && ok;
+        ok = picture.save(ThePaths().FotoDirBS + "borsch.jpg", "JPG") && ok;
         borsch.Foto = "borsch.jpg";
-        *M().CurBl = borsch;
-        M().CurBl->Strih = "4600123000017";
+        *TheModel().CurBl = borsch;
+        TheModel().CurBl->Strih = "4600123000017";
         {
             TAForm4 dialog;
             dialog.show();
@@ -125,10 +126,10 @@ bool SaveBackOfficePictures(const QString& folder) {
             ob->Otvets = quint8(role);
             ob->Parol = QString::fromLatin1(code);
             ob->Color = 0x80E0FF;
-            M().ListOB.push_back(std::move(ob));
+            TheModel().ListOB.push_back(std::move(ob));
         }
         form.PageControl1->setCurrentIndex(TAForm1::PageSettings);
-        StaffWidgets* staff = SW();
+        StaffWidgets* staff = TheStaffWidgets();
         if (!staff || !staff->StaffPanel) {
             ResetProgramState();
             return false;

@@ -48,11 +48,11 @@ void Book(qint32 id, qint32 table, TDateTime start, int hours, int guests, const
     b->Prodolz = quint8(hours);
     b->KGost = quint8(guests);
     b->Prim = note;
-    M().ListBron.push_back(std::move(b));
+    TheModel().ListBron.push_back(std::move(b));
 }
 
 AListStolB& AddLine(int t, const QString& name, double kol, double cena) {
-    return AddDemoLine(*M().ListStolK[size_t(t)]->PLStol[0], name, kol, cena);
+    return AddDemoLine(*TheModel().ListStolK[size_t(t)]->PLStol[0], name, kol, cena);
 }
 
 // The window with the tool tip that is up painted over it where it shows.
@@ -70,7 +70,7 @@ QImage WithToolTip(QWidget& form) {
 
 bool SaveBookingPictures(const QString& folder) {
     ResetProgramState();
-    S().IspolZvuk = false;
+    TheSettings().IspolZvuk = false;
     const std::map<int, QString> lines = {{59, "Столик №"},
                                           {61, "Скидка"},
                                           {62, "Итого"},
@@ -102,7 +102,7 @@ bool SaveBookingPictures(const QString& folder) {
     {
         TAForm1 form;
         form.resize(800, 670);
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.KolStolik = 25;
         s.IspBronStol = true;
         s.IspDostavka = true;
@@ -121,7 +121,7 @@ bool SaveBookingPictures(const QString& folder) {
         QApplication::processEvents();
         LayoutOrderPanel();
         QApplication::processEvents();
-        TableButton* booked = HW()->TableButtonsN[4];
+        TableButton* booked = TheHallWidgets()->TableButtonsN[4];
         QToolTip::showText(booked->mapToGlobal(QPoint(booked->width() / 2, booked->height())), booked->toolTip(),
                            booked);
         QApplication::processEvents();
@@ -142,8 +142,8 @@ bool SaveBookingPictures(const QString& folder) {
                 dish->Blud_Isp = true;
                 tip->Bludi.push_back(std::move(dish));
             }
-            M().ListTip.push_back(std::move(tip));
-            QDir().mkpath(P().FotoDir);
+            TheModel().ListTip.push_back(std::move(tip));
+            QDir().mkpath(ThePaths().FotoDir);
             QImage flag(24, 16, QImage::Format_RGB32);
             flag.fill(QColor(0, 36, 125));
             QPainter p(&flag);
@@ -154,18 +154,18 @@ bool SaveBookingPictures(const QString& folder) {
             p.drawLine(12, 0, 12, 16);
             p.drawLine(0, 8, 24, 8);
             p.end();
-            flag.save(P().FotoDirBS + "en.png", "PNG");
+            flag.save(ThePaths().FotoDirBS + "en.png", "PNG");
             auto en = std::make_unique<AListMYzik>();
             en->ID = 5;
             en->Name = "English";
             en->Flag = "en.png";
-            M().ListMYzik.push_back(std::move(en));
+            TheModel().ListMYzik.push_back(std::move(en));
             for (auto [base, shown] : {std::pair{"Борщ", "Borscht"}, {"Солянка", "Solyanka"}}) {
                 auto t = std::make_unique<AListMYBl>();
                 t->ID = 5;
                 t->Name_Bl = QString::fromUtf8(base);
                 t->Name_MY = QString::fromUtf8(shown);
-                M().ListMYBl.push_back(std::move(t));
+                TheModel().ListMYBl.push_back(std::move(t));
             }
             AddLine(1, "Солянка", 1, 250).Naim_nBl = "Солянка";
             s.IspMultiYzik = true;
@@ -181,7 +181,7 @@ bool SaveBookingPictures(const QString& folder) {
             OfficeComboBox_MultiYzikCloseUp(0);
         }
 
-        M().CurStol = 4;
+        TheModel().CurStol = 4;
         {
             TAForm16 dialog(&form);
             dialog.CheckBox_PokVse->setChecked(true);
@@ -202,15 +202,15 @@ bool SaveBookingPictures(const QString& folder) {
         }
 
         // A delivery check of table 2 from the built-in layout, as a PDF.
-        M().CurStol = 1;
+        TheModel().CurStol = 1;
         ApplyDeliveryEntry({"+7 912 345-67-89", "Иванов Пётр", "ул. Мира, 5, кв. 12", "Курьер", "Домофон 12"});
-        AListStol& order = *M().ListStolK[1]->PLStol[0];
-        order.ID_Dost = M().CurDost->ID;
+        AListStol& order = *TheModel().ListStolK[1]->PLStol[0];
+        order.ID_Dost = TheModel().CurDost->ID;
         order.NChek = 42;
         order.DAT_IZM = now;
         order.IDKL = 1;
         try {
-            Report& report = RC().frxReport_ChekDost;
+            Report& report = TheReportComponents().frxReport_ChekDost;
             FillCheckReport(order, report, false, true);
             ExportPdf(report.Prepare(), out.filePath("delivery_check.pdf"));
         } catch (const std::exception& e) {

@@ -34,14 +34,14 @@ bool MakeDemoRestaurant(const QString& folder, bool pictures) {
     ResetSettings();
     ResetModel();
     SetExeDir(folder);
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
     bool ok = true;
 
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.PokPriv = false;
     s.WorkMode = 1;
     s.IspFotoBl = pictures;
-    Model& m = M();
+    Model& m = TheModel();
     const struct {
         const char* type;
         std::vector<DemoDish> dishes;
@@ -72,7 +72,7 @@ bool MakeDemoRestaurant(const QString& folder, bool pictures) {
             p.drawText(picture.rect(), Qt::AlignCenter, dish->Naim_Bl);
             p.end();
             dish->Foto = QStringLiteral("dish%1.jpg").arg(id);
-            ok = picture.save(P().FotoDirBS + dish->Foto, "JPG") && ok;
+            ok = picture.save(ThePaths().FotoDirBS + dish->Foto, "JPG") && ok;
             type->Bludi.push_back(std::move(dish));
             id += 3;
         }

@@ -20,24 +20,24 @@ bool SaveDialogPictures(const QString& folder) {
     ResetProgramState();
     const QDir dir(folder);
     bool ok = true;
-    D().KeypadMode = QStringLiteral("k");
-    D().DialogValue = 2.5;
+    TheDialogExchange().KeypadMode = QStringLiteral("k");
+    TheDialogExchange().DialogValue = 2.5;
     {
         TAForm7 keypad;
         keypad.show();
         QApplication::processEvents();
         ok = keypad.grab().save(dir.filePath("keypad.png")) && ok;
     }
-    D().DialogText2 = QStringLiteral("1234");
+    TheDialogExchange().DialogText2 = QStringLiteral("1234");
     {
         TAForm8 pad;
         pad.show();
         QApplication::processEvents();
         ok = pad.grab().save(dir.filePath("pinpad.png")) && ok;
     }
-    S().EkranKlWidth = 1000;
-    S().EkranKlHeight = 420;
-    D().KeyboardText = QStringLiteral("Столик у окна");
+    TheSettings().EkranKlWidth = 1000;
+    TheSettings().EkranKlHeight = 420;
+    TheDialogExchange().KeyboardText = QStringLiteral("Столик у окна");
     {
         TAForm18 kb;
         kb.show();
@@ -48,12 +48,12 @@ bool SaveDialogPictures(const QString& folder) {
 
     for (const char* text : {"Средней прожарки", "Без лука", "Острый"}) {
         auto modif = std::make_unique<AListModif>();
-        modif->ID = qint32(M().ListModif.size() + 1);
+        modif->ID = qint32(TheModel().ListModif.size() + 1);
         modif->Modif = QString::fromUtf8(text);
-        M().ListModif.push_back(std::move(modif));
+        TheModel().ListModif.push_back(std::move(modif));
     }
     for (int index : {4, 9, 11}) {
-        S().LangIndex = quint8(index);
+        TheSettings().LangIndex = quint8(index);
         ApplyLanguage(nullptr);
         TAForm11 dialog;
         dialog.show();

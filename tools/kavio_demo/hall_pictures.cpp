@@ -58,9 +58,9 @@ void FillShotMenu() {
             dish->Blud_Isp = true;
             tip->Bludi.push_back(std::move(dish));
         }
-        M().ListTip.push_back(std::move(tip));
+        TheModel().ListTip.push_back(std::move(tip));
     }
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
     QImage picture(320, 240, QImage::Format_RGB32);
     picture.fill(QColor(250, 246, 236));
     QPainter p(&picture);
@@ -74,16 +74,16 @@ void FillShotMenu() {
     p.setBrush(QColor(230, 190, 110));
     p.drawEllipse(QPoint(190, 135), 35, 25);
     p.end();
-    picture.save(P().FotoDirBS + "cezar.jpg", "JPG");
-    M().ListTip.front()->Bludi.front()->Foto = "cezar.jpg";
+    picture.save(ThePaths().FotoDirBS + "cezar.jpg", "JPG");
+    TheModel().ListTip.front()->Bludi.front()->Foto = "cezar.jpg";
 }
 
 } // namespace
 
 bool SaveHallPictures(const QString& folder) {
     ResetProgramState();
-    S().IspolZvuk = false;
-    M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+    TheSettings().IspolZvuk = false;
+    TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
     const std::map<int, QString> lines = {{61, "Скидка"},        {62, "Итого"},    {274, "Столики"},
                                           {297, "Примечание"},   {298, "Попозже"}, {299, "На вынос"},
                                           {413, "Обслуживание"}, {1082, "Подано"}};
@@ -92,7 +92,7 @@ bool SaveHallPictures(const QString& folder) {
     if (!exe.isValid())
         return false;
     SetExeDir(exe.path());
-    auto table = [](int i) -> AListStolK& { return *M().ListStolK[size_t(i)]; };
+    auto table = [](int i) -> AListStolK& { return *TheModel().ListStolK[size_t(i)]; };
     auto order = [&](int t, int o) -> AListStol& { return *table(t).PLStol[size_t(o)]; };
     auto addLine = [&](int t, int o, const QString& name, double kol, double cena) -> AListStolB& {
         AListStolB& line = AddDemoLine(order(t, o), name, kol, cena);
@@ -105,8 +105,8 @@ bool SaveHallPictures(const QString& folder) {
         TAForm1 form;
         form.resize(800, 670);
         FillShotMenu();
-        S().DobCenaLB = true;
-        S().KolStolik = 25;
+        TheSettings().DobCenaLB = true;
+        TheSettings().KolStolik = 25;
         CreateTableButtons();
         addLine(1, 0, "Борщ украинский", 2, 250);
         addLine(1, 0, "Чай чёрный", 3, 60).BilPet = 3;
@@ -120,9 +120,9 @@ bool SaveHallPictures(const QString& folder) {
         order(9, 0).Skidka = 10;
         table(12).ID_Bron = 4;
         table(2).Prim = "у окна";
-        S().NadbObsluz = true;
-        S().NadbRub = 1;
-        S().NadbObsluzVel = 10;
+        TheSettings().NadbObsluz = true;
+        TheSettings().NadbRub = 1;
+        TheSettings().NadbObsluzVel = 10;
         ApplyTableHints();
         form.show();
         form.PageControl1->setCurrentIndex(TAForm1::PageHall);
@@ -137,13 +137,13 @@ bool SaveHallPictures(const QString& folder) {
         QApplication::processEvents();
         const QDir out(folder);
         ok = form.grab().save(out.filePath("hall.png")) && ok;
-        S().IspFotoBl = true;
+        TheSettings().IspFotoBl = true;
         SelectDishType();
         QApplication::processEvents();
         ok = form.grab().save(out.filePath("hall_pictures.png")) && ok;
         form.PageControl1->setCurrentIndex(TAForm1::PageScheme);
         for (int i = 0; i < 25; ++i)
-            HW()->TableButtonsS[size_t(i)]->setGeometry(20 + (i % 5) * 120, 20 + (i / 5) * 105, 90, 80);
+            TheHallWidgets()->TableButtonsS[size_t(i)]->setGeometry(20 + (i % 5) * 120, 20 + (i / 5) * 105, 90, 80);
         QApplication::processEvents();
         ok = form.grab().save(out.filePath("scheme.png")) && ok;
     }

@@ -24,7 +24,7 @@
 
 bool SaveKitchenPictures(const QString& folder) {
     ResetProgramState();
-    S().IspolZvuk = false;
+    TheSettings().IspolZvuk = false;
     const std::map<int, QString> lines = {
         {41, "Кухня"},       {44, "Наименование"}, {45, "Кол."},         {141, "Порция"},      {142, "Ответственный"},
         {297, "Примечание"}, {298, "Попозже"},     {299, "На вынос"},    {306, "Режим Кухня"}, {340, "Добавлено"},
@@ -48,7 +48,7 @@ bool SaveKitchenPictures(const QString& folder) {
         {"Блины с икрой", 150, "г", RoleKitchen, 2},   {"Солянка", 300, "г", RoleKitchen, 1},
     };
     const char* waiters[] = {"Анна", "Борис", "Вера"};
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.DbMode = 0;
     s.KolRad = 2;
     s.ShirPanK = 212; // six panels a row
@@ -63,11 +63,11 @@ bool SaveKitchenPictures(const QString& folder) {
         k->ID = id;
         k->Povar = QString::fromUtf8(name);
         k->Color = color;
-        M().ListKuh.push_back(std::move(k));
+        TheModel().ListKuh.push_back(std::move(k));
     }
     const TDateTime start = NowDateTime() - 0.05;
     for (int i = 0; i < 12; ++i) {
-        AListStol& o = *M().ListStolK[size_t(i + 1)]->PLStol[0];
+        AListStol& o = *TheModel().ListStolK[size_t(i + 1)]->PLStol[0];
         for (int d = 0; d < 3; ++d) {
             const Dish& dish = dishes[size_t((i + d * 2) % 6)];
             auto line = std::make_unique<AListStolB>();
@@ -86,7 +86,7 @@ bool SaveKitchenPictures(const QString& folder) {
         o.DAT_SOZD = o.DAT_IZM = start + i * 0.003;
     }
     // The panel with notes: the first order.
-    AListStol& noted = *M().ListStolK[1]->PLStol[0];
+    AListStol& noted = *TheModel().ListStolK[1]->PLStol[0];
     noted.PLStol[0]->PrimK = QStringLiteral("Добавлено 1");
     noted.PLStol[1]->Prim = 1;
     noted.PLStol[1]->Modif = QStringLiteral("без лука");
@@ -110,10 +110,10 @@ bool SaveKitchenPictures(const QString& folder) {
         const QDir out(folder);
         ok = form.grab().save(out.filePath("kitchen.png")) && ok;
         // The panel with notes, its columns fitted to their contents.
-        S().AvtoShir = true;
+        TheSettings().AvtoShir = true;
         LayoutKitchenPanels(false);
         QApplication::processEvents();
-        const AListKuhn* k = FindKitchenOrder(1, 0, S().CurZavedId);
+        const AListKuhn* k = FindKitchenOrder(1, 0, TheSettings().CurZavedId);
         if (KitchenPanel* p = k ? PanelOfOrder(*k) : nullptr) {
             p->resize(440, p->height());
             QApplication::processEvents();

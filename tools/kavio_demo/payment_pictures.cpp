@@ -38,8 +38,8 @@ bool SavePaymentPictures(const QString& folder) {
     ResetProgramState();
     const QDir dir(folder);
     bool ok = true;
-    D().OplSumma = 1234.5;
-    S().SposOplNal = 1;
+    TheDialogExchange().OplSumma = 1234.5;
+    TheSettings().SposOplNal = 1;
     ok = Shot(dir.filePath("payment_cash.png"),
               [](TAForm14& f) {
                   f.Edit_NalClick();
@@ -52,8 +52,8 @@ bool SavePaymentPictures(const QString& folder) {
                   f.Edit_Elektr->setText("1000");
               }) &&
          ok;
-    S().IspFisReg = true;
-    S().RazrIgnorFisReg = true;
+    TheSettings().IspFisReg = true;
+    TheSettings().RazrIgnorFisReg = true;
     ok = Shot(dir.filePath("payment_fiscal.png"),
               [](TAForm14& f) {
                   f.Button_ElektrClick();
@@ -65,13 +65,13 @@ bool SavePaymentPictures(const QString& folder) {
 
     // The client check of a paid order on table 4.
     ResetProgramState();
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     s.IspSposOpl = true;
     s.COb = s.COb2 = false; // filled and exported, not printed
     s.PoslNadp = QStringLiteral("Спасибо за визит!");
     CreateReportComponents();
-    Model& m = M();
+    Model& m = TheModel();
     m.CurStol = 3;
     m.CurZak = 0;
     LocateCurrentOrder();
@@ -97,7 +97,7 @@ bool SavePaymentPictures(const QString& folder) {
     order.Nalich = 2000;
     order.Sdacha = 2000 - 1377.5;
     try {
-        Report& report = RC().frxReport_ChekZal;
+        Report& report = TheReportComponents().frxReport_ChekZal;
         FillCheckReport(order, report, true, true);
         ExportPdf(report.Prepare(), dir.filePath("payment_check.pdf"));
     } catch (const std::exception& e) {

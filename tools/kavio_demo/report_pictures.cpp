@@ -50,7 +50,7 @@ void AddStation(qint32 id, const char* name) {
     auto k = std::make_unique<AListKuh>();
     k->ID = id;
     k->Povar = QString::fromUtf8(name);
-    M().ListKuh.push_back(std::move(k));
+    TheModel().ListKuh.push_back(std::move(k));
 }
 
 // A month of checks: 120 of three lines each, by three workers.
@@ -59,7 +59,7 @@ void FillMonthOfChecks() {
     const std::tuple<int, const char*, double, double, int, int> menu[] = {
         {1, "Борщ", 180, 70, 0, 1}, {2, "Салат Цезарь", 240, 90, 0, 2}, {3, "Стейк", 650, 300, 0, 1},
         {4, "Чай", 60, 10, 1, 0},   {5, "Вино", 350, 150, 1, 0},        {6, "Десерт", 200, 60, 0, 2}};
-    auto& list = M().ListKasPeriod;
+    auto& list = TheModel().ListKasPeriod;
     for (int i = 0; i < 120; ++i) {
         auto k = std::make_unique<AListKas>();
         k->Dat = T(2026, 3, 1 + i % 28, 11 + i % 11, (i * 7) % 60);
@@ -101,7 +101,7 @@ bool SaveReportPictures(const QString& folder) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ResetProgramState();
     ResetDbGlobals();
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.LangIndex = 0;
     s.IspolZvuk = false;
     ApplyLanguage();
@@ -113,8 +113,8 @@ bool SaveReportPictures(const QString& folder) {
     SetPrintSink(&sink);
     SetReportOutputToScreen([] { return false; });
     const ReportPeriodSeams periods = ReportSeams();
-    M().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
-                     QStringLiteral("Кассир")};
+    TheModel().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
+                            QStringLiteral("Кассир")};
     PrepareReportComponents();
 
     s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
@@ -125,12 +125,12 @@ bool SaveReportPictures(const QString& folder) {
     s.SpisKuh = true;
     AddStation(1, "Горячий цех");
     AddStation(2, "Холодный цех");
-    D().PeriodStart = T(2026, 3, 1);
-    D().PeriodEnd = T(2026, 3, 31, 23, 59, 59);
+    TheDialogExchange().PeriodStart = T(2026, 3, 1);
+    TheDialogExchange().PeriodEnd = T(2026, 3, 31, 23, 59, 59);
     FillMonthOfChecks();
     // The checks above are the period: no history is read and no period asked.
     ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
-    D().PeriodGrouping = 1;
+    TheDialogExchange().PeriodGrouping = 1;
     LinkBar_FasReportItems2Click();
     LinkBar_ZakPoBlItems1Click();
     LinkBar_FasReportItems6Click();
@@ -146,7 +146,7 @@ bool SaveReportPictures(const QString& folder) {
     z.SummaZkr = 152340;
     z.Nalich = 80000;
     z.Zakril = QStringLiteral("Ольга");
-    M().ListOB.push_back(std::make_unique<AListOB>());
+    TheModel().ListOB.push_back(std::make_unique<AListOB>());
     auto removed = std::make_unique<AListUdalBl>();
     removed->DatUdl = T(2026, 3, 5, 13, 40);
     removed->Stol = 4;
@@ -156,7 +156,7 @@ bool SaveReportPictures(const QString& folder) {
     removed->Kto = QStringLiteral("Анна");
     removed->Prim = QStringLiteral("ошибка официанта");
     removed->Spis = 1;
-    M().ListUdalBl.push_back(std::move(removed));
+    TheModel().ListUdalBl.push_back(std::move(removed));
     PrintDayCloseReport(z);
 
     bool ok = sink.jobs.size() == 4;

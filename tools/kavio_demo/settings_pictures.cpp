@@ -50,7 +50,7 @@ public:
         ResetProgramState();
         ResetSettingsPageState();
         SetExeDir(exe.path());
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.IspolZvuk = false;
         s.Name_Zavd = QStringLiteral("Кафе Ромашка");
         s.Adr_Zavd = QStringLiteral("ул. Садовая, 12");
@@ -58,10 +58,10 @@ public:
         zav->ID = s.CurZavedId;
         zav->ZAVED = s.Name_Zavd;
         zav->ADR = s.Adr_Zavd;
-        M().ListZav.push_back(std::move(zav));
+        TheModel().ListZav.push_back(std::move(zav));
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
-        root = SPS().root;
+        root = TheSettingsPageState().root;
     }
     ~SettingsWindow() {
         form.reset();
@@ -86,7 +86,7 @@ public:
     // The program's own lines of the language `index` on the window.
     void useLanguage(int index) const {
         SetUiLineProvider({});
-        S().LangIndex = quint8(index);
+        TheSettings().LangIndex = quint8(index);
         ApplyLanguage(form.get());
     }
     void openPage(const char* name) const {
@@ -120,7 +120,7 @@ bool SaveEveryPage(const QDir& out) {
     SettingsWindow win;
     if (!win.valid())
         return false;
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.Name_Firm = QStringLiteral("ООО Ромашка");
     s.INN_Zavd = QStringLiteral("7701234567");
     s.PNHost = QStringLiteral("smtp.cafe.example");
@@ -130,7 +130,7 @@ bool SaveEveryPage(const QDir& out) {
     ob->ID = 1;
     ob->Naim_OB = QStringLiteral("Анна Смирнова");
     ob->Otvets = 2;
-    M().ListOB.push_back(std::move(ob));
+    TheModel().ListOB.push_back(std::move(ob));
     QTabWidget* pages = win.pages();
     bool ok = pages != nullptr;
     for (int lang : {0, 1}) {
@@ -178,10 +178,10 @@ bool SaveKitchenPage(const QDir& out) {
         k->Parol = QString::fromLatin1(st.password);
         k->Printr = QString::fromLatin1(st.printer);
         k->FilChk = QString::fromLatin1(st.tmpl);
-        M().ListKuh.push_back(std::move(k));
+        TheModel().ListKuh.push_back(std::move(k));
     }
     win.useLanguage(0);
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.SpisKuh = true;
     s.IspCvKuh = true;
     s.IspCvKuhPar = true;
@@ -209,10 +209,10 @@ bool SaveDatabasePage(const QDir& out) {
         z->ZAVED = QString::fromUtf8(name);
         z->INN = QString::fromUtf8(inn);
         z->ADR = QString::fromUtf8(adr);
-        M().ListZav.push_back(std::move(z));
+        TheModel().ListZav.push_back(std::move(z));
     }
-    M().ListZav[0]->PREDPR = QStringLiteral("ООО Ромашка");
-    M().ListZav[0]->INN = QStringLiteral("7701234567");
+    TheModel().ListZav[0]->PREDPR = QStringLiteral("ООО Ромашка");
+    TheModel().ListZav[0]->INN = QStringLiteral("7701234567");
     bool ok = SetDbCredentials(QStringLiteral("KASSA"), QStringLiteral("secret"));
     win.useLanguage(0);
     win.form->show();
@@ -235,8 +235,8 @@ bool SaveCardPageAndMailing(const QDir& out) {
     if (!win.valid())
         return false;
     ResetCardPageState();
-    S().IspDK = true;
-    S().SkidDK = true;
+    TheSettings().IspDK = true;
+    TheSettings().SkidDK = true;
     win.useLanguage(0);
     win.form->show();
     win.form->activateWindow();
@@ -269,9 +269,9 @@ bool SaveCardPageAndMailing(const QDir& out) {
         win.type("Edit_AdresKientDK", QString::fromUtf8(h.address));
         win.type("Edit_EmailKientDK", QString::fromUtf8(h.mail));
         win.press("Button_AddKlientDK");
-        if (M().ListKlSkid.empty())
+        if (TheModel().ListKlSkid.empty())
             return false;
-        AListKlSkid& x = *M().ListKlSkid.back();
+        AListKlSkid& x = *TheModel().ListKlSkid.back();
         x.Skidka = h.pct;
         x.Summa = h.summa;
         x.UtogSm = h.summa * 0.95;
@@ -286,12 +286,12 @@ bool SaveCardPageAndMailing(const QDir& out) {
     }
     ok = SettingsWindow::savePage(win.w("TabSheet_DK"), out.filePath("cards_page_ru.png")) && ok;
 
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.RassilTekstDR = QStringLiteral("Дорогой гость! Поздравляем вас с днём рождения и дарим десерт к заказу.");
     s.RassilTekstDR7 = QStringLiteral("Неделю назад был ваш день рождения — скидка 10% ещё ждёт вас до конца месяца.");
     s.RassilTekst = QStringLiteral("С 1 марта у нас новое весеннее меню и живая музыка по пятницам. Ждём вас!");
     for (int mode : {0, 5}) {
-        D().DialogMode = mode;
+        TheDialogExchange().DialogMode = mode;
         TAForm17 dialog;
         if (mode == 5) { // a news mailing under way
             dialog.Gauge1->setValue(66);

@@ -74,7 +74,7 @@ QString EmulatorJournalDir() {
     const QString configured = DevCfg().DeviceJournalDir;
     if (!configured.isEmpty())
         return configured;
-    if (P().ExeDir.isEmpty())
+    if (ThePaths().ExeDir.isEmpty())
         return {};
-    return P().ExeDirBS + QStringLiteral("devices");
+    return ThePaths().ExeDirBS + QStringLiteral("devices");
 }

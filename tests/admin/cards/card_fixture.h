@@ -23,8 +23,8 @@ protected:
         ResetCardPageState();
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
-        S().IspDK = true;
-        S().SkidDK = true;
+        TheSettings().IspDK = true;
+        TheSettings().SkidDK = true;
         form->show();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
@@ -70,9 +70,9 @@ protected:
         auto h = std::make_unique<AListKlSkid>();
         h->FIO = name;
         h->Kod = code;
-        M().ListKlSkid.push_back(std::move(h));
+        TheModel().ListKlSkid.push_back(std::move(h));
         FillCardHolderList(root);
-        return *M().ListKlSkid.back();
+        return *TheModel().ListKlSkid.back();
     }
     QStringList column(QTreeWidget* list, int c) const {
         QStringList out;

@@ -33,7 +33,7 @@ TEST_F(CardJobs, TheResetRunsWhenTheMonthOrTheDayOfTheYearDiffers) {
     };
     for (const Case& c : cases) {
         ResetProgramState();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.IspDK = s.SkidDK = s.SbosAutoNarDK = true;
         s.SbosNarDK = c.yearly;
         s.SbosNarDat = c.last;
@@ -48,16 +48,16 @@ TEST_F(CardJobs, TheResetRunsWhenTheMonthOrTheDayOfTheYearDiffers) {
         EXPECT_DOUBLE_EQ(h.UtogSm, 4000) << c.what;
         EXPECT_DOUBLE_EQ(h.Avans, 70) << c.what;
         EXPECT_DOUBLE_EQ(s.SbosNarDat, c.reset ? c.now : c.last) << c.what;
-        EXPECT_EQ(M().SettingsChanged, c.reset) << c.what;
+        EXPECT_EQ(TheModel().SettingsChanged, c.reset) << c.what;
     }
     // Only with the accumulative discount and the automatic reset on.
     ResetProgramState();
-    S().IspDK = true;
-    S().SkidDK = false;
-    S().SbosAutoNarDK = true;
+    TheSettings().IspDK = true;
+    TheSettings().SkidDK = false;
+    TheSettings().SbosAutoNarDK = true;
     holder(QStringLiteral("Анна"), {}).Summa = 5;
     EXPECT_FALSE(ResetCardSumsIfDue(At(2026, 4, 1)));
-    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Summa, 5);
+    EXPECT_DOUBLE_EQ(TheModel().ListKlSkid[0]->Summa, 5);
 }
 
 TEST_F(CardJobs, DayOfTheYearCountsEveryFebruaryAs28Days) {
@@ -70,8 +70,8 @@ TEST_F(CardJobs, DayOfTheYearCountsEveryFebruaryAs28Days) {
 
 TEST_F(CardJobs, GreetingsGoOnTheDayAndAWeekAfterOnceInThreeDays) {
     ASSERT_TRUE(startServer());
-    S().RassilTekstDR = QStringLiteral("Поздравляем с днём рождения! Ждём вас в гости.");
-    S().RassilTekstDR7 = QStringLiteral("Неделю назад был ваш день рождения: скидка ждёт.");
+    TheSettings().RassilTekstDR = QStringLiteral("Поздравляем с днём рождения! Ждём вас в гости.");
+    TheSettings().RassilTekstDR7 = QStringLiteral("Неделю назад был ваш день рождения: скидка ждёт.");
     const qint32 born = Day(QDate(1990, 5, 17));
     AListKlSkid& day = holder(QStringLiteral("В день"), QStringLiteral("day@example.org"), 0, born);
     AListKlSkid& week =
@@ -93,7 +93,7 @@ TEST_F(CardJobs, GreetingsGoOnTheDayAndAWeekAfterOnceInThreeDays) {
 
 TEST_F(CardJobs, BornOnChristmasGetsTheSecondGreetingEarlyInJanuary) {
     ASSERT_TRUE(startServer());
-    S().RassilTekstDR7 = QStringLiteral("Неделю назад был ваш день рождения: скидка ждёт.");
+    TheSettings().RassilTekstDR7 = QStringLiteral("Неделю назад был ваш день рождения: скидка ждёт.");
     AListKlSkid& h =
         holder(QStringLiteral("Рождество"), QStringLiteral("xmas@example.org"), 0, Day(QDate(1980, 12, 25)));
     EXPECT_EQ(SendBirthdayGreetings(At(2026, 12, 31)), 0);
@@ -109,16 +109,16 @@ TEST_F(CardJobs, AFailedMailEndsTheStepAndShortTextsSendNothing) {
     const qint32 born = Day(QDate(1990, 5, 17));
     AListKlSkid& a = holder(QStringLiteral("Анна"), QStringLiteral("anna@example.org"), 0, born);
     AListKlSkid& b = holder(QStringLiteral("Борис"), QStringLiteral("boris@example.org"), 0, born);
-    S().RassilTekstDR = QString(30, u'я'); // 30 characters: not used
+    TheSettings().RassilTekstDR = QString(30, u'я'); // 30 characters: not used
     EXPECT_EQ(SendBirthdayGreetings(At(2026, 5, 17)), 0);
-    S().RassilTekstDR = QString(31, u'я');
-    S().PNParol = QStringLiteral("wrong");
+    TheSettings().RassilTekstDR = QString(31, u'я');
+    TheSettings().PNParol = QStringLiteral("wrong");
     EXPECT_EQ(SendBirthdayGreetings(At(2026, 5, 17)), 0);
     EXPECT_EQ(messageTexts(), QStringList{UiLine(UiLineId::NoInternetOrMail)}); // the first failure ends it
     EXPECT_EQ(a.DatRas, 0);
     EXPECT_EQ(b.DatRas, 0);
     // An internet check that fails ends it silently.
-    S().PNParol = QString::fromLatin1(kPassword);
+    TheSettings().PNParol = QString::fromLatin1(kPassword);
     dialogs->messages.clear();
     ASSERT_TRUE(SetInternetCheckAddress(QStringLiteral("http://127.0.0.1:1/check.txt")));
     EXPECT_EQ(SendBirthdayGreetings(At(2026, 5, 17)), 0);

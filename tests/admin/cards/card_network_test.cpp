@@ -41,13 +41,13 @@ protected:
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
         dialogs = std::make_unique<ScriptedDialogService>();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.WorkMode = 1;
         s.IspolZvuk = false;
         s.COb = s.COb2 = false;
         s.IspDK = true;
         s.SkidDK = true;
-        DBG().CompId = 1;
+        TheDbGlobals().CompId = 1;
         root = std::make_unique<QWidget>();
         auto* page = new QWidget(root.get());
         page->setObjectName(QStringLiteral("TabSheet_DK"));
@@ -86,10 +86,10 @@ protected:
     }
     // An order on table 5 with one line, stored as the hall stores it.
     qint32 storedOrder(double price, double qty, const QString& code) {
-        M().CurStol = 4;
-        M().CurZak = 0;
+        TheModel().CurStol = 4;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
-        AListStol& o = *M().CurZakaz;
+        AListStol& o = *TheModel().CurZakaz;
         auto line = std::make_unique<AListStolB>();
         InitOrderLine(*line);
         line->ID = 100;
@@ -98,7 +98,7 @@ protected:
         line->NotSkid = false;
         o.PLStol.push_back(std::move(line));
         o.Kod = code;
-        o.NChek = ++M().NomCheta;
+        o.NChek = ++TheModel().NomCheta;
         o.DAT_SOZD = o.DAT_IZM = ServerNow();
         EXPECT_EQ(SaveOrderToDb(4, 0, false).status, SaveStatus::Saved);
         return GetOrderDbId(4, 0);
@@ -113,18 +113,18 @@ TEST_F(CardNetwork, ACardAddedHereIsPaidWithAtAnotherWorkstationOnce) {
     Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
     addStep(1000, 5);
     addStep(3000, 10);
-    ASSERT_EQ(M().ListNarSkid.size(), 2u);
-    EXPECT_GT(M().ListNarSkid[0]->ID, 0);
+    ASSERT_EQ(TheModel().ListNarSkid.size(), 2u);
+    EXPECT_GT(TheModel().ListNarSkid[0]->ID, 0);
     EXPECT_EQ(Count("select count(*) from NARSKID where ID_ZAVED=1 and UDAL_DT is null"), 2);
     EXPECT_EQ(One("select SKIDKA from NARSKID where SUMMA=3000", "SKIDKA"), "10");
 
     // The other workstation loaded its card holders before this one was added.
     LoadCardClients();
-    const TDateTime loaded = DBG().CardStamp;
+    const TDateTime loaded = TheDbGlobals().CardStamp;
     ASSERT_GT(loaded, 40000);
     addHolder(QStringLiteral("Постоянный Гость"), QStringLiteral("4000-1234"));
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
-    const qint32 id = M().ListKlSkid[0]->ID;
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    const qint32 id = TheModel().ListKlSkid[0]->ID;
     ASSERT_GT(id, 0); // the key of its own insert
     EXPECT_EQ(One("select KOD from KLSKID where ID=" + SqlInt(id), "KOD"), "40001234");
     EXPECT_EQ(One("select FIO from KLSKID where ID=" + SqlInt(id), "FIO"), "Постоянный Гость");
@@ -132,18 +132,18 @@ TEST_F(CardNetwork, ACardAddedHereIsPaidWithAtAnotherWorkstationOnce) {
     EXPECT_FALSE(One("select DATDK from IZMEN where ID=1", "DATDK").isEmpty());
 
     // The other workstation: its list as it was, then its refresh.
-    M().ListKlSkid.clear();
-    M().ListNarSkid.clear();
+    TheModel().ListKlSkid.clear();
+    TheModel().ListNarSkid.clear();
     ASSERT_TRUE(LoadReferenceData(false, false)); // the steps, as after IZMEN.DAT
-    EXPECT_EQ(M().ListNarSkid.size(), 2u);
+    EXPECT_EQ(TheModel().ListNarSkid.size(), 2u);
     RefreshCardClientsSince(loaded);
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
-    EXPECT_EQ(M().ListKlSkid[0]->ID, id);
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->ID, id);
 
     const qint32 key = storedOrder(600, 2, QStringLiteral("40001234"));
     ASSERT_GT(key, 0);
     PayOrder(4, 0, {});
-    ASSERT_EQ(M().ListKas.size(), 1u) << dialogs->messages.size();
+    ASSERT_EQ(TheModel().ListKas.size(), 1u) << dialogs->messages.size();
     EXPECT_EQ(One("select IDKL from STOL where ID=" + SqlInt(key), "IDKL"), SqlInt(id));
     DbQuery h("select SUMMA, UTOGSM, SKIDKA from KLSKID where ID=" + SqlInt(id));
     ASSERT_TRUE(h.execFirst());
@@ -153,34 +153,34 @@ TEST_F(CardNetwork, ACardAddedHereIsPaidWithAtAnotherWorkstationOnce) {
     h.finish();
     // The next refresh reads the row back: the sum is there once.
     RefreshCardClientsSince(loaded);
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
-    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Summa, 1200);
-    EXPECT_EQ(M().ListKlSkid[0]->Skidka, 5);
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKlSkid[0]->Summa, 1200);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->Skidka, 5);
 }
 
 TEST_F(CardNetwork, SavingAndDeletingAHolderReachTheOtherWorkstations) {
     addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("55555"));
-    const qint32 id = M().ListKlSkid[0]->ID;
+    const qint32 id = TheModel().ListKlSkid[0]->ID;
     // The row clicked (the settings window wires every list so).
     ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
     w<QLineEdit>("Edit_AdresKientDK")->setText(QStringLiteral("ул. Мира, 5"));
     w<QSpinBox>("SpinEdit_SkidKientDK")->setValue(12);
     press("Button_RedKlientDK");
-    EXPECT_EQ(M().ListKlSkid[0]->ID, id);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->ID, id);
     EXPECT_EQ(One("select ADRES from KLSKID where ID=" + SqlInt(id), "ADRES"), "ул. Мира, 5");
     EXPECT_EQ(One("select SKIDKA from KLSKID where ID=" + SqlInt(id), "SKIDKA"), "12");
     EXPECT_EQ(Count("select count(*) from KLSKID"), 1);
 
     const TDateTime before = ServerNow() - 1.0 / 86400;
     press("Button_UdalKlientDK"); // unscripted: Yes
-    EXPECT_TRUE(M().ListKlSkid.empty());
+    EXPECT_TRUE(TheModel().ListKlSkid.empty());
     EXPECT_FALSE(One("select UDAL_DT from KLSKID where ID=" + SqlInt(id), "UDAL_DT").isEmpty());
     // Another workstation still holding it drops it on its refresh.
     auto h = std::make_unique<AListKlSkid>();
     h->ID = id;
-    M().ListKlSkid.push_back(std::move(h));
+    TheModel().ListKlSkid.push_back(std::move(h));
     RefreshCardClientsSince(before);
-    EXPECT_TRUE(M().ListKlSkid.empty());
+    EXPECT_TRUE(TheModel().ListKlSkid.empty());
 }
 
 TEST_F(CardNetwork, ALaterWorkstationsMonthlyResetKeepsWhatThisMonthBrought) {
@@ -193,7 +193,7 @@ TEST_F(CardNetwork, ALaterWorkstationsMonthlyResetKeepsWhatThisMonthBrought) {
     Sql("insert into KLSKID (ID, ID_ZAVED, KOD, SKIDKA, SUMMA, UTOGSM, DAT_IZM) values (2, 1, '22222', 5, 800, 800, " +
         SqlReal(lastMonth) + ")");
     LoadCardClients();
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.SbosAutoNarDK = true;
     s.SbosNarDK = false; // monthly
     s.SbosNarDat = lastMonth;
@@ -205,13 +205,14 @@ TEST_F(CardNetwork, ALaterWorkstationsMonthlyResetKeepsWhatThisMonthBrought) {
     s.SbosNarDat = lastMonth;
     ASSERT_TRUE(ResetCardSumsIfDue(ServerNow()));
     EXPECT_EQ(One("select SUMMA from KLSKID where ID=1", "SUMMA").toDouble(), 300);
-    ASSERT_EQ(M().ListKlSkid.size(), 2u);
-    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->ID == 1 ? M().ListKlSkid[0]->Summa : M().ListKlSkid[1]->Summa, 300);
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 2u);
+    EXPECT_DOUBLE_EQ(
+        TheModel().ListKlSkid[0]->ID == 1 ? TheModel().ListKlSkid[0]->Summa : TheModel().ListKlSkid[1]->Summa, 300);
 }
 
 TEST_F(CardNetwork, GreetingsUpdateTheirRowsAndNewsIsStoredOnlyOnceItMayGo) {
     auto greet = [this](const QString& one, const QString& two) {
-        D().DialogMode = 0;
+        TheDialogExchange().DialogMode = 0;
         dialogs->dialogHandlers.push_back([one, two](QDialog& d) {
             auto& f = static_cast<TAForm17&>(d);
             f.Memo1->setPlainText(one);

@@ -21,7 +21,7 @@ namespace {
 
 TEST_F(CardPageTest, AddingChecksTheNameAndTheCode) {
     addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("1234-5678"));
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
     struct Case {
         const char* what;
         const char* name;
@@ -39,29 +39,29 @@ TEST_F(CardPageTest, AddingChecksTheNameAndTheCode) {
     };
     for (const Case& c : cases) {
         dialogs->messages.clear();
-        const size_t before = M().ListKlSkid.size();
+        const size_t before = TheModel().ListKlSkid.size();
         addHolder(QString::fromUtf8(c.name), QString::fromUtf8(c.code));
         if (*c.message) {
             ASSERT_EQ(messageTexts(), QStringList{QString::fromUtf8(c.message)}) << c.what;
-            EXPECT_EQ(M().ListKlSkid.size(), before) << c.what;
+            EXPECT_EQ(TheModel().ListKlSkid.size(), before) << c.what;
         } else {
             EXPECT_TRUE(dialogs->messages.isEmpty()) << c.what;
-            EXPECT_EQ(M().ListKlSkid.size(), before + 1) << c.what;
+            EXPECT_EQ(TheModel().ListKlSkid.size(), before + 1) << c.what;
             // The boxes are emptied for the next holder.
             EXPECT_TRUE(edit("Edit_FIOKientDK")->text().isEmpty()) << c.what;
         }
         EXPECT_TRUE(w<QWidget>(c.focus)->hasFocus()) << c.what;
     }
-    const AListKlSkid& first = *M().ListKlSkid[0];
+    const AListKlSkid& first = *TheModel().ListKlSkid[0];
     EXPECT_EQ(first.Kod, "12345678"); // the digits alone
     EXPECT_EQ(first.ID, 0);
     EXPECT_GT(first.DatS, 40000);
-    EXPECT_EQ(M().ListKlSkid[1]->Kod, "54321");
+    EXPECT_EQ(TheModel().ListKlSkid[1]->Kod, "54321");
     EXPECT_EQ(holders->topLevelItemCount(), 2);
     EXPECT_EQ(selected(holders), 1);                              // the new holder is selected
     EXPECT_EQ(column(holders, 8), (QStringList{"••••", "••••"})); // codes are not shown
-    EXPECT_TRUE(M().SettingsChanged);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().SettingsChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
 }
 
 TEST_F(CardPageTest, SavingKeepsTheHolderOwnCodeAndTakesTheBoxes) {
@@ -75,7 +75,7 @@ TEST_F(CardPageTest, SavingKeepsTheHolderOwnCodeAndTakesTheBoxes) {
     w<QDateEdit>("DateEdit_DRKientDK")->setDate(QDate(1990, 5, 17));
     press("Button_RedKlientDK");
     EXPECT_TRUE(dialogs->messages.isEmpty());
-    const AListKlSkid& h = *M().ListKlSkid[1];
+    const AListKlSkid& h = *TheModel().ListKlSkid[1];
     EXPECT_EQ(h.Kod, "22222");
     EXPECT_EQ(h.Adres, "ул. Мира, 5");
     EXPECT_EQ(h.Skidka, 7);
@@ -87,7 +87,7 @@ TEST_F(CardPageTest, SavingKeepsTheHolderOwnCodeAndTakesTheBoxes) {
     type("Edit_KodKientDK", QStringLiteral("111-11"));
     press("Button_RedKlientDK");
     EXPECT_EQ(messageTexts(), QStringList{"Данный код уже используется для клиента Иванов Иван."});
-    EXPECT_EQ(M().ListKlSkid[1]->Kod, "22222");
+    EXPECT_EQ(TheModel().ListKlSkid[1]->Kod, "22222");
 }
 
 TEST_F(CardPageTest, StepsStayInThresholdOrderAndAnEditSelectsItsStep) {
@@ -100,7 +100,7 @@ TEST_F(CardPageTest, StepsStayInThresholdOrderAndAnEditSelectsItsStep) {
     EXPECT_EQ(selected(steps), 2); // the last one added
     addStep(500, 7);
     EXPECT_EQ(messageTexts(), QStringList{"Данная сумма уже есть в списке."});
-    EXPECT_EQ(M().ListNarSkid.size(), 3u);
+    EXPECT_EQ(TheModel().ListNarSkid.size(), 3u);
     dialogs->messages.clear();
 
     // Saving the second of three changes only the second; moved past the
@@ -122,13 +122,13 @@ TEST_F(CardPageTest, StepsStayInThresholdOrderAndAnEditSelectsItsStep) {
     spin("SpinEdit_SkidNarDK2")->setValue(20);
     press("Button_RedNarSkidDK");
     EXPECT_TRUE(dialogs->messages.isEmpty());
-    EXPECT_EQ(M().ListNarSkid[2]->SKIDKA, 20);
+    EXPECT_EQ(TheModel().ListNarSkid[2]->SKIDKA, 20);
 
     // Deleting asks with the threshold and the percent.
     pick(steps, 0);
     dialogs->answers = {MsgAnswer::No, MsgAnswer::Yes};
     press("Button_UdalNarSkidDK");
-    EXPECT_EQ(M().ListNarSkid.size(), 3u);
+    EXPECT_EQ(TheModel().ListNarSkid.size(), 3u);
     press("Button_UdalNarSkidDK");
     EXPECT_EQ(column(steps, 0), (QStringList{"1000.00", "2000.00"}));
     EXPECT_EQ(messageTexts().last(), "Удалить сумму 100.00 со скидкой 2% из списка?");
@@ -151,7 +151,7 @@ TEST_F(CardPageTest, TheManualResetKeepsAdvancesAndSumsAfterDiscounts) {
     EXPECT_DOUBLE_EQ(a.Summa, 0);
     EXPECT_DOUBLE_EQ(a.UtogSm, 4500);
     EXPECT_DOUBLE_EQ(a.Avans, 300);
-    EXPECT_GT(S().SbosNarDat, 40000);
+    EXPECT_GT(TheSettings().SbosNarDat, 40000);
     EXPECT_EQ(selected(holders), 0);
 }
 
@@ -222,11 +222,11 @@ TEST_F(CardPageTest, ColumnsOfDatesDiscountsAndMoneySortAsValues) {
 }
 
 TEST_F(CardPageTest, DeletingRemovesOnlyAPhotoNobodyElseShows) {
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
     auto photo = [](const QString& name) {
         QImage image(40, 60, QImage::Format_RGB32);
         image.fill(Qt::red);
-        return image.save(P().FotoDirBS + name, "JPEG");
+        return image.save(ThePaths().FotoDirBS + name, "JPEG");
     };
     ASSERT_TRUE(photo("shared.jpg"));
     ASSERT_TRUE(photo("own.jpg"));
@@ -244,30 +244,30 @@ TEST_F(CardPageTest, DeletingRemovesOnlyAPhotoNobodyElseShows) {
     auto ob = std::make_unique<AListOB>();
     ob->Naim_OB = QStringLiteral("Анна");
     ob->Foto = QStringLiteral("staff.jpg");
-    M().ListOB.push_back(std::move(ob));
+    TheModel().ListOB.push_back(std::move(ob));
     FillCardHolderList(root);
 
     auto remove = [this](const QString& name) {
-        for (int i = 0; i < int(M().ListKlSkid.size()); ++i)
-            if (M().ListKlSkid[size_t(i)]->FIO == name)
+        for (int i = 0; i < int(TheModel().ListKlSkid.size()); ++i)
+            if (TheModel().ListKlSkid[size_t(i)]->FIO == name)
                 pick(holders, i);
         press("Button_UdalKlientDK");
     };
     dialogs->answers = {MsgAnswer::No};
     remove(QStringLiteral("Один"));
-    EXPECT_EQ(M().ListKlSkid.size(), 5u);
+    EXPECT_EQ(TheModel().ListKlSkid.size(), 5u);
     EXPECT_EQ(messageTexts().last(), "Удалить клиента Один из списка?");
     remove(QStringLiteral("Один"));
-    EXPECT_TRUE(QFile::exists(P().FotoDirBS + "shared.jpg")); // holder "Два" shows it
+    EXPECT_TRUE(QFile::exists(ThePaths().FotoDirBS + "shared.jpg")); // holder "Два" shows it
     remove(QStringLiteral("Два"));
-    EXPECT_FALSE(QFile::exists(P().FotoDirBS + "shared.jpg"));
+    EXPECT_FALSE(QFile::exists(ThePaths().FotoDirBS + "shared.jpg"));
     remove(QStringLiteral("Четыре"));
     EXPECT_TRUE(outside.exists()); // never outside the picture folder
     remove(QStringLiteral("Пять"));
-    EXPECT_TRUE(QFile::exists(P().FotoDirBS + "staff.jpg")); // a worker shows it
+    EXPECT_TRUE(QFile::exists(ThePaths().FotoDirBS + "staff.jpg")); // a worker shows it
     remove(QStringLiteral("Три"));
-    EXPECT_FALSE(QFile::exists(P().FotoDirBS + "own.jpg"));
-    EXPECT_TRUE(M().ListKlSkid.empty());
+    EXPECT_FALSE(QFile::exists(ThePaths().FotoDirBS + "own.jpg"));
+    EXPECT_TRUE(TheModel().ListKlSkid.empty());
 }
 
 TEST_F(CardPageTest, AChosenPhotoIsStoredScaledAndAFileOfThatNameIsReplacedOnlyOnYes) {
@@ -281,9 +281,9 @@ TEST_F(CardPageTest, AChosenPhotoIsStoredScaledAndAFileOfThatNameIsReplacedOnlyO
     EXPECT_EQ(edit("Edit_FotoKientDK")->text(), chosen);
     EXPECT_TRUE(w<QWidget>("Image_B")->isVisibleTo(root));
     addHolder(QStringLiteral("Гость Первый"), QStringLiteral("11111"));
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
-    EXPECT_EQ(M().ListKlSkid[0]->Foto, "guest.jpg");
-    EXPECT_EQ(QImage(P().FotoDirBS + "guest.jpg").height(), 600);
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->Foto, "guest.jpg");
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "guest.jpg").height(), 600);
     EXPECT_EQ(holders->topLevelItem(0)->text(3), "Да");
     EXPECT_TRUE(w<QWidget>("Image_NotFoto_B")->isVisibleTo(root)); // the boxes are empty again
 
@@ -295,15 +295,15 @@ TEST_F(CardPageTest, AChosenPhotoIsStoredScaledAndAFileOfThatNameIsReplacedOnlyO
     type("Edit_FotoKientDK", more.filePath("guest.jpg"));
     dialogs->answers = {MsgAnswer::No};
     addHolder(QStringLiteral("Гость Второй"), QStringLiteral("22222"));
-    EXPECT_EQ(M().ListKlSkid.size(), 1u);
-    EXPECT_EQ(QImage(P().FotoDirBS + "guest.jpg").height(), 600);
+    EXPECT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "guest.jpg").height(), 600);
     // The holder's own stored photo chosen again is kept, never deleted first.
     pick(holders, 0);
     EXPECT_EQ(edit("Edit_FotoKientDK")->text(), "guest.jpg");
-    type("Edit_FotoKientDK", P().FotoDirBS + "guest.jpg");
+    type("Edit_FotoKientDK", ThePaths().FotoDirBS + "guest.jpg");
     press("Button_RedKlientDK");
-    EXPECT_EQ(M().ListKlSkid[0]->Foto, "guest.jpg");
-    EXPECT_TRUE(QFile::exists(P().FotoDirBS + "guest.jpg"));
+    EXPECT_EQ(TheModel().ListKlSkid[0]->Foto, "guest.jpg");
+    EXPECT_TRUE(QFile::exists(ThePaths().FotoDirBS + "guest.jpg"));
 }
 
 TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
@@ -345,9 +345,9 @@ TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
 }
 
 TEST_F(CardPageTest, TheTestMailRefusesAnAddressListBeforeSending) {
-    S().PNHost = QStringLiteral("127.0.0.1");
-    S().PNPort = 1; // nobody listens: a send would fail with UI line 877
-    S().PNLogin = S().PNParol = S().PNEmail = QStringLiteral("cafe@example.org");
+    TheSettings().PNHost = QStringLiteral("127.0.0.1");
+    TheSettings().PNPort = 1; // nobody listens: a send would fail with UI line 877
+    TheSettings().PNLogin = TheSettings().PNParol = TheSettings().PNEmail = QStringLiteral("cafe@example.org");
     for (const char* address : {"a@example.org, b@example.org", "a@example.org;b@example.org", "a@ex\nample.org"}) {
         dialogs->messages.clear();
         type("Edit_EmailKientDK", QString::fromUtf8(address));
@@ -356,7 +356,7 @@ TEST_F(CardPageTest, TheTestMailRefusesAnAddressListBeforeSending) {
         EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("не подходит"))) << address;
     }
     // Without the mail settings nothing happens.
-    S().PNHost.clear();
+    TheSettings().PNHost.clear();
     dialogs->messages.clear();
     type("Edit_EmailKientDK", QStringLiteral("a@example.org"));
     press("Button_TestEmailDK");
@@ -373,7 +373,7 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     camera.names = {QStringLiteral("USB Camera")};
     camera.frame = QImage(64, 48, QImage::Format_RGB32);
     camera.frame.fill(Qt::darkGreen);
-    S().FotoLogKamera = QStringLiteral("USB Camera");
+    TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     ResetPhotoLogTestSeams();
     PhotoLogSeamsForTest().now = [] { return ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15))); };
     PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
@@ -381,14 +381,14 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     EXPECT_TRUE(w<QWidget>("VideoWindow2")->isVisible());
     press("Button_FotoSKam");
     WaitForPhotoLogWrites();
-    const QString path = P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg";
+    const QString path = ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg";
     EXPECT_EQ(edit("Edit_FotoKientDK")->text(), path);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(w<QCheckBox>("Check_VklKamera")->isChecked());
     addHolder(QStringLiteral("Петров Пётр"), QStringLiteral("12345"));
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
-    EXPECT_FALSE(M().ListKlSkid[0]->Foto.isEmpty());
-    EXPECT_TRUE(QFile::exists(P().FotoDirBS + M().ListKlSkid[0]->Foto));
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_FALSE(TheModel().ListKlSkid[0]->Foto.isEmpty());
+    EXPECT_TRUE(QFile::exists(ThePaths().FotoDirBS + TheModel().ListKlSkid[0]->Foto));
     ResetPhotoLogState();
     ResetPhotoLogTestSeams();
 }

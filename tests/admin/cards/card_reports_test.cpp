@@ -19,20 +19,20 @@ protected:
         CardPageTest::SetUp();
         DestroyReportComponents();
         CreateReportComponents();
-        S().PrinterOtchet = QStringLiteral("Reports");
+        TheSettings().PrinterOtchet = QStringLiteral("Reports");
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
         ResetReportSeams();
         ReportSeams().showPeriodDialog = [] {
-            D().DialogOk = true;
+            TheDialogExchange().DialogOk = true;
             return true;
         };
         // The period's checks are the ones the test puts in.
         ReportSeams().selectReportPeriod = [this](const PeriodChoice& c) {
             conditions << c.condition;
             withLines << c.withLines;
-            D().PeriodStart = 46000;
-            D().PeriodEnd = 46031;
+            TheDialogExchange().PeriodStart = 46000;
+            TheDialogExchange().PeriodEnd = 46031;
             return false;
         };
     }
@@ -54,7 +54,7 @@ protected:
                     std::initializer_list<std::pair<double, double>> lines) {
         auto k = std::make_unique<AListKas>();
         k->Dat = when;
-        k->NChek = int(M().ListKasPeriod.size()) + 1;
+        k->NChek = int(TheModel().ListKasPeriod.size()) + 1;
         k->Kod = code;
         k->Skidka = discount;
         k->Obsluz = service;
@@ -69,8 +69,8 @@ protected:
         }
         k->SumSkid = k->Summa * discount / 100.0;
         k->Sum_Itg = k->Summa - k->SumSkid + service;
-        M().ListKasPeriod.push_back(std::move(k));
-        return *M().ListKasPeriod.back();
+        TheModel().ListKasPeriod.push_back(std::move(k));
+        return *TheModel().ListKasPeriod.back();
     }
 
     RecordingPrintSink sink;
@@ -97,7 +97,7 @@ TEST_F(CardReports, TheHolderListSumsTheHoldersAndAveragesTheirDiscount) {
     }
     press("Button_SpisDK");
     ASSERT_EQ(sink.jobs.size(), 1u);
-    Report& r = RC().frxReport_SpisDK;
+    Report& r = TheReportComponents().frxReport_SpisDK;
     EXPECT_EQ(r.ReportName, "Список Дисконтных Карт");
     EXPECT_EQ(Var(r, "Sum_Skidka"), "5.00"); // 15 / 3
     EXPECT_EQ(Var(r, "Sum_Avans"), "100.30");
@@ -119,14 +119,14 @@ TEST_F(CardReports, AHoldersPurchasesComeFromItsChecksOfThePeriod) {
     press("Button_OtchetDK");
     EXPECT_EQ(conditions, QStringList{"STOL.IDKL>0"});
     EXPECT_EQ(withLines, QList<int>{1});
-    const auto& rows = M().ListOtch2;
+    const auto& rows = TheModel().ListOtch2;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_DOUBLE_EQ(rows[0]->Kol, 3);
     EXPECT_DOUBLE_EQ(rows[0]->Skidka, 25.05); // 250.50 - 225.45
     EXPECT_DOUBLE_EQ(rows[0]->Cena, 240.45);  // 225.45 + 15 of service
     EXPECT_DOUBLE_EQ(rows[0]->Obsluz, 15);
     EXPECT_DOUBLE_EQ(rows[1]->Cena, 20);
-    Report& r = RC().frxReport_Obs;
+    Report& r = TheReportComponents().frxReport_Obs;
     EXPECT_EQ(r.ReportName, "Отчёт по Дисконтной Карте № 77777");
     EXPECT_EQ(Var(r, "aa"), "260.45");
     EXPECT_EQ(Var(r, "sk"), "25.05");
@@ -151,13 +151,13 @@ TEST_F(CardReports, TheReportsBarListsEveryCheckWithACard) {
     ASSERT_TRUE(item->flags() & Qt::ItemIsEnabled);
     emit bar->itemClicked(item);
     EXPECT_EQ(withLines, QList<int>{0});
-    const auto& rows = M().ListOtch2;
+    const auto& rows = TheModel().ListOtch2;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0]->PokV[0].endsWith(QStringLiteral(" - 77777")));
     EXPECT_DOUBLE_EQ(rows[0]->Cena, 195);
     EXPECT_DOUBLE_EQ(rows[0]->Skidka, 20);
     EXPECT_DOUBLE_EQ(rows[1]->Cena, 25);
-    Report& r = RC().frxReport_Obs;
+    Report& r = TheReportComponents().frxReport_Obs;
     EXPECT_EQ(r.ReportName, "По Дисконтным Картам");
     EXPECT_EQ(Var(r, "aa"), "220.00");
     EXPECT_EQ(Var(r, "Nk_dt"), "Дата и время - Код Карты");

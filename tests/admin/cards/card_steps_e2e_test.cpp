@@ -19,7 +19,7 @@ protected:
 
     void SetUp() override {
         CardPageTest::SetUp();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.DbMode = 0;
         s.VestiLog = false;
         s.IstorZakz = true;
@@ -33,10 +33,10 @@ protected:
         s.ZakrDanDK = false;
         s.PokDanDK = true;
     }
-    AListStol& order() { return *M().ListStolK[size_t(kTable)]->PLStol[0]; }
+    AListStol& order() { return *TheModel().ListStolK[size_t(kTable)]->PLStol[0]; }
     void orderOf(double price, double qty) {
-        M().CurStol = kTable;
-        M().CurZak = 0;
+        TheModel().CurStol = kTable;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
         auto l = std::make_unique<AListStolB>();
         InitOrderLine(*l);
@@ -46,7 +46,7 @@ protected:
         l->Kol = qty;
         l->NotSkid = false;
         order().PLStol.push_back(std::move(l));
-        order().NChek = ++M().NomCheta;
+        order().NChek = ++TheModel().NomCheta;
     }
     // The card dialog with the code typed and OK.
     void applyCard(const QString& code) {
@@ -58,7 +58,7 @@ protected:
             return card.result();
         });
         // The hall, where the card button is.
-        S().WorkMode = 1;
+        TheSettings().WorkMode = 1;
         form->PageControl1->setCurrentIndex(TAForm1::PageHall);
         auto* button = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_DK"));
         ASSERT_NE(button, nullptr);
@@ -72,8 +72,8 @@ TEST_F(CardStepsEndToEnd, APaymentRaisesTheStepAndTheNextOrderGetsIt) {
     addStep(3000, 10);
     addStep(1000, 5);
     addHolder(QStringLiteral("Постоянный Гость"), QStringLiteral("4000 1234 5678"));
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
-    const AListKlSkid& h = *M().ListKlSkid[0];
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    const AListKlSkid& h = *TheModel().ListKlSkid[0];
     EXPECT_EQ(h.Skidka, 0);
 
     orderOf(600, 2); // 1200 with no discount yet

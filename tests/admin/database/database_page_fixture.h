@@ -25,7 +25,7 @@ protected:
     void SetUpDatabase() override {
         InstallDatabaseLayer();
         SetUiLineProvider([](int n) { return QStringLiteral("line %1").arg(n); });
-        S().IspolZvuk = false;
+        TheSettings().IspolZvuk = false;
         Sql("insert into ZAVED (ID, PREDPR, ZAVED, INN, ADR) values (1, 'ООО Ромашка', 'Кафе Ромашка', '7701', "
             "'ул. Садовая, 12')");
         SetUpEstablishments();
@@ -33,7 +33,7 @@ protected:
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
-        root = SPS().root;
+        root = TheSettingsPageState().root;
         ASSERT_NE(root, nullptr);
         ResetSettingsPageTestSeams();
         SettingsPageTestSeams& h = SettingsPageSeamsForTest();

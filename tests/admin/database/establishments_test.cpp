@@ -22,7 +22,7 @@ protected:
         Sql("insert into ZAVED (ID, PREDPR, ZAVED, INN, ADR) values (2, 'ООО Лето', 'Бар Лето', '7702', "
             "'ул. Лесная, 1')");
         Sql("alter sequence GEN_ZAVED_ID restart with 10");
-        S().VestiLog = true;
+        TheSettings().VestiLog = true;
     }
 
     qint64 ordersOf(qint32 zav) {
@@ -75,8 +75,8 @@ TEST_F(Establishments, AddTakesTheKeyOfItsOwnInsertAndBecomesCurrent) {
     Sql("create trigger T_NEIGHBOUR for ZAVED after insert as begin if (new.ZAVED <> 'Соседнее') then in "
         "autonomous transaction do insert into ZAVED (ZAVED) values ('Соседнее'); end");
     // The signatories now on the Main page go with the new row.
-    S().Dolz1 = QStringLiteral("Директор");
-    S().FIO1 = QStringLiteral("Иванов И. И.");
+    TheSettings().Dolz1 = QStringLiteral("Директор");
+    TheSettings().FIO1 = QStringLiteral("Иванов И. И.");
     type(" ООО Зима ", "Кафе Зима", "", "пр. Мира, 7");
     click("Button_DB_Dobav");
     EXPECT_TRUE(dialogs->messages.isEmpty()) << messageTexts().join('|').toStdString();
@@ -84,9 +84,9 @@ TEST_F(Establishments, AddTakesTheKeyOfItsOwnInsertAndBecomesCurrent) {
     const qint32 neighbour = One("select ID from ZAVED where ZAVED='Соседнее'", "ID").toInt();
     ASSERT_GT(ours, 0);
     EXPECT_GT(neighbour, ours);
-    EXPECT_EQ(S().CurZavedId, ours);
-    EXPECT_EQ(S().Name_Zavd, "Кафе Зима");
-    EXPECT_EQ(S().Name_Firm, "ООО Зима");
+    EXPECT_EQ(TheSettings().CurZavedId, ours);
+    EXPECT_EQ(TheSettings().Name_Zavd, "Кафе Зима");
+    EXPECT_EQ(TheSettings().Name_Firm, "ООО Зима");
     EXPECT_EQ(edit("Edit_Name_Zavd")->text(), "Кафе Зима");
     // The row carries the signatories of the Main page; empty texts are NULL.
     EXPECT_EQ(One("select DOLZ1 from ZAVED where ID=" + SqlInt(ours), "DOLZ1"), "Директор");
@@ -115,7 +115,7 @@ TEST_P(RefusedEdits, SayWhyAndChangeNothing) {
     EXPECT_EQ(messageTexts(), QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
     EXPECT_EQ(One("select ZAVED from ZAVED where ID=2", "ZAVED"), "Бар Лето");
-    EXPECT_EQ(S().CurZavedId, 1);
+    EXPECT_EQ(TheSettings().CurZavedId, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AddAndEdit, RefusedEdits,
@@ -135,7 +135,7 @@ TEST_F(Establishments, EditOfTheFirmAloneIsStoredAndTheCurrentOneReachesTheMainP
     click("Button_DB_Korrk");
     EXPECT_TRUE(dialogs->messages.isEmpty()) << messageTexts().join('|').toStdString();
     EXPECT_EQ(One("select PREDPR from ZAVED where ID=1", "PREDPR"), "АО Ромашка");
-    EXPECT_EQ(S().Name_Firm, "АО Ромашка");
+    EXPECT_EQ(TheSettings().Name_Firm, "АО Ромашка");
     EXPECT_EQ(edit("Edit_Name_Firm")->text(), "АО Ромашка");
 
     // Another establishment's change leaves the current one's settings alone.
@@ -143,7 +143,7 @@ TEST_F(Establishments, EditOfTheFirmAloneIsStoredAndTheCurrentOneReachesTheMainP
     edit("Edit_ADR")->setText("ул. Лесная, 3");
     click("Button_DB_Korrk");
     EXPECT_EQ(One("select ADR from ZAVED where ID=2", "ADR"), "ул. Лесная, 3");
-    EXPECT_EQ(S().Adr_Zavd, "ул. Садовая, 12");
+    EXPECT_EQ(TheSettings().Adr_Zavd, "ул. Садовая, 12");
     EXPECT_EQ(list()->topLevelItem(1)->text(3), "ул. Лесная, 3");
 }
 
@@ -156,12 +156,12 @@ TEST_P(SwitchWays, MakesTheEstablishmentCurrentLogsEvent20AndLoadsItsData) {
         click("Button_DB_Smen");
     else
         emit list()->itemDoubleClicked(list()->topLevelItem(1), 0);
-    EXPECT_EQ(S().CurZavedId, 2);
-    EXPECT_EQ(DBG().ZavedFilterSql, "ID_ZAV=2");
-    EXPECT_EQ(S().Name_Zavd, "Бар Лето");
+    EXPECT_EQ(TheSettings().CurZavedId, 2);
+    EXPECT_EQ(TheDbGlobals().ZavedFilterSql, "ID_ZAV=2");
+    EXPECT_EQ(TheSettings().Name_Zavd, "Бар Лето");
     EXPECT_EQ(edit("Edit_Name_Zavd")->text(), "Бар Лето");
-    ASSERT_EQ(M().ListOB.size(), 1u);
-    EXPECT_EQ(M().ListOB[0]->Naim_OB, "Вера");
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Вера");
     EXPECT_EQ(messageTexts(), QStringList{"line 533: Бар Лето"});
     EXPECT_EQ(Count("select count(*) from LOG where DEYSTV=20 and NTAB=12 and IDIZM=2 and PRIM='Бар Лето'"), 1);
 }
@@ -192,8 +192,8 @@ TEST_F(Establishments, DeleteRunsBatchesOfTenAndKeepsTheDebtorOrder) {
                   Count("select count(*) from STOLBARH b join STOL s on s.ID=b.ID_STOL where s.ID_ZAV=1"),
               2);
     EXPECT_EQ(Count("select count(*) from TIP where ID=30 and UDAL_DT is not null"), 1);
-    ASSERT_EQ(M().ListZav.size(), 1u);
-    EXPECT_EQ(S().CurZavedId, 1);
+    ASSERT_EQ(TheModel().ListZav.size(), 1u);
+    EXPECT_EQ(TheSettings().CurZavedId, 1);
     EXPECT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_TRUE(QFile::exists(DataFilePath()));
     ASSERT_NE(form->Timer6, nullptr);
@@ -214,7 +214,7 @@ TEST_F(Establishments, CancelStopsAfterTheRunningBatchAndKeepsTheRest) {
     EXPECT_EQ(ordersOf(2), 15);
     EXPECT_EQ(Count("select count(*) from ZAVED where ID=2"), 1);
     EXPECT_EQ(Count("select count(*) from TIP where ID=30 and UDAL_DT is null"), 1);
-    EXPECT_EQ(M().ListZav.size(), 2u);
+    EXPECT_EQ(TheModel().ListZav.size(), 2u);
     EXPECT_FALSE(form->Timer6->isActive());
 }
 
@@ -226,7 +226,7 @@ TEST_F(Establishments, DeleteWithoutOrdersAsksAndDeletesAtOnce) {
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text.trimmed(), "line 353");
     EXPECT_EQ(Count("select count(*) from ZAVED"), 1);
-    EXPECT_EQ(M().ListZav.size(), 1u);
+    EXPECT_EQ(TheModel().ListZav.size(), 1u);
 }
 
 TEST_F(Establishments, NoAnswerOrTheCurrentOneDeletesNothing) {
@@ -243,7 +243,7 @@ TEST_F(Establishments, NoAnswerOrTheCurrentOneDeletesNothing) {
 
 TEST_F(Establishments, CommandsFollowTheModeInForceNotTheRadios) {
     // A workstation in local mode whose page already shows the server.
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     click("RadioBox_Seti");
     type("ООО Зима", "Кафе Зима", "", "");
     click("Button_DB_Dobav");

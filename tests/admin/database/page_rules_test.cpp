@@ -124,11 +124,11 @@ TEST_F(DatabasePageRules, TakingThePageBackStoresTheChoiceForTheNextStart) {
     click("RadioBox_PoluSoob1");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     // The running program keeps its mode; the choice waits for the next start.
-    EXPECT_EQ(S().DbMode, 0);
-    EXPECT_EQ(S().ServerHost, "127.0.0.1");
+    EXPECT_EQ(TheSettings().DbMode, 0);
+    EXPECT_EQ(TheSettings().ServerHost, "127.0.0.1");
     EXPECT_EQ(StoredConnection(), (ConnectionChoice{2, "10.0.0.5", 3051, "kavio.fdb"}));
-    EXPECT_TRUE(S().FotoBD);
-    EXPECT_EQ(S().PoluSoob, 1);
+    EXPECT_TRUE(TheSettings().FotoBD);
+    EXPECT_EQ(TheSettings().PoluSoob, 1);
     EXPECT_EQ(DbUser(), "KASSA");
     EXPECT_EQ(DbPassword(), "s3cret word");
     EXPECT_EQ(QFile::permissions(LocalConfigPath()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),

@@ -52,12 +52,12 @@ protected:
         QSqlDatabase::removeDatabase("setup");
         // The workstation as a new restaurant leaves it: local mode, its own
         // name and address, the welcome page off.
-        S().Name_Zavd = QStringLiteral("Кафе Ромашка");
-        S().Adr_Zavd = QStringLiteral("ул. Садовая, 12");
-        S().PokPriv = false;
-        S().WorkMode = ModeHall;
-        S().IspCvOfPar = false;
-        S().IspolZvuk = false;
+        TheSettings().Name_Zavd = QStringLiteral("Кафе Ромашка");
+        TheSettings().Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+        TheSettings().PokPriv = false;
+        TheSettings().WorkMode = ModeHall;
+        TheSettings().IspCvOfPar = false;
+        TheSettings().IspolZvuk = false;
         SaveRestaurant();
     }
     void TearDown() override {
@@ -112,21 +112,21 @@ TEST_F(SwitchToServer, FromLocalToTheServerAndBack) {
     EXPECT_TRUE(shown()[0].contains("успешно")) << shown()[0].toStdString();
     save();
     // The running program stays in local mode until the next start.
-    EXPECT_EQ(S().DbMode, 0);
+    EXPECT_EQ(TheSettings().DbMode, 0);
     EXPECT_FALSE(IsDatabaseOpen());
     Close();
 
     // The next start works on the server.
     Start();
-    ASSERT_EQ(S().DbMode, 2) << shown().join('|').toStdString();
+    ASSERT_EQ(TheSettings().DbMode, 2) << shown().join('|').toStdString();
     ASSERT_TRUE(IsDatabaseOpen());
     // It starts where it was left, in the settings; the waiter goes to the hall.
-    EXPECT_EQ(S().WorkMode, ModeSettings);
+    EXPECT_EQ(TheSettings().WorkMode, ModeSettings);
     form->ToolBarEx1Items[1]->trigger();
-    ASSERT_EQ(S().WorkMode, ModeHall);
-    ASSERT_EQ(MW()->ListBox1->count(), 1);
+    ASSERT_EQ(TheSettings().WorkMode, ModeHall);
+    ASSERT_EQ(TheMenuWidgets()->ListBox1->count(), 1);
     SelectTableByIndex(2);
-    MW()->ListBox1->setCurrentRow(0);
+    TheMenuWidgets()->ListBox1->setCurrentRow(0);
     SelectDishType();
     ASSERT_TRUE(Order(0));
     ASSERT_TRUE(Order(0));
@@ -146,7 +146,7 @@ TEST_F(SwitchToServer, FromLocalToTheServerAndBack) {
             conf.write("WorkstationName=Касса 2\n");
         }
         ResetLocalConfig();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.DbMode = 2;
         s.ServerHost = dbtest::Env("KAVIO_FB_HOST");
         s.ServerPort = dbtest::Env("KAVIO_FB_PORT").toInt();
@@ -163,7 +163,7 @@ TEST_F(SwitchToServer, FromLocalToTheServerAndBack) {
         Start();
         ASSERT_TRUE(IsDatabaseOpen());
         click("ButtonLabel_DobZak");
-        const AListStol& order = *M().ListStolK[2]->PLStol[0];
+        const AListStol& order = *TheModel().ListStolK[2]->PLStol[0];
         ASSERT_EQ(order.PLStol.size(), 1u);
         EXPECT_EQ(order.PLStol[0]->Naim, "Борщ");
         EXPECT_DOUBLE_EQ(order.PLStol[0]->Kol, 2);
@@ -179,12 +179,12 @@ TEST_F(SwitchToServer, FromLocalToTheServerAndBack) {
     EXPECT_TRUE(w<QAbstractButton>("RadioBox_Seti")->isChecked());
     click("RadioBox_Local");
     save();
-    EXPECT_EQ(S().DbMode, 2);
+    EXPECT_EQ(TheSettings().DbMode, 2);
     Close();
     Start();
-    EXPECT_EQ(S().DbMode, 0);
+    EXPECT_EQ(TheSettings().DbMode, 0);
     EXPECT_FALSE(IsDatabaseOpen());
-    const AListStol& kept = *M().ListStolK[2]->PLStol[0];
+    const AListStol& kept = *TheModel().ListStolK[2]->PLStol[0];
     ASSERT_EQ(kept.PLStol.size(), 1u);
     EXPECT_EQ(kept.PLStol[0]->Naim, "Борщ");
     shown();

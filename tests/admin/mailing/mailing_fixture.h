@@ -47,7 +47,7 @@ protected:
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
         dialogs = std::make_unique<ScriptedDialogService>();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.IspolZvuk = false;
         s.PNHost = QStringLiteral("127.0.0.1");
         s.PNLogin = QString::fromLatin1(kUser);
@@ -70,7 +70,7 @@ protected:
                                       QString::fromLatin1(kUser), QString::fromLatin1(kPassword),
                                       dir.path() + QStringLiteral("/received"));
         EXPECT_TRUE(up) << server->error().toStdString();
-        S().PNPort = server->port();
+        TheSettings().PNPort = server->port();
         return up;
     }
     // The addresses the server received mail for, in order.
@@ -87,12 +87,12 @@ protected:
     AListKlSkid& holder(const QString& name, const QString& email, qint32 datRas = 0, qint32 dr = 0) {
         auto h = std::make_unique<AListKlSkid>();
         h->FIO = name;
-        h->Kod = QString::number(10000 + M().ListKlSkid.size());
+        h->Kod = QString::number(10000 + TheModel().ListKlSkid.size());
         h->Email = email;
         h->DatRas = datRas;
         h->DR = dr;
-        M().ListKlSkid.push_back(std::move(h));
-        return *M().ListKlSkid.back();
+        TheModel().ListKlSkid.push_back(std::move(h));
+        return *TheModel().ListKlSkid.back();
     }
 
     QStringList messageTexts() const {

@@ -25,7 +25,7 @@ class Mailing : public MailingTest {
 protected:
     // Runs the dialog in `mode`; `handler` acts on it while it is "shown".
     void run(int mode, std::function<void(TAForm17&)> handler) {
-        D().DialogMode = mode;
+        TheDialogExchange().DialogMode = mode;
         dialogs->dialogHandlers.push_back([handler](QDialog& dialog) {
             auto* form = qobject_cast<TAForm17*>(&dialog);
             EXPECT_NE(form, nullptr);
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(Mailing, GreetingsSaveBothTextsAndTheLabelSaysAWeekAfter) {
-    S().RassilTekstDR = QStringLiteral("старый");
+    TheSettings().RassilTekstDR = QStringLiteral("старый");
     run(0, [](TAForm17& f) {
         EXPECT_EQ(f.Memo1->toPlainText(), "старый");
         EXPECT_TRUE(f.Memo2->isVisibleTo(&f));
@@ -68,17 +68,17 @@ TEST_F(Mailing, GreetingsSaveBothTextsAndTheLabelSaysAWeekAfter) {
         f.Memo2->setPlainText(QStringLiteral("Неделя прошла — ждём вас в гости."));
         f.Button_OK->click();
     });
-    EXPECT_EQ(S().RassilTekstDR, "Поздравляем с днём рождения!");
-    EXPECT_EQ(S().RassilTekstDR7, "Неделя прошла — ждём вас в гости.");
-    EXPECT_TRUE(D().DialogOk);
-    EXPECT_TRUE(M().SettingsChanged);
+    EXPECT_EQ(TheSettings().RassilTekstDR, "Поздравляем с днём рождения!");
+    EXPECT_EQ(TheSettings().RassilTekstDR7, "Неделя прошла — ждём вас в гости.");
+    EXPECT_TRUE(TheDialogExchange().DialogOk);
+    EXPECT_TRUE(TheModel().SettingsChanged);
     // Cancel keeps them.
     run(0, [](TAForm17& f) {
         f.Memo1->setPlainText(QStringLiteral("другой"));
         f.Button_Cansel->click();
     });
-    EXPECT_EQ(S().RassilTekstDR, "Поздравляем с днём рождения!");
-    EXPECT_FALSE(D().DialogOk);
+    EXPECT_EQ(TheSettings().RassilTekstDR, "Поздравляем с днём рождения!");
+    EXPECT_FALSE(TheDialogExchange().DialogOk);
 }
 
 TEST_F(Mailing, TheNewsGoesOnlyToHoldersItIsDueForOneAMinute) {
@@ -109,8 +109,8 @@ TEST_F(Mailing, TheNewsGoesOnlyToHoldersItIsDueForOneAMinute) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(gauge, (std::vector<int>{33, 66, 100}));
     EXPECT_EQ(recipients(), (QStringList{"first@example.org", "long.ago@example.org", "third@example.org"}));
-    EXPECT_EQ(S().RassilTekst, kNews);
-    for (const auto& h : M().ListKlSkid) {
+    EXPECT_EQ(TheSettings().RassilTekst, kNews);
+    for (const auto& h : TheModel().ListKlSkid) {
         const bool mailed =
             h->Email == "first@example.org" || h->Email == "third@example.org" || h->Email == "long.ago@example.org";
         EXPECT_EQ(h->DatRas == today, mailed) << h->FIO.toStdString();
@@ -162,7 +162,7 @@ TEST_F(Mailing, ClosingMidwayStopsAndTheNextMailingSkipsWhoWasMailed) {
 
 TEST_F(Mailing, AFailedSendMarksNobodyAndIsShownOnce) {
     ASSERT_TRUE(startServer());
-    S().PNParol = QStringLiteral("wrong");
+    TheSettings().PNParol = QStringLiteral("wrong");
     AListKlSkid& a = holder(QStringLiteral("Анна"), QStringLiteral("anna@example.org"));
     holder(QStringLiteral("Борис"), QStringLiteral("boris@example.org"));
     bool closed = false;
@@ -173,7 +173,7 @@ TEST_F(Mailing, AFailedSendMarksNobodyAndIsShownOnce) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(server->count(), 0);
     EXPECT_EQ(a.DatRas, 0);
-    EXPECT_EQ(M().ListKlSkid[1]->DatRas, 0);
+    EXPECT_EQ(TheModel().ListKlSkid[1]->DatRas, 0);
     EXPECT_EQ(messageTexts(), QStringList{UiLine(UiLineId::NoInternetOrMail)});
     // Nor is the password anywhere in what was shown.
     EXPECT_FALSE(messageTexts().join(' ').contains(QStringLiteral("wrong")));

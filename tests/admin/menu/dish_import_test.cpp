@@ -88,10 +88,10 @@ protected:
         EXPECT_DOUBLE_EQ(k.Porciy, 0.5);
         EXPECT_EQ(k.Otvets, 0);
         EXPECT_EQ(k.Strih, "");
-        ASSERT_EQ(M().ListEdIzm.size(), 2u);
+        ASSERT_EQ(TheModel().ListEdIzm.size(), 2u);
         EXPECT_EQ(dishes()->topLevelItemCount(), 3);
-        EXPECT_TRUE(M().PoslChanged);
-        EXPECT_TRUE(M().SettingsChanged);
+        EXPECT_TRUE(TheModel().PoslChanged);
+        EXPECT_TRUE(TheModel().SettingsChanged);
         EXPECT_EQ(dishNames(*drinks), QStringList{"Чай"}); // other types keep theirs
     }
 };
@@ -133,7 +133,7 @@ TEST_F(DishImport, AFileThatCannotBeReadOrStartsEmptyLeavesTheType) {
         import(c.file);
         EXPECT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
         EXPECT_EQ(soups->Bludi[0].get(), borsch);
-        EXPECT_FALSE(M().PoslChanged);
+        EXPECT_FALSE(TheModel().PoslChanged);
         ASSERT_EQ(dialogs->messages.size(), 1);
         const QString expected = ProgramText(c.message).section(u'%', 0, 0).trimmed();
         EXPECT_TRUE(messageTexts()[0].startsWith(expected)) << messageTexts()[0].toStdString();
@@ -141,7 +141,7 @@ TEST_F(DishImport, AFileThatCannotBeReadOrStartsEmptyLeavesTheType) {
     // A cancelled dialog, and a shared menu, do nothing.
     dialogs->messages.clear();
     form->findChild<QAction*>(QStringLiteral("Import_E"))->trigger();
-    S().IspEdinMenu = true;
+    TheSettings().IspEdinMenu = true;
     import(writeXlsx("menu.xlsx"));
     EXPECT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
     EXPECT_TRUE(dialogs->messages.isEmpty());

@@ -47,7 +47,7 @@ protected:
                    {982, "Данный код уже зарегистрирован за"}});
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        S().WorkMode = 0;
+        TheSettings().WorkMode = 0;
         EditorSeamsForTest().saveDataFile = [this] { ++saves; };
         EditorSeamsForTest().ctrlHeld = [] { return false; };
         BuildForm(1000, 700);
@@ -60,7 +60,7 @@ protected:
         auto unit = std::make_unique<AListEdIzm>();
         unit->ID_ED = 7;
         unit->Naim_ED = "гр";
-        M().ListEdIzm.push_back(std::move(unit));
+        TheModel().ListEdIzm.push_back(std::move(unit));
         show(0);
     }
 
@@ -70,8 +70,8 @@ protected:
         ResetMenuEditState();
     }
 
-    QListWidget* types() { return MW()->CheckListBox1; }
-    QTreeWidget* dishes() { return MW()->ListView1; }
+    QListWidget* types() { return TheMenuWidgets()->CheckListBox1; }
+    QTreeWidget* dishes() { return TheMenuWidgets()->ListView1; }
 
     // Both lists with type `row` selected (and, when given, dish `dish`).
     void show(int row, int dish = -1) {
@@ -86,7 +86,7 @@ protected:
     // The program's own Russian UI lines in place of the fixture's few.
     static void UseProgramLanguage() {
         SetUiLineProvider({});
-        S().LangIndex = 0;
+        TheSettings().LangIndex = 0;
         ApplyLanguage();
     }
 
@@ -98,7 +98,7 @@ protected:
     }
     QStringList typeNames() {
         QStringList out;
-        for (const auto& t : M().ListTip)
+        for (const auto& t : TheModel().ListTip)
             out << t->Naim_Tip;
         return out;
     }

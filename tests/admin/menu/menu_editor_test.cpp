@@ -74,20 +74,20 @@ void Drop(QWidget* viewport, QPoint pos, const char* source, Qt::KeyboardModifie
 class MenuEditor : public MenuEditorFixture {};
 
 TEST_F(MenuEditor, AddingATypeRefusesTheNewNameThenAppendsAndSaves) {
-    S().AutoSohrTipBl = true;
+    TheSettings().AutoSohrTipBl = true;
     dialogs->dialogHandlers.push_back(TypeDialog({"Новый тип", "НАПИТКИ", " Десерты "}, 5));
     DobvTipClick();
     EXPECT_EQ(messageTexts(), (QStringList{"Измените наименование типа", "Данное наименование типа уже существует"}));
     EXPECT_EQ(typeNames(), (QStringList{"Супы", "Напитки", "Десерты"}));
-    const AListTip& t = *M().ListTip.back();
+    const AListTip& t = *TheModel().ListTip.back();
     EXPECT_EQ(t.ID, 0);
     EXPECT_TRUE(t.Tip_Isp);
     EXPECT_TRUE(t.Tip_Izm);
     EXPECT_EQ(t.N_Yarl, 5);
     EXPECT_EQ(types()->currentRow(), 2);
     EXPECT_EQ(types()->count(), 3);
-    EXPECT_TRUE(M().PoslChanged);
-    EXPECT_TRUE(M().SettingsChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
+    EXPECT_TRUE(TheModel().SettingsChanged);
     EXPECT_EQ(saves, 1);
 }
 
@@ -97,9 +97,9 @@ TEST_F(MenuEditor, TypeCommandsOnlyInTheBackOfficeAndWithoutASharedMenu) {
         bool shared, sharedAtStart;
     } cases[] = {{1, false, false}, {0, true, false}, {0, false, true}};
     for (const Case& c : cases) {
-        S().WorkMode = c.mode;
-        S().IspEdinMenu = c.shared;
-        M().IspEdinMenuStart = c.sharedAtStart;
+        TheSettings().WorkMode = c.mode;
+        TheSettings().IspEdinMenu = c.shared;
+        TheModel().IspEdinMenuStart = c.sharedAtStart;
         show(0);
         DobvTipClick();
         KorrTipClick();
@@ -125,7 +125,7 @@ TEST_F(MenuEditor, ChangingATypeKeepsItsOwnName) {
 }
 
 TEST_F(MenuEditor, DeletingTypesAndDishesAsksAndWritesTheDataFile) {
-    S().AutoSohrTipBl = true;
+    TheSettings().AutoSohrTipBl = true;
     // No keeps the dish.
     show(0, 1);
     dialogs->answers = {MsgAnswer::No};
@@ -147,18 +147,18 @@ TEST_F(MenuEditor, DeletingTypesAndDishesAsksAndWritesTheDataFile) {
     EXPECT_EQ(typeNames(), QStringList{"Супы"});
     EXPECT_EQ(types()->currentRow(), 0);
     EXPECT_EQ(saves, 2);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
     // Without warnings nothing is asked.
-    S().Pok_Predupr = false;
+    TheSettings().Pok_Predupr = false;
     const auto asked = dialogs->messages.size();
     UdalTipClick();
-    EXPECT_TRUE(M().ListTip.empty());
+    EXPECT_TRUE(TheModel().ListTip.empty());
     EXPECT_EQ(dialogs->messages.size(), asked);
     EXPECT_EQ(types()->count(), 0);
 }
 
 TEST_F(MenuEditor, AddingADishThroughTheDialog) {
-    S().AutoSohrTipBl = true;
+    TheSettings().AutoSohrTipBl = true;
     show(1);
     // Refused name, bad portion, then a zero price: asked, Yes goes back to
     // the price; the last press with a price is taken.
@@ -179,17 +179,17 @@ TEST_F(MenuEditor, AddingADishThroughTheDialog) {
     EXPECT_EQ(morse.Otvets, 1);
     EXPECT_EQ(morse.Naim_ED, "мл");
     EXPECT_EQ(morse.ID_ED, 10); // a new unit: highest + 3
-    EXPECT_EQ(M().ListEdIzm.size(), 2u);
+    EXPECT_EQ(TheModel().ListEdIzm.size(), 2u);
     EXPECT_TRUE(morse.Blud_Isp);
     EXPECT_TRUE(morse.Blud_Izm);
     // The next new dish starts from this one's portion, role and unit.
-    EXPECT_DOUBLE_EQ(M().NewBlPorciy, 0.3);
-    EXPECT_EQ(M().NewBlOtvets, 1);
-    EXPECT_EQ(M().NewBlEdIzm, "мл");
+    EXPECT_DOUBLE_EQ(TheModel().NewBlPorciy, 0.3);
+    EXPECT_EQ(TheModel().NewBlOtvets, 1);
+    EXPECT_EQ(TheModel().NewBlEdIzm, "мл");
     EXPECT_EQ(SelectedDishRow(), 1);
     EXPECT_EQ(dishes()->topLevelItem(1)->text(1), "Морс");
     EXPECT_EQ(saves, 1);
-    EXPECT_FALSE(D().DialogOpen);
+    EXPECT_FALSE(TheDialogExchange().DialogOpen);
 }
 
 TEST_F(MenuEditor, AZeroPriceAnsweredNoIsStored) {
@@ -202,7 +202,7 @@ TEST_F(MenuEditor, AZeroPriceAnsweredNoIsStored) {
 }
 
 TEST_F(MenuEditor, NoDishIsAddedWhileAMenuLanguageIsChosen) {
-    S().MultiYzikTek = 1;
+    TheSettings().MultiYzikTek = 1;
     AddDish();
     EXPECT_TRUE(dialogs->dialogs.isEmpty());
 }
@@ -220,41 +220,41 @@ TEST_F(MenuEditor, ChangingADishComparesItWithOthersNotItself) {
 }
 
 TEST_F(MenuEditor, ChangingADishInAMenuLanguageKeepsItsTranslation) {
-    S().MultiYzikTek = 1;
-    S().IspMultiYzik = true;
+    TheSettings().MultiYzikTek = 1;
+    TheSettings().IspMultiYzik = true;
     auto lang = std::make_unique<AListMYzik>();
     lang->ID = 5;
     lang->Name = "English";
-    M().ListMYzik.push_back(std::move(lang));
+    TheModel().ListMYzik.push_back(std::move(lang));
     borsch->Naim_Bl = "Borscht"; // shown in the chosen language
     show(0, 0);
     dialogs->dialogHandlers.push_back(DishDialog({{"Beet soup", "300", "гр", "150", ""}}));
     EditDish();
-    ASSERT_EQ(M().ListMYBl.size(), 1u);
-    EXPECT_EQ(M().ListMYBl[0]->ID, 5);
-    EXPECT_EQ(M().ListMYBl[0]->Name_Bl, "Борщ");
-    EXPECT_EQ(M().ListMYBl[0]->Name_MY, "Beet soup");
+    ASSERT_EQ(TheModel().ListMYBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListMYBl[0]->ID, 5);
+    EXPECT_EQ(TheModel().ListMYBl[0]->Name_Bl, "Борщ");
+    EXPECT_EQ(TheModel().ListMYBl[0]->Name_MY, "Beet soup");
     EXPECT_EQ(borsch->Naim_nBl, "Борщ");
     // A second change updates that entry.
     show(0, 0);
     dialogs->dialogHandlers.push_back(DishDialog({{"Red soup", "300", "гр", "150", ""}}));
     EditDish();
-    ASSERT_EQ(M().ListMYBl.size(), 1u);
-    EXPECT_EQ(M().ListMYBl[0]->Name_MY, "Red soup");
+    ASSERT_EQ(TheModel().ListMYBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListMYBl[0]->Name_MY, "Red soup");
 }
 
 TEST_F(MenuEditor, DishDialogShowsTheStopListAndStationFields) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IspStopList = true;
     s.StopListBl = 1;
     s.SpisKuh = true;
     auto kuh = std::make_unique<AListKuh>();
     kuh->ID = 4;
     kuh->Povar = "Гриль";
-    M().ListKuh.push_back(std::move(kuh));
+    TheModel().ListKuh.push_back(std::move(kuh));
     borsch->KolSL = 12;
     borsch->OtvKuh = 4;
-    *M().CurBl = *borsch;
+    *TheModel().CurBl = *borsch;
     TAForm4 f;
     EXPECT_TRUE(f.CheckBox_KolSL->isEnabled());
     EXPECT_TRUE(f.SpinEdit_KolSL->isEnabled());
@@ -267,11 +267,11 @@ TEST_F(MenuEditor, DishDialogShowsTheStopListAndStationFields) {
     f.CheckBox_KolSL->click();
     EXPECT_FALSE(f.SpinEdit_KolSL->isEnabled());
     EXPECT_FALSE(f.Edit_Strih->isEnabled()); // barcodes not in use
-    MES().CurBlOrig = borsch;
+    TheMenuEditState().CurBlOrig = borsch;
     f.Button_OK->click();
-    EXPECT_TRUE(M().CurBl->Beskon);
-    EXPECT_EQ(M().CurBl->KolSL, 0);
-    EXPECT_EQ(M().CurBl->OtvKuh, 4);
+    EXPECT_TRUE(TheModel().CurBl->Beskon);
+    EXPECT_EQ(TheModel().CurBl->KolSL, 0);
+    EXPECT_EQ(TheModel().CurBl->OtvKuh, 4);
 }
 
 TEST_F(MenuEditor, DishPictureChosenIsStoredScaledAndItsBareNameKept) {
@@ -279,25 +279,25 @@ TEST_F(MenuEditor, DishPictureChosenIsStoredScaledAndItsBareNameKept) {
     big.fill(Qt::red);
     const QString source = dir.path() + "/outside.jpg";
     ASSERT_TRUE(big.save(source, "JPG"));
-    *M().CurBl = *borsch;
-    M().CurBl->Foto = "../../etc/passwd"; // a path from data never leaves the picture folder
+    *TheModel().CurBl = *borsch;
+    TheModel().CurBl->Foto = "../../etc/passwd"; // a path from data never leaves the picture folder
     TAForm4 f;
     EXPECT_FALSE(f.pictureShown());
     dialogs->files = {source};
     f.Button_Foto->click();
-    const QString stored = M().CurBl->Foto;
+    const QString stored = TheModel().CurBl->Foto;
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains('/'));
-    EXPECT_EQ(QImage(P().FotoDirBS + stored).size(), QSize(250, 2000));
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + stored).size(), QSize(250, 2000));
     EXPECT_TRUE(f.pictureShown());
     f.Button_UdalFoto->click();
-    EXPECT_TRUE(M().CurBl->Foto.isEmpty());
+    EXPECT_TRUE(TheModel().CurBl->Foto.isEmpty());
     EXPECT_FALSE(f.pictureShown());
 }
 
 TEST_F(MenuEditor, TickingAndUntickingRows) {
-    S().IspStopList = true;
-    S().StopListBl = 1;
+    TheSettings().IspStopList = true;
+    TheSettings().StopListBl = 1;
     borsch->KolSL = 0;
     borsch->Blud_Isp = false;
     show(0);
@@ -311,7 +311,7 @@ TEST_F(MenuEditor, TickingAndUntickingRows) {
     tick(1, Qt::Unchecked);
     EXPECT_FALSE(solyanka->Blud_Isp);
     EXPECT_EQ(SelectedDishRow(), 1);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
     types()->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(drinks->Tip_Isp);
     EXPECT_TRUE(drinks->Tip_Izm);
@@ -337,7 +337,7 @@ TEST_F(MenuEditor, ColumnClickSortsAndKeepsTheSelectedDish) {
     EXPECT_EQ(dishNames(*soups), (QStringList{"Солянка", "Борщ"}));
     EXPECT_EQ(SelectedDishRow(), 0);
     EXPECT_EQ(dishes()->topLevelItem(0)->text(1), "Солянка");
-    EXPECT_TRUE(M().SettingsChanged);
+    EXPECT_TRUE(TheModel().SettingsChanged);
 }
 
 TEST_F(MenuEditor, DropsWithinTheDishListAndOntoTheTypeList) {
@@ -383,7 +383,7 @@ TEST_F(MenuEditor, DropsWithinTheDishListAndOntoTheTypeList) {
     Drop(types()->viewport(), drinksRow, "CheckListBox1", Qt::NoModifier);
     EXPECT_EQ(typeNames(), (QStringList{"Напитки", "Супы"}));
     EXPECT_EQ(types()->currentRow(), 1);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
 }
 
 TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {
@@ -413,16 +413,16 @@ TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {
 }
 
 TEST_F(MenuEditor, ThePriceKeypadDoesNotCountAsTheDialogsOk) {
-    S().IspSensor = true;
-    S().EkranKL = true;
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
     // The keypad answers 77.5; then the dish dialog is cancelled.
     dialogs->dialogHandlers.push_back([this](QDialog& d) {
         auto& f = dynamic_cast<TAForm4&>(d);
         dialogs->dialogHandlers.push_back([](QDialog&) {
-            EXPECT_EQ(D().KeypadMode, "so");
-            EXPECT_DOUBLE_EQ(D().DialogValue, 0);
-            D().DialogValue = 77.5;
-            D().DialogOk = true;
+            EXPECT_EQ(TheDialogExchange().KeypadMode, "so");
+            EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, 0);
+            TheDialogExchange().DialogValue = 77.5;
+            TheDialogExchange().DialogOk = true;
             return int(QDialog::Accepted);
         });
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
@@ -446,9 +446,9 @@ TEST_F(MenuEditor, ThePriceKeypadDoesNotCountAsTheDialogsOk) {
 #include <QTimer>
 
 TEST_F(MenuEditor, TheTagReaderFillsTheBarcodeBox) {
-    S().IspStrih = true;
-    S().IspRFID_BL = true;
-    *M().CurBl = *borsch;
+    TheSettings().IspStrih = true;
+    TheSettings().IspRFID_BL = true;
+    *TheModel().CurBl = *borsch;
     {
         // No reader library: the reader stays off, nothing is shown.
         TAForm4 f;
@@ -482,10 +482,10 @@ TEST_F(MenuEditor, TheTagReaderFillsTheBarcodeBox) {
 #endif
 
 TEST_F(MenuEditor, ADoubleClickOnTheDishPictureOpensTheViewer) {
-    QDir().mkpath(P().FotoDir);
-    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "borsch.jpg", {300, 200}));
+    QDir().mkpath(ThePaths().FotoDir);
+    ASSERT_TRUE(SaveJpeg(ThePaths().FotoDirBS + "borsch.jpg", {300, 200}));
     borsch->Foto = "borsch.jpg";
-    *M().CurBl = *borsch;
+    *TheModel().CurBl = *borsch;
     TAForm4 f;
     f.show();
     ASSERT_TRUE(f.pictureShown());
@@ -498,24 +498,24 @@ TEST_F(MenuEditor, ADoubleClickOnTheDishPictureOpensTheViewer) {
                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.Image1, &dbl);
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
-    EXPECT_EQ(D().DialogMode, 1);
-    EXPECT_EQ(D().DialogId, 11);
-    EXPECT_FALSE(D().DialogOk); // the dish dialog's own answer is untouched
+    EXPECT_EQ(TheDialogExchange().DialogMode, 1);
+    EXPECT_EQ(TheDialogExchange().DialogId, 11);
+    EXPECT_FALSE(TheDialogExchange().DialogOk); // the dish dialog's own answer is untouched
     f.close();
 }
 
 TEST_F(MenuEditor, AnItemOffTheMenuIsEnteredInTheDishDialogAndLeavesTheMenuAlone) {
     InstallFreeItemDialog(&TheFreeItemDishDialog());
-    S().WorkMode = 1;
-    M().CurStol = 2;
-    M().CurZak = 0;
+    TheSettings().WorkMode = 1;
+    TheModel().CurStol = 2;
+    TheModel().CurZak = 0;
     const QStringList menuBefore = dishNames(*soups) + dishNames(*drinks);
     // A name of the menu is refused as for any new dish; then the item is taken.
     dialogs->dialogHandlers.push_back(
         DishDialog({{"борщ", "300", "гр", "100", ""}, {"Компот", "200", "мл", "55", "", 1}}));
     ASSERT_TRUE(AddFreeItem());
     EXPECT_EQ(messageTexts(), QStringList{"Данное наименование блюда уже существует"});
-    const StolBList& lines = M().ListStolK[2]->PLStol[0]->PLStol;
+    const StolBList& lines = TheModel().ListStolK[2]->PLStol[0]->PLStol;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->Naim, "Компот");
     EXPECT_DOUBLE_EQ(lines[0]->Cena, 55);

@@ -46,10 +46,10 @@ protected:
         ResetMenuEditState();
         ResetEditorTestSeams();
         SetUiLineProvider([](int n) { return UiLineFallback(n); });
-        M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
-        S().IspolZvuk = false;
-        S().WorkMode = 0;
-        S().Pok_Predupr = false;
+        TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+        TheSettings().IspolZvuk = false;
+        TheSettings().WorkMode = 0;
+        TheSettings().Pok_Predupr = false;
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
         EditorSeamsForTest().saveDataFile = [] {};
         dialogs = std::make_unique<ScriptedDialogService>();
@@ -92,7 +92,7 @@ protected:
     // Another workstation: nothing in memory, then its reference load.
     void loadOnAnotherWorkstation() {
         ResetModel();
-        M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+        TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
         ASSERT_TRUE(LoadReferenceData(true, false));
     }
 
@@ -103,8 +103,8 @@ protected:
 TEST_F(MenuNetwork, ADishAndAWorkerAddedHereAreLoadedByAnotherWorkstation) {
     addType("Супы");
     addDish("Борщ", "150,5", "гр");
-    ASSERT_EQ(M().ListTip.size(), 1u);
-    const AListTip& type = *M().ListTip[0];
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
+    const AListTip& type = *TheModel().ListTip[0];
     ASSERT_EQ(type.Bludi.size(), 1u);
     const qint32 typeId = type.ID;
     const qint32 dishId = type.Bludi[0]->ID;
@@ -113,21 +113,21 @@ TEST_F(MenuNetwork, ADishAndAWorkerAddedHereAreLoadedByAnotherWorkstation) {
     EXPECT_GT(type.Bludi[0]->ID_ED, 0);
     EXPECT_EQ(One("select NAME from EDIZM where IDED=" + QString::number(type.Bludi[0]->ID_ED), "NAME"), "гр");
 
-    StaffWidgets& w = *SW();
+    StaffWidgets& w = *TheStaffWidgets();
     w.Edit_FIO->setText("Анна");
     w.ComboBoxEx_Dolz->setCurrentIndex(RoleWaiter);
     w.Edit_IspCvOfPar->setText("4321");
     w.Button_OB_Dobav->click();
-    ASSERT_EQ(M().ListOB.size(), 1u);
-    const qint32 workerId = M().ListOB[0]->ID;
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    const qint32 workerId = TheModel().ListOB[0]->ID;
     EXPECT_GT(workerId, 0);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
     EXPECT_GT(One("select DATTU from IZMEN where ID=1", "DATTU").toDouble(), 0);
     EXPECT_GT(One("select DAT from IZMEN where ID=1", "DAT").toDouble(), 0);
 
     loadOnAnotherWorkstation();
-    ASSERT_EQ(M().ListTip.size(), 1u);
-    const AListTip& loaded = *M().ListTip[0];
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
+    const AListTip& loaded = *TheModel().ListTip[0];
     EXPECT_EQ(loaded.ID, typeId);
     EXPECT_EQ(loaded.Naim_Tip, "Супы");
     EXPECT_TRUE(loaded.Tip_Isp);
@@ -139,18 +139,18 @@ TEST_F(MenuNetwork, ADishAndAWorkerAddedHereAreLoadedByAnotherWorkstation) {
     EXPECT_DOUBLE_EQ(dish.Porciy, 250);
     EXPECT_EQ(dish.Naim_ED, "гр");
     EXPECT_TRUE(dish.Blud_Isp);
-    ASSERT_EQ(M().ListOB.size(), 1u);
-    EXPECT_EQ(M().ListOB[0]->ID, workerId);
-    EXPECT_EQ(M().ListOB[0]->Naim_OB, "Анна");
-    EXPECT_EQ(M().ListOB[0]->Otvets, RoleWaiter);
-    EXPECT_EQ(M().ListOB[0]->Parol, "4321");
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->ID, workerId);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Анна");
+    EXPECT_EQ(TheModel().ListOB[0]->Otvets, RoleWaiter);
+    EXPECT_EQ(TheModel().ListOB[0]->Parol, "4321");
 }
 
 TEST_F(MenuNetwork, ImportedDishesReplaceTheTypesRowsForEveryWorkstation) {
     addType("Супы");
     addDish("Борщ", "150", "гр");
-    const qint32 oldId = M().ListTip[0]->Bludi[0]->ID;
-    const QString file = QDir(P().ExeDir).filePath("menu.xlsx");
+    const qint32 oldId = TheModel().ListTip[0]->Bludi[0]->ID;
+    const QString file = QDir(ThePaths().ExeDir).filePath("menu.xlsx");
     lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
     lxw_worksheet* s = workbook_add_worksheet(book, nullptr);
     worksheet_write_string(s, 0, 0, "Щи", nullptr);
@@ -165,15 +165,15 @@ TEST_F(MenuNetwork, ImportedDishesReplaceTheTypesRowsForEveryWorkstation) {
     dialogs->files.push_back(file);
     form->findChild<QAction*>("Import_E")->trigger();
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
-    ASSERT_EQ(M().ListTip[0]->Bludi.size(), 2u);
-    for (const auto& d : M().ListTip[0]->Bludi)
+    ASSERT_EQ(TheModel().ListTip[0]->Bludi.size(), 2u);
+    for (const auto& d : TheModel().ListTip[0]->Bludi)
         EXPECT_GT(d->ID, 0); // the keys their own inserts returned
     EXPECT_GT(One("select UDAL_DT from BLUDO where ID=" + QString::number(oldId), "UDAL_DT").toDouble(), 0);
 
     loadOnAnotherWorkstation();
-    ASSERT_EQ(M().ListTip.size(), 1u);
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
     QStringList names;
-    for (const auto& d : M().ListTip[0]->Bludi)
+    for (const auto& d : TheModel().ListTip[0]->Bludi)
         names << d->Naim_Bl + " " + QString::number(d->Cena) + " " + d->Naim_ED;
     EXPECT_EQ(names, (QStringList{"Щи 90 мл", "Уха 120.5 "}));
 }
@@ -184,9 +184,9 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     addDish("Щи", "90", "гр");
     // The other workstation loads the menu; its copy is kept aside.
     loadOnAnotherWorkstation();
-    const TDateTime loadedUpTo = DBG().MenuStamp;
+    const TDateTime loadedUpTo = TheDbGlobals().MenuStamp;
     OwnedList<AListTip> other;
-    for (const auto& t : M().ListTip) {
+    for (const auto& t : TheModel().ListTip) {
         auto copy = std::make_unique<AListTip>();
         copy->ID = t->ID;
         copy->Naim_Tip = t->Naim_Tip;
@@ -199,7 +199,7 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     // This workstation moves a dish, deletes one, adds one and changes a price.
     FillTypeCheckList(0);
     ShowTypeDishes(0);
-    QTreeWidget* list = MW()->ListView1;
+    QTreeWidget* list = TheMenuWidgets()->ListView1;
     auto select = [list](int row) {
         list->setCurrentItem(list->topLevelItem(row));
         list->topLevelItem(row)->setSelected(true);
@@ -221,21 +221,21 @@ TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     EXPECT_GT(One("select DATTU from IZMEN where ID=1", "DATTU").toDouble(), loadedUpTo);
 
     // The other workstation's refresh from its own copy.
-    M().ListBlVid.clear();
-    M().ListTip.swap(other);
+    TheModel().ListBlVid.clear();
+    TheModel().ListTip.swap(other);
     RefreshMenuSince(loadedUpTo);
-    ASSERT_EQ(M().ListTip.size(), 1u);
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
     QStringList names;
-    for (const auto& d : M().ListTip[0]->Bludi)
+    for (const auto& d : TheModel().ListTip[0]->Bludi)
         names << d->Naim_Bl;
     EXPECT_EQ(names, (QStringList{"Щи", "Солянка"}));
-    EXPECT_DOUBLE_EQ(M().ListTip[0]->Bludi[0]->Cena, 95);
-    EXPECT_GT(M().ListTip[0]->Bludi[1]->ID, 0);
+    EXPECT_DOUBLE_EQ(TheModel().ListTip[0]->Bludi[0]->Cena, 95);
+    EXPECT_GT(TheModel().ListTip[0]->Bludi[1]->ID, 0);
 }
 
 TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePictureFolder) {
-    QDir().mkpath(P().FotoDir);
-    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "file.jpg", {40, 60}));
+    QDir().mkpath(ThePaths().FotoDir);
+    ASSERT_TRUE(SaveJpeg(ThePaths().FotoDirBS + "file.jpg", {40, 60}));
     struct Row {
         qint32 id;
         const char* name;
@@ -249,7 +249,7 @@ TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePic
         {32, "Узкое фото", "file.jpg", JpegBytes({8, 120}), {40, 60}, true}, // too narrow: the file of the folder
         {33, "Без фото", "none.jpg", QByteArray(), {}, false},               // neither: the name goes
     };
-    S().FotoBD = true;
+    TheSettings().FotoBD = true;
     for (const Row& r : rows) {
         DbQuery q("insert into OB (ID, ID_ZAV, NAME, FOTO, FOTOB) values (" + QString::number(r.id) +
                   ", 1, :f0, :f1, :f2)");
@@ -262,9 +262,9 @@ TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePic
         ob->ID = r.id;
         ob->Naim_OB = QString::fromUtf8(r.name);
         ob->Foto = QString::fromLatin1(r.foto);
-        M().ListOB.push_back(std::move(ob));
+        TheModel().ListOB.push_back(std::move(ob));
     }
-    StaffWidgets& w = *SW();
+    StaffWidgets& w = *TheStaffWidgets();
     for (int i = 0; i < 3; ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(r.name);
@@ -275,7 +275,7 @@ TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePic
         if (shown) {
             EXPECT_EQ(w.Image_OB->pixmap().size(), r.shown.scaled(w.Image_OB->size(), Qt::KeepAspectRatio));
         }
-        EXPECT_EQ(M().ListOB[size_t(i)]->Foto.isEmpty(), !r.nameKept);
+        EXPECT_EQ(TheModel().ListOB[size_t(i)]->Foto.isEmpty(), !r.nameKept);
     }
 }
 

@@ -20,9 +20,9 @@ TEST_F(MenuRules, UnitsAreFoundByExactNameOrAddedWithHighestIdPlusThree) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindOrAddUnit(c.typed), c.id) << c.typed.toStdString();
-        EXPECT_EQ(M().ListEdIzm.size(), c.units) << c.typed.toStdString();
+        EXPECT_EQ(TheModel().ListEdIzm.size(), c.units) << c.typed.toStdString();
     }
-    M().ListEdIzm.clear();
+    TheModel().ListEdIzm.clear();
     EXPECT_EQ(NextUnitId(), 3);
 }
 
@@ -59,7 +59,7 @@ TEST_F(MenuRules, TypeNamesMustDifferFromTheNewNameAndFromOtherTypes) {
 }
 
 TEST_F(MenuRules, DishChecksRunInOrderWithTheirMessages) {
-    S().IspStrih = true;
+    TheSettings().IspStrih = true;
     borsch->Strih = "4600123";
     // A dish not yet stored (ID 0) is still a dish of its own.
     AListBl& fresh = addDish(*drinks, 0, "Морс", 60);
@@ -97,7 +97,7 @@ TEST_F(MenuRules, DishChecksRunInOrderWithTheirMessages) {
 }
 
 TEST_F(MenuRules, DishChecksTakeTheValues) {
-    S().IspStrih = true;
+    TheSettings().IspStrih = true;
     borsch->Strih = "4600123";
     struct Case {
         DishFormInput in;
@@ -118,7 +118,7 @@ TEST_F(MenuRules, DishChecksTakeTheValues) {
         EXPECT_DOUBLE_EQ(r.price, c.price);
     }
     // Without barcodes in use the box is not read and a changed dish keeps its code.
-    S().IspStrih = false;
+    TheSettings().IspStrih = false;
     EXPECT_EQ(CheckDishForm({"Борщ", "999999", "1", "1"}, borsch).barcode, "4600123");
 }
 
@@ -148,12 +148,12 @@ TEST_F(MenuRules, DishCompareAndSortByColumn) {
 }
 
 TEST_F(MenuRules, RowColoursLaterRulesOverrideEarlierOnes) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     auto kuh = std::make_unique<AListKuh>();
     kuh->ID = 5;
     kuh->Povar = "Гриль";
     kuh->Color = 0x0000FF;
-    M().ListKuh.push_back(std::move(kuh));
+    TheModel().ListKuh.push_back(std::move(kuh));
     struct Case {
         bool ifAd, stations, stopColour;
         quint8 stopMode;
@@ -191,8 +191,8 @@ TEST_F(MenuRules, TypeDiscountIsCappedAndZeroChangesNothing) {
 }
 
 TEST_F(MenuRules, ADishWithNothingLeftCannotGoOnSale) {
-    S().IspStopList = true;
-    S().StopListBl = 1;
+    TheSettings().IspStopList = true;
+    TheSettings().StopListBl = 1;
     struct Case {
         double left;
         bool unlimited;

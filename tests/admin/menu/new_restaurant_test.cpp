@@ -59,7 +59,7 @@ protected:
         DobvTipClick();
     }
     void AddDishTo(int typeRow, const QString& name, const QString& price, int role) {
-        MW()->CheckListBox1->setCurrentRow(typeRow);
+        TheMenuWidgets()->CheckListBox1->setCurrentRow(typeRow);
         dialogs->dialogHandlers.push_back([=](QDialog& d) {
             auto& f = dynamic_cast<TAForm4&>(d);
             f.Edit1->setText(name);
@@ -73,7 +73,7 @@ protected:
         AddDish();
     }
     void AddWaiter(const QString& name, const QString& code) {
-        StaffWidgets& w = *SW();
+        StaffWidgets& w = *TheStaffWidgets();
         w.Edit_FIO->setText(name);
         w.ComboBoxEx_Dolz->setCurrentIndex(RoleWaiter);
         w.Edit_IspCvOfPar->setText(code);
@@ -84,15 +84,15 @@ protected:
 TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {
     ASSERT_FALSE(QFile::exists(dir.filePath(kDataFileName)));
     Start();
-    ASSERT_TRUE(M().ListTip.empty());
-    ASSERT_TRUE(M().ListOB.empty());
+    ASSERT_TRUE(TheModel().ListTip.empty());
+    ASSERT_TRUE(TheModel().ListOB.empty());
     // The manager's session in the back office.
     EnterBackOfficeMode(false);
     // The empty lists say how to add the first type and the first dish.
-    EXPECT_EQ(ShownEmptyHint(MW()->CheckListBox1), ProgramText(ProgramTextId::EmptyDishTypes));
-    EXPECT_EQ(ShownEmptyHint(MW()->ListView1), ProgramText(ProgramTextId::EmptyDishes));
+    EXPECT_EQ(ShownEmptyHint(TheMenuWidgets()->CheckListBox1), ProgramText(ProgramTextId::EmptyDishTypes));
+    EXPECT_EQ(ShownEmptyHint(TheMenuWidgets()->ListView1), ProgramText(ProgramTextId::EmptyDishes));
     AddType("Супы");
-    EXPECT_EQ(ShownEmptyHint(MW()->CheckListBox1), QString());
+    EXPECT_EQ(ShownEmptyHint(TheMenuWidgets()->CheckListBox1), QString());
     AddType("Напитки");
     AddDishTo(0, "Борщ", "250", RoleKitchen);
     AddDishTo(0, "Солянка", "280,50", RoleKitchen);
@@ -102,45 +102,45 @@ TEST_F(NewRestaurant, MenuAndStaffEnteredThenAWaiterTakesAnOrderAfterARestart) {
     AddWaiter("Анна", "111");
     AddWaiter("Борис", "222");
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
-    ASSERT_EQ(M().ListTip.size(), 2u);
-    EXPECT_EQ(M().ListTip[0]->Bludi.size(), 3u);
-    EXPECT_EQ(M().ListTip[1]->Bludi.size(), 2u);
-    EXPECT_EQ(MW()->ListView1->topLevelItemCount(), 2);
+    ASSERT_EQ(TheModel().ListTip.size(), 2u);
+    EXPECT_EQ(TheModel().ListTip[0]->Bludi.size(), 3u);
+    EXPECT_EQ(TheModel().ListTip[1]->Bludi.size(), 2u);
+    EXPECT_EQ(TheMenuWidgets()->ListView1->topLevelItemCount(), 2);
     // What the settings page would take over: waiters log in with their codes.
-    S().IspDanBO = true;
-    S().IspCvOfPar = true;
-    S().PokPriv = false;
+    TheSettings().IspDanBO = true;
+    TheSettings().IspCvOfPar = true;
+    TheSettings().PokPriv = false;
     SaveDataFile(false);
     Close();
 
     Start();
-    ASSERT_EQ(M().ListTip.size(), 2u);
-    ASSERT_EQ(M().ListOB.size(), 2u);
-    const AListBl& solyanka = *M().ListTip[0]->Bludi[1];
+    ASSERT_EQ(TheModel().ListTip.size(), 2u);
+    ASSERT_EQ(TheModel().ListOB.size(), 2u);
+    const AListBl& solyanka = *TheModel().ListTip[0]->Bludi[1];
     EXPECT_EQ(solyanka.Naim_Bl, "Солянка");
     EXPECT_DOUBLE_EQ(solyanka.Cena, 280.5);
     EXPECT_GT(solyanka.ID, 0); // dishes got their IDs when the file was written
-    EXPECT_EQ(M().ListOB[1]->Naim_OB, "Борис");
-    EXPECT_EQ(M().ListOB[1]->Parol, "222");
+    EXPECT_EQ(TheModel().ListOB[1]->Naim_OB, "Борис");
+    EXPECT_EQ(TheModel().ListOB[1]->Parol, "222");
 
     EnterHallMode();
-    ASSERT_EQ(MW()->ListBox1->count(), 2);
-    EXPECT_TRUE(D().ZakazLocked); // nobody logged in yet
+    ASSERT_EQ(TheMenuWidgets()->ListBox1->count(), 2);
+    EXPECT_TRUE(TheDialogExchange().ZakazLocked); // nobody logged in yet
     dialogs->inputs.push_back(QStringLiteral("222"));
     ButtonLabel_DostupClick();
-    ASSERT_FALSE(D().ZakazLocked);
-    EXPECT_EQ(M().CurOB->Naim_OB, "Борис");
+    ASSERT_FALSE(TheDialogExchange().ZakazLocked);
+    EXPECT_EQ(TheModel().CurOB->Naim_OB, "Борис");
     SelectTableByIndex(2);
-    MW()->ListBox1->setCurrentRow(0);
+    TheMenuWidgets()->ListBox1->setCurrentRow(0);
     SelectDishType();
-    ASSERT_EQ(MW()->ListBox2->count(), 3);
+    ASSERT_EQ(TheMenuWidgets()->ListBox2->count(), 3);
     ASSERT_TRUE(Order(1));
     ASSERT_TRUE(Order(1));
-    MW()->ListBox1->setCurrentRow(1);
+    TheMenuWidgets()->ListBox1->setCurrentRow(1);
     SelectDishType();
     ASSERT_TRUE(Order(0));
     LocateCurrentOrder();
-    const AListStol& order = *M().CurZakaz;
+    const AListStol& order = *TheModel().CurZakaz;
     ASSERT_EQ(order.PLStol.size(), 2u);
     EXPECT_EQ(order.Naim_OB, "Борис");
     EXPECT_EQ(order.PLStol[0]->Naim, "Солянка");

@@ -23,7 +23,7 @@ protected:
         UseProgramLanguage();
         DestroyReportComponents();
         CreateReportComponents();
-        S().PrinterOtchet = QStringLiteral("Reports");
+        TheSettings().PrinterOtchet = QStringLiteral("Reports");
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
         // Супы: Борщ and Солянка on sale, Окрошка off sale between them.

@@ -62,7 +62,7 @@ TEST_F(HolderCameraTest, TickingShowsTheCameraAndThePhotoGoesIntoThePhotoBox) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(window->isVisible());
     WaitForPhotoLogWrites();
-    const QString path = P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg";
+    const QString path = ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg";
     EXPECT_EQ(photoBox->text(), path);
     const QImage saved(path);
     ASSERT_FALSE(saved.isNull());
@@ -70,15 +70,15 @@ TEST_F(HolderCameraTest, TickingShowsTheCameraAndThePhotoGoesIntoThePhotoBox) {
     EXPECT_TRUE(image->isVisible());
     EXPECT_FALSE(image->pixmap().isNull());
     EXPECT_FALSE(placeholder->isVisible());
-    EXPECT_EQ(asked, QStringList{P().FotoLogDirDefault});
+    EXPECT_EQ(asked, QStringList{ThePaths().FotoLogDirDefault});
     EXPECT_EQ(camera->runningIndex(), 1); // back with the photo log
 
     // A second photo in the same second gets a name of its own.
     box->click();
     button->click();
     WaitForPhotoLogWrites();
-    EXPECT_EQ(photoBox->text(), P().FotoLogDirDefault + "/2026_03_05__09_30_15_2.jpg");
-    EXPECT_EQ(Files(P().FotoLogDirDefault).size(), 2);
+    EXPECT_EQ(photoBox->text(), ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15_2.jpg");
+    EXPECT_EQ(Files(ThePaths().FotoLogDirDefault).size(), 2);
 }
 
 TEST_F(HolderCameraTest, UntickingClearsThePictureAndShowsThePlaceholder) {
@@ -98,7 +98,7 @@ TEST_F(HolderCameraTest, NoRoomOrNoCameraGivesNoPhoto) {
     WaitForPhotoLogWrites();
     EXPECT_TRUE(photoBox->text().isEmpty());
     EXPECT_TRUE(placeholder->isVisible());
-    EXPECT_TRUE(Files(P().FotoLogDirDefault).isEmpty());
+    EXPECT_TRUE(Files(ThePaths().FotoLogDirDefault).isEmpty());
 
     // No camera: the box shows nothing and the button does nothing.
     ResetPhotoLogState();
@@ -109,6 +109,6 @@ TEST_F(HolderCameraTest, NoRoomOrNoCameraGivesNoPhoto) {
     Button_FotoSKamClick(&page);
     WaitForPhotoLogWrites();
     EXPECT_TRUE(photoBox->text().isEmpty());
-    EXPECT_TRUE(Files(P().FotoLogDirDefault).isEmpty());
+    EXPECT_TRUE(Files(ThePaths().FotoLogDirDefault).isEmpty());
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }

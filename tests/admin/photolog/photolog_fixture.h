@@ -44,7 +44,7 @@ protected:
         camera = std::make_unique<FakeCameraSource>();
         camera->names = {QStringLiteral("Integrated"), QStringLiteral("USB Camera")};
         camera->frame = Frame();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.VestiLog = true;
         s.VestiFotoLog = true;
         s.FotoLogRejim = 1;
@@ -69,7 +69,7 @@ protected:
     // The camera as the start leaves it.
     void startCamera() {
         StartCameraAtLaunch();
-        ASSERT_EQ(PLS().FotoLogKameraIndex, 1);
+        ASSERT_EQ(ThePhotoLogState().FotoLogKameraIndex, 1);
     }
     // Every file of a folder, hidden ones too.
     static QStringList Files(const QString& folder) {
@@ -77,7 +77,7 @@ protected:
     }
     QStringList pictures() {
         WaitForPhotoLogWrites();
-        return Files(P().FotoLogDirDefault);
+        return Files(ThePaths().FotoLogDirDefault);
     }
 
     QTemporaryDir dir;

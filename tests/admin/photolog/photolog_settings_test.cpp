@@ -33,7 +33,7 @@ protected:
             return true;
         };
         PhotoLogSeamsForTest().statusMessage = [](const QString&) {};
-        S().FotoLogKamera = QStringLiteral("USB Camera");
+        TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     }
     void TearDown() override {
         ResetPhotoLogState();
@@ -42,9 +42,9 @@ protected:
         SettingsFixture::TearDown();
     }
     void setLogging(bool log, bool photos, quint8 mode) {
-        S().VestiLog = log;
-        S().VestiFotoLog = photos;
-        S().FotoLogRejim = mode;
+        TheSettings().VestiLog = log;
+        TheSettings().VestiFotoLog = photos;
+        TheSettings().FotoLogRejim = mode;
     }
 
     std::unique_ptr<FakeCameraSource> camera;
@@ -99,7 +99,7 @@ TEST_F(PhotoLogPage, FolderButtonPutsTheChosenFolderIntoTheBox) {
     EXPECT_EQ(edit("Edit_FotoLogMesto")->text(), chosen);
     // Taken back with the page.
     SaveSettingsFromPage();
-    EXPECT_EQ(S().FotoLogMesto, chosen);
+    EXPECT_EQ(TheSettings().FotoLogMesto, chosen);
     EXPECT_EQ(PhotoLogDir(), chosen);
 }
 
@@ -109,12 +109,12 @@ TEST_F(PhotoLogPage, ShowButtonOpensTheFirstPictureByName) {
     w<QPushButton>("Button_PokFotoLog")->click();
     EXPECT_TRUE(opened.isEmpty()); // none yet
     for (const char* name : {"2026_03_05__10_00_00.jpg", "2026_03_04__23_00_00.jpg", "a_note.txt"}) {
-        QFile f(P().FotoLogDirDefault + "/" + name);
+        QFile f(ThePaths().FotoLogDirDefault + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("jpeg");
     }
     w<QPushButton>("Button_PokFotoLog")->click();
-    EXPECT_EQ(opened, QStringList{P().FotoLogDirDefault + "/2026_03_04__23_00_00.jpg"});
+    EXPECT_EQ(opened, QStringList{ThePaths().FotoLogDirDefault + "/2026_03_04__23_00_00.jpg"});
 }
 
 TEST_F(PhotoLogPage, ChoosingAnAttachedCameraStartsIt) {
@@ -124,9 +124,9 @@ TEST_F(PhotoLogPage, ChoosingAnAttachedCameraStartsIt) {
     ASSERT_EQ(list->count(), 2);
     list->setCurrentIndex(0);
     emit list->activated(0);
-    EXPECT_EQ(PLS().FotoLogKameraIndex, 0);
+    EXPECT_EQ(ThePhotoLogState().FotoLogKameraIndex, 0);
     EXPECT_EQ(camera->runningIndex(), 0);
-    EXPECT_EQ(PLS().ImageFL2, camera->frame);
+    EXPECT_EQ(ThePhotoLogState().ImageFL2, camera->frame);
     // With photo logging unticked the choice starts nothing.
     click("CheckBox_VestiFotoLog");
     list->setCurrentIndex(1);
@@ -153,7 +153,7 @@ class PhotoLogStart : public PhotoLogPage {};
 TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
     // A data file that configures the photo log.
     setLogging(true, true, 1);
-    S().FotoLogKamera = QStringLiteral("USB Camera");
+    TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     SaveDataFile(false);
     form.reset();
     ResetSettings();
@@ -173,26 +173,26 @@ TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
     camera->names = {QStringLiteral("Integrated")};
     form = std::make_unique<TAForm1>();
     ASSERT_TRUE(form->FormCreate());
-    EXPECT_EQ(PLS().FotoLogKameraIndex, -1);
+    EXPECT_EQ(ThePhotoLogState().FotoLogKameraIndex, -1);
     form->show();
     EXPECT_EQ(form->StatusBar->currentMessage(), ProgramText(ProgramTextId::CameraOff).arg("USB Camera"));
-    EXPECT_TRUE(S().VestiFotoLog);
+    EXPECT_TRUE(TheSettings().VestiFotoLog);
 }
 
 TEST_F(PhotoLogStart, MotionPicturesComeOnTheWindowsTimer) {
     setLogging(true, true, 1);
-    S().FotoLogTimer = 2;
+    TheSettings().FotoLogTimer = 2;
     StartCameraAtLaunch();
     ApplyInterfaceSettings();
     ASSERT_TRUE(form->Timer_FotoLog->isActive());
     EXPECT_EQ(form->Timer_FotoLog->interval(), 2000);
     form->Timer_FotoLog->setInterval(5); // not two seconds in a test
     camera->frame.fill(qRgb(40, 40, 40));
-    PLS().ImageFL2 = camera->frame;
+    ThePhotoLogState().ImageFL2 = camera->frame;
     QImage moved = camera->frame.copy();
     moved.fill(qRgb(200, 200, 200)); // 3,072 pixels changed in every colour
     camera->frame = moved;
-    const QString folder = P().FotoLogDirDefault;
+    const QString folder = ThePaths().FotoLogDirDefault;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             WaitForPhotoLogWrites();

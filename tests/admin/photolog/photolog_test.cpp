@@ -30,15 +30,15 @@ TEST_F(PhotoLogTest, MotionAbove1500StronglyChangedPixelsTakesOnePicture) {
     int second = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(P().FotoLogDirDefault).removeRecursively();
+        QDir(ThePaths().FotoLogDirDefault).removeRecursively();
         startCamera();
-        PLS().ImageFL2 = Frame();
+        ThePhotoLogState().ImageFL2 = Frame();
         camera->frame = c.next;
         now = At(10, 0, second++);
         EXPECT_EQ(Timer_FotoLogTimer(), c.files == 1);
         EXPECT_EQ(pictures().size(), c.files);
         // The new frame is the reference of the next check.
-        EXPECT_EQ(PLS().ImageFL2, c.next);
+        EXPECT_EQ(ThePhotoLogState().ImageFL2, c.next);
         EXPECT_FALSE(Timer_FotoLogTimer());
     }
 }
@@ -57,10 +57,10 @@ TEST_F(PhotoLogTest, MotionCheckOnlyWhilePhotoLoggingByMotionIsOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startCamera();
-        S().VestiLog = c.log;
-        S().VestiFotoLog = c.photos;
-        S().FotoLogRejim = c.mode;
-        PLS().ImageFL2 = Frame();
+        TheSettings().VestiLog = c.log;
+        TheSettings().VestiFotoLog = c.photos;
+        TheSettings().FotoLogRejim = c.mode;
+        ThePhotoLogState().ImageFL2 = Frame();
         camera->frame = Frame(5000, 50);
         EXPECT_FALSE(Timer_FotoLogTimer());
     }
@@ -71,10 +71,10 @@ TEST_F(PhotoLogTest, PictureIsNamedByItsSecondAndStampedAndNothingElseIsLeft) {
     startCamera();
     camera->frame = Frame();
     camera->frame.fill(Qt::black);
-    PLS().ImageFL2 = camera->frame;
+    ThePhotoLogState().ImageFL2 = camera->frame;
     ASSERT_TRUE(PhotoLogSnapshot(At(9, 30, 15)));
     ASSERT_EQ(pictures(), QStringList{"2026_03_05__09_30_15.jpg"});
-    QImage saved(P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
+    QImage saved(ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(100, 100));
     // Black text on a white box at the top left; the frame below it untouched.
@@ -100,17 +100,17 @@ TEST_F(PhotoLogTest, FolderIsTheConfiguredOneWhenItCanBeMadeElseTheDefault) {
         QString configured;
         QString expected;
     } cases[] = {
-        {"", P().FotoLogDirDefault},
-        {"ab", P().FotoLogDirDefault},                 // two characters: ignored
-        {deep, deep},                                  // made with its parents
-        {"pics", dir.path() + "/pics"},                // relative: under the program folder
-        {"C:\\Kavio\\fotolog", P().FotoLogDirDefault}, // a Windows drive names no folder here
-        {"/proc/none/photos", P().FotoLogDirDefault},  // cannot be made
+        {"", ThePaths().FotoLogDirDefault},
+        {"ab", ThePaths().FotoLogDirDefault},                 // two characters: ignored
+        {deep, deep},                                         // made with its parents
+        {"pics", dir.path() + "/pics"},                       // relative: under the program folder
+        {"C:\\Kavio\\fotolog", ThePaths().FotoLogDirDefault}, // a Windows drive names no folder here
+        {"/proc/none/photos", ThePaths().FotoLogDirDefault},  // cannot be made
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.configured.toStdString());
-        QDir(P().FotoLogDirDefault).removeRecursively();
-        S().FotoLogMesto = c.configured;
+        QDir(ThePaths().FotoLogDirDefault).removeRecursively();
+        TheSettings().FotoLogMesto = c.configured;
         EXPECT_EQ(PhotoLogDir(), c.expected);
         EXPECT_TRUE(QFileInfo(c.expected).isDir());
     }
@@ -118,7 +118,7 @@ TEST_F(PhotoLogTest, FolderIsTheConfiguredOneWhenItCanBeMadeElseTheDefault) {
 
 TEST_F(PhotoLogTest, PictureOnlyWithMoreThan100MbFreeOnTheFolderWritten) {
     const QString folder = dir.path() + "/photos";
-    S().FotoLogMesto = folder;
+    TheSettings().FotoLogMesto = folder;
     const struct {
         qint64 free;
         int files;
@@ -130,7 +130,7 @@ TEST_F(PhotoLogTest, PictureOnlyWithMoreThan100MbFreeOnTheFolderWritten) {
         QDir(folder).removeRecursively();
         asked.clear();
         freeBytes = c.free;
-        PLS().ImageFL2 = Frame();
+        ThePhotoLogState().ImageFL2 = Frame();
         PhotoLogSnapshot(At(11, 0, second++));
         WaitForPhotoLogWrites();
         EXPECT_EQ(Files(folder).size(), c.files);
@@ -141,7 +141,7 @@ TEST_F(PhotoLogTest, PictureOnlyWithMoreThan100MbFreeOnTheFolderWritten) {
 
 TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
     startCamera();
-    S().FotoLogRejim = 0;
+    TheSettings().FotoLogRejim = 0;
     camera->frame = Frame();
     camera->frame.fill(Qt::red);
     WriteLog(LogEvent::SettingsSaved);
@@ -149,8 +149,8 @@ TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
     WriteLog(LogEvent::SettingsSaved); // the same second
     // A picture of that second from before (another run) is not replaced either.
     now = At(9, 30, 16);
-    const QString earlier = P().FotoLogDirDefault + "/2026_03_05__09_30_16.jpg";
-    QDir().mkpath(P().FotoLogDirDefault);
+    const QString earlier = ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_16.jpg";
+    QDir().mkpath(ThePaths().FotoLogDirDefault);
     {
         QFile f(earlier);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -158,7 +158,7 @@ TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
     }
     WriteLog(LogEvent::SettingsSaved);
     EXPECT_EQ(pictures(), (QStringList{"2026_03_05__09_30_15.jpg", "2026_03_05__09_30_16.jpg"}));
-    const QImage first(P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
+    const QImage first(ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
     const QRgb middle = first.pixel(50, 60);
     EXPECT_GT(qRed(middle), 200);
     EXPECT_LT(qBlue(middle), 60);
@@ -169,22 +169,22 @@ TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
 
 TEST_F(PhotoLogTest, EventPicturesOnlyInThePerEventModeAndTheJournalShowsThem) {
     startCamera();
-    S().FotoLogRejim = 1;
+    TheSettings().FotoLogRejim = 1;
     now = At(9, 0, 0);
     WriteLog(LogEvent::SettingsSaved);
     EXPECT_TRUE(pictures().isEmpty());
-    S().FotoLogRejim = 0;
+    TheSettings().FotoLogRejim = 0;
     camera->frame = Frame(2000, 60);
     now = At(9, 30, 15);
     WriteLog(LogEvent::OrderPaid, LogTable::STOL, 4, "Стол 5");
     EXPECT_EQ(pictures(), QStringList{"2026_03_05__09_30_15.jpg"});
     // The event journal finds it by the event's second.
-    D().PeriodStart = At(0, 0, 0);
-    D().PeriodEnd = At(23, 59, 59);
+    TheDialogExchange().PeriodStart = At(0, 0, 0);
+    TheDialogExchange().PeriodEnd = At(23, 59, 59);
     EXPECT_TRUE(BuildJournalRows());
-    ASSERT_EQ(M().ListOtch.size(), 2u);
-    EXPECT_EQ(M().ListOtch[0]->PokV[3], "");
-    EXPECT_EQ(M().ListOtch[1]->PokV[3], P().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
+    ASSERT_EQ(TheModel().ListOtch.size(), 2u);
+    EXPECT_EQ(TheModel().ListOtch[0]->PokV[3], "");
+    EXPECT_EQ(TheModel().ListOtch[1]->PokV[3], ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
 }
 
 TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {
@@ -205,15 +205,15 @@ TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {
         camera->names = c.attached;
         camera->refuseStart = c.refuse;
         StartCameraAtLaunch();
-        EXPECT_EQ(PLS().FotoLogKameraIndex, -1);
+        EXPECT_EQ(ThePhotoLogState().FotoLogKameraIndex, -1);
         EXPECT_EQ(camera->runningIndex(), -1);
         EXPECT_EQ(said, QStringList{ProgramText(ProgramTextId::CameraOff).arg("USB Camera")});
-        PLS().ImageFL2 = Frame();
+        ThePhotoLogState().ImageFL2 = Frame();
         EXPECT_FALSE(Timer_FotoLogTimer());
         EXPECT_FALSE(PhotoLogSnapshot(now));
-        S().FotoLogRejim = 0;
+        TheSettings().FotoLogRejim = 0;
         WriteLog(LogEvent::SettingsSaved);
-        S().FotoLogRejim = 1;
+        TheSettings().FotoLogRejim = 1;
         StartCamera();
     }
     EXPECT_TRUE(pictures().isEmpty());
@@ -221,12 +221,12 @@ TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {
 
     // No camera configured: the inputs are not even listed, nothing is said.
     said.clear();
-    S().FotoLogKamera.clear();
+    TheSettings().FotoLogKamera.clear();
     StartCameraAtLaunch();
     EXPECT_TRUE(said.isEmpty());
     // With the photo log off a missing camera is not worth a message.
-    S().FotoLogKamera = "USB Camera";
-    S().VestiFotoLog = false;
+    TheSettings().FotoLogKamera = "USB Camera";
+    TheSettings().VestiFotoLog = false;
     StartCameraAtLaunch();
     EXPECT_TRUE(said.isEmpty());
 }
@@ -234,9 +234,9 @@ TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {
 TEST_F(PhotoLogTest, UnpluggedCameraSwitchesThePhotoLogOff) {
     startCamera();
     camera->unplug();
-    EXPECT_EQ(PLS().FotoLogKameraIndex, -1);
+    EXPECT_EQ(ThePhotoLogState().FotoLogKameraIndex, -1);
     EXPECT_EQ(said, QStringList{ProgramText(ProgramTextId::CameraOff).arg("USB Camera")});
-    PLS().ImageFL2 = Frame();
+    ThePhotoLogState().ImageFL2 = Frame();
     EXPECT_FALSE(Timer_FotoLogTimer());
     // The next start finds it again.
     ResetPhotoLogState();

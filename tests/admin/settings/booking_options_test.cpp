@@ -5,9 +5,9 @@
 class BookingOptionsTest : public SettingsFixture {};
 
 TEST_F(BookingOptionsTest, ReservationAndDeliveryControlsFollowTheirBoxes) {
-    S().IspBronStol = true;
-    S().IspParolBron = false;
-    S().IspDostavka = false;
+    TheSettings().IspBronStol = true;
+    TheSettings().IspParolBron = false;
+    TheSettings().IspDostavka = false;
     show();
     struct Case {
         bool bron;

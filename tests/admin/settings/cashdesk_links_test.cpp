@@ -32,7 +32,7 @@ protected:
         SettingsFixture::TearDown();
     }
     void useEveryDevice() {
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.IspFisReg = true;
         s.IspDispPok = true;
         s.IspSposOpl = true;
@@ -75,7 +75,7 @@ TEST_F(CashdeskLinks, EveryDesignerAndDriverButtonReachesItsPartOfTheCashDesk) {
 TEST_F(CashdeskLinks, TheRealCashDeskOpensTheDesignerAndFollowsTheDeviceBoxes) {
     InstallCashdeskSetup(&TheCashdeskSetup());
     useEveryDevice();
-    S().IspDispPok = false;
+    TheSettings().IspDispPok = false;
     show();
     // The display's controls follow its box; the register's its own.
     EXPECT_FALSE(w("Button_NastrDriverDP")->isEnabled());
@@ -86,7 +86,7 @@ TEST_F(CashdeskLinks, TheRealCashDeskOpensTheDesignerAndFollowsTheDeviceBoxes) {
     EXPECT_FALSE(w("Button_NastrDriver")->isEnabled());
 
     // The designer opens on the client check's layout; Cancel keeps it.
-    Report* check = RC().report(QStringLiteral("frxReport_ChekZal"));
+    Report* check = TheReportComponents().report(QStringLiteral("frxReport_ChekZal"));
     ASSERT_TRUE(check);
     const int pages = int(check->layout().pages.size());
     dialogs->dialogHandlers.push_back([](QDialog& d) {
@@ -121,7 +121,7 @@ TEST_F(CashdeskLinks, CameraListShowsTheVideoInputsAndKeepsTheStoredCamera) {
     };
     for (const Case& c : cases) {
         SettingsPageSeamsForTest().cameraNames = [&c] { return c.attached; };
-        S().FotoLogKamera = c.stored;
+        TheSettings().FotoLogKamera = c.stored;
         show();
         auto* list = w<QComboBox>("ComboBox_FotoLogKamera");
         QStringList listed;

@@ -39,41 +39,41 @@ TEST(WorkTimeText, ReadByTheRulesOfTheBox) {
 }
 
 TEST_F(PageRulesTest, WorkDayBoxesKeepAnUntouchedTimeAndReadAnEditedOne) {
-    S().NachRab = 0.41666666; // not exactly 10:00
+    TheSettings().NachRab = 0.41666666; // not exactly 10:00
     show();
     EXPECT_EQ(edit("TimeEdit_NachRab")->text(), "10:00");
     edit("TimeEdit_KonRab")->setText("00:00");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(S().NachRab, 0.41666666);
-    EXPECT_EQ(S().KonRab, 1.0);
+    EXPECT_EQ(TheSettings().NachRab, 0.41666666);
+    EXPECT_EQ(TheSettings().KonRab, 1.0);
 }
 
 TEST_F(PageRulesTest, ServiceChargeRadiosSetTheModeAndTheValueRule) {
-    S().NadbObsluz = true;
-    S().NadbRub = 1;
-    S().NadbObsluzVel = 15;
+    TheSettings().NadbObsluz = true;
+    TheSettings().NadbRub = 1;
+    TheSettings().NadbObsluzVel = 15;
     show();
     auto* value = w<QDoubleSpinBox>("SpinEdit_NadbObsluz");
     EXPECT_EQ(value->decimals(), 0);
     EXPECT_TRUE(w("Radio_MetdRashObs1")->isEnabled());
 
-    click("RadioBox_NadbRub"); // an amount: decimals above 100
-    EXPECT_EQ(S().NadbRub, 0); // taken over at once
+    click("RadioBox_NadbRub");           // an amount: decimals above 100
+    EXPECT_EQ(TheSettings().NadbRub, 0); // taken over at once
     EXPECT_FALSE(w("Radio_MetdRashObs1")->isEnabled());
     value->setValue(150.5);
     EXPECT_DOUBLE_EQ(value->value(), 150.5);
 
     click("RadioBox_NadbProc"); // back to percent: above 100 becomes 10
-    EXPECT_EQ(S().NadbRub, 1);
+    EXPECT_EQ(TheSettings().NadbRub, 1);
     EXPECT_DOUBLE_EQ(value->value(), 10);
 
     // Per guest needs the guest count; without it the take-back stores percent.
     tick("CheckBox_Klient");
     click("RadioBox_NadbKolKl");
-    EXPECT_EQ(S().NadbRub, 2);
+    EXPECT_EQ(TheSettings().NadbRub, 2);
     tick("CheckBox_Klient", false);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(S().NadbRub, 1);
+    EXPECT_EQ(TheSettings().NadbRub, 1);
 }
 
 TEST_F(PageRulesTest, PasswordPairsKeepDigitsAndAnEmptyPairSwitchesOff) {
@@ -99,8 +99,8 @@ TEST_F(PageRulesTest, PasswordPairsKeepDigitsAndAnEmptyPairSwitchesOff) {
         edit("PasEdit_ParolN2")->setText(QString::fromLatin1(c.second));
         EXPECT_EQ(edit("PasEdit_ParolN")->echoMode(), QLineEdit::Password);
         ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-        EXPECT_EQ(S().ParolN, QString::fromLatin1(c.storedFirst));
-        EXPECT_EQ(S().IspParolN, c.on);
+        EXPECT_EQ(TheSettings().ParolN, QString::fromLatin1(c.storedFirst));
+        EXPECT_EQ(TheSettings().IspParolN, c.on);
         EXPECT_EQ(dialogs->messages.size(), c.told ? 1 : 0);
         if (c.told) {
             EXPECT_TRUE(dialogs->messages[0].text.contains("ParolN"));
@@ -111,12 +111,12 @@ TEST_F(PageRulesTest, PasswordPairsKeepDigitsAndAnEmptyPairSwitchesOff) {
     tick("CheckBox_ParolBron");
     edit("Password_ParolBron")->setText("--");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_FALSE(S().IspParolBron);
+    EXPECT_FALSE(TheSettings().IspParolBron);
     // The mail password is kept as typed, blanks and all.
     show();
     edit("PasswordEdit_PNParol")->setText(" s3cret ");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(S().PNParol, " s3cret ");
+    EXPECT_EQ(TheSettings().PNParol, " s3cret ");
     EXPECT_EQ(edit("PasswordEdit_PNParol")->echoMode(), QLineEdit::Password);
 }
 
@@ -132,21 +132,22 @@ TEST_F(PageRulesTest, KitchenRolesMaskShownAndTakenBack) {
                           {31, true, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mask));
-        S().KuhnRoli = c.mask;
+        TheSettings().KuhnRoli = c.mask;
         show();
         EXPECT_EQ(ticked("CheckBox_Kuhn"), c.kitchen);
         EXPECT_EQ(ticked("CheckBox_Barmen"), c.bar);
         EXPECT_EQ(ticked("CheckBox_Oficent"), c.waiter);
         EXPECT_EQ(ticked("CheckBox_Kas"), c.cashier);
         ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-        EXPECT_EQ(S().KuhnRoli, (c.kitchen ? 1 : 0) | (c.bar ? 2 : 0) | (c.waiter ? 4 : 0) | (c.cashier ? 8 : 0));
+        EXPECT_EQ(TheSettings().KuhnRoli,
+                  (c.kitchen ? 1 : 0) | (c.bar ? 2 : 0) | (c.waiter ? 4 : 0) | (c.cashier ? 8 : 0));
     }
     // No box ticked: the kitchen, and its box shows it.
     show();
     for (const char* n : {"CheckBox_Kuhn", "CheckBox_Barmen", "CheckBox_Oficent", "CheckBox_Kas"})
         tick(n, false);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(S().KuhnRoli, 1);
+    EXPECT_EQ(TheSettings().KuhnRoli, 1);
     EXPECT_TRUE(ticked("CheckBox_Kuhn"));
 }
 
@@ -173,8 +174,8 @@ TEST_F(PageRulesTest, DayCloseMailRule) {
         EXPECT_EQ(w("Edit_OtchMail")->isEnabled(), !c.templ);
         edit("Edit_OtchMail")->setText(QString::fromLatin1(c.address));
         ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-        EXPECT_EQ(S().OtprOtchMail, c.mailed);
-        EXPECT_EQ(S().OtchMail, QString::fromLatin1(c.kept));
+        EXPECT_EQ(TheSettings().OtprOtchMail, c.mailed);
+        EXPECT_EQ(TheSettings().OtchMail, QString::fromLatin1(c.kept));
     }
 }
 
@@ -182,14 +183,14 @@ TEST_F(PageRulesTest, KioskModeEnteredAndLeftOnlyOnAChange) {
     show();
     tick("CheckBox_BorderIcon");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_TRUE(S().BorderIcon);
+    EXPECT_TRUE(TheSettings().BorderIcon);
     EXPECT_EQ(steps.count("enterKiosk"), 1);
     steps.clear();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_FALSE(steps.contains("enterKiosk") || steps.contains("leaveKiosk"));
     tick("CheckBox_BorderIcon", false);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_FALSE(S().BorderIcon);
+    EXPECT_FALSE(TheSettings().BorderIcon);
     EXPECT_EQ(steps.count("leaveKiosk"), 1);
 }
 
@@ -222,10 +223,10 @@ TEST_F(PageRulesTest, FixedWorkModeLeavesOnlyItsModeButton) {
 }
 
 TEST_F(PageRulesTest, EnablingHandlersFollowTheBoxes) {
-    S().IspSensor = true;
-    S().Kursor = false;
-    S().CK = false;
-    S().IspStopList = true;
+    TheSettings().IspSensor = true;
+    TheSettings().Kursor = false;
+    TheSettings().CK = false;
+    TheSettings().IspStopList = true;
     show();
     // Filling ran the handlers: the cursor box is usable in touch mode.
     EXPECT_TRUE(w("CheckBox_Kursor")->isEnabled());
@@ -242,16 +243,16 @@ TEST_F(PageRulesTest, EnablingHandlersFollowTheBoxes) {
     EXPECT_FALSE(w("RadioBox_StopListProd")->isEnabled());
     EXPECT_FALSE(w("CheckBox_MinProdOtklBl")->isEnabled());
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_TRUE(S().Kursor);
-    EXPECT_TRUE(S().CK);
+    EXPECT_TRUE(TheSettings().Kursor);
+    EXPECT_TRUE(TheSettings().CK);
 }
 
 TEST_F(PageRulesTest, AccumulativeDiscountNeedsAStep) {
-    S().SkidDK = true;
+    TheSettings().SkidDK = true;
     show();
     EXPECT_TRUE(ticked("RadioBox_SkidDK2"));
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_FALSE(S().SkidDK);
+    EXPECT_FALSE(TheSettings().SkidDK);
     EXPECT_TRUE(ticked("RadioBox_SkidDK1"));
 }
 
@@ -263,12 +264,12 @@ TEST_F(PageRulesTest, CardHoldWindowSecondsAndPortsAreBounded) {
     EXPECT_EQ(spin("SpinEdit_PNPort")->minimum(), 1);
     spin("SpinEdit_ZakrDanSekDK")->setValue(600);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(S().ZakrDanSekDK, 255);
+    EXPECT_EQ(TheSettings().ZakrDanSekDK, 255);
 }
 
 TEST_F(PageRulesTest, TouchModeTypesNumbersOnTheKeypadAndTextsOnTheKeyboard) {
-    S().IspSensor = true;
-    S().EkranKL = true;
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
     form->show();
     show();
     auto* copies = spin("SpinEdit_KolCopChek");
@@ -293,18 +294,18 @@ TEST_F(PageRulesTest, TouchModeTypesNumbersOnTheKeypadAndTextsOnTheKeyboard) {
     QTest::mouseClick(host, Qt::LeftButton);
     EXPECT_EQ(shown, 1);
     // Without touch-screen mode a tap is only a tap.
-    S().IspSensor = false;
+    TheSettings().IspSensor = false;
     QTest::mouseClick(copies->findChild<QLineEdit*>(), Qt::LeftButton);
     EXPECT_EQ(dialogs->dialogs.size(), 2);
 }
 
 TEST_F(PageRulesTest, WelcomePictureChooserFillsOrEmptiesItsBox) {
-    S().FotoPriv = QStringLiteral("old.jpg");
+    TheSettings().FotoPriv = QStringLiteral("old.jpg");
     show();
     dialogs->files.push_back(dir.path() + QStringLiteral("/pictures/welcome.png"));
     w<QPushButton>("Button_FotoPriv")->click();
     EXPECT_EQ(edit("Edit_FotoPriv")->text(), dir.path() + QStringLiteral("/pictures/welcome.png"));
-    EXPECT_EQ(SPS().pictureFolder, dir.path() + QStringLiteral("/pictures"));
+    EXPECT_EQ(TheSettingsPageState().pictureFolder, dir.path() + QStringLiteral("/pictures"));
     dialogs->files.push_back(QString()); // Cancel
     w<QPushButton>("Button_FotoPriv")->click();
     EXPECT_TRUE(edit("Edit_FotoPriv")->text().isEmpty());
@@ -315,12 +316,13 @@ TEST_F(PageRulesTest, WelcomePictureChooserFillsOrEmptiesItsBox) {
 }
 
 TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
-    S().IspFotoBl = S().IspFontUmoltK = S().KolonPorc = S().KolonIzm = S().OtprOtchMail = false;
-    S().ZK2 = false;
-    S().IspFisReg = true;
-    S().RazrIgnorFisReg = false;
-    S().BPrimK = true;
-    S().TabelVrem = false;
+    TheSettings().IspFotoBl = TheSettings().IspFontUmoltK = TheSettings().KolonPorc = TheSettings().KolonIzm =
+        TheSettings().OtprOtchMail = false;
+    TheSettings().ZK2 = false;
+    TheSettings().IspFisReg = true;
+    TheSettings().RazrIgnorFisReg = false;
+    TheSettings().BPrimK = true;
+    TheSettings().TabelVrem = false;
     show();
     const struct {
         const char* box;
@@ -350,14 +352,14 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
 }
 
 TEST_F(PageRulesTest, TheSchemeButtonOpensTheHallSchemeForArranging) {
-    S().PokStoli = true;
+    TheSettings().PokStoli = true;
     show();
     auto* button = w<QPushButton>("Button_PokStoli");
     ASSERT_TRUE(button->isEnabled());
     button->click();
-    EXPECT_TRUE(HS().SchemeEditMode);
+    EXPECT_TRUE(TheHallState().SchemeEditMode);
     EXPECT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageScheme));
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
 }
 
 TEST_F(PageRulesTest, TemplateButtonsKeepTheChosenFileOnlyInTheProgramFolder) {
@@ -366,7 +368,7 @@ TEST_F(PageRulesTest, TemplateButtonsKeepTheChosenFileOnlyInTheProgramFolder) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    S().ZK2 = true; // the day close by its own template
+    TheSettings().ZK2 = true; // the day close by its own template
     show();
     const std::pair<const char*, const char*> buttons[] = {
         {"Button_Fail_Kl", "EditF_Kl"},       {"Button_Fail_Dost", "EditF_Dost"},
@@ -389,7 +391,7 @@ TEST_F(PageRulesTest, TemplateButtonsKeepTheChosenFileOnlyInTheProgramFolder) {
 }
 
 TEST_F(PageRulesTest, ControlsOfFeaturesOnceNotBuiltAreLive) {
-    S().IspDK = S().TabelVrem = true;
+    TheSettings().IspDK = TheSettings().TabelVrem = true;
     show();
     const QString why = ProgramText(ProgramTextId::NotBuiltYet);
     // The card holders and the camera of their photo: the photo button
@@ -431,9 +433,9 @@ TEST_F(PageRulesTest, DatesReadAsTheProgramWritesThem) {
 }
 
 TEST_F(PageRulesTest, ControlsGreyedByAnOptionNameTheOptionAndItsPage) {
-    S().IspDanBO = false;
-    S().SpisKuh = false;
-    S().RazrIzyt_Deneg = false;
+    TheSettings().IspDanBO = false;
+    TheSettings().SpisKuh = false;
+    TheSettings().RazrIzyt_Deneg = false;
     show();
     const QString why = ProgramText(ProgramTextId::EnabledByOption);
     const struct {

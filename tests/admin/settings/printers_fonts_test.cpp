@@ -48,26 +48,26 @@ TEST_F(PrinterButtonTest, ButtonStoresItsPrinterAtOnce) {
     tick("CheckBox_CB2"); // the flag enables the button before any take-back
     ASSERT_TRUE(w("Button_PrinterB2")->isEnabled());
     w<QPushButton>("Button_PrinterB2")->click();
-    EXPECT_EQ(S().PrinterB2, QStringLiteral("Бар"));
+    EXPECT_EQ(TheSettings().PrinterB2, QStringLiteral("Бар"));
     EXPECT_EQ(w("Button_PrinterB2")->toolTip(), QStringLiteral("Бар"));
     // The page shows the chosen printer beside its button.
     EXPECT_EQ(w<QLabel>("Button_PrinterB2_Name")->text(), QStringLiteral("Бар"));
     w<QPushButton>("Button_PrinterOtchet")->click();
-    EXPECT_EQ(S().PrinterOtchet, QStringLiteral("Бар"));
+    EXPECT_EQ(TheSettings().PrinterOtchet, QStringLiteral("Бар"));
     EXPECT_EQ(w<QLabel>("Button_PrinterOtchet_Name")->text(), QStringLiteral("Бар"));
 }
 
 TEST_F(PrinterButtonTest, FontButtonStoresTheDialogsFontAlsoOnCancel) {
-    S().IspFontUmolt = false;
-    S().FonItogo.Na = QStringLiteral("DejaVu Sans");
-    S().FonItogo.Si = 14;
-    S().FonItogo.St = fsBold;
+    TheSettings().IspFontUmolt = false;
+    TheSettings().FonItogo.Na = QStringLiteral("DejaVu Sans");
+    TheSettings().FonItogo.Si = 14;
+    TheSettings().FonItogo.St = fsBold;
     show();
     dialogs->dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
     w<QPushButton>("ButtonShrItogo")->click();
     ASSERT_EQ(dialogs->dialogs.value(0), "FontDialog");
-    EXPECT_EQ(S().FonItogo.Si, 14);
-    EXPECT_EQ(S().FonItogo.St, fsBold);
+    EXPECT_EQ(TheSettings().FonItogo.Si, 14);
+    EXPECT_EQ(TheSettings().FonItogo.St, fsBold);
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& font = static_cast<QFontDialog&>(d);
         QFont f = font.currentFont();
@@ -76,8 +76,8 @@ TEST_F(PrinterButtonTest, FontButtonStoresTheDialogsFontAlsoOnCancel) {
         return int(QDialog::Accepted);
     });
     w<QPushButton>("ButtonShrItogo")->click();
-    EXPECT_EQ(S().FonItogo.Si, 20);
-    EXPECT_EQ(S().FonItogo.He, -27);
+    EXPECT_EQ(TheSettings().FonItogo.Si, 20);
+    EXPECT_EQ(TheSettings().FonItogo.He, -27);
 }
 
 TEST(FontCopyTest, StoredFontAndQtFontCarryTheSameFont) {
@@ -117,7 +117,7 @@ TEST_F(PrinterButtonTest, SkinLinkAppliesTheChosenStyleAndKeepsItsIndex) {
     const QString before = QApplication::style()->name();
     const QStringList names = SkinNames();
     ASSERT_FALSE(names.isEmpty());
-    S().SkinIndex = 49;
+    TheSettings().SkinIndex = 49;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto* list = d.findChild<QListWidget*>("SkinList");
         EXPECT_EQ(list->currentRow(), list->count() - 1); // preset: the stored index, clamped
@@ -127,7 +127,7 @@ TEST_F(PrinterButtonTest, SkinLinkAppliesTheChosenStyleAndKeepsItsIndex) {
     auto* links = w<QListWidget>("LinkBar_Nastr");
     emit links->itemClicked(links->item(0));
     EXPECT_EQ(dialogs->dialogs.value(0), "SkinDialog");
-    EXPECT_EQ(S().SkinIndex, 0);
+    EXPECT_EQ(TheSettings().SkinIndex, 0);
     EXPECT_EQ(QApplication::style()->name().toLower(), names[0].toLower());
     QApplication::setStyle(before);
 }

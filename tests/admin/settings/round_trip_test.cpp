@@ -15,7 +15,7 @@ QString FonText(const TFon& f) {
 // The value of every member of the block, as text, by setting name.
 QMap<QString, QString> Snapshot() {
     QMap<QString, QString> values;
-    Settings& s = S();
+    Settings& s = TheSettings();
     for (const SettingField& f : SettingsBlockFields()) {
         const QString text = std::visit(
             [&s](auto m) -> QString {
@@ -41,7 +41,7 @@ QMap<QString, QString> Snapshot() {
         if (!std::holds_alternative<std::monostate>(f.member))
             values[QString::fromLatin1(f.name)] = text;
     }
-    values[QStringLiteral("NomCheta")] = QString::number(M().NomCheta);
+    values[QStringLiteral("NomCheta")] = QString::number(TheModel().NomCheta);
     return values;
 }
 
@@ -56,11 +56,11 @@ QStringList Changes(const QMap<QString, QString>& before, const QMap<QString, QS
 
 // A legal value other than the default for every bound setting.
 void SetEveryBoundSetting() {
-    Settings& s = S();
+    Settings& s = TheSettings();
     for (const SettingBinding& b : SettingBindings()) {
         const QString name = QString::fromLatin1(b.setting);
         if (std::holds_alternative<std::monostate>(b.member)) {
-            M().NomCheta = 4711;
+            TheModel().NomCheta = 4711;
             continue;
         }
         std::visit(
@@ -104,7 +104,7 @@ void SetEveryBoundSetting() {
     auto step = std::make_unique<NarSkidStep>();
     step->SUMMA = 1000;
     step->SKIDKA = 5;
-    M().ListNarSkid.push_back(std::move(step));
+    TheModel().ListNarSkid.push_back(std::move(step));
 }
 } // namespace
 
@@ -126,10 +126,10 @@ TEST_F(RoundTripTest, DefaultsComeBackExceptTheForcedRules) {
 TEST_F(RoundTripTest, EveryBoundSettingComesBackAsStored) {
     SetEveryBoundSetting();
     // Local mode forces these at the entry; store them as they will be.
-    S().ZakrZak = false;
-    S().ZakrZakSoob = false;
-    S().OtmKuh = false;
-    S().AvtoDobav = true;
+    TheSettings().ZakrZak = false;
+    TheSettings().ZakrZakSoob = false;
+    TheSettings().OtmKuh = false;
+    TheSettings().AvtoDobav = true;
     const auto before = Snapshot();
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);

@@ -41,19 +41,19 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ResetProgramState();
         SetExeDir(dir.path());
-        S().IspolZvuk = false;
-        S().Name_Zavd = QStringLiteral("Кафе Ромашка");
-        S().Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+        TheSettings().IspolZvuk = false;
+        TheSettings().Name_Zavd = QStringLiteral("Кафе Ромашка");
+        TheSettings().Adr_Zavd = QStringLiteral("ул. Садовая, 12");
         auto zav = std::make_unique<AListZav>();
-        zav->ID = S().CurZavedId;
-        zav->ZAVED = S().Name_Zavd;
-        zav->ADR = S().Adr_Zavd;
-        M().ListZav.push_back(std::move(zav));
+        zav->ID = TheSettings().CurZavedId;
+        zav->ZAVED = TheSettings().Name_Zavd;
+        zav->ADR = TheSettings().Adr_Zavd;
+        TheModel().ListZav.push_back(std::move(zav));
         SetUiLineProvider([](int n) { return QStringLiteral("line %1").arg(n); });
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
-        root = SPS().root;
+        root = TheSettingsPageState().root;
         ResetSettingsPageTestSeams();
         record();
     }

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(SettingsSession, ValuesSavedOnEveryPageAreBackAfterTheNextStart) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.PokPriv = false;
     s.IspolZvuk = false;
     s.WorkMode = 1;
@@ -95,14 +95,14 @@ TEST_F(SettingsSession, ValuesSavedOnEveryPageAreBackAfterTheNextStart) {
     Close();
 
     Start();
-    EXPECT_EQ(S().Dolz1, QStringLiteral("Управляющий"));
-    EXPECT_EQ(S().KolCopChek, 3);
-    EXPECT_TRUE(S().DobCenaLB);
-    EXPECT_EQ(S().KolRad, 4);
-    EXPECT_EQ(S().ZakrDanSekDK, 30);
-    EXPECT_TRUE(S().ZaprZDpOZ);
-    EXPECT_TRUE(S().IspParolN);
-    EXPECT_EQ(S().ParolN2, QStringLiteral("77"));
+    EXPECT_EQ(TheSettings().Dolz1, QStringLiteral("Управляющий"));
+    EXPECT_EQ(TheSettings().KolCopChek, 3);
+    EXPECT_TRUE(TheSettings().DobCenaLB);
+    EXPECT_EQ(TheSettings().KolRad, 4);
+    EXPECT_EQ(TheSettings().ZakrDanSekDK, 30);
+    EXPECT_TRUE(TheSettings().ZaprZDpOZ);
+    EXPECT_TRUE(TheSettings().IspParolN);
+    EXPECT_EQ(TheSettings().ParolN2, QStringLiteral("77"));
     Close();
 }
 } // namespace

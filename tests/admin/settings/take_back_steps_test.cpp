@@ -12,11 +12,13 @@ protected:
     AListStolB& addLine(int table, int order) {
         auto line = std::make_unique<AListStolB>();
         line->Naim = QStringLiteral("Борщ");
-        auto& lines = M().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol;
+        auto& lines = TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol;
         lines.push_back(std::move(line));
         return *lines.back();
     }
-    size_t lines(int table, int order) { return M().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol.size(); }
+    size_t lines(int table, int order) {
+        return TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol.size();
+    }
 };
 
 TEST_F(TakeBackStepsTest, StepsRunInTheirOrder) {
@@ -25,14 +27,14 @@ TEST_F(TakeBackStepsTest, StepsRunInTheirOrder) {
     const QStringList expected = {"toolPanel", "kitchenWidths",  "kitchenPreview", "databasePage",
                                   "log5",      "applyInterface", "layout"};
     EXPECT_EQ(steps, expected);
-    EXPECT_TRUE(M().SettingsChanged);
+    EXPECT_TRUE(TheModel().SettingsChanged);
 
     // A changed language is applied first.
     steps.clear();
     w<QComboBox>("OfficeComboBox_lang")->setCurrentIndex(1);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_EQ(steps.value(0), "language");
-    EXPECT_EQ(S().LangIndex, 1);
+    EXPECT_EQ(TheSettings().LangIndex, 1);
 }
 
 TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmentChanges) {
@@ -52,12 +54,12 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         SCOPED_TRACE(c.name);
         ResetModel();
         auto zav = std::make_unique<AListZav>();
-        zav->ID = S().CurZavedId;
+        zav->ID = TheSettings().CurZavedId;
         zav->ZAVED = QStringLiteral("Старое");
-        M().ListZav.push_back(std::move(zav));
-        S().Name_Zavd = QStringLiteral("Старое");
-        S().Adr_Zavd = QStringLiteral("ул. Старая, 1");
-        S().Dolz1 = QStringLiteral("Директор");
+        TheModel().ListZav.push_back(std::move(zav));
+        TheSettings().Name_Zavd = QStringLiteral("Старое");
+        TheSettings().Adr_Zavd = QStringLiteral("ул. Старая, 1");
+        TheSettings().Dolz1 = QStringLiteral("Директор");
         show();
         dialogs->messages.clear();
         w<QComboBox>("OfficeComboBox_lang")->setCurrentIndex(2);
@@ -65,20 +67,20 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         edit("Edit_Adr_Zavd")->setText(QString::fromUtf8(c.address));
         edit("Edit_Dolz1")->setText(QStringLiteral("Управляющий"));
         EXPECT_EQ(SaveSettingsFromPage(), c.result);
-        EXPECT_EQ(S().LangIndex, 2); // the language is taken before the check
+        EXPECT_EQ(TheSettings().LangIndex, 2); // the language is taken before the check
         if (c.uiLine == 0) {
-            EXPECT_EQ(M().ListZav[0]->ZAVED, QStringLiteral("Кафе"));
-            EXPECT_EQ(S().Name_Zavd, QStringLiteral("Кафе"));
+            EXPECT_EQ(TheModel().ListZav[0]->ZAVED, QStringLiteral("Кафе"));
+            EXPECT_EQ(TheSettings().Name_Zavd, QStringLiteral("Кафе"));
             continue;
         }
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].text.trimmed(), QStringLiteral("line %1").arg(c.uiLine));
-        EXPECT_EQ(M().ListZav[0]->ZAVED, QStringLiteral("Старое")); // nothing half-written
-        EXPECT_EQ(S().Name_Zavd, QStringLiteral("Старое"));
-        EXPECT_EQ(S().Dolz1, QStringLiteral("Директор"));
+        EXPECT_EQ(TheModel().ListZav[0]->ZAVED, QStringLiteral("Старое")); // nothing half-written
+        EXPECT_EQ(TheSettings().Name_Zavd, QStringLiteral("Старое"));
+        EXPECT_EQ(TheSettings().Dolz1, QStringLiteral("Директор"));
         EXPECT_FALSE(steps.contains("log5"));
         EXPECT_EQ(w<QTabWidget>("PageControl_Nastr")->currentWidget()->objectName(), "TabSheet_NOsn");
-        S().LangIndex = 0;
+        TheSettings().LangIndex = 0;
     }
 }
 
@@ -95,12 +97,12 @@ TEST_F(TakeBackStepsTest, TableCountInLocalModeCancelledKeepsTheEarlierPagesOnly
     EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::TableCountCancelled);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text.trimmed(), QStringLiteral("line 90"));
-    EXPECT_EQ(S().Dolz1, QStringLiteral("Управляющий"));
-    EXPECT_TRUE(S().PecPSZ);
-    EXPECT_TRUE(S().NeOchRab);
-    EXPECT_FALSE(S().DobCenaLB);
-    EXPECT_TRUE(S().SdvZak);
-    EXPECT_EQ(S().KolStolik, 25);
+    EXPECT_EQ(TheSettings().Dolz1, QStringLiteral("Управляющий"));
+    EXPECT_TRUE(TheSettings().PecPSZ);
+    EXPECT_TRUE(TheSettings().NeOchRab);
+    EXPECT_FALSE(TheSettings().DobCenaLB);
+    EXPECT_TRUE(TheSettings().SdvZak);
+    EXPECT_EQ(TheSettings().KolStolik, 25);
     EXPECT_EQ(lines(3, 0), 1u);
     EXPECT_FALSE(steps.contains("log5"));
     EXPECT_FALSE(steps.contains("applyInterface"));
@@ -109,22 +111,22 @@ TEST_F(TakeBackStepsTest, TableCountInLocalModeCancelledKeepsTheEarlierPagesOnly
 TEST_F(TakeBackStepsTest, TableCountInLocalModeConfirmedEmptiesEveryTable) {
     addLine(3, 0);
     addLine(300, 9);
-    M().ListStolK[3]->PozZak = 2;
+    TheModel().ListStolK[3]->PozZak = 2;
     show();
     spin("SpinEdit_KolStolik")->setValue(40);
     dialogs->answers.push_back(MsgAnswer::Ok);
     EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(S().KolStolik, 40);
+    EXPECT_EQ(TheSettings().KolStolik, 40);
     EXPECT_EQ(lines(3, 0), 0u);
     EXPECT_EQ(lines(300, 9), 0u);
-    EXPECT_EQ(M().ListStolK[3]->PozZak, 0);
+    EXPECT_EQ(TheModel().ListStolK[3]->PozZak, 0);
     EXPECT_FALSE(steps.contains("writeOrders"));
     EXPECT_LT(steps.indexOf("hideTables"), steps.indexOf("createTables"));
     EXPECT_TRUE(steps.contains("log5"));
 }
 
 TEST_F(TakeBackStepsTest, TableCountInNetworkModeWritesChangedOrdersBeforeEmptying) {
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     addLine(3, 0);
     size_t linesWhenWritten = 0;
     SettingsPageSeamsForTest().writeChangedOrders = [&] {
@@ -138,14 +140,14 @@ TEST_F(TakeBackStepsTest, TableCountInNetworkModeWritesChangedOrdersBeforeEmptyi
     EXPECT_TRUE(dialogs->messages.isEmpty()); // nothing is asked
     EXPECT_EQ(linesWhenWritten, 1u);
     EXPECT_EQ(lines(3, 0), 0u);
-    EXPECT_EQ(S().KolStolik, 10);
+    EXPECT_EQ(TheSettings().KolStolik, 10);
     EXPECT_LT(steps.indexOf("writeOrders"), steps.indexOf("hideTables"));
 }
 
 TEST_F(TakeBackStepsTest, AccessNeedsTheSettingsPasswordOrTheServiceCode) {
-    S().IspParolN = true;
-    S().ParolN = QStringLiteral("1111");
-    S().ParolN2 = QStringLiteral("2222");
+    TheSettings().IspParolN = true;
+    TheSettings().ParolN = QStringLiteral("1111");
+    TheSettings().ParolN2 = QStringLiteral("2222");
     struct Case {
         QString typed;
         bool opens;
@@ -153,11 +155,11 @@ TEST_F(TakeBackStepsTest, AccessNeedsTheSettingsPasswordOrTheServiceCode) {
     const Case cases[] = {{"1111", true}, {"2222", true}, {ServiceCode(), true}, {"3333", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        S().WorkMode = ModeHall;
+        TheSettings().WorkMode = ModeHall;
         form->PageControl1->setCurrentIndex(TAForm1::PageHall);
         dialogs->inputs.push_back(c.typed.isEmpty() ? std::nullopt : std::optional<QString>(c.typed));
         EXPECT_EQ(ShowSettingsPage(true), c.opens);
-        EXPECT_EQ(S().WorkMode, c.opens ? ModeSettings : ModeHall);
+        EXPECT_EQ(TheSettings().WorkMode, c.opens ? ModeSettings : ModeHall);
         EXPECT_EQ(form->PageControl1->currentIndex(), c.opens ? int(TAForm1::PageSettings) : int(TAForm1::PageHall));
     }
     // Without the check nothing is asked.
@@ -167,19 +169,19 @@ TEST_F(TakeBackStepsTest, AccessNeedsTheSettingsPasswordOrTheServiceCode) {
 }
 
 TEST_F(TakeBackStepsTest, LocalModeForcesItsFourSettingsVisiblyOnThePages) {
-    S().OtmKuh = true;
-    S().ZakrZak = true;
-    S().ZakrZakSoob = true;
-    S().AvtoDobav = false;
+    TheSettings().OtmKuh = true;
+    TheSettings().ZakrZak = true;
+    TheSettings().ZakrZakSoob = true;
+    TheSettings().AvtoDobav = false;
     show();
-    EXPECT_FALSE(S().OtmKuh || S().ZakrZak || S().ZakrZakSoob);
-    EXPECT_TRUE(S().AvtoDobav);
+    EXPECT_FALSE(TheSettings().OtmKuh || TheSettings().ZakrZak || TheSettings().ZakrZakSoob);
+    EXPECT_TRUE(TheSettings().AvtoDobav);
     EXPECT_FALSE(ticked("CheckBox_OtmKuh"));
     EXPECT_FALSE(ticked("CheckBox_ZakrZak"));
     EXPECT_FALSE(ticked("CheckBox_ZakrZakSoob"));
 
-    S().DbMode = 2; // network mode keeps them
-    S().OtmKuh = true;
+    TheSettings().DbMode = 2; // network mode keeps them
+    TheSettings().OtmKuh = true;
     show();
     EXPECT_TRUE(ticked("CheckBox_OtmKuh"));
 }
@@ -188,7 +190,7 @@ TEST_F(TakeBackStepsTest, SaveButtonTakesThePageBackThenWritesTheFiles) {
     show();
     edit("Edit_Dolz2")->setText(QStringLiteral("Шеф"));
     form->ToolBarEx2Items[0]->trigger();
-    EXPECT_EQ(S().Dolz2, QStringLiteral("Шеф"));
+    EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
     ASSERT_GE(steps.size(), 3);
     EXPECT_EQ(steps.mid(steps.size() - 3), (QStringList{"sync", "stateFile", "dataFile"}));
 
@@ -197,7 +199,7 @@ TEST_F(TakeBackStepsTest, SaveButtonTakesThePageBackThenWritesTheFiles) {
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     edit("Edit_Dolz2")->setText(QStringLiteral("Повар"));
     form->ToolBarEx2Items[0]->trigger();
-    EXPECT_EQ(S().Dolz2, QStringLiteral("Шеф"));
+    EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
     EXPECT_EQ(steps, (QStringList{"sync", "stateFile", "dataFile"}));
 }
 
@@ -206,21 +208,21 @@ TEST_F(TakeBackStepsTest, ApplyLinkTakesThePageBackAndWritesNoFile) {
     edit("Edit_FIO3")->setText(QStringLiteral("Орлова О. О."));
     auto* links = w<QListWidget>("LinkBar_Nastr");
     emit links->itemClicked(links->item(2));
-    EXPECT_EQ(S().FIO3, QStringLiteral("Орлова О. О."));
+    EXPECT_EQ(TheSettings().FIO3, QStringLiteral("Орлова О. О."));
     EXPECT_TRUE(steps.contains("log5"));
     EXPECT_FALSE(steps.contains("dataFile") || steps.contains("stateFile"));
 }
 
 TEST_F(TakeBackStepsTest, ALanguageWithoutAnItemOfItsOwnIsKept) {
-    S().LangIndex = 13; // a language that only a language file gives
+    TheSettings().LangIndex = 13; // a language that only a language file gives
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(S().LangIndex, 13);
+    EXPECT_EQ(TheSettings().LangIndex, 13);
     EXPECT_FALSE(steps.contains("language"));
 }
 
 TEST_F(TakeBackStepsTest, TableCountInNetworkModeKeepsEveryTableWhenAnOrderCannotBeWritten) {
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     addLine(3, 0);
     SettingsPageSeamsForTest().writeChangedOrders = [] { return false; };
     show();
@@ -229,7 +231,7 @@ TEST_F(TakeBackStepsTest, TableCountInNetworkModeKeepsEveryTableWhenAnOrderCanno
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text.trimmed(), QStringLiteral("line 66"));
     EXPECT_EQ(lines(3, 0), 1u);
-    EXPECT_EQ(S().KolStolik, 25);
+    EXPECT_EQ(TheSettings().KolStolik, 25);
     EXPECT_EQ(spin("SpinEdit_KolStolik")->value(), 25);
     EXPECT_FALSE(steps.contains("hideTables"));
 }

@@ -54,7 +54,7 @@ protected:
                    {836, "столики не занимает"}});
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        QDir().mkpath(P().FotoDir);
+        QDir().mkpath(ThePaths().FotoDir);
         BuildForm(1000, 700);
         RegisterStaffList();
         ivanov = &addWorker(1, "Иванов", RoleWaiter, "1234");
@@ -75,11 +75,11 @@ protected:
         ob->Otvets = role;
         ob->Parol = code;
         ob->Color = 16777215;
-        M().ListOB.push_back(std::move(ob));
-        return *M().ListOB.back();
+        TheModel().ListOB.push_back(std::move(ob));
+        return *TheModel().ListOB.back();
     }
 
-    StaffWidgets& w() { return *SW(); }
+    StaffWidgets& w() { return *TheStaffWidgets(); }
     void type(const QString& name, int role, const QString& code, const QString& photo = {}) {
         w().Edit_FIO->setText(name);
         w().ComboBoxEx_Dolz->setCurrentIndex(role);
@@ -88,7 +88,7 @@ protected:
     }
     QStringList names() {
         QStringList out;
-        for (const auto& ob : M().ListOB)
+        for (const auto& ob : TheModel().ListOB)
             out << ob->Naim_OB;
         return out;
     }
@@ -136,7 +136,7 @@ TEST_F(Staff, ChecksAndTheirMessages) {
 
 TEST_F(Staff, AddingThroughThePage) {
     EXPECT_EQ(w().Edit_IspCvOfPar->echoMode(), QLineEdit::Password);
-    S().IspDanBO = true;
+    TheSettings().IspDanBO = true;
     type("Сидоров", -1, "");
     w().Button_OB_Dobav->click();
     type(" Сид'оров ", RoleWaiter, "99 88");
@@ -145,7 +145,7 @@ TEST_F(Staff, AddingThroughThePage) {
     w().Button_OB_Dobav->click();
     EXPECT_EQ(messageTexts(), QStringList{"Не указана должность работника."});
     ASSERT_EQ(names(), (QStringList{"Иванов", "Петрова", "Сидоров"}));
-    const AListOB& added = *M().ListOB.back();
+    const AListOB& added = *TheModel().ListOB.back();
     EXPECT_EQ(added.ID, 0);
     EXPECT_EQ(added.Otvets, RoleWaiter);
     EXPECT_EQ(added.Parol, "9988");
@@ -156,15 +156,15 @@ TEST_F(Staff, AddingThroughThePage) {
     EXPECT_TRUE(w().Edit_IspCvOfPar->text().isEmpty());
     EXPECT_EQ(w().ComboBoxEx_Dolz->currentIndex(), -1);
     EXPECT_EQ(SelectedStaffRow(), 2);
-    EXPECT_TRUE(M().PoslChanged);
-    EXPECT_TRUE(M().SettingsChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
+    EXPECT_TRUE(TheModel().SettingsChanged);
     // The list shows whether a code is set, never the code.
     const QModelIndex code = w().ListViewOBModel->index(2, 3);
     EXPECT_EQ(code.data().toString(), "****");
     EXPECT_EQ(w().ListViewOBModel->index(1, 3).data().toString(), "");
     EXPECT_EQ(w().ListViewOBModel->index(2, 2).data().toString(), "Официант");
     // The worker box lists everybody but the kitchen.
-    QComboBox* box = HW()->OfficeComboBoxOB;
+    QComboBox* box = TheHallWidgets()->OfficeComboBoxOB;
     ASSERT_EQ(box->count(), 3);
     EXPECT_EQ(box->itemText(2).trimmed(), "Сидоров");
 }
@@ -202,17 +202,17 @@ TEST_F(Staff, PhotosAreScaledIntoThePictureFolder) {
     const QString outside = jpeg(dir.path() + "/big.jpg", {800, 1200});
     type("Сидоров", RoleWaiter, "", outside);
     w().Button_OB_Dobav->click();
-    const AListOB& added = *M().ListOB.back();
+    const AListOB& added = *TheModel().ListOB.back();
     EXPECT_EQ(added.Foto, "big.jpg");
-    EXPECT_EQ(QImage(P().FotoDirBS + "big.jpg").size(), QSize(400, 600));
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "big.jpg").size(), QSize(400, 600));
     EXPECT_TRUE(QFile::exists(outside));
 
     // Chosen from the picture folder itself: kept (and scaled in place), nothing asked.
-    const QString inside = jpeg(P().FotoDirBS + "self.jpg", {300, 900});
+    const QString inside = jpeg(ThePaths().FotoDirBS + "self.jpg", {300, 900});
     type("Кузнецов", RoleWaiter, "", inside);
     w().Button_OB_Dobav->click();
     EXPECT_TRUE(dialogs->messages.isEmpty());
-    EXPECT_EQ(M().ListOB.back()->Foto, "self.jpg");
+    EXPECT_EQ(TheModel().ListOB.back()->Foto, "self.jpg");
     EXPECT_EQ(QImage(inside).size(), QSize(200, 600));
 
     // Another file of that name: asked; No adds nothing and keeps the file.
@@ -229,7 +229,7 @@ TEST_F(Staff, PhotosAreScaledIntoThePictureFolder) {
     w().Button_OB_Dobav->click();
     EXPECT_EQ(names().size(), 5);
     EXPECT_EQ(QImage(inside).size(), QSize(100, 100));
-    EXPECT_EQ(M().ListOB.back()->Foto, "self.jpg");
+    EXPECT_EQ(TheModel().ListOB.back()->Foto, "self.jpg");
 
     // A file that is no picture: the old file stays and the worker has no photo.
     QFile bad(dir.path() + "/big.jpg");
@@ -239,8 +239,8 @@ TEST_F(Staff, PhotosAreScaledIntoThePictureFolder) {
     dialogs->answers = {MsgAnswer::Yes};
     type("Зайцев", RoleWaiter, "", bad.fileName());
     w().Button_OB_Dobav->click();
-    EXPECT_TRUE(M().ListOB.back()->Foto.isEmpty());
-    EXPECT_EQ(QImage(P().FotoDirBS + "big.jpg").size(), QSize(400, 600));
+    EXPECT_TRUE(TheModel().ListOB.back()->Foto.isEmpty());
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "big.jpg").size(), QSize(400, 600));
     // A short name means no photo.
     EXPECT_TRUE(StoreStaffPhoto("a.j").isEmpty());
 }
@@ -259,7 +259,7 @@ TEST_F(Staff, SortReorderAndColours) {
     for (const Sort& s : sorts) {
         ListViewOBColumnClick(s.column);
         EXPECT_EQ(names(), s.order) << s.column;
-        EXPECT_EQ(M().ListOB[size_t(SelectedStaffRow())]->Naim_OB, "Иванов");
+        EXPECT_EQ(TheModel().ListOB[size_t(SelectedStaffRow())]->Naim_OB, "Иванов");
     }
     // Dropped below the last row: to the end.
     ShowStaffList(0);
@@ -271,41 +271,41 @@ TEST_F(Staff, SortReorderAndColours) {
     EXPECT_EQ(SelectedStaffRow(), 0);
 
     // Colours: by role, or by the worker's own colour.
-    S().IfBO = true;
-    EXPECT_EQ(StaffRowColor(0, false), S().CvO2);
-    EXPECT_EQ(StaffRowColor(1, false), S().CvK2);
-    EXPECT_EQ(StaffRowColor(2, false), S().CvKs2);
+    TheSettings().IfBO = true;
+    EXPECT_EQ(StaffRowColor(0, false), TheSettings().CvO2);
+    EXPECT_EQ(StaffRowColor(1, false), TheSettings().CvK2);
+    EXPECT_EQ(StaffRowColor(2, false), TheSettings().CvKs2);
     petrova->Color = 0x123456;
     EXPECT_EQ(StaffRowColor(2, true), 0x123456u);
-    S().IspCvOf = true;
+    TheSettings().IspCvOf = true;
     EXPECT_EQ(StaffRowColor(2, false), 0x123456u);
-    S().IspCvOf = false;
-    S().IfBO = false;
+    TheSettings().IspCvOf = false;
+    TheSettings().IfBO = false;
     EXPECT_EQ(StaffRowColor(0, false), 0u);
     w().CheckBox_IspCvOf->click();
     EXPECT_TRUE(w().Color_Officnt->isEnabled());
 }
 
 TEST_F(Staff, TablesOfAWorker) {
-    S().KolStolik = 25;
-    for (auto& order : M().ListStolK[2]->PLStol)
-        order->Naim_OB = "Иванов";                   // all ten orders of table 3
-    M().ListStolK[4]->PLStol[0]->Naim_OB = "Иванов"; // orders 1 and 2 of table 5
-    M().ListStolK[4]->PLStol[1]->Naim_OB = "Иванов";
-    M().ListStolK[6]->PLStol[3]->Naim_OB = "Иванов"; // one order of table 7
+    TheSettings().KolStolik = 25;
+    for (auto& order : TheModel().ListStolK[2]->PLStol)
+        order->Naim_OB = "Иванов";                          // all ten orders of table 3
+    TheModel().ListStolK[4]->PLStol[0]->Naim_OB = "Иванов"; // orders 1 and 2 of table 5
+    TheModel().ListStolK[4]->PLStol[1]->Naim_OB = "Иванов";
+    TheModel().ListStolK[6]->PLStol[3]->Naim_OB = "Иванов"; // one order of table 7
     EXPECT_EQ(WorkerTablesList(*ivanov), QString(15, ' ') + "3  5.1  5.2  7  ");
     EXPECT_TRUE(WorkerTablesList(*petrova).isEmpty());
     // Network mode goes by ID; a worker not yet stored (ID 0) by name.
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     EXPECT_TRUE(WorkerTablesList(*ivanov).isEmpty());
-    M().ListStolK[0]->PLStol[0]->ID_OB = 1;
+    TheModel().ListStolK[0]->PLStol[0]->ID_OB = 1;
     EXPECT_EQ(WorkerTablesList(*ivanov), QString(15, ' ') + "1  ");
     ivanov->ID = 0;
     EXPECT_EQ(WorkerTablesList(*ivanov), QString(15, ' ') + "3  5.1  5.2  7  ");
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     // More than fifteen entries start a new line.
     for (int t = 10; t < 22; ++t)
-        M().ListStolK[size_t(t)]->PLStol[0]->Naim_OB = "Иванов";
+        TheModel().ListStolK[size_t(t)]->PLStol[0]->Naim_OB = "Иванов";
     const QString text = WorkerTablesList(*ivanov);
     EXPECT_TRUE(text.contains("21  \r\n\r\n" + QString(15, ' ') + "22  ")) << text.toStdString();
 
@@ -323,7 +323,7 @@ TEST_F(Staff, DoubleClicksOnThePhotoViewItAndOnThePlaceholderChooseOne) {
                       Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &e);
     };
-    jpeg(P().FotoDirBS + "ivanov.jpg", QSize(200, 100));
+    jpeg(ThePaths().FotoDirBS + "ivanov.jpg", QSize(200, 100));
     ivanov->Foto = "ivanov.jpg";
     ShowStaffItem(0);
     ASSERT_FALSE(w().Image_OB->isHidden());
@@ -334,19 +334,19 @@ TEST_F(Staff, DoubleClicksOnThePhotoViewItAndOnThePlaceholderChooseOne) {
     });
     dblClick(w().Image_OB);
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
-    EXPECT_EQ(D().DialogMode, 3);
-    EXPECT_EQ(D().DialogId, 1);
+    EXPECT_EQ(TheDialogExchange().DialogMode, 3);
+    EXPECT_EQ(TheDialogExchange().DialogId, 1);
 
     // A member without a photo: the placeholder opens the file choice there.
     ShowStaffItem(1);
     ASSERT_FALSE(w().Image_NotFoto_OB->isHidden());
     const QString chosen = jpeg(dir.filePath("new.jpg"), QSize(60, 80));
     dialogs->files.push_back(chosen);
-    M().PoslChanged = false;
+    TheModel().PoslChanged = false;
     dblClick(w().Image_NotFoto_OB);
     EXPECT_EQ(w().Edit_FotoOB->text(), chosen);
     EXPECT_FALSE(w().Image_OB->isHidden());
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
     // Cancelled, the choice empties the name.
     dialogs->files.push_back(QString());
     Button_FotoOBClick();
@@ -355,7 +355,7 @@ TEST_F(Staff, DoubleClicksOnThePhotoViewItAndOnThePlaceholderChooseOne) {
 }
 
 TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IspDanBO = true;
     s.ZaprKasZakz = true;
     s.DbMode = 2; // the log goes to the journal hook
@@ -364,12 +364,12 @@ TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {
     std::vector<EventLogEntry> log;
     GetStorageHooks().WriteLogRow = [&log](const EventLogEntry& e) { log.push_back(e); };
     FillStaffCombo();
-    QComboBox* box = HW()->OfficeComboBoxOB;
+    QComboBox* box = TheHallWidgets()->OfficeComboBoxOB;
     ASSERT_EQ(box->count(), 2);
-    M().CurStol = 3;
-    M().CurZak = 1;
+    TheModel().CurStol = 3;
+    TheModel().CurZak = 1;
     LocateCurrentOrder();
-    AListStol& order = *M().CurZakaz;
+    AListStol& order = *TheModel().CurZakaz;
 
     struct Step {
         int item;
@@ -392,10 +392,10 @@ TEST_F(Staff, WorkerBoxPutsTheWorkerIntoTheOrderAndLocksForACashier) {
         EXPECT_EQ(order.ID_OB, st.id);
         EXPECT_EQ(order.Otvets, st.role);
         EXPECT_EQ(order.Naim_OB, box->itemText(st.item).trimmed());
-        EXPECT_EQ(D().ZakazLocked, st.locked);
-        EXPECT_EQ(MW()->ListBox1->isEnabled(), !st.locked);
-        EXPECT_EQ(MW()->ListBox2->isEnabled(), !st.locked);
-        EXPECT_EQ(HW()->ListView3->contextMenuPolicy() == Qt::NoContextMenu, st.locked);
+        EXPECT_EQ(TheDialogExchange().ZakazLocked, st.locked);
+        EXPECT_EQ(TheMenuWidgets()->ListBox1->isEnabled(), !st.locked);
+        EXPECT_EQ(TheMenuWidgets()->ListBox2->isEnabled(), !st.locked);
+        EXPECT_EQ(TheHallWidgets()->ListView3->contextMenuPolicy() == Qt::NoContextMenu, st.locked);
         if (st.event == 0) {
             EXPECT_EQ(log.size(), before);
             EXPECT_TRUE(order.ZapBD);
@@ -435,12 +435,12 @@ TEST_F(StaffOnServer, ChangesTheDatabaseCannotTakeAreToldAndKept) {
     for (Outage kind : {Outage::Stopped, Outage::Cut}) {
         SCOPED_TRACE(testsupport::OutageName(kind));
         ASSERT_EQ(outage.start(), QString());
-        FreeRecordList(M().ListOB);
+        FreeRecordList(TheModel().ListOB);
         DbExec(QStringLiteral("delete from OB"));
         type("Сидоров", RoleWaiter, "4321");
         w().Button_OB_Dobav->click();
         ASSERT_EQ(names(), QStringList{"Сидоров"});
-        ASSERT_GT(M().ListOB[0]->ID, 0);
+        ASSERT_GT(TheModel().ListOB[0]->ID, 0);
         dialogs->messages.clear();
 
         outage.begin(kind);

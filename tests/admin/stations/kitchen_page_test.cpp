@@ -33,18 +33,18 @@ protected:
             k->Parol = QString::fromLatin1(s.password);
             k->Printr = QString::fromLatin1(s.printer);
             k->FilChk = QString::fromLatin1(s.tmpl);
-            M().ListKuh.push_back(std::move(k));
+            TheModel().ListKuh.push_back(std::move(k));
         }
     }
 };
 
 TEST_F(KitchenPage, ListAndEnableRules) {
-    S().SpisKuh = true;
-    S().IspCvKuh = true;
-    S().ZvukKuh = true;
-    S().ZakrZak = true;
-    S().ZakRZakK = 2;
-    S().DbMode = 2; // local mode has no closing on the kitchen screen
+    TheSettings().SpisKuh = true;
+    TheSettings().IspCvKuh = true;
+    TheSettings().ZvukKuh = true;
+    TheSettings().ZakrZak = true;
+    TheSettings().ZakRZakK = 2;
+    TheSettings().DbMode = 2; // local mode has no closing on the kitchen screen
     show();
     auto* list = w<QTreeWidget>("ListViewKuh");
     ASSERT_EQ(list->topLevelItemCount(), 3);
@@ -73,13 +73,13 @@ TEST_F(KitchenPage, ListAndEnableRules) {
 }
 
 TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {
-    S().IspFontUmoltK = false; // the font buttons serve only an own font
+    TheSettings().IspFontUmoltK = false; // the font buttons serve only an own font
     show();
-    S().FonKuh = TFon{}; // the empty font record
+    TheSettings().FonKuh = TFon{}; // the empty font record
     dialogs->dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
     box("Button_ShrKuh")->click();
-    EXPECT_TRUE(S().FonKuh.Na.isEmpty());
-    EXPECT_EQ(S().FonKuh.Si, 0);
+    EXPECT_TRUE(TheSettings().FonKuh.Na.isEmpty());
+    EXPECT_EQ(TheSettings().FonKuh.Si, 0);
 
     dialogs->dialogHandlers = {[](QDialog& d) {
         auto& fonts = static_cast<QFontDialog&>(d);
@@ -89,21 +89,21 @@ TEST_F(KitchenPage, FontsStoredOnOkAndUnchangedOnCancel) {
         return int(QDialog::Accepted);
     }};
     box("Button_ShrKuhZ")->click();
-    EXPECT_EQ(S().FonKuhZ.Na, "DejaVu Sans");
-    EXPECT_EQ(S().FonKuhZ.Si, 14);
-    EXPECT_EQ(S().FonKuhZ.St & fsBold, fsBold);
-    EXPECT_TRUE(S().FonKuh.Na.isEmpty());
+    EXPECT_EQ(TheSettings().FonKuhZ.Na, "DejaVu Sans");
+    EXPECT_EQ(TheSettings().FonKuhZ.Si, 14);
+    EXPECT_EQ(TheSettings().FonKuhZ.St & fsBold, fsBold);
+    EXPECT_TRUE(TheSettings().FonKuh.Na.isEmpty());
 }
 
 TEST_F(KitchenPage, ASoundFileTheWorkerClearedLeavesItsBox) {
     RecordingSoundSink sink;
-    S().ZvukKuh = false;
-    S().FZvukKuh2 = "missing.wav";
+    TheSettings().ZvukKuh = false;
+    TheSettings().FZvukKuh2 = "missing.wav";
     show();
     ASSERT_EQ(edit("Edit_FZvukKuh2")->text(), "missing.wav");
     PlaySoundNo(2);
     FlushSounds();
-    EXPECT_TRUE(S().FZvukKuh2.isEmpty());
+    EXPECT_TRUE(TheSettings().FZvukKuh2.isEmpty());
     EXPECT_TRUE(edit("Edit_FZvukKuh2")->text().isEmpty());
     EXPECT_EQ(edit("Edit_FZvukKuh")->text(), "sound1.wav");
     StopSoundWorker();

@@ -31,7 +31,7 @@ class Stations : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        S().IspolZvuk = false;
+        TheSettings().IspolZvuk = false;
         SetUiLineProvider([](int n) -> QString {
             switch (n) {
             case 492: return QStringLiteral("Не указан ответственный");
@@ -66,7 +66,7 @@ protected:
     }
     QStringList names() const {
         QStringList out;
-        for (const auto& k : M().ListKuh)
+        for (const auto& k : TheModel().ListKuh)
             out << k->Povar;
         return out;
     }
@@ -82,7 +82,7 @@ protected:
         k->Povar = name;
         k->Parol = password;
         k->Printr = printer;
-        M().ListKuh.push_back(std::move(k));
+        TheModel().ListKuh.push_back(std::move(k));
     }
 
     QTemporaryDir dir;
@@ -96,7 +96,7 @@ TEST_F(Stations, NextIdIsTheHighestPlusFive) {
     const std::vector<std::pair<std::vector<qint32>, qint32>> cases = {
         {{}, 5}, {{5, 20}, 25}, {{20, 5}, 25}, {{7}, 12}};
     for (const auto& [ids, next] : cases) {
-        M().ListKuh.clear();
+        TheModel().ListKuh.clear();
         for (qint32 id : ids)
             station(id, QString::number(id));
         EXPECT_EQ(NextStationId(), next);
@@ -104,17 +104,17 @@ TEST_F(Stations, NextIdIsTheHighestPlusFive) {
 }
 
 TEST_F(Stations, AddRefusesEmptyAndDuplicateNamesIgnoringCase) {
-    STS().PrinterKuh = "Pizza";
+    TheStationState().PrinterKuh = "Pizza";
     add("Пицца", "12a3");
-    ASSERT_EQ(M().ListKuh.size(), 1u);
-    const AListKuh& k = *M().ListKuh[0];
+    ASSERT_EQ(TheModel().ListKuh.size(), 1u);
+    const AListKuh& k = *TheModel().ListKuh[0];
     EXPECT_EQ(k.ID, 5);
     EXPECT_EQ(k.IDbd, 0);
     EXPECT_EQ(k.Parol, "123");
     EXPECT_EQ(k.Printr, "Pizza");
     EXPECT_EQ(k.Color, 16777215u); // colours off: white
     EXPECT_TRUE(k.Izm);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
     EXPECT_TRUE(root->findChild<QLineEdit*>("Edit_OtvKuh")->text().isEmpty());
     EXPECT_EQ(column(0), QStringList{"1"});
     EXPECT_EQ(column(2), QStringList{"***"}); // the password as asterisks
@@ -129,7 +129,7 @@ TEST_F(Stations, AddRefusesEmptyAndDuplicateNamesIgnoringCase) {
     for (const auto& [name, message] : refused) {
         dialogs.messages.clear();
         add(QString::fromUtf8(name));
-        EXPECT_EQ(M().ListKuh.size(), 1u) << name;
+        EXPECT_EQ(TheModel().ListKuh.size(), 1u) << name;
         ASSERT_EQ(dialogs.messages.size(), 1) << name;
         EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(message))) << name;
     }
@@ -138,10 +138,10 @@ TEST_F(Stations, AddRefusesEmptyAndDuplicateNamesIgnoringCase) {
     colours->setChecked(true);
     root->findChild<ColorButton*>("Color_Kuh")->setColor(0x000080FF);
     add("Гр'иль");
-    ASSERT_EQ(M().ListKuh.size(), 2u);
-    EXPECT_EQ(M().ListKuh[1]->Povar, "Гриль");
-    EXPECT_EQ(M().ListKuh[1]->ID, 10);
-    EXPECT_EQ(M().ListKuh[1]->Color, 0x000080FFu);
+    ASSERT_EQ(TheModel().ListKuh.size(), 2u);
+    EXPECT_EQ(TheModel().ListKuh[1]->Povar, "Гриль");
+    EXPECT_EQ(TheModel().ListKuh[1]->ID, 10);
+    EXPECT_EQ(TheModel().ListKuh[1]->Color, 0x000080FFu);
 }
 
 TEST_F(Stations, SavingTheSecondOfThreeChangesOnlyIt) {
@@ -156,22 +156,22 @@ TEST_F(Stations, SavingTheSecondOfThreeChangesOnlyIt) {
 
     type("Edit_OtvKuh", "КУХНЯ"); // its own name in other letters is fine
     type("Edit_IspCvKuhPar", "77");
-    STS().PrinterKuh = "Hot";
+    TheStationState().PrinterKuh = "Hot";
     Button_Kuh_KorrkClick(root.get());
     EXPECT_EQ(names(), (QStringList{"Бар", "КУХНЯ", "Пицца"}));
-    EXPECT_EQ(M().ListKuh[1]->Parol, "77");
-    EXPECT_EQ(M().ListKuh[1]->Printr, "Hot");
-    EXPECT_TRUE(M().ListKuh[0]->Printr.isEmpty());
-    EXPECT_TRUE(M().ListKuh[2]->Parol.isEmpty());
+    EXPECT_EQ(TheModel().ListKuh[1]->Parol, "77");
+    EXPECT_EQ(TheModel().ListKuh[1]->Printr, "Hot");
+    EXPECT_TRUE(TheModel().ListKuh[0]->Printr.isEmpty());
+    EXPECT_TRUE(TheModel().ListKuh[2]->Parol.isEmpty());
     EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
 
     // A station shown keeps its printer when saved without choosing another.
-    STS().PrinterKuh = "Other";
+    TheStationState().PrinterKuh = "Other";
     ShowReferenceItem(1, list);
     type("Edit_IspCvKuhPar", "78");
     Button_Kuh_KorrkClick(root.get());
-    EXPECT_EQ(M().ListKuh[1]->Printr, "Hot");
-    EXPECT_EQ(M().ListKuh[1]->Parol, "78");
+    EXPECT_EQ(TheModel().ListKuh[1]->Printr, "Hot");
+    EXPECT_EQ(TheModel().ListKuh[1]->Parol, "78");
 
     // No row selected: the click adds.
     list->clearSelection();
@@ -191,7 +191,7 @@ TEST_F(Stations, DeleteClearsTheStationFromDishesOfEveryType) {
             d->OtvKuh = st;
             tip->Bludi.push_back(std::move(d));
         }
-        M().ListTip.push_back(std::move(tip));
+        TheModel().ListTip.push_back(std::move(tip));
     }
     FillStationList(list, 1);
     dialogs.answers = {MsgAnswer::No};
@@ -203,15 +203,15 @@ TEST_F(Stations, DeleteClearsTheStationFromDishesOfEveryType) {
     dialogs.answers = {MsgAnswer::Yes};
     Button_Kuh_UdalClick(root.get());
     EXPECT_EQ(names(), QStringList{"Бар"});
-    for (const auto& tip : M().ListTip) {
+    for (const auto& tip : TheModel().ListTip) {
         EXPECT_EQ(tip->Bludi[0]->OtvKuh, 0);
         EXPECT_TRUE(tip->Bludi[0]->Blud_Izm);
         EXPECT_EQ(tip->Bludi[1]->OtvKuh, 5);
     }
     // A new station may take the freed ID and inherits no dish.
     add("Гриль");
-    EXPECT_EQ(M().ListKuh.back()->ID, 10);
-    for (const auto& tip : M().ListTip)
+    EXPECT_EQ(TheModel().ListKuh.back()->ID, 10);
+    for (const auto& tip : TheModel().ListTip)
         EXPECT_EQ(tip->Bludi[0]->OtvKuh, 0);
     EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
 }
@@ -250,13 +250,13 @@ TEST_F(Stations, SortByColumnsAndDrop) {
 
 TEST_F(Stations, RowColoursFollowTheStationsColour) {
     station(5, "Бар");
-    M().ListKuh[0]->Color = 0x000000FF; // red in the stored order
+    TheModel().ListKuh[0]->Color = 0x000000FF; // red in the stored order
     FillStationList(list);
     EXPECT_EQ(list->topLevelItem(0)->background(1).style(), Qt::NoBrush);
     colours->setChecked(true);
     EXPECT_EQ(list->topLevelItem(0)->background(1).color(), QColor(255, 0, 0));
     EXPECT_EQ(StationRowColor(0, false), 0u);
-    S().IspCvKuh = true;
+    TheSettings().IspCvKuh = true;
     EXPECT_EQ(StationRowColor(0, false), 0x000000FFu);
 }
 
@@ -268,7 +268,7 @@ TEST_F(Stations, TemplateCopiedIntoThePictureFolderWithoutOverwriting) {
     f.write("new");
     f.close();
     EXPECT_EQ(CopyStationTemplate(chosen), "pizza.fr3");
-    QFile copy(P().FotoDirBS + "pizza.fr3");
+    QFile copy(ThePaths().FotoDirBS + "pizza.fr3");
     ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
     EXPECT_EQ(copy.readAll(), "new");
     copy.resize(0);
@@ -294,8 +294,8 @@ TEST_F(Stations, KitchenSoundNames) {
     };
     for (const auto& [chosen, stored] : cases)
         EXPECT_EQ(KitchenSoundName(chosen), stored) << chosen.toStdString();
-    EXPECT_EQ(KitchenSoundFolder("sound1.wav"), P().ExeDir);
-    EXPECT_EQ(KitchenSoundFolder(""), P().ExeDir);
+    EXPECT_EQ(KitchenSoundFolder("sound1.wav"), ThePaths().ExeDir);
+    EXPECT_EQ(KitchenSoundFolder(""), ThePaths().ExeDir);
     EXPECT_EQ(KitchenSoundFolder(elsewhere.filePath("a.wav")), elsewhere.path());
 }
 
@@ -351,11 +351,11 @@ TEST_F(StationsOnServer, ChangesTheDatabaseCannotTakeAreToldAndKept) {
     for (Outage kind : {Outage::Stopped, Outage::Cut}) {
         SCOPED_TRACE(testsupport::OutageName(kind));
         ASSERT_EQ(outage.start(), QString());
-        FreeRecordList(M().ListKuh);
+        FreeRecordList(TheModel().ListKuh);
         DbExec(QStringLiteral("delete from KUH"));
         type("Edit_OtvKuh", QStringLiteral("Кухня"));
         click("Button_Kuh_Dobav");
-        ASSERT_GT(M().ListKuh.at(0)->IDbd, 0);
+        ASSERT_GT(TheModel().ListKuh.at(0)->IDbd, 0);
         dialogs.messages.clear();
 
         outage.begin(kind);

@@ -37,7 +37,7 @@ protected:
         EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
         conf.write("DeviceEmulators=all\n");
         conf.close();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.PokPriv = false;
         s.WorkMode = 1;
         s.IspDanBO = false;
@@ -66,7 +66,7 @@ protected:
         k->PLStol.push_back(std::move(line));
         k->Sum_Itg = k->Summa = CheckLinesTotal(k->PLStol, 10);
         k->Nalich = byCard ? 0 : k->Sum_Itg;
-        M().ListKas.push_back(std::move(k));
+        TheModel().ListKas.push_back(std::move(k));
         return w;
     }
 
@@ -78,7 +78,7 @@ protected:
 using CashDeskSession = ProgramSession;
 
 TEST_F(CashDeskSession, WithdrawalsWithKopecksLeaveTheDrawerToTheKopeck) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.PokPriv = false;
     s.WorkMode = 3; // the program starts at the cash desk
     s.RazrIzyt_Deneg = true;
@@ -114,7 +114,8 @@ TEST_F(CashDeskSession, WithdrawalsWithKopecksLeaveTheDrawerToTheKopeck) {
     for (const Case& c : cases) {
         dialogs->inputs = {QString::fromLatin1(c.typed)};
         button("Izyat_DenegSredstv")->click();
-        EXPECT_DOUBLE_EQ(M().ListKas.back()->Nalich, -QString::fromLatin1(c.journal).mid(1).toDouble()) << c.typed;
+        EXPECT_DOUBLE_EQ(TheModel().ListKas.back()->Nalich, -QString::fromLatin1(c.journal).mid(1).toDouble())
+            << c.typed;
         const auto log = ReadEventLog(EventLogPath());
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back().Code, 67) << c.typed; // LogEvent::CashOut
@@ -146,7 +147,7 @@ TEST_F(HallReturnSession, TheRegisterComesFirstAndTheCashierDecidesOnItsRefusal)
             QDir().mkpath(dir.path());
             dialogs = std::make_unique<ScriptedDialogService>();
             TAForm1& w = StartWithCheck(family, c.byCard);
-            ASSERT_TRUE(S().IspFisReg) << what;
+            ASSERT_TRUE(TheSettings().IspFisReg) << what;
             if (c.registerHasCash) {
                 ASSERT_EQ(FiscalCashIn(500), FiscalOutcome::Done) << what;
             }
@@ -187,8 +188,8 @@ TEST_F(HallReturnSession, TheRegisterComesFirstAndTheCashierDecidesOnItsRefusal)
             EXPECT_EQ(texts.filter(QStringLiteral("Ошибка ККМ")).size(), c.answer ? 1 : 0)
                 << what; // once, in the question
 
-            const AListKas& check = *M().ListKas[0];
-            EXPECT_EQ(M().ListVozvBl.size(), c.recorded ? 1u : 0u) << what;
+            const AListKas& check = *TheModel().ListKas[0];
+            EXPECT_EQ(TheModel().ListVozvBl.size(), c.recorded ? 1u : 0u) << what;
             EXPECT_DOUBLE_EQ(check.Sum_Itg, c.recorded ? 0 : 112.55) << what;
             const auto journal = Journal(family == 0 ? "atol-register" : "shtrih-register");
             const bool registered = !journal.empty() && journal.back()["doc"] == "return";

@@ -32,13 +32,13 @@ protected:
     void SetUp() override {
         ReportTestBase::SetUp();
         ResetDayCloseTestSeams();
-        S().VestiLog = false;
+        TheSettings().VestiLog = false;
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Reports")};
         SetPrinterPause([](int) {});
-        S().PrinterOb = QStringLiteral("Check-1");
-        S().COb = true;
-        S().COb2 = false;
-        S().KolCopChek = 1;
+        TheSettings().PrinterOb = QStringLiteral("Check-1");
+        TheSettings().COb = true;
+        TheSettings().COb2 = false;
+        TheSettings().KolCopChek = 1;
         now = NowDateTime();
     }
     void TearDown() override {

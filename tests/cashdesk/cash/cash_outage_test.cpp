@@ -42,8 +42,8 @@ protected:
     }
     void SetUpDatabase() override {
         InstallDatabaseLayer();
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
+        TheSettings().LangIndex = 0;
+        TheSettings().IspolZvuk = false;
         ApplyLanguage();
         ResetExchange();
         ResetReportSeams();
@@ -53,7 +53,7 @@ protected:
         sink.printers = {QStringLiteral("Reports")};
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.PrinterOtchet = QStringLiteral("Reports");
         s.WorkMode = 3;
         s.RazrIzyt_Deneg = true;
@@ -61,7 +61,7 @@ protected:
         s.NapomPerdZD = false;
         s.COb = s.COb2 = false;
         s.IspFisReg = false;
-        DBG().CompId = 1;
+        TheDbGlobals().CompId = 1;
         Sql("insert into BLUDO (ID, NAZVA) values (11, 'Суп')");
         PaidCheck c;
         c.comp = 1;
@@ -89,7 +89,7 @@ protected:
         k->NChek = 0;
         k->Dat = NowDateTime() - 0.01;
         k->Nalich = k->Summa = k->Sum_Itg = 50;
-        M().ListKas.push_back(std::move(k));
+        TheModel().ListKas.push_back(std::move(k));
     }
 
     bool Asked(int uiLine) const {
@@ -139,7 +139,7 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
          },
          &testsupport::OutageDialogs::beforeInput,
          [&] {
-             ASSERT_EQ(M().ListKas.size(), 1u);
+             ASSERT_EQ(TheModel().ListKas.size(), 1u);
              EXPECT_EQ(Count("select count(*) from KASDVIZ"), 0);
          }},
         {"the day close",
@@ -150,16 +150,16 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
          &testsupport::OutageDialogs::beforeMessage,
          [&] {
              // The deposit not yet stored is still the shift's; no close.
-             ASSERT_EQ(M().ListKas.size(), 1u);
-             EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, 50);
-             EXPECT_TRUE(M().ListZDen.empty());
+             ASSERT_EQ(TheModel().ListKas.size(), 1u);
+             EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Nalich, 50);
+             EXPECT_TRUE(TheModel().ListZDen.empty());
              EXPECT_EQ(Count("select count(*) from ZAKDEN"), 0);
              EXPECT_TRUE(dialogs.dialogs.isEmpty()) << "no close dialog";
          }},
         {"the medium cash report", [&](TAForm1& w) { report(w, 2); }, // UI line 226
          &testsupport::OutageDialogs::beforeDialog,
          [&] {
-             EXPECT_TRUE(M().ListKasPeriod.empty());
+             EXPECT_TRUE(TheModel().ListKasPeriod.empty());
              EXPECT_TRUE(sink.jobs.empty());
          }},
         {"the short cash report", [&](TAForm1& w) { report(w, 1); }, // UI line 225
@@ -169,12 +169,12 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", " + testsupport::OutageName(kind));
             ASSERT_EQ(outage.start(), QString());
-            FreeRecordList(M().ListKas);
-            FreeRecordList(M().ListZDen);
+            FreeRecordList(TheModel().ListKas);
+            FreeRecordList(TheModel().ListZDen);
             PendingDeposit();
             // What an earlier report left; a failed read leaves no part of a new one.
-            FreeRecordList(M().ListKasPeriod);
-            M().ListKasPeriod.push_back(std::make_unique<AListKas>());
+            FreeRecordList(TheModel().ListKasPeriod);
+            TheModel().ListKasPeriod.push_back(std::make_unique<AListKas>());
             dialogs.messages.clear();
             dialogs.dialogs.clear();
             sink.jobs.clear();
@@ -216,8 +216,8 @@ TEST_F(CashOutage, TheCloseDialogKeepsWhatWasTypedWhenItsDateCannotBeChecked) {
     EXPECT_EQ(name, QStringLiteral("Ольга"));
     ASSERT_TRUE(outage.back());
     EXPECT_EQ(Count("select count(*) from ZAKDEN"), 0);
-    ASSERT_EQ(M().ListKas.size(), 2u); // the check read and the deposit not yet stored
-    EXPECT_TRUE(M().ListZDen.empty());
+    ASSERT_EQ(TheModel().ListKas.size(), 2u); // the check read and the deposit not yet stored
+    EXPECT_TRUE(TheModel().ListZDen.empty());
 }
 
 } // namespace

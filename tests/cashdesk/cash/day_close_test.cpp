@@ -37,7 +37,7 @@ class DayCloseTest : public CashTest {
 protected:
     void SetUp() override {
         CashTest::SetUp();
-        S().IstorZakz = true;
+        TheSettings().IstorZakz = true;
         SetMailTransport(&mail);
         DayCloseSeamsForTest().printReport = [this](const AListZDen& z) { reported.push_back(z); };
         DayCloseSeamsForTest().exportWorkbook = [this](const AListZDen& z, bool first) {
@@ -70,7 +70,7 @@ protected:
     }
 
     void ShiftOfTwoChecksAndMovements() {
-        Model& m = M();
+        Model& m = TheModel();
         m.ListKas.push_back(Check(1, now - 0.3, {{1, 300, 0}, {1, 100, 1, true}}, 10, 0, 400, 30, 0, 2));
         m.ListKas.push_back(Check(2, now - 0.2, {{1, 50, 2}}, 0, 10, 0, 0, 0, 1));
         m.ListKas.push_back(Movement(now - 0.15, 500));
@@ -96,12 +96,12 @@ TEST_F(DayCloseTest, PaidInReminderWithYesAndNo) {
     for (const Case& c : cases) {
         ResetModel();
         ShiftOfTwoChecksAndMovements();
-        M().ListKas[1]->Nalich = 0;
+        TheModel().ListKas[1]->Nalich = 0;
         dialogs.answers = {MsgAnswer::Yes, c.answer};
         AnswerDialog(QStringLiteral("Ольга"), today(), 1);
         Zakrit_KassaClick();
-        ASSERT_EQ(M().ListZDen.size(), 1u);
-        const AListZDen& z = *M().ListZDen.back();
+        ASSERT_EQ(TheModel().ListZDen.size(), 1u);
+        const AListZDen& z = *TheModel().ListZDen.back();
         EXPECT_EQ(z.ChekVnes, 1);
         EXPECT_DOUBLE_EQ(z.VnesenDn, 500);
         EXPECT_EQ(z.ChekIzyt, c.chekIzyt);
@@ -116,21 +116,21 @@ TEST_F(DayCloseTest, PaidInReminderWithYesAndNo) {
         EXPECT_DOUBLE_EQ(z.SummSkid, 30);
         EXPECT_EQ(z.ChekObsl, 1);
         EXPECT_EQ(z.Zakril, QStringLiteral("Ольга"));
-        EXPECT_TRUE(M().ListKas.empty());
+        EXPECT_TRUE(TheModel().ListKas.empty());
         dialogs.messages.clear();
     }
 }
 
 TEST_F(DayCloseTest, ACloseIsStoredAndTheShiftStartsAfresh) {
     ShiftOfTwoChecksAndMovements();
-    S().NapomPerdZD = false;
-    S().NNomChetaZK = true;
-    M().NomCheta = 57;
+    TheSettings().NapomPerdZD = false;
+    TheSettings().NNomChetaZK = true;
+    TheModel().NomCheta = 57;
     dialogs.answers = {MsgAnswer::Yes};
     AnswerDialog(QStringLiteral(" Ольга "), today(), 2);
     Zakrit_KassaClick();
-    ASSERT_EQ(M().ListZDen.size(), 1u);
-    EXPECT_EQ(M().NomCheta, 0);
+    ASSERT_EQ(TheModel().ListZDen.size(), 1u);
+    EXPECT_EQ(TheModel().NomCheta, 0);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_TRUE(firsts[0]);
     EXPECT_EQ(reported[0].Smena, 2);
@@ -140,37 +140,37 @@ TEST_F(DayCloseTest, ACloseIsStoredAndTheShiftStartsAfresh) {
     // state file.
     ResetModel();
     ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
-    ASSERT_EQ(M().ListZDen.size(), 1u);
-    const AListZDen& z = *M().ListZDen[0];
+    ASSERT_EQ(TheModel().ListZDen.size(), 1u);
+    const AListZDen& z = *TheModel().ListZDen[0];
     EXPECT_EQ(z.KasDen, today());
     EXPECT_EQ(z.Smena, 2);
     EXPECT_DOUBLE_EQ(z.VnesenDn, 500);
     EXPECT_DOUBLE_EQ(z.SummaZkr, 370 + 60 + 300);
     ASSERT_NE(LoadStateFile(), FileLoadResult::Corrupt);
-    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
 
     // The next close counts nothing of the last one's shift.
-    S().ZaprZakPustKas = true;
+    TheSettings().ZaprZakPustKas = true;
     dialogs.answers = {MsgAnswer::Yes};
     Zakrit_KassaClick();
     EXPECT_TRUE(messages().contains(GetLangLine(21)));
-    EXPECT_EQ(M().ListZDen.size(), 1u);
+    EXPECT_EQ(TheModel().ListZDen.size(), 1u);
 }
 
 TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
-    Model& m = M();
+    Model& m = TheModel();
     // Open orders forbid the close.
-    S().ZaprZDpOZ = true;
+    TheSettings().ZaprZDpOZ = true;
     LocateOrder(3, 0, m.CurStolK, m.CurPLZak, m.CurZakaz, m.CurPLStol);
     auto line = std::make_unique<AListStolB>();
     m.CurPLZak->push_back(std::move(line));
     Zakrit_KassaClick();
     EXPECT_EQ(messages().last(), GetLangLine(517));
     m.CurPLZak->clear();
-    S().ZaprZDpOZ = false;
+    TheSettings().ZaprZDpOZ = false;
 
     // An empty shift closes with zeros when that is allowed.
-    S().ZaprZakPustKas = false;
+    TheSettings().ZaprZakPustKas = false;
     dialogs.answers = {MsgAnswer::Yes};
     AnswerDialog(QStringLiteral("Ольга"), today() - 1, 1);
     Zakrit_KassaClick();
@@ -189,14 +189,14 @@ TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
                  {today() - 1, 2, "Ольга", 0}};
     for (const Case& c : cases) {
         dialogs.messages.clear();
-        D().DialogMode = today();
-        D().DialogOk = false;
+        TheDialogExchange().DialogMode = today();
+        TheDialogExchange().DialogOk = false;
         TAForm13 dialog;
         dialog.Edit1->setText(QString::fromUtf8(c.worker));
         dialog.DateEditZD->setText(FormatDateDMY(double(c.day)));
         dialog.Combo_Smena->setCurrentIndex(c.shift - 1);
         dialog.Button_OKClick();
-        EXPECT_EQ(D().DialogOk, c.message == 0) << c.day << " " << c.shift;
+        EXPECT_EQ(TheDialogExchange().DialogOk, c.message == 0) << c.day << " " << c.shift;
         if (c.message) {
             EXPECT_EQ(messages(), QStringList{GetLangLine(c.message)});
         }
@@ -204,7 +204,7 @@ TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
 }
 
 TEST_F(DayCloseTest, TheMailCarriesOnlyTheWorkbookOfThisClose) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.OtprOtchMail = true;
     s.PNHost = QStringLiteral("smtp.example.org");
     s.PNEmail = QStringLiteral("cafe@example.org");
@@ -228,11 +228,11 @@ TEST_F(DayCloseTest, TheMailCarriesOnlyTheWorkbookOfThisClose) {
         dialogs.answers = {MsgAnswer::Yes};
         AnswerDialog(QStringLiteral("Ольга"), today(), 1);
         Zakrit_KassaClick();
-        ASSERT_EQ(M().ListZDen.size(), 1u) << c.address;
+        ASSERT_EQ(TheModel().ListZDen.size(), 1u) << c.address;
         EXPECT_EQ(mail.messages.size(), c.mailed ? 1 : 0) << c.address;
     }
     // The body has CRLF line breaks.
-    const AListZDen& z = *M().ListZDen[0];
+    const AListZDen& z = *TheModel().ListZDen[0];
     const QString body = DayCloseMailBody(z);
     EXPECT_TRUE(body.contains(QStringLiteral("\r\n\r\n") + GetLangLine(500)));
     EXPECT_FALSE(body.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
@@ -240,28 +240,28 @@ TEST_F(DayCloseTest, TheMailCarriesOnlyTheWorkbookOfThisClose) {
 
 TEST_F(DayCloseTest, AFailedStoreKeepsTheShiftAndTheCloseCanBeRepeated) {
     ShiftOfTwoChecksAndMovements();
-    S().NapomPerdZD = false;
+    TheSettings().NapomPerdZD = false;
     // The history file cannot be written: a folder stands in its place.
     QDir().mkpath(HistoryFilePath());
     dialogs.answers = {MsgAnswer::Yes};
     AnswerDialog(QStringLiteral("Ольга"), today(), 1);
     Zakrit_KassaClick();
-    EXPECT_TRUE(M().ListZDen.empty());
-    EXPECT_EQ(M().ListKas.size(), 4u);
+    EXPECT_TRUE(TheModel().ListZDen.empty());
+    EXPECT_EQ(TheModel().ListKas.size(), 4u);
     EXPECT_TRUE(reported.empty());
 
     QDir(HistoryFilePath()).removeRecursively();
     dialogs.answers = {MsgAnswer::Yes};
     AnswerDialog(QStringLiteral("Ольга"), today(), 1);
     Zakrit_KassaClick();
-    ASSERT_EQ(M().ListZDen.size(), 1u);
-    EXPECT_EQ(M().ListZDen[0]->Chekov, 2);
-    EXPECT_TRUE(M().ListKas.empty());
+    ASSERT_EQ(TheModel().ListZDen.size(), 1u);
+    EXPECT_EQ(TheModel().ListZDen[0]->Chekov, 2);
+    EXPECT_TRUE(TheModel().ListKas.empty());
 }
 
 TEST_F(DayCloseTest, KilledAfterTheStoreNothingIsCountedTwice) {
     ShiftOfTwoChecksAndMovements();
-    S().NapomPerdZD = false;
+    TheSettings().NapomPerdZD = false;
     // The state of the shift as it was before the close.
     ASSERT_TRUE(SaveStateFile().ok());
     const QByteArray stateBefore = [&] {
@@ -272,7 +272,7 @@ TEST_F(DayCloseTest, KilledAfterTheStoreNothingIsCountedTwice) {
     dialogs.answers = {MsgAnswer::Yes};
     AnswerDialog(QStringLiteral("Ольга"), today(), 1);
     Zakrit_KassaClick();
-    ASSERT_EQ(M().ListZDen.size(), 1u);
+    ASSERT_EQ(TheModel().ListZDen.size(), 1u);
     // The program dies after the history was written and before the state
     // file: the old state comes back at the restart.
     {
@@ -283,19 +283,19 @@ TEST_F(DayCloseTest, KilledAfterTheStoreNothingIsCountedTwice) {
     ResetModel();
     LoadStateFile();
     LoadHistoryFile();
-    ASSERT_EQ(M().ListKas.size(), 4u);
-    ASSERT_EQ(M().ListZDen.size(), 1u);
+    ASSERT_EQ(TheModel().ListKas.size(), 4u);
+    ASSERT_EQ(TheModel().ListZDen.size(), 1u);
     EXPECT_DOUBLE_EQ(CashTotals().total, 0);
     const AListZDen next = ComputeDayClose(ServerNow());
     EXPECT_EQ(next.Chekov, 0);
     EXPECT_DOUBLE_EQ(next.SummaZkr, 0);
     // A new check after the restart is the next close's only one.
-    M().ListKas.push_back(Check(3, ServerNow(), {{1, 90}}, 0, 0, 90));
+    TheModel().ListKas.push_back(Check(3, ServerNow(), {{1, 90}}, 0, 0, 90));
     EXPECT_EQ(ComputeDayClose(ServerNow()).Chekov, 1);
 }
 
 TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IspFisReg = true;
     s.VibFisReg = 0;
     s.NapomPerdZD = false;
@@ -313,15 +313,15 @@ TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
         mail.messages.clear();
         auto device = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
         device->script(QStringLiteral("Report"), {QVariant(5)});
-        DV().AtolDriver = std::move(device);
+        TheDeviceDrivers().AtolDriver = std::move(device);
         if (c.driverGone)
-            DV().AtolDriver.reset();
+            TheDeviceDrivers().AtolDriver.reset();
         ShiftOfTwoChecksAndMovements();
         dialogs.answers = {MsgAnswer::Yes};
         AnswerDialog(QStringLiteral("Ольга"), today(), 1);
         Zakrit_KassaClick();
-        ASSERT_EQ(M().ListZDen.size(), 1u);
-        EXPECT_TRUE(M().ListKas.empty());
+        ASSERT_EQ(TheModel().ListZDen.size(), 1u);
+        EXPECT_TRUE(TheModel().ListKas.empty());
         EXPECT_EQ(reported.size(), 1u);
         EXPECT_EQ(mail.messages.size(), c.mailed ? 1 : 0) << c.driverGone;
         reported.clear();
@@ -331,13 +331,13 @@ TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
         LoadHistoryFile();
         EXPECT_EQ(ComputeDayClose(ServerNow()).Chekov, 0);
     }
-    DV().AtolDriver.reset();
+    TheDeviceDrivers().AtolDriver.reset();
 }
 
 TEST_F(DayCloseTest, CashCountAndClearing) {
-    Model& m = M();
-    S().Dob_DE_Text = QStringLiteral("руб.");
-    S().IspSposOpl = true;
+    Model& m = TheModel();
+    TheSettings().Dob_DE_Text = QStringLiteral("руб.");
+    TheSettings().IspSposOpl = true;
     m.ListKas.push_back(Check(1, now - 0.1, {{1, 850}}, 0, 0, 1000, 150, 25));
     Podsc_KassClick();
     ASSERT_EQ(dialogs.messages.size(), 1);

@@ -21,20 +21,20 @@ using MovementsTest = CashTest;
 using ReturnsTest = CashTest;
 
 TEST_F(MovementsTest, WithdrawalUpToTheCashInTheDrawer) {
-    S().Pok_Predupr = false;
-    M().ListKas.push_back(Check(1, now - 0.1, {{1, 700}}, 0, 0, 1000, 300));
+    TheSettings().Pok_Predupr = false;
+    TheModel().ListKas.push_back(Check(1, now - 0.1, {{1, 700}}, 0, 0, 1000, 300));
     struct Case {
         const char* typed;
         bool taken;
     } cases[] = {{"700.01", false}, {"0", false}, {"abc", false}, {"700", true}};
     for (const Case& c : cases) {
         dialogs.inputs.push_back(QString::fromLatin1(c.typed));
-        const size_t before = M().ListKas.size();
+        const size_t before = TheModel().ListKas.size();
         Izyat_DenegSredstvClick();
-        EXPECT_EQ(M().ListKas.size() > before, c.taken) << c.typed;
+        EXPECT_EQ(TheModel().ListKas.size() > before, c.taken) << c.typed;
     }
     EXPECT_EQ(messages().count(GetLangLine(1028)), 3);
-    const AListKas& w = *M().ListKas.back();
+    const AListKas& w = *TheModel().ListKas.back();
     EXPECT_EQ(w.NStol, -1);
     EXPECT_EQ(w.NChek, 0);
     EXPECT_DOUBLE_EQ(w.Nalich, -700);
@@ -42,30 +42,30 @@ TEST_F(MovementsTest, WithdrawalUpToTheCashInTheDrawer) {
     EXPECT_EQ(w.Naim_OB, GetLangLine(1027));
     EXPECT_DOUBLE_EQ(CashTotals().cash, 0);
     // The history copy, saved.
-    ASSERT_EQ(M().ListKasIstr.size(), 1u);
-    EXPECT_DOUBLE_EQ(M().ListKasIstr[0]->Nalich, -700);
-    EXPECT_EQ(M().ListKasIstr[0]->PLStol[0]->Porc, 0);
+    ASSERT_EQ(TheModel().ListKasIstr.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKasIstr[0]->Nalich, -700);
+    EXPECT_EQ(TheModel().ListKasIstr[0]->PLStol[0]->Porc, 0);
     EXPECT_TRUE(QFileInfo::exists(HistoryFilePath()));
 }
 
 TEST_F(MovementsTest, DepositHasNoUpperLimitAndRefusesNothing) {
-    S().Pok_Predupr = false;
+    TheSettings().Pok_Predupr = false;
     dialogs.inputs = {QStringLiteral("0"), QStringLiteral("1e6"), std::nullopt};
     Vnesen_DenegSredstvClick();
     Vnesen_DenegSredstvClick();
     Vnesen_DenegSredstvClick(); // cancelled
     EXPECT_EQ(messages(), QStringList{GetLangLine(1064)});
-    ASSERT_EQ(M().ListKas.size(), 1u);
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, 1e6);
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Nalich, 1e6);
 }
 
 TEST_F(MovementsTest, VoucherShowsTheMovementAndNothingOfTheLastCheck) {
-    Report& r = RC().frxReport_ChekZal;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     // What the last guest's check left in the report.
     SetReportVariable(QStringLiteral("KodDK"), QStringLiteral("4444"), r);
     SetReportVariable(QStringLiteral("Nstol"), QStringLiteral("12"), r);
     SetReportVariable(QStringLiteral("Nal"), QStringLiteral("999"), r);
-    S().IspSposOpl = true;
+    TheSettings().IspSposOpl = true;
     AListKas* rec = nullptr;
     BuildCashSlipRecord(GetLangLine(1027), rec, -500);
     PrintCashSlip(*rec);
@@ -76,7 +76,7 @@ TEST_F(MovementsTest, VoucherShowsTheMovementAndNothingOfTheLastCheck) {
     const QStringList texts = sink.jobs[0].textList();
     EXPECT_TRUE(texts.join(u' ').contains(GetLangLine(1027)));
     EXPECT_FALSE(texts.join(u' ').contains(QStringLiteral("4444")));
-    EXPECT_TRUE(M().ListZakPr.empty());
+    EXPECT_TRUE(TheModel().ListZakPr.empty());
 }
 
 // Three lines on a check of 10 %: soup 2 x 150, tea 1 x 50 (exempt), pie 3 x 40.
@@ -90,7 +90,7 @@ std::unique_ptr<AListKas> ThreeLines(qint32 number, TDateTime dat) {
 }
 
 TEST_F(ReturnsTest, QuantitiesSumsAndWords) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListKasPeriod.push_back(ThreeLines(5, now - 0.1));
     ASSERT_TRUE(FindReturnCheck(5, 0, true));
     EXPECT_DOUBLE_EQ(PerechSumVozv(), 270 + 50 + 108);
@@ -113,8 +113,8 @@ TEST_F(ReturnsTest, QuantitiesSumsAndWords) {
 }
 
 TEST_F(ReturnsTest, LocalReturnReducesTheShiftCheckAndItsHistoryCopy) {
-    Model& m = M();
-    S().Pok_Predupr = false;
+    Model& m = TheModel();
+    TheSettings().Pok_Predupr = false;
     // Check number 5 twice: an older one of an earlier day and today's.
     m.ListKas.push_back(ThreeLines(5, now - 3));
     m.ListKas.push_back(ThreeLines(5, now - 0.1));
@@ -155,7 +155,7 @@ TEST_F(ReturnsTest, LocalReturnReducesTheShiftCheckAndItsHistoryCopy) {
 }
 
 TEST_F(ReturnsTest, HallModeChecksTheDrawerAndACardCheckKeepsItsCash) {
-    Model& m = M();
+    Model& m = TheModel();
     // Paid by card: no cash was taken.
     auto card = ThreeLines(8, now - 0.2);
     card->Nalich = 0;
@@ -174,7 +174,7 @@ TEST_F(ReturnsTest, HallModeChecksTheDrawerAndACardCheckKeepsItsCash) {
 }
 
 TEST_F(ReturnsTest, ThePaymentDialogSplitsTheRefund) {
-    S().IspSposOpl = true;
+    TheSettings().IspSposOpl = true;
     struct Case {
         bool confirmed;
         double cash, change;
@@ -184,18 +184,18 @@ TEST_F(ReturnsTest, ThePaymentDialogSplitsTheRefund) {
         {false, 428, 0, false, 428}, {true, 500, 72, false, 428}, {true, 100, 0, true, 328}, {true, 0, 0, true, 428}};
     for (const Case& c : cases) {
         ResetModel();
-        M().ListKas.push_back(ThreeLines(9, now - 0.1));
-        CopyChecksForPeriod(M().ListKas, now - 1, now, true, QString());
+        TheModel().ListKas.push_back(ThreeLines(9, now - 0.1));
+        CopyChecksForPeriod(TheModel().ListKas, now - 1, now, true, QString());
         ASSERT_TRUE(FindReturnCheck(9, 0, true));
         SetRefundPaymentDialog([&](const std::function<bool()>&) {
-            EXPECT_DOUBLE_EQ(D().OplSumma, 428);
-            D().OplNalich = c.cash;
-            D().OplSdacha = c.change;
+            EXPECT_DOUBLE_EQ(TheDialogExchange().OplSumma, 428);
+            TheDialogExchange().OplNalich = c.cash;
+            TheDialogExchange().OplSdacha = c.change;
             return c.confirmed;
         });
         dialogs.answers = {MsgAnswer::Yes};
         EXPECT_EQ(RegisterReturn(true), c.registered) << c.cash;
-        EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, c.checkCash) << c.cash;
+        EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Nalich, c.checkCash) << c.cash;
     }
     SetRefundPaymentDialog({});
 }
@@ -211,23 +211,23 @@ TEST_F(ReturnsTest, APartReturnedRefundsWhatTheCheckDropsBy) {
         auto k = Check(6, now - 0.1, {{c.pieces, 125.05, 0, false, 0, 11, "Суп"}}, 10);
         k->Nalich = k->Sum_Itg = RoundMoney(k->Sum_Itg);
         const double paid = k->Sum_Itg;
-        M().ListKas.push_back(std::move(k));
-        CopyChecksForPeriod(M().ListKas, now - 1, now, true, QString());
+        TheModel().ListKas.push_back(std::move(k));
+        CopyChecksForPeriod(TheModel().ListKas, now - 1, now, true, QString());
         ASSERT_TRUE(FindReturnCheck(6, 0, true));
         LowerReturnQuantity(0, c.back);
         EXPECT_DOUBLE_EQ(PerechSumVozv(), c.refund) << c.pieces << " " << c.back;
         dialogs.answers = {MsgAnswer::Yes};
         ASSERT_TRUE(RegisterReturn(true));
-        const AListKas& after = *M().ListKas[0];
+        const AListKas& after = *TheModel().ListKas[0];
         EXPECT_DOUBLE_EQ(after.Sum_Itg, c.left) << c.pieces << " " << c.back;
         EXPECT_DOUBLE_EQ(after.Nalich, c.left) << "the cash left is the check's total";
         EXPECT_DOUBLE_EQ(RoundMoney(c.refund + c.left), paid);
-        EXPECT_DOUBLE_EQ(M().ListVozvBl.back()->CENA, c.refund);
+        EXPECT_DOUBLE_EQ(TheModel().ListVozvBl.back()->CENA, c.refund);
     }
 }
 
 TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
-    Model& m = M();
+    Model& m = TheModel();
     auto close = std::make_unique<AListZDen>();
     close->VremZkr = now - 0.5;
     m.ListZDen.push_back(std::move(close));
@@ -250,7 +250,7 @@ TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {
 }
 
 TEST_F(ReturnsTest, TheDialogSaysWhenItFindsNoCheckAndWhereTheOpenShiftsAreReturned) {
-    Model& m = M();
+    Model& m = TheModel();
     auto close = std::make_unique<AListZDen>();
     close->VremZkr = now - 0.5;
     m.ListZDen.push_back(std::move(close));
@@ -281,9 +281,9 @@ TEST_F(ReturnsTest, TheDialogSaysWhenItFindsNoCheckAndWhereTheOpenShiftsAreRetur
 }
 
 TEST_F(ReturnsTest, ReceiptOfTheCashDeskCarriesTheRefundInWords) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListKasIstr.push_back(ThreeLines(3, now - 2));
-    S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     TAForm51 dialog(false);
     dialog.Edit_NChek->setText(QStringLiteral("3"));
     dialog.Button_PokZakazClick();
@@ -295,7 +295,7 @@ TEST_F(ReturnsTest, ReceiptOfTheCashDeskCarriesTheRefundInWords) {
     dialog.UdalKolVTMClick();
     dialogs.answers = {MsgAnswer::Yes};
     dialog.Button_OformVozvClick();
-    ASSERT_TRUE(D().DialogOk);
+    ASSERT_TRUE(TheDialogExchange().DialogOk);
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].pages, 2);
     const QString all = sink.jobs[0].textList().join(u'\n');
@@ -313,8 +313,8 @@ namespace {
 using HistoryTest = CashTest;
 
 TEST_F(HistoryTest, TheHistoryFileKeepsReturnsClosesAndMovementsWhole) {
-    Model& m = M();
-    S().IstorZakz = true;
+    Model& m = TheModel();
+    TheSettings().IstorZakz = true;
     auto v = std::make_unique<AListVozvBl>();
     v->NDOC = QStringLiteral("1000000");
     v->DAT = now - 0.5;

@@ -32,22 +32,22 @@ class NetworkClose : public DbTest {
 protected:
     void SetUpDatabase() override {
         InstallDatabaseLayer();
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
+        TheSettings().LangIndex = 0;
+        TheSettings().IspolZvuk = false;
         ApplyLanguage();
         ResetExchange();
         ResetDayCloseTestSeams();
-        S().NapomPerdZD = false;
-        S().Pok_Predupr = false;
-        S().COb = false;
+        TheSettings().NapomPerdZD = false;
+        TheSettings().Pok_Predupr = false;
+        TheSettings().COb = false;
         DayCloseSeamsForTest().exportWorkbook = [this](const AListZDen&, bool) {
-            reportChecks.push_back(int(M().ListKasPeriod.size()));
+            reportChecks.push_back(int(TheModel().ListKasPeriod.size()));
             return QString();
         };
         sink.printers = {QStringLiteral("Reports")};
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
-        S().PrinterOtchet = QStringLiteral("Reports");
+        TheSettings().PrinterOtchet = QStringLiteral("Reports");
         now = NowDateTime();
         Sql("insert into BLUDO (ID, NAZVA) values (11, 'Суп')");
     }
@@ -65,7 +65,7 @@ protected:
     // workstation forgotten).
     void Workstation(qint32 comp) {
         ResetModel();
-        DBG().CompId = comp;
+        TheDbGlobals().CompId = comp;
     }
 
     void Close(qint32 day, int shift) {
@@ -132,8 +132,8 @@ TEST_F(NetworkClose, EachWorkstationCountsItsOwnChecksAndCash) {
     EXPECT_EQ(Row(1, "VNESENDN"), QStringLiteral("500"));
     EXPECT_EQ(Row(1, "ZAKRIL"), QStringLiteral("Ольга"));
     ASSERT_EQ(reportChecks, std::vector<int>{2});
-    ASSERT_EQ(M().ListZDen.size(), 1u);
-    EXPECT_EQ(QString::number(M().ListZDen[0]->ID), One("select max(ID) from ZAKDEN", "MAX"));
+    ASSERT_EQ(TheModel().ListZDen.size(), 1u);
+    EXPECT_EQ(QString::number(TheModel().ListZDen[0]->ID), One("select max(ID) from ZAKDEN", "MAX"));
 
     Workstation(2);
     Close(day, 1); // the same date and shift: the other workstation's close does not stand in the way
@@ -161,16 +161,16 @@ TEST_F(NetworkClose, EachWorkstationCountsItsOwnChecksAndCash) {
 
 TEST_F(NetworkClose, AMovementTheServerDidNotTakeStaysWithTheShift) {
     Workstation(1);
-    const QString file = S().DbFile;
-    S().DbFile = file + QStringLiteral(".missing");
+    const QString file = TheSettings().DbFile;
+    TheSettings().DbFile = file + QStringLiteral(".missing");
     CloseDatabase();
     EXPECT_EQ(Deposit(80), 0);
-    S().DbFile = file;
+    TheSettings().DbFile = file;
     ASSERT_TRUE(ReconnectDatabaseFromSettings());
     InsertPaidCheck(Paid(1, 1, now - 0.1, 100, 100));
     LoadClosedChecks();
-    ASSERT_EQ(M().ListKas.size(), 2u);
-    EXPECT_DOUBLE_EQ(M().ListKas.back()->Nalich, 80);
+    ASSERT_EQ(TheModel().ListKas.size(), 2u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas.back()->Nalich, 80);
     Close(qint32(std::floor(now)), 1);
     EXPECT_EQ(Row(1, "VNESENDN"), QStringLiteral("80"));
     EXPECT_EQ(Row(1, "CHEKOV"), QStringLiteral("1"));

@@ -53,14 +53,14 @@ protected:
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
         proxy = std::make_unique<testsupport::TcpProxy>(Env("KAVIO_FB_PORT").toInt());
-        S().ServerPort = proxy->port();
+        TheSettings().ServerPort = proxy->port();
         ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
         SetDbCallBoundMs(DbChannel::Main, 800);
         SetDbCallBoundMs(DbChannel::Refresh, 800);
         SetDbOpenBoundMs(800);
         SetDbReconnectPauseMs(200);
         dialogs = std::make_unique<ScriptedDialogService>();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.WorkMode = 1;
         s.IspolZvuk = false;
         s.COb = s.COb2 = false;
@@ -71,8 +71,8 @@ protected:
         s.VestiLog = false;
         auto reg = std::make_unique<CuttingRegister>(*proxy);
         atol = reg.get();
-        DV().AtolDriver = std::move(reg);
-        DBG().CompId = 1;
+        TheDeviceDrivers().AtolDriver = std::move(reg);
+        TheDbGlobals().CompId = 1;
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
         // A check of the shift, paid in cash: two soups at 125.
         const TDateTime paid = ServerNow() - 0.01;
@@ -107,7 +107,7 @@ protected:
             f.Edit_NChek->setText(QStringLiteral("7"));
             f.Button_PokZakaz->click();
             lines.clear();
-            for (const auto& l : M().ListVozvrChek)
+            for (const auto& l : TheModel().ListVozvrChek)
                 lines.push_back(l->Kol);
             if (returnIt)
                 f.Button_OformVozv->click();

@@ -117,7 +117,7 @@ TEST_F(TotalsTest, CashDayStartFollowsTheWorkingDay) {
 }
 
 TEST_F(TotalsTest, ShiftStartsAtTheFirstCheckOrTheLastClose) {
-    Model& m = M();
+    Model& m = TheModel();
     for (int i = 0; i < 3; ++i)
         m.ListKas.push_back(Check(i + 1, now - 0.3 + i * 0.1, {{1, 100}}, 0, 0, 100));
     ShiftWindow w = CurrentShift(now);
@@ -141,7 +141,7 @@ TEST_F(TotalsTest, ShiftStartsAtTheFirstCheckOrTheLastClose) {
 }
 
 TEST_F(TotalsTest, CashTotalsCountChangeAndSignedMovements) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListKas.push_back(Check(1, now - 0.1, {{1, 850}}, 0, 0, 1000, 150, 0));
     m.ListKas.push_back(Movement(now - 0.09, 500));
     m.ListKas.push_back(Movement(now - 0.08, -500));
@@ -153,7 +153,7 @@ TEST_F(TotalsTest, CashTotalsCountChangeAndSignedMovements) {
 }
 
 TEST_F(TotalsTest, PeriodCopiesAreOwnedSortedAndFiltered) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListKasIstr.push_back(Check(3, now - 1, {{1, 10}}));
     m.ListKasIstr.push_back(Check(1, now - 3, {{1, 10}}));
     m.ListKasIstr.push_back(Movement(now - 2, 100));
@@ -190,8 +190,8 @@ TEST_F(TotalsTest, PeriodCopiesAreOwnedSortedAndFiltered) {
 }
 
 TEST_F(TotalsTest, ChosenCashDaysBecomeTheClosesTimes) {
-    Model& m = M();
-    DialogExchange& d = D();
+    Model& m = TheModel();
+    DialogExchange& d = TheDialogExchange();
     const double day = std::floor(now) - 5;
     for (int i = 0; i < 3; ++i) {
         auto z = std::make_unique<AListZDen>();
@@ -219,8 +219,8 @@ TEST_F(TotalsTest, PeriodDialogReadsBoxesAndGrouping) {
     EXPECT_DOUBLE_EQ(v, ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 0))));
     EXPECT_FALSE(ReadPeriodField(QStringLiteral("31.02.2026"), QStringLiteral("10:00"), v));
 
-    D().DialogMode = 1;
-    D().PeriodGrouping = 10;
+    TheDialogExchange().DialogMode = 1;
+    TheDialogExchange().PeriodGrouping = 10;
     TAForm9 dialog;
     EXPECT_TRUE(dialog.CheckBox_TD4->isChecked());
     EXPECT_TRUE(dialog.RadioBox_TD1->isChecked());
@@ -228,20 +228,20 @@ TEST_F(TotalsTest, PeriodDialogReadsBoxesAndGrouping) {
     dialog.DateEdit_PO->setText(QStringLiteral("05.03.2026"));
     dialog.TimeEdit_PO->setText(QStringLiteral("  :  "));
     dialog.RadioBox_TD5->setChecked(true);
-    D().DialogIndex = 0;
+    TheDialogExchange().DialogIndex = 0;
     dialog.Button_OKClick(); // the press that closed the keyboard
-    EXPECT_FALSE(D().DialogOk);
+    EXPECT_FALSE(TheDialogExchange().DialogOk);
     dialog.Button_OKClick();
-    EXPECT_TRUE(D().DialogOk);
-    EXPECT_DOUBLE_EQ(D().PeriodStart, std::floor(ServerNow() - 1));
-    EXPECT_DOUBLE_EQ(D().PeriodEnd, ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 0))));
-    EXPECT_EQ(D().PeriodGrouping, 5); // the box of cash days is hidden with the grouping
+    EXPECT_TRUE(TheDialogExchange().DialogOk);
+    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodStart, std::floor(ServerNow() - 1));
+    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodEnd, ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 0))));
+    EXPECT_EQ(TheDialogExchange().PeriodGrouping, 5); // the box of cash days is hidden with the grouping
 }
 
 TEST_F(TotalsTest, SelectReportPeriodCutsCashDaysAndReportsAnEmptyPeriod) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListKasIstr.push_back(Check(1, now - 0.5, {{1, 10}}));
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.PeriodStart = now - 1.3;
     d.PeriodEnd = now;
     d.PeriodGrouping = 1;

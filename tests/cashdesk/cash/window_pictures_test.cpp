@@ -21,8 +21,8 @@ using PicturesTest = CashTest;
 
 TEST_F(PicturesTest, ReturnsDialogDayCloseDialogAndReceipt) {
     const QString folder = qEnvironmentVariable("KAVIO_CASH_PICTURES");
-    S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
-    S().Adr_Zavd = QStringLiteral("г. Тверь, ул. Советская, 7");
+    TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    TheSettings().Adr_Zavd = QStringLiteral("г. Тверь, ул. Советская, 7");
     auto k = Check(41, now - 2,
                    {{2, 180, 0, false, 0, 11, "Борщ"},
                     {1, 95, 1, true, 0, 12, "Морс клюквенный"},
@@ -31,7 +31,7 @@ TEST_F(PicturesTest, ReturnsDialogDayCloseDialogAndReceipt) {
                    5, 0, 1000, 0, 0, 2);
     k->Naim_OB = QStringLiteral("Анна");
     k->Kod = QStringLiteral("00123");
-    M().ListKasIstr.push_back(std::move(k));
+    TheModel().ListKasIstr.push_back(std::move(k));
 
     TAForm51 returns(false);
     returns.resize(760, 540);
@@ -46,7 +46,7 @@ TEST_F(PicturesTest, ReturnsDialogDayCloseDialogAndReceipt) {
     EXPECT_EQ(returns.Label_Naim_OBV->text(), QStringLiteral("Анна"));
     EXPECT_EQ(returns.Label_SumVozvV->text(), RoundMoneyText(342 + 57 + 228));
 
-    D().DialogMode = qint32(now);
+    TheDialogExchange().DialogMode = qint32(now);
     TAForm13 close;
     close.Edit1->setText(QStringLiteral("Ольга Петрова"));
     close.Combo_Smena->setCurrentIndex(1);

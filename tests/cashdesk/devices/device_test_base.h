@@ -47,9 +47,9 @@ protected:
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
         ResetModel(); // role names from the table
-        S().IspolZvuk = false;
-        S().VestiLog = true;
-        S().DbMode = 2;
+        TheSettings().IspolZvuk = false;
+        TheSettings().VestiLog = true;
+        TheSettings().DbMode = 2;
         GetStorageHooks().ServerNow = [] { return kNow; };
         GetStorageHooks().WriteLogRow = [this](const EventLogEntry& e) {
             events.push_back({e.Code, e.TableCode, e.ObjectId, e.Text});

@@ -49,14 +49,14 @@ protected:
         cfg.DeviceEmulators = "all";
         cfg.DeviceJournalDir = QDir(dir.path()).filePath("journal");
         SetDeviceConfig(cfg);
-        S().IspFisReg = true;
-        S().VibFisReg = quint8(GetParam());
-        S().NadbObsluz = true;
-        S().NadbRub = 1;
-        S().NadbObsluzVel = 10;
-        S().Name_Zavd = "Кафе";
+        TheSettings().IspFisReg = true;
+        TheSettings().VibFisReg = quint8(GetParam());
+        TheSettings().NadbObsluz = true;
+        TheSettings().NadbRub = 1;
+        TheSettings().NadbObsluzVel = 10;
+        TheSettings().Name_Zavd = "Кафе";
         CreateDeviceDriversAtFirstShow(1);
-        ASSERT_TRUE(S().IspFisReg);
+        ASSERT_TRUE(TheSettings().IspFisReg);
     }
     void TearDown() override {
         DeviceTestBase::TearDown();
@@ -65,7 +65,7 @@ protected:
 
     // Pays one check through PrintFiscalCheck as the payment does.
     Taken Pay(Check c) {
-        AListStol* order = M().CurZakaz;
+        AListStol* order = TheModel().CurZakaz;
         order->PLStol.clear();
         for (auto& l : c.lines)
             order->PLStol.push_back(std::move(l));
@@ -74,21 +74,21 @@ protected:
         double net = 0;
         for (const auto& l : order->PLStol)
             net = RoundMoney(net + LineSumWithDiscount(*l, order->Skidka));
-        const double service = RoundMoney(S().NadbObsluzVel * net / 100);
+        const double service = RoundMoney(TheSettings().NadbObsluzVel * net / 100);
         net = RoundMoney(net + service);
         order->Avans = c.advance;
-        D().OplSumma = RoundMoney(net - c.advance);
-        D().OplNalich = c.cash;
-        D().OplSdacha = std::max(0.0, RoundMoney(c.cash - D().OplSumma));
+        TheDialogExchange().OplSumma = RoundMoney(net - c.advance);
+        TheDialogExchange().OplNalich = c.cash;
+        TheDialogExchange().OplSdacha = std::max(0.0, RoundMoney(c.cash - TheDialogExchange().OplSumma));
         PrintFiscalCheck(service);
         Taken t;
         t.net = net;
         t.advance = c.advance;
-        t.change = D().OplSdacha;
-        t.cash = RoundMoney(D().OplNalich - D().OplSdacha); // cash less change
-        t.card = std::max(0.0, RoundMoney(D().OplSumma - D().OplNalich));
+        t.change = TheDialogExchange().OplSdacha;
+        t.cash = RoundMoney(TheDialogExchange().OplNalich - TheDialogExchange().OplSdacha); // cash less change
+        t.card = std::max(0.0, RoundMoney(TheDialogExchange().OplSumma - TheDialogExchange().OplNalich));
         // Cash records keep the change; nothing zeroes it behind the payment.
-        EXPECT_DOUBLE_EQ(D().OplSdacha, t.change);
+        EXPECT_DOUBLE_EQ(TheDialogExchange().OplSdacha, t.change);
         return t;
     }
 
@@ -125,10 +125,10 @@ TEST_P(EmulatorDayTest, JournalAndZReportAgreeWithTheProgram) {
     AListKas paid;
     paid.NChek = 1;
     paid.Skidka = 10;
-    M().ListVozvrChek.clear();
-    M().ListVozvrChek.push_back(OrderLine("Борщ", 250, 1));
-    const double refund = RoundMoney(LineSumWithDiscount(*M().ListVozvrChek[0], 10));
-    D().OplSumma = D().OplNalich = refund;
+    TheModel().ListVozvrChek.clear();
+    TheModel().ListVozvrChek.push_back(OrderLine("Борщ", 250, 1));
+    const double refund = RoundMoney(LineSumWithDiscount(*TheModel().ListVozvrChek[0], 10));
+    TheDialogExchange().OplSumma = TheDialogExchange().OplNalich = refund;
     PrintFiscalReturn(0, paid);
     EXPECT_EQ(FiscalCashIn(2000), FiscalOutcome::Done);
     EXPECT_EQ(FiscalCashOut(500), FiscalOutcome::Done);
@@ -206,7 +206,7 @@ TEST_P(EmulatorDayTest, RandomDiscountedChecksAndReturnsRegisterToTheKopeck) {
         for (const auto& l : c.lines)
             due.push_back(OrderLine("Блюдо", l->Cena, l->Kol, 2, l->NotSkid, l->PostSkid));
         double net = CheckLinesTotal(due, c.discount);
-        net = RoundMoney(net + RoundMoney(S().NadbObsluzVel * net / 100));
+        net = RoundMoney(net + RoundMoney(TheSettings().NadbObsluzVel * net / 100));
         c.cash = way == 0 ? net : way == 1 ? std::ceil(net / 100) * 100 + 100 : way == 2 ? 0 : RoundMoney(net / 3);
         const quint8 discount = c.discount;
         const Taken t = Pay(std::move(c));
@@ -225,22 +225,22 @@ TEST_P(EmulatorDayTest, RandomDiscountedChecksAndReturnsRegisterToTheKopeck) {
         paid.NChek = checkNumber;
         paid.Skidka = discount;
         StolBList kept;
-        M().ListVozvrChek.clear();
+        TheModel().ListVozvrChek.clear();
         for (size_t i = 0; i < back.size(); ++i) {
             const AListStolB& l = *back[i];
             paid.PLStol.push_back(OrderLine("Блюдо", l.Cena, l.Kol, 2, l.NotSkid, l.PostSkid));
             const double qty = i == 0 ? std::min(1.0, l.Kol) : 0;
-            M().ListVozvrChek.push_back(OrderLine("Блюдо", l.Cena, qty, 2, l.NotSkid, l.PostSkid));
+            TheModel().ListVozvrChek.push_back(OrderLine("Блюдо", l.Cena, qty, 2, l.NotSkid, l.PostSkid));
             kept.push_back(OrderLine("Блюдо", l.Cena, RoundQty(l.Kol - qty), 2, l.NotSkid, l.PostSkid));
         }
         const double refund = RoundMoney(CheckLinesTotal(paid.PLStol, discount) - CheckLinesTotal(kept, discount));
-        D().OplSumma = refund;
-        D().OplNalich = std::min(refund, t.cash);
+        TheDialogExchange().OplSumma = refund;
+        TheDialogExchange().OplNalich = std::min(refund, t.cash);
         PrintFiscalReturn(0, paid);
         totals.push_back(-refund);
         changes.push_back(0);
         returned = RoundMoney(returned + refund);
-        returnedCash = RoundMoney(returnedCash + D().OplNalich);
+        returnedCash = RoundMoney(returnedCash + TheDialogExchange().OplNalich);
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
     EXPECT_EQ(FiscalZReport(), FiscalOutcome::Done);
@@ -316,11 +316,11 @@ protected:
 };
 
 TEST_F(EmulatorPeripheralsTest, TerminalAndBothDisplaysAnswerEveryMemberTheProgramUses) {
-    S().IspSposOpl = S().IspPayCARD = S().IspDispPok = true;
+    TheSettings().IspSposOpl = TheSettings().IspPayCARD = TheSettings().IspDispPok = true;
     for (int display : {0, 1}) {
-        S().VibDispPok = quint8(display);
+        TheSettings().VibDispPok = quint8(display);
         CreateDeviceDriversAtFirstShow(1);
-        ASSERT_TRUE(S().IspPayCARD && S().IspDispPok);
+        ASSERT_TRUE(TheSettings().IspPayCARD && TheSettings().IspDispPok);
         EXPECT_TRUE(AutorizacPC(true, 350));
         EXPECT_TRUE(AutorizacPC(false, 50));
         DisplayNamePriceLines("Сдача", "Наличные", "", 150);
@@ -329,8 +329,8 @@ TEST_F(EmulatorPeripheralsTest, TerminalAndBothDisplaysAnswerEveryMemberTheProgr
         Button_PayCARDClick();
         Button_NastrDriverDPClick();
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
-        const auto* emulator = dynamic_cast<const DisplayEmulatorBase*>(display == 0 ? DV().DisplayDriver.get()
-                                                                                     : DV().DisplayDriver2.get());
+        const auto* emulator = dynamic_cast<const DisplayEmulatorBase*>(
+            display == 0 ? TheDeviceDrivers().DisplayDriver.get() : TheDeviceDrivers().DisplayDriver2.get());
         ASSERT_NE(emulator, nullptr);
         EXPECT_EQ(emulator->line(0), "Сдача       Наличные");
         EXPECT_EQ(emulator->window()->line(1), QString(14, u' ') + "150.00");

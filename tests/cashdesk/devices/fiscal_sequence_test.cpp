@@ -68,13 +68,13 @@ class FiscalSequenceTest : public DeviceTestBase {
 protected:
     void SetUp() override {
         DeviceTestBase::SetUp();
-        S().IspFisReg = true;
-        S().Name_Zavd = "Кафе Ромашка";
-        S().INN_Zavd = "7701";
-        S().PoslNadpB = true;
-        S().PoslNadp = "Спасибо";
-        atol = Install(DV().AtolDriver, "AddIn.FprnM45");
-        shtrih = Install(DV().FDriver, "Addin.DrvFR");
+        TheSettings().IspFisReg = true;
+        TheSettings().Name_Zavd = "Кафе Ромашка";
+        TheSettings().INN_Zavd = "7701";
+        TheSettings().PoslNadpB = true;
+        TheSettings().PoslNadp = "Спасибо";
+        atol = Install(TheDeviceDrivers().AtolDriver, "AddIn.FprnM45");
+        shtrih = Install(TheDeviceDrivers().FDriver, "Addin.DrvFR");
     }
 
     // An order of two lines: soup 250 x 2 and tea 80 x 1, discount 10 %.
@@ -111,8 +111,8 @@ TEST_F(FiscalSequenceTest, AtolSaleSendsTheWholeReceiptInOrder) {
 }
 
 TEST_F(FiscalSequenceTest, ShtrihSaleSendsTheWholeReceiptInOrder) {
-    S().VibFisReg = 1;
-    S().Klient = true;
+    TheSettings().VibFisReg = 1;
+    TheSettings().Klient = true;
     FiscalSaleData sale = Sale();
     sale.ID_OB = 7;
     EXPECT_EQ(FiscalSale(sale), FiscalOutcome::Done);
@@ -148,9 +148,9 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              ShtrihDiscount("10", 5) + ShtrihClose("380", "0")},
         {"service charge as a percent line",
          [](FiscalSaleData& s) {
-             S().NadbObsluz = true;
-             S().NadbRub = 1;
-             S().NadbObsluzVel = 10;
+             TheSettings().NadbObsluz = true;
+             TheSettings().NadbRub = 1;
+             TheSettings().NadbObsluzVel = 10;
              s.Lines = {{"Борщ", 100, 1, 0, 2}};
              s.ServiceCharge = 10;
              s.OplSumma = s.OplNalich = 110;
@@ -161,9 +161,9 @@ TEST_F(FiscalSequenceTest, SaleTable) {
              QStringList{"StringForPrinting=Обслуживание 10%", "Charge", "ResultCode"} + ShtrihClose("110", "0")},
         {"service charge changed by hand: the caption alone",
          [](FiscalSaleData& s) {
-             S().NadbObsluz = true;
-             S().NadbRub = 1;
-             S().NadbObsluzVel = 10;
+             TheSettings().NadbObsluz = true;
+             TheSettings().NadbRub = 1;
+             TheSettings().NadbObsluzVel = 10;
              s.Lines = {{"Борщ", 100, 1, 0, 2}};
              s.ServiceCharge = 15;
              s.IzmObsl = true;
@@ -209,8 +209,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
          ShtrihItem("Sale", "Борщ", "300", "1", 1) + ShtrihClose("500", "0")},
         {"cashier-only lines: the other lines and the service stay out, the payment fits",
          [](FiscalSaleData& s) {
-             S().PechFisRegKasir = true;
-             S().NadbObsluz = true;
+             TheSettings().PechFisRegKasir = true;
+             TheSettings().NadbObsluz = true;
              s.Lines = {{"Борщ", 300, 1, 0, 2}, {"Вино", 400, 1, 0, 3}};
              s.ServiceCharge = 70;
              s.OplSumma = 770;
@@ -230,8 +230,8 @@ TEST_F(FiscalSequenceTest, SaleTable) {
     for (const SaleCase& c : cases) {
         for (int family : {0, 1}) {
             SetUp();
-            S().VibFisReg = quint8(family);
-            S().PoslNadpB = false;
+            TheSettings().VibFisReg = quint8(family);
+            TheSettings().PoslNadpB = false;
             FiscalSaleData sale = Sale();
             c.setup(sale);
             EXPECT_EQ(FiscalSale(sale), FiscalOutcome::Done) << c.name;
@@ -250,11 +250,11 @@ TEST_F(FiscalSequenceTest, SaleTable) {
 }
 
 TEST_F(FiscalSequenceTest, CashierOnlyOrderWithoutCashierLinesGetsNoReceipt) {
-    S().PechFisRegKasir = true;
+    TheSettings().PechFisRegKasir = true;
     FiscalSaleData sale = Sale();
     sale.Lines = {{"Борщ", 300, 1, 0, 2}};
     for (int family : {0, 1}) {
-        S().VibFisReg = quint8(family);
+        TheSettings().VibFisReg = quint8(family);
         EXPECT_EQ(FiscalSale(sale), FiscalOutcome::Skipped);
     }
     EXPECT_TRUE(atol->log.isEmpty());
@@ -277,7 +277,7 @@ TEST_F(FiscalSequenceTest, CustomerContactFromFiveCharacters) {
     for (const Case& c : cases) {
         for (int family : {0, 1}) {
             SetUp();
-            S().VibFisReg = quint8(family);
+            TheSettings().VibFisReg = quint8(family);
             FiscalSaleData sale = Sale();
             sale.ChekKontakt = c.contact;
             FiscalSale(sale);
@@ -307,7 +307,7 @@ TEST_F(FiscalSequenceTest, RefusedStepAfterTheReceiptOpenedCancelsItThenReports)
 
     // Shtrih-M: the first position is refused.
     SetUp();
-    S().VibFisReg = 1;
+    TheSettings().VibFisReg = 1;
     shtrih->script("ResultCode", {0x33, 0x33});
     shtrih->script("ResultCodeDescription", {"Некорректные параметры в команде"});
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Failed);
@@ -325,7 +325,7 @@ TEST_F(FiscalSequenceTest, FailedCloseIsReadCancelledAndReported) {
     EXPECT_EQ(Messages().value(0), "Ошибка ККМ: -3835 - Сумма оплаты меньше итога чека");
 
     SetUp();
-    S().VibFisReg = 1;
+    TheSettings().VibFisReg = 1;
     // Two positions and their discounts answer 0; the close answers 69.
     shtrih->script("ResultCode", {0, 0, 0, 0, 69, 69});
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Failed);
@@ -336,12 +336,12 @@ TEST_F(FiscalSequenceTest, FailedCloseIsReadCancelledAndReported) {
 
 TEST_F(FiscalSequenceTest, MissingDriverShowsTheDriverMessageAndKeepsTheChange) {
     // No driver object: the register was switched on after the start.
-    DV().AtolDriver.reset();
-    D().OplSdacha = 150;
+    TheDeviceDrivers().AtolDriver.reset();
+    TheDialogExchange().OplSdacha = 150;
     EXPECT_EQ(FiscalSale(Sale()), FiscalOutcome::Unreachable);
     EXPECT_EQ(Messages().value(0),
               ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(UiLineId::UseFiscalRegister).trimmed()));
-    EXPECT_EQ(D().OplSdacha, 150);
+    EXPECT_EQ(TheDialogExchange().OplSdacha, 150);
 
     // A driver that raises in the middle of the receipt: the same message.
     SetUp();
@@ -351,19 +351,19 @@ TEST_F(FiscalSequenceTest, MissingDriverShowsTheDriverMessageAndKeepsTheChange) 
 }
 
 TEST_F(FiscalSequenceTest, PrintFiscalCheckTakesTheCurrentOrderAndKeepsTheChange) {
-    AListStol* order = M().CurZakaz;
+    AListStol* order = TheModel().CurZakaz;
     order->NChek = 9;
     order->Skidka = 10;
     order->PLStol.push_back(OrderLine("Борщ", 200, 1));
     order->PLStol.push_back(OrderLine("Вода", 50, 1, 2, true));
-    D().OplSumma = 230;
-    D().OplNalich = 500;
-    D().OplSdacha = 270;
+    TheDialogExchange().OplSumma = 230;
+    TheDialogExchange().OplNalich = 500;
+    TheDialogExchange().OplSdacha = 270;
     PrintFiscalCheck(0);
     EXPECT_EQ(atol->logFrom("TextWrap=1").mid(0, 16),
               AtolItem("Registration", "Борщ", "200", "1", 1, "20") + AtolItem("Registration", "Вода", "50", "1", 1));
     EXPECT_TRUE(atol->log.contains("Summ=500"));
-    EXPECT_EQ(D().OplSdacha, 270);
+    EXPECT_EQ(TheDialogExchange().OplSdacha, 270);
 }
 
 struct PortCase {
@@ -445,8 +445,8 @@ TEST_F(FiscalSequenceTest, CashMovementsAndReports) {
     };
     for (const OperationCase& c : cases) {
         SetUp();
-        S().VibFisReg = quint8(c.family);
-        S().IspolZvuk = true;
+        TheSettings().VibFisReg = quint8(c.family);
+        TheSettings().IspolZvuk = true;
         EXPECT_EQ(c.run(), FiscalOutcome::Done) << c.name;
         EXPECT_EQ((c.family == 0 ? atol : shtrih)->log, c.log) << c.name;
         EXPECT_EQ(dialogs->beeps.size(), c.clicks) << c.name;
@@ -466,7 +466,7 @@ TEST_F(FiscalSequenceTest, PasswordsComeFromTheWorkstationConfiguration) {
     FiscalZReport();
     const QStringList passwords = {"Password=7", "Password=8", "Password=9"};
     EXPECT_EQ(atol->log.filter("Password="), passwords);
-    S().VibFisReg = 1;
+    TheSettings().VibFisReg = 1;
     FiscalZReport();
     EXPECT_EQ(shtrih->log, (QStringList{"Password=11", "PrintReportWithCleaning", "ResultCode"}));
 }
@@ -483,8 +483,8 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
     const std::vector<Case> cases = {
         {"ATOL Z refused", 0, [this] { atol->script("Report", {-3800}); }, [] { return FiscalZReport(); },
          FiscalOutcome::Failed, "Ошибка ККМ: -3800"},
-        {"ATOL cash in without driver", 0, [] { DV().AtolDriver.reset(); }, [] { return FiscalCashIn(5); },
-         FiscalOutcome::Unreachable,
+        {"ATOL cash in without driver", 0, [] { TheDeviceDrivers().AtolDriver.reset(); },
+         [] { return FiscalCashIn(5); }, FiscalOutcome::Unreachable,
          ProgramText(ProgramTextId::DeviceAfterRestart).arg(UiLine(UiLineId::UseFiscalRegister).trimmed())},
         {"ATOL X raising", 0, [this] { atol->failOn("Report"); }, [] { return FiscalXReport(); },
          FiscalOutcome::Unreachable, "Драйвер не установлен"},
@@ -498,7 +498,7 @@ TEST_F(FiscalSequenceTest, FailuresOfCashAndReportsAreReportedAsSuch) {
     };
     for (const Case& c : cases) {
         SetUp();
-        S().VibFisReg = quint8(c.family);
+        TheSettings().VibFisReg = quint8(c.family);
         c.script();
         EXPECT_EQ(c.run(), c.outcome) << c.name;
         EXPECT_TRUE(Messages().value(0).startsWith(c.message))
@@ -534,7 +534,7 @@ TEST_F(FiscalSequenceTest, ReturnSequences) {
     for (const Case& c : cases) {
         for (int family : {0, 1}) {
             SetUp();
-            S().VibFisReg = quint8(family);
+            TheSettings().VibFisReg = quint8(family);
             ret.ID_OB = c.worker;
             ret.OplNalich = c.cash;
             EXPECT_EQ(FiscalReturn(ret), FiscalOutcome::Done);
@@ -556,7 +556,7 @@ TEST_F(FiscalSequenceTest, ReturnSequences) {
 }
 
 TEST_F(FiscalSequenceTest, ReturnWithoutDriverShowsItsOwnText) {
-    DV().AtolDriver.reset();
+    TheDeviceDrivers().AtolDriver.reset();
     FiscalReturnData ret;
     ret.Lines = {{"Борщ", 250, 1, 0, 2}};
     EXPECT_EQ(FiscalReturn(ret), FiscalOutcome::Unreachable);

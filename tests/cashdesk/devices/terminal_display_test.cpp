@@ -17,8 +17,8 @@ class TerminalTest : public DeviceTestBase {
 protected:
     void SetUp() override {
         DeviceTestBase::SetUp();
-        S().KodVal = "643";
-        terminal = Install(DV().PayCardDriver, "AddIn.PayCARD");
+        TheSettings().KodVal = "643";
+        terminal = Install(TheDeviceDrivers().PayCardDriver, "AddIn.PayCARD");
     }
     RecordingDevice* terminal = nullptr;
 };
@@ -83,7 +83,7 @@ TEST_F(TerminalTest, MissingOrFailingDriverDeclinesWithTheDriverMessage) {
     terminal->failOn("OnLineAuthorization");
     EXPECT_FALSE(AutorizacPC(true, 100));
     // No driver object: the terminal was switched on after the start.
-    DV().PayCardDriver.reset();
+    TheDeviceDrivers().PayCardDriver.reset();
     EXPECT_FALSE(AutorizacPC(true, 100));
     Button_PayCARDClick();
     // UI line 1191: "Использовать драйвер платёжного…"
@@ -134,8 +134,8 @@ TEST_F(DisplayTest, LineBuilders) {
          "Приходите к нам ещё раз"},
     };
     for (const Case& c : cases) {
-        S().RoundingMode = quint8(c.rounding);
-        S().Dob_DE = c.unit;
+        TheSettings().RoundingMode = quint8(c.rounding);
+        TheSettings().Dob_DE = c.unit;
         const DisplayLines l = c.build();
         EXPECT_EQ(l.line1, c.line1) << c.name;
         EXPECT_EQ(l.line2, c.line2) << c.name;
@@ -143,8 +143,8 @@ TEST_F(DisplayTest, LineBuilders) {
 }
 
 TEST_F(DisplayTest, WritesToEitherDriverAndShowsItsErrors) {
-    S().IspDispPok = true;
-    RecordingDevice* line45 = Install(DV().DisplayDriver, "AddIn.Line45");
+    TheSettings().IspDispPok = true;
+    RecordingDevice* line45 = Install(TheDeviceDrivers().DisplayDriver, "AddIn.Line45");
     DisplayTwoTexts("abc", "");
     EXPECT_EQ(line45->log,
               (QStringList{"ClearTExt", "DisplayTextAt(0,0," + QString(8, u' ') + "abc" + QString(9, u' ') + ",0)",
@@ -155,8 +155,8 @@ TEST_F(DisplayTest, WritesToEitherDriverAndShowsItsErrors) {
     DisplayNamePriceLines("a", "b", "c", 1);
     EXPECT_EQ(Messages(), QStringList{"Ошибка устройства: Устройство не включено"});
 
-    S().VibDispPok = 1;
-    RecordingDevice* drv = Install(DV().DisplayDriver2, "DrvDspl.v1_2");
+    TheSettings().VibDispPok = 1;
+    RecordingDevice* drv = Install(TheDeviceDrivers().DisplayDriver2, "DrvDspl.v1_2");
     DisplayQtyPriceLines("Борщ", "Итого: ", 250, 250);
     EXPECT_EQ(drv->log, (QStringList{"ClearDispl", "EnterStr(0,Борщ 250.00)",
                                      "EnterStr(1," + QString(6, u' ') + "Итого:  250.00)"}));
@@ -166,7 +166,7 @@ TEST_F(DisplayTest, WritesToEitherDriverAndShowsItsErrors) {
     EXPECT_EQ(Messages().last(), "Неверный параметр");
 
     // Off: the builders write nothing.
-    S().IspDispPok = false;
+    TheSettings().IspDispPok = false;
     drv->log.clear();
     DisplayTwoTexts("x", "y");
     DisplayNamePriceLines("x", "y", "z", 1);
@@ -189,50 +189,50 @@ TEST_F(FirstShowTest, CreatesTheDriversOfTheOptionsOrSwitchesThemOff) {
         {"nothing in use creates nothing", [] {}, {"AddIn.FprnM45"}, {}, {}, [] { return true; }},
         {"ATOL register and both terminal options",
          [] {
-             S().IspFisReg = true;
-             S().IspSposOpl = true;
-             S().IspPayCARD = true;
+             TheSettings().IspFisReg = true;
+             TheSettings().IspSposOpl = true;
+             TheSettings().IspPayCARD = true;
          },
          {"addin.fprnm45", "AddIn.PayCARD"},
          {"addin.fprnm45", "AddIn.PayCARD"},
          {},
-         [] { return S().IspFisReg && S().IspPayCARD; }},
+         [] { return TheSettings().IspFisReg && TheSettings().IspPayCARD; }},
         {"Shtrih-M register waits for its first use",
          [] {
-             S().IspFisReg = true;
-             S().VibFisReg = 1;
+             TheSettings().IspFisReg = true;
+             TheSettings().VibFisReg = 1;
          },
          {"Addin.DrvFR"},
          {},
          {},
-         [] { return S().IspFisReg; }},
+         [] { return TheSettings().IspFisReg; }},
         {"no drivers at all: every option off with its message",
          [] {
-             S().IspFisReg = true;
-             S().IspSposOpl = true;
-             S().IspPayCARD = true;
-             S().IspDispPok = true;
+             TheSettings().IspFisReg = true;
+             TheSettings().IspSposOpl = true;
+             TheSettings().IspPayCARD = true;
+             TheSettings().IspDispPok = true;
          },
          {},
          {},
          {"Не удалось создать объект общего драйвера ККМ", "Не удалось создать объект драйвера Платёжных Систем",
           "Не удалось создать объект общего драйвера Дисплея Покупателя"},
-         [] { return !S().IspFisReg && !S().IspPayCARD && !S().IspDispPok; }},
+         [] { return !TheSettings().IspFisReg && !TheSettings().IspPayCARD && !TheSettings().IspDispPok; }},
         {"terminal without the payment dialog is not created",
-         [] { S().IspPayCARD = true; },
+         [] { TheSettings().IspPayCARD = true; },
          {"AddIn.PayCARD"},
          {},
          {},
-         [] { return S().IspPayCARD; }},
+         [] { return TheSettings().IspPayCARD; }},
         {"second display driver missing",
          [] {
-             S().IspDispPok = true;
-             S().VibDispPok = 1;
+             TheSettings().IspDispPok = true;
+             TheSettings().VibDispPok = 1;
          },
          {},
          {},
          {"Ошибка при обращении к объекту DrvDspl.v1_2"},
-         [] { return !S().IspDispPok; }},
+         [] { return !TheSettings().IspDispPok; }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -257,7 +257,7 @@ TEST_F(FirstShowTest, CreatesTheDriversOfTheOptionsOrSwitchesThemOff) {
 }
 
 TEST_F(FirstShowTest, DisplaysAreSwitchedOnAndEverythingIsReleasedAtClose) {
-    S().IspDispPok = true;
+    TheSettings().IspDispPok = true;
     RecordingDevice* line45 = nullptr;
     RegisterAutomationClass("AddIn.Line45", [&line45] {
         auto d = std::make_unique<RecordingDevice>("AddIn.Line45");
@@ -268,7 +268,7 @@ TEST_F(FirstShowTest, DisplaysAreSwitchedOnAndEverythingIsReleasedAtClose) {
     ASSERT_NE(line45, nullptr);
     EXPECT_EQ(line45->log, (QStringList{"ApplicationHandle=1", "DeviceEnabled=true"}));
 
-    S().VibDispPok = 1;
+    TheSettings().VibDispPok = 1;
     RecordingDevice* drv = nullptr;
     RegisterAutomationClass("DrvDspl.v1_2", [&drv] {
         auto d = std::make_unique<RecordingDevice>("DrvDspl.v1_2");
@@ -279,17 +279,18 @@ TEST_F(FirstShowTest, DisplaysAreSwitchedOnAndEverythingIsReleasedAtClose) {
     ASSERT_NE(drv, nullptr);
     EXPECT_EQ(drv->log, QStringList{"Enable=1"});
 
-    S().VibFisReg = 1;
+    TheSettings().VibFisReg = 1;
     RegisterAutomationClass("Addin.DrvFR", [] { return std::make_unique<RecordingDevice>("Addin.DrvFR"); });
     GetShtrihDriver();
     ReleaseDeviceDriversAtClose();
-    EXPECT_FALSE(DV().DisplayDriver || DV().DisplayDriver2 || DV().FDriver || DV().AtolDriver || DV().PayCardDriver);
+    EXPECT_FALSE(TheDeviceDrivers().DisplayDriver || TheDeviceDrivers().DisplayDriver2 || TheDeviceDrivers().FDriver ||
+                 TheDeviceDrivers().AtolDriver || TheDeviceDrivers().PayCardDriver);
 }
 
 TEST_F(FirstShowTest, ShtrihDriverOnlyWhileChosen) {
     RegisterAutomationClass("Addin.DrvFR", [] { return std::make_unique<RecordingDevice>("Addin.DrvFR"); });
     EXPECT_THROW(GetShtrihDriver(), AutomationError);
-    S().VibFisReg = 1;
+    TheSettings().VibFisReg = 1;
     AutomationObject& first = GetShtrihDriver();
     EXPECT_EQ(&first, &GetShtrihDriver());
 }
@@ -357,12 +358,12 @@ TEST_F(SettingsPageTest, DriverButtonsOpenTheDriversOwnDialogOrSayThereIsNone) {
     // UI line 1442: "Использовать дисплей покупателя"
     EXPECT_EQ(Messages(), (QStringList{restart.arg(UiLine(UiLineId::UseFiscalRegister).trimmed()),
                                        restart.arg(UiLine(1442).trimmed())})); // "Использовать дисплей покупателя"
-    RecordingDevice* atol = Install(DV().AtolDriver, "AddIn.FprnM45");
-    RecordingDevice* line45 = Install(DV().DisplayDriver, "AddIn.Line45");
-    RecordingDevice* drv = Install(DV().DisplayDriver2, "DrvDspl.v1_2");
+    RecordingDevice* atol = Install(TheDeviceDrivers().AtolDriver, "AddIn.FprnM45");
+    RecordingDevice* line45 = Install(TheDeviceDrivers().DisplayDriver, "AddIn.Line45");
+    RecordingDevice* drv = Install(TheDeviceDrivers().DisplayDriver2, "DrvDspl.v1_2");
     Button_NastrDriverClick();
     Button_NastrDriverDPClick();
-    S().VibDispPok = 1;
+    TheSettings().VibDispPok = 1;
     Button_NastrDriverDPClick();
     EXPECT_EQ(atol->log, QStringList{"ShowProperties"});
     EXPECT_EQ(line45->log, QStringList{"ShowProperties"});

@@ -41,9 +41,9 @@ TEST_F(PaymentTest, TheBillGivesTheCheckNumberWorkerAndGuests) {
         dialogs->messages.clear();
         StandardOrder();
         Order().NChek = c.nchek;
-        M().NomCheta = c.nomCheta;
-        S().IspDanBO = c.danBO;
-        S().Klient = c.klient;
+        TheModel().NomCheta = c.nomCheta;
+        TheSettings().IspDanBO = c.danBO;
+        TheSettings().Klient = c.klient;
         bool redrawn = false;
         OrderPanel p = c.panel;
         OrderPanelEvents events;
@@ -62,15 +62,15 @@ TEST_F(PaymentTest, TheBillGivesTheCheckNumberWorkerAndGuests) {
     }
     // An order without lines: nothing happens.
     Reset();
-    M().NomCheta = 5;
+    TheModel().NomCheta = 5;
     PrintBill({});
     EXPECT_EQ(Order().NChek, 0);
     EXPECT_FALSE(Order().BPChek);
 }
 
 TEST_F(PaymentTest, TheSecondBillAsksThePasswordOnlyWhenTheBillWasPrinted) {
-    S().IspParolPetChek = S().VtorPechParol = true;
-    S().ParolPetChek = "77";
+    TheSettings().IspParolPetChek = TheSettings().VtorPechParol = true;
+    TheSettings().ParolPetChek = "77";
     StandardOrder();
     PrintBill({});
     EXPECT_TRUE(dialogs->prompts.isEmpty());
@@ -83,7 +83,7 @@ TEST_F(PaymentTest, TheSecondBillAsksThePasswordOnlyWhenTheBillWasPrinted) {
 }
 
 TEST_F(PaymentTest, TheRegisterTheTerminalAndTheDisplayReceiveThePayment) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IspFisReg = true;
     s.VibFisReg = 0;
     s.IspSposOpl = s.IspPayCARD = true;
@@ -91,13 +91,13 @@ TEST_F(PaymentTest, TheRegisterTheTerminalAndTheDisplayReceiveThePayment) {
     s.VibDispPok = 0;
     auto atol = std::make_unique<RecordingDevice>("AddIn.FprnM45");
     RecordingDevice* reg = atol.get();
-    DV().AtolDriver = std::move(atol);
+    TheDeviceDrivers().AtolDriver = std::move(atol);
     auto card = std::make_unique<RecordingDevice>("AddIn.PayCARD");
     RecordingDevice* terminal = card.get();
-    DV().PayCardDriver = std::move(card);
+    TheDeviceDrivers().PayCardDriver = std::move(card);
     auto line = std::make_unique<RecordingDevice>("AddIn.Line45");
     RecordingDevice* display = line.get();
-    DV().DisplayDriver = std::move(line);
+    TheDeviceDrivers().DisplayDriver = std::move(line);
     StandardOrder();
     // 200 by card; the cash field follows with 140.
     dialogs->dialogHandlers = {[](QDialog& d) {
@@ -109,9 +109,9 @@ TEST_F(PaymentTest, TheRegisterTheTerminalAndTheDisplayReceiveThePayment) {
         return f.result();
     }};
     Pay();
-    ASSERT_EQ(M().ListKas.size(), 1u);
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, 140);
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Sdacha, 0);
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Nalich, 140);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sdacha, 0);
     QStringList sums;
     for (const QString& e : terminal->log)
         if (e.startsWith("Sum="))
@@ -136,10 +136,10 @@ TEST_F(PaymentTest, ServiceChargeIsTheSameInTheViewThePaymentAndTheDatabase) {
         for (int cents = 1; cents <= 5000; cents += 7) {
             Reset();
             AddLine(QStringLiteral("Борщ"), cents / 100.0, 1);
-            S().NadbObsluz = true;
-            S().NadbRub = 1;
-            S().NadbObsluzVel = percent;
-            const double view = ComputeOrderViewTotals(Order(), S()).service;
+            TheSettings().NadbObsluz = true;
+            TheSettings().NadbRub = 1;
+            TheSettings().NadbObsluzVel = percent;
+            const double view = ComputeOrderViewTotals(Order(), TheSettings()).service;
             ASSERT_EQ(ComputePaymentSums(Order()).service, view) << percent << "% of " << cents;
             ASSERT_EQ(ComputeOrderTotals(Order()).Service, view) << percent << "% of " << cents;
         }

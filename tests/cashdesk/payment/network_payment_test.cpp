@@ -36,7 +36,7 @@ protected:
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
         dialogs = std::make_unique<ScriptedDialogService>();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.WorkMode = 1;
         s.IspolZvuk = false;
         s.COb = s.COb2 = false;
@@ -44,8 +44,8 @@ protected:
         s.IspDK = true;
         auto dev = std::make_unique<RecordingDevice>("AddIn.Line45");
         display = dev.get();
-        DV().DisplayDriver = std::move(dev);
-        DBG().CompId = 1;
+        TheDeviceDrivers().DisplayDriver = std::move(dev);
+        TheDbGlobals().CompId = 1;
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
         Sql("insert into KLSKID (ID, ID_ZAVED, KOD, SUMMA, UTOGSM, AVANS) values (9, 1, '777', 100, 100, 50)");
         auto holder = std::make_unique<AListKlSkid>();
@@ -53,12 +53,12 @@ protected:
         holder->Kod = "777";
         holder->Summa = holder->UtogSm = 100;
         holder->Avans = 50;
-        M().ListKlSkid.push_back(std::move(holder));
+        TheModel().ListKlSkid.push_back(std::move(holder));
 
-        M().CurStol = 4;
-        M().CurZak = 0;
+        TheModel().CurStol = 4;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
-        AListStol& o = *M().CurZakaz;
+        AListStol& o = *TheModel().CurZakaz;
         auto line = std::make_unique<AListStolB>();
         InitOrderLine(*line);
         line->ID = 100;
@@ -90,32 +90,32 @@ TEST_F(NetworkPayment, AnOrderBeingPaidElsewhereIsRefusedBeforeAnyDevice) {
     PayOrder(4, 0, {});
     EXPECT_TRUE(display->log.isEmpty()) << display->log.join(' ').toStdString();
     ASSERT_EQ(dialogs->messages.size(), 1);
-    EXPECT_TRUE(M().ListKas.empty());
-    EXPECT_EQ(M().CurZakaz->PLStol.size(), 1u);
-    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Avans, 50);
+    EXPECT_TRUE(TheModel().ListKas.empty());
+    EXPECT_EQ(TheModel().CurZakaz->PLStol.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKlSkid[0]->Avans, 50);
     EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is null and ID=" + SqlInt(key)), 1);
 
     // Paid at the other workstation meanwhile: refused as well.
     Sql("update STOL set DAT_OPL=" + SqlReal(ServerNow()) + " where ID=" + SqlInt(key));
     PayOrder(4, 0, {});
     EXPECT_TRUE(display->log.isEmpty());
-    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
 }
 
 TEST_F(NetworkPayment, ACancelledPaymentGivesItsClaimBack) {
-    S().IspSposOpl = true;
+    TheSettings().IspSposOpl = true;
     dialogs->dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
     PayOrder(4, 0, {});
-    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
     EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), "");
     EXPECT_EQ(ClaimOrderPayment(key, 2, ServerNow()), PaymentClaim::Ours);
 }
 
 TEST_F(NetworkPayment, APaymentWritesThePaidRowTheClosedLinesAndTheCardHolder) {
     PayOrder(4, 0, {});
-    ASSERT_EQ(M().ListKas.size(), 1u);
-    EXPECT_EQ(M().ListKas[0]->ID, key);
-    EXPECT_TRUE(M().CurZakaz->PLStol.empty());
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_EQ(TheModel().ListKas[0]->ID, key);
+    EXPECT_TRUE(TheModel().CurZakaz->PLStol.empty());
     DbQuery q("select * from STOL where ID=" + SqlInt(key));
     ASSERT_TRUE(q.execFirst());
     EXPECT_FALSE(q.isNull("DAT_OPL"));
@@ -148,25 +148,25 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
         SCOPED_TRACE(failure == Failure::Refused ? "refused" : "server gone");
         if (failure == Failure::ServerGone) {
             // A second order on a fresh place for the second round.
-            M().CurStol = 6;
+            TheModel().CurStol = 6;
             LocateCurrentOrder();
             auto line = std::make_unique<AListStolB>();
             InitOrderLine(*line);
             line->ID = 100;
             line->Cena = 90;
-            M().CurZakaz->PLStol.push_back(std::move(line));
-            M().CurZakaz->NChek = 18;
-            M().CurZakaz->DAT_SOZD = M().CurZakaz->DAT_IZM = ServerNow();
+            TheModel().CurZakaz->PLStol.push_back(std::move(line));
+            TheModel().CurZakaz->NChek = 18;
+            TheModel().CurZakaz->DAT_SOZD = TheModel().CurZakaz->DAT_IZM = ServerNow();
             ASSERT_EQ(SaveOrderToDb(6, 0, false).status, SaveStatus::Saved);
             key = GetOrderDbId(6, 0);
-            M().ListKas.clear();
+            TheModel().ListKas.clear();
             dialogs->messages.clear();
         }
-        const qint32 table = M().CurStol;
-        Settings& s = S();
+        const qint32 table = TheModel().CurStol;
+        Settings& s = TheSettings();
         s.IspFisReg = true;
         s.VibFisReg = 0;
-        DV().AtolDriver = std::make_unique<RecordingDevice>("AddIn.FprnM45");
+        TheDeviceDrivers().AtolDriver = std::make_unique<RecordingDevice>("AddIn.FprnM45");
         const int realPort = s.ServerPort;
         if (failure == Failure::Refused) {
             RefusePaidStates();
@@ -175,13 +175,13 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
                 if (step != PaymentStep::TicketsPrinted)
                     return;
                 CloseDatabase();
-                S().ServerPort = 1; // nothing answers there
+                TheSettings().ServerPort = 1; // nothing answers there
             });
         }
         PayOrder(table, 0, {});
         SetPaymentStepHook({});
-        ASSERT_EQ(M().ListKas.size(), 1u);
-        EXPECT_TRUE(M().CurZakaz->PLStol.empty());
+        ASSERT_EQ(TheModel().ListKas.size(), 1u);
+        EXPECT_TRUE(TheModel().CurZakaz->PLStol.empty());
         EXPECT_TRUE(HasPendingPaidWrite(key));
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("повторяться")));
@@ -209,7 +209,7 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
         s.ObnovDanBO = true;
         SyncTick();
         SyncTick();
-        EXPECT_TRUE(M().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
+        EXPECT_TRUE(TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
         EXPECT_TRUE(HasPendingPaidWrite(key));
         EXPECT_EQ(ClaimOrderPayment(key, 2, now, other), PaymentClaim::BeingPaid);
         EXPECT_EQ(dialogs->messages.size(), 1);
@@ -228,7 +228,7 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
         EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
         EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
         EXPECT_EQ(ClaimOrderPayment(key, 2, now, other), PaymentClaim::AlreadyPaid);
-        EXPECT_TRUE(M().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
+        EXPECT_TRUE(TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
         QSqlDatabase::database(other, false).close();
         QSqlDatabase::removeDatabase(other);
         ReleaseDeviceDriversAtClose();
@@ -245,11 +245,11 @@ TEST_F(NetworkPayment, PayingWhileTheServerIsDownLeavesTheOrderOpenAndUnclaimed)
     window.show();
     auto* pay = window.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"));
     ASSERT_NE(pay, nullptr);
-    Settings& s = S();
+    Settings& s = TheSettings();
     const int realPort = s.ServerPort;
     auto serverGone = [] {
         CloseDatabase();
-        S().ServerPort = 1; // nothing answers there
+        TheSettings().ServerPort = 1; // nothing answers there
     };
     for (const Gone gone : {Gone::BeforeTheClick, Gone::AfterTheClaim}) {
         SCOPED_TRACE(gone == Gone::BeforeTheClick ? "before the click" : "after the claim");
@@ -261,14 +261,14 @@ TEST_F(NetworkPayment, PayingWhileTheServerIsDownLeavesTheOrderOpenAndUnclaimed)
                 if (step == PaymentStep::Started)
                     serverGone();
             });
-        M().CurStol = 4;
-        M().CurZak = 0;
+        TheModel().CurStol = 4;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
         pay->click();
         SetPaymentStepHook({});
-        EXPECT_TRUE(M().ListKas.empty());
-        EXPECT_EQ(M().ListStolK[4]->PLStol[0]->PLStol.size(), 1u);
-        EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Avans, 50);
+        EXPECT_TRUE(TheModel().ListKas.empty());
+        EXPECT_EQ(TheModel().ListStolK[4]->PLStol[0]->PLStol.size(), 1u);
+        EXPECT_DOUBLE_EQ(TheModel().ListKlSkid[0]->Avans, 50);
         QStringList texts;
         for (const MessageRequest& m : dialogs->messages)
             texts << m.text;
@@ -286,10 +286,10 @@ TEST_F(NetworkPayment, PayingWhileTheServerIsDownLeavesTheOrderOpenAndUnclaimed)
         EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 1);
     }
     // Paid at last, once.
-    M().CurStol = 4;
+    TheModel().CurStol = 4;
     LocateCurrentOrder();
     pay->click();
-    EXPECT_EQ(M().ListKas.size(), 1u);
+    EXPECT_EQ(TheModel().ListKas.size(), 1u);
     EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
 }
 

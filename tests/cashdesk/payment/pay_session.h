@@ -10,7 +10,7 @@ class PaySession : public ProgramSession {
 protected:
     // The restaurant written to the data file; `more` changes its settings.
     void WriteRestaurant(const std::function<void(Settings&)>& more = {}) {
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.PokPriv = false;
         s.WorkMode = 1;
         s.IspDanBO = false;

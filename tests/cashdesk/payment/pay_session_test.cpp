@@ -32,21 +32,21 @@ TEST_F(PaySession, AnOrderPaidWithTheHallButtonIsInTheShiftAfterARestart) {
     ASSERT_TRUE(Order(0));
     ASSERT_TRUE(Order(0));
     pay->click();
-    ASSERT_EQ(M().ListKas.size(), 1u);
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Sum_Itg, 500);
-    EXPECT_EQ(M().ListKas[0]->NStol, 4);
-    EXPECT_TRUE(M().ListStolK[4]->PLStol[0]->PLStol.empty());
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sum_Itg, 500);
+    EXPECT_EQ(TheModel().ListKas[0]->NStol, 4);
+    EXPECT_TRUE(TheModel().ListStolK[4]->PLStol[0]->PLStol.empty());
 
     // The keys pay the next order the same way.
     ASSERT_TRUE(Order(0));
     payKeys->trigger();
-    ASSERT_EQ(M().ListKas.size(), 2u);
-    EXPECT_DOUBLE_EQ(M().ListKas[1]->Sum_Itg, 250);
+    ASSERT_EQ(TheModel().ListKas.size(), 2u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[1]->Sum_Itg, 250);
     Close();
 
     Start();
-    EXPECT_EQ(M().ListKas.size(), 2u);
-    for (const auto& order : M().ListStolK[4]->PLStol)
+    EXPECT_EQ(TheModel().ListKas.size(), 2u);
+    for (const auto& order : TheModel().ListStolK[4]->PLStol)
         EXPECT_TRUE(order->PLStol.empty());
     Close();
 }
@@ -95,8 +95,8 @@ TEST_F(PaySession, TheCheckQuestionComesOnlyWhenTheBillWasNotPrinted) {
         for (const MessageRequest& m : dialogs->messages)
             asked = asked || m.text.contains(QStringLiteral("Перед оплатой не происходила печать чека"));
         EXPECT_EQ(asked, c.asked);
-        ASSERT_EQ(M().ListKas.size(), 1u);
-        EXPECT_DOUBLE_EQ(M().ListKas[0]->Sdacha, c.change);
+        ASSERT_EQ(TheModel().ListKas.size(), 1u);
+        EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sdacha, c.change);
         Close();
         SetPrintSink(nullptr);
     }

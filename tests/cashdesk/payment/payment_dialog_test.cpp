@@ -13,7 +13,7 @@ class PaymentDialogTest : public PaymentTest {
 protected:
     void SetUp() override {
         PaymentTest::SetUp();
-        D().OplSumma = 850;
+        TheDialogExchange().OplSumma = 850;
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(PaymentDialogTest, PayConfirmsOnlyASplitThatPaysTheAmountDue) {
     };
     for (const Case& c : cases) {
         ResetExchange();
-        D().OplSumma = 850;
+        TheDialogExchange().OplSumma = 850;
         dialogs->messages.clear();
         TAForm14 f;
         f.FormShow();
@@ -79,11 +79,11 @@ TEST_F(PaymentDialogTest, PayConfirmsOnlyASplitThatPaysTheAmountDue) {
         if (!c.cash.isNull())
             f.Edit_Nal->setText(c.cash);
         f.Button_OplClick();
-        EXPECT_EQ(D().DialogOk, c.ok) << c.what;
+        EXPECT_EQ(TheDialogExchange().DialogOk, c.ok) << c.what;
         if (c.ok) {
-            EXPECT_DOUBLE_EQ(D().OplNalich, c.nalich) << c.what;
-            EXPECT_DOUBLE_EQ(D().OplSdacha, c.sdacha) << c.what;
-            EXPECT_TRUE(D().PechFiskal) << c.what;
+            EXPECT_DOUBLE_EQ(TheDialogExchange().OplNalich, c.nalich) << c.what;
+            EXPECT_DOUBLE_EQ(TheDialogExchange().OplSdacha, c.sdacha) << c.what;
+            EXPECT_TRUE(TheDialogExchange().PechFiskal) << c.what;
         }
     }
     EXPECT_TRUE(PaymentSplitMatches(850, 1000, 150, 0));
@@ -96,13 +96,13 @@ TEST_F(PaymentDialogTest, F11AndF12PutTheWholeAmountOnOneWayAndRememberIt) {
     f.Button_ElektrClick();
     EXPECT_EQ(f.Edit_Elektr->text(), "850.00");
     EXPECT_EQ(f.Edit_Nal->text(), "0.00");
-    EXPECT_EQ(S().SposOplNal, 0);
+    EXPECT_EQ(TheSettings().SposOplNal, 0);
     TAForm14 next;
     next.FormShow();
     EXPECT_EQ(next.Edit_Elektr->text(), "850.00");
     next.Button_NalClick();
     EXPECT_EQ(next.Edit_Nal->text(), "850.00");
-    EXPECT_EQ(S().SposOplNal, 1);
+    EXPECT_EQ(TheSettings().SposOplNal, 1);
 }
 
 TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
@@ -113,8 +113,8 @@ TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
     };
     for (const Case& c : {Case{false, true, 415, false, false}, Case{true, false, 490, true, false},
                           Case{true, true, 490, true, true}}) {
-        S().IspFisReg = c.fisReg;
-        S().RazrIgnorFisReg = c.allowUntick;
+        TheSettings().IspFisReg = c.fisReg;
+        TheSettings().RazrIgnorFisReg = c.allowUntick;
         TAForm14 f;
         EXPECT_EQ(f.height(), c.height);
         EXPECT_EQ(!f.Edit_TelEmail->isHidden(), c.contact);
@@ -122,8 +122,8 @@ TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
         EXPECT_EQ(!f.Check_PechFisReg->isHidden(), c.tick);
     }
     // The contact goes to the register cleaned; unticking asks the password.
-    S().IspIgnorFisReg = true;
-    S().IgnorFisReg = "55";
+    TheSettings().IspIgnorFisReg = true;
+    TheSettings().IgnorFisReg = "55";
     TAForm14 f;
     f.Edit_TelEmail->setText(QStringLiteral(" guest@mail.example' "));
     dialogs->inputs = {QString("11"), QString("55")};
@@ -133,9 +133,9 @@ TEST_F(PaymentDialogTest, TheRegisterBringsTheContactFieldAndTheFiscalTick) {
     EXPECT_FALSE(f.Check_PechFisReg->isChecked());
     f.FormShow();
     f.Button_OplClick();
-    EXPECT_TRUE(D().DialogOk);
-    EXPECT_FALSE(D().PechFiskal);
-    EXPECT_EQ(D().ChekKontakt, "guest@mail.example");
+    EXPECT_TRUE(TheDialogExchange().DialogOk);
+    EXPECT_FALSE(TheDialogExchange().PechFiskal);
+    EXPECT_EQ(TheDialogExchange().ChekKontakt, "guest@mail.example");
 }
 
 } // namespace
@@ -152,17 +152,17 @@ TEST_F(PaymentDialogTest, TheCardTerminalSellsOnPaymentAndRefundsOnReturn) {
     };
     const Case cases[] = {{"payment", false, "OperationType=0"}, {"return", true, "OperationType=1"}};
     for (const Case& c : cases) {
-        S().IspPayCARD = true;
-        S().KodVal = "643";
+        TheSettings().IspPayCARD = true;
+        TheSettings().KodVal = "643";
         auto dev = std::make_unique<RecordingDevice>("AddIn.PayCARD");
         RecordingDevice* terminal = dev.get();
-        DV().PayCardDriver = std::move(dev);
+        TheDeviceDrivers().PayCardDriver = std::move(dev);
         TAForm14 f;
         f.setRefund(c.refund);
         f.FormShow();
         f.Button_ElektrClick(); // all of it cashless
         f.Button_OplClick();
-        EXPECT_TRUE(D().DialogOk) << c.what;
+        EXPECT_TRUE(TheDialogExchange().DialogOk) << c.what;
         EXPECT_EQ(terminal->log.value(0), c.operation) << c.what;
         EXPECT_EQ(terminal->log.filter("OperationType").size(), 1) << c.what;
         ReleaseDeviceDriversAtClose();

@@ -69,7 +69,7 @@ protected:
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
         ResetModel();
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.WorkMode = 1;
         s.DbMode = 0;
         s.IspolZvuk = false;
@@ -82,12 +82,12 @@ protected:
         s.IspDanBO = false;
         s.NadbObsluz = false;
         GetStorageHooks().ServerNow = [] { return kNow; };
-        M().CurStol = kTable;
-        M().CurZak = 0;
+        TheModel().CurStol = kTable;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
     }
 
-    AListStol& Order() { return *M().ListStolK[size_t(kTable)]->PLStol[0]; }
+    AListStol& Order() { return *TheModel().ListStolK[size_t(kTable)]->PLStol[0]; }
 
     void AddLine(const QString& name, double price, double qty, bool notSkid = false) {
         auto l = std::make_unique<AListStolB>();
@@ -106,7 +106,7 @@ protected:
         AddLine(QStringLiteral("Чай"), 40, 1);
         Order().NChek = 17;
         Order().DAT_SOZD = kNow - 0.05;
-        M().NomCheta = 17;
+        TheModel().NomCheta = 17;
     }
     AListKlSkid& AddHolder(const QString& code, double avans, double summa = 0, const QString& email = {}) {
         auto h = std::make_unique<AListKlSkid>();
@@ -116,8 +116,8 @@ protected:
         h->Summa = summa;
         h->UtogSm = summa;
         h->Email = email;
-        M().ListKlSkid.push_back(std::move(h));
-        return *M().ListKlSkid.back();
+        TheModel().ListKlSkid.push_back(std::move(h));
+        return *TheModel().ListKlSkid.back();
     }
 
     void Pay() { PayOrder(kTable, 0, panel); }
@@ -126,7 +126,7 @@ protected:
     // payment journal among them is finished.
     void Restart() {
         ResetModel();
-        M().CurStol = kTable;
+        TheModel().CurStol = kTable;
         LoadStateFile();
         LoadHistoryFile();
         FinishPaymentJournal();

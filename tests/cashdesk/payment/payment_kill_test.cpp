@@ -122,9 +122,9 @@ protected:
         SetExeDir(run.path());
         QDir::setCurrent(run.path());
         TAForm1& w = Start();
-        const bool open = !M().ListStolK[kTable]->PLStol[0]->PLStol.empty();
-        EXPECT_EQ(ChecksOfTable(M().ListKasIstr), open ? 0 : 1);
-        EXPECT_EQ(ChecksOfTable(M().ListKas), open ? 0 : 1);
+        const bool open = !TheModel().ListStolK[kTable]->PLStol[0]->PLStol.empty();
+        EXPECT_EQ(ChecksOfTable(TheModel().ListKasIstr), open ? 0 : 1);
+        EXPECT_EQ(ChecksOfTable(TheModel().ListKas), open ? 0 : 1);
         EXPECT_FALSE(QFile::exists(run.filePath(QStringLiteral("pay_journal.kv9"))));
         if (open) {
             SelectTableByIndex(kTable);
@@ -133,9 +133,9 @@ protected:
         Close();
         SetExeDir(run.path());
         Start();
-        EXPECT_EQ(ChecksOfTable(M().ListKasIstr), 1);
-        EXPECT_EQ(ChecksOfTable(M().ListKas), 1);
-        EXPECT_TRUE(M().ListStolK[kTable]->PLStol[0]->PLStol.empty());
+        EXPECT_EQ(ChecksOfTable(TheModel().ListKasIstr), 1);
+        EXPECT_EQ(ChecksOfTable(TheModel().ListKas), 1);
+        EXPECT_TRUE(TheModel().ListStolK[kTable]->PLStol[0]->PLStol.empty());
         Close();
         SetExeDir(dir.path());
         QDir::setCurrent(dir.path());

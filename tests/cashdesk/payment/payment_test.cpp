@@ -41,21 +41,21 @@ TEST_F(PaymentTest, TheCashRecordHoldsTheSumsDiscountServiceAndAdvance) {
         StandardOrder();
         Order().Skidka = c.skidka;
         if (c.service) {
-            S().NadbObsluz = true;
-            S().NadbRub = 1;
-            S().NadbObsluzVel = c.service;
+            TheSettings().NadbObsluz = true;
+            TheSettings().NadbRub = 1;
+            TheSettings().NadbObsluzVel = c.service;
         }
         if (c.holderAvans >= 0) {
-            S().IspDK = true;
-            S().SkidLozNaAvans = c.discountToCard;
+            TheSettings().IspDK = true;
+            TheSettings().SkidLozNaAvans = c.discountToCard;
             Order().Kod = QStringLiteral("777");
             AddHolder(QStringLiteral("777"), c.holderAvans, 1000);
         }
         dialogs->answers = {MsgAnswer::Yes};
         Pay();
-        ASSERT_EQ(M().ListKas.size(), 1u) << c.what;
-        const AListKas& k = *M().ListKas[0];
-        EXPECT_DOUBLE_EQ(D().OplSumma, c.expected.oplSumma) << c.what;
+        ASSERT_EQ(TheModel().ListKas.size(), 1u) << c.what;
+        const AListKas& k = *TheModel().ListKas[0];
+        EXPECT_DOUBLE_EQ(TheDialogExchange().OplSumma, c.expected.oplSumma) << c.what;
         EXPECT_DOUBLE_EQ(k.Summa, c.expected.summa) << c.what;
         EXPECT_DOUBLE_EQ(k.SumSkid, c.expected.sumSkid) << c.what;
         EXPECT_DOUBLE_EQ(k.Sum_Itg, c.expected.sumItg) << c.what;
@@ -67,29 +67,29 @@ TEST_F(PaymentTest, TheCashRecordHoldsTheSumsDiscountServiceAndAdvance) {
         EXPECT_TRUE(Order().PLStol.empty()) << c.what;
         EXPECT_EQ(Order().NChek, 0) << c.what;
         if (c.holderAvans >= 0) {
-            const AListKlSkid& h = *M().ListKlSkid[0];
+            const AListKlSkid& h = *TheModel().ListKlSkid[0];
             EXPECT_DOUBLE_EQ(h.Avans, c.holderAvansAfter) << c.what;
             // The card counts the net the order came to before the offer.
             EXPECT_DOUBLE_EQ(h.Summa, 1000 + (c.discountToCard ? 306 : c.expected.sumItg)) << c.what;
         }
-        ASSERT_EQ(M().ListKasIstr.size(), 1u) << c.what;
+        ASSERT_EQ(TheModel().ListKasIstr.size(), 1u) << c.what;
     }
 }
 
 TEST_F(PaymentTest, TheAccumulatedSumLiftsTheCardToItsStep) {
-    S().IspDK = S().SkidDK = true;
+    TheSettings().IspDK = TheSettings().SkidDK = true;
     for (auto [sum, pct] : {std::pair{500.0, quint8(3)}, std::pair{1000.0, quint8(5)}, std::pair{5000.0, quint8(10)}}) {
         auto step = std::make_unique<NarSkidStep>();
         step->SUMMA = sum;
         step->SKIDKA = pct;
-        M().ListNarSkid.push_back(std::move(step));
+        TheModel().ListNarSkid.push_back(std::move(step));
     }
     StandardOrder();
     Order().Kod = QStringLiteral("777");
     AddHolder(QStringLiteral("777"), 0, 800); // 800 + 340 passes 500 and 1000
     Pay();
-    EXPECT_EQ(M().ListKlSkid[0]->Skidka, 5);
-    EXPECT_DOUBLE_EQ(M().ListKlSkid[0]->Summa, 1140);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->Skidka, 5);
+    EXPECT_DOUBLE_EQ(TheModel().ListKlSkid[0]->Summa, 1140);
 }
 
 // The dialog's fields as the cashier fills them, then "Оплатить".
@@ -128,19 +128,19 @@ TEST_F(PaymentTest, CashCardAndMixedPaymentsThroughTheDialog) {
     for (const Case& c : cases) {
         Reset();
         StandardOrder();
-        S().IspSposOpl = true;
+        TheSettings().IspSposOpl = true;
         RecordingDevice* terminal = nullptr;
         if (c.terminal) {
-            S().IspPayCARD = true;
+            TheSettings().IspPayCARD = true;
             auto dev = std::make_unique<RecordingDevice>("AddIn.PayCARD");
             terminal = dev.get();
-            DV().PayCardDriver = std::move(dev);
+            TheDeviceDrivers().PayCardDriver = std::move(dev);
         }
         dialogs->dialogHandlers = {FillDialog(c.cash, c.cashless, c.active)};
         Pay();
-        ASSERT_EQ(M().ListKas.size(), 1u) << c.what;
-        EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, c.nalich) << c.what;
-        EXPECT_DOUBLE_EQ(M().ListKas[0]->Sdacha, c.sdacha) << c.what;
+        ASSERT_EQ(TheModel().ListKas.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Nalich, c.nalich) << c.what;
+        EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sdacha, c.sdacha) << c.what;
         if (terminal) {
             QStringList sums;
             for (const QString& e : terminal->log)
@@ -159,28 +159,28 @@ TEST_F(PaymentTest, EveryStopBeforeTheCashRecordPutsTheOrderAndTheCardBack) {
     const Case cases[] = {
         {"password refused",
          [](ScriptedDialogService& t) {
-             S().IspParolOpZak = true;
-             S().ParolOpZak = "1234";
+             TheSettings().IspParolOpZak = true;
+             TheSettings().ParolOpZak = "1234";
              t.inputs = {QString("99")};
          }},
         {"empty password never matches",
          [](ScriptedDialogService& t) {
-             S().IspParolOpZak = true;
+             TheSettings().IspParolOpZak = true;
              t.inputs = {QString("")};
          }},
         {"order locked", [](ScriptedDialogService&) { SetOrderLockHook([](qint32, qint32) { return true; }); }},
-        {"no worker chosen", [](ScriptedDialogService&) { S().IspDanBO = true; }},
+        {"no worker chosen", [](ScriptedDialogService&) { TheSettings().IspDanBO = true; }},
         {"dialog closed",
          [](ScriptedDialogService& t) {
-             S().IspSposOpl = true;
+             TheSettings().IspSposOpl = true;
              t.dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
          }},
         {"card refused keeps the dialog open, then closed",
          [](ScriptedDialogService& t) {
-             S().IspSposOpl = S().IspPayCARD = true;
+             TheSettings().IspSposOpl = TheSettings().IspPayCARD = true;
              auto dev = std::make_unique<RecordingDevice>("AddIn.PayCARD");
              dev->script("OnLineAuthorization", {-1});
-             DV().PayCardDriver = std::move(dev);
+             TheDeviceDrivers().PayCardDriver = std::move(dev);
              t.dialogHandlers = {[](QDialog& d) {
                  auto& f = static_cast<TAForm14&>(d);
                  f.Button_ElektrClick();
@@ -190,14 +190,14 @@ TEST_F(PaymentTest, EveryStopBeforeTheCashRecordPutsTheOrderAndTheCardBack) {
          }},
         {"cancel at the check question",
          [](ScriptedDialogService& t) {
-             S().COb = true;
+             TheSettings().COb = true;
              t.answers = {MsgAnswer::Yes, MsgAnswer::Cancel};
          }},
     };
     for (const Case& c : cases) {
         Reset();
         StandardOrder();
-        S().IspDK = S().SkidLozNaAvans = true;
+        TheSettings().IspDK = TheSettings().SkidLozNaAvans = true;
         Order().Skidka = 10;
         Order().Kod = QStringLiteral("777");
         Order().BPChek = true;
@@ -205,8 +205,8 @@ TEST_F(PaymentTest, EveryStopBeforeTheCashRecordPutsTheOrderAndTheCardBack) {
         c.arrange(*dialogs);
         Pay();
         SetOrderLockHook({});
-        EXPECT_TRUE(M().ListKas.empty()) << c.what;
-        EXPECT_TRUE(M().ListKasIstr.empty()) << c.what;
+        EXPECT_TRUE(TheModel().ListKas.empty()) << c.what;
+        EXPECT_TRUE(TheModel().ListKasIstr.empty()) << c.what;
         EXPECT_EQ(Order().PLStol.size(), 2u) << c.what;
         EXPECT_EQ(Order().Skidka, 10) << c.what;
         EXPECT_DOUBLE_EQ(Order().Avans, 0) << c.what;
@@ -226,12 +226,12 @@ TEST_F(PaymentTest, AFailedHistoryWriteTakesThePaymentBack) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Istr.kv9")));
     Pay();
     EXPECT_TRUE(Messages().contains(UiLine(UiLineId::DataNotSaved)));
-    EXPECT_TRUE(M().ListKas.empty());
-    EXPECT_TRUE(M().ListKasIstr.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKasIstr.empty());
     EXPECT_EQ(Order().PLStol.size(), 2u);
     EXPECT_EQ(Order().NChek, 17);
     Restart();
-    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
     EXPECT_EQ(Order().PLStol.size(), 2u);
 }
 
@@ -254,7 +254,7 @@ public:
 TEST_F(PaymentTest, TheCardHolderGetsTheReceiptByMail) {
     RecordingTransport transport;
     SetMailTransport(&transport);
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IspDK = s.OtprEmailIspDK = true;
     s.PNLogin = "kassa";
     s.PNParol = "secret";
@@ -312,18 +312,18 @@ TEST_F(PaymentTest, TheCardHolderGetsTheReceiptByMail) {
 TEST_F(PaymentTest, WithoutTheMailSettingsTheReceiptOptionSwitchesOff) {
     RecordingTransport transport;
     SetMailTransport(&transport);
-    S().IspDK = S().OtprEmailIspDK = true;
-    S().PNLogin = "kassa";
-    S().PNParol = "x";
-    S().PNEmail = "kassa@cafe.example";
+    TheSettings().IspDK = TheSettings().OtprEmailIspDK = true;
+    TheSettings().PNLogin = "kassa";
+    TheSettings().PNParol = "x";
+    TheSettings().PNEmail = "kassa@cafe.example";
     StandardOrder();
     Order().Kod = "777";
     AddHolder("777", 0, 0, "guest@mail.example");
     Pay();
     SetMailTransport(nullptr);
     EXPECT_EQ(transport.count, 0);
-    EXPECT_FALSE(S().OtprEmailIspDK);
-    EXPECT_EQ(M().ListKas.size(), 1u);
+    EXPECT_FALSE(TheSettings().OtprEmailIspDK);
+    EXPECT_EQ(TheModel().ListKas.size(), 1u);
 }
 
 // A fault at each step of the payment, then the program starts again: the
@@ -346,11 +346,11 @@ TEST_F(PaymentTest, AFaultAtAnyStepThenARestartLosesNothingAndDoublesNothing) {
         Reset();
         StandardOrder();
         if (c.fiscal) {
-            S().IspFisReg = true;
-            S().VibFisReg = 0;
-            DV().AtolDriver = std::make_unique<RecordingDevice>("AddIn.FprnM45");
+            TheSettings().IspFisReg = true;
+            TheSettings().VibFisReg = 0;
+            TheDeviceDrivers().AtolDriver = std::make_unique<RecordingDevice>("AddIn.FprnM45");
         }
-        M().StolChanged = true;
+        TheModel().StolChanged = true;
         SaveStateFile();
         SetPaymentStepHook([&](PaymentStep s) {
             if (s == c.step)
@@ -362,15 +362,15 @@ TEST_F(PaymentTest, AFaultAtAnyStepThenARestartLosesNothingAndDoublesNothing) {
         SetPaymentStepHook({});
         Restart();
         const int label = int(c.step) * 2 + c.fiscal;
-        EXPECT_EQ(M().ListKas.size(), c.recorded ? 1u : 0u) << label;
+        EXPECT_EQ(TheModel().ListKas.size(), c.recorded ? 1u : 0u) << label;
         EXPECT_EQ(Order().PLStol.empty(), c.recorded) << label;
-        EXPECT_LE(M().ListKasIstr.size(), M().ListKas.size()) << label;
+        EXPECT_LE(TheModel().ListKasIstr.size(), TheModel().ListKas.size()) << label;
         // The cashier pays what is still open; the shift then holds it once.
         if (!c.recorded) {
             Pay();
             Restart();
         }
-        EXPECT_EQ(M().ListKas.size(), 1u) << label;
+        EXPECT_EQ(TheModel().ListKas.size(), 1u) << label;
         EXPECT_TRUE(Order().PLStol.empty()) << label;
     }
 }

@@ -7,7 +7,7 @@
 
 TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
     AListStol& order = FullOrder();
-    Report& r = RC().frxReport_ChekZal;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     const double total = FillCheckReport(order, r, true, false, QString());
 
     // Gross 751, net after 10 % (wine excepted) 715.90; service 10 % of the
@@ -43,7 +43,7 @@ TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
         EXPECT_EQ(Var(r, name), Q(value)) << name;
 
     // The line data set: fields without case, empty past the end or for an unknown field.
-    ReportDataSet& ds = RC().frxUserDataSet_Chek;
+    ReportDataSet& ds = TheReportComponents().frxUserDataSet_Chek;
     EXPECT_EQ(ds.RangeEndCount, 3);
     ds.RecNo = 1;
     EXPECT_EQ(frxUserDataSet_ChekGetValue(QStringLiteral("NAM_BLUDO")), QStringLiteral("Чай"));
@@ -83,7 +83,7 @@ TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
 
 TEST_F(PrintingTest, HiddenFooterLinesCloseUpAndLongChecksStayOnOnePage) {
     AListStol& full = FullOrder();
-    Report& r = RC().frxReport_ChekZal;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     FillCheckReport(full, r, true, false);
     auto gap = [&](const RecordingPrintSink::Job& job) {
         return job.item(QStringLiteral("Memo17"))->pos.y() - job.item(QStringLiteral("Memo13"))->pos.y();
@@ -91,8 +91,8 @@ TEST_F(PrintingTest, HiddenFooterLinesCloseUpAndLongChecksStayOnOnePage) {
     const double fullGap = gap(sink.jobs[0]);
 
     // A plain order: no discount, card, advance, service, cash or change.
-    S().NadbObsluz = false;
-    S().IspSposOpl = false;
+    TheSettings().NadbObsluz = false;
+    TheSettings().IspSposOpl = false;
     AListStol& plain = full;
     plain.Skidka = 0;
     plain.Kod.clear();
@@ -138,13 +138,13 @@ TEST_F(PrintingTest, ServiceChargeKinds) {
     for (const ServiceCase& c : cases) {
         SetUp();
         AListStol& o = FullOrder();
-        S().NadbRub = c.nadbRub;
-        S().MetdRashObs = c.metdRashObs;
-        S().IspObsluzOf = c.waiterOnly;
+        TheSettings().NadbRub = c.nadbRub;
+        TheSettings().MetdRashObs = c.metdRashObs;
+        TheSettings().IspObsluzOf = c.waiterOnly;
         o.Otvets = c.role;
         o.IzmObsl = c.changedByHand;
         o.Obsluz = 77;
-        Report& r = RC().frxReport_ChekZal;
+        Report& r = TheReportComponents().frxReport_ChekZal;
         const double total = FillCheckReport(o, r, true, false);
         EXPECT_NEAR(total, 715.9 + c.expected - 100, 1e-9) << c.what;
         EXPECT_EQ(Var(r, "proc_obsluz"), Q(c.percent)) << c.what;
@@ -155,8 +155,8 @@ TEST_F(PrintingTest, ServiceChargeKinds) {
 
 TEST_F(PrintingTest, NoCopiesReportModeAndEmptyOrders) {
     AListStol& o = FullOrder();
-    Report& r = RC().frxReport_ChekZal;
-    S().KolCopChek = 0;
+    Report& r = TheReportComponents().frxReport_ChekZal;
+    TheSettings().KolCopChek = 0;
     EXPECT_EQ(FillCheckReport(o, r, true, false), 0);
     EXPECT_TRUE(sink.jobs.empty());
     EXPECT_FALSE(o.BPChek);
@@ -168,28 +168,28 @@ TEST_F(PrintingTest, NoCopiesReportModeAndEmptyOrders) {
     o.Obsluz = 12.5;
     EXPECT_DOUBLE_EQ(FillCheckReport(o, r, false, true), 715.9 + 12.5 - 100);
     EXPECT_EQ(Var(r, "Nstol"), Q("8"));
-    EXPECT_EQ(RC().frxUserDataSet_Chek.RangeEndCount, 3);
+    EXPECT_EQ(TheReportComponents().frxUserDataSet_Chek.RangeEndCount, 3);
     EXPECT_TRUE(sink.jobs.empty());
     EXPECT_TRUE(pauses.empty());
 
     // An order without lines: no rows, "0" dishes, minus the advance (rounded
     // as its positive amount: 12.345 is stored just above it).
-    S().KolCopChek = 1;
+    TheSettings().KolCopChek = 1;
     o.PLStol.clear();
     o.Avans = 12.345;
     EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false, QStringLiteral("Отложенный счёт №")), -12.35);
     EXPECT_EQ(Var(r, "SumKolBl"), Q("0"));
     EXPECT_EQ(Var(r, "TipSchet"), Q("Отложенный счёт №"));
-    EXPECT_EQ(RC().frxUserDataSet_Chek.RangeEndCount, 0);
+    EXPECT_EQ(TheReportComponents().frxUserDataSet_Chek.RangeEndCount, 0);
     ASSERT_EQ(sink.jobs.size(), 2u);
     EXPECT_FALSE(sink.jobs[0].textList().contains(QStringLiteral("Суп, 300 гр\nбез лука")));
 }
 
 TEST_F(PrintingTest, AMissingPrinterRaisesAfterTheOtherPrinted) {
     AListStol& o = FullOrder();
-    S().PrinterOb = QStringLiteral("Gone");
+    TheSettings().PrinterOb = QStringLiteral("Gone");
     try {
-        FillCheckReport(o, RC().frxReport_ChekZal, true, false);
+        FillCheckReport(o, TheReportComponents().frxReport_ChekZal, true, false);
         ADD_FAILURE() << "no error for a missing printer";
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Gone")));
@@ -207,7 +207,7 @@ TEST_F(PrintingTest, TemplateWithoutTheNamedObjectsStillFills) {
             "dataset=\"frxUserDataSet_Chek\"><memo name=\"X\" width=\"50\">[frxUserDataSet_Chek.\"nam_bludo\"] "
             "[obschay_cena]</memo></band></page></kavio-report>");
     f.close();
-    Report& r = RC().frxReport_ChekZal;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     r.loadFromFile(f.fileName());
     AListStol& o = FullOrder();
     EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, false), 646);
@@ -222,16 +222,16 @@ TEST_F(PrintingTest, DeliveryCheck) {
     d->ID_KL = 9;
     d->SpDost = QStringLiteral("Наличными курьеру");
     d->Prim = QStringLiteral("Домофон 12");
-    M().ListDost.push_back(std::move(d));
+    TheModel().ListDost.push_back(std::move(d));
     auto k = std::make_unique<AListDostKl>();
     k->ID = 9;
     k->Tel = QStringLiteral("+7 900 123-45-67");
     k->FIO = QStringLiteral("Петров Пётр");
     k->Adr = QStringLiteral("ул. Садовая, 5, кв. 7");
-    M().ListDostKl.push_back(std::move(k));
-    S().KolCopChek = 0; // the delivery check is forced
-    S().COb2 = false;
-    Report& r = RC().frxReport_ChekDost;
+    TheModel().ListDostKl.push_back(std::move(k));
+    TheSettings().KolCopChek = 0; // the delivery check is forced
+    TheSettings().COb2 = false;
+    Report& r = TheReportComponents().frxReport_ChekDost;
     EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, true), 646);
     EXPECT_EQ(Var(r, "SpDost"), Q("Наличными курьеру"));
     ASSERT_EQ(sink.jobs.size(), 1u);
@@ -243,7 +243,7 @@ TEST_F(PrintingTest, DeliveryCheck) {
 
     // Without a worker neither check prints a worker line ("Курьер:", ":").
     o.Naim_OB.clear();
-    for (Report* check : {&RC().frxReport_ChekDost, &RC().frxReport_ChekZal}) {
+    for (Report* check : {&TheReportComponents().frxReport_ChekDost, &TheReportComponents().frxReport_ChekZal}) {
         sink.jobs.clear();
         FillCheckReport(o, *check, true, true);
         ASSERT_EQ(sink.jobs.size(), 1u);
@@ -259,17 +259,17 @@ TEST_F(PrintingTest, ChecksExportToPdf) {
     const QString keep = qEnvironmentVariable("KAVIO_REPORT_PICTURES");
     const QString folder = keep.isEmpty() ? dir.path() : keep;
     AListStol& o = FullOrder();
-    S().COb2 = false;
-    FillCheckReport(o, RC().frxReport_ChekZal, true, false);
-    ExportPdf(RC().frxReport_ChekZal.prepared(), folder + QStringLiteral("/client_check.pdf"));
+    TheSettings().COb2 = false;
+    FillCheckReport(o, TheReportComponents().frxReport_ChekZal, true, false);
+    ExportPdf(TheReportComponents().frxReport_ChekZal.prepared(), folder + QStringLiteral("/client_check.pdf"));
     o.ID_Dost = 1;
-    M().ListDost.push_back(std::make_unique<AListDost>(
+    TheModel().ListDost.push_back(std::make_unique<AListDost>(
         AListDost{1, 2, QStringLiteral("Картой курьеру"), QStringLiteral("Позвонить за 10 минут")}));
-    M().ListDostKl.push_back(std::make_unique<AListDostKl>(AListDostKl{2, QStringLiteral("+7 900 000-00-01"),
-                                                                       QStringLiteral("Иванова Мария"),
-                                                                       QStringLiteral("пр. Мира, 10, кв. 3")}));
-    FillCheckReport(o, RC().frxReport_ChekDost, true, false);
-    ExportPdf(RC().frxReport_ChekDost.prepared(), folder + QStringLiteral("/delivery_check.pdf"));
+    TheModel().ListDostKl.push_back(std::make_unique<AListDostKl>(AListDostKl{2, QStringLiteral("+7 900 000-00-01"),
+                                                                              QStringLiteral("Иванова Мария"),
+                                                                              QStringLiteral("пр. Мира, 10, кв. 3")}));
+    FillCheckReport(o, TheReportComponents().frxReport_ChekDost, true, false);
+    ExportPdf(TheReportComponents().frxReport_ChekDost.prepared(), folder + QStringLiteral("/delivery_check.pdf"));
     for (const char* name : {"/client_check.pdf", "/delivery_check.pdf"}) {
         QFile f(folder + QString::fromLatin1(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -282,7 +282,7 @@ TEST_F(PrintingTest, ChecksExportToPdf) {
 TEST_F(PrintingTest, TicketLayoutShowsItsVariablesAndRows) {
     // The built-in kitchen and bar ticket reads the ticket variables and the
     // line data set as the ticket printing fills them.
-    Report& r = RC().frxReport_ChekKuh;
+    Report& r = TheReportComponents().frxReport_ChekKuh;
     for (const auto& [name, value] :
          std::initializer_list<std::pair<const char*, const char*>>{{"Naznach", "Чек для кухни"},
                                                                     {"Nstol", "5"},
@@ -295,9 +295,9 @@ TEST_F(PrintingTest, TicketLayoutShowsItsVariablesAndRows) {
         row->FIO = QString::fromUtf8(dish);
         row->Kol = 2;
         row->Prim = 1;
-        M().ListZakPr.push_back(std::move(row));
+        TheModel().ListZakPr.push_back(std::move(row));
     }
-    RC().frxUserDataSet_Chek.RangeEndCount = 2;
+    TheReportComponents().frxUserDataSet_Chek.RangeEndCount = 2;
     const QStringList t = [&] {
         QStringList out;
         for (const auto& i : r.Prepare().pages[0].items)
@@ -318,7 +318,7 @@ TEST_F(PrintingTest, AnUnknownCreationTimeIsLeftOffTheCheck) {
     f.write("<kavio-report version=\"1\"><page height=\"0\"><band kind=\"report-title\" name=\"T\" height=\"5\">"
             "<memo name=\"X\" width=\"50\">[Nchet] [Vrem_sozd_zakaz]</memo></band></page></kavio-report>");
     f.close();
-    Report& r = RC().frxReport_ChekZal;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     r.loadFromFile(f.fileName());
     AListStol& o = FullOrder();
     o.DAT_SOZD = 0;

@@ -25,11 +25,11 @@ TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
                                    {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
 
     AListStol& o = FullOrder();
-    S().PrinterOb = queue;
-    S().COb2 = false;
-    S().KolCopChek = 2;
-    S().PausMChek = 0;
-    EXPECT_DOUBLE_EQ(FillCheckReport(o, RC().frxReport_ChekZal, true, false), 646);
+    TheSettings().PrinterOb = queue;
+    TheSettings().COb2 = false;
+    TheSettings().KolCopChek = 2;
+    TheSettings().PausMChek = 0;
+    EXPECT_DOUBLE_EQ(FillCheckReport(o, TheReportComponents().frxReport_ChekZal, true, false), 646);
 
     // The job shows up as completed, and its PDF is written.
     QString after;
@@ -47,11 +47,11 @@ TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
     EXPECT_TRUE(text.contains(QStringLiteral("Ромашка")));
 
     // A queue that is not there: the check raises, a report goes to the preview.
-    S().PrinterOb = QStringLiteral("kavio-no-such-queue");
-    EXPECT_THROW(FillCheckReport(o, RC().frxReport_ChekZal, true, false), ReportError);
-    S().PrinterOtchet = QStringLiteral("kavio-no-such-queue");
+    TheSettings().PrinterOb = QStringLiteral("kavio-no-such-queue");
+    EXPECT_THROW(FillCheckReport(o, TheReportComponents().frxReport_ChekZal, true, false), ReportError);
+    TheSettings().PrinterOtchet = QStringLiteral("kavio-no-such-queue");
     toScreen = false;
-    PrintOrPreviewReport(RC().frxReport_ChekZal);
+    PrintOrPreviewReport(TheReportComponents().frxReport_ChekZal);
     EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("ReportPreview")});
 }
 
@@ -63,9 +63,9 @@ TEST_F(PrintingTest, TheDayCloseWorkbookPrintsThroughTheTestQueue) {
     if (queue.isEmpty() || out.isEmpty())
         GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
     QFile::remove(out);
-    S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
-    S().Dob_DE = true;
-    S().Dob_DE_Text = QStringLiteral("руб.");
+    TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    TheSettings().Dob_DE = true;
+    TheSettings().Dob_DE_Text = QStringLiteral("руб.");
     const auto T = [](int d, int h, int mi) { return ToDateTime(QDateTime(QDate(2026, 3, d), QTime(h, mi))); };
     AListZDen z;
     z.KasDen = qint32(T(5, 0, 0));
@@ -78,7 +78,7 @@ TEST_F(PrintingTest, TheDayCloseWorkbookPrintsThroughTheTestQueue) {
     z.Zakril = QStringLiteral("Ольга");
     Spreadsheet sheet;
     PrepareSheetForFinish(sheet, false, FillDayCloseSheet(sheet, z));
-    S().VivodEkran = false;
+    TheSettings().VivodEkran = false;
     const QString saved = FinishSheet(sheet, false, queue, dir.filePath(QStringLiteral("close.xlsx")));
     ASSERT_FALSE(saved.isEmpty()) << dialogs.messages.value(0).text.toStdString();
     ASSERT_TRUE(WaitForPrintedPdf(out));

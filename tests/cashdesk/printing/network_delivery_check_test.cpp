@@ -47,13 +47,13 @@ TEST_F(NetworkDeliveryCheck, TheCourierCheckCarriesTheCustomerFromTheDeliveryRow
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        M().ListStolK[4]->PLStol[0]->PLStol.clear();
+        TheModel().ListStolK[4]->PLStol[0]->PLStol.clear();
         AListStol& o = FullOrder();
         o.ID_Dost = c.delivery;
-        S().KolCopChek = 0; // the delivery check is forced
-        S().COb2 = false;
+        TheSettings().KolCopChek = 0; // the delivery check is forced
+        TheSettings().COb2 = false;
         sink.jobs.clear();
-        Report& r = RC().frxReport_ChekDost;
+        Report& r = TheReportComponents().frxReport_ChekDost;
         EXPECT_DOUBLE_EQ(FillCheckReport(o, r, true, true), 646);
         EXPECT_EQ(Var(r, "SpDost"), Q(c.way));
         ASSERT_EQ(sink.jobs.size(), 1u);

@@ -37,7 +37,7 @@ TEST_F(PriceTagsPrint, OneSheetOfTagsReachesTheTestQueue) {
         GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
     SetPrintSink(nullptr);
     QFile::remove(out);
-    S().PrinterOtchet = queue;
+    TheSettings().PrinterOtchet = queue;
     borsch->Cena = 150.5;
     borsch->Naim_ED = QStringLiteral("гр");
     solyanka->Cena = 10.999;

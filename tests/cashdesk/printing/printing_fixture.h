@@ -29,7 +29,7 @@ class PrintingTest : public ReportTestBase {
 protected:
     void SetUp() override {
         ReportTestBase::SetUp();
-        M().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
+        TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Check-2"), QStringLiteral("Reports")};
         SetPrinterPause([this](int ms) { pauses.push_back(ms); });
         SetReportOutputToScreen([this] { return toScreen; });
@@ -59,10 +59,10 @@ protected:
     // away and served, wine without discount; 10 % discount, a card, an
     // advance, cash and change; a waiter's order.
     AListStol& FullOrder() {
-        M().CurStol = 4;
-        M().CurZak = 0;
+        TheModel().CurStol = 4;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
-        AListStol& o = *M().CurZakaz;
+        AListStol& o = *TheModel().CurZakaz;
         AddLine(o, "Суп", 2, 150.5, 300, "гр", 0, false, "без лука");
         AddLine(o, "Чай", 1, 50, 200, "мл", 2 | 4);
         AddLine(o, "Вино", 1, 400, 150, "мл", 0, true);
@@ -77,7 +77,7 @@ protected:
         o.Sdacha = 50;
         o.DAT_SOZD = ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(12, 30, 15)));
         o.DAT_IZM = ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(13, 45, 0)));
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
         s.IspDanBO = true;
         s.NadbObsluz = true;

@@ -18,16 +18,16 @@ void WriteFile(const QString& path, const QByteArray& data) {
 } // namespace
 
 TEST_F(PrintingTest, CommonVariables) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.Name_Firm = QStringLiteral("ООО «Вкус»");
     s.Dolz1 = QStringLiteral("Директор");
     s.FIO3 = QStringLiteral("O'Brien");
     s.Dob_DE = true;
     s.ShriftOtch = 1;
     SetReportFontList([] { return QStringList{QStringLiteral("Arial"), QStringLiteral("DejaVu Serif")}; });
-    D().PeriodStart = ToDateTime(QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
-    D().PeriodEnd = ToDateTime(QDateTime(QDate(2026, 1, 3), QTime(9, 59, 59)));
-    Report& r = RC().frxReport_KratKas;
+    TheDialogExchange().PeriodStart = ToDateTime(QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+    TheDialogExchange().PeriodEnd = ToDateTime(QDateTime(QDate(2026, 1, 3), QTime(9, 59, 59)));
+    Report& r = TheReportComponents().frxReport_KratKas;
     r.ReportName = QStringLiteral("Краткое");
     SetReportVariables(r);
     const QDate today = QDate::currentDate();
@@ -57,9 +57,9 @@ TEST_F(PrintingTest, CommonVariables) {
 }
 
 TEST_F(PrintingTest, PrintOrPreview) {
-    Report& r = RC().frxReport_ChekZal;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     r.Copies = 5;
-    S().PrinterOtchet = QStringLiteral("Reports");
+    TheSettings().PrinterOtchet = QStringLiteral("Reports");
     toScreen = false;
     PrintOrPreviewReport(r);
     ASSERT_EQ(sink.jobs.size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(PrintingTest, PrintOrPreview) {
     EXPECT_TRUE(dialogs.dialogs.isEmpty());
 
     // A printer that is not there: the preview instead.
-    S().PrinterOtchet = QStringLiteral("Gone");
+    TheSettings().PrinterOtchet = QStringLiteral("Gone");
     PrintOrPreviewReport(r);
     EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("ReportPreview")});
     // Output to the screen: the preview, nothing printed.
@@ -85,7 +85,7 @@ TEST_F(PrintingTest, LoadCheckTemplates) {
                       "<memo name=\"Mine\" width=\"40\">mine</memo></band></page></kavio-report>";
     WriteFile(dir.filePath(QStringLiteral("mine.fr3")), good);
     WriteFile(dir.filePath(QStringLiteral("bad.fr3")), "<kavio-report version=\"1\"><page><band");
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.Kl = QStringLiteral(" mine.fr3 ");
     s.Ost = QStringLiteral("missing.fr3");
     s.Dost = QStringLiteral("..\\..\\etc\\mine.fr3"); // used as the bare name in the program folder
@@ -93,9 +93,9 @@ TEST_F(PrintingTest, LoadCheckTemplates) {
     s.Cenik = QStringLiteral("   ");
     s.VozvraTov = QStringLiteral("/etc/passwd");
     LoadCheckTemplates();
-    EXPECT_NE(RC().frxReport_ChekZal.findObject(QStringLiteral("Mine")), nullptr);
-    EXPECT_NE(RC().frxReport_ChekDost.findObject(QStringLiteral("Mine")), nullptr);
-    EXPECT_EQ(RC().frxReport_ChekDost.loadedFile(), dir.filePath(QStringLiteral("mine.fr3")));
+    EXPECT_NE(TheReportComponents().frxReport_ChekZal.findObject(QStringLiteral("Mine")), nullptr);
+    EXPECT_NE(TheReportComponents().frxReport_ChekDost.findObject(QStringLiteral("Mine")), nullptr);
+    EXPECT_EQ(TheReportComponents().frxReport_ChekDost.loadedFile(), dir.filePath(QStringLiteral("mine.fr3")));
     EXPECT_EQ(s.Ost, QString());
     EXPECT_EQ(s.Cenik, QString());
     EXPECT_EQ(s.VozvraTov, QString()); // no "passwd" in the program folder
@@ -103,14 +103,14 @@ TEST_F(PrintingTest, LoadCheckTemplates) {
     EXPECT_EQ(s.ZK, QStringLiteral("bad.fr3"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("bad.fr3")));
-    EXPECT_TRUE(RC().frxReport_ZakitKassi.loadedFile().isEmpty());
+    EXPECT_TRUE(TheReportComponents().frxReport_ZakitKassi.loadedFile().isEmpty());
 
     // The file gone at the next load: the setting is emptied, the loaded
     // layout stays for the run.
     QFile::remove(dir.filePath(QStringLiteral("mine.fr3")));
     LoadCheckTemplates();
     EXPECT_EQ(s.Kl, QString());
-    EXPECT_NE(RC().frxReport_ChekZal.findObject(QStringLiteral("Mine")), nullptr);
+    EXPECT_NE(TheReportComponents().frxReport_ChekZal.findObject(QStringLiteral("Mine")), nullptr);
 }
 
 TEST_F(PrintingTest, TemplateNamesStayInTheirFolder) {
@@ -155,18 +155,18 @@ TEST_F(PrintingTest, ReportWindowsLanguage) {
         {"Bulgarian.frc", "Затвори"}, {"Russian.frc", "Закрыть"}, {"Klingon.frc", "Закрыть"},
     };
     for (const auto& [file, close] : cases) {
-        L().ReportLanguageFile = QString::fromLatin1(file);
+        TheLangState().ReportLanguageFile = QString::fromLatin1(file);
         ApplyReportLanguage();
         EXPECT_EQ(ReportText("preview.close"), QString::fromUtf8(close)) << file;
     }
     // The preview follows a language chosen after the texts were loaded.
-    L().ReportLanguageFile = QStringLiteral("Polish.frc");
+    TheLangState().ReportLanguageFile = QStringLiteral("Polish.frc");
     toScreen = true;
-    PrintOrPreviewReport(RC().frxReport_ChekZal);
+    PrintOrPreviewReport(TheReportComponents().frxReport_ChekZal);
     EXPECT_EQ(ReportText("preview.close"), QStringLiteral("Zamknij"));
     // A file of that name in the program folder wins over the built-in one.
     WriteFile(dir.filePath(QStringLiteral("English.frc")), "preview.close=Shut\n");
-    L().ReportLanguageFile = QStringLiteral("English.frc");
+    TheLangState().ReportLanguageFile = QStringLiteral("English.frc");
     ApplyReportLanguage();
     EXPECT_EQ(ReportText("preview.close"), QStringLiteral("Shut"));
 }

@@ -12,8 +12,8 @@
 TEST_F(PrintingTest, PreviewAndDesignerPictures) {
     const QString folder = qEnvironmentVariable("KAVIO_REPORT_PICTURES");
     AListStol& o = FullOrder();
-    S().COb2 = false;
-    Report& r = RC().frxReport_ChekZal;
+    TheSettings().COb2 = false;
+    Report& r = TheReportComponents().frxReport_ChekZal;
     FillCheckReport(o, r, true, false);
     ReportPreviewDialog preview(r);
     preview.resize(900, 760);

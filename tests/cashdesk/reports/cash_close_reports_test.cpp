@@ -23,8 +23,8 @@ AListZDen& Close(TDateTime day, quint8 shift, TDateTime from, TDateTime to, doub
     z->Nalich = summa;
     z->Chekov = 2;
     z->Zakril = QStringLiteral("Ольга");
-    M().ListZDen.push_back(std::move(z));
-    return *M().ListZDen.back();
+    TheModel().ListZDen.push_back(std::move(z));
+    return *TheModel().ListZDen.back();
 }
 } // namespace
 
@@ -41,7 +41,7 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     Period(T(2026, 3, 1, 10), T(2026, 3, 2, 23));
 
     BuildShortCloseRows();
-    const auto& rows = M().ListOtch;
+    const auto& rows = TheModel().ListOtch;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(Names(rows), (QStringList{"01.03.2026 №1", "02.03.2026 №1", "02.03.2026 №2"}));
     const std::array<const char*, 8> second = {"02.03.2026 №1", "2", "30.00", "", "2000.00", "1500.00", "", "Ольга"};
@@ -51,11 +51,11 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().cash, 3000);
 
     // The launcher prints them with the totals; an empty choice says so.
-    S().IspSposOpl = true;
+    TheSettings().IspSposOpl = true;
     AcceptPeriod();
     LinkBar_KasItems2Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
-    Report& r = RC().frxReport_KratKas;
+    Report& r = TheReportComponents().frxReport_KratKas;
     EXPECT_EQ(Var(r, "summ"), "3500.00");
     EXPECT_EQ(Var(r, "bn"), "500.00");
     // Every column head keeps its words whole: "Обслуживание" in a narrow
@@ -86,7 +86,7 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
 }
 
 TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
-    S().IspDanBO = true;
+    TheSettings().IspDanBO = true;
     Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
     Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 2, 23), 300); // no checks
     Close(T(2026, 3, 3), 1, T(2026, 3, 3, 10), T(2026, 3, 3, 23), 400);
@@ -98,10 +98,10 @@ TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
     Check(T(2026, 3, 3, 12), 0, 12, 400);
 
     BuildMediumCloseRows();
-    ASSERT_EQ(M().ListOtch2.size(), 3u);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Kol, 3);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[1]->Kol, 0);
-    const auto& d = M().ListOtch;
+    ASSERT_EQ(TheModel().ListOtch2.size(), 3u);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Kol, 3);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[1]->Kol, 0);
+    const auto& d = TheModel().ListOtch;
     ASSERT_EQ(d.size(), 4u);
     EXPECT_EQ(d[0]->PokV[3], "11");
     EXPECT_EQ(d[0]->PokV[7], "Анна");
@@ -125,7 +125,7 @@ TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
 }
 
 TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
-    S().IspSposOpl = true;
+    TheSettings().IspSposOpl = true;
     Period(T(2026, 3, 1, 10), T(2026, 3, 1, 23));
     for (TDateTime t : {T(2026, 3, 1, 10), T(2026, 3, 1, 15), T(2026, 3, 1, 23, 0, 1)}) {
         auto k = std::make_unique<AListKas>();
@@ -142,14 +142,14 @@ TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
         l->Cena = 100;
         l->NotSkid = false;
         k->PLStol.push_back(std::move(l));
-        M().ListKasIstr.push_back(std::move(k));
+        TheModel().ListKasIstr.push_back(std::move(k));
     }
     AcceptPeriod();
     LinkBar_KasItems6Click();
     // A check paid exactly at the start counts; the history keeps every check.
-    EXPECT_EQ(M().ListKasPeriod.size(), 2u);
-    ASSERT_EQ(M().ListKasIstr.size(), 3u);
-    EXPECT_EQ(M().ListKasIstr[0]->PLStol.size(), 1u);
+    EXPECT_EQ(TheModel().ListKasPeriod.size(), 2u);
+    ASSERT_EQ(TheModel().ListKasIstr.size(), 3u);
+    EXPECT_EQ(TheModel().ListKasIstr[0]->PLStol.size(), 1u);
     const CashCloseTotals& t = CashTotalsOfReport();
     EXPECT_DOUBLE_EQ(t.discount, 40);
     EXPECT_DOUBLE_EQ(t.sum, 400); // 2 x (180 + 20)
@@ -160,7 +160,7 @@ TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
     EXPECT_TRUE(texts.contains("№ 2"));
     EXPECT_FALSE(texts.contains("№ 3"));
     EXPECT_EQ(texts.count("Счёт № 5"), 2);
-    EXPECT_EQ(Var(RC().frxReport_PolnVivod, "bn"), "-500.00");
+    EXPECT_EQ(Var(TheReportComponents().frxReport_PolnVivod, "bn"), "-500.00");
     EXPECT_GE(sink.jobs[0].pages, 2);
 }
 
@@ -177,8 +177,8 @@ TEST_F(ReportsTest, StopListByDishCountOrByProducts) {
         b->Beskon = unlimited;
         tip->Bludi.push_back(std::move(b));
     }
-    M().ListTip.push_back(std::move(tip));
-    M().ListTip.push_back(std::make_unique<AListTip>()); // a type without dishes
+    TheModel().ListTip.push_back(std::move(tip));
+    TheModel().ListTip.push_back(std::make_unique<AListTip>()); // a type without dishes
 
     struct Case {
         int mode;
@@ -188,21 +188,21 @@ TEST_F(ReportsTest, StopListByDishCountOrByProducts) {
     const Case cases[] = {{1, {"5", "", ""}, {"600.00", "", ""}, 600}, {2, {"", "", ""}, {"", "", ""}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        S().StopListBl = quint8(c.mode);
+        TheSettings().StopListBl = quint8(c.mode);
         BuildStopListRows();
-        ASSERT_EQ(M().ListOtch.size(), 3u);
-        ASSERT_EQ(M().ListOtch2.size(), 1u);
+        ASSERT_EQ(TheModel().ListOtch.size(), 3u);
+        ASSERT_EQ(TheModel().ListOtch2.size(), 1u);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(M().ListOtch[i]->PokV[2], c.rest[i]);
-            EXPECT_EQ(M().ListOtch[i]->PokV[4], c.sums[i]);
+            EXPECT_EQ(TheModel().ListOtch[i]->PokV[2], c.rest[i]);
+            EXPECT_EQ(TheModel().ListOtch[i]->PokV[4], c.sums[i]);
         }
-        EXPECT_EQ(M().ListOtch[1]->PokV[3], "200.00");
+        EXPECT_EQ(TheModel().ListOtch[1]->PokV[3], "200.00");
         EXPECT_DOUBLE_EQ(CashTotalsOfReport().stopList, c.total);
     }
-    S().IspStopList = false;
+    TheSettings().IspStopList = false;
     LinkBar_ZakPoBlItems4Click();
     EXPECT_TRUE(sink.jobs.empty());
-    S().IspStopList = true;
+    TheSettings().IspStopList = true;
     LinkBar_ZakPoBlItems4Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_TRUE(sink.jobs[0].textList().contains("Уха"));
@@ -213,8 +213,8 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
     for (auto [when, spis] : {std::pair{T(2026, 3, 4, 12, 5), 1}, std::pair{T(2026, 4, 4, 12), 0}})
         Removed(when, 0, 7, "Суп", 1.5, "остыл", quint8(spis));
     BuildRemovedDishRows();
-    ASSERT_EQ(M().ListOtch.size(), 1u);
-    const QStringList removed(M().ListOtch[0]->PokV.begin(), M().ListOtch[0]->PokV.begin() + 7);
+    ASSERT_EQ(TheModel().ListOtch.size(), 1u);
+    const QStringList removed(TheModel().ListOtch[0]->PokV.begin(), TheModel().ListOtch[0]->PokV.begin() + 7);
     EXPECT_EQ(removed, (QStringList{"04.03.2026  12:05:00", "7", "Суп", QtyTextOf(1.5), "Анна", "остыл",
                                     UiLine(UiLineId::Yes)}));
 
@@ -224,7 +224,7 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
     dish->Naim_nBl = QStringLiteral("Чай");
     dish->Naim_Bl = QStringLiteral("Tea");
     tip->Bludi.push_back(std::move(dish));
-    M().ListTip.push_back(std::move(tip));
+    TheModel().ListTip.push_back(std::move(tip));
     for (auto [id, doc] : {std::pair{9, "12"}, std::pair{99, "13"}}) {
         auto v = std::make_unique<AListVozvBl>();
         v->NDOC = QString::fromLatin1(doc);
@@ -233,15 +233,15 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
         v->KOL = 2;
         v->CENA = 45.5;
         v->KASS = 1;
-        M().ListVozvBl.push_back(std::move(v));
+        TheModel().ListVozvBl.push_back(std::move(v));
     }
     BuildReturnRows();
-    ASSERT_EQ(M().ListOtch.size(), 2u);
+    ASSERT_EQ(TheModel().ListOtch.size(), 2u);
     // A dish no longer in the menu has an empty name and sorts first.
-    EXPECT_EQ(M().ListOtch[0]->PokV[0], "");
-    EXPECT_EQ(M().ListOtch[0]->PokV[1], "13");
-    EXPECT_EQ(M().ListOtch[1]->PokV[0], "Чай");
-    EXPECT_EQ(M().ListOtch[1]->PokV[7], "91.00");
+    EXPECT_EQ(TheModel().ListOtch[0]->PokV[0], "");
+    EXPECT_EQ(TheModel().ListOtch[0]->PokV[1], "13");
+    EXPECT_EQ(TheModel().ListOtch[1]->PokV[0], "Чай");
+    EXPECT_EQ(TheModel().ListOtch[1]->PokV[7], "91.00");
     AcceptPeriod();
     LinkBar_ZakPoBlItems5Click();
     ASSERT_EQ(sink.jobs.size(), 1u);

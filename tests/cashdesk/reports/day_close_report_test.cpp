@@ -55,7 +55,7 @@ protected:
         dirs.close();
         SetSheetViewer(&viewer);
         ReportFontName() = QStringLiteral("DejaVu Sans");
-        S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+        TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     }
     void TearDown() override {
         SetSheetViewer(nullptr);
@@ -101,12 +101,12 @@ protected:
 } // namespace
 
 TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IspSposOpl = true;
     s.IspDanBO = true;
     s.Dob_DE = true;
     s.Dob_DE_Text = QStringLiteral("руб.");
-    M().ListOB.push_back(std::make_unique<AListOB>());
+    TheModel().ListOB.push_back(std::make_unique<AListOB>());
     AListZDen z = Close();
     z.Avans = 25;
     Period(z.VremNach, z.VremZkr);
@@ -117,7 +117,7 @@ TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
 
     const QString path = MakeDayCloseWorkbook(z, true);
     ASSERT_FALSE(path.isEmpty()) << messages().join("|").toStdString();
-    EXPECT_EQ(D().DialogText2, path);
+    EXPECT_EQ(TheDialogExchange().DialogText2, path);
     EXPECT_EQ(viewer.opened, QStringList{path});
     const QJsonObject sheet = read(path);
     const QJsonObject cells = sheet["cells"].toObject();
@@ -209,12 +209,12 @@ TEST_F(DayCloseTest, WorkbookReadsBackCellByCell) {
     EXPECT_NEAR(margins["left"].toDouble() * 72, 12, 0.01);
     EXPECT_NEAR(margins["top"].toDouble() * 72, 71, 0.01);
     // The report's rows are freed afterwards.
-    EXPECT_TRUE(M().ListOtch2.empty());
-    EXPECT_TRUE(M().ListUdalBlZDen.empty());
+    EXPECT_TRUE(TheModel().ListOtch2.empty());
+    EXPECT_TRUE(TheModel().ListUdalBlZDen.empty());
 }
 
 TEST_F(DayCloseTest, WorkbookLeavesOutWhatTheCloseDoesNotHave) {
-    S().IspSposOpl = true;
+    TheSettings().IspSposOpl = true;
     AListZDen z = Close();
     z.Nalich = 0.004;
     Period(z.VremNach, z.VremZkr);
@@ -244,8 +244,8 @@ TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
     EXPECT_TRUE(QFile::exists(home.path() + "/Desktop/" + QFileInfo(folder).fileName() + ".desktop"));
 
     // Printed instead of shown when reports go to the printer.
-    S().VivodEkran = false;
-    S().PrinterOtchet = QStringLiteral("Reports");
+    TheSettings().VivodEkran = false;
+    TheSettings().PrinterOtchet = QStringLiteral("Reports");
     dialogs.messages.clear();
     MakeDayCloseWorkbook(z, true);
     EXPECT_EQ(viewer.printed, QStringList{first + "|Reports"});
@@ -262,7 +262,7 @@ TEST_F(DayCloseTest, FileNamesOfShiftsAndCopies) {
     EXPECT_EQ(messages(), (QStringList{UiLine(UiLineId::ExcelNeeded), savedAt}));
     // Shown on the screen: the sheet window names the file, no message.
     viewer.installed = true;
-    S().VivodEkran = true;
+    TheSettings().VivodEkran = true;
     dialogs.messages.clear();
     MakeDayCloseWorkbook(z, true);
     EXPECT_TRUE(messages().isEmpty());
@@ -278,15 +278,15 @@ TEST_F(DayCloseTest, AFailedSaveIsReported) {
     QString error;
     EXPECT_EQ(MakeDayCloseWorkbook(z, true, &error), "");
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(D().DialogText2, "");
+    EXPECT_EQ(TheDialogExchange().DialogText2, "");
     EXPECT_EQ(messages().size(), 1);
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
 TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
-    S().SpisKuh = true;
-    S().IspDanBO = true;
-    M().ListOB.push_back(std::make_unique<AListOB>());
+    TheSettings().SpisKuh = true;
+    TheSettings().IspDanBO = true;
+    TheModel().ListOB.push_back(std::make_unique<AListOB>());
     Station(1, "Горячий цех");
     AListZDen z = Close();
     z.VremNach = 0; // no start time: the period text is the close alone
@@ -298,15 +298,15 @@ TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
     Line(k, 2, "Борщ", 1, 90, 0, 0, 1);
     Line(k, 3, "Вино", 4, 50, 0, 1, 0);
     BuildDayCloseRows(z);
-    EXPECT_EQ(Names(M().ListOtchOtv), (QStringList{"Кухня - Горячий цех", "Бармен"}));
-    EXPECT_DOUBLE_EQ(M().ListOtchOtv[0]->Kol, 3);
-    EXPECT_DOUBLE_EQ(M().ListOtchOtv[0]->Cena, 290);
-    EXPECT_EQ(Names(M().ListOtchBl), (QStringList{"Вино", "Суп", "Борщ"}));
+    EXPECT_EQ(Names(TheModel().ListOtchOtv), (QStringList{"Кухня - Горячий цех", "Бармен"}));
+    EXPECT_DOUBLE_EQ(TheModel().ListOtchOtv[0]->Kol, 3);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtchOtv[0]->Cena, 290);
+    EXPECT_EQ(Names(TheModel().ListOtchBl), (QStringList{"Вино", "Суп", "Борщ"}));
     FreeDayCloseRows();
 
     PrintDayCloseReport(z);
     ASSERT_EQ(sink.jobs.size(), 1u);
-    Report& r = RC().frxReport_ZakitKassi;
+    Report& r = TheReportComponents().frxReport_ZakitKassi;
     EXPECT_EQ(Var(r, "DatZ"), FormatTimeHM(z.VremZkr) + "  " + FormatDateLong(z.VremZkr));
     EXPECT_EQ(Var(r, "KassDen"), UiLine(UiLineId::CashDay) + ": 05.03.2026");
     EXPECT_EQ(Var(r, "Summa"), "12345.67");
@@ -318,7 +318,7 @@ TEST_F(DayCloseTest, ReportVariablesAndResponsibleRows) {
     const qsizetype worker = texts.indexOf("Анна");
     ASSERT_GE(worker, 0) << texts.join("|").toStdString();
     EXPECT_EQ(texts.mid(worker, 4), (QStringList{"Анна", "1", "3", "490.00"}));
-    EXPECT_TRUE(M().ListOtchOtv.empty());
+    EXPECT_TRUE(TheModel().ListOtchOtv.empty());
 }
 
 TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
@@ -330,16 +330,16 @@ TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
         z->Smena = quint8(shift);
         z->VremNach = T(2026, 3, day, shift == 1 ? 10 : 16);
         z->VremZkr = T(2026, 3, day, shift == 1 ? 15 : 23);
-        M().ListZDen.push_back(std::move(z));
+        TheModel().ListZDen.push_back(std::move(z));
     }
     auto k = std::make_unique<AListKas>();
     k->Dat = T(2026, 3, 5, 18);
     k->NChek = 3;
     Line(*k, 1, "Солянка", 1, 200);
-    M().ListKasIstr.push_back(std::move(k));
+    TheModel().ListKasIstr.push_back(std::move(k));
     Check(T(2026, 3, 1, 12), 1, 1, 0).PLStol.clear();
-    Line(*M().ListKasPeriod.back(), 2, "Чужое", 1, 10);
-    S().ZK2 = true;
+    Line(*TheModel().ListKasPeriod.back(), 2, "Чужое", 1, 10);
+    TheSettings().ZK2 = true;
     struct Case {
         int day, shift;
         bool shown;
@@ -356,17 +356,17 @@ TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
         ASSERT_EQ(sink.jobs.size(), 1u);
         EXPECT_TRUE(sink.jobs[0].textList().contains("Солянка"));
         EXPECT_FALSE(sink.jobs[0].textList().contains("Чужое"));
-        EXPECT_DOUBLE_EQ(D().PeriodStart, T(2026, 3, 5, 16));
-        EXPECT_DOUBLE_EQ(D().PeriodEnd, T(2026, 3, 5, 23));
+        EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodStart, T(2026, 3, 5, 16));
+        EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodEnd, T(2026, 3, 5, 23));
     }
     // The workbook of an earlier close is a copy, never the close's own file.
-    S().ZK2 = false;
+    TheSettings().ZK2 = false;
     ShowEarlierDayClose(QDate(2026, 3, 5), 1);
-    EXPECT_TRUE(D().DialogText2.endsWith("_copy.xlsx"));
+    EXPECT_TRUE(TheDialogExchange().DialogText2.endsWith("_copy.xlsx"));
 }
 
 TEST_F(DayCloseTest, MenuSheetReadsBack) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.Name_Firm = QStringLiteral("ООО «Вкус»");
     s.Dolz1 = QStringLiteral("Директор");
     s.FIO1 = QStringLiteral("Иванов И. И.");
@@ -385,7 +385,7 @@ TEST_F(DayCloseTest, MenuSheetReadsBack) {
             b->Blud_Isp = use;
             t->Bludi.push_back(std::move(b));
         }
-        M().ListTip.push_back(std::move(t));
+        TheModel().ListTip.push_back(std::move(t));
     };
     tip("Супы", true, {{"Борщ", 300, 120.5, true}, {"Уха", 250, 200, false}, {"Солянка", 0.25, 180, true}});
     tip("Закрытые", true, {{"Старое", 1, 1, false}});
@@ -440,7 +440,7 @@ TEST_F(DayCloseTest, ATemplateFileReplacesTheBuiltInLayout) {
     own.layout().pages.push_back(std::move(page));
     own.saveToFile(dir.path() + "/zk.fr3");
 
-    S().ZK = QStringLiteral("zk.fr3");
+    TheSettings().ZK = QStringLiteral("zk.fr3");
     DestroyReportComponents();
     CreateReportComponents();
     LoadCheckTemplates(); // at start, before any report ran
@@ -450,7 +450,7 @@ TEST_F(DayCloseTest, ATemplateFileReplacesTheBuiltInLayout) {
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].textList(), QStringList{"Итог смены 12345.67"});
     // Back to the built-in layout, which the report components now hold.
-    RC().frxReport_ZakitKassi.resetToBuiltIn();
+    TheReportComponents().frxReport_ZakitKassi.resetToBuiltIn();
     PrintDayCloseReport(z);
     ASSERT_EQ(sink.jobs.size(), 2u);
     EXPECT_TRUE(sink.jobs[1].textList().contains("Системный балансовый отчёт"));

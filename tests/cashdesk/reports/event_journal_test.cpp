@@ -15,8 +15,8 @@ TEST_F(ReportsTest, EventTextsByCode) {
     const std::pair<int, QString> cases[] = {
         // UI line 970: "Перенос блюда", UI line 130: "Печать Чека", UI line 1283: "Продажа абонемента"
         {1, UiLine(UiLineId::ProgramStartEvent)},
-        {53, UiLine(970)}, // "Перенос блюда"
-        {65, UiLine(130)}, // "Печать Чека"
+        {53, UiLine(970)},   // "Перенос блюда"
+        {65, UiLine(130)},   // "Печать Чека"
         {116, UiLine(1283)}, // "Продажа абонемента"
         {121, UiLine(UiLineId::WorkEnd)},
         {0, ""},
@@ -50,7 +50,7 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     Period(T(2026, 3, 5), T(2026, 3, 6, 23, 59, 59));
 
     EXPECT_FALSE(BuildJournalRows());
-    const auto& rows = M().ListOtch;
+    const auto& rows = TheModel().ListOtch;
     ASSERT_EQ(rows.size(), 5u);
     const std::array<QString, 4> expected[] = {
         {"05.03.2026 - 08:00:00", "", UiLine(UiLineId::ProgramStartEvent), ""},
@@ -68,19 +68,19 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     const QString picture = photos + "/2026_03_05__09_30_15.jpg";
     QFile(picture).open(QIODevice::WriteOnly);
     EXPECT_TRUE(BuildJournalRows());
-    EXPECT_EQ(M().ListOtch[1]->PokV[3], picture);
-    EXPECT_EQ(M().ListOtch[0]->PokV[3], "");
+    EXPECT_EQ(TheModel().ListOtch[1]->PokV[3], picture);
+    EXPECT_EQ(TheModel().ListOtch[0]->PokV[3], "");
 
-    D().DialogMode = 0;
+    TheDialogExchange().DialogMode = 0;
     AcceptPeriod();
     LinkBar_FasReportItems8Click();
-    EXPECT_EQ(D().DialogMode, 7);
+    EXPECT_EQ(TheDialogExchange().DialogMode, 7);
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(UiLineId::EventJournal));
     const QStringList texts = sink.jobs[0].textList();
     EXPECT_TRUE(texts.contains(UiLine(UiLineId::Photo))); // the picture column's caption
     EXPECT_TRUE(texts.contains(UiLine(UiLineId::CheckPaymentEvent) + " - Стол 5"));
-    EXPECT_TRUE(M().ListOtch.empty());
+    EXPECT_TRUE(TheModel().ListOtch.empty());
 
     // Nothing in the period: nothing shown.
     Period(T(2027, 1, 1), T(2027, 1, 2));

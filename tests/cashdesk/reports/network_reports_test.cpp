@@ -48,8 +48,8 @@ protected:
     void SetUpDatabase() override {
         InstallDatabaseLayer();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
+        TheSettings().LangIndex = 0;
+        TheSettings().IspolZvuk = false;
         ApplyLanguage();
         ResetExchange();
         ResetReportSeams();
@@ -58,8 +58,8 @@ protected:
         sink.printers = {QStringLiteral("Reports")};
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
-        S().PrinterOtchet = QStringLiteral("Reports");
-        DBG().CompId = 1;
+        TheSettings().PrinterOtchet = QStringLiteral("Reports");
+        TheDbGlobals().CompId = 1;
         Sql("insert into BLUDO (ID, NAZVA) values (11, 'Суп')");
         Sql("insert into BLUDO (ID, NAZVA) values (12, 'Чужое')");
         // Monday 2 March: two workstations at 10 o'clock; Tuesday 3 March a
@@ -148,10 +148,10 @@ TEST_F(NetworkReports, HoursAndWeekdaysCountEveryWorkstationsChecks) {
         LinkBar_FasReportItems2Click();
         ASSERT_EQ(sink.jobs.size(), 1u);
         std::vector<GroupRow> got;
-        for (const auto& r : M().ListOtch2)
+        for (const auto& r : TheModel().ListOtch2)
             if (r->Cena > 0)
                 got.push_back({r->PokV[0], r->Cena, r->Kol, r->Skidka, r->Obsluz});
-        ASSERT_EQ(got.size(), c.rows.size()) << D().PeriodGrouping;
+        ASSERT_EQ(got.size(), c.rows.size()) << TheDialogExchange().PeriodGrouping;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].name, c.rows[i].name);
             EXPECT_DOUBLE_EQ(got[i].sum, c.rows[i].sum) << got[i].name.toStdString();
@@ -174,10 +174,10 @@ TEST_F(NetworkReports, CashReportsCoverThisWorkstationsDrawer) {
     Period();
     LinkBar_KasItems4Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
-    ASSERT_EQ(M().ListOtch2.size(), 1u);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Kol, 3);
+    ASSERT_EQ(TheModel().ListOtch2.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Kol, 3);
     QStringList details;
-    for (const auto& r : M().ListOtch)
+    for (const auto& r : TheModel().ListOtch)
         details << r->PokV[3] + QLatin1Char('|') + r->PokV[5] + QLatin1Char('|') + r->PokV[7];
     EXPECT_EQ(details, (QStringList{"1|245.00|", "|500.00|" + UiLine(UiLineId::CashIn),
                                     "|-200.00|" + UiLine(UiLineId::CashOut)}));
@@ -187,7 +187,7 @@ TEST_F(NetworkReports, CashReportsCoverThisWorkstationsDrawer) {
     LinkBar_KasItems6Click();
     ASSERT_EQ(sink.jobs.size(), 2u);
     std::vector<qint32> checks;
-    for (const auto& k : M().ListKasPeriod)
+    for (const auto& k : TheModel().ListKasPeriod)
         checks.push_back(k->NChek);
     EXPECT_EQ(checks, (std::vector<qint32>{1, 2}));
 }
@@ -202,7 +202,7 @@ TEST_F(NetworkReports, TheDayCloseButtonShowsAnEarlierCloseOfThisWorkstation) {
     auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
     ASSERT_NE(shift, nullptr);
     form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))->setDate(QDate(2026, 3, 2));
-    S().ZK2 = true;
+    TheSettings().ZK2 = true;
 
     // Shift 2 of that date is another workstation's close.
     shift->setCurrentIndex(1);
@@ -217,8 +217,8 @@ TEST_F(NetworkReports, TheDayCloseButtonShowsAnEarlierCloseOfThisWorkstation) {
     const QStringList texts = sink.jobs[0].textList();
     EXPECT_TRUE(texts.contains(QStringLiteral("Суп")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Чужое")));
-    EXPECT_DOUBLE_EQ(D().PeriodStart, At(2, 9));
-    EXPECT_DOUBLE_EQ(D().PeriodEnd, At(2, 23));
+    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodStart, At(2, 9));
+    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodEnd, At(2, 23));
 }
 
 } // namespace

@@ -54,8 +54,8 @@ TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
     close->Smena = 2;
     close->VremNach = T(2026, 3, 5, 16);
     close->VremZkr = T(2026, 3, 5, 23);
-    M().ListZDen.push_back(std::move(close));
-    S().ZK2 = true;
+    TheModel().ListZDen.push_back(std::move(close));
+    TheSettings().ZK2 = true;
     form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))->setDate(QDate(2026, 3, 5));
     shift->setCurrentIndex(0);
     button->click();
@@ -64,7 +64,7 @@ TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
     shift->setCurrentIndex(1);
     button->click();
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_DOUBLE_EQ(D().PeriodStart, T(2026, 3, 5, 16));
+    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodStart, T(2026, 3, 5, 16));
 }
 
 TEST_F(ReportsTest, ReportTotalsAreTheSumsOfTheChecksTheyCover) {
@@ -112,9 +112,9 @@ TEST_F(ReportsTest, ReportTotalsAreTheSumsOfTheChecksTheyCover) {
 
     click("LinkBar_FasReport", 373);
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_EQ(Var(RC().frxReport_Rabotn, "aa"), RoundMoneyDotText(total));
+    EXPECT_EQ(Var(TheReportComponents().frxReport_Rabotn, "aa"), RoundMoneyDotText(total));
     int off = 0;
-    for (const auto& row : M().ListOtch2) {
+    for (const auto& row : TheModel().ListOtch2) {
         const double roles = RoundMoney(RoundMoney(row->Otv[0] + row->Otv[1]) + RoundMoney(row->Otv[2] + row->Otv[3]));
         if (row->Cena != byWorker.value(row->PokV[0]) || RoundMoney(roles + row->Obsluz) != row->Cena)
             ++off;
@@ -123,5 +123,5 @@ TEST_F(ReportsTest, ReportTotalsAreTheSumsOfTheChecksTheyCover) {
 
     click("LinkBar_ZakPoBl", 235);
     ASSERT_EQ(sink.jobs.size(), 2u);
-    EXPECT_EQ(Var(RC().frxReport_ZakPoBl, "aa"), RoundMoneyDotText(lines));
+    EXPECT_EQ(Var(TheReportComponents().frxReport_ZakPoBl, "aa"), RoundMoneyDotText(lines));
 }

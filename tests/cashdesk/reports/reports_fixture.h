@@ -27,8 +27,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         ReportTestBase::SetUp();
         ResetReportSeams();
-        M().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
-                         QStringLiteral("Кассир")};
+        TheModel().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
+                                QStringLiteral("Кассир")};
         PrepareReportComponents();
     }
     void TearDown() override {
@@ -38,8 +38,8 @@ protected:
     }
 
     static void Period(TDateTime from, TDateTime to) {
-        D().PeriodStart = from;
-        D().PeriodEnd = to;
+        TheDialogExchange().PeriodStart = from;
+        TheDialogExchange().PeriodEnd = to;
     }
     // The next `times` period dialogs end with their OK button, keeping the
     // period shown (the test's, to the minute); `choose` may first set the
@@ -67,8 +67,8 @@ protected:
         k->Nalich = total;
         k->KolBl = 1;
         k->Naim_OB = QString::fromUtf8(worker);
-        M().ListKasPeriod.push_back(std::move(k));
-        return *M().ListKasPeriod.back();
+        TheModel().ListKasPeriod.push_back(std::move(k));
+        return *TheModel().ListKasPeriod.back();
     }
     static AListStolB& Line(AListKas& k, qint32 dish, const char* name, double kol, double cena, double cost = 0,
                             quint8 role = 0, qint32 station = 0) {
@@ -96,13 +96,13 @@ protected:
         u->Kto = QStringLiteral("Анна");
         u->Prim = QString::fromUtf8(note);
         u->Spis = spis;
-        M().ListUdalBl.push_back(std::move(u));
+        TheModel().ListUdalBl.push_back(std::move(u));
     }
     static void Station(qint32 id, const char* name) {
         auto k = std::make_unique<AListKuh>();
         k->ID = id;
         k->Povar = QString::fromUtf8(name);
-        M().ListKuh.push_back(std::move(k));
+        TheModel().ListKuh.push_back(std::move(k));
     }
 
     static QString Var(Report& r, const char* name) {

@@ -14,8 +14,8 @@ const QString kDishes = QStringLiteral("Заказы по блюдам");
 }
 
 TEST_F(ReportsTest, AllOrdersRowsAndTotals) {
-    S().IspDanBO = true;
-    S().IspSposOpl = true;
+    TheSettings().IspDanBO = true;
+    TheSettings().IspSposOpl = true;
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     AListKas& paid = Check(T(2026, 3, 5, 12, 30, 15), 4, 17, 850, " Анна ");
     paid.Nalich = 1000;
@@ -30,7 +30,7 @@ TEST_F(ReportsTest, AllOrdersRowsAndTotals) {
     Check(T(2026, 4, 1, 0, 0, 1), 1, 19, 999); // after the period
 
     BuildAllOrdersRows();
-    const auto& rows = M().ListOtch;
+    const auto& rows = TheModel().ListOtch;
     ASSERT_EQ(rows.size(), 3u);
     struct Row {
         int id;
@@ -47,14 +47,14 @@ TEST_F(ReportsTest, AllOrdersRowsAndTotals) {
             EXPECT_EQ(rows[i]->PokV[c], QString::fromUtf8(expected[i].p[c])) << i << " p" << c + 1;
     }
     // Cash is what was given less the change.
-    Report& r = RC().frxReport_VseZakz;
+    Report& r = TheReportComponents().frxReport_VseZakz;
     SetAllOrdersVariables(r);
     EXPECT_EQ(Var(r, "summ"), "1050.00");
     EXPECT_EQ(Var(r, "nn"), "650.00"); // 850 - 200
     EXPECT_EQ(Var(r, "bn"), "400.00");
     EXPECT_EQ(Var(r, "av"), "50.00");
     EXPECT_TRUE(r.findObject(QStringLiteral("Memo20"))->visible);
-    S().IspSposOpl = false;
+    TheSettings().IspSposOpl = false;
     SetAllOrdersVariables(r);
     EXPECT_FALSE(r.findObject(QStringLiteral("Memo21"))->visible);
 }
@@ -101,12 +101,12 @@ TEST_F(ReportsTest, GroupLabels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FreeRecordList(M().ListKasPeriod);
+        FreeRecordList(TheModel().ListKasPeriod);
         Period(c.from, c.to);
         for (TDateTime t : c.checks)
             Check(t, 1, 1, 100);
         BuildGroupedRows(c.grouping);
-        EXPECT_EQ(Names(M().ListOtch2), c.names);
+        EXPECT_EQ(Names(TheModel().ListOtch2), c.names);
     }
 }
 
@@ -121,23 +121,23 @@ TEST_F(ReportsTest, GroupSumsHoursAndWeekdays) {
     Check(T(2026, 2, 28, 9, 0), 1, 4, 1000); // before the period
 
     BuildGroupedRows(5);
-    EXPECT_EQ(Names(M().ListOtch2), (QStringList{"09", "21"}));
-    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Cena, 150.5);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Kol, 3);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Obsluz, 10);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Skidka, 5);
-    D().PeriodShowAll = true;
+    EXPECT_EQ(Names(TheModel().ListOtch2), (QStringList{"09", "21"}));
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Cena, 150.5);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Kol, 3);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Obsluz, 10);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Skidka, 5);
+    TheDialogExchange().PeriodShowAll = true;
     BuildGroupedRows(5);
-    EXPECT_EQ(M().ListOtch2.size(), 24u);
+    EXPECT_EQ(TheModel().ListOtch2.size(), 24u);
 
     BuildGroupedRows(6);
-    ASSERT_EQ(M().ListOtch2.size(), 7u);
-    EXPECT_EQ(M().ListOtch2[0]->PokV[0], "понедельник");
-    EXPECT_DOUBLE_EQ(M().ListOtch2[0]->Cena, 150.5);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[2]->Cena, 30);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[6]->Cena, 0);
+    ASSERT_EQ(TheModel().ListOtch2.size(), 7u);
+    EXPECT_EQ(TheModel().ListOtch2[0]->PokV[0], "понедельник");
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Cena, 150.5);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[2]->Cena, 30);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[6]->Cena, 0);
 
-    Report& r = RC().frxReport_Obs;
+    Report& r = TheReportComponents().frxReport_Obs;
     BuildGroupedRows(1);
     SetGroupedVariables(r, 1);
     EXPECT_EQ(Var(r, "aa"), "180.50");
@@ -154,12 +154,12 @@ TEST_F(ReportsTest, CashDaysComeFromTheDayCloses) {
         z->KasDen = qint32(T(2026, 3, day));
         z->Chekov = day * 10;
         z->Summa = day * 1000;
-        M().ListZDen.push_back(std::move(z));
+        TheModel().ListZDen.push_back(std::move(z));
     }
     BuildGroupedRows(4);
-    EXPECT_EQ(Names(M().ListOtch2), (QStringList{"02.03.2026  00:00:00 (пн)", "03.03.2026  00:00:00 (вт)"}));
-    EXPECT_DOUBLE_EQ(M().ListOtch2[1]->Kol, 30);
-    EXPECT_DOUBLE_EQ(M().ListOtch2[1]->Cena, 3000);
+    EXPECT_EQ(Names(TheModel().ListOtch2), (QStringList{"02.03.2026  00:00:00 (пн)", "03.03.2026  00:00:00 (вт)"}));
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[1]->Kol, 30);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[1]->Cena, 3000);
 }
 
 TEST_F(ReportsTest, LastHoursCountAPaymentOnTheFullHourOnce) {
@@ -168,7 +168,7 @@ TEST_F(ReportsTest, LastHoursCountAPaymentOnTheFullHourOnce) {
     Check(T(2026, 3, 15, 12, 59, 59), 1, 3, 7);
     Check(T(2026, 3, 13, 23, 0), 1, 4, 1000); // older than 37 hours
     BuildLastHoursRows(T(2026, 3, 15, 14, 20));
-    const auto& rows = M().ListOtch2;
+    const auto& rows = TheModel().ListOtch2;
     ASSERT_EQ(rows.size(), 37u);
     EXPECT_EQ(rows[0]->PokV[0], "15.03  14:00");
     EXPECT_EQ(rows[1]->PokV[0], "15.03  13:00");
@@ -194,7 +194,7 @@ TEST_F(ReportsTest, DishTotalsWithProfit) {
     Check(T(2026, 3, 7, 12), -1, 0, 500); // a cash operation has no lines that count
 
     BuildDishSalesTotals(false);
-    const auto& rows = M().ListOtch;
+    const auto& rows = TheModel().ListOtch;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(Names(rows), (QStringList{"Хлеб", "Суп"})); // quantity descending
     EXPECT_DOUBLE_EQ(rows[1]->Kol, 3);
@@ -208,7 +208,7 @@ TEST_F(ReportsTest, DishTotalsWithProfit) {
     EXPECT_DOUBLE_EQ(ReportTotals().profit, 255);
 
     // The data set's profit column is empty for a dish without cost price.
-    ReportDataSet& ds = RC().frxUserDataSet_Otch;
+    ReportDataSet& ds = TheReportComponents().frxUserDataSet_Otch;
     ds.RecNo = 0;
     EXPECT_EQ(ds.value(QStringLiteral("Prib")).toString(), "");
     EXPECT_EQ(ds.value(QStringLiteral("KOL")).toString(), "5");
@@ -223,8 +223,8 @@ TEST_F(ReportsTest, DishTotalsWithProfit) {
     LinkBar_ZakPoBlItems1Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.reportName, kDishes);
-    EXPECT_EQ(Var(RC().frxReport_ZakPoBl, "aa"), "485.00");
-    EXPECT_EQ(Var(RC().frxReport_ZakPoBl, "rr"), "255.00");
+    EXPECT_EQ(Var(TheReportComponents().frxReport_ZakPoBl, "aa"), "485.00");
+    EXPECT_EQ(Var(TheReportComponents().frxReport_ZakPoBl, "rr"), "255.00");
     const QStringList texts = sink.jobs[0].textList();
     EXPECT_LT(texts.indexOf("Хлеб"), texts.indexOf("Суп"));
 }
@@ -242,11 +242,11 @@ TEST_F(ReportsTest, ResponsibleGroupsByRoleAndStation) {
     Line(a, 5, "Рыба", 1, 300, 0, 0, 3);
     BuildDishSalesTotals(true);
     BuildResponsibleGroups();
-    EXPECT_EQ(Names(M().ListOtch),
+    EXPECT_EQ(Names(TheModel().ListOtch),
               (QStringList{"Кухня - Горячий цех", "Кухня - Холодный цех", "Кухня - Горячий цех", "Бармен"}));
-    EXPECT_DOUBLE_EQ(M().ListOtch[0]->Kol, 3);
-    EXPECT_DOUBLE_EQ(M().ListOtch[0]->Cena, 700);
-    EXPECT_EQ(Names(M().ListOtch2), (QStringList{"Суп", "Стейк", "Салат", "Рыба", "Вино"}));
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch[0]->Kol, 3);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch[0]->Cena, 700);
+    EXPECT_EQ(Names(TheModel().ListOtch2), (QStringList{"Суп", "Стейк", "Салат", "Рыба", "Вино"}));
 
     // The printed report lists each group's dishes under it and nothing twice.
     ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
@@ -276,7 +276,7 @@ TEST_F(ReportsTest, WorkerTotals) {
     Check(T(2026, 3, 9, 13), -1, 0, 300, "Борис"); // a cash operation makes no row
 
     BuildWorkerTotals();
-    const auto& rows = M().ListOtch2;
+    const auto& rows = TheModel().ListOtch2;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->PokV[0], "Анна");
     EXPECT_DOUBLE_EQ(rows[0]->Kol, 3);
@@ -290,7 +290,7 @@ TEST_F(ReportsTest, WorkerTotals) {
     EXPECT_DOUBLE_EQ(ReportTotals().discount, 60);
     EXPECT_DOUBLE_EQ(ReportTotals().service, 15);
     EXPECT_DOUBLE_EQ(ReportTotals().sum, 355);
-    Report& r = RC().frxReport_Rabotn;
+    Report& r = TheReportComponents().frxReport_Rabotn;
     SetWorkerVariables(r);
     EXPECT_EQ(Var(r, "skol"), "4");
     EXPECT_EQ(Var(r, "sKuh"), "240.00");
@@ -325,13 +325,13 @@ TEST_F(ReportsTest, ThePeriodCopiesTheHistoryAndTheChartsGetTheRows) {
         k->NChek = day;
         k->Sum_Itg = day * 100;
         k->KolBl = 1;
-        M().ListKasIstr.push_back(std::move(k));
+        TheModel().ListKasIstr.push_back(std::move(k));
     }
     // Grouped by days.
     AcceptPeriod(1, [](QDialog& dialog) { dialog.findChild<QRadioButton*>(QStringLiteral("RadioBox_TD1"))->click(); });
     LinkBar_FasReportItems2Click();
-    EXPECT_EQ(M().ListKasPeriod.size(), 4u);
-    EXPECT_EQ(M().ListKasIstr.size(), 5u);
+    EXPECT_EQ(TheModel().ListKasPeriod.size(), 4u);
+    EXPECT_EQ(TheModel().ListKasIstr.size(), 5u);
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(UiLineId::OrdersBy) + " " + UiLine(UiLineId::ByDays));
     const PreparedReport& rep = sink.jobs[0].report;

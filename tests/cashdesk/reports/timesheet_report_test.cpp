@@ -33,7 +33,7 @@ protected:
         e->Naim_OB = QString::fromUtf8(name);
         e->DatRegP = e->DatPrih = in;
         e->DatRegU = e->DatUhod = out;
-        M().ListTabelVrem.push_back(std::move(e));
+        TheModel().ListTabelVrem.push_back(std::move(e));
     }
     static void HistoryCheck(const char* worker, TDateTime when, qint32 nchek, double total) {
         auto k = std::make_unique<AListKas>();
@@ -42,7 +42,7 @@ protected:
         k->NChek = nchek;
         k->NStol = nchek ? 1 : -1;
         k->Sum_Itg = total;
-        M().ListKasIstr.push_back(std::move(k));
+        TheModel().ListKasIstr.push_back(std::move(k));
     }
 
     // The period dialog answers 1 March to 8 March.
@@ -91,15 +91,16 @@ TEST_F(TimesheetReport, HoursAndChecksOfEachWorkerInThePeriod) {
     Period();
     run();
 
-    ASSERT_EQ(M().ListOtch.size(), 2u);
-    EXPECT_EQ(Row(*M().ListOtch[0], 4), (QStringList{"1", "анна", RoundTo2Text(12.75), "2", RoundMoneyText(150.5)}));
-    EXPECT_EQ(Row(*M().ListOtch[1], 4), (QStringList{"2", "Борис", RoundTo2Text(12), "", ""}));
-    ASSERT_EQ(M().ListOtch2.size(), 4u);
-    EXPECT_EQ(Row(*M().ListOtch2[0], 4),
+    ASSERT_EQ(TheModel().ListOtch.size(), 2u);
+    EXPECT_EQ(Row(*TheModel().ListOtch[0], 4),
+              (QStringList{"1", "анна", RoundTo2Text(12.75), "2", RoundMoneyText(150.5)}));
+    EXPECT_EQ(Row(*TheModel().ListOtch[1], 4), (QStringList{"2", "Борис", RoundTo2Text(12), "", ""}));
+    ASSERT_EQ(TheModel().ListOtch2.size(), 4u);
+    EXPECT_EQ(Row(*TheModel().ListOtch2[0], 4),
               (QStringList{"1", "Борис", "02.03.2026 09:00:00", "02.03.2026 21:00:00", RoundTo2Text(12)}));
-    EXPECT_EQ(M().ListOtch2[2]->PokV[3], RoundTo2Text(4.25));
+    EXPECT_EQ(TheModel().ListOtch2[2]->PokV[3], RoundTo2Text(4.25));
     // The open shift: its hours up to now, no leave.
-    const AListOtch& open = *M().ListOtch2[3];
+    const AListOtch& open = *TheModel().ListOtch2[3];
     EXPECT_EQ(open.ID, 4);
     EXPECT_EQ(open.PokV[0], "Борис");
     EXPECT_EQ(open.PokV[1], "04.03.2026 10:40:00");

@@ -29,7 +29,7 @@ protected:
     }
 
     static AListBl& AddDish(qint32 id, const QString& name, qint32 typeId = 1) {
-        auto& types = M().ListTip;
+        auto& types = TheModel().ListTip;
         AListTip* tip = nullptr;
         for (auto& t : types)
             if (t->ID == typeId)
@@ -54,7 +54,7 @@ protected:
 
 // Two records in every catalogue, with every stored field set.
 void FillAll() {
-    Model& m = M();
+    Model& m = TheModel();
     for (int t = 0; t < 2; ++t) {
         auto tip = std::make_unique<AListTip>();
         tip->ID = 10 + t;
@@ -143,7 +143,7 @@ void FillAll() {
 void MakeFillFotos() {
     for (const char* name : {"dish0.jpg", "dish1.jpg", "ob1.jpg", "ob2.jpg", "ticket1.fr3", "ticket2.fr3", "kl1.jpg",
                              "kl2.jpg", "flag1.png", "flag2.png", "check1.fr3", "check2.fr3"}) {
-        QFile f(P().FotoDir + u'/' + QString::fromLatin1(name));
+        QFile f(ThePaths().FotoDir + u'/' + QString::fromLatin1(name));
         f.open(QIODevice::WriteOnly);
         f.write("data");
     }
@@ -153,7 +153,7 @@ TEST_F(Catalogues, EveryCatalogueRoundTrips) {
     MakeFillFotos();
     FillAll();
     const QByteArray first = WriteAndRead();
-    const Model& m = M();
+    const Model& m = TheModel();
     ASSERT_EQ(m.ListTip.size(), 2u);
     ASSERT_EQ(m.ListTip[1]->Bludi.size(), 2u);
     const AListBl& d = *m.ListTip[1]->Bludi[1];
@@ -201,7 +201,7 @@ TEST_F(Catalogues, ReadingRules) {
          [] { EXPECT_TRUE(FindDishById(7)->Foto.isEmpty()); }},
         {"stop list mode 1 takes a used-up dish off sale",
          [] {
-             S().IspStopList = true;
+             TheSettings().IspStopList = true;
              AddDish(7, u"a"_s).KolSL = 0;
              AddDish(8, u"b"_s).KolSL = -1;
              AListBl& c = AddDish(9, u"c"_s);
@@ -222,14 +222,14 @@ TEST_F(Catalogues, ReadingRules) {
              AListBl& d = AddDish(7, u"a"_s);
              d.ID_ED = 12;
              d.Blud_Izm = true;
-             M().ListTip[0]->Tip_Izm = true;
-             M().ListTip[0]->IzmPozBl = true;
+             TheModel().ListTip[0]->Tip_Izm = true;
+             TheModel().ListTip[0]->IzmPozBl = true;
          },
          [] {
              EXPECT_EQ(FindDishById(7)->ID_ED, 0);
              EXPECT_FALSE(FindDishById(7)->Blud_Izm);
-             EXPECT_FALSE(M().ListTip[0]->Tip_Izm);
-             EXPECT_FALSE(M().ListTip[0]->IzmPozBl);
+             EXPECT_FALSE(TheModel().ListTip[0]->Tip_Izm);
+             EXPECT_FALSE(TheModel().ListTip[0]->IzmPozBl);
          }},
         {"staff without an ID take their position plus 1",
          [] {
@@ -237,15 +237,15 @@ TEST_F(Catalogues, ReadingRules) {
                  auto ob = std::make_unique<AListOB>();
                  ob->ID = id;
                  ob->Izm = true;
-                 M().ListOB.push_back(std::move(ob));
+                 TheModel().ListOB.push_back(std::move(ob));
              }
          },
          [] {
-             ASSERT_EQ(M().ListOB.size(), 3u);
-             EXPECT_EQ(M().ListOB[0]->ID, 4);
-             EXPECT_EQ(M().ListOB[1]->ID, 2);
-             EXPECT_EQ(M().ListOB[2]->ID, 3);
-             EXPECT_FALSE(M().ListOB[1]->Izm);
+             ASSERT_EQ(TheModel().ListOB.size(), 3u);
+             EXPECT_EQ(TheModel().ListOB[0]->ID, 4);
+             EXPECT_EQ(TheModel().ListOB[1]->ID, 2);
+             EXPECT_EQ(TheModel().ListOB[2]->ID, 3);
+             EXPECT_FALSE(TheModel().ListOB[1]->Izm);
          }},
         {"a station's missing ticket template is cleared",
          [] {
@@ -253,31 +253,31 @@ TEST_F(Catalogues, ReadingRules) {
              k->ID = 5;
              k->IDbd = 5;
              k->FilChk = u"none.fr3"_s;
-             M().ListKuh.push_back(std::move(k));
+             TheModel().ListKuh.push_back(std::move(k));
          },
          [] {
-             EXPECT_TRUE(M().ListKuh[0]->FilChk.isEmpty());
-             EXPECT_EQ(M().ListKuh[0]->IDbd, 0);
+             EXPECT_TRUE(TheModel().ListKuh[0]->FilChk.isEmpty());
+             EXPECT_EQ(TheModel().ListKuh[0]->IDbd, 0);
          }},
         {"a card holder's missing photo is cleared",
          [] {
              auto h = std::make_unique<AListKlSkid>();
              h->Foto = u"none.jpg"_s;
              h->Izm = true;
-             M().ListKlSkid.push_back(std::move(h));
+             TheModel().ListKlSkid.push_back(std::move(h));
          },
          [] {
-             EXPECT_TRUE(M().ListKlSkid[0]->Foto.isEmpty());
-             EXPECT_FALSE(M().ListKlSkid[0]->Izm);
+             EXPECT_TRUE(TheModel().ListKlSkid[0]->Foto.isEmpty());
+             EXPECT_FALSE(TheModel().ListKlSkid[0]->Izm);
          }},
         {"an empty removal reason is dropped",
          [] {
-             M().ListPrimUdalBl.push_back(std::make_unique<AListPrimUdalBl>(AListPrimUdalBl{1, QString()}));
-             M().ListPrimUdalBl.push_back(std::make_unique<AListPrimUdalBl>(AListPrimUdalBl{2, u"x"_s}));
+             TheModel().ListPrimUdalBl.push_back(std::make_unique<AListPrimUdalBl>(AListPrimUdalBl{1, QString()}));
+             TheModel().ListPrimUdalBl.push_back(std::make_unique<AListPrimUdalBl>(AListPrimUdalBl{2, u"x"_s}));
          },
          [] {
-             ASSERT_EQ(M().ListPrimUdalBl.size(), 1u);
-             EXPECT_EQ(M().ListPrimUdalBl[0]->ID, 2);
+             ASSERT_EQ(TheModel().ListPrimUdalBl.size(), 1u);
+             EXPECT_EQ(TheModel().ListPrimUdalBl[0]->ID, 2);
          }},
         {"a menu language needs its flag picture and a name",
          [] {
@@ -291,26 +291,26 @@ TEST_F(Catalogues, ReadingRules) {
                  y->Flag = flag;
                  y->Chek = u"missing.fr3"_s;
                  y->IDbd = 3;
-                 M().ListMYzik.push_back(std::move(y));
+                 TheModel().ListMYzik.push_back(std::move(y));
              }
          },
          [] {
-             ASSERT_EQ(M().ListMYzik.size(), 1u);
-             EXPECT_EQ(M().ListMYzik[0]->Name, u"Русский"_s);
-             EXPECT_TRUE(M().ListMYzik[0]->Chek.isEmpty());
-             EXPECT_EQ(M().ListMYzik[0]->IDbd, 0);
+             ASSERT_EQ(TheModel().ListMYzik.size(), 1u);
+             EXPECT_EQ(TheModel().ListMYzik[0]->Name, u"Русский"_s);
+             EXPECT_TRUE(TheModel().ListMYzik[0]->Chek.isEmpty());
+             EXPECT_EQ(TheModel().ListMYzik[0]->IDbd, 0);
          }},
         {"a dish name of 200 characters is stored with 149", [] { AddDish(7, QString(200, u'щ')); },
          [] { EXPECT_EQ(FindDishById(7)->Naim_Bl, QString(149, u'щ')); }},
         {"a type name of 200 characters is stored with 99",
          [] {
              AddDish(7, u"a"_s);
-             M().ListTip[0]->Naim_Tip = QString(200, u'т');
+             TheModel().ListTip[0]->Naim_Tip = QString(200, u'т');
          },
-         [] { EXPECT_EQ(M().ListTip[0]->Naim_Tip.size(), 99); }},
+         [] { EXPECT_EQ(TheModel().ListTip[0]->Naim_Tip.size(), 99); }},
         {"the base-language name is stored while a menu language is chosen",
          [] {
-             S().MultiYzikTek = 1;
+             TheSettings().MultiYzikTek = 1;
              AListBl& d = AddDish(7, u"Borscht"_s);
              d.Naim_nBl = u"Борщ"_s;
          },
@@ -345,7 +345,7 @@ TEST_F(Catalogues, NewDishesGetIdsInStepsOfThreeInLocalMode) {
     EXPECT_EQ(a.ID, 43);
     EXPECT_EQ(b.ID, 46);
     EXPECT_FALSE(a.Blud_Izm);
-    EXPECT_EQ(M().NextDishId, 49);
+    EXPECT_EQ(TheModel().NextDishId, 49);
     ResetModel();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     ASSERT_NE(FindDishById(46), nullptr);
@@ -353,14 +353,14 @@ TEST_F(Catalogues, NewDishesGetIdsInStepsOfThreeInLocalMode) {
 }
 
 TEST_F(Catalogues, NetworkModeLeavesNewDishIdsToTheDatabase) {
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     AListBl& a = AddDish(0, u"new"_s);
     a.Blud_Izm = true;
-    M().PoslChanged = true;
+    TheModel().PoslChanged = true;
     SaveDataFile(false);
     EXPECT_EQ(a.ID, 0);
     EXPECT_TRUE(a.Blud_Izm);
-    EXPECT_TRUE(M().PoslChanged); // cleared only in local mode
+    EXPECT_TRUE(TheModel().PoslChanged); // cleared only in local mode
 }
 
 TEST_F(Catalogues, CutShortCataloguesLeaveTheListsAlone) {
@@ -368,12 +368,12 @@ TEST_F(Catalogues, CutShortCataloguesLeaveTheListsAlone) {
     QByteArray image = Encode();
     image.chop(10);
     ResetModel();
-    M().ListModif.push_back(std::make_unique<AListModif>(AListModif{99, u"kept"_s}));
+    TheModel().ListModif.push_back(std::make_unique<AListModif>(AListModif{99, u"kept"_s}));
     FieldReader r(image);
     EXPECT_THROW(ReadCatalogues(r), CorruptImage);
-    EXPECT_TRUE(M().ListTip.empty());
-    ASSERT_EQ(M().ListModif.size(), 1u);
-    EXPECT_EQ(M().ListModif[0]->ID, 99);
+    EXPECT_TRUE(TheModel().ListTip.empty());
+    ASSERT_EQ(TheModel().ListModif.size(), 1u);
+    EXPECT_EQ(TheModel().ListModif[0]->ID, 99);
 }
 
 TEST_F(Catalogues, AHugeStoredCountIsRejected) {

@@ -48,7 +48,7 @@ protected:
     }
 
     // Data files set aside in the program folder.
-    static QStringList SetAside() { return QDir(P().ExeDir).entryList({u"Posl.kv9.corrupt-*"_s}, QDir::Files); }
+    static QStringList SetAside() { return QDir(ThePaths().ExeDir).entryList({u"Posl.kv9.corrupt-*"_s}, QDir::Files); }
 
     static void WriteRaw(const QByteArray& bytes) {
         QFile f(DataFilePath());
@@ -57,16 +57,16 @@ protected:
     }
 
     static AListBl& AddDish(qint32 id, const QString& name) {
-        if (M().ListTip.empty())
-            M().ListTip.push_back(std::make_unique<AListTip>());
+        if (TheModel().ListTip.empty())
+            TheModel().ListTip.push_back(std::make_unique<AListTip>());
         auto d = std::make_unique<AListBl>();
         d->ID = id;
         d->Blud_Isp = true;
         d->Naim_Bl = name;
         d->Naim_nBl = name;
         d->Cena = 10;
-        M().ListTip[0]->Bludi.push_back(std::move(d));
-        return *M().ListTip[0]->Bludi.back();
+        TheModel().ListTip[0]->Bludi.push_back(std::move(d));
+        return *TheModel().ListTip[0]->Bludi.back();
     }
 
     std::vector<QString> infos;
@@ -75,29 +75,29 @@ protected:
 };
 
 TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain) {
-    S().MainLeft = 300; // as the window was placed before the file was read
+    TheSettings().MainLeft = 300; // as the window was placed before the file was read
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
     EXPECT_TRUE(QFileInfo::exists(DataFilePath()));
-    EXPECT_EQ(S().MainLeft, 50);
-    EXPECT_EQ(S().MainTop, 50);
-    EXPECT_EQ(S().MainHeight, 670);
-    EXPECT_EQ(S().MainWidth, 800);
+    EXPECT_EQ(TheSettings().MainLeft, 50);
+    EXPECT_EQ(TheSettings().MainTop, 50);
+    EXPECT_EQ(TheSettings().MainHeight, 670);
+    EXPECT_EQ(TheSettings().MainWidth, 800);
     EXPECT_TRUE(calls.contains(u"fresh"_s));
     EXPECT_TRUE(SetAside().isEmpty());
 
-    S().KolStolik = 42;
-    S().PNParol = u"mail-secret"_s;
-    S().Name_Zavd = u"Кафе"_s;
-    M().SettingsChanged = true;
+    TheSettings().KolStolik = 42;
+    TheSettings().PNParol = u"mail-secret"_s;
+    TheSettings().Name_Zavd = u"Кафе"_s;
+    TheModel().SettingsChanged = true;
     SaveDataFile(false);
-    EXPECT_FALSE(M().SettingsChanged);
+    EXPECT_FALSE(TheModel().SettingsChanged);
 
     ResetSettings();
     ResetModel();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(S().KolStolik, 42);
-    EXPECT_EQ(S().PNParol, u"mail-secret"_s);
-    EXPECT_EQ(S().Name_Zavd, u"Кафе"_s);
+    EXPECT_EQ(TheSettings().KolStolik, 42);
+    EXPECT_EQ(TheSettings().PNParol, u"mail-secret"_s);
+    EXPECT_EQ(TheSettings().Name_Zavd, u"Кафе"_s);
     EXPECT_TRUE(infos.empty());
 }
 
@@ -116,81 +116,81 @@ TEST_F(DataFile, FileIsReadableByItsOwnerOnly) {
 
 TEST_F(DataFile, ShortFileIsReplacedByDefaultsAndKeptAside) {
     WriteRaw(QByteArray(99, 'x'));
-    S().MainLeft = 300;
+    TheSettings().MainLeft = 300;
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
-    EXPECT_EQ(S().MainLeft, 50);
+    EXPECT_EQ(TheSettings().MainLeft, 50);
     EXPECT_GT(QFileInfo(DataFilePath()).size(), 100);
     const QStringList aside = SetAside();
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(FileBytes(P().ExeDirBS + aside[0]), QByteArray(99, 'x'));
+    EXPECT_EQ(FileBytes(ThePaths().ExeDirBS + aside[0]), QByteArray(99, 'x'));
 }
 
 TEST_F(DataFile, GarbageFileKeepsDefaultsAndStillRunsTheStartFixes) {
     WriteRaw(QByteArray(100, 'x')); // decoded, and found wrong
-    M().NomCheta = -5;
+    TheModel().NomCheta = -5;
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
     EXPECT_EQ(SetAside().size(), 1);
-    EXPECT_EQ(S().KolStolik, 25);
-    EXPECT_EQ(M().NomCheta, 1);
-    EXPECT_EQ(S().VestiLogD, 15);
+    EXPECT_EQ(TheSettings().KolStolik, 25);
+    EXPECT_EQ(TheModel().NomCheta, 1);
+    EXPECT_EQ(TheSettings().VestiLogD, 15);
     EXPECT_TRUE(calls.contains(u"interval 15"_s));
     EXPECT_EQ(FileBytes(DataFilePath()), QByteArray(100, 'x')); // not overwritten at load
 }
 
 TEST_F(DataFile, WrongTagLoadsNothing) {
-    S().KolStolik = 12;
+    TheSettings().KolStolik = 12;
     SaveDataFile(false);
     QByteArray image = DataFileImage();
     image[7] = 't'; // "2.09zt"
     WriteRaw(imagefile::Pack(image, kDataFileMinSize));
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
-    EXPECT_EQ(S().KolStolik, 25);
+    EXPECT_EQ(TheSettings().KolStolik, 25);
     EXPECT_EQ(SetAside().size(), 1);
 }
 
 TEST_F(DataFile, ClosingByteIsNotTested) {
-    S().KolStolik = 12;
+    TheSettings().KolStolik = 12;
     SaveDataFile(false);
     QByteArray image = DataFileImage();
     image[image.size() - 1] = 9;
     WriteRaw(imagefile::Pack(image, kDataFileMinSize));
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(S().KolStolik, 12);
+    EXPECT_EQ(TheSettings().KolStolik, 12);
 }
 
 TEST_F(DataFile, ImageCutInsideTheBlockKeepsEveryDefault) {
-    S().KolStolik = 12;
-    S().PoslNadp = u"До встречи"_s;
+    TheSettings().KolStolik = 12;
+    TheSettings().PoslNadp = u"До встречи"_s;
     SaveDataFile(false);
     const QByteArray image = DataFileImage();
     WriteRaw(imagefile::Pack(image.left(2000), kDataFileMinSize));
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
-    EXPECT_EQ(S().KolStolik, 25);
-    EXPECT_EQ(S().PoslNadp, u"Приятного аппетита"_s);
+    EXPECT_EQ(TheSettings().KolStolik, 25);
+    EXPECT_EQ(TheSettings().PoslNadp, u"Приятного аппетита"_s);
     EXPECT_EQ(SetAside().size(), 1);
 }
 
 TEST_F(DataFile, FailedWriteShowsLine66AndKeepsTheOldFile) {
-    S().KolStolik = 12;
+    TheSettings().KolStolik = 12;
     SaveDataFile(false);
     const QByteArray before = FileBytes(DataFilePath());
     SetWriteFailureHook([](const QString&) { return false; });
-    S().KolStolik = 13;
-    M().SettingsChanged = true;
+    TheSettings().KolStolik = 13;
+    TheModel().SettingsChanged = true;
     SaveDataFile(true);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0], UiLine(UiLineId::DataNotSaved));
     EXPECT_EQ(FileBytes(DataFilePath()), before);
-    EXPECT_FALSE(M().SettingsChanged);
+    EXPECT_FALSE(TheModel().SettingsChanged);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().code, 19); // logged also after a failed write
 }
 
 TEST_F(DataFile, SaveEventsAndTimer) {
-    S().IspStopList = true;
+    TheSettings().IspStopList = true;
     AListBl& fresh = AddDish(0, u"Новое"_s);
     fresh.KolSL = 7.9;
     AListBl& changed = AddDish(5, u"Старое"_s);
@@ -219,7 +219,7 @@ TEST_F(DataFile, SaveEventsAndTimer) {
     EXPECT_EQ(log[0].tableCode, 0);
 
     log.clear();
-    S().VestiLog = false;
+    TheSettings().VestiLog = false;
     AddDish(0, u"Ещё"_s);
     SaveDataFile(false);
     EXPECT_TRUE(log.empty());
@@ -227,7 +227,7 @@ TEST_F(DataFile, SaveEventsAndTimer) {
 
 TEST_F(DataFile, RemainderOfADamagedDishIsLoggedSafely) {
     // A remainder read from a damaged file or row may be any double.
-    S().IspStopList = true;
+    TheSettings().IspStopList = true;
     const struct {
         double kolSL;
         QString text;
@@ -255,27 +255,30 @@ struct StartCase {
 
 TEST_F(DataFile, StartFixes) {
     const std::vector<StartCase> cases = {
-        {"a check number of -5 becomes 1", [] { M().NomCheta = -5; }, [] { EXPECT_EQ(M().NomCheta, 1); }},
-        {"a check number of 1000000 becomes 0", [] { M().NomCheta = 1000000; }, [] { EXPECT_EQ(M().NomCheta, 0); }},
-        {"a check number of 999999 stays", [] { M().NomCheta = 999999; }, [] { EXPECT_EQ(M().NomCheta, 999999); }},
+        {"a check number of -5 becomes 1", [] { TheModel().NomCheta = -5; }, [] { EXPECT_EQ(TheModel().NomCheta, 1); }},
+        {"a check number of 1000000 becomes 0", [] { TheModel().NomCheta = 1000000; },
+         [] { EXPECT_EQ(TheModel().NomCheta, 0); }},
+        {"a check number of 999999 stays", [] { TheModel().NomCheta = 999999; },
+         [] { EXPECT_EQ(TheModel().NomCheta, 999999); }},
         {"the start number is taken less 1",
          [] {
-             M().NomCheta = 77;
-             S().NNomChetaB = true;
-             S().NNomCheta = 50;
+             TheModel().NomCheta = 77;
+             TheSettings().NNomChetaB = true;
+             TheSettings().NNomCheta = 50;
          },
-         [] { EXPECT_EQ(M().NomCheta, 49); }},
-        {"accumulative discounts need steps", [] { S().SkidDK = true; }, [] { EXPECT_FALSE(S().SkidDK); }},
+         [] { EXPECT_EQ(TheModel().NomCheta, 49); }},
+        {"accumulative discounts need steps", [] { TheSettings().SkidDK = true; },
+         [] { EXPECT_FALSE(TheSettings().SkidDK); }},
         {"accumulative discounts kept with a step",
          [] {
-             S().SkidDK = true;
-             M().ListNarSkid.push_back(std::make_unique<NarSkidStep>(NarSkidStep{0, 100, 5, false}));
+             TheSettings().SkidDK = true;
+             TheModel().ListNarSkid.push_back(std::make_unique<NarSkidStep>(NarSkidStep{0, 100, 5, false}));
          },
-         [] { EXPECT_TRUE(S().SkidDK); }},
-        {"pictures only from the database need the network", [] { S().FotoBD = true; },
-         [] { EXPECT_FALSE(S().FotoBD); }},
-        {"card holder data on the check needs discount cards", [] { S().IspDK = false; },
-         [] { EXPECT_FALSE(S().PetDanDK); }},
+         [] { EXPECT_TRUE(TheSettings().SkidDK); }},
+        {"pictures only from the database need the network", [] { TheSettings().FotoBD = true; },
+         [] { EXPECT_FALSE(TheSettings().FotoBD); }},
+        {"card holder data on the check needs discount cards", [] { TheSettings().IspDK = false; },
+         [] { EXPECT_FALSE(TheSettings().PetDanDK); }},
         {"a menu language past the list falls back to the base language",
          [] {
              MakeFoto(u"en.png"_s);
@@ -283,49 +286,49 @@ TEST_F(DataFile, StartFixes) {
              y->ID = 5;
              y->Name = u"English"_s;
              y->Flag = u"en.png"_s;
-             M().ListMYzik.push_back(std::move(y));
-             S().MultiYzikTek = 2;
+             TheModel().ListMYzik.push_back(std::move(y));
+             TheSettings().MultiYzikTek = 2;
          },
-         [] { EXPECT_EQ(S().MultiYzikTek, 0); }},
+         [] { EXPECT_EQ(TheSettings().MultiYzikTek, 0); }},
         {"a menu language within the list stays",
          [] {
              MakeFoto(u"en.png"_s);
              auto y = std::make_unique<AListMYzik>();
              y->Name = u"English"_s;
              y->Flag = u"en.png"_s;
-             M().ListMYzik.push_back(std::move(y));
-             S().MultiYzikTek = 1;
+             TheModel().ListMYzik.push_back(std::move(y));
+             TheSettings().MultiYzikTek = 1;
          },
-         [] { EXPECT_EQ(S().MultiYzikTek, 1); }},
+         [] { EXPECT_EQ(TheSettings().MultiYzikTek, 1); }},
         {"a menu language whose flag went is dropped and no longer chosen",
          [] {
              auto y = std::make_unique<AListMYzik>();
              y->Name = u"English"_s;
              y->Flag = u"deleted.png"_s;
-             M().ListMYzik.push_back(std::move(y));
-             S().MultiYzikTek = 1;
+             TheModel().ListMYzik.push_back(std::move(y));
+             TheSettings().MultiYzikTek = 1;
          },
          [] {
-             EXPECT_TRUE(M().ListMYzik.empty());
-             EXPECT_EQ(S().MultiYzikTek, 0);
+             EXPECT_TRUE(TheModel().ListMYzik.empty());
+             EXPECT_EQ(TheSettings().MultiYzikTek, 0);
          }},
         {"function keys are filled from their dishes, a deleted dish empties its key",
          [] {
              AddDish(21, u"Чай"_s).Cena = 55;
-             M().ListBlF[0]->ID = 21;
-             M().ListBlF[1]->ID = 22;
-             M().ListBlF[1]->Naim = u"Удалённое"_s;
+             TheModel().ListBlF[0]->ID = 21;
+             TheModel().ListBlF[1]->ID = 22;
+             TheModel().ListBlF[1]->Naim = u"Удалённое"_s;
          },
          [] {
-             EXPECT_EQ(M().ListBlF[0]->ID, 21);
-             EXPECT_EQ(M().ListBlF[0]->Naim, u"Чай"_s);
-             EXPECT_EQ(M().ListBlF[0]->Cena, 55);
-             EXPECT_EQ(M().ListBlF[1]->ID, 0);
-             EXPECT_TRUE(M().ListBlF[1]->Naim.isEmpty());
-             EXPECT_EQ(M().ListBlF[2]->ID, 0);
+             EXPECT_EQ(TheModel().ListBlF[0]->ID, 21);
+             EXPECT_EQ(TheModel().ListBlF[0]->Naim, u"Чай"_s);
+             EXPECT_EQ(TheModel().ListBlF[0]->Cena, 55);
+             EXPECT_EQ(TheModel().ListBlF[1]->ID, 0);
+             EXPECT_TRUE(TheModel().ListBlF[1]->Naim.isEmpty());
+             EXPECT_EQ(TheModel().ListBlF[2]->ID, 0);
          }},
-        {"the log retention is 15 days at every start", [] { S().VestiLogD = 90; },
-         [] { EXPECT_EQ(S().VestiLogD, 15); }},
+        {"the log retention is 15 days at every start", [] { TheSettings().VestiLogD = 90; },
+         [] { EXPECT_EQ(TheSettings().VestiLogD, 15); }},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,7 +352,7 @@ TEST_F(DataFile, LoadOrderOfTheStartWork) {
 }
 
 TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays) {
-    S().VestiLogD = 60;
+    TheSettings().VestiLogD = 60;
     SaveDataFile(false);
     const TDateTime now = NowDateTime();
     ASSERT_TRUE(AppendEventLogRecord(EventLogPath(), now - 20, 1, "old"));
@@ -382,7 +385,7 @@ public:
         ++loads;
         auto m = std::make_unique<AListModif>();
         m->Modif = u"from the database"_s;
-        M().ListModif.push_back(std::move(m));
+        TheModel().ListModif.push_back(std::move(m));
     }
 };
 
@@ -390,9 +393,9 @@ class NetworkStart : public DataFile {
 protected:
     // A network-mode file with one modifier of its own.
     FakeNetwork& Prepare(bool open, bool known) {
-        S().DbMode = 2;
-        S().CurZavedId = 7;
-        M().ListModif.push_back(std::make_unique<AListModif>(AListModif{1, u"from the file"_s}));
+        TheSettings().DbMode = 2;
+        TheSettings().CurZavedId = 7;
+        TheModel().ListModif.push_back(std::make_unique<AListModif>(AListModif{1, u"from the file"_s}));
         SaveDataFile(false);
         ResetSettings();
         ResetModel();
@@ -420,9 +423,9 @@ TEST_F(NetworkStart, KnownEstablishmentLoadsFromTheDatabase) {
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(net.lookedUp, 7);
     EXPECT_EQ(net.loads, 1);
-    ASSERT_EQ(M().ListModif.size(), 1u);
-    EXPECT_EQ(M().ListModif[0]->Modif, u"from the database"_s);
-    EXPECT_EQ(S().DbMode, 2);
+    ASSERT_EQ(TheModel().ListModif.size(), 1u);
+    EXPECT_EQ(TheModel().ListModif[0]->Modif, u"from the database"_s);
+    EXPECT_EQ(TheSettings().DbMode, 2);
     EXPECT_FALSE(calls.contains(u"trim"_s)); // the log is trimmed in local mode only
 }
 
@@ -430,8 +433,8 @@ TEST_F(NetworkStart, UnknownEstablishmentReadsTheFileCatalogues) {
     FakeNetwork& net = Prepare(true, false);
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(net.loads, 0);
-    ASSERT_EQ(M().ListModif.size(), 1u);
-    EXPECT_EQ(M().ListModif[0]->Modif, u"from the file"_s);
+    ASSERT_EQ(TheModel().ListModif.size(), 1u);
+    EXPECT_EQ(TheModel().ListModif[0]->Modif, u"from the file"_s);
 }
 
 TEST_F(NetworkStart, NoServerEndsTheProgramWhenForbidden) {
@@ -447,9 +450,9 @@ TEST_F(NetworkStart, CtrlHeldLetsYesContinueLocally) {
     Answer(true, true);
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(net.lookups, 0);
-    EXPECT_EQ(S().DbMode, 0);
-    ASSERT_EQ(M().ListModif.size(), 1u);
-    EXPECT_EQ(M().ListModif[0]->Modif, u"from the file"_s);
+    EXPECT_EQ(TheSettings().DbMode, 0);
+    ASSERT_EQ(TheModel().ListModif.size(), 1u);
+    EXPECT_EQ(TheModel().ListModif[0]->Modif, u"from the file"_s);
     EXPECT_TRUE(calls.contains(u"trim"_s));
 }
 
@@ -460,11 +463,11 @@ TEST_F(NetworkStart, NoEndsTheProgram) {
 }
 
 TEST_F(NetworkStart, YesContinuesWhenNotForbidden) {
-    S().ZaprRabProg = false;
+    TheSettings().ZaprRabProg = false;
     Prepare(false, false); // saves the setting off; the load reads it back
     Answer(true, false);
     EXPECT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(S().DbMode, 0);
+    EXPECT_EQ(TheSettings().DbMode, 0);
 }
 
 class PhotoLog : public DataFile {
@@ -486,7 +489,7 @@ protected:
 };
 
 TEST_F(PhotoLog, OnlyOldOrEmptyPhotoLogPicturesGo) {
-    const QString folder = P().ExeDirBS + u"cam"_s;
+    const QString folder = ThePaths().ExeDirBS + u"cam"_s;
     MakePhoto(folder, u"2026_01_02__10_11_12.jpg"_s, 20);      // old: goes
     MakePhoto(folder, u"2026_12_01__10_11_12.jpg"_s, 3);       // recent: stays
     MakePhoto(folder, u"2026_12_02__10_11_12.jpg"_s, 0, 9);    // below 10 bytes: goes
@@ -494,8 +497,8 @@ TEST_F(PhotoLog, OnlyOldOrEmptyPhotoLogPicturesGo) {
     MakePhoto(folder, u"2026_01_02__10_11_12 (2).jpg"_s, 400); // not our name: stays
     MakePhoto(folder, u"2026_01_02__10_11_12.jpeg"_s, 400);    // stays
     QDir().mkpath(folder + u"/2020_01_01__00_00_00.jpg"_s);    // a folder: stays
-    S().VestiFotoLog = true;
-    S().FotoLogMesto = folder;
+    TheSettings().VestiFotoLog = true;
+    TheSettings().FotoLogMesto = folder;
     SaveDataFile(false);
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
@@ -505,23 +508,23 @@ TEST_F(PhotoLog, OnlyOldOrEmptyPhotoLogPicturesGo) {
 }
 
 TEST_F(PhotoLog, DefaultFolderWhenTheSettingIsShortAndNothingWithoutPhotoLogging) {
-    MakePhoto(P().FotoLogDirDefault, u"2026_01_02__10_11_12.jpg"_s, 20);
-    S().FotoLogMesto = u"ab"_s;
+    MakePhoto(ThePaths().FotoLogDirDefault, u"2026_01_02__10_11_12.jpg"_s, 20);
+    TheSettings().FotoLogMesto = u"ab"_s;
     SaveDataFile(false);
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded); // photo logging off
-    EXPECT_EQ(Left(P().FotoLogDirDefault).size(), 1);
+    EXPECT_EQ(Left(ThePaths().FotoLogDirDefault).size(), 1);
 
-    S().VestiFotoLog = true;
-    S().FotoLogMesto = u"ab"_s;
+    TheSettings().VestiFotoLog = true;
+    TheSettings().FotoLogMesto = u"ab"_s;
     SaveDataFile(false);
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_TRUE(Left(P().FotoLogDirDefault).isEmpty());
+    EXPECT_TRUE(Left(ThePaths().FotoLogDirDefault).isEmpty());
 }
 
 TEST_F(PhotoLog, CleanUpCountsByRetention) {
-    const QString folder = P().ExeDirBS + u"cam"_s;
+    const QString folder = ThePaths().ExeDirBS + u"cam"_s;
     MakePhoto(folder, u"2026_01_01__00_00_00.jpg"_s, 16);
     MakePhoto(folder, u"2026_01_01__00_00_01.jpg"_s, 14);
     EXPECT_EQ(CleanPhotoLog(folder, 15, NowDateTime()), 1);
@@ -542,31 +545,31 @@ public:
 
 TEST_F(NetworkStart, FailedReferenceLoadStillRunsTheLaterSteps) {
     // Stored, and then bounded or fixed by the later steps.
-    M().NomCheta = -5;
-    S().AvtoObovKI = 20;
-    S().SkidDK = true; // no discount steps: switched off by the start fixes
+    TheModel().NomCheta = -5;
+    TheSettings().AvtoObovKI = 20;
+    TheSettings().SkidDK = true; // no discount steps: switched off by the start fixes
     Prepare(true, true);
     auto net = std::make_unique<ThrowingNetwork>();
     ThrowingNetwork& ref = *net;
     SetNetworkLoad(std::move(net));
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(ref.loads, 1);
-    EXPECT_EQ(M().NomCheta, 1);
+    EXPECT_EQ(TheModel().NomCheta, 1);
     EXPECT_TRUE(calls.contains(u"interval 20"_s));
     EXPECT_TRUE(calls.contains(u"toolpanel"_s));
-    EXPECT_FALSE(S().SkidDK);
+    EXPECT_FALSE(TheSettings().SkidDK);
     EXPECT_EQ(calls.last(), u"resume"_s);
     // The file's catalogues are not read over what the database layer left.
-    for (const auto& m : M().ListModif)
+    for (const auto& m : TheModel().ListModif)
         EXPECT_NE(m->Modif, u"from the file"_s);
 }
 
 TEST_F(DataFile, FreshFileStartsFromCheckNumberOne) {
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
-    EXPECT_EQ(M().NomCheta, 1);
+    EXPECT_EQ(TheModel().NomCheta, 1);
     ResetModel();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(M().NomCheta, 1);
+    EXPECT_EQ(TheModel().NomCheta, 1);
 }
 
 TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries) {
@@ -576,15 +579,15 @@ TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries) {
     const QStringList others = {u"Posl.kv9.backup"_s, u"menu.kvsave-1"_s, u"Stol.kv9.corrupt-20261215-081500"_s,
                                 u"paid_pending.json"_s, u"pay_journal.kv9"_s};
     for (const QString& name : stale + others) {
-        QFile f(P().ExeDirBS + name);
+        QFile f(ThePaths().ExeDirBS + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(5000, 'x'));
     }
     LoadDataFile();
     for (const QString& name : stale)
-        EXPECT_FALSE(QFile::exists(P().ExeDirBS + name)) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(ThePaths().ExeDirBS + name)) << name.toStdString();
     for (const QString& name : others)
-        EXPECT_TRUE(QFile::exists(P().ExeDirBS + name)) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(ThePaths().ExeDirBS + name)) << name.toStdString();
 }
 
 TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy) {
@@ -596,7 +599,7 @@ TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy) {
     const QStringList aside = SetAside();
     ASSERT_EQ(aside.size(), 1);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], UnreadableFileText(DataFilePath(), P().ExeDirBS + aside[0]));
+    EXPECT_EQ(shown[0], UnreadableFileText(DataFilePath(), ThePaths().ExeDirBS + aside[0]));
     EXPECT_TRUE(shown[0].contains(u"Posl.kv9"_s));
     EXPECT_TRUE(shown[0].contains(aside[0]));
     // Read again in the same run: not said a second time.
@@ -621,9 +624,9 @@ protected:
 TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread) {
     for (int i = 0; i < 50; ++i)
         AddDish(0, u"Блюдо %1"_s.arg(i));
-    S().KolStolik = 12;
+    TheSettings().KolStolik = 12;
     EXPECT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
-    EXPECT_FALSE(M().SettingsChanged); // the rest of the save ran at once
+    EXPECT_FALSE(TheModel().SettingsChanged); // the rest of the save ran at once
     EXPECT_EQ(DataFileSaver().Wait().status, SaveStatus::Saved);
     const QByteArray background = FileBytes(DataFilePath());
     SetBackgroundSaving(false);
@@ -649,9 +652,9 @@ TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread) 
 }
 
 TEST_F(DataFileInBackground, LoadWaitsForTheSaveStillBeingWritten) {
-    S().KolStolik = 17;
+    TheSettings().KolStolik = 17;
     SaveDataFile(false);
     ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(S().KolStolik, 17);
+    EXPECT_EQ(TheSettings().KolStolik, 17);
 }

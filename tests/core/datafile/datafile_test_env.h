@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         SetExeDir(m_dir.path());
-        QDir().mkpath(P().FotoDir);
+        QDir().mkpath(ThePaths().FotoDir);
         ResetAll();
     }
 
@@ -37,7 +37,7 @@ protected:
 
     // A file of `size` bytes in the picture folder.
     static void MakeFoto(const QString& name, int size = 100) {
-        QFile f(P().FotoDir + QLatin1Char('/') + name);
+        QFile f(ThePaths().FotoDir + QLatin1Char('/') + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(size, 'x'));
     }

@@ -95,10 +95,10 @@ TEST_F(BookingsDb, CustomersAreFoundByTheExactPhoneUpdatedAndLinkedThroughTheirD
 }
 
 TEST_F(BookingsDb, AMenuLanguageReachesAnotherWorkstationWithItsFlagAndTemplate) {
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, 'f');
-    WriteFile(P().FotoDirBS + "en.png", png);
-    WriteFile(P().FotoDirBS + "en.fr3", "english check");
+    WriteFile(ThePaths().FotoDirBS + "en.png", png);
+    WriteFile(ThePaths().FotoDirBS + "en.fr3", "english check");
     Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
     Sql("insert into MYZIK (ID_ZAV, NAME) values (1, 'Old')"); // moves the generator
 
@@ -119,25 +119,25 @@ TEST_F(BookingsDb, AMenuLanguageReachesAnotherWorkstationWithItsFlagAndTemplate)
     EXPECT_EQ(Count("select count(*) from MYZIK"), 2);
 
     // Another workstation: no files of its own yet.
-    QFile::remove(P().FotoDirBS + "en.png");
-    QFile::remove(P().FotoDirBS + "en.fr3");
+    QFile::remove(ThePaths().FotoDirBS + "en.png");
+    QFile::remove(ThePaths().FotoDirBS + "en.fr3");
     LoadReferenceData(false, false);
-    ASSERT_EQ(M().ListMYzik.size(), 2u);
-    const AListMYzik& loaded = *M().ListMYzik[1];
+    ASSERT_EQ(TheModel().ListMYzik.size(), 2u);
+    const AListMYzik& loaded = *TheModel().ListMYzik[1];
     EXPECT_EQ(loaded.Name, "English (UK)");
     EXPECT_EQ(loaded.Flag, "en.png");
     EXPECT_EQ(loaded.Chek, "en.fr3");
-    QFile flag(P().FotoDirBS + "en.png");
+    QFile flag(ThePaths().FotoDirBS + "en.png");
     ASSERT_TRUE(flag.open(QIODevice::ReadOnly));
     EXPECT_EQ(flag.readAll(), png);
-    QFile chek(P().FotoDirBS + "en.fr3");
+    QFile chek(ThePaths().FotoDirBS + "en.fr3");
     ASSERT_TRUE(chek.open(QIODevice::ReadOnly));
     EXPECT_EQ(chek.readAll(), "english check");
 
     DeleteMenuLanguageRow(y);
     LoadReferenceData(false, false);
-    ASSERT_EQ(M().ListMYzik.size(), 1u);
-    EXPECT_EQ(M().ListMYzik[0]->Name, "Old");
+    ASSERT_EQ(TheModel().ListMYzik.size(), 1u);
+    EXPECT_EQ(TheModel().ListMYzik[0]->Name, "Old");
 }
 
 } // namespace

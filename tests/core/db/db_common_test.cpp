@@ -33,22 +33,22 @@ TEST_F(DbRules, RealsGoIntoSqlWithADotAndReadBackExactly) {
 }
 
 TEST_F(DbRules, SanitizeSqlTextTrimsAndDropsQuotesAndInNetworkModeExclamationMarks) {
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     EXPECT_EQ(SanitizeSqlText(QStringLiteral("  O'Bri'en! ")), "OBrien!");
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     EXPECT_EQ(SanitizeSqlText(QStringLiteral("  O'Bri'en! ")), "OBrien");
 }
 
 TEST_F(DbRules, EstablishmentFiltersMakeValidConditions) {
-    S().CurZavedId = 3;
+    TheSettings().CurZavedId = 3;
     UpdateZavedFilter();
-    S().IspEdinMenu = false;
+    TheSettings().IspEdinMenu = false;
     EXPECT_EQ("where" + EstablishmentFilter() + "(UDAL_DT is null)", "where ID_ZAV=3 and (UDAL_DT is null)");
-    S().IspEdinMenu = true;
+    TheSettings().IspEdinMenu = true;
     EXPECT_EQ("where" + EstablishmentFilter() + "(UDAL_DT is null)", "where (UDAL_DT is null)");
-    S().EdinBDDK = false;
+    TheSettings().EdinBDDK = false;
     EXPECT_EQ(EstablishmentIdFilter(), " ID_ZAVED=3 and ");
-    S().EdinBDDK = true;
+    TheSettings().EdinBDDK = true;
     EXPECT_EQ(EstablishmentIdFilter(), " ");
 }
 
@@ -62,10 +62,10 @@ TEST_F(DbRules, RefreshRunsOnlyInTheHallAndTheKitchenOfNetworkMode) {
         {2, 0, true, true, false}, {2, 3, true, true, false},  {2, 4, true, true, false}, {0, 1, true, true, false},
     };
     for (const Case& c : cases) {
-        S().DbMode = c.dbMode;
-        S().WorkMode = c.workMode;
-        S().AvtoDobav = c.avtoDobav;
-        S().AvtoObovK = c.avtoObovK;
+        TheSettings().DbMode = c.dbMode;
+        TheSettings().WorkMode = c.workMode;
+        TheSettings().AvtoDobav = c.avtoDobav;
+        TheSettings().AvtoObovK = c.avtoObovK;
         EXPECT_EQ(IsNetworkSync(), c.expected) << int(c.dbMode) << " " << int(c.workMode);
     }
 }
@@ -79,8 +79,8 @@ TEST_F(DbRules, RefreshTimerRestartsOnlyWhenSyncingAndWithAnInterval) {
         EXPECT_FALSE(timer.isActive()); // never runs under a live timer
         throw std::runtime_error("refresh failed");
     });
-    S().DbMode = 2;
-    S().WorkMode = 1;
+    TheSettings().DbMode = 2;
+    TheSettings().WorkMode = 1;
     timer.setInterval(10000);
     EXPECT_THROW(RefreshTimerTick(), std::runtime_error);
     EXPECT_EQ(ticks, 1);
@@ -91,7 +91,7 @@ TEST_F(DbRules, RefreshTimerRestartsOnlyWhenSyncingAndWithAnInterval) {
     EXPECT_FALSE(timer.isActive()); // an interval of 0 would fire without pause
 
     timer.setInterval(1000);
-    S().WorkMode = 3;
+    TheSettings().WorkMode = 3;
     RestartRefreshTimer();
     EXPECT_FALSE(timer.isActive());
     SetRefreshTimer(nullptr);
@@ -108,7 +108,7 @@ TEST_F(DbRules, OrderLineWhereFindsOneStoredLine) {
 }
 
 TEST_F(DbRules, ServiceChargeByPercentLeavesTakeAwayLinesOut) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.NadbObsluz = true;
     s.NadbRub = 1;
     s.NadbObsluzVel = 10;
@@ -138,7 +138,7 @@ TEST_F(DbRules, ServiceChargeByPercentLeavesTakeAwayLinesOut) {
 }
 
 TEST_F(DbRules, NoStatementIsSentOutsideNetworkMode) {
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     EXPECT_EQ(SaveOrderToDb(0, 0, true).status, SaveStatus::NothingToSave);
     const TDateTime before = NowDateTime();
     EXPECT_NEAR(ServerNow(), before, 1.0 / 86400 * 2);
@@ -157,10 +157,10 @@ TEST_F(DbHelpers, ServerNowAsksTheServerUnlessTheHostIsExactlyTheLoopbackText) {
     const TDateTime local = NowDateTime();
     const double hour = 1.0 / 24;
 
-    S().ServerHost = QStringLiteral("127.0.0.1");
+    TheSettings().ServerHost = QStringLiteral("127.0.0.1");
     EXPECT_NEAR(ServerNow(), local, hour / 60);
 
-    S().ServerHost = QStringLiteral("localhost"); // the same machine, but another text: ask the server
+    TheSettings().ServerHost = QStringLiteral("localhost"); // the same machine, but another text: ask the server
     EXPECT_NEAR(ServerNow(), local - 3 * hour, hour / 60);
 
     CloseDatabase(); // the server is gone: the workstation clock, no error
@@ -223,13 +223,13 @@ TEST_F(DbHelpers, TwoConnectionsInsertingAtOnceEachGetTheirOwnKey) {
 
 TEST_F(DbHelpers, WorkstationGetsItsNumberOnceAndKeepsItAcrossStarts) {
     WorkstationIdHook();
-    const qint32 id = DBG().CompId;
+    const qint32 id = TheDbGlobals().CompId;
     EXPECT_GT(id, 0);
     EXPECT_EQ(One("select NAMECOMP from COMPI where ID=" + SqlInt(id), "NAMECOMP"), WorkstationName());
     EXPECT_EQ(One("select VERS from COMPI where ID=" + SqlInt(id), "VERS"), "209");
-    DBG().CompId = 0; // the next start
+    TheDbGlobals().CompId = 0; // the next start
     WorkstationIdHook();
-    EXPECT_EQ(DBG().CompId, id);
+    EXPECT_EQ(TheDbGlobals().CompId, id);
     EXPECT_EQ(Count("select count(*) from COMPI"), 1);
 }
 
@@ -262,7 +262,7 @@ TEST_F(DbHelpers, ALostConnectionIsOpenedAgainBeforeTheNextStatement) {
     EXPECT_FALSE(IsDatabaseOpen());
     PrepareServerAccess();
     EXPECT_TRUE(IsDatabaseOpen());
-    S().ServerPort = 1; // nothing listens there
+    TheSettings().ServerPort = 1; // nothing listens there
     EXPECT_FALSE(ReconnectDatabaseFromSettings());
     EXPECT_FALSE(IsDatabaseOpen());
     EXPECT_FALSE(LastDatabaseError().isEmpty());

@@ -67,7 +67,7 @@ inline QString ConnectFreshDatabase(QString& dbFile) {
     dbFile = FreshDatabaseFile();
     if (dbFile.isEmpty())
         return QStringLiteral("template not copied");
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.DbMode = 2;
     s.ServerHost = Env("KAVIO_FB_HOST");
     s.ServerPort = Env("KAVIO_FB_PORT").toInt();

@@ -22,7 +22,7 @@ using namespace dbtest;
 
 namespace {
 
-AListStol& Order(qint32 table, qint32 order) { return *M().ListStolK[table]->PLStol[order]; }
+AListStol& Order(qint32 table, qint32 order) { return *TheModel().ListStolK[table]->PLStol[order]; }
 
 AListStolB& AddLine(AListStol& order, qint32 dish, double kol, double cena) {
     auto line = std::make_unique<AListStolB>();
@@ -155,7 +155,7 @@ TEST(ServerRestart, SavesAndTheServerClockComeBackAfterTheServerRestarts) {
     PrivateServer server;
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(SetDbCredentials(server["KAVIO_FB_USER"], server["KAVIO_FB_PASSWORD"]));
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.DbMode = 2;
     s.ServerHost = QStringLiteral("localhost"); // not the loopback text: the clock comes from the server
     s.ServerPort = server["KAVIO_FB_PORT"].toInt();
@@ -238,14 +238,14 @@ TEST(WorkstationChild, SavesAtTheSignal) {
     ResetAll();
     SetExeDir(dir.path());
     ASSERT_TRUE(SetDbCredentials(Env("KAVIO_FB_USER"), Env("KAVIO_FB_PASSWORD")));
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.DbMode = 2;
     s.ServerHost = Env("KAVIO_FB_HOST");
     s.ServerPort = Env("KAVIO_FB_PORT").toInt();
     s.DbFile = qEnvironmentVariable("KAVIO_RACE_DB");
     UpdateZavedFilter();
     ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
-    DBG().CompId = comp;
+    TheDbGlobals().CompId = comp;
     QString results;
     for (int run = 0; run < kRaceRuns; ++run) {
         AddLine(Order(run, 0), 100 + comp, comp, 10);
@@ -336,8 +336,8 @@ TEST_F(TwoWorkstations, AnOrderNeverStoredMovesWhenItsPlaceWasTakenMeanwhile) {
     Sql("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, CENA) values (900, 0, 101, 1, 5)");
     AddLine(Order(4, 1), 101, 1, 5);
     AddLine(Order(4, 0), 101, 7, 5);
-    M().CurStol = 4;
-    M().CurZak = 0;
+    TheModel().CurStol = 4;
+    TheModel().CurZak = 0;
     const OrderSaveResult r = SaveOrderToDb(4, 0, false);
     EXPECT_EQ(r.status, SaveStatus::Saved);
     EXPECT_EQ(r.movedTo, 2);
@@ -345,8 +345,8 @@ TEST_F(TwoWorkstations, AnOrderNeverStoredMovesWhenItsPlaceWasTakenMeanwhile) {
     EXPECT_EQ(Order(4, 2).PLStol.size(), 1u);
     EXPECT_EQ(Order(4, 2).PLStol[0]->Kol, 7);
     EXPECT_TRUE(Order(4, 0).PLStol.empty());
-    EXPECT_EQ(M().CurZak, 2); // the waiter keeps his order in view
-    EXPECT_EQ(M().CurZakaz, &Order(4, 2));
+    EXPECT_EQ(TheModel().CurZak, 2); // the waiter keeps his order in view
+    EXPECT_EQ(TheModel().CurZakaz, &Order(4, 2));
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=900"), 1); // the other's lines untouched
     EXPECT_EQ(One("select ZAK from STOL where ID=" + SqlInt(Order(4, 2).IDZAK), "ZAK"), "2");
 
@@ -403,25 +403,25 @@ protected:
 TEST_F(MenuRows, AStopListSwitchOffReachesTheOtherWorkstationsRefresh) {
     Sql("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, VKL, DAT_IZM) values (100, 1, 1, 'Борщ', 1, 45600)");
     LoadMenu();
-    ASSERT_EQ(M().ListTip.size(), 1u);
-    ASSERT_TRUE(M().ListTip[0]->Bludi[0]->Blud_Isp);
-    const TDateTime since = DBG().MenuStamp;
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
+    ASSERT_TRUE(TheModel().ListTip[0]->Bludi[0]->Blud_Isp);
+    const TDateTime since = TheDbGlobals().MenuStamp;
     TakeDishOffSaleInDb(100); // the switch of one workstation ...
     RefreshMenuSince(since);  // ... seen by the refresh of another
-    EXPECT_FALSE(M().ListTip[0]->Bludi[0]->Blud_Isp);
+    EXPECT_FALSE(TheModel().ListTip[0]->Bludi[0]->Blud_Isp);
     EXPECT_EQ(One("select VKL from BLUDO where ID=100", "VKL"), "");
 }
 
 TEST_F(MenuRows, ASoftDeletedDishLeavesItsFunctionKey) {
     Sql("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, CENA, VKL) values (100, 1, 1, 'Борщ', 50, 1)");
     Sql("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, CENA, VKL, UDAL_DT) values (101, 1, 2, 'Старое', 60, 1, 45600)");
-    M().ListBlF[0]->ID = 100;
-    M().ListBlF[1]->ID = 101;
-    M().ListBlF[1]->Naim = QStringLiteral("Старое");
+    TheModel().ListBlF[0]->ID = 100;
+    TheModel().ListBlF[1]->ID = 101;
+    TheModel().ListBlF[1]->Naim = QStringLiteral("Старое");
     LoadReferenceData(false, false);
-    EXPECT_EQ(M().ListBlF[0]->Naim, QStringLiteral("Борщ"));
-    EXPECT_EQ(M().ListBlF[1]->ID, 0);
-    EXPECT_TRUE(M().ListBlF[1]->Naim.isEmpty());
+    EXPECT_EQ(TheModel().ListBlF[0]->Naim, QStringLiteral("Борщ"));
+    EXPECT_EQ(TheModel().ListBlF[1]->ID, 0);
+    EXPECT_TRUE(TheModel().ListBlF[1]->Naim.isEmpty());
 }
 
 // Pages of the database this connection has fetched so far.
@@ -436,7 +436,7 @@ TEST_F(MenuRows, AMenuLoadWithAFilledPictureFolderReadsNoPictureBlob) {
     constexpr int kDishes = 300;
     constexpr int kPicture = 50 * 1024;
     const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(kPicture - 4, 'p');
-    QDir().mkpath(P().FotoDir);
+    QDir().mkpath(ThePaths().FotoDir);
     {
         DbTransaction tx;
         DbQuery q(QStringLiteral("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, VKL, FOTOS, SIZES, RASSH) "
@@ -452,13 +452,13 @@ TEST_F(MenuRows, AMenuLoadWithAFilledPictureFolderReadsNoPictureBlob) {
     }
     // The cache as a workstation that has run before holds it.
     for (int id = 1; id <= kDishes; ++id) {
-        QFile f(P().FotoDirBS + QStringLiteral("foto%1_S.jpg").arg(id));
+        QFile f(ThePaths().FotoDirBS + QStringLiteral("foto%1_S.jpg").arg(id));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(picture);
     }
     int blobsRead = 0;
     RefHooks().dishPhoto = [&](const AListBl& dish, qint64 size, const QString& ext) {
-        const QString name = P().FotoDirBS + QStringLiteral("foto%1_S").arg(dish.ID) + ext;
+        const QString name = ThePaths().FotoDirBS + QStringLiteral("foto%1_S").arg(dish.ID) + ext;
         if (QFileInfo(name).size() == size)
             return name;
         ++blobsRead;
@@ -487,8 +487,8 @@ TEST_F(MenuRows, AMenuLoadWithAFilledPictureFolderReadsNoPictureBlob) {
     const qint64 loadMs = t.elapsed();
     const qint64 load = PageFetches() - f1;
 
-    ASSERT_EQ(M().ListTip[0]->Bludi.size(), size_t(kDishes));
-    EXPECT_EQ(M().ListTip[0]->Bludi[0]->Foto, P().FotoDirBS + QStringLiteral("foto1_S.jpg"));
+    ASSERT_EQ(TheModel().ListTip[0]->Bludi.size(), size_t(kDishes));
+    EXPECT_EQ(TheModel().ListTip[0]->Bludi[0]->Foto, ThePaths().FotoDirBS + QStringLiteral("foto1_S.jpg"));
     EXPECT_EQ(blobsRead, 0);
     EXPECT_EQ(bytes, qint64(kDishes) * kPicture);
     EXPECT_LT(load * 3, withBlobs) << "page fetches: menu load " << load << ", rows with pictures " << withBlobs;
@@ -498,7 +498,7 @@ TEST_F(MenuRows, AMenuLoadWithAFilledPictureFolderReadsNoPictureBlob) {
                 static_cast<long long>(withBlobs), static_cast<long long>(bytes), static_cast<long long>(withBlobsMs));
 
     // A missing or different cache file is fetched, once.
-    QFile::remove(P().FotoDirBS + QStringLiteral("foto7_S.jpg"));
+    QFile::remove(ThePaths().FotoDirBS + QStringLiteral("foto7_S.jpg"));
     LoadMenu();
     EXPECT_EQ(blobsRead, 1);
 }
@@ -561,7 +561,7 @@ TEST_F(NetworkWrites, ALongCyrillicNameSurvivesADatabaseWithoutADefaultCharacter
                     QStringLiteral("-i"), QStringLiteral(KAVIO_SOURCE_DIR "/db/schema.sql"), remote},
                    {}),
               QString());
-    S().DbFile = path;
+    TheSettings().DbFile = path;
     ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
     QString name;
     while (name.size() < 100)
@@ -593,9 +593,9 @@ TEST_F(NetworkWrites, EachProgramFolderNamedInItsConfigurationGetsItsOwnNumber) 
         f.close();
         SetExeDir(folder);
         EXPECT_EQ(WorkstationName(), name.trimmed());
-        DBG().CompId = 0;
+        TheDbGlobals().CompId = 0;
         WorkstationIdHook();
-        return DBG().CompId;
+        return TheDbGlobals().CompId;
     };
     const qint32 first = numberIn(dir.path() + QStringLiteral("/till1"), QStringLiteral(" Касса 1 "));
     const qint32 second = numberIn(dir.path() + QStringLiteral("/till2"), QStringLiteral("Касса 2"));

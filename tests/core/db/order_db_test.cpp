@@ -28,7 +28,7 @@ protected:
 
     static bool Saved(const OrderSaveResult& r) { return r.status == SaveStatus::Saved && r.movedTo < 0; }
 
-    static AListStol& Order(qint32 table, qint32 order) { return *M().ListStolK[table]->PLStol[order]; }
+    static AListStol& Order(qint32 table, qint32 order) { return *TheModel().ListStolK[table]->PLStol[order]; }
 
     static AListStolB& AddLine(AListStol& order, qint32 dish, double kol, double cena) {
         auto line = std::make_unique<AListStolB>();
@@ -46,15 +46,15 @@ protected:
 };
 
 TEST_F(OrderDb, ANewOrderIsStoredWithEveryFieldAndReadsBack) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.Klient = true;
     s.IspDanBO = true;
-    DBG().CompId = 9;
-    M().NomCheta = 41;
+    TheDbGlobals().CompId = 9;
+    TheModel().NomCheta = 41;
     auto anna = std::make_unique<AListOB>();
     anna->ID = 7;
     anna->Naim_OB = QStringLiteral("Анна");
-    M().ListOB.push_back(std::move(anna));
+    TheModel().ListOB.push_back(std::move(anna));
 
     AListStol& o = Order(4, 2);
     o.Naim_OB = QStringLiteral(" Анна ");
@@ -280,18 +280,18 @@ TEST_F(OrderDb, OrdersThatMustNotBeWrittenAreNotAndTheResultSaysWhy) {
         const char* reasonHas;
     };
     const Case cases[] = {
-        {"no guests", [] { S().Klient = true; }, 3, 0, SaveStatus::Failed, "гостей"},
-        {"no worker", [] { S().IspDanBO = true; }, 3, 0, SaveStatus::Failed, "официант"},
+        {"no guests", [] { TheSettings().Klient = true; }, 3, 0, SaveStatus::Failed, "гостей"},
+        {"no worker", [] { TheSettings().IspDanBO = true; }, 3, 0, SaveStatus::Failed, "официант"},
         {"locked", [] { SetOrderLockHook([](qint32 t, qint32 z) { return t == 3 && z == 0; }); }, 3, 0,
          SaveStatus::RefusedByServer, "нельзя"},
         {"no lines", [] {}, 3, 1, SaveStatus::NothingToSave, ""},
         {"no such table", [] {}, 301, 0, SaveStatus::Failed, "нет"},
-        {"local mode", [] { S().DbMode = 0; }, 3, 0, SaveStatus::NothingToSave, ""},
+        {"local mode", [] { TheSettings().DbMode = 0; }, 3, 0, SaveStatus::NothingToSave, ""},
     };
     for (const Case& c : cases) {
-        S().Klient = false;
-        S().IspDanBO = false;
-        S().DbMode = 2;
+        TheSettings().Klient = false;
+        TheSettings().IspDanBO = false;
+        TheSettings().DbMode = 2;
         SetOrderLockHook({});
         c.arrange();
         const OrderSaveResult r = SaveOrderToDb(c.table, c.order, false);
@@ -299,7 +299,7 @@ TEST_F(OrderDb, OrdersThatMustNotBeWrittenAreNotAndTheResultSaysWhy) {
         EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.reasonHas))) << c.what << ": " << r.reason.toStdString();
         EXPECT_EQ(r.movedTo, -1) << c.what;
     }
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     SetOrderLockHook({});
     EXPECT_EQ(Count("select count(*) from STOL"), 0);
     EXPECT_EQ(Order(3, 0).IDZAK, 0);
@@ -344,18 +344,18 @@ TEST_F(OrderDb, AFailedSaveLeavesNothingHalfWritten) {
 }
 
 TEST_F(OrderDb, ThePanelsWorkerGoesToTheCurrentOrderOnly) {
-    S().IspDanBO = true;
+    TheSettings().IspDanBO = true;
     for (auto [id, name] : {std::pair{7, "Анна"}, std::pair{8, "Борис"}}) {
         auto ob = std::make_unique<AListOB>();
         ob->ID = id;
         ob->Naim_OB = QString::fromUtf8(name);
-        M().ListOB.push_back(std::move(ob));
+        TheModel().ListOB.push_back(std::move(ob));
     }
     SetOrderPanelWorkerHook([] {
         return std::optional<PanelWorker>(PanelWorker{QStringLiteral("Борис "), RoleWaiter});
     });
-    M().CurStol = 0;
-    M().CurZak = 0;
+    TheModel().CurStol = 0;
+    TheModel().CurZak = 0;
     for (auto [t, z] : {std::pair{0, 0}, std::pair{6, 3}}) {
         AListStol& o = Order(t, z);
         o.Naim_OB = QStringLiteral("Анна");
@@ -376,7 +376,7 @@ TEST_F(OrderDb, OrderLookUpsFindOnlyOpenOrdersOfTheirPlace) {
     EXPECT_EQ(GetOrderDbId(9, 2), 0);
     EXPECT_EQ(GetKitchenOrderDbId(9, 1, 2), 52);
     EXPECT_EQ(GetKitchenOrderDbId(9, 3, 2), 53);
-    S().ZakRZakK = 1; // leaves the kitchen screen when its bill is printed
+    TheSettings().ZakRZakK = 1; // leaves the kitchen screen when its bill is printed
     EXPECT_EQ(GetKitchenOrderDbId(9, 3, 2), 0);
 
     auto k = std::make_unique<AListKuhn>();
@@ -384,7 +384,7 @@ TEST_F(OrderDb, OrderLookUpsFindOnlyOpenOrdersOfTheirPlace) {
     k->Stol = 9;
     k->Zakaz = 3;
     AListKuhn* raw = k.get();
-    M().ListKuhn.push_back(std::move(k));
+    TheModel().ListKuhn.push_back(std::move(k));
     EXPECT_EQ(FindKitchenOrder(9, 3, 2), raw);
     EXPECT_EQ(FindKitchenOrder(9, 3, 1), nullptr);
 }

@@ -32,7 +32,7 @@ protected:
 
     // An open order with two lines, stored as the hall stores it; its key.
     qint32 StoreOrder(qint32 table = 4, qint32 order = 0) {
-        AListStol& o = *M().ListStolK[size_t(table)]->PLStol[size_t(order)];
+        AListStol& o = *TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)];
         for (auto [id, kol, cena] : {std::tuple{100, 2.0, 150.0}, std::tuple{101, 1.0, 40.0}}) {
             auto line = std::make_unique<AListStolB>();
             InitOrderLine(*line);
@@ -68,7 +68,7 @@ protected:
         return r;
     }
     const StolBList& Lines(qint32 table = 4, qint32 order = 0) {
-        return M().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol;
+        return TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol;
     }
 };
 

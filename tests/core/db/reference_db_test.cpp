@@ -102,9 +102,9 @@ protected:
         RefHooks().dishPhoto = [](const AListBl& d, qint64, const QString&) {
             return QStringLiteral("foto%1_S.jpg").arg(d.ID);
         };
-        M().ListBlF[0]->ID = 100;
-        M().ListBlF[1]->ID = 999;
-        M().ListBlF[1]->Naim = QStringLiteral("gone");
+        TheModel().ListBlF[0]->ID = 100;
+        TheModel().ListBlF[1]->ID = 999;
+        TheModel().ListBlF[1]->Naim = QStringLiteral("gone");
     }
 };
 
@@ -117,13 +117,13 @@ QStringList Names(const OwnedList<T>& list, QString T::*field) {
 }
 
 TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
-    S().IspBronStol = true;
-    S().IspDostavka = true;
-    S().IspStopList = true;
-    M().ListDostKl.push_back(std::make_unique<AListDostKl>());
+    TheSettings().IspBronStol = true;
+    TheSettings().IspDostavka = true;
+    TheSettings().IspStopList = true;
+    TheModel().ListDostKl.push_back(std::make_unique<AListDostKl>());
     auto junk = std::make_unique<AListModif>();
     junk->Modif = QStringLiteral("из файла");
-    M().ListModif.push_back(std::move(junk));
+    TheModel().ListModif.push_back(std::move(junk));
     int establishments = -1, steps = -1, staffFills = 0;
     RefHooks().establishmentsLoaded = [&](int n) { establishments = n; };
     RefHooks().discountStepsLoaded = [&](int n) { steps = n; };
@@ -131,8 +131,8 @@ TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
 
     ASSERT_TRUE(LoadReferenceData(true, true));
     ASSERT_TRUE(LoadReferenceData(true, true)); // a second load replaces, never adds
-    const Model& m = M();
-    const Settings& s = S();
+    const Model& m = TheModel();
+    const Settings& s = TheSettings();
 
     EXPECT_EQ(Names(m.ListZav, &AListZav::ZAVED), QStringList({"Кафе Уют", "Бар"}));
     EXPECT_EQ(establishments, 2);
@@ -149,7 +149,7 @@ TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
     EXPECT_EQ(kuh.Parol, "11");
     EXPECT_EQ(kuh.Printr, "Kitchen");
     EXPECT_EQ(kuh.FilChk, "kuh5.fr3");
-    QFile ticket(P().FotoDirBS + "kuh5.fr3");
+    QFile ticket(ThePaths().FotoDirBS + "kuh5.fr3");
     ASSERT_TRUE(ticket.open(QIODevice::ReadOnly));
     EXPECT_EQ(ticket.readAll(), "ticket template");
     EXPECT_NEAR(ToDateTime(QFileInfo(ticket).lastModified()), 45000.5, 1.0 / 86400);
@@ -165,7 +165,7 @@ TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
     EXPECT_EQ(m.ListOB[0]->Otvets, RoleWaiter);
     EXPECT_EQ(m.ListOB[1]->Otvets, RoleKitchen); // OTV NULL
     EXPECT_EQ(m.ListOB[0]->Foto, "anna.jpg");    // 101 bytes: saved
-    EXPECT_TRUE(QFileInfo::exists(P().FotoDirBS + "anna.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(ThePaths().FotoDirBS + "anna.jpg"));
     EXPECT_EQ(m.ListOB[1]->Foto, ""); // 100 bytes: no picture
     EXPECT_EQ(staffFills, 2);
 
@@ -212,8 +212,8 @@ TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
     EXPECT_EQ(m.ListMYzik[0]->IDbd, 20);
     EXPECT_EQ(m.ListMYzik[0]->Flag, "en.png");
     EXPECT_EQ(m.ListMYzik[0]->Chek, "en.fr3");
-    EXPECT_TRUE(QFileInfo::exists(P().FotoDirBS + "en.png"));
-    EXPECT_TRUE(QFileInfo::exists(P().FotoDirBS + "en.fr3"));
+    EXPECT_TRUE(QFileInfo::exists(ThePaths().FotoDirBS + "en.png"));
+    EXPECT_TRUE(QFileInfo::exists(ThePaths().FotoDirBS + "en.fr3"));
     ASSERT_EQ(m.ListMYBl.size(), 1u);
     EXPECT_EQ(m.ListMYBl[0]->Name_Bl, "Борщ");
     EXPECT_EQ(m.ListMYBl[0]->Name_MY, "Borscht");
@@ -245,7 +245,7 @@ TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
     EXPECT_FALSE(borsch.Beskon);
     EXPECT_TRUE(borsch.Blud_Isp);
     EXPECT_EQ(borsch.Foto, "foto100_S.jpg");
-    EXPECT_GT(DBG().MenuStamp, 40000);
+    EXPECT_GT(TheDbGlobals().MenuStamp, 40000);
 
     ASSERT_EQ(m.ListKlSkid.size(), 2u); // one card base for all establishments
     const AListKlSkid& h = *m.ListKlSkid[0];
@@ -258,8 +258,8 @@ TEST_F(ReferenceDb, AFullLoadFillsEveryCatalogueOfTheEstablishment) {
     EXPECT_EQ(h.UtogSm, 100);
     EXPECT_EQ(h.DatRas, 45590);
     EXPECT_EQ(h.DatS, 45000);
-    EXPECT_GT(DBG().CardStamp, 40000);
-    EXPECT_GT(DBG().RefStamp, 40000);
+    EXPECT_GT(TheDbGlobals().CardStamp, 40000);
+    EXPECT_GT(TheDbGlobals().RefStamp, 40000);
 }
 
 TEST_F(ReferenceDb, NamesFromRowsNeverLeaveThePictureFolder) {
@@ -267,12 +267,12 @@ TEST_F(ReferenceDb, NamesFromRowsNeverLeaveThePictureFolder) {
     Sql("update OB set FOTO='C:\\Windows\\anna.jpg' where ID=10");
     Sql("update MYZIK set NFLAG='sub/en.png', NCHEK='/tmp/en.fr3' where ID=20");
     ASSERT_TRUE(LoadReferenceData(false, false));
-    EXPECT_EQ(M().ListKuh[1]->FilChk, "");
-    EXPECT_EQ(M().ListOB[0]->Foto, "");
-    EXPECT_EQ(M().ListMYzik[0]->Flag, "");
-    EXPECT_EQ(M().ListMYzik[0]->Chek, "");
-    EXPECT_FALSE(QFileInfo::exists(P().ExeDirBS + "evil.fr3"));
-    EXPECT_TRUE(QDir(P().FotoDir).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(TheModel().ListKuh[1]->FilChk, "");
+    EXPECT_EQ(TheModel().ListOB[0]->Foto, "");
+    EXPECT_EQ(TheModel().ListMYzik[0]->Flag, "");
+    EXPECT_EQ(TheModel().ListMYzik[0]->Chek, "");
+    EXPECT_FALSE(QFileInfo::exists(ThePaths().ExeDirBS + "evil.fr3"));
+    EXPECT_TRUE(QDir(ThePaths().FotoDir).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(PictureFileName("a.jpg"), "a.jpg");
     for (const char* bad : {"..", "../a.jpg", "a\\b.jpg", "c:a.jpg", "/a.jpg", ""})
         EXPECT_EQ(PictureFileName(bad), "") << bad;
@@ -282,34 +282,34 @@ TEST_F(ReferenceDb, AFailedCatalogueKeepsWhatItHadAndTheOthersStillLoad) {
     auto kept = std::make_unique<AListModif>();
     kept->ID = 77;
     kept->Modif = QStringLiteral("из файла");
-    M().ListModif.push_back(std::move(kept));
+    TheModel().ListModif.push_back(std::move(kept));
     Sql("alter table MODIFT alter column MODIF to MODIF_OLD");
     EXPECT_FALSE(LoadReferenceData(true, true));
-    ASSERT_EQ(M().ListModif.size(), 1u);
-    EXPECT_EQ(M().ListModif[0]->ID, 77);
-    EXPECT_EQ(M().ListOB.size(), 2u);
-    EXPECT_EQ(M().ListMYzik.size(), 1u);
-    EXPECT_EQ(M().ListTip.size(), 2u);
+    ASSERT_EQ(TheModel().ListModif.size(), 1u);
+    EXPECT_EQ(TheModel().ListModif[0]->ID, 77);
+    EXPECT_EQ(TheModel().ListOB.size(), 2u);
+    EXPECT_EQ(TheModel().ListMYzik.size(), 1u);
+    EXPECT_EQ(TheModel().ListTip.size(), 2u);
 }
 
 TEST_F(ReferenceDb, AnUnknownEstablishmentKeepsTheCataloguesOfTheFile) {
-    S().CurZavedId = 9;
+    TheSettings().CurZavedId = 9;
     auto ob = std::make_unique<AListOB>();
     ob->Naim_OB = QStringLiteral("из файла");
-    M().ListOB.push_back(std::move(ob));
+    TheModel().ListOB.push_back(std::move(ob));
     EXPECT_FALSE(LoadReferenceData(true, true));
-    EXPECT_EQ(DBG().ZavedFilterSql, "ID_ZAV=9");
-    ASSERT_EQ(M().ListOB.size(), 1u);
-    EXPECT_EQ(M().ListOB[0]->Naim_OB, "из файла");
-    EXPECT_TRUE(M().ListTip.empty());
-    EXPECT_EQ(M().ListZav.size(), 2u);
+    EXPECT_EQ(TheDbGlobals().ZavedFilterSql, "ID_ZAV=9");
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "из файла");
+    EXPECT_TRUE(TheModel().ListTip.empty());
+    EXPECT_EQ(TheModel().ListZav.size(), 2u);
 }
 
 TEST_F(ReferenceDb, MenuChangesAreAppliedInPlaceInTheirListOrder) {
-    S().IspStopList = false;
+    TheSettings().IspStopList = false;
     LoadMenu();
-    ASSERT_EQ(M().ListTip.size(), 2u);
-    M().ListBlVid.push_back(M().ListTip[0]->Bludi[0].get());
+    ASSERT_EQ(TheModel().ListTip.size(), 2u);
+    TheModel().ListBlVid.push_back(TheModel().ListTip[0]->Bludi[0].get());
     const TDateTime since = 45700;
     Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA, VKL, DAT_IZM) values (5, 1, 15, 'Салаты', 1, 45700.5)");
     Sql("update TIP set UDAL_DT=45700.5 where ID=2");
@@ -320,10 +320,10 @@ TEST_F(ReferenceDb, MenuChangesAreAppliedInPlaceInTheirListOrder) {
     Sql("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, CENA, VKL, DAT_IZM) values (105, 1, 30, 'Щи', 90, 1, 45700.5)");
     Sql("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, VKL, DAT_IZM) values (106, 5, 1, 'Оливье', 1, 45700.5)");
     Sql("insert into BLUDO (ID, ID_TIP, POZ, NAZVA, VKL, DAT_IZM) values (107, 4, 1, 'Чужое', 1, 45700.5)");
-    const TDateTime before = DBG().MenuStamp;
+    const TDateTime before = TheDbGlobals().MenuStamp;
 
     RefreshMenuSince(since);
-    const auto& tips = M().ListTip;
+    const auto& tips = TheModel().ListTip;
     ASSERT_EQ(tips.size(), 2u);
     EXPECT_EQ(tips[0]->Naim_Tip, "Салаты"); // POZ 15 comes before POZ 20
     EXPECT_EQ(tips[1]->Naim_Tip, "Первое");
@@ -333,26 +333,26 @@ TEST_F(ReferenceDb, MenuChangesAreAppliedInPlaceInTheirListOrder) {
         soups << d->Naim_Bl;
     EXPECT_EQ(soups, QStringList({"Уха", "Борщ красный", "Щи"}));
     EXPECT_EQ(tips[1]->Bludi[1]->Cena, 160);
-    EXPECT_TRUE(M().ListBlVid.empty()); // the shown dishes are rebuilt by the screen
-    EXPECT_GE(DBG().MenuStamp, before);
+    EXPECT_TRUE(TheModel().ListBlVid.empty()); // the shown dishes are rebuilt by the screen
+    EXPECT_GE(TheDbGlobals().MenuStamp, before);
 }
 
 TEST_F(ReferenceDb, CardHolderChangesAreApplied) {
-    S().EdinBDDK = false;
+    TheSettings().EdinBDDK = false;
     LoadCardClients();
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
     Sql("update KLSKID set FIO='Смирнова', SKIDKA=15, DAT_IZM=45700.5 where ID=1");
     Sql("insert into KLSKID (ID, ID_ZAVED, FIO, KOD, DAT_IZM) values (3, 1, 'Новый', '77', 45700.5)");
     Sql("insert into KLSKID (ID, ID_ZAVED, FIO, DAT_IZM) values (4, 2, 'Чужой', 45700.5)");
     RefreshCardClientsSince(45700);
-    ASSERT_EQ(M().ListKlSkid.size(), 2u);
-    EXPECT_EQ(M().ListKlSkid[0]->FIO, "Смирнова");
-    EXPECT_EQ(M().ListKlSkid[0]->Skidka, 15);
-    EXPECT_EQ(M().ListKlSkid[1]->Kod, "77");
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 2u);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->FIO, "Смирнова");
+    EXPECT_EQ(TheModel().ListKlSkid[0]->Skidka, 15);
+    EXPECT_EQ(TheModel().ListKlSkid[1]->Kod, "77");
     Sql("update KLSKID set UDAL_DT=45701 where ID=1");
     RefreshCardClientsSince(45700.9);
-    ASSERT_EQ(M().ListKlSkid.size(), 1u);
-    EXPECT_EQ(M().ListKlSkid[0]->ID, 3);
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->ID, 3);
 }
 
 } // namespace

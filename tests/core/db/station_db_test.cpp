@@ -25,14 +25,14 @@ protected:
         k->Color = 0x00FF8000;
         k->Parol = "123";
         k->Printr = "Kitchen";
-        M().ListKuh.push_back(std::move(k));
-        return *M().ListKuh.back();
+        TheModel().ListKuh.push_back(std::move(k));
+        return *TheModel().ListKuh.back();
     }
 };
 
 TEST_F(StationDb, InsertReturningUpdateRemoveAndReload) {
-    QDir().mkpath(P().FotoDir);
-    QFile t(P().FotoDirBS + "pizza.fr3");
+    QDir().mkpath(ThePaths().FotoDir);
+    QFile t(ThePaths().FotoDirBS + "pizza.fr3");
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
     t.write("<kavio-report/>");
     t.close();
@@ -42,7 +42,7 @@ TEST_F(StationDb, InsertReturningUpdateRemoveAndReload) {
     auto d = std::make_unique<AListBl>();
     d->OtvKuh = 5;
     tip->Bludi.push_back(std::move(d));
-    M().ListTip.push_back(std::move(tip));
+    TheModel().ListTip.push_back(std::move(tip));
 
     AListKuh& pizza = add("Пицца", 5);
     pizza.FilChk = "pizza.fr3";
@@ -50,7 +50,7 @@ TEST_F(StationDb, InsertReturningUpdateRemoveAndReload) {
     EXPECT_EQ(pizza.IDbd, 41);
     EXPECT_EQ(pizza.ID, 41);
     EXPECT_FALSE(pizza.Izm);
-    EXPECT_EQ(M().ListTip[0]->Bludi[0]->OtvKuh, 41);
+    EXPECT_EQ(TheModel().ListTip[0]->Bludi[0]->OtvKuh, 41);
     AListKuh& cold = add("Холодный цех", 46);
     StoreStationRow(cold, 2);
     EXPECT_EQ(cold.ID, 42);
@@ -70,39 +70,39 @@ TEST_F(StationDb, InsertReturningUpdateRemoveAndReload) {
     cold.Povar = "Холодный";
     cold.Parol.clear();
     StoreStationRow(cold, 2);
-    std::swap(M().ListKuh[0], M().ListKuh[1]);
+    std::swap(TheModel().ListKuh[0], TheModel().ListKuh[1]);
     StoreStationPositions();
     EXPECT_EQ(Count("select count(*) from KUH"), 2);
     EXPECT_EQ(One("select PASW from KUH where ID=42", "PASW"), "");
     EXPECT_EQ(One("select POZ from KUH where ID=42", "POZ"), "1");
 
     // Another workstation reads them in list order with their templates.
-    M().ListKuh.clear();
-    QFile::remove(P().FotoDirBS + "pizza.fr3");
+    TheModel().ListKuh.clear();
+    QFile::remove(ThePaths().FotoDirBS + "pizza.fr3");
     ASSERT_TRUE(LoadReferenceData(false, false));
-    ASSERT_EQ(M().ListKuh.size(), 2u);
-    EXPECT_EQ(M().ListKuh[0]->Povar, "Холодный");
-    EXPECT_EQ(M().ListKuh[1]->Povar, "Пицца");
-    EXPECT_EQ(M().ListKuh[1]->IDbd, 41);
-    EXPECT_TRUE(QFile::exists(P().FotoDirBS + "pizza.fr3"));
+    ASSERT_EQ(TheModel().ListKuh.size(), 2u);
+    EXPECT_EQ(TheModel().ListKuh[0]->Povar, "Холодный");
+    EXPECT_EQ(TheModel().ListKuh[1]->Povar, "Пицца");
+    EXPECT_EQ(TheModel().ListKuh[1]->IDbd, 41);
+    EXPECT_TRUE(QFile::exists(ThePaths().FotoDirBS + "pizza.fr3"));
 
     // A removal: the row is marked, its dishes lose it.
     Sql("insert into BLUDO (ID, NAZVA, OTVKUH) values (7, 'Маргарита', 41)");
-    RemoveStationRow(*M().ListKuh[1]);
+    RemoveStationRow(*TheModel().ListKuh[1]);
     EXPECT_NE(One("select UDAL_DT from KUH where ID=41", "UDAL_DT"), "");
     EXPECT_EQ(One("select OTVKUH from BLUDO where ID=7", "OTVKUH"), "");
-    M().ListKuh.clear();
+    TheModel().ListKuh.clear();
     ASSERT_TRUE(LoadReferenceData(false, false));
-    ASSERT_EQ(M().ListKuh.size(), 1u);
-    EXPECT_EQ(M().ListKuh[0]->Povar, "Холодный");
+    ASSERT_EQ(TheModel().ListKuh.size(), 1u);
+    EXPECT_EQ(TheModel().ListKuh[0]->Povar, "Холодный");
 }
 
 TEST_F(StationDb, NothingWrittenOutsideNetworkMode) {
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     AListKuh& k = add("Бар", 5);
     StoreStationRow(k, 1);
     RemoveStationRow(k);
     EXPECT_EQ(k.IDbd, 0);
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     EXPECT_EQ(Count("select count(*) from KUH"), 0);
 }

@@ -85,7 +85,7 @@ TEST_F(LocalConfigTest, BadCodeIsReplacedAndUnknownLinesAndLooseRightsAreMended)
 }
 
 TEST_F(LocalConfigTest, NothingIsWrittenBeforeTheProgramFolderIsKnown) {
-    P() = Paths{};
+    ThePaths() = Paths{};
     EXPECT_EQ(DbUser(), "sysdba");
     EXPECT_TRUE(IsValidServiceCode(ServiceCode()));
     EXPECT_FALSE(SetDbCredentials("a", "b"));

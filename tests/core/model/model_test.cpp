@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(ModelTest, FreshHallHas301TablesOf10NewOrders) {
-    const Model& m = M();
+    const Model& m = TheModel();
     ASSERT_EQ(m.ListStolK.size(), size_t(TableCount + 1));
     ASSERT_EQ(TableCount, 300);
     for (const auto& table : m.ListStolK) {
@@ -50,7 +50,7 @@ TEST_F(ModelTest, FreshHallHas301TablesOf10NewOrders) {
 }
 
 TEST_F(ModelTest, StartValuesOfListsAndCounters) {
-    const Model& m = M();
+    const Model& m = TheModel();
     ASSERT_EQ(m.ListBlF.size(), size_t(FunctionKeyCount));
     for (const auto& line : m.ListBlF) {
         EXPECT_EQ(line->Kol, 1);
@@ -86,7 +86,7 @@ TEST_F(ModelTest, StartValuesOfListsAndCounters) {
 }
 
 TEST_F(ModelTest, ResetPutsEverythingBack) {
-    Model& m = M();
+    Model& m = TheModel();
     m.ListStolK[7]->PLStol[2]->PLStol.push_back(std::make_unique<AListStolB>());
     m.ListStolK[7]->PLStol[2]->Klient = 4;
     m.ListStolK.pop_back();
@@ -105,7 +105,7 @@ TEST_F(ModelTest, ResetPutsEverythingBack) {
 }
 
 TEST_F(ModelTest, LocateOrderFindsTheFourRecords) {
-    Model& m = M();
+    Model& m = TheModel();
     AListStolK* stolK = nullptr;
     StolBList* plZak = nullptr;
     AListStol* zakaz = nullptr;
@@ -124,7 +124,7 @@ TEST_F(ModelTest, LocateOrderFindsTheFourRecords) {
 }
 
 TEST_F(ModelTest, LocateOrderOutOfRangeChangesNothing) {
-    Model& m = M();
+    Model& m = TheModel();
     AListStolK* const stolK0 = m.ListStolK[5].get();
     StolBList* const plZak0 = &m.ListStolK[5]->PLStol[1]->PLStol;
     AListStol* const zakaz0 = m.ListStolK[5]->PLStol[1].get();
@@ -147,7 +147,7 @@ TEST_F(ModelTest, LocateOrderOutOfRangeChangesNothing) {
 }
 
 TEST_F(ModelTest, ExchangeStartValues) {
-    DialogExchange& d = D();
+    DialogExchange& d = TheDialogExchange();
     d.DialogOk = true;
     d.PechFiskal = false;
     d.ScanReady = false;

@@ -29,8 +29,8 @@ protected:
         return tip.Bludi.back().get();
     }
     static AListTip& AddType() {
-        M().ListTip.push_back(std::make_unique<AListTip>());
-        return *M().ListTip.back();
+        TheModel().ListTip.push_back(std::make_unique<AListTip>());
+        return *TheModel().ListTip.back();
     }
     static std::unique_ptr<AListStolB> Line(qint32 id, double kol, double cena) {
         auto line = std::make_unique<AListStolB>();
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(RecordsOpsTest, CheckNumbersRunFrom1To1000000AndStartAgain) {
-    Model& m = M();
+    Model& m = TheModel();
     AListStol a, b, c;
     m.NomCheta = 999999;
     AssignCheckNumber(a);
@@ -92,7 +92,7 @@ TEST_F(RecordsOpsTest, LineSumWithDiscounts) {
         EXPECT_DOUBLE_EQ(LineSumWithDiscount(line, c.orderDiscount), c.expected)
             << c.kol << "x" << c.cena << " notSkid " << c.notSkid << " post " << int(c.postSkid);
     }
-    S().RoundingMode = 3; // to whole units first: 31.2 -> 31
+    TheSettings().RoundingMode = 3; // to whole units first: 31.2 -> 31
     AListStolB line;
     line.Kol = 3;
     line.Cena = 10.4;
@@ -102,7 +102,7 @@ TEST_F(RecordsOpsTest, LineSumWithDiscounts) {
 
 TEST_F(RecordsOpsTest, FindDishAndNextDishId) {
     MaxDishIdPlus3();
-    EXPECT_EQ(M().NextDishId, 3);
+    EXPECT_EQ(TheModel().NextDishId, 3);
     AListTip& first = AddType();
     AListTip& second = AddType();
     AddDish(first, 4, "a");
@@ -113,11 +113,11 @@ TEST_F(RecordsOpsTest, FindDishAndNextDishId) {
     EXPECT_EQ(FindDishById(12)->Naim_Bl, "d");
     EXPECT_EQ(FindDishById(99), nullptr);
     MaxDishIdPlus3();
-    EXPECT_EQ(M().NextDishId, 15);
+    EXPECT_EQ(TheModel().NextDishId, 15);
 }
 
 TEST_F(RecordsOpsTest, NewDishTakesTheLastUsedValues) {
-    Model& m = M();
+    Model& m = TheModel();
     AListBl dish;
     dish.ID = 9;
     dish.Cena = 5;
@@ -241,7 +241,7 @@ TEST_F(RecordsOpsTest, InitOrderClearsOrKeepsTheWorker) {
     EXPECT_EQ(order.ID_Dost, 0);
     EXPECT_EQ(order.PLStol.size(), 1u); // lines left alone
 
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.IspDanBO = s.NeOchRab = true;
     for (bool* one : {&s.IspCvOfPar, &s.ZapOBStol, &s.IspDopStol}) {
         s.IspCvOfPar = s.ZapOBStol = s.IspDopStol = false;
@@ -299,7 +299,7 @@ TEST_F(RecordsOpsTest, CopiedCheckOwnsItsOwnLines) {
 }
 
 TEST_F(RecordsOpsTest, FreeingListsOfChecksAndDeliveries) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeRecordList(m.ListBlF);
     EXPECT_TRUE(m.ListBlF.empty());
 
@@ -335,7 +335,7 @@ TEST_F(RecordsOpsTest, FreeingListsOfChecksAndDeliveries) {
 }
 
 TEST_F(RecordsOpsTest, FreeKitchenListRunsThePanelReset) {
-    Model& m = M();
+    Model& m = TheModel();
     FreeKitchenList(); // without a kitchen screen: just the list
     for (int i = 0; i < 3; ++i) {
         auto k = std::make_unique<AListKuhn>();
@@ -346,7 +346,7 @@ TEST_F(RecordsOpsTest, FreeKitchenListRunsThePanelReset) {
     bool emptyWhenCalled = false;
     SetKitchenPanelResetHook([&] {
         ++calls;
-        emptyWhenCalled = M().ListKuhn.empty();
+        emptyWhenCalled = TheModel().ListKuhn.empty();
     });
     FreeKitchenList();
     EXPECT_TRUE(m.ListKuhn.empty());

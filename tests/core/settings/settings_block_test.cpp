@@ -76,7 +76,7 @@ void FillDistinct(Settings& s) {
 
 // The model's part of the block: a few tables, function keys, the counter.
 void FillModelPart() {
-    Model& m = M();
+    Model& m = TheModel();
     m.NomCheta = 4321;
     for (int i = 0; i < FunctionKeyCount; ++i)
         m.ListBlF[size_t(i)]->ID = 100 + i;
@@ -95,7 +95,7 @@ void FillModelPart() {
 
 // One small record in every catalogue.
 void FillCatalogues() {
-    Model& m = M();
+    Model& m = TheModel();
     auto tip = std::make_unique<AListTip>();
     tip->ID = 5;
     tip->DAT_IZM = 46000.5;
@@ -195,12 +195,12 @@ protected:
 };
 
 TEST_F(SettingsBlock, GoldenFileMatchesFixtureByteForByte) {
-    S().DbMode = 1; // another local value
-    S().ServerHost = u"10.0.0.7"_s;
-    S().ServerPort = 3051;
-    S().DbFile = u"C:\\Kavio\\BASE.FDB"_s;
-    S().CurZavedId = 3;
-    FillDistinct(S());
+    TheSettings().DbMode = 1; // another local value
+    TheSettings().ServerHost = u"10.0.0.7"_s;
+    TheSettings().ServerPort = 3051;
+    TheSettings().DbFile = u"C:\\Kavio\\BASE.FDB"_s;
+    TheSettings().CurZavedId = 3;
+    FillDistinct(TheSettings());
     FillModelPart();
     FillCatalogues();
     MakeFoto(u"en.png"_s);
@@ -247,13 +247,13 @@ TEST_F(SettingsBlock, GoldenFileMatchesFixtureByteForByte) {
                                                                      "7\0",
                                                                      16);
     EXPECT_EQ(goldenImage.mid(9, 18), host);
-    EXPECT_EQ(S().ParolA.size(), 29);
+    EXPECT_EQ(TheSettings().ParolA.size(), 29);
 }
 
 TEST_F(SettingsBlock, GoldenFileLoadsBackEveryValue) {
-    FillDistinct(S());
+    FillDistinct(TheSettings());
     FillModelPart();
-    Settings want = S();
+    Settings want = TheSettings();
     want.ParolA.truncate(29);
     want.ToolPanelRollUp = false; // PanelUprvl is off in the file
 
@@ -272,22 +272,22 @@ TEST_F(SettingsBlock, GoldenFileLoadsBackEveryValue) {
     want.FotoBD = false;   // local mode
     want.PetDanDK = false; // discount cards are off
     want.VestiLogD = 15;
-    ExpectSameSettings(want, S());
+    ExpectSameSettings(want, TheSettings());
 
-    EXPECT_EQ(M().NomCheta, S().NNomCheta - 1); // NNomChetaB is on
-    EXPECT_EQ(M().ListStolK[2]->NameStol, u"Стол 3"_s);
-    EXPECT_EQ(M().ListStolK[4]->Width, 50); // above KolStolik 3: reset by the save
-    EXPECT_EQ(M().ListStolK[3]->Width, 63);
+    EXPECT_EQ(TheModel().NomCheta, TheSettings().NNomCheta - 1); // NNomChetaB is on
+    EXPECT_EQ(TheModel().ListStolK[2]->NameStol, u"Стол 3"_s);
+    EXPECT_EQ(TheModel().ListStolK[4]->Width, 50); // above KolStolik 3: reset by the save
+    EXPECT_EQ(TheModel().ListStolK[3]->Width, 63);
     for (int i = 0; i < FunctionKeyCount; ++i)
-        EXPECT_EQ(M().ListBlF[size_t(i)]->ID, 0) << i; // no such dishes: emptied
-    ASSERT_EQ(M().ListTip.size(), 1u);
-    EXPECT_EQ(M().ListTip[0]->Bludi[0]->Naim_Bl, u"Борщ"_s);
+        EXPECT_EQ(TheModel().ListBlF[size_t(i)]->ID, 0) << i; // no such dishes: emptied
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
+    EXPECT_EQ(TheModel().ListTip[0]->Bludi[0]->Naim_Bl, u"Борщ"_s);
 }
 
 TEST_F(SettingsBlock, BlockRoundTripKeepsEveryValue) {
-    FillDistinct(S());
+    FillDistinct(TheSettings());
     FillModelPart();
-    Settings want = S();
+    Settings want = TheSettings();
     want.ParolA.truncate(29);
     want.ToolPanelRollUp = false;
     FieldWriter w;
@@ -297,147 +297,150 @@ TEST_F(SettingsBlock, BlockRoundTripKeepsEveryValue) {
     FieldReader r(w.Image());
     ReadSettingsBlock(r, QSize(1920, 1080));
     EXPECT_TRUE(r.AtEnd());
-    ExpectSameSettings(want, S());
-    EXPECT_EQ(M().NomCheta, 4321);
-    EXPECT_EQ(M().ListStolK[1]->NameStol, u"Стол 2"_s);
-    EXPECT_EQ(M().ListBlF[11]->ID, 111);
+    ExpectSameSettings(want, TheSettings());
+    EXPECT_EQ(TheModel().NomCheta, 4321);
+    EXPECT_EQ(TheModel().ListStolK[1]->NameStol, u"Стол 2"_s);
+    EXPECT_EQ(TheModel().ListBlF[11]->ID, 111);
 }
 
 struct RuleCase {
     const char* name;
-    std::function<void()> before; // on S() and M() before the write
+    std::function<void()> before; // on TheSettings() and TheModel() before the write
     std::function<void()> check;  // after the read
     QSize screen = QSize(1920, 1080);
 };
 
 TEST_F(SettingsBlock, ReadingRules) {
     const std::vector<RuleCase> cases = {
-        {"KonRab 0 is the end of the day", [] { S().KonRab = 0; }, [] { EXPECT_EQ(S().KonRab, 1.0); }},
-        {"KonRab 0.5 stays", [] { S().KonRab = 0.5; }, [] { EXPECT_EQ(S().KonRab, 0.5); }},
+        {"KonRab 0 is the end of the day", [] { TheSettings().KonRab = 0; },
+         [] { EXPECT_EQ(TheSettings().KonRab, 1.0); }},
+        {"KonRab 0.5 stays", [] { TheSettings().KonRab = 0.5; }, [] { EXPECT_EQ(TheSettings().KonRab, 0.5); }},
         {"kitchen fonts floor at 8",
          [] {
-             S().FonKuh.Si = 5;
-             S().FonKuhZ.Si = 9;
+             TheSettings().FonKuh.Si = 5;
+             TheSettings().FonKuhZ.Si = 9;
          },
          [] {
-             EXPECT_EQ(S().FonKuh.Si, 8);
-             EXPECT_EQ(S().FonKuhZ.Si, 9);
+             EXPECT_EQ(TheSettings().FonKuh.Si, 8);
+             EXPECT_EQ(TheSettings().FonKuhZ.Si, 9);
          }},
         {"list fonts floor at 10, order font at 8",
          [] {
-             S().FonTipBl.Si = 9;
-             S().FonNamBl.Si = 11;
-             S().FonZakaz.Si = 7;
+             TheSettings().FonTipBl.Si = 9;
+             TheSettings().FonNamBl.Si = 11;
+             TheSettings().FonZakaz.Si = 7;
          },
          [] {
-             EXPECT_EQ(S().FonTipBl.Si, 10);
-             EXPECT_EQ(S().FonNamBl.Si, 11);
-             EXPECT_EQ(S().FonZakaz.Si, 8);
+             EXPECT_EQ(TheSettings().FonTipBl.Si, 10);
+             EXPECT_EQ(TheSettings().FonNamBl.Si, 11);
+             EXPECT_EQ(TheSettings().FonZakaz.Si, 8);
          }},
         {"a small total font takes the order font",
          [] {
-             S().FonItogo.Si = 6;
-             S().FonZakaz.Si = 12;
+             TheSettings().FonItogo.Si = 6;
+             TheSettings().FonZakaz.Si = 12;
          },
          [] {
-             EXPECT_EQ(S().FonItogo.Si, 12);
-             EXPECT_EQ(S().FonZakaz.Si, 12);
+             EXPECT_EQ(TheSettings().FonItogo.Si, 12);
+             EXPECT_EQ(TheSettings().FonZakaz.Si, 12);
          }},
         {"font style and pitch",
          [] {
-             S().FonZakaz.St = fsBold | fsStrikeOut;
-             S().FonZakaz.Pi = kPitchFixed;
-             S().FonItogo.Pi = kPitchVariable;
+             TheSettings().FonZakaz.St = fsBold | fsStrikeOut;
+             TheSettings().FonZakaz.Pi = kPitchFixed;
+             TheSettings().FonItogo.Pi = kPitchVariable;
          },
          [] {
-             EXPECT_EQ(S().FonZakaz.St, fsBold | fsStrikeOut);
-             EXPECT_EQ(S().FonZakaz.Pi, kPitchFixed);
-             EXPECT_EQ(S().FonItogo.Pi, kPitchVariable);
+             EXPECT_EQ(TheSettings().FonZakaz.St, fsBold | fsStrikeOut);
+             EXPECT_EQ(TheSettings().FonZakaz.Pi, kPitchFixed);
+             EXPECT_EQ(TheSettings().FonItogo.Pi, kPitchVariable);
          }},
         {"no roll-up without the control panel",
          [] {
-             S().PanelUprvl = false;
-             S().ToolPanelRollUp = true;
+             TheSettings().PanelUprvl = false;
+             TheSettings().ToolPanelRollUp = true;
          },
-         [] { EXPECT_FALSE(S().ToolPanelRollUp); }},
-        {"roll-up kept with the control panel", [] { S().ToolPanelRollUp = true; },
-         [] { EXPECT_TRUE(S().ToolPanelRollUp); }},
-        {"the cursor shows without touch mode", [] { S().Kursor = false; }, [] { EXPECT_TRUE(S().Kursor); }},
+         [] { EXPECT_FALSE(TheSettings().ToolPanelRollUp); }},
+        {"roll-up kept with the control panel", [] { TheSettings().ToolPanelRollUp = true; },
+         [] { EXPECT_TRUE(TheSettings().ToolPanelRollUp); }},
+        {"the cursor shows without touch mode", [] { TheSettings().Kursor = false; },
+         [] { EXPECT_TRUE(TheSettings().Kursor); }},
         {"touch mode may hide the cursor",
          [] {
-             S().IspSensor = true;
-             S().Kursor = false;
+             TheSettings().IspSensor = true;
+             TheSettings().Kursor = false;
          },
-         [] { EXPECT_FALSE(S().Kursor); }},
-        {"check password off when both are empty", [] { S().IspParolPetChek = true; },
-         [] { EXPECT_FALSE(S().IspParolPetChek); }},
+         [] { EXPECT_FALSE(TheSettings().Kursor); }},
+        {"check password off when both are empty", [] { TheSettings().IspParolPetChek = true; },
+         [] { EXPECT_FALSE(TheSettings().IspParolPetChek); }},
         {"check password kept with only the second one",
          [] {
-             S().IspParolPetChek = true;
-             S().ParolPetChek2 = u"55"_s;
+             TheSettings().IspParolPetChek = true;
+             TheSettings().ParolPetChek2 = u"55"_s;
          },
-         [] { EXPECT_TRUE(S().IspParolPetChek); }},
+         [] { EXPECT_TRUE(TheSettings().IspParolPetChek); }},
         {"window left above 1200 and top above 800",
          [] {
-             S().MainLeft = 1300;
-             S().MainTop = 801;
+             TheSettings().MainLeft = 1300;
+             TheSettings().MainTop = 801;
          },
          [] {
-             EXPECT_EQ(S().MainLeft, 0);
-             EXPECT_EQ(S().MainTop, 0);
+             EXPECT_EQ(TheSettings().MainLeft, 0);
+             EXPECT_EQ(TheSettings().MainTop, 0);
          }},
         {"window at 1200, 800 stays",
          [] {
-             S().MainLeft = 1200;
-             S().MainTop = 800;
+             TheSettings().MainLeft = 1200;
+             TheSettings().MainTop = 800;
          },
          [] {
-             EXPECT_EQ(S().MainLeft, 1200);
-             EXPECT_EQ(S().MainTop, 800);
+             EXPECT_EQ(TheSettings().MainLeft, 1200);
+             EXPECT_EQ(TheSettings().MainTop, 800);
          }},
         {"keyboard defaults grow to 350 by 700", [] {},
          [] {
-             EXPECT_EQ(S().EkranKlHeight, 350);
-             EXPECT_EQ(S().EkranKlWidth, 700);
+             EXPECT_EQ(TheSettings().EkranKlHeight, 350);
+             EXPECT_EQ(TheSettings().EkranKlWidth, 700);
          }},
         {"keyboard off the screen",
          [] {
-             S().EkranKlTop = 701;
-             S().EkranKlLeft = -1;
-             S().EkranKlHeight = 900;
-             S().EkranKlWidth = 1100;
+             TheSettings().EkranKlTop = 701;
+             TheSettings().EkranKlLeft = -1;
+             TheSettings().EkranKlHeight = 900;
+             TheSettings().EkranKlWidth = 1100;
          },
          [] {
-             EXPECT_EQ(S().EkranKlTop, 0);
-             EXPECT_EQ(S().EkranKlLeft, 0);
-             EXPECT_EQ(S().EkranKlHeight, 350);
-             EXPECT_EQ(S().EkranKlWidth, 700);
+             EXPECT_EQ(TheSettings().EkranKlTop, 0);
+             EXPECT_EQ(TheSettings().EkranKlLeft, 0);
+             EXPECT_EQ(TheSettings().EkranKlHeight, 350);
+             EXPECT_EQ(TheSettings().EkranKlWidth, 700);
          },
          QSize(1024, 800)},
         {"keyboard inside the screen stays",
          [] {
-             S().EkranKlTop = 700;
-             S().EkranKlLeft = 924;
-             S().EkranKlHeight = 800;
-             S().EkranKlWidth = 1024;
+             TheSettings().EkranKlTop = 700;
+             TheSettings().EkranKlLeft = 924;
+             TheSettings().EkranKlHeight = 800;
+             TheSettings().EkranKlWidth = 1024;
          },
          [] {
-             EXPECT_EQ(S().EkranKlTop, 700);
-             EXPECT_EQ(S().EkranKlLeft, 924);
-             EXPECT_EQ(S().EkranKlHeight, 800);
-             EXPECT_EQ(S().EkranKlWidth, 1024);
+             EXPECT_EQ(TheSettings().EkranKlTop, 700);
+             EXPECT_EQ(TheSettings().EkranKlLeft, 924);
+             EXPECT_EQ(TheSettings().EkranKlHeight, 800);
+             EXPECT_EQ(TheSettings().EkranKlWidth, 1024);
          },
          QSize(1024, 800)},
-        {"a 35-character password keeps 29", [] { S().ParolZakaz = QString(35, u'1'); },
-         [] { EXPECT_EQ(S().ParolZakaz, QString(29, u'1')); }},
-        {"a byte setting keeps its 8 bits", [] { S().ZakrDanSekDK = 255; }, [] { EXPECT_EQ(S().ZakrDanSekDK, 255); }},
-        {"a text stops at a NUL", [] { S().PoslNadp = u"ab"_s + QChar(0) + u"cd"_s; },
-         [] { EXPECT_EQ(S().PoslNadp, u"ab"_s); }},
+        {"a 35-character password keeps 29", [] { TheSettings().ParolZakaz = QString(35, u'1'); },
+         [] { EXPECT_EQ(TheSettings().ParolZakaz, QString(29, u'1')); }},
+        {"a byte setting keeps its 8 bits", [] { TheSettings().ZakrDanSekDK = 255; },
+         [] { EXPECT_EQ(TheSettings().ZakrDanSekDK, 255); }},
+        {"a text stops at a NUL", [] { TheSettings().PoslNadp = u"ab"_s + QChar(0) + u"cd"_s; },
+         [] { EXPECT_EQ(TheSettings().PoslNadp, u"ab"_s); }},
         {"tables above KolStolik are reset, KolStolik itself kept",
          [] {
-             S().KolStolik = 10;
+             TheSettings().KolStolik = 10;
              for (int t : {10, 11, 300}) {
-                 AListStolK& k = *M().ListStolK[size_t(t)];
+                 AListStolK& k = *TheModel().ListStolK[size_t(t)];
                  k.NameStol = u"T"_s;
                  k.Left = 5;
                  k.Top = 6;
@@ -449,12 +452,12 @@ TEST_F(SettingsBlock, ReadingRules) {
              }
          },
          [] {
-             const AListStolK& kept = *M().ListStolK[10];
+             const AListStolK& kept = *TheModel().ListStolK[10];
              EXPECT_EQ(kept.NameStol, u"T"_s);
              EXPECT_EQ(kept.Width, 70);
              EXPECT_EQ(kept.Skidka, 9);
              for (int t : {11, 300}) {
-                 const AListStolK& k = *M().ListStolK[size_t(t)];
+                 const AListStolK& k = *TheModel().ListStolK[size_t(t)];
                  EXPECT_TRUE(k.NameStol.isEmpty());
                  EXPECT_EQ(k.Left, 0);
                  EXPECT_EQ(k.Top, 0);
@@ -478,20 +481,20 @@ TEST_F(SettingsBlock, ReadingRules) {
 TEST_F(SettingsBlock, HallRecordsBeyondTheHallAreReadAndDropped) {
     // A block with 400 hall records still reads the settings after them.
     FieldWriter w;
-    M().ListStolK.resize(400);
-    for (auto& t : M().ListStolK)
+    TheModel().ListStolK.resize(400);
+    for (auto& t : TheModel().ListStolK)
         if (!t)
             t = std::make_unique<AListStolK>();
-    S().KolStolik = 399;
-    S().IspDopStol = true; // the flag right after the hall
-    M().ListStolK[399]->NameStol = u"last"_s;
+    TheSettings().KolStolik = 399;
+    TheSettings().IspDopStol = true; // the flag right after the hall
+    TheModel().ListStolK[399]->NameStol = u"last"_s;
     WriteSettingsBlock(w);
     ResetAll();
     FieldReader r(w.Image());
     ReadSettingsBlock(r, QSize(1920, 1080));
     EXPECT_TRUE(r.AtEnd());
-    EXPECT_TRUE(S().IspDopStol);
-    EXPECT_EQ(M().ListStolK.size(), 301u);
+    EXPECT_TRUE(TheSettings().IspDopStol);
+    EXPECT_EQ(TheModel().ListStolK.size(), 301u);
 }
 
 TEST_F(SettingsBlock, CutShortBlockThrows) {

@@ -505,16 +505,16 @@ TEST_F(SettingsDefaults, DescriptorTableCoversTheSameFields) {
 }
 
 TEST_F(SettingsDefaults, ResetPutsEveryValueBack) {
-    S().KolStolik = 7;
-    S().ParolA = u"123"_s;
-    S().FonZakaz.Si = 14;
-    S().ShirKolK[3] = 1;
+    TheSettings().KolStolik = 7;
+    TheSettings().ParolA = u"123"_s;
+    TheSettings().FonZakaz.Si = 14;
+    TheSettings().ShirKolK[3] = 1;
     ResetSettings();
-    EXPECT_EQ(S().KolStolik, 25);
-    EXPECT_TRUE(S().ParolA.isEmpty());
-    EXPECT_EQ(S().FonZakaz.Si, 0);
-    EXPECT_EQ(S().ShirKolK[3], 35);
-    EXPECT_EQ(S().NadZ, u"Заказ столика №"_s);
+    EXPECT_EQ(TheSettings().KolStolik, 25);
+    EXPECT_TRUE(TheSettings().ParolA.isEmpty());
+    EXPECT_EQ(TheSettings().FonZakaz.Si, 0);
+    EXPECT_EQ(TheSettings().ShirKolK[3], 35);
+    EXPECT_EQ(TheSettings().NadZ, u"Заказ столика №"_s);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 class EventLogTest : public StorageTest {};
 
 TEST_F(EventLogTest, RecordBytes) {
-    S().VestiLog = true;
+    TheSettings().VestiLog = true;
     WriteLog(LogEvent::OrderPaid, LogTable::STOL, 120, QStringLiteral("№15"));
     const QByteArray bytes = FileBytes("log.kv9");
     // time, code 37, N = 4, length 3, "№15" in Windows-1251 (№ is 0xB9)
@@ -46,7 +46,7 @@ TEST_F(EventLogTest, JoinsTexts) {
 }
 
 TEST_F(EventLogTest, OnlyEventThreeWhileLoggingIsOff) {
-    S().VestiLog = false;
+    TheSettings().VestiLog = false;
     WriteLog(LogEvent::SettingsSaved);
     WriteLog(LogEvent::LoggingSwitchedOff);
     const auto recs = ReadEventLog(Path("log.kv9"));
@@ -55,9 +55,9 @@ TEST_F(EventLogTest, OnlyEventThreeWhileLoggingIsOff) {
 }
 
 TEST_F(EventLogTest, NetworkModeGoesToTheRowHookAndPhotoHook) {
-    S().DbMode = 2;
-    S().VestiFotoLog = true;
-    S().FotoLogRejim = 0;
+    TheSettings().DbMode = 2;
+    TheSettings().VestiFotoLog = true;
+    TheSettings().FotoLogRejim = 0;
     std::vector<EventLogEntry> rows;
     std::vector<TDateTime> photos;
     GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { rows.push_back(e); };
@@ -79,7 +79,7 @@ TEST_F(EventLogTest, NetworkModeGoesToTheRowHookAndPhotoHook) {
 // The numbers are what log.kv9, the LOG rows and the other programs on the
 // database read: each name must keep writing the number it always wrote.
 TEST_F(EventLogTest, NamedCodesKeepTheirStoredNumbers) {
-    S().VestiLog = true;
+    TheSettings().VestiLog = true;
     const std::pair<LogEvent, qint32> events[] = {{LogEvent::ProgramStart, 1},
                                                   {LogEvent::ProgramEnd, 2},
                                                   {LogEvent::LoggingSwitchedOff, 3},
@@ -142,7 +142,7 @@ TEST_F(EventLogTest, NamedCodesKeepTheirStoredNumbers) {
     for (size_t i = 0; i < recs.size(); ++i)
         EXPECT_EQ(recs[i].Code, events[i].second) << i;
 
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     std::vector<EventLogEntry> rows;
     GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { rows.push_back(e); };
     const std::pair<LogTable, qint32> tables[] = {
@@ -186,7 +186,7 @@ TEST_F(EventLogTest, ReaderBounds) {
 }
 
 TEST_F(EventLogTest, TrimKeepsTheRetentionPeriod) {
-    S().VestiLogD = 15;
+    TheSettings().VestiLogD = 15;
     const TDateTime today = NowDateTime();
     QByteArray log = EncodeEventLogRecord(today - 20, 1, "old") + EncodeEventLogRecord(today - 3, 2, "recent") +
                      EncodeEventLogRecord(today - 3, 2, "recent") + EncodeEventLogRecord(today - 1, 3, "last");

@@ -37,13 +37,13 @@ std::vector<Writer> Writers() {
         {"Posl.kv9", [] { (void)SaveDataFile(false); }},
         {"Stol.kv9",
          [] {
-             M().StolChanged = true;
+             TheModel().StolChanged = true;
              (void)SaveStateFile();
          }},
         {"Istr.kv9", [] { (void)SaveHistoryFile(); }},
         {"log.kv9",
          [] {
-             S().VestiLog = true;
+             TheSettings().VestiLog = true;
              WriteLog(LogEvent::DiscountCardApplied);
          }},
     };
@@ -107,7 +107,7 @@ TEST_F(FileSafetyTest, NothingIsWrittenWhileTheProgramFolderIsUnset) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(current.path()));
     SetExeDir(QString());
-    P() = Paths{};
+    ThePaths() = Paths{};
     struct Save {
         const char* name;
         std::function<SaveResult()> save;
@@ -115,7 +115,7 @@ TEST_F(FileSafetyTest, NothingIsWrittenWhileTheProgramFolderIsUnset) {
         {"data", [] { return SaveDataFile(false); }},
         {"state",
          [] {
-             M().StolChanged = true;
+             TheModel().StolChanged = true;
              return SaveStateFile();
          }},
         {"history", [] { return SaveHistoryFile(); }},
@@ -125,8 +125,8 @@ TEST_F(FileSafetyTest, NothingIsWrittenWhileTheProgramFolderIsUnset) {
         EXPECT_EQ(r.status, SaveStatus::Failed) << s.name;
         EXPECT_EQ(r.reason, ProgramFolderUnsetReason()) << s.name;
     }
-    EXPECT_TRUE(M().StolChanged); // still to be saved once there is a folder
-    S().VestiLog = true;
+    EXPECT_TRUE(TheModel().StolChanged); // still to be saved once there is a folder
+    TheSettings().VestiLog = true;
     WriteLog(LogEvent::DiscountCardApplied);
     EXPECT_EQ(TrimEventLog(), TrimResult::Untouched);
     EXPECT_TRUE(QDir(current.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -144,7 +144,7 @@ TEST_F(FileSafetyTest, FailuresSayWhy) {
         if (QString(w.file) == "Posl.kv9")
             r = SaveDataFile(false);
         else if (QString(w.file) == "Stol.kv9") {
-            M().StolChanged = true;
+            TheModel().StolChanged = true;
             r = SaveStateFile();
         } else
             r = SaveHistoryFile();
@@ -163,10 +163,10 @@ TEST_F(FileSafetyTest, FailuresSayWhy) {
     }
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Nothing to save is no failure.
-    M().StolChanged = false;
+    TheModel().StolChanged = false;
     EXPECT_EQ(SaveStateFile().status, SaveStatus::NothingToSave);
     EXPECT_TRUE(SaveStateFile().ok());
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     EXPECT_EQ(SaveHistoryFile().status, SaveStatus::NothingToSave);
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 void FillHistory(TDateTime now) {
-    Model& m = M();
+    Model& m = TheModel();
     auto k = std::make_unique<AListKas>();
     k->ID = 44;
     k->IDpr = "p";
@@ -121,15 +121,15 @@ class HistoryFileTest : public StorageTest {};
 TEST_F(HistoryFileTest, RoundTripOfEveryList) {
     FillHistory(now);
     SaveHistoryFile();
-    EXPECT_EQ(M().ListKasIstr[0]->PLStol[0]->PrimK.size(), 299);
-    EXPECT_EQ(M().ListVozvBl[0]->NDOC.size(), 49);
+    EXPECT_EQ(TheModel().ListKasIstr[0]->PLStol[0]->PrimK.size(), 299);
+    EXPECT_EQ(TheModel().ListVozvBl[0]->NDOC.size(), 49);
     const QByteArray saved = FileBytes("Istr.kv9");
 
     Restart();
-    S().IstorZakzD = 30;
+    TheSettings().IstorZakzD = 30;
     ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
-    EXPECT_EQ(S().IstorZakzD, 10); // reading forces the retention
-    Model& m = M();
+    EXPECT_EQ(TheSettings().IstorZakzD, 10); // reading forces the retention
+    Model& m = TheModel();
     ASSERT_EQ(m.ListKasIstr.size(), 1u);
     const AListKas& k = *m.ListKasIstr[0];
     EXPECT_EQ(k.ID, 0);
@@ -235,26 +235,26 @@ TEST_F(HistoryFileTest, EmptyHistoryReplacesTheOldFile) {
     EXPECT_GT(FileBytes("Istr.kv9").size(), 99);
     FillHistory(now);
     ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
-    EXPECT_TRUE(M().ListKasIstr.empty());
-    EXPECT_TRUE(M().ListUdalBl.empty());
-    EXPECT_TRUE(M().ListZDen.empty());
-    EXPECT_TRUE(M().ListTabelVrem.empty());
-    EXPECT_TRUE(M().ListVozvBl.empty());
+    EXPECT_TRUE(TheModel().ListKasIstr.empty());
+    EXPECT_TRUE(TheModel().ListUdalBl.empty());
+    EXPECT_TRUE(TheModel().ListZDen.empty());
+    EXPECT_TRUE(TheModel().ListTabelVrem.empty());
+    EXPECT_TRUE(TheModel().ListVozvBl.empty());
 
     // One small record is not treated as a short, missing file either.
     auto v = std::make_unique<AListVozvBl>();
     v->DAT = now;
-    M().ListVozvBl.push_back(std::move(v));
+    TheModel().ListVozvBl.push_back(std::move(v));
     SaveHistoryFile();
     Restart();
     ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
-    EXPECT_EQ(M().ListVozvBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListVozvBl.size(), 1u);
 }
 
 TEST_F(HistoryFileTest, RetentionAtReading) {
     const TDateTime today18 = std::floor(now) + 0.75; // 18:00 today
     now = std::floor(now) + 0.5;                      // reading at noon
-    Model& m = M();
+    Model& m = TheModel();
     auto check = [&](TDateTime dat) {
         auto k = std::make_unique<AListKas>();
         k->Dat = dat;
@@ -275,7 +275,7 @@ TEST_F(HistoryFileTest, RetentionAtReading) {
         t->DatRegP = reg;
         m.ListTabelVrem.push_back(std::move(t));
     };
-    S().TabelVremI = 20;
+    TheSettings().TabelVremI = 20;
     ts(now - 21);
     ts(now - 19);
     auto ud = std::make_unique<AListUdalBl>();
@@ -287,8 +287,8 @@ TEST_F(HistoryFileTest, RetentionAtReading) {
     SaveHistoryFile();
 
     Restart();
-    S().IstorZakzD = 40;
-    S().TabelVremI = 20;
+    TheSettings().IstorZakzD = 40;
+    TheSettings().TabelVremI = 20;
     LoadHistoryFile();
     ASSERT_EQ(m.ListKasIstr.size(), 2u);
     EXPECT_EQ(m.ListKasIstr[0]->Dat, today18 - 10);
@@ -305,18 +305,18 @@ TEST_F(HistoryFileTest, NotUsedInNetworkModeOrWithoutHistory) {
     for (int mode : {0, 1}) {
         ResetSettings();
         if (mode == 0)
-            S().DbMode = 2;
+            TheSettings().DbMode = 2;
         else
-            S().IstorZakz = false;
+            TheSettings().IstorZakz = false;
         SaveHistoryFile();
         EXPECT_FALSE(QFile::exists(Path("Istr.kv9")));
     }
     ResetSettings();
     SaveHistoryFile();
     ResetModel();
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     EXPECT_EQ(LoadHistoryFile(), FileLoadResult::Skipped);
-    EXPECT_TRUE(M().ListKasIstr.empty());
+    EXPECT_TRUE(TheModel().ListKasIstr.empty());
 }
 
 TEST_F(HistoryFileTest, UnreadableFiles) {
@@ -330,23 +330,23 @@ TEST_F(HistoryFileTest, UnreadableFiles) {
     QByteArray cut = imagefile::Pack(image.left(image.size() - 20), 100);
     WriteBytes("Istr.kv9", cut);
     EXPECT_EQ(LoadHistoryFile(), FileLoadResult::Corrupt);
-    EXPECT_EQ(M().ListKasIstr.size(), 1u);
-    EXPECT_EQ(M().ListVozvBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
+    EXPECT_EQ(TheModel().ListVozvBl.size(), 1u);
 
     // Wrongly tagged: the history starts anew, the old file is set aside.
     QByteArray tagged = image;
     tagged[2] = '3';
     WriteBytes("Istr.kv9", imagefile::Pack(tagged, 100));
     EXPECT_EQ(LoadHistoryFile(), FileLoadResult::WrongTag);
-    EXPECT_TRUE(M().ListKasIstr.empty());
-    EXPECT_TRUE(M().ListVozvBl.empty());
+    EXPECT_TRUE(TheModel().ListKasIstr.empty());
+    EXPECT_TRUE(TheModel().ListVozvBl.empty());
     EXPECT_EQ(SetAside("Istr.kv9").size(), 2);
 
     // Short: missing, nothing changes.
     FillHistory(now);
     WriteBytes("Istr.kv9", good.left(99));
     EXPECT_EQ(LoadHistoryFile(), FileLoadResult::Missing);
-    EXPECT_EQ(M().ListKasIstr.size(), 1u);
+    EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
 }
 
 TEST_F(HistoryFileTest, FailedSaveKeepsTheOldFile) {
@@ -356,7 +356,7 @@ TEST_F(HistoryFileTest, FailedSaveKeepsTheOldFile) {
     ExpectFailedSaveKeeps("Istr.kv9", SaveHistoryFile);
     SetWriteFailureHook({});
     EXPECT_EQ(LoadHistoryFileAtStart(), FileLoadResult::Loaded);
-    EXPECT_EQ(M().ListKasIstr.size(), 1u);
+    EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
 }
 
 TEST_F(HistoryFileTest, DamagedFilesNeverCrashOrHalfLoad) {
@@ -386,8 +386,9 @@ TEST_F(HistoryFileTest, DamagedFilesNeverCrashOrHalfLoad) {
         ResetModel();
         const FileLoadResult r = LoadHistoryFile();
         if (r == FileLoadResult::Corrupt) {
-            EXPECT_TRUE(M().ListKasIstr.empty() && M().ListUdalBl.empty() && M().ListZDen.empty() &&
-                        M().ListTabelVrem.empty() && M().ListVozvBl.empty());
+            EXPECT_TRUE(TheModel().ListKasIstr.empty() && TheModel().ListUdalBl.empty() &&
+                        TheModel().ListZDen.empty() && TheModel().ListTabelVrem.empty() &&
+                        TheModel().ListVozvBl.empty());
         }
     }
 }

@@ -167,10 +167,10 @@ TEST_F(HostileFiles, RecordCountsAreBoundedByTheHallAndTheCatalogues) {
         const DataFileLoad r = LoadDataFile();
         if (types <= recordlimits::kDishTypes) {
             EXPECT_EQ(r, DataFileLoad::Loaded);
-            EXPECT_EQ(M().ListTip.size(), size_t(types));
+            EXPECT_EQ(TheModel().ListTip.size(), size_t(types));
         } else {
             EXPECT_EQ(r, DataFileLoad::Unreadable);
-            EXPECT_TRUE(M().ListTip.empty());
+            EXPECT_TRUE(TheModel().ListTip.empty());
         }
     }
 }

@@ -20,10 +20,10 @@ protected:
     void Fresh() {
         ResetModel();
         ResetSettings();
-        S().DbMode = 0;
-        S().IstorZakz = S().HranKas = true;
+        TheSettings().DbMode = 0;
+        TheSettings().IstorZakz = TheSettings().HranKas = true;
     }
-    AListStol& Order() { return *M().ListStolK[3]->PLStol[1]; }
+    AListStol& Order() { return *TheModel().ListStolK[3]->PLStol[1]; }
     static std::unique_ptr<AListStolB> Line(qint32 id, double kol) {
         auto l = std::make_unique<AListStolB>();
         InitOrderLine(*l);
@@ -72,9 +72,9 @@ TEST_F(PaymentJournalTest, AStartFinishesWhatTheKillLeftUndone) {
         if (c.orderOpen)
             Order().PLStol.push_back(Line(c.lineId, 2));
         if (c.inShift)
-            M().ListKas.push_back(Check());
+            TheModel().ListKas.push_back(Check());
         if (c.inHistory)
-            M().ListKasIstr.push_back(Check());
+            TheModel().ListKasIstr.push_back(Check());
         ASSERT_TRUE(SaveStateFileNow().ok());
         ASSERT_TRUE(SaveHistoryFile().ok());
         PaymentJournal j{3, 1, 12, 0, Check(), Check()};
@@ -84,12 +84,12 @@ TEST_F(PaymentJournalTest, AStartFinishesWhatTheKillLeftUndone) {
         EXPECT_FALSE(QFile::exists(PaymentJournalPath()));
         const bool another = c.lineId != 7;
         EXPECT_EQ(Order().PLStol.empty(), !another);
-        EXPECT_EQ(M().ListKas.size(), 1u);
-        EXPECT_EQ(M().ListKasIstr.size(), 1u);
+        EXPECT_EQ(TheModel().ListKas.size(), 1u);
+        EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
         // Nothing left to finish: a second start changes nothing.
         EXPECT_FALSE(Start());
-        EXPECT_EQ(M().ListKas.size(), 1u);
-        EXPECT_EQ(M().ListKasIstr.size(), 1u);
+        EXPECT_EQ(TheModel().ListKas.size(), 1u);
+        EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
         EXPECT_EQ(Order().PLStol.empty(), !another);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(PaymentJournalTest, AnUnreadableJournalIsSetAsideAndChangesNothing) {
     WriteBytes(QStringLiteral("pay_journal.kv9"), QByteArray(300, '\x5a'));
     EXPECT_FALSE(Start());
     EXPECT_EQ(Order().PLStol.size(), 1u);
-    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
     EXPECT_EQ(SetAside(QStringLiteral("pay_journal.kv9")).size(), 1);
     EXPECT_FALSE(QFile::exists(PaymentJournalPath()));
 }

@@ -90,7 +90,7 @@ void FillOrder(AListStol& o, int lines) {
         o.PLStol.push_back(Line(i));
 }
 
-AListStol& Order(int table, int order) { return *M().ListStolK[size_t(table)]->PLStol[size_t(order)]; }
+AListStol& Order(int table, int order) { return *TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]; }
 
 } // namespace
 
@@ -98,29 +98,29 @@ class StateFileTest : public StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        S().IstorZakzD = 10;
+        TheSettings().IstorZakzD = 10;
     }
     void Save() {
-        M().StolChanged = true;
+        TheModel().StolChanged = true;
         SaveStateFile();
     }
     // Everything back to a fresh start but the files.
     void Restart() override {
         StorageTest::Restart();
-        S().IstorZakzD = 10;
+        TheSettings().IstorZakzD = 10;
     }
 };
 
 TEST_F(StateFileTest, RoundTripOfEveryField) {
-    M().NomCheta = 321;
-    M().ListStolK[0]->Prim = "by the window";
-    M().ListStolK[300]->Prim = QString(400, 'p');
+    TheModel().NomCheta = 321;
+    TheModel().ListStolK[0]->Prim = "by the window";
+    TheModel().ListStolK[300]->Prim = QString(400, 'p');
     FillOrder(Order(0, 0), 2);
     FillOrder(Order(300, 9), 1);
-    M().ListKas.push_back(ShiftCheck(now - 1, 2));
+    TheModel().ListKas.push_back(ShiftCheck(now - 1, 2));
     Save();
-    EXPECT_EQ(M().ListStolK[300]->Prim.size(), 299); // cut in memory too
-    EXPECT_FALSE(M().StolChanged);
+    EXPECT_EQ(TheModel().ListStolK[300]->Prim.size(), 299); // cut in memory too
+    EXPECT_FALSE(TheModel().StolChanged);
     const QByteArray saved = FileBytes("Stol.kv9");
     ASSERT_GT(saved.size(), 49);
 
@@ -129,9 +129,9 @@ TEST_F(StateFileTest, RoundTripOfEveryField) {
     GetStorageHooks().UpdateTableButton = [&](qint32 t) { buttons.push_back(t); };
     ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
     EXPECT_EQ(buttons, (std::vector<qint32>{0, 300}));
-    EXPECT_EQ(M().NomCheta, 321);
-    EXPECT_EQ(M().ListStolK[0]->Prim, "by the window");
-    EXPECT_EQ(M().ListStolK[300]->Prim, QString(299, 'p'));
+    EXPECT_EQ(TheModel().NomCheta, 321);
+    EXPECT_EQ(TheModel().ListStolK[0]->Prim, "by the window");
+    EXPECT_EQ(TheModel().ListStolK[300]->Prim, QString(299, 'p'));
 
     const AListStol& o = Order(0, 0);
     EXPECT_EQ(o.Naim_OB, "Boris");
@@ -171,8 +171,8 @@ TEST_F(StateFileTest, RoundTripOfEveryField) {
     EXPECT_EQ(Order(300, 9).PLStol.size(), 1u);
     EXPECT_EQ(Order(5, 5).Klient, 1);
 
-    ASSERT_EQ(M().ListKas.size(), 1u);
-    const AListKas& k = *M().ListKas[0];
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    const AListKas& k = *TheModel().ListKas[0];
     EXPECT_EQ(k.ID, 0);
     EXPECT_TRUE(k.IDpr.isEmpty());
     EXPECT_EQ(k.ID_OB, 3);
@@ -204,7 +204,7 @@ TEST_F(StateFileTest, RoundTripOfEveryField) {
 }
 
 TEST_F(StateFileTest, ImageLayout) {
-    M().NomCheta = 5;
+    TheModel().NomCheta = 5;
     AListStol& o = Order(0, 0);
     o.Naim_OB = "Al";
     o.Klient = 2;
@@ -320,38 +320,38 @@ TEST_F(StateFileTest, CheckNumberRules) {
     };
     for (const Case& k : cases) {
         Restart();
-        M().NomCheta = k.stored;
+        TheModel().NomCheta = k.stored;
         Save();
         Restart();
-        M().NomCheta = k.current;
-        S().NNomChetaB = k.fixed;
+        TheModel().NomCheta = k.current;
+        TheSettings().NNomChetaB = k.fixed;
         LoadStateFile();
-        EXPECT_EQ(M().NomCheta, k.expected) << k.stored << " " << k.current;
+        EXPECT_EQ(TheModel().NomCheta, k.expected) << k.stored << " " << k.current;
     }
 }
 
 TEST_F(StateFileTest, ShiftChecksKeptDroppedAndAged) {
     // HranKas off: none stored.
-    S().HranKas = false;
-    M().ListKas.push_back(ShiftCheck(now - 1, 1));
+    TheSettings().HranKas = false;
+    TheModel().ListKas.push_back(ShiftCheck(now - 1, 1));
     Save();
     Restart();
     LoadStateFile();
-    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
 
     // IstorZakz off: what is read is discarded.
     Restart();
-    M().ListKas.push_back(ShiftCheck(now - 1, 1));
+    TheModel().ListKas.push_back(ShiftCheck(now - 1, 1));
     Save();
     Restart();
-    S().IstorZakz = false;
+    TheSettings().IstorZakz = false;
     LoadStateFile();
-    EXPECT_TRUE(M().ListKas.empty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
 
     // 11 days old goes and the file is rewritten without it; exactly 10 stays.
     Restart();
-    M().ListKas.push_back(ShiftCheck(now - 11, 1, 1));
-    M().ListKas.push_back(ShiftCheck(now - 10, 1, 2));
+    TheModel().ListKas.push_back(ShiftCheck(now - 11, 1, 1));
+    TheModel().ListKas.push_back(ShiftCheck(now - 10, 1, 2));
     Save();
     Restart();
     int writes = 0;
@@ -360,43 +360,43 @@ TEST_F(StateFileTest, ShiftChecksKeptDroppedAndAged) {
         return true;
     });
     LoadStateFile();
-    ASSERT_EQ(M().ListKas.size(), 1u);
-    EXPECT_EQ(M().ListKas[0]->NChek, 42);
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_EQ(TheModel().ListKas[0]->NChek, 42);
     EXPECT_EQ(writes, 1);
-    EXPECT_FALSE(M().StolChanged);
+    EXPECT_FALSE(TheModel().StolChanged);
     // Nothing old: not rewritten.
     Restart();
     LoadStateFile();
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(M().ListKas.size(), 1u);
+    EXPECT_EQ(TheModel().ListKas.size(), 1u);
 }
 
 TEST_F(StateFileTest, ReadingAgainNeverDoubles) {
     FillOrder(Order(7, 2), 3);
-    M().ListKas.push_back(ShiftCheck(now, 2));
+    TheModel().ListKas.push_back(ShiftCheck(now, 2));
     Save();
     LoadStateFile();
     LoadStateFile();
     EXPECT_EQ(Order(7, 2).PLStol.size(), 3u);
-    EXPECT_EQ(M().ListKas.size(), 1u);
+    EXPECT_EQ(TheModel().ListKas.size(), 1u);
 }
 
 TEST_F(StateFileTest, SaveConditions) {
     int focus = 0;
     GetStorageHooks().FocusOrderInput = [&] { ++focus; };
-    M().StolChanged = false;
+    TheModel().StolChanged = false;
     SaveStateFile();
     EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
 
-    S().DbMode = 2; // network mode: only while the refresh timer runs
-    M().StolChanged = true;
+    TheSettings().DbMode = 2; // network mode: only while the refresh timer runs
+    TheModel().StolChanged = true;
     SaveStateFile();
     EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_TRUE(TheModel().StolChanged);
     GetStorageHooks().RefreshTimerRunning = [] { return true; };
     SaveStateFile();
     EXPECT_TRUE(QFile::exists(Path("Stol.kv9")));
-    EXPECT_FALSE(M().StolChanged);
+    EXPECT_FALSE(TheModel().StolChanged);
     EXPECT_EQ(focus, 1);
 
     // Reading in network mode stops the refresh timer.
@@ -411,15 +411,15 @@ TEST_F(StateFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark) {
     Save();
     const QByteArray before = FileBytes("Stol.kv9");
     FillOrder(Order(2, 0), 2);
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     ExpectFailedSaveKeeps("Stol.kv9", SaveStateFile);
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_TRUE(TheModel().StolChanged);
     // The timer's save swallows the error and the next one succeeds.
     SaveStateFileOnTimer();
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_TRUE(TheModel().StolChanged);
     SetWriteFailureHook({});
     SaveStateFileOnTimer();
-    EXPECT_FALSE(M().StolChanged);
+    EXPECT_FALSE(TheModel().StolChanged);
     EXPECT_NE(FileBytes("Stol.kv9"), before);
 }
 
@@ -458,28 +458,28 @@ TEST_F(StateFileTest, UnreadableFilesLoadNothingAndAreSetAside) {
         for (const QString& f : Entries())
             QFile::remove(Path(f));
         Restart();
-        M().ListStolK[4]->Prim = "kept";
-        M().NomCheta = 2000000;
+        TheModel().ListStolK[4]->Prim = "kept";
+        TheModel().NomCheta = 2000000;
         WriteBytes("Stol.kv9", k.file);
         EXPECT_EQ(LoadStateFile(), k.result) << k.name;
         EXPECT_TRUE(Order(3, 0).PLStol.empty()) << k.name;
-        EXPECT_EQ(M().ListStolK[4]->Prim, "kept") << k.name;
+        EXPECT_EQ(TheModel().ListStolK[4]->Prim, "kept") << k.name;
         const QStringList aside = SetAside("Stol.kv9");
         if (k.result == FileLoadResult::Missing) {
             EXPECT_TRUE(aside.isEmpty()) << k.name;
-            EXPECT_EQ(M().NomCheta, 2000000) << k.name;
+            EXPECT_EQ(TheModel().NomCheta, 2000000) << k.name;
         } else {
             ASSERT_EQ(aside.size(), 1) << k.name;
             EXPECT_EQ(FileBytes(aside[0]), k.file) << k.name;
             // A wrongly tagged file still runs the checks after decoding.
-            EXPECT_EQ(M().NomCheta, k.result == FileLoadResult::WrongTag ? 0 : 2000000) << k.name;
+            EXPECT_EQ(TheModel().NomCheta, k.result == FileLoadResult::WrongTag ? 0 : 2000000) << k.name;
         }
     }
 }
 
 TEST_F(StateFileTest, StartAndCloseSteps) {
     EXPECT_EQ(LoadStateFileAtStart(), FileLoadResult::Missing);
-    M().StolChanged = false;
+    TheModel().StolChanged = false;
     FillOrder(Order(0, 0), 1);
     SaveStateFileAtClose(); // marks the state changed itself
     EXPECT_TRUE(QFile::exists(Path("Stol.kv9")));
@@ -493,18 +493,18 @@ TEST_F(StateFileTest, StartAndCloseSteps) {
 TEST_F(StateFileTest, CloseWritesTheFileInNetworkModeToo) {
     // The timers stop before the close writes the file; the table note and
     // a line's note text are kept by this file alone.
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     GetStorageHooks().RefreshTimerRunning = [] { return false; };
-    M().ListStolK[4]->Prim = QStringLiteral("аллергия на орехи");
+    TheModel().ListStolK[4]->Prim = QStringLiteral("аллергия на орехи");
     FillOrder(Order(4, 0), 1);
     Order(4, 0).PLStol[0]->PrimK = QStringLiteral("без соли");
-    M().StolChanged = false;
+    TheModel().StolChanged = false;
     EXPECT_EQ(SaveStateFile().status, SaveStatus::NothingToSave);
     EXPECT_EQ(SaveStateFileAtClose().status, SaveStatus::Saved);
     Restart();
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     EXPECT_EQ(LoadStateFileAtStart(), FileLoadResult::Loaded);
-    EXPECT_EQ(M().ListStolK[4]->Prim, QStringLiteral("аллергия на орехи"));
+    EXPECT_EQ(TheModel().ListStolK[4]->Prim, QStringLiteral("аллергия на орехи"));
     ASSERT_EQ(Order(4, 0).PLStol.size(), 1u);
     EXPECT_EQ(Order(4, 0).PLStol[0]->PrimK, QStringLiteral("без соли"));
 }
@@ -527,12 +527,12 @@ TEST_F(StateFileTest, ClosingByteIsNotTested) {
 TEST_F(StateFileTest, ShiftChecksThatAgreeAreAllKeptAtStart) {
     // Three cash operations of one millisecond agree in every field; only a
     // re-read while they are in memory may drop what the file repeats.
-    S().HranKas = true;
+    TheSettings().HranKas = true;
     for (int i = 0; i < 3; ++i)
-        M().ListKas.push_back(ShiftCheck(now, 1));
+        TheModel().ListKas.push_back(ShiftCheck(now, 1));
     auto other = ShiftCheck(now, 1);
     other->Nalich = 300; // agrees with the others in all but the cash given
-    M().ListKas.push_back(std::move(other));
+    TheModel().ListKas.push_back(std::move(other));
     Save();
 
     struct Case {
@@ -542,17 +542,17 @@ TEST_F(StateFileTest, ShiftChecksThatAgreeAreAllKeptAtStart) {
     } cases[] = {
         {"start", [] {}, 4},
         {"read_again", [] {}, 4},
-        {"read_again_with_one_gone_from_memory", [] { M().ListKas.erase(M().ListKas.begin()); }, 4},
+        {"read_again_with_one_gone_from_memory", [] { TheModel().ListKas.erase(TheModel().ListKas.begin()); }, 4},
     };
     Restart();
-    S().HranKas = true;
+    TheSettings().HranKas = true;
     for (const Case& k : cases) {
         k.before();
         LoadStateFile();
-        EXPECT_EQ(M().ListKas.size(), k.expected) << k.name;
+        EXPECT_EQ(TheModel().ListKas.size(), k.expected) << k.name;
     }
-    const auto withCash =
-        std::count_if(M().ListKas.begin(), M().ListKas.end(), [](const auto& c) { return c->Nalich == 300; });
+    const auto withCash = std::count_if(TheModel().ListKas.begin(), TheModel().ListKas.end(),
+                                        [](const auto& c) { return c->Nalich == 300; });
     EXPECT_EQ(withCash, 1);
 }
 
@@ -622,9 +622,9 @@ TEST_F(StateFileInBackground, WritesWhatTheHallHeldWhenTheSaveWasAsked) {
     const QByteArray direct = FileBytes("Stol.kv9");
     QFile::remove(Path("Stol.kv9"));
     SetBackgroundSaving(true);
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     EXPECT_EQ(SaveStateFile().status, SaveStatus::Writing);
-    EXPECT_FALSE(M().StolChanged);
+    EXPECT_FALSE(TheModel().StolChanged);
     // The hall may change at once: the image was taken before.
     Order(3, 1).PLStol.push_back(Line(5));
     EXPECT_EQ(StateFileSaver().Wait().status, SaveStatus::Saved);
@@ -634,14 +634,14 @@ TEST_F(StateFileInBackground, WritesWhatTheHallHeldWhenTheSaveWasAsked) {
 TEST_F(StateFileInBackground, FailureMarksTheStateChangedAgainAndLoadWaits) {
     FillOrder(Order(3, 1), 2);
     SetWriteFailureHook([](const QString&) { return false; });
-    M().StolChanged = true;
+    TheModel().StolChanged = true;
     EXPECT_EQ(SaveStateFile().status, SaveStatus::Writing);
     SetWriteFailureHook({}); // the hook of the moment the save began counts
-    for (int i = 0; i < 200 && !M().StolChanged; ++i) {
+    for (int i = 0; i < 200 && !TheModel().StolChanged; ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_TRUE(TheModel().StolChanged);
     EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
     // The next save works, and a load right after it reads it whole.
     EXPECT_EQ(SaveStateFile().status, SaveStatus::Writing);

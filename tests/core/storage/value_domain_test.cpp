@@ -66,8 +66,8 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         GetStorageHooks().ShowProblem = [this](const QString& text) { shown << text; };
-        S().HranKas = true;
-        S().IstorZakz = true;
+        TheSettings().HranKas = true;
+        TheSettings().IstorZakz = true;
     }
     void TearDown() override {
         ResetDataFileHooks();
@@ -77,7 +77,7 @@ protected:
     // The model a file is written from: an open order, a shift check, a
     // closed check, a return and a dish with a card holder.
     static void Fill() {
-        Model& m = M();
+        Model& m = TheModel();
         AListStol& order = *m.ListStolK[5]->PLStol[0];
         order.PLStol.push_back(LineOf(3.375, 340.25));
         order.Nalich = 500.5;
@@ -132,7 +132,7 @@ TEST_P(DamagedValues, FileIsSetAsideAndTheProgramStartsWithoutIt) {
 
     // The untouched file loads; the damaged one does not.
     Restart();
-    S().HranKas = S().IstorZakz = true;
+    TheSettings().HranKas = TheSettings().IstorZakz = true;
     image.replace(at, 8, RealBytes(c.damaged));
     const QByteArray damaged = imagefile::Pack(image, 100);
     WriteBytes(name, damaged);
@@ -143,7 +143,7 @@ TEST_P(DamagedValues, FileIsSetAsideAndTheProgramStartsWithoutIt) {
     case File::Data: refused = LoadDataFile() == DataFileLoad::Unreadable; break;
     }
     EXPECT_TRUE(refused);
-    const Model& m = M();
+    const Model& m = TheModel();
     EXPECT_TRUE(m.ListStolK[5]->PLStol[0]->PLStol.empty());
     EXPECT_TRUE(m.ListKas.empty());
     EXPECT_TRUE(m.ListKasIstr.empty());
@@ -178,9 +178,9 @@ TEST(FieldDomains, Bounds) {
     struct RealCase {
         double v;
         bool mayBeNegative, ok;
-    } reals[] = {{0, false, true},    {0.001, false, true}, {-0.0, false, true}, {1e11, false, true},
-                 {-5, true, true},    {-5, false, false},   {1e13, true, false}, {1e-17, true, true}, {1e-150, true, false},
-                 {kNaN, true, false}, {-kInf, true, false}};
+    } reals[] = {{0, false, true},      {0.001, false, true}, {-0.0, false, true}, {1e11, false, true},
+                 {-5, true, true},      {-5, false, false},   {1e13, true, false}, {1e-17, true, true},
+                 {1e-150, true, false}, {kNaN, true, false},  {-kInf, true, false}};
     for (const RealCase& r : reals) {
         SCOPED_TRACE(r.v);
         if (r.ok)

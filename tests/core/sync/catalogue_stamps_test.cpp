@@ -25,7 +25,7 @@ protected:
             SqlReal(t) + ")");
     }
     static bool hasWorker(const char* name) {
-        for (const auto& ob : M().ListOB)
+        for (const auto& ob : TheModel().ListOB)
             if (ob->Naim_OB == QString::fromUtf8(name))
                 return true;
         return false;
@@ -48,16 +48,16 @@ TEST_F(CatalogueStamps, TheHallReloadsTheMenuCardHoldersAndReferenceDataThatMove
     stamp("DAT", t);
     tick(a);
     on(a, [&] {
-        ASSERT_EQ(M().ListTip.size(), 1u);
-        EXPECT_EQ(M().ListTip[0]->Naim_Tip, QStringLiteral("Супы"));
-        ASSERT_EQ(M().ListTip[0]->Bludi.size(), 1u);
-        EXPECT_EQ(M().ListTip[0]->Bludi[0]->Naim_Bl, QStringLiteral("Уха"));
-        ASSERT_EQ(M().ListKlSkid.size(), 1u);
-        EXPECT_EQ(M().ListKlSkid[0]->FIO, QStringLiteral("Иванов"));
+        ASSERT_EQ(TheModel().ListTip.size(), 1u);
+        EXPECT_EQ(TheModel().ListTip[0]->Naim_Tip, QStringLiteral("Супы"));
+        ASSERT_EQ(TheModel().ListTip[0]->Bludi.size(), 1u);
+        EXPECT_EQ(TheModel().ListTip[0]->Bludi[0]->Naim_Bl, QStringLiteral("Уха"));
+        ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+        EXPECT_EQ(TheModel().ListKlSkid[0]->FIO, QStringLiteral("Иванов"));
         EXPECT_TRUE(hasWorker("Вера"));
-        EXPECT_DOUBLE_EQ(DBG().MenuStamp, t);
-        EXPECT_DOUBLE_EQ(DBG().CardStamp, t);
-        EXPECT_GE(DBG().RefStamp, t);
+        EXPECT_DOUBLE_EQ(TheDbGlobals().MenuStamp, t);
+        EXPECT_DOUBLE_EQ(TheDbGlobals().CardStamp, t);
+        EXPECT_GE(TheDbGlobals().RefStamp, t);
     });
     EXPECT_EQ(a.view.hallReloads, 1);
     EXPECT_TRUE(QFileInfo::exists(dataFile()));
@@ -83,16 +83,16 @@ TEST_F(CatalogueStamps, EachOfficeScreenReloadsOnlyWhatItShows) {
     EXPECT_EQ(settings.view.cardReloads, 1);
     EXPECT_EQ(settings.view.menuReloads, 0);
     on(settings, [] {
-        EXPECT_EQ(M().ListKlSkid.size(), 1u);
-        EXPECT_TRUE(M().ListTip.empty());
+        EXPECT_EQ(TheModel().ListKlSkid.size(), 1u);
+        EXPECT_TRUE(TheModel().ListTip.empty());
     });
     EXPECT_TRUE(QFileInfo::exists(dataFile()));
     // The back office follows the menu, not the card holders.
     EXPECT_EQ(office.view.menuReloads, 1);
     EXPECT_EQ(office.view.cardReloads, 0);
     on(office, [] {
-        EXPECT_EQ(M().ListTip.size(), 1u);
-        EXPECT_TRUE(M().ListKlSkid.empty());
+        EXPECT_EQ(TheModel().ListTip.size(), 1u);
+        EXPECT_TRUE(TheModel().ListKlSkid.empty());
     });
 
     // Reference data: both reload it.

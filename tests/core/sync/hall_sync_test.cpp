@@ -124,7 +124,7 @@ TEST_F(HallSync, AnOrderPaidOrDeletedElsewhereLeavesTheHall) {
             return at(4, 2).IDZAK;
         });
         tick(b);
-        on(b, [] { M().CurStol = 4; });
+        on(b, [] { TheModel().CurStol = 4; });
         Later();
         // The cash desk of A takes the payment (or the order is deleted there).
         Sql(QStringLiteral("update STOL set %1=%2, DAT_IZM=%2 where ID=%3")
@@ -383,7 +383,7 @@ TEST_F(HallSync, AFailedPassIsReportedOnceAndTheRefreshGoesOn) {
 
 TEST(SyncPeriods, FollowTheSettings) {
     ResetSettings();
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.MVremZaderzh = 10;
     s.KolStolik = 25;
     s.AvtoObovKI = 15;
@@ -403,12 +403,12 @@ TEST(SyncPeriods, FollowTheSettings) {
 TEST(SyncOutsideNetworkMode, DoesNothing) {
     ResetSettings();
     ResetSyncState();
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     RecordingView view;
     SetSyncView(&view);
     SyncTick();
     SetSyncView(nullptr);
-    EXPECT_EQ(SG().Passes, 0);
+    EXPECT_EQ(TheSyncGlobals().Passes, 0);
     EXPECT_TRUE(view.errors.isEmpty());
 }
 

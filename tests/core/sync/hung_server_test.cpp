@@ -49,7 +49,7 @@ protected:
     void SetUpDatabase() override {
         Workstations::SetUpDatabase();
         proxy = std::make_unique<testsupport::TcpProxy>(dbtest::Env("KAVIO_FB_PORT").toInt());
-        S().ServerPort = base.ServerPort = proxy->port();
+        TheSettings().ServerPort = base.ServerPort = proxy->port();
         ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
         SetDbCallBoundMs(DbChannel::Main, 1500);
         SetDbCallBoundMs(DbChannel::Refresh, 1000);

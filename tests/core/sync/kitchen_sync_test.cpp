@@ -42,7 +42,7 @@ public:
     int freeSlot() override {
         for (int i = 0; i < KitchenPanelCount; ++i) {
             bool used = false;
-            for (const auto& k : M().ListKuhn)
+            for (const auto& k : TheModel().ListKuhn)
                 used = used || k->NPanel == i;
             if (!used)
                 return i;
@@ -86,7 +86,7 @@ protected:
 
     Workstation& kitchenStation() {
         Workstation& k = station(9);
-        on(k, [] { S().WorkMode = 2; });
+        on(k, [] { TheSettings().WorkMode = 2; });
         return k;
     }
     // One pass of the kitchen; the view's sounds of that pass.
@@ -122,23 +122,23 @@ TEST_F(KitchenSync, HallChangesReachThePanelWithNotesImagesAndSounds) {
         SyncTick();
     });
     on(k, [] {
-        M().CurStol = 7;
-        M().CurZak = 4;
+        TheModel().CurStol = 7;
+        TheModel().CurZak = 4;
     });
     EXPECT_EQ(kitchenTick(k), (QList<int>{SoundNewPanel}));
     const Place p{1, 3, 0};
     ASSERT_TRUE(view.placed.count(p));
     on(k, [] {
-        ASSERT_EQ(M().ListKuhn.size(), 1u);
-        const AListKuhn& o = *M().ListKuhn[0];
+        ASSERT_EQ(TheModel().ListKuhn.size(), 1u);
+        const AListKuhn& o = *TheModel().ListKuhn[0];
         EXPECT_EQ(o.Naim_OB, QStringLiteral("Анна"));
         EXPECT_EQ(o.Klient, 2);
         ASSERT_EQ(o.PLBlud.size(), 2u);
         EXPECT_EQ(o.PLBlud[0]->Naim, QStringLiteral("Борщ"));
         EXPECT_DOUBLE_EQ(o.PLBlud[0]->Kol, 3);
         // The hall's current table and order stay as they were.
-        EXPECT_EQ(M().CurStol, 7);
-        EXPECT_EQ(M().CurZak, 4);
+        EXPECT_EQ(TheModel().CurStol, 7);
+        EXPECT_EQ(TheModel().CurZak, 4);
     });
 
     struct Step {
@@ -203,8 +203,8 @@ TEST_F(KitchenSync, HallChangesReachThePanelWithNotesImagesAndSounds) {
         s.check();
     }
     on(k, [] {
-        EXPECT_EQ(M().CurStol, 7);
-        EXPECT_EQ(M().CurZak, 4);
+        EXPECT_EQ(TheModel().CurStol, 7);
+        EXPECT_EQ(TheModel().CurZak, 4);
     });
 }
 
@@ -225,7 +225,7 @@ TEST_F(KitchenSync, OrdersLeaveByTheRuleOfTheSetting) {
     int table = 0;
     for (const Case& c : cases) {
         ++table;
-        on(k, [&] { S().ZakRZakK = c.rule; });
+        on(k, [&] { TheSettings().ZakRZakK = c.rule; });
         const qint32 key = on(hall, [&] {
             take(table, 0, {{100, 1}});
             SyncTick();
@@ -299,7 +299,7 @@ TEST_F(KitchenSync, AClosedPanelComesBackOnlyWhenItsOrderChanges) {
     on(k, [&] {
         RememberClosedKitchenOrder(1, 4, 0, ServerNow());
         view.placed.erase(p);
-        M().ListKuhn.clear();
+        TheModel().ListKuhn.clear();
     });
     Later();
     kitchenTick(k);
@@ -351,12 +351,12 @@ TEST_F(KitchenSync, ADatabaseErrorLeavesTheScreenAsItWas) {
     kitchenTick(k);
     ASSERT_EQ(view.placed.size(), 1u);
     // The kitchen asks for a column the server no longer has.
-    on(k, [] { S().ZakRZakK = 1; });
+    on(k, [] { TheSettings().ZakRZakK = 1; });
     Sql("alter table STOL drop DAT_CHEK");
     tick(k);
     EXPECT_FALSE(k.view.errors.isEmpty());
     EXPECT_EQ(view.placed.size(), 1u);
-    EXPECT_EQ(on(k, [] { return M().ListKuhn.size(); }), 1u);
+    EXPECT_EQ(on(k, [] { return TheModel().ListKuhn.size(); }), 1u);
 }
 
 TEST(KitchenPeriod, GrowsWithTheOrdersAndNeverDividesByZeroTables) {
@@ -365,7 +365,7 @@ TEST(KitchenPeriod, GrowsWithTheOrdersAndNeverDividesByZeroTables) {
         int tables, orders, ms;
     };
     for (const Case c : {Case{25, 30, 33000}, Case{25, 0, 15000}, Case{25, 24, 29000}, Case{0, 30, 15000}}) {
-        S().KolStolik = c.tables;
+        TheSettings().KolStolik = c.tables;
         EXPECT_EQ(KitchenPassSyncPeriodMs(c.orders), c.ms) << c.tables << " " << c.orders;
     }
     ResetSettings();

@@ -31,7 +31,7 @@ TEST(SyncWorkerProcess, DISABLED_Serve) {
     ASSERT_TRUE(folder.isValid());
     SetExeDir(folder.path());
     ASSERT_TRUE(SetDbCredentials(dbtest::Env("KAVIO_FB_USER"), dbtest::Env("KAVIO_FB_PASSWORD")));
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.DbMode = 2;
     s.ServerHost = dbtest::Env("KAVIO_FB_HOST");
     s.ServerPort = dbtest::Env("KAVIO_FB_PORT").toInt();
@@ -40,7 +40,7 @@ TEST(SyncWorkerProcess, DISABLED_Serve) {
     s.ObnovDanBO = true;
     s.OtmKuh = true;
     s.VestiLog = false;
-    DBG().CompId = dbtest::Env("KAVIO_SYNC_COMP").toInt();
+    TheDbGlobals().CompId = dbtest::Env("KAVIO_SYNC_COMP").toInt();
     UpdateZavedFilter();
     ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
     InstallDatabaseLayer();
@@ -53,7 +53,7 @@ TEST(SyncWorkerProcess, DISABLED_Serve) {
         if (line != "tick")
             continue;
         SyncTick();
-        std::cout << "WORKER shown " << view.messagesShown() << " lost " << SG().MessagesLost << " errors "
+        std::cout << "WORKER shown " << view.messagesShown() << " lost " << TheSyncGlobals().MessagesLost << " errors "
                   << view.errors.size() << std::endl;
         view.alerts.clear();
     }

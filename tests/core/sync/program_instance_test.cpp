@@ -38,8 +38,8 @@ protected:
     // every 1.4 seconds, messages in boxes.
     void prepareFolder() {
         ASSERT_TRUE(folder.isValid());
-        const Settings keep = S();
-        Settings& s = S();
+        const Settings keep = TheSettings();
+        Settings& s = TheSettings();
         s.WorkMode = 1;
         s.PokPriv = false;
         s.AvtoDobav = true;
@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(SetDbCredentials(dbtest::Env("KAVIO_FB_USER"), dbtest::Env("KAVIO_FB_PASSWORD")));
         SaveDataFile(false);
         ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Posl.kv9"))));
-        S() = keep;
+        TheSettings() = keep;
         SetExeDir(dir.path());
         ResetLocalConfig();
         ASSERT_TRUE(SetDbCredentials(dbtest::Env("KAVIO_FB_USER"), dbtest::Env("KAVIO_FB_PASSWORD")));

@@ -64,10 +64,10 @@ struct Workstation {
 };
 
 inline void SwapIn(Workstation& ws) {
-    std::swap(M(), ws.model);
-    std::swap(S(), ws.settings);
-    std::swap(DBG(), ws.db);
-    std::swap(SG(), ws.sync);
+    std::swap(TheModel(), ws.model);
+    std::swap(TheSettings(), ws.settings);
+    std::swap(TheDbGlobals(), ws.db);
+    std::swap(TheSyncGlobals(), ws.sync);
 }
 
 // The UI lines the refresh writes, as the Russian table has them.
@@ -94,7 +94,7 @@ protected:
         Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (8, 1, 'Борис', 2)");
         Sql("insert into BLUDO (ID, NAZVA, PORC) values (100, 'Борщ', 300)");
         Sql("insert into BLUDO (ID, NAZVA, PORC) values (101, 'Чай', 200)");
-        base = S();
+        base = TheSettings();
         base.ObnovDanBO = true;
         base.OtmKuh = true;
         base.AvtoDobav = true;
@@ -121,15 +121,15 @@ protected:
         auto ws = std::make_unique<Workstation>();
         SwapIn(*ws);
         ResetModel();
-        S() = base;
-        DBG().CompId = compId;
+        TheSettings() = base;
+        TheDbGlobals().CompId = compId;
         UpdateZavedFilter();
         for (auto [id, name] : {std::pair{7, "Анна"}, std::pair{8, "Борис"}}) {
             auto ob = std::make_unique<AListOB>();
             ob->ID = id;
             ob->Naim_OB = QString::fromUtf8(name);
             ob->Otvets = RoleWaiter;
-            M().ListOB.push_back(std::move(ob));
+            TheModel().ListOB.push_back(std::move(ob));
         }
         SwapIn(*ws);
         stations.push_back(std::move(ws));
@@ -158,7 +158,7 @@ protected:
     // An order as a waiter takes it: lines, worker, guests, changed now.
     static AListStol& take(qint32 table, qint32 order, std::initializer_list<std::pair<qint32, double>> lines,
                            const char* worker = "Анна", quint8 guests = 2) {
-        AListStol& o = *M().ListStolK[table]->PLStol[order];
+        AListStol& o = *TheModel().ListStolK[table]->PLStol[order];
         for (auto [dish, kol] : lines)
             addLine(o, dish, kol);
         o.Naim_OB = QString::fromUtf8(worker);
@@ -187,7 +187,7 @@ protected:
         o.ZapBD = false;
     }
 
-    static AListStol& at(qint32 table, qint32 order) { return *M().ListStolK[table]->PLStol[order]; }
+    static AListStol& at(qint32 table, qint32 order) { return *TheModel().ListStolK[table]->PLStol[order]; }
 
     Settings base;
     std::vector<std::unique_ptr<Workstation>> stations;

@@ -151,13 +151,13 @@ TEST(MoneyRounding, ANegativeAmountRoundsAsItsPositiveAmount) {
 
 TEST_P(LocaleTest, MoneyReadsTheSetting) {
     EXPECT_EQ(RoundMoney(2.345), 2.35); // mode 1 by default
-    S().RoundingMode = 2;
+    TheSettings().RoundingMode = 2;
     EXPECT_EQ(RoundMoney(2.345), 2.3);
     EXPECT_EQ(RoundMoneyText(2.345), Sys("2.3"));
     EXPECT_EQ(RoundMoneyDotText(2.345), "2.3");
-    S().RoundingMode = 5;
+    TheSettings().RoundingMode = 5;
     EXPECT_EQ(RoundMoney(1250), 1300);
-    S().RoundingMode = 9;
+    TheSettings().RoundingMode = 9;
     EXPECT_EQ(RoundMoneyText(12), "0");
 }
 
@@ -267,10 +267,10 @@ TEST_P(LocaleTest, CurrencyUnitOnlyWhenSwitchedOn) {
     QString text = RoundMoneyText(12.5);
     AppendCurrencyUnit(text);
     EXPECT_EQ(text, Sys("12.50"));
-    S().Dob_DE = true;
+    TheSettings().Dob_DE = true;
     AppendCurrencyUnit(text);
     EXPECT_EQ(text, Sys("12.50") + QStringLiteral(u" руб."));
-    S().Dob_DE_Text = "EUR";
+    TheSettings().Dob_DE_Text = "EUR";
     QString other = "3";
     AppendCurrencyUnit(other);
     EXPECT_EQ(other, "3 EUR");

@@ -46,8 +46,8 @@ class Adding : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        S().IspStopList = true;
-        S().StopListBl = 1;
+        TheSettings().IspStopList = true;
+        TheSettings().StopListBl = 1;
         for (AListBl* dish : {borsch, solyanka, tea})
             dish->KolSL = 100;
     }
@@ -84,7 +84,7 @@ TEST_F(Adding, StopListCases) {
 }
 
 TEST_F(Adding, NoRefreshCanRunWhileTheStopListBoxIsUp) {
-    S().DbMode = 2; // network mode: the sync rule runs the timer
+    TheSettings().DbMode = 2; // network mode: the sync rule runs the timer
     NetworkRefreshTimer()->setInterval(10000);
     showMenu();
     borsch->KolSL = 1;
@@ -100,19 +100,19 @@ TEST_F(Adding, NoRefreshCanRunWhileTheStopListBoxIsUp) {
 }
 
 TEST_F(Adding, RunningOutTakesTheDishOffTheMenuWithNulOtklBl) {
-    S().NulOtklBl = true;
+    TheSettings().NulOtklBl = true;
     showMenu();
-    ASSERT_EQ(M().ListBlVid.size(), 2u);
+    ASSERT_EQ(TheModel().ListBlVid.size(), 2u);
     borsch->KolSL = 2;
     ASSERT_TRUE(AddDishToOrder(*borsch, true, nullptr, true, 2));
     EXPECT_EQ(messageTexts(), QStringList{"Данное блюдо уже закончилось. И поэтому оно будет исключено из меню."});
     EXPECT_FALSE(borsch->Blud_Isp);
-    EXPECT_EQ(M().ListBlVid, std::vector<AListBl*>{solyanka});
-    EXPECT_TRUE(M().PoslChanged); // local mode: the data file keeps the remainder
+    EXPECT_EQ(TheModel().ListBlVid, std::vector<AListBl*>{solyanka});
+    EXPECT_TRUE(TheModel().PoslChanged); // local mode: the data file keeps the remainder
 }
 
 TEST_F(Adding, RemainderShrunkDuringTheModifierDialogAddsNothing) {
-    S().NulOtklBl = true;
+    TheSettings().NulOtklBl = true;
     showMenu();
     addModifier(4, "Без сметаны");
     borsch->ObzModif = true;
@@ -142,7 +142,7 @@ TEST_F(Adding, MergingFollowsNotesModifiersAndTheSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lines().clear();
-        S().NeSumBlDoZk = c.neSum;
+        TheSettings().NeSumBlDoZk = c.neSum;
         AListStolB* first = AddDishToOrder(*tea, true, nullptr, true, 1);
         ASSERT_TRUE(first);
         first->Prim = c.prim;
@@ -192,7 +192,7 @@ TEST_F(Adding, MandatoryModifier) {
     EXPECT_EQ(line->IDModif, 4);
 
     // Network mode: a modifier the database does not know yet is refused.
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     addModifier(0, "Новый");
     dialogs->dialogHandlers.push_back(ApplyModifier(1));
     EXPECT_EQ(AddDishToOrder(*borsch, true, nullptr, true, 1), nullptr);
@@ -202,9 +202,9 @@ TEST_F(Adding, MandatoryModifier) {
 }
 
 TEST_F(Adding, FirstDishOfAnEmptyOrder) {
-    S().IspDopStol = true;
-    M().NomCheta = 41;
-    M().CurStolK->Skidka = 15;
+    TheSettings().IspDopStol = true;
+    TheModel().NomCheta = 41;
+    TheModel().CurStolK->Skidka = 15;
     order().ZapBD = true;
     order().BPChek = true;
     ASSERT_TRUE(AddDishToOrder(*tea, true, nullptr, true, 1));
@@ -221,18 +221,18 @@ TEST_F(Adding, FirstDishOfAnEmptyOrder) {
 }
 
 TEST_F(Adding, NewOrderTakesTheLoggedInWorkerNotTheLastCodeTyped) {
-    S().IspCvOfPar = true;
+    TheSettings().IspCvOfPar = true;
     for (auto [id, name, code] : {std::tuple{7, "Анна", "111"}, std::tuple{8, "Борис", "222"}}) {
         auto ob = std::make_unique<AListOB>();
         ob->ID = id;
         ob->Naim_OB = name;
         ob->Parol = code;
         ob->Otvets = RoleWaiter;
-        M().ListOB.push_back(std::move(ob));
+        TheModel().ListOB.push_back(std::move(ob));
     }
-    AS().WaiterLoggedOut = false;
-    AS().LogWorkerId = 7;
-    D().PinCode = "222"; // Борис typed a code somewhere else
+    TheAccessState().WaiterLoggedOut = false;
+    TheAccessState().LogWorkerId = 7;
+    TheDialogExchange().PinCode = "222"; // Борис typed a code somewhere else
     ASSERT_TRUE(AddDishToOrder(*tea, true, nullptr, true, 1));
     EXPECT_EQ(order().ID_OB, 7);
     EXPECT_EQ(order().Naim_OB, "Анна");
@@ -241,15 +241,15 @@ TEST_F(Adding, NewOrderTakesTheLoggedInWorkerNotTheLastCodeTyped) {
     lines().clear();
     order().ID_OB = 0;
     order().Naim_OB.clear();
-    AS().WaiterLoggedOut = true;
+    TheAccessState().WaiterLoggedOut = true;
     ASSERT_TRUE(AddDishToOrder(*tea, true, nullptr, true, 1));
     EXPECT_EQ(order().ID_OB, 0);
 }
 
 TEST_F(Adding, SelectedDishWithQuantityPrompt) {
     showMenu();
-    MW()->ListBox2->setCurrentRow(1); // Солянка
-    S().DobBlKol = true;
+    TheMenuWidgets()->ListBox2->setCurrentRow(1); // Солянка
+    TheSettings().DobBlKol = true;
 
     dialogs->inputs.push_back(std::nullopt); // cancelled
     EXPECT_FALSE(AddSelectedDish(false));
@@ -266,21 +266,21 @@ TEST_F(Adding, SelectedDishWithQuantityPrompt) {
     EXPECT_TRUE(AddSelectedDish(false));
     EXPECT_DOUBLE_EQ(lines()[0]->Kol, 3.5);
 
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
     EXPECT_FALSE(AddSelectedDish(false));
     EXPECT_DOUBLE_EQ(lines()[0]->Kol, 3.5);
 }
 
 TEST_F(Adding, OrderPasswordGuardsAddingUnlessWorkersLogIn) {
     showMenu();
-    S().IspParolZakaz = true;
-    S().ParolZakaz = "4321";
+    TheSettings().IspParolZakaz = true;
+    TheSettings().ParolZakaz = "4321";
     dialogs->inputs.push_back(QString("1111"));
     EXPECT_FALSE(AddSelectedDish(false));
     dialogs->inputs.push_back(QString("4321"));
     EXPECT_TRUE(AddSelectedDish(false));
-    S().IspDanBO = true;
-    S().IspCvOfPar = true;
+    TheSettings().IspDanBO = true;
+    TheSettings().IspCvOfPar = true;
     const int asked = dialogs->prompts.size();
     EXPECT_TRUE(AddSelectedDish(false));
     EXPECT_EQ(dialogs->prompts.size(), asked);
@@ -292,37 +292,37 @@ TEST_F(Adding, FunctionKeys) {
     EXPECT_FALSE(AddKeyDish(5));
     EXPECT_TRUE(lines().empty());
 
-    MW()->ListBox2->setCurrentRow(0); // Борщ
+    TheMenuWidgets()->ListBox2->setCurrentRow(0); // Борщ
     EXPECT_TRUE(BindDishToKey(5));
-    EXPECT_EQ(M().ListBlF[4]->ID, 11);
+    EXPECT_EQ(TheModel().ListBlF[4]->ID, 11);
     EXPECT_TRUE(KeySlotUsed(5));
     EXPECT_TRUE(AddKeyDish(5));
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0]->Naim, "Борщ");
 
     // Rebinding an used key asks first; No keeps it.
-    MW()->ListBox2->setCurrentRow(1);
+    TheMenuWidgets()->ListBox2->setCurrentRow(1);
     dialogs->answers.push_back(MsgAnswer::No);
     EXPECT_FALSE(BindDishToKey(5));
-    EXPECT_EQ(M().ListBlF[4]->ID, 11);
+    EXPECT_EQ(TheModel().ListBlF[4]->ID, 11);
     EXPECT_TRUE(dialogs->messages.last().text.contains("Данная клавиша уже занята блюдом Борщ. Заменить?"));
     dialogs->answers.push_back(MsgAnswer::Yes);
     EXPECT_TRUE(BindDishToKey(5));
-    EXPECT_EQ(M().ListBlF[4]->ID, 12);
+    EXPECT_EQ(TheModel().ListBlF[4]->ID, 12);
 
     // The pop-up ticks the used keys only.
-    PopupMenuCLB22Popup(MW()->PopupMenuCLB22);
+    PopupMenuCLB22Popup(TheMenuWidgets()->PopupMenuCLB22);
     for (int n = 1; n <= 12; ++n)
-        EXPECT_EQ(MW()->MM_F[n - 1]->isChecked(), n == 5) << n;
+        EXPECT_EQ(TheMenuWidgets()->MM_F[n - 1]->isChecked(), n == 5) << n;
 
     // A dish that left the menu, outside the hall, or a locked order: nothing.
-    S().WorkMode = 3;
+    TheSettings().WorkMode = 3;
     EXPECT_FALSE(AddKeyDish(5));
-    S().WorkMode = 1;
-    D().ZakazLocked = true;
+    TheSettings().WorkMode = 1;
+    TheDialogExchange().ZakazLocked = true;
     EXPECT_FALSE(AddKeyDish(5));
-    D().ZakazLocked = false;
-    M().ListBlF[4]->ID = 999;
+    TheDialogExchange().ZakazLocked = false;
+    TheModel().ListBlF[4]->ID = 999;
     EXPECT_FALSE(AddKeyDish(5));
     EXPECT_EQ(lines().size(), 1u);
 }
@@ -330,8 +330,8 @@ TEST_F(Adding, FunctionKeys) {
 TEST_F(Adding, DeliveryOrdersTakeNoDishesFromTheMenu) {
     showMenu();
     order().ID_Dost = 3;
-    M().ListBlF[0]->ID = 11;
-    M().ListBlF[0]->Naim = "Борщ";
+    TheModel().ListBlF[0]->ID = 11;
+    TheModel().ListBlF[0]->Naim = "Борщ";
     EXPECT_FALSE(AddSelectedDish(false));
     EXPECT_FALSE(AddKeyDish(1));
     EXPECT_TRUE(lines().empty());
@@ -340,19 +340,19 @@ TEST_F(Adding, DeliveryOrdersTakeNoDishesFromTheMenu) {
 // The order is created when its first line comes, in local mode too: the
 // kitchen tickets and the kitchen screen read that time. Later lines keep it.
 TEST_F(Adding, TheFirstLineGivesTheOrderItsCreationTime) {
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     showMenu();
-    QListWidget* dishes = MW()->ListBox2;
+    QListWidget* dishes = TheMenuWidgets()->ListBox2;
     ASSERT_GE(dishes->count(), 1);
     ASSERT_DOUBLE_EQ(order().DAT_SOZD, 0);
     const TDateTime before = ServerNow();
     dishes->setCurrentRow(0);
-    MW()->ListBox2Check->click();
+    TheMenuWidgets()->ListBox2Check->click();
     ASSERT_EQ(lines().size(), 1u);
     const TDateTime created = order().DAT_SOZD;
     EXPECT_GE(created, before);
     EXPECT_LE(created, ServerNow());
     dishes->setCurrentRow(dishes->count() - 1);
-    MW()->ListBox2Check->click();
+    TheMenuWidgets()->ListBox2Check->click();
     EXPECT_DOUBLE_EQ(order().DAT_SOZD, created);
 }

@@ -21,17 +21,17 @@ class DialogsInsideActions : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        S().IspDanBO = true;
-        S().IspCvOfPar = true;
-        AS().WaiterLoggedOut = false;
-        AS().LogWorkerId = 7;
+        TheSettings().IspDanBO = true;
+        TheSettings().IspCvOfPar = true;
+        TheAccessState().WaiterLoggedOut = false;
+        TheAccessState().LogWorkerId = 7;
         showMenu();
-        MW()->ListBox2->setCurrentRow(0); // Борщ
+        TheMenuWidgets()->ListBox2->setCurrentRow(0); // Борщ
     }
     // What the automatic log-out leaves: nobody logged in, orders locked.
     static void LogOutMeanwhile() {
-        AS().WaiterLoggedOut = true;
-        D().ZakazLocked = true;
+        TheAccessState().WaiterLoggedOut = true;
+        TheDialogExchange().ZakazLocked = true;
     }
 };
 
@@ -43,11 +43,11 @@ TEST_F(DialogsInsideActions, NoDishIsAddedOnceTheWorkerWasLoggedOutDuringADialog
     };
     for (const Case c : {Case{"quantity", true}, Case{"modifier", false}}) {
         SCOPED_TRACE(c.name);
-        AS().WaiterLoggedOut = false;
-        D().ZakazLocked = false;
+        TheAccessState().WaiterLoggedOut = false;
+        TheDialogExchange().ZakazLocked = false;
         lines().clear();
         borsch->ObzModif = !c.quantity;
-        S().DobBlKol = c.quantity;
+        TheSettings().DobBlKol = c.quantity;
         if (c.quantity) {
             // The prompt answers "2" after the log-out happened.
             struct LoggingOut : ScriptedDialogService {
@@ -80,12 +80,12 @@ TEST_F(DialogsInsideActions, NoDishIsAddedOnceTheWorkerWasLoggedOutDuringADialog
 }
 
 TEST_F(DialogsInsideActions, LogOutTimerRunsOnlyWhileSomebodyIsLoggedIn) {
-    S().AutVihStols = true;
+    TheSettings().AutVihStols = true;
     form->Timer_AutVihStolsI->setInterval(1000);
     ASSERT_TRUE(AddDishToOrder(*tea, true, nullptr, true, 1)); // a table with lines is shown
     ShowTableOrder(false, true);
     EXPECT_TRUE(form->Timer_AutVihStolsI->isActive());
-    AS().WaiterLoggedOut = true;
+    TheAccessState().WaiterLoggedOut = true;
     ShowTableOrder(false, true);
     EXPECT_FALSE(form->Timer_AutVihStolsI->isActive());
     // Fired while nobody is logged in (started before): no log-in prompt opens.
@@ -96,11 +96,11 @@ TEST_F(DialogsInsideActions, LogOutTimerRunsOnlyWhileSomebodyIsLoggedIn) {
 }
 
 TEST_F(DialogsInsideActions, OnlyThePrimaryButtonOnTheDishListAddsAPortion) {
-    S().KolKlik = true;
+    TheSettings().KolKlik = true;
     form->show();
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     QApplication::processEvents();
-    QListWidget* list = MW()->ListBox2;
+    QListWidget* list = TheMenuWidgets()->ListBox2;
     const QPoint onItem = list->visualItemRect(list->item(0)).center();
     for (const auto& [button, adds] :
          {std::pair{Qt::RightButton, false}, std::pair{Qt::MiddleButton, false}, std::pair{Qt::LeftButton, true}}) {
@@ -112,8 +112,8 @@ TEST_F(DialogsInsideActions, OnlyThePrimaryButtonOnTheDishListAddsAPortion) {
 }
 
 TEST_F(DialogsInsideActions, KeyIsBoundToTheDishSelectedInThePictureList) {
-    S().IspFotoBl = true;
-    MenuWidgets* w = MW();
+    TheSettings().IspFotoBl = true;
+    MenuWidgets* w = TheMenuWidgets();
     w->ListBox2->hide();
     w->GroupBoxPicList->show();
     w->PictureList->clear();
@@ -122,7 +122,7 @@ TEST_F(DialogsInsideActions, KeyIsBoundToTheDishSelectedInThePictureList) {
     w->PictureList->setCurrentRow(1); // Солянка; the name list still says Борщ
     w->ListBox2->setCurrentRow(0);
     EXPECT_TRUE(BindDishToKey(3));
-    EXPECT_EQ(M().ListBlF[2]->ID, 12);
+    EXPECT_EQ(TheModel().ListBlF[2]->ID, 12);
 }
 
 } // namespace

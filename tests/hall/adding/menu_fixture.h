@@ -35,7 +35,7 @@ protected:
                    {842, "Модификатор не может быть присвоен, так как ещё не сохранён в Базе Данных."}});
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        S().WorkMode = 1;
+        TheSettings().WorkMode = 1;
         BuildForm(1000, 700);
         soups = &addType("Супы", true);
         borsch = &addDish(*soups, 11, "Борщ", 150);
@@ -50,17 +50,17 @@ protected:
     // The lines of the current order.
     StolBList& lines() {
         LocateCurrentOrder();
-        return *M().CurPLZak;
+        return *TheModel().CurPLZak;
     }
     AListStol& order() {
         LocateCurrentOrder();
-        return *M().CurZakaz;
+        return *TheModel().CurZakaz;
     }
     void addModifier(qint32 id, const QString& text) {
         auto m = std::make_unique<AListModif>();
         m->ID = id;
         m->Modif = text;
-        M().ListModif.push_back(std::move(m));
+        TheModel().ListModif.push_back(std::move(m));
     }
     QStringList messageTexts() const {
         QStringList out;

@@ -69,9 +69,9 @@ protected:
         BuildForm(800, 670);
         previous = HallReportsService();
         InstallHallReports(&reports);
-        S().IspDostavka = true;
-        S().WorkMode = 1;
-        S().KolStolik = 10;
+        TheSettings().IspDostavka = true;
+        TheSettings().WorkMode = 1;
+        TheSettings().KolStolik = 10;
         CreateTableButtons();
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ protected:
         HallTestBase::TearDown();
     }
 
-    AListStolK& table(int i) { return *M().ListStolK[size_t(i)]; }
+    AListStolK& table(int i) { return *TheModel().ListStolK[size_t(i)]; }
     AListStol& order(int t, int o) { return *table(t).PLStol[size_t(o)]; }
     void addLine(int t, int o, const QString& name, double cena) { AddOrderLine(order(t, o), name, cena); }
     AListDostKl& customer(qint32 id, const QString& tel, const QString& fio, const QString& adr) {
@@ -88,8 +88,8 @@ protected:
         k->Tel = tel;
         k->FIO = fio;
         k->Adr = adr;
-        M().ListDostKl.push_back(std::move(k));
-        return *M().ListDostKl.back();
+        TheModel().ListDostKl.push_back(std::move(k));
+        return *TheModel().ListDostKl.back();
     }
     void answerDialog(const DeliveryEntry& e) { AnswerDeliveryDialog(*dialogs, e); }
 

@@ -24,38 +24,38 @@ TEST_F(Delivery, OnlyAPhoneOf5To29CharactersAfterCleaningIsTaken) {
         {QString(30, '7'), false}, {" 12'34 ", false}, {" 12'345 ", true},
     };
     for (const Case& c : cases) {
-        M().ListDostKl.clear();
-        M().ListDost.clear();
-        D().DialogOk = false;
+        TheModel().ListDostKl.clear();
+        TheModel().ListDost.clear();
+        TheDialogExchange().DialogOk = false;
         EXPECT_EQ(ApplyDeliveryEntry({c.tel, "Иванов", "", "", ""}), c.taken) << c.tel.toStdString();
-        EXPECT_EQ(M().ListDostKl.size(), c.taken ? 1u : 0u);
-        EXPECT_EQ(M().ListDost.size(), c.taken ? 1u : 0u);
-        EXPECT_EQ(D().DialogOk, c.taken);
+        EXPECT_EQ(TheModel().ListDostKl.size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(TheModel().ListDost.size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(TheDialogExchange().DialogOk, c.taken);
     }
-    EXPECT_EQ(DDO().DostTel, "12345");
+    EXPECT_EQ(TheDeliveryDialogOut().DostTel, "12345");
 }
 
 TEST_F(Delivery, AKnownPhoneReusesItsCustomerAndEmptyBoxesKeepTheStoredData) {
     customer(3, "5551234", "Иванов", "Мира, 5");
     ASSERT_TRUE(ApplyDeliveryEntry({"5551234", "", "", "курьер", "домофон"}));
-    EXPECT_EQ(DDO().DostFIO, "Иванов");
-    EXPECT_EQ(DDO().DostAdr, "Мира, 5");
-    ASSERT_EQ(M().ListDostKl.size(), 1u);
-    ASSERT_TRUE(M().CurDost);
-    EXPECT_EQ(M().CurDost->ID, 1);
-    EXPECT_EQ(M().CurDost->ID_KL, 3);
-    EXPECT_EQ(M().CurDost->SpDost, "курьер");
+    EXPECT_EQ(TheDeliveryDialogOut().DostFIO, "Иванов");
+    EXPECT_EQ(TheDeliveryDialogOut().DostAdr, "Мира, 5");
+    ASSERT_EQ(TheModel().ListDostKl.size(), 1u);
+    ASSERT_TRUE(TheModel().CurDost);
+    EXPECT_EQ(TheModel().CurDost->ID, 1);
+    EXPECT_EQ(TheModel().CurDost->ID_KL, 3);
+    EXPECT_EQ(TheModel().CurDost->SpDost, "курьер");
 
     // New name, address kept; then a new phone gets the next customer ID.
     ASSERT_TRUE(ApplyDeliveryEntry({"5551234", "Иванов И.", "", "", ""}));
-    EXPECT_EQ(M().ListDostKl[0]->FIO, "Иванов И.");
-    EXPECT_EQ(M().ListDostKl[0]->Adr, "Мира, 5");
-    EXPECT_EQ(M().CurDost->ID, 2);
+    EXPECT_EQ(TheModel().ListDostKl[0]->FIO, "Иванов И.");
+    EXPECT_EQ(TheModel().ListDostKl[0]->Adr, "Мира, 5");
+    EXPECT_EQ(TheModel().CurDost->ID, 2);
     ASSERT_TRUE(ApplyDeliveryEntry({"5559999", "Петров", "Лесная, 1", "", ""}));
-    ASSERT_EQ(M().ListDostKl.size(), 2u);
-    EXPECT_EQ(M().ListDostKl[1]->ID, 4);
-    EXPECT_EQ(M().CurDost->ID_KL, 4);
-    EXPECT_TRUE(M().SettingsChanged);
+    ASSERT_EQ(TheModel().ListDostKl.size(), 2u);
+    EXPECT_EQ(TheModel().ListDostKl[1]->ID, 4);
+    EXPECT_EQ(TheModel().CurDost->ID_KL, 4);
+    EXPECT_TRUE(TheModel().SettingsChanged);
 }
 
 TEST_F(Delivery, TheLookUpButtonFillsTheBoxesFromTheLastCustomerOfThePhone) {
@@ -76,23 +76,23 @@ TEST_F(Delivery, TheLookUpButtonFillsTheBoxesFromTheLastCustomerOfThePhone) {
 }
 
 TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
-    M().CurStol = 2;
-    M().CurZak = 0;
+    TheModel().CurStol = 2;
+    TheModel().CurZak = 0;
     order(2, 0).NChek = 17;
     addLine(2, 0, "Борщ", 150);
     answerDialog({"5551234", "Иванов", "Мира, 5", "курьер", "домофон 12"});
     ButtonLabel_DostavkaClick();
 
     const AListStol& o = order(2, 0);
-    ASSERT_EQ(M().ListDost.size(), 1u);
-    EXPECT_EQ(o.ID_Dost, M().ListDost[0]->ID);
+    ASSERT_EQ(TheModel().ListDost.size(), 1u);
+    EXPECT_EQ(o.ID_Dost, TheModel().ListDost[0]->ID);
     EXPECT_TRUE(o.BPChek);
     EXPECT_EQ(reports.printed, std::vector<qint32>{o.ID_Dost}); // printed as a delivery
     EXPECT_EQ(table(2).PrimT, "Доставка");
     EXPECT_EQ(table(2).PrimV, "5551234\rИванов\rМира, 5\rкурьер\rдомофон 12");
-    EXPECT_EQ(HW()->TableButtonsN[2]->hintTitle(), "Доставка");
-    EXPECT_EQ(HW()->TableButtonsN[2]->fontColor(), S().Dostavka);
-    EXPECT_TRUE(HS().OrderActionIdle);
+    EXPECT_EQ(TheHallWidgets()->TableButtonsN[2]->hintTitle(), "Доставка");
+    EXPECT_EQ(TheHallWidgets()->TableButtonsN[2]->fontColor(), TheSettings().Dostavka);
+    EXPECT_TRUE(TheHallState().OrderActionIdle);
     {
         OrderActionGuard edit; // a delivery order is no longer edited
         EXPECT_FALSE(edit.allowed());
@@ -100,7 +100,7 @@ TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
 
     // Already a delivery, or no lines: no dialog at all.
     ButtonLabel_DostavkaClick();
-    M().CurStol = 3;
+    TheModel().CurStol = 3;
     ButtonLabel_DostavkaClick();
     EXPECT_EQ(dialogs->dialogs.size(), 1);
     EXPECT_EQ(reports.printed.size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
 
 TEST_F(Delivery, AnOrderHeldByAnotherWorkstationOpensNoDialog) {
     addLine(2, 0, "Борщ", 150);
-    M().CurStol = 2;
+    TheModel().CurStol = 2;
     SetOrderLockHook([](qint32, qint32) { return true; });
     ButtonLabel_DostavkaClick();
     SetOrderLockHook({});
@@ -117,7 +117,7 @@ TEST_F(Delivery, AnOrderHeldByAnotherWorkstationOpensNoDialog) {
 }
 
 TEST_F(Delivery, ACheckThatDidNotPrintLeavesTheOrderAsItWas) {
-    M().CurStol = 1;
+    TheModel().CurStol = 1;
     table(1).Prim = "у окна";
     addLine(1, 0, "Чай", 50);
     reports.failPrint = true;
@@ -126,12 +126,12 @@ TEST_F(Delivery, ACheckThatDidNotPrintLeavesTheOrderAsItWas) {
 
     EXPECT_EQ(order(1, 0).ID_Dost, 0);
     EXPECT_FALSE(order(1, 0).BPChek);
-    EXPECT_TRUE(M().ListDost.empty());
-    EXPECT_EQ(M().CurDost, nullptr);
+    EXPECT_TRUE(TheModel().ListDost.empty());
+    EXPECT_EQ(TheModel().CurDost, nullptr);
     EXPECT_EQ(table(1).PrimV, "");
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages[0].text.contains("printer offline"));
-    EXPECT_EQ(M().ListDostKl.size(), 1u); // the customer is remembered all the same
+    EXPECT_EQ(TheModel().ListDostKl.size(), 1u); // the customer is remembered all the same
 }
 
 // The cash desk's report period served by a function of the test (true: a
@@ -153,13 +153,13 @@ protected:
         k->Sum_Itg = total;
         k->Nalich = cash;
         k->Avans = avans;
-        M().ListKasPeriod.push_back(std::move(k));
+        TheModel().ListKasPeriod.push_back(std::move(k));
     }
     void delivery(qint32 id, qint32 kl) {
         auto d = std::make_unique<AListDost>();
         d->ID = id;
         d->ID_KL = kl;
-        M().ListDost.push_back(std::move(d));
+        TheModel().ListDost.push_back(std::move(d));
     }
 };
 
@@ -169,8 +169,8 @@ TEST_F(DeliveryReport, CustomersAreCountedAndSummedTheMostFrequentFirst) {
     customer(3, "111111", "", "Мира, 5"); // the same phone, another record
     for (auto [d, kl] : {std::pair{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 2}, {6, 2}})
         delivery(d, kl);
-    D().PeriodStart = 46000;
-    D().PeriodEnd = 46001;
+    TheDialogExchange().PeriodStart = 46000;
+    TheDialogExchange().PeriodEnd = 46001;
     check(2, 46000.2, 100.10, 100.10, 0);
     check(1, 46000.5, 10.05, 0, 5);
     check(3, 46000.4, 20.10, 20.10, 0);
@@ -179,8 +179,8 @@ TEST_F(DeliveryReport, CustomersAreCountedAndSummedTheMostFrequentFirst) {
     check(4, 46002, 999, 999, 0);   // after the period
     check(0, 46000.5, 999, 999, 0); // not a delivery
 
-    const DeliveryReportTotals t = BuildDeliveryReportRows(M().ListKasPeriod);
-    const auto& rows = M().ListOtch;
+    const DeliveryReportTotals t = BuildDeliveryReportRows(TheModel().ListKasPeriod);
+    const auto& rows = TheModel().ListOtch;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->ID, 1);
     EXPECT_EQ(rows[0]->PokV[1], "222222");
@@ -206,9 +206,9 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
     ReportPeriods* before = ReportPeriodsService();
     FakeReportPeriods chosen([&](const QString& condition) {
         conditions << condition;
-        M().ListKasPeriod.clear();
-        D().PeriodStart = 46000;
-        D().PeriodEnd = 46001;
+        TheModel().ListKasPeriod.clear();
+        TheDialogExchange().PeriodStart = 46000;
+        TheDialogExchange().PeriodEnd = 46001;
         check(1, 46000.5, 80, 50, 10);
         return true;
     });
@@ -219,7 +219,7 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
     const QList<QListWidgetItem*> items = bar->findItems(QStringLiteral("Доставка"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     for (bool split : {false, true}) {
-        S().IspSposOpl = split;
+        TheSettings().IspSposOpl = split;
         emit bar->itemClicked(items[0]);
     }
     FakeReportPeriods cancelled([](const QString&) { return false; });

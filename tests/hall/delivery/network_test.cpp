@@ -19,17 +19,17 @@ protected:
     void SetUpDatabase() override {
         ResetHallTestSeams();
         ResetHallState();
-        S().IspolZvuk = false;
+        TheSettings().IspolZvuk = false;
         SetUiLineProvider([](int n) { return n == 858 ? QStringLiteral("Доставка") : QString(); });
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         previous = HallReportsService();
         InstallHallReports(&reports);
-        S().IspDostavka = true;
-        S().WorkMode = 1;
-        S().KolStolik = 10;
-        S().AvtoDobav = false;
+        TheSettings().IspDostavka = true;
+        TheSettings().WorkMode = 1;
+        TheSettings().KolStolik = 10;
+        TheSettings().AvtoDobav = false;
         CreateTableButtons();
     }
     void TearDown() override {
@@ -41,7 +41,7 @@ protected:
         ResetHallTestSeams();
         DbTest::TearDown();
     }
-    AListStol& order(int t, int o) { return *M().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
+    AListStol& order(int t, int o) { return *TheModel().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
     void addLine(int t, const QString& name) { AddOrderLine(order(t, 0), name, 100); }
     void answerDialog(const DeliveryEntry& e) { AnswerDeliveryDialog(*dialogs, e); }
 
@@ -56,7 +56,7 @@ TEST_F(NetworkHall, AnOrderNotStoredYetIsStoredAndLinkedToItsDelivery) {
     Sql("select GEN_ID(GEN_DOST_ID, 11) from RDB$DATABASE"); // another workstation's deliveries
     std::vector<EventLogEntry> events;
     GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { events.push_back(e); };
-    M().CurStol = 2;
+    TheModel().CurStol = 2;
     order(2, 0).NChek = 17;
     addLine(2, "Борщ");
     ASSERT_EQ(GetOrderDbId(2, 0), 0);
@@ -89,9 +89,9 @@ TEST_F(NetworkHall, ANewCustomerAndAReservationTakeTheKeysTheirInsertsReturned) 
     Sql("select GEN_ID(GEN_DOSTKL_ID, 20) from RDB$DATABASE");
     Sql("select GEN_ID(GEN_BRON_ID, 30) from RDB$DATABASE");
     ASSERT_TRUE(ApplyDeliveryEntry({"5559999", "Петров", "", "", ""}));
-    ASSERT_EQ(M().ListDostKl.size(), 1u);
-    EXPECT_EQ(QString::number(M().ListDostKl[0]->ID), One("select ID from DOSTKL where TEL='5559999'", "ID"));
-    EXPECT_GT(M().ListDostKl[0]->ID, 20);
+    ASSERT_EQ(TheModel().ListDostKl.size(), 1u);
+    EXPECT_EQ(QString::number(TheModel().ListDostKl[0]->ID), One("select ID from DOSTKL where TEL='5559999'", "ID"));
+    EXPECT_GT(TheModel().ListDostKl[0]->ID, 20);
 
     const AListBron& b = AddReservation(279, 46371.75, 2, 0, "окно");
     EXPECT_GT(b.ID, 30);
@@ -105,17 +105,17 @@ TEST_F(NetworkHall, TheReportGroupsByTheCustomersOfTheDeliveryRows) {
     Sql("insert into DOST (ID, ID_KL) values (1, 1)");
     Sql("insert into DOST (ID, ID_KL) values (2, 1)");
     Sql("insert into DOST (ID) values (3)");
-    D().PeriodStart = 46000;
-    D().PeriodEnd = 46001;
+    TheDialogExchange().PeriodStart = 46000;
+    TheDialogExchange().PeriodEnd = 46001;
     for (qint32 dost : {1, 2, 3}) {
         auto k = std::make_unique<AListKas>();
         k->ID_Dost = dost;
         k->Dat = 46000.5;
         k->Sum_Itg = 10;
-        M().ListKasPeriod.push_back(std::move(k));
+        TheModel().ListKasPeriod.push_back(std::move(k));
     }
-    BuildDeliveryReportRows(M().ListKasPeriod);
-    const auto& rows = M().ListOtch;
+    BuildDeliveryReportRows(TheModel().ListKasPeriod);
+    const auto& rows = TheModel().ListOtch;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->PokV[1] + "|" + rows[0]->PokV[2] + "|" + rows[0]->PokV[3], "111111|Анна|Мира, 5");
     EXPECT_EQ(rows[0]->Kol, 2);

@@ -19,11 +19,11 @@ void AddReason(qint32 id, const QString& text) {
     auto r = std::make_unique<AListPrimUdalBl>();
     r->ID = id;
     r->Prim = text;
-    M().ListPrimUdalBl.push_back(std::move(r));
+    TheModel().ListPrimUdalBl.push_back(std::move(r));
 }
 QStringList ModifierTexts() {
     QStringList out;
-    for (const auto& m : M().ListModif)
+    for (const auto& m : TheModel().ListModif)
         out << m->Modif;
     return out;
 }
@@ -36,7 +36,7 @@ TEST_F(Dialogs_, RemovalReasonReusedCaseInsensitivelyOrAppended) {
     auto answer = [](const QString& text, bool spis) {
         return [text, spis](QDialog& dialog) {
             auto& f = dynamic_cast<TAForm10&>(dialog);
-            EXPECT_EQ(f.ComboBox1->count(), int(M().ListPrimUdalBl.size()));
+            EXPECT_EQ(f.ComboBox1->count(), int(TheModel().ListPrimUdalBl.size()));
             EXPECT_TRUE(f.RadioBox_NeSpis->isChecked());
             f.ComboBox1->setEditText(text);
             f.RadioBox_Spis->setChecked(spis);
@@ -46,30 +46,30 @@ TEST_F(Dialogs_, RemovalReasonReusedCaseInsensitivelyOrAppended) {
     };
     dialogs->dialogHandlers.push_back(answer("  ошибка ОФИЦИАНТА ", true));
     ASSERT_TRUE(ShowDishRemovalDialog());
-    EXPECT_EQ(D().DialogText, "ошибка ОФИЦИАНТА");
-    EXPECT_EQ(D().DialogId, 3);
-    EXPECT_EQ(D().DialogValue2, 1);
-    EXPECT_EQ(M().ListPrimUdalBl.size(), 1u);
+    EXPECT_EQ(TheDialogExchange().DialogText, "ошибка ОФИЦИАНТА");
+    EXPECT_EQ(TheDialogExchange().DialogId, 3);
+    EXPECT_EQ(TheDialogExchange().DialogValue2, 1);
+    EXPECT_EQ(TheModel().ListPrimUdalBl.size(), 1u);
 
     dialogs->dialogHandlers.push_back(answer("Гость передумал", false));
     ASSERT_TRUE(ShowDishRemovalDialog());
-    EXPECT_EQ(D().DialogId, 0);
-    EXPECT_EQ(D().DialogValue2, 0);
-    ASSERT_EQ(M().ListPrimUdalBl.size(), 2u);
-    EXPECT_EQ(M().ListPrimUdalBl[1]->Prim, "Гость передумал");
-    EXPECT_EQ(M().ListPrimUdalBl[1]->ID, 0);
+    EXPECT_EQ(TheDialogExchange().DialogId, 0);
+    EXPECT_EQ(TheDialogExchange().DialogValue2, 0);
+    ASSERT_EQ(TheModel().ListPrimUdalBl.size(), 2u);
+    EXPECT_EQ(TheModel().ListPrimUdalBl[1]->Prim, "Гость передумал");
+    EXPECT_EQ(TheModel().ListPrimUdalBl[1]->ID, 0);
 
     // Cancel: DialogOk false and the outputs cleared at the start.
     EXPECT_FALSE(ShowDishRemovalDialog());
-    EXPECT_TRUE(D().DialogText.isEmpty());
-    EXPECT_EQ(D().DialogId, 0);
+    EXPECT_TRUE(TheDialogExchange().DialogText.isEmpty());
+    EXPECT_EQ(TheDialogExchange().DialogId, 0);
 }
 
 TEST_F(Dialogs_, ModifierListRules) {
     addModifier(5, "Острый");
     addModifier(2, "без лука");
     addModifier(9, "Аль денте");
-    MS().ModifIndex = 7; // beyond the last: held to the last row
+    TheMenuState().ModifIndex = 7; // beyond the last: held to the last row
     TAForm11 f;
     EXPECT_EQ(f.selectedRow(), 2);
     EXPECT_EQ(f.ListViewMModel->rowCount(), 3);
@@ -79,14 +79,14 @@ TEST_F(Dialogs_, ModifierListRules) {
     f.Edit_Modif->setText("Острый");
     f.Button_Modif_DobavClick();
     EXPECT_EQ(messageTexts(), QStringList{"Такой модификатор уже существует"});
-    EXPECT_EQ(M().ListModif.size(), 3u);
+    EXPECT_EQ(TheModel().ListModif.size(), 3u);
     f.Edit_Modif->setText(" Средний'! ");
     f.Button_Modif_DobavClick();
-    ASSERT_EQ(M().ListModif.size(), 4u);
-    EXPECT_EQ(M().ListModif[3]->Modif, "Средний!"); // local mode keeps "!"
-    EXPECT_EQ(M().ListModif[3]->ID, 0);
+    ASSERT_EQ(TheModel().ListModif.size(), 4u);
+    EXPECT_EQ(TheModel().ListModif[3]->Modif, "Средний!"); // local mode keeps "!"
+    EXPECT_EQ(TheModel().ListModif[3]->ID, 0);
     EXPECT_EQ(f.selectedRow(), 3);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
 
     // Sorting by text ignores case; the same column again reverses; the selection follows.
     f.selectRow(0); // Острый
@@ -108,10 +108,10 @@ TEST_F(Dialogs_, ModifierListRules) {
     f.selectRow(1);
     dialogs->answers.push_back(MsgAnswer::No);
     f.Button_Modif_UdalClick();
-    EXPECT_EQ(M().ListModif.size(), 4u);
+    EXPECT_EQ(TheModel().ListModif.size(), 4u);
     EXPECT_EQ(dialogs->messages.last().text.trimmed(), "Удалить модификатор Средний! из списка?");
     f.Button_Modif_UdalClick();
-    EXPECT_EQ(M().ListModif.size(), 3u);
+    EXPECT_EQ(TheModel().ListModif.size(), 3u);
     EXPECT_EQ(f.selectedRow(), 1);
 }
 
@@ -126,24 +126,24 @@ TEST_F(Dialogs_, ModifierApplyOrEsc) {
         return d.result();
     });
     EXPECT_TRUE(ShowModifiersDialog());
-    EXPECT_EQ(D().DialogText2, "Без лука");
-    EXPECT_EQ(D().DialogId, 2);
-    EXPECT_EQ(MS().ModifIndex, 1);
+    EXPECT_EQ(TheDialogExchange().DialogText2, "Без лука");
+    EXPECT_EQ(TheDialogExchange().DialogId, 2);
+    EXPECT_EQ(TheMenuState().ModifIndex, 1);
 
-    D().DialogText2.clear();
-    D().DialogId = 0;
+    TheDialogExchange().DialogText2.clear();
+    TheDialogExchange().DialogId = 0;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         d.reject(); // Esc
         return d.result();
     });
     EXPECT_FALSE(ShowModifiersDialog());
-    EXPECT_TRUE(D().DialogText2.isEmpty());
-    EXPECT_EQ(D().DialogId, 0);
+    EXPECT_TRUE(TheDialogExchange().DialogText2.isEmpty());
+    EXPECT_EQ(TheDialogExchange().DialogId, 0);
 }
 
 TEST(TouchMenu, EnablingByTheSelection) {
     ResetSettings();
-    const Settings& s = S();
+    const Settings& s = TheSettings();
     enum {
         DobavOtdel = 1,
         VvodKol = 3,
@@ -189,7 +189,7 @@ TEST(TouchMenu, EnablingByTheSelection) {
     }
 
     // Visibility by the settings and the storage mode.
-    Settings& w = S();
+    Settings& w = TheSettings();
     w.ZaprDobOtdel = true;
     w.SoobKyh = true;
     TouchMenuState st = ComputeTouchMenu({}, w);
@@ -212,7 +212,7 @@ TEST_F(Dialogs_, TouchMenuChoiceRunsThePopupItem) {
     item->setObjectName("Dobav_Modif");
     int triggered = 0;
     QObject::connect(item, &QAction::triggered, [&] { ++triggered; });
-    S().IspSensor = true; // the order panel shows the button in touch-screen mode
+    TheSettings().IspSensor = true; // the order panel shows the button in touch-screen mode
     form->show();
     button->show();
 
@@ -225,7 +225,7 @@ TEST_F(Dialogs_, TouchMenuChoiceRunsThePopupItem) {
     ASSERT_TRUE(button->isVisible());
     ButtonLabel_SensorPMClick();
     EXPECT_EQ(dialogs->dialogs.size(), 1);
-    EXPECT_EQ(D().TouchAction, 0);
+    EXPECT_EQ(TheDialogExchange().TouchAction, 0);
     EXPECT_EQ(triggered, 0);
 
     dialogs->dialogHandlers.push_back([](QDialog& d) {
@@ -233,11 +233,11 @@ TEST_F(Dialogs_, TouchMenuChoiceRunsThePopupItem) {
         f.button(14)->setEnabled(true);
         EXPECT_TRUE(f.button(14)->isEnabled());
         f.button(14)->click();
-        EXPECT_EQ(D().TouchAction, 14);
+        EXPECT_EQ(TheDialogExchange().TouchAction, 14);
         return d.result();
     });
     ButtonLabel_SensorPMClick();
-    EXPECT_EQ(D().TouchAction, 14);
+    EXPECT_EQ(TheDialogExchange().TouchAction, 14);
     EXPECT_EQ(triggered, 1);
 
     // A hidden button opens nothing.
@@ -253,7 +253,7 @@ TEST_F(Dialogs_, TouchMenuButtonsWithoutTheirPopupItemAreDisabled) {
         delete form->findChild<QAction*>(name);
     auto* item = new QAction(form.get());
     item->setObjectName("Dobav_Chek");
-    S().IspSensor = true;
+    TheSettings().IspSensor = true;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& f = dynamic_cast<TAForm19&>(d);
         EXPECT_TRUE(f.button(7)->isEnabled());   // Dobav_Chek
@@ -266,20 +266,21 @@ TEST_F(Dialogs_, TouchMenuButtonsWithoutTheirPopupItemAreDisabled) {
 }
 
 TEST_F(Dialogs_, CaptionsFromTheLanguageStopAtALineTooLong) {
-    L().Memo1 = BuiltInLangTable(0);
-    ASSERT_GT(L().Memo1.size(), 1073);
+    TheLangState().Memo1 = BuiltInLangTable(0);
+    ASSERT_GT(TheLangState().Memo1.size(), 1073);
     {
         TAForm11 f;
-        EXPECT_EQ(f.windowTitle(), L().Memo1[838]);
-        EXPECT_EQ(f.LabelModif->text(), L().Memo1[840]);
-        EXPECT_EQ(f.Button_Modif_Dobav->text(), " " + L().Memo1[203]);
-        EXPECT_EQ(f.ListViewMModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), L().Memo1[838]);
+        EXPECT_EQ(f.windowTitle(), TheLangState().Memo1[838]);
+        EXPECT_EQ(f.LabelModif->text(), TheLangState().Memo1[840]);
+        EXPECT_EQ(f.Button_Modif_Dobav->text(), " " + TheLangState().Memo1[203]);
+        EXPECT_EQ(f.ListViewMModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  TheLangState().Memo1[838]);
     }
     // Button_OK may hold 12 characters: from there on the design captions stay.
-    L().Memo1[261] = "Подтвердить удаление";
+    TheLangState().Memo1[261] = "Подтвердить удаление";
     TAForm10 f;
-    EXPECT_EQ(f.RadioBox_NeSpis->text(), L().Memo1[471]);
+    EXPECT_EQ(f.RadioBox_NeSpis->text(), TheLangState().Memo1[471]);
     EXPECT_EQ(f.Button_OK->text(), "OK");
     EXPECT_EQ(f.Button_Cansel->text(), "Отмена");
-    EXPECT_EQ(D().LangError, 5);
+    EXPECT_EQ(TheDialogExchange().LangError, 5);
 }

@@ -66,7 +66,7 @@ TEST_F(Adjust, SplittingKeepsPriceNotesAndDiscountFlagsSoTheTotalStays) {
     line.Modif = "Острый";
     line.IDModif = 4;
     addLine(*tea, 2).Prim = 1;
-    const double before = ComputeOrderViewTotals(order(), S()).total;
+    const double before = ComputeOrderViewTotals(order(), TheSettings()).total;
     select({0, 1});
     RazdelBlClick();
     ASSERT_EQ(lines().size(), 5u);
@@ -79,7 +79,7 @@ TEST_F(Adjust, SplittingKeepsPriceNotesAndDiscountFlagsSoTheTotalStays) {
         EXPECT_EQ(l->PostSkid, 5);
         EXPECT_EQ(l->Modif, "Острый");
     }
-    EXPECT_DOUBLE_EQ(ComputeOrderViewTotals(order(), S()).total, before);
+    EXPECT_DOUBLE_EQ(ComputeOrderViewTotals(order(), TheSettings()).total, before);
     EXPECT_FALSE(order().ZapBD);
 }
 
@@ -115,9 +115,9 @@ TEST_F(Adjust, DiscountByPercentOrByAmount) {
 }
 
 TEST_F(Adjust, ServiceChargeByPercentOrAmount) {
-    S().NadbObsluz = true;
-    S().IzmNadbObsluz = true;
-    S().NadbRub = 0;
+    TheSettings().NadbObsluz = true;
+    TheSettings().IzmNadbObsluz = true;
+    TheSettings().NadbRub = 0;
     struct C {
         const char* typed;
         double expected;
@@ -146,7 +146,7 @@ TEST_F(Adjust, ServiceChargeByPercentOrAmount) {
     ShowTableOrder(true, true);
     EXPECT_DOUBLE_EQ(order().Obsluz, 20);
     // Switched off: nothing is asked.
-    S().IzmNadbObsluz = false;
+    TheSettings().IzmNadbObsluz = false;
     dialogs->prompts.clear();
     ObsluzhMClick();
     EXPECT_TRUE(dialogs->prompts.isEmpty());
@@ -163,8 +163,8 @@ TEST_F(Adjust, AFreeItemComesFromTheDishDialog) {
     EXPECT_DOUBLE_EQ(l.Kol, 1);
     EXPECT_EQ(l.Otvets, 1);
     EXPECT_DOUBLE_EQ(l.Porc, 250);
-    EXPECT_DOUBLE_EQ(M().NewBlPorciy, 250);
-    EXPECT_EQ(M().NewBlEdIzm, "мл");
+    EXPECT_DOUBLE_EQ(TheModel().NewBlPorciy, 250);
+    EXPECT_EQ(TheModel().NewBlEdIzm, "мл");
     EXPECT_GT(order().NChek, 0);
     EXPECT_EQ(eventTexts(55).size(), 1);
 
@@ -177,7 +177,7 @@ TEST_F(Adjust, AFreeItemComesFromTheDishDialog) {
     Dobav_OtdelClick();
     EXPECT_EQ(lines().size(), 1u);
 
-    S().ZaprDobOtdel = true;
+    TheSettings().ZaprDobOtdel = true;
     const int opened = freeItem.opened;
     Dobav_OtdelClick();
     EXPECT_EQ(freeItem.opened, opened);
@@ -221,8 +221,8 @@ TEST_F(Adjust, NoteMarksOnTheSelectedLinesOrWithCtrlOnAll) {
 }
 
 TEST_F(Adjust, NoteMarksAskTheirOwnPassword) {
-    S().IspParolUstPrim = true;
-    S().ParolUstPrim = "44";
+    TheSettings().IspParolUstPrim = true;
+    TheSettings().ParolUstPrim = "44";
     addLine(*borsch, 1);
     select({0});
     dialogs->inputs = {QString("1")};
@@ -233,33 +233,33 @@ TEST_F(Adjust, NoteMarksAskTheirOwnPassword) {
 }
 
 TEST_F(Adjust, CheckTabsUpToTenAndTheEleventhIsRefused) {
-    const int table = M().CurStol;
+    const int table = TheModel().CurStol;
     Dobav_ChekClick();
     EXPECT_EQ(CheckTabCount(), 0) << "an empty table gets no tab";
 
     addLine(*borsch, 1, 0, table, 0);
     addLine(*tea, 1, 0, table, 1);
-    M().CurZak = 1;
+    TheModel().CurZak = 1;
     RebuildCheckTabs(table);
     Dobav_ChekClick();
-    EXPECT_EQ(M().CurZak, 2);
+    EXPECT_EQ(TheModel().CurZak, 2);
     EXPECT_EQ(ActiveCheckTabOrder(), 2);
     EXPECT_EQ(CheckTabCount(), 3);
-    EXPECT_EQ(HW()->PageControlKZ->tabText(2), CheckTabCaption(table, 2));
-    EXPECT_FALSE(HW()->PageControlKZ->isHidden());
+    EXPECT_EQ(TheHallWidgets()->PageControlKZ->tabText(2), CheckTabCaption(table, 2));
+    EXPECT_FALSE(TheHallWidgets()->PageControlKZ->isHidden());
     EXPECT_EQ(eventTexts(41).size(), 1);
 
     for (int o = 2; o < OrdersPerTable; ++o) {
         addLine(*tea, 1, 0, table, o);
         if (o < OrdersPerTable - 1) {
             Dobav_ChekClick();
-            EXPECT_EQ(M().CurZak, o + 1);
+            EXPECT_EQ(TheModel().CurZak, o + 1);
         }
     }
     EXPECT_EQ(CheckTabCount(), 10);
     dialogs->messages.clear();
     Dobav_ChekClick();
-    EXPECT_EQ(M().CurZak, 9) << "the current check stays";
+    EXPECT_EQ(TheModel().CurZak, 9) << "the current check stays";
     EXPECT_EQ(CheckTabCount(), 10);
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_EQ(messageTexts()[0], "Количество чеков за один столик ограничено.");
@@ -289,9 +289,9 @@ TEST_F(Adjust, TheTouchMenuRunsTheChosenItem) {
     addLine(*tea, 1);
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     form->show();
-    HW()->ButtonLabel_SensorPM->setEnabled(true);
-    HW()->ButtonLabel_SensorPM->show();
-    ASSERT_TRUE(HW()->ButtonLabel_SensorPM->isVisible());
+    TheHallWidgets()->ButtonLabel_SensorPM->setEnabled(true);
+    TheHallWidgets()->ButtonLabel_SensorPM->show();
+    ASSERT_TRUE(TheHallWidgets()->ButtonLabel_SensorPM->isVisible());
     auto press = [this](int code) {
         dialogs->dialogHandlers.push_back([code](QDialog& d) {
             auto& menu = static_cast<TAForm19&>(d);
@@ -300,7 +300,7 @@ TEST_F(Adjust, TheTouchMenuRunsTheChosenItem) {
             menu.button(code)->click();
             return int(QDialog::Accepted);
         });
-        HW()->ButtonLabel_SensorPM->click();
+        TheHallWidgets()->ButtonLabel_SensorPM->click();
     };
     select({0, 1});
     press(16); // "На вынос"
@@ -323,9 +323,9 @@ TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
     RecordingGuestDisplay display;
     GuestDisplay* before = GuestDisplayService();
     InstallGuestDisplay(&display);
-    S().NadbObsluz = true;
-    S().IzmNadbObsluz = true;
-    S().NadbRub = 0;
+    TheSettings().NadbObsluz = true;
+    TheSettings().IzmNadbObsluz = true;
+    TheSettings().NadbRub = 0;
     addLine(*borsch, 1); // 150
     struct C {
         void (*act)();
@@ -340,7 +340,7 @@ TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
         {&Vvod_KolClick, "+1", "Борщ|Итого: |283.5|300"},
         {&Vvod_KolClick, "0", nullptr}, // the line went: nothing to show
         // A dish added: 2 × 40; the total 72 after the discount and the charge of 13.5.
-        {[] { AddDishToOrder(*M().ListTip[1]->Bludi[0], true, nullptr, true, 2); }, "", "Чай|Итого: |85.5|80"},
+        {[] { AddDishToOrder(*TheModel().ListTip[1]->Bludi[0], true, nullptr, true, 2); }, "", "Чай|Итого: |85.5|80"},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -354,26 +354,26 @@ TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
 }
 
 TEST_F(Adjust, TheGuestCountComesFromThePanelListEvenWhileTheOrderIsLocked) {
-    S().NadbObsluz = true;
-    S().NadbRub = 2; // per guest
-    S().NadbObsluzVel = 20;
+    TheSettings().NadbObsluz = true;
+    TheSettings().NadbRub = 2; // per guest
+    TheSettings().NadbObsluzVel = 20;
     addLine(*borsch, 1);
     ShowTableOrder(true, true);
-    QComboBox* guests = HW()->OfficeComboBox_Klient;
+    QComboBox* guests = TheHallWidgets()->OfficeComboBox_Klient;
     ASSERT_GE(guests->count(), 3);
     order().ZapBD = true;
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
     guests->setCurrentIndex(2);
     emit guests->activated(2);
     EXPECT_EQ(order().Klient, 3);
     EXPECT_FALSE(order().ZapBD);
-    EXPECT_DOUBLE_EQ(ComputeOrderViewTotals(order(), S()).service, 60);
-    D().ZakazLocked = false;
+    EXPECT_DOUBLE_EQ(ComputeOrderViewTotals(order(), TheSettings()).service, 60);
+    TheDialogExchange().ZakazLocked = false;
 }
 
 TEST_F(Adjust, ThePictureItemShowsTheDishOfTheSelectedLine) {
-    QDir().mkpath(P().FotoDir);
-    ASSERT_TRUE(SaveJpeg(P().FotoDirBS + "tea.jpg", {120, 80}));
+    QDir().mkpath(ThePaths().FotoDir);
+    ASSERT_TRUE(SaveJpeg(ThePaths().FotoDirBS + "tea.jpg", {120, 80}));
     tea->Foto = "tea.jpg";
     addLine(*borsch, 1); // no picture
     addLine(*tea, 1);
@@ -392,18 +392,18 @@ TEST_F(Adjust, ThePictureItemShowsTheDishOfTheSelectedLine) {
         item->trigger();
         EXPECT_EQ(dialogs->dialogs, c.shown ? QStringList{"AForm61"} : QStringList());
     }
-    EXPECT_EQ(D().DialogText, "Чай");
-    EXPECT_EQ(D().DialogId, 21);
-    EXPECT_EQ(D().DialogMode, 1);
+    EXPECT_EQ(TheDialogExchange().DialogText, "Чай");
+    EXPECT_EQ(TheDialogExchange().DialogId, 21);
+    EXPECT_EQ(TheDialogExchange().DialogMode, 1);
 }
 
 TEST_F(Adjust, TouchFunctionTwoAsksForABarcode) {
-    S().IspStrih = true;
+    TheSettings().IspStrih = true;
     addLine(*borsch, 1);
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     form->show();
-    HW()->ButtonLabel_SensorPM->setEnabled(true);
-    HW()->ButtonLabel_SensorPM->show();
+    TheHallWidgets()->ButtonLabel_SensorPM->setEnabled(true);
+    TheHallWidgets()->ButtonLabel_SensorPM->show();
     select({0});
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& menu = static_cast<TAForm19&>(d);
@@ -412,8 +412,8 @@ TEST_F(Adjust, TouchFunctionTwoAsksForABarcode) {
         return int(QDialog::Accepted);
     });
     dialogs->inputs = {std::nullopt}; // the barcode prompt cancelled
-    HW()->ButtonLabel_SensorPM->click();
-    EXPECT_EQ(D().TouchAction, 2);
+    TheHallWidgets()->ButtonLabel_SensorPM->click();
+    EXPECT_EQ(TheDialogExchange().TouchAction, 2);
     ASSERT_EQ(dialogs->prompts.size(), 1);
     // The same entry is the order view's menu item, in its place after the first.
     const QList<QAction*> items = PopupMenu3()->actions();

@@ -37,9 +37,9 @@ public:
 private:
     void record(const QString& where, const QString& title) {
         PrintedRefusal t{where, title, 0, {}};
-        if (LocateCurrentOrder() && M().CurZakaz)
-            t.linesLeft = M().CurZakaz->PLStol.size();
-        for (const auto& row : M().ListZakPr)
+        if (LocateCurrentOrder() && TheModel().CurZakaz)
+            t.linesLeft = TheModel().CurZakaz->PLStol.size();
+        for (const auto& row : TheModel().ListZakPr)
             t.rows.emplace_back(row->FIO, row->Kol);
         tickets.push_back(std::move(t));
         if (fail)
@@ -96,8 +96,8 @@ protected:
             auto it = lines.find(n);
             return it == lines.end() ? QString() : it->second;
         });
-        S().Pok_Predupr = false;
-        S().VestiLog = true;
+        TheSettings().Pok_Predupr = false;
+        TheSettings().VestiLog = true;
         InstallRefusalTicketPrinter(&printer);
         InstallFreeItemDialog(&freeItem);
         showMenu();
@@ -112,10 +112,10 @@ protected:
     // A line of `dish` in order `o` of table `t` (the current table and order by default).
     AListStolB& addLine(const AListBl& dish, double kol, double printed = 0, int t = -1, int o = -1) {
         if (t < 0)
-            t = M().CurStol;
+            t = TheModel().CurStol;
         if (o < 0)
-            o = M().CurZak;
-        AListStol& ord = *M().ListStolK[size_t(t)]->PLStol[size_t(o)];
+            o = TheModel().CurZak;
+        AListStol& ord = *TheModel().ListStolK[size_t(t)]->PLStol[size_t(o)];
         auto line = std::make_unique<AListStolB>();
         OrderLineFromDish(*line, dish);
         line->Kol = kol;
@@ -125,18 +125,18 @@ protected:
         return *ord.PLStol.back();
     }
 
-    AListStol& orderAt(int t, int o) { return *M().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
+    AListStol& orderAt(int t, int o) { return *TheModel().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
 
     // Shows the current order and selects these rows of the order view.
     void select(std::initializer_list<int> rows) {
         ShowTableOrder(false, true);
-        QTreeView* view = HW()->ListView3;
+        QTreeView* view = TheHallWidgets()->ListView3;
         view->selectionModel()->clearSelection();
         for (int row : rows)
-            view->selectionModel()->select(HW()->ListView3Model->index(row, 0),
+            view->selectionModel()->select(TheHallWidgets()->ListView3Model->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (rows.size() > 0)
-            view->selectionModel()->setCurrentIndex(HW()->ListView3Model->index(*rows.begin(), 0),
+            view->selectionModel()->setCurrentIndex(TheHallWidgets()->ListView3Model->index(*rows.begin(), 0),
                                                     QItemSelectionModel::NoUpdate);
     }
 

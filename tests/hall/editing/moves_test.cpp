@@ -16,9 +16,9 @@ class Moves : public EditingFixture {
 protected:
     void SetUp() override {
         EditingFixture::SetUp();
-        S().KolStolik = 25;
-        M().CurStol = 0;
-        M().CurZak = 0;
+        TheSettings().KolStolik = 25;
+        TheModel().CurStol = 0;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
     }
 };
@@ -79,15 +79,15 @@ TEST_F(Moves, LinesJoinAnEqualLineOrAreAppendedAndTheWorkerFollows) {
     EXPECT_DOUBLE_EQ(dest.PLStol[0]->BilPet, 0) << "the target's printed quantity stays";
     EXPECT_EQ(dest.PLStol[1]->Naim, "Чай");
     EXPECT_FALSE(dest.ZapBD);
-    EXPECT_EQ(M().CurStol, 4) << "the hall follows the last line moved";
-    EXPECT_EQ(M().CurZak, 1);
+    EXPECT_EQ(TheModel().CurStol, 4) << "the hall follows the last line moved";
+    EXPECT_EQ(TheModel().CurZak, 1);
     const QStringList texts = eventTexts(53);
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].contains("1.1 -> 5.2")) << texts[0].toStdString();
 
     // An empty target takes the worker of the order the line came from.
-    M().CurStol = 0;
-    M().CurZak = 0;
+    TheModel().CurStol = 0;
+    TheModel().CurZak = 0;
     LocateCurrentOrder();
     addLine(*tea, 1);
     select({0});
@@ -98,7 +98,7 @@ TEST_F(Moves, LinesJoinAnEqualLineOrAreAppendedAndTheWorkerFollows) {
 }
 
 TEST_F(Moves, NoMergingWhenReorderedDishesStaySeparate) {
-    S().NeSumBlDoZk = true;
+    TheSettings().NeSumBlDoZk = true;
     addLine(*borsch, 1);
     addLine(*borsch, 1, 0, 1, 0);
     select({0});
@@ -120,9 +120,9 @@ TEST_F(Moves, AWholeOrderOntoAnEmptyCheckSwapsTheListsAndKeepsItsCheckNumber) {
     ASSERT_EQ(dest.PLStol.size(), 2u);
     EXPECT_EQ(dest.NChek, check);
     EXPECT_EQ(dest.Klient, 3);
-    EXPECT_EQ(M().CurStol, 2);
-    EXPECT_EQ(M().CurZak, 1);
-    EXPECT_EQ(M().ListStolK[2]->PozZak, 1);
+    EXPECT_EQ(TheModel().CurStol, 2);
+    EXPECT_EQ(TheModel().CurZak, 1);
+    EXPECT_EQ(TheModel().ListStolK[2]->PozZak, 1);
     EXPECT_EQ(eventTexts(42).size(), 1);
 }
 
@@ -150,8 +150,8 @@ TEST_F(Moves, AWholeOrderMergesWithDiscountsCardsAndAdvances) {
                 FreeRecordList(orderAt(t, o).PLStol);
                 InitOrder(orderAt(t, o), true, false);
             }
-        M().CurStol = 0;
-        M().CurZak = 0;
+        TheModel().CurStol = 0;
+        TheModel().CurZak = 0;
         LocateCurrentOrder();
         AListStol& src = orderAt(0, 0);
         AListStol& dst = orderAt(3, 0);
@@ -202,8 +202,8 @@ TEST_F(Moves, ADeliveryTargetIsRefused) {
 }
 
 TEST_F(Moves, PrintedLinesAskTheMovePassword) {
-    S().IspParolPerenosBl = true;
-    S().ParolPerenosBl = "33";
+    TheSettings().IspParolPerenosBl = true;
+    TheSettings().ParolPerenosBl = "33";
     addLine(*borsch, 1, 1);
     select({0});
     dialogs->inputs = {QString("12"), QString("2")};
@@ -224,7 +224,7 @@ TEST_F(Moves, ContainsTextIsExact) {
 }
 
 TEST_F(Moves, SearchFindsByNameTranslatedNameAndBarcodeSorted) {
-    S().WorkMode = ModeHall;
+    TheSettings().WorkMode = ModeHall;
     borsch->Strih = "4600123";
     tea->Naim_nBl = "Tea";
     AListBl& hidden = addDish(*soups, 13, "Борщ зелёный", 170, false);
@@ -241,19 +241,19 @@ TEST_F(Moves, SearchFindsByNameTranslatedNameAndBarcodeSorted) {
         dialogs->inputs = {QString::fromUtf8(c.text)};
         PoiskBlZakTClick();
         QStringList names;
-        for (const AListBl* d : M().ListBlVid)
+        for (const AListBl* d : TheModel().ListBlVid)
             names << d->Naim_Bl;
         EXPECT_EQ(names, c.names);
-        EXPECT_TRUE(D().ScanReady);
+        EXPECT_TRUE(TheDialogExchange().ScanReady);
     }
     EXPECT_EQ(dialogs->prompts.last(), "Поиск в меню");
 }
 
 TEST_F(Moves, TheDishListSearchAsksInABoxOrOnTheScreenKeyboard) {
-    S().WorkMode = ModeHall;
+    TheSettings().WorkMode = ModeHall;
     auto names = [] {
         QStringList out;
-        for (const AListBl* d : M().ListBlVid)
+        for (const AListBl* d : TheModel().ListBlVid)
             out << d->Naim_Bl;
         return out;
     };
@@ -265,7 +265,7 @@ TEST_F(Moves, TheDishListSearchAsksInABoxOrOnTheScreenKeyboard) {
     EXPECT_EQ(dialogs->prompts.size(), 1);
 
     // In touch mode the on-screen keyboard takes the text; Enter searches.
-    S().IspSensor = S().EkranKL = true;
+    TheSettings().IspSensor = TheSettings().EkranKL = true;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& keyboard = dynamic_cast<TAForm18&>(d);
         keyboard.Edit1->setText(QStringLiteral("чай"));

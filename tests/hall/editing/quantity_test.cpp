@@ -68,10 +68,10 @@ struct PasswordCase {
 };
 
 TEST_F(Quantity, PrintedLinesAskTheRemovalPasswordUnprintedTheOrderPassword) {
-    S().IspParolZakaz = true;
-    S().ParolZakaz = "11";
-    S().IspParolUdalBl = true;
-    S().ParolUdalBl = "22";
+    TheSettings().IspParolZakaz = true;
+    TheSettings().ParolZakaz = "11";
+    TheSettings().IspParolUdalBl = true;
+    TheSettings().ParolUdalBl = "22";
     const PasswordCase cases[] = {
         // The order password was asked before the quantity: not again.
         {"unprinted lowered: the order password once", 0, false, {"11", "1"}, 1},
@@ -98,8 +98,8 @@ TEST_F(Quantity, PrintedLinesAskTheRemovalPasswordUnprintedTheOrderPassword) {
 }
 
 TEST_F(Quantity, WithoutTheRemovalSwitchLoweringAsksTheOrderPasswordOnce) {
-    S().IspParolZakaz = true;
-    S().ParolZakaz = "11";
+    TheSettings().IspParolZakaz = true;
+    TheSettings().ParolZakaz = "11";
     addLine(*borsch, 3, 3);
     select({0});
     dialogs->inputs = {QString("11"), QString("1")};
@@ -108,8 +108,8 @@ TEST_F(Quantity, WithoutTheRemovalSwitchLoweringAsksTheOrderPasswordOnce) {
 }
 
 TEST_F(Quantity, LoweringBelowThePrintedPartPrintsARefusalForTheDifference) {
-    S().ChekUdlBl = true;
-    S().CK = true;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().CK = true;
     addLine(*borsch, 4, 3);
     select({0});
     dialogs->inputs = {QString("1")};
@@ -133,16 +133,16 @@ struct TicketCase {
 };
 
 TEST_F(Quantity, RefusalTicketsGoToTheStationOrTheRolePrinters) {
-    S().ChekUdlBl = true;
+    TheSettings().ChekUdlBl = true;
     auto kuh = std::make_unique<AListKuh>();
     kuh->ID = 7;
     kuh->Povar = "Горячий цех";
     kuh->Printr = "HotPrinter";
-    M().ListKuh.push_back(std::move(kuh));
+    TheModel().ListKuh.push_back(std::move(kuh));
     auto cold = std::make_unique<AListKuh>();
     cold->ID = 8;
     cold->Povar = "Холодный цех"; // no printer of its own
-    M().ListKuh.push_back(std::move(cold));
+    TheModel().ListKuh.push_back(std::move(cold));
     const TicketCase cases[] = {
         {"kitchen line", 0, 0, false, true, false, false, false, {"role 0"}},
         {"kitchen, second printer too", 0, 0, false, true, true, false, false, {"role 0", "role 0 second"}},
@@ -157,11 +157,11 @@ TEST_F(Quantity, RefusalTicketsGoToTheStationOrTheRolePrinters) {
     };
     for (const TicketCase& c : cases) {
         SCOPED_TRACE(c.name);
-        S().SpisKuh = c.spisKuh;
-        S().CK = c.ck;
-        S().CK2 = c.ck2;
-        S().CB = c.cb;
-        S().CB2 = c.cb2;
+        TheSettings().SpisKuh = c.spisKuh;
+        TheSettings().CK = c.ck;
+        TheSettings().CK2 = c.ck2;
+        TheSettings().CB = c.cb;
+        TheSettings().CB2 = c.cb2;
         printer.tickets.clear();
         FreeRecordList(order().PLStol);
         AListStolB& line = addLine(*borsch, 2, 2);
@@ -184,9 +184,9 @@ TEST_F(Quantity, RefusalTicketsGoToTheStationOrTheRolePrinters) {
 }
 
 TEST_F(Quantity, AFailedTicketIsReportedAndTheChangeStands) {
-    S().ChekUdlBl = true;
-    S().VUchetUdal = true;
-    S().IspStopList = true;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().VUchetUdal = true;
+    TheSettings().IspStopList = true;
     borsch->KolSL = 5;
     addLine(*borsch, 3, 3);
     printer.fail = true;
@@ -195,7 +195,7 @@ TEST_F(Quantity, AFailedTicketIsReportedAndTheChangeStands) {
     Vvod_KolClick();
     EXPECT_DOUBLE_EQ(lines()[0]->Kol, 1);
     EXPECT_DOUBLE_EQ(lines()[0]->BilPet, 1);
-    EXPECT_EQ(M().ListUdalBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListUdalBl.size(), 1u);
     EXPECT_DOUBLE_EQ(borsch->KolSL, 7);
     EXPECT_EQ(printer.tickets.size(), 1u) << "printed once, not repeated";
     ASSERT_FALSE(messageTexts().isEmpty());
@@ -203,7 +203,7 @@ TEST_F(Quantity, AFailedTicketIsReportedAndTheChangeStands) {
 }
 
 TEST_F(Quantity, JournalEntriesFollowThePrintedRuleAndNameTheLoggedInWorker) {
-    S().VUchetUdal = true;
+    TheSettings().VUchetUdal = true;
     order().Naim_OB = "Иванова";
     struct J {
         const char* name;
@@ -221,44 +221,44 @@ TEST_F(Quantity, JournalEntriesFollowThePrintedRuleAndNameTheLoggedInWorker) {
     };
     for (const J& c : cases) {
         SCOPED_TRACE(c.name);
-        S().VnUdBlChek = c.vnUd;
-        FreeRecordList(M().ListUdalBl);
+        TheSettings().VnUdBlChek = c.vnUd;
+        FreeRecordList(TheModel().ListUdalBl);
         FreeRecordList(order().PLStol);
         addLine(*borsch, 3, c.printed);
         select({0});
         dialogs->inputs = {QString::fromUtf8(c.typed)};
         Vvod_KolClick();
-        ASSERT_EQ(M().ListUdalBl.size(), c.entries);
+        ASSERT_EQ(TheModel().ListUdalBl.size(), c.entries);
         if (c.entries) {
-            const AListUdalBl& e = *M().ListUdalBl[0];
+            const AListUdalBl& e = *TheModel().ListUdalBl[0];
             EXPECT_DOUBLE_EQ(e.Kol, c.kol);
             EXPECT_EQ(e.Kto, "Иванова");
             EXPECT_EQ(e.ID, borsch->ID);
-            EXPECT_EQ(e.Stol, M().CurStol + 1);
+            EXPECT_EQ(e.Stol, TheModel().CurStol + 1);
             EXPECT_EQ(e.NChet, order().NChek);
         }
     }
 
     // Workers log in: the logged-in worker removed it, not the order's one.
-    S().IspDanBO = S().IspCvOfPar = true;
+    TheSettings().IspDanBO = TheSettings().IspCvOfPar = true;
     auto ob = std::make_unique<AListOB>();
     ob->ID = 5;
     ob->Naim_OB = "Петров";
-    M().ListOB.push_back(std::move(ob));
-    AS().LogWorkerId = 5;
-    S().VnUdBlChek = false;
-    FreeRecordList(M().ListUdalBl);
+    TheModel().ListOB.push_back(std::move(ob));
+    TheAccessState().LogWorkerId = 5;
+    TheSettings().VnUdBlChek = false;
+    FreeRecordList(TheModel().ListUdalBl);
     FreeRecordList(order().PLStol);
     addLine(*borsch, 3);
     select({0});
     dialogs->inputs = {QString("2")};
     Vvod_KolClick();
-    ASSERT_EQ(M().ListUdalBl.size(), 1u);
-    EXPECT_EQ(M().ListUdalBl[0]->Kto, "Петров");
+    ASSERT_EQ(TheModel().ListUdalBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListUdalBl[0]->Kto, "Петров");
 }
 
 TEST_F(Quantity, RemovedQuantitiesGoBackToTheStopListAndBringADishBack) {
-    S().IspStopList = true;
+    TheSettings().IspStopList = true;
     borsch->KolSL = 0;
     borsch->Blud_Isp = false;
     addLine(*borsch, 3);
@@ -268,7 +268,7 @@ TEST_F(Quantity, RemovedQuantitiesGoBackToTheStopListAndBringADishBack) {
     EXPECT_TRUE(lines().empty());
     EXPECT_DOUBLE_EQ(borsch->KolSL, 3) << "never more than the line held";
     EXPECT_TRUE(borsch->Blud_Isp);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
 }
 
 TEST_F(Quantity, RaisingMarksTheLineChangedForTheKitchen) {
@@ -291,7 +291,7 @@ TEST_F(Quantity, ADeliveryOrLockedOrderIsLeftAlone) {
     Vvod_KolClick();
     EXPECT_DOUBLE_EQ(lines()[0]->Kol, 3);
     order().ID_Dost = 0;
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
     Vvod_KolClick();
     EXPECT_DOUBLE_EQ(lines()[0]->Kol, 3);
     EXPECT_TRUE(dialogs->prompts.isEmpty());

@@ -12,7 +12,7 @@ namespace {
 class Removal : public EditingFixture {};
 
 TEST_F(Removal, SelectedLinesGoLastFirstAndNoKeepsALine) {
-    S().Pok_Predupr = true;
+    TheSettings().Pok_Predupr = true;
     addLine(*borsch, 1);
     addLine(*solyanka, 2);
     addLine(*tea, 3);
@@ -28,10 +28,10 @@ TEST_F(Removal, SelectedLinesGoLastFirstAndNoKeepsALine) {
 }
 
 TEST_F(Removal, TheReasonDialogGivesReasonAndWrittenOffAndItsCancelKeepsTheLine) {
-    S().VUchetUdal = true;
-    S().VUchetUdalPS = true;
-    S().ChekUdlBl = true;
-    S().IspStopList = true;
+    TheSettings().VUchetUdal = true;
+    TheSettings().VUchetUdalPS = true;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().IspStopList = true;
     borsch->KolSL = 1;
     addLine(*borsch, 2, 2);
     order().Naim_OB = "Иванова";
@@ -40,7 +40,7 @@ TEST_F(Removal, TheReasonDialogGivesReasonAndWrittenOffAndItsCancelKeepsTheLine)
     answerRemoval(std::nullopt);
     UdalL3Click();
     EXPECT_EQ(lines().size(), 1u) << "cancel keeps the line";
-    EXPECT_TRUE(M().ListUdalBl.empty());
+    EXPECT_TRUE(TheModel().ListUdalBl.empty());
     EXPECT_TRUE(printer.tickets.empty());
     EXPECT_DOUBLE_EQ(borsch->KolSL, 1);
 
@@ -48,8 +48,8 @@ TEST_F(Removal, TheReasonDialogGivesReasonAndWrittenOffAndItsCancelKeepsTheLine)
     answerRemoval(QString("Пролили"), true);
     UdalL3Click();
     EXPECT_TRUE(lines().empty());
-    ASSERT_EQ(M().ListUdalBl.size(), 1u);
-    const AListUdalBl& e = *M().ListUdalBl[0];
+    ASSERT_EQ(TheModel().ListUdalBl.size(), 1u);
+    const AListUdalBl& e = *TheModel().ListUdalBl[0];
     EXPECT_EQ(e.Prim, "Пролили");
     EXPECT_EQ(e.Spis, 1);
     EXPECT_DOUBLE_EQ(e.Kol, 2);
@@ -59,39 +59,39 @@ TEST_F(Removal, TheReasonDialogGivesReasonAndWrittenOffAndItsCancelKeepsTheLine)
     EXPECT_EQ(printer.tickets[0].linesLeft, 0u) << "the line was gone before the ticket printed";
     EXPECT_DOUBLE_EQ(printer.tickets[0].rows.at(0).second, 2);
     // The reason is new: it joins the list of reasons.
-    ASSERT_EQ(M().ListPrimUdalBl.size(), 1u);
+    ASSERT_EQ(TheModel().ListPrimUdalBl.size(), 1u);
 }
 
 TEST_F(Removal, WithoutAReasonDialogTheEntryHasNoReason) {
-    S().VUchetUdal = true;
+    TheSettings().VUchetUdal = true;
     addLine(*borsch, 1);
     select({0});
     UdalL3Click();
-    ASSERT_EQ(M().ListUdalBl.size(), 1u);
-    EXPECT_TRUE(M().ListUdalBl[0]->Prim.isEmpty());
-    EXPECT_EQ(M().ListUdalBl[0]->Spis, 0);
+    ASSERT_EQ(TheModel().ListUdalBl.size(), 1u);
+    EXPECT_TRUE(TheModel().ListUdalBl[0]->Prim.isEmpty());
+    EXPECT_EQ(TheModel().ListUdalBl[0]->Spis, 0);
     EXPECT_TRUE(dialogs->dialogs.isEmpty());
     EXPECT_EQ(eventCodes(), std::vector<qint32>({38}));
 }
 
 TEST_F(Removal, AnUnprintedLineWithTheAfterPrintRuleIsOnlyLogged) {
-    S().VUchetUdal = true;
-    S().VnUdBlChek = true;
+    TheSettings().VUchetUdal = true;
+    TheSettings().VnUdBlChek = true;
     addLine(*borsch, 1);
     addLine(*tea, 1, 1);
     select({0, 1});
     UdalL3Click();
     EXPECT_TRUE(lines().empty());
-    ASSERT_EQ(M().ListUdalBl.size(), 1u) << "only the printed tea is journaled";
-    EXPECT_EQ(M().ListUdalBl[0]->NaimBl, "Чай");
+    ASSERT_EQ(TheModel().ListUdalBl.size(), 1u) << "only the printed tea is journaled";
+    EXPECT_EQ(TheModel().ListUdalBl[0]->NaimBl, "Чай");
     EXPECT_EQ(eventTexts(38).size(), 2);
 }
 
 TEST_F(Removal, PrintedLinesAskTheRemovalPassword) {
-    S().IspParolZakaz = true;
-    S().ParolZakaz = "11";
-    S().IspParolUdalBl = true;
-    S().ParolUdalBl = "22";
+    TheSettings().IspParolZakaz = true;
+    TheSettings().ParolZakaz = "11";
+    TheSettings().IspParolUdalBl = true;
+    TheSettings().ParolUdalBl = "22";
     addLine(*borsch, 1);
     addLine(*tea, 1, 1);
     select({0, 1});
@@ -104,20 +104,20 @@ TEST_F(Removal, PrintedLinesAskTheRemovalPassword) {
 }
 
 TEST_F(Removal, EmptyingTheSecondCheckMakesTheFirstCurrentAndHidesTheTabs) {
-    addLine(*borsch, 1, 0, M().CurStol, 0);
-    addLine(*tea, 1, 0, M().CurStol, 1);
-    M().ListStolK[size_t(M().CurStol)]->PozZak = 1;
-    M().CurZak = 1;
-    RebuildCheckTabs(M().CurStol);
+    addLine(*borsch, 1, 0, TheModel().CurStol, 0);
+    addLine(*tea, 1, 0, TheModel().CurStol, 1);
+    TheModel().ListStolK[size_t(TheModel().CurStol)]->PozZak = 1;
+    TheModel().CurZak = 1;
+    RebuildCheckTabs(TheModel().CurStol);
     SetActiveCheckTab(1);
-    HW()->PageControlKZ->show();
+    TheHallWidgets()->PageControlKZ->show();
     ASSERT_EQ(CheckTabCount(), 2);
     select({0});
     UdalL3Click();
-    EXPECT_EQ(M().CurZak, 0);
-    EXPECT_EQ(M().ListStolK[size_t(M().CurStol)]->PozZak, 0);
+    EXPECT_EQ(TheModel().CurZak, 0);
+    EXPECT_EQ(TheModel().ListStolK[size_t(TheModel().CurStol)]->PozZak, 0);
     EXPECT_EQ(CheckTabCount(), 1);
-    EXPECT_TRUE(HW()->PageControlKZ->isHidden());
+    EXPECT_TRUE(TheHallWidgets()->PageControlKZ->isHidden());
     EXPECT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0]->Naim, "Борщ");
 }
@@ -136,11 +136,11 @@ protected:
 };
 
 TEST_F(DeleteOrder, KeepsTheWorkerReturnsStockJournalsPrintedLinesAndLogs43) {
-    S().VUchetUdal = true;
-    S().VUchetUdalPS = true;
-    S().IspStopList = true;
-    S().ChekUdlBl = true;
-    S().CK = S().CB = true;
+    TheSettings().VUchetUdal = true;
+    TheSettings().VUchetUdalPS = true;
+    TheSettings().IspStopList = true;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().CK = TheSettings().CB = true;
     borsch->KolSL = tea->KolSL = solyanka->KolSL = 0;
     fill();
     const qint32 check = order().NChek;
@@ -156,8 +156,8 @@ TEST_F(DeleteOrder, KeepsTheWorkerReturnsStockJournalsPrintedLinesAndLogs43) {
     EXPECT_DOUBLE_EQ(tea->KolSL, 1);
     EXPECT_DOUBLE_EQ(solyanka->KolSL, 1);
     EXPECT_EQ(dialogs->dialogs.size(), 1) << "one reason for the whole order";
-    ASSERT_EQ(M().ListUdalBl.size(), 2u) << "the unprinted tea is not journaled";
-    for (const auto& e : M().ListUdalBl) {
+    ASSERT_EQ(TheModel().ListUdalBl.size(), 2u) << "the unprinted tea is not journaled";
+    for (const auto& e : TheModel().ListUdalBl) {
         EXPECT_EQ(e->Prim, "Гость ушёл");
         EXPECT_EQ(e->NChet, check);
     }
@@ -168,20 +168,20 @@ TEST_F(DeleteOrder, KeepsTheWorkerReturnsStockJournalsPrintedLinesAndLogs43) {
     EXPECT_EQ(printer.tickets[1].rows[0].first, "Солянка");
     const QStringList e43 = eventTexts(43);
     ASSERT_EQ(e43.size(), 1);
-    EXPECT_TRUE(e43[0].contains(QString::number(M().CurStol + 1) + ".1"));
+    EXPECT_TRUE(e43[0].contains(QString::number(TheModel().CurStol + 1) + ".1"));
 }
 
 // As the service check sent them: a station's refusal lists its printed
 // dishes of every role, the role printers those without a printing station.
 TEST_F(DeleteOrder, StationRefusalsListTheirDishesOfEveryRole) {
-    S().ChekUdlBl = true;
-    S().SpisKuh = true;
-    S().CK = S().CB = true;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().SpisKuh = true;
+    TheSettings().CK = TheSettings().CB = true;
     auto station = std::make_unique<AListKuh>();
     station->ID = 7;
     station->Povar = "Горячий цех";
     station->Printr = "HotPrinter";
-    M().ListKuh.push_back(std::move(station));
+    TheModel().ListKuh.push_back(std::move(station));
     fill();
     lines()[0]->OtvKuh = 7; // kitchen borsch, printed
     lines()[1]->BilPet = 1; // bar tea without a station, printed
@@ -199,39 +199,39 @@ TEST_F(DeleteOrder, StationRefusalsListTheirDishesOfEveryRole) {
 }
 
 TEST_F(DeleteOrder, CancelOrNoLeavesEverything) {
-    S().VUchetUdal = true;
-    S().VUchetUdalPS = true;
+    TheSettings().VUchetUdal = true;
+    TheSettings().VUchetUdalPS = true;
     fill();
     answerRemoval(std::nullopt);
     EXPECT_FALSE(DeleteWholeOrder());
     EXPECT_EQ(lines().size(), 3u);
-    S().Pok_Predupr = true;
+    TheSettings().Pok_Predupr = true;
     dialogs->answers = {MsgAnswer::No};
     EXPECT_FALSE(DeleteWholeOrder());
     EXPECT_EQ(lines().size(), 3u);
-    EXPECT_TRUE(M().ListUdalBl.empty());
+    EXPECT_TRUE(TheModel().ListUdalBl.empty());
     EXPECT_TRUE(eventTexts(43).isEmpty());
 }
 
 TEST_F(DeleteOrder, APrintFailureUndoesNothing) {
-    S().ChekUdlBl = true;
-    S().VUchetUdal = true;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().VUchetUdal = true;
     fill();
     printer.fail = true;
     Udal_ZakazClick();
     EXPECT_TRUE(lines().empty());
-    EXPECT_EQ(M().ListUdalBl.size(), 2u);
+    EXPECT_EQ(TheModel().ListUdalBl.size(), 2u);
     EXPECT_FALSE(messageTexts().isEmpty());
 }
 
 TEST_F(DeleteOrder, TheNextCheckWithLinesBecomesCurrent) {
     fill();
-    addLine(*tea, 1, 0, M().CurStol, 2);
-    RebuildCheckTabs(M().CurStol);
+    addLine(*tea, 1, 0, TheModel().CurStol, 2);
+    RebuildCheckTabs(TheModel().CurStol);
     SetActiveCheckTab(0);
     ASSERT_EQ(CheckTabCount(), 2);
     Udal_ZakazClick();
-    EXPECT_EQ(M().CurZak, 2);
+    EXPECT_EQ(TheModel().CurZak, 2);
     EXPECT_EQ(CheckTabCount(), 1);
     EXPECT_EQ(ActiveCheckTabOrder(), 2);
 }

@@ -48,7 +48,7 @@ namespace {
 class EditingSession : public ProgramSession {
 protected:
     void WriteRestaurant() {
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.PokPriv = false;
         s.WorkMode = 1;
         s.Pok_Predupr = false;
@@ -71,7 +71,7 @@ protected:
         form->show();
     }
     void Select(std::initializer_list<int> rows) {
-        QTreeView* view = HW()->ListView3;
+        QTreeView* view = TheHallWidgets()->ListView3;
         view->selectionModel()->clearSelection();
         for (int row : rows)
             view->selectionModel()->select(view->model()->index(row, 0),
@@ -80,7 +80,7 @@ protected:
     }
     QStringList Names(int table, int order) const {
         QStringList names;
-        for (const auto& l : M().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol)
+        for (const auto& l : TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol)
             names << l->Naim + QLatin1Char('x') + QString::number(l->Kol);
         return names;
     }
@@ -97,25 +97,25 @@ protected:
 TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
     WriteRestaurant();
     Start();
-    ASSERT_EQ(MW()->ListBox2->count(), 3);
+    ASSERT_EQ(TheMenuWidgets()->ListBox2->count(), 3);
     SelectTableByIndex(4);
-    ASSERT_EQ(M().CurStol, 4);
+    ASSERT_EQ(TheModel().CurStol, 4);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Order(0)); // borsch x3
     ASSERT_TRUE(Order(2));     // mors
     Dobav_ChekClick();
-    ASSERT_EQ(M().CurZak, 1);
+    ASSERT_EQ(TheModel().CurZak, 1);
     ASSERT_EQ(CheckTabCount(), 2);
     ASSERT_TRUE(Order(1)); // steak on the second check
 
     // Back to the first check; the mors moves to the second one.
     PageControlKZChange(CheckTabOfOrder(0));
-    ASSERT_EQ(M().CurZak, 0);
+    ASSERT_EQ(TheModel().CurZak, 0);
     Select({1});
     dialogs->inputs = {QStringLiteral("5.2")};
     PerenesBlClick();
     EXPECT_EQ(Names(4, 1), QStringList({"Стейкx1", "Морсx1"}));
-    EXPECT_EQ(M().CurZak, 1) << "the hall follows the moved line";
+    EXPECT_EQ(TheModel().CurZak, 1) << "the hall follows the moved line";
 
     PageControlKZChange(CheckTabOfOrder(0));
     Select({0});
@@ -134,8 +134,8 @@ TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
 
     dialogs->inputs = {QStringLiteral("10")};
     SkidkMClick();
-    EXPECT_EQ(M().ListStolK[4]->PLStol[0]->Skidka, 10);
-    Shot(HW()->ListView3, "order_view_after_edits.png");
+    EXPECT_EQ(TheModel().ListStolK[4]->PLStol[0]->Skidka, 10);
+    Shot(TheHallWidgets()->ListView3, "order_view_after_edits.png");
     Shot(form.get(), "hall_after_edits.png");
 
     // The touch menu with two lines selected.
@@ -160,11 +160,11 @@ TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
     Start();
     EXPECT_EQ(Names(4, 0), QStringList({"Борщx1", "Борщx1"}));
     EXPECT_EQ(Names(4, 1), QStringList({"Стейкx1", "Морсx1"}));
-    EXPECT_EQ(M().ListStolK[4]->PLStol[0]->Skidka, 10);
-    ASSERT_EQ(M().ListUdalBl.size(), 1u);
-    EXPECT_EQ(M().ListUdalBl[0]->NaimBl, QStringLiteral("Борщ"));
-    EXPECT_EQ(M().ListUdalBl[0]->Prim, QStringLiteral("Ошибка официанта"));
-    EXPECT_EQ(M().ListUdalBl[0]->Stol, 5);
+    EXPECT_EQ(TheModel().ListStolK[4]->PLStol[0]->Skidka, 10);
+    ASSERT_EQ(TheModel().ListUdalBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListUdalBl[0]->NaimBl, QStringLiteral("Борщ"));
+    EXPECT_EQ(TheModel().ListUdalBl[0]->Prim, QStringLiteral("Ошибка официанта"));
+    EXPECT_EQ(TheModel().ListUdalBl[0]->Stol, 5);
     std::vector<qint32> codes;
     for (const EventLogRecord& r : ReadEventLog(EventLogPath()))
         codes.push_back(r.Code);

@@ -27,8 +27,8 @@ class Barcodes : public EntryFixture {
 protected:
     void SetUp() override {
         EntryFixture::SetUp();
-        S().PoluSoob = 1; // unknown codes in a message box
-        S().IspDK = false;
+        TheSettings().PoluSoob = 1; // unknown codes in a message box
+        TheSettings().IspDK = false;
     }
     void clearOrder() {
         lines().clear();
@@ -64,11 +64,11 @@ TEST_F(Barcodes, ScannedCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         clearOrder();
-        S().KolCfVK = quint8(c.dishDigits);
-        S().CtepVes = quint8(c.power);
+        TheSettings().KolCfVK = quint8(c.dishDigits);
+        TheSettings().CtepVes = quint8(c.power);
         scan(c.code);
         EXPECT_TRUE(barcodeField()->text().isEmpty());
-        EXPECT_TRUE(D().ScanReady);
+        EXPECT_TRUE(TheDialogExchange().ScanReady);
         if (c.expect.dish) {
             ASSERT_EQ(lines().size(), 1u);
             EXPECT_EQ(lines()[0]->Naim, c.expect.dish);
@@ -103,15 +103,15 @@ TEST_F(Barcodes, DigitsReachTheFieldFromAnyWidgetAndTheHalfSecondCheckTakesThem)
 
     EntryEnterMode(ModeBackOffice);
     EXPECT_FALSE(form->Timer_Strih->isActive());
-    S().IspStrih = false;
+    TheSettings().IspStrih = false;
     EntryEnterMode(ModeHall);
     EXPECT_FALSE(form->Timer_Strih->isActive());
 }
 
 TEST_F(Barcodes, UnknownCodeInTheAlertWindow) {
-    S().PoluSoob = 2;
+    TheSettings().PoluSoob = 2;
     scan("654321");
-    AlertWindow* alert = HW()->AdvAlertWindow1 ? HW()->AdvAlertWindow1 : form->AdvAlertWindow1;
+    AlertWindow* alert = TheHallWidgets()->AdvAlertWindow1 ? TheHallWidgets()->AdvAlertWindow1 : form->AdvAlertWindow1;
     ASSERT_NE(alert, nullptr);
     ASSERT_EQ(alert->messageCount(), 1);
     EXPECT_EQ(alert->messageHtml(0), "<br><b>654321 - Штрих-код неверен</b>");
@@ -120,15 +120,15 @@ TEST_F(Barcodes, UnknownCodeInTheAlertWindow) {
 
 TEST_F(Barcodes, NothingIsTakenWhileAnotherDialogIsOpenOrTheOrderIsRefused) {
     barcodeField()->setText("4600000000017");
-    D().DialogOpen = true;
+    TheDialogExchange().DialogOpen = true;
     ProcessBarcodeEdit();
     EXPECT_TRUE(lines().empty());
     EXPECT_EQ(barcodeField()->text(), "4600000000017"); // it waits for the dialog
-    D().DialogOpen = false;
+    TheDialogExchange().DialogOpen = false;
 
     // A refused order password drops the code.
-    S().IspParolZakaz = true;
-    S().ParolZakaz = "4321";
+    TheSettings().IspParolZakaz = true;
+    TheSettings().ParolZakaz = "4321";
     dialogs->inputs.push_back(QString("1"));
     ProcessBarcodeEdit();
     EXPECT_TRUE(lines().empty());
@@ -138,16 +138,16 @@ TEST_F(Barcodes, NothingIsTakenWhileAnotherDialogIsOpenOrTheOrderIsRefused) {
     EXPECT_EQ(lines().size(), 1u);
 
     // Orders locked, or the barcode option off: the field is only emptied.
-    S().IspParolZakaz = false;
+    TheSettings().IspParolZakaz = false;
     clearOrder();
-    for (auto lock : {+[] { D().ZakazLocked = true; }, +[] { S().IspStrih = false; }}) {
+    for (auto lock : {+[] { TheDialogExchange().ZakazLocked = true; }, +[] { TheSettings().IspStrih = false; }}) {
         lock();
         barcodeField()->setText("4600000000017");
         ProcessBarcodeEdit();
         EXPECT_TRUE(lines().empty());
         EXPECT_TRUE(barcodeField()->text().isEmpty());
-        D().ZakazLocked = false;
-        S().IspStrih = true;
+        TheDialogExchange().ZakazLocked = false;
+        TheSettings().IspStrih = true;
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(Barcodes, EnteredByHand) {
     EnterBarcodeManually();
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(dialogs->prompts.value(0), "Штрих-код");
-    EXPECT_TRUE(D().ScanReady);
+    EXPECT_TRUE(TheDialogExchange().ScanReady);
 
     dialogs->inputs.push_back(std::nullopt); // cancelled
     EnterBarcodeManually();
@@ -164,14 +164,14 @@ TEST_F(Barcodes, EnteredByHand) {
     EnterBarcodeManually();
     EXPECT_EQ(lines().size(), 1u);
     EXPECT_EQ(messageTexts(), QStringList{"99999 - Штрих-код неверен"});
-    EXPECT_TRUE(D().ScanReady);
+    EXPECT_TRUE(TheDialogExchange().ScanReady);
 }
 
 TEST_F(Barcodes, InTouchModeTheCodeIsTypedOnTheScreenKeyboard) {
-    S().IspSensor = true;
-    S().EkranKL = true;
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
     // The order view's pop-up item, as the waiter opens it.
-    emit HW()->ListView3->customContextMenuRequested(QPoint(1, 1));
+    emit TheHallWidgets()->ListView3->customContextMenuRequested(QPoint(1, 1));
     QAction* item = nullptr;
     for (QAction* a : PopupMenu3()->actions())
         if (a->objectName() == QLatin1String("VvodStrihRuch"))
@@ -195,23 +195,23 @@ TEST_F(Barcodes, InTouchModeTheCodeIsTypedOnTheScreenKeyboard) {
     EXPECT_TRUE(dialogs->prompts.isEmpty()); // no plain input box
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0]->Naim, "Чай");
-    EXPECT_TRUE(D().ScanReady);
+    EXPECT_TRUE(TheDialogExchange().ScanReady);
 }
 
 class ScannedCards : public Barcodes {
 protected:
     void SetUp() override {
         Barcodes::SetUp();
-        S().IspDK = true;
-        S().ZakrDanDK = false;
+        TheSettings().IspDK = true;
+        TheSettings().ZakrDanDK = false;
         addHolder("5550001112", "Иванов Пётр", 10, 250);
         addLine("Суп");
     }
 };
 
 TEST_F(ScannedCards, AppliedAtOnceWithoutTheHoldersData) {
-    S().PokDanDK = false;
-    S().VestiLog = true;
+    TheSettings().PokDanDK = false;
+    TheSettings().VestiLog = true;
     order().IDZAK = 0;
     order().BPChek = true;
     RecordingGuestDisplay display;
@@ -234,7 +234,7 @@ TEST_F(ScannedCards, AppliedAtOnceWithoutTheHoldersData) {
 }
 
 TEST_F(ScannedCards, ShownInTheCardDialogFirst) {
-    S().PokDanDK = true;
+    TheSettings().PokDanDK = true;
     QString nameShown;
     dialogs->dialogHandlers.push_back([&](QDialog& d) {
         auto& card = static_cast<TAForm12&>(d);
@@ -263,9 +263,9 @@ TEST_F(ScannedCards, ShownInTheCardDialogFirst) {
 }
 
 TEST_F(ScannedCards, UnknownCardsOrCardsOffAreUnknownCodes) {
-    S().PokDanDK = false;
+    TheSettings().PokDanDK = false;
     scan("5550009999");
-    S().IspDK = false;
+    TheSettings().IspDK = false;
     scan("5550001112");
     EXPECT_EQ(order().Skidka, 0);
     EXPECT_TRUE(order().Kod.isEmpty());

@@ -17,14 +17,14 @@ protected:
     void SetUp() override {
         EntryFixture::SetUp();
         KAVIO_REQUIRE_DB_SERVER();
-        S().ZakrDanDK = false;
+        TheSettings().ZakrDanDK = false;
         ASSERT_EQ(dbtest::ConnectFreshDatabase(dbFile), QString());
 
         holderJpeg = jpeg({120, 160});
         insertHolder(11, 1, "777001", "Кузнецова Ольга", "kuz.jpg", holderJpeg, 12, 99.996, false);
         insertHolder(12, 2, "777002", "Орлов Иван", "", {}, 5, 0, false);
         insertHolder(13, 1, "777003", "Удалённый", "", {}, 50, 0, true);
-        D().DialogMode = 5;
+        TheDialogExchange().DialogMode = 5;
     }
 
     void TearDown() override {
@@ -84,33 +84,33 @@ TEST_F(CardDb, HolderFoundByCodeAmongLiveRowsOfThisEstablishment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        S().EdinBDDK = c.oneBase;
-        D().PinCode.clear();
+        TheSettings().EdinBDDK = c.oneBase;
+        TheDialogExchange().PinCode.clear();
         TAForm12 dlg(form.get());
         dlg.FormShow();
         dlg.PasswordEdit_KodDK->setText(c.typed);
         dlg.Button_OKClick();
         EXPECT_EQ(dlg.Edit_FIO->text(), c.name);
-        EXPECT_EQ(D().DialogId, c.id);
-        EXPECT_EQ(D().DialogValue2, c.discount);
+        EXPECT_EQ(TheDialogExchange().DialogId, c.id);
+        EXPECT_EQ(TheDialogExchange().DialogValue2, c.discount);
         EXPECT_EQ(LastCardLookup().found, c.id > 0);
     }
-    EXPECT_DOUBLE_EQ(D().DialogValue, 0);
-    D().PinCode.clear();
+    EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, 0);
+    TheDialogExchange().PinCode.clear();
     TAForm12 dlg(form.get());
     dlg.PasswordEdit_KodDK->setText("777001");
-    EXPECT_DOUBLE_EQ(D().DialogValue, 100); // 99.996 by the money rounding
+    EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, 100); // 99.996 by the money rounding
     EXPECT_EQ(dlg.Edit_Avans->text(), "100.00");
 }
 
 TEST_F(CardDb, HolderPictureFromTheBlobOrThePictureFolder) {
     for (bool fromDb : {true, false}) {
         SCOPED_TRACE(fromDb ? "blob" : "folder");
-        S().FotoBD = fromDb;
-        D().PinCode.clear();
+        TheSettings().FotoBD = fromDb;
+        TheDialogExchange().PinCode.clear();
         TAForm12 dlg(form.get());
         dlg.PasswordEdit_KodDK->setText("777001");
-        EXPECT_EQ(D().DialogFoto, "kuz.jpg");
+        EXPECT_EQ(TheDialogExchange().DialogFoto, "kuz.jpg");
         EXPECT_EQ(dlg.picture().size(), fromDb ? QSize(120, 160) : QSize(0, 0));
         EXPECT_EQ(dlg.Image_NotFoto_B->isHidden(), fromDb);
     }
@@ -121,7 +121,7 @@ TEST_F(CardDb, HolderPictureFromTheBlobOrThePictureFolder) {
 
     // A picture name under 5 characters means none; a broken blob shows the placeholder.
     DbExec("update KLSKID set FOTO='a.jp' where ID=11");
-    S().FotoBD = true;
+    TheSettings().FotoBD = true;
     TAForm12 noName(form.get());
     noName.PasswordEdit_KodDK->setText("777001");
     EXPECT_FALSE(noName.Image_NotFoto_B->isHidden());
@@ -139,18 +139,18 @@ TEST_F(CardDb, StaffPictureFromTheStaffRow) {
     q.setBlob(1, jpeg({90, 90}));
     q.exec();
     q.finish();
-    S().FotoBD = true;
-    D().DialogMode = 0;
+    TheSettings().FotoBD = true;
+    TheDialogExchange().DialogMode = 0;
     TAForm12 dlg(form.get());
     dlg.PasswordEdit_KodDK->setText("2468");
-    EXPECT_EQ(D().DialogIndex, 21);
-    EXPECT_EQ(D().DialogFoto, "serg.jpg");
+    EXPECT_EQ(TheDialogExchange().DialogIndex, 21);
+    EXPECT_EQ(TheDialogExchange().DialogFoto, "serg.jpg");
     EXPECT_EQ(dlg.picture().size(), QSize(90, 90));
 }
 
 TEST_F(CardDb, ScannedCardIsLookedUpInTheDatabase) {
-    S().PokDanDK = false;
-    S().PoluSoob = 1;
+    TheSettings().PokDanDK = false;
+    TheSettings().PoluSoob = 1;
     addLine("Суп");
     EXPECT_TRUE(ApplyScannedCode("777001"));
     EXPECT_EQ(order().Skidka, 12);
@@ -169,7 +169,7 @@ TEST_F(CardDb, ALookUpTheDatabaseCannotAnswerIsToldAndTheOrderKeepsItsDiscount) 
     addLine("Суп");
     order().Skidka = 3;
     order().Kod = "old";
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     auto* button = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_DK"));
     ASSERT_NE(button, nullptr);

@@ -17,10 +17,10 @@ class CardDialog : public EntryFixture {
 protected:
     void SetUp() override {
         EntryFixture::SetUp();
-        S().ZakrDanDK = false;
+        TheSettings().ZakrDanDK = false;
         ivanov = &addHolder("555", "Иванов Пётр", 10, 250.5);
         addHolder("5550001112", "Сидорова Анна", 15, 0);
-        D().DialogMode = 5;
+        TheDialogExchange().DialogMode = 5;
     }
     AListKlSkid* ivanov = nullptr;
 };
@@ -28,9 +28,9 @@ protected:
 TEST_F(CardDialog, TypedCodesAreLookedUpAtTheThirdDigitOrOnOk) {
     for (bool automatic : {true, false}) {
         SCOPED_TRACE(automatic ? "automatic" : "on OK");
-        S().AutEntrDK = automatic;
+        TheSettings().AutEntrDK = automatic;
         TAForm12 dlg(form.get());
-        EXPECT_TRUE(D().DialogOpen);
+        EXPECT_TRUE(TheDialogExchange().DialogOpen);
         EXPECT_EQ(dlg.windowTitle(), "Ввод кода Дисконтной Карты");
         dlg.FormShow();
         for (const char* typed : {"5", "55"}) {
@@ -44,17 +44,17 @@ TEST_F(CardDialog, TypedCodesAreLookedUpAtTheThirdDigitOrOnOk) {
         EXPECT_EQ(dlg.Edit_Adres->text(), "ул. Садовая, 5");
         EXPECT_EQ(dlg.Edit_Skidka->text(), "10");
         EXPECT_EQ(dlg.Edit_Avans->text(), "250.50");
-        EXPECT_EQ(D().PinCode, "555");
-        EXPECT_EQ(D().DialogValue2, 10);
-        EXPECT_DOUBLE_EQ(D().DialogValue, 250.5);
-        EXPECT_EQ(D().DialogText, "Иванов Пётр");
+        EXPECT_EQ(TheDialogExchange().PinCode, "555");
+        EXPECT_EQ(TheDialogExchange().DialogValue2, 10);
+        EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, 250.5);
+        EXPECT_EQ(TheDialogExchange().DialogText, "Иванов Пётр");
         EXPECT_EQ(dlg.result(), QDialog::Accepted); // OK closes without the countdown
     }
-    EXPECT_FALSE(D().DialogOpen);
+    EXPECT_FALSE(TheDialogExchange().DialogOpen);
 }
 
 TEST_F(CardDialog, WithTypingForbiddenOnlyWholeCodesStay) {
-    S().ZaprVdDK = true;
+    TheSettings().ZaprVdDK = true;
     TAForm12 dlg(form.get());
     dlg.FormShow();
     EXPECT_TRUE(dlg.Button_OK->isHidden());
@@ -67,8 +67,8 @@ TEST_F(CardDialog, WithTypingForbiddenOnlyWholeCodesStay) {
 }
 
 TEST_F(CardDialog, CountdownInTheCaptionThenClose) {
-    S().ZakrDanDK = true;
-    S().ZakrDanSekDK = 3;
+    TheSettings().ZakrDanDK = true;
+    TheSettings().ZakrDanSekDK = 3;
     struct Case {
         const char* code;
         QString name;
@@ -91,18 +91,18 @@ TEST_F(CardDialog, CountdownInTheCaptionThenClose) {
         EXPECT_TRUE(dlg.isVisible() || dlg.result() == 0);
         dlg.Timer1Timer();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
-        EXPECT_FALSE(D().DialogOpen);
+        EXPECT_FALSE(TheDialogExchange().DialogOpen);
     }
 }
 
 TEST_F(CardDialog, FoundWithoutTheHoldersDataClosesAtOnce) {
-    S().PokDanDK = false;
+    TheSettings().PokDanDK = false;
     TAForm12 dlg(form.get());
     dlg.FormShow();
     dlg.PasswordEdit_KodDK->setText("555");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.Edit_FIO->text().isEmpty());
-    EXPECT_EQ(D().DialogValue2, 10);
+    EXPECT_EQ(TheDialogExchange().DialogValue2, 10);
 }
 
 TEST_F(CardDialog, CancelReturnsNoCode) {
@@ -111,9 +111,9 @@ TEST_F(CardDialog, CancelReturnsNoCode) {
     dlg.PasswordEdit_KodDK->setText("555");
     dlg.Button_CanselClick();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_TRUE(D().PinCode.isEmpty());
-    EXPECT_EQ(D().DialogValue2, 0);
-    EXPECT_EQ(D().DialogValue, 0);
+    EXPECT_TRUE(TheDialogExchange().PinCode.isEmpty());
+    EXPECT_EQ(TheDialogExchange().DialogValue2, 0);
+    EXPECT_EQ(TheDialogExchange().DialogValue, 0);
 }
 
 TEST_F(CardDialog, HolderPictureFromThePictureFolderOnly) {
@@ -129,14 +129,14 @@ TEST_F(CardDialog, HolderPictureFromThePictureFolderOnly) {
                           Case{"../outside.jpg", false}, Case{"missing.jpg", false}, Case{"a.jp", false}}) {
         SCOPED_TRACE(c.foto);
         ivanov->Foto = c.foto;
-        D().DialogFoto.clear();
+        TheDialogExchange().DialogFoto.clear();
         TAForm12 dlg(form.get());
         dlg.FormShow();
         dlg.PasswordEdit_KodDK->setText("555");
         EXPECT_EQ(!dlg.Image_Foto->isHidden(), c.shown);
         EXPECT_EQ(dlg.Image_NotFoto_B->isHidden(), c.shown);
         EXPECT_EQ(dlg.picture().size(), c.shown ? QSize(300, 400) : QSize(0, 0));
-        EXPECT_EQ(D().DialogFoto, c.shown ? QString(c.foto) : QString());
+        EXPECT_EQ(TheDialogExchange().DialogFoto, c.shown ? QString(c.foto) : QString());
     }
 }
 
@@ -160,8 +160,8 @@ TEST_F(CardDialog, DoubleClickOnThePictureOpensTheViewer) {
 
 TEST_F(CardDialog, StaffMode) {
     addStaff(31, "Кассир Мария", "7777");
-    S().ParolA = "1234";
-    D().DialogMode = 0;
+    TheSettings().ParolA = "1234";
+    TheDialogExchange().DialogMode = 0;
     struct Case {
         const char* code;
         QString name;
@@ -171,11 +171,11 @@ TEST_F(CardDialog, StaffMode) {
     for (const Case& c :
          {Case{"7777", "Кассир Мария", 31}, Case{"1234", "", 0}, Case{"9999", "", 0}, Case{"77771", "", 0}}) {
         SCOPED_TRACE(c.code);
-        D().PinCode.clear();
-        D().DialogIndex = -1;
-        D().DialogWorker.clear();
+        TheDialogExchange().PinCode.clear();
+        TheDialogExchange().DialogIndex = -1;
+        TheDialogExchange().DialogWorker.clear();
         if (QString(c.code) == "77771")
-            D().PinCode = "7777";
+            TheDialogExchange().PinCode = "7777";
         TAForm12 dlg(form.get());
         EXPECT_EQ(dlg.windowTitle(), "Идентификация персонала");
         EXPECT_TRUE(dlg.Edit_Adres->isHidden());
@@ -185,9 +185,9 @@ TEST_F(CardDialog, StaffMode) {
         dlg.PasswordEdit_KodDK->setText(c.code);
         // A code of nobody shows nothing, even one that opens the back office.
         EXPECT_EQ(dlg.Edit_FIO->text(), c.name);
-        EXPECT_EQ(D().DialogWorker, c.name);
-        EXPECT_EQ(D().DialogIndex, c.id);
-        EXPECT_EQ(D().PinCode, c.code);
+        EXPECT_EQ(TheDialogExchange().DialogWorker, c.name);
+        EXPECT_EQ(TheDialogExchange().DialogIndex, c.id);
+        EXPECT_EQ(TheDialogExchange().PinCode, c.code);
         EXPECT_TRUE(dlg.Timer1->isActive());
         EXPECT_EQ(dlg.Timer1->interval(), 1000);
         dlg.Timer1Timer();
@@ -198,7 +198,7 @@ TEST_F(CardDialog, StaffMode) {
 TEST_F(CardDialog, StaffCardServiceOfTheShell) {
     addStaff(31, "Кассир Мария", "7777");
     ASSERT_NE(StaffCardDialogService(), nullptr);
-    S().IspPaswPK = true;
+    TheSettings().IspPaswPK = true;
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& card = static_cast<TAForm12&>(d);
         EXPECT_TRUE(card.staffMode());
@@ -208,7 +208,7 @@ TEST_F(CardDialog, StaffCardServiceOfTheShell) {
         return card.result();
     });
     EXPECT_EQ(AskAccessCode(), "7777");
-    EXPECT_EQ(D().DialogWorker, "Кассир Мария");
+    EXPECT_EQ(TheDialogExchange().DialogWorker, "Кассир Мария");
 }
 
 TEST_F(CardDialog, ReadsTheCardReader) {
@@ -220,14 +220,14 @@ TEST_F(CardDialog, ReadsTheCardReader) {
     SetCardDialogReaderLibrary(KAVIO_FAKE_READER);
     addHolder("04031551000000", "Петров Олег", 7, 0);
 
-    S().IspRFID_DK = false;
+    TheSettings().IspRFID_DK = false;
     {
         TAForm12 dlg(form.get());
         dlg.FormShow();
         EXPECT_FALSE(dlg.TimerRFID->isActive());
         EXPECT_FALSE(dlg.readerBound());
     }
-    S().IspRFID_DK = true;
+    TheSettings().IspRFID_DK = true;
     TAForm12 dlg(form.get());
     dlg.FormShow();
     ASSERT_TRUE(dlg.readerBound());
@@ -272,7 +272,7 @@ protected:
 };
 
 TEST_F(CardOnOrder, ApplyCardToOrder) {
-    S().VestiLog = true;
+    TheSettings().VestiLog = true;
     answer("555");
     ButtonLabel_DKClick();
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm12"});
@@ -304,8 +304,8 @@ TEST_F(CardOnOrder, OnlyInTheHallForAnOrderWithLines) {
     ApplyCardToOrder();
     EXPECT_EQ(dialogs->dialogs.size(), 1); // unscripted: rejected
     dialogs->dialogs.clear();
-    for (auto refuse :
-         {+[] { S().WorkMode = 0; }, +[] { EW().ButtonLabel_DK->hide(); }, +[] { M().CurPLZak->clear(); }}) {
+    for (auto refuse : {+[] { TheSettings().WorkMode = 0; }, +[] { TheEntryWidgets().ButtonLabel_DK->hide(); },
+                        +[] { TheModel().CurPLZak->clear(); }}) {
         refuse();
         ApplyCardToOrder();
         EXPECT_TRUE(dialogs->dialogs.isEmpty());
@@ -330,6 +330,6 @@ TEST_F(CardDialog, DishPictureOfTheMenuInTheViewer) {
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
     EXPECT_EQ(title, "Сыр");
     EXPECT_EQ(size, QSize(200, 150));
-    EXPECT_EQ(D().DialogMode, 1);
-    EXPECT_EQ(D().DialogId, 101);
+    EXPECT_EQ(TheDialogExchange().DialogMode, 1);
+    EXPECT_EQ(TheDialogExchange().DialogId, 101);
 }

@@ -56,8 +56,8 @@ protected:
         ResetEntryState();
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        QDir().mkpath(P().FotoDir);
-        Settings& s = S();
+        QDir().mkpath(ThePaths().FotoDir);
+        Settings& s = TheSettings();
         s.WorkMode = 1;
         s.KolStolik = 150;
         s.IspStrih = true;
@@ -67,7 +67,7 @@ protected:
         CreateTableButtons();
         form->PageControl1->setCurrentIndex(TAForm1::PageHall);
 
-        auto& types = M().ListTip;
+        auto& types = TheModel().ListTip;
         auto tip = std::make_unique<AListTip>();
         tip->ID = 1;
         tip->Naim_Tip = "Весовые";
@@ -88,8 +88,8 @@ protected:
         dish->Porciy = 1;
         dish->Strih = code;
         dish->Blud_Isp = onSale;
-        M().ListTip.front()->Bludi.push_back(std::move(dish));
-        return *M().ListTip.front()->Bludi.back();
+        TheModel().ListTip.front()->Bludi.push_back(std::move(dish));
+        return *TheModel().ListTip.front()->Bludi.back();
     }
 
     AListKlSkid& addHolder(const QString& kod, const QString& fio, quint8 skidka, double avans,
@@ -103,8 +103,8 @@ protected:
         h->Skidka = skidka;
         h->Avans = avans;
         h->Foto = foto;
-        M().ListKlSkid.push_back(std::move(h));
-        return *M().ListKlSkid.back();
+        TheModel().ListKlSkid.push_back(std::move(h));
+        return *TheModel().ListKlSkid.back();
     }
 
     AListOB& addStaff(qint32 id, const QString& name, const QString& parol, const QString& foto = {}) {
@@ -113,15 +113,15 @@ protected:
         ob->Naim_OB = name;
         ob->Parol = parol;
         ob->Foto = foto;
-        M().ListOB.push_back(std::move(ob));
-        return *M().ListOB.back();
+        TheModel().ListOB.push_back(std::move(ob));
+        return *TheModel().ListOB.back();
     }
 
     void addModifier(qint32 id, const QString& text) {
         auto m = std::make_unique<AListModif>();
         m->ID = id;
         m->Modif = text;
-        M().ListModif.push_back(std::move(m));
+        TheModel().ListModif.push_back(std::move(m));
     }
 
     AListStolB& addLine(const QString& name) {
@@ -132,22 +132,22 @@ protected:
         line->Kol = 1;
         line->Cena = 100;
         LocateCurrentOrder();
-        M().CurPLZak->push_back(std::move(line));
-        return *M().CurPLZak->back();
+        TheModel().CurPLZak->push_back(std::move(line));
+        return *TheModel().CurPLZak->back();
     }
 
     // A picture file in the picture folder.
     QString writePicture(const QString& name, QSize size, QColor color = QColor(200, 120, 40)) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(color);
-        const QString path = P().FotoDir + "/" + name;
+        const QString path = ThePaths().FotoDir + "/" + name;
         EXPECT_TRUE(image.save(path, "JPEG"));
         return path;
     }
 
     // Key presses as the keyboard sends them, to the widget with the input.
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-        QWidget* target = receiver ? receiver : HW()->ListView3;
+        QWidget* target = receiver ? receiver : TheHallWidgets()->ListView3;
         QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods, text));
         QCoreApplication::sendPostedEvents();
     }
@@ -166,11 +166,11 @@ protected:
 
     AListStol& order() {
         LocateCurrentOrder();
-        return *M().CurZakaz;
+        return *TheModel().CurZakaz;
     }
     StolBList& lines() {
         LocateCurrentOrder();
-        return *M().CurPLZak;
+        return *TheModel().CurPLZak;
     }
     QStringList messageTexts() const {
         QStringList out;

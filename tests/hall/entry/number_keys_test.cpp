@@ -62,16 +62,16 @@ TEST_F(NumberKeys, TableNumbers) {
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.name);
-        S().KolStolik = c.tables;
+        TheSettings().KolStolik = c.tables;
         CreateTableButtons();
         SelectTableByIndex(0);
         ResetNumberEntryState();
         form->Timer2->stop();
         run(c.keys);
-        EXPECT_EQ(M().CurStol, c.expectedTable);
+        EXPECT_EQ(TheModel().CurStol, c.expectedTable);
         EXPECT_FALSE(form->Timer2->isActive());
-        EXPECT_FALSE(NES().TableEntryPending);
-        EXPECT_TRUE(NES().TableNumberBuffer.isEmpty());
+        EXPECT_FALSE(TheNumberEntryState().TableEntryPending);
+        EXPECT_TRUE(TheNumberEntryState().TableNumberBuffer.isEmpty());
     }
 }
 
@@ -79,24 +79,24 @@ TEST_F(NumberKeys, StartKeyRunsTheWindowWhichDigitsDoNotExtend) {
     run({{Qt::Key_Control}});
     ASSERT_TRUE(form->Timer2->isActive());
     EXPECT_EQ(form->Timer2->interval(), kNumberEntryWindowMs);
-    EXPECT_TRUE(NES().TableEntryPending);
+    EXPECT_TRUE(TheNumberEntryState().TableEntryPending);
     const int left = form->Timer2->remainingTime();
     run({{'1'}, {'2'}});
     EXPECT_LE(form->Timer2->remainingTime(), left);
-    EXPECT_EQ(NES().TableNumberBuffer, "12");
+    EXPECT_EQ(TheNumberEntryState().TableNumberBuffer, "12");
     // A fourth digit is dropped.
     run({{'3'}, {'4'}});
-    EXPECT_EQ(NES().TableNumberBuffer, "123");
+    EXPECT_EQ(TheNumberEntryState().TableNumberBuffer, "123");
 }
 
 TEST_F(NumberKeys, KeysOutsideTheHallOrWithADialogOpenDoNothing) {
     SelectTableByIndex(0);
-    S().WorkMode = 0;
+    TheSettings().WorkMode = 0;
     run({{Qt::Key_Control}, {'5'}, {Qt::Key_Return}});
     EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_EQ(M().CurStol, 0);
+    EXPECT_EQ(TheModel().CurStol, 0);
 
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     QDialog other(form.get());
     auto* edit = new QLineEdit(&other);
     other.setModal(true);
@@ -104,14 +104,14 @@ TEST_F(NumberKeys, KeysOutsideTheHallOrWithADialogOpenDoNothing) {
     receiver = edit;
     run({{Qt::Key_Control}, {'5'}, {Qt::Key_Return}});
     EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_EQ(M().CurStol, 0);
+    EXPECT_EQ(TheModel().CurStol, 0);
     EXPECT_EQ(edit->text(), "5"); // the dialog's own field got its digit
 }
 
 TEST_F(NumberKeys, TableOfADisabledButtonIsNotChosen) {
-    HW()->TableButtonsN[4]->setEnabled(false);
+    TheHallWidgets()->TableButtonsN[4]->setEnabled(false);
     run({{Qt::Key_Control}, {'5'}, {Qt::Key_Return}});
-    EXPECT_EQ(M().CurStol, 0);
+    EXPECT_EQ(TheModel().CurStol, 0);
 }
 
 class ModifierKeys : public NumberKeys {
@@ -126,7 +126,7 @@ protected:
         ShowTableOrder(false, true);
     }
     void selectRows(std::initializer_list<int> rows) {
-        QTreeView* view = HW()->ListView3;
+        QTreeView* view = TheHallWidgets()->ListView3;
         view->selectionModel()->clearSelection();
         for (int r : rows)
             view->selectionModel()->select(view->model()->index(r, 0),
@@ -172,25 +172,25 @@ TEST_F(ModifierKeys, ModifierNumbers) {
 
 TEST_F(ModifierKeys, RefusedWhileLockedOrUnsavedInNetworkMode) {
     selectRows({0});
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
     ApplyModifierNumber("1");
     EXPECT_TRUE(first->Modif.isEmpty());
-    D().ZakazLocked = false;
+    TheDialogExchange().ZakazLocked = false;
 
     // A modifier the database does not know yet cannot go on a line there.
-    M().ListModif[0]->ID = 0;
-    S().DbMode = 2;
-    S().ServerHost = "127.0.0.1";
+    TheModel().ListModif[0]->ID = 0;
+    TheSettings().DbMode = 2;
+    TheSettings().ServerHost = "127.0.0.1";
     ApplyModifierNumber("1,9");
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     EXPECT_TRUE(first->Modif.isEmpty());
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(messageTexts()[0].startsWith("Модификатор не может быть присвоен"));
 
     // The order password is asked unless workers log in themselves.
-    M().ListModif[0]->ID = 7;
-    S().IspParolZakaz = true;
-    S().ParolZakaz = "4321";
+    TheModel().ListModif[0]->ID = 7;
+    TheSettings().IspParolZakaz = true;
+    TheSettings().ParolZakaz = "4321";
     dialogs->inputs.push_back(QString("1111"));
     ApplyModifierNumber("1");
     EXPECT_TRUE(first->Modif.isEmpty());

@@ -42,12 +42,12 @@ protected:
                    {1130, "Удалить язык"}});
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        QDir().mkpath(P().FotoDir);
+        QDir().mkpath(ThePaths().FotoDir);
         BuildForm(800, 670);
         previous = HallReportsService();
         InstallHallReports(&templates);
-        S().IspMultiYzik = true;
-        S().KolStolik = 10;
+        TheSettings().IspMultiYzik = true;
+        TheSettings().KolStolik = 10;
     }
     void TearDown() override {
         InstallHallReports(previous);
@@ -66,42 +66,42 @@ protected:
         y->Name = name;
         y->Flag = flag;
         y->Chek = chek;
-        M().ListMYzik.push_back(std::move(y));
-        return *M().ListMYzik.back();
+        TheModel().ListMYzik.push_back(std::move(y));
+        return *TheModel().ListMYzik.back();
     }
     void translation(qint32 id, const QString& base, const QString& shown) {
         auto t = std::make_unique<AListMYBl>();
         t->ID = id;
         t->Name_Bl = base;
         t->Name_MY = shown;
-        M().ListMYBl.push_back(std::move(t));
+        TheModel().ListMYBl.push_back(std::move(t));
     }
     AListBl& dish(const QString& name) {
-        if (M().ListTip.empty()) {
+        if (TheModel().ListTip.empty()) {
             auto type = std::make_unique<AListTip>();
             type->Tip_Isp = true;
             type->Naim_Tip = "Меню";
-            M().ListTip.push_back(std::move(type));
+            TheModel().ListTip.push_back(std::move(type));
         }
         auto d = std::make_unique<AListBl>();
         d->Naim_Bl = d->Naim_nBl = name;
         d->Blud_Isp = true;
-        M().ListTip[0]->Bludi.push_back(std::move(d));
-        return *M().ListTip[0]->Bludi.back();
+        TheModel().ListTip[0]->Bludi.push_back(std::move(d));
+        return *TheModel().ListTip[0]->Bludi.back();
     }
     AListStolB& line(int table, const QString& name) {
         auto l = std::make_unique<AListStolB>();
         InitOrderLine(*l);
         l->Naim = l->Naim_nBl = name;
-        auto& lines = M().ListStolK[size_t(table)]->PLStol[0]->PLStol;
+        auto& lines = TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol;
         lines.push_back(std::move(l));
         return *lines.back();
     }
     // English (5) with a flag and a template, Deutsch (10) with a flag.
     void twoLanguages() {
-        png(P().FotoDirBS + "en.png", 24, 16);
-        png(P().FotoDirBS + "de.png", 24, 16);
-        QFile f(P().FotoDirBS + "en.fr3");
+        png(ThePaths().FotoDirBS + "en.png", 24, 16);
+        png(ThePaths().FotoDirBS + "de.png", 24, 16);
+        QFile f(ThePaths().FotoDirBS + "en.fr3");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         language(5, "English", "en.png", "en.fr3");
         language(10, "Deutsch", "de.png");
@@ -117,8 +117,8 @@ protected:
 };
 
 TEST_F(MenuLanguages, TheSelectorStopsAtTheFirstMissingFlag) {
-    png(P().FotoDirBS + "a.png", 24, 16);
-    png(P().FotoDirBS + "c.png", 24, 16);
+    png(ThePaths().FotoDirBS + "a.png", 24, 16);
+    png(ThePaths().FotoDirBS + "c.png", 24, 16);
     language(5, "A", "a.png");
     language(10, "B", "b.png"); // no such file
     language(15, "C", "c.png");
@@ -127,14 +127,14 @@ TEST_F(MenuLanguages, TheSelectorStopsAtTheFirstMissingFlag) {
     ASSERT_TRUE(selector);
     EXPECT_EQ(selector->count(), 2); // the UI language's flag and A
     EXPECT_FALSE(selector->isHidden());
-    EXPECT_EQ(MLS().languageAt, std::vector<int>{0});
+    EXPECT_EQ(TheMenuLanguageState().languageAt, std::vector<int>{0});
 
     // Switched off: back to the base language and hidden.
-    S().MultiYzikTek = 1;
-    S().IspMultiYzik = false;
+    TheSettings().MultiYzikTek = 1;
+    TheSettings().IspMultiYzik = false;
     LoadMenuLanguageFlags();
     EXPECT_TRUE(selector->isHidden());
-    EXPECT_EQ(S().MultiYzikTek, 0);
+    EXPECT_EQ(TheSettings().MultiYzikTek, 0);
 }
 
 TEST_F(MenuLanguages, SwitchingShowsTranslatedNamesAndTheLanguagesCheckAndReturnsToBase) {
@@ -146,12 +146,12 @@ TEST_F(MenuLanguages, SwitchingShowsTranslatedNamesAndTheLanguagesCheckAndReturn
     AListStolB& far = line(12, "Чай"); // beyond the tables in use
 
     OfficeComboBox_MultiYzikCloseUp(1);
-    EXPECT_EQ(MLS().MultiYzikId, 5);
+    EXPECT_EQ(TheMenuLanguageState().MultiYzikId, 5);
     EXPECT_EQ(borsch.Naim_Bl, "Borscht");
     EXPECT_EQ(tea.Naim_Bl, "Чай"); // no translation: the base name
     EXPECT_EQ(l1.Naim, "Borscht");
     EXPECT_EQ(l1.Naim_nBl, "Борщ"); // tickets keep the base name
-    EXPECT_EQ(templates.used.last(), P().FotoDirBS + "en.fr3");
+    EXPECT_EQ(templates.used.last(), ThePaths().FotoDirBS + "en.fr3");
 
     OfficeComboBox_MultiYzikCloseUp(2);
     EXPECT_EQ(borsch.Naim_Bl, "Borschtsch");
@@ -161,7 +161,7 @@ TEST_F(MenuLanguages, SwitchingShowsTranslatedNamesAndTheLanguagesCheckAndReturn
     EXPECT_EQ(templates.used.last(), ""); // no template of its own: the built-in layout
 
     OfficeComboBox_MultiYzikCloseUp(0);
-    EXPECT_EQ(MLS().MultiYzikId, 0);
+    EXPECT_EQ(TheMenuLanguageState().MultiYzikId, 0);
     EXPECT_EQ(borsch.Naim_Bl, "Борщ");
     EXPECT_EQ(tea.Naim_Bl, "Чай");
     EXPECT_EQ(l1.Naim, "Борщ");
@@ -173,34 +173,34 @@ TEST_F(MenuLanguages, ASwitchIsLoggedOnceAndNetworkModeKeepsTheShownNames) {
     AListBl& borsch = dish("Борщ");
     std::vector<EventLogEntry> events;
     GetStorageHooks().WriteLogRow = [&](const EventLogEntry& e) { events.push_back(e); };
-    S().DbMode = 2;
-    S().VestiLog = true;
+    TheSettings().DbMode = 2;
+    TheSettings().VestiLog = true;
     OfficeComboBox_MultiYzikCloseUp(2);
     OfficeComboBox_MultiYzikCloseUp(2); // the entry already chosen: nothing
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].Code, 76);      // LogEvent::MenuLanguageChosen
     EXPECT_EQ(events[0].TableCode, 18); // LogTable::MYZIK
     EXPECT_EQ(events[0].ObjectId, 10);
     EXPECT_EQ(events[0].Text, "Deutsch");
     EXPECT_EQ(borsch.Naim_Bl, "Борщ");
-    EXPECT_EQ(S().MultiYzikTek, 2);
+    EXPECT_EQ(TheSettings().MultiYzikTek, 2);
 }
 
 TEST_F(MenuLanguages, ATemplateThatDoesNotLoadIsForgottenForTheBuiltInLayout) {
-    QFile(P().FotoDirBS + "broken.fr3").open(QIODevice::WriteOnly);
-    QFile(P().ExeDir + "/check.fr3").open(QIODevice::WriteOnly);
-    png(P().FotoDirBS + "en.png", 24, 16);
+    QFile(ThePaths().FotoDirBS + "broken.fr3").open(QIODevice::WriteOnly);
+    QFile(ThePaths().ExeDir + "/check.fr3").open(QIODevice::WriteOnly);
+    png(ThePaths().FotoDirBS + "en.png", 24, 16);
     AListMYzik& en = language(5, "English", "en.png", "broken.fr3");
     LoadMenuLanguageFlags();
     OfficeComboBox_MultiYzikCloseUp(1);
     EXPECT_EQ(en.Chek, "");
-    EXPECT_EQ(templates.used, QStringList({P().FotoDirBS + "broken.fr3", ""}));
+    EXPECT_EQ(templates.used, QStringList({ThePaths().FotoDirBS + "broken.fr3", ""}));
 
-    S().Kl = "check.fr3"; // the base language's template from the program folder
+    TheSettings().Kl = "check.fr3"; // the base language's template from the program folder
     OfficeComboBox_MultiYzikCloseUp(0);
-    EXPECT_EQ(templates.used.last(), P().ExeDir + "/check.fr3");
-    EXPECT_EQ(S().Kl, "check.fr3");
+    EXPECT_EQ(templates.used.last(), ThePaths().ExeDir + "/check.fr3");
+    EXPECT_EQ(TheSettings().Kl, "check.fr3");
 }
 
 class LanguageList : public MenuLanguages {
@@ -258,21 +258,21 @@ TEST_F(LanguageList, AddingChecksTheNameAndFlagAndCopiesBothFilesIntoThePictureF
         Button_MY_DobavClick(page.get());
         EXPECT_EQ(lastMessage(), c.message);
     }
-    ASSERT_EQ(M().ListMYzik.size(), 1u);
+    ASSERT_EQ(TheModel().ListMYzik.size(), 1u);
 
     type("Edit_NameYzik", "Українська");
     type("Edit_FlagYzik", outside.path() + "/uk.png");
     type("Edit_ChekYzik", outside.path() + "/uk'check.fr3");
     Button_MY_DobavClick(page.get());
-    ASSERT_EQ(M().ListMYzik.size(), 2u);
-    const AListMYzik& y = *M().ListMYzik[1];
+    ASSERT_EQ(TheModel().ListMYzik.size(), 2u);
+    const AListMYzik& y = *TheModel().ListMYzik[1];
     EXPECT_EQ(y.ID, 10);
     EXPECT_EQ(y.IDbd, 0);
     EXPECT_EQ(y.Flag, "uk.png");
     EXPECT_EQ(y.Chek, "ukcheck.fr3");
     EXPECT_TRUE(y.Izm);
-    EXPECT_EQ(QImage(P().FotoDirBS + "uk.png").size(), QSize(24, 12));
-    QFile copied(P().FotoDirBS + "ukcheck.fr3");
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "uk.png").size(), QSize(24, 12));
+    QFile copied(ThePaths().FotoDirBS + "ukcheck.fr3");
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), "template");
     auto* list = page->findChild<QTreeWidget*>("ListView_MY");
@@ -280,7 +280,7 @@ TEST_F(LanguageList, AddingChecksTheNameAndFlagAndCopiesBothFilesIntoThePictureF
     EXPECT_EQ(list->topLevelItem(1)->text(0), "2");
     EXPECT_EQ(list->topLevelItem(1)->text(1), "Українська");
     EXPECT_EQ(page->findChild<QLineEdit*>("Edit_NameYzik")->text(), "");
-    EXPECT_TRUE(M().SettingsChanged);
+    EXPECT_TRUE(TheModel().SettingsChanged);
 
     // A template already in the picture folder is never overwritten.
     chek.open(QIODevice::WriteOnly);
@@ -295,7 +295,7 @@ TEST_F(LanguageList, AddingChecksTheNameAndFlagAndCopiesBothFilesIntoThePictureF
 }
 
 TEST_F(LanguageList, SavingKeepsTheLanguageItselfOutOfTheNameCheckAndDeletingAsksFirst) {
-    png(P().FotoDirBS + "en.png", 24, 16);
+    png(ThePaths().FotoDirBS + "en.png", 24, 16);
     language(5, "English", "en.png");
     language(10, "Deutsch", "en.png");
     FillMenuLanguageList(page.get());
@@ -307,23 +307,23 @@ TEST_F(LanguageList, SavingKeepsTheLanguageItselfOutOfTheNameCheckAndDeletingAsk
     type("Edit_NameYzik", "english"); // its own name in other case: allowed
     type("Edit_ChekYzik", "missing.fr3");
     Button_MY_KorrkClick(page.get());
-    EXPECT_EQ(M().ListMYzik[0]->Name, "english");
-    EXPECT_EQ(M().ListMYzik[0]->Chek, ""); // a bare name not in the picture folder
+    EXPECT_EQ(TheModel().ListMYzik[0]->Name, "english");
+    EXPECT_EQ(TheModel().ListMYzik[0]->Chek, ""); // a bare name not in the picture folder
     type("Edit_NameYzik", "DEUTSCH");
     Button_MY_KorrkClick(page.get());
     EXPECT_EQ(lastMessage(), "Наименование DEUTSCH уже присутствует в списке.");
-    EXPECT_EQ(M().ListMYzik[0]->Name, "english");
+    EXPECT_EQ(TheModel().ListMYzik[0]->Name, "english");
 
     translation(5, "Борщ", "Borscht");
     dialogs->answers.push_back(MsgAnswer::No);
     Button_MY_UdalClick(page.get());
     EXPECT_EQ(lastMessage(), "Удалить язык english из списка?");
-    EXPECT_EQ(M().ListMYzik.size(), 2u);
+    EXPECT_EQ(TheModel().ListMYzik.size(), 2u);
     dialogs->answers.push_back(MsgAnswer::Yes);
     Button_MY_UdalClick(page.get());
-    ASSERT_EQ(M().ListMYzik.size(), 1u);
-    EXPECT_EQ(M().ListMYzik[0]->Name, "Deutsch");
-    EXPECT_EQ(M().ListMYBl.size(), 1u); // translations stay
+    ASSERT_EQ(TheModel().ListMYzik.size(), 1u);
+    EXPECT_EQ(TheModel().ListMYzik[0]->Name, "Deutsch");
+    EXPECT_EQ(TheModel().ListMYBl.size(), 1u); // translations stay
     EXPECT_EQ(list->topLevelItemCount(), 1);
 }
 

@@ -18,7 +18,7 @@
 
 class Menu : public MenuFixture {
 protected:
-    MenuWidgets& mw() { return *MW(); }
+    MenuWidgets& mw() { return *TheMenuWidgets(); }
     QStringList names(QListWidget* list) {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
@@ -26,10 +26,10 @@ protected:
         return out;
     }
     void writePicture(const QString& name, QSize size, const char* format = "JPG") {
-        QDir().mkpath(P().FotoDir);
+        QDir().mkpath(ThePaths().FotoDir);
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(P().FotoDirBS + name, format));
+        ASSERT_TRUE(image.save(ThePaths().FotoDirBS + name, format));
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(Menu, TypeAndDishListsShowWhatIsInUseAndOnSale) {
     addType("Архив", false);
     AListTip& desserts = addType("Десерты", true);
     addDish(desserts, 31, "Торт", 90, false);
-    S().DobCenaLB = true;
+    TheSettings().DobCenaLB = true;
     showMenu();
     EXPECT_EQ(names(mw().ListBox1), (QStringList{"Супы", "Напитки", "Десерты"}));
     EXPECT_EQ(names(mw().ListBox2), (QStringList{"Борщ - 150.00", "Солянка - 180.00"}));
@@ -47,18 +47,18 @@ TEST_F(Menu, TypeAndDishListsShowWhatIsInUseAndOnSale) {
     // A type whose dishes are all off sale shows an empty list.
     mw().ListBox1->setCurrentRow(2);
     SelectDishType();
-    EXPECT_TRUE(M().ListBlVid.empty());
+    EXPECT_TRUE(TheModel().ListBlVid.empty());
     EXPECT_EQ(mw().ListBox2->count(), 0);
 
     // A position beyond the last takes the last type.
     FillShownDishes(9);
-    EXPECT_TRUE(M().ListBlVid.empty());
+    EXPECT_TRUE(TheModel().ListBlVid.empty());
     FillShownDishes(1);
-    EXPECT_EQ(M().ListBlVid, std::vector<AListBl*>{tea});
+    EXPECT_EQ(TheModel().ListBlVid, std::vector<AListBl*>{tea});
 }
 
 TEST_F(Menu, PicturesShownWhenAtLeastOneFileExists) {
-    S().IspFotoBl = true;
+    TheSettings().IspFotoBl = true;
     for (int i = 0; i < 3; ++i)
         addDish(*soups, 40 + i, QString("Блюдо %1").arg(i), 10);
     writePicture("borsch.jpg", {40, 30});
@@ -93,7 +93,7 @@ TEST_F(Menu, StepButtonsWrapAndTypeStepSelectsTheType) {
 
     ListBox1UpButtonClick(); // from the first type to the last
     EXPECT_EQ(mw().ListBox1->currentRow(), 1);
-    EXPECT_EQ(M().ListBlVid, std::vector<AListBl*>{tea});
+    EXPECT_EQ(TheModel().ListBlVid, std::vector<AListBl*>{tea});
 }
 
 TEST(MenuPaging, PageSteps) {
@@ -119,8 +119,8 @@ TEST(MenuPaging, PageSteps) {
 }
 
 TEST_F(Menu, MenuEditorDishTable) {
-    S().IspStopList = true;
-    S().SpisKuh = true;
+    TheSettings().IspStopList = true;
+    TheSettings().SpisKuh = true;
     borsch->Naim_ED = "г";
     borsch->Porciy = 250;
     borsch->KolSL = 7;
@@ -131,7 +131,7 @@ TEST_F(Menu, MenuEditorDishTable) {
     auto kuh = std::make_unique<AListKuh>();
     kuh->ID = 5;
     kuh->Povar = "Горячий цех";
-    M().ListKuh.push_back(std::move(kuh));
+    TheModel().ListKuh.push_back(std::move(kuh));
     drinks->Tip_Isp = false;
 
     FillTypeCheckList(0);
@@ -162,14 +162,14 @@ TEST_F(Menu, MenuEditorDishTable) {
 
 TEST_F(Menu, ClicksAddByTheClickSetting) {
     showMenu();
-    S().KolKlik = true;
+    TheSettings().KolKlik = true;
     ListBox2ListBoxMouseDown(false); // below the items
     EXPECT_TRUE(lines().empty());
     ListBox2ListBoxMouseDown(true);
     EXPECT_EQ(lines().size(), 1u);
     ListBox2ListBoxDblClick(); // a double click adds only without single clicks
     EXPECT_EQ(lines()[0]->Kol, 1);
-    S().KolKlik = false;
+    TheSettings().KolKlik = false;
     ListBox2ListBoxDblClick();
     EXPECT_EQ(lines()[0]->Kol, 2);
 }
@@ -191,10 +191,10 @@ TEST_F(Pictures, CacheWritesTheBlobOnceAndOnlyInsideTheFolder) {
 
     // 100 bytes or less: no file.
     EXPECT_EQ(CacheDishPhoto(11, u'S', 100, ".jpg", blob), QString());
-    EXPECT_FALSE(QFileInfo::exists(P().FotoDirBS + "foto11_S.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(ThePaths().FotoDirBS + "foto11_S.jpg"));
 
     const QString name = CacheDishPhoto(11, u'S', blob.size(), ".JPG", blob);
-    EXPECT_EQ(name, P().FotoDirBS + "foto11_S.jpg");
+    EXPECT_EQ(name, ThePaths().FotoDirBS + "foto11_S.jpg");
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), blob); // the blob's own bytes
@@ -229,26 +229,26 @@ TEST_F(Pictures, CacheWritesTheBlobOnceAndOnlyInsideTheFolder) {
     EXPECT_EQ(SafePictureExtension("/../../x.exe"), ".jpg");
     EXPECT_EQ(SafePictureExtension(".exe"), ".jpg");
     EXPECT_EQ(SafePictureExtension(""), ".jpg");
-    EXPECT_EQ(CacheDishPhoto(12, u'B', blob.size(), "\\..\\..\\evil", blob), P().FotoDirBS + "foto12_B.jpg");
+    EXPECT_EQ(CacheDishPhoto(12, u'B', blob.size(), "\\..\\..\\evil", blob), ThePaths().FotoDirBS + "foto12_B.jpg");
 }
 
 TEST_F(Pictures, ResizeJpegAndPng) {
     writePicture("big.jpg", {3000, 4000});
     writePicture("small.jpg", {800, 600});
     writePicture("wide.png", {1000, 500}, "PNG");
-    ASSERT_TRUE(ResizeJpegFile(P().FotoDirBS + "big.jpg", P().FotoDirBS + "big_out.jpg", 2000));
-    EXPECT_EQ(QImage(P().FotoDirBS + "big_out.jpg").size(), QSize(1500, 2000));
-    ASSERT_TRUE(ResizeJpegFile(P().FotoDirBS + "small.jpg", P().FotoDirBS + "small_out.jpg", 2000));
-    EXPECT_EQ(QImage(P().FotoDirBS + "small_out.jpg").size(), QSize(800, 600));
-    ResizePngFile(P().FotoDirBS + "wide.png", P().FotoDirBS + "wide_out.png", 200);
-    EXPECT_EQ(QImage(P().FotoDirBS + "wide_out.png").size(), QSize(200, 100));
+    ASSERT_TRUE(ResizeJpegFile(ThePaths().FotoDirBS + "big.jpg", ThePaths().FotoDirBS + "big_out.jpg", 2000));
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "big_out.jpg").size(), QSize(1500, 2000));
+    ASSERT_TRUE(ResizeJpegFile(ThePaths().FotoDirBS + "small.jpg", ThePaths().FotoDirBS + "small_out.jpg", 2000));
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "small_out.jpg").size(), QSize(800, 600));
+    ResizePngFile(ThePaths().FotoDirBS + "wide.png", ThePaths().FotoDirBS + "wide_out.png", 200);
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "wide_out.png").size(), QSize(200, 100));
     EXPECT_EQ(ScaledToSide({300, 900}, 300), QSize(100, 300)); // portrait: by its height
 
     // JPEG errors are swallowed, PNG errors reach the caller.
-    EXPECT_FALSE(ResizeJpegFile(P().FotoDirBS + "none.jpg", P().FotoDirBS + "none_out.jpg", 100));
-    EXPECT_FALSE(QFileInfo::exists(P().FotoDirBS + "none_out.jpg"));
-    EXPECT_THROW(ResizePngFile(P().FotoDirBS + "none.png", P().FotoDirBS + "x.png", 100), PictureError);
-    EXPECT_EQ(PhotoFileSize("small.jpg"), QFileInfo(P().FotoDirBS + "small.jpg").size());
+    EXPECT_FALSE(ResizeJpegFile(ThePaths().FotoDirBS + "none.jpg", ThePaths().FotoDirBS + "none_out.jpg", 100));
+    EXPECT_FALSE(QFileInfo::exists(ThePaths().FotoDirBS + "none_out.jpg"));
+    EXPECT_THROW(ResizePngFile(ThePaths().FotoDirBS + "none.png", ThePaths().FotoDirBS + "x.png", 100), PictureError);
+    EXPECT_EQ(PhotoFileSize("small.jpg"), QFileInfo(ThePaths().FotoDirBS + "small.jpg").size());
     EXPECT_EQ(PhotoFileSize("none.jpg"), -1);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Pictures, StoreDishPhotoKeepsThePictureWhenItFails) {
     writePicture("chosen.jpg", {400, 3000});
     QString name;
     ASSERT_TRUE(StoreDishPhoto("chosen.jpg", 2000, name));
-    EXPECT_TRUE(name.startsWith(P().FotoDirBS));
+    EXPECT_TRUE(name.startsWith(ThePaths().FotoDirBS));
     EXPECT_TRUE(name.endsWith("_B.jpg"));
     EXPECT_FALSE(QFileInfo(name).fileName().contains('.') && QFileInfo(name).fileName().count('.') > 1);
     EXPECT_EQ(QImage(name).height(), 2000);

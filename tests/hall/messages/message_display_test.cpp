@@ -51,9 +51,9 @@ class HallView : public HallTestBase {
 protected:
     void SetUp() override {
         ResetHall({});
-        S().IspolZvuk = true;
+        TheSettings().IspolZvuk = true;
         BuildForm(1000, 700);
-        alert = HW()->AdvAlertWindow1;
+        alert = TheHallWidgets()->AdvAlertWindow1;
         ASSERT_NE(alert, nullptr);
     }
     HallSyncView view;
@@ -84,7 +84,7 @@ TEST_F(HallView, AMessageBoxAndTheOrderTabShown) {
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, QString(15, ' ') + QStringLiteral("Касса") + QString(15, ' '));
 
-    QTabBar* tabs = HW()->PageControlKZ;
+    QTabBar* tabs = TheHallWidgets()->PageControlKZ;
     ASSERT_NE(tabs, nullptr);
     while (tabs->count() > 0)
         tabs->removeTab(0);

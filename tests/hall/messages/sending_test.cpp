@@ -38,7 +38,7 @@ protected:
         InstallDatabaseLayer();
         ResetExchange();
         ResetAccessState();
-        S().IspolZvuk = false;
+        TheSettings().IspolZvuk = false;
         dialogs = std::make_unique<ScriptedDialogService>();
         SetUiLineProvider([](int n) {
             switch (n) {
@@ -78,8 +78,8 @@ protected:
         k->Zakaz = order;
         k->ID_OB = worker;
         k->NPanel = panel;
-        M().ListKuhn.push_back(std::move(k));
-        return *M().ListKuhn.back();
+        TheModel().ListKuhn.push_back(std::move(k));
+        return *TheModel().ListKuhn.back();
     }
 
     std::unique_ptr<ScriptedDialogService> dialogs;
@@ -123,17 +123,17 @@ TEST_F(Sending, TheKitchenTellsTheHallAnOrderIsReadyOrAWaiterIsWanted) {
 
 TEST_F(Sending, ClosingAPanelSendsTheReadyMessageOnlyWhenAsked) {
     const AListKuhn& order = kitchenOrder(4, 1, 7, 0);
-    S().ZakrZakSoob = false;
+    TheSettings().ZakrZakSoob = false;
     EXPECT_FALSE(SendReadyOnPanelClose(order));
     EXPECT_EQ(Count("select count(*) from SOOB"), 0);
-    S().ZakrZakSoob = true;
+    TheSettings().ZakrZakSoob = true;
     EXPECT_TRUE(SendReadyOnPanelClose(order));
     EXPECT_EQ(One("select NAPRV from SOOB", "NAPRV"), QStringLiteral("41"));
 }
 
 TEST_F(Sending, ATextGoesToItsAddressAndTheJournalPointsAtItsOwnRow) {
-    S().CurZavedId = 3;
-    M().CurOB->ID = 7;
+    TheSettings().CurZavedId = 3;
+    TheModel().CurOB->ID = 7;
     // Another workstation's message moves the generator meanwhile: the journal
     // still links this workstation's own row.
     Sql("insert into SOOB (ID_ZAV, NAPRV) values (1, 41)");
@@ -166,7 +166,7 @@ TEST_F(Sending, NothingIsSentWhenCancelledLeftEmptyOrLocked) {
     OtprSoobKyhClick();
     typeInDialog(QStringLiteral("   "));
     OtprSoobKyhClick();
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
     typeInDialog(QStringLiteral("Заблокировано"));
     OtprSoobBuhgClick();
     // The locked worker never saw the dialog.
@@ -192,10 +192,10 @@ TEST_F(Sending, AComeToTheKitchenMessageReachesAHallWindowEscaped) {
 
     TAForm1 form;
     InstallNetworkRefresh();
-    S().WorkMode = 1;
-    S().PoluSoob = 2;
+    TheSettings().WorkMode = 1;
+    TheSettings().PoluSoob = 2;
     SyncTick();
-    AlertWindow* alert = HW()->AdvAlertWindow1;
+    AlertWindow* alert = TheHallWidgets()->AdvAlertWindow1;
     ASSERT_EQ(alert->messageCount(), 1);
     EXPECT_TRUE(alert->messageHtml(0).endsWith(
         QStringLiteral(" <hr><br><b>&lt;i&gt;Анна&lt;/i&gt; &amp; Co - Подойдите на кухню</b>")))
@@ -209,10 +209,10 @@ TEST_F(Sending, AComeToTheKitchenMessageReachesAHallWindowEscaped) {
 // menu when it opens, as the user opens it: a right click on the order list.
 TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
     TAForm1 form;
-    S().WorkMode = 1;
-    S().SoobKyh = true;
-    S().SoobBuhg = false;
-    emit HW()->ListView3->customContextMenuRequested(QPoint(1, 1));
+    TheSettings().WorkMode = 1;
+    TheSettings().SoobKyh = true;
+    TheSettings().SoobBuhg = false;
+    emit TheHallWidgets()->ListView3->customContextMenuRequested(QPoint(1, 1));
     auto item = [](const char* name) -> QAction* {
         for (QAction* a : PopupMenu3()->actions())
             if (a->objectName() == QLatin1String(name))
@@ -227,12 +227,12 @@ TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
     item("OtprSoobKyh")->trigger();
 
     // The touch menu's button of the same item.
-    S().SoobBuhg = true;
+    TheSettings().SoobBuhg = true;
     form.PageControl1->setCurrentIndex(TAForm1::PageHall);
     form.show();
-    HW()->ButtonLabel_SensorPM->setEnabled(true);
-    HW()->ButtonLabel_SensorPM->show();
-    ASSERT_TRUE(HW()->ButtonLabel_SensorPM->isVisible());
+    TheHallWidgets()->ButtonLabel_SensorPM->setEnabled(true);
+    TheHallWidgets()->ButtonLabel_SensorPM->show();
+    ASSERT_TRUE(TheHallWidgets()->ButtonLabel_SensorPM->isVisible());
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& menu = dynamic_cast<TAForm19&>(d);
         for (int code = 0; code < TouchActionCount; ++code)
@@ -241,7 +241,7 @@ TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
         return int(QDialog::Accepted);
     });
     typeInDialog(QStringLiteral("Из сенсорного меню"));
-    HW()->ButtonLabel_SensorPM->click();
+    TheHallWidgets()->ButtonLabel_SensorPM->click();
     EXPECT_EQ(dialogs->dialogs, (QStringList{"TAForm30", "AForm19", "TAForm30"}));
     EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9999", "TEXT"), QStringLiteral("Из меню"));
     EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9555", "TEXT"), QStringLiteral("Из сенсорного меню"));

@@ -9,12 +9,12 @@ class Guard : public HallFixture {
 protected:
     void SetUp() override {
         HallFixture::SetUp();
-        S().KolStolik = 4;
+        TheSettings().KolStolik = 4;
         CreateTableButtons();
-        S().DbMode = 2; // network mode: the rule restarts the timer
-        S().WorkMode = 1;
+        TheSettings().DbMode = 2; // network mode: the rule restarts the timer
+        TheSettings().WorkMode = 1;
         SetSyncTickHook([this] { ++refreshes; });
-        M().CurStol = 1;
+        TheModel().CurStol = 1;
         addLine(1, 0, "Суп", 1, 100);
         order(1, 0).ZapBD = true;
         timer->start();
@@ -33,8 +33,8 @@ TEST_F(Guard, PausesActsMarksShowsRefreshesAndRestarts) {
     EXPECT_FALSE(timerDuring);
     EXPECT_FALSE(order(1, 0).ZapBD);
     EXPECT_GT(order(1, 0).DAT_IZM, 40000);
-    EXPECT_EQ(M().ListZakazView.front()->Kol, 2); // shown
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_EQ(TheModel().ListZakazView.front()->Kol, 2); // shown
+    EXPECT_TRUE(TheModel().StolChanged);
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(timer->isActive());
 }
@@ -47,13 +47,13 @@ TEST_F(Guard, NothingChangedMeansNoMarkNoRefresh) {
 }
 
 TEST_F(Guard, RefusedWhileLockedButTheTimerComesBack) {
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
     bool acted = false;
     EXPECT_FALSE(RunOrderAction({}, [&](OrderActionGuard&) { return acted = true; }));
     EXPECT_FALSE(acted);
     EXPECT_TRUE(timer->isActive());
 
-    D().ZakazLocked = false;
+    TheDialogExchange().ZakazLocked = false;
     SetOrderLockHook([](qint32 t, qint32 o) { return t == 1 && o == 0; });
     EXPECT_FALSE(RunOrderAction({}, [&](OrderActionGuard&) { return acted = true; }));
     SetOrderLockHook({});
@@ -71,12 +71,12 @@ TEST_F(Guard, AnExceptionStillRestoresTimerAndIdle) {
     bool idleDuring = true;
     EXPECT_THROW(RunOrderAction(busy,
                                 [&](OrderActionGuard&) -> bool {
-                                    idleDuring = HS().OrderActionIdle;
+                                    idleDuring = TheHallState().OrderActionIdle;
                                     throw std::runtime_error("printer gone");
                                 }),
                  std::runtime_error);
     EXPECT_FALSE(idleDuring);
-    EXPECT_TRUE(HS().OrderActionIdle);
+    EXPECT_TRUE(TheHallState().OrderActionIdle);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(OrderActionGuard::depth(), 0);
     EXPECT_EQ(refreshes, 0);
@@ -101,7 +101,7 @@ TEST_F(Guard, InnerGuardsLeaveTheTimerToTheOuterOne) {
 }
 
 TEST_F(Guard, LocalModeLeavesTheTimerStopped) {
-    S().DbMode = 0;
+    TheSettings().DbMode = 0;
     RunOrderAction({}, [](OrderActionGuard&) { return true; });
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(refreshes, 0);

@@ -25,11 +25,11 @@ class OrderView : public HallFixture {
 protected:
     void SetUp() override {
         HallFixture::SetUp();
-        S().KolStolik = 10;
+        TheSettings().KolStolik = 10;
         CreateTableButtons();
         showHall();
-        M().CurStol = 1;
-        M().CurZak = 0;
+        TheModel().CurStol = 1;
+        TheModel().CurZak = 0;
     }
     QString cell(int row, int col) { return OrderViewModel::CellText(row, col); }
     int rows() { return w().ListView3Model->rowCount(); }
@@ -72,37 +72,37 @@ TEST_F(OrderView, LinesDiscountAndTotal) {
     EXPECT_EQ(cell(3, 3), "");
     EXPECT_EQ(cell(3, 4), "Скидка  10%");
     EXPECT_EQ(cell(3, 5), "10.00");
-    EXPECT_EQ(M().ListZakazView[3]->Naim, DiscountRowMarker);
+    EXPECT_EQ(TheModel().ListZakazView[3]->Naim, DiscountRowMarker);
     EXPECT_EQ(cell(5, 4), "Итого");
     EXPECT_EQ(cell(5, 5), "140.00");
-    EXPECT_EQ(M().ListZakazView[5]->ID, -100);
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_EQ(TheModel().ListZakazView[5]->ID, -100);
+    EXPECT_TRUE(TheModel().StolChanged);
     EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2");
     EXPECT_EQ(w().ListView3Model->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Сумма порций");
 }
 
 TEST_F(OrderView, ServiceRowAndItsCharge) {
-    S().NadbObsluz = true;
-    S().NadbRub = 2;
-    S().NadbObsluzVel = 10;
+    TheSettings().NadbObsluz = true;
+    TheSettings().NadbRub = 2;
+    TheSettings().NadbObsluzVel = 10;
     addLine(1, 0, "Суп", 1, 100);
     order(1, 0).Klient = 3;
     EXPECT_DOUBLE_EQ(ShowTableOrder(true, true), 130);
     ASSERT_EQ(rows(), 5);
-    EXPECT_EQ(M().ListZakazView[2]->Naim, ServiceRowMarker);
+    EXPECT_EQ(TheModel().ListZakazView[2]->Naim, ServiceRowMarker);
     EXPECT_EQ(cell(2, 4), "Обслуживание");
     EXPECT_EQ(cell(2, 5), "30.00");
     EXPECT_DOUBLE_EQ(order(1, 0).Obsluz, 30);
 
     // With the service charge off the stored charge is cleared on the next rebuild.
-    S().NadbObsluz = false;
+    TheSettings().NadbObsluz = false;
     EXPECT_DOUBLE_EQ(ShowTableOrder(true, true), 100);
     EXPECT_DOUBLE_EQ(order(1, 0).Obsluz, 0);
     EXPECT_EQ(rows(), 3);
 }
 
 TEST_F(OrderView, SeparateTotalLabel) {
-    S().PokOtdeItogo = true;
+    TheSettings().PokOtdeItogo = true;
     addLine(1, 0, "Суп", 3, 33.5);
     EXPECT_DOUBLE_EQ(ShowTableOrder(true, true), 100.5);
     EXPECT_EQ(rows(), 1);
@@ -117,7 +117,7 @@ TEST_F(OrderView, EmptyOrderClearsTheViewButRefreshesButtonAndCaption) {
     w().Label_Stol->clear();
     EXPECT_EQ(ShowTableOrder(true, true), 0);
     EXPECT_EQ(rows(), 0);
-    EXPECT_TRUE(M().ListZakazView.empty());
+    EXPECT_TRUE(TheModel().ListZakazView.empty());
     EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2");
     EXPECT_TRUE(w().TableButtonsN[1]->skinFontColor());
 }
@@ -126,31 +126,31 @@ TEST_F(OrderView, ChangedFlagDrivesTheRefreshTimerAndStolChanged) {
     addLine(1, 0, "Суп", 1, 100);
     ShowTableOrder(false, true);
     EXPECT_FALSE(timer->isActive());
-    EXPECT_FALSE(M().StolChanged);
+    EXPECT_FALSE(TheModel().StolChanged);
     ShowTableOrder(true, false);
     EXPECT_TRUE(timer->isActive());
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_TRUE(TheModel().StolChanged);
     timer->setInterval(0); // an interval of 0 never runs
     ShowTableOrder(true, true);
     EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(OrderView, InsideAnOrderHandlerTheTimerWaitsForTheHandlersEnd) {
-    S().DbMode = 2; // network mode: the sync rule runs the timer
-    S().WorkMode = 1;
+    TheSettings().DbMode = 2; // network mode: the sync rule runs the timer
+    TheSettings().WorkMode = 1;
     addLine(1, 0, "Суп", 1, 100);
     {
         const OrderActionGuard guard(OrderActionOptions::PauseOnly());
         ShowTableOrder(true, true);
         EXPECT_FALSE(timer->isActive());
-        EXPECT_TRUE(M().StolChanged);
+        EXPECT_TRUE(TheModel().StolChanged);
     }
     EXPECT_TRUE(timer->isActive());
 }
 
 TEST_F(OrderView, TableNameInTheCaptionIsPlainText) {
     addLine(1, 0, "Суп", 1, 100);
-    S().IspDopStol = true;
+    TheSettings().IspDopStol = true;
     table(1).NameStol = "<b>VIP</b> &amp;";
     ShowTableOrder(false, true);
     EXPECT_EQ(w().Label_Stol->textFormat(), Qt::PlainText);
@@ -163,14 +163,14 @@ TEST_F(OrderView, CaptionNamesTheCheckWhenThereAreSeveral) {
     table(1).PozZak = 2;
     SelectTableByIndex(1);
     EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2.3");
-    S().IspDopStol = true;
+    TheSettings().IspDopStol = true;
     table(1).NameStol = "Терраса";
     ShowTableOrder(false, true);
     EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № Терраса.3");
 }
 
 TEST_F(OrderView, WorkerAndGuestBoxesFollowTheOrder) {
-    S().IspDanBO = true;
+    TheSettings().IspDanBO = true;
     w().OfficeComboBoxOB->addItem("  Анна", 2);
     w().OfficeComboBoxOB->addItem("  Борис", 1);
     addLine(1, 0, "Суп", 1, 100);
@@ -184,7 +184,7 @@ TEST_F(OrderView, WorkerAndGuestBoxesFollowTheOrder) {
     ShowTableOrder(false, true);
     EXPECT_EQ(w().OfficeComboBox_Klient->currentIndex(), -1);
 
-    S().IspDopStol = S().ZapOBStol = true;
+    TheSettings().IspDopStol = TheSettings().ZapOBStol = true;
     table(1).Naim_OB = "Анна";
     ShowTableOrder(false, true);
     EXPECT_EQ(w().OfficeComboBoxOB->currentIndex(), 0);
@@ -203,18 +203,18 @@ TEST_F(OrderView, SortingByColumnSortsTheOrderItself) {
 
     ListView3ColumnClick(2);
     EXPECT_EQ(names(), QStringList({"Аджика", "Вода", "борщ"}));
-    EXPECT_FALSE(HS().SortDescending);
+    EXPECT_FALSE(TheHallState().SortDescending);
     EXPECT_FALSE(order(1, 0).ZapBD);
     ListView3ColumnClick(2);
     EXPECT_EQ(names(), QStringList({"борщ", "Вода", "Аджика"}));
-    EXPECT_TRUE(HS().SortDescending);
+    EXPECT_TRUE(TheHallState().SortDescending);
     ListView3ColumnClick(1);
     EXPECT_EQ(names(), QStringList({"Аджика", "борщ", "Вода"}));
-    EXPECT_FALSE(HS().SortDescending);
+    EXPECT_FALSE(TheHallState().SortDescending);
     ListView3ColumnClick(5);
     EXPECT_EQ(names(), QStringList({"Вода", "борщ", "Аджика"})); // 10, 30, 50
     EXPECT_TRUE(w().ListView3->isEnabled());
-    EXPECT_EQ(M().ListZakazView[0]->Naim, "Вода");
+    EXPECT_EQ(TheModel().ListZakazView[0]->Naim, "Вода");
 
     const auto selected = w().ListView3->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
@@ -223,10 +223,10 @@ TEST_F(OrderView, SortingByColumnSortsTheOrderItself) {
 
 TEST_F(OrderView, SortingIsRefusedWithoutLinesOrWithoutMerging) {
     ListView3ColumnClick(2);
-    EXPECT_EQ(HS().SortColumn, 0);
+    EXPECT_EQ(TheHallState().SortColumn, 0);
     addLine(1, 0, "б", 1, 1);
     addLine(1, 0, "а", 1, 1);
-    S().NeSumBlDoZk = true;
+    TheSettings().NeSumBlDoZk = true;
     ListView3ColumnClick(1);
     EXPECT_EQ(names(), QStringList({"б", "а"}));
 }
@@ -235,11 +235,11 @@ TEST_F(OrderView, SortingIsRefusedWhileOrdersAreLocked) {
     addLine(1, 0, "б", 1, 1);
     addLine(1, 0, "а", 1, 1);
     order(1, 0).ZapBD = true;
-    D().ZakazLocked = true;
+    TheDialogExchange().ZakazLocked = true;
     ListView3ColumnClick(1);
     EXPECT_EQ(names(), QStringList({"б", "а"}));
     EXPECT_TRUE(order(1, 0).ZapBD);
-    D().ZakazLocked = false;
+    TheDialogExchange().ZakazLocked = false;
     ListView3ColumnClick(1);
     EXPECT_EQ(names(), QStringList({"а", "б"}));
 }
@@ -267,23 +267,24 @@ TEST_F(OrderView, RowColoursByRoleAndNote) {
     served.Prim = 0x04 | 0x02;
     (void)kitchen;
     ShowTableOrder(false, true);
-    EXPECT_EQ(OrderRowBackground(0), ToQColor(S().CvK2));
-    EXPECT_EQ(OrderRowBackground(1), ToQColor(S().IPrimIP));
-    EXPECT_EQ(OrderRowBackground(2), ToQColor(S().IPrimGotov));
-    EXPECT_EQ(OrderRowBackground(3), ToQColor(S().CvK2));
-    EXPECT_EQ(OrderRowBackground(4), ToQColor(S().IPrimPodano)); // served wins over take-away
-    EXPECT_FALSE(OrderRowBackground(6).isValid());               // the total row
+    EXPECT_EQ(OrderRowBackground(0), ToQColor(TheSettings().CvK2));
+    EXPECT_EQ(OrderRowBackground(1), ToQColor(TheSettings().IPrimIP));
+    EXPECT_EQ(OrderRowBackground(2), ToQColor(TheSettings().IPrimGotov));
+    EXPECT_EQ(OrderRowBackground(3), ToQColor(TheSettings().CvK2));
+    EXPECT_EQ(OrderRowBackground(4), ToQColor(TheSettings().IPrimPodano)); // served wins over take-away
+    EXPECT_FALSE(OrderRowBackground(6).isValid());                         // the total row
 
-    S().IPrimGotov = 0; // a colour of 0 is never applied
-    S().IfBO = false;
+    TheSettings().IPrimGotov = 0; // a colour of 0 is never applied
+    TheSettings().IfBO = false;
     EXPECT_FALSE(OrderRowBackground(2).isValid());
-    EXPECT_EQ(w().ListView3Model->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), ToQColor(S().IPrimIP));
+    EXPECT_EQ(w().ListView3Model->index(1, 2).data(Qt::BackgroundRole).value<QColor>(),
+              ToQColor(TheSettings().IPrimIP));
 }
 
 TEST_F(OrderView, TotalRowFont) {
-    S().IspFontUmolt = false;
-    S().FonItogo.Si = 16;
-    S().FonItogo.St = fsBold;
+    TheSettings().IspFontUmolt = false;
+    TheSettings().FonItogo.Si = 16;
+    TheSettings().FonItogo.St = fsBold;
     addLine(1, 0, "Суп", 1, 100);
     ShowTableOrder(false, true);
     const QFont f = w().ListView3Model->index(2, 4).data(Qt::FontRole).value<QFont>();
@@ -298,13 +299,13 @@ TEST_F(OrderView, DropsFromTheDishListOnlyInTheHallWithADish) {
     HallSeamsForTest().DishSelected = [&] { return selected; };
     HallSeamsForTest().AddSelectedDishPaused = [&] { ++added; };
     QMimeData mime;
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
     selected = true;
     EXPECT_TRUE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
     w().ListView3Model->dropMimeData(&mime, Qt::CopyAction, -1, -1, {});
     EXPECT_EQ(added, 1);
-    S().WorkMode = 3;
+    TheSettings().WorkMode = 3;
     EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
 }
 
@@ -335,7 +336,7 @@ TEST_F(OrderView, RowsArePaintedInTheirColoursAndTheSelectedRowIsReadable) {
         int row;
         TColor colour;
     };
-    for (const Case& c : {Case{0, S().CvK2}, Case{1, S().IPrimGotov}}) {
+    for (const Case& c : {Case{0, TheSettings().CvK2}, Case{1, TheSettings().IPrimGotov}}) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(QColor(pixel(c.row, 1)), ToQColor(c.colour)); // beside the dish name
     }

@@ -32,9 +32,9 @@ protected:
                    {867, "Не все данные внесены"},
                    {868, "Налагается"}});
         BuildForm(800, 670);
-        S().IspBronStol = true;
-        S().PredBron = 30;
-        S().KolStolik = 10;
+        TheSettings().IspBronStol = true;
+        TheSettings().PredBron = 30;
+        TheSettings().KolStolik = 10;
         CreateTableButtons();
         SetReservationClock([this] { return now; });
     }
@@ -51,10 +51,10 @@ protected:
         b->Prodolz = quint8(hours);
         b->KGost = quint8(guests);
         b->Prim = note;
-        M().ListBron.push_back(std::move(b));
-        return *M().ListBron.back();
+        TheModel().ListBron.push_back(std::move(b));
+        return *TheModel().ListBron.back();
     }
-    AListStolK& table(int i) { return *M().ListStolK[size_t(i)]; }
+    AListStolK& table(int i) { return *TheModel().ListStolK[size_t(i)]; }
 
     TDateTime now = 0;
 };
@@ -73,7 +73,7 @@ TEST_F(Reservations, TheTickMarksFromTheWindowBeforeAndDropsTheReservationTheWin
         SCOPED_TRACE(QTime::fromMSecsSinceStartOfDay(int((c.now - Day) * 86400000.0 + 0.5))
                          .toString("HH:mm:ss.zzz")
                          .toStdString());
-        M().ListBron.clear();
+        TheModel().ListBron.clear();
         table(2) = AListStolK{};
         table(2).PLStol.clear();
         for (int i = 0; i < 10; ++i)
@@ -82,11 +82,11 @@ TEST_F(Reservations, TheTickMarksFromTheWindowBeforeAndDropsTheReservationTheWin
         now = c.now;
         ReservationTick();
         EXPECT_EQ(table(2).ID_Bron, c.marked ? 7 : 0);
-        EXPECT_EQ(M().ListBron.size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(TheModel().ListBron.size(), c.kept ? 1u : 0u);
         if (c.marked) {
             EXPECT_EQ(table(2).PrimT, "15.12.2026 19:00:00");
             EXPECT_EQ(table(2).PrimV, "Продолжительность: 3 часов\rКол. человек: 4\rюбилей");
-            EXPECT_EQ(HW()->TableButtonsN[2]->fontColor(), S().CvBron);
+            EXPECT_EQ(TheHallWidgets()->TableButtonsN[2]->fontColor(), TheSettings().CvBron);
         }
     }
 }
@@ -100,7 +100,7 @@ TEST_F(Reservations, AnOverReservationUnmarksItsTableAndLeavesTheOthers) {
     ReservationTick();
     ASSERT_EQ(table(4).ID_Bron, 2);
     ASSERT_EQ(table(5).ID_Bron, 3);
-    M().SettingsChanged = false;
+    TheModel().SettingsChanged = false;
 
     now = At(19, 35);
     ReservationTick();
@@ -109,14 +109,14 @@ TEST_F(Reservations, AnOverReservationUnmarksItsTableAndLeavesTheOthers) {
     EXPECT_EQ(table(4).ID_Bron, 0);
     EXPECT_EQ(table(4).PrimT, "");
     EXPECT_EQ(table(5).ID_Bron, 3);
-    ASSERT_EQ(M().ListBron.size(), 1u);
-    EXPECT_EQ(M().ListBron[0]->ID, 3);
-    EXPECT_TRUE(M().SettingsChanged);
+    ASSERT_EQ(TheModel().ListBron.size(), 1u);
+    EXPECT_EQ(TheModel().ListBron[0]->ID, 3);
+    EXPECT_TRUE(TheModel().SettingsChanged);
 
     // A reservation of a table beyond those in use is kept but marks nothing.
     book(4, 20, At(19, 35), 1);
     ReservationTick();
-    EXPECT_EQ(M().ListBron.size(), 2u);
+    EXPECT_EQ(TheModel().ListBron.size(), 2u);
 }
 
 TEST_F(Reservations, OverlapsIncludeEnclosureButNotTouchingEnds) {
@@ -149,8 +149,8 @@ TEST_F(Reservations, TheListShowsMidnightWithItsTime) {
 }
 
 TEST_F(Reservations, TheDialogBooksTable280Of300AndRefusesBadInputAndOverlaps) {
-    S().KolStolik = 300;
-    M().CurStol = 279;
+    TheSettings().KolStolik = 300;
+    TheModel().CurStol = 279;
     book(5, 279, At(21, 0), 2);
     TAForm16 dialog;
     EXPECT_EQ(dialog.ComboBox_Stol->count(), 300);
@@ -167,25 +167,25 @@ TEST_F(Reservations, TheDialogBooksTable280Of300AndRefusesBadInputAndOverlaps) {
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->messages[0].text.trimmed(), "Не все данные внесены");
     EXPECT_EQ(dialogs->messages[1].text.trimmed(), "Налагается");
-    EXPECT_EQ(M().ListBron.size(), 1u);
-    EXPECT_FALSE(D().DialogOk);
+    EXPECT_EQ(TheModel().ListBron.size(), 1u);
+    EXPECT_FALSE(TheDialogExchange().DialogOk);
 
     dialog.Edit_Vrem->setText("18:00");
     dialog.Edit_Prim->setText("день 'рождения'");
     dialog.Button_OKClick();
-    ASSERT_EQ(M().ListBron.size(), 2u);
-    const AListBron& b = *M().ListBron.back();
+    ASSERT_EQ(TheModel().ListBron.size(), 2u);
+    const AListBron& b = *TheModel().ListBron.back();
     EXPECT_EQ(b.ID, 6);
     EXPECT_EQ(b.Stol, 279);
     EXPECT_DOUBLE_EQ(b.DatVrem, At(18, 0));
     EXPECT_EQ(b.Prodolz, 2);
     EXPECT_EQ(b.KGost, 3);
     EXPECT_EQ(b.Prim, "день рождения");
-    EXPECT_TRUE(D().DialogOk);
+    EXPECT_TRUE(TheDialogExchange().DialogOk);
 }
 
 TEST_F(Reservations, TheDialogListsOneTableOrAllSortsByColumnAndDeletes) {
-    M().CurStol = 1;
+    TheModel().CurStol = 1;
     book(1, 1, At(20, 0), 2, 2, QStringLiteral("b"));
     book(2, 4, Day, 1, 6, QStringLiteral("A"));
     book(3, 1, At(12, 0), 3, 4, QStringLiteral("c"));
@@ -217,19 +217,19 @@ TEST_F(Reservations, TheDialogListsOneTableOrAllSortsByColumnAndDeletes) {
     list->setCurrentItem(list->topLevelItem(0));
     dialogs->answers.push_back(MsgAnswer::No);
     dialog.Udal_BronClick();
-    EXPECT_EQ(M().ListBron.size(), 3u);
+    EXPECT_EQ(TheModel().ListBron.size(), 3u);
     dialogs->answers.push_back(MsgAnswer::Yes);
     dialog.Udal_BronClick();
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->messages[1].text.trimmed(), "Удалить бронь 2 - 15.12.2026 20:00:00");
-    EXPECT_EQ(M().ListBron.size(), 2u);
+    EXPECT_EQ(TheModel().ListBron.size(), 2u);
     EXPECT_EQ(table(1).ID_Bron, 0);
     EXPECT_EQ(column(4), QStringList({"4", "6"}));
 }
 
 TEST_F(Reservations, ThePasswordGuardsTheBookingDialog) {
-    S().IspParolBron = true;
-    S().ParolBron = "4711";
+    TheSettings().IspParolBron = true;
+    TheSettings().ParolBron = "4711";
     dialogs->inputs.push_back(QStringLiteral("1234"));
     dialogs->inputs.push_back(QStringLiteral("4711"));
     Bron_StolClick();

@@ -13,9 +13,9 @@
 // hall by its name.
 TEST_F(HallFixture, CaptionPassReachesTheHallControls) {
     ResetLangState();
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     ApplyLanguage(nullptr);
-    ASSERT_FALSE(L().Memo1.isEmpty());
+    ASSERT_FALSE(TheLangState().Memo1.isEmpty());
     const int done = ApplyCaptionPass(form.get());
     const auto rows = CaptionTable();
     auto reached = [&](const char* control, int line) {

@@ -130,7 +130,7 @@ class ButtonColours : public HallFixture {
 protected:
     void SetUp() override {
         HallFixture::SetUp();
-        S().KolStolik = 6;
+        TheSettings().KolStolik = 6;
         CreateTableButtons();
         showHall();
     }
@@ -156,11 +156,11 @@ TEST_F(ButtonColours, FollowTheOrderOnBothButtonsAndTheCaption) {
 }
 
 TEST_F(ButtonColours, UnknownWorkerKeepsThePreviousColour) {
-    S().IspCvOf = S().IspDanBO = true;
+    TheSettings().IspCvOf = TheSettings().IspDanBO = true;
     auto ob = std::make_unique<AListOB>();
     ob->Naim_OB = "Анна";
     ob->Color = 0x00FF00; // green
-    M().ListOB.push_back(std::move(ob));
+    TheModel().ListOB.push_back(std::move(ob));
     addLine(1, 0, "Суп", 1, 100);
     order(1, 0).Naim_OB = "Анна";
     RefreshTableButton(1, false, table(1), order(1, 0));
@@ -173,7 +173,7 @@ TEST_F(ButtonColours, UnknownWorkerKeepsThePreviousColour) {
 TEST_F(ButtonColours, ATableWithoutAShownButtonIsNeverStyled) {
     addLine(5, 0, "Суп", 1, 100);
     TableButton* b = w().TableButtonsN[5];
-    S().KolStolik = 5; // table 5 is no longer shown
+    TheSettings().KolStolik = 5; // table 5 is no longer shown
     StyleTableButton(1, 5, false, b, order(5, 0), table(5));
     EXPECT_TRUE(b->skinFontColor());
     StyleTableButton(1, 5, false, nullptr, order(5, 0), table(5)); // no button at all: nothing happens
@@ -181,10 +181,10 @@ TEST_F(ButtonColours, ATableWithoutAShownButtonIsNeverStyled) {
 }
 
 TEST_F(ButtonColours, OwnDrawingWithTableColourAndReducedFont) {
-    S().IspDopStol = true;
-    S().IspFonStol = true;
-    S().UmenRazmSriftB = true;
-    S().UmenRazmSrift = 50;
+    TheSettings().IspDopStol = true;
+    TheSettings().IspFonStol = true;
+    TheSettings().UmenRazmSriftB = true;
+    TheSettings().UmenRazmSrift = 50;
     table(3).Color = 0x0000FF;
     table(3).NameStol = "Терраса";
     PaintTableButtons();
@@ -198,7 +198,7 @@ TEST_F(ButtonColours, OwnDrawingWithTableColourAndReducedFont) {
     EXPECT_TRUE(w().TableButtonsN[0]->ownDrawing());
     b->grab(); // paints without trouble
 
-    S().IspDopStol = false;
+    TheSettings().IspDopStol = false;
     PaintTableButtons();
     EXPECT_FALSE(b->ownDrawing());
 }

@@ -28,8 +28,8 @@ protected:
         timer->setInterval(10000);
     }
 
-    HallWidgets& w() { return *HW(); }
-    AListStolK& table(int i) { return *M().ListStolK[size_t(i)]; }
+    HallWidgets& w() { return *TheHallWidgets(); }
+    AListStolK& table(int i) { return *TheModel().ListStolK[size_t(i)]; }
     AListStol& order(int t, int o) { return *table(t).PLStol[size_t(o)]; }
 
     AListStolB& addLine(int t, int o, const QString& name, double kol, double cena) {

@@ -15,26 +15,26 @@ class TableNote : public HallFixture {
 protected:
     void SetUp() override {
         HallFixture::SetUp();
-        S().KolStolik = 4;
+        TheSettings().KolStolik = 4;
         CreateTableButtons();
-        M().CurStol = 2;
+        TheModel().CurStol = 2;
     }
 };
 
 TEST_F(TableNote, OkStoresTheNoteAndRebuildsTheHints) {
     dialogs->inputs.push_back(QString("у окна, 2 детских стула"));
-    D().ScanReady = true;
+    TheDialogExchange().ScanReady = true;
     int refreshes = 0;
     SetSyncTickHook([&] { ++refreshes; });
-    S().DbMode = 2;
-    S().WorkMode = 1;
+    TheSettings().DbMode = 2;
+    TheSettings().WorkMode = 1;
     Prim_StolClick();
     ASSERT_EQ(dialogs->prompts.size(), 1);
     EXPECT_EQ(dialogs->prompts[0], "Примечание");
     EXPECT_EQ(table(2).Prim, "у окна, 2 детских стула");
     EXPECT_EQ(table(2).PrimT, "Примечание");
     EXPECT_EQ(w().TableButtonsN[2]->hintText(), "у окна, 2 детских стула");
-    EXPECT_TRUE(D().ScanReady);
+    EXPECT_TRUE(TheDialogExchange().ScanReady);
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(timer->isActive());
 }
@@ -45,23 +45,23 @@ TEST_F(TableNote, CancelKeepsTheNoteAndTakesBarcodesAgain) {
     EditTableNote();
     EXPECT_EQ(table(2).Prim, "старое");
     EXPECT_TRUE(table(2).PrimT.isEmpty());
-    EXPECT_TRUE(D().ScanReady);
+    EXPECT_TRUE(TheDialogExchange().ScanReady);
 }
 
 TEST_F(TableNote, ANewNoteIsWrittenAtTheNextSavePoint) {
     // The note is kept in the state file, which is written only when changed.
-    M().StolChanged = false;
+    TheModel().StolChanged = false;
     dialogs->inputs.push_back(std::nullopt);
     EditTableNote();
-    EXPECT_FALSE(M().StolChanged);
+    EXPECT_FALSE(TheModel().StolChanged);
     dialogs->inputs.push_back(QString("у окна"));
     EditTableNote();
-    EXPECT_TRUE(M().StolChanged);
+    EXPECT_TRUE(TheModel().StolChanged);
 }
 
 TEST_F(TableNote, TouchKeyboardWhenConfigured) {
-    S().IspSensor = true;
-    S().EkranKL = true;
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
     table(2).Prim = "a";
     HallSeamsForTest().EditWithKeyboard = [](QString& text) {
         text += "b";
@@ -74,8 +74,8 @@ TEST_F(TableNote, TouchKeyboardWhenConfigured) {
 
 TEST_F(TableNote, TouchModeEditsTheNoteOnTheScreenKeyboard) {
     // No keyboard seam: the program's own on-screen keyboard opens.
-    S().IspSensor = true;
-    S().EkranKL = true;
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
     table(2).Prim = "у окна";
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& keyboard = dynamic_cast<TAForm18&>(d);
@@ -94,12 +94,12 @@ class TableList : public HallFixture {
 protected:
     void SetUp() override {
         HallFixture::SetUp();
-        S().KolStolik = 5;
+        TheSettings().KolStolik = 5;
         for (int id : {7, 9}) {
             auto ob = std::make_unique<AListOB>();
             ob->ID = id;
             ob->Naim_OB = id == 7 ? "Анна" : "Борис";
-            M().ListOB.push_back(std::move(ob));
+            TheModel().ListOB.push_back(std::move(ob));
         }
         w().ComboBoxEx_FIO_Rab->addItems({"Анна", "Борис", "Гость"});
         w().ListView_NStolModel->reload();
@@ -135,7 +135,7 @@ TEST_F(TableList, ApplyWritesTheEditorsBack) {
     EXPECT_EQ(w().ComboBoxEx_FIO_Rab->currentText(), "Борис");
     EXPECT_EQ(w().SpinEdit_SkidStol->value(), 7);
 
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     w().Edit_NameStol->setText("  Бар 'Угол'! ");
     SetTableColourButtonValue(0x0000FF);
     w().SpinEdit_SkidStol->setValue(12);
@@ -146,7 +146,7 @@ TEST_F(TableList, ApplyWritesTheEditorsBack) {
     EXPECT_EQ(table(3).Skidka, 12);
     EXPECT_EQ(table(3).Naim_OB, "Анна");
     EXPECT_EQ(table(3).ID_OB, 7);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
 
     w().ComboBoxEx_FIO_Rab->setCurrentIndex(2); // not on the staff list
     Button_IspDopStolClick();

@@ -15,7 +15,7 @@ class Scheme : public HallFixture {
 protected:
     void SetUp() override {
         HallFixture::SetUp();
-        S().KolStolik = 6;
+        TheSettings().KolStolik = 6;
         table(3).Left = 10;
         table(3).Top = 20;
         table(3).Width = 50;
@@ -45,31 +45,31 @@ protected:
 };
 
 TEST_F(Scheme, EditingStartsFromTheSettingsButton) {
-    EXPECT_TRUE(HS().SchemeEditMode);
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheHallState().SchemeEditMode);
+    EXPECT_TRUE(TheModel().PoslChanged);
     EXPECT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageScheme));
     EXPECT_EQ(form->StatusPanel1->text(), "Столики");
     EXPECT_EQ(b->geometry(), QRect(10, 20, 50, 50));
 
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     ButtonLabel_StoliClick();
-    EXPECT_FALSE(HS().SchemeEditMode);
+    EXPECT_FALSE(TheHallState().SchemeEditMode);
 }
 
 TEST_F(Scheme, DragMovesTheButtonAndStoresItsPlace) {
     press(QPoint(12, 8));
-    EXPECT_TRUE(HS().SchemeDragging);
+    EXPECT_TRUE(TheHallState().SchemeDragging);
     moveToPage(QPoint(150, 100), Qt::LeftButton);
     EXPECT_EQ(b->pos(), QPoint(138, 92));
     moveToPage(QPoint(-20, 300), Qt::LeftButton); // partly off the scheme: it stays there
     EXPECT_EQ(b->pos(), QPoint(-32, 292));
     release(QPoint(12, 8));
-    EXPECT_FALSE(HS().SchemeDragging);
+    EXPECT_FALSE(TheHallState().SchemeDragging);
     EXPECT_EQ(table(3).Left, -32);
     EXPECT_EQ(table(3).Top, 292);
     EXPECT_EQ(table(3).Width, 50);
     EXPECT_FALSE(b->isChecked()); // editing never selects the table
-    EXPECT_EQ(M().CurStol, 0);
+    EXPECT_EQ(TheModel().CurStol, 0);
 }
 
 TEST_F(Scheme, CursorShowsTheResizeCorner) {
@@ -82,7 +82,7 @@ TEST_F(Scheme, CursorShowsTheResizeCorner) {
 TEST_F(Scheme, ResizeStopsAtTheLimitsAndClampsThatSide) {
     press(QPoint(45, 46));
     ASSERT_TRUE(b->resizeGrab().has_value());
-    EXPECT_FALSE(HS().SchemeDragging);
+    EXPECT_FALSE(TheHallState().SchemeDragging);
     move(QPoint(65, 56));
     EXPECT_EQ(b->size(), QSize(70, 60));
     move(QPoint(600, 61)); // width would be 605
@@ -104,13 +104,13 @@ TEST_F(Scheme, ResizeStopsAtTheLimitsAndClampsThatSide) {
 }
 
 TEST_F(Scheme, OutsideEditingAClickSelectsTheTable) {
-    S().WorkMode = 3;
+    TheSettings().WorkMode = 3;
     ButtonLabel_StoliClick(); // not in the hall mode: nothing changes
-    EXPECT_TRUE(HS().SchemeEditMode);
-    HS().SchemeEditMode = false;
+    EXPECT_TRUE(TheHallState().SchemeEditMode);
+    TheHallState().SchemeEditMode = false;
     press(QPoint(10, 10));
     release(QPoint(10, 10));
-    EXPECT_EQ(M().CurStol, 3);
+    EXPECT_EQ(TheModel().CurStol, 3);
     EXPECT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageHall));
     EXPECT_EQ(table(3).Left, 10);
 }

@@ -15,7 +15,7 @@ class Selection : public HallFixture {
 protected:
     void SetUp() override {
         HallFixture::SetUp();
-        S().KolStolik = 8;
+        TheSettings().KolStolik = 8;
         CreateTableButtons();
         showHall();
     }
@@ -33,22 +33,22 @@ TEST_F(Selection, CreatesOnePairPerShownTable) {
     EXPECT_TRUE(w().GroupN->exclusive());
 
     // A lower count keeps the buttons but none of a table out of use can be chosen.
-    S().KolStolik = 3;
+    TheSettings().KolStolik = 3;
     CreateTableButtons();
     EXPECT_GE(w().TableButtonsN.size(), 8u);
     EXPECT_TRUE(w().TableButtonsN[5]->isHidden());
     w().TableButtonsN[5]->click();
-    EXPECT_EQ(M().CurStol, 0);
+    EXPECT_EQ(TheModel().CurStol, 0);
 }
 
 TEST_F(Selection, EmptyTableShowsOneHiddenTab) {
     table(2).PozZak = 4;
     SelectTableByIndex(2);
-    EXPECT_EQ(M().CurStol, 2);
+    EXPECT_EQ(TheModel().CurStol, 2);
     EXPECT_EQ(CheckTabCount(), 1);
     EXPECT_EQ(CheckTabOrder(0), 4);
     EXPECT_FALSE(w().PageControlKZ->isVisibleTo(form.get()));
-    EXPECT_EQ(M().CurZak, 4);
+    EXPECT_EQ(TheModel().CurZak, 4);
     EXPECT_TRUE(TableButtonDown(2));
     EXPECT_TRUE(w().TableButtonsS[2]->isChecked());
     EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 3");
@@ -74,8 +74,8 @@ TEST_F(Selection, OneTabMakesItsOrderTheShownOne) {
     table(3).PozZak = 2;
     SelectTableByIndex(3);
     EXPECT_EQ(CheckTabCount(), 1);
-    EXPECT_EQ(M().CurZak, 2);
-    EXPECT_EQ(M().ListZakazView.size(), 3u); // the line, a blank row, the total
+    EXPECT_EQ(TheModel().CurZak, 2);
+    EXPECT_EQ(TheModel().ListZakazView.size(), 3u); // the line, a blank row, the total
 }
 
 TEST_F(Selection, TabSwitchReadsTheTabsOrderNotItsCaption) {
@@ -87,10 +87,10 @@ TEST_F(Selection, TabSwitchReadsTheTabsOrderNotItsCaption) {
     // translation) still switches to the right order.
     w().PageControlKZ->setTabText(1, "  Терраса-VIP ");
     w().PageControlKZ->setCurrentIndex(1);
-    EXPECT_EQ(M().CurZak, 7);
+    EXPECT_EQ(TheModel().CurZak, 7);
     EXPECT_EQ(table(1).PozZak, 7);
-    ASSERT_EQ(M().ListZakazView.size(), 3u);
-    EXPECT_EQ(M().ListZakazView[0]->Naim, "Чай");
+    ASSERT_EQ(TheModel().ListZakazView.size(), 3u);
+    EXPECT_EQ(TheModel().ListZakazView[0]->Naim, "Чай");
 }
 
 TEST_F(Selection, PrintedBillTabsLookPrinted) {
@@ -122,11 +122,11 @@ TEST_F(Selection, ClickingAButtonSelectsAndShowsTheHall) {
     addLine(4, 0, "Суп", 1, 100);
     int refreshes = 0;
     SetSyncTickHook([&] { ++refreshes; });
-    S().DbMode = 2;
-    S().WorkMode = 1;
+    TheSettings().DbMode = 2;
+    TheSettings().WorkMode = 1;
     w().TableButtonsS[4]->click();
     EXPECT_EQ(form->PageControl1->currentIndex(), int(TAForm1::PageHall));
-    EXPECT_EQ(M().CurStol, 4);
+    EXPECT_EQ(TheModel().CurStol, 4);
     EXPECT_TRUE(TableButtonDown(4));
     EXPECT_EQ(refreshes, 1);        // another table: one refresh first
     EXPECT_TRUE(timer->isActive()); // restarted by the sync rule
@@ -135,8 +135,8 @@ TEST_F(Selection, ClickingAButtonSelectsAndShowsTheHall) {
 }
 
 TEST_F(Selection, AFailedRefreshBeforeTheSelectionKeepsTheTimer) {
-    S().DbMode = 2;
-    S().WorkMode = 1;
+    TheSettings().DbMode = 2;
+    TheSettings().WorkMode = 1;
     SetSyncTickHook([] { throw std::runtime_error("server gone"); });
     timer->start();
     EXPECT_THROW(ButtonClicked(w().TableButtonsN[3]), std::runtime_error);
@@ -144,35 +144,35 @@ TEST_F(Selection, AFailedRefreshBeforeTheSelectionKeepsTheTimer) {
 }
 
 TEST_F(Selection, SchemeClicksAreIgnoredWhileEditing) {
-    HS().SchemeEditMode = true;
+    TheHallState().SchemeEditMode = true;
     ButtonClicked(w().TableButtonsS[5]);
-    EXPECT_EQ(M().CurStol, 0);
-    HS().SchemeEditMode = false;
+    EXPECT_EQ(TheModel().CurStol, 0);
+    TheHallState().SchemeEditMode = false;
     ButtonClicked(w().TableButtonsS[5]);
-    EXPECT_EQ(M().CurStol, 5);
+    EXPECT_EQ(TheModel().CurStol, 5);
 }
 
 TEST_F(Selection, StartTableUnlessWorkersLogIn) {
     addLine(0, 3, "Суп", 1, 100);
     table(0).PozZak = 3;
     SelectStartTable();
-    EXPECT_EQ(M().CurStol, 0);
-    EXPECT_EQ(M().CurZak, 3);
+    EXPECT_EQ(TheModel().CurStol, 0);
+    EXPECT_EQ(TheModel().CurZak, 3);
     EXPECT_TRUE(TableButtonDown(0));
 
-    S().IspCvOfPar = true;
+    TheSettings().IspCvOfPar = true;
     w().TableButtonsN[6]->setChecked(true);
     SelectStartTable();
     EXPECT_TRUE(TableButtonDown(6)); // nothing selected: the hall waits for a log-in
 }
 
 TEST_F(Selection, TouchModeShowsTheNoteEscaped) {
-    S().IspSensor = true;
-    S().Kursor = true;
+    TheSettings().IspSensor = true;
+    TheSettings().Kursor = true;
     table(2).Prim = "окно <b>&</b>";
     ApplyTableHints();
     SelectTableByIndex(2);
     ASSERT_EQ(w().AdvAlertWindow2->messageCount(), 1);
     EXPECT_EQ(w().AdvAlertWindow2->messageHtml(0), "<b>Примечание</b><br><br>окно &lt;b&gt;&amp;&lt;/b&gt;");
-    EXPECT_TRUE(D().ScanReady);
+    EXPECT_TRUE(TheDialogExchange().ScanReady);
 }

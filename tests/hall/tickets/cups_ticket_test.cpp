@@ -22,12 +22,12 @@ TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
     QFile::remove(out);
 
     SetUiLineProvider({}); // the program's own Russian texts
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     ApplyLanguage();
     order(2, 0).DAT_SOZD = NowDateTime() - 0.01;
-    S().PrinterK = queue;
-    S().KolCopChek = 2;
-    S().Name_Zavd = "Ромашка";
+    TheSettings().PrinterK = queue;
+    TheSettings().KolCopChek = 2;
+    TheSettings().Name_Zavd = "Ромашка";
     AListStolB& soup = dish("Борщ", 2);
     soup.Modif = "без сметаны";
     dish("Пельмени", 1);
@@ -61,7 +61,7 @@ TEST_F(CupsTicket, ARefusingQueueLeavesTheLinesForTheNextServiceCheck) {
     if (good.isEmpty() || qEnvironmentVariable("KAVIO_CUPS_REJECTING").isEmpty())
         GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
     SetPrintSink(nullptr);
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     auto* button = form->findChild<QPushButton*>("ButtonLabel_ZakKuh");
     ASSERT_NE(button, nullptr);
     button->show();
@@ -71,7 +71,7 @@ TEST_F(CupsTicket, ARefusingQueueLeavesTheLinesForTheNextServiceCheck) {
         FreeRecordList(order(2, 0).PLStol);
         AListStolB& soup = dish("Борщ", 2);
         dialogs->messages.clear();
-        S().PrinterK = queue;
+        TheSettings().PrinterK = queue;
         button->click();
         EXPECT_DOUBLE_EQ(soup.BilPet, 0);
         ASSERT_EQ(dialogs->messages.size(), 1);
@@ -79,7 +79,7 @@ TEST_F(CupsTicket, ARefusingQueueLeavesTheLinesForTheNextServiceCheck) {
 
         QFile::remove(out);
         dialogs->messages.clear();
-        S().PrinterK = good;
+        TheSettings().PrinterK = good;
         button->click();
         EXPECT_TRUE(dialogs->messages.empty());
         EXPECT_DOUBLE_EQ(soup.BilPet, 2);

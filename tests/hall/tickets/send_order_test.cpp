@@ -18,15 +18,15 @@ protected:
         InstallDatabaseLayer();
         SetUiLineProvider([](int n) { return n == 94 ? QStringLiteral("Укажите работника") : QString(); });
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
-        M().CurStol = 3;
-        M().CurZak = 0;
+        TheModel().CurStol = 3;
+        TheModel().CurZak = 0;
     }
     void TearDown() override {
         SetUiLineProvider({});
         ResetStorageHooks();
         DbTest::TearDown();
     }
-    AListStol& order() { return *M().ListStolK[3]->PLStol[0]; }
+    AListStol& order() { return *TheModel().ListStolK[3]->PLStol[0]; }
 
     ScriptedDialogService dialogs;
 };
@@ -41,13 +41,13 @@ TEST_F(SendOrder, StoresTheCurrentOrderOnlyWhenItMay) {
     order().PLStol.push_back(std::move(line));
     order().ZapBD = false;
 
-    S().IspDanBO = true; // the worker comes from the order panel, and none is chosen
+    TheSettings().IspDanBO = true; // the worker comes from the order panel, and none is chosen
     EXPECT_FALSE(SendOrderToDb());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains("Укажите работника"));
     EXPECT_EQ(Count("select count(*) from STOL"), 0);
 
-    S().IspDanBO = false;
+    TheSettings().IspDanBO = false;
     order().Naim_OB = "Анна";
     EXPECT_TRUE(SendOrderToDb());
     EXPECT_TRUE(order().ZapBD);

@@ -33,16 +33,16 @@ TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
     const std::vector<Case> cases = {
         {"kitchen and bar roles",
          [](ServiceCheck& f) {
-             S().CB = true;
+             TheSettings().CB = true;
              f.dish("Суп", 2, 0);
              f.dish("Чай", 1, 1);
          },
          {{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Bar", "Чек для Бармена", {"Чай=1"}}}},
         {"waiter and cashier roles, kitchen off",
          [](ServiceCheck& f) {
-             S().CK = false;
-             S().CO = true;
-             S().CKs = true;
+             TheSettings().CK = false;
+             TheSettings().CO = true;
+             TheSettings().CKs = true;
              f.dish("Суп", 1, 0);
              f.dish("Хлеб", 1, 2);
              f.dish("Вода", 3, 3);
@@ -50,7 +50,7 @@ TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
          {{"Waiter", "Чек для Официанта", {"Хлеб=1"}}, {"Cashier", "Чек для кассира", {"Вода=3"}}}},
         {"stations: with a printer, without one, deleted",
          [](ServiceCheck& f) {
-             S().SpisKuh = true;
+             TheSettings().SpisKuh = true;
              f.station(5, "Пицца", "Pizza");
              f.station(10, "Холодный цех", "");
              f.dish("Маргарита", 1, 0, 5);
@@ -62,7 +62,7 @@ TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
           {"Kitchen", "Чек для кухни", {"Салат=2", "Суп=1", "Торт=1"}}}},
         {"every kitchen line at a printing station: no kitchen ticket",
          [](ServiceCheck& f) {
-             S().SpisKuh = true;
+             TheSettings().SpisKuh = true;
              f.station(5, "Пицца", "Pizza");
              f.dish("Маргарита", 1, 0, 5);
              f.dish("Пепперони", 2, 0, 5);
@@ -70,7 +70,7 @@ TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
          {{"Pizza", "Чек для кухни - Пицца", {"Маргарита=1", "Пепперони=2"}}}},
         {"more station lines than kitchen lines still prints the kitchen's own",
          [](ServiceCheck& f) {
-             S().SpisKuh = true;
+             TheSettings().SpisKuh = true;
              f.station(5, "Бар-пицца", "Pizza");
              f.dish("Маргарита", 1, 1, 5);
              f.dish("Пепперони", 1, 1, 5);
@@ -86,14 +86,14 @@ TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
          {{"Kitchen", "Чек для кухни", {"Маргарита=1"}}}},
         {"first and second kitchen printer list the same rows",
          [](ServiceCheck& f) {
-             S().CK2 = true;
+             TheSettings().CK2 = true;
              f.dish("Суп", 2);
          },
          {{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2"}}}},
         {"second bar printer alone",
          [](ServiceCheck& f) {
-             S().CK = false;
-             S().CB2 = true;
+             TheSettings().CK = false;
+             TheSettings().CB2 = true;
              f.dish("Чай", 1, 1);
          },
          {{"Bar-2", "Чек для Бармена", {"Чай=1"}}}},
@@ -113,7 +113,7 @@ TEST_F(ServiceCheck, RoutesLinesByStationAndRole) {
 }
 
 TEST_F(ServiceCheck, SecondCheckPrintsOnlyWhatWasAdded) {
-    S().CB = true;
+    TheSettings().CB = true;
     AListStolB& soup = dish("Суп", 2);
     PrintOrderTickets();
     EXPECT_EQ(tickets(), (Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}}));
@@ -134,8 +134,8 @@ TEST_F(ServiceCheck, SecondCheckPrintsOnlyWhatWasAdded) {
 }
 
 TEST_F(ServiceCheck, WholeOrderWithPecPSZ) {
-    S().PecPSZ = true;
-    S().SpisKuh = true;
+    TheSettings().PecPSZ = true;
+    TheSettings().SpisKuh = true;
     station(5, "Пицца", "Pizza");
     AListStolB& soup = dish("Суп", 2);
     dish("Маргарита", 1, 0, 5);
@@ -172,12 +172,12 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        S().CB = true;
-        S().CK2 = c.second;
-        S().PrinterK = c.first;
-        S().PrinterK2 = c.backup;
-        S().WorkMode = 1;
-        S().DbMode = 2; // network mode: the refresh runs in the hall
+        TheSettings().CB = true;
+        TheSettings().CK2 = c.second;
+        TheSettings().PrinterK = c.first;
+        TheSettings().PrinterK2 = c.backup;
+        TheSettings().WorkMode = 1;
+        TheSettings().DbMode = 2; // network mode: the refresh runs in the hall
         int refreshes = 0;
         SetSyncTickHook([&] { ++refreshes; });
         AListStolB& soup = dish("Суп", 2);
@@ -194,15 +194,15 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         EXPECT_TRUE(dialogs->messages.front().text.contains(*c.first ? "Nowhere" : "Чек для кухни: принтер не выбран"))
             << dialogs->messages.front().text.toStdString();
         // Dish adding and the refresh are back, after one refresh.
-        EXPECT_TRUE(HS().OrderActionIdle);
+        EXPECT_TRUE(TheHallState().OrderActionIdle);
         EXPECT_EQ(OrderActionGuard::depth(), 0);
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(refreshes, 1);
         SetSyncTickHook({});
-        S().DbMode = 0;
+        TheSettings().DbMode = 0;
 
-        S().PrinterK = "Kitchen";
-        S().PrinterK2 = "Kitchen-2";
+        TheSettings().PrinterK = "Kitchen";
+        TheSettings().PrinterK2 = "Kitchen-2";
         PrintOrderTickets();
         const Tickets again =
             c.second ? Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2"}}}
@@ -231,10 +231,10 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs->messages.clear();
-        M().ListStolK[2]->PLStol[0]->PLStol.clear();
-        S().IspDanBO = c.worker;
-        S().Klient = c.guests;
-        S().VihPechChek = S().IspCvOfPar = c.logOutPrint;
+        TheModel().ListStolK[2]->PLStol[0]->PLStol.clear();
+        TheSettings().IspDanBO = c.worker;
+        TheSettings().Klient = c.guests;
+        TheSettings().VihPechChek = TheSettings().IspCvOfPar = c.logOutPrint;
         w().OfficeComboBoxOB->setCurrentIndex(c.chosenWorker);
         w().OfficeComboBox_Klient->setCurrentIndex(c.chosenGuests);
         order(2, 0).Naim_OB = "Борис";
@@ -250,7 +250,7 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
         }
         EXPECT_TRUE(dialogs->messages.empty());
         EXPECT_EQ(tickets().size(), 1u);
-        Report& r = RC().frxReport_ChekKuh;
+        Report& r = TheReportComponents().frxReport_ChekKuh;
         if (c.logOutPrint) {
             EXPECT_EQ(order(2, 0).Naim_OB, "Борис");
             EXPECT_EQ(r.variable("rabotnik"), "'Борис'");
@@ -265,14 +265,14 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
         }
     }
     // Without worker on the order panel the order's worker is cleared.
-    S().IspDanBO = S().Klient = false;
-    S().VihPechChek = S().IspCvOfPar = false;
+    TheSettings().IspDanBO = TheSettings().Klient = false;
+    TheSettings().VihPechChek = TheSettings().IspCvOfPar = false;
     dish("Хлеб", 1);
     PrintOrderTickets();
     EXPECT_TRUE(order(2, 0).Naim_OB.isEmpty());
     EXPECT_EQ(order(2, 0).Otvets, 0);
     EXPECT_EQ(order(2, 0).Klient, 1);
-    EXPECT_EQ(RC().frxReport_ChekKuh.variable("rabotnik"), "''");
+    EXPECT_EQ(TheReportComponents().frxReport_ChekKuh.variable("rabotnik"), "''");
 }
 
 TEST_F(ServiceCheck, VariablesRowFieldsCopiesPauseAndTemplate) {
@@ -294,11 +294,11 @@ TEST_F(ServiceCheck, VariablesRowFieldsCopiesPauseAndTemplate) {
 </kavio-report>
 )");
     f.close();
-    S().Ost = "all.xml";
-    S().IspDopStol = true;
-    S().Name_Zavd = "Ромашка";
-    S().KolCopChek = 2;
-    S().PausMChek = 120;
+    TheSettings().Ost = "all.xml";
+    TheSettings().IspDopStol = true;
+    TheSettings().Name_Zavd = "Ромашка";
+    TheSettings().KolCopChek = 2;
+    TheSettings().PausMChek = 120;
     table(2).NameStol = "Веранда";
     table(2).Prim = "у окна";
     AListStolB& soup = dish("Суп", 3, 0, 0, 1);
@@ -324,10 +324,10 @@ TEST_F(ServiceCheck, VariablesRowFieldsCopiesPauseAndTemplate) {
     EXPECT_TRUE(text.join(u'\n').contains("без лука"));
 
     // A general template that is not there is cleared; the built-in layout prints.
-    S().Ost = "gone.xml";
+    TheSettings().Ost = "gone.xml";
     dish("Чай", 1);
     PrintOrderTickets();
-    EXPECT_TRUE(S().Ost.isEmpty());
+    EXPECT_TRUE(TheSettings().Ost.isEmpty());
 }
 
 TEST_F(ServiceCheck, SharePathOfThisWorkstationIsTheLocalPrinter) {
@@ -343,7 +343,7 @@ TEST_F(ServiceCheck, SharePathOfThisWorkstationIsTheLocalPrinter) {
         EXPECT_EQ(LocalPrinterName(printer, {"192.168.1.1"}), local) << printer;
     EXPECT_EQ(LocalPrinterName(R"(\\10.0.0.5\Bar)", {"192.168.1.1", "10.0.0.5"}), "Bar");
 
-    S().PrinterK = R"(\\192.168.1.1\Kitchen)";
+    TheSettings().PrinterK = R"(\\192.168.1.1\Kitchen)";
     dish("Суп", 1);
     PrintOrderTickets();
     EXPECT_EQ(tickets(), (Tickets{{"Kitchen", "Чек для кухни", {"Суп=1"}}}));
@@ -355,13 +355,13 @@ TEST_F(ServiceCheck, ButtonsOnlyInTheHall) {
     ASSERT_NE(button, nullptr);
     ASSERT_NE(form->findChild<QPushButton*>("ButtonLabel_DobZak"), nullptr);
     button->hide();
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     ButtonLabel_ZakKuhClick();
     button->show();
-    S().WorkMode = 0;
+    TheSettings().WorkMode = 0;
     ButtonLabel_ZakKuhClick();
     EXPECT_TRUE(tickets().empty());
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     ButtonLabel_ZakKuhClick();
     EXPECT_EQ(tickets().size(), 1u);
 
@@ -370,16 +370,16 @@ TEST_F(ServiceCheck, ButtonsOnlyInTheHall) {
     SetSyncTickHook([&] { ++refreshes; });
     ButtonLabel_DobZakClick();
     EXPECT_EQ(refreshes, 0);
-    S().DbMode = 2;
+    TheSettings().DbMode = 2;
     ButtonLabel_DobZakClick();
     EXPECT_EQ(refreshes, 1);
     SetSyncTickHook({});
 }
 
 TEST_F(ServiceCheck, RefusalTicketsOfOrderEditingPrint) {
-    S().ChekUdlBl = true;
-    S().SpisKuh = true;
-    S().CB = true;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().SpisKuh = true;
+    TheSettings().CB = true;
     station(5, "Пицца", "Pizza");
     // The order lost its last line: the refusal still prints.
     AListStolB pizza;
@@ -399,14 +399,14 @@ TEST_F(ServiceCheck, RefusalTicketsOfOrderEditingPrint) {
     EXPECT_EQ(printed[1].rows, QStringList{"Чай=2"});
 
     // A refusal on a missing printer is reported to the editing code.
-    S().PrinterB = "Nowhere";
+    TheSettings().PrinterB = "Nowhere";
     EXPECT_FALSE(PrintOrderRefusal({MakeRefusalJob(tea, 1)}, from));
     EXPECT_TRUE(tickets().empty());
 }
 
 TEST_F(ServiceCheck, SendOrderToDbInLocalModeWritesTheStateFile) {
     dish("Суп", 1);
-    M().StolChanged = false;
+    TheModel().StolChanged = false;
     EXPECT_FALSE(SendOrderToDb());
     EXPECT_TRUE(QFile::exists(dir.filePath("Stol.kv9")));
 }
@@ -414,7 +414,7 @@ TEST_F(ServiceCheck, SendOrderToDbInLocalModeWritesTheStateFile) {
 // The built-in ticket is a receipt of an 80 mm roll; an order without a
 // worker prints no bare ":" line, and what is below it closes up.
 TEST_F(ServiceCheck, TheBuiltInTicketIsARollReceiptWithoutAnEmptyWorkerLine) {
-    S().IspDanBO = true;
+    TheSettings().IspDanBO = true;
     w().OfficeComboBoxOB->clear();
     w().OfficeComboBoxOB->addItem("Анна", 2);
     struct Case {
@@ -427,11 +427,11 @@ TEST_F(ServiceCheck, TheBuiltInTicketIsARollReceiptWithoutAnEmptyWorkerLine) {
         {"with a worker", 0, true, "Официант: Анна"},
         {"workers off", -1, false, nullptr},
     };
-    M().RoleNames[2] = "Официант";
+    TheModel().RoleNames[2] = "Официант";
     double columnsWithWorker = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        S().IspDanBO = c.ispDanBO;
+        TheSettings().IspDanBO = c.ispDanBO;
         w().OfficeComboBoxOB->setCurrentIndex(c.chosen);
         dish("Суп", 1);
         PrintOrderTickets();
@@ -455,7 +455,7 @@ TEST_F(ServiceCheck, TheBuiltInTicketIsARollReceiptWithoutAnEmptyWorkerLine) {
         else
             EXPECT_NEAR(columnsWithWorker - columns, 4.5, 0.01);
         // The layout keeps its worker line for the next ticket.
-        EXPECT_TRUE(RC().frxReport_ChekKuh.findObject("Memo6")->visible);
+        EXPECT_TRUE(TheReportComponents().frxReport_ChekKuh.findObject("Memo6")->visible);
     }
 }
 
@@ -478,7 +478,7 @@ TEST_F(ServiceCheck, ATemplateLosesOnlyItsWorkerOnlyLines) {
 </kavio-report>
 )");
     f.close();
-    S().Ost = "worker.xml";
+    TheSettings().Ost = "worker.xml";
     dish("Суп", 1);
     PrintOrderTickets();
     ASSERT_EQ(sink.jobs.size(), 1u);
@@ -492,9 +492,9 @@ TEST_F(ServiceCheck, ATemplateLosesOnlyItsWorkerOnlyLines) {
 // removal emptied that check (it loses its number) or made another check of
 // the table current.
 TEST_F(ServiceCheck, RefusalTicketsNameTheCheckTheLinesCameFrom) {
-    S().ChekUdlBl = true;
-    S().Pok_Predupr = false;
-    S().WorkMode = 1;
+    TheSettings().ChekUdlBl = true;
+    TheSettings().Pok_Predupr = false;
+    TheSettings().WorkMode = 1;
     showHall();
     struct Case {
         const char* what;
@@ -511,15 +511,15 @@ TEST_F(ServiceCheck, RefusalTicketsNameTheCheckTheLinesCameFrom) {
             FreeRecordList(o->PLStol);
         order(2, 0).NChek = 17;
         dish("Суп", 1, 0, 0, 1);
-        M().CurZak = 0;
+        TheModel().CurZak = 0;
         if (c.secondCheck) {
             order(2, 1).NChek = 18;
             addLine(2, 1, "Чай", 2, 50).BilPet = 2;
-            M().CurZak = 1;
+            TheModel().CurZak = 1;
             table(2).PozZak = 1;
         }
         RebuildCheckTabs(2);
-        SetActiveCheckTab(M().CurZak);
+        SetActiveCheckTab(TheModel().CurZak);
         ShowTableOrder(false, true);
         w().ListView3->selectionModel()->select(w().ListView3Model->index(0, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -556,6 +556,6 @@ TEST_F(ServiceCheck, ACreationTimeThatIsNotKnownIsLeftOffTheTicket) {
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->text, "Заказ создан: 15.12.2026 12:30:05");
         }
-        EXPECT_TRUE(RC().frxReport_ChekKuh.findObject("Memo12")->visible);
+        EXPECT_TRUE(TheReportComponents().frxReport_ChekKuh.findObject("Memo12")->visible);
     }
 }

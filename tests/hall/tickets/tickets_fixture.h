@@ -50,16 +50,16 @@ protected:
         SetPrintSink(&sink);
         SetTicketPause([this](int ms) { pauses.push_back(ms); });
         SetOwnAddresses([] { return QStringList{QStringLiteral("192.168.1.1")}; });
-        S().KolStolik = 4;
-        S().PrinterK = "Kitchen";
-        S().PrinterK2 = "Kitchen-2";
-        S().PrinterB = "Bar";
-        S().PrinterB2 = "Bar-2";
-        S().PrinterOf = "Waiter";
-        S().PrinterKs = "Cashier";
-        S().KolCopChek = 1;
-        M().CurStol = 2;
-        M().CurZak = 0;
+        TheSettings().KolStolik = 4;
+        TheSettings().PrinterK = "Kitchen";
+        TheSettings().PrinterK2 = "Kitchen-2";
+        TheSettings().PrinterB = "Bar";
+        TheSettings().PrinterB2 = "Bar-2";
+        TheSettings().PrinterOf = "Waiter";
+        TheSettings().PrinterKs = "Cashier";
+        TheSettings().KolCopChek = 1;
+        TheModel().CurStol = 2;
+        TheModel().CurZak = 0;
         order(2, 0).NChek = 17;
     }
     void TearDown() override {
@@ -84,7 +84,7 @@ public:
         k->Povar = name;
         k->Printr = printer;
         k->FilChk = tmpl;
-        M().ListKuh.push_back(std::move(k));
+        TheModel().ListKuh.push_back(std::move(k));
     }
 
     // The tickets printed since the last call.

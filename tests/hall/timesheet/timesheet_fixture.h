@@ -27,17 +27,17 @@ protected:
     void SetUp() override {
         ResetHall({});
         SetUiLineProvider({});
-        S().LangIndex = 0;
+        TheSettings().LangIndex = 0;
         ApplyLanguage();
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        S().VestiLog = true;
-        S().IstorZakz = true;
-        S().TabelVrem = true;
-        S().NachRab = 10.0 / 24;
-        S().KonRab = 23.0 / 24;
+        TheSettings().VestiLog = true;
+        TheSettings().IstorZakz = true;
+        TheSettings().TabelVrem = true;
+        TheSettings().NachRab = 10.0 / 24;
+        TheSettings().KonRab = 23.0 / 24;
         BuildForm(1000, 700);
-        S().WorkMode = ModeHall;
+        TheSettings().WorkMode = ModeHall;
         addStaff(5, "Анна", 2, "1111");
         addStaff(6, "Борис", 1, "2222");
         SetTimesheetClock([this] { return now; });
@@ -53,7 +53,7 @@ protected:
         ob->Naim_OB = name;
         ob->Otvets = role;
         ob->Parol = code;
-        M().ListOB.push_back(std::move(ob));
+        TheModel().ListOB.push_back(std::move(ob));
     }
 
     QPushButton* button() { return form->findChild<QPushButton*>(QStringLiteral("Button_TabelVrem")); }

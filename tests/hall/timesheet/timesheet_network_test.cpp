@@ -47,25 +47,25 @@ protected:
     }
     void SetUpDatabase() override {
         InstallDatabaseLayer();
-        S().LangIndex = 0;
-        S().IspolZvuk = false;
+        TheSettings().LangIndex = 0;
+        TheSettings().IspolZvuk = false;
         ApplyLanguage();
         ResetExchange();
-        S().VestiLog = true;
-        S().TabelVrem = true;
-        S().NachRab = 10.0 / 24;
-        S().KonRab = 23.0 / 24;
-        DBG().CompId = 1;
+        TheSettings().VestiLog = true;
+        TheSettings().TabelVrem = true;
+        TheSettings().NachRab = 10.0 / 24;
+        TheSettings().KonRab = 23.0 / 24;
+        TheDbGlobals().CompId = 1;
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
         Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (5, 1, 'Анна', 2)");
         auto ob = std::make_unique<AListOB>();
         ob->ID = 5;
         ob->Naim_OB = QStringLiteral("Анна");
         ob->Otvets = 2;
-        M().ListOB.push_back(std::move(ob));
+        TheModel().ListOB.push_back(std::move(ob));
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
-        S().WorkMode = ModeHall;
+        TheSettings().WorkMode = ModeHall;
         SetTimesheetClock([this] { return now; });
     }
     void TearDown() override {
@@ -110,10 +110,10 @@ TEST_F(TimesheetNetwork, AClockIsARowThatTheEventsAndAnotherWorkstationRead) {
     EXPECT_EQ(One("select IDOB from TABEL", "IDOB"), "5");
     EXPECT_EQ(One("select ID_ZAV from TABEL", "ID_ZAV"), "1");
     EXPECT_DOUBLE_EQ(One("select DATREGP from TABEL", "DATREGP").toDouble(), At(2, 9, 45));
-    EXPECT_TRUE(M().ListTabelVrem.empty()); // nothing kept in memory
+    EXPECT_TRUE(TheModel().ListTabelVrem.empty()); // nothing kept in memory
 
     // The other workstation ends the shift it did not start.
-    DBG().CompId = 2;
+    TheDbGlobals().CompId = 2;
     clock(At(2, 23, 10));
     EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkEnd) + ": 02.03.2026 23:00:00 - 13:00:00 - Анна"});
     ASSERT_EQ(Count("select count(*) from TABEL"), 1);
@@ -153,14 +153,14 @@ TEST_F(TimesheetNetwork, ASecondWorkstationReportsTheHoursAndChecks) {
     Sql(QStringLiteral("update STOL set ID_OB=5 where ID=") + QString::number(key));
 
     // Workstation 2 starts afresh and asks for the first week of March.
-    DBG().CompId = 2;
+    TheDbGlobals().CompId = 2;
     ResetReportSeams();
     DestroyReportComponents();
     CreateReportComponents();
     RecordingPrintSink sink;
     SetPrintSink(&sink);
     SetReportOutputToScreen([] { return false; });
-    S().PrinterOtchet = QStringLiteral("Reports");
+    TheSettings().PrinterOtchet = QStringLiteral("Reports");
     dialogs->dialogHandlers.push_back([](QDialog& dlg) {
         auto& f = dynamic_cast<TAForm9&>(dlg);
         f.DateEdit_S->setText(QStringLiteral("01.03.2026"));
@@ -175,24 +175,24 @@ TEST_F(TimesheetNetwork, ASecondWorkstationReportsTheHoursAndChecks) {
     ASSERT_NE(bar, nullptr);
     emit bar->itemClicked(bar->findItems(UiLine(UiLineId::TimeSheet), Qt::MatchExactly).value(0));
 
-    ASSERT_EQ(M().ListOtch.size(), 1u);
-    const AListOtch& r = *M().ListOtch[0];
+    ASSERT_EQ(TheModel().ListOtch.size(), 1u);
+    const AListOtch& r = *TheModel().ListOtch[0];
     EXPECT_EQ(r.PokV[0], "Анна");
     EXPECT_EQ(r.PokV[1], RoundTo2Text(8.5));
     EXPECT_EQ(r.PokV[2], "1");
     EXPECT_DOUBLE_EQ(r.Cena, 120);
-    ASSERT_EQ(M().ListOtch2.size(), 1u);
-    EXPECT_EQ(M().ListOtch2[0]->PokV[2], "02.03.2026 18:30:00");
+    ASSERT_EQ(TheModel().ListOtch2.size(), 1u);
+    EXPECT_EQ(TheModel().ListOtch2[0]->PokV[2], "02.03.2026 18:30:00");
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.reportName, UiLine(UiLineId::TimeSheet));
 }
 
 TEST_F(TimesheetNetwork, AFailedWriteSaysSoAndClaimsNothing) {
     // Without a worker ID nothing is registered.
-    M().ListOB[0]->ID = 0;
+    TheModel().ListOB[0]->ID = 0;
     clock(At(2, 10));
     EXPECT_TRUE(takeMessages().isEmpty());
-    M().ListOB[0]->ID = 5;
+    TheModel().ListOB[0]->ID = 5;
     // The table is gone: the write fails and no start is announced.
     Sql("drop table TABEL");
     clock(At(2, 10));

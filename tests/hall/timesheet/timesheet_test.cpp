@@ -32,9 +32,9 @@ TEST_F(Timesheet, ArrivalsAndLeavesSnapToTheWorkingDay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        M().ListTabelVrem.clear();
-        S().NachRab = c.start / 24;
-        S().KonRab = c.end / 24;
+        TheModel().ListTabelVrem.clear();
+        TheSettings().NachRab = c.start / 24;
+        TheSettings().KonRab = c.end / 24;
         clock(c.in, "Анна");
         EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": " + Stamp(c.arrival) + " - Анна"});
         clock(c.out, "Анна");
@@ -42,8 +42,8 @@ TEST_F(Timesheet, ArrivalsAndLeavesSnapToTheWorkingDay) {
         EXPECT_EQ(dialogs->messages[0].icon, MsgIcon::Information);
         EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkEnd) + ": " + Stamp(c.leave) + " - " +
                                               FromDateTime(c.leave - c.arrival + 1).toString("hh:mm:ss") + " - Анна"});
-        ASSERT_EQ(M().ListTabelVrem.size(), 1u);
-        const AListTabelVrem& e = *M().ListTabelVrem[0];
+        ASSERT_EQ(TheModel().ListTabelVrem.size(), 1u);
+        const AListTabelVrem& e = *TheModel().ListTabelVrem[0];
         EXPECT_EQ(e.Naim_OB, "Анна");
         EXPECT_EQ(e.ID_OB, 0); // local mode: no ID
         EXPECT_DOUBLE_EQ(e.DatRegP, c.in);
@@ -63,9 +63,9 @@ TEST_F(Timesheet, AStartLeftOpenSinceYesterdayIsDroppedBeforeTheNewStart) {
     EXPECT_EQ(dialogs->messages[1].icon, MsgIcon::Information);
     EXPECT_EQ(takeMessages(), (QStringList{UiLine(UiLineId::YesterdayStartRemoved),
                                            UiLine(UiLineId::WorkStart) + ": " + Stamp(At(3, 10)) + " - Анна"}));
-    ASSERT_EQ(M().ListTabelVrem.size(), 2u);
-    EXPECT_EQ(M().ListTabelVrem[0]->Naim_OB, "Борис");
-    EXPECT_EQ(M().ListTabelVrem[1]->DatPrih, At(3, 10));
+    ASSERT_EQ(TheModel().ListTabelVrem.size(), 2u);
+    EXPECT_EQ(TheModel().ListTabelVrem[0]->Naim_OB, "Борис");
+    EXPECT_EQ(TheModel().ListTabelVrem[1]->DatPrih, At(3, 10));
     // Just under 18 hours still closes the shift.
     clock(At(4, 3, 59), "Анна");
     EXPECT_TRUE(takeMessages()[0].startsWith(UiLine(UiLineId::WorkEnd)));
@@ -79,11 +79,11 @@ TEST_F(Timesheet, EveryChangeIsInTheHistoryFileAndTheEventLog) {
     clock(today + 10.0 / 24, "Анна");
     clock(today + 19.0 / 24, "Анна");
     // What the file holds is what a fresh start reads.
-    M().ListTabelVrem.clear();
+    TheModel().ListTabelVrem.clear();
     ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
-    ASSERT_EQ(M().ListTabelVrem.size(), 1u);
-    EXPECT_EQ(M().ListTabelVrem[0]->Naim_OB, "Анна");
-    EXPECT_DOUBLE_EQ(M().ListTabelVrem[0]->DatUhod, today + 19.0 / 24);
+    ASSERT_EQ(TheModel().ListTabelVrem.size(), 1u);
+    EXPECT_EQ(TheModel().ListTabelVrem[0]->Naim_OB, "Анна");
+    EXPECT_DOUBLE_EQ(TheModel().ListTabelVrem[0]->DatUhod, today + 19.0 / 24);
     std::vector<std::pair<qint32, QString>> events;
     for (const EventLogRecord& r : ReadEventLog(EventLogPath()))
         events.emplace_back(r.Code, r.DecodedText());
@@ -109,9 +109,9 @@ TEST_F(Timesheet, TheShortcutTheSettingAndTheDialogsButtons) {
     });
     action->trigger();
     EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": " + Stamp(At(2, 12)) + " - Борис"});
-    S().WorkMode = ModeBackOffice;
+    TheSettings().WorkMode = ModeBackOffice;
     action->trigger();
-    S().WorkMode = ModeHall;
+    TheSettings().WorkMode = ModeHall;
     EXPECT_EQ(dialogs->dialogs.size(), 1);
 
     // Cancel registers nothing.
@@ -121,22 +121,22 @@ TEST_F(Timesheet, TheShortcutTheSettingAndTheDialogsButtons) {
         return f.result();
     });
     button()->click();
-    EXPECT_EQ(M().ListTabelVrem.size(), 1u);
+    EXPECT_EQ(TheModel().ListTabelVrem.size(), 1u);
 
     // With the time sheet off the button is hidden and does nothing.
-    S().TabelVrem = false;
+    TheSettings().TabelVrem = false;
     LayoutOrderPanel();
     EXPECT_TRUE(button()->isHidden());
     button()->click();
     action->trigger();
     EXPECT_EQ(dialogs->dialogs.size(), 2);
-    S().TabelVrem = true;
+    TheSettings().TabelVrem = true;
     LayoutOrderPanel();
     EXPECT_FALSE(button()->isHidden());
 }
 
 TEST_F(Timesheet, WorkersWhoLogInClockWithTheirCard) {
-    S().IspDanBO = S().IspCvOfPar = true;
+    TheSettings().IspDanBO = TheSettings().IspCvOfPar = true;
     auto card = [this](const char* code) {
         dialogs->dialogHandlers.push_back([code](QDialog& d) {
             auto& c = dynamic_cast<TAForm12&>(d);
@@ -153,8 +153,8 @@ TEST_F(Timesheet, WorkersWhoLogInClockWithTheirCard) {
     EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": " + Stamp(At(2, 10, 30)) + " - Борис"});
     card("9999"); // nobody's code
     EXPECT_TRUE(takeMessages().isEmpty());
-    ASSERT_EQ(M().ListTabelVrem.size(), 1u);
-    EXPECT_EQ(M().ListTabelVrem[0]->ID_OB, 6); // the card dialog knows the worker's ID
+    ASSERT_EQ(TheModel().ListTabelVrem.size(), 1u);
+    EXPECT_EQ(TheModel().ListTabelVrem[0]->ID_OB, 6); // the card dialog knows the worker's ID
 }
 
 } // namespace

@@ -105,9 +105,9 @@ TEST_F(CardReaderTest, MainHolderIsLoadedOnlyWhenTheOptionsAskForIt) {
     };
     for (const Case& c : cases) {
         ResetMainCardReader();
-        S().IspRFID_BL = c.rfidBl;
-        S().IspDK = c.dk;
-        S().IspRFID_DK = c.rfidDk;
+        TheSettings().IspRFID_BL = c.rfidBl;
+        TheSettings().IspDK = c.dk;
+        TheSettings().IspRFID_DK = c.rfidDk;
         LoadMainCardReader();
         EXPECT_EQ(MainCardReader().isBound(), c.bound) << c.rfidBl << c.dk << c.rfidDk;
     }
@@ -126,7 +126,7 @@ TEST_F(CardReaderTest, LibraryThatOthersCouldChangeIsRefusedWithAMessage) {
         {"file writable by the group", safe | QFileDevice::WriteGroup, folderSafe},
         {"folder writable by others", safe, folderSafe | QFileDevice::WriteOther | QFileDevice::ExeOther},
     };
-    S().IspRFID_BL = true;
+    TheSettings().IspRFID_BL = true;
     for (const Case& c : cases) {
         ASSERT_TRUE(QFile::setPermissions(file, c.fileMode));
         ASSERT_TRUE(QFile::setPermissions(dir_.path(), c.folderMode));

@@ -37,8 +37,8 @@ protected:
         auto ob = std::make_unique<AListOB>();
         ob->ID = 1;
         ob->Naim_OB = QStringLiteral("Из файла");
-        M().ListOB.push_back(std::move(ob));
-        S().Name_Zavd = QStringLiteral("Кафе из файла");
+        TheModel().ListOB.push_back(std::move(ob));
+        TheSettings().Name_Zavd = QStringLiteral("Кафе из файла");
         SaveDataFile(false);
         ASSERT_TRUE(QFile::exists(DataFilePath()));
         CloseDatabase();
@@ -56,8 +56,8 @@ protected:
     // The data file again, now pointing at a port where nothing listens.
     void PointFileAtNoServer(bool endWhenNoServer = true) {
         ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-        S().ServerPort = 1;
-        S().ZaprRabProg = endWhenNoServer;
+        TheSettings().ServerPort = 1;
+        TheSettings().ZaprRabProg = endWhenNoServer;
         SaveDataFile(false);
         CloseDatabase();
         ResetSettings();
@@ -66,7 +66,7 @@ protected:
 
     // A statement on the test database while the program is not connected.
     void SqlOffline(const QString& sql) {
-        Settings& st = S();
+        Settings& st = TheSettings();
         st.DbMode = 2;
         st.ServerHost = Env("KAVIO_FB_HOST");
         st.ServerPort = Env("KAVIO_FB_PORT").toInt();
@@ -82,22 +82,22 @@ TEST_F(DbStart, ANetworkStartLoadsTheCataloguesFromTheDatabase) {
     ScriptedDialogService dialogs;
     EXPECT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(S().DbMode, 2);
+    EXPECT_EQ(TheSettings().DbMode, 2);
     EXPECT_TRUE(IsDatabaseOpen());
-    ASSERT_EQ(M().ListOB.size(), 1u);
-    EXPECT_EQ(M().ListOB[0]->Naim_OB, "Анна из базы");
-    EXPECT_EQ(S().Name_Zavd, "Кафе из базы");
-    EXPECT_EQ(DBG().ZavedFilterSql, "ID_ZAV=1");
-    EXPECT_GT(DBG().RefStamp, 40000);
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Анна из базы");
+    EXPECT_EQ(TheSettings().Name_Zavd, "Кафе из базы");
+    EXPECT_EQ(TheDbGlobals().ZavedFilterSql, "ID_ZAV=1");
+    EXPECT_GT(TheDbGlobals().RefStamp, 40000);
 }
 
 TEST_F(DbStart, AnEstablishmentTheDatabaseDoesNotHoldKeepsTheFilesCatalogues) {
     SqlOffline("delete from ZAVED");
     ScriptedDialogService dialogs;
     EXPECT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(S().DbMode, 2);
-    ASSERT_EQ(M().ListOB.size(), 1u);
-    EXPECT_EQ(M().ListOB[0]->Naim_OB, "Из файла");
+    EXPECT_EQ(TheSettings().DbMode, 2);
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Из файла");
 }
 
 TEST_F(DbStart, AnUnreachableServerAsksAndYesGoesOnInLocalMode) {
@@ -108,11 +108,11 @@ TEST_F(DbStart, AnUnreachableServerAsksAndYesGoesOnInLocalMode) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, kLine333);
     EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(S().DbMode, 0);
+    EXPECT_EQ(TheSettings().DbMode, 0);
     EXPECT_FALSE(IsDatabaseOpen());
     // The file's catalogues are the copy last loaded from the database.
-    ASSERT_EQ(M().ListOB.size(), 1u);
-    EXPECT_EQ(M().ListOB[0]->Naim_OB, "Анна из базы");
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Анна из базы");
 }
 
 TEST_F(DbStart, AnUnreachableServerAndNoEndsTheProgram) {
@@ -134,7 +134,7 @@ TEST_F(DbStart, WithTheEndOptionOnYesEndsTooUnlessCtrlIsHeld) {
     DataFileEnv().ctrlHeld = [] { return true; };
     dialogs.answers = {MsgAnswer::Yes};
     EXPECT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(S().DbMode, 0);
+    EXPECT_EQ(TheSettings().DbMode, 0);
     EXPECT_EQ(dialogs.messages.size(), 2);
 }
 

@@ -83,9 +83,9 @@ TEST_P(SilentMailServer, UiThreadAnswersWhileTheMailTimesOut) {
     ScriptedDialogService dialogs;
     SetDialogService(&dialogs);
     ResetSettings();
-    S().PNHost = QStringLiteral("127.0.0.1");
-    S().PNPort = silent.port();
-    S().PNEmail = QStringLiteral("cafe@example.org");
+    TheSettings().PNHost = QStringLiteral("127.0.0.1");
+    TheSettings().PNPort = silent.port();
+    TheSettings().PNEmail = QStringLiteral("cafe@example.org");
     SetUiLineProvider([](int n) { return n == 877 ? QStringLiteral("Отсутствует выход в интернет") : QString(); });
 
     MailServer server = MailServerFromSettings();

@@ -57,12 +57,12 @@ protected:
         ASSERT_TRUE(certs_->error.isEmpty()) << certs_->error.toStdString();
         ASSERT_TRUE(dir_.isValid());
         ResetSettings();
-        S().IspolZvuk = true;
-        S().PNHost = QStringLiteral("127.0.0.1");
-        S().PNLogin = kUser;
-        S().PNParol = kPassword;
-        S().PNEmail = kUser;
-        S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+        TheSettings().IspolZvuk = true;
+        TheSettings().PNHost = QStringLiteral("127.0.0.1");
+        TheSettings().PNLogin = kUser;
+        TheSettings().PNParol = kPassword;
+        TheSettings().PNEmail = kUser;
+        TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
         SetMailCaFile(certs_->caCert);
         SetUiLineProvider([](int n) {
             switch (n) {
@@ -91,7 +91,7 @@ protected:
                                       rogue ? certs_->rogueKey : certs_->serverKey, kUser, kPassword,
                                       dir_.path() + QStringLiteral("/received"));
         EXPECT_TRUE(up) << server->error().toStdString();
-        S().PNPort = server->port();
+        TheSettings().PNPort = server->port();
         return up ? std::move(server) : nullptr;
     }
 
@@ -148,7 +148,7 @@ TEST_F(MailServerTest, MessageArrivesAsWritten) {
 TEST_F(MailServerTest, RefusedLoginShowsLine877AndTheNextMailStartsAfresh) {
     auto server = startServer();
     ASSERT_TRUE(server);
-    S().PNParol = QStringLiteral("wrong-") + kPassword;
+    TheSettings().PNParol = QStringLiteral("wrong-") + kPassword;
     EXPECT_FALSE(SendMail(QStringLiteral("Test"), QStringLiteral("Body"), QStringLiteral("guest@example.org")));
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0].text.trimmed(),
@@ -159,7 +159,7 @@ TEST_F(MailServerTest, RefusedLoginShowsLine877AndTheNextMailStartsAfresh) {
     EXPECT_FALSE(g_log.isEmpty());  // the reason is logged ...
     EXPECT_FALSE(passwordLogged()); // ... without the password
 
-    S().PNParol = kPassword;
+    TheSettings().PNParol = kPassword;
     EXPECT_TRUE(SendMail(QStringLiteral("Test"), QStringLiteral("Body"), QStringLiteral("guest@example.org")))
         << g_log.join('\n').toStdString();
     EXPECT_EQ(server->count(), 1);
@@ -233,7 +233,7 @@ public:
 
 TEST(SendMailRecipients, ShortOrUnsafeRecipientTextsAreNotSent) {
     ResetSettings();
-    S().PNEmail = QStringLiteral("cafe@example.org");
+    TheSettings().PNEmail = QStringLiteral("cafe@example.org");
     ScriptedDialogService dialogs;
     RecordingTransport transport;
     struct Case {

@@ -43,16 +43,16 @@ protected:
 };
 
 TEST_F(SoundTest, StandardSoundBeepsAndTestsNoFile) {
-    ASSERT_TRUE(S().ZvukKuh); // the default
-    S().FZvukKuh2 = QStringLiteral("missing.wav");
+    ASSERT_TRUE(TheSettings().ZvukKuh); // the default
+    TheSettings().FZvukKuh2 = QStringLiteral("missing.wav");
     PlaySoundNo(2);
     FlushSounds();
     EXPECT_EQ(sink_->events(), QStringList{QStringLiteral("beep")});
-    EXPECT_EQ(S().FZvukKuh2, QStringLiteral("missing.wav")); // no file was tested
+    EXPECT_EQ(TheSettings().FZvukKuh2, QStringLiteral("missing.wav")); // no file was tested
 }
 
 TEST_F(SoundTest, FilePlaysOnTheWorkerThread) {
-    S().ZvukKuh = false;
+    TheSettings().ZvukKuh = false;
     const QString path = wav(QStringLiteral("sound3.wav"));
     PlaySoundNo(3);
     FlushSounds();
@@ -67,7 +67,7 @@ TEST_F(SoundTest, FileNamesResolveAgainstTheProgramFolder) {
         QString name;
         QString expected;
     };
-    const QString bs = P().ExeDirBS;
+    const QString bs = ThePaths().ExeDirBS;
     const Case cases[] = {
         {QStringLiteral("ding.wav"), bs + QStringLiteral("ding.wav")},
         {QStringLiteral("sub\\ding.wav"), QStringLiteral("sub/ding.wav")}, // relative to the current folder
@@ -76,14 +76,14 @@ TEST_F(SoundTest, FileNamesResolveAgainstTheProgramFolder) {
         {QString(), QString()},
     };
     for (const Case& c : cases) {
-        S().FZvukKuh4 = c.name;
+        TheSettings().FZvukKuh4 = c.name;
         EXPECT_EQ(SoundFilePath(4), c.expected) << c.name.toStdString();
     }
 }
 
 TEST_F(SoundTest, MissingFileClearsOnlyItsSettingOnTheUiThread) {
-    S().ZvukKuh = false;
-    S().FZvukKuh2 = QStringLiteral("missing.wav");
+    TheSettings().ZvukKuh = false;
+    TheSettings().FZvukKuh2 = QStringLiteral("missing.wav");
     QList<int> cleared;
     QThread* clearedOn = nullptr;
     SetSoundFileClearedHandler([&](int n) {
@@ -92,9 +92,9 @@ TEST_F(SoundTest, MissingFileClearsOnlyItsSettingOnTheUiThread) {
     });
     PlaySoundNo(2);
     FlushSounds();
-    EXPECT_TRUE(S().FZvukKuh2.isEmpty());
-    EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
-    EXPECT_EQ(S().FZvukKuh3, QStringLiteral("sound3.wav"));
+    EXPECT_TRUE(TheSettings().FZvukKuh2.isEmpty());
+    EXPECT_EQ(TheSettings().FZvukKuh, QStringLiteral("sound1.wav"));
+    EXPECT_EQ(TheSettings().FZvukKuh3, QStringLiteral("sound3.wav"));
     EXPECT_EQ(cleared, QList<int>{2});
     EXPECT_EQ(clearedOn, QThread::currentThread());
     EXPECT_TRUE(sink_->events().isEmpty());
@@ -104,14 +104,14 @@ TEST_F(SoundTest, MissingFileClearsOnlyItsSettingOnTheUiThread) {
     FlushSounds();
     EXPECT_TRUE(sink_->events().isEmpty());
     const QString path = wav(QStringLiteral("new.wav"));
-    S().FZvukKuh2 = QStringLiteral("new.wav");
+    TheSettings().FZvukKuh2 = QStringLiteral("new.wav");
     PlaySoundNo(2);
     FlushSounds();
     EXPECT_EQ(sink_->events(), QStringList{QStringLiteral("start ") + path});
 }
 
 TEST_F(SoundTest, NewerSoundStopsTheOneStillPlaying) {
-    S().ZvukKuh = false;
+    TheSettings().ZvukKuh = false;
     const QString one = wav(QStringLiteral("sound1.wav"));
     const QString two = wav(QStringLiteral("sound2.wav"));
     PlaySoundNo(1);
@@ -129,13 +129,13 @@ TEST_F(SoundTest, NewerSoundStopsTheOneStillPlaying) {
 }
 
 TEST_F(SoundTest, NumbersOutsideOneToFourDoNothing) {
-    S().ZvukKuh = false;
+    TheSettings().ZvukKuh = false;
     wav(QStringLiteral("sound1.wav"));
     for (int n : {0, 5, -1})
         PlaySoundNo(n);
     FlushSounds();
     EXPECT_TRUE(sink_->events().isEmpty());
-    EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
+    EXPECT_EQ(TheSettings().FZvukKuh, QStringLiteral("sound1.wav"));
 }
 
 } // namespace
@@ -173,11 +173,11 @@ TEST(QtSoundSinkTest, PlaysThroughQtMultimedia) {
     SetExeDir(dir.path());
     ResetSettings();
     SetSoundSink(nullptr);
-    S().ZvukKuh = false;
-    S().FZvukKuh3 = QStringLiteral("missing.wav");
+    TheSettings().ZvukKuh = false;
+    TheSettings().FZvukKuh3 = QStringLiteral("missing.wav");
     PlaySoundNo(3);
     FlushSounds();
-    EXPECT_TRUE(S().FZvukKuh3.isEmpty());
+    EXPECT_TRUE(TheSettings().FZvukKuh3.isEmpty());
 
     if (QMediaDevices::audioOutputs().isEmpty()) {
         StopSoundWorker();
@@ -189,8 +189,8 @@ TEST(QtSoundSinkTest, PlaysThroughQtMultimedia) {
     PlaySoundNo(1);
     PlaySoundNo(2);
     FlushSounds();
-    EXPECT_EQ(S().FZvukKuh, QStringLiteral("sound1.wav"));
-    EXPECT_EQ(S().FZvukKuh2, QStringLiteral("sound2.wav"));
+    EXPECT_EQ(TheSettings().FZvukKuh, QStringLiteral("sound1.wav"));
+    EXPECT_EQ(TheSettings().FZvukKuh2, QStringLiteral("sound2.wav"));
     StopSoundWorker();
     ResetSettings();
 }

@@ -198,7 +198,7 @@ protected:
     void SetUp() override {
         SpreadsheetTest::SetUp();
         ResetSettings();
-        S().IspolZvuk = false;
+        TheSettings().IspolZvuk = false;
         SetUiLineProvider(
             [](int n) { return n == 1066 ? QStringLiteral("Необходимо установить Microsoft Excel") : QString(); });
     }
@@ -226,10 +226,10 @@ TEST_F(SheetViewerTest, FinishedSheetIsOpenedOrPrinted) {
     EXPECT_TRUE(ExcelStart());
     Spreadsheet sheet;
     sheet.setText(1, 1, QStringLiteral("x"));
-    ASSERT_TRUE(S().VivodEkran); // the default: on the screen
+    ASSERT_TRUE(TheSettings().VivodEkran); // the default: on the screen
     const QString shown = ExcelFinish(sheet, false, 1, QStringLiteral("ignored"), path(QStringLiteral("a.xlsx")));
     EXPECT_EQ(shown, path(QStringLiteral("a.xlsx")));
-    S().VivodEkran = false;
+    TheSettings().VivodEkran = false;
     const QString printed = ExcelFinish(sheet, false, 1, QStringLiteral("Kitchen HP"));
     ASSERT_FALSE(printed.isEmpty());
     EXPECT_TRUE(QFile::exists(printed));
@@ -249,7 +249,7 @@ protected:
     void SetUp() override {
         SpreadsheetTest::SetUp();
         ResetSettings();
-        S().IspolZvuk = false;
+        TheSettings().IspolZvuk = false;
         sheet.setColumnWidth(2, 30);
         CellStyle title;
         title.fontSize = 14;

@@ -37,23 +37,23 @@ TEST_F(AccessDeniedTest, TypedPasswordsAgainstTwoCodes) {
         dialogs->prompts.clear();
         dialogs->inputs.clear();
         dialogs->inputs.push_back(c.typed);
-        D().PinCode = QStringLiteral("stale");
+        TheDialogExchange().PinCode = QStringLiteral("stale");
         EXPECT_EQ(AccessDenied(c.on, QString::fromLatin1(c.code1), QString::fromLatin1(c.code2)), c.denied) << c.label;
         EXPECT_EQ(dialogs->prompts.size(), c.on ? 1 : 0) << c.label;
         if (c.on) {
-            EXPECT_EQ(D().PinCode, QString::fromLatin1(c.pin)) << c.label;
+            EXPECT_EQ(TheDialogExchange().PinCode, QString::fromLatin1(c.pin)) << c.label;
         }
     }
 }
 
 TEST_F(AccessDeniedTest, StaffCardCodesAreComparedWithTheStoredCodeInCapitals) {
-    S().IspPaswPK = true;
+    TheSettings().IspPaswPK = true;
     QString card;
     int opened = 0;
     FakeStaffCardDialog staffCard([&] {
         ++opened;
-        EXPECT_EQ(D().DialogMode, 0);
-        D().PinCode = card;
+        EXPECT_EQ(TheDialogExchange().DialogMode, 0);
+        TheDialogExchange().PinCode = card;
     });
     InstallStaffCardDialog(&staffCard);
     const struct {
@@ -76,8 +76,8 @@ TEST_F(AccessDeniedTest, StaffCardCodesAreComparedWithTheStoredCodeInCapitals) {
 }
 
 TEST_F(AccessDeniedTest, TouchModeUsesThePinPad) {
-    S().IspSensor = true;
-    D().DialogText2 = QStringLiteral("leftover");
+    TheSettings().IspSensor = true;
+    TheDialogExchange().DialogText2 = QStringLiteral("leftover");
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& pad = static_cast<TAForm8&>(d);
         EXPECT_TRUE(pad.EditVCh->text().isEmpty()); // an empty prompt
@@ -96,12 +96,12 @@ TEST_F(AccessDeniedTest, TouchModeUsesThePinPad) {
 }
 
 TEST_F(AccessDeniedTest, WelcomePageCodeChoosesTheMode) {
-    S().ParolA = "111";
-    S().ParolA2 = "112";
-    S().ParolZ = "222";
-    S().ParolZ2 = "111"; // equal to a back-office code: the cash desk wins
-    S().ParolN = "333";
-    S().ParolN2 = "";
+    TheSettings().ParolA = "111";
+    TheSettings().ParolA2 = "112";
+    TheSettings().ParolZ = "222";
+    TheSettings().ParolZ2 = "111"; // equal to a back-office code: the cash desk wins
+    TheSettings().ParolN = "333";
+    TheSettings().ParolN2 = "";
     const QString service = ServiceCode();
     ASSERT_EQ(service.size(), 13);
     const struct {
@@ -127,9 +127,9 @@ TEST_F(AccessDeniedTest, WelcomePageCodeChoosesTheMode) {
 }
 
 TEST_F(AccessDeniedTest, WelcomePageClickEntersTheChosenMode) {
-    S().ParolA = "111";
-    S().ParolZ = "222";
-    S().ParolN = "333";
+    TheSettings().ParolA = "111";
+    TheSettings().ParolZ = "222";
+    TheSettings().ParolN = "333";
     const QString service = ServiceCode();
     struct Case {
         bool allThree;
@@ -148,24 +148,24 @@ TEST_F(AccessDeniedTest, WelcomePageClickEntersTheChosenMode) {
         {true, QString("5"), TAForm1::PageHall, ModeHall},
     };
     for (const Case& c : cases) {
-        S().WorkMode = ModeHall;
-        S().IspParolA = S().IspParolZ = true;
-        S().IspParolN = c.allThree;
+        TheSettings().WorkMode = ModeHall;
+        TheSettings().IspParolA = TheSettings().IspParolZ = true;
+        TheSettings().IspParolN = c.allThree;
         form->PageControl1->setCurrentIndex(TAForm1::PageWelcome);
         dialogs->prompts.clear();
         dialogs->inputs.clear();
         dialogs->inputs.push_back(c.typed);
         emit form->welcomeClicked();
         EXPECT_EQ(page(), c.page) << (c.typed ? c.typed->toStdString() : "cancel");
-        EXPECT_EQ(S().WorkMode, c.workMode);
+        EXPECT_EQ(TheSettings().WorkMode, c.workMode);
         EXPECT_EQ(dialogs->prompts.size(), c.allThree ? 1 : 0); // the mode is entered without asking again
     }
 }
 
 TEST_F(AccessDeniedTest, SettingsOpenWithTheirCodesOrTheServiceCode) {
-    S().IspParolN = true;
-    S().ParolN = "333";
-    S().ParolN2 = "334";
+    TheSettings().IspParolN = true;
+    TheSettings().ParolN = "333";
+    TheSettings().ParolN2 = "334";
     const QString service = ServiceCode();
     const struct {
         bool check;
@@ -182,7 +182,7 @@ TEST_F(AccessDeniedTest, SettingsOpenWithTheirCodesOrTheServiceCode) {
         EXPECT_EQ(SettingsAccessDenied(c.check), c.denied) << (c.typed ? c.typed->toStdString() : "-");
     }
     // With the settings password off nothing is asked.
-    S().IspParolN = false;
+    TheSettings().IspParolN = false;
     dialogs->prompts.clear();
     EXPECT_FALSE(SettingsAccessDenied(true));
     EXPECT_TRUE(dialogs->prompts.isEmpty());
@@ -192,7 +192,7 @@ TEST_F(AccessDeniedTest, AppTitleNamesTheEstablishment) {
     SetAppTitle();
     EXPECT_EQ(form->windowTitle(), QStringLiteral(" Kavio 2.09"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Kavio 2.09"));
-    S().Name_Zavd = QStringLiteral("Кафе Лето");
+    TheSettings().Name_Zavd = QStringLiteral("Кафе Лето");
     SetAppTitle();
     EXPECT_EQ(form->windowTitle(), QStringLiteral(" Kavio 2.09 - Кафе Лето"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Kavio 2.09 - Кафе Лето"));

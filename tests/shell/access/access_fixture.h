@@ -42,8 +42,8 @@ protected:
         SetExeDir(dir.path());
         ResetProgramState();
         UninstallServices();
-        S().IspolZvuk = false;
-        S().KolStolik = 6;
+        TheSettings().IspolZvuk = false;
+        TheSettings().KolStolik = 6;
         SetUiLineProvider([](int n) {
             static const std::map<int, QString> lines = {
                 {41, "Кухня"},           {97, "Настройки"},    {136, "Закрытие кассы и Отчёты"},
@@ -83,11 +83,11 @@ protected:
         ob->Otvets = role;
         ob->Parol = parol;
         AListOB& ref = *ob;
-        M().ListOB.push_back(std::move(ob));
+        TheModel().ListOB.push_back(std::move(ob));
         return ref;
     }
 
-    AListStol& order(int t, int o) { return *M().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
+    AListStol& order(int t, int o) { return *TheModel().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
     void addLine(int t, int o) {
         auto line = std::make_unique<AListStolB>();
         line->Naim = QStringLiteral("Чай");
@@ -109,7 +109,7 @@ protected:
                 return i;
         return -1;
     }
-    bool tableEnabled(int t) const { return HW()->TableButtonsN[size_t(t)]->isEnabled(); }
+    bool tableEnabled(int t) const { return TheHallWidgets()->TableButtonsN[size_t(t)]->isEnabled(); }
 
     QTemporaryDir dir;
     std::unique_ptr<ScriptedDialogService> dialogs;

@@ -16,9 +16,9 @@ protected:
     void SetUp() override {
         AccessFixture::SetUp();
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(KAVIO_FAKE_READER), QDir(dir.path()).filePath("libfunction.so")));
-        S().IspStrih = true;
-        S().IspRFID_BL = true;
-        S().IspolZvuk = true; // a read card sounds the click beep
+        TheSettings().IspStrih = true;
+        TheSettings().IspRFID_BL = true;
+        TheSettings().IspolZvuk = true; // a read card sounds the click beep
         LoadMainCardReader();
         ASSERT_TRUE(MainCardReader().isBound());
         control.setFileName(CardReaderLibraryPath());
@@ -79,11 +79,11 @@ TEST_F(CardPollTest, NothingIsReadWhileADialogIsOpenOrTheOptionsAreOff) {
     };
     for (const auto& c : cases) {
         form->Edit_Strih->clear();
-        D().DialogOpen = c.dialogOpen;
-        S().IspDK = c.dk;
-        S().IspStrih = c.strih;
-        S().IspRFID_BL = c.rfidBl;
-        S().IspRFID_DK = c.rfidDk;
+        TheDialogExchange().DialogOpen = c.dialogOpen;
+        TheSettings().IspDK = c.dk;
+        TheSettings().IspStrih = c.strih;
+        TheSettings().IspRFID_BL = c.rfidBl;
+        TheSettings().IspRFID_DK = c.rfidDk;
         PollCardReader();
         EXPECT_EQ(form->Edit_Strih->text().isEmpty(), !c.reads);
     }

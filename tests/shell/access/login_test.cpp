@@ -16,15 +16,15 @@ class LoginTest : public AccessFixture {
 protected:
     void SetUp() override {
         AccessFixture::SetUp();
-        S().IspDanBO = true;
-        S().IspCvOfPar = true;
+        TheSettings().IspDanBO = true;
+        TheSettings().IspCvOfPar = true;
         addStaff(11, "Анна", RoleWaiter, "111");
         addStaff(12, "Борис", RoleBar, "222");
         addStaff(13, "Вера", RoleCashier, "333");
         addStaff(14, "Гоша", RoleWaiter, "");
         FillStaffCombo();
     }
-    bool loggedIn() const { return !AS().WaiterLoggedOut; }
+    bool loggedIn() const { return !TheAccessState().WaiterLoggedOut; }
     void logInWith(std::optional<QString> code) {
         type({code});
         ButtonLabel_DostupClick();
@@ -47,7 +47,7 @@ TEST_F(LoginTest, HallStartsLockedAndOnlyAKnownCodeLogsIn) {
         QFile::remove(EventLogPath());
         EnterHallMode();
         ASSERT_FALSE(loggedIn());
-        EXPECT_TRUE(D().ZakazLocked);
+        EXPECT_TRUE(TheDialogExchange().ZakazLocked);
         EXPECT_EQ(dostup->text(), QStringLiteral("Войти"));
         EXPECT_FALSE(payButton->isEnabled());
         for (int t = 0; t < 6; ++t)
@@ -56,16 +56,16 @@ TEST_F(LoginTest, HallStartsLockedAndOnlyAKnownCodeLogsIn) {
         logInWith(c.typed);
         const std::string label = c.typed ? c.typed->toStdString() : "cancel";
         EXPECT_EQ(loggedIn(), c.worker != nullptr) << label;
-        EXPECT_EQ(D().ZakazLocked, c.worker == nullptr) << label;
+        EXPECT_EQ(TheDialogExchange().ZakazLocked, c.worker == nullptr) << label;
         if (c.worker) {
-            EXPECT_EQ(M().CurOB->Naim_OB, QString::fromUtf8(c.worker)) << label;
-            EXPECT_EQ(AS().LogWorkerId, M().CurOB->ID);
+            EXPECT_EQ(TheModel().CurOB->Naim_OB, QString::fromUtf8(c.worker)) << label;
+            EXPECT_EQ(TheAccessState().LogWorkerId, TheModel().CurOB->ID);
             EXPECT_EQ(loggedEvents(), std::vector<qint32>{93}) << label;
             EXPECT_EQ(dostup->text(), QStringLiteral("Выйти"));
             EXPECT_TRUE(payButton->isEnabled());
             EXPECT_TRUE(form->Timer_AutVihStolsI->isActive());
-            EXPECT_EQ(HW()->OfficeComboBoxOB->currentText().trimmed(), QString::fromUtf8(c.worker));
-            EXPECT_FALSE(HW()->OfficeComboBoxOB->isEnabled());
+            EXPECT_EQ(TheHallWidgets()->OfficeComboBoxOB->currentText().trimmed(), QString::fromUtf8(c.worker));
+            EXPECT_FALSE(TheHallWidgets()->OfficeComboBoxOB->isEnabled());
         } else {
             EXPECT_TRUE(loggedEvents().empty()) << label;
             EXPECT_EQ(dostup->text(), QStringLiteral("Войти"));
@@ -83,32 +83,32 @@ TEST_F(LoginTest, CashierPasswordReplacedByThePayingPasswordNeverMatchesAnEmptyO
     EnterHallMode();
     logInWith(QString("333"));
     EXPECT_FALSE(loggedIn());
-    EXPECT_TRUE(D().ZakazLocked);
+    EXPECT_TRUE(TheDialogExchange().ZakazLocked);
     EXPECT_TRUE(loggedEvents().empty());
 }
 
 TEST_F(LoginTest, CashierIsFoundFirstAndMayOnlyPayWhenForbiddenToEdit) {
     addStaff(15, "Дима", RoleWaiter, "333"); // shares the cashier's password
-    S().IspParolOpZak = true;
-    S().ParolOpZak = "777";
+    TheSettings().IspParolOpZak = true;
+    TheSettings().ParolOpZak = "777";
     for (const bool forbid : {false, true}) {
-        S().ZaprKasZakz = forbid;
+        TheSettings().ZaprKasZakz = forbid;
         EnterHallMode();
         logInWith(QString("333"));
         EXPECT_TRUE(loggedIn()) << forbid;
-        EXPECT_EQ(M().CurOB->Naim_OB, QStringLiteral("Вера"));
-        EXPECT_EQ(D().PinCode, QStringLiteral("777"));
+        EXPECT_EQ(TheModel().CurOB->Naim_OB, QStringLiteral("Вера"));
+        EXPECT_EQ(TheDialogExchange().PinCode, QStringLiteral("777"));
         for (int t = 0; t < 6; ++t)
             EXPECT_TRUE(tableEnabled(t));
-        EXPECT_EQ(D().ZakazLocked, forbid);
-        EXPECT_EQ(HW()->ListView3->contextMenuPolicy() == Qt::NoContextMenu, forbid);
+        EXPECT_EQ(TheDialogExchange().ZakazLocked, forbid);
+        EXPECT_EQ(TheHallWidgets()->ListView3->contextMenuPolicy() == Qt::NoContextMenu, forbid);
     }
     // The paying password typed by itself logs a cashier in as well.
-    S().ZaprKasZakz = false;
+    TheSettings().ZaprKasZakz = false;
     EnterHallMode();
     logInWith(QString("777"));
     EXPECT_TRUE(loggedIn());
-    EXPECT_EQ(M().CurOB->ID, 0);
+    EXPECT_EQ(TheModel().CurOB->ID, 0);
 }
 
 TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
@@ -122,7 +122,7 @@ TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
     const bool enabled[6] = {false, true, true, true, true, true};
     for (int t = 0; t < 6; ++t)
         EXPECT_EQ(tableEnabled(t), enabled[t]) << t;
-    EXPECT_EQ(M().CurStol, 3);                              // the first whose order 0 is hers
+    EXPECT_EQ(TheModel().CurStol, 3);                       // the first whose order 0 is hers
     EXPECT_EQ(order(1, 0).Naim_OB, QStringLiteral("Анна")); // free tables are claimed
     EXPECT_EQ(order(1, 0).ID_OB, 11);
     EXPECT_EQ(order(0, 0).Naim_OB, QString()); // another's table is left alone
@@ -132,7 +132,7 @@ TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
     addLine(2, 5);
     ButtonLabel_DostupClick();
     EXPECT_FALSE(loggedIn());
-    EXPECT_TRUE(D().ZakazLocked);
+    EXPECT_TRUE(TheDialogExchange().ZakazLocked);
     EXPECT_EQ(loggedEvents(), (std::vector<qint32>{93, 94}));
     EXPECT_EQ(order(1, 0).Naim_OB, QString());
     EXPECT_EQ(order(3, 0).Naim_OB, QString());
@@ -140,12 +140,12 @@ TEST_F(LoginTest, WaiterGetsOwnAndFreeTablesOnly) {
     EXPECT_EQ(order(2, 5).Naim_OB, QStringLiteral("Анна"));
     for (int t = 0; t < 6; ++t) {
         EXPECT_FALSE(tableEnabled(t));
-        EXPECT_FALSE(HW()->TableButtonsN[size_t(t)]->isChecked());
+        EXPECT_FALSE(TheHallWidgets()->TableButtonsN[size_t(t)]->isChecked());
     }
     EXPECT_EQ(dostup->text(), QStringLiteral("Войти"));
     EXPECT_FALSE(payButton->isEnabled());
-    EXPECT_FALSE(HW()->ListView3->isEnabled());
-    EXPECT_TRUE(M().ListZakazView.empty());
+    EXPECT_FALSE(TheHallWidgets()->ListView3->isEnabled());
+    EXPECT_TRUE(TheModel().ListZakazView.empty());
     EXPECT_FALSE(form->Timer_AutVihStolsI->isActive());
 }
 
@@ -170,8 +170,8 @@ TEST_F(LoginTest, AnotherWorkersTableLooksLockedWhileAWorkerIsLoggedIn) {
     form->show();
     logInWith(QString("111"));
     ASSERT_TRUE(loggedIn());
-    TableButton* others = HW()->TableButtonsN[0];
-    TableButton* free = HW()->TableButtonsN[1];
+    TableButton* others = TheHallWidgets()->TableButtonsN[0];
+    TableButton* free = TheHallWidgets()->TableButtonsN[1];
     EXPECT_FALSE(others->isEnabled());
     EXPECT_GT(PadlockPixels(others), 10);
     EXPECT_EQ(PadlockPixels(free), 0);
@@ -187,7 +187,7 @@ TEST_F(LoginTest, TheTableNotePopupClosesAtLogOut) {
     form->show();
     logInWith(QString("111"));
     ASSERT_TRUE(loggedIn());
-    AlertWindow* note = HW()->AdvAlertWindow2;
+    AlertWindow* note = TheHallWidgets()->AdvAlertWindow2;
     note->addMessage(AlertMessage().text(QStringLiteral("у окна")));
     note->showAlert();
     ASSERT_TRUE(note->isVisible());
@@ -222,7 +222,7 @@ TEST_F(LoginTest, FirstFreeTableWhenNoneIsOwnAndNoTableWhenAllAreTaken) {
     order(0, 0).Naim_OB = QStringLiteral("Борис");
     logInWith(QString("111"));
     EXPECT_TRUE(loggedIn());
-    EXPECT_EQ(M().CurStol, 1);
+    EXPECT_EQ(TheModel().CurStol, 1);
 
     EnterHallMode();
     for (int t = 0; t < 6; ++t) {
@@ -232,29 +232,29 @@ TEST_F(LoginTest, FirstFreeTableWhenNoneIsOwnAndNoTableWhenAllAreTaken) {
     QFile::remove(EventLogPath());
     logInWith(QString("111"));
     EXPECT_FALSE(loggedIn());
-    EXPECT_TRUE(D().ZakazLocked);
+    EXPECT_TRUE(TheDialogExchange().ZakazLocked);
     for (int t = 0; t < 6; ++t)
         EXPECT_FALSE(tableEnabled(t));
     EXPECT_TRUE(loggedEvents().empty());
 }
 
 TEST_F(LoginTest, AssignedTables) {
-    S().ZapOBStol = true;
-    S().IspDopStol = true;
+    TheSettings().ZapOBStol = true;
+    TheSettings().IspDopStol = true;
     EnterHallMode();
     logInWith(QString("111"));
     // None assigned to her: the event is written, but nobody is logged in.
     EXPECT_FALSE(loggedIn());
-    EXPECT_TRUE(D().ZakazLocked);
+    EXPECT_TRUE(TheDialogExchange().ZakazLocked);
     EXPECT_EQ(loggedEvents(), std::vector<qint32>{93});
 
-    M().ListStolK[4]->Naim_OB = QStringLiteral("Анна");
-    M().ListStolK[5]->Naim_OB = QStringLiteral("Анна");
+    TheModel().ListStolK[4]->Naim_OB = QStringLiteral("Анна");
+    TheModel().ListStolK[5]->Naim_OB = QStringLiteral("Анна");
     logInWith(QString("111"));
     ASSERT_TRUE(loggedIn());
     for (int t = 0; t < 6; ++t)
         EXPECT_EQ(tableEnabled(t), t >= 4) << t;
-    EXPECT_EQ(M().CurStol, 4);
+    EXPECT_EQ(TheModel().CurStol, 4);
     EXPECT_EQ(order(4, 0).Naim_OB, QStringLiteral("Анна"));
     // Log-out keeps the workers of assigned tables.
     ButtonLabel_DostupClick();
@@ -262,7 +262,7 @@ TEST_F(LoginTest, AssignedTables) {
 }
 
 TEST_F(LoginTest, WorkerIsLoggedOutAutomatically) {
-    S().AutVihStols = true;
+    TheSettings().AutVihStols = true;
     form->Timer_AutVihStolsI->setInterval(20);
     EnterHallMode();
     logInWith(QString("111"));
@@ -275,16 +275,16 @@ TEST_F(LoginTest, WorkerIsLoggedOutAutomatically) {
     EXPECT_EQ(loggedEvents(), (std::vector<qint32>{93, 94}));
 
     // Without the option the timer does not run.
-    S().AutVihStols = false;
+    TheSettings().AutVihStols = false;
     logInWith(QString("111"));
     EXPECT_TRUE(loggedIn());
     EXPECT_FALSE(form->Timer_AutVihStolsI->isActive());
 }
 
 TEST_F(LoginTest, ServiceTicketsOfTheWorkersOrdersAtLogOut) {
-    S().VihPechChek = true;
+    TheSettings().VihPechChek = true;
     std::vector<std::pair<int, int>> printed;
-    FakeTicketPrinter tickets([&] { printed.emplace_back(M().CurStol, M().CurZak); });
+    FakeTicketPrinter tickets([&] { printed.emplace_back(TheModel().CurStol, TheModel().CurZak); });
     InstallTicketPrinter(&tickets);
     EnterHallMode();
     logInWith(QString("111"));

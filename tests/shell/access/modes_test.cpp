@@ -20,13 +20,13 @@ protected:
 };
 
 TEST_F(ModesTest, ToolBarShowsTheActiveModeAfterRefusedAndAcceptedCodes) {
-    S().IspParolA = true;
-    S().ParolA = "100";
-    S().IspParolZ = true;
-    S().ParolZ = "200";
-    S().ParolZ2 = "201";
-    S().IspParolN = true;
-    S().ParolN = "300";
+    TheSettings().IspParolA = true;
+    TheSettings().ParolA = "100";
+    TheSettings().IspParolZ = true;
+    TheSettings().ParolZ = "200";
+    TheSettings().ParolZ2 = "201";
+    TheSettings().IspParolN = true;
+    TheSettings().ParolN = "300";
     const QString service = ServiceCode();
     EnterHallMode();
     ASSERT_EQ(checkedModeItem(), ModeHall);
@@ -56,7 +56,7 @@ TEST_F(ModesTest, ToolBarShowsTheActiveModeAfterRefusedAndAcceptedCodes) {
         dialogs->inputs.push_back(s.typed);
         click(s.item);
         const std::string label = std::to_string(s.item) + " " + (s.typed ? s.typed->toStdString() : "-");
-        EXPECT_EQ(S().WorkMode, s.workMode) << label;
+        EXPECT_EQ(TheSettings().WorkMode, s.workMode) << label;
         EXPECT_EQ(page(), s.page) << label;
         EXPECT_EQ(checkedModeItem(), s.workMode) << label;
         // The 30-second state save runs exactly while the hall is active.
@@ -68,7 +68,7 @@ TEST_F(ModesTest, ToolBarShowsTheActiveModeAfterRefusedAndAcceptedCodes) {
 }
 
 TEST_F(ModesTest, EachModeSetsItsRefreshIntervalAndTitle) {
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.DbMode = 2;
     s.AvtoDobav = true;
     s.AvtoObovK = true;
@@ -83,7 +83,7 @@ TEST_F(ModesTest, EachModeSetsItsRefreshIntervalAndTitle) {
     EXPECT_EQ(refresh->interval(), 10 * 1000 + 6 * 40);
     EXPECT_TRUE(refresh->isActive());
     EXPECT_EQ(form->windowTitle(), QStringLiteral(" Kavio 2.09 - Лето"));
-    EXPECT_EQ(HW()->AdvAlertWindow1->displayTime(), 20000); // 9000 is below the least
+    EXPECT_EQ(TheHallWidgets()->AdvAlertWindow1->displayTime(), 20000); // 9000 is below the least
     EXPECT_EQ(syncTicks, 1);
 
     EnterKitchenMode();
@@ -93,9 +93,9 @@ TEST_F(ModesTest, EachModeSetsItsRefreshIntervalAndTitle) {
     EXPECT_EQ(form->Gauge->maximum(), 15);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Kavio 2.09 - Кухня  "));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Kavio 2.09 - Кухня  "));
-    EXPECT_EQ(HW()->AdvAlertWindow1->displayTime(), 30000);
+    EXPECT_EQ(TheHallWidgets()->AdvAlertWindow1->displayTime(), 30000);
     EXPECT_EQ(form->StatusPanel1->width(), form->width() / 3);
-    EXPECT_EQ(SB().KitchenRefreshSeconds, 0);
+    EXPECT_EQ(TheStatusState().KitchenRefreshSeconds, 0);
     EXPECT_EQ(syncTicks, 2);
 
     EXPECT_FALSE(EnterCashMode(false));
@@ -140,10 +140,10 @@ TEST_F(ModesTest, StartModeNeedsNoPassword) {
         {7, false, false, false, TAForm1::PageHall},
     };
     for (const Case& c : cases) {
-        S().WorkMode = quint8(c.workMode);
-        S().IspParolA = c.a;
-        S().IspParolZ = c.z;
-        S().IspParolN = c.n;
+        TheSettings().WorkMode = quint8(c.workMode);
+        TheSettings().IspParolA = c.a;
+        TheSettings().IspParolZ = c.z;
+        TheSettings().IspParolN = c.n;
         dialogs->prompts.clear();
         form->PageControl1->setCurrentIndex(TAForm1::PageWelcome);
         EnterStartMode();
@@ -154,18 +154,18 @@ TEST_F(ModesTest, StartModeNeedsNoPassword) {
 }
 
 TEST_F(ModesTest, HallEntryShowsTheTableWhoseButtonIsDown) {
-    S().NadZ = QStringLiteral("  Заказ столика № ");
+    TheSettings().NadZ = QStringLiteral("  Заказ столика № ");
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     SelectTableByIndex(3);
     ASSERT_TRUE(TableButtonDown(3));
-    M().ListStolK[3]->PozZak = 12;
-    M().CurStol = 0;
+    TheModel().ListStolK[3]->PozZak = 12;
+    TheModel().CurStol = 0;
     EnterHallMode();
-    EXPECT_EQ(M().CurStol, 3);
-    EXPECT_EQ(M().CurZak, 0); // a position above 9 means the first order
-    EXPECT_EQ(HW()->Label_Stol->text(), QStringLiteral("Заказ столика № 4"));
+    EXPECT_EQ(TheModel().CurStol, 3);
+    EXPECT_EQ(TheModel().CurZak, 0); // a position above 9 means the first order
+    EXPECT_EQ(TheHallWidgets()->Label_Stol->text(), QStringLiteral("Заказ столика № 4"));
     EXPECT_EQ(page(), int(TAForm1::PageHall));
-    EXPECT_FALSE(D().ZakazLocked);
+    EXPECT_FALSE(TheDialogExchange().ZakazLocked);
     EXPECT_TRUE(payButton->isEnabled());
 }
 
@@ -174,14 +174,14 @@ TEST_F(ModesTest, SettingsPageEntryOfItsOwnIsUsedWhenInstalled) {
     FakeSettingsPage page([&](bool check) {
         calls.push_back(check);
         if (!SettingsAccessDenied(check)) {
-            S().WorkMode = ModeSettings;
+            TheSettings().WorkMode = ModeSettings;
             form->PageControl1->setCurrentIndex(TAForm1::PageSettings);
         }
     });
     InstallSettingsPage(&page);
     EnterHallMode();
-    S().IspParolN = true;
-    S().ParolN = "9";
+    TheSettings().IspParolN = true;
+    TheSettings().ParolN = "9";
     dialogs->inputs.push_back(QString("8"));
     click(ModeSettings);
     EXPECT_EQ(checkedModeItem(), ModeHall);

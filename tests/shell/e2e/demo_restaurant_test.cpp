@@ -31,18 +31,18 @@ TEST(DemoRestaurant, LoadsBackAsTheProgramReadsIt) {
     ResetProgramState();
     SetExeDir(folder);
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    const Model& m = M();
+    const Model& m = TheModel();
     ASSERT_EQ(m.ListTip.size(), 3u);
     int dishes = 0;
     for (const auto& type : m.ListTip)
         for (const auto& dish : type->Bludi) {
             ++dishes;
-            EXPECT_TRUE(QFileInfo(P().FotoDirBS + dish->Foto).isFile()) << dish->Foto.toStdString();
+            EXPECT_TRUE(QFileInfo(ThePaths().FotoDirBS + dish->Foto).isFile()) << dish->Foto.toStdString();
         }
     EXPECT_EQ(dishes, 11);
     EXPECT_EQ(m.ListOB.size(), 2u);
     EXPECT_EQ(m.ListModif.size(), 1u);
-    EXPECT_TRUE(S().IspFotoBl); // asked for the pictures
+    EXPECT_TRUE(TheSettings().IspFotoBl); // asked for the pictures
 
     LoadStateFileAtStart();
     const struct {

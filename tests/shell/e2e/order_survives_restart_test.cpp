@@ -42,12 +42,12 @@ protected:
     // What the back office would have set up: a menu, a modifier, a waiter
     // with a password, the hall as the start screen, worker log-in on.
     void WriteRestaurant() {
-        Settings& s = S();
+        Settings& s = TheSettings();
         s.PokPriv = false;
         s.WorkMode = 1;
         s.IspDanBO = true;
         s.IspCvOfPar = true;
-        Model& m = M();
+        Model& m = TheModel();
         AListTip& type = AddMenuType(1, QStringLiteral("Горячее"));
         AddMenuDish(type, 3, "Борщ", 250);
         AddMenuDish(type, 6, "Стейк", 900).ObzModif = true;
@@ -70,21 +70,21 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
     WriteRestaurant();
 
     Start();
-    ASSERT_EQ(M().ListTip.size(), 1u);
-    EXPECT_TRUE(D().ZakazLocked); // nobody logged in yet
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
+    EXPECT_TRUE(TheDialogExchange().ZakazLocked); // nobody logged in yet
 
-    ASSERT_EQ(MW()->ListBox2->count(), 3); // the hall shows the menu
+    ASSERT_EQ(TheMenuWidgets()->ListBox2->count(), 3); // the hall shows the menu
     // Nothing can be ordered before the waiter logs in.
     EXPECT_FALSE(Order(0));
-    EXPECT_TRUE(M().ListStolK[0]->PLStol[0]->PLStol.empty());
+    EXPECT_TRUE(TheModel().ListStolK[0]->PLStol[0]->PLStol.empty());
 
     dialogs->inputs.push_back(QStringLiteral("111"));
     ButtonLabel_DostupClick();
-    ASSERT_FALSE(D().ZakazLocked);
-    EXPECT_EQ(M().CurOB->Naim_OB, QStringLiteral("Анна"));
+    ASSERT_FALSE(TheDialogExchange().ZakazLocked);
+    EXPECT_EQ(TheModel().CurOB->Naim_OB, QStringLiteral("Анна"));
 
     SelectTableByIndex(4);
-    ASSERT_EQ(M().CurStol, 4);
+    ASSERT_EQ(TheModel().CurStol, 4);
     ASSERT_TRUE(Order(0));
     ASSERT_TRUE(Order(0)); // the same dish again joins its line
     dialogs->dialogHandlers.push_back([](QDialog& dialog) {
@@ -97,11 +97,11 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
     EXPECT_EQ(dialogs->dialogs.size(), 1);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Order(2));
-    const int order = M().CurZak;
+    const int order = TheModel().CurZak;
     Close();
 
     Start();
-    const AListStol& stored = *M().ListStolK[4]->PLStol[size_t(order)];
+    const AListStol& stored = *TheModel().ListStolK[4]->PLStol[size_t(order)];
     ASSERT_EQ(stored.PLStol.size(), 3u);
     EXPECT_EQ(stored.Naim_OB, QStringLiteral("Анна"));
     // The state file keeps the worker's name, not the ID (its format has no
@@ -126,7 +126,7 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
     for (int t = 0; t <= TableCount; ++t) {
         if (t == 4)
             continue;
-        for (const auto& o : M().ListStolK[size_t(t)]->PLStol)
+        for (const auto& o : TheModel().ListStolK[size_t(t)]->PLStol)
             EXPECT_TRUE(o->PLStol.empty()) << t;
     }
     Close();
@@ -134,12 +134,12 @@ TEST_F(Session, AnOrderTakenBeforeACloseIsBackAfterTheNextStart) {
 
 TEST_F(Session, ASettingChangedBeforeACloseIsBackAfterTheNextStart) {
     Start();
-    S().KolStolik = 36;
-    S().NadZ = QStringLiteral("Стол №");
+    TheSettings().KolStolik = 36;
+    TheSettings().NadZ = QStringLiteral("Стол №");
     Close();
     Start();
-    EXPECT_EQ(S().KolStolik, 36);
-    EXPECT_EQ(S().NadZ, QStringLiteral("Стол №"));
+    EXPECT_EQ(TheSettings().KolStolik, 36);
+    EXPECT_EQ(TheSettings().NadZ, QStringLiteral("Стол №"));
     Close();
 }
 
@@ -167,11 +167,11 @@ TEST_F(Session, CaptionPassReachesTheEndOnTheMainWindowInEveryBuiltInTable) {
     for (int index = 0; index < 12; ++index) {
         SCOPED_TRACE(index);
         dialogs->messages.clear();
-        D().LangError = 0;
-        S().LangIndex = quint8(index);
+        TheDialogExchange().LangError = 0;
+        TheSettings().LangIndex = quint8(index);
         ApplyLanguage(&w);
         EXPECT_EQ(ApplyCaptionPass(&w), int(CaptionTable().size()));
-        EXPECT_NE(D().LangError, 5);
+        EXPECT_NE(TheDialogExchange().LangError, 5);
         EXPECT_TRUE(dialogs->messages.isEmpty());
         const QStringList table = BuiltInLangTable(index);
         ASSERT_EQ(table.size(), 1472);

@@ -47,7 +47,7 @@ protected:
     // terminal (emulated, kavio.conf), cash in and out. The staff and the
     // log-in by code come in the settings of the first day.
     void WriteRestaurant(bool withStaff = false, bool paymentDialog = true) {
-        Settings& s = S();
+        Settings& s = TheSettings();
         if (withStaff) {
             s.IspDanBO = true;
             s.IspCvOfPar = true;
@@ -56,7 +56,7 @@ protected:
             waiter->Naim_OB = QStringLiteral("Анна");
             waiter->Otvets = RoleWaiter;
             waiter->Parol = QStringLiteral("111");
-            M().ListOB.push_back(std::move(waiter));
+            TheModel().ListOB.push_back(std::move(waiter));
         }
         s.PokPriv = false;
         s.IspolZvuk = false;
@@ -104,7 +104,7 @@ protected:
         QWidget* page = form->TabSheet_Nastr;
         SetTickedIn(page, "Panel_IspDanBO", true); // "Вносить в заказ данные Бармена / Официанта"
         SetTickedIn(page, "CheckBox_IspCvOfPar", true);
-        StaffWidgets& staff = *SW();
+        StaffWidgets& staff = *TheStaffWidgets();
         staff.Edit_FIO->setText(QStringLiteral("Анна"));
         staff.ComboBoxEx_Dolz->setCurrentIndex(RoleWaiter);
         staff.Edit_IspCvOfPar->setText(QStringLiteral("111"));
@@ -121,8 +121,8 @@ protected:
 
     // Picks the dish of `row` in the hall's menu and adds it with the list's button.
     void OrderDish(int row) {
-        MW()->ListBox2->setCurrentRow(row);
-        MW()->ListBox2Check->click();
+        TheMenuWidgets()->ListBox2->setCurrentRow(row);
+        TheMenuWidgets()->ListBox2Check->click();
     }
 
     QStringList messages() const {
@@ -175,18 +175,18 @@ TEST_F(FirstDay, TheLoggedInWaiterCountsForTheTicketsTheBillAndThePayment) {
         ASSERT_NE(worker, nullptr);
         EXPECT_FALSE(worker->isEnabled());
         EXPECT_EQ(worker->currentText().trimmed(), QStringLiteral("Анна"));
-        HW()->TableButtonsN[2]->click();
+        TheHallWidgets()->TableButtonsN[2]->click();
         OrderDish(0);
         click("ButtonLabel_ZakKuh");
         click("ButtonLabel_Chek");
-        EXPECT_TRUE(M().CurZakaz->BPChek);
+        EXPECT_TRUE(TheModel().CurZakaz->BPChek);
         click("ButtonLabel_Oplat");
         EXPECT_FALSE(messages().join(u'\n').contains(QStringLiteral("Укажите работника")))
             << messages().join(u'\n').toStdString();
-        ASSERT_EQ(M().ListKas.size(), 1u) << messages().join(u'\n').toStdString();
-        EXPECT_EQ(M().ListKas[0]->Naim_OB.trimmed(), QStringLiteral("Анна"));
+        ASSERT_EQ(TheModel().ListKas.size(), 1u) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(TheModel().ListKas[0]->Naim_OB.trimmed(), QStringLiteral("Анна"));
         ASSERT_GE(sink.jobs.size(), 2u); // the kitchen ticket and the bill, at least
-        EXPECT_EQ(sink.jobs[0].job.printerName, S().PrinterK);
+        EXPECT_EQ(sink.jobs[0].job.printerName, TheSettings().PrinterK);
         Close();
         SetPrintSink(nullptr);
         dialogs->messages.clear();
@@ -205,17 +205,17 @@ TEST_F(FirstDay, ANewRestaurantTakesItsFirstDayAndFindsItAfterARestart) {
 
     // The waiter entered a minute ago logs in and has the worker box.
     LogIn(QStringLiteral("111"));
-    ASSERT_FALSE(D().ZakazLocked) << messages().join(u'\n').toStdString();
+    ASSERT_FALSE(TheDialogExchange().ZakazLocked) << messages().join(u'\n').toStdString();
     QComboBox* worker = find<QComboBox>("OfficeComboBoxOB");
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(worker->currentText().trimmed(), QStringLiteral("Анна"));
 
-    HW()->TableButtonsN[4]->click();
-    ASSERT_EQ(M().CurStol, 4);
+    TheHallWidgets()->TableButtonsN[4]->click();
+    ASSERT_EQ(TheModel().CurStol, 4);
     OrderDish(0);
     OrderDish(0);
     OrderDish(1);
-    ASSERT_EQ(M().CurZakaz->PLStol.size(), 2u);
+    ASSERT_EQ(TheModel().CurZakaz->PLStol.size(), 2u);
 
     // The kitchen ticket and the bill on the queue.
     click("ButtonLabel_ZakKuh");
@@ -223,7 +223,7 @@ TEST_F(FirstDay, ANewRestaurantTakesItsFirstDayAndFindsItAfterARestart) {
     QString text = printed();
     EXPECT_TRUE(text.contains(QStringLiteral("Борщ"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("1899")));
-    for (const auto& line : M().CurZakaz->PLStol)
+    for (const auto& line : TheModel().CurZakaz->PLStol)
         EXPECT_DOUBLE_EQ(line->BilPet, line->Kol);
     click("ButtonLabel_Chek");
     EXPECT_FALSE(messages().join(u'\n').contains(QStringLiteral("Укажите работника")));
@@ -234,25 +234,25 @@ TEST_F(FirstDay, ANewRestaurantTakesItsFirstDayAndFindsItAfterARestart) {
     // Cash with change: 1000 for 620.
     AnswerPayment(QStringLiteral("1000"));
     click("ButtonLabel_Oplat");
-    ASSERT_EQ(M().ListKas.size(), 1u) << messages().join(u'\n').toStdString();
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Sum_Itg, 620);
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Nalich, 1000);
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Sdacha, 380);
+    ASSERT_EQ(TheModel().ListKas.size(), 1u) << messages().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sum_Itg, 620);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Nalich, 1000);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sdacha, 380);
     QFile::remove(out);
 
     // A second table pays by card through the terminal.
-    HW()->TableButtonsN[5]->click();
+    TheHallWidgets()->TableButtonsN[5]->click();
     OrderDish(1);
     AnswerPayment(std::nullopt);
     click("ButtonLabel_Oplat");
-    ASSERT_EQ(M().ListKas.size(), 2u) << messages().join(u'\n').toStdString();
-    EXPECT_DOUBLE_EQ(M().ListKas[1]->Sum_Itg, 120);
-    EXPECT_DOUBLE_EQ(M().ListKas[1]->Nalich, 0);
+    ASSERT_EQ(TheModel().ListKas.size(), 2u) << messages().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[1]->Sum_Itg, 120);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[1]->Nalich, 0);
     QFile::remove(out);
 
     // The guest of table 4 gives his Морс back: the return from the hall,
     // refunded in cash through the payment dialog.
-    const qint32 cashCheck = M().ListKas[0]->NChek;
+    const qint32 cashCheck = TheModel().ListKas[0]->NChek;
     dialogs->dialogHandlers.push_back([cashCheck](QDialog& d) {
         auto& returns = dynamic_cast<TAForm51&>(d);
         returns.Edit_NChek->setText(QString::number(cashCheck));
@@ -264,9 +264,9 @@ TEST_F(FirstDay, ANewRestaurantTakesItsFirstDayAndFindsItAfterARestart) {
         return d.result();
     });
     AnswerPayment(QStringLiteral("120"));
-    HW()->TableButtonsN[4]->click();
+    TheHallWidgets()->TableButtonsN[4]->click();
     trigger("VozvrBl_Of");
-    EXPECT_DOUBLE_EQ(M().ListKas[0]->Sum_Itg, 500) << messages().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sum_Itg, 500) << messages().join(u'\n').toStdString();
     QFile::remove(out);
 
     // Cash in and out, the count (X) and the close of the day at the cash desk.
@@ -276,9 +276,9 @@ TEST_F(FirstDay, ANewRestaurantTakesItsFirstDayAndFindsItAfterARestart) {
     click("Vnesen_DenegSredstv");
     dialogs->inputs.push_back(QStringLiteral("100"));
     click("Izyat_DenegSredstv");
-    ASSERT_EQ(M().ListKas.size(), 4u) << messages().join(u'\n').toStdString();
-    EXPECT_DOUBLE_EQ(M().ListKas[2]->Nalich, 500);
-    EXPECT_DOUBLE_EQ(M().ListKas[3]->Nalich, -100);
+    ASSERT_EQ(TheModel().ListKas.size(), 4u) << messages().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[2]->Nalich, 500);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[3]->Nalich, -100);
     QFile::remove(out);
     dialogs->messages.clear();
     click("Podsc_Kass");
@@ -292,20 +292,20 @@ TEST_F(FirstDay, ANewRestaurantTakesItsFirstDayAndFindsItAfterARestart) {
         return d.result();
     });
     click("Zakrit_Kassa");
-    EXPECT_TRUE(M().ListKas.empty()) << messages().join(u'\n').toStdString();
-    ASSERT_EQ(M().ListZDen.size(), 1u);
+    EXPECT_TRUE(TheModel().ListKas.empty()) << messages().join(u'\n').toStdString();
+    ASSERT_EQ(TheModel().ListZDen.size(), 1u);
     Close();
 
     // The next morning: the day's checks are in the history.
     Start();
-    EXPECT_TRUE(M().ListKas.empty());
-    EXPECT_EQ(M().ListZDen.size(), 1u);
+    EXPECT_TRUE(TheModel().ListKas.empty());
+    EXPECT_EQ(TheModel().ListZDen.size(), 1u);
     std::vector<double> checks;
-    for (const auto& k : M().ListKasIstr)
+    for (const auto& k : TheModel().ListKasIstr)
         if (k->NStol >= 0)
             checks.push_back(k->Sum_Itg);
     EXPECT_EQ(checks, (std::vector<double>{500, 120}));
-    for (const auto& table : M().ListStolK)
+    for (const auto& table : TheModel().ListStolK)
         for (const auto& o : table->PLStol)
             EXPECT_TRUE(o->PLStol.empty());
     Close();

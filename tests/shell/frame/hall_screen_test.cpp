@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(form->FormCreate());
         form->resize(width, height);
         form->show();
-        S().WorkMode = 1;
+        TheSettings().WorkMode = 1;
         form->PageControl1->setCurrentIndex(TAForm1::PageHall);
         settle();
         return *form;
@@ -63,7 +63,7 @@ protected:
         ob->Naim_OB = QStringLiteral("Анна");
         ob->Otvets = RoleWaiter;
         ob->Parol = QStringLiteral("1");
-        M().ListOB.push_back(std::move(ob));
+        TheModel().ListOB.push_back(std::move(ob));
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
     // The touch menu, the hall scheme, the log-in and the pay button; the
     // bill button stays hidden without check printers, the service check
     // without ticket printers.
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.COb = s.COb2 = false;
     s.CK = s.CB = s.CO = s.CKs = s.CK2 = s.CB2 = s.CO2 = s.CKs2 = false;
     s.IspSensor = true;
@@ -81,7 +81,7 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
     s.UbrKnOpl = false;
     s.TabelVrem = false; // six buttons leave too little at 800 pixels
     addWaiter();
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     ASSERT_NE(hw, nullptr);
     QWidget* knop = hw->Panel_KnopBO;
     ASSERT_NE(knop, nullptr);
@@ -104,7 +104,7 @@ TEST_F(HallScreen, OrderPanelButtonsShareThePanelWidthAtEverySize) {
                 shown.push_back(b);
         // "Доп. функции", "Столики", "Войти", "Оплачено", the card button
         // while cards are used and "Табель" while the time sheet is kept.
-        ASSERT_EQ(shown.size(), 4u + (S().IspDK ? 1u : 0u) + (S().TabelVrem ? 1u : 0u));
+        ASSERT_EQ(shown.size(), 4u + (TheSettings().IspDK ? 1u : 0u) + (TheSettings().TabelVrem ? 1u : 0u));
         const int share = knop->width() / int(shown.size());
         EXPECT_GT(share, 60);
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -136,7 +136,7 @@ TEST_F(HallScreen, StoredColumnWidthsReachTheOrderViewAndFollowTheUser) {
     // The design widths give every Russian header its room.
     {
         TAForm1& w = start(800, 670);
-        QTreeView* view = HW()->ListView3;
+        QTreeView* view = TheHallWidgets()->ListView3;
         ASSERT_NE(view, nullptr);
         const QFontMetrics fm(view->header()->font());
         for (int i = 0; i < 7; ++i) { // the last column stretches
@@ -151,13 +151,13 @@ TEST_F(HallScreen, StoredColumnWidthsReachTheOrderViewAndFollowTheUser) {
     ResetProgramState();
     SetExeDir(dir.path());
     const std::array<qint32, 8> stored{33, 210, 91, 101, 71, 81, 0, 130}; // 0 keeps the design width
-    S().ListView3Widths = stored;
-    S().ListView1Widths = {200, 66, 61, 81, 71, 91, 91};
+    TheSettings().ListView3Widths = stored;
+    TheSettings().ListView1Widths = {200, 66, 61, 81, 71, 91, 91};
     SaveDataFile(false);
     ResetProgramState();
     SetExeDir(dir.path());
     TAForm1& w = start(1200, 800);
-    QTreeView* view = HW()->ListView3;
+    QTreeView* view = TheHallWidgets()->ListView3;
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(view->columnWidth(i), stored[size_t(i)]) << i;
     EXPECT_EQ(view->columnWidth(6), 120);
@@ -167,17 +167,17 @@ TEST_F(HallScreen, StoredColumnWidthsReachTheOrderViewAndFollowTheUser) {
 
     // A column the user drags is stored by the next save.
     view->setColumnWidth(1, 250);
-    EXPECT_EQ(S().ListView3Widths[1], 250);
+    EXPECT_EQ(TheSettings().ListView3Widths[1], 250);
 }
 
 TEST_F(HallScreen, RoleNamesFollowTheUiLanguage) {
     TAForm1& w = start(800, 670);
     for (const auto& [index, kitchen, cashier] :
          {std::tuple{1, "Kitchen", "Cashier"}, std::tuple{0, "Кухня", "Кассир"}}) {
-        S().LangIndex = index;
+        TheSettings().LangIndex = index;
         ApplyLanguage(&w);
-        EXPECT_EQ(M().RoleNames[0], QString::fromUtf8(kitchen));
-        EXPECT_EQ(M().RoleNames[3], QString::fromUtf8(cashier));
+        EXPECT_EQ(TheModel().RoleNames[0], QString::fromUtf8(kitchen));
+        EXPECT_EQ(TheModel().RoleNames[3], QString::fromUtf8(cashier));
     }
 }
 

@@ -127,10 +127,10 @@ TEST_F(MainWindow, TimersAreCreatedStoppedWithTheirIntervals) {
 TEST_F(MainWindow, StartsAndClosesCleanly) {
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
-    EXPECT_TRUE(QDir(P().FotoDir).exists());
-    EXPECT_FALSE(M().StolChanged);
-    EXPECT_EQ(M().ListStolK.size(), size_t(TableCount + 1));
-    EXPECT_EQ(M().ListBlF.size(), size_t(FunctionKeyCount));
+    EXPECT_TRUE(QDir(ThePaths().FotoDir).exists());
+    EXPECT_FALSE(TheModel().StolChanged);
+    EXPECT_EQ(TheModel().ListStolK.size(), size_t(TableCount + 1));
+    EXPECT_EQ(TheModel().ListBlF.size(), size_t(FunctionKeyCount));
     // Default settings: the welcome page stays.
     EXPECT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageWelcome));
     EXPECT_TRUE(w.Print_N->isChecked());
@@ -163,7 +163,7 @@ TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
     EXPECT_EQ(ReadYazikIndex(), -1);
     TAForm1& w = make();
     w.FormCreate();
-    EXPECT_EQ(S().LangIndex, 0); // a negative index is ignored
+    EXPECT_EQ(TheSettings().LangIndex, 0); // a negative index is ignored
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("\x03\x00", 2);
@@ -174,23 +174,23 @@ TEST_F(MainWindow, YazikFileGivesTheLanguageIndex) {
 
 TEST_F(MainWindow, FixedKitchenWorkstationEnablesOnlyKitchenAndSettings) {
     TAForm1& w = make();
-    S().RabM = true;
-    S().RabMTip = 2;
+    TheSettings().RabM = true;
+    TheSettings().RabMTip = 2;
     w.EnterStartScreen();
     const bool enabled[] = {false, false, true, false, true};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(w.ToolBarEx1Items[i]->isEnabled(), enabled[i]) << i;
-    EXPECT_FALSE(S().PokPriv);
-    EXPECT_EQ(S().WorkMode, 2);
+    EXPECT_FALSE(TheSettings().PokPriv);
+    EXPECT_EQ(TheSettings().WorkMode, 2);
     EXPECT_TRUE(w.toolPanelRolledUp());
 }
 
 TEST_F(MainWindow, FixedHallKeepsTheCashDeskWhenItsPasswordIsSet) {
     TAForm1& w = make();
-    S().RabM = true;
-    S().RabMTip = 1;
-    S().IspParolZ = true;
-    S().ParolZ = QStringLiteral("123");
+    TheSettings().RabM = true;
+    TheSettings().RabMTip = 1;
+    TheSettings().IspParolZ = true;
+    TheSettings().ParolZ = QStringLiteral("123");
     w.EnterStartScreen();
     const bool enabled[] = {false, true, false, true, true};
     for (int i = 0; i < 5; ++i)
@@ -202,15 +202,15 @@ TEST_F(MainWindow, ClockTickWritesTheDateIntoTheSecondPanel) {
     TAForm1& w = make();
     Timer1Timer();
     Timer1Timer();
-    EXPECT_EQ(SB().SecondsSinceStart, 2);
+    EXPECT_EQ(TheStatusState().SecondsSinceStart, 2);
     EXPECT_TRUE(w.StatusPanel2->text().startsWith(QStringLiteral(" Сегодня  ")))
         << w.StatusPanel2->text().toStdString();
 }
 
 TEST_F(MainWindow, KitchenCountdownShowsTheSecondsLeft) {
     TAForm1& w = make();
-    S().WorkMode = 2;
-    S().PokPolosuK = true;
+    TheSettings().WorkMode = 2;
+    TheSettings().PokPolosuK = true;
     w.TimerAnalizDB->setInterval(15000);
     w.Gauge->setRange(0, 15);
     QStringList texts;
@@ -219,12 +219,12 @@ TEST_F(MainWindow, KitchenCountdownShowsTheSecondsLeft) {
         texts << w.Gauge->format();
     }
     EXPECT_EQ(texts, (QStringList{"15", "14", "13"}));
-    SB().KitchenRefreshSeconds = 0; // a refresh
+    TheStatusState().KitchenRefreshSeconds = 0; // a refresh
     StatusBarTick();
     EXPECT_EQ(w.Gauge->format(), QStringLiteral("15"));
     EXPECT_TRUE(w.StatusBar->isEnabled());
 
-    SB().KitchenRefreshSeconds = 601; // a countdown that ran away starts again
+    TheStatusState().KitchenRefreshSeconds = 601; // a countdown that ran away starts again
     StatusBarTick();
     EXPECT_EQ(w.Gauge->format(), QStringLiteral("15"));
 }
@@ -247,7 +247,7 @@ TEST_F(MainWindow, ProgressStepLetsPendingEventsThroughOnlyWhenTheGaugeMoves) {
     ProgressStart();
     EXPECT_TRUE(w.Gauge->isVisibleTo(&w));
     EXPECT_FALSE(w.StatusPanel3->isVisibleTo(&w));
-    SB().ProgressStepSize = 0.4;
+    TheStatusState().ProgressStepSize = 0.4;
     Probe probe;
     QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
     ProgressStep(); // 0.4: same whole part, nothing processed
@@ -268,8 +268,8 @@ TEST_F(MainWindow, KioskModeFillsTheScreenAndComesBack) {
     EnterKioskMode();
     EXPECT_TRUE(InKioskMode());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(S().MainWidth, small.width());
-    EXPECT_EQ(S().MainHeight, small.height());
+    EXPECT_EQ(TheSettings().MainWidth, small.width());
+    EXPECT_EQ(TheSettings().MainHeight, small.height());
     EXPECT_TRUE(w.windowState().testFlag(Qt::WindowFullScreen));
     LeaveKioskMode();
     EXPECT_FALSE(InKioskMode());
@@ -329,8 +329,8 @@ TEST_F(LaidOut, TableGridAndOrderButtonsFollowTheRules) {
     ASSERT_TRUE(w.FormCreate());
     w.show();
     w.PageControl1->setCurrentIndex(TAForm1::PageHall);
-    S().WorkMode = 1;
-    S().KolStolik = 7;
+    TheSettings().WorkMode = 1;
+    TheSettings().KolStolik = 7;
     QWidget* grid = w.findChild<QWidget*>(QStringLiteral("GroupBox3"));
     if (!grid)
         GTEST_SKIP() << "the hall page has no table grid yet";
@@ -346,8 +346,8 @@ TEST_F(LaidOut, TableGridAndOrderButtonsFollowTheRules) {
     // Only the buttons the options allow are shown, and they share the row.
     QWidget* knop = w.findChild<QWidget*>(QStringLiteral("Panel_KnopBO"));
     ASSERT_NE(knop, nullptr);
-    S().UbrKnOpl = false;
-    S().PokStoli = false;
+    TheSettings().UbrKnOpl = false;
+    TheSettings().PokStoli = false;
     LayoutOrderPanel();
     int shownButtons = 0;
     for (const char* name : OrderPanelButtonNames)
@@ -372,13 +372,13 @@ TEST_F(LaidOut, NoShownTableOrButtonHidesTheRowAndKeepsItsWidths) {
     w.PageControl1->setCurrentIndex(TAForm1::PageHall);
     QApplication::processEvents();
     // Every option of the button row off: no button is left to share it.
-    Settings& s = S();
+    Settings& s = TheSettings();
     s.KolStolik = 0;
     s.IspSensor = s.TabelVrem = s.PokStoli = s.IspDanBO = s.IspDostavka = s.IspDK = false;
     s.KolCopChek = 0;
     s.AvtoDobav = true;
     s.UbrKnOpl = true;
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     ASSERT_NE(hw, nullptr);
     std::vector<std::pair<QWidget*, int>> widths;
     for (int i = 0; i < OrderPanelButtonCount; ++i)
@@ -407,7 +407,7 @@ TEST_F(LaidOut, DraggingTheSeparateTotalKeepsItsLimitsAndRemembersItsHeight) {
     w.show();
     w.PageControl1->setCurrentIndex(TAForm1::PageHall);
     QApplication::processEvents();
-    HallWidgets* hw = HW();
+    HallWidgets* hw = TheHallWidgets();
     QSplitter* split = hw->SplitterExH2;
     hw->ButtonLabel34->show();
     QApplication::processEvents();
@@ -419,7 +419,7 @@ TEST_F(LaidOut, DraggingTheSeparateTotalKeepsItsLimitsAndRemembersItsHeight) {
         const int all = split->sizes()[0] + split->sizes()[1];
         split->setSizes({all - c.dragged, c.dragged});
         emit split->splitterMoved(all - c.dragged, 1);
-        EXPECT_EQ(S().VisOtdeItogo, c.kept) << c.dragged;
+        EXPECT_EQ(TheSettings().VisOtdeItogo, c.kept) << c.dragged;
         if (c.dragged != c.kept) {
             EXPECT_FALSE(split->handle(1)->isEnabled()) << c.dragged; // until the next clock tick
         }
@@ -443,10 +443,10 @@ TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
     ASSERT_TRUE(w.FormCreate());
     w.resize(1024, 768);
     w.show();
-    S().WorkMode = 1;
+    TheSettings().WorkMode = 1;
     w.PageControl1->setCurrentIndex(TAForm1::PageHall);
     QApplication::processEvents();
-    const MenuWidgets* mw = MW();
+    const MenuWidgets* mw = TheMenuWidgets();
     auto* ex2 = w.findChild<QSplitter*>(QStringLiteral("SplitterEx2"));
     auto* ex3 = w.findChild<QSplitter*>(QStringLiteral("SplitterEx3"));
     auto* ex1 = w.findChild<QSplitter*>(QStringLiteral("SplitterEx1"));
@@ -456,7 +456,7 @@ TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
     EXPECT_TRUE(ex1->widget(0)->isAncestorOf(mw->CheckListBox1) || ex1->widget(0) == mw->CheckListBox1);
     EXPECT_EQ(ex2->widget(0), mw->PanelTipOB);
     EXPECT_EQ(ex2->widget(1), mw->PanelBlOB);
-    EXPECT_EQ(ex3->widget(1), HW()->Panel_PanelBO);
+    EXPECT_EQ(ex3->widget(1), TheHallWidgets()->Panel_PanelBO);
 
     struct Drag {
         int width; // the list's width the drag aims at
@@ -468,7 +468,7 @@ TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
             DragHandle(ex3, c.width - mw->PanelBlOB->width());
             EXPECT_EQ(mw->PanelBlOB->width(), c.kept) << c.width;
             EXPECT_EQ(mw->PanelTipOB->width(), types) << c.width; // the type list keeps its width
-            EXPECT_EQ(S().ListBox2Width, c.kept) << c.width;
+            EXPECT_EQ(TheSettings().ListBox2Width, c.kept) << c.width;
             EXPECT_EQ(ex3->handle(1)->isEnabled(), c.width == c.kept) << c.width; // until the next clock tick
             StatusBarTick();
         }
@@ -479,7 +479,7 @@ TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
     for (const Drag& c : {Drag{250, 250}, Drag{420, 300}, Drag{100, 160}}) {
         DragHandle(ex2, c.width - mw->PanelTipOB->width());
         EXPECT_EQ(mw->PanelTipOB->width(), c.kept) << c.width;
-        EXPECT_EQ(S().CheckListBox1Width, c.kept) << c.width;
+        EXPECT_EQ(TheSettings().CheckListBox1Width, c.kept) << c.width;
         EXPECT_EQ(ex2->handle(1)->isEnabled(), c.width == c.kept) << c.width;
         StatusBarTick();
         EXPECT_TRUE(ex2->handle(1)->isEnabled());
@@ -493,7 +493,7 @@ TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
     EXPECT_EQ(mw->CheckListBox1->width(), 160);
     DragHandle(ex1, 400 - mw->CheckListBox1->width());
     EXPECT_EQ(mw->CheckListBox1->width(), 300);
-    EXPECT_EQ(S().CheckListBox1Width, 300);
+    EXPECT_EQ(TheSettings().CheckListBox1Width, 300);
     EXPECT_FALSE(ex1->handle(1)->isEnabled());
     w.PageControl1->setCurrentIndex(TAForm1::PageHall);
     QApplication::processEvents();
@@ -510,8 +510,8 @@ TEST_F(LaidOut, TheMenuSplittersKeepTheirLimitsAndTheWidthsAreRemembered) {
     again.show();
     again.PageControl1->setCurrentIndex(TAForm1::PageHall);
     QApplication::processEvents();
-    EXPECT_EQ(MW()->PanelTipOB->width(), 300);
-    EXPECT_EQ(MW()->PanelBlOB->width(), 110);
+    EXPECT_EQ(TheMenuWidgets()->PanelTipOB->width(), 300);
+    EXPECT_EQ(TheMenuWidgets()->PanelBlOB->width(), 110);
 }
 
 } // namespace
@@ -527,38 +527,38 @@ void WriteYazik(const QString& folder, qint32 value) {
 }
 
 TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     SaveDataFile(false); // a data file that holds Russian
     ResetSettings();
     WriteYazik(dir.path(), 1);
 
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
-    EXPECT_EQ(S().LangIndex, 0); // the data file's language, read after the file
-    EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(0).value(0));
+    EXPECT_EQ(TheSettings().LangIndex, 0); // the data file's language, read after the file
+    EXPECT_EQ(TheLangState().Memo1.value(0), BuiltInLangTable(0).value(0));
     ApplyYazikLanguage();
-    EXPECT_EQ(S().LangIndex, 1);
-    ASSERT_FALSE(L().Memo1.isEmpty());
-    EXPECT_EQ(L().Memo1.value(0), BuiltInLangTable(1).value(0));
+    EXPECT_EQ(TheSettings().LangIndex, 1);
+    ASSERT_FALSE(TheLangState().Memo1.isEmpty());
+    EXPECT_EQ(TheLangState().Memo1.value(0), BuiltInLangTable(1).value(0));
     EXPECT_NE(BuiltInLangTable(1).value(0), BuiltInLangTable(0).value(0));
 }
 
 TEST_F(MainWindow, OutOfRangeYazikKeepsTheDataFileLanguage) {
-    S().LangIndex = 1;
+    TheSettings().LangIndex = 1;
     SaveDataFile(false);
     ResetSettings();
     WriteYazik(dir.path(), 16);
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());
     ApplyYazikLanguage();
-    EXPECT_EQ(S().LangIndex, 1);
+    EXPECT_EQ(TheSettings().LangIndex, 1);
 }
 
 TEST_F(MainWindow, SavedCashModeBehindItsPasswordOpensTheHall) {
     TAForm1& w = make();
-    S().PokPriv = false;
-    S().WorkMode = 3;
-    S().IspParolZ = true;
+    TheSettings().PokPriv = false;
+    TheSettings().WorkMode = 3;
+    TheSettings().IspParolZ = true;
     w.EnterStartScreen();
     EXPECT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageHall));
     EXPECT_TRUE(dialogs.prompts.isEmpty()); // no password was asked

@@ -87,21 +87,21 @@ TEST_F(Messages, EveryButtonAndTheCloseButtonGiveTheirAnswer) {
 }
 
 TEST_F(Messages, SoundsOffSilencesEveryBeep) {
-    S().IspolZvuk = false;
+    TheSettings().IspolZvuk = false;
     ShowInfo(QStringLiteral("a"), true);
     ConfirmYesNo(QStringLiteral("b"));
     ClickBeep();
     EXPECT_TRUE(dialogs.beeps.isEmpty());
     EXPECT_EQ(dialogs.messages.size(), 2);
 
-    S().IspolZvuk = true;
+    TheSettings().IspolZvuk = true;
     ClickBeep();
     EXPECT_EQ(dialogs.beeps, QList<BeepKind>{BeepKind::Information});
     EXPECT_TRUE(dialogs.messages.size() == 2); // a click shows nothing
 }
 
 TEST_F(Messages, AdminNoticeBeepsEvenWithSoundsOff) {
-    S().IspolZvuk = false;
+    TheSettings().IspolZvuk = false;
     ShowAdminNotice();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, kPad + QStringLiteral("Нужны права") + kPad);

@@ -82,15 +82,16 @@ struct StateCase {
 
 TEST(ProgramReset, PutsStateOfEveryLayerBack) {
     const std::vector<StateCase> cases = {
-        {"settings", [] { S().KolStolik = 77; }, [] { return S().KolStolik == Settings{}.KolStolik; }},
-        {"model", [] { M().SettingsChanged = true; }, [] { return !M().SettingsChanged; }},
+        {"settings", [] { TheSettings().KolStolik = 77; },
+         [] { return TheSettings().KolStolik == Settings{}.KolStolik; }},
+        {"model", [] { TheModel().SettingsChanged = true; }, [] { return !TheModel().SettingsChanged; }},
         {"storage callbacks", [] { GetStorageHooks().FocusOrderInput = [] {}; },
          [] { return !GetStorageHooks().FocusOrderInput; }},
-        {"hall state", [] { HS().SortColumn = 4; }, [] { return HS().SortColumn == 0; }},
+        {"hall state", [] { TheHallState().SortColumn = 4; }, [] { return TheHallState().SortColumn == 0; }},
         {"hall test seams", [] { HallSeamsForTest().ReservationTick = [] {}; },
          [] { return !HallSeamsForTest().ReservationTick; }},
-        {"number entry", [] { NES().TableNumberBuffer = QStringLiteral("12"); },
-         [] { return NES().TableNumberBuffer.isEmpty(); }},
+        {"number entry", [] { TheNumberEntryState().TableNumberBuffer = QStringLiteral("12"); },
+         [] { return TheNumberEntryState().TableNumberBuffer.isEmpty(); }},
         {"day-close seams", [] { DayCloseSeamsForTest().printReport = [](const AListZDen&) {}; },
          [] { return !DayCloseSeamsForTest().printReport; }},
         {"editor seams", [] { EditorSeamsForTest().ctrlHeld = [] { return true; }; },

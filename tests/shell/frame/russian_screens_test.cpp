@@ -43,11 +43,11 @@ protected:
         AddMenuDish(soups, 2, "Солянка сборная мясная", 320);
         AListTip& drinks = AddMenuType(2, QStringLiteral("Напитки"));
         AddMenuDish(drinks, 3, "Морс клюквенный", 120);
-        S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+        TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
         SaveRestaurant();
         TAForm1& w = Start();
         w.resize(1024, 768);
-        S().LangIndex = 0;
+        TheSettings().LangIndex = 0;
         ApplyLanguage(&w);
         Settle();
         return w;

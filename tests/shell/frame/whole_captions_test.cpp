@@ -39,8 +39,8 @@ protected:
         AListTip& soups = AddMenuType(1, QStringLiteral("Супы"));
         AddMenuDish(soups, 1, "Борщ с пампушками", 250);
         AddMenuDish(soups, 2, "Солянка сборная мясная", 320);
-        S().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
-        S().LangIndex = quint8(GetParam());
+        TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+        TheSettings().LangIndex = quint8(GetParam());
         SaveRestaurant();
         TAForm1& w = Start();
         w.resize(1024, 768);
@@ -64,7 +64,7 @@ TEST_P(WholeCaptions, NoCaptionIsCutAt1024x768) {
 
     EnterHallMode();
     SelectTableByIndex(0);
-    MW()->ListBox1->setCurrentRow(0);
+    TheMenuWidgets()->ListBox1->setCurrentRow(0);
     SelectDishType();
     ASSERT_TRUE(Order(0));
     scan(w, QStringLiteral("hall"));

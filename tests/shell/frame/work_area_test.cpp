@@ -109,7 +109,7 @@ TEST_F(WorkAreas, AreBuiltWithTheWindowAndTakePartInTheStartUpInOrder) {
 TEST_F(WorkAreas, HearOfEveryModeEntryAroundThePageSwitch) {
     make();
 
-    S().WorkMode = ModeHall;
+    TheSettings().WorkMode = ModeHall;
     const struct {
         int mode;
         bool (*enter)();
@@ -147,12 +147,12 @@ TEST_F(WorkAreas, HearOfEveryModeEntryAroundThePageSwitch) {
 
 TEST_F(WorkAreas, TheProgramsResetReachesEveryRegisteredArea) {
     make();
-    HS().SortColumn = 3; // the hall's own state
-    S().KolStolik = 7;
+    TheHallState().SortColumn = 3; // the hall's own state
+    TheSettings().KolStolik = 7;
     ResetProgramState();
     EXPECT_EQ(area.resets, 1);
-    EXPECT_EQ(HS().SortColumn, 0);
-    EXPECT_EQ(S().KolStolik, Settings{}.KolStolik);
+    EXPECT_EQ(TheHallState().SortColumn, 0);
+    EXPECT_EQ(TheSettings().KolStolik, Settings{}.KolStolik);
 }
 
 } // namespace

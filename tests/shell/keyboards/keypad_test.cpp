@@ -106,15 +106,15 @@ TEST_F(KeypadTest, KeySequencesGiveTheirValues) {
     };
     for (const KeypadCase& c : cases) {
         ResetExchange();
-        D().KeypadMode = QString::fromLatin1(c.mode);
-        D().DialogValue = c.value;
+        TheDialogExchange().KeypadMode = QString::fromLatin1(c.mode);
+        TheDialogExchange().DialogValue = c.value;
         TAForm7 keypad;
         Drive(keypad, c.steps);
         const std::string label = std::string(c.mode) + " " + c.steps.join(' ').toStdString();
         EXPECT_EQ(keypad.EditVCh->text(), QString::fromLatin1(c.display)) << label;
-        EXPECT_EQ(D().DialogOk, c.ok) << label;
+        EXPECT_EQ(TheDialogExchange().DialogOk, c.ok) << label;
         EXPECT_EQ(keypad.result() == QDialog::Accepted, c.ok) << label;
-        EXPECT_DOUBLE_EQ(D().DialogValue, c.result) << label;
+        EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, c.result) << label;
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(KeypadTest, ModeSetsTheEnabledKeys) {
                           {"o", true, false, true},
                           {"id", true, false, true}};
     for (const Case& c : cases) {
-        D().KeypadMode = QString::fromLatin1(c.mode);
+        TheDialogExchange().KeypadMode = QString::fromLatin1(c.mode);
         TAForm7 keypad;
         EXPECT_EQ(keypad.Button_Plus1->isEnabled(), c.steps) << c.mode;
         EXPECT_EQ(keypad.Button_Minus10->isEnabled(), c.steps) << c.mode;
@@ -142,23 +142,23 @@ TEST_F(KeypadTest, ModeSetsTheEnabledKeys) {
 }
 
 TEST_F(KeypadTest, ShowNumericKeypadRunsModallyAndBeepsWithEveryDigit) {
-    D().KeypadMode = QStringLiteral("k");
-    D().DialogValue = 1;
+    TheDialogExchange().KeypadMode = QStringLiteral("k");
+    TheDialogExchange().DialogValue = 1;
     dialogs_.dialogHandlers.push_back([](QDialog& d) {
         Drive(d, {"b:Button_2", "b:Button_3", "b:Button_OK"});
         return d.result();
     });
     ShowNumericKeypad();
     EXPECT_EQ(dialogs_.dialogs, QStringList{QStringLiteral("AForm7")});
-    EXPECT_TRUE(D().DialogOk);
-    EXPECT_DOUBLE_EQ(D().DialogValue, 23);
+    EXPECT_TRUE(TheDialogExchange().DialogOk);
+    EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, 23);
     EXPECT_EQ(dialogs_.beeps.size(), 3); // opening and two digits
 
     // Closed without OK (by the window system): nothing accepted.
-    D().DialogValue = 4;
+    TheDialogExchange().DialogValue = 4;
     ShowNumericKeypad();
-    EXPECT_FALSE(D().DialogOk);
-    EXPECT_DOUBLE_EQ(D().DialogValue, 4);
+    EXPECT_FALSE(TheDialogExchange().DialogOk);
+    EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, 4);
 }
 
 TEST_F(KeypadTest, OpacityFollowsTheSetting) {
@@ -167,7 +167,7 @@ TEST_F(KeypadTest, OpacityFollowsTheSetting) {
         int alpha;
     } cases[] = {{100, 250}, {50, 125}, {20, 50}, {5, 50}, {0, 50}};
     for (const auto& c : cases) {
-        S().ProzKl = quint8(c.percent);
+        TheSettings().ProzKl = quint8(c.percent);
         EXPECT_EQ(KeyboardAlpha(), c.alpha) << c.percent;
         TAForm8 pad;
         EXPECT_NEAR(pad.windowOpacity(), c.alpha / 255.0, 0.01) << c.percent;
@@ -192,15 +192,15 @@ TEST_F(KeypadTest, PinPadSequences) {
     };
     for (const PinCase& c : cases) {
         ResetExchange();
-        D().PinCode = QStringLiteral("stale");
-        D().DialogText2 = QString::fromLatin1(c.start);
+        TheDialogExchange().PinCode = QStringLiteral("stale");
+        TheDialogExchange().DialogText2 = QString::fromLatin1(c.start);
         TAForm8 pad;
-        EXPECT_TRUE(D().PinCode.isEmpty());
+        EXPECT_TRUE(TheDialogExchange().PinCode.isEmpty());
         EXPECT_EQ(pad.EditVCh->echoMode(), QLineEdit::Password);
         Drive(pad, c.steps);
         const std::string label = c.steps.join(' ').toStdString();
         EXPECT_EQ(pad.result() == QDialog::Accepted, c.entered) << label;
-        EXPECT_EQ(D().PinCode, QString::fromLatin1(c.pin)) << label;
+        EXPECT_EQ(TheDialogExchange().PinCode, QString::fromLatin1(c.pin)) << label;
     }
 }
 

@@ -85,39 +85,39 @@ TEST_F(TouchKeyboardTest, EnterAcceptsTheCleanedTextAndEscapeDoesNot) {
     };
     for (const Case& c : cases) {
         ResetExchange();
-        D().KeyboardText = QString::fromUtf8(c.start);
+        TheDialogExchange().KeyboardText = QString::fromUtf8(c.start);
         TAForm18 kb;
         EXPECT_EQ(kb.Edit1->text(), QString::fromUtf8(c.start));
-        EXPECT_FALSE(D().DialogOk);
+        EXPECT_FALSE(TheDialogExchange().DialogOk);
         if (c.escape) {
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(kb.Edit1, &esc); // goes on to the window
-            D().KeyboardText = QString::fromUtf8(c.start);
+            TheDialogExchange().KeyboardText = QString::fromUtf8(c.start);
         } else if (c.viaTouchEnter) {
             Tap(*kb.TouchKeyboard1, {"<Enter>"});
         } else {
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(kb.Edit1, &enter);
         }
-        EXPECT_EQ(D().DialogOk, c.ok) << c.start;
+        EXPECT_EQ(TheDialogExchange().DialogOk, c.ok) << c.start;
         EXPECT_EQ(kb.result() == QDialog::Accepted, c.ok) << c.start;
-        EXPECT_EQ(D().KeyboardText, QString::fromUtf8(c.text)) << c.start;
+        EXPECT_EQ(TheDialogExchange().KeyboardText, QString::fromUtf8(c.text)) << c.start;
     }
 }
 
 TEST_F(TouchKeyboardTest, NetworkModeAlsoDropsExclamationMarks) {
-    S().DbMode = 2;
-    D().KeyboardText = QStringLiteral("Hi! it's");
+    TheSettings().DbMode = 2;
+    TheDialogExchange().KeyboardText = QStringLiteral("Hi! it's");
     TAForm18 kb;
     Tap(*kb.TouchKeyboard1, {"<Enter>"});
-    EXPECT_EQ(D().KeyboardText, QStringLiteral("Hi its"));
+    EXPECT_EQ(TheDialogExchange().KeyboardText, QStringLiteral("Hi its"));
 }
 
 TEST_F(TouchKeyboardTest, WindowTakesAndRemembersItsPlace) {
-    S().EkranKlLeft = 40;
-    S().EkranKlTop = 30;
-    S().EkranKlWidth = 1000;
-    S().EkranKlHeight = 700;
+    TheSettings().EkranKlLeft = 40;
+    TheSettings().EkranKlTop = 30;
+    TheSettings().EkranKlWidth = 1000;
+    TheSettings().EkranKlHeight = 700;
     TAForm18 kb;
     EXPECT_EQ(kb.geometry(), QRect(40, 30, 1000, 700));
     // Top panel: height 700 / 7, the box half of it, centred, 225 narrower.
@@ -133,14 +133,14 @@ TEST_F(TouchKeyboardTest, WindowTakesAndRemembersItsPlace) {
     EXPECT_EQ(kb.Panel1->height(), 57);
     EXPECT_EQ(kb.Edit1->width(), 575);
     kb.reject();
-    EXPECT_EQ(S().EkranKlLeft, 60);
-    EXPECT_EQ(S().EkranKlTop, 50);
-    EXPECT_EQ(S().EkranKlWidth, 800);
-    EXPECT_EQ(S().EkranKlHeight, 400);
+    EXPECT_EQ(TheSettings().EkranKlLeft, 60);
+    EXPECT_EQ(TheSettings().EkranKlTop, 50);
+    EXPECT_EQ(TheSettings().EkranKlWidth, 800);
+    EXPECT_EQ(TheSettings().EkranKlHeight, 400);
 
     // Never smaller than 700 x 350.
-    S().EkranKlWidth = 100;
-    S().EkranKlHeight = 100;
+    TheSettings().EkranKlWidth = 100;
+    TheSettings().EkranKlHeight = 100;
     TAForm18 small;
     EXPECT_GE(small.width(), 700);
     EXPECT_GE(small.height(), 350);
@@ -151,8 +151,8 @@ TEST_F(TouchKeyboardTest, KeyFontSizeAndPaintedText) {
         int height, width, length, size;
     } sizes[] = {{700, 1000, 1, 28}, {700, 1000, 3, 15}, {300, 600, 1, 15}, {1000, 1500, 5, 30}};
     for (const auto& c : sizes) {
-        S().EkranKlHeight = c.height;
-        S().EkranKlWidth = c.width;
+        TheSettings().EkranKlHeight = c.height;
+        TheSettings().EkranKlWidth = c.width;
         EXPECT_EQ(KeyFontSize(c.length), c.size) << c.height << "x" << c.width << " " << c.length;
     }
     const struct {
@@ -198,7 +198,7 @@ TEST_F(TouchKeyboardTest, KeyFontSizeAndPaintedText) {
 
 TEST_F(TouchKeyboardTest, EnglishBoxKeepsTheCaretAtTheEndAndClosingRemembersTheNativeLayout) {
     NativeKeyboardLayout() = kLayoutUkrainian;
-    D().KeyboardText = QStringLiteral("abc");
+    TheDialogExchange().KeyboardText = QStringLiteral("abc");
     TAForm18 kb;
     EXPECT_EQ(kb.TouchKeyboard1->layoutId(), kLayoutUkrainian);
     kb.Edit1->setCursorPosition(0);
@@ -246,8 +246,8 @@ TEST_F(TouchKeyboardTest, ClickIntoAttachedBoxesOpensTheirDialogsOnlyInTouchMode
     const Case cases[] = {
         {true, true, true, true}, {false, true, true, false}, {true, false, true, false}, {true, true, false, false}};
     for (const Case& c : cases) {
-        S().IspSensor = c.sensor;
-        S().EkranKL = c.keyboard;
+        TheSettings().IspSensor = c.sensor;
+        TheSettings().EkranKL = c.keyboard;
         BoxWindow w;
         ASSERT_EQ(AttachTouchKeyboardByName(&w.window, MainWindowKeyboardEdits()), 1);
         ASSERT_EQ(AttachPinPadByName(&w.window, SettingsPinPadEdits()), 1);
@@ -282,8 +282,8 @@ TEST_F(TouchKeyboardTest, ClickIntoAttachedBoxesOpensTheirDialogsOnlyInTouchMode
 }
 
 TEST_F(TouchKeyboardTest, CancelledDialogsLeaveTheBoxes) {
-    S().IspSensor = true;
-    S().EkranKL = true;
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
     BoxWindow w;
     dialogs_.dialogHandlers.push_back([](QDialog& d) {
         Tap(*static_cast<TAForm18&>(d).TouchKeyboard1, {"x", "<Esc>"});
@@ -297,9 +297,9 @@ TEST_F(TouchKeyboardTest, CancelledDialogsLeaveTheBoxes) {
     EditWithTouchKeyboard(w.text);
     PasswordWithPinPad(w.password);
     EXPECT_EQ(dialogs_.dialogs.size(), 2);
-    EXPECT_FALSE(D().DialogOk);
+    EXPECT_FALSE(TheDialogExchange().DialogOk);
     EXPECT_EQ(w.text->text(), QStringLiteral("old"));
-    EXPECT_TRUE(D().PinCode.isEmpty());
+    EXPECT_TRUE(TheDialogExchange().PinCode.isEmpty());
     EXPECT_EQ(w.password->text(), QStringLiteral("555"));
 }
 
@@ -315,7 +315,7 @@ TEST(NativeKeyboardLayoutTest, FollowsTheUiLanguageWhenTheDesktopTypesEnglish) {
         quint16 layout;
     } cases[] = {{0, kLayoutRussian}, {3, kLayoutBelarusian}, {4, kLayoutUkrainian}, {11, kLayoutRussian}};
     for (const auto& c : cases) {
-        S().LangIndex = c.lang;
+        TheSettings().LangIndex = c.lang;
         InitNativeKeyboardLayout();
         EXPECT_EQ(NativeKeyboardLayout(), c.layout) << int(c.lang);
     }

@@ -156,11 +156,11 @@ TEST_F(AllTablesTest, EveryTableLoadsAndSplitsItsCounters) {
         SCOPED_TRACE("table " + BuiltInLangCode(index).toStdString());
         const QStringList t = BuiltInLangTable(index);
         ResetLangState();
-        S().LangIndex = quint8(index);
+        TheSettings().LangIndex = quint8(index);
         ApplyLanguage(nullptr);
-        ASSERT_EQ(L().Memo1, t);
+        ASSERT_EQ(TheLangState().Memo1, t);
         EXPECT_EQ(ApplyCaptionPass(nullptr), int(CaptionTable().size()));
-        EXPECT_EQ(D().LangError, 0);
+        EXPECT_EQ(TheDialogExchange().LangError, 0);
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
         dialogs.messages.clear();
 
@@ -168,18 +168,19 @@ TEST_F(AllTablesTest, EveryTableLoadsAndSplitsItsCounters) {
             const QString& line = t[kCounterLines[i]];
             SCOPED_TRACE("counter line " + std::to_string(kCounterLines[i]) + ": [" + line.toStdString() + "]");
             EXPECT_EQ(CounterText(i, 1, 5), line);
-            EXPECT_FALSE(L().CountWord[i].trimmed().isEmpty());
-            EXPECT_TRUE(L().CountWord[i].endsWith(QLatin1Char(' ')));
-            EXPECT_FALSE(L().CountOf[i].trimmed().isEmpty());
+            EXPECT_FALSE(TheLangState().CountWord[i].trimmed().isEmpty());
+            EXPECT_TRUE(TheLangState().CountWord[i].endsWith(QLatin1Char(' ')));
+            EXPECT_FALSE(TheLangState().CountOf[i].trimmed().isEmpty());
             // Blanks (or a comma) keep the numbers off the words.
-            EXPECT_FALSE(!L().CountOf[i].isEmpty() && L().CountOf[i].front().isLetterOrNumber());
-            EXPECT_TRUE(L().CountOf[i].endsWith(QLatin1Char(' ')));
+            EXPECT_FALSE(!TheLangState().CountOf[i].isEmpty() && TheLangState().CountOf[i].front().isLetterOrNumber());
+            EXPECT_TRUE(TheLangState().CountOf[i].endsWith(QLatin1Char(' ')));
         }
-        for (const QStringList* names : {&L().MonthNames, &L().DayNames, &L().RoleNames})
+        for (const QStringList* names :
+             {&TheLangState().MonthNames, &TheLangState().DayNames, &TheLangState().RoleNames})
             for (const QString& name : *names)
                 EXPECT_FALSE(name.trimmed().isEmpty());
-        EXPECT_EQ(L().MonthNames.size(), 12);
-        EXPECT_EQ(L().YearWord, t[kYearWordLine]);
+        EXPECT_EQ(TheLangState().MonthNames.size(), 12);
+        EXPECT_EQ(TheLangState().YearWord, t[kYearWordLine]);
     }
 }
 

@@ -166,26 +166,26 @@ TEST_F(LangTest, CenterPadFollowsItsFormula) {
 }
 
 TEST_F(LangTest, LinesAndTheirLengthChecks) {
-    L().Memo1 = {QStringLiteral("zero"), QStringLiteral("a line of 17 char")};
+    TheLangState().Memo1 = {QStringLiteral("zero"), QStringLiteral("a line of 17 char")};
     EXPECT_EQ(GetLangLine(1), QStringLiteral("a line of 17 char"));
     EXPECT_EQ(GetLangLine(2), QString());
     EXPECT_EQ(GetLangLine(-1), QString());
 
     EXPECT_EQ(GetLangLineChecked(1, 17), QStringLiteral("a line of 17 char"));
-    EXPECT_EQ(D().LangError, 0);
+    EXPECT_EQ(TheDialogExchange().LangError, 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     // Too long: the line still comes back, with the error and LangError 5.
     EXPECT_EQ(GetLangLineChecked(1, 16), QStringLiteral("a line of 17 char"));
-    EXPECT_EQ(D().LangError, 5);
+    EXPECT_EQ(TheDialogExchange().LangError, 5);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, ErrorText(2));
 
     // OrEmpty resets the flag first and gives nothing for a line that fails.
     EXPECT_EQ(GetLangLineOrEmpty(0, 10), QStringLiteral("zero"));
-    EXPECT_EQ(D().LangError, 0);
+    EXPECT_EQ(TheDialogExchange().LangError, 0);
     EXPECT_EQ(GetLangLineOrEmpty(1, 10), QString());
-    EXPECT_EQ(D().LangError, 5);
+    EXPECT_EQ(TheDialogExchange().LangError, 5);
 }
 
 TEST_F(LangTest, LanguageErrorShowsEvenWithoutATable) {
@@ -197,34 +197,34 @@ TEST_F(LangTest, LanguageErrorShowsEvenWithoutATable) {
 }
 
 TEST_F(LangTest, BuiltInTablesFollowLangIndex) {
-    S().LangIndex = 1;
+    TheSettings().LangIndex = 1;
     ApplyLanguage(nullptr);
-    EXPECT_EQ(L().Memo1, BuiltInLangTable(1));
+    EXPECT_EQ(TheLangState().Memo1, BuiltInLangTable(1));
     EXPECT_EQ(GetLangLine(15), QStringLiteral("Attention"));
     EXPECT_EQ(ReportLanguageFile(), QStringLiteral("English.frc"));
     EXPECT_EQ(Dialogs().buttonTexts(), (QStringList{"OK", "Cancel", "Yes", "No"}));
-    EXPECT_EQ(L().MonthNames[2], QStringLiteral("March"));
-    EXPECT_EQ(L().RoleNames[3], QStringLiteral("Cashier"));
+    EXPECT_EQ(TheLangState().MonthNames[2], QStringLiteral("March"));
+    EXPECT_EQ(TheLangState().RoleNames[3], QStringLiteral("Cashier"));
     EXPECT_EQ(CounterText(0, 3, 12), QStringLiteral("Dish 3 of 12"));
     // The data core reads the same table.
     EXPECT_EQ(UiLine(UiLineId::NewDish), QStringLiteral("New dish"));
 
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     ApplyLanguage(nullptr);
     EXPECT_EQ(GetLangLine(15), QStringLiteral(u"Внимание"));
     EXPECT_EQ(ReportLanguageFile(), QStringLiteral("Russian.frc"));
     EXPECT_EQ(Dialogs().buttonTexts(),
               (QStringList{"OK", QStringLiteral(u"Отмена"), QStringLiteral(u"Да"), QStringLiteral(u"Нет")}));
-    EXPECT_EQ(L().MonthNames[2], QStringLiteral(u"марта"));
-    EXPECT_EQ(L().DayNames[0], QStringLiteral(u"понедельник"));
-    EXPECT_EQ(L().YearWord, QStringLiteral(u"года"));
+    EXPECT_EQ(TheLangState().MonthNames[2], QStringLiteral(u"марта"));
+    EXPECT_EQ(TheLangState().DayNames[0], QStringLiteral(u"понедельник"));
+    EXPECT_EQ(TheLangState().YearWord, QStringLiteral(u"года"));
     EXPECT_EQ(CounterText(0, 3, 12), QStringLiteral(u"Блюдо 3 из 12"));
     EXPECT_EQ(UiLine(UiLineId::NewDish), QStringLiteral(u"Новое блюдо"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(LangTest, PromptButtonsSpeakTheUiLanguage) {
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     ApplyLanguage(nullptr);
     QtDialogService real;
     real.setButtonTexts(Dialogs().buttonTexts());
@@ -258,26 +258,26 @@ TEST_F(LangTest, PromptButtonsSpeakTheUiLanguage) {
 
 TEST_F(LangTest, IndexWithoutATableKeepsDesignCaptionsAndRussianDialogs) {
     CaptionTree tree;
-    S().LangIndex = 1;
+    TheSettings().LangIndex = 1;
     ApplyLanguage(nullptr); // the report engine was English
     for (int index : {13, 15}) {
         SCOPED_TRACE(index);
-        S().LangIndex = quint8(index);
+        TheSettings().LangIndex = quint8(index);
         ApplyLanguage(&tree.root);
-        EXPECT_TRUE(L().Memo1.isEmpty());
+        EXPECT_TRUE(TheLangState().Memo1.isEmpty());
         EXPECT_EQ(GetLangLine(15), QString());
         EXPECT_EQ(tree.ButtonLabel_Chek->text(), QStringLiteral("design"));
         EXPECT_TRUE(dialogs.messages.isEmpty());
     }
     // 12 to 15 name no built-in table and use the Russian report and dialog texts.
-    S().LangIndex = 13;
+    TheSettings().LangIndex = 13;
     ApplyLanguage(&tree.root);
     EXPECT_EQ(ReportLanguageFile(), QStringLiteral("Russian.frc"));
     EXPECT_EQ(Dialogs().buttonTexts().value(1), QStringLiteral(u"Отмена"));
 }
 
 TEST_F(LangTest, LanguageFileReplacesTheTable) {
-    S().LangIndex = 1;
+    TheSettings().LangIndex = 1;
     ApplyLanguage(nullptr);
     QStringList lines = BuiltInLangTable(0);
     lines[97] = QStringLiteral("Settings from file");
@@ -285,19 +285,19 @@ TEST_F(LangTest, LanguageFileReplacesTheTable) {
     WriteLangFile(file("mine.lng"), lines);
 
     // A bare name is a file in the program folder.
-    S().LangFile = QStringLiteral("  mine.lng ");
+    TheSettings().LangFile = QStringLiteral("  mine.lng ");
     ApplyLanguage(nullptr);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(L().Memo1.size(), kLangLineCount);
+    EXPECT_EQ(TheLangState().Memo1.size(), kLangLineCount);
     EXPECT_EQ(GetLangLine(97), QStringLiteral("Settings from file"));
     EXPECT_EQ(GetLangLine(92), QStringLiteral(u"Вы хотите удалить из заказа "));
-    EXPECT_EQ(S().LangFile, QStringLiteral("  mine.lng "));
+    EXPECT_EQ(TheSettings().LangFile, QStringLiteral("  mine.lng "));
     // The report engine keeps its language; the dialogs use their own texts.
     EXPECT_EQ(ReportLanguageFile(), QStringLiteral("English.frc"));
     EXPECT_TRUE(Dialogs().buttonTexts().isEmpty());
 
     // A full path works as well.
-    S().LangFile = file("mine.lng");
+    TheSettings().LangFile = file("mine.lng");
     ApplyLanguage(nullptr);
     EXPECT_EQ(GetLangLine(97), QStringLiteral("Settings from file"));
 }
@@ -318,22 +318,22 @@ TEST_F(LangTest, BadLanguageFilesFallBackToTheBuiltInTable) {
         QStringList lines = BuiltInLangTable(1);
         lines[c.line] = c.text;
         WriteLangFile(file("bad.lng"), lines);
-        S().LangIndex = 0;
-        S().LangFile = QStringLiteral("bad.lng");
+        TheSettings().LangIndex = 0;
+        TheSettings().LangFile = QStringLiteral("bad.lng");
         ApplyLanguage(nullptr);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].text, ErrorText(c.line + 1));
-        EXPECT_TRUE(S().LangFile.isEmpty());
-        EXPECT_EQ(L().Memo1, BuiltInLangTable(0));
+        EXPECT_TRUE(TheSettings().LangFile.isEmpty());
+        EXPECT_EQ(TheLangState().Memo1, BuiltInLangTable(0));
     }
 
     // A missing file: no message, the built-in table, the setting cleared.
     dialogs.messages.clear();
-    S().LangFile = QStringLiteral("gone.lng");
+    TheSettings().LangFile = QStringLiteral("gone.lng");
     ApplyLanguage(nullptr);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_TRUE(S().LangFile.isEmpty());
-    EXPECT_EQ(L().Memo1, BuiltInLangTable(0));
+    EXPECT_TRUE(TheSettings().LangFile.isEmpty());
+    EXPECT_EQ(TheLangState().Memo1, BuiltInLangTable(0));
 }
 
 TEST_F(LangTest, LanguageFilesAreUtf16WithMarkAndLineBreaks) {
@@ -393,7 +393,7 @@ TEST_F(LangTest, CaptionPassReachesTheEndWithBothTables) {
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);
         CaptionTree tree;
-        S().LangIndex = quint8(index);
+        TheSettings().LangIndex = quint8(index);
         SetLanguageRoot(&tree.root);
         ApplyLanguage();
         EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -423,13 +423,13 @@ TEST_F(LangTest, CaptionPassReachesTheEndWithBothTables) {
         EXPECT_EQ(tree.ColorButton_IzmenK->text(), " " + line(340) + " / " + line(341));
         EXPECT_EQ(tree.Label_ZK->text(), line(1068) + ": ");
         EXPECT_EQ(tree.Button_Vostanov->text(), line(1107));
-        EXPECT_EQ(L().PasswordDialogPrompt, line(208) + ": ");
-        EXPECT_EQ(L().PasswordDialogCaption, line(279));
+        EXPECT_EQ(TheLangState().PasswordDialogPrompt, line(208) + ": ");
+        EXPECT_EQ(TheLangState().PasswordDialogCaption, line(279));
     }
     // The texts themselves.
     EXPECT_EQ(GetLangLine(130), QStringLiteral("Print Check"));
     ResetLangState();
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     CaptionTree tree;
     ApplyLanguage(&tree.root);
     EXPECT_EQ(tree.ButtonLabel_Chek->text(), QStringLiteral(u"Печать Чека"));
@@ -441,27 +441,27 @@ TEST_F(LangTest, TooLongCaptionEndsThePassWithTheBilingualError) {
     QStringList lines = BuiltInLangTable(1);
     lines[10] = QString(60, QLatin1Char('w'));
     WriteLangFile(file("long.lng"), lines);
-    S().LangFile = QStringLiteral("long.lng");
+    TheSettings().LangFile = QStringLiteral("long.lng");
 
     CaptionTree tree;
     ApplyLanguage(&tree.root);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, ErrorText(11));
-    EXPECT_EQ(D().LangError, 5);
+    EXPECT_EQ(TheDialogExchange().LangError, 5);
     // Rows before it are in the new language, it and all later ones keep theirs.
     EXPECT_EQ(tree.Priv2->text(), lines[12] + " VESTRAN");
     EXPECT_EQ(tree.Priv1->text(), QStringLiteral("design"));
     EXPECT_EQ(tree.Priv3->text(), QStringLiteral("design"));
     EXPECT_EQ(tree.Button_Vostanov->text(), QStringLiteral("design"));
     // The file itself is in force: only the pass stopped.
-    EXPECT_EQ(S().LangFile, QStringLiteral("long.lng"));
+    EXPECT_EQ(TheSettings().LangFile, QStringLiteral("long.lng"));
     EXPECT_EQ(GetLangLine(130), QStringLiteral("Print Check"));
 }
 
 TEST_F(LangTest, ShortFileAppliesCaptionsUpToItsEnd) {
     QStringList lines = BuiltInLangTable(1).mid(0, 300);
     WriteLangFile(file("short.lng"), lines);
-    S().LangFile = QStringLiteral("short.lng");
+    TheSettings().LangFile = QStringLiteral("short.lng");
     CaptionTree tree;
     ApplyLanguage(&tree.root);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -484,21 +484,21 @@ TEST_F(LangTest, YazikIndexOverridesTheLanguage) {
 
     WriteYazik(file("yazik.txt"), 1);
     EXPECT_EQ(ReadYazikIndex(), 1);
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     EXPECT_TRUE(ApplyYazikLanguage());
-    EXPECT_EQ(S().LangIndex, 1);
+    EXPECT_EQ(TheSettings().LangIndex, 1);
     EXPECT_EQ(GetLangLine(15), QStringLiteral("Attention"));
 
     for (qint32 wrong : {16, -1}) {
         WriteYazik(file("yazik.txt"), wrong);
-        S().LangIndex = 0;
+        TheSettings().LangIndex = 0;
         EXPECT_FALSE(ApplyYazikLanguage());
         EXPECT_EQ(ReadYazikIntoLangIndex(), wrong);
-        EXPECT_EQ(S().LangIndex, 0);
+        EXPECT_EQ(TheSettings().LangIndex, 0);
     }
     WriteYazik(file("yazik.txt"), 11);
     EXPECT_EQ(ReadYazikIntoLangIndex(), 11);
-    EXPECT_EQ(S().LangIndex, 11);
+    EXPECT_EQ(TheSettings().LangIndex, 11);
 
     QFile shortFile(file("yazik.txt"));
     ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -508,7 +508,7 @@ TEST_F(LangTest, YazikIndexOverridesTheLanguage) {
 }
 
 TEST_F(LangTest, ChooserKeepsBareNamesForTheProgramFolder) {
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     ApplyLanguage(nullptr);
     WriteLangFile(file("ru.lng"), {QStringLiteral("x")});
     QTemporaryDir other;
@@ -531,7 +531,7 @@ TEST_F(LangTest, ChooserKeepsBareNamesForTheProgramFolder) {
 }
 
 TEST_F(LangTest, DialogRowsSetTheWindowTitleAndStopAtTheFirstMisfit) {
-    S().LangIndex = 0;
+    TheSettings().LangIndex = 0;
     ApplyLanguage(nullptr);
     const CaptionRow rows[] = {
         {468, 30, "TAForm10", CaptionPart::Text, 0, CaptionForm::Plain},
@@ -549,7 +549,7 @@ TEST_F(LangTest, DialogRowsSetTheWindowTitleAndStopAtTheFirstMisfit) {
     cancel->setObjectName(QStringLiteral("Button_Cansel"));
 
     EXPECT_EQ(ApplyCaptionRows(&dialog, rows), 2);
-    EXPECT_EQ(D().LangError, 5);
+    EXPECT_EQ(TheDialogExchange().LangError, 5);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral(u"Удаление блюда"));
     EXPECT_EQ(label->text(), GetLangLine(469));
     EXPECT_EQ(ok->text(), QStringLiteral("design"));
@@ -567,7 +567,7 @@ TEST_F(LangTest, QtsOwnDialogsFollowTheUiLanguage) {
                  {1, "en", "Save"},      {9, "", "Save"},       {0, "ru", "Сохранить"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        S().LangIndex = quint8(c.index);
+        TheSettings().LangIndex = quint8(c.index);
         ApplyLanguage(nullptr);
         EXPECT_EQ(QtTranslationsInForce(), QString::fromLatin1(c.qtCode));
         QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),

@@ -62,12 +62,12 @@ protected:
         ResetProgramState();
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        QDir().mkpath(P().FotoDir);
-        S().IspolZvuk = false;
+        QDir().mkpath(ThePaths().FotoDir);
+        TheSettings().IspolZvuk = false;
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         form->resize(1024, 768);
-        D().DialogText = "Борщ";
+        TheDialogExchange().DialogText = "Борщ";
     }
     void TearDown() override {
         SetViewerDishPictureHook({});
@@ -100,50 +100,50 @@ protected:
 };
 
 TEST_F(Viewer, PictureFileShownFittedAndRejectedOnes) {
-    writeFile(P().FotoDir + "/borsch.jpg", Jpeg({2000, 1000}));
-    writeFile(P().FotoDir + "/thin.jpg", Jpeg({9, 500}));
-    writeFile(P().FotoDir + "/notes.jpg", "not a picture at all");
+    writeFile(ThePaths().FotoDir + "/borsch.jpg", Jpeg({2000, 1000}));
+    writeFile(ThePaths().FotoDir + "/thin.jpg", Jpeg({9, 500}));
+    writeFile(ThePaths().FotoDir + "/notes.jpg", "not a picture at all");
     writeFile(dir.path() + "/outside.jpg", Jpeg({300, 300}));
     struct Case {
         QString file;
         QSize window;
     };
     const Case cases[] = {
-        {P().FotoDirBS + "borsch.jpg", {974, 537}},
+        {ThePaths().FotoDirBS + "borsch.jpg", {974, 537}},
         {"borsch.jpg", {974, 537}},                  // a bare name is taken in the picture folder
         {"C:\\Kavio\\foto\\borsch.jpg", {974, 537}}, // a stored Windows path: its bare name
-        {P().FotoDirBS + "thin.jpg", {}},
-        {P().FotoDirBS + "notes.jpg", {}},
-        {P().FotoDirBS + "missing.jpg", {}},
+        {ThePaths().FotoDirBS + "thin.jpg", {}},
+        {ThePaths().FotoDirBS + "notes.jpg", {}},
+        {ThePaths().FotoDirBS + "missing.jpg", {}},
         {"", {}},
         {"../outside.jpg", {}}, // never outside the picture folder
         {dir.path() + "/outside.jpg", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        D().DialogMode = 2;
-        D().FotoViewFile = c.file;
+        TheDialogExchange().DialogMode = 2;
+        TheDialogExchange().FotoViewFile = c.file;
         EXPECT_EQ(shownSize(), c.window);
     }
     EXPECT_EQ(dialogs->dialogs.size(), 3);
 }
 
 TEST_F(Viewer, DishInNetworkModeGetsItsCachedBigPicture) {
-    writeFile(P().FotoDir + "/foto7_B.jpg", Jpeg({200, 100}));
+    writeFile(ThePaths().FotoDir + "/foto7_B.jpg", Jpeg({200, 100}));
     qint32 asked = 0;
     SetViewerDishPictureHook([&](qint32 id) {
         asked = id;
-        return P().FotoDirBS + "foto7_B.jpg";
+        return ThePaths().FotoDirBS + "foto7_B.jpg";
     });
-    S().DbMode = 2;
-    S().ServerHost = "127.0.0.1";
-    D().DialogMode = 1;
-    D().DialogId = 7;
-    D().FotoViewFile = "old.jpg";
+    TheSettings().DbMode = 2;
+    TheSettings().ServerHost = "127.0.0.1";
+    TheDialogExchange().DialogMode = 1;
+    TheDialogExchange().DialogId = 7;
+    TheDialogExchange().FotoViewFile = "old.jpg";
     EXPECT_EQ(shownSize(), QSize(200, 150));
     EXPECT_EQ(asked, 7);
-    EXPECT_EQ(D().FotoViewFile, P().FotoDirBS + "foto7_B.jpg");
-    S().DbMode = 0;
+    EXPECT_EQ(TheDialogExchange().FotoViewFile, ThePaths().FotoDirBS + "foto7_B.jpg");
+    TheSettings().DbMode = 0;
 }
 
 TEST_F(Viewer, StaffPictureChoice) {
@@ -157,7 +157,7 @@ TEST_F(Viewer, StaffPictureChoice) {
     EXPECT_EQ(edit.text(), dir.path() + "/new.jpg");
     EXPECT_FALSE(image.isHidden());
     EXPECT_TRUE(placeholder.isHidden());
-    EXPECT_TRUE(M().PoslChanged);
+    EXPECT_TRUE(TheModel().PoslChanged);
     dialogs->files.push_back(QString()); // cancelled
     EXPECT_FALSE(ChooseStaffPicture(&edit, &image, &placeholder));
     EXPECT_TRUE(edit.text().isEmpty());
@@ -191,9 +191,9 @@ TEST_F(ViewerDb, PicturesOnlyFromTheDatabase) {
     insert("insert into OB (ID, NAME, FOTOB) values (5, 'Мария', :f0)", Jpeg({300, 200}));
     insert("insert into OB (ID, NAME, FOTOB) values (6, 'Сергей', :f0)", "broken");
     // A picture file of the same name is not what is shown.
-    writeFile(P().FotoDir + "/same.jpg", Jpeg({50, 50}));
-    D().FotoViewFile = "same.jpg";
-    S().FotoBD = true;
+    writeFile(ThePaths().FotoDir + "/same.jpg", Jpeg({50, 50}));
+    TheDialogExchange().FotoViewFile = "same.jpg";
+    TheSettings().FotoBD = true;
     struct Case {
         int mode, id;
         QSize window;
@@ -205,8 +205,8 @@ TEST_F(ViewerDb, PicturesOnlyFromTheDatabase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.id);
-        D().DialogMode = c.mode;
-        D().DialogId = c.id;
+        TheDialogExchange().DialogMode = c.mode;
+        TheDialogExchange().DialogId = c.id;
         EXPECT_EQ(shownSize(), c.window);
     }
 }
