@@ -20,6 +20,7 @@
 #include "platform/cardreader/card_reader.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/alert/alert_window.h"
+#include "platform/report/report_font.h"
 #include "shell/lang/lang.h"
 #include "shell/screen_keyboard.h"
 #include "shell/modes.h"
@@ -38,6 +39,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -241,7 +243,8 @@ void ApplyLoadedData(qint32 yazik) {
     s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
     m.IspEdinMenuStart = s.IspEdinMenu;
 
-    // TODO(wiring): ReportFontName from ShriftOtch (report output).
+    // The report font by its index in the font list (an error is ignored).
+    Guarded([&s] { TakeReportFont(s.ShriftOtch, QFontDatabase::families()); });
 
     // The report period: the current cash day.
     const TDateTime now = ServerNow();

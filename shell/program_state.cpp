@@ -13,6 +13,7 @@
 #include "core/sync/sync_tick.h"
 #include "core/text/ui_text.h"
 #include "platform/cardreader/card_reader.h"
+#include "platform/report/report_font.h"
 #include "platform/report/report_texts.h"
 #include "shell/access.h"
 #include "shell/lang/lang.h"
@@ -40,6 +41,7 @@ std::vector<StateReset> OwnResets() {
         KAVIO_STATE_RESET(ResetStorageHooks),
         // The platform layers.
         KAVIO_STATE_RESET(ResetReportTexts),
+        KAVIO_STATE_RESET(ResetReportFont),
         KAVIO_STATE_RESET(ResetMainCardReader),
         // The shell.
         KAVIO_STATE_RESET(ResetStatusState),

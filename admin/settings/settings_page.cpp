@@ -20,6 +20,7 @@
 #include "core/text/ui_line_ids.h"
 #include "platform/camera/camera_source.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/report/report_font.h"
 #include "shell/access.h"
 #include "shell/kiosk.h"
 #include "shell/lang/lang.h"
@@ -217,7 +218,7 @@ void TakeBackReportFont(QWidget* root) {
         auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
         const int i = TheSettings().ShriftOtch;
         if (combo && i >= 0 && i < combo->count())
-            TheSettingsPageState().ReportFontName = combo->itemText(i).trimmed();
+            ReportFontName() = combo->itemText(i).trimmed();
     });
 }
 

@@ -45,7 +45,6 @@ void ResetSettingsPageTestSeams();
 struct SettingsPageState {
     QWidget* root = nullptr;   // the settings tab (holds PageControl_Nastr)
     bool vestiLogShown = true; // VestiLog when the pages were last shown
-    QString ReportFontName;    // name of the report font (ShriftOtch)
     QString pictureFolder;     // start folder of the picture chooser
     QString soundFolder;       // start folder of the sound chooser
     QString templateFolder;    // start folder of the template chooser

@@ -85,11 +85,6 @@ QString QtFilter(const QString& pairs) {
 
 } // namespace
 
-QString& ReportFontName() {
-    static QString name = QStringLiteral("MS Sans Serif");
-    return name;
-}
-
 void SetReportFontList(std::function<QStringList()> list) { g_fontList = std::move(list); }
 void SetReportOutputToScreen(std::function<bool()> toScreen) { g_toScreen = std::move(toScreen); }
 

@@ -3,6 +3,7 @@
 // variables, printing or previewing a prepared report, the check templates
 // of the settings, their designer, and the report windows' language.
 #include "core/model/records.h"
+#include "platform/report/report_font.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,8 +51,6 @@ void OpenTemplateDesigner(Report& report);
 // preview and the designer call it themselves when the language changed.
 void ApplyReportLanguage();
 
-// The report font kept with ShriftOtch (default "MS Sans Serif").
-QString& ReportFontName();
 // The report-font list of the settings page; default: the system's font
 // families. The settings page installs its own list.
 void SetReportFontList(std::function<QStringList()> list);

@@ -6,9 +6,11 @@
 #include "admin/settings/font_dialog.h"
 #include "admin/settings/skin_choice.h"
 #include "platform/printers/printer_service.h"
+#include "platform/report/report_font.h"
 
 #include <QLabel>
 #include <QApplication>
+#include <QFontComboBox>
 #include <QFontDialog>
 #include <QListWidget>
 #include <QStyle>
@@ -130,4 +132,14 @@ TEST_F(PrinterButtonTest, SkinLinkAppliesTheChosenStyleAndKeepsItsIndex) {
     EXPECT_EQ(TheSettings().SkinIndex, 0);
     EXPECT_EQ(QApplication::style()->name().toLower(), names[0].toLower());
     QApplication::setStyle(before);
+}
+
+TEST_F(PrinterButtonTest, TheChosenReportFontIsTheReportsFontAfterSaving) {
+    show();
+    auto* fonts = w<QFontComboBox>("FontComboBox_ShriftOtch");
+    ASSERT_GT(fonts->count(), 1);
+    fonts->setCurrentIndex(1);
+    form->ToolBarEx2Items[0]->trigger(); // "Сохранить"
+    EXPECT_EQ(TheSettings().ShriftOtch, 1);
+    EXPECT_EQ(ReportFontName(), fonts->itemText(1).trimmed());
 }

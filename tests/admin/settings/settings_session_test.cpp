@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "platform/report/report_font.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
 #include "support/reset_state.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -106,3 +108,16 @@ TEST_F(SettingsSession, ValuesSavedOnEveryPageAreBackAfterTheNextStart) {
     Close();
 }
 } // namespace
+
+TEST_F(SettingsSession, TheStartTakesTheReportFontByItsIndex) {
+    const QStringList fonts = QFontDatabase::families();
+    ASSERT_GT(fonts.size(), 1);
+    TheSettings().PokPriv = false;
+    TheSettings().IspolZvuk = false;
+    TheSettings().ShriftOtch = 1;
+    SaveDataFile(false);
+    ResetAll();
+    ASSERT_EQ(ReportFontName(), QStringLiteral("MS Sans Serif"));
+    Start();
+    EXPECT_EQ(ReportFontName(), fonts[1].trimmed());
+}
