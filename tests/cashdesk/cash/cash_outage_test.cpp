@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/program_state.h"
 #include "support/db_outage.h"
+#include "support/db_session.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -41,11 +42,7 @@ protected:
         DbTest::SetUp();
     }
     void SetUpDatabase() override {
-        InstallDatabaseLayer();
-        TheSettings().LangIndex = 0;
-        TheSettings().IspolZvuk = false;
-        ApplyLanguage();
-        ResetExchange();
+        StartRussianDbSession();
         ResetReportSeams();
         ResetDayCloseTestSeams();
         DestroyReportComponents();

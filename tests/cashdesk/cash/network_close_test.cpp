@@ -19,6 +19,7 @@
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "shell/lang/lang.h"
+#include "support/db_session.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,11 +32,7 @@ namespace {
 class NetworkClose : public DbTest {
 protected:
     void SetUpDatabase() override {
-        InstallDatabaseLayer();
-        TheSettings().LangIndex = 0;
-        TheSettings().IspolZvuk = false;
-        ApplyLanguage();
-        ResetExchange();
+        StartRussianDbSession();
         ResetDayCloseTestSeams();
         TheSettings().NapomPerdZD = false;
         TheSettings().Pok_Predupr = false;

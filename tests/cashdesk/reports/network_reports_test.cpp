@@ -23,6 +23,7 @@
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/program_state.h"
+#include "support/db_session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -46,12 +47,8 @@ protected:
         DbTest::SetUp();
     }
     void SetUpDatabase() override {
-        InstallDatabaseLayer();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        TheSettings().LangIndex = 0;
-        TheSettings().IspolZvuk = false;
-        ApplyLanguage();
-        ResetExchange();
+        StartRussianDbSession();
         ResetReportSeams();
         DestroyReportComponents();
         CreateReportComponents();

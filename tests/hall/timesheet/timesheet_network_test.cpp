@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/program_state.h"
+#include "support/db_session.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -46,11 +47,7 @@ protected:
         DbTest::SetUp();
     }
     void SetUpDatabase() override {
-        InstallDatabaseLayer();
-        TheSettings().LangIndex = 0;
-        TheSettings().IspolZvuk = false;
-        ApplyLanguage();
-        ResetExchange();
+        StartRussianDbSession();
         TheSettings().VestiLog = true;
         TheSettings().TabelVrem = true;
         TheSettings().NachRab = 10.0 / 24;
