@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr double kNoTime = 9999;
-
 struct ScreenState {
     QPointer<QWidget> page;
     std::array<QPointer<KitchenPanel>, KitchenPanelCount> panels{};
@@ -165,7 +163,7 @@ bool KitchenPanelHasMenu() { return TheSettings().SoobZal && IsNetworkMode() && 
 
 void ConnectPanel(KitchenPanel* panel, int index) {
     panel->onClose = [name = panel->objectName()] { ExPanelNClose(name); };
-    QObject::connect(panel->List, &QTableWidget::itemChanged, panel, [panel, index](QTableWidgetItem* item) {
+    QObject::connect(panel->List, &QTableWidget::itemChanged, panel, [index](QTableWidgetItem* item) {
         if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || item->column() != 0)
             return;
         StopRefreshTimer();

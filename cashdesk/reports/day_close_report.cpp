@@ -32,7 +32,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
+constexpr int kLeft = -4131, kCentre = -4108;
 
 QString StationName(qint32 id) {
     for (const auto& k : TheModel().ListKuh)

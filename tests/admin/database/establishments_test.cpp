@@ -53,7 +53,7 @@ protected:
             QObject here; // the connections end with this answer
             QObject::connect(&d, &QDialog::finished, &here, [&finished] { finished = true; });
             auto* bar = d.findChild<QProgressBar*>();
-            QObject::connect(bar, &QProgressBar::valueChanged, &here, [&, bar](int v) {
+            QObject::connect(bar, &QProgressBar::valueChanged, &here, [&](int v) {
                 if (v <= 0)
                     return;
                 seen.append({v, ordersOf(zav)});
