@@ -7,7 +7,6 @@
 #include "cashdesk/cash/cash_page.h"
 #include "cashdesk/cash/day_close_dialog.h"
 #include "cashdesk/cash/day_close_seams.h"
-#include "cashdesk/cash/period_dialog.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_links.h"
@@ -119,7 +118,7 @@ TEST_F(CashOutage, CashPageActionsSayTheDatabaseIsGoneAndChangeNothing) {
     // A report of the cash page's first bar, its period taken as it stands.
     auto report = [&](TAForm1& w, int row) {
         dialogs.dialogHandlers = {[](QDialog& d) {
-            static_cast<TAForm9&>(d).Button_OKClick();
+            d.findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
             return d.result();
         }};
         auto* bar = w.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
@@ -202,7 +201,7 @@ TEST_F(CashOutage, TheCloseDialogKeepsWhatWasTypedWhenItsDateCannotBeChecked) {
     dialogs.dialogHandlers = {[&](QDialog& d) {
         auto& f = static_cast<TAForm13&>(d);
         f.Edit1->setText(QStringLiteral("Ольга"));
-        f.Button_OKClick();
+        f.findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
         accepted = f.result() == QDialog::Accepted;
         name = f.Edit1->text();
         return f.result();
