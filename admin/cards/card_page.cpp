@@ -369,8 +369,11 @@ void Button_UdalKlientDKClick(QWidget* root) {
     // UI line 459: "Удалить клиента"
     if (!ConfirmYesNo(UiLine(459) + QStringLiteral(" ") + h.FIO + QStringLiteral(" ") + UiLine(UiLineId::FromList)))
         return;
+    // A holder the database still holds stays in the list with his photo:
+    // removed here alone, he would come back with the next load.
+    if (!WriteCardChange([&h] { RemoveCardHolderRow(h); }))
+        return;
     DeleteCardHolderPhoto(h);
-    WriteCardChange([&h] { RemoveCardHolderRow(h); });
     holders.erase(holders.begin() + row);
     FillCardHolderList(root, std::min(row, int(holders.size()) - 1));
     ClickBeep();
@@ -465,7 +468,8 @@ void Button_UdalNarSkidDKClick(QWidget* root) {
                       QStringLiteral(" ") + QString::number(s.SKIDKA) + QStringLiteral("% ") +
                       UiLine(UiLineId::FromList)))
         return;
-    WriteCardChange([&s] { RemoveCardStepRow(s); });
+    if (!WriteCardChange([&s] { RemoveCardStepRow(s); }))
+        return;
     steps.erase(steps.begin() + row);
     FillCardStepList(root, std::min(row, int(steps.size()) - 1));
     MarkReferenceChanged();

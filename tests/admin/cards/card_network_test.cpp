@@ -22,6 +22,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/services.h"
 #include "shell/lang/lang.h"
+#include "support/db_outage.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -181,6 +182,28 @@ TEST_F(CardNetwork, SavingAndDeletingAHolderReachTheOtherWorkstations) {
     TheModel().ListKlSkid.push_back(std::move(h));
     RefreshCardClientsSince(before);
     EXPECT_TRUE(TheModel().ListKlSkid.empty());
+}
+
+TEST_F(CardNetwork, AHolderTheDatabaseCannotDeleteStaysInTheList) {
+    using testsupport::Outage;
+    testsupport::DbOutage outage;
+    ASSERT_EQ(outage.openFreshDatabase(), QString());
+    for (Outage kind : {Outage::Stopped, Outage::Cut}) {
+        SCOPED_TRACE(testsupport::OutageName(kind));
+        ASSERT_EQ(outage.start(), QString());
+        FreeRecordList(TheModel().ListKlSkid);
+        addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("55555"));
+        ASSERT_GT(TheModel().ListKlSkid[0]->ID, 0);
+        ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+        dialogs->messages.clear();
+        outage.begin(kind);
+        press("Button_UdalKlientDK"); // unscripted: Yes
+        EXPECT_TRUE(testsupport::ToldNoLink(dialogs->messages));
+        EXPECT_EQ(TheModel().ListKlSkid.size(), 1u);
+        ASSERT_TRUE(outage.back());
+        EXPECT_EQ(Count("select count(*) from KLSKID where UDAL_DT is null and FIO='Иванов Иван'"), 1);
+        Sql("delete from KLSKID");
+    }
 }
 
 TEST_F(CardNetwork, ALaterWorkstationsMonthlyResetKeepsWhatThisMonthBrought) {
