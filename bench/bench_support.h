@@ -21,11 +21,35 @@
 #include <QUuid>
 
 #include <functional>
+#include <ctime>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
 
 inline QString FbEnv(const char* name) { return qEnvironmentVariable(name); }
+
+// The CPU time this process has used on all its threads, in milliseconds.
+inline double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// The CPU time the test server's process has used, in milliseconds (0 when
+// its pid is not known): what a read cost on the server's side.
+inline double ServerCpuMs() {
+    QFile f(QStringLiteral("/proc/") + FbEnv("KAVIO_FB_PID") + QStringLiteral("/stat"));
+    if (FbEnv("KAVIO_FB_PID").isEmpty() || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command's closing parenthesis: utime and stime are
+    // the 12th and 13th of them.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 // A copy of the server's template database, made for this run and removed
 // with it, connected in network mode with the program folder `exeDir`.

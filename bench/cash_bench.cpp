@@ -4,6 +4,7 @@
 // Budget: under 1 s each. The database case needs the loopback test server
 // (source scripts/common.sh scripts/firebird.sh, then kavio_firebird_start).
 #include "bench/bench_app.h"
+#include "bench/bench_support.h"
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/cash/day_close.h"
 #include "core/base/paths.h"
@@ -11,6 +12,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/local_config.h"
@@ -116,29 +118,29 @@ struct DbFixture {
         }
         for (int l = 0; l < kLines; ++l)
             DbExec(QStringLiteral("insert into BLUDO (ID, NAZVA) values (%1, 'Блюдо номер %2')").arg(100 + l).arg(l));
-        DbTransaction tx;
-        for (int i = 0; i < kChecks; ++i) {
-            DbQuery q(QStringLiteral(
-                "insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
-                "values (1, 1, :f0, 0, :f1, 2, :f2, 900, 900, 900) returning ID"));
-            q.setInt(0, i % 300);
-            q.setInt(1, i + 1);
-            q.setReal(2, now - 30 + 29.9 * i / kChecks);
-            q.exec();
-            const qint32 id = q.intField(QStringLiteral("ID"));
-            q.finish();
-            for (int l = 0; l < kLines; ++l)
-                DbExec(
-                    QStringLiteral(
-                        "insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA, OTV) values (%1, %2, %3, %4, %5, %6)")
-                        .arg(id)
-                        .arg(l)
-                        .arg(100 + l)
-                        .arg(1 + l % 2)
-                        .arg(120 + l * 15)
-                        .arg(l % 4));
-        }
-        tx.commit();
+        // The checks and their lines made by the server in two statements
+        // (one insert a row took minutes): numbers 0..99999 from digits.
+        const QString digit = QStringLiteral(
+            "(select 0 as D from RDB$DATABASE union all select 1 from RDB$DATABASE union all select 2 from "
+            "RDB$DATABASE union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE union all "
+            "select 5 from RDB$DATABASE union all select 6 from RDB$DATABASE union all select 7 from RDB$DATABASE "
+            "union all select 8 from RDB$DATABASE union all select 9 from RDB$DATABASE)");
+        SetDbCallBoundMs(DbChannel::Main, 600000);
+        DbExec(
+            QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
+                           "select 1, 1, mod(N, 300), 0, N + 1, 2, %1 + cast(N as double precision) * 29.9 / %2, "
+                           "900, 900, 900 from (select A.D + 10 * B.D + 100 * C.D + 1000 * E.D + 10000 * F.D as N "
+                           "from %3 A cross join %3 B cross join %3 C cross join %3 E cross join %3 F) "
+                           "where N < %2 order by N")
+                .arg(SqlReal(now - 30))
+                .arg(kChecks)
+                .arg(digit));
+        DbExec(QStringLiteral("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA, OTV) "
+                              "select S.ID, L.D, 100 + L.D, 1 + mod(L.D, 2), 120 + L.D * 15, mod(L.D, 4) "
+                              "from STOL S cross join %1 L where L.D < %2 order by S.ID, L.D")
+                   .arg(digit)
+                   .arg(kLines));
+        SetDbCallBoundMs(DbChannel::Main, 5000);
     }
     ~DbFixture() {
         CloseDatabase();
@@ -154,6 +156,8 @@ void BM_PeriodFromDatabase(benchmark::State& state) {
         return;
     }
     size_t n = 0;
+    const double server0 = bench::ServerCpuMs();
+    const double process0 = bench::ProcessCpuMs();
     for (auto _ : state) {
         OwnedList<AListKas> list;
         PaidChecksQuery q;
@@ -165,9 +169,11 @@ void BM_PeriodFromDatabase(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
     state.counters["checks"] = double(n);
+    state.counters["server_ms"] = (bench::ServerCpuMs() - server0) / double(state.iterations());
+    state.counters["process_ms"] = (bench::ProcessCpuMs() - process0) / double(state.iterations());
 }
 // Arg: 1 with the lines, 0 the checks alone.
-BENCHMARK(BM_PeriodFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
+BENCHMARK(BM_PeriodFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(0);
 
 // A busy shift: 30,000 checks and cash movements in ListKas.
 void BM_DayCloseTotals(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "platform/report/report.h"
 #include "core/base/file_rights.h"
 
+#include "platform/report/memo_measure.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_print.h"
 #include "platform/report/report_template.h"
@@ -159,18 +160,6 @@ void Report::PrepareAndPrint() {
 
 namespace {
 
-constexpr double kMeasurePxPerMm = 10; // the scale texts are measured at
-
-const QImage& MeasureDevice() {
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(kMeasurePxPerMm * 1000));
-        img.setDotsPerMeterY(int(kMeasurePxPerMm * 1000));
-        return img;
-    }();
-    return device;
-}
-
 QString NormaliseBreaks(QString text) {
     if (text.contains(u'\r')) {
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -244,6 +233,7 @@ private:
     ReportBand* pageHeader_ = nullptr;
     ReportBand* pageFooter_ = nullptr;
     std::unordered_map<const ReportObject*, MemoTemplate> memos_;
+    std::unordered_map<const ReportObject*, MemoMeasure> measures_;
     std::unordered_map<const ReportObject*, Expression> sources_;
     std::unordered_map<const ReportBand*, Expression> conditions_;
     QHash<QString, std::pair<QString, std::shared_ptr<Expression>>> varExprs_;
@@ -532,17 +522,10 @@ private:
     }
 
     double textHeight(const ReportObject& o, const QString& text) {
-        QFont f(fontFamily(o));
-        f.setPointSizeF(o.fontSize);
-        f.setBold(o.bold);
-        f.setItalic(o.italic);
-        QFontMetricsF fm(f, &MeasureDevice());
-        const double w = std::max(1.0, o.rect.width() * kMeasurePxPerMm);
-        int flags = int(o.align & Qt::AlignHorizontal_Mask);
-        if (o.wordWrap)
-            flags |= Qt::TextWordWrap;
-        const QRectF br = fm.boundingRect(QRectF(0, 0, w, 1e7), flags, text.isEmpty() ? QStringLiteral(" ") : text);
-        return br.height() / kMeasurePxPerMm + 0.4;
+        auto it = measures_.find(&o);
+        if (it == measures_.end())
+            it = measures_.emplace(&o, MemoMeasure(o, fontFamily(o))).first;
+        return it->second.height(text);
     }
 
     // The size at which the longest word of the text fits the memo's width,
@@ -551,13 +534,15 @@ private:
         QFont f(fontFamily(o));
         f.setBold(o.bold);
         f.setItalic(o.italic);
-        const double room = o.rect.width() * kMeasurePxPerMm - 2;
+        const double room = o.rect.width() * MemoMeasure::kPxPerMm - 2;
         double size = o.fontSize;
+        static const QRegularExpression kSpaces(QStringLiteral("\\s+"));
+        const QStringList words = text.split(kSpaces, Qt::SkipEmptyParts);
         for (; size > 5; size -= 0.5) {
             f.setPointSizeF(size);
-            const QFontMetricsF fm(f, &MeasureDevice());
+            const QFontMetricsF fm(f, &MemoMeasure::Device());
             double widest = 0;
-            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            for (const QString& word : words)
                 widest = std::max(widest, fm.horizontalAdvance(word));
             if (widest <= room)
                 break;
