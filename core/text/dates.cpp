@@ -40,21 +40,61 @@ DateParts Decode(TDateTime t) {
 QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 QString Four(int v) { return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0')); }
 
-QString Dmy(const DateParts& p) { return Two(p.day) + '.' + Two(p.month) + '.' + Four(p.year); }
-QString Hm(const DateParts& p) { return Two(p.hour) + ':' + Two(p.minute); }
+// The fields as Two and Four write them, without their text arguments
+// (dates and times go into every row of the long reports).
+void PutTwo(QChar*& at, int v) {
+    *at++ = QChar(u'0' + v / 10);
+    *at++ = QChar(u'0' + v % 10);
+}
+
+bool Plain(const DateParts& p) { return p.year >= 0 && p.year <= 9999; }
+
+QString Dmy(const DateParts& p) {
+    if (!Plain(p))
+        return Two(p.day) + '.' + Two(p.month) + '.' + Four(p.year);
+    QString text(10, Qt::Uninitialized);
+    QChar* at = text.data();
+    PutTwo(at, p.day);
+    *at++ = u'.';
+    PutTwo(at, p.month);
+    *at++ = u'.';
+    PutTwo(at, p.year / 100);
+    PutTwo(at, p.year % 100);
+    return text;
+}
+
+QString Hm(const DateParts& p) {
+    QString text(5, Qt::Uninitialized);
+    QChar* at = text.data();
+    PutTwo(at, p.hour);
+    *at++ = u':';
+    PutTwo(at, p.minute);
+    return text;
+}
+
+QString Hms(const DateParts& p) {
+    QString text(8, Qt::Uninitialized);
+    QChar* at = text.data();
+    PutTwo(at, p.hour);
+    *at++ = u':';
+    PutTwo(at, p.minute);
+    *at++ = u':';
+    PutTwo(at, p.second);
+    return text;
+}
 
 } // namespace
 
 QString FormatDateDMY(TDateTime t) { return Dmy(Decode(t)); }
 
-QString FormatTimeHMS(TDateTime t) {
-    const DateParts p = Decode(t);
-    return Hm(p) + ':' + Two(p.second);
-}
+QString FormatTimeHMS(TDateTime t) { return Hms(Decode(t)); }
 
 QString FormatTimeHM(TDateTime t) { return Hm(Decode(t)); }
 
-QString FormatDateTimeDMYHMS(TDateTime t) { return FormatDateDMY(t) + QStringLiteral("  ") + FormatTimeHMS(t); }
+QString FormatDateTimeDMYHMS(TDateTime t) {
+    const DateParts p = Decode(t);
+    return Dmy(p) + QStringLiteral("  ") + Hms(p);
+}
 
 QString FormatDateLong(TDateTime t) {
     const DateParts p = Decode(t);

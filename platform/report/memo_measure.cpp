@@ -5,6 +5,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -16,8 +18,10 @@ QFont MemoFont(const ReportObject& o, const QString& family) {
     return f;
 }
 
-// A wrapped text this much narrower than the memo stays on one line.
+// A wrapped text whose characters' advances come to less than the memo's
+// width by this much and this share stays on one line.
 constexpr double kWrapMarginPx = 2;
+constexpr double kKerningRoom = 1.05;
 
 } // namespace
 
@@ -36,6 +40,7 @@ MemoMeasure::MemoMeasure(const ReportObject& memo, const QString& family)
       flags_(int(memo.align & Qt::AlignHorizontal_Mask)), wordWrap_(memo.wordWrap) {
     if (wordWrap_)
         flags_ |= Qt::TextWordWrap;
+    advances_.fill(std::numeric_limits<float>::quiet_NaN());
 }
 
 double MemoMeasure::laidOutHeight(const QString& text) const {
@@ -44,15 +49,28 @@ double MemoMeasure::laidOutHeight(const QString& text) const {
     return br.height() / kPxPerMm + 0.4;
 }
 
-bool MemoMeasure::oneLineOfOwnGlyphs(const QString& text) const {
+float MemoMeasure::advanceOf(char16_t c) {
+    float& a = advances_[c];
+    if (std::isnan(a))
+        a = metrics_.inFont(QChar(c)) ? float(metrics_.horizontalAdvance(QChar(c))) : -1.0f;
+    return a;
+}
+
+bool MemoMeasure::oneLineOfOwnGlyphs(const QString& text) {
+    // Breaks and characters outside the ranges kept (or that the font
+    // lacks) go the long way.
+    double width = 0;
     for (const QChar c : text) {
-        // Breaks, surrogates (characters beyond the basic plane) and
-        // characters the font lacks go the long way.
-        if (c.unicode() < 0x20 || c.isSurrogate() || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
-            !metrics_.inFont(c))
+        if (c.unicode() < 0x20 || c.unicode() >= kCachedChars)
             return false;
+        const float a = advanceOf(c.unicode());
+        if (a < 0)
+            return false;
+        width += a;
     }
-    return !wordWrap_ || metrics_.horizontalAdvance(text) < width_ - kWrapMarginPx;
+    // The characters' advances added up, with room for what kerning may
+    // add, against the memo's width.
+    return !wordWrap_ || width * kKerningRoom + kWrapMarginPx < width_;
 }
 
 double MemoMeasure::height(const QString& text) {

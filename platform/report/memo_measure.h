@@ -10,6 +10,7 @@
 
 class QImage;
 
+#include <array>
 #include <optional>
 
 struct ReportObject;
@@ -29,7 +30,10 @@ public:
     static const QImage& Device();
 
 private:
-    bool oneLineOfOwnGlyphs(const QString& text) const;
+    bool oneLineOfOwnGlyphs(const QString& text);
+    // The advance of a character of the Latin and Cyrillic ranges in the
+    // memo's font, measured once; below 0 when the font lacks it.
+    float advanceOf(char16_t c);
 
     QFont font_;
     QFontMetricsF metrics_;
@@ -37,4 +41,6 @@ private:
     int flags_;
     bool wordWrap_;
     std::optional<double> lineHeight_;
+    static constexpr char16_t kCachedChars = 0x500;
+    std::array<float, kCachedChars> advances_;
 };
