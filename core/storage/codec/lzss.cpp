@@ -629,16 +629,35 @@ bool HS_LZSS_Compress::CompressLoop() {
                     }
                 }
             } else {
-                table.AddTo(h1, limit, p, data, n);
-            }
-            if (!oneRun && p + 1 < addEnd) {
-                table.AddTo(h2, limit, p + 1, data, n);
-                // The next position's chain is worked out while this one goes in.
-                quint32 hq = p + 2 < addEnd ? Hash3(data[p + 2], data[p + 3], data[p + 4]) : 0;
-                for (quint32 q = p + 2; q < addEnd; ++q) {
+                // Position by position; the next position's chain is worked
+                // out while this one goes in.
+                ChainTable::Chain& zero = chains[0];
+                quint32 hq = h1;
+                for (quint32 q = p; q < addEnd;) {
+                    if (hq == 0 && zero.count > limit) {
+                        // Positions in a row for the full chain 0 (zeros amid
+                        // other bytes): each takes the oldest's place, with
+                        // the ring's start kept in a register, so that an
+                        // add does not wait for the one before.
+                        quint32 head = zero.fifoHead;
+                        const quint32 count = zero.count;
+                        do {
+                            const quint8 s = zero.fifo[quint8(head)];
+                            zero.pos[s] = q;
+                            zero.fifo[quint8(head + count)] = s;
+                            ++head;
+                            if constexpr (kZeroRunWalk)
+                                table.zeroRuns.Note(s, data, n, q);
+                            ++q;
+                            hq = q < addEnd ? Hash3(data[q], data[q + 1], data[q + 2]) : 0;
+                        } while (q < addEnd && hq == 0);
+                        zero.fifoHead = quint8(head);
+                        continue;
+                    }
                     const quint32 hn = q + 1 < addEnd ? Hash3(data[q + 1], data[q + 2], data[q + 3]) : 0;
                     table.AddTo(hq, limit, q, data, n);
                     hq = hn;
+                    ++q;
                 }
             }
         }
