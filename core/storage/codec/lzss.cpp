@@ -665,9 +665,13 @@ bool HS_LZSS_Compress::CompressLoop() {
                     }
                 }
             } else {
-                // Position by position, their chains worked out beforehand.
+                // Position by position, their chains worked out beforehand
+                // and all asked for at once, so that their blocks come in
+                // together.
                 alignas(16) quint16 chainOf[kMaxStep];
                 HashSpan(data, n, p, addEnd, chainOf);
+                for (quint32 q = p + 1; q < addEnd; ++q)
+                    __builtin_prefetch(&chains[chainOf[q - p]], 1);
                 ChainTable::Chain& zero = chains[0];
                 quint32 hq = h1;
                 for (quint32 q = p; q < addEnd;) {
@@ -692,7 +696,6 @@ bool HS_LZSS_Compress::CompressLoop() {
                         continue;
                     }
                     const quint32 hn = q + 1 < addEnd ? chainOf[q + 1 - p] : 0;
-                    __builtin_prefetch(&chains[hn], 1);
                     table.AddTo(hq, limit, q, data, n);
                     hq = hn;
                     ++q;
