@@ -122,7 +122,8 @@ inline bool OneByteRepeated(const quint8* p, quint32 len) {
 #endif
 }
 
-// A step covers at most this many positions (a literal and a match of 18).
+// A step covers at most 19 positions (a literal and a match of 18): three
+// vectors of eight hashes.
 constexpr quint32 kMaxStep = 24;
 
 // The chains of positions from .. to - 1 (at most kMaxStep), into
@@ -673,9 +674,8 @@ bool HS_LZSS_Compress::CompressLoop() {
                 for (quint32 q = p + 1; q < addEnd; ++q)
                     __builtin_prefetch(&chains[chainOf[q - p]], 1);
                 ChainTable::Chain& zero = chains[0];
-                quint32 hq = h1;
                 for (quint32 q = p; q < addEnd;) {
-                    if (hq == 0 && zero.count > limit) {
+                    if (chainOf[q - p] == 0 && zero.count > limit) {
                         // Positions in a row for the full chain 0 (zeros amid
                         // other bytes): each takes the oldest's place, with
                         // the ring's start kept in a register, so that an
@@ -690,14 +690,11 @@ bool HS_LZSS_Compress::CompressLoop() {
                             if constexpr (kZeroRunWalk)
                                 table.zeroRuns.Note(s, data, n, q);
                             ++q;
-                            hq = q < addEnd ? chainOf[q - p] : 0;
-                        } while (q < addEnd && hq == 0);
+                        } while (q < addEnd && chainOf[q - p] == 0);
                         zero.fifoHead = quint8(head);
                         continue;
                     }
-                    const quint32 hn = q + 1 < addEnd ? chainOf[q + 1 - p] : 0;
-                    table.AddTo(hq, limit, q, data, n);
-                    hq = hn;
+                    table.AddTo(chainOf[q - p], limit, q, data, n);
                     ++q;
                 }
             }
