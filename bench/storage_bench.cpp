@@ -161,24 +161,37 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The time that passes, for the same pair: the CPU clock of the thread leaves
+// out whatever work a side hands to other threads, and a loaded machine
+// shows in this one only.
+double WallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Runs `ours` and `theirs` one after the other in every iteration and puts
-// their mean times and the ratio into the counters.
+// their mean times and the ratio into the counters, on the thread's CPU
+// clock and (wall_*) on the wall clock.
 template <class Ours, class Theirs>
 void SideBySide(benchmark::State& state, const char* theirName, Ours ours, Theirs theirs) {
-    double oursMs = 0, theirsMs = 0;
+    double oursMs = 0, theirsMs = 0, oursWallMs = 0, theirsWallMs = 0;
     for (auto _ : state) {
-        const double t0 = ThreadCpuMs();
+        const double w0 = WallMs(), t0 = ThreadCpuMs();
         ours();
-        const double t1 = ThreadCpuMs();
+        const double t1 = ThreadCpuMs(), w1 = WallMs();
         theirs();
-        const double t2 = ThreadCpuMs();
+        const double t2 = ThreadCpuMs(), w2 = WallMs();
         oursMs += t1 - t0;
         theirsMs += t2 - t1;
+        oursWallMs += w1 - w0;
+        theirsWallMs += w2 - w1;
     }
     const double n = double(state.iterations());
     state.counters["lzss_ms"] = oursMs / n;
     state.counters[theirName] = theirsMs / n;
     state.counters["ratio"] = oursMs / theirsMs;
+    state.counters["wall_ratio"] = oursWallMs / theirsWallMs;
 }
 
 void AgainstZlib(benchmark::State& state, const QByteArray& image) {

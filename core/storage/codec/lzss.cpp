@@ -122,6 +122,38 @@ inline bool OneByteRepeated(const quint8* p, quint32 len) {
 #endif
 }
 
+// A step covers at most 19 positions (a literal and a match of 18): three
+// vectors of eight hashes.
+constexpr quint32 kMaxStep = 24;
+
+// The chains of positions from .. to - 1 (at most kMaxStep), into
+// chainOf[0 ..]. The bytes of a hash fit 16 bits and so does its factor:
+// the low 16 bits of the product, which hold the hash, come out of a 16-bit
+// multiply, eight at once.
+inline void HashSpan(const quint8* data, quint32 n, quint32 from, quint32 to, quint16* chainOf) {
+    Q_ASSERT(to - from <= kMaxStep);
+#if defined(__SSE2__)
+    if (quint64(from) + kMaxStep + 2 <= n) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = _mm_set1_epi16(short(40543));
+        const __m128i mask = _mm_set1_epi16(short(kHashSize - 1));
+        for (quint32 k = 0; k < kMaxStep; k += 8) {
+            const quint8* d = data + from + k;
+            const auto bytes = [&](int at) {
+                return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + at)), zero);
+            };
+            const __m128i x =
+                _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(bytes(0), 8), _mm_slli_epi16(bytes(1), 4)), bytes(2));
+            const __m128i h = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(x, factor), 4), mask);
+            _mm_store_si128(reinterpret_cast<__m128i*>(chainOf + k), h);
+        }
+        return;
+    }
+#endif
+    for (quint32 q = from; q < to; ++q)
+        chainOf[q - from] = quint16(Hash3(data[q], data[q + 1], data[q + 2]));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -553,6 +585,8 @@ bool HS_LZSS_Compress::CompressLoop() {
         if (m_nCompressedSize >= n - kMinGain)
             return false;
         const quint32 h2 = hashAt(p + 1);
+        // The second search's chain comes in while the first one runs.
+        __builtin_prefetch(&m_HashTable->chains[h2]);
         quint32 d1, l1, d2 = 0, l2 = 0;
         if (cachedPos == p) {
             // The search at this position ran one step ago, and the only
@@ -590,6 +624,9 @@ bool HS_LZSS_Compress::CompressLoop() {
             next = p + l1;
         }
         const quint32 addEnd = std::min(next, hashEnd);
+        // And the next step's first chain while this step's positions go in.
+        const quint32 hNext = next == p + 1 ? h2 : hashAt(next);
+        __builtin_prefetch(&m_HashTable->chains[hNext]);
         cachedPos = kNoPos;
         if (next == p + 1 && p + 1 < hashEnd && (p >= addEnd || h1 != h2)) {
             cachedPos = p + 1;
@@ -629,20 +666,40 @@ bool HS_LZSS_Compress::CompressLoop() {
                     }
                 }
             } else {
-                table.AddTo(h1, limit, p, data, n);
-            }
-            if (!oneRun && p + 1 < addEnd) {
-                table.AddTo(h2, limit, p + 1, data, n);
-                // The next position's chain is worked out while this one goes in.
-                quint32 hq = p + 2 < addEnd ? Hash3(data[p + 2], data[p + 3], data[p + 4]) : 0;
-                for (quint32 q = p + 2; q < addEnd; ++q) {
-                    const quint32 hn = q + 1 < addEnd ? Hash3(data[q + 1], data[q + 2], data[q + 3]) : 0;
-                    table.AddTo(hq, limit, q, data, n);
-                    hq = hn;
+                // Position by position, their chains worked out beforehand
+                // and all asked for at once, so that their blocks come in
+                // together.
+                alignas(16) quint16 chainOf[kMaxStep];
+                HashSpan(data, n, p, addEnd, chainOf);
+                for (quint32 q = p + 1; q < addEnd; ++q)
+                    __builtin_prefetch(&chains[chainOf[q - p]], 1);
+                ChainTable::Chain& zero = chains[0];
+                for (quint32 q = p; q < addEnd;) {
+                    if (chainOf[q - p] == 0 && zero.count > limit) {
+                        // Positions in a row for the full chain 0 (zeros amid
+                        // other bytes): each takes the oldest's place, with
+                        // the ring's start kept in a register, so that an
+                        // add does not wait for the one before.
+                        quint32 head = zero.fifoHead;
+                        const quint32 count = zero.count;
+                        do {
+                            const quint8 s = zero.fifo[quint8(head)];
+                            zero.pos[s] = q;
+                            zero.fifo[quint8(head + count)] = s;
+                            ++head;
+                            if constexpr (kZeroRunWalk)
+                                table.zeroRuns.Note(s, data, n, q);
+                            ++q;
+                        } while (q < addEnd && chainOf[q - p] == 0);
+                        zero.fifoHead = quint8(head);
+                        continue;
+                    }
+                    table.AddTo(chainOf[q - p], limit, q, data, n);
+                    ++q;
                 }
             }
         }
-        h1 = next == p + 1 ? h2 : hashAt(next);
+        h1 = hNext;
         p = next;
     }
     m_nDataStreamPos = p;

@@ -61,6 +61,22 @@ QByteArray Records(int tables) {
     return out;
 }
 
+// Zeros amid the bytes of other three-byte strings that share the zeros'
+// chain ("\0\x01\x10", "\x01\x10\0", ...), so that the positions a match
+// covers go to that chain in rows that are not all zeros.
+QByteArray ZerosAmidTheirChainMates() {
+    QRandomGenerator g(12);
+    QByteArray out;
+    while (out.size() < 40000) {
+        out.append(QByteArray(int(g.bounded(12)), '\0'));
+        const int k = 1 + int(g.bounded(3));
+        out.append(char(k)).append(char(16 * k));
+        if (g.bounded(3) == 0)
+            out.append(char(g.bounded(256)));
+    }
+    return out;
+}
+
 struct Named {
     const char* name;
     QByteArray data;
@@ -78,6 +94,7 @@ std::vector<Named> Inputs() {
         {"far_repeat", farRepeat},
         {"records", Records(300)},
         {"short_compressible", Repeat('x', 48)},
+        {"zeros_amid_chain_mates", ZerosAmidTheirChainMates()},
     };
 }
 
