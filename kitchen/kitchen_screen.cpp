@@ -174,14 +174,15 @@ bool ListShows(const QTableWidget* list, const std::vector<PanelRow>& rows, cons
 }
 
 // Fills a panel's list with the order's rows; each row remembers the line's
-// index. A list that shows them already is left as it is (not rebuilt, not
-// repainted, scrolled where the cook left it); false then.
+// index. A list that shows these rows already is left as it is (not rebuilt,
+// not repainted, scrolled where the cook left it); false then. An empty one
+// is filled again, so that its columns fit their heads.
 bool FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
     const Settings& s = TheSettings();
     const KitchenColumns cols = KitchenColumnLayout();
     QTableWidget* list = panel->List;
     const std::vector<PanelRow> rows = PanelRows(order, refill, cols);
-    if (ListShows(list, rows, cols))
+    if (!rows.empty() && ListShows(list, rows, cols))
         return false;
     const QSignalBlocker block(list);
     list->setRowCount(0);
