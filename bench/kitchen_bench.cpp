@@ -3,7 +3,10 @@
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
 // kavio_firebird_start). Run alone: kavio_bench --benchmark_filter=Kitchen
 // (the hall benchmarks keep their own program state). Each pass is timed with
-// the kitchen screen painted, as the cook sees it. Budget: under 100 ms.
+// the kitchen screen painted, as the cook sees it: the window's backing store
+// repaints what the pass changed, as the screen does after a pass. Budget:
+// under 100 ms. BM_KitchenScreenPaint100Panels paints the whole screen, as
+// when the window is shown or uncovered.
 #include "bench/bench_app.h"
 #include "bench/bench_support.h"
 #include "core/db/db_common.h"
@@ -22,7 +25,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -32,7 +37,7 @@ namespace {
 constexpr int kKitchenOrders = 100;
 constexpr int kKitchenLines = 5;
 
-class FullKitchen {
+class FullKitchen : public QObject {
 public:
     static FullKitchen& get() {
         static FullKitchen kitchen;
@@ -46,14 +51,29 @@ public:
             n += p && !p->isHidden();
         return n;
     }
-    // The screen as it is shown: every panel painted into an image of it.
-    void paint() {
+    // What the pass changed on the screen, painted into the window's
+    // backing store as its next update does (the platform's update timer
+    // would send the same request a moment later). The number of widgets
+    // painted is counted.
+    void paintChanges() {
+        QEvent update(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(page_.get(), &update);
+    }
+    // The whole screen: every panel painted into an image of it.
+    void paintAll() {
         if (image_.size() != page_->size())
             image_ = QImage(page_->size(), QImage::Format_RGB32);
         page_->render(&image_);
     }
+    int widgetsPainted = 0;
     // The next n orders changed in the hall just now: a quantity up.
     void changeOrders(int n) { bench::ChangeOrders(keys_, next_, n); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        widgetsPainted += event->type() == QEvent::Paint;
+        return false;
+    }
 
 private:
     FullKitchen() {
@@ -71,12 +91,19 @@ private:
         page_->resize(10 * 302 + 10, 10 * 120);
         InstallKitchenScreen(page_.get());
         page_->show();
+        // The window shown on the platform before its updates are painted.
+        for (int i = 0; i < 500 && !(page_->windowHandle() && page_->windowHandle()->isExposed()); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
         try {
             fill();
             SyncTick(); // places every panel
+            paintChanges();
             ready_ = TheSyncGlobals().FailedPasses == 0 && panelsShown() == kKitchenOrders;
             if (!ready_)
                 problem_ = QStringLiteral("the first pass did not place every order");
+            qApp->installEventFilter(this);
         } catch (const std::exception& e) {
             problem_ = QString::fromUtf8(e.what());
         }
@@ -123,6 +150,7 @@ void BM_KitchenPass100Orders(benchmark::State& state) {
         state.SkipWithError(qPrintable(kitchen.problem()));
         return;
     }
+    kitchen.widgetsPainted = 0;
     for (auto _ : state) {
         if (state.range(0) > 0) {
             state.PauseTiming();
@@ -130,13 +158,26 @@ void BM_KitchenPass100Orders(benchmark::State& state) {
             state.ResumeTiming();
         }
         SyncTick();
-        kitchen.paint();
+        kitchen.paintChanges();
     }
     if (TheSyncGlobals().FailedPasses)
         state.SkipWithError("a pass failed");
+    state.counters["panels"] = kitchen.panelsShown();
+    state.counters["widgets_painted"] = benchmark::Counter(kitchen.widgetsPainted, benchmark::Counter::kAvgIterations);
+}
+
+void BM_KitchenScreenPaint100Panels(benchmark::State& state) {
+    FullKitchen& kitchen = FullKitchen::get();
+    if (!kitchen.ready()) {
+        state.SkipWithError(qPrintable(kitchen.problem()));
+        return;
+    }
+    for (auto _ : state)
+        kitchen.paintAll();
     state.counters["panels"] = kitchen.panelsShown();
 }
 
 } // namespace
 
 BENCHMARK(BM_KitchenPass100Orders)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitchenScreenPaint100Panels)->Unit(benchmark::kMillisecond);

@@ -35,11 +35,8 @@ public:
             p->setImage(image);
     }
     void fillPanelList(AListKuhn& o, bool scrollDown) override { FillKitchenPanelList(o, scrollDown); }
-    void fillPanelHeader(AListKuhn& o) override {
-        FillKitchenPanelHeader(o);
-        if (KitchenPanel* p = PanelOfOrder(o))
-            p->update();
-    }
+    // The caption, label and band repaint themselves where they change.
+    void fillPanelHeader(AListKuhn& o) override { FillKitchenPanelHeader(o); }
     void freePanel(AListKuhn& o) override { FreeKitchenPanel(PanelOfOrder(o)); }
     void layoutPanels() override { LayoutKitchenPanels(false); }
     int pageWidth() override { return KitchenPage() ? KitchenPage()->width() : 0; }

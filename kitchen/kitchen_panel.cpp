@@ -19,6 +19,8 @@ namespace {
 // The caption images of the kitchen panels: a coloured sign for each kind of
 // change.
 QPixmap CaptionPixmap(int image) {
+    if (image < 34 || image > 38)
+        return {};
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -157,6 +159,9 @@ void KitchenPanel::markFree() {
 }
 
 void KitchenPanel::setImage(int image) {
+    // Each pass sets the image of every panel again: the same one is kept.
+    if (image == image_)
+        return;
     image_ = image;
     const QPixmap pm = CaptionPixmap(image);
     CaptionImage->setPixmap(pm);

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -106,55 +107,109 @@ QTableWidgetItem* Cell(const QString& text, bool centred = false) {
     return item;
 }
 
-// The rows of a panel: each shown line of the order is one row; the row
-// remembers the line's index. `refill` is the form the refresh uses.
-void FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
-    const Settings& s = TheSettings();
-    const KitchenColumns cols = KitchenColumnLayout();
-    QTableWidget* list = panel->List;
-    const QSignalBlocker block(list);
-    list->setRowCount(0);
+// One row of a panel list: the line it shows (its index in the order), its
+// check box when the list has one, and the text of every column.
+struct PanelRow {
+    int line = 0;
+    bool ready = false;
+    QStringList cells;
+};
+
+// The rows of a panel: each shown line of the order is one row. `refill` is
+// the form the refresh uses.
+std::vector<PanelRow> PanelRows(const AListKuhn& order, bool refill, const KitchenColumns& cols) {
+    std::vector<PanelRow> rows;
     for (size_t i = 0; i < order.PLBlud.size(); ++i) {
         const AListStolB& line = *order.PLBlud[i];
         if (!LineShown(line))
             continue;
         if (refill && line.Kol <= 0 && line.PrimK != UiLine(UiLineId::Cancelled))
             continue;
-        const int row = list->rowCount();
-        list->insertRow(row);
+        PanelRow row;
+        row.line = int(i);
+        row.ready = KitchenLineReady(line.DAT_OTM);
+        row.cells.resize(cols.count);
+        row.cells[cols.name] = line.Naim;
+        if (cols.portion >= 0)
+            row.cells[cols.portion] = refill ? WithUnit(QString::number(line.Porc, 'g', 10), line) : PortionText(line);
+        row.cells[cols.quantity] = QtyTextOf(line.Kol);
+        if (cols.station >= 0)
+            row.cells[cols.station] = StationName(line.OtvKuh);
+        if (cols.note >= 0) {
+            if (!refill)
+                row.cells[cols.note] = line.PrimK + KitchenStateText(line.Prim);
+            else if (line.Kol == 0)
+                row.cells[cols.note] = line.PrimK;
+            else
+                row.cells[cols.note] = line.PrimK + QLatin1Char(' ') + KitchenStateText(line.Prim);
+        }
+        row.cells[cols.modifier] = line.Modif;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Whether the list shows these rows already, with their check boxes and
+// their colours.
+bool ListShows(const QTableWidget* list, const std::vector<PanelRow>& rows, const KitchenColumns& cols) {
+    if (list->rowCount() != int(rows.size()) || list->columnCount() != cols.count)
+        return false;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        const PanelRow& row = rows[size_t(r)];
+        const QTableWidgetItem* first = list->item(r, cols.check >= 0 ? cols.check : cols.name);
+        if (!first || first->data(Qt::UserRole) != QVariant(row.line))
+            return false;
+        if (cols.check >= 0 && first->checkState() != (row.ready ? Qt::Checked : Qt::Unchecked))
+            return false;
+        const std::optional<TColor> color = KitchenRowColor(cols.note >= 0 ? row.cells[cols.note] : QString(),
+                                                            cols.station >= 0 ? row.cells[cols.station] : QString());
+        const QVariant background = color ? QVariant(QBrush(ToQColor(*color))) : QVariant();
+        for (int c = 0; c < cols.count; ++c) {
+            const QTableWidgetItem* item = list->item(r, c);
+            if (!item || item->text() != row.cells[c] || item->data(Qt::BackgroundRole) != background)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Fills a panel's list with the order's rows; each row remembers the line's
+// index. A list that shows these rows already is left as it is (not rebuilt,
+// not repainted, scrolled where the cook left it); false then. An empty one
+// is filled again, so that its columns fit their heads.
+bool FillRows(KitchenPanel* panel, AListKuhn& order, bool refill) {
+    const Settings& s = TheSettings();
+    const KitchenColumns cols = KitchenColumnLayout();
+    QTableWidget* list = panel->List;
+    const std::vector<PanelRow> rows = PanelRows(order, refill, cols);
+    if (!rows.empty() && ListShows(list, rows, cols))
+        return false;
+    const QSignalBlocker block(list);
+    list->setRowCount(0);
+    list->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const PanelRow& row = rows[size_t(r)];
         QTableWidgetItem* first = nullptr;
         if (cols.check >= 0) {
             first = Cell(QString());
             first->setFlags(first->flags() | Qt::ItemIsUserCheckable);
-            first->setCheckState(KitchenLineReady(line.DAT_OTM) ? Qt::Checked : Qt::Unchecked);
-            list->setItem(row, cols.check, first);
-            list->setItem(row, cols.name, Cell(line.Naim));
-        } else {
-            first = Cell(line.Naim);
-            list->setItem(row, cols.name, first);
+            first->setCheckState(row.ready ? Qt::Checked : Qt::Unchecked);
+            list->setItem(r, cols.check, first);
         }
-        first->setData(Qt::UserRole, int(i));
-        if (cols.portion >= 0)
-            list->setItem(row, cols.portion,
-                          Cell(refill ? WithUnit(QString::number(line.Porc, 'g', 10), line) : PortionText(line), true));
-        list->setItem(row, cols.quantity, Cell(QtyTextOf(line.Kol), true));
-        if (cols.station >= 0)
-            list->setItem(row, cols.station, Cell(StationName(line.OtvKuh)));
-        if (cols.note >= 0) {
-            QString note;
-            if (!refill)
-                note = line.PrimK + KitchenStateText(line.Prim);
-            else if (line.Kol == 0)
-                note = line.PrimK;
-            else
-                note = line.PrimK + QLatin1Char(' ') + KitchenStateText(line.Prim);
-            list->setItem(row, cols.note, Cell(note));
+        for (int c = 0; c < cols.count; ++c) {
+            if (c == cols.check)
+                continue;
+            QTableWidgetItem* item = Cell(row.cells[c], c == cols.portion || c == cols.quantity);
+            if (!first)
+                first = item;
+            list->setItem(r, c, item);
         }
-        list->setItem(row, cols.modifier, Cell(line.Modif));
+        first->setData(Qt::UserRole, row.line);
     }
     PaintKitchenRows(list);
     if (s.AvtoShir)
         list->resizeColumnsToContents();
+    return true;
 }
 
 // The panels carry the message menu while SoobZal is on in network mode and
@@ -555,9 +610,11 @@ void FillKitchenPanelList(AListKuhn& order, bool scrollDown) {
     KitchenPanel* p = PanelOfOrder(order);
     if (!p || p->isHidden())
         return;
-    FillRows(p, order, true);
+    const bool changed = FillRows(p, order, true);
     if (scrollDown)
         p->List->scrollToBottom();
+    if (!changed)
+        return;
     p->update();
     p->raise();
 }

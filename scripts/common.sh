@@ -15,7 +15,7 @@ kavio_packages_build=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase firebird-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libfreexl-dev libqpdf-dev
+  zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libfreexl-dev libqpdf-dev libfreetype-dev
   openssl python3 python3-openpyxl python3-aiosmtpd
   cups libcups2-dev printer-driver-cups-pdf poppler-utils qt6-translations-l10n
   fonts-dejavu-core fonts-dejavu-extra

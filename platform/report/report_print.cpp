@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/dialog_service.h"
 #include "platform/report/cups_job.h"
+#include "platform/report/glyph_index_cache.h"
 #include "platform/report/report.h"
 
 #include <QBuffer>
@@ -75,6 +76,10 @@ void KeepPdfBuffersInHeap() {
 
 QByteArray RenderPrintDocument(const PreparedReport& report, const QString& docName, const QString& printerName) {
     KeepPdfBuffersInHeap();
+    // Linked into every program that prints: embedding the fonts of the
+    // document then costs no search of their character maps.
+    static const bool glyphTable = GlyphIndexCacheInForce();
+    (void)glyphTable;
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTableWidget>
 
 using namespace kitchentest;
@@ -194,6 +195,50 @@ TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
     EXPECT_EQ(FindKitchenOrder(3, 0, 1), nullptr);
     EXPECT_EQ(shownPanelsOn(), 0);
     EXPECT_EQ(soundsPlayed().last(), QStringLiteral("sound4.wav"));
+}
+
+// A pass that changes one order rebuilds that order's panel alone: the panel
+// of an order the hall left alone keeps its rows (the same items) and the
+// place its list was scrolled to, though it comes later in the list.
+TEST_F(KitchenNetwork, APassRebuildsOnlyThePanelsOfChangedOrders) {
+    const qint32 changed = storeOrder(2);
+    const qint32 untouched = storeOrder(3);
+    for (int poz = 2; poz < 12; ++poz)
+        Sql(QStringLiteral(
+                "insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, PORC, DAT_IZM) values (%1, %2, 101, 1, 200, %3)")
+                .arg(untouched)
+                .arg(poz)
+                .arg(SqlReal(ServerNow())));
+    SyncTick();
+    QTableWidget* first = listOf(2);
+    QTableWidget* second = listOf(3);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(second->rowCount(), 12);
+    // The hall adds to the first order's borsch, twice.
+    const auto more = [&](int quantity) {
+        const TDateTime now = ServerNow();
+        Sql(QStringLiteral("update STOLB set KOLR=%2, DAT_IZM=%3 where ID_STOL=%1 and POZ=0")
+                .arg(changed)
+                .arg(quantity)
+                .arg(SqlReal(now)));
+        Sql(QStringLiteral("update STOL set DAT_IZM=%2 where ID=%1").arg(changed).arg(SqlReal(now)));
+        SyncTick();
+    };
+    more(3); // every panel after it takes the refresh's form of its rows
+    const QTableWidgetItem* kept = second->item(5, 1);
+    page->show();
+    QCoreApplication::processEvents();
+    second->verticalScrollBar()->setValue(second->verticalScrollBar()->maximum());
+    const int scrolled = second->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    more(4);
+    const KitchenColumns cols = KitchenColumnLayout();
+    ASSERT_EQ(listOf(2), first);
+    EXPECT_EQ(first->item(0, cols.quantity)->text(), QStringLiteral("4"));
+    EXPECT_EQ(PanelOfOrder(*FindKitchenOrder(2, 0, 1))->image(), KitchenImageQuantity);
+    EXPECT_EQ(second->item(5, 1), kept);
+    EXPECT_EQ(second->rowCount(), 12);
+    EXPECT_EQ(second->verticalScrollBar()->value(), scrolled);
 }
 
 } // namespace
