@@ -93,6 +93,24 @@ void Pdf(benchmark::State& state, bool allOrders) {
 }
 
 void BM_AllOrdersPdf30000(benchmark::State& state) { Pdf(state, true); }
+
+// What the user waits for when the month goes out as PDF: the rows built,
+// the report prepared and every page written.
+void BM_AllOrdersWholePdfExport30000(benchmark::State& state) {
+    EnsureApp();
+    MonthOfChecks(30000);
+    QTemporaryDir dir;
+    Report& r = TheReportComponents().frxReport_VseZakz;
+    for (auto _ : state) {
+        BuildAllOrdersRows();
+        TheReportComponents().frxUserDataSet_Otch.RangeEndCount = int(TheModel().ListOtch.size());
+        SetAllOrdersVariables(r);
+        SetReportVariables(r);
+        r.Prepare();
+        ExportReport(r.prepared(), ExportFormat::Pdf, dir.filePath(QStringLiteral("r.pdf")));
+    }
+    state.counters["pages"] = double(r.prepared().pages.size());
+}
 void BM_DishesPdf30000(benchmark::State& state) { Pdf(state, false); }
 
 } // namespace
@@ -100,4 +118,5 @@ void BM_DishesPdf30000(benchmark::State& state) { Pdf(state, false); }
 BENCHMARK(BM_AllOrdersPrepare30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DishesPrepare30000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AllOrdersPdf30000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AllOrdersWholePdfExport30000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DishesPdf30000)->Unit(benchmark::kMillisecond)->Iterations(3);
