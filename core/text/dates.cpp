@@ -63,23 +63,17 @@ QString Dmy(const DateParts& p) {
     return text;
 }
 
-QString Hm(const DateParts& p) {
-    QString text(5, Qt::Uninitialized);
+// The time of day as hh:mm, or hh:mm:ss with `seconds`.
+QString Clock(const DateParts& p, bool seconds) {
+    QString text(seconds ? 8 : 5, Qt::Uninitialized);
     QChar* at = text.data();
     PutTwo(at, p.hour);
     *at++ = u':';
     PutTwo(at, p.minute);
-    return text;
-}
-
-QString Hms(const DateParts& p) {
-    QString text(8, Qt::Uninitialized);
-    QChar* at = text.data();
-    PutTwo(at, p.hour);
-    *at++ = u':';
-    PutTwo(at, p.minute);
-    *at++ = u':';
-    PutTwo(at, p.second);
+    if (seconds) {
+        *at++ = u':';
+        PutTwo(at, p.second);
+    }
     return text;
 }
 
@@ -87,13 +81,13 @@ QString Hms(const DateParts& p) {
 
 QString FormatDateDMY(TDateTime t) { return Dmy(Decode(t)); }
 
-QString FormatTimeHMS(TDateTime t) { return Hms(Decode(t)); }
+QString FormatTimeHMS(TDateTime t) { return Clock(Decode(t), true); }
 
-QString FormatTimeHM(TDateTime t) { return Hm(Decode(t)); }
+QString FormatTimeHM(TDateTime t) { return Clock(Decode(t), false); }
 
 QString FormatDateTimeDMYHMS(TDateTime t) {
     const DateParts p = Decode(t);
-    return Dmy(p) + QStringLiteral("  ") + Hms(p);
+    return Dmy(p) + QStringLiteral("  ") + Clock(p, true);
 }
 
 QString FormatDateLong(TDateTime t) {
