@@ -6,8 +6,9 @@
 #   scripts/fuzz.sh SECONDS [target...]      e.g. scripts/fuzz.sh 180 state_file lzss
 # Prints per target the runs, the speed, the coverage (cov/ft) and the
 # findings; each finding (crash-*, leak-*, timeout-*, oom-*) is kept in
-# build-fuzz/findings/<target>/ with the target's log. The exit status is 1
-# when anything was found. KAVIO_FUZZ_BUILD names the build folder
+# build-fuzz/findings/<target>/ with the target's log, and the corpus the run
+# grew in build-fuzz/grown/<target>/ (to pick inputs of new coverage from with
+# -merge=1). The exit status is 1 when anything was found. KAVIO_FUZZ_BUILD names the build folder
 # (build-fuzz), KAVIO_FUZZ_PARALLEL how many targets run at once (2).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
@@ -56,6 +57,9 @@ fuzz_one() {
     -artifact_prefix="$work/$t.found/" "$work/$t" >"$work/$t.log" 2>&1 || true
   cp "$work/$t.log" "$findings/$t/last.log"
   cp -r "$work/$t.found/." "$findings/$t/"
+  rm -rf "$build/grown/$t"
+  mkdir -p "$build/grown"
+  cp -r "$work/$t" "$build/grown/$t"
 }
 
 running=0
