@@ -9,7 +9,8 @@
 # build-fuzz/findings/<target>/ with the target's log, and the corpus the run
 # grew in build-fuzz/grown/<target>/ (to pick inputs of new coverage from with
 # -merge=1). The exit status is 1 when anything was found. KAVIO_FUZZ_BUILD names the build folder
-# (build-fuzz), KAVIO_FUZZ_PARALLEL how many targets run at once (2).
+# (build-fuzz), KAVIO_FUZZ_PARALLEL how many targets run at once (2),
+# KAVIO_FUZZ_FLAGS more libFuzzer flags (e.g. -use_value_profile=1).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 SECONDS [target...]" >&2
@@ -53,8 +54,9 @@ fuzz_one() {
   local t=$1
   mkdir -p "$work/$t" "$work/$t.found" "$findings/$t"
   cp -r "$KAVIO_ROOT/fuzz/corpus/$t/." "$work/$t/"
+  # shellcheck disable=SC2086 # the flags are words
   "$build/bin/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$work/$t.found/" "$work/$t" >"$work/$t.log" 2>&1 || true
+    ${KAVIO_FUZZ_FLAGS:-} -artifact_prefix="$work/$t.found/" "$work/$t" >"$work/$t.log" 2>&1 || true
   cp "$work/$t.log" "$findings/$t/last.log"
   cp -r "$work/$t.found/." "$findings/$t/"
   rm -rf "$build/grown/$t"
