@@ -79,10 +79,11 @@ status=0
 printf '%-16s %12s %9s %8s %8s  %s\n' target runs runs/s cov ft findings
 for t in "${targets[@]}"; do
   log="$work/$t.log"
+  # A run stopped by a finding may print neither its stats nor its coverage.
   runs=$(awk '/^stat::number_of_executed_units:/ {print $2}' "$log" | tail -1)
   speed=$(awk '/^stat::average_exec_per_sec:/ {print $2}' "$log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  ft=$(grep -o 'ft: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+  cov=$(awk '{for (i = 1; i < NF; ++i) if ($i == "cov:") v = $(i + 1)} END {print v}' "$log")
+  ft=$(awk '{for (i = 1; i < NF; ++i) if ($i == "ft:") v = $(i + 1)} END {print v}' "$log")
   found=$(find "$work/$t.found" -type f ! -name 'slow-unit-*' | wc -l)
   what=$(grep -m1 -oE 'ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)[^(]*|runtime error: .*' "$log" || true)
   printf '%-16s %12s %9s %8s %8s  %s\n' "$t" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" \
