@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::ProgramFile(QStringLiteral("lang.txt"), fuzz::Bytes(data, size));
     int badLine = 0;
     ReadLanguageFile(path, &badLine);
-    fuzz::ProgramFile(QStringLiteral("yazik.txt"), fuzz::Bytes(data, size));
-    ReadYazikIndex(path);
+    // The folder is emptied for each file: the index file is read from its own path.
+    ReadYazikIndex(fuzz::ProgramFile(QStringLiteral("yazik.txt"), fuzz::Bytes(data, size)));
     return 0;
 }
