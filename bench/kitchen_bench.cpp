@@ -39,6 +39,10 @@ constexpr int kKitchenLines = 5;
 
 class FullKitchen : public QObject {
 public:
+    // The window is left to the end of the process: a shown window cannot be
+    // destroyed among the exit handlers, after Qt's per-thread data is gone.
+    ~FullKitchen() { (void)page_.release(); }
+
     static FullKitchen& get() {
         static FullKitchen kitchen;
         return kitchen;

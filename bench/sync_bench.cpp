@@ -46,6 +46,10 @@ public:
     bool ready() const { return ready_; }
     const QString& problem() const { return problem_; }
 
+    // The window is left to the end of the process: a shown window cannot be
+    // destroyed among the exit handlers, after Qt's per-thread data is gone.
+    ~FullHall() { (void)form_.release(); }
+
     static FullHall& get() {
         static FullHall hall;
         return hall;
