@@ -4,6 +4,7 @@
 // then kavio_firebird_start): a fresh copy of the test database in network
 // mode for one benchmark program, the establishment and dishes its orders
 // use, and orders changed by the hall between two passes.
+#include "bench/bench_clock.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -21,7 +22,6 @@
 #include <QUuid>
 
 #include <functional>
-#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -30,11 +30,7 @@ namespace bench {
 inline QString FbEnv(const char* name) { return qEnvironmentVariable(name); }
 
 // The CPU time this process has used on all its threads, in milliseconds.
-inline double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
+inline double ProcessCpuMs() { return ClockMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 // The CPU time the test server's process has used, in milliseconds (0 when
 // its pid is not known): what a read cost on the server's side.

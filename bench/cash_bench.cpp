@@ -125,6 +125,7 @@ struct DbFixture {
             "RDB$DATABASE union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE union all "
             "select 5 from RDB$DATABASE union all select 6 from RDB$DATABASE union all select 7 from RDB$DATABASE "
             "union all select 8 from RDB$DATABASE union all select 9 from RDB$DATABASE)");
+        const int bound = DbCallBoundMs(DbChannel::Main);
         SetDbCallBoundMs(DbChannel::Main, 600000);
         DbExec(
             QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
@@ -140,7 +141,7 @@ struct DbFixture {
                               "from STOL S cross join %1 L where L.D < %2 order by S.ID, L.D")
                    .arg(digit)
                    .arg(kLines));
-        SetDbCallBoundMs(DbChannel::Main, 5000);
+        SetDbCallBoundMs(DbChannel::Main, bound);
     }
     ~DbFixture() {
         CloseDatabase();

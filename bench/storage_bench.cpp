@@ -1,6 +1,7 @@
 // Saving and loading the compressed files on the UI thread: the container
 // codec on a busy hall's state image and on a 1 MB data image, and the whole
 // state-file save and load.
+#include "bench/bench_clock.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
@@ -155,20 +156,12 @@ void Deflate(benchmark::State& state, const QByteArray& image) {
 // The compressor and zlib level 6 one after the other on the same bytes in
 // every iteration, each timed on the thread's CPU clock, so that the machine's
 // drift in speed falls on both: the ratio is the figure to hold under 2.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+double ThreadCpuMs() { return bench::ClockMs(CLOCK_THREAD_CPUTIME_ID); }
 
 // The time that passes, for the same pair: the CPU clock of the thread leaves
 // out whatever work a side hands to other threads, and a loaded machine
 // shows in this one only.
-double WallMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+double WallMs() { return bench::ClockMs(CLOCK_MONOTONIC); }
 
 // Runs `ours` and `theirs` one after the other in every iteration and puts
 // their mean times and the ratio into the counters, on the thread's CPU
