@@ -216,6 +216,7 @@ void TAForm12::TimerRFIDTimer() {
     const QString code = reader_->readCard();
     if (code.isEmpty())
         return;
+    autoLookupFailed_ = false; // a new card: asked again
     PasswordEdit_KodDK->setText(code);
     ClickBeep();
 }
@@ -228,8 +229,10 @@ void TAForm12::PasswordEdit_KodDKChange() {
         PasswordEdit_KodDK->clear();
         return;
     }
-    if (s.AutEntrDK && DigitsOnly(text).size() > 2)
+    if (s.AutEntrDK && !autoLookupFailed_ && DigitsOnly(text).size() > 2) {
         Enter_DK();
+        autoLookupFailed_ = g_lastLookup.failed;
+    }
 }
 
 void TAForm12::showPicture(const QImage& image) {
@@ -354,6 +357,7 @@ void TAForm12::Enter_DK() {
 
 void TAForm12::Button_OKClick() {
     Enter_DK();
+    autoLookupFailed_ = g_lastLookup.failed;
     // A look-up the database could not answer keeps the dialog open.
     if (!TheSettings().ZakrDanDK && !closed_ && !g_lastLookup.failed)
         accept();

@@ -92,6 +92,10 @@ private:
     bool staff_ = false;
     bool shownOnce_ = false;
     bool closed_ = false;
+    // An automatic look-up while the code is typed could not reach the
+    // database: the next keystrokes do not ask again (each would wait and
+    // tell the same), until OK or a card from the reader asks again.
+    bool autoLookupFailed_ = false;
     int seconds_ = 0;
     QString startCaption_;
     QImage picture_;

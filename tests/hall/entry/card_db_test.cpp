@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 class CardDb : public EntryFixture {
 protected:
@@ -162,6 +164,49 @@ TEST_F(CardDb, ScannedCardIsLookedUpInTheDatabase) {
     scan("888888");
     EXPECT_EQ(order().Skidka, 12);
     EXPECT_EQ(messageTexts(), QStringList{"888888 - Штрих-код неверен"});
+}
+
+// A code typed key by key with the automatic look-up on: while the server is
+// gone the dialog tells it once, not at every key, and OK asks again.
+TEST_F(CardDb, TypedCodeTellsAnUnreachableDatabaseOnceAndOkAsksAgain) {
+    TheSettings().AutEntrDK = true;
+    TheSettings().PokDanDK = true;
+    addLine("Суп");
+    TheSettings().WorkMode = 1;
+    form->PageControl1->setCurrentIndex(TAForm1::PageHall);
+    auto* button = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_DK"));
+    ASSERT_NE(button, nullptr);
+    testsupport::DbOutage outage;
+    ASSERT_EQ(outage.start(), QString());
+    const QString told = DbErrorStaffText(DbErrorKind::Connection);
+    int whileTyping = -1, afterOk = -1, afterServerBack = -1;
+    QString found;
+    dialogs->messages.clear();
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        auto& card = static_cast<TAForm12&>(d);
+        card.FormShow();
+        QTest::keyClicks(card.PasswordEdit_KodDK, QStringLiteral("777001"));
+        whileTyping = int(messageTexts().count(told));
+        card.Button_OK->click();
+        afterOk = int(messageTexts().count(told));
+        EXPECT_NE(card.result(), QDialog::Accepted);
+        EXPECT_TRUE(outage.back());
+        // Typing on after the failed OK does not ask either; OK does.
+        QTest::keyClick(card.PasswordEdit_KodDK, Qt::Key_Backspace);
+        QTest::keyClicks(card.PasswordEdit_KodDK, QStringLiteral("1"));
+        EXPECT_TRUE(card.Edit_FIO->text().isEmpty());
+        card.Button_OK->click();
+        afterServerBack = int(messageTexts().count(told));
+        found = card.Edit_FIO->text();
+        return card.result();
+    });
+    outage.begin(testsupport::Outage::Stopped);
+    button->click();
+    EXPECT_EQ(whileTyping, 1);
+    EXPECT_EQ(afterOk, 2);
+    EXPECT_EQ(afterServerBack, 2);
+    EXPECT_EQ(found, "Кузнецова Ольга");
+    EXPECT_EQ(order().IDKL, 11);
 }
 
 TEST_F(CardDb, ALookUpTheDatabaseCannotAnswerIsToldAndTheOrderKeepsItsDiscount) {
