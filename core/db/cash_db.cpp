@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -76,6 +77,31 @@ struct LineColumns {
 
 } // namespace
 
+namespace {
+
+// Whether each check's lines came in position order. Through the index of
+// the lines they do, and a check's lines taken as they came are then its
+// lines in position order, those of one position as they came.
+struct PositionOrder {
+    std::vector<qint32> last;
+    std::vector<char> outOfOrder;
+    bool anyOutOfOrder = false;
+    void reset(size_t checks) {
+        last.assign(checks, INT32_MIN);
+        outOfOrder.assign(checks, 0);
+    }
+    void note(qint32 check, qint32 poz) {
+        qint32& l = last[size_t(check)];
+        if (poz < l) {
+            outOfOrder[size_t(check)] = 1;
+            anyOutOfOrder = true;
+        }
+        l = poz;
+    }
+};
+
+} // namespace
+
 void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
     const QString where = PaidWhere(query);
     // What the reads fill lives in shared state: they run on the database
@@ -128,38 +154,51 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
                      });
     if (read.empty())
         return;
-    // The checks by key, for the lines (the last of a key twice, as a map
-    // filled in read order would keep).
-    const auto byId = std::make_shared<std::unordered_map<qint32, AListKas*>>();
-    byId->reserve(read.size());
-    for (const auto& k : read)
-        (*byId)[k->ID] = k.get();
+    // The checks by key, for the lines: their index in checkAt (the last of
+    // a key twice, as a map filled in read order would keep).
+    std::vector<AListKas*> checkAt;
+    checkAt.reserve(read.size());
+    const auto indexOf = std::make_shared<std::unordered_map<qint32, qint32>>();
+    indexOf->reserve(read.size());
+    for (const auto& k : read) {
+        (*indexOf)[k->ID] = qint32(checkAt.size());
+        checkAt.push_back(k.get());
+    }
     for (auto& k : read)
         list.push_back(std::move(k));
     if (!query.withLines) {
         // The quantity of every check all the same: the grouped reports count
         // it without the lines themselves.
-        struct Quantity {
-            AListKas* check;
-            qint32 order, poz;
-            double kol;
+        struct Quantities {
+            struct Line {
+                qint32 check, poz;
+                double kol;
+            };
+            std::vector<Line> came;
+            PositionOrder order;
         };
-        const auto quantities = std::make_shared<std::vector<Quantity>>();
-        quantities->reserve(byId->size() * 4);
+        const auto quantities = std::make_shared<Quantities>();
+        quantities->came.reserve(checkAt.size() * 5);
+        quantities->order.reset(checkAt.size());
         DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.KOLR from STOL join STOLBARH on "
                                  "STOLBARH.ID_STOL=STOL.ID where ") +
                   where);
-        q.readAll([quantities, byId](const DbRow& q) {
+        q.readAll([quantities, indexOf](const DbRow& q) {
             // Columns as selected.
-            if (auto it = byId->find(q.intAt(0)); it != byId->end())
-                quantities->push_back({it->second, it->first, q.intAt(1), q.realAt(2)});
+            if (auto it = indexOf->find(q.intAt(0)); it != indexOf->end()) {
+                const qint32 poz = q.intAt(1);
+                quantities->order.note(it->second, poz);
+                quantities->came.push_back({it->second, poz, q.realAt(2)});
+            }
         });
         // Added up in position order, as the lines would be.
-        std::stable_sort(quantities->begin(), quantities->end(), [](const Quantity& a, const Quantity& b) {
-            return a.order < b.order || (a.order == b.order && a.poz < b.poz);
-        });
-        for (const Quantity& x : *quantities)
-            x.check->KolBl = RoundQty(x.check->KolBl + x.kol);
+        std::vector<Quantities::Line>& came = quantities->came;
+        if (quantities->order.anyOutOfOrder)
+            std::stable_sort(came.begin(), came.end(), [](const Quantities::Line& a, const Quantities::Line& b) {
+                return a.check < b.check || (a.check == b.check && a.poz < b.poz);
+            });
+        for (const Quantities::Line& x : came)
+            checkAt[size_t(x.check)]->KolBl = RoundQty(checkAt[size_t(x.check)]->KolBl + x.kol);
         return;
     }
     // The names of the dishes, their units and the modifiers, read once: the
@@ -167,21 +206,19 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
     struct Lines {
         std::unordered_map<qint32, std::pair<QString, QString>> dishes;
         std::unordered_map<qint32, QString> modifiers;
-        std::unordered_map<qint32, AListKas*> byId;
-        struct Placed {
-            AListKas* check;
-            qint32 order;
-            qint32 poz;
-            std::unique_ptr<AListStolB> line;
-        };
-        std::vector<Placed> placed;
+        // Each check's lines as they came.
+        std::vector<StolBList> of;
+        PositionOrder order;
+        // Each line as it came: its check and position.
+        std::vector<std::pair<qint32, qint32>> came;
         std::optional<LineColumns> c;
         int poz = -1;
         qint32 lastOrder = 0;
-        AListKas* check = nullptr;
+        qint32 check = -1;
     };
     const auto lines = std::make_shared<Lines>();
-    lines->byId = std::move(*byId);
+    lines->of.resize(checkAt.size());
+    lines->order.reset(checkAt.size());
     {
         DbQuery q(QStringLiteral(
             "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
@@ -195,14 +232,16 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
     // own condition; what a paid line no longer needs (the kitchen's printed
     // and ready marks) stays on the server. The lines come as the server
     // finds them (a sort on its side would hold back the first row until all
-    // are read) and are put in order and position here.
-    lines->placed.reserve(lines->byId.size() * 4);
+    // are read): through the index of the lines, each order's in position
+    // order, so that only an order whose positions came out of order is
+    // sorted here.
+    lines->came.reserve(checkAt.size() * 5);
     DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
                              "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
                              "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
                              "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
               where);
-    q.readAll([lines](const DbRow& q) {
+    q.readAll([lines, indexOf](const DbRow& q) {
         Lines& l = *lines;
         if (!l.c) {
             l.c.emplace(q);
@@ -211,12 +250,12 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         const LineColumns& c = *l.c;
         // The lines come order by order: the map is asked once per order.
         const qint32 order = q.intAt(c.order);
-        if (order != l.lastOrder || !l.check) {
-            const auto it = l.byId.find(order);
-            l.check = it == l.byId.end() ? nullptr : it->second;
+        if (order != l.lastOrder || l.check < 0) {
+            const auto it = indexOf->find(order);
+            l.check = it == indexOf->end() ? -1 : it->second;
             l.lastOrder = order;
         }
-        if (!l.check)
+        if (l.check < 0)
             return;
         // As a stored order's line is read, less what a paid line lacks: it
         // was given out whole, so nothing of it waits in the kitchen.
@@ -240,14 +279,39 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         if (line->IDModif)
             if (auto m = l.modifiers.find(line->IDModif); m != l.modifiers.end())
                 line->Modif = m->second;
-        l.placed.push_back({l.check, order, q.intAt(l.poz), std::move(line)});
+        const qint32 poz = q.intAt(l.poz);
+        l.order.note(l.check, poz);
+        l.came.emplace_back(l.check, poz);
+        l.of[size_t(l.check)].push_back(std::move(line));
     });
-    std::stable_sort(lines->placed.begin(), lines->placed.end(), [](const Lines::Placed& a, const Lines::Placed& b) {
-        return a.order < b.order || (a.order == b.order && a.poz < b.poz);
-    });
-    for (Lines::Placed& p : lines->placed) {
-        p.check->KolBl = RoundQty(p.check->KolBl + p.line->Kol);
-        p.check->PLStol.push_back(std::move(p.line));
+    Lines& l = *lines;
+    if (l.order.anyOutOfOrder) {
+        // The positions of each such order as its lines came; the lines put
+        // in position order, those of one position as they came.
+        std::unordered_map<qint32, std::vector<qint32>> positions;
+        for (const auto& [check, poz] : l.came)
+            if (l.order.outOfOrder[size_t(check)])
+                positions[check].push_back(poz);
+        for (auto& [check, poz] : positions) {
+            StolBList& of = l.of[size_t(check)];
+            std::vector<size_t> order(of.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&poz](size_t a, size_t b) { return poz[a] < poz[b]; });
+            StolBList sorted;
+            sorted.reserve(of.size());
+            for (size_t i : order)
+                sorted.push_back(std::move(of[i]));
+            of = std::move(sorted);
+        }
+    }
+    for (size_t i = 0; i < checkAt.size(); ++i) {
+        if (l.of[i].empty())
+            continue;
+        AListKas& check = *checkAt[i];
+        for (const auto& line : l.of[i])
+            check.KolBl = RoundQty(check.KolBl + line->Kol);
+        check.PLStol = std::move(l.of[i]);
     }
 }
 

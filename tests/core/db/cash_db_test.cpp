@@ -93,6 +93,58 @@ TEST_F(CashDb, APeriodLoadTakesEveryFieldAndTheLinesInTheirOrder) {
     EXPECT_EQ(FindPaidCheckId(15, 45999), 0);
 }
 
+// Without the index of the lines the server gives them as they are stored:
+// orders mixed and positions out of order. Each check still takes its own
+// lines in position order, those of one position as they came, and its
+// quantity is added up in that order.
+TEST_F(CashDb, LinesThatComeOutOfOrderAreOrderedPerCheck) {
+    PaidCheck a;
+    a.nchet = 1;
+    a.datOpl = 46000.5;
+    const qint32 first = InsertPaidCheck(a);
+    PaidCheck b = a;
+    b.nchet = 2;
+    b.datOpl = 46000.25;
+    const qint32 second = InsertPaidCheck(b);
+    Sql("alter index IX_STOLBARH_STOL inactive");
+    const auto line = [this](qint32 order, qint32 poz, qint32 dish, const char* kol) {
+        Sql("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA) values (" + SqlInt(order) + ", " + SqlInt(poz) +
+            ", " + SqlInt(dish) + ", " + kol + ", 10)");
+    };
+    line(first, 3, 12, "0.0004");
+    line(second, 2, 11, "1");
+    line(first, 1, 11, "2");
+    line(second, 1, 12, "1");
+    line(first, 1, 12, "0.0004");
+    line(first, 2, 11, "0.0004");
+    OwnedList<AListKas> list;
+    PaidChecksQuery q;
+    q.start = 46000;
+    q.end = 46001;
+    LoadPaidChecksFromDb(list, q);
+    // The quantities alone add up the same way.
+    OwnedList<AListKas> counted;
+    PaidChecksQuery withoutLines = q;
+    withoutLines.withLines = false;
+    LoadPaidChecksFromDb(counted, withoutLines);
+    Sql("alter index IX_STOLBARH_STOL active");
+    ASSERT_EQ(counted.size(), 2u);
+    EXPECT_DOUBLE_EQ(counted[0]->KolBl, 2);
+    EXPECT_DOUBLE_EQ(counted[1]->KolBl, 2);
+    ASSERT_EQ(list.size(), 2u);
+    const auto names = [](const AListKas& k) {
+        QStringList n;
+        for (const auto& l : k.PLStol)
+            n << l->Naim + QString::number(l->Kol);
+        return n.join(' ');
+    };
+    EXPECT_EQ(names(*list[0]), QStringLiteral("Чай1 Суп1"));
+    EXPECT_EQ(names(*list[1]), QStringLiteral("Суп2 Чай0.0004 Суп0.0004 Чай0.0004"));
+    EXPECT_DOUBLE_EQ(list[0]->KolBl, 2);
+    // 2, then 2.0004 -> 2, and so on: each sum rounded to three decimals.
+    EXPECT_DOUBLE_EQ(list[1]->KolBl, 2);
+}
+
 TEST_F(CashDb, ShiftStartIsTheWorkstationsOwnLastClose) {
     EXPECT_DOUBLE_EQ(DbShiftStart(1), 0);
     AListZDen z;
