@@ -48,11 +48,9 @@ namespace {
 
 // The columns of a paid order that a closed check keeps, found once per read.
 struct CheckColumns {
-    int id, ob, name, otv, dat, nom, nchet, klient, skidka, obsluz, avans, nal, sdacha, summa, sumSkid, sumItogo, kod,
-        dost;
+    int id, ob, dat, nom, nchet, klient, skidka, obsluz, avans, nal, sdacha, summa, sumSkid, sumItogo, kod, dost;
     explicit CheckColumns(const DbRow& q)
         : id(q.columnIndex(QStringLiteral("ID"))), ob(q.columnIndex(QStringLiteral("ID_OB"))),
-          name(q.columnIndex(QStringLiteral("NAME"))), otv(q.columnIndex(QStringLiteral("OTV"))),
           dat(q.columnIndex(QStringLiteral("DAT_OPL"))), nom(q.columnIndex(QStringLiteral("NOM"))),
           nchet(q.columnIndex(QStringLiteral("NCHET"))), klient(q.columnIndex(QStringLiteral("KLIENT"))),
           skidka(q.columnIndex(QStringLiteral("SKIDKA"))), obsluz(q.columnIndex(QStringLiteral("OBSLUZ"))),
@@ -74,10 +72,6 @@ struct LineColumns {
           postSkid(q.columnIndex(QStringLiteral("POSTSKID"))), mod(q.columnIndex(QStringLiteral("IDMOD"))),
           izm(q.columnIndex(QStringLiteral("DAT_IZM"))) {}
 };
-
-} // namespace
-
-namespace {
 
 // Whether each check's lines came in position order. Through the index of
 // the lines they do, and a check's lines taken as they came are then its
@@ -108,16 +102,22 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
     // thread (DbQuery::readAll).
     struct Checks {
         std::vector<std::unique_ptr<AListKas>> read;
+        // The workers by key: name and role, read once, so that each check
+        // shares its worker's name.
+        std::unordered_map<qint32, std::pair<QString, quint8>> workers;
         std::optional<CheckColumns> c;
     };
     const auto checks = std::make_shared<Checks>();
     {
+        DbQuery q(QStringLiteral("select ID, NAME, OTV from OB"));
+        q.readAll([checks](const DbRow& q) { checks->workers[q.intAt(0)] = {q.textAt(1), Byte(q.intAt(2))}; });
+    }
+    {
         DbQuery q(
-            QStringLiteral("select STOL.ID, STOL.ID_OB, OB.NAME, OB.OTV, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
+            QStringLiteral("select STOL.ID, STOL.ID_OB, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
                            "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
                            "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
-                           "from STOL left join OB on STOL.ID_OB=OB.ID "
-                           "left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
+                           "from STOL left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
             where);
         q.readAll([checks](const DbRow& q) {
             if (!checks->c)
@@ -126,8 +126,10 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
             auto k = std::make_unique<AListKas>();
             k->ID = q.intAt(c.id);
             k->ID_OB = q.intAt(c.ob);
-            k->Naim_OB = q.textAt(c.name);
-            k->Otvets = Byte(q.intAt(c.otv));
+            if (const auto w = checks->workers.find(k->ID_OB); w != checks->workers.end()) {
+                k->Naim_OB = w->second.first;
+                k->Otvets = w->second.second;
+            }
             k->Dat = q.realAt(c.dat);
             k->NStol = q.intAt(c.nom);
             k->NChek = q.intAt(c.nchet);
