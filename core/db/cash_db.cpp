@@ -294,8 +294,9 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         for (const auto& [check, poz] : l.came)
             if (l.order.outOfOrder[size_t(check)])
                 positions[check].push_back(poz);
-        for (auto& [check, poz] : positions) {
-            StolBList& of = l.of[size_t(check)];
+        for (const auto& entry : positions) {
+            const std::vector<qint32>& poz = entry.second;
+            StolBList& of = l.of[size_t(entry.first)];
             std::vector<size_t> order(of.size());
             for (size_t i = 0; i < order.size(); ++i)
                 order[i] = i;

@@ -107,7 +107,7 @@ TEST_F(CashDb, LinesThatComeOutOfOrderAreOrderedPerCheck) {
     b.datOpl = 46000.25;
     const qint32 second = InsertPaidCheck(b);
     Sql("alter index IX_STOLBARH_STOL inactive");
-    const auto line = [this](qint32 order, qint32 poz, qint32 dish, const char* kol) {
+    const auto line = [](qint32 order, qint32 poz, qint32 dish, const char* kol) {
         Sql("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA) values (" + SqlInt(order) + ", " + SqlInt(poz) +
             ", " + SqlInt(dish) + ", " + kol + ", 10)");
     };
