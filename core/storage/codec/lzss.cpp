@@ -337,6 +337,25 @@ struct HS_LZSS_Compress::ChainTable {
     // Drops the dead entries of a chain; the nodes keep their order (and
     // their zero-run notes, for chain 0).
     static void Compact(Chain& c, ZeroRuns* zeros) {
+        const quint32 f = c.first;
+        if (c.used - f == c.count) {
+            // The dead all lie before the first node, as in a chain that
+            // was never full (its array is in position order and pruning
+            // takes its front): the nodes move down as one block.
+            const quint32 kept = c.count;
+            std::memmove(c.pos, c.pos + f, kept * sizeof(c.pos[0]));
+            if (zeros) {
+                std::memmove(zeros->runs, zeros->runs + f, kept);
+                std::memmove(zeros->next, zeros->next + f, kept);
+            }
+            // Cells outside the ring's nodes are written before they are
+            // read again, so all of them may move.
+            for (quint8& cell : c.fifo)
+                cell = quint8(cell - f);
+            c.first = 0;
+            c.used = quint8(kept);
+            return;
+        }
         quint8 renumber[kSlots];
         const quint32 oldest = c.count > 0 ? Oldest(c) : 0xFFFFFFFFu;
         quint32 kept = 0;
