@@ -388,6 +388,8 @@ struct HS_LZSS_Compress::ChainTable {
     // and there the branch would be a guess.
     // Chain 0 also notes the position's zero run.
     [[gnu::always_inline]] inline void AddTo(quint32 h, quint32 limit, quint32 nPos, const quint8* data, quint32 n);
+    // AddTo for a chain other than 0.
+    [[gnu::always_inline]] static inline void AddToOther(Chain& c, quint32 limit, quint32 nPos);
     std::unique_ptr<Chain[]> chains;
     ZeroRuns zeroRuns;
 };
@@ -429,7 +431,10 @@ void HS_LZSS_Compress::ChainTable::AddTo(quint32 h, quint32 limit, quint32 nPos,
             zeroRuns.Note(s, data, n, nPos);
         return;
     }
-    Chain& c = chains[h];
+    AddToOther(chains[h], limit, nPos);
+}
+
+void HS_LZSS_Compress::ChainTable::AddToOther(Chain& c, quint32 limit, quint32 nPos) {
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
         // The four counters in one word: a node added at the tail raises
         // the entries and the nodes by one, a full chain's replacement
@@ -439,8 +444,8 @@ void HS_LZSS_Compress::ChainTable::AddTo(quint32 h, quint32 limit, quint32 nPos,
         std::memcpy(&word, &c.used, 4);
         const quint32 used = word & 0xFF, count = (word >> 8) & 0xFF, head = word >> 24;
         const quint32 room = count <= limit;
-        if ((used == kSlots) & room) [[unlikely]] {
-            Add(c, limit, nPos, nullptr); // drops the dead first
+        if (used + room > kSlots) [[unlikely]] { // full array, room for a node
+            Add(c, limit, nPos, nullptr);        // drops the dead first
             return;
         }
         const quint32 oldest = c.fifo[head];
@@ -750,7 +755,7 @@ bool HS_LZSS_Compress::CompressLoop() {
                     for (quint32 q = p; q < addEnd; ++q) {
                         const quint32 h = chainOf[q - p];
                         if (h != 0) {
-                            table.AddTo(h, limit, q, data, n);
+                            ChainTable::AddToOther(chains[h], limit, q);
                             continue;
                         }
                         const quint8 s = zero.fifo[quint8(head)];
