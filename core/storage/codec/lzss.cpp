@@ -290,12 +290,20 @@ struct HS_LZSS_Compress::ChainTable {
         quint8 count;    // nodes in the chain
         quint8 first;    // entries before it are dead
         quint8 fifoHead; // ring start of the node indexes by position
+        // No node lies below it: the smallest node's position as pruning
+        // last found it (nodes only grow, and a node added to an empty
+        // chain lies above every earlier one). While it is inside the
+        // window, pruning does not look for the smallest node, which takes
+        // three loads one after the other.
+        quint32 floor;
         quint8 fifo[256];
         quint32 pos[kSlots + 3]; // chain order, the dead included; 3 more for 16-byte reads
     };
     ChainTable() : chains(new Chain[kHashSize]) {
-        for (quint32 h = 0; h < kHashSize; ++h)
+        for (quint32 h = 0; h < kHashSize; ++h) {
             chains[h].used = chains[h].count = chains[h].fifoHead = chains[h].first = 0;
+            chains[h].floor = 0;
+        }
     }
     // The smallest node's position; every entry below it is dead.
     static quint32 Oldest(const Chain& c) { return c.pos[c.fifo[c.fifoHead]]; }
@@ -475,8 +483,12 @@ void HS_LZSS_Compress::ChainTable::AddToOther(Chain& c, quint32 limit, quint32 n
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     ChainTable::Chain& c = m_HashTable->chains[nHash];
-    if (c.count == 0 || ChainTable::Oldest(c) >= nWindowStart)
+    if (c.count == 0 || c.floor >= nWindowStart)
         return;
+    if (const quint32 oldest = ChainTable::Oldest(c); oldest >= nWindowStart) {
+        c.floor = oldest;
+        return;
+    }
     do {
         ++c.fifoHead;
         --c.count;
@@ -488,6 +500,7 @@ void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     // The dead at either end of the array are left out of the walks: the
     // order of the others stays.
     const quint32 oldest = ChainTable::Oldest(c);
+    c.floor = oldest;
 #if defined(__SSE2__)
     {
         // Four entries at a time (positions stay below 2^31, so the signed
