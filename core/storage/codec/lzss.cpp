@@ -136,6 +136,7 @@ constexpr quint32 kMaxStepAdds = 18;
 // True when all kMaxStep came out (of which those past `to` too).
 inline bool HashSpan(const quint8* data, quint32 n, quint32 from, quint32 to, quint16* chainOf) {
     Q_ASSERT(to - from <= kMaxStep);
+    Q_UNUSED(n); // the vector path only
 #if defined(__SSE2__)
     if (quint64(from) + kMaxStep + 2 <= n) {
         const __m128i zero = _mm_setzero_si128();
