@@ -285,7 +285,7 @@ struct HS_LZSS_Compress::ChainTable {
     // The ring has 256 cells, so that its indexes wrap as bytes do; it holds
     // at most kMaxNodes of them.
     struct Chain {
-        // In this order: on a little-endian machine AddTo updates the
+        // In this order: on a little-endian machine an add updates the
         // four as one word, with the ring's start in its top byte.
         quint8 used;     // array entries in use, the dead included
         quint8 count;    // nodes in the chain
@@ -444,32 +444,25 @@ void HS_LZSS_Compress::ChainTable::AddTo(quint32 h, quint32 limit, quint32 nPos,
 }
 
 void HS_LZSS_Compress::ChainTable::AddToOther(Chain& c, quint32 limit, quint32 nPos) {
-    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        // The four counters in one word: a node added at the tail raises
-        // the entries and the nodes by one, a full chain's replacement
-        // moves the ring's start, whose wrap leaves the word.
-        static_assert(offsetof(Chain, count) == 1 && offsetof(Chain, first) == 2 && offsetof(Chain, fifoHead) == 3);
-        quint32 word;
+    // On a little-endian machine the four counters are one word: a node
+    // added at the tail raises the entries and the nodes by one, a full
+    // chain's replacement moves the ring's start, whose wrap leaves the word.
+    static_assert(offsetof(Chain, count) == 1 && offsetof(Chain, first) == 2 && offsetof(Chain, fifoHead) == 3);
+    constexpr bool kWord = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    quint32 word = 0, used, count, head;
+    if constexpr (kWord) {
         std::memcpy(&word, &c.used, 4);
-        const quint32 used = word & 0xFF, count = (word >> 8) & 0xFF, head = word >> 24;
-        const quint32 room = count <= limit;
-        if (used + room > kSlots) [[unlikely]] { // full array, room for a node
-            Add(c, limit, nPos, nullptr);        // drops the dead first
-            return;
-        }
-        const quint32 oldest = c.fifo[head];
-        const quint32 full = room - 1; // all ones when full
-        const quint32 s = used ^ ((used ^ oldest) & full);
-        c.pos[s] = nPos;
-        c.fifo[quint8(head + count)] = quint8(s);
-        word += 0x0101u ^ ((0x0101u ^ 0x01000000u) & full);
-        std::memcpy(&c.used, &word, 4);
-        return;
+        used = word & 0xFF;
+        count = (word >> 8) & 0xFF;
+        head = word >> 24;
+    } else {
+        used = c.used;
+        count = c.count;
+        head = c.fifoHead;
     }
-    const quint32 head = c.fifoHead, count = c.count, used = c.used;
     const quint32 room = count <= limit;
-    if ((used == kSlots) & room) [[unlikely]] {
-        Add(c, limit, nPos, nullptr); // drops the dead first
+    if (used + room > kSlots) [[unlikely]] { // full array, room for a node
+        Add(c, limit, nPos, nullptr);        // drops the dead first
         return;
     }
     const quint32 oldest = c.fifo[head];
@@ -477,9 +470,14 @@ void HS_LZSS_Compress::ChainTable::AddToOther(Chain& c, quint32 limit, quint32 n
     const quint32 s = used ^ ((used ^ oldest) & full);
     c.pos[s] = nPos;
     c.fifo[quint8(head + count)] = quint8(s);
-    c.fifoHead = quint8(head + (full & 1));
-    c.count = quint8(count + room);
-    c.used = quint8(used + room);
+    if constexpr (kWord) {
+        word += 0x0101u ^ ((0x0101u ^ 0x01000000u) & full);
+        std::memcpy(&c.used, &word, 4);
+    } else {
+        c.fifoHead = quint8(head + (full & 1));
+        c.count = quint8(count + room);
+        c.used = quint8(used + room);
+    }
 }
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
