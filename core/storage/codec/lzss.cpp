@@ -1,6 +1,7 @@
 #include "core/storage/codec/lzss.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -125,13 +126,17 @@ inline bool OneByteRepeated(const quint8* p, quint32 len) {
 // A step covers at most 19 positions (a literal and a match of 18): three
 // vectors of eight hashes.
 constexpr quint32 kMaxStep = 24;
+// The positions after the first that a step adds at most.
+constexpr quint32 kMaxStepAdds = 18;
 
 // The chains of positions from .. to - 1 (at most kMaxStep), into
 // chainOf[0 ..]. The bytes of a hash fit 16 bits and so does its factor:
 // the low 16 bits of the product, which hold the hash, come out of a 16-bit
 // multiply, eight at once.
-inline void HashSpan(const quint8* data, quint32 n, quint32 from, quint32 to, quint16* chainOf) {
+// True when all kMaxStep came out (of which those past `to` too).
+inline bool HashSpan(const quint8* data, quint32 n, quint32 from, quint32 to, quint16* chainOf) {
     Q_ASSERT(to - from <= kMaxStep);
+    Q_UNUSED(n); // the vector path only
 #if defined(__SSE2__)
     if (quint64(from) + kMaxStep + 2 <= n) {
         const __m128i zero = _mm_setzero_si128();
@@ -147,11 +152,12 @@ inline void HashSpan(const quint8* data, quint32 n, quint32 from, quint32 to, qu
             const __m128i h = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(x, factor), 4), mask);
             _mm_store_si128(reinterpret_cast<__m128i*>(chainOf + k), h);
         }
-        return;
+        return true;
     }
 #endif
     for (quint32 q = from; q < to; ++q)
         chainOf[q - from] = quint16(Hash3(data[q], data[q + 1], data[q + 2]));
+    return false;
 }
 
 } // namespace
@@ -279,16 +285,26 @@ struct HS_LZSS_Compress::ChainTable {
     // The ring has 256 cells, so that its indexes wrap as bytes do; it holds
     // at most kMaxNodes of them.
     struct Chain {
+        // In this order: on a little-endian machine an add updates the
+        // four as one word, with the ring's start in its top byte.
         quint8 used;     // array entries in use, the dead included
         quint8 count;    // nodes in the chain
-        quint8 fifoHead; // ring start of the node indexes by position
         quint8 first;    // entries before it are dead
+        quint8 fifoHead; // ring start of the node indexes by position
+        // No node lies below it: the smallest node's position as pruning
+        // last found it (nodes only grow, and a node added to an empty
+        // chain lies above every earlier one). While it is inside the
+        // window, pruning does not look for the smallest node, which takes
+        // three loads one after the other.
+        quint32 floor;
         quint8 fifo[256];
         quint32 pos[kSlots + 3]; // chain order, the dead included; 3 more for 16-byte reads
     };
     ChainTable() : chains(new Chain[kHashSize]) {
-        for (quint32 h = 0; h < kHashSize; ++h)
+        for (quint32 h = 0; h < kHashSize; ++h) {
             chains[h].used = chains[h].count = chains[h].fifoHead = chains[h].first = 0;
+            chains[h].floor = 0;
+        }
     }
     // The smallest node's position; every entry below it is dead.
     static quint32 Oldest(const Chain& c) { return c.pos[c.fifo[c.fifoHead]]; }
@@ -302,6 +318,16 @@ struct HS_LZSS_Compress::ChainTable {
             next[s] = run < 32 ? after : 0;
         }
         void Note(quint32 s, const quint8* data, quint32 n, quint32 q) {
+#if defined(__SSE2__)
+            if (n - q > 32) {
+                // The run and the byte after it without a branch on the
+                // run's length, which the bytes decide (the byte read after
+                // a run of 32 is not kept).
+                const quint32 run = ZeroRun(data + q, n - q);
+                Set(s, run, data[q + std::min<quint32>(run, 31)]);
+                return;
+            }
+#endif
             if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && n - q >= 8) {
                 // Most runs end within 8 bytes: the run and the byte after
                 // it come out of one word.
@@ -320,6 +346,25 @@ struct HS_LZSS_Compress::ChainTable {
     // Drops the dead entries of a chain; the nodes keep their order (and
     // their zero-run notes, for chain 0).
     static void Compact(Chain& c, ZeroRuns* zeros) {
+        const quint32 f = c.first;
+        if (c.used - f == c.count) {
+            // The dead all lie before the first node, as in a chain that
+            // was never full (its array is in position order and pruning
+            // takes its front): the nodes move down as one block.
+            const quint32 kept = c.count;
+            std::memmove(c.pos, c.pos + f, kept * sizeof(c.pos[0]));
+            if (zeros) {
+                std::memmove(zeros->runs, zeros->runs + f, kept);
+                std::memmove(zeros->next, zeros->next + f, kept);
+            }
+            // Cells outside the ring's nodes are written before they are
+            // read again, so all of them may move.
+            for (quint8& cell : c.fifo)
+                cell = quint8(cell - f);
+            c.first = 0;
+            c.used = quint8(kept);
+            return;
+        }
         quint8 renumber[kSlots];
         const quint32 oldest = c.count > 0 ? Oldest(c) : 0xFFFFFFFFu;
         quint32 kept = 0;
@@ -352,6 +397,8 @@ struct HS_LZSS_Compress::ChainTable {
     // and there the branch would be a guess.
     // Chain 0 also notes the position's zero run.
     [[gnu::always_inline]] inline void AddTo(quint32 h, quint32 limit, quint32 nPos, const quint8* data, quint32 n);
+    // AddTo for a chain other than 0.
+    [[gnu::always_inline]] static inline void AddToOther(Chain& c, quint32 limit, quint32 nPos);
     std::unique_ptr<Chain[]> chains;
     ZeroRuns zeroRuns;
 };
@@ -393,11 +440,29 @@ void HS_LZSS_Compress::ChainTable::AddTo(quint32 h, quint32 limit, quint32 nPos,
             zeroRuns.Note(s, data, n, nPos);
         return;
     }
-    Chain& c = chains[h];
-    const quint32 head = c.fifoHead, count = c.count, used = c.used;
+    AddToOther(chains[h], limit, nPos);
+}
+
+void HS_LZSS_Compress::ChainTable::AddToOther(Chain& c, quint32 limit, quint32 nPos) {
+    // On a little-endian machine the four counters are one word: a node
+    // added at the tail raises the entries and the nodes by one, a full
+    // chain's replacement moves the ring's start, whose wrap leaves the word.
+    static_assert(offsetof(Chain, count) == 1 && offsetof(Chain, first) == 2 && offsetof(Chain, fifoHead) == 3);
+    constexpr bool kWord = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    quint32 word = 0, used, count, head;
+    if constexpr (kWord) {
+        std::memcpy(&word, &c.used, 4);
+        used = word & 0xFF;
+        count = (word >> 8) & 0xFF;
+        head = word >> 24;
+    } else {
+        used = c.used;
+        count = c.count;
+        head = c.fifoHead;
+    }
     const quint32 room = count <= limit;
-    if ((used == kSlots) & room) [[unlikely]] {
-        Add(c, limit, nPos, nullptr); // drops the dead first
+    if (used + room > kSlots) [[unlikely]] { // full array, room for a node
+        Add(c, limit, nPos, nullptr);        // drops the dead first
         return;
     }
     const quint32 oldest = c.fifo[head];
@@ -405,15 +470,24 @@ void HS_LZSS_Compress::ChainTable::AddTo(quint32 h, quint32 limit, quint32 nPos,
     const quint32 s = used ^ ((used ^ oldest) & full);
     c.pos[s] = nPos;
     c.fifo[quint8(head + count)] = quint8(s);
-    c.fifoHead = quint8(head + (full & 1));
-    c.count = quint8(count + room);
-    c.used = quint8(used + room);
+    if constexpr (kWord) {
+        word += 0x0101u ^ ((0x0101u ^ 0x01000000u) & full);
+        std::memcpy(&c.used, &word, 4);
+    } else {
+        c.fifoHead = quint8(head + (full & 1));
+        c.count = quint8(count + room);
+        c.used = quint8(used + room);
+    }
 }
 
 void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     ChainTable::Chain& c = m_HashTable->chains[nHash];
-    if (c.count == 0 || ChainTable::Oldest(c) >= nWindowStart)
+    if (c.count == 0 || c.floor >= nWindowStart)
         return;
+    if (const quint32 oldest = ChainTable::Oldest(c); oldest >= nWindowStart) {
+        c.floor = oldest;
+        return;
+    }
     do {
         ++c.fifoHead;
         --c.count;
@@ -425,6 +499,7 @@ void HS_LZSS_Compress::PruneHashChain(quint32 nHash, quint32 nWindowStart) {
     // The dead at either end of the array are left out of the walks: the
     // order of the others stays.
     const quint32 oldest = ChainTable::Oldest(c);
+    c.floor = oldest;
 #if defined(__SSE2__)
     {
         // Four entries at a time (positions stay below 2^31, so the signed
@@ -670,32 +745,42 @@ bool HS_LZSS_Compress::CompressLoop() {
                 // and all asked for at once, so that their blocks come in
                 // together.
                 alignas(16) quint16 chainOf[kMaxStep];
-                HashSpan(data, n, p, addEnd, chainOf);
-                for (quint32 q = p + 1; q < addEnd; ++q)
-                    __builtin_prefetch(&chains[chainOf[q - p]], 1);
+                if (HashSpan(data, n, p, addEnd, chainOf)) {
+                    // All of a longest step's chains, a fixed count: the
+                    // ones past this step's end are the next step's.
+#pragma GCC unroll 24
+                    for (quint32 k = 1; k <= kMaxStepAdds; ++k)
+                        __builtin_prefetch(&chains[chainOf[k]], 1);
+                } else {
+                    for (quint32 q = p + 1; q < addEnd; ++q)
+                        __builtin_prefetch(&chains[chainOf[q - p]], 1);
+                }
                 ChainTable::Chain& zero = chains[0];
-                for (quint32 q = p; q < addEnd;) {
-                    if (chainOf[q - p] == 0 && zero.count > limit) {
-                        // Positions in a row for the full chain 0 (zeros amid
-                        // other bytes): each takes the oldest's place, with
-                        // the ring's start kept in a register, so that an
-                        // add does not wait for the one before.
-                        quint32 head = zero.fifoHead;
-                        const quint32 count = zero.count;
-                        do {
-                            const quint8 s = zero.fifo[quint8(head)];
-                            zero.pos[s] = q;
-                            zero.fifo[quint8(head + count)] = s;
-                            ++head;
-                            if constexpr (kZeroRunWalk)
-                                table.zeroRuns.Note(s, data, n, q);
-                            ++q;
-                        } while (q < addEnd && chainOf[q - p] == 0);
-                        zero.fifoHead = quint8(head);
-                        continue;
+                if (zero.count > limit) {
+                    // Chain 0 is full (and stays so: each of its positions
+                    // takes the oldest's place), the ring's start kept in a
+                    // register through the step, so that an add to it does
+                    // not wait for the one before; the other chains'
+                    // adds do not touch it.
+                    quint32 head = zero.fifoHead;
+                    const quint32 count = zero.count;
+                    for (quint32 q = p; q < addEnd; ++q) {
+                        const quint32 h = chainOf[q - p];
+                        if (h != 0) {
+                            ChainTable::AddToOther(chains[h], limit, q);
+                            continue;
+                        }
+                        const quint8 s = zero.fifo[quint8(head)];
+                        zero.pos[s] = q;
+                        zero.fifo[quint8(head + count)] = s;
+                        ++head;
+                        if constexpr (kZeroRunWalk)
+                            table.zeroRuns.Note(s, data, n, q);
                     }
-                    table.AddTo(chainOf[q - p], limit, q, data, n);
-                    ++q;
+                    zero.fifoHead = quint8(head);
+                } else {
+                    for (quint32 q = p; q < addEnd; ++q)
+                        table.AddTo(chainOf[q - p], limit, q, data, n);
                 }
             }
         }
