@@ -9,6 +9,7 @@
 #include "core/base/paths.h"
 #include "platform/camera/fake_camera_source.h"
 #include "shell/not_built.h"
+#include "shell/screen_keyboard.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -183,6 +184,42 @@ TEST_F(CardPageTest, SearchStepsThroughTheMatchesAndAsksToStartAgain) {
     dialogs->inputs = {QStringLiteral("2222")};
     press("Button_PoiskDK");
     EXPECT_EQ(selected(holders), 1);
+}
+
+// On a touch screen with the screen keyboard the search text is typed there;
+// a keyboard closed without Enter searches nothing.
+TEST_F(CardPageTest, OnATouchScreenTheSearchIsTypedOnTheScreenKeyboard) {
+    holder(QStringLiteral("Марина Соколова"), QStringLiteral("11111"));
+    holder(QStringLiteral("Олег Петров"), QStringLiteral("22222"));
+    holder(QStringLiteral("Сокол Игорь"), QStringLiteral("33333"));
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
+    const auto type = [](const char* text, bool enter) {
+        return [text, enter](QDialog& d) {
+            auto& keyboard = dynamic_cast<TAForm18&>(d);
+            for (const char c : QByteArray(text))
+                if (TMyKeyboardButton* key = keyboard.TouchKeyboard1->key(c))
+                    key->click();
+            if (enter)
+                keyboard.TouchKeyboard1->key(Qt::Key_Return)->click();
+            return d.result();
+        };
+    };
+    dialogs->dialogHandlers.push_back(type("3333", true));
+    press("Button_PoiskDK");
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm18"});
+    EXPECT_TRUE(dialogs->prompts.isEmpty()); // no plain input box
+    EXPECT_EQ(selected(holders), 2);
+    // The next click goes on to the next match without asking: there is none.
+    press("Button_PoiskDK");
+    EXPECT_EQ(dialogs->dialogs.size(), 1);
+    EXPECT_EQ(messageTexts(), QStringList{"Поиск \" 3333 \" завершён. Начать заново?"});
+    dialogs->messages.clear();
+    dialogs->dialogHandlers.push_back(type("2222", false));
+    press("Button_PoiskDK");
+    EXPECT_EQ(dialogs->dialogs.size(), 2);
+    EXPECT_EQ(selected(holders), 2);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
 TEST_F(CardPageTest, ColumnsOfDatesDiscountsAndMoneySortAsValues) {

@@ -5,6 +5,7 @@
 
 #include "core/storage/eventlog.h"
 #include "platform/alert/alert_window.h"
+#include "hall/dialogs/touch_menu_dialog.h"
 #include "hall/editing/order_popup_menu.h"
 #include "shell/screen_keyboard.h"
 #include "shell/services.h"
@@ -196,6 +197,39 @@ TEST_F(Barcodes, InTouchModeTheCodeIsTypedOnTheScreenKeyboard) {
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0]->Naim, "Чай");
     EXPECT_TRUE(TheDialogExchange().ScanReady);
+}
+
+// The touch menu's own barcode button, as a waiter on a touch screen opens
+// it: the same entry on the screen keyboard.
+TEST_F(Barcodes, TheTouchMenusBarcodeButtonTakesACodeFromTheScreenKeyboard) {
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
+    TheSettings().IspStrih = true;
+    form->show();
+    auto* functions = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_SensorPM"));
+    ASSERT_NE(functions, nullptr);
+    functions->show();
+    ASSERT_TRUE(functions->isVisible());
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& touch = dynamic_cast<TAForm19&>(d);
+        QPushButton* barcode = touch.button(2);
+        EXPECT_EQ(barcode->objectName(), "VvodStrihRuch");
+        EXPECT_TRUE(barcode->isEnabled());
+        barcode->click();
+        return d.result();
+    });
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& keyboard = dynamic_cast<TAForm18&>(d);
+        for (const char digit : QByteArray("4600000000017"))
+            if (TMyKeyboardButton* key = keyboard.TouchKeyboard1->key(digit))
+                key->click();
+        keyboard.TouchKeyboard1->key(Qt::Key_Return)->click();
+        return d.result();
+    });
+    functions->click();
+    EXPECT_EQ(dialogs->dialogs, (QStringList{"AForm19", "AForm18"}));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->Naim, "Чай");
 }
 
 class ScannedCards : public Barcodes {
