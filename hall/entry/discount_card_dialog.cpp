@@ -229,10 +229,8 @@ void TAForm12::PasswordEdit_KodDKChange() {
         PasswordEdit_KodDK->clear();
         return;
     }
-    if (s.AutEntrDK && !autoLookupFailed_ && DigitsOnly(text).size() > 2) {
+    if (s.AutEntrDK && !autoLookupFailed_ && DigitsOnly(text).size() > 2)
         Enter_DK();
-        autoLookupFailed_ = g_lastLookup.failed;
-    }
 }
 
 void TAForm12::showPicture(const QImage& image) {
@@ -262,6 +260,7 @@ void TAForm12::lookUpCard(const QString& code) {
         ShowDbError("The card look-up", e);
         g_lastLookup.failed = true;
     }
+    autoLookupFailed_ = g_lastLookup.failed;
     g_lastLookup.found = holder.found;
     if (holder.found && s.PokDanDK) {
         d.DialogText = holder.FIO;
@@ -357,7 +356,6 @@ void TAForm12::Enter_DK() {
 
 void TAForm12::Button_OKClick() {
     Enter_DK();
-    autoLookupFailed_ = g_lastLookup.failed;
     // A look-up the database could not answer keeps the dialog open.
     if (!TheSettings().ZakrDanDK && !closed_ && !g_lastLookup.failed)
         accept();
