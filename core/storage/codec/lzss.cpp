@@ -764,6 +764,27 @@ bool HS_LZSS_Compress::CompressLoop() {
                     // adds do not touch it.
                     quint32 head = zero.fifoHead;
                     const quint32 count = zero.count;
+                    // The zero bytes from p on (up to the input's end) as
+                    // one mask, which gives each position's run and, for
+                    // zeros up to the end, an after byte of 0.
+                    quint64 nonZero = 0;
+                    const quint8* window = data + p;
+#if defined(__SSE2__)
+                    alignas(16) quint8 tail[64];
+                    if (quint64(p) + 64 > n) {
+                        std::memset(tail, 0, sizeof tail);
+                        std::memcpy(tail, data + p, n - p);
+                        window = tail;
+                        nonZero = ~0ull << (n - p);
+                    }
+                    const __m128i z = _mm_setzero_si128();
+                    quint64 zeroBytes = 0;
+                    for (quint32 k = 0; k < 64; k += 16) {
+                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + k));
+                        zeroBytes |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(v, z)))) << k;
+                    }
+                    nonZero |= ~zeroBytes;
+#endif
                     for (quint32 q = p; q < addEnd; ++q) {
                         const quint32 h = chainOf[q - p];
                         if (h != 0) {
@@ -774,8 +795,11 @@ bool HS_LZSS_Compress::CompressLoop() {
                         zero.pos[s] = q;
                         zero.fifo[quint8(head + count)] = s;
                         ++head;
-                        if constexpr (kZeroRunWalk)
-                            table.zeroRuns.Note(s, data, n, q);
+                        if constexpr (kZeroRunWalk) {
+                            // Bit 32 stops the count at 32 zeros.
+                            const quint32 run = quint32(__builtin_ctzll(nonZero >> (q - p) | 1ull << 32));
+                            table.zeroRuns.Set(s, run, window[q - p + std::min<quint32>(run, 31)]);
+                        }
                     }
                     zero.fifoHead = quint8(head);
                 } else {

@@ -65,9 +65,9 @@ public:
 
 private:
     void PutBits(quint32 nValue, quint32 nNumBits);
-    void PutItem(quint32 nValue, quint32 nNumBits);
+    [[gnu::always_inline]] inline void PutItem(quint32 nValue, quint32 nNumBits);
     // A match item: bit 1, the distance and the length, both less the minimum.
-    void PutMatch(quint32 nDistance, quint32 nLength);
+    [[gnu::always_inline]] inline void PutMatch(quint32 nDistance, quint32 nLength);
     void Flush();
     void WriteHeader();
     // The state of a new container, its header written; the end marker and
@@ -81,7 +81,8 @@ private:
     // The longest match at nPos in its chain, the first of equal ones in
     // chain order; only matches longer than nFloor count (nLength stays at
     // least nFloor, nDistance 0 when none is found).
-    void FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength, quint32 nFloor);
+    [[gnu::always_inline]] inline void FindMatch(quint32 nPos, quint32 nHash, quint32& nDistance, quint32& nLength,
+                                                 quint32 nFloor);
     bool CompressLoop();
 
     quint32 m_nDataStreamPos = 0;
