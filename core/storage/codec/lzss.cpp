@@ -133,7 +133,9 @@ constexpr quint32 kMaxStepAdds = 18;
 // chainOf[0 ..]. The bytes of a hash fit 16 bits and so does its factor:
 // the low 16 bits of the product, which hold the hash, come out of a 16-bit
 // multiply, eight at once.
-// True when all kMaxStep came out (of which those past `to` too).
+// True when all kMaxStep came out (of which those past `to` too): always
+// when `to` is from + kMaxStep, which the input must then hold with the two
+// bytes after.
 inline bool HashSpan(const quint8* data, quint32 n, quint32 from, quint32 to, quint16* chainOf) {
     Q_ASSERT(to - from <= kMaxStep);
     Q_UNUSED(n); // the vector path only
@@ -157,7 +159,7 @@ inline bool HashSpan(const quint8* data, quint32 n, quint32 from, quint32 to, qu
 #endif
     for (quint32 q = from; q < to; ++q)
         chainOf[q - from] = quint16(Hash3(data[q], data[q + 1], data[q + 2]));
-    return false;
+    return to - from == kMaxStep;
 }
 
 } // namespace
@@ -656,10 +658,21 @@ bool HS_LZSS_Compress::CompressLoop() {
     // Each position is hashed once: the hash of p comes from the step before.
     const auto hashAt = [&](quint32 q) { return q < hashEnd ? Hash(q) : 0u; };
     quint32 h1 = hashAt(p);
+    alignas(16) quint16 chainOf[kMaxStep];
     while (p < n) {
         if (m_nCompressedSize >= n - kMinGain)
             return false;
-        const quint32 h2 = hashAt(p + 1);
+        // The chains of the positions that this step may add, a fixed
+        // count, asked for before the searches, so that their blocks come in
+        // while those run. Near the input's end they are worked out and
+        // asked for with the adds.
+        const bool spanned = quint64(p) + kMaxStep + 2 <= n && HashSpan(m_bData, n, p, p + kMaxStep, chainOf);
+        if (spanned) {
+#pragma GCC unroll 24
+            for (quint32 k = 1; k <= kMaxStepAdds; ++k)
+                __builtin_prefetch(&m_HashTable->chains[chainOf[k]], 1);
+        }
+        const quint32 h2 = spanned ? chainOf[1] : hashAt(p + 1);
         // The second search's chain comes in while the first one runs.
         __builtin_prefetch(&m_HashTable->chains[h2]);
         quint32 d1, l1, d2 = 0, l2 = 0;
@@ -700,7 +713,7 @@ bool HS_LZSS_Compress::CompressLoop() {
         }
         const quint32 addEnd = std::min(next, hashEnd);
         // And the next step's first chain while this step's positions go in.
-        const quint32 hNext = next == p + 1 ? h2 : hashAt(next);
+        const quint32 hNext = next == p + 1 ? h2 : spanned ? chainOf[next - p] : hashAt(next);
         __builtin_prefetch(&m_HashTable->chains[hNext]);
         cachedPos = kNoPos;
         if (next == p + 1 && p + 1 < hashEnd && (p >= addEnd || h1 != h2)) {
@@ -742,16 +755,9 @@ bool HS_LZSS_Compress::CompressLoop() {
                 }
             } else {
                 // Position by position, their chains worked out beforehand
-                // and all asked for at once, so that their blocks come in
-                // together.
-                alignas(16) quint16 chainOf[kMaxStep];
-                if (HashSpan(data, n, p, addEnd, chainOf)) {
-                    // All of a longest step's chains, a fixed count: the
-                    // ones past this step's end are the next step's.
-#pragma GCC unroll 24
-                    for (quint32 k = 1; k <= kMaxStepAdds; ++k)
-                        __builtin_prefetch(&chains[chainOf[k]], 1);
-                } else {
+                // and all asked for at once.
+                if (!spanned) {
+                    HashSpan(data, n, p, addEnd, chainOf);
                     for (quint32 q = p + 1; q < addEnd; ++q)
                         __builtin_prefetch(&chains[chainOf[q - p]], 1);
                 }
