@@ -65,6 +65,8 @@ public:
 
 private:
     void PutBits(quint32 nValue, quint32 nNumBits);
+    // The item writer and the search run inside the compressor's loop, with
+    // its values in registers rather than behind a call.
     [[gnu::always_inline]] inline void PutItem(quint32 nValue, quint32 nNumBits);
     // A match item: bit 1, the distance and the length, both less the minimum.
     [[gnu::always_inline]] inline void PutMatch(quint32 nDistance, quint32 nLength);
