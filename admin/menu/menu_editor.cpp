@@ -38,6 +38,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -133,18 +134,31 @@ protected:
 };
 
 // Keys, double clicks, pop-up menus and drops of the two lists.
+// The lists are held by guarded pointers: when the main window closes, one
+// list may be gone while the other still sends the events of its own end.
 class MenuEditorFilter : public QObject {
 public:
-    explicit MenuEditorFilter(QObject* parent) : QObject(parent) {}
+    MenuEditorFilter(QListWidget* types, QTreeWidget* dishes)
+        : QObject(dishes), types_(types), typesView_(types->viewport()), dishes_(dishes),
+          dishesView_(dishes->viewport()) {}
 
     QMenu* typeMenu = nullptr;
     QMenu* dishMenu = nullptr;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        QListWidget* types = Types();
-        QTreeWidget* dishes = Dishes();
-        const bool onTypes = types && (watched == types || watched == types->viewport());
-        const bool onDishes = dishes && (watched == dishes || watched == dishes->viewport());
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: break;
+        default: return false;
+        }
+        QListWidget* const types = types_;
+        QTreeWidget* const dishes = dishes_;
+        const bool onTypes = types && (watched == types || watched == typesView_);
+        const bool onDishes = dishes && (watched == dishes || watched == dishesView_);
         if (!onTypes && !onDishes)
             return false;
         switch (event->type()) {
@@ -166,7 +180,7 @@ public:
             return false;
         }
         case QEvent::MouseButtonDblClick:
-            if (watched == (onTypes ? static_cast<QObject*>(types->viewport()) : dishes->viewport())) {
+            if (watched == (onTypes ? typesView_.data() : dishesView_.data())) {
                 onTypes ? CheckListBox1DblClick() : ListView1DblClick();
                 return true;
             }
@@ -219,6 +233,12 @@ public:
         default: return false;
         }
     }
+
+private:
+    QPointer<QListWidget> types_;
+    QPointer<QWidget> typesView_;
+    QPointer<QTreeWidget> dishes_;
+    QPointer<QWidget> dishesView_;
 };
 
 QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QKeySequence& keys,
@@ -276,7 +296,7 @@ void Attach(QListWidget* types, QTreeWidget* dishes) {
     if (!types || !dishes || dishes->property("menuEditorAttached").toBool())
         return;
     dishes->setProperty("menuEditorAttached", true);
-    auto* filter = new MenuEditorFilter(dishes);
+    auto* filter = new MenuEditorFilter(types, dishes);
     filter->setObjectName(QStringLiteral("MenuEditorFilter"));
     // A new restaurant's empty lists say how to add the first type and dish.
     AttachEmptyHint(types, [] { return ProgramText(ProgramTextId::EmptyDishTypes); });

@@ -412,6 +412,17 @@ TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {
     EXPECT_EQ(types()->currentRow(), 0);
 }
 
+TEST_F(MenuEditor, RemovingTheEditorTouchesNoListAlreadyGone) {
+    // As when the main window closes: the type list goes first, and the end
+    // of the dish table still sends its events through the editor's filter.
+    MenuWidgets& w = *TheMenuWidgets();
+    delete w.MenuEditorArea;
+    w.MenuEditorArea = nullptr;
+    w.CheckListBox1 = nullptr;
+    w.ListView1 = nullptr;
+    EXPECT_EQ(form->findChild<QObject*>("MenuEditorFilter"), nullptr);
+}
+
 TEST_F(MenuEditor, ThePriceKeypadDoesNotCountAsTheDialogsOk) {
     TheSettings().IspSensor = true;
     TheSettings().EkranKL = true;
