@@ -3,6 +3,27 @@
 #include <atomic>
 #include <malloc.h>
 
+// The address sanitizer brings its own allocator, which the wrappers below
+// would bypass (and they would run before it is set up): under it the heap
+// is not counted.
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVIO_COUNT_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVIO_COUNT_HEAP 0
+#endif
+#endif
+#ifndef KAVIO_COUNT_HEAP
+#define KAVIO_COUNT_HEAP 1
+#endif
+
+namespace {
+std::atomic<long long> g_inUse{0};
+std::atomic<long long> g_peak{0};
+std::atomic<long long> g_base{0};
+} // namespace
+
+#if KAVIO_COUNT_HEAP
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -12,9 +33,6 @@ void* __libc_memalign(size_t, size_t);
 }
 
 namespace {
-std::atomic<long long> g_inUse{0};
-std::atomic<long long> g_peak{0};
-std::atomic<long long> g_base{0};
 
 void Grew(void* p) {
     if (!p)
@@ -67,8 +85,11 @@ int posix_memalign(void** out, size_t align, size_t n) {
     return 0;
 }
 }
+#endif
 
 namespace alloccount {
+
+bool Available() { return KAVIO_COUNT_HEAP != 0; }
 
 void Start() {
     const long long now = g_inUse.load();

@@ -6,6 +6,10 @@
 
 namespace alloccount {
 
+// False in a build whose allocator cannot be wrapped (the address
+// sanitizer's): the peak then stays 0.
+bool Available();
+
 void Start();
 // The most bytes in use at once since Start, beyond what was in use then.
 std::size_t PeakSinceStart();

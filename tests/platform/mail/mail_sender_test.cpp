@@ -112,7 +112,8 @@ protected:
 TEST_F(MailServerTest, MessageArrivesAsWritten) {
     auto server = startServer();
     ASSERT_TRUE(server);
-    QByteArray sheet("PK\x03\x04 binary \x00\xff\r\n\x01 end", 24);
+    static const char bytes[] = "PK\x03\x04 binary \x00\xff\r\n\x01 end";
+    const QByteArray sheet(bytes, sizeof bytes - 1);
     const QList<MailAttachment> files{{QStringLiteral("Закрытие кассы 15.12.2026.xlsx"), sheet, {}}};
     ASSERT_TRUE(SendMail(QStringLiteral("Отчёт о закрытии кассы"), QStringLiteral("Выручка: 1500.00\nЧеков: 12"),
                          QStringLiteral(" boss@example.org; Бухгалтер <books@example.org> "), files))
