@@ -3,13 +3,13 @@
 #include <atomic>
 #include <malloc.h>
 
-// The address sanitizer brings its own allocator, which the wrappers below
-// would bypass (and they would run before it is set up): under it the heap
-// is not counted.
-#if defined(__SANITIZE_ADDRESS__)
+// The address and thread sanitizers bring their own allocators, which the
+// wrappers below would bypass (and they would run before those are set up):
+// under them the heap is not counted.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KAVIO_COUNT_HEAP 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define KAVIO_COUNT_HEAP 0
 #endif
 #endif

@@ -6,8 +6,8 @@
 
 namespace alloccount {
 
-// False in a build whose allocator cannot be wrapped (the address
-// sanitizer's): the peak then stays 0.
+// False in a build whose allocator cannot be wrapped (a sanitizer's): the
+// peak then stays 0.
 bool Available();
 
 void Start();

@@ -78,8 +78,9 @@ TEST_F(HostileFiles, SmallBombsAreRefusedAtOnceWithoutAllocating) {
         // Refused before decoding: the peak shows it; the time only catches a
         // decoder that runs the bomb out (seconds, whatever the machine's load).
         EXPECT_LT(ms, 5000);
-        if (alloccount::Available())
+        if (alloccount::Available()) {
             EXPECT_LT(peak, std::size_t(4) << 20) << peak;
+        }
         const QStringList aside = SetAside(k.file);
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(FileBytes(aside[0]), bomb);
