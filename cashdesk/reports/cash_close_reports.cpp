@@ -223,8 +223,10 @@ void BuildReturnRows(const OwnedList<AListVozvBl>* returns) {
         r->PokV[2] = QString::number(v->KASS);
         r->PokV[3] = FormatDateTimeDMYHMS(v->DAT);
         r->PokV[4] = QtyTextOf(v->KOL);
-        r->PokV[6] = MoneyText(v->CENA);
-        r->PokV[7] = MoneyText(v->CENA * v->KOL);
+        // CENA is what the returned quantity refunded: the price is its share
+        // of one item, the sum is CENA itself.
+        r->PokV[6] = MoneyText(v->KOL >= 0.001 ? RoundMoney(v->CENA / v->KOL) : v->CENA);
+        r->PokV[7] = MoneyText(v->CENA);
         r->Kol = v->DAT;
         m.ListOtch.push_back(std::move(r));
     }

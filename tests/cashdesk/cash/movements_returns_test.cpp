@@ -7,11 +7,17 @@
 #include "cashdesk/cash/cash_movements.h"
 #include "cashdesk/cash/goods_return.h"
 #include "cashdesk/cash/returns_dialog.h"
+#include "cashdesk/cash/cash_page.h"
+#include "cashdesk/reports/report_links.h"
+#include "core/text/numbers.h"
 #include "core/settings/money.h"
 #include "core/storage/historyfile.h"
 #include "platform/report/amount_words.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -304,6 +310,54 @@ TEST_F(ReturnsTest, ReceiptOfTheCashDeskCarriesTheRefundInWords) {
     EXPECT_TRUE(all.contains(QStringLiteral("Пирог")));
     EXPECT_TRUE(all.contains(QStringLiteral("0310002")));
     EXPECT_DOUBLE_EQ(m.ListKasIstr[0]->Sum_Itg, 320);
+}
+
+// A return made at the cash desk, then the returns report of the link bar:
+// the row shows the price of one item and the refund of them all.
+TEST_F(ReturnsTest, TheReturnsReportShowsWhatTheReturnRefunded) {
+    Model& m = TheModel();
+    m.ListKasIstr.push_back(ThreeLines(3, now - 2));
+    TAForm1 form;
+    BuildCashClosePage(form);
+    BuildReportLinkBars(form);
+    auto* returns = form.findChild<QAbstractButton*>(QStringLiteral("Vozvrat_Bl"));
+    ASSERT_NE(returns, nullptr);
+    dialogs.dialogHandlers.push_back([](QDialog& d) {
+        auto& f = static_cast<TAForm51&>(d);
+        f.Edit_NChek->setText(QStringLiteral("3"));
+        f.Button_PokZakaz->click();
+        for (int row : {0, 1}) { // the pies alone go back: 3 x 40 at 10 %
+            f.ListView_Tov->setCurrentItem(f.ListView_Tov->topLevelItem(row));
+            f.UdalKolVTM->trigger();
+        }
+        f.Button_OformVozv->click();
+        return f.result();
+    });
+    dialogs.answers = {MsgAnswer::Yes};
+    returns->click();
+    ASSERT_EQ(m.ListVozvBl.size(), 1u);
+    EXPECT_DOUBLE_EQ(m.ListVozvBl[0]->CENA, 108);
+
+    TheDialogExchange().PeriodStart = now - 1;
+    TheDialogExchange().PeriodEnd = now + 1;
+    dialogs.dialogHandlers.push_back([](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+        return d.result();
+    });
+    auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_ZakPoBl"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QListWidgetItem*> item = bar->findItems(UiLine(1453), Qt::MatchExactly); // "Возврат блюд"
+    ASSERT_EQ(item.size(), 1);
+    sink.jobs.clear();
+    emit bar->itemClicked(item[0]);
+    ASSERT_EQ(m.ListOtch.size(), 1u);
+    EXPECT_EQ(m.ListOtch[0]->PokV[4], QtyTextOf(3));
+    EXPECT_EQ(m.ListOtch[0]->PokV[6], RoundMoneyDotText(36));
+    EXPECT_EQ(m.ListOtch[0]->PokV[7], RoundMoneyDotText(108));
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const QString printed = sink.jobs[0].textList().join(u'\n');
+    EXPECT_TRUE(printed.contains(RoundMoneyDotText(108))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(RoundMoneyDotText(324))) << printed.toStdString();
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
         v->DAT = T(2026, 3, 10, 9);
         v->IDBL = id;
         v->KOL = 2;
-        v->CENA = 45.5;
+        v->CENA = 91; // what the two refunded
         v->KASS = 1;
         TheModel().ListVozvBl.push_back(std::move(v));
     }
@@ -241,6 +241,7 @@ TEST_F(ReportsTest, RemovedDishesAndReturns) {
     EXPECT_EQ(TheModel().ListOtch[0]->PokV[0], "");
     EXPECT_EQ(TheModel().ListOtch[0]->PokV[1], "13");
     EXPECT_EQ(TheModel().ListOtch[1]->PokV[0], "Чай");
+    EXPECT_EQ(TheModel().ListOtch[1]->PokV[6], "45.50");
     EXPECT_EQ(TheModel().ListOtch[1]->PokV[7], "91.00");
     AcceptPeriod();
     LinkBar_ZakPoBlItems5Click();
