@@ -224,7 +224,12 @@ void Zakrit_KassaClick() {
     close.Zakril = worker;
     close.KasDen = d.DialogMode;
     close.Smena = quint8(std::clamp(d.DialogValue2, 1, 4));
+    // The close covers its whole shift: a first close also counts the checks
+    // of days no close took, so its period starts at the earliest of them.
     close.VremNach = d.PeriodStart;
+    for (const auto& k : m.ListKas)
+        if (k && shift.contains(k->Dat))
+            close.VremNach = std::min(close.VremNach, k->Dat);
     close.VremZkr = now;
     close.SummaZkr = RoundMoney(close.SummaZkr - close.Avans);
     m.ListZDen.push_back(std::make_unique<AListZDen>(close));

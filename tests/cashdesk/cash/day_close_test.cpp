@@ -5,6 +5,8 @@
 
 #include "cashdesk/cash/day_close.h"
 #include "cashdesk/cash/day_close_dialog.h"
+#include "cashdesk/cash/cash_page.h"
+#include "cashdesk/reports/sales_reports.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
 #include "core/text/dates.h"
@@ -12,6 +14,7 @@
 #include "platform/devices/recording_device.h"
 #include "platform/mail/mail_sender.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -155,6 +158,36 @@ TEST_F(DayCloseTest, ACloseIsStoredAndTheShiftStartsAfresh) {
     Zakrit_KassaClick();
     EXPECT_TRUE(messages().contains(GetLangLine(21)));
     EXPECT_EQ(TheModel().ListZDen.size(), 1u);
+}
+
+// The first close of a workstation whose checks began before today's cash
+// day: the close, through the cash page's button, covers them all, and so
+// does its report.
+TEST_F(DayCloseTest, AFirstCloseCoversTheChecksOfEarlierDays) {
+    Model& m = TheModel();
+    m.ListKas.push_back(Check(1, now - 1.5, {{2, 150, 0}}, 0, 0, 300));
+    m.ListKas.push_back(Check(2, now - 0.01, {{1, 50, 0, false, 0, 2}}, 0, 0, 50));
+    TheSettings().ZK2 = true;
+    double reportSum = -1;
+    DayCloseSeamsForTest().printReport = [&](const AListZDen& z) {
+        reported.push_back(z);
+        BuildDishSalesTotals(true);
+        reportSum = ReportTotals().sum;
+    };
+    TAForm1 form;
+    BuildCashClosePage(form);
+    auto* button = form.findChild<QAbstractButton*>(QStringLiteral("Zakrit_Kassa"));
+    ASSERT_NE(button, nullptr);
+    dialogs.answers = {MsgAnswer::Yes};
+    AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+    button->click();
+    ASSERT_EQ(m.ListZDen.size(), 1u);
+    const AListZDen& z = *m.ListZDen[0];
+    EXPECT_EQ(z.Chekov, 2);
+    EXPECT_DOUBLE_EQ(z.Summa, 350);
+    EXPECT_LE(z.VremNach, now - 1.5);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_DOUBLE_EQ(reportSum, z.Summa);
 }
 
 TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
