@@ -116,11 +116,16 @@ bool CheckPasswordDenied(const AListStol& order) {
     return AccessDenied(true, s.ParolPetChek, s.ParolPetChek2);
 }
 
-double PrintClientCheck(AListStol& order, const QString& title, bool reportErrors) {
+double PrintClientCheck(AListStol& order, const QString& title, bool reportErrors, bool* printed) {
     ReportComponents& rc = TheReportComponents();
     Report& report = order.ID_Dost != 0 ? rc.frxReport_ChekDost : rc.frxReport_ChekZal;
+    if (printed)
+        *printed = false;
     try {
-        return FillCheckReport(order, report, true, false, title);
+        const double total = FillCheckReport(order, report, true, false, title);
+        if (printed)
+            *printed = true;
+        return total;
     } catch (const ReportError& e) {
         qCWarning(lcPayment).noquote() << "Check not printed:" << e.what();
         if (reportErrors)
@@ -246,8 +251,27 @@ void PrintBillSteps(const OrderPanel& panel) {
     if (!TakePanelGuests(*order, panel))
         return;
 
+    auto saveAndFocus = [&] {
+        m.StolChanged = true;
+        SaveStateFile();
+        SaveDataFile(false);
+        FocusWorkAreaInput();
+    };
     if (s.COb || s.COb2) {
-        const double total = PrintClientCheck(*order, UiLine(1252), true); // "Отложенный счёт №"
+        const bool wasPrinted = order->BPChek;
+        const bool wasBilled = order->BPChekR;
+        bool printed = false;
+        const double total = PrintClientCheck(*order, UiLine(1252), true, &printed); // "Отложенный счёт №"
+        if (!printed) {
+            // The guest got no bill (the printer's reason is shown): the order
+            // keeps its number, worker and guests and stays unbilled, so the
+            // payment offers the check again.
+            order->BPChek = wasPrinted;
+            order->BPChekR = wasBilled;
+            order->ZapBD = false;
+            saveAndFocus();
+            return;
+        }
         WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
     }
     order->BPChek = true;
@@ -264,10 +288,7 @@ void PrintBillSteps(const OrderPanel& panel) {
     }
     if (panel.events)
         emit panel.events->billPrinted();
-    m.StolChanged = true;
-    SaveStateFile();
-    SaveDataFile(false);
-    FocusWorkAreaInput();
+    saveAndFocus();
 }
 
 } // namespace

@@ -102,4 +102,39 @@ TEST_F(PaySession, TheCheckQuestionComesOnlyWhenTheBillWasNotPrinted) {
     }
 }
 
+// A bill the printer did not take leaves the order unbilled: the payment
+// asks for the check again and prints it.
+TEST_F(PaySession, ABillThePrinterRefusedIsOfferedAgainAtThePayment) {
+    RecordingPrintSink printers;
+    printers.failPrint = true;
+    SetPrintSink(&printers);
+    WriteRestaurant([](Settings& s) {
+        s.COb = true;
+        s.PrinterOb = QStringLiteral("Hall");
+    });
+    TAForm1& w = Start();
+    SelectTableByIndex(4);
+    ASSERT_TRUE(Order(0));
+    dialogs->messages.clear();
+    w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Chek"))->click();
+    EXPECT_FALSE(dialogs->messages.isEmpty()); // the printer's reason
+    const AListStol& order = *TheModel().ListStolK[4]->PLStol[0];
+    EXPECT_GT(order.NChek, 0);
+    EXPECT_FALSE(order.BPChek);
+    EXPECT_FALSE(order.BPChekR);
+
+    printers.failPrint = false;
+    dialogs->messages.clear();
+    dialogs->answers = {MsgAnswer::Yes};
+    w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+    bool asked = false;
+    for (const MessageRequest& m : dialogs->messages)
+        asked = asked || m.text.contains(QStringLiteral("Перед оплатой не происходила печать чека"));
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_EQ(printers.jobs.size(), 1u);
+    Close();
+    SetPrintSink(nullptr);
+}
+
 } // namespace
