@@ -8,6 +8,7 @@
 #include "cashdesk/payment/payment_dialog.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/db/order_db.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
@@ -94,6 +95,26 @@ void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, cons
                                 "записи в базу данных (") +
                  error + QStringLiteral("). Сообщите администратору: заказ остаётся открытым на сервере."),
              true);
+}
+
+// The card holder's row takes what this payment changed: its sums grow and
+// its advance moves by this payment's amounts, so what another workstation's
+// payment with the same card wrote meanwhile stays.
+void WriteCardHolderChange(const AListKlSkid& before, const AListKlSkid& after, TDateTime time) {
+    if (after.ID <= 0)
+        return;
+    DbQuery q(
+        QStringLiteral("update KLSKID set SKIDKA=:f0, AVANS=coalesce(AVANS, 0)+:f1, SUMMA=coalesce(SUMMA, 0)+:f2, "
+                       "UTOGSM=coalesce(UTOGSM, 0)+:f3, DAT_IZM=:f4 where ID=") +
+        SqlInt(after.ID));
+    q.setIntIfNonZero(0, after.Skidka);
+    q.setReal(1, RoundMoney(after.Avans - before.Avans));
+    q.setReal(2, RoundMoney(after.Summa - before.Summa));
+    q.setReal(3, RoundMoney(after.UtogSm - before.UtogSm));
+    q.setReal(4, time);
+    q.exec();
+    q.finish();
+    StampChange(QStringLiteral("DATDK"), time);
 }
 
 // The second line of the closing display text: after the first carriage
@@ -272,6 +293,7 @@ private:
         }
         if (!holder_)
             return;
+        cardBefore_ = *holder_;
         card_ = *holder_;
         AListKlSkid& h = *card_;
         for (const auto& step : TheModel().ListNarSkid)
@@ -604,7 +626,7 @@ private:
         Settings& s = TheSettings();
         if (holder_ && network_) {
             try {
-                WriteCardHolderToDb(*holder_, paidAt_);
+                WriteCardHolderChange(*cardBefore_, *holder_, paidAt_);
             } catch (const DbError& e) {
                 qCWarning(lcPayment).noquote() << "Card holder not written:" << e.detail();
             }
@@ -690,7 +712,8 @@ private:
     TDateTime paidAt_ = 0;
     PaymentSums sums_;
     AListKlSkid* holder_ = nullptr;
-    std::optional<AListKlSkid> card_; // the holder as the payment leaves it
+    std::optional<AListKlSkid> card_;       // the holder as the payment leaves it
+    std::optional<AListKlSkid> cardBefore_; // the holder as the payment found it
     QString holderEmail_;
     double remainingAdvance_ = 0;
     double newAvans_ = 0;

@@ -22,6 +22,7 @@
 #include "shell/services.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 
@@ -136,6 +137,28 @@ TEST_F(NetworkPayment, APaymentWritesThePaidRowTheClosedLinesAndTheCardHolder) {
     EXPECT_DOUBLE_EQ(h.realField("SUMMA"), 400);
     h.finish();
     EXPECT_FALSE(One("select DATDK from IZMEN where ID=1", "DATDK").isEmpty());
+}
+
+// Another workstation's payment with the same card while the payment dialog
+// is open: both payments reach the card holder's row.
+TEST_F(NetworkPayment, TwoWorkstationsPayingWithOneCardBothReachTheHolder) {
+    TheSettings().IspSposOpl = true;
+    dialogs->dialogHandlers = {[this](QDialog& d) {
+        // The other workstation: 80 paid and a bonus of 20 put on the card.
+        Sql("update KLSKID set SUMMA=SUMMA+80, UTOGSM=UTOGSM+80, AVANS=AVANS+20 where ID=9");
+        d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal"))->setText(QStringLiteral("250"));
+        d.findChild<QPushButton*>(QStringLiteral("Button_Opl"))->click();
+        return d.result();
+    }};
+    PayOrder(4, 0, {});
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Avans, 50);
+    DbQuery h("select AVANS, SUMMA, UTOGSM from KLSKID where ID=9");
+    ASSERT_TRUE(h.execFirst());
+    EXPECT_DOUBLE_EQ(h.realField("AVANS"), 20);
+    EXPECT_DOUBLE_EQ(h.realField("SUMMA"), 100 + 80 + 300);
+    EXPECT_DOUBLE_EQ(h.realField("UTOGSM"), 100 + 80 + 300);
+    h.finish();
 }
 
 // Money was taken (the fiscal receipt printed) but the server did not take
