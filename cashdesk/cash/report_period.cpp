@@ -30,9 +30,11 @@ bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines
         ShowInfo(GetLangLine(1241));
         return true;
     }
+    // Cash days are whole days: from the first day's midnight up to the
+    // midnight after the last day, which stays in the period.
     if (d.PeriodGrouping == 10) {
         d.PeriodStart = std::floor(d.PeriodStart);
-        d.PeriodEnd = std::floor(d.PeriodEnd);
+        d.PeriodEnd = std::ceil(d.PeriodEnd);
     }
     return false;
 }

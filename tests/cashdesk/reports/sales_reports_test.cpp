@@ -4,9 +4,12 @@
 #include "reports_fixture.h"
 #include "core/text/ui_line_ids.h"
 
+#include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/sales_reports.h"
 #include "core/model/records_ops.h"
 
+#include <QCheckBox>
+#include <QListWidget>
 #include <QRadioButton>
 
 namespace {
@@ -345,4 +348,33 @@ TEST_F(ReportsTest, ThePeriodCopiesTheHistoryAndTheChartsGetTheRows) {
     EXPECT_EQ(charts[0][1].first, "03.03.2026 (вт)");
     EXPECT_DOUBLE_EQ(charts[0][1].second, 600);
     EXPECT_DOUBLE_EQ(charts[1][1].second, 2);
+}
+
+// "Кассовые дни" ticked in the period dialog of "Все заказы": the report
+// keeps whole days, the last one of the period among them.
+TEST_F(ReportsTest, CashDaysKeepTheLastDayOfThePeriod) {
+    TAForm1 form;
+    BuildReportLinkBars(form);
+    auto* history = form.findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(history, nullptr);
+    Period(T(2026, 3, 30), T(2026, 3, 31, 23, 59));
+    for (int day : {30, 31}) {
+        auto k = std::make_unique<AListKas>();
+        k->Dat = T(2026, 3, day, 18);
+        k->NChek = day;
+        k->Sum_Itg = k->Nalich = 100;
+        k->KolBl = 1;
+        TheModel().ListKasIstr.push_back(std::move(k));
+    }
+    AcceptPeriod(1, [](QDialog& dialog) {
+        auto* cashDays = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_TD4"));
+        ASSERT_NE(cashDays, nullptr);
+        ASSERT_FALSE(cashDays->isHidden()); // shown where no grouping is offered
+        cashDays->click();
+    });
+    emit history->itemClicked(history->item(1)); // "Все заказы"
+    EXPECT_EQ(TheDialogExchange().PeriodGrouping, 10);
+    EXPECT_EQ(Names(TheModel().ListOtch), (QStringList{"30.03.2026  18:00:00", "31.03.2026  18:00:00"}));
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(Var(TheReportComponents().frxReport_VseZakz, "summ"), "200.00");
 }
