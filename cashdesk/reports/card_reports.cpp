@@ -48,7 +48,7 @@ void BindHolderListDataSet() {
 void SetPurchaseTotals(Report& r) {
     double kol = 0, sk = 0, ob = 0, aa = 0;
     for (const auto& row : TheModel().ListOtch2) {
-        kol = RoundMoney(kol + row->Kol);
+        kol = RoundQty(kol + row->Kol);
         sk = RoundMoney(sk + row->Skidka);
         ob = RoundMoney(ob + row->Obsluz);
         aa = RoundMoney(aa + row->Cena);

@@ -5,6 +5,7 @@
 
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/reports/report_links.h"
+#include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "shell/main_window.h"
 
@@ -124,4 +125,33 @@ TEST_F(ReportsTest, ReportTotalsAreTheSumsOfTheChecksTheyCover) {
     click("LinkBar_ZakPoBl", 235);
     ASSERT_EQ(sink.jobs.size(), 2u);
     EXPECT_EQ(Var(TheReportComponents().frxReport_ZakPoBl, "aa"), RoundMoneyDotText(lines));
+}
+
+// "По Дисконтным Картам" counts the items of the card checks to the gram,
+// whatever step money is rounded to.
+TEST_F(ReportsTest, TheCardChecksReportCountsItemsAsQuantities) {
+    TAForm1 form;
+    BuildReportLinkBars(form);
+    auto* history = form.findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(history, nullptr);
+    const QList<QListWidgetItem*> item = history->findItems(UiLine(881), Qt::MatchExactly);
+    ASSERT_EQ(item.size(), 1);
+    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
+    const struct {
+        quint8 rounding;
+        double first, second;
+        const char* kol;
+    } cases[] = {{1, 0.125, 0.25, "0.375"}, {3, 1.5, 2.25, "3.750"}};
+    for (const auto& c : cases) {
+        FreeRecordList(TheModel().ListKasPeriod);
+        TheSettings().RoundingMode = c.rounding;
+        for (double kol : {c.first, c.second}) {
+            AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 100);
+            k.Kod = QStringLiteral("77777");
+            k.KolBl = kol;
+        }
+        emit history->itemClicked(item[0]);
+        EXPECT_EQ(Var(TheReportComponents().frxReport_Obs, "kol"), QString::fromLatin1(c.kol)) << int(c.rounding);
+    }
 }
