@@ -23,6 +23,7 @@
 #include "platform/report/report.h"
 #include "shell/messages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -370,6 +371,35 @@ void LinkBar_KasItems2Click() {
     PrintOrPreviewReport(r);
 }
 
+namespace {
+// A close counts the checks from its start to its close time, which may lie
+// beyond the dates chosen (a working day that ends after midnight): the
+// checks are read again over the time the chosen closes cover. False when
+// that read stopped the report.
+bool LoadChecksOfCloses(const OwnedList<AListZDen>& closes, PeriodChoice choice) {
+    DialogExchange& d = TheDialogExchange();
+    const TDateTime start = d.PeriodStart;
+    const TDateTime end = d.PeriodEnd;
+    TDateTime from = start;
+    TDateTime to = end;
+    for (const auto& z : closes)
+        if (CashDayInPeriod(z->KasDen)) {
+            if (z->VremNach > 9999)
+                from = std::min(from, z->VremNach);
+            to = std::max(to, z->VremZkr);
+        }
+    if (from >= start && to <= end)
+        return true;
+    choice.askPeriod = 0;
+    d.PeriodStart = from;
+    d.PeriodEnd = to;
+    const bool stopped = SelectReportPeriod(choice);
+    d.PeriodStart = start;
+    d.PeriodEnd = end;
+    return !stopped;
+}
+} // namespace
+
 void LinkBar_KasItems4Click() {
     PeriodChoice c;
     c.withLines = 1;
@@ -377,7 +407,10 @@ void LinkBar_KasItems4Click() {
     if (SelectReportPeriod(c))
         return;
     OwnedList<AListZDen> db;
-    BuildMediumCloseRows(&DayClosesOfPeriod(db));
+    const OwnedList<AListZDen>& closes = DayClosesOfPeriod(db);
+    if (!LoadChecksOfCloses(closes, c))
+        return;
+    BuildMediumCloseRows(&closes);
     if (TheModel().ListOtch2.empty()) {
         ShowInfo(UiLine(UiLineId::NoSalesInPeriod));
         return;

@@ -4,12 +4,14 @@
 #include "core/text/ui_line_ids.h"
 
 #include "cashdesk/reports/cash_close_reports.h"
+#include "cashdesk/reports/report_links.h"
 #include "core/model/records_ops.h"
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "platform/report/prepared_report.h"
 
 #include <QFontMetricsF>
+#include <QListWidget>
 
 namespace {
 AListZDen& Close(TDateTime day, quint8 shift, TDateTime from, TDateTime to, double summa) {
@@ -122,6 +124,32 @@ TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
     EXPECT_EQ(order, (QStringList{FormatDateLong(T(2026, 3, 1)) + " №1", "01.03.2026  12:00:00",
                                   FormatDateLong(T(2026, 3, 2)) + " №1", FormatDateLong(T(2026, 3, 3)) + " №1",
                                   "03.03.2026  12:00:00"}));
+}
+
+// A working day that ends after midnight: "Среднее" over the close's cash
+// date lists the checks its close counted after midnight as well.
+TEST_F(ReportsTest, MediumCloseListsTheChecksOfItsCloseAfterMidnight) {
+    TheSettings().IstorZakz = true;
+    TAForm1 form;
+    BuildReportLinkBars(form);
+    auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QListWidgetItem*> medium = bar->findItems(UiLine(226), Qt::MatchExactly); // "Среднее"
+    ASSERT_EQ(medium.size(), 1);
+    Close(T(2026, 3, 5), 1, T(2026, 3, 5, 10), T(2026, 3, 6, 2), 150);
+    for (auto [when, total] : {std::pair{T(2026, 3, 5, 20), 100.0}, std::pair{T(2026, 3, 6, 1), 50.0}})
+        Check(when, 1, int(total), total);
+    for (auto& k : TheModel().ListKasPeriod)
+        TheModel().ListKasIstr.push_back(std::move(k));
+    TheModel().ListKasPeriod.clear();
+    Period(T(2026, 3, 5), T(2026, 3, 5, 23, 59));
+    AcceptPeriod();
+    emit bar->itemClicked(medium[0]);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    ASSERT_EQ(TheModel().ListOtch2.size(), 1u);
+    EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Kol, 2);
+    EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 150);
+    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodEnd, T(2026, 3, 5, 23, 59));
 }
 
 TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
