@@ -30,11 +30,12 @@ bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines
         ShowInfo(GetLangLine(1241));
         return true;
     }
-    // Cash days are whole days: from the first day's midnight up to the
-    // midnight after the last day, which stays in the period.
+    // Cash days are whole days: from the first day's midnight to the end of
+    // the last day, whose checks stay in the period and whose date is still
+    // the last cash date a close may have.
     if (d.PeriodGrouping == 10) {
         d.PeriodStart = std::floor(d.PeriodStart);
-        d.PeriodEnd = std::ceil(d.PeriodEnd);
+        d.PeriodEnd = std::floor(d.PeriodEnd) + 1 - 0.00001;
     }
     return false;
 }

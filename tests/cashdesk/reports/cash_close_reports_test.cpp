@@ -10,6 +10,8 @@
 #include "core/text/numbers.h"
 #include "platform/report/prepared_report.h"
 
+#include <QCheckBox>
+#include <cmath>
 #include <QFontMetricsF>
 #include <QListWidget>
 
@@ -150,6 +152,37 @@ TEST_F(ReportsTest, MediumCloseListsTheChecksOfItsCloseAfterMidnight) {
     EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Kol, 2);
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 150);
     EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodEnd, T(2026, 3, 5, 23, 59));
+}
+
+// "Кассовые дни" ticked: the period runs over whole cash days, the last one
+// with its checks, and the close of the day after stays out.
+TEST_F(ReportsTest, MediumCloseOverCashDaysKeepsToTheDaysChosen) {
+    TheSettings().IstorZakz = true;
+    TAForm1 form;
+    BuildReportLinkBars(form);
+    auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QListWidgetItem*> medium = bar->findItems(UiLine(226), Qt::MatchExactly); // "Среднее"
+    ASSERT_EQ(medium.size(), 1);
+    for (int day : {30, 31})
+        Close(T(2026, 3, day), 1, T(2026, 3, day, 10), T(2026, 3, day, 22), 100);
+    Close(T(2026, 4, 1), 1, T(2026, 4, 1, 10), T(2026, 4, 1, 22), 70);
+    for (auto when : {T(2026, 3, 30, 12), T(2026, 3, 31, 12), T(2026, 4, 1, 12)})
+        Check(when, 1, 1, when < T(2026, 4, 1) ? 100 : 70);
+    for (auto& k : TheModel().ListKasPeriod)
+        TheModel().ListKasIstr.push_back(std::move(k));
+    TheModel().ListKasPeriod.clear();
+    Period(T(2026, 3, 30, 10), T(2026, 3, 31, 23, 59));
+    AcceptPeriod(1, [](QDialog& dialog) {
+        auto* cashDays = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_TD4"));
+        ASSERT_NE(cashDays, nullptr);
+        cashDays->click();
+    });
+    emit bar->itemClicked(medium[0]);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(TheModel().ListOtch2.size(), 2u);
+    EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 200);
+    EXPECT_EQ(std::floor(TheDialogExchange().PeriodEnd), T(2026, 3, 31));
 }
 
 TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
