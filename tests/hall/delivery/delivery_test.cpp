@@ -146,12 +146,13 @@ struct FakeReportPeriods : ReportPeriods {
 
 class DeliveryReport : public DeliveryFixture {
 protected:
-    void check(qint32 dost, TDateTime dat, double total, double cash, double avans) {
+    void check(qint32 dost, TDateTime dat, double total, double cash, double avans, double change = 0) {
         auto k = std::make_unique<AListKas>();
         k->ID_Dost = dost;
         k->Dat = dat;
         k->Sum_Itg = total;
         k->Nalich = cash;
+        k->Sdacha = change;
         k->Avans = avans;
         TheModel().ListKasPeriod.push_back(std::move(k));
     }
@@ -231,6 +232,34 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
     ASSERT_EQ(reports.reports.size(), 2u);
     EXPECT_EQ(reports.reports[0], (std::array<double, 4>{80, 10, 50, 0}));
     EXPECT_EQ(reports.reports[1], (std::array<double, 4>{80, 10, 50, 1}));
+}
+
+// The courier brings change: the cash of a check is what the customer gave
+// less the change, so the cashless part of the report never goes negative.
+TEST_F(DeliveryReport, CashIsWhatWasGivenLessTheChange) {
+    customer(1, "111111", "Анна", "");
+    delivery(1, 1);
+    delivery(2, 1);
+    ReportPeriods* before = ReportPeriodsService();
+    FakeReportPeriods chosen([&](const QString&) {
+        TheModel().ListKasPeriod.clear();
+        TheDialogExchange().PeriodStart = 46000;
+        TheDialogExchange().PeriodEnd = 46001;
+        check(1, 46000.5, 800, 1000, 0, 200); // 1000 given for 800
+        check(2, 46000.6, 300, 100, 0);       // 100 in cash, 200 by card
+        return true;
+    });
+    InstallReportPeriods(&chosen);
+    TheSettings().IspSposOpl = true;
+    auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QListWidgetItem*> items = bar->findItems(QStringLiteral("Доставка"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    emit bar->itemClicked(items[0]);
+    InstallReportPeriods(before);
+
+    ASSERT_EQ(reports.reports.size(), 1u);
+    EXPECT_EQ(reports.reports[0], (std::array<double, 4>{1100, 0, 900, 1}));
 }
 
 } // namespace
