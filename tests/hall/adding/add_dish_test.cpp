@@ -1,10 +1,13 @@
 #include "hall/adding/menu_fixture.h"
 
 #include "core/db/db_common.h"
+#include "core/storage/background_save.h"
+#include "core/storage/statefile.h"
 
 #include "hall/dialogs/modifier_dialog.h"
 #include "hall/adding/add_dish.h"
 #include "hall/adding/function_keys.h"
+#include "hall/tables/table_buttons.h"
 #include "shell/modes.h"
 
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QTimer>
+#include <QTest>
 #include <QTreeView>
 #include <vector>
 
@@ -355,4 +359,35 @@ TEST_F(Adding, TheFirstLineGivesTheOrderItsCreationTime) {
     dishes->setCurrentRow(dishes->count() - 1);
     TheMenuWidgets()->ListBox2Check->click();
     EXPECT_DOUBLE_EQ(order().DAT_SOZD, created);
+}
+
+// The state file's timer writes what was added even when the waiter has
+// gone on to another table before it ticked.
+TEST_F(Adding, TheStateFileKeepsADishAddedJustBeforeAnotherTableWasChosen) {
+    TheSettings().KolStolik = 4;
+    CreateTableButtons();
+    ConnectModeControls(form.get());
+    showMenu();
+    // Table 2 has an order already.
+    auto tea2 = std::make_unique<AListStolB>();
+    OrderLineFromDish(*tea2, *tea);
+    tea2->Kol = 1;
+    TheModel().ListStolK[1]->PLStol[0]->PLStol.push_back(std::move(tea2));
+    TheMenuWidgets()->ListBox2->setCurrentRow(0); // Борщ
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 1u);
+    TheHallWidgets()->TableButtonsN[1]->click();
+    ASSERT_EQ(TheModel().CurStol, 1);
+    // The 30-second tick, sooner.
+    form->Timer3->setInterval(1);
+    form->Timer3->start();
+    QTest::qWait(50);
+    form->Timer3->stop();
+    StateFileSaver().Wait();
+
+    FreeRecordList(TheModel().ListStolK[0]->PLStol[0]->PLStol);
+    ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    const StolBList& stored = TheModel().ListStolK[0]->PLStol[0]->PLStol;
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->Naim_nBl, "Борщ");
 }

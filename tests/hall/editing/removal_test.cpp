@@ -3,9 +3,14 @@
 #include "editing_fixture.h"
 
 #include "hall/editing/line_editing.h"
+#include "core/storage/background_save.h"
+#include "core/storage/statefile.h"
 #include "hall/tables/check_tabs.h"
+#include "shell/modes.h"
 
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -234,6 +239,41 @@ TEST_F(DeleteOrder, TheNextCheckWithLinesBecomesCurrent) {
     EXPECT_EQ(TheModel().CurZak, 2);
     EXPECT_EQ(CheckTabCount(), 1);
     EXPECT_EQ(ActiveCheckTabOrder(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The state file's 30-second tick, sooner.
+void TickStateFile(TAForm1& form) {
+    form.Timer3->setInterval(1);
+    form.Timer3->start();
+    QTest::qWait(50);
+    form.Timer3->stop();
+    StateFileSaver().Wait();
+}
+
+// What empties an order reaches the state file at its next tick: a
+// restart after a power cut does not bring the dishes back.
+TEST_F(Removal, AnEmptiedOrderIsWrittenAtTheNextStateFileTick) {
+    ConnectModeControls(form.get());
+    for (const char* action : {"UdalL3", "Udal_Zakaz"}) {
+        SCOPED_TRACE(action);
+        FreeRecordList(order().PLStol);
+        addLine(*borsch, 2);
+        ASSERT_TRUE(SaveStateFileNow().ok());
+        select({0});
+        QAction* item = AForm1()->findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_TRUE(lines().empty());
+        TickStateFile(*form);
+
+        addLine(*tea, 1); // the stored hall replaces this
+        ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+        EXPECT_TRUE(lines().empty());
+    }
 }
 
 } // namespace
