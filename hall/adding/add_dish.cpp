@@ -206,19 +206,8 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
     const double total = ShowTableOrder(true, show);
     DisplayLineAndTotal(*line, total);
 
-    if (counts) {
-        if (SameQuantity(dish.KolSL, quantity)) {
-            QString text = UiLine(486); // "Данное блюдо уже закончилось."
-            if (s.NulOtklBl)
-                text += QLatin1Char(' ') + UiLine(487); // "И поэтому оно будет…"
-            ShowInfo(text);
-            if (s.NulOtklBl)
-                TakeDishOffSale(dish, false);
-        }
-        if (!IsNetworkMode())
-            MarkCatalogueChanged();
-        dish.KolSL = RoundQty(dish.KolSL - quantity);
-    }
+    if (counts)
+        CountDownStopList(dish, quantity);
     FocusInputField();
     return line;
 }
