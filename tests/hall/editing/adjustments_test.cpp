@@ -284,6 +284,22 @@ TEST_F(Adjust, ThePopUpMenuDisablesSingleItemsForSeveralRows) {
     EXPECT_TRUE(item("SkidkM")->isEnabled());
 }
 
+// The shortcuts of the one-line items (Enter, Insert, Ctrl+S...) work again
+// once the rows that were selected are gone with the lines they showed.
+TEST_F(Adjust, SingleLineItemsComeBackWhenTheSelectedRowsAreGone) {
+    addLine(*borsch, 1);
+    addLine(*tea, 1);
+    addLine(*solyanka, 1);
+    auto item = [](const char* name) { return AForm1()->findChild<QAction*>(QString::fromLatin1(name)); };
+    ASSERT_NE(PopupMenu3(), nullptr);
+    select({0, 1});
+    ASSERT_FALSE(item("Vvod_Kol")->isEnabled());
+    item("UdalL3")->trigger();
+    ASSERT_EQ(lines().size(), 1u);
+    for (const char* name : {"Vvod_Kol", "Dobav_Otdel", "SkidkM", "PerenesZakaz"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+}
+
 TEST_F(Adjust, TheTouchMenuRunsTheChosenItem) {
     addLine(*borsch, 1);
     addLine(*tea, 1);
