@@ -78,8 +78,11 @@ std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
     return target;
 }
 
+// Lines that take each other's quantity: one menu dish (items off the menu
+// all share one ID) at one price, with the same note and modifier.
 bool SameLine(const AListStolB& a, const AListStolB& b) {
-    return a.ID == b.ID && a.Prim == b.Prim && a.IDModif == b.IDModif;
+    return a.ID > 0 && a.ID == b.ID && a.Prim == b.Prim && a.IDModif == b.IDModif &&
+           RoundMoney(a.Cena) == RoundMoney(b.Cena);
 }
 
 // Unless workers log in and are tied to tables, an order without a worker

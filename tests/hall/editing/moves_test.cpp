@@ -279,3 +279,54 @@ TEST_F(Moves, TheDishListSearchAsksInABoxOrOnTheScreenKeyboard) {
 }
 
 } // namespace
+
+namespace {
+
+// A target's line of another dish, or of the same dish at another price,
+// takes no moved quantity: items off the menu all share one dish ID, and a
+// price changed since the first order stays the price of its own line.
+TEST_F(Moves, LinesOffTheMenuOrAtAnotherPriceStayLinesOfTheirOwn) {
+    struct C {
+        const char* action;
+        bool bothRows; // the lines are selected, or one row for the order
+        std::vector<MsgAnswer> answers;
+    };
+    const C cases[] = {{"PerenesBl", true, {}}, {"PerenesZakaz", false, {MsgAnswer::Yes}}};
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.action);
+        for (int t : {0, 4}) {
+            FreeRecordList(orderAt(t, 0).PLStol);
+            InitOrder(orderAt(t, 0), true, false);
+        }
+        TheModel().CurStol = 4;
+        LocateCurrentOrder();
+        select({});
+        freeItem.answer = std::pair{QString("Вода"), 100.0};
+        AForm1()->findChild<QAction*>(QStringLiteral("Dobav_Otdel"))->trigger();
+        addLine(*borsch, 1).Cena = 150;
+        TheModel().CurStol = 0;
+        LocateCurrentOrder();
+        freeItem.answer = std::pair{QString("Торт"), 500.0};
+        AForm1()->findChild<QAction*>(QStringLiteral("Dobav_Otdel"))->trigger();
+        addLine(*borsch, 1).Cena = 120; // ordered before the price went up
+        ASSERT_EQ(lines().size(), 2u);
+
+        if (c.bothRows)
+            select({0, 1});
+        else
+            select({0});
+        dialogs->inputs = {QString("5")};
+        dialogs->answers.assign(c.answers.begin(), c.answers.end());
+        AForm1()->findChild<QAction*>(QString::fromLatin1(c.action))->trigger();
+        const AListStol& dest = orderAt(4, 0);
+        ASSERT_EQ(dest.PLStol.size(), 4u);
+        double sum = 0;
+        for (const auto& line : dest.PLStol) {
+            EXPECT_DOUBLE_EQ(line->Kol, 1) << line->Naim.toStdString();
+            sum += line->Kol * line->Cena;
+        }
+        EXPECT_DOUBLE_EQ(sum, 870);
+    }
+}
+
+} // namespace
