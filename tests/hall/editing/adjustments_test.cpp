@@ -2,6 +2,8 @@
 // tabs, and the pop-up and touch menus that reach them.
 #include "editing_fixture.h"
 
+#include "core/storage/statefile.h"
+
 #include "hall/dialogs/touch_menu_dialog.h"
 #include "hall/editing/editing_seams.h"
 #include "hall/editing/order_adjustments.h"
@@ -385,6 +387,23 @@ TEST_F(Adjust, TheGuestCountComesFromThePanelListEvenWhileTheOrderIsLocked) {
     EXPECT_FALSE(order().ZapBD);
     EXPECT_DOUBLE_EQ(ComputeOrderViewTotals(order(), TheSettings()).service, 60);
     TheDialogExchange().ZakazLocked = false;
+}
+
+// A guest count chosen without a service charge per guest redraws nothing,
+// and reaches the state file all the same.
+TEST_F(Adjust, AChosenGuestCountReachesTheStateFile) {
+    addLine(*borsch, 1);
+    ShowTableOrder(true, true);
+    ASSERT_TRUE(SaveStateFileNow().ok());
+    QComboBox* guests = TheHallWidgets()->OfficeComboBox_Klient;
+    ASSERT_GE(guests->count(), 3);
+    guests->setCurrentIndex(2);
+    emit guests->activated(2);
+    ASSERT_EQ(order().Klient, 3);
+    tickStateFile();
+    order().Klient = 1;
+    ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    EXPECT_EQ(order().Klient, 3);
 }
 
 TEST_F(Adjust, ThePictureItemShowsTheDishOfTheSelectedLine) {

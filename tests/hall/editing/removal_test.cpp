@@ -3,14 +3,10 @@
 #include "editing_fixture.h"
 
 #include "hall/editing/line_editing.h"
-#include "core/storage/background_save.h"
 #include "core/storage/statefile.h"
 #include "hall/tables/check_tabs.h"
-#include "shell/modes.h"
 
 #include <QTabBar>
-#include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -245,19 +241,9 @@ TEST_F(DeleteOrder, TheNextCheckWithLinesBecomesCurrent) {
 
 namespace {
 
-// The state file's 30-second tick, sooner.
-void TickStateFile(TAForm1& form) {
-    form.Timer3->setInterval(1);
-    form.Timer3->start();
-    QTest::qWait(50);
-    form.Timer3->stop();
-    StateFileSaver().Wait();
-}
-
 // What empties an order reaches the state file at its next tick: a
 // restart after a power cut does not bring the dishes back.
 TEST_F(Removal, AnEmptiedOrderIsWrittenAtTheNextStateFileTick) {
-    ConnectModeControls(form.get());
     for (const char* action : {"UdalL3", "Udal_Zakaz"}) {
         SCOPED_TRACE(action);
         FreeRecordList(order().PLStol);
@@ -268,7 +254,7 @@ TEST_F(Removal, AnEmptiedOrderIsWrittenAtTheNextStateFileTick) {
         ASSERT_NE(item, nullptr);
         item->trigger();
         ASSERT_TRUE(lines().empty());
-        TickStateFile(*form);
+        tickStateFile();
 
         addLine(*tea, 1); // the stored hall replaces this
         ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
