@@ -1,7 +1,6 @@
 #include "hall/adding/menu_fixture.h"
 
 #include "core/db/db_common.h"
-#include "core/storage/background_save.h"
 #include "core/storage/statefile.h"
 
 #include "hall/dialogs/modifier_dialog.h"
@@ -15,7 +14,6 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QTimer>
-#include <QTest>
 #include <QTreeView>
 #include <vector>
 
@@ -366,7 +364,6 @@ TEST_F(Adding, TheFirstLineGivesTheOrderItsCreationTime) {
 TEST_F(Adding, TheStateFileKeepsADishAddedJustBeforeAnotherTableWasChosen) {
     TheSettings().KolStolik = 4;
     CreateTableButtons();
-    ConnectModeControls(form.get());
     showMenu();
     // Table 2 has an order already.
     auto tea2 = std::make_unique<AListStolB>();
@@ -378,12 +375,7 @@ TEST_F(Adding, TheStateFileKeepsADishAddedJustBeforeAnotherTableWasChosen) {
     ASSERT_EQ(lines().size(), 1u);
     TheHallWidgets()->TableButtonsN[1]->click();
     ASSERT_EQ(TheModel().CurStol, 1);
-    // The 30-second tick, sooner.
-    form->Timer3->setInterval(1);
-    form->Timer3->start();
-    QTest::qWait(50);
-    form->Timer3->stop();
-    StateFileSaver().Wait();
+    tickStateFile();
 
     FreeRecordList(TheModel().ListStolK[0]->PLStol[0]->PLStol);
     ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);

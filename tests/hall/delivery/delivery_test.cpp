@@ -2,7 +2,9 @@
 // the order turned into a delivery only with its check printed, the report.
 #include "delivery_fixture.h"
 
+#include "core/base/paths.h"
 #include "core/model/exchange.h"
+#include "core/storage/statefile.h"
 #include "hall/delivery/delivery_report.h"
 #include "hall/delivery/delivery_seams.h"
 #include "hall/hall_widgets.h"
@@ -10,6 +12,7 @@
 #include "shell/services.h"
 
 #include <QListWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -104,6 +107,27 @@ TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
     ButtonLabel_DostavkaClick();
     EXPECT_EQ(dialogs->dialogs.size(), 1);
     EXPECT_EQ(reports.printed.size(), 1u);
+}
+
+// In local mode the order keeps its delivery in the state file, written at
+// the next tick: a restart does not turn it back into a table order.
+TEST_F(Delivery, TheOrderMadeADeliveryReachesTheStateFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetExeDir(dir.path());
+    TheModel().CurStol = 2;
+    addLine(2, 0, "Борщ", 150);
+    ASSERT_TRUE(SaveStateFileNow().ok());
+    answerDialog({"5551234", "Иванов", "Мира, 5", "", ""});
+    ButtonLabel_DostavkaClick();
+    const qint32 dost = order(2, 0).ID_Dost;
+    ASSERT_GT(dost, 0);
+    tickStateFile();
+    order(2, 0).ID_Dost = 0;
+    order(2, 0).BPChek = false;
+    ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    EXPECT_EQ(order(2, 0).ID_Dost, dost);
+    EXPECT_TRUE(order(2, 0).BPChek);
 }
 
 TEST_F(Delivery, AnOrderHeldByAnotherWorkstationOpensNoDialog) {

@@ -2,20 +2,16 @@
 // The hall with a small menu, an order view to select lines in, the UI lines
 // of the editing screens, a recording printer of refusal tickets and a
 // scripted dish dialog for items off the menu.
-#include "core/storage/background_save.h"
 #include "core/storage/eventlog.h"
 #include "hall/adding/menu_fixture.h"
 #include "hall/dialogs/removal_reason_dialog.h"
 #include "hall/editing/editing_seams.h"
-#include "shell/modes.h"
 #include "shell/services.h"
 #include "hall/orderview/order_view.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QRadioButton>
-#include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <stdexcept>
 
@@ -130,16 +126,6 @@ protected:
         ord.PLStol.push_back(std::move(line));
         AssignCheckNumber(ord);
         return *ord.PLStol.back();
-    }
-
-    // The state file's 30-second tick, sooner.
-    void tickStateFile() {
-        ConnectModeControls(form.get());
-        form->Timer3->setInterval(1);
-        form->Timer3->start();
-        QTest::qWait(50);
-        form->Timer3->stop();
-        StateFileSaver().Wait();
     }
 
     AListStol& orderAt(int t, int o) { return *TheModel().ListStolK[size_t(t)]->PLStol[size_t(o)]; }
