@@ -176,9 +176,12 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
                     same = l.get();
                     break;
                 }
-        if (same)
+        if (same) {
+            // What the kitchen had of either line stays printed, as when a
+            // whole order joins another.
+            same->BilPet = RoundQty(same->BilPet + moved->BilPet);
             same->Kol = RoundQty(same->Kol + moved->Kol);
-        else
+        } else
             dest.PLStol.push_back(std::move(moved));
     }
     WriteLog(LogEvent::LinesMoved, LogTable::BLUDO, dishId, QString(), MoveText(fromTable, fromOrder, target));

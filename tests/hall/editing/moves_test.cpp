@@ -76,7 +76,8 @@ TEST_F(Moves, LinesJoinAnEqualLineOrAreAppendedAndTheWorkerFollows) {
     const AListStol& dest = orderAt(4, 1);
     ASSERT_EQ(dest.PLStol.size(), 2u);
     EXPECT_DOUBLE_EQ(dest.PLStol[0]->Kol, 3);
-    EXPECT_DOUBLE_EQ(dest.PLStol[0]->BilPet, 0) << "the target's printed quantity stays";
+    // The two portions the kitchen had are not sent to it again.
+    EXPECT_DOUBLE_EQ(dest.PLStol[0]->BilPet, 2) << "printed quantities add up";
     EXPECT_EQ(dest.PLStol[1]->Naim, "Чай");
     EXPECT_FALSE(dest.ZapBD);
     EXPECT_EQ(TheModel().CurStol, 4) << "the hall follows the last line moved";
