@@ -115,7 +115,8 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
     if (normal && !s.NeSumBlDoZk)
         for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
             AListStolB& l = **it;
-            if (l.ID == dish.ID && l.Prim == 0 && l.Modif.isEmpty()) {
+            // A line at another price (the menu changed since) is left as it is.
+            if (l.ID == dish.ID && l.Prim == 0 && l.Modif.isEmpty() && RoundMoney(l.Cena) == RoundMoney(dish.Cena)) {
                 undo = {l.Kol, l.DAT_IZM, l.DAT_OTM};
                 l.Kol = RoundQty(l.Kol + quantity);
                 l.DAT_IZM = t;

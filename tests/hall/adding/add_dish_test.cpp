@@ -383,3 +383,20 @@ TEST_F(Adding, TheStateFileKeepsADishAddedJustBeforeAnotherTableWasChosen) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]->Naim_nBl, "Борщ");
 }
+
+// A dish ordered again after its price changed is charged at the new price
+// on a line of its own; the first portion keeps the price it was ordered at.
+TEST_F(Adding, ADishAddedAfterItsPriceChangedGetsALineOfItsOwn) {
+    showMenu();
+    TheMenuWidgets()->ListBox2->setCurrentRow(0); // Борщ, 150
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 1u);
+    borsch->Cena = 170;
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_DOUBLE_EQ(lines()[0]->Cena, 150);
+    EXPECT_DOUBLE_EQ(lines()[1]->Cena, 170);
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 2u) << "at the same price it joins its line";
+    EXPECT_DOUBLE_EQ(lines()[1]->Kol, 2);
+}
