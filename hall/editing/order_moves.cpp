@@ -239,6 +239,8 @@ bool MoveOrderToTable() {
         dest.DAT_SOZD = source.DAT_SOZD;
         dest.PLStol.swap(source.PLStol);
         dest.Klient = source.Klient;
+        // The same check: its bill stays printed.
+        dest.BPChek = source.BPChek;
     } else {
         if (!ConfirmYesNo(UiLine(523))) // "Выбранный вами столик для…"
             return false;
@@ -261,6 +263,7 @@ bool MoveOrderToTable() {
             }
         }
         FreeRecordList(source.PLStol);
+        dest.BPChek = false; // more lines: the bill is printed again
         dest.Klient = quint8(std::min(255, int(dest.Klient) + int(source.Klient)));
     }
     MarkOrderCreated(dest);
@@ -280,6 +283,8 @@ bool MoveOrderToTable() {
     dest.Nalich = RoundMoney(dest.Nalich + source.Nalich);
     dest.Sdacha = RoundMoney(dest.Sdacha + source.Sdacha);
     dest.IzmObsl = dest.IzmObsl || source.IzmObsl;
+    // A bill the guest has seen keeps guarding the lines it listed.
+    dest.BPChekR = dest.BPChekR || source.BPChekR;
 
     const qint32 sourceKey = source.IDZAK;
     InitOrder(source, false, false);

@@ -331,3 +331,42 @@ TEST_F(Moves, LinesOffTheMenuOrAtAnotherPriceStayLinesOfTheirOwn) {
 }
 
 } // namespace
+
+namespace {
+
+// An order whose bill the guest has seen stays guarded where it goes: its
+// lines are removed only with the removal password.
+TEST_F(Moves, AnOrderWhoseBillWasPrintedStaysBilledWhereItGoes) {
+    TheSettings().IspParolUdalBl = true;
+    TheSettings().ParolUdalBl = "22";
+    for (bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "onto a check with lines" : "onto an empty check");
+        for (int t : {0, 3}) {
+            FreeRecordList(orderAt(t, 0).PLStol);
+            InitOrder(orderAt(t, 0), true, false);
+        }
+        TheModel().CurStol = 0;
+        LocateCurrentOrder();
+        addLine(*borsch, 1);
+        order().BPChek = order().BPChekR = true;
+        if (busy) {
+            addLine(*tea, 1, 0, 3, 0);
+            orderAt(3, 0).BPChek = true;
+        }
+        select({0});
+        dialogs->inputs = {QString("4")};
+        dialogs->answers = {MsgAnswer::Yes};
+        AForm1()->findChild<QAction*>(QStringLiteral("PerenesZakaz"))->trigger();
+        ASSERT_EQ(TheModel().CurStol, 3);
+        const size_t moved = busy ? 2 : 1;
+        ASSERT_EQ(lines().size(), moved);
+        EXPECT_EQ(order().BPChek, !busy) << "a check with more lines needs its bill again";
+
+        select({0});
+        dialogs->inputs = {QString("11")}; // not the removal password
+        AForm1()->findChild<QAction*>(QStringLiteral("UdalL3"))->trigger();
+        EXPECT_EQ(lines().size(), moved);
+    }
+}
+
+} // namespace
