@@ -79,9 +79,10 @@ std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
 }
 
 // Lines that take each other's quantity: one menu dish (items off the menu
-// all share one ID) at one price, with the same note and modifier.
+// all share one ID) at one price, with the same note and modifier (by text
+// too: the modifiers made on a local workstation all have the ID 0).
 bool SameLine(const AListStolB& a, const AListStolB& b) {
-    return a.ID > 0 && a.ID == b.ID && a.Prim == b.Prim && a.IDModif == b.IDModif &&
+    return a.ID > 0 && a.ID == b.ID && a.Prim == b.Prim && a.IDModif == b.IDModif && a.Modif == b.Modif &&
            RoundMoney(a.Cena) == RoundMoney(b.Cena);
 }
 

@@ -370,3 +370,24 @@ TEST_F(Moves, AnOrderWhoseBillWasPrintedStaysBilledWhereItGoes) {
 }
 
 } // namespace
+
+namespace {
+
+// Modifiers made on a local workstation all have the ID 0: a moved line
+// joins only a line with the same modifier text, so none is lost.
+TEST_F(Moves, ALineWithAnotherModifierIsNotJoined) {
+    AListStolB& hot = addLine(*borsch, 1);
+    hot.Modif = "Острый";
+    AListStolB& other = addLine(*borsch, 1, 0, 3, 0);
+    other.Modif = "Без лука";
+    select({0});
+    dialogs->inputs = {QString("4")};
+    AForm1()->findChild<QAction*>(QStringLiteral("PerenesBl"))->trigger();
+    const AListStol& dest = orderAt(3, 0);
+    ASSERT_EQ(dest.PLStol.size(), 2u);
+    EXPECT_EQ(dest.PLStol[0]->Modif, "Без лука");
+    EXPECT_DOUBLE_EQ(dest.PLStol[0]->Kol, 1);
+    EXPECT_EQ(dest.PLStol[1]->Modif, "Острый");
+}
+
+} // namespace
