@@ -115,7 +115,8 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
     if (normal && !s.NeSumBlDoZk)
         for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
             AListStolB& l = **it;
-            if (l.ID == dish.ID && l.Prim == 0 && l.Modif.isEmpty()) {
+            // A line at another price (the menu changed since) is left as it is.
+            if (l.ID == dish.ID && l.Prim == 0 && l.Modif.isEmpty() && RoundMoney(l.Cena) == RoundMoney(dish.Cena)) {
                 undo = {l.Kol, l.DAT_IZM, l.DAT_OTM};
                 l.Kol = RoundQty(l.Kol + quantity);
                 l.DAT_IZM = t;
@@ -206,19 +207,8 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
     const double total = ShowTableOrder(true, show);
     DisplayLineAndTotal(*line, total);
 
-    if (counts) {
-        if (SameQuantity(dish.KolSL, quantity)) {
-            QString text = UiLine(486); // "Данное блюдо уже закончилось."
-            if (s.NulOtklBl)
-                text += QLatin1Char(' ') + UiLine(487); // "И поэтому оно будет…"
-            ShowInfo(text);
-            if (s.NulOtklBl)
-                TakeDishOffSale(dish, false);
-        }
-        if (!IsNetworkMode())
-            MarkCatalogueChanged();
-        dish.KolSL = RoundQty(dish.KolSL - quantity);
-    }
+    if (counts)
+        CountDownStopList(dish, quantity);
     FocusInputField();
     return line;
 }

@@ -6,7 +6,10 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
+#include "core/text/ui_text.h"
 #include "hall/menu/menu_browse.h"
+#include "hall/menu/menu_state.h"
+#include "shell/messages.h"
 
 #include <cmath>
 
@@ -39,4 +42,21 @@ void StampDishChange(qint32 dishId) {
     if (!dish || dish->Beskon)
         return;
     StampChangeNow(QStringLiteral("DATTU"));
+}
+
+void CountDownStopList(AListBl& dish, double quantity) {
+    if (!StopListCounts(dish) || quantity <= 0.999)
+        return;
+    const Settings& s = TheSettings();
+    if (SameQuantity(dish.KolSL, quantity)) {
+        QString text = UiLine(486); // "Данное блюдо уже закончилось."
+        if (s.NulOtklBl)
+            text += QLatin1Char(' ') + UiLine(487); // "И поэтому оно будет…"
+        ShowInfo(text);
+        if (s.NulOtklBl)
+            TakeDishOffSale(dish, false);
+    }
+    if (!IsNetworkMode())
+        MarkCatalogueChanged();
+    dish.KolSL = RoundQty(dish.KolSL - quantity);
 }

@@ -246,6 +246,8 @@ void MakeDeliveryOrder() {
         ShowInfo(QStringLiteral("Чек доставки не напечатан, заказ не стал доставкой: ") + failure, true);
         return;
     }
+    // The order's delivery and printed mark go to the state file's next save.
+    m.StolChanged = true;
     if (!network)
         SaveDataFile(false);
     ClickBeep();

@@ -89,7 +89,8 @@ DeliveryReportTotals BuildDeliveryReportRows(const OwnedList<AListKas>& checks) 
                 row.PokV[3] = c.adr;
         }
         totals.total = RoundMoney(totals.total + k->Sum_Itg);
-        totals.cash = RoundMoney(totals.cash + k->Nalich);
+        // The cash of a check is what was given less the change.
+        totals.cash = RoundMoney(totals.cash + RoundMoney(k->Nalich - k->Sdacha));
         totals.advances = RoundMoney(totals.advances + k->Avans);
         ++totals.checks;
     }

@@ -98,6 +98,14 @@ bool ChangeLineQuantity() {
     if (OrderLockHook(m.CurStol, m.CurZak) || SameQuantity(now, old))
         return false;
     const bool lowering = now < old;
+    // A raise takes its dishes from the stop list as an addition does.
+    AListBl* dish = lowering ? nullptr : FindDishById(line->ID);
+    const double raised = RoundQty(now - old);
+    if (dish && !StopListAllows(*dish, raised)) {
+        // UI line 485: "Добавление блюда невозможна так…"
+        ShowInfo(UiLine(485) + QLatin1Char(' ') + QtyTextOf(dish->KolSL) + QLatin1Char('.'));
+        return false;
+    }
     // The order password was asked above: lowering asks again only for the
     // removal password of a line the kitchen or the guest has seen.
     if (lowering && s.IspParolUdalBl && LinePrinted(*line, order) && RemovalPasswordDenied(true))
@@ -133,6 +141,8 @@ bool ChangeLineQuantity() {
         if (!lowering)
             line->DAT_OTM = 1;
     }
+    if (dish)
+        CountDownStopList(*dish, raised);
     WriteLog(LogEvent::LineQuantityChanged, LogTable::BLUDO, dishId, name,
              OrderPlaceText(m.CurStol, m.CurZak) + QStringLiteral(" - ") + QtyTextOf(old) + QStringLiteral(" -> ") +
                  QtyTextOf(now));

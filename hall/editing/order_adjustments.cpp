@@ -38,9 +38,12 @@ namespace {
 
 AListStol* CurrentOrder() { return LocateCurrentOrder() ? TheModel().CurZakaz : nullptr; }
 
+// The order is written to the database at the next refresh and the hall to
+// the state file at its next save.
 void MarkChanged(AListStol& order) {
     order.DAT_IZM = ServerNow();
     order.ZapBD = false;
+    TheModel().StolChanged = true;
 }
 
 // A value from the keypad in `mode` or from an input box; nullopt when

@@ -78,8 +78,12 @@ std::optional<MoveTarget> AskMoveTarget(const QString& caption) {
     return target;
 }
 
+// Lines that take each other's quantity: one menu dish (items off the menu
+// all share one ID) at one price, with the same note and modifier (by text
+// too: the modifiers made on a local workstation all have the ID 0).
 bool SameLine(const AListStolB& a, const AListStolB& b) {
-    return a.ID == b.ID && a.Prim == b.Prim && a.IDModif == b.IDModif;
+    return a.ID > 0 && a.ID == b.ID && a.Prim == b.Prim && a.IDModif == b.IDModif && a.Modif == b.Modif &&
+           RoundMoney(a.Cena) == RoundMoney(b.Cena);
 }
 
 // Unless workers log in and are tied to tables, an order without a worker
@@ -173,9 +177,12 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
                     same = l.get();
                     break;
                 }
-        if (same)
+        if (same) {
+            // What the kitchen had of either line stays printed, as when a
+            // whole order joins another.
+            same->BilPet = RoundQty(same->BilPet + moved->BilPet);
             same->Kol = RoundQty(same->Kol + moved->Kol);
-        else
+        } else
             dest.PLStol.push_back(std::move(moved));
     }
     WriteLog(LogEvent::LinesMoved, LogTable::BLUDO, dishId, QString(), MoveText(fromTable, fromOrder, target));
@@ -233,6 +240,8 @@ bool MoveOrderToTable() {
         dest.DAT_SOZD = source.DAT_SOZD;
         dest.PLStol.swap(source.PLStol);
         dest.Klient = source.Klient;
+        // The same check: its bill stays printed.
+        dest.BPChek = source.BPChek;
     } else {
         if (!ConfirmYesNo(UiLine(523))) // "Выбранный вами столик для…"
             return false;
@@ -255,6 +264,7 @@ bool MoveOrderToTable() {
             }
         }
         FreeRecordList(source.PLStol);
+        dest.BPChek = false; // more lines: the bill is printed again
         dest.Klient = quint8(std::min(255, int(dest.Klient) + int(source.Klient)));
     }
     MarkOrderCreated(dest);
@@ -274,6 +284,8 @@ bool MoveOrderToTable() {
     dest.Nalich = RoundMoney(dest.Nalich + source.Nalich);
     dest.Sdacha = RoundMoney(dest.Sdacha + source.Sdacha);
     dest.IzmObsl = dest.IzmObsl || source.IzmObsl;
+    // A bill the guest has seen keeps guarding the lines it listed.
+    dest.BPChekR = dest.BPChekR || source.BPChekR;
 
     const qint32 sourceKey = source.IDZAK;
     InitOrder(source, false, false);

@@ -141,6 +141,9 @@ QMenu* BuildOrderPopupMenu(TAForm1* form) {
         if (view->selectionModel())
             QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, menu,
                              [] { PopupMenu3Popup(); });
+        // A rebuilt view drops its selection without a word.
+        if (view->model())
+            QObject::connect(view->model(), &QAbstractItemModel::modelReset, menu, [] { PopupMenu3Popup(); });
     }
     PopupMenu3Popup();
     return menu;

@@ -172,6 +172,11 @@ double ShowTableOrder(bool changed, bool show) {
     HallWidgets* w = TheHallWidgets();
     TAForm1* form = AForm1();
 
+    // A change marks the hall for the state file's next save, also one that
+    // emptied the order; showing another table leaves a change not yet saved
+    // marked.
+    if (changed)
+        m.StolChanged = true;
     SwitchRefreshTimer(false);
     if (form && form->Timer_AutVihStolsI)
         form->Timer_AutVihStolsI->stop();
@@ -242,7 +247,6 @@ double ShowTableOrder(bool changed, bool show) {
         form->Timer_AutVihStolsI && form->Timer_AutVihStolsI->interval() > 0)
         form->Timer_AutVihStolsI->start();
 
-    m.StolChanged = changed;
     SwitchRefreshTimer(changed);
     FocusInputField();
     return t.total;

@@ -7,12 +7,16 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
+#include "core/storage/background_save.h"
 #include "core/text/ui_text.h"
 #include "hall/hall_state.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/main_window.h"
+#include "shell/modes.h"
 #include "support/reset_state.h"
 
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -56,6 +60,16 @@ protected:
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         form->resize(width, height);
+    }
+
+    // The state file's 30-second tick, sooner.
+    void tickStateFile() {
+        ConnectModeControls(form.get());
+        form->Timer3->setInterval(1);
+        form->Timer3->start();
+        QTest::qWait(50);
+        form->Timer3->stop();
+        StateFileSaver().Wait();
     }
 
     void TearDown() override {

@@ -1,10 +1,12 @@
 #include "hall/adding/menu_fixture.h"
 
 #include "core/db/db_common.h"
+#include "core/storage/statefile.h"
 
 #include "hall/dialogs/modifier_dialog.h"
 #include "hall/adding/add_dish.h"
 #include "hall/adding/function_keys.h"
+#include "hall/tables/table_buttons.h"
 #include "shell/modes.h"
 
 #include <QComboBox>
@@ -355,4 +357,46 @@ TEST_F(Adding, TheFirstLineGivesTheOrderItsCreationTime) {
     dishes->setCurrentRow(dishes->count() - 1);
     TheMenuWidgets()->ListBox2Check->click();
     EXPECT_DOUBLE_EQ(order().DAT_SOZD, created);
+}
+
+// The state file's timer writes what was added even when the waiter has
+// gone on to another table before it ticked.
+TEST_F(Adding, TheStateFileKeepsADishAddedJustBeforeAnotherTableWasChosen) {
+    TheSettings().KolStolik = 4;
+    CreateTableButtons();
+    showMenu();
+    // Table 2 has an order already.
+    auto tea2 = std::make_unique<AListStolB>();
+    OrderLineFromDish(*tea2, *tea);
+    tea2->Kol = 1;
+    TheModel().ListStolK[1]->PLStol[0]->PLStol.push_back(std::move(tea2));
+    TheMenuWidgets()->ListBox2->setCurrentRow(0); // Борщ
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 1u);
+    TheHallWidgets()->TableButtonsN[1]->click();
+    ASSERT_EQ(TheModel().CurStol, 1);
+    tickStateFile();
+
+    FreeRecordList(TheModel().ListStolK[0]->PLStol[0]->PLStol);
+    ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    const StolBList& stored = TheModel().ListStolK[0]->PLStol[0]->PLStol;
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->Naim_nBl, "Борщ");
+}
+
+// A dish ordered again after its price changed is charged at the new price
+// on a line of its own; the first portion keeps the price it was ordered at.
+TEST_F(Adding, ADishAddedAfterItsPriceChangedGetsALineOfItsOwn) {
+    showMenu();
+    TheMenuWidgets()->ListBox2->setCurrentRow(0); // Борщ, 150
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 1u);
+    borsch->Cena = 170;
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_DOUBLE_EQ(lines()[0]->Cena, 150);
+    EXPECT_DOUBLE_EQ(lines()[1]->Cena, 170);
+    TheMenuWidgets()->ListBox2Check->click();
+    ASSERT_EQ(lines().size(), 2u) << "at the same price it joins its line";
+    EXPECT_DOUBLE_EQ(lines()[1]->Kol, 2);
 }

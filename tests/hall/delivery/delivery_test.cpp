@@ -2,7 +2,9 @@
 // the order turned into a delivery only with its check printed, the report.
 #include "delivery_fixture.h"
 
+#include "core/base/paths.h"
 #include "core/model/exchange.h"
+#include "core/storage/statefile.h"
 #include "hall/delivery/delivery_report.h"
 #include "hall/delivery/delivery_seams.h"
 #include "hall/hall_widgets.h"
@@ -10,6 +12,7 @@
 #include "shell/services.h"
 
 #include <QListWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -106,6 +109,27 @@ TEST_F(Delivery, AnOrderBecomesADeliveryWithItsCheckPrintedAndIsThenLocked) {
     EXPECT_EQ(reports.printed.size(), 1u);
 }
 
+// In local mode the order keeps its delivery in the state file, written at
+// the next tick: a restart does not turn it back into a table order.
+TEST_F(Delivery, TheOrderMadeADeliveryReachesTheStateFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetExeDir(dir.path());
+    TheModel().CurStol = 2;
+    addLine(2, 0, "Борщ", 150);
+    ASSERT_TRUE(SaveStateFileNow().ok());
+    answerDialog({"5551234", "Иванов", "Мира, 5", "", ""});
+    ButtonLabel_DostavkaClick();
+    const qint32 dost = order(2, 0).ID_Dost;
+    ASSERT_GT(dost, 0);
+    tickStateFile();
+    order(2, 0).ID_Dost = 0;
+    order(2, 0).BPChek = false;
+    ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    EXPECT_EQ(order(2, 0).ID_Dost, dost);
+    EXPECT_TRUE(order(2, 0).BPChek);
+}
+
 TEST_F(Delivery, AnOrderHeldByAnotherWorkstationOpensNoDialog) {
     addLine(2, 0, "Борщ", 150);
     TheModel().CurStol = 2;
@@ -146,12 +170,13 @@ struct FakeReportPeriods : ReportPeriods {
 
 class DeliveryReport : public DeliveryFixture {
 protected:
-    void check(qint32 dost, TDateTime dat, double total, double cash, double avans) {
+    void check(qint32 dost, TDateTime dat, double total, double cash, double avans, double change = 0) {
         auto k = std::make_unique<AListKas>();
         k->ID_Dost = dost;
         k->Dat = dat;
         k->Sum_Itg = total;
         k->Nalich = cash;
+        k->Sdacha = change;
         k->Avans = avans;
         TheModel().ListKasPeriod.push_back(std::move(k));
     }
@@ -231,6 +256,34 @@ TEST_F(DeliveryReport, TheReportGetsItsTotalsAndSplitsPaymentOnlyWhenAsked) {
     ASSERT_EQ(reports.reports.size(), 2u);
     EXPECT_EQ(reports.reports[0], (std::array<double, 4>{80, 10, 50, 0}));
     EXPECT_EQ(reports.reports[1], (std::array<double, 4>{80, 10, 50, 1}));
+}
+
+// The courier brings change: the cash of a check is what the customer gave
+// less the change, so the cashless part of the report never goes negative.
+TEST_F(DeliveryReport, CashIsWhatWasGivenLessTheChange) {
+    customer(1, "111111", "Анна", "");
+    delivery(1, 1);
+    delivery(2, 1);
+    ReportPeriods* before = ReportPeriodsService();
+    FakeReportPeriods chosen([&](const QString&) {
+        TheModel().ListKasPeriod.clear();
+        TheDialogExchange().PeriodStart = 46000;
+        TheDialogExchange().PeriodEnd = 46001;
+        check(1, 46000.5, 800, 1000, 0, 200); // 1000 given for 800
+        check(2, 46000.6, 300, 100, 0);       // 100 in cash, 200 by card
+        return true;
+    });
+    InstallReportPeriods(&chosen);
+    TheSettings().IspSposOpl = true;
+    auto* bar = form->findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QListWidgetItem*> items = bar->findItems(QStringLiteral("Доставка"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    emit bar->itemClicked(items[0]);
+    InstallReportPeriods(before);
+
+    ASSERT_EQ(reports.reports.size(), 1u);
+    EXPECT_EQ(reports.reports[0], (std::array<double, 4>{1100, 0, 900, 1}));
 }
 
 } // namespace

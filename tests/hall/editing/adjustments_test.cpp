@@ -2,6 +2,8 @@
 // tabs, and the pop-up and touch menus that reach them.
 #include "editing_fixture.h"
 
+#include "core/storage/statefile.h"
+
 #include "hall/dialogs/touch_menu_dialog.h"
 #include "hall/editing/editing_seams.h"
 #include "hall/editing/order_adjustments.h"
@@ -284,6 +286,22 @@ TEST_F(Adjust, ThePopUpMenuDisablesSingleItemsForSeveralRows) {
     EXPECT_TRUE(item("SkidkM")->isEnabled());
 }
 
+// The shortcuts of the one-line items (Enter, Insert, Ctrl+S...) work again
+// once the rows that were selected are gone with the lines they showed.
+TEST_F(Adjust, SingleLineItemsComeBackWhenTheSelectedRowsAreGone) {
+    addLine(*borsch, 1);
+    addLine(*tea, 1);
+    addLine(*solyanka, 1);
+    auto item = [](const char* name) { return AForm1()->findChild<QAction*>(QString::fromLatin1(name)); };
+    ASSERT_NE(PopupMenu3(), nullptr);
+    select({0, 1});
+    ASSERT_FALSE(item("Vvod_Kol")->isEnabled());
+    item("UdalL3")->trigger();
+    ASSERT_EQ(lines().size(), 1u);
+    for (const char* name : {"Vvod_Kol", "Dobav_Otdel", "SkidkM", "PerenesZakaz"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+}
+
 TEST_F(Adjust, TheTouchMenuRunsTheChosenItem) {
     addLine(*borsch, 1);
     addLine(*tea, 1);
@@ -369,6 +387,23 @@ TEST_F(Adjust, TheGuestCountComesFromThePanelListEvenWhileTheOrderIsLocked) {
     EXPECT_FALSE(order().ZapBD);
     EXPECT_DOUBLE_EQ(ComputeOrderViewTotals(order(), TheSettings()).service, 60);
     TheDialogExchange().ZakazLocked = false;
+}
+
+// A guest count chosen without a service charge per guest redraws nothing,
+// and reaches the state file all the same.
+TEST_F(Adjust, AChosenGuestCountReachesTheStateFile) {
+    addLine(*borsch, 1);
+    ShowTableOrder(true, true);
+    ASSERT_TRUE(SaveStateFileNow().ok());
+    QComboBox* guests = TheHallWidgets()->OfficeComboBox_Klient;
+    ASSERT_GE(guests->count(), 3);
+    guests->setCurrentIndex(2);
+    emit guests->activated(2);
+    ASSERT_EQ(order().Klient, 3);
+    tickStateFile();
+    order().Klient = 1;
+    ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+    EXPECT_EQ(order().Klient, 3);
 }
 
 TEST_F(Adjust, ThePictureItemShowsTheDishOfTheSelectedLine) {

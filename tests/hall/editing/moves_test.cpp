@@ -76,7 +76,8 @@ TEST_F(Moves, LinesJoinAnEqualLineOrAreAppendedAndTheWorkerFollows) {
     const AListStol& dest = orderAt(4, 1);
     ASSERT_EQ(dest.PLStol.size(), 2u);
     EXPECT_DOUBLE_EQ(dest.PLStol[0]->Kol, 3);
-    EXPECT_DOUBLE_EQ(dest.PLStol[0]->BilPet, 0) << "the target's printed quantity stays";
+    // The two portions the kitchen had are not sent to it again.
+    EXPECT_DOUBLE_EQ(dest.PLStol[0]->BilPet, 2) << "printed quantities add up";
     EXPECT_EQ(dest.PLStol[1]->Naim, "Чай");
     EXPECT_FALSE(dest.ZapBD);
     EXPECT_EQ(TheModel().CurStol, 4) << "the hall follows the last line moved";
@@ -276,6 +277,117 @@ TEST_F(Moves, TheDishListSearchAsksInABoxOrOnTheScreenKeyboard) {
     EXPECT_EQ(names(), QStringList{"Чай"});
     EXPECT_EQ(dialogs->prompts.size(), 1); // no box was asked
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm18"});
+}
+
+} // namespace
+
+namespace {
+
+// A target's line of another dish, or of the same dish at another price,
+// takes no moved quantity: items off the menu all share one dish ID, and a
+// price changed since the first order stays the price of its own line.
+TEST_F(Moves, LinesOffTheMenuOrAtAnotherPriceStayLinesOfTheirOwn) {
+    struct C {
+        const char* action;
+        bool bothRows; // the lines are selected, or one row for the order
+        std::vector<MsgAnswer> answers;
+    };
+    const C cases[] = {{"PerenesBl", true, {}}, {"PerenesZakaz", false, {MsgAnswer::Yes}}};
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.action);
+        for (int t : {0, 4}) {
+            FreeRecordList(orderAt(t, 0).PLStol);
+            InitOrder(orderAt(t, 0), true, false);
+        }
+        TheModel().CurStol = 4;
+        LocateCurrentOrder();
+        select({});
+        freeItem.answer = std::pair{QString("Вода"), 100.0};
+        AForm1()->findChild<QAction*>(QStringLiteral("Dobav_Otdel"))->trigger();
+        addLine(*borsch, 1).Cena = 150;
+        TheModel().CurStol = 0;
+        LocateCurrentOrder();
+        freeItem.answer = std::pair{QString("Торт"), 500.0};
+        AForm1()->findChild<QAction*>(QStringLiteral("Dobav_Otdel"))->trigger();
+        addLine(*borsch, 1).Cena = 120; // ordered before the price went up
+        ASSERT_EQ(lines().size(), 2u);
+
+        if (c.bothRows)
+            select({0, 1});
+        else
+            select({0});
+        dialogs->inputs = {QString("5")};
+        dialogs->answers.assign(c.answers.begin(), c.answers.end());
+        AForm1()->findChild<QAction*>(QString::fromLatin1(c.action))->trigger();
+        const AListStol& dest = orderAt(4, 0);
+        ASSERT_EQ(dest.PLStol.size(), 4u);
+        double sum = 0;
+        for (const auto& line : dest.PLStol) {
+            EXPECT_DOUBLE_EQ(line->Kol, 1) << line->Naim.toStdString();
+            sum += line->Kol * line->Cena;
+        }
+        EXPECT_DOUBLE_EQ(sum, 870);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An order whose bill the guest has seen stays guarded where it goes: its
+// lines are removed only with the removal password.
+TEST_F(Moves, AnOrderWhoseBillWasPrintedStaysBilledWhereItGoes) {
+    TheSettings().IspParolUdalBl = true;
+    TheSettings().ParolUdalBl = "22";
+    for (bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "onto a check with lines" : "onto an empty check");
+        for (int t : {0, 3}) {
+            FreeRecordList(orderAt(t, 0).PLStol);
+            InitOrder(orderAt(t, 0), true, false);
+        }
+        TheModel().CurStol = 0;
+        LocateCurrentOrder();
+        addLine(*borsch, 1);
+        order().BPChek = order().BPChekR = true;
+        if (busy) {
+            addLine(*tea, 1, 0, 3, 0);
+            orderAt(3, 0).BPChek = true;
+        }
+        select({0});
+        dialogs->inputs = {QString("4")};
+        dialogs->answers = {MsgAnswer::Yes};
+        AForm1()->findChild<QAction*>(QStringLiteral("PerenesZakaz"))->trigger();
+        ASSERT_EQ(TheModel().CurStol, 3);
+        const size_t moved = busy ? 2 : 1;
+        ASSERT_EQ(lines().size(), moved);
+        EXPECT_EQ(order().BPChek, !busy) << "a check with more lines needs its bill again";
+
+        select({0});
+        dialogs->inputs = {QString("11")}; // not the removal password
+        AForm1()->findChild<QAction*>(QStringLiteral("UdalL3"))->trigger();
+        EXPECT_EQ(lines().size(), moved);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Modifiers made on a local workstation all have the ID 0: a moved line
+// joins only a line with the same modifier text, so none is lost.
+TEST_F(Moves, ALineWithAnotherModifierIsNotJoined) {
+    AListStolB& hot = addLine(*borsch, 1);
+    hot.Modif = "Острый";
+    AListStolB& other = addLine(*borsch, 1, 0, 3, 0);
+    other.Modif = "Без лука";
+    select({0});
+    dialogs->inputs = {QString("4")};
+    AForm1()->findChild<QAction*>(QStringLiteral("PerenesBl"))->trigger();
+    const AListStol& dest = orderAt(3, 0);
+    ASSERT_EQ(dest.PLStol.size(), 2u);
+    EXPECT_EQ(dest.PLStol[0]->Modif, "Без лука");
+    EXPECT_DOUBLE_EQ(dest.PLStol[0]->Kol, 1);
+    EXPECT_EQ(dest.PLStol[1]->Modif, "Острый");
 }
 
 } // namespace

@@ -298,3 +298,64 @@ TEST_F(Quantity, ADeliveryOrLockedOrderIsLeftAlone) {
 }
 
 } // namespace
+
+namespace {
+
+class RaisedQuantity : public EditingFixture {};
+
+struct RaiseCase {
+    const char* typed;
+    double kol;       // the line's quantity afterwards
+    double remainder; // the dish's stop-list remainder afterwards
+    const char* said; // the start of the message shown, or nothing
+};
+
+// A quantity raised by hand takes the dishes from the stop list as an
+// addition does: never more than is left, and what it took is what a later
+// removal gives back.
+TEST_F(RaisedQuantity, TakesFromTheStopListAsAnAdditionDoes) {
+    TheSettings().IspStopList = true;
+    const RaiseCase cases[] = {
+        {"+3", 1, 2, "Добавление блюда невозможна"}, // more than is left: nothing changes
+        {"+1", 2, 1, nullptr},
+        {"3", 3, 0, "Данное блюдо уже закончилось."}, // all that was left
+        {"1,5", 1.5, 2, nullptr},                     // a weighed part is not counted
+    };
+    QAction* correct = AForm1()->findChild<QAction*>(QStringLiteral("Vvod_Kol"));
+    ASSERT_NE(correct, nullptr);
+    for (const RaiseCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FreeRecordList(order().PLStol);
+        dialogs->messages.clear();
+        borsch->KolSL = 2;
+        addLine(*borsch, 1);
+        select({0});
+        dialogs->inputs = {QString::fromUtf8(c.typed)};
+        correct->trigger();
+        ASSERT_EQ(lines().size(), 1u);
+        EXPECT_DOUBLE_EQ(lines()[0]->Kol, c.kol);
+        EXPECT_DOUBLE_EQ(borsch->KolSL, c.remainder);
+        if (c.said) {
+            ASSERT_EQ(messageTexts().size(), 1);
+            EXPECT_TRUE(messageTexts()[0].startsWith(QString::fromUtf8(c.said))) << messageTexts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(messageTexts().isEmpty());
+        }
+    }
+
+    // Taken and given back: the remainder is where it started.
+    FreeRecordList(order().PLStol);
+    borsch->KolSL = 5;
+    addLine(*borsch, 1);
+    select({0});
+    dialogs->inputs = {QString("4")};
+    correct->trigger();
+    EXPECT_DOUBLE_EQ(borsch->KolSL, 2);
+    select({0});
+    dialogs->inputs = {QString("0")};
+    correct->trigger();
+    EXPECT_TRUE(lines().empty());
+    EXPECT_DOUBLE_EQ(borsch->KolSL, 6) << "the first portion was taken when it was added";
+}
+
+} // namespace

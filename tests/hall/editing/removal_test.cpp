@@ -3,6 +3,7 @@
 #include "editing_fixture.h"
 
 #include "hall/editing/line_editing.h"
+#include "core/storage/statefile.h"
 #include "hall/tables/check_tabs.h"
 
 #include <QTabBar>
@@ -234,6 +235,31 @@ TEST_F(DeleteOrder, TheNextCheckWithLinesBecomesCurrent) {
     EXPECT_EQ(TheModel().CurZak, 2);
     EXPECT_EQ(CheckTabCount(), 1);
     EXPECT_EQ(ActiveCheckTabOrder(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// What empties an order reaches the state file at its next tick: a
+// restart after a power cut does not bring the dishes back.
+TEST_F(Removal, AnEmptiedOrderIsWrittenAtTheNextStateFileTick) {
+    for (const char* action : {"UdalL3", "Udal_Zakaz"}) {
+        SCOPED_TRACE(action);
+        FreeRecordList(order().PLStol);
+        addLine(*borsch, 2);
+        ASSERT_TRUE(SaveStateFileNow().ok());
+        select({0});
+        QAction* item = AForm1()->findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_TRUE(lines().empty());
+        tickStateFile();
+
+        addLine(*tea, 1); // the stored hall replaces this
+        ASSERT_EQ(LoadStateFile(), FileLoadResult::Loaded);
+        EXPECT_TRUE(lines().empty());
+    }
 }
 
 } // namespace

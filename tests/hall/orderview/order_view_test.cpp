@@ -124,12 +124,16 @@ TEST_F(OrderView, EmptyOrderClearsTheViewButRefreshesButtonAndCaption) {
 
 TEST_F(OrderView, ChangedFlagDrivesTheRefreshTimerAndStolChanged) {
     addLine(1, 0, "Суп", 1, 100);
+    TheModel().StolChanged = false; // the state file was just written
     ShowTableOrder(false, true);
     EXPECT_FALSE(timer->isActive());
-    EXPECT_FALSE(TheModel().StolChanged);
+    EXPECT_FALSE(TheModel().StolChanged) << "showing a table changes nothing";
     ShowTableOrder(true, false);
     EXPECT_TRUE(timer->isActive());
     EXPECT_TRUE(TheModel().StolChanged);
+    ShowTableOrder(false, true);
+    EXPECT_TRUE(TheModel().StolChanged) << "a change not yet saved stays marked";
+    ShowTableOrder(true, false);
     timer->setInterval(0); // an interval of 0 never runs
     ShowTableOrder(true, true);
     EXPECT_FALSE(timer->isActive());
