@@ -221,8 +221,11 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
         StolBList storedLines;
         LoadOrderLines(QStringLiteral("STOLB"), storedLines, key);
         const std::vector<AListStolB> base = copy ? copy->lines : CommonLines(zakaz.PLStol, storedLines);
-        if (SameLinesAsCopy(base, zakaz.PLStol))
-            return rw; // nothing changed here: the stored order stands
+        // Nothing changed here: the stored order stands. A change waiting
+        // here since the copy that left the lines as they were (guests,
+        // discount, card) is written with the stored lines.
+        if (SameLinesAsCopy(base, zakaz.PLStol) && (!copy || zakaz.ZapBD))
+            return rw;
         rw.lines = MergeOrderLines(base, zakaz.PLStol, storedLines);
         rw.merged = true;
         for (const auto& line : rw.lines)

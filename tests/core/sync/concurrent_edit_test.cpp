@@ -130,6 +130,68 @@ TEST_F(ConcurrentEdits, ChangesMadeOnBothSidesBetweenTwoRefreshesAreAllKept) {
     }
 }
 
+// The order's own values (guests, discount) changed here while its stored
+// row moved on elsewhere: they are written, and the stored lines come in.
+TEST_F(ConcurrentEdits, AChangeOfTheOrderAloneIsWrittenAfterTheStoredOrderMovedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(Workstation& b, qint32 key)> moveOn;
+        QStringList stored;
+        qint64 readyLines; // lines the kitchen marked, still marked
+    };
+    const std::vector<Case> cases = {
+        {"the kitchen marked the soup ready",
+         [](Workstation&, qint32 key) {
+             const TDateTime ready = ServerNow();
+             Sql("update STOLB set GOTBL=1, DAT_OTM=" + SqlReal(ready) + " where ID_STOL=" + SqlInt(key));
+             Sql("update STOL set DAT_IZM=" + SqlReal(ready) + " where ID=" + SqlInt(key));
+         },
+         {"100:1:0"},
+         1},
+        {"another workstation added tea",
+         [](Workstation& b, qint32) {
+             on(b, [] {
+                 addLine(at(4, 0), 101, 1);
+                 touch(at(4, 0));
+                 SyncTick();
+             });
+         },
+         {"100:1:0", "101:1:0"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stations.clear();
+        Sql("delete from STOLB");
+        Sql("delete from STOL");
+        Workstation& a = station(1);
+        Workstation& b = station(2);
+        const qint32 key = shared(a, b);
+        ASSERT_GT(key, 0);
+        Later();
+        c.moveOn(b, key);
+        Later();
+        on(a, [] {
+            at(4, 0).Klient = 5;
+            at(4, 0).Skidka = 10;
+            touch(at(4, 0));
+            SyncTick();
+        });
+        EXPECT_EQ(Count("select count(*) from STOL where KLIENT=5 and SKIDKA=10 and ID=" + SqlInt(key)), 1);
+        EXPECT_EQ(StoredLines(key), c.stored);
+        EXPECT_EQ(Count("select count(*) from STOLB where GOTBL=1 and DAT_OTM is not null"), c.readyLines);
+        on(a, [&] {
+            EXPECT_EQ(Lines(at(4, 0)), c.stored);
+            EXPECT_TRUE(at(4, 0).ZapBD);
+        });
+        tick(b);
+        on(b, [] {
+            EXPECT_EQ(at(4, 0).Klient, 5);
+            EXPECT_EQ(at(4, 0).Skidka, 10);
+        });
+    }
+}
+
 TEST_F(ConcurrentEdits, AWorkstationThatDoesNotWriteYetShowsTheOtherSidesLinesWithItsOwn) {
     Workstation& a = station(1);
     Workstation& b = station(2);
