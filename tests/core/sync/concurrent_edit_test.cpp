@@ -192,6 +192,60 @@ TEST_F(ConcurrentEdits, AChangeOfTheOrderAloneIsWrittenAfterTheStoredOrderMovedO
     }
 }
 
+// The link goes between the commit of a rewrite and its answer: the lines
+// are stored, the workstation does not know it. The save tried again (at once
+// on a fresh link, and at the next pass) finds its own write there and never
+// applies its changes a second time.
+TEST_F(ConcurrentEdits, ARewriteWhoseCommitAnswerIsLostIsAppliedOnce) {
+    struct Case {
+        const char* what;
+        bool otherAddsTea; // B writes tea before A's rewrite
+        std::function<void(AListStol&)> onA;
+        QStringList stored;
+    };
+    const std::vector<Case> cases = {
+        {"A adds tea", false, [](AListStol& o) { addLine(o, 101, 1); }, {"100:1:0", "101:1:0"}},
+        {"A raises the soup after B added tea",
+         true,
+         [](AListStol& o) { o.PLStol[0]->Kol = 3; },
+         {"100:3:0", "101:1:0"}},
+        {"A adds compote after B added tea",
+         true,
+         [](AListStol& o) { addLine(o, 102, 2); },
+         {"100:1:0", "101:1:0", "102:2:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stations.clear();
+        Sql("delete from STOLB");
+        Sql("delete from STOL");
+        Workstation& a = station(1);
+        Workstation& b = station(2);
+        const qint32 key = shared(a, b);
+        ASSERT_GT(key, 0);
+        Later();
+        if (c.otherAddsTea)
+            on(b, [] {
+                addLine(at(4, 0), 101, 1);
+                touch(at(4, 0));
+                SyncTick();
+            });
+        Later();
+        on(a, [&] {
+            c.onA(at(4, 0));
+            touch(at(4, 0));
+            LoseNextCommitAnswer();
+            SyncTick();
+            SyncTick();
+        });
+        tick(a);
+        EXPECT_EQ(StoredLines(key), c.stored);
+        on(a, [&] { EXPECT_EQ(Lines(at(4, 0)), c.stored); });
+        tick(b);
+        on(b, [&] { EXPECT_EQ(Lines(at(4, 0)), c.stored); });
+    }
+}
+
 TEST_F(ConcurrentEdits, AWorkstationThatDoesNotWriteYetShowsTheOtherSidesLinesWithItsOwn) {
     Workstation& a = station(1);
     Workstation& b = station(2);
