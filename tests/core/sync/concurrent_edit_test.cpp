@@ -50,6 +50,20 @@ protected:
         tick(b);
         return key;
     }
+    // Nothing stored, and two new workstations with the order of shared().
+    struct Shared {
+        Workstation& a;
+        Workstation& b;
+        qint32 key;
+    };
+    Shared freshShared() {
+        stations.clear();
+        Sql("delete from STOLB");
+        Sql("delete from STOL");
+        Workstation& a = station(1);
+        Workstation& b = station(2);
+        return {a, b, shared(a, b)};
+    }
     // B, which writes nothing by itself, adds `kol` of `dish` to the order.
     static void addUnsent(Workstation& b, qint32 dish, double kol) {
         b.settings.AvtoDobav = false;
@@ -97,12 +111,7 @@ TEST_F(ConcurrentEdits, ChangesMadeOnBothSidesBetweenTwoRefreshesAreAllKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stations.clear();
-        Sql("delete from STOLB");
-        Sql("delete from STOL");
-        Workstation& a = station(1);
-        Workstation& b = station(2);
-        const qint32 key = shared(a, b);
+        auto [a, b, key] = freshShared();
         ASSERT_GT(key, 0);
         // Both change the order within the same second; A writes first.
         Later();
@@ -161,12 +170,7 @@ TEST_F(ConcurrentEdits, AChangeOfTheOrderAloneIsWrittenAfterTheStoredOrderMovedO
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stations.clear();
-        Sql("delete from STOLB");
-        Sql("delete from STOL");
-        Workstation& a = station(1);
-        Workstation& b = station(2);
-        const qint32 key = shared(a, b);
+        auto [a, b, key] = freshShared();
         ASSERT_GT(key, 0);
         Later();
         c.moveOn(b, key);
@@ -216,12 +220,7 @@ TEST_F(ConcurrentEdits, ARewriteWhoseCommitAnswerIsLostIsAppliedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stations.clear();
-        Sql("delete from STOLB");
-        Sql("delete from STOL");
-        Workstation& a = station(1);
-        Workstation& b = station(2);
-        const qint32 key = shared(a, b);
+        auto [a, b, key] = freshShared();
         ASSERT_GT(key, 0);
         Later();
         if (c.otherAddsTea)
