@@ -11,7 +11,7 @@ bool DeliverGuarded(const std::function<bool()>& deliver) {
         return deliver();
     } catch (const DbError& e) {
         qCCritical(lcDb).noquote() << "Database error left a user action:" << e.detail();
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        ShowInfo(DbErrorText(e), true);
     } catch (const std::exception& e) {
         qCCritical(lcShell).noquote() << "Error left a user action:" << e.what();
         ShowInfo(QString::fromUtf8(e.what()), true);

@@ -8,6 +8,7 @@
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/lang/program_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,9 +114,19 @@ bool CopyFileShell(const QString& source, const QString& target) {
     return out.commit();
 }
 
+QString DbErrorText(const DbError& e) {
+    switch (e.kind()) {
+    case DbErrorKind::Connection: return ProgramText(ProgramTextId::DbNoLink);
+    case DbErrorKind::Conflict: return ProgramText(ProgramTextId::DbConflict);
+    case DbErrorKind::Refused: return ProgramText(ProgramTextId::DbRefused);
+    case DbErrorKind::Other: break;
+    }
+    return ProgramText(ProgramTextId::DbFailed);
+}
+
 void ShowDbError(const char* what, const DbError& e) {
     qCWarning(lcDb).noquote() << what << "stopped by the database:" << e.detail();
-    ShowInfo(QString::fromUtf8(e.what()), true);
+    ShowInfo(DbErrorText(e), true);
 }
 
 bool WriteReferenceChange(const char* what, const std::function<void()>& write) {

@@ -22,6 +22,8 @@ bool WriteReferenceChange(const char* what, const std::function<void()>& write);
 // log, its staff text is shown with the warning beep. The caller has put
 // back or emptied what the action had begun to fill.
 void ShowDbError(const char* what, const DbError& e);
+// The staff text of a database error in the UI language.
+QString DbErrorText(const DbError& e);
 
 bool ConfirmOkCancel(const QString& text, bool warning = false);
 // Yes and No; true on Yes.

@@ -1,6 +1,7 @@
 #include "shell/picture_viewer.h"
 
 #include "core/db/db_common.h"
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
@@ -109,6 +110,9 @@ QImage LoadViewerPicture() {
             const QByteArray blob = q.blobField(QStringLiteral("FOTOB"));
             q.finish();
             return Shown(QImage::fromData(blob));
+        } catch (const DbError& e) {
+            ShowDbError("The picture viewer", e);
+            return {};
         } catch (const std::exception& e) {
             qCWarning(lcDb) << "picture of" << table << d.DialogId << "not read:" << e.what();
             return {};
@@ -117,6 +121,9 @@ QImage LoadViewerPicture() {
     if (IsNetworkMode() && d.DialogMode == ViewerDish && DishPictureHook()) {
         try {
             d.FotoViewFile = DishPictureHook()(d.DialogId);
+        } catch (const DbError& e) {
+            ShowDbError("The picture viewer", e);
+            d.FotoViewFile.clear();
         } catch (const std::exception& e) {
             qCWarning(lcDb) << "big picture of dish" << d.DialogId << "not fetched:" << e.what();
             d.FotoViewFile.clear();

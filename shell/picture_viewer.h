@@ -35,7 +35,8 @@ QSize FitViewerWindow(const QSize& picture, const QSize& main);
 // The picture the viewer shows for the exchange values now set: from the
 // database blob (FotoBD, network mode, DialogId above 0), else from the
 // picture file (a dish in network mode first gets its big cached picture).
-// A null image when there is none, it cannot be read, or it is too small.
+// A null image when there is none, it cannot be read, or it is too small;
+// a database that did not give it is told, as every database failure is.
 QImage LoadViewerPicture();
 
 // The cached big picture of a dish in network mode; installed by the menu's

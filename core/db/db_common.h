@@ -26,6 +26,11 @@ struct DbGlobals {
     // with their place (table, order): the row found there later is this
     // workstation's own, not another's, and is never inserted twice.
     std::map<qint32, std::pair<qint32, qint32>> InDoubtInserts;
+    // Rewrites of stored orders whose commit went out but whose answer was
+    // lost, by key: the DAT_IZM written and the order's lines as they stood
+    // here. Found stored later, that write is the copy to merge against, so
+    // the changes it carried are never applied twice.
+    std::map<qint32, StoredOrderCopy> InDoubtRewrites;
 };
 
 DbGlobals& TheDbGlobals();

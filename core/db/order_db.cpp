@@ -215,14 +215,27 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
         stored = q.realField(QStringLiteral("DAT_IZM"));
         q.finish();
     }
+    // A rewrite of this order whose commit answer was lost: when it was
+    // stored after all, it is the copy, and the stored lines come back here.
+    bool landed = false;
+    auto& inDoubt = TheDbGlobals().InDoubtRewrites;
+    if (const auto it = inDoubt.find(key); it != inDoubt.end()) {
+        landed = it->second.version == stored;
+        if (landed)
+            TheDbGlobals().StoredCopies[key] = it->second;
+        inDoubt.erase(it);
+    }
     const StoredOrderCopy* copy = StoredCopyOf(key);
-    const bool movedOn = copy ? copy->version != stored : stored >= zakaz.DAT_IZM;
+    const bool movedOn = landed || (copy ? copy->version != stored : stored >= zakaz.DAT_IZM);
     if (movedOn) {
         StolBList storedLines;
         LoadOrderLines(QStringLiteral("STOLB"), storedLines, key);
         const std::vector<AListStolB> base = copy ? copy->lines : CommonLines(zakaz.PLStol, storedLines);
-        if (SameLinesAsCopy(base, zakaz.PLStol))
-            return rw; // nothing changed here: the stored order stands
+        // Nothing changed here: the stored order stands. A change waiting
+        // here since the copy that left the lines as they were (guests,
+        // discount, card) is written with the stored lines.
+        if (SameLinesAsCopy(base, zakaz.PLStol) && (!copy || zakaz.ZapBD))
+            return rw;
         rw.lines = MergeOrderLines(base, zakaz.PLStol, storedLines);
         rw.merged = true;
         for (const auto& line : rw.lines)
@@ -464,6 +477,8 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             }
         };
         qint32 insertedKey = 0;
+        qint32 rewrittenKey = 0;
+        StoredOrderCopy sent; // what a rewrite wrote: its DAT_IZM and the lines here
         try {
             PrepareServerAccess();
             const qint32 key = GetOrderDbId(table, order);
@@ -481,8 +496,15 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             DbTransaction tx;
             Rewrite rw;
             if (key > 0) {
+                sent.lines.clear();
+                for (const auto& line : zakaz->PLStol)
+                    sent.lines.push_back(*line);
                 rw = RewriteOrder(*zakaz, key, totals, saveTime);
                 zakaz->IDZAK = key;
+                if (rw.written) {
+                    rewrittenKey = key;
+                    sent.version = zakaz->DAT_IZM;
+                }
             } else {
                 AssignCheckNumber(*zakaz);
                 if (OrderLockHook(table, order)) {
@@ -541,6 +563,8 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             // stored. Found there later, it is known as this order's own.
             if (e.kind() == DbErrorKind::Connection && insertedKey > 0)
                 TheDbGlobals().InDoubtInserts[insertedKey] = {table, order};
+            if (e.kind() == DbErrorKind::Connection && rewrittenKey > 0)
+                TheDbGlobals().InDoubtRewrites[rewrittenKey] = std::move(sent);
             // Two workstations took the same place at once: the loser tries
             // again and finds the winner's order.
             if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::GreetingWeekAfter) + 1;
+constexpr int kTextCount = int(ProgramTextId::DbFailed) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -31,7 +31,11 @@ const Language kLanguages[] = {
             "Этот штрих-код уже есть у другого блюда: %1",
             "Табель не записан в базу данных: %1",
             "Адрес E-mail «%1» не подходит: в нём должен быть один адрес без пробелов, запятых и точек с запятой.",
-            "Через неделю после дня рождения"}},
+            "Через неделю после дня рождения",
+            "Нет связи с сервером базы данных.",
+            "Эти данные сейчас изменяет другое рабочее место.",
+            "Сервер базы данных отклонил изменение.",
+            "Ошибка базы данных."}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -46,7 +50,11 @@ const Language kLanguages[] = {
             "Another dish already has this barcode: %1",
             "The time sheet was not written to the database: %1",
             "The e-mail address \"%1\" cannot be used: it must be one address without blanks, commas or semicolons.",
-            "A week after the birthday"}},
+            "A week after the birthday",
+            "There is no connection to the database server.",
+            "Another workstation is changing this data right now.",
+            "The database server refused the change.",
+            "Database error."}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -61,7 +69,11 @@ const Language kLanguages[] = {
             "Цей штрих-код уже має інша страва: %1",
             "Табель не записано до бази даних: %1",
             "Адреса E-mail «%1» не підходить: у ній має бути одна адреса без пробілів, ком і крапок з комою.",
-            "Через тиждень після дня народження"}},
+            "Через тиждень після дня народження",
+            "Немає зв’язку з сервером бази даних.",
+            "Ці дані зараз змінює інше робоче місце.",
+            "Сервер бази даних відхилив зміну.",
+            "Помилка бази даних."}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -76,7 +88,11 @@ const Language kLanguages[] = {
             "Гэты штрых-код ужо ёсць у іншай стравы: %1",
             "Табель не запісаны ў базу даных: %1",
             "Адрас E-mail «%1» не падыходзіць: у ім павінен быць адзін адрас без прабелаў, коскі і кропкі з коскай.",
-            "Праз тыдзень пасля дня нараджэння"}},
+            "Праз тыдзень пасля дня нараджэння",
+            "Няма сувязі з серверам базы даных.",
+            "Гэтыя даныя зараз змяняе іншае працоўнае месца.",
+            "Сервер базы даных адхіліў змяненне.",
+            "Памылка базы даных."}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -91,7 +107,11 @@ const Language kLanguages[] = {
             "Ten kod kreskowy ma już inne danie: %1",
             "Nie zapisano ewidencji czasu pracy w bazie danych: %1",
             "Adres e-mail „%1” nie nadaje się: musi to być jeden adres bez spacji, przecinków i średników.",
-            "Tydzień po urodzinach"}},
+            "Tydzień po urodzinach",
+            "Brak połączenia z serwerem bazy danych.",
+            "Te dane zmienia teraz inne stanowisko.",
+            "Serwer bazy danych odrzucił zmianę.",
+            "Błąd bazy danych."}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -106,7 +126,11 @@ const Language kLanguages[] = {
             "Този баркод вече го има друго ястие: %1",
             "Табелът не е записан в базата данни: %1",
             "Адресът за e-mail „%1“ не става: трябва да е един адрес без интервали, запетаи и точки и запетаи.",
-            "Седмица след рождения ден"}},
+            "Седмица след рождения ден",
+            "Няма връзка със сървъра на базата данни.",
+            "Тези данни в момента се променят от друго работно място.",
+            "Сървърът на базата данни отхвърли промяната.",
+            "Грешка в базата данни."}},
 };
 // clang-format on
 

@@ -21,6 +21,10 @@ enum class ProgramTextId {
     TimesheetNotStored, // %1 the database's error; nothing was registered
     BadMailAddress,     // %1 an e-mail address that cannot take a mail
     GreetingWeekAfter,  // the mailing's second greeting, sent a week after the birthday
+    DbNoLink,           // the database server does not answer
+    DbConflict,         // another workstation holds or has just changed the same rows
+    DbRefused,          // the server refused the statement (rights, constraints)
+    DbFailed,           // any other database failure
 };
 
 // The text in the language of LangIndex (TheSettings()).

@@ -459,3 +459,41 @@ TEST_F(StaffOnServer, ChangesTheDatabaseCannotTakeAreToldAndKept) {
         EXPECT_EQ(dbtest::CountRows(QStringLiteral("select count(*) from OB where UDAL_DT is null")), 1);
     }
 }
+
+// A staff photo kept only in the database while the server is away: the
+// double click on the photo tells, in the UI language, that the database did
+// not answer, and no viewer opens.
+TEST_F(StaffOnServer, APhotoTheDatabaseCannotGiveIsTold) {
+    using testsupport::Outage;
+    jpeg(ThePaths().FotoDirBS + "ivanov.jpg", QSize(200, 100));
+    ivanov->Foto = "ivanov.jpg";
+    TheSettings().FotoBD = true;
+    ShowStaffItem(0);
+    ASSERT_FALSE(w().Image_OB->isHidden());
+    auto dblClickPhoto = [this] {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), w().Image_OB->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w().Image_OB, &e);
+    };
+    for (Outage kind : {Outage::Stopped, Outage::Cut}) {
+        SCOPED_TRACE(testsupport::OutageName(kind));
+        ASSERT_EQ(outage.start(), QString());
+        dialogs->messages.clear();
+        dialogs->dialogs.clear();
+        outage.begin(kind);
+        dblClickPhoto();
+        EXPECT_TRUE(toldNoLink());
+        EXPECT_TRUE(dialogs->dialogs.isEmpty());
+        ASSERT_TRUE(outage.back());
+    }
+    // In English.
+    ASSERT_EQ(outage.start(), QString());
+    dialogs->messages.clear();
+    TheSettings().LangIndex = 1;
+    outage.begin(Outage::Stopped);
+    dblClickPhoto();
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text.trimmed(), "There is no connection to the database server.");
+    TheSettings().LangIndex = 0;
+    ASSERT_TRUE(outage.back());
+}

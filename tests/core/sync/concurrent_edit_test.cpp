@@ -50,6 +50,20 @@ protected:
         tick(b);
         return key;
     }
+    // Nothing stored, and two new workstations with the order of shared().
+    struct Shared {
+        Workstation& a;
+        Workstation& b;
+        qint32 key;
+    };
+    Shared freshShared() {
+        stations.clear();
+        Sql("delete from STOLB");
+        Sql("delete from STOL");
+        Workstation& a = station(1);
+        Workstation& b = station(2);
+        return {a, b, shared(a, b)};
+    }
     // B, which writes nothing by itself, adds `kol` of `dish` to the order.
     static void addUnsent(Workstation& b, qint32 dish, double kol) {
         b.settings.AvtoDobav = false;
@@ -97,12 +111,7 @@ TEST_F(ConcurrentEdits, ChangesMadeOnBothSidesBetweenTwoRefreshesAreAllKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stations.clear();
-        Sql("delete from STOLB");
-        Sql("delete from STOL");
-        Workstation& a = station(1);
-        Workstation& b = station(2);
-        const qint32 key = shared(a, b);
+        auto [a, b, key] = freshShared();
         ASSERT_GT(key, 0);
         // Both change the order within the same second; A writes first.
         Later();
@@ -127,6 +136,112 @@ TEST_F(ConcurrentEdits, ChangesMadeOnBothSidesBetweenTwoRefreshesAreAllKept) {
         // B, which wrote the merged order, shows it at once.
         EXPECT_TRUE(b.view.buttons.contains(4));
         EXPECT_EQ(Count("select count(*) from STOL"), 1);
+    }
+}
+
+// The order's own values (guests, discount) changed here while its stored
+// row moved on elsewhere: they are written, and the stored lines come in.
+TEST_F(ConcurrentEdits, AChangeOfTheOrderAloneIsWrittenAfterTheStoredOrderMovedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(Workstation& b, qint32 key)> moveOn;
+        QStringList stored;
+        qint64 readyLines; // lines the kitchen marked, still marked
+    };
+    const std::vector<Case> cases = {
+        {"the kitchen marked the soup ready",
+         [](Workstation&, qint32 key) {
+             const TDateTime ready = ServerNow();
+             Sql("update STOLB set GOTBL=1, DAT_OTM=" + SqlReal(ready) + " where ID_STOL=" + SqlInt(key));
+             Sql("update STOL set DAT_IZM=" + SqlReal(ready) + " where ID=" + SqlInt(key));
+         },
+         {"100:1:0"},
+         1},
+        {"another workstation added tea",
+         [](Workstation& b, qint32) {
+             on(b, [] {
+                 addLine(at(4, 0), 101, 1);
+                 touch(at(4, 0));
+                 SyncTick();
+             });
+         },
+         {"100:1:0", "101:1:0"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [a, b, key] = freshShared();
+        ASSERT_GT(key, 0);
+        Later();
+        c.moveOn(b, key);
+        Later();
+        on(a, [] {
+            at(4, 0).Klient = 5;
+            at(4, 0).Skidka = 10;
+            touch(at(4, 0));
+            SyncTick();
+        });
+        EXPECT_EQ(Count("select count(*) from STOL where KLIENT=5 and SKIDKA=10 and ID=" + SqlInt(key)), 1);
+        EXPECT_EQ(StoredLines(key), c.stored);
+        EXPECT_EQ(Count("select count(*) from STOLB where GOTBL=1 and DAT_OTM is not null"), c.readyLines);
+        on(a, [&] {
+            EXPECT_EQ(Lines(at(4, 0)), c.stored);
+            EXPECT_TRUE(at(4, 0).ZapBD);
+        });
+        tick(b);
+        on(b, [] {
+            EXPECT_EQ(at(4, 0).Klient, 5);
+            EXPECT_EQ(at(4, 0).Skidka, 10);
+        });
+    }
+}
+
+// The link goes between the commit of a rewrite and its answer: the lines
+// are stored, the workstation does not know it. The save tried again (at once
+// on a fresh link, and at the next pass) finds its own write there and never
+// applies its changes a second time.
+TEST_F(ConcurrentEdits, ARewriteWhoseCommitAnswerIsLostIsAppliedOnce) {
+    struct Case {
+        const char* what;
+        bool otherAddsTea; // B writes tea before A's rewrite
+        std::function<void(AListStol&)> onA;
+        QStringList stored;
+    };
+    const std::vector<Case> cases = {
+        {"A adds tea", false, [](AListStol& o) { addLine(o, 101, 1); }, {"100:1:0", "101:1:0"}},
+        {"A raises the soup after B added tea",
+         true,
+         [](AListStol& o) { o.PLStol[0]->Kol = 3; },
+         {"100:3:0", "101:1:0"}},
+        {"A adds compote after B added tea",
+         true,
+         [](AListStol& o) { addLine(o, 102, 2); },
+         {"100:1:0", "101:1:0", "102:2:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [a, b, key] = freshShared();
+        ASSERT_GT(key, 0);
+        Later();
+        if (c.otherAddsTea)
+            on(b, [] {
+                addLine(at(4, 0), 101, 1);
+                touch(at(4, 0));
+                SyncTick();
+            });
+        Later();
+        on(a, [&] {
+            c.onA(at(4, 0));
+            touch(at(4, 0));
+            LoseNextCommitAnswer();
+            SyncTick();
+            SyncTick();
+        });
+        tick(a);
+        EXPECT_EQ(StoredLines(key), c.stored);
+        on(a, [&] { EXPECT_EQ(Lines(at(4, 0)), c.stored); });
+        tick(b);
+        on(b, [&] { EXPECT_EQ(Lines(at(4, 0)), c.stored); });
     }
 }
 
