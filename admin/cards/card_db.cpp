@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -25,7 +26,7 @@ QByteArray PhotoBytes(const QString& foto) {
 
 } // namespace
 
-void StoreCardHolderRow(AListKlSkid& h) {
+void StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed) {
     if (!IsNetworkMode())
         return;
     const TDateTime now = ServerNow();
@@ -61,11 +62,43 @@ void StoreCardHolderRow(AListKlSkid& h) {
         h.ID = q.intField(QStringLiteral("ID"));
         q.finish();
     } else {
-        DbQuery q(QStringLiteral("update KLSKID set DATS=:f0, DAT_IZM=:f1, FIO=:f2, ADRES=:f3, EMAIL=:f4, TEL=:f5, "
-                                 "FOTO=:f6, FOTOB=:f7, KOD=:f8, SKIDKA=:f9, DR=:f10, AVANS=:f11, SUMMA=:f12, "
-                                 "UTOGSM=:f13, RAS=:f14 where ID=") +
-                  SqlInt(h.ID));
-        bind(q);
+        // The purchases, the sum after discounts and the mailing day belong to
+        // the payments, the reset and the mailings: another workstation may
+        // have added to them since this list was loaded. The discount and the
+        // advance are written when they were typed here, and the stored photo
+        // stays unless it was changed or removed here.
+        QString sql = QStringLiteral("update KLSKID set DATS=:f0, DAT_IZM=:f1, FIO=:f2, ADRES=:f3, EMAIL=:f4, "
+                                     "TEL=:f5, FOTO=:f6, KOD=:f7");
+        std::vector<std::function<void(DbQuery&, int)>> more;
+        auto add = [&](const char* column, std::function<void(DbQuery&, int)> set) {
+            sql += QStringLiteral(", ") + QString::fromLatin1(column) + QStringLiteral("=:f") +
+                   QString::number(8 + int(more.size()));
+            more.push_back(std::move(set));
+        };
+        if (typed.discount)
+            add("SKIDKA", [&h](DbQuery& q, int i) { q.setInt(i, h.Skidka); });
+        if (typed.advance)
+            add("AVANS", [&h](DbQuery& q, int i) { q.setReal(i, h.Avans); });
+        if (typed.photo)
+            add("FOTOB", [&photo](DbQuery& q, int i) {
+                if (photo.isEmpty())
+                    q.setNull(i);
+                else
+                    q.setBlob(i, photo);
+            });
+        DbQuery q(sql + QStringLiteral(", DR=:f") + QString::number(8 + int(more.size())) +
+                  QStringLiteral(" where ID=") + SqlInt(h.ID));
+        q.setReal(0, h.DatS);
+        q.setReal(1, now);
+        q.setText(2, h.FIO);
+        q.setTextIfNotEmpty(3, h.Adres);
+        q.setTextIfNotEmpty(4, h.Email);
+        q.setTextIfNotEmpty(5, h.Tel);
+        q.setTextIfNotEmpty(6, h.Foto);
+        q.setText(7, h.Kod);
+        for (int i = 0; i < int(more.size()); ++i)
+            more[size_t(i)](q, 8 + i);
+        q.setInt(8 + int(more.size()), h.DR);
         q.exec();
         q.finish();
     }

@@ -349,10 +349,17 @@ void Button_RedKlientDKClick(QWidget* root) {
     if (Refused(root, c))
         return;
     AListKlSkid& h = *holders[size_t(row)];
+    const QString photoBefore = h.Foto;
+    const quint8 discountBefore = h.Skidka;
+    const double advanceBefore = h.Avans;
     if (!TakePhoto(root, h, true))
         return;
     TakeBoxes(root, h, c);
-    WriteCardChange([&h] { StoreCardHolderRow(h); });
+    CardHolderEdit typed;
+    typed.discount = h.Skidka != discountBefore;
+    typed.advance = std::fabs(h.Avans - advanceBefore) >= 0.005;
+    typed.photo = h.Foto != photoBefore || TextIn(root, "Edit_FotoKientDK").trimmed() != photoBefore;
+    WriteCardChange([&h, typed] { StoreCardHolderRow(h, typed); });
     FillCardHolderList(root, row);
     ClickBeep();
     MarkReferenceChanged();

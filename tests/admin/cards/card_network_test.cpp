@@ -184,6 +184,44 @@ TEST_F(CardNetwork, SavingAndDeletingAHolderReachTheOtherWorkstations) {
     EXPECT_TRUE(TheModel().ListKlSkid.empty());
 }
 
+TEST_F(CardNetwork, SavingAHolderKeepsWhatAnotherWorkstationPaidAndTheStoredPhoto) {
+    addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("55555"));
+    const qint32 id = TheModel().ListKlSkid[0]->ID;
+    ASSERT_GT(id, 0);
+    ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+    // Meanwhile another workstation took a payment with the card (purchases,
+    // the step's discount, the advance spent) and stored the holder's photo;
+    // this workstation has neither in memory nor a file of the photo.
+    Sql("update KLSKID set SUMMA=1500, UTOGSM=1400, SKIDKA=5, AVANS=20, RAS=46000, FOTO='guest.jpg', "
+        "FOTOB='JPEGBYTES' where ID=" +
+        SqlInt(id));
+    TheModel().ListKlSkid[0]->Foto = QStringLiteral("guest.jpg");
+    w<QLineEdit>("Edit_FotoKientDK")->setText(QStringLiteral("guest.jpg"));
+    w<QLineEdit>("Edit_TelKientDK")->setText(QStringLiteral("+7 900 000-00-00"));
+    press("Button_RedKlientDK");
+    DbQuery h("select TEL, SUMMA, UTOGSM, SKIDKA, AVANS, RAS, FOTOB from KLSKID where ID=" + SqlInt(id));
+    ASSERT_TRUE(h.execFirst());
+    EXPECT_EQ(h.textField("TEL"), "+7 900 000-00-00");
+    EXPECT_DOUBLE_EQ(h.realField("SUMMA"), 1500);
+    EXPECT_DOUBLE_EQ(h.realField("UTOGSM"), 1400);
+    EXPECT_EQ(h.intField("SKIDKA"), 5);
+    EXPECT_DOUBLE_EQ(h.realField("AVANS"), 20);
+    EXPECT_EQ(h.intField("RAS"), 46000);
+    EXPECT_EQ(h.blobField("FOTOB"), QByteArray("JPEGBYTES"));
+    h.finish();
+
+    // What the user does change on the page is written.
+    ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+    w<QSpinBox>("SpinEdit_SkidKientDK")->setValue(15);
+    w<QDoubleSpinBox>("CalcEdit_PredoplKientDK")->setValue(250);
+    w<QLineEdit>("Edit_FotoKientDK")->clear();
+    press("Button_RedKlientDK");
+    EXPECT_EQ(One("select SKIDKA from KLSKID where ID=" + SqlInt(id), "SKIDKA"), "15");
+    EXPECT_DOUBLE_EQ(One("select AVANS from KLSKID where ID=" + SqlInt(id), "AVANS").toDouble(), 250);
+    EXPECT_EQ(Count("select count(*) from KLSKID where FOTOB is null and ID=" + SqlInt(id)), 1);
+    EXPECT_DOUBLE_EQ(One("select SUMMA from KLSKID where ID=" + SqlInt(id), "SUMMA").toDouble(), 1500);
+}
+
 TEST_F(CardNetwork, AHolderTheDatabaseCannotDeleteStaysInTheList) {
     using testsupport::Outage;
     testsupport::DbOutage outage;
