@@ -507,6 +507,8 @@ void Button_OB_KorrkClick() {
         return;
     }
     AListOB& ob = *TheModel().ListOB[size_t(row)];
+    const QString photoBefore = ob.Foto;
+    const bool photoTyped = w->Edit_FotoOB->text().trimmed() != photoBefore;
     if (!TakePhoto(ob, true))
         return;
     ob.Color = ColorToStore();
@@ -514,7 +516,8 @@ void Button_OB_KorrkClick() {
     ob.Naim_OB = c.name;
     ob.Otvets = quint8(w->ComboBoxEx_Dolz->currentIndex());
     ob.Izm = true;
-    WriteStaffChange([&ob, row] { StoreStaffRow(ob, row + 1); });
+    const bool photoChanged = photoTyped || ob.Foto != photoBefore;
+    WriteStaffChange([&ob, row, photoChanged] { StoreStaffRow(ob, row + 1, photoChanged); });
     ShowStaffList(row);
     ClickBeep();
     StaffChanged();

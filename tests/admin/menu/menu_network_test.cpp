@@ -279,4 +279,36 @@ TEST_F(MenuNetwork, TheStaffPageShowsThePhotoFromTheDatabaseAndFallsBackToThePic
     }
 }
 
+TEST_F(MenuNetwork, ChangingAWorkerKeepsThePhotoOnlyTheDatabaseHolds) {
+    // The photo came from another workstation: this one has no file of it.
+    TheSettings().FotoBD = true;
+    const QByteArray blob = JpegBytes({90, 120});
+    DbQuery q("insert into OB (ID, ID_ZAV, NAME, OTV, FOTO, FOTOB) values (41, 1, 'Анна', 2, 'anna.jpg', :f0)");
+    q.setBlob(0, blob);
+    q.exec();
+    q.finish();
+    auto ob = std::make_unique<AListOB>();
+    ob->ID = 41;
+    ob->Naim_OB = "Анна";
+    ob->Otvets = RoleWaiter;
+    ob->Foto = "anna.jpg";
+    TheModel().ListOB.push_back(std::move(ob));
+    StaffWidgets& w = *TheStaffWidgets();
+    w.ListViewOB->setCurrentIndex(w.ListViewOBModel->index(0, 1));
+    ShowStaffItem(0); // the row clicked
+    ASSERT_EQ(w.Edit_FotoOB->text(), "anna.jpg");
+    w.Edit_IspCvOfPar->setText("9876");
+    w.Button_OB_Korrk->click();
+    EXPECT_EQ(One("select PASW from OB where ID=41", "PASW"), "9876");
+    DbQuery photo("select FOTOB from OB where ID=41");
+    ASSERT_TRUE(photo.execFirst());
+    EXPECT_EQ(photo.blobField("FOTOB"), blob);
+    photo.finish();
+
+    // A photo removed on the page goes from the database too.
+    w.Edit_FotoOB->clear();
+    w.Button_OB_Korrk->click();
+    EXPECT_EQ(Count("select count(*) from OB where ID=41 and FOTOB is null and FOTO is null"), 1);
+}
+
 } // namespace
