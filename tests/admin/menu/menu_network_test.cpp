@@ -178,6 +178,38 @@ TEST_F(MenuNetwork, ImportedDishesReplaceTheTypesRowsForEveryWorkstation) {
     EXPECT_EQ(names, (QStringList{"Щи 90 мл", "Уха 120.5 "}));
 }
 
+TEST_F(MenuNetwork, OverlongCellsOfAnImportAreCutAndEveryRowIsStored) {
+    addType("Супы");
+    const QString file = QDir(ThePaths().ExeDir).filePath("long.xlsx");
+    const QByteArray longName = QString(200, u'щ').toUtf8();
+    const QByteArray longUnit = QString(40, u'г').toUtf8();
+    const QByteArray longCode = QByteArray(80, '7');
+    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* s = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(s, 0, 0, "Борщ", nullptr);
+    worksheet_write_string(s, 1, 0, longName.constData(), nullptr);
+    worksheet_write_number(s, 1, 1, 90, nullptr);
+    worksheet_write_number(s, 1, 2, 300, nullptr);
+    worksheet_write_string(s, 1, 3, longUnit.constData(), nullptr);
+    worksheet_write_string(s, 1, 5, longCode.constData(), nullptr);
+    worksheet_write_string(s, 2, 0, "Уха", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    FillTypeCheckList(0);
+    ShowTypeDishes(0);
+    dialogs->files.push_back(file);
+    form->findChild<QAction*>("Import_E")->trigger();
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    const auto& dishes = TheModel().ListTip[0]->Bludi;
+    ASSERT_EQ(dishes.size(), 3u);
+    for (const auto& d : dishes)
+        EXPECT_GT(d->ID, 0) << d->Naim_Bl.toStdString(); // stored, the rows after the long one too
+    EXPECT_EQ(dishes[1]->Naim_Bl, QString(150, u'щ'));
+    EXPECT_EQ(dishes[1]->Naim_ED, QString(30, u'г'));
+    EXPECT_EQ(dishes[1]->Strih, QString(60, u'7'));
+    EXPECT_GT(dishes[1]->ID_ED, 0);
+    EXPECT_EQ(Count("select count(*) from BLUDO where UDAL_DT is null"), 3);
+}
+
 TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     addType("Супы");
     addDish("Борщ", "150", "гр");
