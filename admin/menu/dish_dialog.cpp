@@ -413,6 +413,18 @@ void TAForm4::ButtonOKClick() {
     dish.NotSkid = CheckBox_NotSkid->isChecked();
     dish.PostSkid = quint8(SpinEdit_PostSkid->value());
     dish.ObzModif = Check_ObzModif->isChecked();
+    if (picturesRemoved_) {
+        try {
+            if (HallMenu* menu = HallMenuService()) {
+                AListBl removed;
+                removed.ID = dish.ID;
+                removed.Foto = removedPicture_;
+                menu->deleteDishPhotos(removed, removedPicture_);
+            }
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        }
+    }
     TheDialogExchange().DialogOk = true;
     accept();
 }
@@ -438,13 +450,9 @@ void TAForm4::ButtonFotoClick() {
 
 void TAForm4::ButtonUdalFotoClick() {
     AListBl& dish = *TheModel().CurBl;
-    if (IsNetworkMode()) {
-        try {
-            if (HallMenu* menu = HallMenuService())
-                menu->deleteDishPhotos(dish, dish.Foto);
-        } catch (const std::exception& e) {
-            ShowInfo(QString::fromUtf8(e.what()), true);
-        }
+    if (IsNetworkMode() && !picturesRemoved_) {
+        picturesRemoved_ = true;
+        removedPicture_ = dish.Foto;
     }
     TheDialogExchange().DialogFoto.clear();
     dish.Foto.clear();

@@ -77,6 +77,10 @@ private:
     void showLanguageFlag();
     std::unique_ptr<CardReader> reader_;
     bool closed_ = false;
+    // "Удалить изображение" in network mode: the stored pictures (and the
+    // cached files of that name) go when the dialog is confirmed.
+    bool picturesRemoved_ = false;
+    QString removedPicture_;
 };
 
 // Creates the dialog, shows it modally through the dialog service, frees it.

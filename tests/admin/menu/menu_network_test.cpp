@@ -210,6 +210,37 @@ TEST_F(MenuNetwork, OverlongCellsOfAnImportAreCutAndEveryRowIsStored) {
     EXPECT_EQ(Count("select count(*) from BLUDO where UDAL_DT is null"), 3);
 }
 
+TEST_F(MenuNetwork, ThePicturesOfADishGoOnlyWhenItsDialogIsConfirmed) {
+    addType("Супы");
+    addDish("Борщ", "150", "гр");
+    const qint32 id = TheModel().ListTip[0]->Bludi[0]->ID;
+    DbQuery q("update BLUDO set FOTOS=:f0, FOTOB=:f0 where ID=" + QString::number(id));
+    q.setBlob(0, JpegBytes({90, 120}));
+    q.exec();
+    q.finish();
+    FillTypeCheckList(0);
+    ShowTypeDishes(0);
+    QTreeWidget* list = TheMenuWidgets()->ListView1;
+    list->setCurrentItem(list->topLevelItem(0));
+    list->topLevelItem(0)->setSelected(true);
+    auto removePicture = [this](bool confirm) {
+        dialogs->dialogHandlers.push_back([confirm](QDialog& d) {
+            auto& f = dynamic_cast<TAForm4&>(d);
+            f.Button_UdalFoto->click();
+            (confirm ? f.Button_OK : f.Button_Cansel)->click();
+            return f.result();
+        });
+        form->findChild<QAction*>("Izmen_Blud")->trigger();
+    };
+    const QString stored =
+        "select count(*) from BLUDO where FOTOS is not null and FOTOB is not null and ID=" + QString::number(id);
+    removePicture(false);
+    EXPECT_EQ(Count(stored), 1); // cancelled: the pictures stay
+    removePicture(true);
+    EXPECT_EQ(Count(stored), 0);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+}
+
 TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     addType("Супы");
     addDish("Борщ", "150", "гр");
