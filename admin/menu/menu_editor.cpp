@@ -436,7 +436,10 @@ void UdalTipClick() {
     if (TheSettings().Pok_Predupr &&
         !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
         return;
-    WriteMenuChange([type] { RemoveDishTypeRow(*type); });
+    // A type the database still holds stays: removed here alone, it would
+    // stay on every other workstation's menu.
+    if (!WriteMenuChange([type] { RemoveDishTypeRow(*type); }))
+        return;
     auto& types = TheModel().ListTip;
     TheModel().ListBlVid.clear(); // the hall's shown dishes may point into the type
     types.erase(types.begin() + row);
@@ -556,7 +559,8 @@ void UdalBludClick() {
     if (TheSettings().Pok_Predupr &&
         !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
         return;
-    WriteMenuChange([d = dish] { RemoveDishRow(*d); });
+    if (!WriteMenuChange([d = dish] { RemoveDishRow(*d); }))
+        return;                   // the database still holds the dish: it stays on the menu
     TheModel().ListBlVid.clear(); // the hall's shown dishes may point at it
     type->Bludi.erase(type->Bludi.begin() + dishRow);
     RefreshDishes(typeRow, std::min(dishRow, int(type->Bludi.size()) - 1));

@@ -20,6 +20,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
+#include "support/db_outage.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -372,6 +373,43 @@ TEST_F(MenuNetwork, ChangingAWorkerKeepsThePhotoOnlyTheDatabaseHolds) {
     w.Edit_FotoOB->clear();
     w.Button_OB_Korrk->click();
     EXPECT_EQ(Count("select count(*) from OB where ID=41 and FOTOB is null and FOTO is null"), 1);
+}
+
+TEST_F(MenuNetwork, ADishOrTypeTheDatabaseCannotDeleteStaysInTheMenu) {
+    using testsupport::Outage;
+    testsupport::DbOutage outage;
+    ASSERT_EQ(outage.openFreshDatabase(), QString());
+    Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+    for (Outage kind : {Outage::Stopped, Outage::Cut}) {
+        SCOPED_TRACE(testsupport::OutageName(kind));
+        ASSERT_EQ(outage.start(), QString());
+        FreeRecordList(TheModel().ListTip);
+        Sql("delete from BLUDO");
+        Sql("delete from TIP");
+        addType("Супы");
+        addDish("Борщ", "150", "гр");
+        ASSERT_GT(TheModel().ListTip[0]->Bludi[0]->ID, 0);
+        FillTypeCheckList(0);
+        ShowTypeDishes(0);
+        QTreeWidget* list = TheMenuWidgets()->ListView1;
+        list->setCurrentItem(list->topLevelItem(0));
+        list->topLevelItem(0)->setSelected(true);
+        dialogs->messages.clear();
+
+        outage.begin(kind);
+        form->findChild<QAction*>("Udal_Blud")->trigger();
+        EXPECT_TRUE(testsupport::ToldNoLink(dialogs->messages));
+        ASSERT_EQ(TheModel().ListTip.size(), 1u);
+        EXPECT_EQ(TheModel().ListTip[0]->Bludi.size(), 1u); // still on every other workstation's menu
+        dialogs->messages.clear();
+        form->findChild<QAction*>("Udal_Tip")->trigger();
+        EXPECT_TRUE(testsupport::ToldNoLink(dialogs->messages));
+        EXPECT_EQ(TheModel().ListTip.size(), 1u);
+
+        ASSERT_TRUE(outage.back());
+        EXPECT_EQ(Count("select count(*) from BLUDO where UDAL_DT is null"), 1);
+        EXPECT_EQ(Count("select count(*) from TIP where UDAL_DT is null"), 1);
+    }
 }
 
 } // namespace
