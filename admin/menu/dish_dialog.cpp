@@ -94,7 +94,8 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     ComboBox5->setCurrentIndex(-1);
     ComboBox5->setEditText(dish.Naim_ED);
     Label3 = Named(new QLabel(QStringLiteral("Цена"), this), "Label3");
-    CurrencyEdit = Named(new QLineEdit(RoundMoneyText(dish.Cena), this), "CurrencyEdit");
+    shownPrice_ = RoundMoneyText(dish.Cena);
+    CurrencyEdit = Named(new QLineEdit(shownPrice_, this), "CurrencyEdit");
     Label4 = Named(new QLabel(QStringLiteral("Ответственный"), this), "Label4");
     ComboBox12 = Named(new QComboBox(this), "ComboBox12");
     for (int r = 0; r < 4; ++r)
@@ -368,7 +369,9 @@ void TAForm4::ButtonOKClick() {
     in.barcode = Edit_Strih->text();
     in.portion = Edit2->text();
     in.price = CurrencyEdit->text();
-    const DishCheck r = CheckDishForm(in, TheMenuEditState().CurBlOrig);
+    DishCheck r = CheckDishForm(in, TheMenuEditState().CurBlOrig);
+    if (r.uiLine == 0 && CurrencyEdit->text() == shownPrice_)
+        r.price = m.CurBl->Cena;
     if (r.uiLine != 0) {
         ShowInfo(r.message);
         switch (r.focus) {

@@ -80,6 +80,9 @@ private:
     // "Удалить изображение" in network mode: the stored pictures (and the
     // cached files of that name) go when the dialog is confirmed.
     bool picturesRemoved_ = false;
+    // The price as the box showed it at first (rounded by the rounding mode):
+    // a box left so keeps the dish's own price.
+    QString shownPrice_;
     QString removedPicture_;
 };
 
