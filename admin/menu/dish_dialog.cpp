@@ -116,6 +116,7 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     SpinEdit_KolSL->setRange(0, 999999);
     SpinEdit_KolSL->setEnabled(CheckBox_KolSL->isEnabled() && !CheckBox_KolSL->isChecked());
     SpinEdit_KolSL->setValue(CheckBox_KolSL->isChecked() ? 0 : int(std::clamp(dish.KolSL, 0.0, 999999.0)));
+    shownRemainder_ = SpinEdit_KolSL->value();
     CheckBox_NotSkid = Named(new QCheckBox(QStringLiteral("Не применять скидки"), this), "CheckBox_NotSkid");
     CheckBox_NotSkid->setChecked(dish.NotSkid);
     Label_PostSkid = Named(new QLabel(QStringLiteral("Постоянная скидка"), this), "Label_PostSkid");
@@ -400,8 +401,12 @@ void TAForm4::ButtonOKClick() {
     dish.Naim_ED = SanitizeSqlText(ComboBox5->currentText());
     dish.ID_ED = FindOrAddUnit(dish.Naim_ED);
     if (StopListByCount()) {
+        const bool wasLimited = !dish.Beskon;
         dish.Beskon = CheckBox_KolSL->isChecked();
-        dish.KolSL = dish.Beskon ? 0 : double(SpinEdit_KolSL->value());
+        if (dish.Beskon)
+            dish.KolSL = 0;
+        else if (!wasLimited || SpinEdit_KolSL->value() != shownRemainder_)
+            dish.KolSL = double(SpinEdit_KolSL->value());
     } else {
         dish.Beskon = false;
         dish.KolSL = 0;

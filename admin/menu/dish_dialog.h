@@ -83,6 +83,8 @@ private:
     // The price as the box showed it at first (rounded by the rounding mode):
     // a box left so keeps the dish's own price.
     QString shownPrice_;
+    // Likewise the stop-list remainder, shown in whole portions.
+    int shownRemainder_ = 0;
     QString removedPicture_;
 };
 

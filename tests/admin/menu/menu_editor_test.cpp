@@ -219,7 +219,7 @@ TEST_F(MenuEditor, ChangingADishComparesItWithOthersNotItself) {
     EXPECT_EQ(dishes()->topLevelItem(0)->text(4), "155.56");
 }
 
-TEST_F(MenuEditor, ChangingADishKeepsAPriceItsBoxShowsRounded) {
+TEST_F(MenuEditor, ChangingADishKeepsThePriceAndRemainderItsBoxesShowRounded) {
     // Prices rounded to whole roubles on the checks; a price with kopecks
     // (imported, or typed so) is shown rounded in the box.
     TheSettings().RoundingMode = 3;
@@ -245,6 +245,24 @@ TEST_F(MenuEditor, ChangingADishKeepsAPriceItsBoxShowsRounded) {
     });
     QApplication::sendEvent(dishes(), &enter);
     EXPECT_DOUBLE_EQ(borsch->Cena, 149.5);
+
+    // So does a remainder of the stop list with a part of a portion left:
+    // the box counts whole portions.
+    TheSettings().IspStopList = true;
+    TheSettings().StopListBl = 1;
+    borsch->KolSL = 7.5;
+    for (int typed : {-1, 9}) {
+        dialogs->dialogHandlers.push_back([typed](QDialog& d) {
+            auto& f = dynamic_cast<TAForm4&>(d);
+            EXPECT_EQ(f.SpinEdit_KolSL->value(), 7);
+            if (typed >= 0)
+                f.SpinEdit_KolSL->setValue(typed);
+            f.Button_OK->click();
+            return f.result();
+        });
+        QApplication::sendEvent(dishes(), &enter);
+        EXPECT_DOUBLE_EQ(borsch->KolSL, typed < 0 ? 7.5 : 9);
+    }
 }
 
 TEST_F(MenuEditor, ChangingADishInAMenuLanguageKeepsItsTranslation) {
