@@ -12,8 +12,10 @@
 #include "admin/staff/staff_list.h"
 #include "core/base/paths.h"
 #include "core/db/db_query.h"
+#include "core/db/reference_db.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/menu_state.h"
@@ -410,6 +412,68 @@ TEST_F(MenuNetwork, ADishOrTypeTheDatabaseCannotDeleteStaysInTheMenu) {
         EXPECT_EQ(Count("select count(*) from BLUDO where UDAL_DT is null"), 1);
         EXPECT_EQ(Count("select count(*) from TIP where UDAL_DT is null"), 1);
     }
+}
+
+// The dialog service of a workstation whose menu is refreshed while one of its
+// questions is open, as the refresh timer does under a modal box.
+class RefreshDuringQuestion : public ScriptedDialogService {
+public:
+    std::function<void()> duringQuestion;
+    MsgAnswer message(const MessageRequest& request) override {
+        if (auto f = std::exchange(duringQuestion, {}))
+            f();
+        return ScriptedDialogService::message(request);
+    }
+};
+
+TEST_F(MenuNetwork, ARefreshWhileADialogIsOpenLeavesTheEditOnTheRightEntry) {
+    const QStringList table = BuiltInLangTable(0);
+    SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : UiLineFallback(n); });
+    addType("Супы");
+    addType("Салаты");
+    addType("Напитки");
+    FillTypeCheckList(0);
+    addDish("Борщ", "150", "гр");
+    const qint32 borschId = TheModel().ListTip[0]->Bludi[0]->ID;
+    ShowTypeDishes(0);
+    QTreeWidget* list = TheMenuWidgets()->ListView1;
+    list->setCurrentItem(list->topLevelItem(0));
+    list->topLevelItem(0)->setSelected(true);
+    // Another workstation deletes the dish while its dialog is open here.
+    auto deletedElsewhere = [this](const QString& table, qint32 id) {
+        const TDateTime since = TheDbGlobals().MenuStamp;
+        Sql("update " + table + " set UDAL_DT=" + SqlReal(ServerNow()) + " where ID=" + QString::number(id));
+        RefreshMenuSince(since);
+    };
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        auto& f = dynamic_cast<TAForm4&>(d);
+        f.CurrencyEdit->setText("170");
+        deletedElsewhere("BLUDO", borschId);
+        f.Button_OK->click();
+        return f.result();
+    });
+    form->findChild<QAction*>("Izmen_Blud")->trigger();
+    EXPECT_TRUE(TheModel().ListTip[0]->Bludi.empty());
+    ASSERT_EQ(dialogs->messages.size(), 1); // the change is not stored, and says so
+    EXPECT_EQ(dialogs->messages[0].text.trimmed(), UiLine(UiLineId::DataNotSaved).trimmed());
+    EXPECT_FALSE(UiLine(UiLineId::DataNotSaved).trimmed().isEmpty());
+    EXPECT_DOUBLE_EQ(One("select CENA from BLUDO where ID=" + QString::number(borschId), "CENA").toDouble(), 150);
+
+    // "Салаты" is to be deleted; meanwhile "Супы" before it goes elsewhere.
+    dialogs.reset();
+    auto refreshing = std::make_unique<RefreshDuringQuestion>();
+    RefreshDuringQuestion& questions = *refreshing;
+    dialogs = std::move(refreshing);
+    TheSettings().Pok_Predupr = true;
+    const qint32 soupsId = TheModel().ListTip[0]->ID;
+    FillTypeCheckList(1);
+    questions.duringQuestion = [&] { deletedElsewhere("TIP", soupsId); };
+    form->findChild<QAction*>("Udal_Tip")->trigger();
+    QStringList names;
+    for (const auto& t : TheModel().ListTip)
+        names << t->Naim_Tip;
+    EXPECT_EQ(names, QStringList{"Напитки"});
+    EXPECT_EQ(Count("select count(*) from TIP where UDAL_DT is null"), 1);
 }
 
 } // namespace
