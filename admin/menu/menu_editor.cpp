@@ -8,6 +8,7 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_db.h"
 #include "admin/menu/menu_rules.h"
+#include "admin/settings/record_again.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -126,16 +127,10 @@ TypeRef RefOf(const AListTip* t) { return t ? TypeRef{t->ID, t} : TypeRef{}; }
 DishRef RefOf(const AListBl* d) { return d ? DishRef{d->ID, d} : DishRef{}; }
 
 AListTip* FindAgain(const TypeRef& ref, int* row = nullptr) {
-    auto& types = TheModel().ListTip;
-    for (int i = 0; ref.at && i < int(types.size()); ++i) {
-        AListTip* t = types[size_t(i)].get();
-        if (ref.id > 0 ? t->ID == ref.id : t == ref.at && t->ID <= 0) {
-            if (row)
-                *row = i;
-            return t;
-        }
-    }
-    return nullptr;
+    const int at = RowAgain(TheModel().ListTip, ref.id, ref.at);
+    if (row)
+        *row = at;
+    return at >= 0 ? TheModel().ListTip[size_t(at)].get() : nullptr;
 }
 
 // The dish, its type and its row, wherever it is now.

@@ -1,6 +1,7 @@
 #include "admin/staff/staff_list.h"
 
 #include "admin/menu/editor_seams.h"
+#include "admin/settings/record_again.h"
 #include "admin/staff/staff_db.h"
 #include "admin/staff/staff_rules.h"
 #include "core/db/db_common.h"
@@ -528,17 +529,22 @@ void Button_OB_UdalClick() {
     if (row < 0)
         return;
     auto& staff = TheModel().ListOB;
-    const AListOB& ob = *staff[size_t(row)];
+    const AListOB* asked = staff[size_t(row)].get();
+    const qint32 id = asked->ID;
     // UI line 495: "Удалить работника"
-    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") +
+    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + asked->Naim_OB + QStringLiteral(" ") +
                       UiLine(UiLineId::FromList)))
         return;
+    const int at = RowAgain(staff, id, asked);
+    if (at < 0)
+        return; // removed meanwhile by another workstation
+    const AListOB& ob = *staff[size_t(at)];
     // A worker the database still holds stays in the list: removed here
     // alone, he would come back with the next load of the reference data.
     if (!WriteStaffChange([&ob] { RemoveStaffRow(ob); }))
         return;
-    staff.erase(staff.begin() + row);
-    ShowStaffList(std::min(row, int(staff.size()) - 1));
+    staff.erase(staff.begin() + at);
+    ShowStaffList(std::min(at, int(staff.size()) - 1));
     StaffChanged();
     ClickBeep();
 }

@@ -23,6 +23,7 @@
 #include "shell/services.h"
 #include "shell/lang/lang.h"
 #include "support/db_outage.h"
+#include "support/question_hook.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -309,6 +310,30 @@ TEST_F(CardNetwork, GreetingsUpdateTheirRowsAndNewsIsStoredOnlyOnceItMayGo) {
     EXPECT_EQ(Count("select count(*) from RASSIL"), 3);
     EXPECT_EQ(One("select RAST from RASSIL where ID=(select MAX(ID) from RASSIL)", "RAST"), longNews);
     EXPECT_GT(One("select MAX(ID) as M from RASSIL", "M").toInt(), 2);
+}
+
+TEST_F(CardNetwork, AHolderDeletedAfterARefreshDuringTheQuestionIsTheOneAsked) {
+    addHolder(QStringLiteral("Анна Первая"), QStringLiteral("11111"));
+    addHolder(QStringLiteral("Борис Второй"), QStringLiteral("22222"));
+    addHolder(QStringLiteral("Вера Третья"), QStringLiteral("33333"));
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 3u);
+    const qint32 anna = TheModel().ListKlSkid[0]->ID;
+    const TDateTime since = ServerNow() - 1.0 / 86400;
+    // The question of the delete; meanwhile another workstation removes Анна
+    // and this one's refresh takes that in.
+    dialogs.reset();
+    auto refreshing = std::make_unique<QuestionHookDialogs>();
+    refreshing->duringQuestion = [anna, since] {
+        DbExec("update KLSKID set UDAL_DT=" + SqlReal(ServerNow()) + ", DAT_IZM=" + SqlReal(ServerNow()) +
+               " where ID=" + SqlInt(anna));
+        RefreshCardClientsSince(since);
+    };
+    dialogs = std::move(refreshing);
+    ShowReferenceItem(1, w<QTreeWidget>("ListView_DK")); // Борис
+    press("Button_UdalKlientDK");
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->FIO, QStringLiteral("Вера Третья"));
+    EXPECT_EQ(One("select FIO from KLSKID where UDAL_DT is null", "FIO"), QStringLiteral("Вера Третья"));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "support/db_outage.h"
+#include "support/question_hook.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -414,18 +415,6 @@ TEST_F(MenuNetwork, ADishOrTypeTheDatabaseCannotDeleteStaysInTheMenu) {
     }
 }
 
-// The dialog service of a workstation whose menu is refreshed while one of its
-// questions is open, as the refresh timer does under a modal box.
-class RefreshDuringQuestion : public ScriptedDialogService {
-public:
-    std::function<void()> duringQuestion;
-    MsgAnswer message(const MessageRequest& request) override {
-        if (auto f = std::exchange(duringQuestion, {}))
-            f();
-        return ScriptedDialogService::message(request);
-    }
-};
-
 TEST_F(MenuNetwork, ARefreshWhileADialogIsOpenLeavesTheEditOnTheRightEntry) {
     const QStringList table = BuiltInLangTable(0);
     SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : UiLineFallback(n); });
@@ -461,8 +450,8 @@ TEST_F(MenuNetwork, ARefreshWhileADialogIsOpenLeavesTheEditOnTheRightEntry) {
 
     // "Салаты" is to be deleted; meanwhile "Супы" before it goes elsewhere.
     dialogs.reset();
-    auto refreshing = std::make_unique<RefreshDuringQuestion>();
-    RefreshDuringQuestion& questions = *refreshing;
+    auto refreshing = std::make_unique<QuestionHookDialogs>();
+    QuestionHookDialogs& questions = *refreshing;
     dialogs = std::move(refreshing);
     TheSettings().Pok_Predupr = true;
     const qint32 soupsId = TheModel().ListTip[0]->ID;
@@ -474,6 +463,29 @@ TEST_F(MenuNetwork, ARefreshWhileADialogIsOpenLeavesTheEditOnTheRightEntry) {
         names << t->Naim_Tip;
     EXPECT_EQ(names, QStringList{"Напитки"});
     EXPECT_EQ(Count("select count(*) from TIP where UDAL_DT is null"), 1);
+}
+
+TEST_F(MenuNetwork, AWorkerDeletedAfterARefreshDuringTheQuestionIsTheOneAsked) {
+    StaffWidgets& w = *TheStaffWidgets();
+    for (const char* name : {"Анна", "Борис"}) {
+        w.Edit_FIO->setText(QString::fromUtf8(name));
+        w.ComboBoxEx_Dolz->setCurrentIndex(RoleWaiter);
+        w.Button_OB_Dobav->click();
+    }
+    ASSERT_EQ(TheModel().ListOB.size(), 2u);
+    const qint32 anna = TheModel().ListOB[0]->ID;
+    dialogs.reset();
+    auto refreshing = std::make_unique<QuestionHookDialogs>();
+    refreshing->duringQuestion = [anna] {
+        // Another workstation removes Анна; this one loads the staff anew.
+        DbExec("update OB set UDAL_DT=" + SqlReal(ServerNow()) + " where ID=" + QString::number(anna));
+        ASSERT_TRUE(LoadReferenceData(false, false));
+    };
+    dialogs = std::move(refreshing);
+    ShowStaffItem(1); // Борис
+    w.Button_OB_Udal->click();
+    EXPECT_TRUE(TheModel().ListOB.empty());
+    EXPECT_EQ(Count("select count(*) from OB where UDAL_DT is null"), 0);
 }
 
 } // namespace
