@@ -31,7 +31,8 @@ void StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed) {
         return;
     const TDateTime now = ServerNow();
     const QByteArray photo = PhotoBytes(h.Foto);
-    auto bind = [&](DbQuery& q) {
+    // The columns both statements write, :f0 to :f7.
+    auto bindHead = [&](DbQuery& q) {
         q.setReal(0, h.DatS);
         q.setReal(1, now);
         q.setText(2, h.FIO);
@@ -39,25 +40,28 @@ void StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed) {
         q.setTextIfNotEmpty(4, h.Email);
         q.setTextIfNotEmpty(5, h.Tel);
         q.setTextIfNotEmpty(6, h.Foto);
+        q.setText(7, h.Kod);
+    };
+    auto setPhoto = [&photo](DbQuery& q, int i) {
         if (photo.isEmpty())
-            q.setNull(7);
+            q.setNull(i);
         else
-            q.setBlob(7, photo);
-        q.setText(8, h.Kod);
+            q.setBlob(i, photo);
+    };
+    if (h.ID <= 0) {
+        DbQuery q(QStringLiteral("insert into KLSKID (ID_ZAVED, DATS, DAT_IZM, FIO, ADRES, EMAIL, TEL, FOTO, KOD, "
+                                 "FOTOB, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS) values (") +
+                  SqlInt(TheSettings().CurZavedId) +
+                  QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14) "
+                                 "returning ID"));
+        bindHead(q);
+        setPhoto(q, 8);
         q.setInt(9, h.Skidka);
         q.setInt(10, h.DR);
         q.setReal(11, h.Avans);
         q.setReal(12, h.Summa);
         q.setReal(13, h.UtogSm);
         q.setInt(14, h.DatRas);
-    };
-    if (h.ID <= 0) {
-        DbQuery q(QStringLiteral("insert into KLSKID (ID_ZAVED, DATS, DAT_IZM, FIO, ADRES, EMAIL, TEL, FOTO, FOTOB, "
-                                 "KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS) values (") +
-                  SqlInt(TheSettings().CurZavedId) +
-                  QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14) "
-                                 "returning ID"));
-        bind(q);
         q.execFirst();
         h.ID = q.intField(QStringLiteral("ID"));
         q.finish();
@@ -80,25 +84,12 @@ void StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed) {
         if (typed.advance)
             add("AVANS", [&h](DbQuery& q, int i) { q.setReal(i, h.Avans); });
         if (typed.photo)
-            add("FOTOB", [&photo](DbQuery& q, int i) {
-                if (photo.isEmpty())
-                    q.setNull(i);
-                else
-                    q.setBlob(i, photo);
-            });
-        DbQuery q(sql + QStringLiteral(", DR=:f") + QString::number(8 + int(more.size())) +
-                  QStringLiteral(" where ID=") + SqlInt(h.ID));
-        q.setReal(0, h.DatS);
-        q.setReal(1, now);
-        q.setText(2, h.FIO);
-        q.setTextIfNotEmpty(3, h.Adres);
-        q.setTextIfNotEmpty(4, h.Email);
-        q.setTextIfNotEmpty(5, h.Tel);
-        q.setTextIfNotEmpty(6, h.Foto);
-        q.setText(7, h.Kod);
+            add("FOTOB", setPhoto);
+        add("DR", [&h](DbQuery& q, int i) { q.setInt(i, h.DR); });
+        DbQuery q(sql + QStringLiteral(" where ID=") + SqlInt(h.ID));
+        bindHead(q);
         for (int i = 0; i < int(more.size()); ++i)
             more[size_t(i)](q, 8 + i);
-        q.setInt(8 + int(more.size()), h.DR);
         q.exec();
         q.finish();
     }

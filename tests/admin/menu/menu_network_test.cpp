@@ -93,6 +93,15 @@ protected:
         AddDish();
     }
 
+    // "Импортировать из Excel" on the first type, without a message.
+    void importIntoFirstType(const QString& file) {
+        FillTypeCheckList(0);
+        ShowTypeDishes(0);
+        dialogs->files.push_back(file);
+        form->findChild<QAction*>("Import_E")->trigger();
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    }
+
     // Another workstation: nothing in memory, then its reference load.
     void loadOnAnotherWorkstation() {
         ResetModel();
@@ -164,11 +173,7 @@ TEST_F(MenuNetwork, ImportedDishesReplaceTheTypesRowsForEveryWorkstation) {
     worksheet_write_string(s, 1, 0, "Уха", nullptr);
     worksheet_write_string(s, 1, 1, "120,5", nullptr);
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-    FillTypeCheckList(0);
-    ShowTypeDishes(0);
-    dialogs->files.push_back(file);
-    form->findChild<QAction*>("Import_E")->trigger();
-    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    importIntoFirstType(file);
     ASSERT_EQ(TheModel().ListTip[0]->Bludi.size(), 2u);
     for (const auto& d : TheModel().ListTip[0]->Bludi)
         EXPECT_GT(d->ID, 0); // the keys their own inserts returned
@@ -198,11 +203,7 @@ TEST_F(MenuNetwork, OverlongCellsOfAnImportAreCutAndEveryRowIsStored) {
     worksheet_write_string(s, 1, 5, longCode.constData(), nullptr);
     worksheet_write_string(s, 2, 0, "Уха", nullptr);
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-    FillTypeCheckList(0);
-    ShowTypeDishes(0);
-    dialogs->files.push_back(file);
-    form->findChild<QAction*>("Import_E")->trigger();
-    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    importIntoFirstType(file);
     const auto& dishes = TheModel().ListTip[0]->Bludi;
     ASSERT_EQ(dishes.size(), 3u);
     for (const auto& d : dishes)
