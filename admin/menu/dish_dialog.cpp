@@ -89,6 +89,7 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     Label5 = Named(new QLabel(QStringLiteral("Ед. измерения"), this), "Label5");
     ComboBox5 = Named(new QComboBox(this), "ComboBox5");
     ComboBox5->setEditable(true);
+    ComboBox5->lineEdit()->setMaxLength(30); // as long as a unit's name is kept
     for (const auto& u : m.ListEdIzm)
         ComboBox5->addItem(u->Naim_ED.trimmed());
     ComboBox5->setCurrentIndex(-1);

@@ -246,6 +246,15 @@ TEST_F(MenuNetwork, ThePicturesOfADishGoOnlyWhenItsDialogIsConfirmed) {
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
 }
 
+TEST_F(MenuNetwork, ALongUnitTypedInTheDishDialogIsCutToWhatTheDatabaseKeeps) {
+    addType("Супы");
+    addDish("Борщ", "150", QString(40, u'г'));
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+    const AListBl& dish = *TheModel().ListTip[0]->Bludi[0];
+    EXPECT_EQ(dish.Naim_ED, QString(30, u'г'));
+    EXPECT_EQ(One("select NAME from EDIZM where IDED=" + QString::number(dish.ID_ED), "NAME"), QString(30, u'г'));
+}
+
 TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {
     addType("Супы");
     addDish("Борщ", "150", "гр");
