@@ -507,19 +507,31 @@ void Button_OB_KorrkClick() {
         (c.uiLine == 113 ? static_cast<QWidget*>(w->ComboBoxEx_Dolz) : w->Edit_FIO)->setFocus();
         return;
     }
-    AListOB& ob = *TheModel().ListOB[size_t(row)];
-    const QString photoBefore = ob.Foto;
+    const AListOB* asked = TheModel().ListOB[size_t(row)].get();
+    const qint32 id = asked->ID;
+    const QString photoBefore = asked->Foto;
     const bool photoTyped = w->Edit_FotoOB->text().trimmed() != photoBefore;
-    if (!TakePhoto(ob, true))
+    // The photo may ask whether to replace a file: the staff may be loaded
+    // anew meanwhile, so the photo is taken into a copy and the worker found
+    // again afterwards.
+    AListOB photo = *asked;
+    if (!TakePhoto(photo, true))
         return;
+    const int at = RowAgain(TheModel().ListOB, id, asked);
+    if (at < 0) {
+        ShowInfo(UiLine(UiLineId::DataNotSaved), true); // removed meanwhile by another workstation
+        return;
+    }
+    AListOB& ob = *TheModel().ListOB[size_t(at)];
+    ob.Foto = photo.Foto;
     ob.Color = ColorToStore();
     ob.Parol = c.code;
     ob.Naim_OB = c.name;
     ob.Otvets = quint8(w->ComboBoxEx_Dolz->currentIndex());
     ob.Izm = true;
     const bool photoChanged = photoTyped || ob.Foto != photoBefore;
-    WriteStaffChange([&ob, row, photoChanged] { StoreStaffRow(ob, row + 1, photoChanged); });
-    ShowStaffList(row);
+    WriteStaffChange([&ob, at, photoChanged] { StoreStaffRow(ob, at + 1, photoChanged); });
+    ShowStaffList(at);
     ClickBeep();
     StaffChanged();
 }

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <xlsxwriter.h>
@@ -496,6 +497,36 @@ TEST_F(MenuNetwork, AWorkerDeletedAfterARefreshDuringTheQuestionIsTheOneAsked) {
     w.Button_OB_Udal->click();
     EXPECT_TRUE(TheModel().ListOB.empty());
     EXPECT_EQ(Count("select count(*) from OB where UDAL_DT is null"), 0);
+}
+
+TEST_F(MenuNetwork, AWorkerChangedWhileThePhotoQuestionIsOpenKeepsTheChange) {
+    // The chosen photo has the name of a file already in the picture folder:
+    // the page asks whether to replace it, and meanwhile the staff is loaded
+    // anew (another workstation's change).
+    QDir().mkpath(ThePaths().FotoDir);
+    ASSERT_TRUE(SaveJpeg(ThePaths().FotoDirBS + "anna.jpg", {40, 60}));
+    QTemporaryDir other;
+    ASSERT_TRUE(SaveJpeg(other.filePath("anna.jpg"), {60, 90}));
+    StaffWidgets& w = *TheStaffWidgets();
+    w.Edit_FIO->setText("Анна");
+    w.ComboBoxEx_Dolz->setCurrentIndex(RoleWaiter);
+    w.Button_OB_Dobav->click();
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    const qint32 id = TheModel().ListOB[0]->ID;
+    dialogs.reset();
+    auto hook = std::make_unique<QuestionHookDialogs>();
+    hook->duringQuestion = [] { ASSERT_TRUE(LoadReferenceData(false, false)); };
+    dialogs = std::move(hook);
+    ShowStaffItem(0);
+    w.Edit_IspCvOfPar->setText("5555");
+    w.Edit_FotoOB->setText(other.filePath("anna.jpg"));
+    w.Button_OB_Korrk->click(); // the question: Yes
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Parol, "5555");
+    EXPECT_EQ(TheModel().ListOB[0]->Foto, "anna.jpg");
+    EXPECT_EQ(One("select PASW from OB where ID=" + QString::number(id), "PASW"), "5555");
+    EXPECT_EQ(QImage(ThePaths().FotoDirBS + "anna.jpg").size(), QSize(60, 90));
 }
 
 } // namespace
