@@ -349,12 +349,24 @@ void Button_RedKlientDKClick(QWidget* root) {
         CheckCardHolderEntry(TextIn(root, "Edit_FIOKientDK"), TextIn(root, "Edit_KodKientDK"), row);
     if (Refused(root, c))
         return;
-    AListKlSkid& h = *holders[size_t(row)];
-    const QString photoBefore = h.Foto;
-    const quint8 discountBefore = h.Skidka;
-    const double advanceBefore = h.Avans;
-    if (!TakePhoto(root, h, true))
+    const AListKlSkid* asked = holders[size_t(row)].get();
+    const qint32 id = asked->ID;
+    const QString photoBefore = asked->Foto;
+    const quint8 discountBefore = asked->Skidka;
+    const double advanceBefore = asked->Avans;
+    // The photo may ask whether to replace a file; the holders may be
+    // refreshed meanwhile, so the photo is taken into a copy and the holder
+    // found again afterwards.
+    AListKlSkid photo = *asked;
+    if (!TakePhoto(root, photo, true))
         return;
+    row = RowAgain(holders, id, asked);
+    if (row < 0) {
+        ShowInfo(UiLine(UiLineId::DataNotSaved), true); // removed meanwhile by another workstation
+        return;
+    }
+    AListKlSkid& h = *holders[size_t(row)];
+    h.Foto = photo.Foto;
     TakeBoxes(root, h, c);
     CardHolderEdit typed;
     typed.discount = h.Skidka != discountBefore;

@@ -5,6 +5,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QuestionHookDialogs : public ScriptedDialogService {
@@ -16,3 +17,12 @@ public:
         return ScriptedDialogService::message(request);
     }
 };
+
+// Puts a hooked service in place of `dialogs` (the old one goes first, so that
+// the new one stays installed); `during` runs at the next question.
+inline void HookTheNextQuestion(std::unique_ptr<ScriptedDialogService>& dialogs, std::function<void()> during) {
+    dialogs.reset();
+    auto hook = std::make_unique<QuestionHookDialogs>();
+    hook->duringQuestion = std::move(during);
+    dialogs = std::move(hook);
+}

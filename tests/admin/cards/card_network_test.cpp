@@ -13,11 +13,13 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_pages.h"
 #include "cashdesk/payment/bill_payment.h"
+#include "core/base/paths.h"
 #include "core/db/network_start.h"
 #include "core/db/order_db.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
 #include "core/settings/local_config.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/services.h"
@@ -25,6 +27,9 @@
 #include "support/db_outage.h"
 #include "support/question_hook.h"
 
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -104,6 +109,16 @@ protected:
         o.DAT_SOZD = o.DAT_IZM = ServerNow();
         EXPECT_EQ(SaveOrderToDb(4, 0, false).status, SaveStatus::Saved);
         return GetOrderDbId(4, 0);
+    }
+
+    // While the next question waits, another workstation removes holder `id`
+    // and this one's refresh of the changes since `since` takes that in.
+    void removedElsewhereAtTheNextQuestion(qint32 id, TDateTime since) {
+        HookTheNextQuestion(dialogs, [id, since] {
+            DbExec("update KLSKID set UDAL_DT=" + SqlReal(ServerNow()) + ", DAT_IZM=" + SqlReal(ServerNow()) +
+                   " where ID=" + SqlInt(id));
+            RefreshCardClientsSince(since);
+        });
     }
 
     std::unique_ptr<ScriptedDialogService> dialogs;
@@ -321,19 +336,33 @@ TEST_F(CardNetwork, AHolderDeletedAfterARefreshDuringTheQuestionIsTheOneAsked) {
     const TDateTime since = ServerNow() - 1.0 / 86400;
     // The question of the delete; meanwhile another workstation removes Анна
     // and this one's refresh takes that in.
-    dialogs.reset();
-    auto refreshing = std::make_unique<QuestionHookDialogs>();
-    refreshing->duringQuestion = [anna, since] {
-        DbExec("update KLSKID set UDAL_DT=" + SqlReal(ServerNow()) + ", DAT_IZM=" + SqlReal(ServerNow()) +
-               " where ID=" + SqlInt(anna));
-        RefreshCardClientsSince(since);
-    };
-    dialogs = std::move(refreshing);
+    removedElsewhereAtTheNextQuestion(anna, since);
     ShowReferenceItem(1, w<QTreeWidget>("ListView_DK")); // Борис
     press("Button_UdalKlientDK");
     ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
     EXPECT_EQ(TheModel().ListKlSkid[0]->FIO, QStringLiteral("Вера Третья"));
     EXPECT_EQ(One("select FIO from KLSKID where UDAL_DT is null", "FIO"), QStringLiteral("Вера Третья"));
+}
+
+TEST_F(CardNetwork, AHolderRemovedElsewhereWhileThePhotoQuestionIsOpenIsNotWritten) {
+    QDir().mkpath(ThePaths().FotoDir);
+    QImage picture(40, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(ThePaths().FotoDirBS + "guest.jpg", "JPG"));
+    QTemporaryDir other;
+    ASSERT_TRUE(picture.save(other.filePath("guest.jpg"), "JPG"));
+    addHolder(QStringLiteral("Анна Первая"), QStringLiteral("11111"));
+    const qint32 id = TheModel().ListKlSkid[0]->ID;
+    const TDateTime since = ServerNow() - 1.0 / 86400;
+    removedElsewhereAtTheNextQuestion(id, since);
+    ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+    w<QLineEdit>("Edit_TelKientDK")->setText(QStringLiteral("+7 900 000-00-00"));
+    w<QLineEdit>("Edit_FotoKientDK")->setText(other.filePath("guest.jpg"));
+    press("Button_RedKlientDK"); // the question whether to replace guest.jpg: Yes
+    EXPECT_TRUE(TheModel().ListKlSkid.empty());
+    ASSERT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->messages[1].text.trimmed(), UiLine(UiLineId::DataNotSaved).trimmed());
+    EXPECT_TRUE(One("select TEL from KLSKID where ID=" + SqlInt(id), "TEL").isEmpty());
 }
 
 } // namespace

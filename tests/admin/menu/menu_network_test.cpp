@@ -460,14 +460,10 @@ TEST_F(MenuNetwork, ARefreshWhileADialogIsOpenLeavesTheEditOnTheRightEntry) {
     EXPECT_DOUBLE_EQ(One("select CENA from BLUDO where ID=" + QString::number(borschId), "CENA").toDouble(), 150);
 
     // "Салаты" is to be deleted; meanwhile "Супы" before it goes elsewhere.
-    dialogs.reset();
-    auto refreshing = std::make_unique<QuestionHookDialogs>();
-    QuestionHookDialogs& questions = *refreshing;
-    dialogs = std::move(refreshing);
     TheSettings().Pok_Predupr = true;
     const qint32 soupsId = TheModel().ListTip[0]->ID;
     FillTypeCheckList(1);
-    questions.duringQuestion = [&] { deletedElsewhere("TIP", soupsId); };
+    HookTheNextQuestion(dialogs, [&] { deletedElsewhere("TIP", soupsId); });
     form->findChild<QAction*>("Udal_Tip")->trigger();
     QStringList names;
     for (const auto& t : TheModel().ListTip)
@@ -485,14 +481,11 @@ TEST_F(MenuNetwork, AWorkerDeletedAfterARefreshDuringTheQuestionIsTheOneAsked) {
     }
     ASSERT_EQ(TheModel().ListOB.size(), 2u);
     const qint32 anna = TheModel().ListOB[0]->ID;
-    dialogs.reset();
-    auto refreshing = std::make_unique<QuestionHookDialogs>();
-    refreshing->duringQuestion = [anna] {
+    HookTheNextQuestion(dialogs, [anna] {
         // Another workstation removes Анна; this one loads the staff anew.
         DbExec("update OB set UDAL_DT=" + SqlReal(ServerNow()) + " where ID=" + QString::number(anna));
         ASSERT_TRUE(LoadReferenceData(false, false));
-    };
-    dialogs = std::move(refreshing);
+    });
     ShowStaffItem(1); // Борис
     w.Button_OB_Udal->click();
     EXPECT_TRUE(TheModel().ListOB.empty());
@@ -513,10 +506,7 @@ TEST_F(MenuNetwork, AWorkerChangedWhileThePhotoQuestionIsOpenKeepsTheChange) {
     w.Button_OB_Dobav->click();
     ASSERT_EQ(TheModel().ListOB.size(), 1u);
     const qint32 id = TheModel().ListOB[0]->ID;
-    dialogs.reset();
-    auto hook = std::make_unique<QuestionHookDialogs>();
-    hook->duringQuestion = [] { ASSERT_TRUE(LoadReferenceData(false, false)); };
-    dialogs = std::move(hook);
+    HookTheNextQuestion(dialogs, [] { ASSERT_TRUE(LoadReferenceData(false, false)); });
     ShowStaffItem(0);
     w.Edit_IspCvOfPar->setText("5555");
     w.Edit_FotoOB->setText(other.filePath("anna.jpg"));
