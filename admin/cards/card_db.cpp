@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -25,12 +26,13 @@ QByteArray PhotoBytes(const QString& foto) {
 
 } // namespace
 
-void StoreCardHolderRow(AListKlSkid& h) {
+void StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed) {
     if (!IsNetworkMode())
         return;
     const TDateTime now = ServerNow();
     const QByteArray photo = PhotoBytes(h.Foto);
-    auto bind = [&](DbQuery& q) {
+    // The columns both statements write, :f0 to :f7.
+    auto bindHead = [&](DbQuery& q) {
         q.setReal(0, h.DatS);
         q.setReal(1, now);
         q.setText(2, h.FIO);
@@ -38,34 +40,56 @@ void StoreCardHolderRow(AListKlSkid& h) {
         q.setTextIfNotEmpty(4, h.Email);
         q.setTextIfNotEmpty(5, h.Tel);
         q.setTextIfNotEmpty(6, h.Foto);
+        q.setText(7, h.Kod);
+    };
+    auto setPhoto = [&photo](DbQuery& q, int i) {
         if (photo.isEmpty())
-            q.setNull(7);
+            q.setNull(i);
         else
-            q.setBlob(7, photo);
-        q.setText(8, h.Kod);
+            q.setBlob(i, photo);
+    };
+    if (h.ID <= 0) {
+        DbQuery q(QStringLiteral("insert into KLSKID (ID_ZAVED, DATS, DAT_IZM, FIO, ADRES, EMAIL, TEL, FOTO, KOD, "
+                                 "FOTOB, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS) values (") +
+                  SqlInt(TheSettings().CurZavedId) +
+                  QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14) "
+                                 "returning ID"));
+        bindHead(q);
+        setPhoto(q, 8);
         q.setInt(9, h.Skidka);
         q.setInt(10, h.DR);
         q.setReal(11, h.Avans);
         q.setReal(12, h.Summa);
         q.setReal(13, h.UtogSm);
         q.setInt(14, h.DatRas);
-    };
-    if (h.ID <= 0) {
-        DbQuery q(QStringLiteral("insert into KLSKID (ID_ZAVED, DATS, DAT_IZM, FIO, ADRES, EMAIL, TEL, FOTO, FOTOB, "
-                                 "KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS) values (") +
-                  SqlInt(TheSettings().CurZavedId) +
-                  QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14) "
-                                 "returning ID"));
-        bind(q);
         q.execFirst();
         h.ID = q.intField(QStringLiteral("ID"));
         q.finish();
     } else {
-        DbQuery q(QStringLiteral("update KLSKID set DATS=:f0, DAT_IZM=:f1, FIO=:f2, ADRES=:f3, EMAIL=:f4, TEL=:f5, "
-                                 "FOTO=:f6, FOTOB=:f7, KOD=:f8, SKIDKA=:f9, DR=:f10, AVANS=:f11, SUMMA=:f12, "
-                                 "UTOGSM=:f13, RAS=:f14 where ID=") +
-                  SqlInt(h.ID));
-        bind(q);
+        // The purchases, the sum after discounts and the mailing day belong to
+        // the payments, the reset and the mailings: another workstation may
+        // have added to them since this list was loaded. The discount and the
+        // advance are written when they were typed here, and the stored photo
+        // stays unless it was changed or removed here.
+        QString sql = QStringLiteral("update KLSKID set DATS=:f0, DAT_IZM=:f1, FIO=:f2, ADRES=:f3, EMAIL=:f4, "
+                                     "TEL=:f5, FOTO=:f6, KOD=:f7");
+        std::vector<std::function<void(DbQuery&, int)>> more;
+        auto add = [&](const char* column, std::function<void(DbQuery&, int)> set) {
+            sql += QStringLiteral(", ") + QString::fromLatin1(column) + QStringLiteral("=:f") +
+                   QString::number(8 + int(more.size()));
+            more.push_back(std::move(set));
+        };
+        if (typed.discount)
+            add("SKIDKA", [&h](DbQuery& q, int i) { q.setInt(i, h.Skidka); });
+        if (typed.advance)
+            add("AVANS", [&h](DbQuery& q, int i) { q.setReal(i, h.Avans); });
+        if (typed.photo)
+            add("FOTOB", setPhoto);
+        add("DR", [&h](DbQuery& q, int i) { q.setInt(i, h.DR); });
+        DbQuery q(sql + QStringLiteral(" where ID=") + SqlInt(h.ID));
+        bindHead(q);
+        for (int i = 0; i < int(more.size()); ++i)
+            more[size_t(i)](q, 8 + i);
         q.exec();
         q.finish();
     }

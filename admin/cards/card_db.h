@@ -15,7 +15,14 @@
 struct AListKlSkid;
 struct NarSkidStep;
 
-void StoreCardHolderRow(AListKlSkid& holder);
+// What the card page changed of a stored holder: only those of the discount,
+// the advance and the photo are written (a new holder is written whole).
+struct CardHolderEdit {
+    bool discount = true;
+    bool advance = true;
+    bool photo = true;
+};
+void StoreCardHolderRow(AListKlSkid& holder, const CardHolderEdit& typed = {});
 void RemoveCardHolderRow(const AListKlSkid& holder);
 // Every holder of the establishment with discount and purchases 0; with
 // `changedBefore` only the rows not changed since then (the automatic reset

@@ -49,7 +49,10 @@ bool ResetCardSumsIfDue(TDateTime now) {
         return false;
     const QDate today = DayOf(now);
     const QDate last = DayOf(s.SbosNarDat);
-    const bool due = s.SbosNarDK ? DayOfYearOf(today) != DayOfYearOf(last) : today.month() != last.month();
+    // "год": a new year since the last reset; "месяц": a new month (also the
+    // same month of another year).
+    const bool newYear = today.year() != last.year();
+    const bool due = s.SbosNarDK ? newYear : newYear || today.month() != last.month();
     if (!due)
         return false;
     ResetCardSums(now);
@@ -57,7 +60,7 @@ bool ResetCardSumsIfDue(TDateTime now) {
         // Every workstation keeps its own time of the last reset: the first
         // one of a period resets the rows, a later one only those nobody
         // changed since the period began, and each reads them back.
-        const QDate start = s.SbosNarDK ? today : QDate(today.year(), today.month(), 1);
+        const QDate start = s.SbosNarDK ? QDate(today.year(), 1, 1) : QDate(today.year(), today.month(), 1);
         WriteCardChange([start] {
             StoreCardSumsReset(double(kEpoch.daysTo(start)));
             LoadCardClients();

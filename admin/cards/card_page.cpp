@@ -3,6 +3,7 @@
 #include "admin/cards/card_db.h"
 #include "admin/cards/card_rules.h"
 #include "admin/mailing/mailing_dialog.h"
+#include "admin/settings/record_again.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -348,11 +349,30 @@ void Button_RedKlientDKClick(QWidget* root) {
         CheckCardHolderEntry(TextIn(root, "Edit_FIOKientDK"), TextIn(root, "Edit_KodKientDK"), row);
     if (Refused(root, c))
         return;
-    AListKlSkid& h = *holders[size_t(row)];
-    if (!TakePhoto(root, h, true))
+    const AListKlSkid* asked = holders[size_t(row)].get();
+    const qint32 id = asked->ID;
+    const QString photoBefore = asked->Foto;
+    const quint8 discountBefore = asked->Skidka;
+    const double advanceBefore = asked->Avans;
+    // The photo may ask whether to replace a file; the holders may be
+    // refreshed meanwhile, so the photo is taken into a copy and the holder
+    // found again afterwards.
+    AListKlSkid photo = *asked;
+    if (!TakePhoto(root, photo, true))
         return;
+    row = RowAgain(holders, id, asked);
+    if (row < 0) {
+        ShowInfo(UiLine(UiLineId::DataNotSaved), true); // removed meanwhile by another workstation
+        return;
+    }
+    AListKlSkid& h = *holders[size_t(row)];
+    h.Foto = photo.Foto;
     TakeBoxes(root, h, c);
-    WriteCardChange([&h] { StoreCardHolderRow(h); });
+    CardHolderEdit typed;
+    typed.discount = h.Skidka != discountBefore;
+    typed.advance = std::fabs(h.Avans - advanceBefore) >= 0.005;
+    typed.photo = h.Foto != photoBefore || TextIn(root, "Edit_FotoKientDK").trimmed() != photoBefore;
+    WriteCardChange([&h, typed] { StoreCardHolderRow(h, typed); });
     FillCardHolderList(root, row);
     ClickBeep();
     MarkReferenceChanged();
@@ -365,10 +385,16 @@ void Button_UdalKlientDKClick(QWidget* root) {
     int row = SelectedRowOf(HolderList(root));
     if (row < 0)
         row = 0;
-    const AListKlSkid& h = *holders[size_t(row)];
+    const AListKlSkid* asked = holders[size_t(row)].get();
+    const qint32 id = asked->ID;
     // UI line 459: "Удалить клиента"
-    if (!ConfirmYesNo(UiLine(459) + QStringLiteral(" ") + h.FIO + QStringLiteral(" ") + UiLine(UiLineId::FromList)))
+    if (!ConfirmYesNo(UiLine(459) + QStringLiteral(" ") + asked->FIO + QStringLiteral(" ") +
+                      UiLine(UiLineId::FromList)))
         return;
+    row = RowAgain(holders, id, asked);
+    if (row < 0)
+        return; // removed meanwhile by another workstation
+    const AListKlSkid& h = *holders[size_t(row)];
     // A holder the database still holds stays in the list with his photo:
     // removed here alone, he would come back with the next load.
     if (!WriteCardChange([&h] { RemoveCardHolderRow(h); }))
@@ -459,15 +485,20 @@ void Button_RedNarSkidDKClick(QWidget* root) {
 
 void Button_UdalNarSkidDKClick(QWidget* root) {
     auto& steps = TheModel().ListNarSkid;
-    const int row = SelectedRowOf(StepList(root));
+    int row = SelectedRowOf(StepList(root));
     if (row < 0 || row >= int(steps.size()))
         return;
-    const NarSkidStep& s = *steps[size_t(row)];
+    const NarSkidStep* asked = steps[size_t(row)].get();
+    const qint32 id = asked->ID;
     // UI line 465: "Удалить сумму", UI line 466: "со скидкой"
-    if (!ConfirmYesNo(UiLine(465) + QStringLiteral(" ") + RoundMoneyText(s.SUMMA) + QStringLiteral(" ") + UiLine(466) +
-                      QStringLiteral(" ") + QString::number(s.SKIDKA) + QStringLiteral("% ") +
+    if (!ConfirmYesNo(UiLine(465) + QStringLiteral(" ") + RoundMoneyText(asked->SUMMA) + QStringLiteral(" ") +
+                      UiLine(466) + QStringLiteral(" ") + QString::number(asked->SKIDKA) + QStringLiteral("% ") +
                       UiLine(UiLineId::FromList)))
         return;
+    row = RowAgain(steps, id, asked);
+    if (row < 0)
+        return; // removed meanwhile by another workstation
+    const NarSkidStep& s = *steps[size_t(row)];
     if (!WriteCardChange([&s] { RemoveCardStepRow(s); }))
         return;
     steps.erase(steps.begin() + row);

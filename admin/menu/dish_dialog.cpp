@@ -89,12 +89,14 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     Label5 = Named(new QLabel(QStringLiteral("Ед. измерения"), this), "Label5");
     ComboBox5 = Named(new QComboBox(this), "ComboBox5");
     ComboBox5->setEditable(true);
+    ComboBox5->lineEdit()->setMaxLength(30); // as long as a unit's name is kept
     for (const auto& u : m.ListEdIzm)
         ComboBox5->addItem(u->Naim_ED.trimmed());
     ComboBox5->setCurrentIndex(-1);
     ComboBox5->setEditText(dish.Naim_ED);
     Label3 = Named(new QLabel(QStringLiteral("Цена"), this), "Label3");
-    CurrencyEdit = Named(new QLineEdit(RoundMoneyText(dish.Cena), this), "CurrencyEdit");
+    shownPrice_ = RoundMoneyText(dish.Cena);
+    CurrencyEdit = Named(new QLineEdit(shownPrice_, this), "CurrencyEdit");
     Label4 = Named(new QLabel(QStringLiteral("Ответственный"), this), "Label4");
     ComboBox12 = Named(new QComboBox(this), "ComboBox12");
     for (int r = 0; r < 4; ++r)
@@ -115,6 +117,7 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
     SpinEdit_KolSL->setRange(0, 999999);
     SpinEdit_KolSL->setEnabled(CheckBox_KolSL->isEnabled() && !CheckBox_KolSL->isChecked());
     SpinEdit_KolSL->setValue(CheckBox_KolSL->isChecked() ? 0 : int(std::clamp(dish.KolSL, 0.0, 999999.0)));
+    shownRemainder_ = SpinEdit_KolSL->value();
     CheckBox_NotSkid = Named(new QCheckBox(QStringLiteral("Не применять скидки"), this), "CheckBox_NotSkid");
     CheckBox_NotSkid->setChecked(dish.NotSkid);
     Label_PostSkid = Named(new QLabel(QStringLiteral("Постоянная скидка"), this), "Label_PostSkid");
@@ -368,7 +371,9 @@ void TAForm4::ButtonOKClick() {
     in.barcode = Edit_Strih->text();
     in.portion = Edit2->text();
     in.price = CurrencyEdit->text();
-    const DishCheck r = CheckDishForm(in, TheMenuEditState().CurBlOrig);
+    DishCheck r = CheckDishForm(in, TheMenuEditState().CurBlOrig);
+    if (r.uiLine == 0 && CurrencyEdit->text() == shownPrice_)
+        r.price = m.CurBl->Cena;
     if (r.uiLine != 0) {
         ShowInfo(r.message);
         switch (r.focus) {
@@ -397,8 +402,12 @@ void TAForm4::ButtonOKClick() {
     dish.Naim_ED = SanitizeSqlText(ComboBox5->currentText());
     dish.ID_ED = FindOrAddUnit(dish.Naim_ED);
     if (StopListByCount()) {
+        const bool wasLimited = !dish.Beskon;
         dish.Beskon = CheckBox_KolSL->isChecked();
-        dish.KolSL = dish.Beskon ? 0 : double(SpinEdit_KolSL->value());
+        if (dish.Beskon)
+            dish.KolSL = 0;
+        else if (!wasLimited || SpinEdit_KolSL->value() != shownRemainder_)
+            dish.KolSL = double(SpinEdit_KolSL->value());
     } else {
         dish.Beskon = false;
         dish.KolSL = 0;
@@ -413,6 +422,18 @@ void TAForm4::ButtonOKClick() {
     dish.NotSkid = CheckBox_NotSkid->isChecked();
     dish.PostSkid = quint8(SpinEdit_PostSkid->value());
     dish.ObzModif = Check_ObzModif->isChecked();
+    if (picturesRemoved_) {
+        try {
+            if (HallMenu* menu = HallMenuService()) {
+                AListBl removed;
+                removed.ID = dish.ID;
+                removed.Foto = removedPicture_;
+                menu->deleteDishPhotos(removed, removedPicture_);
+            }
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), true);
+        }
+    }
     TheDialogExchange().DialogOk = true;
     accept();
 }
@@ -438,13 +459,9 @@ void TAForm4::ButtonFotoClick() {
 
 void TAForm4::ButtonUdalFotoClick() {
     AListBl& dish = *TheModel().CurBl;
-    if (IsNetworkMode()) {
-        try {
-            if (HallMenu* menu = HallMenuService())
-                menu->deleteDishPhotos(dish, dish.Foto);
-        } catch (const std::exception& e) {
-            ShowInfo(QString::fromUtf8(e.what()), true);
-        }
+    if (IsNetworkMode() && !picturesRemoved_) {
+        picturesRemoved_ = true;
+        removedPicture_ = dish.Foto;
     }
     TheDialogExchange().DialogFoto.clear();
     dish.Foto.clear();

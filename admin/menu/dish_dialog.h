@@ -77,6 +77,15 @@ private:
     void showLanguageFlag();
     std::unique_ptr<CardReader> reader_;
     bool closed_ = false;
+    // "Удалить изображение" in network mode: the stored pictures (and the
+    // cached files of that name) go when the dialog is confirmed.
+    bool picturesRemoved_ = false;
+    // The price as the box showed it at first (rounded by the rounding mode):
+    // a box left so keeps the dish's own price.
+    QString shownPrice_;
+    // Likewise the stop-list remainder, shown in whole portions.
+    int shownRemainder_ = 0;
+    QString removedPicture_;
 };
 
 // Creates the dialog, shows it modally through the dialog service, frees it.

@@ -8,6 +8,7 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_db.h"
 #include "admin/menu/menu_rules.h"
+#include "admin/settings/record_again.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -107,6 +108,48 @@ int DishIndex(const AListTip& type, const AListBl* dish) {
             return i;
     return -1;
 }
+
+// While a dialog or question of the editor is open, the menu may be
+// refreshed from the database with another workstation's changes, which
+// moves or frees types and dishes. What a command took before is found again
+// afterwards: a stored one by its key, one not stored yet by its record
+// (the refresh frees only stored ones). Nullptr when it is gone.
+struct TypeRef {
+    qint32 id = 0;
+    const AListTip* at = nullptr;
+};
+struct DishRef {
+    qint32 id = 0;
+    const AListBl* at = nullptr;
+};
+
+TypeRef RefOf(const AListTip* t) { return t ? TypeRef{t->ID, t} : TypeRef{}; }
+DishRef RefOf(const AListBl* d) { return d ? DishRef{d->ID, d} : DishRef{}; }
+
+AListTip* FindAgain(const TypeRef& ref, int* row = nullptr) {
+    const int at = RowAgain(TheModel().ListTip, ref.id, ref.at);
+    if (row)
+        *row = at;
+    return at >= 0 ? TheModel().ListTip[size_t(at)].get() : nullptr;
+}
+
+// The dish, its type and its row, wherever it is now.
+DishPlace FindAgain(const DishRef& ref) {
+    DishPlace place;
+    auto& types = TheModel().ListTip;
+    for (int i = 0; ref.at && i < int(types.size()); ++i) {
+        AListTip& t = *types[size_t(i)];
+        for (int j = 0; j < int(t.Bludi.size()); ++j) {
+            AListBl* d = t.Bludi[size_t(j)].get();
+            if (ref.id > 0 ? d->ID == ref.id : d == ref.at && d->ID <= 0)
+                return DishPlace{i, j, &t, d};
+        }
+    }
+    return place;
+}
+
+// An edit whose type or dish another workstation removed meanwhile.
+void TellEditLost() { ShowInfo(UiLine(UiLineId::DataNotSaved), true); }
 
 QString DragSourceName(const QDropEvent* event) {
     if (auto* w = qobject_cast<QWidget*>(event->source()))
@@ -406,19 +449,26 @@ void DobvTipClick() {
 void KorrTipClick() {
     if (!TypeCommandsOn())
         return;
-    const int row = SelectedTypeRow();
-    AListTip* type = TypeAt(row);
+    const int selected = SelectedTypeRow();
+    AListTip* type = TypeAt(selected);
     if (!type) {
         DobvTipClick();
         return;
     }
     DialogExchange& d = TheDialogExchange();
-    d.DialogIndex = row;
+    d.DialogIndex = selected;
     d.DialogText = type->Naim_Tip;
     d.DialogMode = type->N_Yarl;
+    const TypeRef ref = RefOf(type);
     ShowDishTypeDialog();
     if (!d.DialogOk)
         return;
+    int row = -1;
+    type = FindAgain(ref, &row);
+    if (!type) {
+        TellEditLost();
+        return;
+    }
     type->Naim_Tip = d.DialogText;
     type->N_Yarl = DialogIcon();
     type->Tip_Izm = true;
@@ -428,15 +478,22 @@ void KorrTipClick() {
 }
 
 void UdalTipClick() {
-    const int row = SelectedTypeRow();
-    AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
+    AListTip* type = TypeCommandsOn() ? TypeAt(SelectedTypeRow()) : nullptr;
     if (!type)
         return;
+    const TypeRef ref = RefOf(type);
     // UI line 87: "Вы хотите удалить тип"
     if (TheSettings().Pok_Predupr &&
         !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
         return;
-    WriteMenuChange([type] { RemoveDishTypeRow(*type); });
+    int row = -1;
+    type = FindAgain(ref, &row);
+    if (!type)
+        return; // removed meanwhile by another workstation
+    // A type the database still holds stays: removed here alone, it would
+    // stay on every other workstation's menu.
+    if (!WriteMenuChange([type] { RemoveDishTypeRow(*type); }))
+        return;
     auto& types = TheModel().ListTip;
     TheModel().ListBlVid.clear(); // the hall's shown dishes may point into the type
     types.erase(types.begin() + row);
@@ -451,10 +508,10 @@ void UdalTipClick() {
 }
 
 void IzmSkidkaTipClick() {
-    const int row = SelectedTypeRow();
-    AListTip* type = TypeCommandsOn() ? TypeAt(row) : nullptr;
+    AListTip* type = TypeCommandsOn() ? TypeAt(SelectedTypeRow()) : nullptr;
     if (!type)
         return;
+    const TypeRef ref = RefOf(type);
     DialogExchange& d = TheDialogExchange();
     double value = 0;
     if (TheSettings().IspSensor) {
@@ -470,7 +527,13 @@ void IzmSkidkaTipClick() {
             return;
         value = ParseFloatLenient(text);
     }
-    if (!ApplyTypeDiscount(*type, qint64(value)))
+    int row = -1;
+    type = FindAgain(ref, &row);
+    if (!type) {
+        TellEditLost();
+        return;
+    }
+    if (!ApplyTypeDiscount(*type, qint64(std::clamp(value, -1.0, 100.0))))
         return;
     WriteMenuChange([type] {
         int pos = 0;
@@ -483,10 +546,10 @@ void IzmSkidkaTipClick() {
 }
 
 void AddDish() {
-    const int typeRow = SelectedTypeRow();
-    AListTip* type = TypeAt(typeRow);
+    AListTip* type = TypeAt(SelectedTypeRow());
     if (!type || TheSettings().MultiYzikTek != 0)
         return;
+    const TypeRef ref = RefOf(type);
     Model& m = TheModel();
     InitNewDish(*m.CurBl, true);
     m.CurBl->ID = 0;
@@ -494,6 +557,12 @@ void AddDish() {
     ShowDishDialog();
     if (!TheDialogExchange().DialogOk)
         return;
+    int typeRow = -1;
+    type = FindAgain(ref, &typeRow);
+    if (!type) {
+        TellEditLost();
+        return;
+    }
     m.CurBl->Naim_nBl = m.CurBl->Naim_Bl;
     auto dish = std::make_unique<AListBl>();
     CopyDish(*dish, *m.CurBl);
@@ -509,16 +578,22 @@ void AddDish() {
 }
 
 void EditDish() {
-    const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
-    if (!dish)
+    const DishPlace selected = SelectedDishPlace();
+    if (!selected.dish)
         return;
     Model& m = TheModel();
-    CopyDish(*m.CurBl, *dish);
-    TheMenuEditState().CurBlOrig = dish;
+    CopyDish(*m.CurBl, *selected.dish);
+    TheMenuEditState().CurBlOrig = selected.dish;
+    const DishRef ref = RefOf(selected.dish);
     ShowDishDialog();
     TheMenuEditState().CurBlOrig = nullptr;
     if (!TheDialogExchange().DialogOk)
         return;
+    const auto [typeRow, dishRow, type, dish] = FindAgain(ref);
+    if (!dish) {
+        TellEditLost();
+        return;
+    }
     const Settings& s = TheSettings();
     if (s.MultiYzikTek > 0) {
         if (!IsNetworkMode()) {
@@ -549,14 +624,19 @@ void EditDish() {
 }
 
 void UdalBludClick() {
-    const auto [typeRow, dishRow, type, dish] = SelectedDishPlace();
-    if (!dish)
+    const DishPlace selected = SelectedDishPlace();
+    if (!selected.dish)
         return;
+    const DishRef ref = RefOf(selected.dish);
     // UI line 89: "Вы хотите удалить блюдо"
     if (TheSettings().Pok_Predupr &&
-        !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + dish->Naim_Bl + QStringLiteral(" ?")))
+        !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + selected.dish->Naim_Bl + QStringLiteral(" ?")))
         return;
-    WriteMenuChange([d = dish] { RemoveDishRow(*d); });
+    const auto [typeRow, dishRow, type, dish] = FindAgain(ref);
+    if (!dish)
+        return; // removed meanwhile by another workstation
+    if (!WriteMenuChange([d = dish] { RemoveDishRow(*d); }))
+        return;                   // the database still holds the dish: it stays on the menu
     TheModel().ListBlVid.clear(); // the hall's shown dishes may point at it
     type->Bludi.erase(type->Bludi.begin() + dishRow);
     RefreshDishes(typeRow, std::min(dishRow, int(type->Bludi.size()) - 1));

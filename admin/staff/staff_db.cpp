@@ -27,32 +27,37 @@ void Announce() { StampChangeNow(QStringLiteral("DAT")); }
 
 } // namespace
 
-void StoreStaffRow(AListOB& worker, int position) {
+void StoreStaffRow(AListOB& worker, int position, bool photoChanged) {
     if (!IsNetworkMode())
         return;
     const QByteArray photo = PhotoBytes(worker);
-    auto bind = [&](DbQuery& q) {
+    auto bind = [&](DbQuery& q, bool withPhoto) {
         q.setText(0, worker.Naim_OB);
         q.setIntIfNonZero(1, worker.Otvets);
         q.setInt(2, qint64(worker.Color));
         q.setTextIfNotEmpty(3, worker.Parol);
         q.setTextIfNotEmpty(4, worker.Foto);
-        if (!photo.isEmpty())
+        if (withPhoto && !photo.isEmpty())
             q.setBlob(5, photo);
+        else if (withPhoto)
+            q.setNull(5);
     };
     if (worker.ID <= 0) {
         DbQuery q(QStringLiteral("insert into OB (ID_ZAV, POZ, NAME, OTV, COL, PASW, FOTO, FOTOB) values (") +
                   SqlInt(TheSettings().CurZavedId) + QStringLiteral(", ") + SqlInt(std::max(1, position)) +
                   QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5) returning ID"));
-        bind(q);
+        bind(q, true);
         q.execFirst();
         worker.ID = q.intField(QStringLiteral("ID"));
         q.finish();
     } else {
+        // The stored photo stays unless it was changed or removed here: this
+        // workstation may have no file of it.
         DbQuery q(QStringLiteral("update OB set POZ=") + SqlInt(std::max(1, position)) +
-                  QStringLiteral(", NAME=:f0, OTV=:f1, COL=:f2, PASW=:f3, FOTO=:f4, FOTOB=:f5 where ID=") +
+                  QStringLiteral(", NAME=:f0, OTV=:f1, COL=:f2, PASW=:f3, FOTO=:f4") +
+                  (photoChanged ? QStringLiteral(", FOTOB=:f5") : QString()) + QStringLiteral(" where ID=") +
                   SqlInt(worker.ID));
-        bind(q);
+        bind(q, photoChanged);
         q.exec();
         q.finish();
     }

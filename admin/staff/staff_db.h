@@ -8,8 +8,9 @@
 
 #include <functional>
 
-// The worker at list position `position` (1 based).
-void StoreStaffRow(AListOB& worker, int position);
+// The worker at list position `position` (1 based); a stored worker's photo
+// (FOTOB) is written only when `photoChanged`.
+void StoreStaffRow(AListOB& worker, int position, bool photoChanged = true);
 void RemoveStaffRow(const AListOB& worker);
 // The positions of the whole list.
 void StoreStaffPositions();

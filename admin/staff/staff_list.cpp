@@ -1,6 +1,7 @@
 #include "admin/staff/staff_list.h"
 
 #include "admin/menu/editor_seams.h"
+#include "admin/settings/record_again.h"
 #include "admin/staff/staff_db.h"
 #include "admin/staff/staff_rules.h"
 #include "core/db/db_common.h"
@@ -506,16 +507,31 @@ void Button_OB_KorrkClick() {
         (c.uiLine == 113 ? static_cast<QWidget*>(w->ComboBoxEx_Dolz) : w->Edit_FIO)->setFocus();
         return;
     }
-    AListOB& ob = *TheModel().ListOB[size_t(row)];
-    if (!TakePhoto(ob, true))
+    const AListOB* asked = TheModel().ListOB[size_t(row)].get();
+    const qint32 id = asked->ID;
+    const QString photoBefore = asked->Foto;
+    const bool photoTyped = w->Edit_FotoOB->text().trimmed() != photoBefore;
+    // The photo may ask whether to replace a file: the staff may be loaded
+    // anew meanwhile, so the photo is taken into a copy and the worker found
+    // again afterwards.
+    AListOB photo = *asked;
+    if (!TakePhoto(photo, true))
         return;
+    const int at = RowAgain(TheModel().ListOB, id, asked);
+    if (at < 0) {
+        ShowInfo(UiLine(UiLineId::DataNotSaved), true); // removed meanwhile by another workstation
+        return;
+    }
+    AListOB& ob = *TheModel().ListOB[size_t(at)];
+    ob.Foto = photo.Foto;
     ob.Color = ColorToStore();
     ob.Parol = c.code;
     ob.Naim_OB = c.name;
     ob.Otvets = quint8(w->ComboBoxEx_Dolz->currentIndex());
     ob.Izm = true;
-    WriteStaffChange([&ob, row] { StoreStaffRow(ob, row + 1); });
-    ShowStaffList(row);
+    const bool photoChanged = photoTyped || ob.Foto != photoBefore;
+    WriteStaffChange([&ob, at, photoChanged] { StoreStaffRow(ob, at + 1, photoChanged); });
+    ShowStaffList(at);
     ClickBeep();
     StaffChanged();
 }
@@ -525,17 +541,22 @@ void Button_OB_UdalClick() {
     if (row < 0)
         return;
     auto& staff = TheModel().ListOB;
-    const AListOB& ob = *staff[size_t(row)];
+    const AListOB* asked = staff[size_t(row)].get();
+    const qint32 id = asked->ID;
     // UI line 495: "Удалить работника"
-    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + ob.Naim_OB + QStringLiteral(" ") +
+    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + asked->Naim_OB + QStringLiteral(" ") +
                       UiLine(UiLineId::FromList)))
         return;
+    const int at = RowAgain(staff, id, asked);
+    if (at < 0)
+        return; // removed meanwhile by another workstation
+    const AListOB& ob = *staff[size_t(at)];
     // A worker the database still holds stays in the list: removed here
     // alone, he would come back with the next load of the reference data.
     if (!WriteStaffChange([&ob] { RemoveStaffRow(ob); }))
         return;
-    staff.erase(staff.begin() + row);
-    ShowStaffList(std::min(row, int(staff.size()) - 1));
+    staff.erase(staff.begin() + at);
+    ShowStaffList(std::min(at, int(staff.size()) - 1));
     StaffChanged();
     ClickBeep();
 }

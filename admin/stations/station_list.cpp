@@ -205,16 +205,29 @@ void Button_Kuh_UdalClick(QWidget* root) {
     const int row = SelectedRowOf(list);
     if (row < 0 || row >= int(TheModel().ListKuh.size()))
         return;
-    const QString name = TheModel().ListKuh[size_t(row)]->Povar;
-    if (!ConfirmYesNo(UiLine(494) + u' ' + name + u' ' + UiLine(UiLineId::FromList))) // "Удалить ответственного"
+    const AListKuh* asked = TheModel().ListKuh[size_t(row)].get();
+    const qint32 key = asked->IDbd;
+    if (!ConfirmYesNo(UiLine(494) + u' ' + asked->Povar + u' ' +
+                      UiLine(UiLineId::FromList))) // "Удалить ответственного"
         return;
+    // The reference data may have been loaded anew while the question was
+    // open (another workstation's change): the station is found again by its
+    // key, or, not stored yet, by its record.
+    int at = -1;
+    for (int i = 0; at < 0 && i < int(TheModel().ListKuh.size()); ++i) {
+        const AListKuh* k = TheModel().ListKuh[size_t(i)].get();
+        if (key > 0 ? k->IDbd == key : k == asked && k->IDbd <= 0)
+            at = i;
+    }
+    if (at < 0)
+        return; // removed meanwhile by another workstation
     // A station the database still holds stays in the list: removed here
     // alone, it would come back with the next load of the reference data.
-    const AListKuh station = *TheModel().ListKuh[size_t(row)];
+    const AListKuh station = *TheModel().ListKuh[size_t(at)];
     if (!WriteToDb([&] { RemoveStationRow(station); }))
         return;
-    DeleteStation(row);
-    FillStationList(list, std::min<int>(row, int(TheModel().ListKuh.size()) - 1));
+    DeleteStation(at);
+    FillStationList(list, std::min<int>(at, int(TheModel().ListKuh.size()) - 1));
     MarkReferenceChanged();
     ClickBeep();
 }

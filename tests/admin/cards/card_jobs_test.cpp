@@ -1,5 +1,5 @@
 // The card-holder jobs of the start: the automatic reset of the accumulated
-// sums by month or by day of the year, and the birthday greetings on the day
+// sums by month or by year, and the birthday greetings on the day
 // and a week after, against the loopback TLS SMTP server.
 #include "../mailing/mailing_fixture.h"
 #include "core/text/ui_line_ids.h"
@@ -16,7 +16,7 @@ TDateTime At(int y, int m, int d, int h = 12) { return ToDateTime(QDateTime(QDat
 
 class CardJobs : public MailingTest {};
 
-TEST_F(CardJobs, TheResetRunsWhenTheMonthOrTheDayOfTheYearDiffers) {
+TEST_F(CardJobs, TheResetRunsWhenANewMonthOrANewYearBegan) {
     struct Case {
         const char* what;
         bool yearly;
@@ -26,10 +26,12 @@ TEST_F(CardJobs, TheResetRunsWhenTheMonthOrTheDayOfTheYearDiffers) {
     const Case cases[] = {
         {"monthly, the same month", false, At(2026, 3, 1), At(2026, 3, 31), false},
         {"monthly, the next month", false, At(2026, 3, 31), At(2026, 4, 1), true},
-        {"monthly, the same month a year later", false, At(2025, 3, 10), At(2026, 3, 2), false},
+        {"monthly, the same month a year later", false, At(2025, 3, 10), At(2026, 3, 2), true},
         {"yearly, the same day", true, At(2026, 5, 17, 9), At(2026, 5, 17, 23), false},
-        {"yearly, the next day", true, At(2026, 5, 17), At(2026, 5, 18), true},
-        {"yearly, the same day a year later", true, At(2025, 5, 17), At(2026, 5, 17), false},
+        {"yearly, the next day", true, At(2026, 5, 17), At(2026, 5, 18), false},
+        {"yearly, the last day of the year", true, At(2026, 1, 1), At(2026, 12, 31), false},
+        {"yearly, the next year", true, At(2026, 12, 31), At(2027, 1, 1), true},
+        {"yearly, the same day a year later", true, At(2025, 5, 17), At(2026, 5, 17), true},
     };
     for (const Case& c : cases) {
         ResetProgramState();

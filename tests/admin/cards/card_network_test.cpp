@@ -13,17 +13,23 @@
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_pages.h"
 #include "cashdesk/payment/bill_payment.h"
+#include "core/base/paths.h"
 #include "core/db/network_start.h"
 #include "core/db/order_db.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
 #include "core/settings/local_config.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/services.h"
 #include "shell/lang/lang.h"
 #include "support/db_outage.h"
+#include "support/question_hook.h"
 
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,6 +111,16 @@ protected:
         return GetOrderDbId(4, 0);
     }
 
+    // While the next question waits, another workstation removes holder `id`
+    // and this one's refresh of the changes since `since` takes that in.
+    void removedElsewhereAtTheNextQuestion(qint32 id, TDateTime since) {
+        HookTheNextQuestion(dialogs, [id, since] {
+            DbExec("update KLSKID set UDAL_DT=" + SqlReal(ServerNow()) + ", DAT_IZM=" + SqlReal(ServerNow()) +
+                   " where ID=" + SqlInt(id));
+            RefreshCardClientsSince(since);
+        });
+    }
+
     std::unique_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<QWidget> root;
 };
@@ -182,6 +198,44 @@ TEST_F(CardNetwork, SavingAndDeletingAHolderReachTheOtherWorkstations) {
     TheModel().ListKlSkid.push_back(std::move(h));
     RefreshCardClientsSince(before);
     EXPECT_TRUE(TheModel().ListKlSkid.empty());
+}
+
+TEST_F(CardNetwork, SavingAHolderKeepsWhatAnotherWorkstationPaidAndTheStoredPhoto) {
+    addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("55555"));
+    const qint32 id = TheModel().ListKlSkid[0]->ID;
+    ASSERT_GT(id, 0);
+    ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+    // Meanwhile another workstation took a payment with the card (purchases,
+    // the step's discount, the advance spent) and stored the holder's photo;
+    // this workstation has neither in memory nor a file of the photo.
+    Sql("update KLSKID set SUMMA=1500, UTOGSM=1400, SKIDKA=5, AVANS=20, RAS=46000, FOTO='guest.jpg', "
+        "FOTOB='JPEGBYTES' where ID=" +
+        SqlInt(id));
+    TheModel().ListKlSkid[0]->Foto = QStringLiteral("guest.jpg");
+    w<QLineEdit>("Edit_FotoKientDK")->setText(QStringLiteral("guest.jpg"));
+    w<QLineEdit>("Edit_TelKientDK")->setText(QStringLiteral("+7 900 000-00-00"));
+    press("Button_RedKlientDK");
+    DbQuery h("select TEL, SUMMA, UTOGSM, SKIDKA, AVANS, RAS, FOTOB from KLSKID where ID=" + SqlInt(id));
+    ASSERT_TRUE(h.execFirst());
+    EXPECT_EQ(h.textField("TEL"), "+7 900 000-00-00");
+    EXPECT_DOUBLE_EQ(h.realField("SUMMA"), 1500);
+    EXPECT_DOUBLE_EQ(h.realField("UTOGSM"), 1400);
+    EXPECT_EQ(h.intField("SKIDKA"), 5);
+    EXPECT_DOUBLE_EQ(h.realField("AVANS"), 20);
+    EXPECT_EQ(h.intField("RAS"), 46000);
+    EXPECT_EQ(h.blobField("FOTOB"), QByteArray("JPEGBYTES"));
+    h.finish();
+
+    // What the user does change on the page is written.
+    ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+    w<QSpinBox>("SpinEdit_SkidKientDK")->setValue(15);
+    w<QDoubleSpinBox>("CalcEdit_PredoplKientDK")->setValue(250);
+    w<QLineEdit>("Edit_FotoKientDK")->clear();
+    press("Button_RedKlientDK");
+    EXPECT_EQ(One("select SKIDKA from KLSKID where ID=" + SqlInt(id), "SKIDKA"), "15");
+    EXPECT_DOUBLE_EQ(One("select AVANS from KLSKID where ID=" + SqlInt(id), "AVANS").toDouble(), 250);
+    EXPECT_EQ(Count("select count(*) from KLSKID where FOTOB is null and ID=" + SqlInt(id)), 1);
+    EXPECT_DOUBLE_EQ(One("select SUMMA from KLSKID where ID=" + SqlInt(id), "SUMMA").toDouble(), 1500);
 }
 
 TEST_F(CardNetwork, AHolderTheDatabaseCannotDeleteStaysInTheList) {
@@ -271,6 +325,44 @@ TEST_F(CardNetwork, GreetingsUpdateTheirRowsAndNewsIsStoredOnlyOnceItMayGo) {
     EXPECT_EQ(Count("select count(*) from RASSIL"), 3);
     EXPECT_EQ(One("select RAST from RASSIL where ID=(select MAX(ID) from RASSIL)", "RAST"), longNews);
     EXPECT_GT(One("select MAX(ID) as M from RASSIL", "M").toInt(), 2);
+}
+
+TEST_F(CardNetwork, AHolderDeletedAfterARefreshDuringTheQuestionIsTheOneAsked) {
+    addHolder(QStringLiteral("Анна Первая"), QStringLiteral("11111"));
+    addHolder(QStringLiteral("Борис Второй"), QStringLiteral("22222"));
+    addHolder(QStringLiteral("Вера Третья"), QStringLiteral("33333"));
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 3u);
+    const qint32 anna = TheModel().ListKlSkid[0]->ID;
+    const TDateTime since = ServerNow() - 1.0 / 86400;
+    // The question of the delete; meanwhile another workstation removes Анна
+    // and this one's refresh takes that in.
+    removedElsewhereAtTheNextQuestion(anna, since);
+    ShowReferenceItem(1, w<QTreeWidget>("ListView_DK")); // Борис
+    press("Button_UdalKlientDK");
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->FIO, QStringLiteral("Вера Третья"));
+    EXPECT_EQ(One("select FIO from KLSKID where UDAL_DT is null", "FIO"), QStringLiteral("Вера Третья"));
+}
+
+TEST_F(CardNetwork, AHolderRemovedElsewhereWhileThePhotoQuestionIsOpenIsNotWritten) {
+    QDir().mkpath(ThePaths().FotoDir);
+    QImage picture(40, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(ThePaths().FotoDirBS + "guest.jpg", "JPG"));
+    QTemporaryDir other;
+    ASSERT_TRUE(picture.save(other.filePath("guest.jpg"), "JPG"));
+    addHolder(QStringLiteral("Анна Первая"), QStringLiteral("11111"));
+    const qint32 id = TheModel().ListKlSkid[0]->ID;
+    const TDateTime since = ServerNow() - 1.0 / 86400;
+    removedElsewhereAtTheNextQuestion(id, since);
+    ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+    w<QLineEdit>("Edit_TelKientDK")->setText(QStringLiteral("+7 900 000-00-00"));
+    w<QLineEdit>("Edit_FotoKientDK")->setText(other.filePath("guest.jpg"));
+    press("Button_RedKlientDK"); // the question whether to replace guest.jpg: Yes
+    EXPECT_TRUE(TheModel().ListKlSkid.empty());
+    ASSERT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->messages[1].text.trimmed(), UiLine(UiLineId::DataNotSaved).trimmed());
+    EXPECT_TRUE(One("select TEL from KLSKID where ID=" + SqlInt(id), "TEL").isEmpty());
 }
 
 } // namespace

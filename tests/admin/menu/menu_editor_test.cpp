@@ -219,6 +219,52 @@ TEST_F(MenuEditor, ChangingADishComparesItWithOthersNotItself) {
     EXPECT_EQ(dishes()->topLevelItem(0)->text(4), "155.56");
 }
 
+TEST_F(MenuEditor, ChangingADishKeepsThePriceAndRemainderItsBoxesShowRounded) {
+    // Prices rounded to whole roubles on the checks; a price with kopecks
+    // (imported, or typed so) is shown rounded in the box.
+    TheSettings().RoundingMode = 3;
+    borsch->Cena = 150.5;
+    show(0, 0);
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& f = dynamic_cast<TAForm4&>(d);
+        EXPECT_EQ(f.CurrencyEdit->text(), "151");
+        f.Edit1->setText("Борщ украинский"); // only the name is changed
+        f.Button_OK->click();
+        return f.result();
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dishes(), &enter);
+    EXPECT_EQ(borsch->Naim_Bl, "Борщ украинский");
+    EXPECT_DOUBLE_EQ(borsch->Cena, 150.5);
+    // A price typed in the box is taken as typed.
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& f = dynamic_cast<TAForm4&>(d);
+        f.CurrencyEdit->setText("149,5");
+        f.Button_OK->click();
+        return f.result();
+    });
+    QApplication::sendEvent(dishes(), &enter);
+    EXPECT_DOUBLE_EQ(borsch->Cena, 149.5);
+
+    // So does a remainder of the stop list with a part of a portion left:
+    // the box counts whole portions.
+    TheSettings().IspStopList = true;
+    TheSettings().StopListBl = 1;
+    borsch->KolSL = 7.5;
+    for (int typed : {-1, 9}) {
+        dialogs->dialogHandlers.push_back([typed](QDialog& d) {
+            auto& f = dynamic_cast<TAForm4&>(d);
+            EXPECT_EQ(f.SpinEdit_KolSL->value(), 7);
+            if (typed >= 0)
+                f.SpinEdit_KolSL->setValue(typed);
+            f.Button_OK->click();
+            return f.result();
+        });
+        QApplication::sendEvent(dishes(), &enter);
+        EXPECT_DOUBLE_EQ(borsch->KolSL, typed < 0 ? 7.5 : 9);
+    }
+}
+
 TEST_F(MenuEditor, ChangingADishInAMenuLanguageKeepsItsTranslation) {
     TheSettings().MultiYzikTek = 1;
     TheSettings().IspMultiYzik = true;

@@ -4,6 +4,8 @@
 // the enable rules of the kitchen page.
 #include "core/db/db_fixture.h"
 #include "support/db_outage.h"
+#include "support/question_hook.h"
+#include "core/db/reference_db.h"
 #include "core/model/records_ops.h"
 #include "admin/stations/station_list.h"
 #include "admin/stations/station_rules.h"
@@ -373,4 +375,26 @@ TEST_F(StationsOnServer, ChangesTheDatabaseCannotTakeAreToldAndKept) {
         ASSERT_TRUE(outage.back());
         EXPECT_EQ(dbtest::CountRows(QStringLiteral("select count(*) from KUH where UDAL_DT is null")), 1);
     }
+}
+
+TEST_F(StationsOnServer, AStationDeletedAfterARefreshDuringTheQuestionIsTheOneAsked) {
+    ASSERT_EQ(outage.start(), QString());
+    DbExec("insert into ZAVED (ID, ZAVED) values (" + SqlInt(TheSettings().CurZavedId) + ", 'Кафе')");
+    for (const char* name : {"Кухня", "Бар", "Гриль"}) {
+        type("Edit_OtvKuh", QString::fromUtf8(name));
+        click("Button_Kuh_Dobav");
+    }
+    ASSERT_EQ(names(), (QStringList{"Кухня", "Бар", "Гриль"}));
+    const qint32 kitchen = TheModel().ListKuh[0]->IDbd;
+    QuestionHookDialogs questions;
+    questions.duringQuestion = [kitchen] {
+        // Another workstation removes "Кухня"; this one loads the stations anew.
+        DbExec("update KUH set UDAL_DT=" + SqlReal(ServerNow()) + " where ID=" + SqlInt(kitchen));
+        ASSERT_TRUE(LoadReferenceData(false, false));
+    };
+    list->setCurrentItem(list->topLevelItem(1)); // Бар
+    click("Button_Kuh_Udal");
+    EXPECT_EQ(names(), QStringList{"Гриль"});
+    EXPECT_EQ(dbtest::CountRows(QStringLiteral("select count(*) from KUH where UDAL_DT is null and NAME='Гриль'")), 1);
+    EXPECT_EQ(dbtest::CountRows(QStringLiteral("select count(*) from KUH where UDAL_DT is null")), 1);
 }
