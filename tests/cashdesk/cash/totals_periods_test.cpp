@@ -256,7 +256,9 @@ TEST_F(TotalsTest, SelectReportPeriodCutsCashDaysAndReportsAnEmptyPeriod) {
     EXPECT_EQ(d.PeriodGrouping, 10);
     EXPECT_EQ(m.ListKasPeriod.size(), 1u);
     EXPECT_DOUBLE_EQ(d.PeriodStart, std::floor(d.PeriodStart));
-    EXPECT_DOUBLE_EQ(d.PeriodEnd, std::floor(d.PeriodEnd));
+    // The end lies at the end of its day, which stays in the period.
+    EXPECT_DOUBLE_EQ(d.PeriodEnd, std::floor(d.PeriodEnd) + 1 - 0.00001);
+    EXPECT_LE(std::floor(d.PeriodEnd), std::floor(now));
 
     d.PeriodGrouping = 1;
     d.PeriodStart = now - 30;
