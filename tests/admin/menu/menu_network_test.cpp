@@ -440,7 +440,7 @@ TEST_F(MenuNetwork, ARefreshWhileADialogIsOpenLeavesTheEditOnTheRightEntry) {
     list->setCurrentItem(list->topLevelItem(0));
     list->topLevelItem(0)->setSelected(true);
     // Another workstation deletes the dish while its dialog is open here.
-    auto deletedElsewhere = [this](const QString& table, qint32 id) {
+    auto deletedElsewhere = [](const QString& table, qint32 id) {
         const TDateTime since = TheDbGlobals().MenuStamp;
         Sql("update " + table + " set UDAL_DT=" + SqlReal(ServerNow()) + " where ID=" + QString::number(id));
         RefreshMenuSince(since);

@@ -143,7 +143,7 @@ TEST_F(NetworkPayment, APaymentWritesThePaidRowTheClosedLinesAndTheCardHolder) {
 // is open: both payments reach the card holder's row.
 TEST_F(NetworkPayment, TwoWorkstationsPayingWithOneCardBothReachTheHolder) {
     TheSettings().IspSposOpl = true;
-    dialogs->dialogHandlers = {[this](QDialog& d) {
+    dialogs->dialogHandlers = {[](QDialog& d) {
         // The other workstation: 80 paid and a bonus of 20 put on the card.
         Sql("update KLSKID set SUMMA=SUMMA+80, UTOGSM=UTOGSM+80, AVANS=AVANS+20 where ID=9");
         d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal"))->setText(QStringLiteral("250"));
