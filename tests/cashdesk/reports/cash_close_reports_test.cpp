@@ -30,6 +30,28 @@ AListZDen& Close(TDateTime day, quint8 shift, TDateTime from, TDateTime to, doub
     TheModel().ListZDen.push_back(std::move(z));
     return *TheModel().ListZDen.back();
 }
+// The cash page's "Среднее" link, over the checks of the history file.
+struct MediumLink {
+    TAForm1 form;
+    QListWidgetItem* item = nullptr;
+    MediumLink() {
+        TheSettings().IstorZakz = true;
+        BuildReportLinkBars(form);
+        if (auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"))) {
+            const QList<QListWidgetItem*> found = bar->findItems(UiLine(226), Qt::MatchExactly);
+            if (found.size() == 1)
+                item = found[0];
+        }
+    }
+    void click() { emit item->listWidget()->itemClicked(item); }
+};
+
+// The checks of the period list become those of the history file.
+void ChecksToHistory() {
+    for (auto& k : TheModel().ListKasPeriod)
+        TheModel().ListKasIstr.push_back(std::move(k));
+    TheModel().ListKasPeriod.clear();
+}
 } // namespace
 
 TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
@@ -131,22 +153,15 @@ TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
 // A working day that ends after midnight: "Среднее" over the close's cash
 // date lists the checks its close counted after midnight as well.
 TEST_F(ReportsTest, MediumCloseListsTheChecksOfItsCloseAfterMidnight) {
-    TheSettings().IstorZakz = true;
-    TAForm1 form;
-    BuildReportLinkBars(form);
-    auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
-    ASSERT_NE(bar, nullptr);
-    const QList<QListWidgetItem*> medium = bar->findItems(UiLine(226), Qt::MatchExactly); // "Среднее"
-    ASSERT_EQ(medium.size(), 1);
+    MediumLink medium;
+    ASSERT_NE(medium.item, nullptr);
     Close(T(2026, 3, 5), 1, T(2026, 3, 5, 10), T(2026, 3, 6, 2), 150);
     for (auto [when, total] : {std::pair{T(2026, 3, 5, 20), 100.0}, std::pair{T(2026, 3, 6, 1), 50.0}})
         Check(when, 1, int(total), total);
-    for (auto& k : TheModel().ListKasPeriod)
-        TheModel().ListKasIstr.push_back(std::move(k));
-    TheModel().ListKasPeriod.clear();
+    ChecksToHistory();
     Period(T(2026, 3, 5), T(2026, 3, 5, 23, 59));
     AcceptPeriod();
-    emit bar->itemClicked(medium[0]);
+    medium.click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     ASSERT_EQ(TheModel().ListOtch2.size(), 1u);
     EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Kol, 2);
@@ -157,28 +172,21 @@ TEST_F(ReportsTest, MediumCloseListsTheChecksOfItsCloseAfterMidnight) {
 // "Кассовые дни" ticked: the period runs over whole cash days, the last one
 // with its checks, and the close of the day after stays out.
 TEST_F(ReportsTest, MediumCloseOverCashDaysKeepsToTheDaysChosen) {
-    TheSettings().IstorZakz = true;
-    TAForm1 form;
-    BuildReportLinkBars(form);
-    auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"));
-    ASSERT_NE(bar, nullptr);
-    const QList<QListWidgetItem*> medium = bar->findItems(UiLine(226), Qt::MatchExactly); // "Среднее"
-    ASSERT_EQ(medium.size(), 1);
+    MediumLink medium;
+    ASSERT_NE(medium.item, nullptr);
     for (int day : {30, 31})
         Close(T(2026, 3, day), 1, T(2026, 3, day, 10), T(2026, 3, day, 22), 100);
     Close(T(2026, 4, 1), 1, T(2026, 4, 1, 10), T(2026, 4, 1, 22), 70);
     for (auto when : {T(2026, 3, 30, 12), T(2026, 3, 31, 12), T(2026, 4, 1, 12)})
         Check(when, 1, 1, when < T(2026, 4, 1) ? 100 : 70);
-    for (auto& k : TheModel().ListKasPeriod)
-        TheModel().ListKasIstr.push_back(std::move(k));
-    TheModel().ListKasPeriod.clear();
+    ChecksToHistory();
     Period(T(2026, 3, 30, 10), T(2026, 3, 31, 23, 59));
     AcceptPeriod(1, [](QDialog& dialog) {
         auto* cashDays = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_TD4"));
         ASSERT_NE(cashDays, nullptr);
         cashDays->click();
     });
-    emit bar->itemClicked(medium[0]);
+    medium.click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(TheModel().ListOtch2.size(), 2u);
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 200);
