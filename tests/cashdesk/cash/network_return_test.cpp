@@ -87,7 +87,8 @@ protected:
             ", 0, 100, 2, 300, 125)");
     }
     void TearDown() override {
-        proxy->hang(false);
+        if (proxy) // none when the test was skipped
+            proxy->hang(false);
         SetDbCallBoundMs(DbChannel::Main, 5000);
         SetDbCallBoundMs(DbChannel::Refresh, 3000);
         SetDbOpenBoundMs(20000);
