@@ -11,6 +11,7 @@
 #include "hall/orderview/order_guard.h"
 #include "shell/services.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -119,7 +120,10 @@ TEST_F(Delivery, TheOrderMadeADeliveryReachesTheStateFile) {
     addLine(2, 0, "Борщ", 150);
     ASSERT_TRUE(SaveStateFileNow().ok());
     answerDialog({"5551234", "Иванов", "Мира, 5", "", ""});
-    ButtonLabel_DostavkaClick();
+    InstallDeliveryOrders(*form);
+    auto* press = form->findChild<QAction*>(QStringLiteral("ActionShift_D"));
+    ASSERT_NE(press, nullptr);
+    press->trigger();
     const qint32 dost = order(2, 0).ID_Dost;
     ASSERT_GT(dost, 0);
     tickStateFile();
