@@ -98,10 +98,11 @@ bool ChangeLineQuantity() {
     if (OrderLockHook(m.CurStol, m.CurZak) || SameQuantity(now, old))
         return false;
     const bool lowering = now < old;
-    // A raise takes its dishes from the stop list as an addition does.
+    // A raise takes its dishes from the stop list as an addition does: whole
+    // portions only.
     AListBl* dish = lowering ? nullptr : FindDishById(line->ID);
     const double raised = RoundQty(now - old);
-    if (dish && !StopListAllows(*dish, raised)) {
+    if (dish && raised > 0.999 && !StopListAllows(*dish, raised)) {
         // UI line 485: "Добавление блюда невозможна так…"
         ShowInfo(UiLine(485) + QLatin1Char(' ') + QtyTextOf(dish->KolSL) + QLatin1Char('.'));
         return false;

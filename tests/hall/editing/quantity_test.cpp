@@ -308,6 +308,7 @@ struct RaiseCase {
     double kol;       // the line's quantity afterwards
     double remainder; // the dish's stop-list remainder afterwards
     const char* said; // the start of the message shown, or nothing
+    double start = 2; // the remainder before
 };
 
 // A quantity raised by hand takes the dishes from the stop list as an
@@ -320,6 +321,7 @@ TEST_F(RaisedQuantity, TakesFromTheStopListAsAnAdditionDoes) {
         {"+1", 2, 1, nullptr},
         {"3", 3, 0, "Данное блюдо уже закончилось."}, // all that was left
         {"1,5", 1.5, 2, nullptr},                     // a weighed part is not counted
+        {"1,5", 1.5, 0.25, nullptr, 0.25},            // nor held against what is left
     };
     QAction* correct = AForm1()->findChild<QAction*>(QStringLiteral("Vvod_Kol"));
     ASSERT_NE(correct, nullptr);
@@ -327,7 +329,7 @@ TEST_F(RaisedQuantity, TakesFromTheStopListAsAnAdditionDoes) {
         SCOPED_TRACE(c.typed);
         FreeRecordList(order().PLStol);
         dialogs->messages.clear();
-        borsch->KolSL = 2;
+        borsch->KolSL = c.start;
         addLine(*borsch, 1);
         select({0});
         dialogs->inputs = {QString::fromUtf8(c.typed)};
