@@ -1,6 +1,7 @@
 #include "admin/stations/station_list.h"
 
 #include "admin/settings/choose_printer.h"
+#include "admin/settings/record_again.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -210,15 +211,8 @@ void Button_Kuh_UdalClick(QWidget* root) {
     if (!ConfirmYesNo(UiLine(494) + u' ' + asked->Povar + u' ' +
                       UiLine(UiLineId::FromList))) // "Удалить ответственного"
         return;
-    // The reference data may have been loaded anew while the question was
-    // open (another workstation's change): the station is found again by its
-    // key, or, not stored yet, by its record.
-    int at = -1;
-    for (int i = 0; at < 0 && i < int(TheModel().ListKuh.size()); ++i) {
-        const AListKuh* k = TheModel().ListKuh[size_t(i)].get();
-        if (key > 0 ? k->IDbd == key : k == asked && k->IDbd <= 0)
-            at = i;
-    }
+    // Found again: the reference data may have been loaded anew meanwhile.
+    const int at = RowAgainBy(TheModel().ListKuh, key, asked, [](const AListKuh& k) { return k.IDbd; });
     if (at < 0)
         return; // removed meanwhile by another workstation
     // A station the database still holds stays in the list: removed here
