@@ -83,13 +83,13 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
 
     Label10 = Named(new QLabel(QStringLiteral("Наименование блюда"), this), "Label10");
     Edit1 = Named(new QLineEdit(dish.Naim_Bl, this), "Edit1");
-    Edit1->setMaxLength(150);
+    Edit1->setMaxLength(kDishNameLength);
     Label2 = Named(new QLabel(QStringLiteral("Порция"), this), "Label2");
     Edit2 = Named(new QLineEdit(FloatToDotText(dish.Porciy), this), "Edit2");
     Label5 = Named(new QLabel(QStringLiteral("Ед. измерения"), this), "Label5");
     ComboBox5 = Named(new QComboBox(this), "ComboBox5");
     ComboBox5->setEditable(true);
-    ComboBox5->lineEdit()->setMaxLength(30); // as long as a unit's name is kept
+    ComboBox5->lineEdit()->setMaxLength(kUnitNameLength);
     for (const auto& u : m.ListEdIzm)
         ComboBox5->addItem(u->Naim_ED.trimmed());
     ComboBox5->setCurrentIndex(-1);

@@ -27,12 +27,6 @@ namespace {
 // The import's columns.
 enum Column { kName = 1, kPrice, kPortion, kUnit, kRole, kBarcode };
 
-// The longest texts a dish keeps, as the dish dialog's boxes and the menu's
-// tables take them: a longer cell is cut, so that every row is stored.
-constexpr int kNameLength = 150;
-constexpr int kUnitLength = 30;
-constexpr int kBarcodeLength = 60;
-
 // A number cell as it stands; a text cell read with a comma or a point.
 std::optional<double> CellNumber(const SheetCell& c) {
     if (c.kind == SheetCell::Kind::Number)
@@ -78,7 +72,8 @@ QStringList SharedBarcodes(const AListTip& imported) {
 std::vector<std::unique_ptr<AListBl>> DishesFromSheet(const SheetData& sheet) {
     std::vector<std::unique_ptr<AListBl>> dishes;
     for (int row = 1; row <= sheet.rowCount(); ++row) {
-        const QString name = CellText(sheet.cell(row, kName)).left(kNameLength).trimmed();
+        // A cell longer than a dish keeps is cut, so that every row is stored.
+        const QString name = CellText(sheet.cell(row, kName)).left(kDishNameLength).trimmed();
         if (name.isEmpty())
             break;
         auto dish = std::make_unique<AListBl>();
@@ -89,7 +84,7 @@ std::vector<std::unique_ptr<AListBl>> DishesFromSheet(const SheetData& sheet) {
         dish->Naim_nBl = name;
         dish->Cena = CellNumber(sheet.cell(row, kPrice)).value_or(1);
         dish->Porciy = Round3(CellNumber(sheet.cell(row, kPortion)).value_or(100));
-        dish->Naim_ED = CellText(sheet.cell(row, kUnit)).left(kUnitLength).trimmed();
+        dish->Naim_ED = CellText(sheet.cell(row, kUnit)).left(kUnitNameLength).trimmed();
         dish->ID_ED = FindOrAddUnit(dish->Naim_ED);
         dish->Otvets = RoleOf(sheet.cell(row, kRole));
         dish->Strih = DigitsOnly(sheet.cell(row, kBarcode).text).left(kBarcodeLength);

@@ -24,6 +24,12 @@ void ResetMenuEditState();
 // nothing.
 bool SharedMenuOn();
 
+// The longest texts a dish keeps (the data file's fields and the menu's
+// tables): its name, its unit's name and its barcode.
+constexpr int kDishNameLength = 150;
+constexpr int kUnitNameLength = 30;
+constexpr int kBarcodeLength = 60;
+
 // Units.
 // The highest unit ID plus 3 (3 for an empty list).
 qint32 NextUnitId();
