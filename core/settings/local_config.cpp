@@ -115,6 +115,8 @@ bool Write(const State& st, const QString& path) {
         text += QStringLiteral("WorkstationName=") + Escape(st.values.WorkstationName) + u'\n';
     if (!st.values.InternetCheckAddress.isEmpty())
         text += QStringLiteral("InternetCheckAddress=") + Escape(st.values.InternetCheckAddress) + u'\n';
+    if (!st.values.ReportFont.isEmpty())
+        text += QStringLiteral("ReportFont=") + Escape(st.values.ReportFont) + u'\n';
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
@@ -162,6 +164,8 @@ bool Read(State& st, const QString& path) {
             st.values.WorkstationName = value;
         else if (name == u"InternetCheckAddress")
             st.values.InternetCheckAddress = value;
+        else if (name == u"ReportFont")
+            st.values.ReportFont = value;
         else
             st.others.emplace_back(name, value);
     }
@@ -234,6 +238,16 @@ QString InternetCheckAddress() { return TheLocalConfig().InternetCheckAddress.tr
 bool SetInternetCheckAddress(const QString& address) {
     State& st = Loaded();
     st.values.InternetCheckAddress = address.trimmed();
+    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
+}
+
+QString ReportFontSetting() { return TheLocalConfig().ReportFont.trimmed(); }
+
+bool SetReportFontSetting(const QString& name) {
+    State& st = Loaded();
+    if (st.values.ReportFont == name.trimmed())
+        return true;
+    st.values.ReportFont = name.trimmed();
     return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
 }
 
