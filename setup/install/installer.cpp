@@ -253,6 +253,7 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     }
 
     // The record last, once the files and the links are in place.
+    const InstallRecord earlier = ReadInstallRecord();
     InstallRecord record;
     record.UninstallString = folder + QLatin1Char('/') + QLatin1String(kUninstallerFile);
     record.DisplayName = ProductTitle();
@@ -266,6 +267,10 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     for (const QString& f : keyFolders)
         OwnToUser(id, f);
     OwnToUser(id, KeyStorePath());
+    // The links of an earlier installation that this one did not write again
+    // (another start-menu folder, no desktop link this time) would be known
+    // to no record: they go now.
+    RemoveRecordedLinks(earlier, result.links);
     result.ok = true;
     return result;
 }

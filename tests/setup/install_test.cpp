@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -289,6 +290,36 @@ TEST_F(Installed, UninstallChecksTheStartMenuFolderNameAgain) {
         EXPECT_FALSE(ReadInstallRecord().exists());
         CreateShellLink(installFolder(), installFolder() + QStringLiteral("/Kavio209"), QString(), good.Links[3]);
     }
+}
+
+TEST_F(Installed, AReinstallWithOtherLinksLeavesNoLinkTheUninstallerCannotFind) {
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    ASSERT_TRUE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
+    // Again, into another start-menu folder and without the desktop link.
+    auto again = makeForm(BuiltSetup());
+    again->Button_Next->click();
+    again->CheckBox_Soglas->click();
+    again->Button_Next->click();
+    again->Button_Next->click(); // the earlier folder is proposed
+    again->Edit_Papka->setText(QStringLiteral("Касса 1"));
+    again->Button_Next->click();
+    again->CheckBox_Desktop->click();
+    again->Button_Next->click(); // installs
+    ASSERT_TRUE(again->finished());
+    again->Button_Next->click();
+    const QString menu = applications() + QStringLiteral("/Касса 1/");
+    EXPECT_EQ(ReadInstallRecord().Links, (QStringList{menu + QStringLiteral("Uninstall Kavio 2.09.desktop"),
+                                                      menu + QStringLiteral("Касса 1.desktop"),
+                                                      menu + QStringLiteral("Help Kavio 2.09.desktop")}));
+    // The earlier links are gone with the earlier choice.
+    EXPECT_FALSE(QFileInfo::exists(applications() + QStringLiteral("/Kavio 2.09")));
+    EXPECT_FALSE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
+
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_TRUE(QDir(applications()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(desktop()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) {
