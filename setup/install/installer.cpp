@@ -206,8 +206,13 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
             QStringLiteral("Не удалось заменить файлы в папке %1. Прежняя установка не изменена.").arg(folder);
         return result;
     }
-    for (const QString& target : moved)
-        QFile::remove(target + kOldSuffix);
+    // The old files, also those an earlier run left when it was cut off
+    // between moving a file aside and putting the new one in its place.
+    for (const PayloadEntry& e : payload.entries) {
+        const QString old = folder + QLatin1Char('/') + e.name + kOldSuffix;
+        if (QFileInfo(old).isFile() || QFileInfo(old).isSymLink())
+            QFile::remove(old);
+    }
     result.mainProgram = folder + QLatin1Char('/') + QLatin1String(kMainProgramFile);
 
     // The links, for an ordinary user only.

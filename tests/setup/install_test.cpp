@@ -410,6 +410,27 @@ TEST_F(Installed, AFailedWriteKeepsTheEarlierInstallation) {
     form->close();
 }
 
+TEST_F(Installed, TheNextRunMendsARunCutOffWhileItReplacedTheFiles) {
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    // Cut off after the main program was moved aside, before the new one took
+    // its name, with a temporary file not yet renamed.
+    const QString folder = installFolder();
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/Kavio209"), folder + QStringLiteral("/Kavio209.kavio-old")));
+    QFile temp(folder + QStringLiteral("/sound2.wav.kavio-new"));
+    ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
+    temp.write("half");
+    temp.close();
+
+    auto again = install(BuiltSetup(), 1);
+    ASSERT_TRUE(again->finished());
+    QStringList want = kPayloadNames + QStringList{QStringLiteral("yazik.txt")};
+    want.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), want);
+    for (const QString& name : kPayloadNames)
+        EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + name), ReadAll(PayloadFile(name))) << name.toStdString();
+}
+
 TEST_F(Installed, ALinkPlantedAtATemporaryNameIsNotFollowed) {
     const QString outside = dir.filePath(QStringLiteral("outside.txt"));
     QFile f(outside);
