@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QtEndian>
 
@@ -215,7 +214,13 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     }
     result.mainProgram = folder + QLatin1Char('/') + QLatin1String(kMainProgramFile);
 
-    // The links, for an ordinary user only.
+    // The links and the record go into the user's own folders: as root on
+    // behalf of a user they are written with the user's rights.
+    const ActAsUser asUser(id);
+    if (!asUser.ok()) {
+        result.message = QStringLiteral("Файлы установлены, но ярлыки записать не удалось: нет прав пользователя.");
+        return result;
+    }
     const QString description = ProductTitle() + QStringLiteral(" от VESTRAN");
     const QString workDir = folder + QLatin1Char('/');
     try {
@@ -282,10 +287,13 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
 
 bool WriteLanguageIndex(const QString& folder, qint32 index, const SetupIdentity& identity) {
     const QString path = QDir(folder).filePath(QLatin1String(kLanguageIndexFile));
-    QSaveFile file(path);
     char bytes[4];
     qToLittleEndian<qint32>(index, bytes);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, 4) != 4 || !file.commit())
-        return false;
-    return OwnToUser(identity, path);
+    // A new file in place of whatever has the name, given to the user while
+    // it is open: the folder may be the user's.
+    return ReplaceFile(
+        path, QByteArray(bytes, 4),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+            QFileDevice::ReadGroup | QFileDevice::ReadOther,
+        [&identity](int fd) { return !identity.ownsToUser() || ::fchown(fd, identity.uid, identity.gid) == 0; });
 }

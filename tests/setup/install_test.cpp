@@ -452,6 +452,7 @@ TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
     identity.hasUser = true;
     identity.uid = 65534;
     identity.gid = 65534;
+    handHomeTo(identity.uid, identity.gid);
     EXPECT_TRUE(RootNote(identity).contains(QStringLiteral("не будет запущена с правами root")));
     auto form = install(BuiltSetup());
     ASSERT_TRUE(form->finished());
@@ -465,6 +466,84 @@ TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
     for (const QString& link : expectedLinks())
         EXPECT_EQ(QFileInfo(link).ownerId(), 65534u) << link.toStdString();
     EXPECT_EQ(QFileInfo(KeyStorePath()).ownerId(), 65534u);
+}
+
+// As root for a user, what goes into the user's folders is written with the
+// user's rights and never through a link of the user's: a file only root may
+// write stays as it was.
+class InstalledAsRoot : public Installed {
+protected:
+    void SetUp() override {
+        Installed::SetUp();
+        identity.root = true;
+        identity.hasUser = true;
+        identity.uid = 65534;
+        identity.gid = 65534;
+        QFile f(outside());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+        f.close();
+        ASSERT_TRUE(QDir().mkpath(elsewhere()));
+    }
+    QString outside() const { return dir.filePath(QStringLiteral("root-only.txt")); }
+    QString elsewhere() const { return dir.filePath(QStringLiteral("root-only")); }
+    void expectUntouched() {
+        EXPECT_EQ(ReadAll(outside()), QByteArray("keep"));
+        EXPECT_EQ(QFileInfo(outside()).ownerId(), 0u);
+        EXPECT_TRUE(QDir(elsewhere()).isEmpty());
+    }
+};
+
+TEST_F(InstalledAsRoot, AStartMenuFolderOrKeyStoreLinkedOutOfTheHomeIsNotWrittenThrough) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    const struct {
+        const char* what;
+        QString link, target;
+    } cases[] = {
+        {"start-menu folder", applications() + QStringLiteral("/Kavio 2.09"), elsewhere()},
+        {"key store", KeyStorePath(), outside()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        handHomeTo(identity.uid, identity.gid);
+        dialogs.messages.clear();
+        auto form = install(BuiltSetup());
+        expectUntouched();
+        // The user's own link keeps the installation from writing there: it says so.
+        EXPECT_FALSE(form->finished());
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        dialogs.answers = {MsgAnswer::Yes};
+        form->close();
+        ASSERT_TRUE(QFile::remove(c.link));
+    }
+}
+
+TEST_F(InstalledAsRoot, ADesktopLinkOrLanguageFileLinkedElsewhereIsReplaced) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    ASSERT_TRUE(QDir().mkpath(desktop()));
+    const QString desktopLink = desktop() + QStringLiteral("/Kavio 2.09.desktop");
+    ASSERT_TRUE(QFile::link(outside(), desktopLink));
+    handHomeTo(identity.uid, identity.gid);
+    auto form = makeForm(BuiltSetup());
+    walkToInstall(*form, parent);
+    ASSERT_TRUE(form->finished()) << (dialogs.messages.isEmpty() ? "" : dialogs.messages.last().text.toStdString());
+    // Between the installation and its end the user owns the folder.
+    const QString yazik = installFolder() + QStringLiteral("/yazik.txt");
+    ASSERT_TRUE(QFile::link(outside(), yazik));
+    form->RadioButton_Lang[6]->click();
+    form->Button_Next->click();
+    expectUntouched();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    for (const QString& path : {desktopLink, yazik}) {
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).ownerId(), 65534u) << path.toStdString();
+    }
+    EXPECT_TRUE(ReadAll(desktopLink).startsWith("[Desktop Entry]\n"));
+    EXPECT_EQ(ReadAll(yazik), QByteArray("\x06\x00\x00\x00", 4));
 }
 
 TEST_F(Installed, AsRootWithoutAUserNoLinksAreWritten) {
