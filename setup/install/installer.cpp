@@ -71,6 +71,23 @@ QStringList MissingFolders(const QString& path) {
     return missing;
 }
 
+// Whether a file at a link's name belongs to someone else: only a link this
+// program wrote (the earlier record names it, or it carries this program's
+// description) is written over.
+bool IsForeignFile(const QString& path, const InstallRecord& earlier, const QString& description) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    if (earlier.Links.contains(path))
+        return false;
+    if (info.isSymLink() || !info.isFile())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return !file.read(64 * 1024).split('\n').contains((QStringLiteral("Comment=") + description).toUtf8());
+}
+
 bool Rename(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
@@ -223,6 +240,16 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     }
     const QString description = ProductTitle() + QStringLiteral(" от VESTRAN");
     const QString workDir = folder + QLatin1Char('/');
+    const InstallRecord earlier = ReadInstallRecord();
+    auto writeLink = [&](const QString& target, const QString& link) {
+        if (IsForeignFile(link, earlier, description))
+            throw DesktopError(QStringLiteral("файл %1 уже есть и принадлежит не этой программе. "
+                                              "Выберите другое имя папки в Пуск -> программы.")
+                                   .arg(link));
+        CreateShellLink(workDir, target, description, link);
+        result.links << link;
+        OwnToUser(id, link);
+    };
     try {
         if (id.writesLinks() && request.startMenu) {
             const QString menu = SpecialFolderPath(CSIDL_PROGRAMS) + QLatin1Char('/') + request.menuFolder;
@@ -235,23 +262,16 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
                 {UninstallLinkName(), folder + QLatin1Char('/') + QLatin1String(kUninstallerFile)},
                 {MainLinkName(request.menuFolder), result.mainProgram},
                 {HelpLinkName(), folder + QLatin1Char('/') + QLatin1String(kHelpFile)}};
-            for (const auto& [name, target] : links) {
-                const QString link = menu + QLatin1Char('/') + name;
-                CreateShellLink(workDir, target, description, link);
-                result.links << link;
-                OwnToUser(id, link);
-            }
+            for (const auto& [name, target] : links)
+                writeLink(target, menu + QLatin1Char('/') + name);
         }
         if (id.writesLinks() && request.desktop) {
             const QString desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
             const bool newDesktop = !QFileInfo(desktop).isDir();
             const QString name = request.startMenu ? request.menuFolder : ProductTitle();
-            const QString link = desktop + QLatin1Char('/') + MainLinkName(name);
-            CreateShellLink(workDir, result.mainProgram, description, link);
-            result.links << link;
+            writeLink(result.mainProgram, desktop + QLatin1Char('/') + MainLinkName(name));
             if (newDesktop)
                 OwnToUser(id, desktop);
-            OwnToUser(id, link);
         }
     } catch (const DesktopError& e) {
         for (const QString& link : result.links)
@@ -263,7 +283,6 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     }
 
     // The record last, once the files and the links are in place.
-    const InstallRecord earlier = ReadInstallRecord();
     InstallRecord record;
     record.UninstallString = folder + QLatin1Char('/') + QLatin1String(kUninstallerFile);
     record.DisplayName = ProductTitle();

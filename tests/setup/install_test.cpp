@@ -322,6 +322,53 @@ TEST_F(Installed, AReinstallWithOtherLinksLeavesNoLinkTheUninstallerCannotFind) 
     EXPECT_TRUE(QDir(desktop()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST_F(Installed, ALauncherOfAnotherProgramAtALinksNameStays) {
+    // The user's own launcher where the desktop link of the folder name goes.
+    ASSERT_TRUE(QDir().mkpath(desktop()));
+    const QString theirs = desktop() + QStringLiteral("/Касса 1.desktop");
+    const QByteArray launcher("[Desktop Entry]\nType=Application\nName=Касса 1\nExec=/usr/bin/kassa\n");
+    QFile f(theirs);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(launcher);
+    f.close();
+    auto form = makeForm(BuiltSetup());
+    form->Button_Next->click();
+    form->CheckBox_Soglas->click();
+    form->Button_Next->click();
+    auto* model = qobject_cast<QFileSystemModel*>(form->TreeView_Papki->model());
+    form->TreeView_Papki->setCurrentIndex(model->index(parent));
+    form->Button_Next->click();
+    form->Edit_Papka->setText(QStringLiteral("Касса 1"));
+    form->Button_Next->click();
+    form->Button_Next->click(); // installs
+    EXPECT_FALSE(form->finished());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(theirs)) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(ReadAll(theirs), launcher);
+    EXPECT_FALSE(QFileInfo::exists(applications() + QStringLiteral("/Касса 1/Касса 1.desktop")));
+    EXPECT_FALSE(ReadInstallRecord().exists());
+
+    // Back to the start-menu page for another name: the installation ends.
+    form->Button_Back->click();
+    ASSERT_EQ(form->PageControl1->currentIndex(), 3);
+    form->Edit_Papka->setText(QStringLiteral("Kavio 2.09"));
+    form->Button_Next->click();
+    form->Button_Next->click();
+    ASSERT_TRUE(form->finished());
+    form->Button_Next->click();
+    EXPECT_EQ(ReadAll(theirs), launcher);
+
+    // This program's own links are written over, also without the record.
+    ASSERT_TRUE(DeleteInstallRecord());
+    auto again = install(BuiltSetup());
+    ASSERT_TRUE(again->finished()) << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(ReadInstallRecord().Links, expectedLinks());
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_EQ(QDir(desktop()).entryList(QDir::Files), QStringList{QStringLiteral("Касса 1.desktop")});
+    EXPECT_EQ(ReadAll(theirs), launcher);
+}
+
 TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) {
     auto first = install(BuiltSetup());
     ASSERT_TRUE(first->finished());
@@ -494,7 +541,7 @@ protected:
     }
 };
 
-TEST_F(InstalledAsRoot, AStartMenuFolderOrKeyStoreLinkedOutOfTheHomeIsNotWrittenThrough) {
+TEST_F(InstalledAsRoot, AStartMenuFolderKeyStoreOrDesktopLinkLinkedOutOfTheHomeIsNotWrittenThrough) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root";
     const struct {
@@ -503,10 +550,12 @@ TEST_F(InstalledAsRoot, AStartMenuFolderOrKeyStoreLinkedOutOfTheHomeIsNotWritten
     } cases[] = {
         {"start-menu folder", applications() + QStringLiteral("/Kavio 2.09"), elsewhere()},
         {"key store", KeyStorePath(), outside()},
+        {"desktop link", desktop() + QStringLiteral("/Kavio 2.09.desktop"), outside()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        QFile::remove(c.link); // what the case before wrote there
         ASSERT_TRUE(QFile::link(c.target, c.link));
         handHomeTo(identity.uid, identity.gid);
         dialogs.messages.clear();
@@ -521,12 +570,9 @@ TEST_F(InstalledAsRoot, AStartMenuFolderOrKeyStoreLinkedOutOfTheHomeIsNotWritten
     }
 }
 
-TEST_F(InstalledAsRoot, ADesktopLinkOrLanguageFileLinkedElsewhereIsReplaced) {
+TEST_F(InstalledAsRoot, ALanguageFileLinkedElsewhereIsReplaced) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root";
-    ASSERT_TRUE(QDir().mkpath(desktop()));
-    const QString desktopLink = desktop() + QStringLiteral("/Kavio 2.09.desktop");
-    ASSERT_TRUE(QFile::link(outside(), desktopLink));
     handHomeTo(identity.uid, identity.gid);
     auto form = makeForm(BuiltSetup());
     walkToInstall(*form, parent);
@@ -538,11 +584,8 @@ TEST_F(InstalledAsRoot, ADesktopLinkOrLanguageFileLinkedElsewhereIsReplaced) {
     form->Button_Next->click();
     expectUntouched();
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    for (const QString& path : {desktopLink, yazik}) {
-        EXPECT_FALSE(QFileInfo(path).isSymLink()) << path.toStdString();
-        EXPECT_EQ(QFileInfo(path).ownerId(), 65534u) << path.toStdString();
-    }
-    EXPECT_TRUE(ReadAll(desktopLink).startsWith("[Desktop Entry]\n"));
+    EXPECT_FALSE(QFileInfo(yazik).isSymLink());
+    EXPECT_EQ(QFileInfo(yazik).ownerId(), 65534u);
     EXPECT_EQ(ReadAll(yazik), QByteArray("\x06\x00\x00\x00", 4));
 }
 
