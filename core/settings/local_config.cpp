@@ -17,7 +17,8 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 struct State {
     bool loaded = false;
-    QString loadedFrom; // the path read, so a new ExeDir reads again
+    QString loadedFrom;      // the path read, so a new ExeDir reads again
+    bool unreadable = false; // the file is there but could not be read: it is never replaced
     LocalConfig values;
     std::vector<std::pair<QString, QString>> others; // lines of names we do not know, kept
 };
@@ -189,6 +190,7 @@ bool Load() {
     if (!existed && QFileInfo::exists(path)) {
         // There but unreadable: never replace it (it holds the credentials
         // and the service code); work with defaults until it can be read.
+        st.unreadable = true;
         st.values.ServiceCode = NewServiceCode();
         return false;
     }
@@ -248,7 +250,7 @@ bool SetReportFontSetting(const QString& name) {
     if (st.values.ReportFont == name.trimmed())
         return true;
     st.values.ReportFont = name.trimmed();
-    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
+    return !LocalConfigPath().isEmpty() && !st.unreadable && Write(st, LocalConfigPath());
 }
 
 QString NewServiceCode() {
