@@ -1,5 +1,6 @@
 #include "uninstall/uninstaller.h"
 
+#include "platform/desktop/key_store.h"
 #include "platform/dialogs/dialog_service.h"
 #include "setup/common/install_record.h"
 
@@ -19,5 +20,6 @@ bool RunUninstall() {
 
     RemoveRecordedLinks(ReadInstallRecord());
     DeleteInstallRecord();
+    RemoveKeyStoreIfEmpty(); // what the installer made there, when nothing else is kept in it
     return true;
 }

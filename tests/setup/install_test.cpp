@@ -271,6 +271,26 @@ TEST_F(Installed, UninstallKeepsAStartMenuFolderWithOtherFilesAndTouchesOnlyItsL
     EXPECT_FALSE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
 }
 
+TEST_F(Installed, UninstallRemovesTheKeyStoreOnlyWhenNothingElseIsKeptInIt) {
+    const QString other = QStringLiteral("Software\\Other");
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, other, QStringLiteral("Value"), QStringLiteral("1")));
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_FALSE(ReadInstallRecord().exists());
+    EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, other, QStringLiteral("Value")), QStringLiteral("1"));
+
+    ASSERT_TRUE(DeleteRegistryKey(RegistryRoot::CurrentUser, other));
+    auto again = install(BuiltSetup());
+    ASSERT_TRUE(again->finished());
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_FALSE(QFileInfo::exists(KeyStorePath()));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.config/kavio")));
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/.config")).isDir());
+}
+
 TEST_F(Installed, UninstallChecksTheStartMenuFolderNameAgain) {
     auto form = install(BuiltSetup());
     ASSERT_TRUE(form->finished());
