@@ -11,6 +11,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/connection_choice.h"
+#include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
@@ -213,11 +214,51 @@ void ApplyFixedWorkMode() {
         w->ToolBarEx1Items[s.RabMTip]->setEnabled(true);
 }
 
+QStringList ComboItems(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
+
+// The report font of the stored index and the kept name (nothing when this
+// computer lacks it).
+void ShowReportFont(QWidget* root) {
+    Ignoring([root] {
+        auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
+        if (!combo)
+            return;
+        const QStringList items = ComboItems(*combo);
+        const QString font = ResolveReportFont(TheSettings().ShriftOtch, ReportFontSetting(), items);
+        int shown = -1;
+        for (int i = 0; i < items.size() && !font.isEmpty() && shown < 0; ++i)
+            if (items[i].trimmed() == font)
+                shown = i;
+        combo->setCurrentIndex(shown);
+        TheSettingsPageState().reportFontShown = combo->currentIndex();
+        TheSettingsPageState().reportFontStored = TheSettings().ShriftOtch;
+    });
+}
+
+// A font chosen here is stored by its index and its name; otherwise the
+// stored index stays, also one of a font this computer lacks.
 void TakeBackReportFont(QWidget* root) {
     Ignoring([root] {
         auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
-        const int i = TheSettings().ShriftOtch;
-        if (combo && i >= 0 && i < combo->count())
+        if (!combo)
+            return;
+        SettingsPageState& ps = TheSettingsPageState();
+        const int i = combo->currentIndex();
+        if (i == ps.reportFontShown) {
+            TheSettings().ShriftOtch = ps.reportFontStored;
+        } else {
+            TheSettings().ShriftOtch = i;
+            ps.reportFontShown = i;
+            ps.reportFontStored = i;
+            if (i >= 0)
+                SetReportFontSetting(combo->itemText(i));
+        }
+        if (i >= 0)
             ReportFontName() = combo->itemText(i).trimmed();
     });
 }
@@ -437,6 +478,7 @@ bool ShowSettingsPage(bool checkAccess) {
         }
         FillCameraList(root);
         FillBoundControls(root);
+        ShowReportFont(root);
         RunAllOptionHandlers(root);
         if (QWidget* guests = MainFind("OfficeComboBox_Klient"))
             guests->setVisible(s.Klient);

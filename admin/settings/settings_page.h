@@ -49,6 +49,10 @@ struct SettingsPageState {
     QString soundFolder;       // start folder of the sound chooser
     QString templateFolder;    // start folder of the template chooser
     bool cursorHidden = false;
+    // The report font as the pages were shown: the item shown (-1 none) and
+    // the stored index, which stays while no other font is chosen.
+    int reportFontShown = -1;
+    qint32 reportFontStored = -1;
 };
 SettingsPageState& TheSettingsPageState();
 void ResetSettingsPageState();

@@ -4,6 +4,7 @@
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/base/paths.h"
+#include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
@@ -11,6 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_designer.h"
 #include "platform/report/report_expression.h"
+#include "platform/report/report_font.h"
 #include "platform/report/report_preview.h"
 #include "platform/report/report_texts.h"
 #include "shell/lang/lang.h"
@@ -127,8 +129,9 @@ void SetReportVariables(Report& report) {
     QString font = ReportFontName();
     try {
         const QStringList fonts = g_fontList ? g_fontList() : QFontDatabase::families();
-        if (s.ShriftOtch >= 0 && s.ShriftOtch < fonts.size())
-            font = fonts[s.ShriftOtch];
+        const QString chosen = ResolveReportFont(s.ShriftOtch, ReportFontSetting(), fonts);
+        if (!chosen.isEmpty())
+            font = chosen;
     } catch (...) {
         font = ReportFontName();
     }

@@ -17,7 +17,8 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 struct State {
     bool loaded = false;
-    QString loadedFrom; // the path read, so a new ExeDir reads again
+    QString loadedFrom;      // the path read, so a new ExeDir reads again
+    bool unreadable = false; // the file is there but could not be read: it is never replaced
     LocalConfig values;
     std::vector<std::pair<QString, QString>> others; // lines of names we do not know, kept
 };
@@ -115,6 +116,8 @@ bool Write(const State& st, const QString& path) {
         text += QStringLiteral("WorkstationName=") + Escape(st.values.WorkstationName) + u'\n';
     if (!st.values.InternetCheckAddress.isEmpty())
         text += QStringLiteral("InternetCheckAddress=") + Escape(st.values.InternetCheckAddress) + u'\n';
+    if (!st.values.ReportFont.isEmpty())
+        text += QStringLiteral("ReportFont=") + Escape(st.values.ReportFont) + u'\n';
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
@@ -162,6 +165,8 @@ bool Read(State& st, const QString& path) {
             st.values.WorkstationName = value;
         else if (name == u"InternetCheckAddress")
             st.values.InternetCheckAddress = value;
+        else if (name == u"ReportFont")
+            st.values.ReportFont = value;
         else
             st.others.emplace_back(name, value);
     }
@@ -185,6 +190,7 @@ bool Load() {
     if (!existed && QFileInfo::exists(path)) {
         // There but unreadable: never replace it (it holds the credentials
         // and the service code); work with defaults until it can be read.
+        st.unreadable = true;
         st.values.ServiceCode = NewServiceCode();
         return false;
     }
@@ -235,6 +241,16 @@ bool SetInternetCheckAddress(const QString& address) {
     State& st = Loaded();
     st.values.InternetCheckAddress = address.trimmed();
     return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
+}
+
+QString ReportFontSetting() { return TheLocalConfig().ReportFont.trimmed(); }
+
+bool SetReportFontSetting(const QString& name) {
+    State& st = Loaded();
+    if (st.values.ReportFont == name.trimmed())
+        return true;
+    st.values.ReportFont = name.trimmed();
+    return !LocalConfigPath().isEmpty() && !st.unreadable && Write(st, LocalConfigPath());
 }
 
 QString NewServiceCode() {

@@ -39,6 +39,11 @@ struct LocalConfig {
     // The address the mailings fetch to test the internet before they send
     // (a web address); empty: no test, the mail server's answer tells.
     QString InternetCheckAddress;
+
+    // The name of the report font chosen on the settings page. The data file
+    // keeps only its index in this computer's font list, which names another
+    // font, or none, on a computer with other fonts.
+    QString ReportFont;
 };
 
 // The values in force. The first call (after a reset or a change of ExeDir)
@@ -68,6 +73,10 @@ QString ConfiguredWorkstationName();
 // (written at once; false when the file could not be written).
 QString InternetCheckAddress();
 bool SetInternetCheckAddress(const QString& address);
+// The name of the chosen report font, blanks trimmed (empty when none), and
+// its change (written at once; false when the file could not be written).
+QString ReportFontSetting();
+bool SetReportFontSetting(const QString& name);
 
 // A new 13-digit code from the system's secure random source (first digit 1-9).
 QString NewServiceCode();

@@ -1,6 +1,7 @@
 #include "platform/desktop/key_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -64,4 +65,19 @@ bool DeleteRegistryKey(RegistryRoot root, const QString& keyPath) {
     store.remove(GroupOf(root, keyPath));
     store.sync();
     return store.status() == QSettings::NoError;
+}
+
+bool RemoveKeyStoreIfEmpty() {
+    const QString path = KeyStorePath();
+    if (!QFileInfo::exists(path))
+        return true;
+    {
+        QSettings store = OpenStore();
+        if (store.status() != QSettings::NoError || !store.childGroups().isEmpty() || !store.childKeys().isEmpty())
+            return false;
+    }
+    if (!QFile::remove(path))
+        return false;
+    QDir().rmdir(QFileInfo(path).path()); // only when empty
+    return true;
 }

@@ -26,3 +26,7 @@ QStringList RegistryValueNames(RegistryRoot root, const QString& keyPath);
 // Deletes the key with its values and sub-keys; true when it is gone afterwards
 // (also when it never existed).
 bool DeleteRegistryKey(RegistryRoot root, const QString& keyPath);
+
+// Removes the store's file, and its folder when that is then empty, once no
+// key is left in it; true when nothing of the store is left afterwards.
+bool RemoveKeyStoreIfEmpty();

@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 // A value of a desktop entry: backslash, line breaks and tabs escaped.
@@ -73,6 +76,20 @@ QString SafeFileNamePart(const QString& text) {
     return out;
 }
 
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
+                 const std::function<bool(int)>& prepare) {
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return false;
+    const bool written = file.setPermissions(permissions) && (!prepare || prepare(file.handle())) &&
+                         file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    if (!written ||
+        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}
+
 void CreateShellLink(const QString& workDir, const QString& target, const QString& description,
                      const QString& linkFile) {
     const QFileInfo link(linkFile);
@@ -105,11 +122,12 @@ void CreateShellLink(const QString& workDir, const QString& target, const QStrin
     if (!description.isEmpty())
         entry += QStringLiteral("Comment=") + EntryValue(description) + QLatin1Char('\n');
 
-    QSaveFile file(linkFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
-        throw DesktopError(QStringLiteral("Cannot write the shortcut %1").arg(linkFile));
     // Desktops start only launchers that are marked executable.
-    QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!ReplaceFile(linkFile, entry.toUtf8(), mode))
+        throw DesktopError(QStringLiteral("Cannot write the shortcut %1").arg(linkFile));
 }
 
 QString DocumentsFolderName() {

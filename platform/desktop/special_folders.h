@@ -2,8 +2,10 @@
 // Special folders, shortcut files and the user's own program folder under the
 // documents folder. The folders come from QStandardPaths (the freedesktop user
 // folders on this system); shortcuts are freedesktop ".desktop" launchers.
+#include <QFileDevice>
 #include <QString>
 #include "core/build_info.h"
+#include <functional>
 #include <stdexcept>
 
 // Raised when a folder or a shortcut cannot be made.
@@ -33,11 +35,20 @@ QString SpecialFolderPath(int csidl);
 // ".." become "_".
 QString SafeFileNamePart(const QString& text);
 
+// Writes `bytes` as a new file that takes the name `path`: a temporary file
+// of the same folder, given `permissions` and passed to `prepare` (its open
+// descriptor; false ends the write), is renamed over the name. Whatever had
+// the name, a symbolic link too, is replaced and never written through.
+// False when the file could not be written.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
+                 const std::function<bool(int)>& prepare = {});
+
 // Writes a shortcut file to `linkFile`: a link to the folder or document when
 // `target` is a folder or a file that is not a program, otherwise a launcher
 // that runs `target` in `workDir`. The link's
-// folder is created when missing (one level). Raises DesktopError when the
-// folder or the file cannot be written.
+// folder is created when missing (one level); the file replaces whatever had
+// its name (ReplaceFile). Raises DesktopError when the folder or the file
+// cannot be written.
 void CreateShellLink(const QString& workDir, const QString& target, const QString& description,
                      const QString& linkFile);
 

@@ -3,11 +3,21 @@
 #include "platform/desktop/key_store.h"
 #include "platform/desktop/special_folders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
 const QString kLinksValue = QStringLiteral("Links");
+
+// A recorded link is removed only where the installer puts its links: in the
+// given folder, with the link extension.
+bool IsLinkIn(const QString& link, const QString& folder) {
+    const QFileInfo info(link);
+    return !folder.isEmpty() && info.fileName().endsWith(QLatin1String(kLinkExtension)) &&
+           QDir::cleanPath(info.path()) == QDir::cleanPath(folder);
 }
+} // namespace
 
 QString ProductTitle() { return QLatin1String(kProductTitle); }
 
@@ -49,6 +59,22 @@ bool WriteInstallRecord(const InstallRecord& r) {
 }
 
 bool DeleteInstallRecord() { return DeleteRegistryKey(RegistryRoot::CurrentUser, UninstallKeyPath()); }
+
+void RemoveRecordedLinks(const InstallRecord& record, const QStringList& keep) {
+    auto remove = [&](const QString& folder) {
+        for (const QString& link : record.Links)
+            if (IsLinkIn(link, folder) && !keep.contains(link))
+                QFile::remove(link);
+    };
+    // The start-menu folder: its name is checked again, as the record is a
+    // file anyone of this user may have edited.
+    if (IsValidMenuFolderName(record.Nazva_Papki)) {
+        const QString menu = SpecialFolderPath(CSIDL_PROGRAMS) + QLatin1Char('/') + record.Nazva_Papki;
+        remove(menu);
+        QDir().rmdir(menu); // only when empty
+    }
+    remove(SpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
+}
 
 QString RecordedInstallFolder(const InstallRecord& record) {
     if (record.UninstallString.isEmpty())

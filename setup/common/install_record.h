@@ -41,5 +41,11 @@ InstallRecord ReadInstallRecord();
 bool WriteInstallRecord(const InstallRecord& record);
 bool DeleteInstallRecord();
 
+// Removes the links of a record that lie where the installer puts them (in
+// the start-menu folder of its Nazva_Papki, when that is a valid name, or on
+// the desktop) and carry the link extension, except those in `keep`; then the
+// start-menu folder when it is empty. Nothing else is touched.
+void RemoveRecordedLinks(const InstallRecord& record, const QStringList& keep = {});
+
 // The installation folder of a record: the folder of its UninstallString.
 QString RecordedInstallFolder(const InstallRecord& record);

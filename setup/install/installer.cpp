@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QtEndian>
 
@@ -70,6 +69,23 @@ QStringList MissingFolders(const QString& path) {
         p = up;
     }
     return missing;
+}
+
+// Whether a file at a link's name belongs to someone else: only a link this
+// program wrote (the earlier record names it, or it carries this program's
+// description) is written over.
+bool IsForeignFile(const QString& path, const InstallRecord& earlier, const QString& description) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    if (earlier.Links.contains(path))
+        return false;
+    if (info.isSymLink() || !info.isFile())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return !file.read(64 * 1024).split('\n').contains((QStringLiteral("Comment=") + description).toUtf8());
 }
 
 bool Rename(const QString& from, const QString& to) {
@@ -206,13 +222,34 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
             QStringLiteral("Не удалось заменить файлы в папке %1. Прежняя установка не изменена.").arg(folder);
         return result;
     }
-    for (const QString& target : moved)
-        QFile::remove(target + kOldSuffix);
+    // The old files, also those an earlier run left when it was cut off
+    // between moving a file aside and putting the new one in its place.
+    for (const PayloadEntry& e : payload.entries) {
+        const QString old = folder + QLatin1Char('/') + e.name + kOldSuffix;
+        if (QFileInfo(old).isFile() || QFileInfo(old).isSymLink())
+            QFile::remove(old);
+    }
     result.mainProgram = folder + QLatin1Char('/') + QLatin1String(kMainProgramFile);
 
-    // The links, for an ordinary user only.
+    // The links and the record go into the user's own folders: as root on
+    // behalf of a user they are written with the user's rights.
+    const ActAsUser asUser(id);
+    if (!asUser.ok()) {
+        result.message = QStringLiteral("Файлы установлены, но ярлыки записать не удалось: нет прав пользователя.");
+        return result;
+    }
     const QString description = ProductTitle() + QStringLiteral(" от VESTRAN");
     const QString workDir = folder + QLatin1Char('/');
+    const InstallRecord earlier = ReadInstallRecord();
+    auto writeLink = [&](const QString& target, const QString& link) {
+        if (IsForeignFile(link, earlier, description))
+            throw DesktopError(QStringLiteral("файл %1 уже есть и принадлежит не этой программе. "
+                                              "Выберите другое имя папки в Пуск -> программы.")
+                                   .arg(link));
+        CreateShellLink(workDir, target, description, link);
+        result.links << link;
+        OwnToUser(id, link);
+    };
     try {
         if (id.writesLinks() && request.startMenu) {
             const QString menu = SpecialFolderPath(CSIDL_PROGRAMS) + QLatin1Char('/') + request.menuFolder;
@@ -225,23 +262,16 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
                 {UninstallLinkName(), folder + QLatin1Char('/') + QLatin1String(kUninstallerFile)},
                 {MainLinkName(request.menuFolder), result.mainProgram},
                 {HelpLinkName(), folder + QLatin1Char('/') + QLatin1String(kHelpFile)}};
-            for (const auto& [name, target] : links) {
-                const QString link = menu + QLatin1Char('/') + name;
-                CreateShellLink(workDir, target, description, link);
-                result.links << link;
-                OwnToUser(id, link);
-            }
+            for (const auto& [name, target] : links)
+                writeLink(target, menu + QLatin1Char('/') + name);
         }
         if (id.writesLinks() && request.desktop) {
             const QString desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
             const bool newDesktop = !QFileInfo(desktop).isDir();
             const QString name = request.startMenu ? request.menuFolder : ProductTitle();
-            const QString link = desktop + QLatin1Char('/') + MainLinkName(name);
-            CreateShellLink(workDir, result.mainProgram, description, link);
-            result.links << link;
+            writeLink(result.mainProgram, desktop + QLatin1Char('/') + MainLinkName(name));
             if (newDesktop)
                 OwnToUser(id, desktop);
-            OwnToUser(id, link);
         }
     } catch (const DesktopError& e) {
         for (const QString& link : result.links)
@@ -266,16 +296,23 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     for (const QString& f : keyFolders)
         OwnToUser(id, f);
     OwnToUser(id, KeyStorePath());
+    // The links of an earlier installation that this one did not write again
+    // (another start-menu folder, no desktop link this time) would be known
+    // to no record: they go now.
+    RemoveRecordedLinks(earlier, result.links);
     result.ok = true;
     return result;
 }
 
 bool WriteLanguageIndex(const QString& folder, qint32 index, const SetupIdentity& identity) {
     const QString path = QDir(folder).filePath(QLatin1String(kLanguageIndexFile));
-    QSaveFile file(path);
     char bytes[4];
     qToLittleEndian<qint32>(index, bytes);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, 4) != 4 || !file.commit())
-        return false;
-    return OwnToUser(identity, path);
+    // A new file in place of whatever has the name, given to the user while
+    // it is open: the folder may be the user's.
+    return ReplaceFile(
+        path, QByteArray(bytes, 4),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+            QFileDevice::ReadGroup | QFileDevice::ReadOther,
+        [&identity](int fd) { return !identity.ownsToUser() || ::fchown(fd, identity.uid, identity.gid) == 0; });
 }

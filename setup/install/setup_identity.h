@@ -5,6 +5,7 @@
 // user's; without such a user no links are written. The installed program is
 // never started as root.
 #include <QString>
+#include <vector>
 
 struct SetupIdentity {
     bool root = false;    // the installer runs as root
@@ -24,6 +25,28 @@ SetupIdentity CurrentIdentity();
 // As root on behalf of a user: HOME and the freedesktop folders become that
 // user's, so that the special folders and the key store are the user's own.
 void AdoptUserEnvironment(const SetupIdentity& identity);
+
+// While it lives, root on behalf of a user acts with that user's rights
+// (effective user, group and groups): what goes into the user's own folders
+// is written as the user would write it, so a link of the user's leads no
+// write to a place only root may change. Nothing for an ordinary run.
+class ActAsUser {
+public:
+    explicit ActAsUser(const SetupIdentity& identity);
+    ~ActAsUser();
+    ActAsUser(const ActAsUser&) = delete;
+    ActAsUser& operator=(const ActAsUser&) = delete;
+    // False when the rights could not be changed (nothing may be written then).
+    bool ok() const { return ok_; }
+
+private:
+    void restore();
+    bool active_ = false;
+    bool ok_ = true;
+    uint euid_ = 0;
+    uint egid_ = 0;
+    std::vector<uint> groups_;
+};
 
 // Gives a file or folder to the invoking user (nothing for an ordinary run);
 // false when that failed.

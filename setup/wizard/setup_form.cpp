@@ -377,6 +377,16 @@ void TSetupForm::Button_NextClik() {
         Dialogs().message(r);
         return;
     }
+    // The installation goes into a folder chosen in the tree, never into
+    // whatever the current folder happens to be.
+    if (pageIndex_ == 2 && !QDir::isAbsolutePath(treeFolder())) {
+        MessageRequest r;
+        r.caption = QStringLiteral("Внимание");
+        r.text = QStringLiteral("Выберите папку, в которую устанавливается программа.");
+        r.icon = MsgIcon::Warning;
+        Dialogs().message(r);
+        return;
+    }
     if (pageIndex_ < 6)
         ++pageIndex_;
     if (pageIndex_ < 4)

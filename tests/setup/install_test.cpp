@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -270,6 +271,26 @@ TEST_F(Installed, UninstallKeepsAStartMenuFolderWithOtherFilesAndTouchesOnlyItsL
     EXPECT_FALSE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
 }
 
+TEST_F(Installed, UninstallRemovesTheKeyStoreOnlyWhenNothingElseIsKeptInIt) {
+    const QString other = QStringLiteral("Software\\Other");
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    ASSERT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, other, QStringLiteral("Value"), QStringLiteral("1")));
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_FALSE(ReadInstallRecord().exists());
+    EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, other, QStringLiteral("Value")), QStringLiteral("1"));
+
+    ASSERT_TRUE(DeleteRegistryKey(RegistryRoot::CurrentUser, other));
+    auto again = install(BuiltSetup());
+    ASSERT_TRUE(again->finished());
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_FALSE(QFileInfo::exists(KeyStorePath()));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.config/kavio")));
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/.config")).isDir());
+}
+
 TEST_F(Installed, UninstallChecksTheStartMenuFolderNameAgain) {
     auto form = install(BuiltSetup());
     ASSERT_TRUE(form->finished());
@@ -289,6 +310,83 @@ TEST_F(Installed, UninstallChecksTheStartMenuFolderNameAgain) {
         EXPECT_FALSE(ReadInstallRecord().exists());
         CreateShellLink(installFolder(), installFolder() + QStringLiteral("/Kavio209"), QString(), good.Links[3]);
     }
+}
+
+TEST_F(Installed, AReinstallWithOtherLinksLeavesNoLinkTheUninstallerCannotFind) {
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    ASSERT_TRUE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
+    // Again, into another start-menu folder and without the desktop link.
+    auto again = makeForm(BuiltSetup());
+    again->Button_Next->click();
+    again->CheckBox_Soglas->click();
+    again->Button_Next->click();
+    again->Button_Next->click(); // the earlier folder is proposed
+    again->Edit_Papka->setText(QStringLiteral("Касса 1"));
+    again->Button_Next->click();
+    again->CheckBox_Desktop->click();
+    again->Button_Next->click(); // installs
+    ASSERT_TRUE(again->finished());
+    again->Button_Next->click();
+    const QString menu = applications() + QStringLiteral("/Касса 1/");
+    EXPECT_EQ(ReadInstallRecord().Links, (QStringList{menu + QStringLiteral("Uninstall Kavio 2.09.desktop"),
+                                                      menu + QStringLiteral("Касса 1.desktop"),
+                                                      menu + QStringLiteral("Help Kavio 2.09.desktop")}));
+    // The earlier links are gone with the earlier choice.
+    EXPECT_FALSE(QFileInfo::exists(applications() + QStringLiteral("/Kavio 2.09")));
+    EXPECT_FALSE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
+
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_TRUE(QDir(applications()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(desktop()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Installed, ALauncherOfAnotherProgramAtALinksNameStays) {
+    // The user's own launcher where the desktop link of the folder name goes.
+    ASSERT_TRUE(QDir().mkpath(desktop()));
+    const QString theirs = desktop() + QStringLiteral("/Касса 1.desktop");
+    const QByteArray launcher("[Desktop Entry]\nType=Application\nName=Касса 1\nExec=/usr/bin/kassa\n");
+    QFile f(theirs);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(launcher);
+    f.close();
+    auto form = makeForm(BuiltSetup());
+    form->Button_Next->click();
+    form->CheckBox_Soglas->click();
+    form->Button_Next->click();
+    auto* model = qobject_cast<QFileSystemModel*>(form->TreeView_Papki->model());
+    form->TreeView_Papki->setCurrentIndex(model->index(parent));
+    form->Button_Next->click();
+    form->Edit_Papka->setText(QStringLiteral("Касса 1"));
+    form->Button_Next->click();
+    form->Button_Next->click(); // installs
+    EXPECT_FALSE(form->finished());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(theirs)) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(ReadAll(theirs), launcher);
+    EXPECT_FALSE(QFileInfo::exists(applications() + QStringLiteral("/Касса 1/Касса 1.desktop")));
+    EXPECT_FALSE(ReadInstallRecord().exists());
+
+    // Back to the start-menu page for another name: the installation ends.
+    form->Button_Back->click();
+    ASSERT_EQ(form->PageControl1->currentIndex(), 3);
+    form->Edit_Papka->setText(QStringLiteral("Kavio 2.09"));
+    form->Button_Next->click();
+    form->Button_Next->click();
+    ASSERT_TRUE(form->finished());
+    form->Button_Next->click();
+    EXPECT_EQ(ReadAll(theirs), launcher);
+
+    // This program's own links are written over, also without the record.
+    ASSERT_TRUE(DeleteInstallRecord());
+    auto again = install(BuiltSetup());
+    ASSERT_TRUE(again->finished()) << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(ReadInstallRecord().Links, expectedLinks());
+    dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_EQ(QDir(desktop()).entryList(QDir::Files), QStringList{QStringLiteral("Касса 1.desktop")});
+    EXPECT_EQ(ReadAll(theirs), launcher);
 }
 
 TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) {
@@ -379,6 +477,27 @@ TEST_F(Installed, AFailedWriteKeepsTheEarlierInstallation) {
     form->close();
 }
 
+TEST_F(Installed, TheNextRunMendsARunCutOffWhileItReplacedTheFiles) {
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    // Cut off after the main program was moved aside, before the new one took
+    // its name, with a temporary file not yet renamed.
+    const QString folder = installFolder();
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/Kavio209"), folder + QStringLiteral("/Kavio209.kavio-old")));
+    QFile temp(folder + QStringLiteral("/sound2.wav.kavio-new"));
+    ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
+    temp.write("half");
+    temp.close();
+
+    auto again = install(BuiltSetup(), 1);
+    ASSERT_TRUE(again->finished());
+    QStringList want = kPayloadNames + QStringList{QStringLiteral("yazik.txt")};
+    want.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), want);
+    for (const QString& name : kPayloadNames)
+        EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + name), ReadAll(PayloadFile(name))) << name.toStdString();
+}
+
 TEST_F(Installed, ALinkPlantedAtATemporaryNameIsNotFollowed) {
     const QString outside = dir.filePath(QStringLiteral("outside.txt"));
     QFile f(outside);
@@ -400,6 +519,7 @@ TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
     identity.hasUser = true;
     identity.uid = 65534;
     identity.gid = 65534;
+    handHomeTo(identity.uid, identity.gid);
     EXPECT_TRUE(RootNote(identity).contains(QStringLiteral("не будет запущена с правами root")));
     auto form = install(BuiltSetup());
     ASSERT_TRUE(form->finished());
@@ -413,6 +533,80 @@ TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
     for (const QString& link : expectedLinks())
         EXPECT_EQ(QFileInfo(link).ownerId(), 65534u) << link.toStdString();
     EXPECT_EQ(QFileInfo(KeyStorePath()).ownerId(), 65534u);
+}
+
+// As root for a user, what goes into the user's folders is written with the
+// user's rights and never through a link of the user's: a file only root may
+// write stays as it was.
+class InstalledAsRoot : public Installed {
+protected:
+    void SetUp() override {
+        Installed::SetUp();
+        identity.root = true;
+        identity.hasUser = true;
+        identity.uid = 65534;
+        identity.gid = 65534;
+        QFile f(outside());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+        f.close();
+        ASSERT_TRUE(QDir().mkpath(elsewhere()));
+    }
+    QString outside() const { return dir.filePath(QStringLiteral("root-only.txt")); }
+    QString elsewhere() const { return dir.filePath(QStringLiteral("root-only")); }
+    void expectUntouched() {
+        EXPECT_EQ(ReadAll(outside()), QByteArray("keep"));
+        EXPECT_EQ(QFileInfo(outside()).ownerId(), 0u);
+        EXPECT_TRUE(QDir(elsewhere()).isEmpty());
+    }
+};
+
+TEST_F(InstalledAsRoot, AStartMenuFolderKeyStoreOrDesktopLinkLinkedOutOfTheHomeIsNotWrittenThrough) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    const struct {
+        const char* what;
+        QString link, target;
+    } cases[] = {
+        {"start-menu folder", applications() + QStringLiteral("/Kavio 2.09"), elsewhere()},
+        {"key store", KeyStorePath(), outside()},
+        {"desktop link", desktop() + QStringLiteral("/Kavio 2.09.desktop"), outside()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        QFile::remove(c.link); // what the case before wrote there
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        handHomeTo(identity.uid, identity.gid);
+        dialogs.messages.clear();
+        auto form = install(BuiltSetup());
+        expectUntouched();
+        // The user's own link keeps the installation from writing there: it says so.
+        EXPECT_FALSE(form->finished());
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        dialogs.answers = {MsgAnswer::Yes};
+        form->close();
+        ASSERT_TRUE(QFile::remove(c.link));
+    }
+}
+
+TEST_F(InstalledAsRoot, ALanguageFileLinkedElsewhereIsReplaced) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    handHomeTo(identity.uid, identity.gid);
+    auto form = makeForm(BuiltSetup());
+    walkToInstall(*form, parent);
+    ASSERT_TRUE(form->finished()) << (dialogs.messages.isEmpty() ? "" : dialogs.messages.last().text.toStdString());
+    // Between the installation and its end the user owns the folder.
+    const QString yazik = installFolder() + QStringLiteral("/yazik.txt");
+    ASSERT_TRUE(QFile::link(outside(), yazik));
+    form->RadioButton_Lang[6]->click();
+    form->Button_Next->click();
+    expectUntouched();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(QFileInfo(yazik).isSymLink());
+    EXPECT_EQ(QFileInfo(yazik).ownerId(), 65534u);
+    EXPECT_EQ(ReadAll(yazik), QByteArray("\x06\x00\x00\x00", 4));
 }
 
 TEST_F(Installed, AsRootWithoutAUserNoLinksAreWritten) {

@@ -103,6 +103,18 @@ protected:
         form.Button_Next->click(); // installs
     }
 
+    // The home folder becomes the user's, as a real home is: the user may
+    // reach it and owns everything in it.
+    void handHomeTo(uint uid, uint gid) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QStringList paths{home};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths)
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+    }
+
     QString installFolder() const { return parent + QStringLiteral("/Kavio 2.09"); }
     QString applications() const { return home + QStringLiteral("/.local/share/applications"); }
     QString desktop() const { return home + QStringLiteral("/Desktop"); }

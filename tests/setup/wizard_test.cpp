@@ -214,6 +214,29 @@ TEST_F(Wizard, StartMenuListShowsTheApplicationsFolders) {
     EXPECT_EQ(form->Edit_Papka->text(), QStringLiteral("Office"));
 }
 
+TEST_F(Wizard, TheFolderPageWaitsForAFolderChosenInTheTree) {
+    identity.home = dir.filePath(QStringLiteral("gone")); // a home folder that is not there
+    auto form = makeForm(BuiltSetup());
+    form->Button_Next->click();
+    form->CheckBox_Soglas->click();
+    form->Button_Next->click();
+    ASSERT_EQ(form->PageControl1->currentIndex(), 2);
+    EXPECT_TRUE(form->treeFolder().isEmpty());
+    form->Button_Next->click();
+    EXPECT_EQ(form->PageControl1->currentIndex(), 2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Выберите папку, в которую устанавливается программа."));
+    auto* model = qobject_cast<QFileSystemModel*>(form->TreeView_Papki->model());
+    form->TreeView_Papki->setCurrentIndex(model->index(parent));
+    form->Button_Next->click();
+    form->Button_Next->click();
+    EXPECT_EQ(form->Label_Ustanov->text(), QStringLiteral("Устанавливается в ") + installFolder());
+    form->Button_Next->click();
+    ASSERT_TRUE(form->finished());
+    EXPECT_EQ(form->installFolder(), installFolder());
+    form->Button_Next->click();
+}
+
 TEST(DefaultFolder, EarlierInstallationHomeOrOpt) {
     QTemporaryDir dir;
     const QString earlier = dir.filePath(QStringLiteral("Kavio 2.09"));

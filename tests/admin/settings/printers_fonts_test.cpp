@@ -6,11 +6,13 @@
 #include "admin/settings/font_dialog.h"
 #include "admin/settings/skin_choice.h"
 #include "platform/printers/printer_service.h"
+#include "core/settings/local_config.h"
 #include "platform/report/report_font.h"
 
 #include <QLabel>
 #include <QApplication>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QListWidget>
 #include <QStyle>
@@ -142,4 +144,38 @@ TEST_F(PrinterButtonTest, TheChosenReportFontIsTheReportsFontAfterSaving) {
     form->ToolBarEx2Items[0]->trigger(); // "Сохранить"
     EXPECT_EQ(TheSettings().ShriftOtch, 1);
     EXPECT_EQ(ReportFontName(), fonts->itemText(1).trimmed());
+}
+
+// The data file keeps the report font by its index in the font list of the
+// computer that stored it; its name is kept in the workstation's
+// configuration. Another computer lists other fonts.
+TEST_F(PrinterButtonTest, AReportFontIndexThisComputerLacksStaysStoredAndTheNameDecides) {
+    const int stored = int(QFontDatabase::families().size()) + 40; // a computer with more fonts
+    TheSettings().ShriftOtch = stored;
+    show();
+    auto* fonts = w<QFontComboBox>("FontComboBox_ShriftOtch");
+    ASSERT_GT(fonts->count(), 3);
+    EXPECT_EQ(fonts->currentIndex(), -1);
+    form->ToolBarEx2Items[0]->trigger(); // "Сохранить" without choosing a font
+    EXPECT_EQ(TheSettings().ShriftOtch, stored);
+    EXPECT_EQ(ReportFontName(), QStringLiteral("MS Sans Serif"));
+
+    // The kept name wins over an index that names another font here.
+    const QString named = fonts->itemText(2).trimmed();
+    ASSERT_TRUE(SetReportFontSetting(named));
+    TheSettings().ShriftOtch = 0;
+    show();
+    EXPECT_EQ(fonts->currentText().trimmed(), named);
+    form->ToolBarEx2Items[0]->trigger();
+    EXPECT_EQ(TheSettings().ShriftOtch, 0);
+    EXPECT_EQ(ReportFontName(), named);
+
+    // A font chosen here is stored by its index and its name.
+    fonts->setCurrentIndex(3);
+    form->ToolBarEx2Items[0]->trigger();
+    EXPECT_EQ(TheSettings().ShriftOtch, 3);
+    EXPECT_EQ(ReportFontSetting(), fonts->itemText(3).trimmed());
+    EXPECT_EQ(ReportFontName(), fonts->itemText(3).trimmed());
+    ResetLocalConfig();
+    EXPECT_EQ(ReportFontSetting(), fonts->itemText(3).trimmed()); // read back from the file
 }

@@ -4,6 +4,7 @@
 #include "printing_fixture.h"
 
 #include "core/model/exchange.h"
+#include "core/settings/local_config.h"
 #include "shell/lang/lang.h"
 
 #include <QFile>
@@ -53,6 +54,16 @@ TEST_F(PrintingTest, CommonVariables) {
     s.ShriftOtch = 5;
     SetReportVariables(r);
     EXPECT_EQ(Var(r, "srrrr"), QuoteText(QStringLiteral("MS Sans Serif")));
+    // The font's kept name decides over the index, which names another font
+    // here; a kept name this computer lacks gives the kept font name.
+    s.ShriftOtch = 0;
+    SetReportFontSetting(QStringLiteral("DejaVu Serif"));
+    SetReportVariables(r);
+    EXPECT_EQ(r.ReportFont, QStringLiteral("DejaVu Serif"));
+    SetReportFontSetting(QStringLiteral("Tahoma"));
+    SetReportVariables(r);
+    EXPECT_EQ(r.ReportFont, QStringLiteral("MS Sans Serif"));
+    SetReportFontSetting(QString());
     SetReportFontList({});
 }
 
