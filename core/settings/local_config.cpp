@@ -212,6 +212,10 @@ State& Loaded() {
     return st;
 }
 
+// A change written at once; never over a file that is there but could not be
+// read, which still holds what this program could not see.
+bool Store(const State& st) { return !LocalConfigPath().isEmpty() && !st.unreadable && Write(st, LocalConfigPath()); }
+
 } // namespace
 
 QString LocalConfigPath() {
@@ -228,7 +232,7 @@ bool SetDbCredentials(const QString& user, const QString& password) {
     State& st = Loaded();
     st.values.DbUser = user;
     st.values.DbPassword = password;
-    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
+    return Store(st);
 }
 
 QString DbUser() { return TheLocalConfig().DbUser; }
@@ -240,7 +244,7 @@ QString InternetCheckAddress() { return TheLocalConfig().InternetCheckAddress.tr
 bool SetInternetCheckAddress(const QString& address) {
     State& st = Loaded();
     st.values.InternetCheckAddress = address.trimmed();
-    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
+    return Store(st);
 }
 
 QString ReportFontSetting() { return TheLocalConfig().ReportFont.trimmed(); }
@@ -250,7 +254,7 @@ bool SetReportFontSetting(const QString& name) {
     if (st.values.ReportFont == name.trimmed())
         return true;
     st.values.ReportFont = name.trimmed();
-    return !LocalConfigPath().isEmpty() && !st.unreadable && Write(st, LocalConfigPath());
+    return Store(st);
 }
 
 QString NewServiceCode() {
@@ -276,7 +280,7 @@ const DeviceConfig& DevCfg() { return TheLocalConfig().Devices; }
 bool SetDeviceConfig(const DeviceConfig& config) {
     State& st = Loaded();
     st.values.Devices = config;
-    return !LocalConfigPath().isEmpty() && Write(st, LocalConfigPath());
+    return Store(st);
 }
 
 void ResetLocalConfig() { St() = State{}; }

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 class LocalConfigTest : public ::testing::Test {
@@ -116,5 +118,42 @@ TEST(LocalConfigUnreadable, IsNotOverwritten) {
     EXPECT_TRUE(IsValidServiceCode(ServiceCode()));
     EXPECT_EQ(DbUser(), "sysdba");
     EXPECT_TRUE(QFileInfo(LocalConfigPath()).isDir());
+    ResetLocalConfig();
+}
+
+// A configuration its owner keeps from this user (here: root's file the
+// program's user may not read, in a folder it may write) is not replaced by
+// the settings this user changes: the credentials in it would be lost.
+TEST(LocalConfigUnreadable, ChangesAreNotWrittenOverIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file this process cannot read";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    SetExeDir(dir.path());
+    ResetLocalConfig();
+    const QByteArray kept = "DbUser=kassa\nDbPassword=secret\n";
+    {
+        QFile f(LocalConfigPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    ASSERT_TRUE(QFile::setPermissions(LocalConfigPath(), QFileDevice::Permissions{}));
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(seteuid(kNobody), 0);
+    EXPECT_EQ(DbUser(), "sysdba");
+    const bool credentials = SetDbCredentials("other", "x");
+    const bool address = SetInternetCheckAddress("http://example.com");
+    const bool font = SetReportFontSetting("Arial");
+    DeviceConfig devices = DevCfg();
+    const bool device = SetDeviceConfig(devices);
+    ASSERT_EQ(seteuid(0), 0);
+    EXPECT_FALSE(credentials);
+    EXPECT_FALSE(address);
+    EXPECT_FALSE(font);
+    EXPECT_FALSE(device);
+    QFile f(LocalConfigPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kept);
     ResetLocalConfig();
 }
