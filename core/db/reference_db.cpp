@@ -563,11 +563,24 @@ void LoadMenu() {
 
 void RefreshMenuSince(TDateTime since) {
     const QString s = SqlReal(since);
-    TheDbGlobals().MenuStamp = ServerNow();
+    // The stamp moves only once every change was read: a refresh cut short
+    // keeps the old one, so the next refresh reads the same changes again
+    // (each is applied in place, so reading one twice does no harm).
+    const TDateTime t = ServerNow();
     auto& tips = TheModel().ListTip;
     auto& typePoz = RS().typePoz;
     auto& dishPoz = RS().dishPoz;
-    bool structural = false;
+    // Once a type or dish was taken out, put in or moved, the shown-dish
+    // aliases may point at freed dishes: they are dropped on every way out,
+    // also when a later read fails.
+    struct Structural {
+        bool changed = false;
+        ~Structural() {
+            if (changed)
+                ForgetShownDishes();
+        }
+    } shape;
+    bool& structural = shape.changed;
 
     {
         DbQuery q(QStringLiteral("select ID from TIP where") + EstablishmentFilter() +
@@ -654,8 +667,7 @@ void RefreshMenuSince(TDateTime since) {
         }
         q.finish();
     }
-    if (structural)
-        ForgetShownDishes();
+    TheDbGlobals().MenuStamp = t;
 }
 
 void ReadCardClientRow(AListKlSkid& h, const DbQuery& q) {

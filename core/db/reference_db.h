@@ -51,7 +51,8 @@ bool LoadReferenceData(bool loadMenu, bool loadCardHolders);
 // menu then stays.
 void LoadMenu();
 // Applies the menu changes made since `since`; sets MenuStamp to the server
-// time. Errors reach the caller.
+// time taken before the first read. Errors reach the caller, MenuStamp then
+// stays as it was.
 void RefreshMenuSince(TDateTime since);
 void ReadDishTypeRow(AListTip& type, const DbQuery& row);
 void ReadDishRow(AListBl& dish, const DbQuery& row);
