@@ -816,7 +816,10 @@ bool LoadReferenceData(bool loadMenu, bool loadCardHolders) {
     ok &= Step("the mailing texts", LoadMailingTexts);
     ok &= Step("the menu languages", LoadMenuLanguages);
     ok &= Step("the dish-name translations", LoadTranslations);
-    TheDbGlobals().RefStamp = t;
+    // A catalogue that could not be read is read again by the next refresh:
+    // the stamp moves only when every catalogue came in.
+    if (ok)
+        TheDbGlobals().RefStamp = t;
     if (RS().hooks.fillStaffCombo)
         RS().hooks.fillStaffCombo();
     return ok;

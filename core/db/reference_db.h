@@ -44,7 +44,8 @@ void ResetReferenceState();
 
 // The full load. False when some catalogue could not be read (what it had
 // stays) or the establishment has no ZAVED row (then only the establishment
-// list is read and every other list is kept). Never throws.
+// list is read and every other list is kept); RefStamp then stays where it
+// was, so the next refresh loads again. Never throws.
 bool LoadReferenceData(bool loadMenu, bool loadCardHolders);
 
 // All dish types and dishes; sets MenuStamp. Errors reach the caller; the old

@@ -67,6 +67,32 @@ TEST_F(CatalogueStamps, TheHallReloadsTheMenuCardHoldersAndReferenceDataThatMove
     EXPECT_EQ(a.view.hallReloads, 1);
 }
 
+// A reload that a failing read cuts short is done again on the next pass:
+// the stamps move only with what was read.
+TEST_F(CatalogueStamps, AReloadCutShortIsDoneAgainOnTheNextPass) {
+    Workstation& a = station(1);
+    tick(a);
+    const TDateTime t = ServerNow();
+    newDish(t);
+    Sql("insert into OB (ID, ID_ZAV, NAME, OTV, PASW) values (9, 1, 'Вера', 2, '55')");
+    stamp("DATTU", t);
+    stamp("DAT", t);
+    Sql("alter table BLUDO alter column SHTRIH to SHTRIH_OLD");
+    tick(a);
+    EXPECT_EQ(a.view.errors.size(), 1);
+    Sql("alter table BLUDO alter column SHTRIH_OLD to SHTRIH");
+    Sql("alter table OB alter column PASW to PASW_OLD");
+    tick(a);
+    on(a, [] {
+        ASSERT_EQ(TheModel().ListTip.size(), 1u);
+        EXPECT_EQ(TheModel().ListTip[0]->Bludi.size(), 1u);
+        EXPECT_FALSE(hasWorker("Вера"));
+    });
+    Sql("alter table OB alter column PASW_OLD to PASW");
+    tick(a);
+    on(a, [] { EXPECT_TRUE(hasWorker("Вера")); });
+}
+
 TEST_F(CatalogueStamps, EachOfficeScreenReloadsOnlyWhatItShows) {
     Workstation& settings = station(1);
     Workstation& office = station(2);
