@@ -133,10 +133,11 @@ void RefillMainPage(QWidget* root) {
 
 // The reference data of the current establishment, and the hall of the state
 // file again; the lists of the pages show them. A failure of either keeps
-// what was loaded.
-void LoadCurrentEstablishment(QWidget* root, int selectRow) {
+// what was loaded; one of the reference data is told, and false.
+bool LoadCurrentEstablishment(QWidget* root, int selectRow) {
     UpdateZavedFilter();
-    LoadReferenceData(true, true);
+    DbErrorKind failure = DbErrorKind::Other;
+    const bool loaded = LoadReferenceData(true, true, &failure);
     try {
         LoadStateFile();
     } catch (...) {
@@ -145,6 +146,9 @@ void LoadCurrentEstablishment(QWidget* root, int selectRow) {
     FillReferenceLists(root);
     RefillMainPage(root);
     ShowReferenceItem(selectRow, List(root));
+    if (!loaded)
+        ShowInfo(DbErrorText(DbError(QString(), failure)), true);
+    return loaded;
 }
 
 void ShowDbError(const DbError& e) { ShowInfo(QString::fromUtf8(e.what()), true); }
@@ -304,9 +308,11 @@ void SwitchEstablishmentClick(QWidget* root) {
     const qint32 id = z.ID;
     WriteLog(LogEvent::EstablishmentChanged, LogTable::ZAVED, id, z.ZAVED);
     TheSettings().CurZavedId = id;
-    LoadCurrentEstablishment(root, IndexOf(id));
+    const bool loaded = LoadCurrentEstablishment(root, IndexOf(id));
     MarkSettingsChanged();
-    ShowInfo(UiLine(533) + QStringLiteral(": ") + TheSettings().Name_Zavd); // "Загружены данные заведения"
+    // Said only when the data did come: a failure was told instead.
+    if (loaded)
+        ShowInfo(UiLine(533) + QStringLiteral(": ") + TheSettings().Name_Zavd); // "Загружены данные заведения"
 }
 
 void DeleteEstablishmentClick(QWidget* root) {

@@ -19,6 +19,7 @@
 #include <functional>
 
 class DbQuery;
+enum class DbErrorKind;
 
 // What the load needs of the screens and of the picture cache; each may be
 // left empty.
@@ -45,8 +46,10 @@ void ResetReferenceState();
 // The full load. False when some catalogue could not be read (what it had
 // stays) or the establishment has no ZAVED row (then only the establishment
 // list is read and every other list is kept); RefStamp then stays where it
-// was, so the next refresh loads again. Never throws.
-bool LoadReferenceData(bool loadMenu, bool loadCardHolders);
+// was, so the next refresh loads again. A false result gives in
+// `failureKind` the kind of the first database failure (Other when the
+// establishment is unknown). Never throws.
+bool LoadReferenceData(bool loadMenu, bool loadCardHolders, DbErrorKind* failureKind = nullptr);
 
 // All dish types and dishes; sets MenuStamp. Errors reach the caller; the old
 // menu then stays.

@@ -5,6 +5,7 @@
 
 #include "core/base/paths.h"
 #include "core/storage/datafile.h"
+#include "shell/lang/program_texts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,6 +168,25 @@ TEST_P(SwitchWays, MakesTheEstablishmentCurrentLogsEvent20AndLoadsItsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, SwitchWays, ::testing::Bool());
+
+// A switch whose data could not be read says so, not that they were loaded.
+TEST_F(Establishments, ASwitchWhoseDataCannotBeReadSaysSo) {
+    Sql("insert into OB (ID, ID_ZAV, NAME, POZ) values (21, 2, 'Вера', 1)");
+    Sql("alter table OB alter column PASW to PASW_OLD");
+    pick(1);
+    click("Button_DB_Smen");
+    EXPECT_EQ(TheSettings().CurZavedId, 2);
+    EXPECT_EQ(TheSettings().Name_Zavd, "Бар Лето"); // what could be read is in
+    EXPECT_EQ(messageTexts(), QStringList{ProgramText(ProgramTextId::DbFailed)});
+
+    Sql("alter table OB alter column PASW_OLD to PASW");
+    dialogs->messages.clear();
+    pick(1);
+    click("Button_DB_Smen");
+    EXPECT_EQ(messageTexts(), QStringList{"line 533: Бар Лето"});
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Вера");
+}
 
 TEST_F(Establishments, DeleteRunsBatchesOfTenAndKeepsTheDebtorOrder) {
     addOrders(2, 25);
