@@ -8,6 +8,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/establishment_db.h"
 #include "core/db/reference_db.h"
+#include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
@@ -151,7 +152,10 @@ bool LoadCurrentEstablishment(QWidget* root, int selectRow) {
     return loaded;
 }
 
-void ShowDbError(const DbError& e) { ShowInfo(QString::fromUtf8(e.what()), true); }
+void ShowDbError(const DbError& e) {
+    qCWarning(lcAdmin).noquote() << "An establishment command stopped by the database:" << e.detail();
+    ShowInfo(DbErrorText(e), true);
+}
 
 // The removal of the establishment's orders, batch by batch on Timer6, while
 // the progress dialog runs. True when no order of it is left; false when the
@@ -184,7 +188,8 @@ bool DeleteOrdersWithProgress(QWidget* root, qint32 id, qint32 count) {
         try {
             keys = DeleteEstablishmentOrderBatch(id, kDeleteBatch);
         } catch (const DbError& e) {
-            failure = QString::fromUtf8(e.what());
+            qCWarning(lcAdmin).noquote() << "Orders of the establishment not deleted:" << e.detail();
+            failure = DbErrorText(e);
             timer->stop();
             dialog.reject();
             return;

@@ -130,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(AddAndEdit, RefusedEdits,
                                            RefusedCase{"Button_DB_Korrk", "ООО Лето", "Кафе Ромашка", "7701",
                                                        "ул. Садовая, 12", "line 148 line 115"}));
 
+// A command the server refuses says so in the UI language.
+TEST_F(Establishments, ARefusedAddIsToldInTheUiLanguage) {
+    TheSettings().LangIndex = 1;
+    Sql("alter table ZAVED alter column ADR to ADR_OLD");
+    type("ООО Зима", "Кафе Зима", "", "пр. Мира, 7");
+    click("Button_DB_Dobav");
+    EXPECT_EQ(messageTexts(), QStringList{ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbFailed)});
+    EXPECT_EQ(TheSettings().CurZavedId, 1);
+}
+
 TEST_F(Establishments, EditOfTheFirmAloneIsStoredAndTheCurrentOneReachesTheMainPage) {
     pick(0);
     edit("Edit_PREDPR")->setText("АО Ромашка");
