@@ -833,9 +833,11 @@ bool LoadReferenceData(bool loadMenu, bool loadCardHolders, DbErrorKind* failure
     ok &= Step("the mailing texts", LoadMailingTexts, failure);
     ok &= Step("the menu languages", LoadMenuLanguages, failure);
     ok &= Step("the dish-name translations", LoadTranslations, failure);
-    // A catalogue that could not be read is read again by the next refresh:
-    // the stamp moves only when every catalogue came in.
-    if (ok)
+    // A catalogue that the lost link cut short is read again by the next
+    // refresh: the stamp stays. One the server cannot give (its table is not
+    // as this program reads it) would fail again on every pass and reload
+    // the screens each time; the stamp moves past it as past a whole load.
+    if (ok || failure != DbErrorKind::Connection)
         TheDbGlobals().RefStamp = t;
     if (RS().hooks.fillStaffCombo)
         RS().hooks.fillStaffCombo();

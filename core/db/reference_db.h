@@ -45,8 +45,9 @@ void ResetReferenceState();
 
 // The full load. False when some catalogue could not be read (what it had
 // stays) or the establishment has no ZAVED row (then only the establishment
-// list is read and every other list is kept); RefStamp then stays where it
-// was, so the next refresh loads again. A false result gives in
+// list is read and every other list is kept); when the link to the server
+// was lost during the load, RefStamp stays where it was, so the next
+// refresh loads again. A false result gives in
 // `failureKind` the kind of the first database failure (Other when the
 // establishment is unknown). Never throws.
 bool LoadReferenceData(bool loadMenu, bool loadCardHolders, DbErrorKind* failureKind = nullptr);
