@@ -122,6 +122,15 @@ protected:
         item->trigger();
     }
 
+    // Scripted dialogs that can cut the link at a box, in place of the others.
+    testsupport::OutageDialogs& outageDialogs() {
+        dialogs.reset();
+        auto scripted = std::make_unique<testsupport::OutageDialogs>();
+        testsupport::OutageDialogs& d = *scripted;
+        dialogs = std::move(scripted);
+        return d;
+    }
+
     static void Idle(int ms) {
         QElapsedTimer t;
         t.start();
@@ -191,10 +200,7 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
     TAForm1 form;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dialogs.reset();
-        auto scripted = std::make_unique<testsupport::OutageDialogs>();
-        testsupport::OutageDialogs& d = *scripted;
-        dialogs = std::move(scripted);
+        testsupport::OutageDialogs& d = outageDialogs();
         atol->log.clear();
         if (c.cutAtTheQuestion)
             d.beforeMessage = [this] { proxy->hang(true); };
@@ -243,10 +249,7 @@ TEST_F(NetworkReturn, TheMissingServerIsToldInTheUiLanguage) {
     TAForm1 form;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dialogs.reset();
-        auto scripted = std::make_unique<testsupport::OutageDialogs>();
-        testsupport::OutageDialogs& d = *scripted;
-        dialogs = std::move(scripted);
+        testsupport::OutageDialogs& d = outageDialogs();
         if (c.cutAtTheQuestion)
             d.beforeMessage = [this] { proxy->hang(true); };
         else
