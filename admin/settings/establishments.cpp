@@ -8,6 +8,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/establishment_db.h"
 #include "core/db/reference_db.h"
+#include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
@@ -133,10 +134,11 @@ void RefillMainPage(QWidget* root) {
 
 // The reference data of the current establishment, and the hall of the state
 // file again; the lists of the pages show them. A failure of either keeps
-// what was loaded.
-void LoadCurrentEstablishment(QWidget* root, int selectRow) {
+// what was loaded; one of the reference data is told, and false.
+bool LoadCurrentEstablishment(QWidget* root, int selectRow) {
     UpdateZavedFilter();
-    LoadReferenceData(true, true);
+    DbErrorKind failure = DbErrorKind::Other;
+    const bool loaded = LoadReferenceData(true, true, &failure);
     try {
         LoadStateFile();
     } catch (...) {
@@ -145,9 +147,15 @@ void LoadCurrentEstablishment(QWidget* root, int selectRow) {
     FillReferenceLists(root);
     RefillMainPage(root);
     ShowReferenceItem(selectRow, List(root));
+    if (!loaded)
+        ShowInfo(DbErrorText(DbError(QString(), failure)), true);
+    return loaded;
 }
 
-void ShowDbError(const DbError& e) { ShowInfo(QString::fromUtf8(e.what()), true); }
+void ShowDbError(const DbError& e) {
+    qCWarning(lcAdmin).noquote() << "An establishment command stopped by the database:" << e.detail();
+    ShowInfo(DbErrorText(e), true);
+}
 
 // The removal of the establishment's orders, batch by batch on Timer6, while
 // the progress dialog runs. True when no order of it is left; false when the
@@ -180,7 +188,8 @@ bool DeleteOrdersWithProgress(QWidget* root, qint32 id, qint32 count) {
         try {
             keys = DeleteEstablishmentOrderBatch(id, kDeleteBatch);
         } catch (const DbError& e) {
-            failure = QString::fromUtf8(e.what());
+            qCWarning(lcAdmin).noquote() << "Orders of the establishment not deleted:" << e.detail();
+            failure = DbErrorText(e);
             timer->stop();
             dialog.reject();
             return;
@@ -304,9 +313,11 @@ void SwitchEstablishmentClick(QWidget* root) {
     const qint32 id = z.ID;
     WriteLog(LogEvent::EstablishmentChanged, LogTable::ZAVED, id, z.ZAVED);
     TheSettings().CurZavedId = id;
-    LoadCurrentEstablishment(root, IndexOf(id));
+    const bool loaded = LoadCurrentEstablishment(root, IndexOf(id));
     MarkSettingsChanged();
-    ShowInfo(UiLine(533) + QStringLiteral(": ") + TheSettings().Name_Zavd); // "Загружены данные заведения"
+    // Said only when the data did come: a failure was told instead.
+    if (loaded)
+        ShowInfo(UiLine(533) + QStringLiteral(": ") + TheSettings().Name_Zavd); // "Загружены данные заведения"
 }
 
 void DeleteEstablishmentClick(QWidget* root) {

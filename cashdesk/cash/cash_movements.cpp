@@ -83,7 +83,7 @@ qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount
             id = InsertCashMovement(TheDbGlobals().CompId, k->Dat, amount, text);
         } catch (const DbError& e) {
             qCWarning(lcCashdesk) << "cash movement not stored:" << e.detail();
-            ShowInfo(QString::fromUtf8(e.what()), true);
+            ShowInfo(DbErrorText(e), true);
         }
         k->ID = id;
     }

@@ -25,6 +25,7 @@
 #include "shell/access.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <QFileInfo>
@@ -106,7 +107,7 @@ bool StoreDayClose(AListZDen& z) {
             return true;
         } catch (const DbError& e) {
             qCWarning(lcCashdesk) << "day close not stored:" << e.detail();
-            ShowInfo(QString::fromUtf8(e.what()), true);
+            ShowInfo(DbErrorText(e), true);
             return false;
         }
     }
@@ -148,7 +149,7 @@ void Zakrit_KassaClick() {
     // A workstation without its own number would count every workstation's
     // checks as its own.
     if (IsNetworkMode() && TheDbGlobals().CompId <= 0) {
-        ShowInfo(DbErrorStaffText(DbErrorKind::Connection), true);
+        ShowInfo(ProgramText(ProgramTextId::DbNoLink), true);
         return;
     }
     if (!IsNetworkMode() && s.ZaprZDpOZ && AnyOrderHasLines()) {

@@ -7,6 +7,7 @@
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -259,9 +260,10 @@ bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
     try {
         return FindCheck(number, day, hallMode);
     } catch (const DbError& e) {
+        qCWarning(lcCashdesk) << "returned check not read:" << e.detail();
         FreeRecordList(TheModel().ListVozvrChek);
         g_check = nullptr;
-        ShowInfo(QString::fromUtf8(e.what()));
+        ShowInfo(DbErrorText(e));
         return false;
     }
 }
@@ -314,7 +316,8 @@ bool RegisterReturn(bool hallMode) {
         drawer = CashTotals();
     } catch (const DbError& e) {
         // Nothing went back yet: the return is not made.
-        ShowInfo(QString::fromUtf8(e.what()) + QStringLiteral(" Возврат не оформлен."));
+        qCWarning(lcCashdesk) << "cash totals of a return not read:" << e.detail();
+        ShowInfo(DbErrorText(e) + QStringLiteral(" Возврат не оформлен."));
         return false;
     }
     // A refund with change is no refund; the cash part must be in the drawer.
@@ -390,7 +393,8 @@ bool RegisterReturn(bool hallMode) {
         try {
             keys = StoreReturnInDb(*check, lines, sums, t, TheDbGlobals().CompId, TheSettings().IspStopList);
         } catch (const DbError& e) {
-            const QString why = QString::fromUtf8(e.what());
+            qCWarning(lcCashdesk) << "return not stored:" << e.detail();
+            const QString why = DbErrorText(e);
             if (!moneyBack) {
                 // Nothing went back yet: the return is not made, the check stays as it was.
                 ShowInfo(why + QStringLiteral(" Возврат не оформлен."));
@@ -452,8 +456,9 @@ void OpenGoodsReturn() {
             LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), ShiftStartTime(now), now);
         } catch (const DbError& e) {
             // The shift's checks could not be read: no dialog, nothing changed.
+            qCWarning(lcCashdesk) << "checks of the shift not read:" << e.detail();
             FreeRecordList(m.ListKasPeriod);
-            ShowInfo(QString::fromUtf8(e.what()));
+            ShowInfo(DbErrorText(e));
             return;
         }
     } else

@@ -299,7 +299,7 @@ void PrintBill(const OrderPanel& panel) {
     } catch (const DbError& e) {
         // The server failed before the bill went out: nothing was printed.
         qCWarning(lcPayment).noquote() << "Bill stopped by the database:" << e.detail();
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        ShowInfo(DbErrorText(e), true);
     }
 }
 

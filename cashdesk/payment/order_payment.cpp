@@ -176,7 +176,7 @@ public:
             // Before the check is recorded the payment stops and is taken
             // back; after it, only what followed is missing.
             qCWarning(lcPayment).noquote() << "Payment stopped by the database:" << e.detail();
-            ShowInfo(QString::fromUtf8(e.what()), true);
+            ShowInfo(DbErrorText(e), true);
         }
     }
 
@@ -476,7 +476,7 @@ private:
             if (!paidOut_)
                 throw;
             qCWarning(lcPayment).noquote() << "Paid state not written:" << e.detail();
-            KeepPaidStateForLater(row, order_->PLStol, QString::fromUtf8(e.what()));
+            KeepPaidStateForLater(row, order_->PLStol, DbErrorText(e));
         }
         return true;
     }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -115,14 +116,17 @@ void FetchTemplate(QString& name, const QString& table, qint32 id, TDateTime tim
 }
 
 // Runs one step of the load; a failure is reported and the step's old list
-// stays (the step replaces its list only at its end).
+// stays (the step replaces its list only at its end). The kind of the first
+// database failure goes to `failure`.
 template <class F>
-bool Step(const char* what, F&& f) {
+bool Step(const char* what, F&& f, std::optional<DbErrorKind>& failure) {
     try {
         f();
         return true;
     } catch (const DbError& e) {
         qWarning("Loading %s from the database failed: %s", what, qPrintable(e.detail()));
+        if (!failure)
+            failure = e.kind();
     } catch (const std::exception& e) {
         qWarning("Loading %s from the database failed: %s", what, e.what());
     } catch (...) {
@@ -563,11 +567,24 @@ void LoadMenu() {
 
 void RefreshMenuSince(TDateTime since) {
     const QString s = SqlReal(since);
-    TheDbGlobals().MenuStamp = ServerNow();
+    // The stamp moves only once every change was read: a refresh cut short
+    // keeps the old one, so the next refresh reads the same changes again
+    // (each is applied in place, so reading one twice does no harm).
+    const TDateTime t = ServerNow();
     auto& tips = TheModel().ListTip;
     auto& typePoz = RS().typePoz;
     auto& dishPoz = RS().dishPoz;
-    bool structural = false;
+    // Once a type or dish was taken out, put in or moved, the shown-dish
+    // aliases may point at freed dishes: they are dropped on every way out,
+    // also when a later read fails.
+    struct Structural {
+        bool changed = false;
+        ~Structural() {
+            if (changed)
+                ForgetShownDishes();
+        }
+    } shape;
+    bool& structural = shape.changed;
 
     {
         DbQuery q(QStringLiteral("select ID from TIP where") + EstablishmentFilter() +
@@ -654,8 +671,7 @@ void RefreshMenuSince(TDateTime since) {
         }
         q.finish();
     }
-    if (structural)
-        ForgetShownDishes();
+    TheDbGlobals().MenuStamp = t;
 }
 
 void ReadCardClientRow(AListKlSkid& h, const DbQuery& q) {
@@ -763,49 +779,67 @@ void LoadOpenDeliveries() {
     TheModel().ListDost.swap(list);
 }
 
-bool LoadReferenceData(bool loadMenu, bool loadCardHolders) {
+bool LoadReferenceData(bool loadMenu, bool loadCardHolders, DbErrorKind* failureKind) {
     bool ok = true;
+    std::optional<DbErrorKind> failure;
+    // What a failed load tells its caller.
+    auto failed = [&] {
+        if (failureKind)
+            *failureKind = failure.value_or(DbErrorKind::Other);
+        return false;
+    };
     EnsurePictureFolder();
     UpdateZavedFilter();
     PrepareServerAccess();
     const TDateTime t = ServerNow();
-    if (!IsDatabaseOpen())
-        return false;
+    if (!IsDatabaseOpen()) {
+        failure = DbErrorKind::Connection;
+        return failed();
+    }
 
     bool exists = false;
-    ok &= Step("the establishment", [&] { exists = EstablishmentExists(TheSettings().CurZavedId); });
-    ok &= Step("the establishments", LoadEstablishments);
+    ok &= Step(
+        "the establishment", [&] { exists = EstablishmentExists(TheSettings().CurZavedId); }, failure);
+    ok &= Step("the establishments", LoadEstablishments, failure);
     if (!exists) {
         // An establishment the database does not know: its catalogues stay as
         // the data file gave them rather than being mixed with other rows.
-        return false;
+        return failed();
     }
-    ok &= Step("the current establishment", LoadCurrentEstablishment);
-    ok &= Step("the cook stations", LoadStations);
+    ok &= Step("the current establishment", LoadCurrentEstablishment, failure);
+    ok &= Step("the cook stations", LoadStations, failure);
     if (loadMenu)
-        ok &= Step("the menu", LoadMenu);
+        ok &= Step("the menu", LoadMenu, failure);
     if (loadCardHolders)
-        ok &= Step("the card holders", LoadCardClients);
-    ok &= Step("the units", LoadUnits);
-    ok &= Step("the modifiers", LoadModifiers);
-    ok &= Step("the staff", LoadStaff);
-    ok &= Step("the removal reasons", LoadRemovalReasons);
-    ok &= Step("the discount steps", LoadDiscountSteps);
-    ok &= Step("the function-key dishes", RefreshFunctionKeyDishes);
+        ok &= Step("the card holders", LoadCardClients, failure);
+    ok &= Step("the units", LoadUnits, failure);
+    ok &= Step("the modifiers", LoadModifiers, failure);
+    ok &= Step("the staff", LoadStaff, failure);
+    ok &= Step("the removal reasons", LoadRemovalReasons, failure);
+    ok &= Step("the discount steps", LoadDiscountSteps, failure);
+    ok &= Step("the function-key dishes", RefreshFunctionKeyDishes, failure);
     if (TheSettings().IspBronStol)
-        ok &= Step("the reservations", LoadReservations);
+        ok &= Step("the reservations", LoadReservations, failure);
     if (TheSettings().IspDostavka) {
-        ok &= Step("the deliveries", [] {
-            LoadOpenDeliveries();
-            FreeRecordList(TheModel().ListDostKl);
-        });
+        ok &= Step(
+            "the deliveries",
+            [] {
+                LoadOpenDeliveries();
+                FreeRecordList(TheModel().ListDostKl);
+            },
+            failure);
     }
-    ok &= Step("the hall layout", LoadHallLayout);
-    ok &= Step("the mailing texts", LoadMailingTexts);
-    ok &= Step("the menu languages", LoadMenuLanguages);
-    ok &= Step("the dish-name translations", LoadTranslations);
-    TheDbGlobals().RefStamp = t;
+    ok &= Step("the hall layout", LoadHallLayout, failure);
+    ok &= Step("the mailing texts", LoadMailingTexts, failure);
+    ok &= Step("the menu languages", LoadMenuLanguages, failure);
+    ok &= Step("the dish-name translations", LoadTranslations, failure);
+    // A catalogue that the lost link cut short is read again by the next
+    // refresh: the stamp stays. One the server cannot give (its table is not
+    // as this program reads it) would fail again on every pass and reload
+    // the screens each time; the stamp moves past it as past a whole load.
+    if (ok || failure != DbErrorKind::Connection)
+        TheDbGlobals().RefStamp = t;
     if (RS().hooks.fillStaffCombo)
         RS().hooks.fillStaffCombo();
-    return ok;
+    return ok || failed();
 }

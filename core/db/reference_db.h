@@ -19,6 +19,7 @@
 #include <functional>
 
 class DbQuery;
+enum class DbErrorKind;
 
 // What the load needs of the screens and of the picture cache; each may be
 // left empty.
@@ -44,14 +45,19 @@ void ResetReferenceState();
 
 // The full load. False when some catalogue could not be read (what it had
 // stays) or the establishment has no ZAVED row (then only the establishment
-// list is read and every other list is kept). Never throws.
-bool LoadReferenceData(bool loadMenu, bool loadCardHolders);
+// list is read and every other list is kept); when the link to the server
+// was lost during the load, RefStamp stays where it was, so the next
+// refresh loads again. A false result gives in
+// `failureKind` the kind of the first database failure (Other when the
+// establishment is unknown). Never throws.
+bool LoadReferenceData(bool loadMenu, bool loadCardHolders, DbErrorKind* failureKind = nullptr);
 
 // All dish types and dishes; sets MenuStamp. Errors reach the caller; the old
 // menu then stays.
 void LoadMenu();
 // Applies the menu changes made since `since`; sets MenuStamp to the server
-// time. Errors reach the caller.
+// time taken before the first read. Errors reach the caller, MenuStamp then
+// stays as it was.
 void RefreshMenuSince(TDateTime since);
 void ReadDishTypeRow(AListTip& type, const DbQuery& row);
 void ReadDishRow(AListBl& dish, const DbQuery& row);

@@ -646,14 +646,18 @@ void BackOfficeBranch() {
         LoadReferenceData(false, false);
 }
 
-void ReportFailure(const QString& text) {
+// The log gets the failure's detail; the screen its staff text.
+void ReportFailure(const QString& text, const DbError* db = nullptr) {
     SyncGlobals& g = TheSyncGlobals();
     ++g.FailedPasses;
-    qWarning("Network refresh failed: %s", qUtf8Printable(text));
+    qWarning("Network refresh failed: %s", qUtf8Printable(db ? db->detail() : text));
     if (g.ErrorReported || RT().quiet)
         return;
     g.ErrorReported = true;
-    SyncViewInUse().reportError(text);
+    if (db)
+        SyncViewInUse().reportDbError(*db);
+    else
+        SyncViewInUse().reportError(text);
 }
 
 } // namespace
@@ -723,6 +727,8 @@ void SyncTick() {
         if (TheSyncGlobals().ErrorReported)
             SyncViewInUse().connectionRestored();
         TheSyncGlobals().ErrorReported = false;
+    } catch (const DbError& e) {
+        ReportFailure(QString::fromUtf8(e.what()), &e);
     } catch (const std::exception& e) {
         ReportFailure(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -5,6 +5,7 @@
 // replace with a recorder. Each call has a safe default (nothing), so the
 // refresh runs headless.
 #include "core/base/types.h"
+#include "core/db/db_connection.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,9 @@ public:
 
     // A refresh failed: the application's error message.
     virtual void reportError(const QString&) {}
+    // A refresh failed in the database: by default its staff text as above;
+    // a screen with the UI language shows it in that language.
+    virtual void reportDbError(const DbError& e) { reportError(QString::fromUtf8(e.what())); }
     // A refresh succeeded after a failure was reported: what shows the
     // failure goes.
     virtual void connectionRestored() {}

@@ -184,6 +184,14 @@ void HallSyncView::reportError(const QString& text) {
         ShowInfo(text, true);
 }
 
+// The same in the UI language.
+void HallSyncView::reportDbError(const DbError& e) {
+    if (e.kind() == DbErrorKind::Connection)
+        ShowConnectionLost(DbErrorText(e));
+    else
+        ShowInfo(DbErrorText(e), true);
+}
+
 void HallSyncView::connectionRestored() { ShowConnectionBack(); }
 
 void HallSyncView::showNotice(const QString& text) { ShowPassingNotice(text); }

@@ -32,6 +32,7 @@ public:
     void backOfficeMenuReloaded() override;
     void focusInput() override;
     void reportError(const QString& text) override;
+    void reportDbError(const DbError& e) override;
     void connectionRestored() override;
 };
 

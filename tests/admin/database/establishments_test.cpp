@@ -5,6 +5,7 @@
 
 #include "core/base/paths.h"
 #include "core/storage/datafile.h"
+#include "shell/lang/program_texts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(AddAndEdit, RefusedEdits,
                                            RefusedCase{"Button_DB_Korrk", "ООО Лето", "Кафе Ромашка", "7701",
                                                        "ул. Садовая, 12", "line 148 line 115"}));
 
+// A command the server refuses says so in the UI language.
+TEST_F(Establishments, ARefusedAddIsToldInTheUiLanguage) {
+    TheSettings().LangIndex = 1;
+    Sql("alter table ZAVED alter column ADR to ADR_OLD");
+    type("ООО Зима", "Кафе Зима", "", "пр. Мира, 7");
+    click("Button_DB_Dobav");
+    EXPECT_EQ(messageTexts(), QStringList{ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbFailed)});
+    EXPECT_EQ(TheSettings().CurZavedId, 1);
+}
+
 TEST_F(Establishments, EditOfTheFirmAloneIsStoredAndTheCurrentOneReachesTheMainPage) {
     pick(0);
     edit("Edit_PREDPR")->setText("АО Ромашка");
@@ -167,6 +178,25 @@ TEST_P(SwitchWays, MakesTheEstablishmentCurrentLogsEvent20AndLoadsItsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, SwitchWays, ::testing::Bool());
+
+// A switch whose data could not be read says so, not that they were loaded.
+TEST_F(Establishments, ASwitchWhoseDataCannotBeReadSaysSo) {
+    Sql("insert into OB (ID, ID_ZAV, NAME, POZ) values (21, 2, 'Вера', 1)");
+    Sql("alter table OB alter column PASW to PASW_OLD");
+    pick(1);
+    click("Button_DB_Smen");
+    EXPECT_EQ(TheSettings().CurZavedId, 2);
+    EXPECT_EQ(TheSettings().Name_Zavd, "Бар Лето"); // what could be read is in
+    EXPECT_EQ(messageTexts(), QStringList{ProgramText(ProgramTextId::DbFailed)});
+
+    Sql("alter table OB alter column PASW_OLD to PASW");
+    dialogs->messages.clear();
+    pick(1);
+    click("Button_DB_Smen");
+    EXPECT_EQ(messageTexts(), QStringList{"line 533: Бар Лето"});
+    ASSERT_EQ(TheModel().ListOB.size(), 1u);
+    EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Вера");
+}
 
 TEST_F(Establishments, DeleteRunsBatchesOfTenAndKeepsTheDebtorOrder) {
     addOrders(2, 25);

@@ -19,6 +19,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "platform/report/report_print.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/program_state.h"
 #include "support/db_outage.h"
@@ -214,6 +215,22 @@ TEST_F(CashOutage, TheCloseDialogKeepsWhatWasTypedWhenItsDateCannotBeChecked) {
     EXPECT_EQ(Count("select count(*) from ZAKDEN"), 0);
     ASSERT_EQ(TheModel().ListKas.size(), 2u); // the check read and the deposit not yet stored
     EXPECT_TRUE(TheModel().ListZDen.empty());
+}
+
+// A workstation that cannot get its number from the stopped server closes no
+// day, and says why in the UI language.
+TEST_F(CashOutage, TheDayCloseTellsTheMissingServerInTheUiLanguage) {
+    TheSettings().LangIndex = 1;
+    TheDbGlobals().CompId = 0;
+    ASSERT_EQ(outage.start(), QString());
+    TAForm1 form;
+    BuildCashClosePage(form);
+    outage.begin(Outage::Stopped);
+    form.findChild<QAbstractButton*>(QStringLiteral("Zakrit_Kassa"))->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text.trimmed(), ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbNoLink));
+    ASSERT_TRUE(outage.back());
+    EXPECT_EQ(Count("select count(*) from ZAKDEN"), 0);
 }
 
 } // namespace

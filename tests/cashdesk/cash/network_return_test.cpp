@@ -16,6 +16,7 @@
 #include "platform/devices/recording_device.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "support/db_outage.h"
 
@@ -121,6 +122,15 @@ protected:
         item->trigger();
     }
 
+    // Scripted dialogs that can cut the link at a box, in place of the others.
+    testsupport::OutageDialogs& outageDialogs() {
+        dialogs.reset();
+        auto scripted = std::make_unique<testsupport::OutageDialogs>();
+        testsupport::OutageDialogs& d = *scripted;
+        dialogs = std::move(scripted);
+        return d;
+    }
+
     static void Idle(int ms) {
         QElapsedTimer t;
         t.start();
@@ -190,10 +200,7 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
     TAForm1 form;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dialogs.reset();
-        auto scripted = std::make_unique<testsupport::OutageDialogs>();
-        testsupport::OutageDialogs& d = *scripted;
-        dialogs = std::move(scripted);
+        testsupport::OutageDialogs& d = outageDialogs();
         atol->log.clear();
         if (c.cutAtTheQuestion)
             d.beforeMessage = [this] { proxy->hang(true); };
@@ -221,6 +228,43 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
         PrepareServerAccess();
         EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
         EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
+    }
+}
+
+// The database's failure reaches the cashier in the UI language, not in the
+// words the failure was raised with.
+TEST_F(NetworkReturn, TheMissingServerIsToldInTheUiLanguage) {
+    atol->cut = false;
+    TheSettings().LangIndex = 1;
+    const QStringList english = BuiltInLangTable(1);
+    SetUiLineProvider([english](int n) { return n >= 0 && n < english.size() ? english[n] : QString(); });
+    const QString noLink = ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbNoLink);
+    struct Case {
+        const char* what;
+        bool cutAtTheQuestion; // else the server is stopped before the order menu
+    } const cases[] = {
+        {"the link cut as the cashier confirms the return", true},
+        {"the server stopped before the return opens", false},
+    };
+    TAForm1 form;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::OutageDialogs& d = outageDialogs();
+        if (c.cutAtTheQuestion)
+            d.beforeMessage = [this] { proxy->hang(true); };
+        else
+            proxy.reset();
+        returnCheck7(form, true);
+        d.dialogHandlers.clear();
+        QStringList texts;
+        for (const MessageRequest& m : d.messages)
+            texts << m.text;
+        EXPECT_EQ(texts.filter(noLink).size(), 1) << texts.join(" | ").toStdString();
+        EXPECT_FALSE(d.toldNoLink()) << texts.join(" | ").toStdString();
+        if (proxy) {
+            proxy->hang(false);
+            Idle(300);
+        }
     }
 }
 

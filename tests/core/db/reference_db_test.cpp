@@ -337,6 +337,32 @@ TEST_F(ReferenceDb, MenuChangesAreAppliedInPlaceInTheirListOrder) {
     EXPECT_GE(TheDbGlobals().MenuStamp, before);
 }
 
+// A menu refresh that a failing read cuts short keeps its stamp, so the
+// same changes are read again, and never leaves the shown dishes pointing at
+// dishes it already freed.
+TEST_F(ReferenceDb, AMenuRefreshCutShortIsReadAgainAndFreesNothingStillShown) {
+    TheSettings().IspStopList = false;
+    LoadMenu();
+    ASSERT_EQ(TheModel().ListTip.size(), 2u);
+    TheModel().ListBlVid.push_back(TheModel().ListTip[0]->Bludi[0].get()); // Чай, of the drinks
+    const TDateTime stamp = 45700;
+    TheDbGlobals().MenuStamp = stamp;
+    Sql("update TIP set UDAL_DT=45700.5 where ID=2");
+    Sql("update BLUDO set CENA=160, DAT_IZM=45700.5 where ID=100");
+    Sql("alter table BLUDO alter column SHTRIH to SHTRIH_OLD");
+
+    EXPECT_THROW(RefreshMenuSince(stamp), DbError);
+    EXPECT_DOUBLE_EQ(TheDbGlobals().MenuStamp, stamp);
+    EXPECT_TRUE(TheModel().ListBlVid.empty());
+
+    Sql("alter table BLUDO alter column SHTRIH_OLD to SHTRIH");
+    RefreshMenuSince(TheDbGlobals().MenuStamp);
+    ASSERT_EQ(TheModel().ListTip.size(), 1u);
+    ASSERT_EQ(TheModel().ListTip[0]->Bludi.size(), 2u);
+    EXPECT_EQ(TheModel().ListTip[0]->Bludi[1]->Cena, 160);
+    EXPECT_GT(TheDbGlobals().MenuStamp, stamp);
+}
+
 TEST_F(ReferenceDb, CardHolderChangesAreApplied) {
     TheSettings().EdinBDDK = false;
     LoadCardClients();

@@ -2,6 +2,8 @@
 // of the establishment's IZMEN row: each screen reloads what it shows.
 #include "workstations.h"
 
+#include "../../support/tcp_proxy.h"
+
 #include <QFileInfo>
 
 using namespace synctest;
@@ -65,6 +67,52 @@ TEST_F(CatalogueStamps, TheHallReloadsTheMenuCardHoldersAndReferenceDataThatMove
     // Nothing moved since: nothing is read again.
     tick(a);
     EXPECT_EQ(a.view.hallReloads, 1);
+}
+
+// A menu refresh that a failing read cuts short ends its pass and is read
+// again on the next; a reference load that the lost link cuts short is done
+// again on the next pass. One that fails whatever happens is not repeated on
+// every pass.
+TEST_F(CatalogueStamps, AReloadCutShortIsDoneAgainOnTheNextPass) {
+    Workstation& a = station(1);
+    tick(a);
+    const TDateTime t = ServerNow();
+    newDish(t);
+    Sql("insert into MYZIK (ID, ID_ZAV, NAME) values (20, 1, 'English')");
+    stamp("DATTU", t);
+    stamp("DAT", t);
+    Sql("alter table BLUDO alter column SHTRIH to SHTRIH_OLD");
+    tick(a);
+    EXPECT_EQ(a.view.errors.size(), 1);
+    Sql("alter table BLUDO alter column SHTRIH_OLD to SHTRIH");
+
+    // The link goes in the middle of the reference load, after the
+    // discount steps.
+    auto proxy = std::make_unique<testsupport::TcpProxy>(dbtest::Env("KAVIO_FB_PORT").toInt());
+    TheSettings().ServerPort = proxy->port();
+    ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+    RefHooks().discountStepsLoaded = [&proxy](int) { proxy.reset(); };
+    tick(a);
+    RefHooks().discountStepsLoaded = {};
+    on(a, [] {
+        ASSERT_EQ(TheModel().ListTip.size(), 1u);
+        EXPECT_EQ(TheModel().ListTip[0]->Bludi.size(), 1u);
+        EXPECT_TRUE(TheModel().ListMYzik.empty());
+    });
+    TheSettings().ServerPort = dbtest::Env("KAVIO_FB_PORT").toInt();
+    ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+    tick(a);
+    on(a, [] { EXPECT_EQ(TheModel().ListMYzik.size(), 1u); });
+
+    // A catalogue the server cannot give as read: loaded once, not again.
+    const int reloads = a.view.hallReloads;
+    Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (9, 1, 'Вера', 2)");
+    Sql("alter table MYZIK alter column NFLAG to NFLAG_OLD");
+    stamp("DAT", ServerNow());
+    tick(a);
+    tick(a);
+    EXPECT_EQ(a.view.hallReloads, reloads + 1);
+    on(a, [] { EXPECT_TRUE(hasWorker("Вера")); });
 }
 
 TEST_F(CatalogueStamps, EachOfficeScreenReloadsOnlyWhatItShows) {

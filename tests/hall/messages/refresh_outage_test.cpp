@@ -1,0 +1,75 @@
+// The hall's refresh while the shared database is gone: the notice over the
+// window and the status panel tell it in the UI language, without a box, and
+// the notice goes once the server answers again.
+#include "core/db/db_fixture.h"
+
+#include "core/db/network_start.h"
+#include "core/model/exchange.h"
+#include "core/storage/storage_hooks.h"
+#include "core/sync/sync_tick.h"
+#include "hall/messages/message_display.h"
+#include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
+#include "shell/main_window.h"
+#include "support/db_outage.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace dbtest;
+
+namespace {
+
+class RefreshOutage : public DbTest {
+protected:
+    void SetUpDatabase() override {
+        InstallDatabaseLayer();
+        ResetExchange();
+        Settings& s = TheSettings();
+        s.IspolZvuk = false;
+        s.LangIndex = 1;
+        ApplyLanguage();
+        s.WorkMode = 1;
+        s.AvtoDobav = true;
+        TheDbGlobals().CompId = 1;
+    }
+    void TearDown() override {
+        outage.end();
+        ResetStorageHooks();
+        ResetSyncState();
+        SetSyncView(nullptr);
+        DbTest::TearDown();
+    }
+
+    testsupport::OutageDialogs dialogs;
+    testsupport::DbOutage outage;
+};
+
+TEST_F(RefreshOutage, TheLostServerIsToldInTheUiLanguageAndTheNoticeGoesWhenItIsBack) {
+    TAForm1 form;
+    InstallNetworkRefresh();
+    ASSERT_EQ(outage.start(), QString());
+    outage.begin(testsupport::Outage::Stopped);
+    QTimer* timer = form.TimerAnalizDB;
+    timer->start(1);
+    QLabel* notice = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (notice = form.findChild<QLabel*>(QStringLiteral("ConnectionNotice"))) && !notice->isHidden(), 10000);
+    timer->stop();
+    const QString noLink = ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbNoLink);
+    EXPECT_EQ(notice->text().toStdString(), noLink.toStdString());
+    auto* panel = form.statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanelDb"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text().toStdString(), noLink.toStdString());
+    EXPECT_TRUE(dialogs.messages.empty()) << "the waiter goes on without a box";
+
+    ASSERT_TRUE(outage.back());
+    timer->start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 10000);
+    timer->stop();
+    EXPECT_NE(panel->text(), noLink);
+}
+
+} // namespace
