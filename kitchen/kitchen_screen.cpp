@@ -704,7 +704,7 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
             StoreDishReady(key, line, qint32(index), now);
     } catch (const std::exception& e) {
         setBox(false);
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        ShowActionError("A ready mark", e);
         return;
     }
     line.DAT_OTM = now;
@@ -755,7 +755,7 @@ void ExPanelNClose(const QString& panelName) {
                 messages->sendReadyOnPanelClose(*order);
             } catch (const std::exception& e) {
                 // The panel stays, so the cook can close it again.
-                ShowInfo(QString::fromUtf8(e.what()), true);
+                ShowActionError("The ready message", e);
                 RestartRefreshTimer();
                 return;
             }

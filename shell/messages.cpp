@@ -129,17 +129,23 @@ void ShowDbError(const char* what, const DbError& e) {
     ShowInfo(DbErrorText(e), true);
 }
 
+void ShowActionError(const char* what, const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+        ShowDbError(what, *db);
+        return;
+    }
+    qWarning("%s stopped: %s", what, e.what());
+    ShowInfo(QString::fromUtf8(e.what()), true);
+}
+
 bool WriteReferenceChange(const char* what, const std::function<void()>& write) {
     if (!IsNetworkMode() || !IsDatabaseOpen())
         return true;
     try {
         write();
         return true;
-    } catch (const DbError& e) {
-        ShowDbError(what, e);
     } catch (const std::exception& e) {
-        qWarning("Writing %s to the database failed: %s", what, e.what());
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        ShowActionError(what, e);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 // and, when sounds are on, the warning or the information beep first.
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class DbError;
@@ -24,6 +25,9 @@ bool WriteReferenceChange(const char* what, const std::function<void()>& write);
 void ShowDbError(const char* what, const DbError& e);
 // The staff text of a database error in the UI language.
 QString DbErrorText(const DbError& e);
+// An error that ended the user action `what`: a database error as
+// ShowDbError shows it, any other with its own text; the detail is logged.
+void ShowActionError(const char* what, const std::exception& e);
 
 bool ConfirmOkCancel(const QString& text, bool warning = false);
 // Yes and No; true on Yes.

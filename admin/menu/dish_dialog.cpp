@@ -431,7 +431,7 @@ void TAForm4::ButtonOKClick() {
                 menu->deleteDishPhotos(removed, removedPicture_);
             }
         } catch (const std::exception& e) {
-            ShowInfo(QString::fromUtf8(e.what()), true);
+            ShowActionError("Removing a dish's pictures", e);
         }
     }
     TheDialogExchange().DialogOk = true;

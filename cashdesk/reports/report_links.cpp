@@ -64,10 +64,8 @@ QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<It
             return;
         try {
             actions[row]();
-        } catch (const DbError& e) {
-            ShowDbError("A report", e);
         } catch (const std::exception& e) {
-            ShowInfo(QString::fromUtf8(e.what()), true);
+            ShowActionError("A report", e);
         }
     });
     return bar;
@@ -140,10 +138,8 @@ void ConnectDayCloseButton(TAForm1& form) {
         const int smena = qBound(1, shift->currentText().toInt(), 4);
         try {
             ShowEarlierDayClose(day->date(), smena);
-        } catch (const DbError& e) {
-            ShowDbError("An earlier day close", e);
         } catch (const std::exception& e) {
-            ShowInfo(QString::fromUtf8(e.what()), true);
+            ShowActionError("An earlier day close", e);
         }
     });
 }

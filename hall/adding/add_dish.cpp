@@ -191,7 +191,7 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
                 TakeDishOffSale(dish, true);
             } catch (const std::exception& e) {
                 // Off sale here already; the other workstations learn it at the next menu load.
-                ShowInfo(QString::fromUtf8(e.what()), true);
+                ShowActionError("Taking a dish off sale", e);
             }
         }
         ShowTableOrder(true, show);

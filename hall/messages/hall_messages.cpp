@@ -27,7 +27,7 @@ void WithRefreshPaused(F&& action) {
     try {
         action();
     } catch (const std::exception& e) {
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        ShowActionError("A message", e);
     }
     RestartRefreshTimer();
 }

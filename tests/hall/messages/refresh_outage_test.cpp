@@ -7,13 +7,21 @@
 #include "core/model/exchange.h"
 #include "core/storage/storage_hooks.h"
 #include "core/sync/sync_tick.h"
+#include "hall/editing/order_popup_menu.h"
+#include "hall/hall_widgets.h"
 #include "hall/messages/message_display.h"
+#include "hall/messages/text_message_dialog.h"
 #include "shell/lang/lang.h"
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "support/db_outage.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +78,31 @@ TEST_F(RefreshOutage, TheLostServerIsToldInTheUiLanguageAndTheNoticeGoesWhenItIs
     QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 10000);
     timer->stop();
     EXPECT_NE(panel->text(), noLink);
+}
+
+// A text to the kitchen sent from the order menu while the server is gone:
+// the box says so in the UI language.
+TEST_F(RefreshOutage, AMessageSentWhileTheServerIsGoneIsToldInTheUiLanguage) {
+    TAForm1 form;
+    TheSettings().SoobKyh = true;
+    ASSERT_EQ(outage.start(), QString());
+    outage.begin(testsupport::Outage::Stopped);
+    emit TheHallWidgets()->ListView3->customContextMenuRequested(QPoint(1, 1));
+    QAction* send = nullptr;
+    for (QAction* a : PopupMenu3()->actions())
+        if (a->objectName() == QLatin1String("OtprSoobKyh"))
+            send = a;
+    ASSERT_NE(send, nullptr);
+    dialogs.dialogHandlers.push_back([](QDialog& d) {
+        auto& dialog = dynamic_cast<TAForm30&>(d);
+        dialog.Memo_Soob->setPlainText(QStringLiteral("Нет хлеба"));
+        dialog.Button_OK->click();
+        return d.result();
+    });
+    send->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbNoLink)))
+        << dialogs.messages[0].text.toStdString();
 }
 
 } // namespace
