@@ -26,6 +26,11 @@ void CashdeskArea::finishStart(TAForm1& form) {
     ConnectDayCloseButton(form);
 }
 
+void CashdeskArea::applyLanguage() {
+    if (TAForm1* form = AForm1())
+        ApplyCashClosePageLanguage(*form);
+}
+
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
 
 std::vector<StateReset> CashdeskArea::stateResets() const {

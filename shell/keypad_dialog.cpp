@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "core/settings/money.h"
+#include "core/settings/settings.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -41,6 +42,29 @@ const KeypadModeInfo& ModeInfo(const QString& mode) {
 }
 
 bool IsMoneyMode(const QString& mode) { return mode == u"o" || mode == u"id"; }
+
+// The bound of the number a mode takes: amounts of money ("so" is the
+// payment's and the dish price's amount on the quantity keys) or anything
+// counted.
+double LimitOf(const QString& mode) {
+    return IsMoneyMode(mode) || mode == u"so" ? kTypedAmountLimit : kTypedQuantityLimit;
+}
+
+// The magnitude of the number a display holds so far: its sign, a second
+// point and what follows it are left out; 0 while it holds no digit.
+double DisplayMagnitude(QString shown) {
+    if (shown.startsWith(QLatin1Char('+')) || shown.startsWith(QLatin1Char('-')))
+        shown.remove(0, 1);
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        const qsizetype second = shown.indexOf(QLatin1Char('.'), point + 1);
+        if (second >= 0)
+            shown.truncate(second);
+    }
+    bool ok = false;
+    const double v = shown.toDouble(&ok);
+    return ok ? v : 0;
+}
 } // namespace
 
 TAForm7::TAForm7(QWidget* parent) : QDialog(parent) {
@@ -126,7 +150,27 @@ QPushButton* TAForm7::makeButton(const QString& text, const char* name) {
     return MakePadButton(this, text, QString::fromLatin1(name));
 }
 
-void TAForm7::digit(int d) { TypeKeypadDigit(EditVCh, replace_, d); }
+bool TAForm7::withinLimit(const QString& shown) const {
+    double v = DisplayMagnitude(shown);
+    if (pending_ == PendingOp::Add)
+        v += TheDialogExchange().DialogValue;
+    return std::isfinite(v) && v < LimitOf(mode_);
+}
+
+void TAForm7::refuseKey() {
+    if (TheSettings().IspolZvuk)
+        Dialogs().beep(BeepKind::Warning);
+}
+
+void TAForm7::digit(int d) {
+    // A digit that would make the number larger than an amount or a quantity
+    // can be is not taken.
+    if (!withinLimit(replace_ ? QString::number(d) : EditVCh->text() + QString::number(d))) {
+        refuseKey();
+        return;
+    }
+    TypeKeypadDigit(EditVCh, replace_, d);
+}
 
 void TAForm7::point() {
     if (!Button_Point->isEnabled())
@@ -148,6 +192,10 @@ void TAForm7::step(double delta) {
     double v = ParseFloatLenient(EditVCh->text()) + delta;
     if (v < 0)
         v = 0;
+    if (!withinLimit(QString::number(v, 'f', 3))) {
+        refuseKey();
+        return;
+    }
     if (IsMoneyMode(mode_))
         EditVCh->setText(RoundMoneyDotText(v));
     else
@@ -188,6 +236,7 @@ void TAForm7::deleteKey() {
 void TAForm7::accept() {
     DialogExchange& d = TheDialogExchange();
     const QString shown = EditVCh->text();
+    const double given = d.DialogValue;
     if (mode_ == u"t") {
         d.DialogValue = std::trunc(ParseFloatLenient(shown) * 10);
     } else if (pending_ != PendingOp::None) {
@@ -202,6 +251,14 @@ void TAForm7::accept() {
         }
     } else {
         d.DialogValue = ParseFloatLenient(shown);
+    }
+    // Only an operation on a value given to the keypad can still pass the
+    // bound here: the keypad stays open for another number.
+    const double taken = mode_ == u"t" ? d.DialogValue / 10 : d.DialogValue;
+    if (!(taken < LimitOf(mode_))) {
+        d.DialogValue = given;
+        refuseKey();
+        return;
     }
     d.DialogOk = true;
     QDialog::accept();

@@ -44,6 +44,10 @@ private:
     void operation(PendingOp op);
     void deleteLast();
     void deleteKey();
+    // True when `shown` on the display keeps the result within the mode's
+    // bound (kTypedAmountLimit, kTypedQuantityLimit).
+    bool withinLimit(const QString& shown) const;
+    void refuseKey();
 
     QString mode_;
     bool replace_ = true;

@@ -5,6 +5,7 @@
 #include "core/settings/settings.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
+#include "core/text/ui_text.h"
 #include "shell/lang/lang.h"
 #include "shell/layout.h"
 #include "shell/status_bar.h"
@@ -126,6 +127,17 @@ TAForm1::~TAForm1() {
         SetLanguageRoot(nullptr);
     if (g_form == this)
         g_form = nullptr;
+}
+
+void TAForm1::applyLanguage() {
+    // The report output buttons read the lines of their hints; a table
+    // without the line keeps the caption a button has.
+    const std::pair<QToolButton*, int> buttons[] = {{Print_N, 219}, {Print_Y, 220}};
+    for (const auto& [button, line] : buttons) {
+        const QString text = UiLine(line);
+        if (button && !text.isEmpty())
+            button->setText(text);
+    }
 }
 
 void TAForm1::buildPages() {

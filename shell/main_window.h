@@ -82,6 +82,9 @@ public:
     QToolButton* Print_N = nullptr;
     QToolButton* Print_Y = nullptr;
     QButtonGroup* PrintOutputGroup = nullptr;
+    // The captions of the frame's own buttons in the UI language in force
+    // (after each caption pass).
+    void applyLanguage();
 
     // The status bar.
     QStatusBar* StatusBar = nullptr;

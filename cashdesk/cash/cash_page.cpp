@@ -5,6 +5,7 @@
 #include "cashdesk/cash/goods_return.h"
 #include "cashdesk/cash/report_period.h"
 #include "core/base/types.h"
+#include "core/text/ui_text.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
 
@@ -21,20 +22,23 @@
 
 namespace {
 
+// Each button reads the UI line of its hint; `text` is the design caption
+// shown until a language is applied.
 struct PageButton {
     const char* name;
+    int line;
     const char* text;
     void (*handler)();
 };
 
 const PageButton kButtons[] = {
-    {"Zakrit_Kassa", "Закрытие кассового дня", &Zakrit_KassaClick},
-    {"Podsc_Kass", "Подсчитать кассу", &Podsc_KassClick},
-    {"Izyat_DenegSredstv", "Изъятие", &Izyat_DenegSredstvClick},
-    {"Vnesen_DenegSredstv", "Внесение", &Vnesen_DenegSredstvClick},
-    {"Vozvrat_Bl", "Возврат", &Vozvrat_BlClick},
-    {"Ochist_Kass", "Очистить кассу", &Ochist_KassClick},
-    {"Ochist_Istor", "Очистить историю заказов", &Ochist_IstorClick},
+    {"Zakrit_Kassa", 496, "Закрытие кассового дня", &Zakrit_KassaClick},
+    {"Podsc_Kass", 221, "Подсчитать кассу", &Podsc_KassClick},
+    {"Izyat_DenegSredstv", 1025, "Изъятие денежных средств из кассы", &Izyat_DenegSredstvClick},
+    {"Vnesen_DenegSredstv", 1061, "Внесение денежных средств в кассу", &Vnesen_DenegSredstvClick},
+    {"Vozvrat_Bl", 1453, "Возврат блюд", &Vozvrat_BlClick},
+    {"Ochist_Kass", 222, "Очистить кассу", &Ochist_KassClick},
+    {"Ochist_Istor", 223, "Очистить историю заказов", &Ochist_IstorClick},
 };
 
 class Services final : public GoodsReturns, public ReportPeriods {
@@ -77,6 +81,16 @@ void BuildCashClosePage(TAForm1& form) {
     }
     if (box)
         box->insertWidget(0, panel);
+}
+
+void ApplyCashClosePageLanguage(TAForm1& form) {
+    for (const PageButton& b : kButtons) {
+        auto* button = form.findChild<QToolButton*>(QString::fromLatin1(b.name));
+        const QString line = UiLine(b.line);
+        // A table without the line keeps the caption the button has.
+        if (button && !line.isEmpty())
+            button->setText(line);
+    }
 }
 
 namespace {

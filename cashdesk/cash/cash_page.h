@@ -6,6 +6,8 @@ class TAForm1;
 
 // Makes the page's buttons (once) and connects them.
 void BuildCashClosePage(TAForm1& form);
+// The buttons' captions in the UI language in force (after each caption pass).
+void ApplyCashClosePageLanguage(TAForm1& form);
 // The hall's services of the cash desk (installed by the program,
 // app/work_areas.cpp).
 class GoodsReturns;

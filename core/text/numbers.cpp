@@ -320,20 +320,23 @@ QString FirstCommaToDot(const QString& text) {
     return out;
 }
 
+bool IsTypedAmount(double x) { return std::isfinite(x) && std::fabs(x) < kTypedAmountLimit; }
+
 double ParseFloatLenient(const QString& text) {
     const QChar sep = DecimalSeparator();
     double value = 0;
-    if (ParseStrict(text, sep, value))
-        return std::fabs(value);
-    QString changed = FirstCommaToDot(text);
-    if (ParseStrict(changed, sep, value))
-        return std::fabs(value);
-    const qsizetype dot = changed.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        changed[dot] = QLatin1Char(',');
-    if (ParseStrict(changed, sep, value))
-        return std::fabs(value);
-    return -1;
+    bool read = ParseStrict(text, sep, value);
+    if (!read) {
+        QString changed = FirstCommaToDot(text);
+        read = ParseStrict(changed, sep, value);
+        if (!read) {
+            const qsizetype dot = changed.indexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                changed[dot] = QLatin1Char(',');
+            read = ParseStrict(changed, sep, value);
+        }
+    }
+    return read && IsTypedAmount(value) ? std::fabs(value) : -1;
 }
 
 QString BitsText(qint32 value, int n) {

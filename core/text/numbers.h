@@ -56,10 +56,22 @@ QString FloatToDotText(double x);
 QString FloatToDotTextNoTrim(double x);
 QString FirstCommaToDot(const QString& text);
 
+// The bounds of what a user may type. An amount of money stays below ten
+// billion (9 999 999 999.99 at most): sums of thousands of such amounts keep
+// their kopecks exact, and no price, payment or cash movement of a
+// restaurant comes near it. A quantity, a percent or a table number typed on
+// the keypad stays below a million (999 999.999 at most).
+constexpr double kTypedAmountLimit = 1e10;
+constexpr double kTypedQuantityLimit = 1e6;
+// True when x is finite and its magnitude below kTypedAmountLimit.
+bool IsTypedAmount(double x);
+
 // The absolute value of the number in the text, or -1 when it is no number.
 // Accepted: blanks around, an optional sign, decimal digits with at most one
 // separator (the system's; else a comma or a dot is tried in its place) and an
-// optional exponent. "inf", "nan" and hexadecimal forms are not numbers.
+// optional exponent. "inf", "nan" and hexadecimal forms are not numbers, and
+// neither is a value of kTypedAmountLimit or more: what a user types never
+// reaches the sums beyond that bound.
 double ParseFloatLenient(const QString& text);
 
 // n characters "0" or "1", bit n - 1 of the value first.

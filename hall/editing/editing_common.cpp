@@ -57,7 +57,7 @@ std::optional<double> ParseNumberStrict(const QString& text) {
         return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok || !IsTypedAmount(v))
         return std::nullopt;
     return v;
 }

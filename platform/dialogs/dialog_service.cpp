@@ -12,6 +12,15 @@
 namespace {
 DialogService* g_service = nullptr;
 
+// The program's texts break their lines with a carriage return, as the
+// message boxes of the original platform did; a Qt label breaks only at a
+// line feed and shows a lone carriage return as a blank.
+QString LineFeeds(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 QString buttonText(const DialogService& s, int index, const char* fallback) {
     const QStringList& t = s.buttonTexts();
     return index < t.size() && !t[index].isEmpty() ? t[index] : QString::fromUtf8(fallback);
@@ -38,7 +47,7 @@ MsgAnswer QtDialogService::message(const MessageRequest& r) {
     QMessageBox box(ProgramWindow()); // centred over the program, not the screen
     box.setTextFormat(Qt::PlainText); // names and notes in a text are never markup
     box.setWindowTitle(r.caption);
-    box.setText(r.text);
+    box.setText(LineFeeds(r.text));
     switch (r.icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;

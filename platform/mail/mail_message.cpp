@@ -105,6 +105,25 @@ QByteArray FileNameParameters(const QString& name) {
     return out;
 }
 
+// The display name of an address (a phrase): printable ASCII as it stands
+// while it holds only atoms, quoted when it holds a character that would
+// end or split the address (a comma, a point, brackets, quotes, ...),
+// encoded words otherwise.
+QByteArray DisplayName(const QString& name) {
+    if (!IsPrintableAscii(name) || name.contains(QStringLiteral("=?")))
+        return EncodeHeaderText(name);
+    static const QString kSpecials = QStringLiteral("()<>[]:;@\\,.\"");
+    bool special = false;
+    for (const QChar c : name)
+        special = special || kSpecials.contains(c);
+    if (!special)
+        return name.toLatin1();
+    QByteArray quoted = name.toLatin1();
+    quoted.replace("\\", "\\\\");
+    quoted.replace("\"", "\\\"");
+    return "\"" + quoted + "\"";
+}
+
 QString CleanFileName(const QString& name) {
     QString n = CleanHeaderText(QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
     return n.isEmpty() ? QStringLiteral("attachment") : n;
@@ -219,7 +238,7 @@ QByteArray BuildMailMessage(const MailMessage& message, const QDateTime& date) {
     head += "Date: " + RfcDate(date) + kCrlf;
     const QString name = CleanHeaderText(message.senderName);
     const QByteArray sender = "<" + message.senderEmail.toLatin1() + ">";
-    head += "From: " + (name.isEmpty() ? sender : EncodeHeaderText(name) + " " + sender) + kCrlf;
+    head += "From: " + (name.isEmpty() ? sender : DisplayName(name) + " " + sender) + kCrlf;
     head += "To: " + message.recipients.join(QStringLiteral(",\r\n ")).toLatin1() + kCrlf;
     head += "Subject: " + EncodeHeaderText(message.subject) + kCrlf;
     const qsizetype at = message.senderEmail.lastIndexOf(QLatin1Char('@'));

@@ -11,6 +11,7 @@
 #include "shell/column_widths.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/lang/qt_translations.h"
+#include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/work_area.h"
 
@@ -368,10 +369,13 @@ void ApplyLanguage(QWidget* root) {
         }
 
         ApplyLoadedTable(root);
-        // The work areas follow the main window's new language.
-        if (root && root == LanguageRoot())
+        // The frame and the work areas follow the main window's new language.
+        if (root && root == LanguageRoot()) {
+            if (auto* form = qobject_cast<TAForm1*>(root))
+                form->applyLanguage();
             for (WorkArea* area : WorkAreas())
                 area->applyLanguage();
+        }
         // Every column head reads whole in the new language.
         WidenColumnsToHeads(root);
     } catch (...) {}

@@ -18,11 +18,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 
 #include <optional>
 
@@ -207,6 +209,47 @@ TEST_F(HallReturnSession, TheRegisterComesFirstAndTheCashierDecidesOnItsRefusal)
             Close();
         }
     }
+}
+
+TEST_F(CashDeskSession, PageButtonsSpeakTheLanguageChosenInTheSettings) {
+    Settings& s = TheSettings();
+    s.PokPriv = false;
+    s.WorkMode = 3;
+    s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    s.Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+    SaveRestaurant();
+    TAForm1& w = Start();
+    struct Button {
+        const char* name;
+        int line; // its caption, the line of its hint
+    } const buttons[] = {{"Zakrit_Kassa", 496},         {"Podsc_Kass", 221},  {"Izyat_DenegSredstv", 1025},
+                         {"Vnesen_DenegSredstv", 1061}, {"Vozvrat_Bl", 1453}, {"Ochist_Kass", 222},
+                         {"Ochist_Istor", 223}};
+    auto expectLanguage = [&](const char* language) {
+        for (const Button& b : buttons) {
+            auto* button = w.findChild<QAbstractButton*>(QString::fromLatin1(b.name));
+            ASSERT_NE(button, nullptr) << b.name;
+            EXPECT_EQ(button->text().toStdString(), UiLine(b.line).toStdString()) << language << " " << b.name;
+        }
+    };
+    expectLanguage("Russian");
+    EXPECT_EQ(w.findChild<QAbstractButton*>(QStringLiteral("Izyat_DenegSredstv"))->text(),
+              QStringLiteral("Изъятие денежных средств из кассы"));
+
+    // English chosen on the settings page and saved with the tool bar's button.
+    w.ToolBarEx1Items[4]->trigger();
+    ASSERT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageSettings));
+    auto* lang = w.findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
+    ASSERT_NE(lang, nullptr);
+    lang->setCurrentIndex(lang->findData(1));
+    w.ToolBarEx2Items[0]->trigger();
+    ASSERT_EQ(TheSettings().LangIndex, 1);
+    w.ToolBarEx1Items[3]->trigger();
+    ASSERT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageCashDesk));
+    expectLanguage("English");
+    EXPECT_EQ(w.findChild<QAbstractButton*>(QStringLiteral("Izyat_DenegSredstv"))->text(),
+              QStringLiteral("Taking money out of the cash"));
+    Close();
 }
 
 } // namespace

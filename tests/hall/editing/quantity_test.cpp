@@ -52,7 +52,9 @@ TEST_F(Quantity, ParserTable) {
                        {"abc", std::nullopt},
                        {"+", std::nullopt},
                        {"--1", std::nullopt},
-                       {"2x", std::nullopt}};
+                       {"2x", std::nullopt},
+                       {"1e300", std::nullopt}, // no quantity a sum can take
+                       {"+99999999999", std::nullopt}};
     for (const P& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseQuantityChange(QString::fromUtf8(c.text), 3), c.value);

@@ -26,11 +26,13 @@
 #include "hall/tables/table_buttons.h"
 #include "hall/waiter_login.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "shell/keypad_dialog.h"
 #include "support/reset_state.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +173,27 @@ TEST_F(EditingSession, EditsOfTwoChecksSurviveARestartWithTheirJournal) {
     for (qint32 code : {41, 53, 38, 40})
         EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
     Close();
+}
+
+TEST_F(EditingSession, AQuantityTypedOnTheKeypadStaysOneAnOrderCanSum) {
+    TheSettings().IspSensor = true; // quantities come from the keypad
+    WriteRestaurant();
+    Start();
+    SelectTableByIndex(2);
+    TheMenuWidgets()->ListBox2->setCurrentRow(0);
+    QString shown;
+    dialogs->dialogHandlers.push_back([&shown](QDialog& d) {
+        auto& pad = dynamic_cast<TAForm7&>(d);
+        for (int i = 0; i < 20; ++i)
+            pad.digitButtons[9]->click();
+        shown = pad.EditVCh->text();
+        pad.Button_OK->click();
+        return d.result();
+    });
+    TheMenuWidgets()->DobZakzPorc->trigger(); // "Добавить в заказ с указанием количества"
+    EXPECT_EQ(dialogs->dialogs, QStringList{QStringLiteral("AForm7")});
+    EXPECT_EQ(shown, QStringLiteral("999999"));
+    EXPECT_EQ(Names(2, 0), QStringList{QStringLiteral("Борщx999999")});
 }
 
 } // namespace

@@ -56,6 +56,25 @@ TEST(MailHeaders, LongTextIsFoldedIntoShortWords) {
     EXPECT_TRUE(OnlyCrlf(encoded));
 }
 
+TEST(MailHeaders, TheSendersNameNeverSplitsItsAddress) {
+    struct Case {
+        const char* name;
+        const char* from;
+    } const cases[] = {
+        {"Cafe Roma", "Cafe Roma <cafe@example.org>"},
+        {"Bar, Grill & Co.", "\"Bar, Grill & Co.\" <cafe@example.org>"},
+        {"Joe \"The Roma\" <Ltd>", "\"Joe \\\"The Roma\\\" <Ltd>\" <cafe@example.org>"},
+        {"Back\\slash", "\"Back\\\\slash\" <cafe@example.org>"},
+    };
+    for (const Case& c : cases) {
+        MailMessage m;
+        m.senderEmail = QStringLiteral("cafe@example.org");
+        m.senderName = QString::fromUtf8(c.name);
+        m.recipients = {QStringLiteral("guest@example.org")};
+        EXPECT_EQ(Header(BuildMailMessage(m), "From"), QByteArray(c.from)) << c.name;
+    }
+}
+
 TEST(MailRecipients, OnlyPlainAddressesPass) {
     struct Case {
         QString text;

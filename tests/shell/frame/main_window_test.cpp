@@ -23,9 +23,11 @@
 #include "shell/single_instance.h"
 #include "shell/status_bar.h"
 #include "shell/work_area.h"
+#include "support/program_session.h"
 #include "support/reset_state.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -562,6 +564,29 @@ TEST_F(MainWindow, SavedCashModeBehindItsPasswordOpensTheHall) {
     w.EnterStartScreen();
     EXPECT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageHall));
     EXPECT_TRUE(dialogs.prompts.isEmpty()); // no password was asked
+}
+
+using FrameSession = ProgramSession;
+
+TEST_F(FrameSession, ReportOutputButtonsSpeakTheLanguageChosenInTheSettings) {
+    TheSettings().PokPriv = false;
+    TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    TheSettings().Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+    SaveRestaurant();
+    TAForm1& w = Start();
+    EXPECT_EQ(w.Print_N->text(), QStringLiteral("Вывод отчётов на экран"));
+    EXPECT_EQ(w.Print_Y->text(), QStringLiteral("Вывод отчётов на принтер"));
+
+    w.ToolBarEx1Items[4]->trigger(); // the settings
+    auto* lang = w.findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
+    ASSERT_NE(lang, nullptr);
+    lang->setCurrentIndex(lang->findData(1)); // English
+    w.ToolBarEx2Items[0]->trigger();          // saved
+    ASSERT_EQ(TheSettings().LangIndex, 1);
+    EXPECT_EQ(w.Print_N->text(), QStringLiteral("Reports to the screen"));
+    EXPECT_EQ(w.Print_Y->text(), QStringLiteral("Reports to the printer"));
+    EXPECT_EQ(w.Print_N->toolTip().trimmed(), QStringLiteral("Reports to the screen"));
+    Close();
 }
 
 } // namespace

@@ -8,10 +8,14 @@
 #include "core/text/ui_text.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/guarded_application.h"
+#include "shell/lang/lang.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +126,24 @@ TEST_F(Messages, SecondStartBoxIsPlainAndEndsWithCarriageReturn) {
 } // namespace
 
 namespace {
+
+TEST_F(Messages, ACarriageReturnBreaksTheLineOfTheShownBox) {
+    QtDialogService real;
+    SetDialogService(&real);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->done(QMessageBox::Ok);
+    });
+    ShowLangFileError(7); // Russian, a carriage return, English
+    SetDialogService(&dialogs);
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << shown.toStdString();
+    EXPECT_EQ(lines[0].trimmed(), QStringLiteral("Ошибка доступа к файлу. Строка 8"));
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("The error of the access to file. Line 8"));
+}
 
 TEST(CopyFileShellTest, CopiesReplacesAndRefusesWhatCannotBeCopied) {
     QTemporaryDir dir;

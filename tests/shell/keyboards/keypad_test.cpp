@@ -118,6 +118,57 @@ TEST_F(KeypadTest, KeySequencesGiveTheirValues) {
     }
 }
 
+// Nine pressed n times.
+QStringList Nines(int n) {
+    QStringList keys;
+    for (int i = 0; i < n; ++i)
+        keys << QStringLiteral("b:Button_9");
+    return keys;
+}
+
+TEST_F(KeypadTest, NumbersStopAtWhatAnAmountOrAQuantityCanBe) {
+    const KeypadCase cases[] = {
+        // Amounts keep ten digits before the point, with their kopecks.
+        {"o", 0, Nines(20) << "b:Button_OK", "9999999999", true, 9999999999},
+        {"id", 0,
+         Nines(11) << "b:Button_Point"
+                   << "b:Button_9"
+                   << "b:Button_9"
+                   << "b:Button_OK",
+         "9999999999.99", true, 9999999999.99},
+        {"so", 0, Nines(14) << "k:Enter", "9999999999", true, 9999999999},
+        {"o", 9999999995, {"b:Button_Plus10", "b:Button_Plus1"}, "9999999996.00", false, 9999999995},
+        // Quantities, percents and table numbers six.
+        {"k", 1,
+         Nines(9) << "b:Button_Point"
+                  << "b:Button_9"
+                  << "b:Button_OK",
+         "999999.9", true, 999999.9},
+        {"s", 0, Nines(9) << "b:Button_OK", "999999", true, 999999},
+        {"t", 0, Nines(9) << "b:Button_OK", "999999", true, 9999990},
+        {"k", 999995, {"p:*", "b:Button_Plus1"}, "999996", false, 999995},
+        // Added to the value given, the operand stays within the bound too.
+        {"k", 999990, {"b:Button_Plus", "b:Button_9", "b:Button_9", "b:Button_OK"}, "+9", true, 999999},
+        // A value given beyond the bound is not taken back larger: the
+        // keypad stays open.
+        {"k", 2e6, {"b:Button_Minus", "b:Button_1", "b:Button_OK"}, "-1", false, 2e6},
+    };
+    for (const KeypadCase& c : cases) {
+        ResetExchange();
+        TheDialogExchange().KeypadMode = QString::fromLatin1(c.mode);
+        TheDialogExchange().DialogValue = c.value;
+        TAForm7 keypad;
+        dialogs_.beeps.clear();
+        Drive(keypad, c.steps);
+        const std::string label = std::string(c.mode) + " " + c.steps.join(' ').toStdString();
+        EXPECT_EQ(keypad.EditVCh->text(), QString::fromLatin1(c.display)) << label;
+        EXPECT_EQ(TheDialogExchange().DialogOk, c.ok) << label;
+        EXPECT_DOUBLE_EQ(TheDialogExchange().DialogValue, c.result) << label;
+        // A key not taken sounds the warning.
+        EXPECT_TRUE(dialogs_.beeps.contains(BeepKind::Warning)) << label;
+    }
+}
+
 TEST_F(KeypadTest, ModeSetsTheEnabledKeys) {
     struct Case {
         const char* mode;
