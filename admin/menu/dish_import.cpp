@@ -9,6 +9,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/storage/codec/field_codec.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -27,10 +28,11 @@ namespace {
 // The import's columns.
 enum Column { kName = 1, kPrice, kPortion, kUnit, kRole, kBarcode };
 
-// A number cell as it stands; a text cell read with a comma or a point.
+// A number cell as it stands; a text cell read with a comma or a point. A
+// number no price or portion can be is unreadable, as ParseDecimalText has it.
 std::optional<double> CellNumber(const SheetCell& c) {
     if (c.kind == SheetCell::Kind::Number)
-        return std::isfinite(c.number) ? std::optional<double>(c.number) : std::nullopt;
+        return fielddomain::RealFits(c.number) ? std::optional<double>(c.number) : std::nullopt;
     if (c.kind == SheetCell::Kind::Text)
         return ParseDecimalText(SanitizeSqlText(c.text));
     return std::nullopt;

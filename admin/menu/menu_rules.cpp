@@ -5,6 +5,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/storage/codec/field_codec.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -60,7 +61,9 @@ std::optional<double> ParseDecimalText(const QString& text) {
             return std::nullopt;
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    // A number no price or portion can be (a barcode in the wrong box) is
+    // not a number here: the data file could not be read back with it.
+    if (!ok || !fielddomain::RealFits(v))
         return std::nullopt;
     return v;
 }

@@ -209,10 +209,12 @@ constexpr int kDishNameLimit = 150;
 template <class IO>
 void DishTail(IO& io, AListBl& r) {
     io.Text(r.Strih, 60);
-    io.Real(r.Porciy, fieldlayout::Num::NotNegative);
+    // The portion and the prices are kept as typed or imported, a negative
+    // one too (a coupon, a deduction).
+    io.Real(r.Porciy);
     io.Text(r.Naim_ED, 30);
-    io.Real(r.Cena, fieldlayout::Num::NotNegative);
-    io.Real(r.CenaKalk, fieldlayout::Num::NotNegative);
+    io.Real(r.Cena);
+    io.Real(r.CenaKalk);
     io.Real(r.KolSL);
     io.Byte(r.Otvets);
     io.Int(r.OtvKuh);

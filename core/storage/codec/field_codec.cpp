@@ -127,9 +127,13 @@ constexpr double kLastDay = 2958465;
 constexpr double kLeastSize = 1e-100;
 } // namespace
 
-double Real(double v, bool mayBeNegative) {
+bool RealFits(double v) {
     const double size = std::fabs(v);
-    if (!std::isfinite(v) || size > 1e12 || (v != 0 && size < kLeastSize) || (v < 0 && !mayBeNegative))
+    return std::isfinite(v) && size <= 1e12 && (v == 0 || size >= kLeastSize);
+}
+
+double Real(double v, bool mayBeNegative) {
+    if (!RealFits(v) || (v < 0 && !mayBeNegative))
         throw CorruptImage("number out of its domain");
     return v;
 }
