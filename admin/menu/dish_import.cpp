@@ -5,11 +5,11 @@
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
 #include "core/base/paths.h"
+#include "core/base/storable_number.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
-#include "core/storage/codec/field_codec.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -32,7 +32,7 @@ enum Column { kName = 1, kPrice, kPortion, kUnit, kRole, kBarcode };
 // number no price or portion can be is unreadable, as ParseDecimalText has it.
 std::optional<double> CellNumber(const SheetCell& c) {
     if (c.kind == SheetCell::Kind::Number)
-        return fielddomain::RealFits(c.number) ? std::optional<double>(c.number) : std::nullopt;
+        return StorableNumber(c.number) ? std::optional<double>(c.number) : std::nullopt;
     if (c.kind == SheetCell::Kind::Text)
         return ParseDecimalText(SanitizeSqlText(c.text));
     return std::nullopt;

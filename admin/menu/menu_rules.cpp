@@ -1,11 +1,11 @@
 #include "admin/menu/menu_rules.h"
 
 #include "admin/menu/menu_db.h"
+#include "core/base/storable_number.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
-#include "core/storage/codec/field_codec.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -63,7 +63,7 @@ std::optional<double> ParseDecimalText(const QString& text) {
     const double v = QLocale::c().toDouble(t, &ok);
     // A number no price or portion can be (a barcode in the wrong box) is
     // not a number here: the data file could not be read back with it.
-    if (!ok || !fielddomain::RealFits(v))
+    if (!ok || !StorableNumber(v))
         return std::nullopt;
     return v;
 }

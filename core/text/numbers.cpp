@@ -1,5 +1,7 @@
 #include "core/text/numbers.h"
 
+#include "core/base/storable_number.h"
+
 #include <QLocale>
 #include <charconv>
 #include <cmath>
@@ -323,17 +325,17 @@ QString FirstCommaToDot(const QString& text) {
 double ParseFloatLenient(const QString& text) {
     const QChar sep = DecimalSeparator();
     double value = 0;
-    if (ParseStrict(text, sep, value))
-        return std::fabs(value);
+    bool read = ParseStrict(text, sep, value);
     QString changed = FirstCommaToDot(text);
-    if (ParseStrict(changed, sep, value))
-        return std::fabs(value);
-    const qsizetype dot = changed.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        changed[dot] = QLatin1Char(',');
-    if (ParseStrict(changed, sep, value))
-        return std::fabs(value);
-    return -1;
+    if (!read)
+        read = ParseStrict(changed, sep, value);
+    if (!read) {
+        const qsizetype dot = changed.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            changed[dot] = QLatin1Char(',');
+        read = ParseStrict(changed, sep, value);
+    }
+    return read && StorableNumber(value) ? std::fabs(value) : -1;
 }
 
 QString BitsText(qint32 value, int n) {

@@ -59,7 +59,8 @@ QString FirstCommaToDot(const QString& text);
 // The absolute value of the number in the text, or -1 when it is no number.
 // Accepted: blanks around, an optional sign, decimal digits with at most one
 // separator (the system's; else a comma or a dot is tried in its place) and an
-// optional exponent. "inf", "nan" and hexadecimal forms are not numbers.
+// optional exponent. "inf", "nan" and hexadecimal forms are not numbers, nor is
+// a number the files cannot keep (StorableNumber).
 double ParseFloatLenient(const QString& text);
 
 // n characters "0" or "1", bit n - 1 of the value first.

@@ -1,5 +1,6 @@
 #include "hall/editing/editing_common.h"
 
+#include "core/base/storable_number.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -57,7 +58,7 @@ std::optional<double> ParseNumberStrict(const QString& text) {
         return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok || !StorableNumber(v))
         return std::nullopt;
     return v;
 }

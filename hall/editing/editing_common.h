@@ -25,7 +25,8 @@ bool DiscountPasswordDenied();
 bool NotePasswordDenied();
 
 // A typed number: blanks trimmed, a comma read as the decimal point. Text
-// that is not a number gives nullopt.
+// that is not a number, or a number the files cannot keep (StorableNumber),
+// gives nullopt.
 std::optional<double> ParseNumberStrict(const QString& text);
 // A quantity text: "+N" adds N to `old`, "-N" subtracts it, anything else is
 // the new quantity; nullopt when the number part is not a number.

@@ -100,9 +100,6 @@ namespace fielddomain {
 // Money, quantities, percents: finite, 0 or between 1e-100 and 1e12 in size,
 // not negative unless `mayBeNegative`.
 double Real(double v, bool mayBeNegative);
-// Whether Real takes `v` as a signed value: what a number typed or imported
-// must satisfy before it is kept where a file stores it.
-bool RealFits(double v);
 // A moment: 0 (not set), or a day number from a millionth of a day up to
 // 31 December 9999 (times of day and work-day times of up to two days too).
 double Time(double v);
