@@ -3,9 +3,7 @@
 // a negative price or portion is taken as typed, and a number too large for
 // any price (a barcode in the wrong box or column) is refused or read as an
 // unreadable cell, never stored where the next start cannot read it.
-#include "admin/menu/dish_dialog.h"
-#include "admin/menu/dish_type_dialog.h"
-#include "admin/menu/menu_editor.h"
+#include "menu_dialog_steps.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
@@ -31,31 +29,9 @@ protected:
         Start();
         EnterBackOfficeMode(false);
     }
-    void AddType(const QString& name) {
-        dialogs->dialogHandlers.push_back([name](QDialog& d) {
-            auto& f = dynamic_cast<TAForm5&>(d);
-            f.Edit1->setText(name);
-            f.Button_OK->click();
-            return f.result();
-        });
-        DobvTipClick();
-    }
-    // The dish dialog filled and confirmed; a refused entry is cancelled after
-    // its message.
-    void AddDish(const QString& name, const QString& portion, const QString& price) {
+    void EnterDish(const QString& name, const QString& portion, const QString& price) {
         TheMenuWidgets()->CheckListBox1->setCurrentRow(0);
-        dialogs->dialogHandlers.push_back([=](QDialog& d) {
-            auto& f = dynamic_cast<TAForm4&>(d);
-            f.Edit1->setText(name);
-            f.Edit2->setText(portion);
-            f.ComboBox5->setEditText("порц");
-            f.CurrencyEdit->setText(price);
-            f.Button_OK->click();
-            if (f.result() != QDialog::Accepted)
-                f.reject();
-            return f.result();
-        });
-        ::AddDish();
+        AddDishByDialog(*dialogs, {name, portion, QStringLiteral("порц"), price});
     }
     static const AListBl* Dish(const QString& name) {
         for (const auto& t : TheModel().ListTip)
@@ -68,7 +44,7 @@ protected:
 
 TEST_F(DishValuesRestart, TypedNumbersComeBackWithTheMenuAndTheHallOrAreRefused) {
     StartInBackOffice();
-    AddType("Акции");
+    AddTypeByDialog(*dialogs, "Акции");
     struct Case {
         const char* name;
         const char* portion;
@@ -85,7 +61,7 @@ TEST_F(DishValuesRestart, TypedNumbersComeBackWithTheMenuAndTheHallOrAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs->messages.clear();
-        AddDish(QString::fromUtf8(c.name), QString::fromUtf8(c.portion), QString::fromUtf8(c.price));
+        EnterDish(QString::fromUtf8(c.name), QString::fromUtf8(c.portion), QString::fromUtf8(c.price));
         if (c.refusedLine) {
             ASSERT_EQ(dialogs->messages.size(), 1);
             EXPECT_EQ(dialogs->messages[0].text.trimmed(), UiLine(c.refusedLine));
@@ -126,7 +102,7 @@ TEST_F(DishValuesRestart, TypedNumbersComeBackWithTheMenuAndTheHallOrAreRefused)
 
 TEST_F(DishValuesRestart, AWorkbookWithABarcodeInThePriceColumnImportsAMenuTheNextStartReads) {
     StartInBackOffice();
-    AddType("Склад");
+    AddTypeByDialog(*dialogs, "Склад");
     const QString file = dir.filePath("menu.xlsx");
     lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);

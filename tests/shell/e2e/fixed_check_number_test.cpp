@@ -13,9 +13,7 @@ namespace {
 class FixedCheckNumber : public ProgramSession {
 protected:
     void WriteRestaurant(qint32 startNumber) {
-        Settings& s = TheSettings();
-        s.PokPriv = false;
-        s.WorkMode = 1;
+        Settings& s = StartsInTheHall();
         s.NNomChetaB = true;
         s.NNomCheta = startNumber;
         AListTip& type = AddMenuType(1, QStringLiteral("Горячее"));

@@ -24,9 +24,7 @@ const QString kScanned = QStringLiteral("4600000000013");
 class ScannedIntoAmount : public ProgramSession {
 protected:
     void WriteRestaurant() {
-        Settings& s = TheSettings();
-        s.PokPriv = false;
-        s.WorkMode = 1;
+        Settings& s = StartsInTheHall();
         s.Pok_Predupr = false;
         s.HranKas = true;
         s.RazrIzyt_Deneg = true; // cash in and out before the day is closed
