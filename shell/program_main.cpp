@@ -299,9 +299,11 @@ void ApplyStartSettings(TAForm1& w) {
     // Automatic log-out.
     w.Timer_AutVihStolsI->setInterval(std::max(0, s.AutVihStolsI) * 1000);
 
-    // The check counter.
+    // The check counter: with a fixed start the data file has set it to the
+    // start number less one; an order still open with a higher number moves
+    // it on, so that no two open orders share a number.
     if (s.NNomChetaB) {
-        qint32 highest = 0;
+        qint32 highest = m.NomCheta;
         for (auto& table : m.ListStolK)
             for (auto& order : table->PLStol)
                 highest = std::max(highest, order->NChek);

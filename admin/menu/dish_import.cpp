@@ -5,6 +5,7 @@
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
 #include "core/base/paths.h"
+#include "core/base/storable_number.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -27,10 +28,11 @@ namespace {
 // The import's columns.
 enum Column { kName = 1, kPrice, kPortion, kUnit, kRole, kBarcode };
 
-// A number cell as it stands; a text cell read with a comma or a point.
+// A number cell as it stands; a text cell read with a comma or a point. A
+// number no price or portion can be is unreadable, as ParseDecimalText has it.
 std::optional<double> CellNumber(const SheetCell& c) {
     if (c.kind == SheetCell::Kind::Number)
-        return std::isfinite(c.number) ? std::optional<double>(c.number) : std::nullopt;
+        return StorableNumber(c.number) ? std::optional<double>(c.number) : std::nullopt;
     if (c.kind == SheetCell::Kind::Text)
         return ParseDecimalText(SanitizeSqlText(c.text));
     return std::nullopt;

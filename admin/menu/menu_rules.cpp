@@ -1,6 +1,7 @@
 #include "admin/menu/menu_rules.h"
 
 #include "admin/menu/menu_db.h"
+#include "core/base/storable_number.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -60,7 +61,9 @@ std::optional<double> ParseDecimalText(const QString& text) {
             return std::nullopt;
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    // A number no price or portion can be (a barcode in the wrong box) is
+    // not a number here: the data file could not be read back with it.
+    if (!ok || !StorableNumber(v))
         return std::nullopt;
     return v;
 }

@@ -39,7 +39,8 @@ qint32 NextUnitId();
 qint32 FindOrAddUnit(const QString& name);
 
 // A number typed by a user: blanks around, a comma or a point as the decimal
-// separator, an optional sign. nullopt when it is no (finite) number.
+// separator, an optional sign. nullopt when it is no number a file can keep
+// (StorableNumber).
 std::optional<double> ParseDecimalText(const QString& text);
 
 // The type dialog's OK: the UI line of the refusal (267 or 268), or 0 with

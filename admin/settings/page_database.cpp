@@ -104,13 +104,16 @@ void BuildDatabasePage(QWidget* page) {
         AddLabel(r, label, text)->setMinimumWidth(110);
         return std::pair{r, AddEdit(r, edit)};
     };
-    labeled(Body(mode), "Label_IPServer", QStringLiteral("IP/имя сервера"), "Edit_IPServer");
+    // The host and the database path are kept in the data file with at most
+    // 29 and 299 characters: the boxes take no more, so that the next start
+    // connects to what the box shows.
+    labeled(Body(mode), "Label_IPServer", QStringLiteral("IP/имя сервера"), "Edit_IPServer").second->setMaxLength(29);
     row = AddRow(Body(mode));
     AddLabel(row, "Label_Portt", QStringLiteral("Порт"))->setMinimumWidth(110);
     AddSpin(row, "SpinEdit_Portt")->setRange(0, 99999);
     row->addStretch(1);
     auto [fileRow, file] = labeled(Body(mode), "Label_FileBD", QStringLiteral("Файл базы данных"), "Edit_FileBD");
-    Q_UNUSED(file);
+    file->setMaxLength(299);
     AddButton(fileRow, "Button_FileBD", QStringLiteral("Фаил"));
     labeled(Body(mode), "Label_DbUser", QStringLiteral("Пользователь"), "Edit_DbUser");
     auto [pwRow, password] = labeled(Body(mode), "Label_DbPassword", QStringLiteral("Пароль"), "Edit_DbPassword");

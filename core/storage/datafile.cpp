@@ -209,10 +209,12 @@ constexpr int kDishNameLimit = 150;
 template <class IO>
 void DishTail(IO& io, AListBl& r) {
     io.Text(r.Strih, 60);
-    io.Real(r.Porciy, fieldlayout::Num::NotNegative);
+    // The portion and the prices are kept as typed or imported, a negative
+    // one too (a coupon, a deduction).
+    io.Real(r.Porciy);
     io.Text(r.Naim_ED, 30);
-    io.Real(r.Cena, fieldlayout::Num::NotNegative);
-    io.Real(r.CenaKalk, fieldlayout::Num::NotNegative);
+    io.Real(r.Cena);
+    io.Real(r.CenaKalk);
     io.Real(r.KolSL);
     io.Byte(r.Otvets);
     io.Int(r.OtvKuh);
@@ -562,14 +564,27 @@ void ReadCatalogues(FieldReader& r) {
     GetCatalogue(r, c.ListDost);
     GetCatalogue(r, c.ListDostKl);
     GetCatalogue(r, c.ListBron);
-    GetCatalogue(r, c.ListMYzik, [](AListMYzik& y, qint32) {
+    // The chosen menu language is its position in this list (from 1): the
+    // languages left out before it move it up, and leaving it out chooses
+    // the base language, so that the language in force stays the one chosen.
+    const qint32 chosen = TheSettings().MultiYzikTek;
+    qint32 leftOutBefore = 0;
+    bool chosenLeftOut = false;
+    GetCatalogue(r, c.ListMYzik, [&](AListMYzik& y, qint32 pos) {
         if (!InFotoDir(y.Chek))
             y.Chek.clear();
         y.IDbd = 0;
         y.Izm = false;
-        return !y.Flag.isEmpty() && InFotoDir(y.Flag) && !y.Name.isEmpty();
+        const bool kept = !y.Flag.isEmpty() && InFotoDir(y.Flag) && !y.Name.isEmpty();
+        if (!kept && pos + 1 < chosen)
+            ++leftOutBefore;
+        if (!kept && pos + 1 == chosen)
+            chosenLeftOut = true;
+        return kept;
     });
     GetCatalogue(r, c.ListMYBl);
+    if (chosen > 0)
+        TheSettings().MultiYzikTek = chosenLeftOut ? 0 : chosen - leftOutBefore;
 
     // Every record is added to what the lists already hold.
     Model& m = TheModel();

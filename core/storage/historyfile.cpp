@@ -71,7 +71,7 @@ void Layout(IO& io, AListVozvBl& v) {
     io.Time(v.DAT);
     io.Int(v.IDBL);
     io.Real(v.KOL, fieldlayout::Num::NotNegative);
-    io.Real(v.CENA, fieldlayout::Num::NotNegative);
+    io.Real(v.CENA); // the refund of a line, signed like its price (a coupon)
     io.Int(v.KASS);
 }
 

@@ -17,7 +17,7 @@ void LineLayout(IO& io, AListStolB& l, LineForm form) {
     io.Int(l.ID);
     io.Text(l.Naim_nBl, 150);
     io.Real(l.Kol, Num::NotNegative);
-    io.Real(l.Porc, Num::NotNegative);
+    io.Real(l.Porc); // the dish's portion, as it was typed
     io.Text(l.EdIzm, 30);
     io.Real(l.Cena); // a cash movement's line holds its signed amount
     io.Byte(l.Otvets);

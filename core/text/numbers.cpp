@@ -1,5 +1,7 @@
 #include "core/text/numbers.h"
 
+#include "core/base/storable_number.h"
+
 #include <QLocale>
 #include <charconv>
 #include <cmath>
@@ -320,7 +322,7 @@ QString FirstCommaToDot(const QString& text) {
     return out;
 }
 
-bool IsTypedAmount(double x) { return std::isfinite(x) && std::fabs(x) < kTypedAmountLimit; }
+bool IsTypedAmount(double x) { return StorableNumber(x) && std::fabs(x) < kTypedAmountLimit; }
 
 double ParseFloatLenient(const QString& text) {
     const QChar sep = DecimalSeparator();

@@ -63,15 +63,16 @@ QString FirstCommaToDot(const QString& text);
 // the keypad stays below a million (999 999.999 at most).
 constexpr double kTypedAmountLimit = 1e10;
 constexpr double kTypedQuantityLimit = 1e6;
-// True when x is finite and its magnitude below kTypedAmountLimit.
+// True when the files can keep x (StorableNumber) and its magnitude is below
+// kTypedAmountLimit.
 bool IsTypedAmount(double x);
 
 // The absolute value of the number in the text, or -1 when it is no number.
 // Accepted: blanks around, an optional sign, decimal digits with at most one
 // separator (the system's; else a comma or a dot is tried in its place) and an
 // optional exponent. "inf", "nan" and hexadecimal forms are not numbers, and
-// neither is a value of kTypedAmountLimit or more: what a user types never
-// reaches the sums beyond that bound.
+// neither is a value IsTypedAmount refuses: what a user types never reaches
+// the sums beyond that bound, nor a file that could not keep it.
 double ParseFloatLenient(const QString& text);
 
 // n characters "0" or "1", bit n - 1 of the value first.

@@ -6,6 +6,7 @@
 #include "core/base/paths.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "hall/adding/add_dish.h"
 #include "hall/menu/menu_browse.h"
@@ -34,6 +35,14 @@ protected:
         ResetProgramState();
     }
 
+    // The settings of a restaurant that starts in the hall, without the
+    // welcome page.
+    static Settings& StartsInTheHall() {
+        Settings& s = TheSettings();
+        s.PokPriv = false;
+        s.WorkMode = 1;
+        return s;
+    }
     // A menu type shown in the hall, and a dish of it that never runs out.
     static AListTip& AddMenuType(qint32 id, const QString& name) {
         auto type = std::make_unique<AListTip>();

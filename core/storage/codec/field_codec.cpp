@@ -1,5 +1,7 @@
 #include "core/storage/codec/field_codec.h"
 
+#include "core/base/storable_number.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -122,14 +124,10 @@ namespace fielddomain {
 namespace {
 // 31 December 9999, the last day a moment may name.
 constexpr double kLastDay = 2958465;
-// Sums and differences of money leave residues of about 1e-17 where they
-// should be zero; only a flipped exponent bit gives a size this small.
-constexpr double kLeastSize = 1e-100;
 } // namespace
 
 double Real(double v, bool mayBeNegative) {
-    const double size = std::fabs(v);
-    if (!std::isfinite(v) || size > 1e12 || (v != 0 && size < kLeastSize) || (v < 0 && !mayBeNegative))
+    if (!StorableNumber(v) || (v < 0 && !mayBeNegative))
         throw CorruptImage("number out of its domain");
     return v;
 }

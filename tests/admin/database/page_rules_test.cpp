@@ -5,6 +5,9 @@
 
 #include "admin/settings/page_database.h"
 #include "core/settings/connection_choice.h"
+#include "core/storage/codec/field_codec.h"
+#include "core/storage/codec/image_container.h"
+#include "core/storage/datafile.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -147,6 +150,30 @@ TEST_F(DatabasePageRules, TakingThePageBackStoresTheChoiceForTheNextStart) {
     edit("Edit_FileBD")->clear();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_FALSE(ConnectionChoicePending());
+}
+
+TEST_F(DatabasePageRules, TheServerBoxesTakeNoMoreThanTheDataFileKeeps) {
+    click("RadioBox_Seti");
+    const QString host = QStringLiteral("kassa-db.filial-na-nevskom.restoran.example");
+    const QString path = QStringLiteral("/var/lib/firebird/") + QString(320, u'd') + QStringLiteral(".fdb");
+    edit("Edit_IPServer")->setText(host);
+    edit("Edit_FileBD")->setText(path);
+    EXPECT_EQ(edit("Edit_IPServer")->text(), host.left(29));
+    EXPECT_EQ(edit("Edit_FileBD")->text(), path.left(299));
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    // What the next start connects to, as the data file holds it, is what the
+    // boxes show.
+    ASSERT_TRUE(SaveDataFile(false).ok());
+    QFile file(DataFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray image;
+    ASSERT_EQ(imagefile::Unpack(file.readAll(), image), imagefile::Unpacked::Ok);
+    FieldReader r(image);
+    ASSERT_TRUE(r.CheckVersionTag());
+    EXPECT_EQ(r.GetByte(), 2);
+    EXPECT_EQ(r.GetText(), edit("Edit_IPServer")->text());
+    r.GetInteger(); // the port
+    EXPECT_EQ(r.GetText(), edit("Edit_FileBD")->text());
 }
 
 } // namespace

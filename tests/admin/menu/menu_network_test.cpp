@@ -2,6 +2,7 @@
 // enter on one workstation is loaded by another (its full reference load and
 // its menu refresh). Skipped without the test server.
 #include "core/db/db_fixture.h"
+#include "menu_dialog_steps.h"
 
 #include "admin/menu/dish_dialog.h"
 #include "admin/menu/dish_import.h"
@@ -71,15 +72,7 @@ protected:
         dbtest::DbTest::TearDown();
     }
 
-    void addType(const QString& name) {
-        dialogs->dialogHandlers.push_back([name](QDialog& d) {
-            auto& f = dynamic_cast<TAForm5&>(d);
-            f.Edit1->setText(name);
-            f.Button_OK->click();
-            return f.result();
-        });
-        DobvTipClick();
-    }
+    void addType(const QString& name) { AddTypeByDialog(*dialogs, name); }
 
     void addDish(const QString& name, const QString& price, const QString& unit) {
         dialogs->dialogHandlers.push_back([=](QDialog& d) {

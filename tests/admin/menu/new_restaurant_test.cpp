@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include "menu_dialog_steps.h"
 #include "support/program_session.h"
 
 #include <gtest/gtest.h>
@@ -49,28 +50,10 @@ protected:
         form->show();
     }
 
-    void AddType(const QString& name) {
-        dialogs->dialogHandlers.push_back([name](QDialog& d) {
-            auto& f = dynamic_cast<TAForm5&>(d);
-            f.Edit1->setText(name);
-            f.Button_OK->click();
-            return f.result();
-        });
-        DobvTipClick();
-    }
+    void AddType(const QString& name) { AddTypeByDialog(*dialogs, name); }
     void AddDishTo(int typeRow, const QString& name, const QString& price, int role) {
         TheMenuWidgets()->CheckListBox1->setCurrentRow(typeRow);
-        dialogs->dialogHandlers.push_back([=](QDialog& d) {
-            auto& f = dynamic_cast<TAForm4&>(d);
-            f.Edit1->setText(name);
-            f.Edit2->setText("1");
-            f.ComboBox5->setEditText("порц");
-            f.CurrencyEdit->setText(price);
-            f.ComboBox12->setCurrentIndex(role);
-            f.Button_OK->click();
-            return f.result();
-        });
-        AddDish();
+        AddDishByDialog(*dialogs, {name, QStringLiteral("1"), QStringLiteral("порц"), price, role});
     }
     void AddWaiter(const QString& name, const QString& code) {
         StaffWidgets& w = *TheStaffWidgets();

@@ -216,6 +216,23 @@ TEST_F(HistoryFileTest, RoundTripOfEveryList) {
               5u);
 }
 
+TEST_F(HistoryFileTest, TheReturnOfACouponLineLoadsBack) {
+    // A dish may have a negative price (taken as typed in the menu editor);
+    // the refund of its line is negative too.
+    auto v = std::make_unique<AListVozvBl>();
+    v->NDOC = QStringLiteral("12");
+    v->DAT = now - 0.5;
+    v->IDBL = 9;
+    v->KOL = 1;
+    v->CENA = -50;
+    TheModel().ListVozvBl.push_back(std::move(v));
+    ASSERT_TRUE(SaveHistoryFile().ok());
+    Restart();
+    ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
+    ASSERT_EQ(TheModel().ListVozvBl.size(), 1u);
+    EXPECT_EQ(TheModel().ListVozvBl[0]->CENA, -50);
+}
+
 TEST_F(HistoryFileTest, EmptyHistoryReplacesTheOldFile) {
     FillHistory(now);
     SaveHistoryFile();

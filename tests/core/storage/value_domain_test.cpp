@@ -1,7 +1,8 @@
-// Values a workstation never writes (a flipped sign, a NaN, a number of absurd
-// size, a date out of range) make a state, history or data file unreadable:
-// it is set aside, the user is told, and the program starts without it. The
-// files are made by the program's own writers; one stored value is replaced.
+// Values a workstation never writes (a flipped sign where no negative value is
+// taken, a NaN, a number of absurd size, a date out of range) make a state,
+// history or data file unreadable: it is set aside, the user is told, and the
+// program starts without it. The files are made by the program's own writers;
+// one stored value is replaced.
 #include "core/model/records_ops.h"
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, DamagedValues,
                                            Case{"HistoryCheckSumAbsurd", File::History, 888.25, 8.8e300},
                                            Case{"HistoryReturnQuantityFlippedSign", File::History, 1.625, -1.625},
                                            Case{"HistoryReturnPriceNaN", File::History, 99.5, kNaN},
-                                           Case{"DataDishPriceFlippedSign", File::Data, 245.5, -245.5},
+                                           Case{"DataDishPriceNaN", File::Data, 245.5, kNaN},
                                            Case{"DataDishPriceAbsurd", File::Data, 245.5, 3e200},
                                            Case{"DataHolderDateOutOfRange", File::Data, kPaid - 100.5, 1e9},
                                            Case{"DataHolderSumNaN", File::Data, 1234.5, kNaN}),
