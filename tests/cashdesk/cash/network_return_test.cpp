@@ -16,6 +16,7 @@
 #include "platform/devices/recording_device.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "support/db_outage.h"
 
@@ -25,6 +26,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include <optional>
 
 using namespace dbtest;
 
@@ -87,6 +94,10 @@ protected:
             ", 0, 100, 2, 300, 125)");
     }
     void TearDown() override {
+        if (QSqlDatabase::contains(kOther)) {
+            QSqlDatabase::database(kOther, false).close();
+            QSqlDatabase::removeDatabase(kOther);
+        }
         if (proxy) // none when the test was skipped
             proxy->hang(false);
         SetDbCallBoundMs(DbChannel::Main, 5000);
@@ -121,6 +132,43 @@ protected:
         item->trigger();
     }
 
+    // The second workstation, on a connection of its own straight to the
+    // server, returns `k` soups of check 7: its rows as its return writes them.
+    void otherWorkstationReturns(double k) {
+        if (!QSqlDatabase::contains(kOther)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kOther);
+            db.setHostName(Env("KAVIO_FB_HOST"));
+            db.setPort(Env("KAVIO_FB_PORT").toInt());
+            db.setDatabaseName(dbFile);
+            db.setUserName(Env("KAVIO_FB_USER"));
+            db.setPassword(Env("KAVIO_FB_PASSWORD"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        }
+        QSqlDatabase db = QSqlDatabase::database(kOther, false);
+        ASSERT_TRUE(db.transaction());
+        const QString kol = QString::number(k);
+        const QString left = QString::number(250 - 125 * k);
+        for (const QString& sql :
+             {"update STOLBARH set KOLR=KOLR-" + kol + " where ID_STOL=" + SqlInt(key) + " and POZ=0",
+              "insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) values (1, 2, 3, '7', " +
+                  SqlReal(ServerNow()) + ", 100, " + kol + ", " + QString::number(125 * k) + ")",
+              // Refunded by card there: the check keeps its cash.
+              "update STOL set SUMMA=" + left + ", SUM_ITOGO=" + left + " where ID=" + SqlInt(key)}) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(db.commit());
+    }
+
+    // The texts of the boxes shown so far.
+    QStringList texts() const {
+        QStringList t;
+        for (const MessageRequest& m : dialogs->messages)
+            t << m.text;
+        return t;
+    }
+
     static void Idle(int ms) {
         QElapsedTimer t;
         t.start();
@@ -128,6 +176,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
+    static constexpr char kOther[] = "other_ws";
     std::unique_ptr<testsupport::TcpProxy> proxy;
     std::unique_ptr<ScriptedDialogService> dialogs;
     CuttingRegister* atol = nullptr;
@@ -135,43 +184,42 @@ protected:
     std::vector<double> lines;
 };
 
-TEST_F(NetworkReturn, AReturnPaidBackWhileTheServerIsGoneIsKeptAndStoredOnce) {
+// The return is stored before the register pays it back: the link to the
+// server cut right after the receipt loses nothing, and the dishes are never
+// offered for a second refund.
+TEST_F(NetworkReturn, AReturnPaidBackJustBeforeTheServerGoesIsStoredOnce) {
     TAForm1 form;
     returnCheck7(form, true);
-    // The register paid it back; the program says so and keeps it.
     ASSERT_TRUE(atol->log.contains(QStringLiteral("CloseCheck")));
     ASSERT_EQ(lines, std::vector<double>{2});
-    QStringList texts;
-    for (const MessageRequest& m : dialogs->messages)
-        texts << m.text;
-    EXPECT_EQ(texts.filter(QStringLiteral("Нет связи с сервером базы данных.")).size(), 1)
-        << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral("будет записан в базу данных")).size(), 1) << texts.join(" | ").toStdString();
-    const std::vector<PendingReturn> pending = LoadPendingReturns();
-    ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].checkKey, key);
-    ASSERT_EQ(pending[0].lines.size(), 1u);
-    EXPECT_DOUBLE_EQ(pending[0].lines[0].quantity, 2);
+    EXPECT_TRUE(TheDialogExchange().DialogOk);
+    EXPECT_EQ(texts().filter(QStringLiteral("Возврат не оформлен")).size(), 0) << texts().join(" | ").toStdString();
+    EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
 
-    // The server is back; before the refresh stored it, the check offers
-    // nothing more to return.
+    // The server is back: the check offers nothing more to return.
     proxy->hang(false);
     atol->cut = false;
     Idle(300);
     dialogs->messages.clear();
     returnCheck7(form, false);
     EXPECT_EQ(lines, std::vector<double>{0});
-
-    // The next refresh stores it, once; a store whose answer was lost is not
-    // made again.
-    SyncTick();
     PrepareServerAccess();
     EXPECT_EQ(Count("select count(*) from VOZVTOV where NDOC='7'"), 1);
     EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "0");
-    EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
-    ASSERT_TRUE(SavePendingReturns(pending));
+
+    // A return kept by an earlier version whose store did reach the server
+    // (its answer lost) is not made again by the next refresh.
+    PendingReturn kept;
+    kept.checkKey = key;
+    kept.nstol = 2;
+    kept.nchek = 7;
+    kept.comp = 1;
+    kept.time = One("select DAT from VOZVTOV where NDOC='7'", "DAT").toDouble();
+    kept.lines = {{0, 100, 2, 250}};
+    ASSERT_TRUE(SavePendingReturns({kept}));
     SyncTick();
     EXPECT_EQ(Count("select count(*) from VOZVTOV where NDOC='7'"), 1);
+    EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "0");
     EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
 }
 
@@ -221,6 +269,124 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
         PrepareServerAccess();
         EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
         EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
+    }
+}
+
+// Two workstations return the same soups of one check: the one that comes
+// second, with the check still open as it read it, is refused before its
+// register refunds anything, and the check never goes below what was sold.
+TEST_F(NetworkReturn, TheSameLinesReturnedAtASecondWorkstationAreRefundedOnce) {
+    atol->cut = false;
+    struct Case {
+        const char* what;
+        double otherReturns;            // by the second workstation while this one's dialog is open
+        std::optional<QString> lowerTo; // typed into "Коррекция количества" here
+        bool refused;
+        const char* kolrAfter;
+    } const cases[] = {
+        {"both soups returned there", 2, std::nullopt, true, "0"},
+        {"one soup returned there, both asked here", 1, std::nullopt, true, "1"},
+        {"one soup returned there, the other one here", 1, QStringLiteral("1"), false, "0"},
+    };
+    TAForm1 form;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("delete from VOZVTOV");
+        Sql("update STOLBARH set KOLR=2 where ID_STOL=" + SqlInt(key));
+        Sql("update STOL set SUMMA=250, SUM_ITOGO=250, NAL=250 where ID=" + SqlInt(key));
+        dialogs->messages.clear();
+        atol->log.clear();
+        TheDialogExchange().DialogOk = false;
+        int result = -1;
+        dialogs->dialogHandlers.push_back([&](QDialog& d) {
+            auto& f = static_cast<TAForm51&>(d);
+            f.Edit_NChek->setText(QStringLiteral("7"));
+            f.Button_PokZakaz->click();
+            EXPECT_DOUBLE_EQ(TheModel().ListVozvrChek.at(0)->Kol, 2);
+            otherWorkstationReturns(c.otherReturns);
+            if (c.lowerTo) {
+                f.ListView_Tov->setCurrentItem(f.ListView_Tov->topLevelItem(0));
+                dialogs->inputs.push_back(*c.lowerTo);
+                f.KorKolVTM->trigger();
+            }
+            f.Button_OformVozv->click();
+            result = f.result();
+            return result;
+        });
+        dialogs->answers.push_back(MsgAnswer::Yes); // "Оформить возврат ?"
+        auto* item = form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        PrepareServerAccess();
+        const QStringList shown = texts();
+        EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), c.kolrAfter);
+        if (c.refused) {
+            EXPECT_NE(result, int(QDialog::Accepted)); // the dialog stays open
+            EXPECT_FALSE(TheDialogExchange().DialogOk);
+            ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+            EXPECT_EQ(shown[1].trimmed(), ProgramText(ProgramTextId::ReturnTakenAlready));
+            EXPECT_TRUE(atol->log.isEmpty()) << atol->log.join(", ").toStdString();
+            EXPECT_EQ(Count("select count(*) from VOZVTOV"), 1);
+            EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), 0);
+            EXPECT_DOUBLE_EQ(One("select SUM_ITOGO from STOL where ID=" + SqlInt(key), "SUM_ITOGO").toDouble(),
+                             250 - 125 * c.otherReturns);
+        } else {
+            EXPECT_EQ(result, int(QDialog::Accepted));
+            EXPECT_TRUE(atol->log.contains(QStringLiteral("CloseCheck")));
+            EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1 and KOL=1"), 1);
+        }
+        EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
+    }
+}
+
+// The register refuses the fiscal return and the cashier does not record the
+// return without it: the return this workstation stored first is taken out
+// of the database again, so the soups can still be returned, here or at the
+// second workstation; with the link gone at that moment, by the next refresh.
+TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
+    atol->cut = false;
+    TAForm1 form;
+    for (const bool linkGone : {false, true}) {
+        SCOPED_TRACE(linkGone ? "the link gone as the register refuses" : "the link kept");
+        dialogs.reset(); // before the next one installs itself
+        auto scripted = std::make_unique<testsupport::OutageDialogs>();
+        testsupport::OutageDialogs& d = *scripted;
+        dialogs = std::move(scripted);
+        atol->log.clear();
+        atol->failOn(QStringLiteral("CloseCheck"), 1);
+        d.answers = {MsgAnswer::Yes, MsgAnswer::No}; // "Оформить возврат ?", "... без него?"
+        d.dialogHandlers.push_back([&](QDialog& dlg) {
+            auto& f = static_cast<TAForm51&>(dlg);
+            f.Edit_NChek->setText(QStringLiteral("7"));
+            f.Button_PokZakaz->click();
+            // The second question comes from the register's refusal.
+            d.beforeMessage = [&] {
+                d.beforeMessage = [&] {
+                    EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), 1); // stored before the register
+                    if (linkGone)
+                        proxy->hang(true);
+                };
+            };
+            f.Button_OformVozv->click();
+            return f.result();
+        });
+        form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger();
+        EXPECT_TRUE(atol->log.contains(QStringLiteral("CloseCheck")));
+        EXPECT_EQ(texts().filter(QStringLiteral("Оформить возврат без него?")).size(), 1)
+            << texts().join(" | ").toStdString();
+        EXPECT_FALSE(TheDialogExchange().DialogOk);
+        EXPECT_EQ(QFile::exists(PendingReturnsPath()), linkGone);
+        if (linkGone) {
+            proxy->hang(false);
+            Idle(300);
+            SyncTick();
+            EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
+        }
+        PrepareServerAccess();
+        EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
+        EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
+        EXPECT_EQ(One("select SUM_ITOGO from STOL where ID=" + SqlInt(key), "SUM_ITOGO"), "250");
+        EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(key), "NAL"), "250");
     }
 }
 
