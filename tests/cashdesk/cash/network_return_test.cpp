@@ -19,6 +19,7 @@
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "support/db_outage.h"
+#include "support/second_workstation.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,9 +27,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include <optional>
@@ -94,10 +92,7 @@ protected:
             ", 0, 100, 2, 300, 125)");
     }
     void TearDown() override {
-        if (QSqlDatabase::contains(kOther)) {
-            QSqlDatabase::database(kOther, false).close();
-            QSqlDatabase::removeDatabase(kOther);
-        }
+        other.reset();
         if (proxy) // none when the test was skipped
             proxy->hang(false);
         SetDbCallBoundMs(DbChannel::Main, 5000);
@@ -135,30 +130,15 @@ protected:
     // The second workstation, on a connection of its own straight to the
     // server, returns `k` soups of check 7: its rows as its return writes them.
     void otherWorkstationReturns(double k) {
-        if (!QSqlDatabase::contains(kOther)) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kOther);
-            db.setHostName(Env("KAVIO_FB_HOST"));
-            db.setPort(Env("KAVIO_FB_PORT").toInt());
-            db.setDatabaseName(dbFile);
-            db.setUserName(Env("KAVIO_FB_USER"));
-            db.setPassword(Env("KAVIO_FB_PASSWORD"));
-            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        }
-        QSqlDatabase db = QSqlDatabase::database(kOther, false);
-        ASSERT_TRUE(db.transaction());
+        if (!other)
+            other = std::make_unique<testsupport::SecondWorkstation>(dbFile);
         const QString kol = QString::number(k);
         const QString left = QString::number(250 - 125 * k);
-        for (const QString& sql :
-             {"update STOLBARH set KOLR=KOLR-" + kol + " where ID_STOL=" + SqlInt(key) + " and POZ=0",
-              "insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) values (1, 2, 3, '7', " +
-                  SqlReal(ServerNow()) + ", 100, " + kol + ", " + QString::number(125 * k) + ")",
-              // Refunded by card there: the check keeps its cash.
-              "update STOL set SUMMA=" + left + ", SUM_ITOGO=" + left + " where ID=" + SqlInt(key)}) {
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        }
-        ASSERT_TRUE(db.commit());
+        other->write({"update STOLBARH set KOLR=KOLR-" + kol + " where ID_STOL=" + SqlInt(key) + " and POZ=0",
+                      "insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) values (1, 2, 3, '7', " +
+                          SqlReal(ServerNow()) + ", 100, " + kol + ", " + QString::number(125 * k) + ")",
+                      // Refunded by card there: the check keeps its cash.
+                      "update STOL set SUMMA=" + left + ", SUM_ITOGO=" + left + " where ID=" + SqlInt(key)});
     }
 
     // The texts of the boxes shown so far.
@@ -176,7 +156,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    static constexpr char kOther[] = "other_ws";
+    std::unique_ptr<testsupport::SecondWorkstation> other;
     std::unique_ptr<testsupport::TcpProxy> proxy;
     std::unique_ptr<ScriptedDialogService> dialogs;
     CuttingRegister* atol = nullptr;
