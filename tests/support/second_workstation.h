@@ -12,19 +12,25 @@
 
 namespace testsupport {
 
+// Adds the connection `name` on `dbFile` of the test server (at `port`, or
+// the server's own port when 0) and opens it; false when it did not open.
+inline bool OpenWorkstationConnection(const QString& name, const QString& dbFile, int port = 0) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setHostName(qEnvironmentVariable("KAVIO_FB_HOST"));
+    db.setPort(port > 0 ? port : qEnvironmentVariable("KAVIO_FB_PORT").toInt());
+    db.setDatabaseName(dbFile);
+    db.setUserName(qEnvironmentVariable("KAVIO_FB_USER"));
+    db.setPassword(qEnvironmentVariable("KAVIO_FB_PASSWORD"));
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    return db.open();
+}
+
 class SecondWorkstation {
 public:
     // Opens the connection on `dbFile` of the server the test variables name.
     explicit SecondWorkstation(const QString& dbFile, const QString& name = QStringLiteral("second_ws")) : name_(name) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name_);
-        db.setHostName(qEnvironmentVariable("KAVIO_FB_HOST"));
-        db.setPort(qEnvironmentVariable("KAVIO_FB_PORT").toInt());
-        db.setDatabaseName(dbFile);
-        db.setUserName(qEnvironmentVariable("KAVIO_FB_USER"));
-        db.setPassword(qEnvironmentVariable("KAVIO_FB_PASSWORD"));
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        opened_ = db.open();
-        EXPECT_TRUE(opened_) << db.lastError().text().toStdString();
+        opened_ = OpenWorkstationConnection(name_, dbFile);
+        EXPECT_TRUE(opened_) << QSqlDatabase::database(name_, false).lastError().text().toStdString();
     }
     ~SecondWorkstation() {
         QSqlDatabase::database(name_, false).close();
