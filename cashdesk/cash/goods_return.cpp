@@ -275,14 +275,22 @@ ReturnsReceiptValues ReturnsReceipt(double s) {
 
 namespace {
 
-ReturnedCheckSums StoredSums(const AListKas& check) {
-    ReturnedCheckSums sums;
-    sums.gross = check.Summa;
-    sums.discount = check.SumSkid;
-    sums.net = SumsOf(check).net;
-    sums.total = check.Sum_Itg;
-    sums.cash = check.Nalich;
-    return sums;
+// What the return of `lines` with `cashRefund` in cash takes off the check's
+// sums.
+ReturnedCheckSums SumsDrop(const AListKas& check, const std::vector<ReturnedLine>& lines, double cashRefund) {
+    AListKas after;
+    CopyCashRecord(after, check);
+    ReduceCheck(after, lines, cashRefund);
+    const CheckSums was = SumsOf(check);
+    const CheckSums now = SumsOf(after);
+    ReturnedCheckSums d;
+    d.gross = RoundMoney(was.gross - now.gross);
+    d.net = RoundMoney(was.net - now.net);
+    d.discount = RoundMoney(d.gross - d.net);
+    d.total = d.net;
+    d.cash = cashRefund;
+    d.drop = true;
+    return d;
 }
 
 // One return of ListVozvrChek against its check in the database (network
@@ -309,16 +317,13 @@ public:
         // split): the check's cash is stored anew.
         if (claimed_)
             takeBack();
-        AListKas after;
-        CopyCashRecord(after, check_);
-        ReduceCheck(after, lines_, cashRefund);
+        drop_ = SumsDrop(check_, lines_, cashRefund);
         PrepareServerAccess();
         WorkstationIdHook();
         comp_ = TheDbGlobals().CompId;
         try {
             time_ = ServerNow();
-            const StoredReturn stored =
-                StoreReturnInDb(check_, lines_, StoredSums(after), time_, comp_, TheSettings().IspStopList);
+            const StoredReturn stored = StoreReturnInDb(check_, lines_, drop_, time_, comp_, TheSettings().IspStopList);
             if (!stored.stored) {
                 ShowInfo(ProgramText(ProgramTextId::ReturnTakenAlready));
                 return false;
@@ -342,10 +347,9 @@ public:
 private:
     void takeBack() {
         claimed_ = false;
-        const ReturnedCheckSums before = StoredSums(check_);
         try {
             PrepareServerAccess();
-            TakeBackReturnInDb(check_, lines_, before, time_, comp_);
+            TakeBackReturnInDb(check_, lines_, drop_, time_, comp_);
             return;
         } catch (const DbError& e) {
             qWarning("A return of check %d not taken back yet: %s", check_.NChek, e.what());
@@ -357,11 +361,11 @@ private:
         p.nchek = check_.NChek;
         p.comp = comp_;
         p.time = time_;
-        p.gross = before.gross;
-        p.discount = before.discount;
-        p.net = before.net;
-        p.total = before.total;
-        p.cash = before.cash;
+        p.gross = drop_.gross;
+        p.discount = drop_.discount;
+        p.net = drop_.net;
+        p.total = drop_.total;
+        p.cash = drop_.cash;
         p.takeBack = true;
         for (const ReturnedLine& r : lines_)
             p.lines.push_back({r.index, r.dish, r.quantity, r.amount});
@@ -374,6 +378,7 @@ private:
     const AListKas& check_;
     const std::vector<ReturnedLine>& lines_;
     std::vector<qint32> keys_;
+    ReturnedCheckSums drop_;
     TDateTime time_ = 0;
     qint32 comp_ = 0;
     double claimedCash_ = 0;

@@ -434,9 +434,26 @@ qint32 FindPaidCheckId(qint32 checkNumber, qint32 day) {
 
 namespace {
 
-// The check's row with its sums: the ones after a return, or, taking one
-// back, the ones before it.
-void WriteReturnedCheckSums(qint32 checkKey, const ReturnedCheckSums& sums, TDateTime time) {
+// The check's row with its sums after a return. Sums given as a drop
+// (`sign` 1) or a drop taken back (`sign` -1) change the row's sums as they
+// stand; the row is locked for that, so that of two workstations returning
+// from one check at once the second is told of the conflict.
+void WriteReturnedCheckSums(qint32 checkKey, const ReturnedCheckSums& given, TDateTime time, int sign = 1) {
+    ReturnedCheckSums sums = given;
+    if (given.drop) {
+        DbQuery q(QStringLiteral("select SUMMA, SUM_SKID, SUM_ITOGO, NAL, OBSLUZ from STOL where ID=") +
+                  SqlInt(checkKey) + QStringLiteral(" with lock"));
+        if (!q.execFirst()) {
+            q.finish();
+            return;
+        }
+        sums.gross = RoundMoney(q.realField(QStringLiteral("SUMMA")) - sign * given.gross);
+        sums.discount = RoundMoney(q.realField(QStringLiteral("SUM_SKID")) - sign * given.discount);
+        sums.total = RoundMoney(q.realField(QStringLiteral("SUM_ITOGO")) - sign * given.total);
+        sums.net = RoundMoney(sums.total - q.realField(QStringLiteral("OBSLUZ")));
+        sums.cash = RoundMoney(q.realField(QStringLiteral("NAL")) - sign * given.cash);
+        q.finish();
+    }
     DbQuery up(
         QStringLiteral("update STOL set SUMMA=:f0, SUM_SKID=:f1, SUM_ITOGO=:f2, NAL=:f3, DAT_IZM=:f4 where ID=") +
         SqlInt(checkKey));
@@ -522,7 +539,7 @@ StoredReturn StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLi
     return result;
 }
 
-bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& before,
+bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& drop,
                         TDateTime time, qint32 comp) {
     DbTransaction tr;
     int rows = 0;
@@ -543,7 +560,9 @@ bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& 
             DbExec(QStringLiteral("update STOLBARH set KOLR=KOLR+") + FloatToDotTextNoTrim(r.quantity) +
                    QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") +
                    SqlInt(check.ID) + QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
-    WriteReturnedCheckSums(check.ID, before, time);
+    ReturnedCheckSums back = drop;
+    back.drop = true;
+    WriteReturnedCheckSums(check.ID, back, time, -1);
     tr.commit();
     return true;
 }

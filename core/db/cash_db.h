@@ -63,13 +63,17 @@ struct ReturnedLine {
     double quantity = 0;
     double amount = 0;
 };
-// The check after the return.
+// The check after the return; or, with `drop`, what the return takes off
+// the check's sums: the row's stored sums are then lowered by these, as they
+// stand when the return is stored, so that returns of other lines of the same
+// check made meanwhile at other workstations are kept.
 struct ReturnedCheckSums {
     double gross = 0;    // STOL.SUMMA
     double discount = 0; // STOL.SUM_SKID
     double net = 0;      // the lines after discount (decides SUM_ITOGO's NULL)
     double total = 0;    // STOL.SUM_ITOGO
     double cash = 0;     // STOL.NAL
+    bool drop = false;
 };
 // In one transaction: every line's archived quantity reduced (the line at the
 // index-th stored position of the order), a VOZVTOV row per line, the order
@@ -89,9 +93,10 @@ StoredReturn StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLi
 // Takes back, in one transaction, a return that StoreReturnInDb stored but
 // whose money did not go back: the VOZVTOV rows of workstation `comp` for
 // this check at `time` go, the lines get their quantities again and the
-// order the sums it had `before`. False when no such rows are there (the
-// return was never stored, or was taken back already): nothing changes.
-bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& before,
+// order's sums go up by the return's `drop` again. False when no such rows
+// are there (the return was never stored, or was taken back already):
+// nothing changes.
+bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& drop,
                         TDateTime time, qint32 comp);
 // Whether the return this workstation `comp` made of check `nchek` at `time`
 // is stored (its VOZVTOV rows are there): a store whose answer was lost is

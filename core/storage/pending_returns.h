@@ -33,7 +33,7 @@ struct PendingReturn {
     double gross = 0, discount = 0, net = 0, total = 0, cash = 0;
     double cashRefund = 0; // what the check's cash went down by
     // The return is stored and must be taken back (its money never went
-    // back); the sums are then the check's sums before it.
+    // back); the sums are then what it took off the check's sums.
     bool takeBack = false;
     std::vector<PendingReturnLine> lines;
 };

@@ -319,6 +319,47 @@ TEST_F(NetworkReturn, TheSameLinesReturnedAtASecondWorkstationAreRefundedOnce) {
     }
 }
 
+// While this workstation returns the soups of a check, the second one
+// returns its bread: the check's stored sums and cash go down by both
+// returns, not back to what this one read when it opened the check.
+TEST_F(NetworkReturn, ReturnsOfOtherLinesOfTheCheckAtASecondWorkstationAreKeptInItsSums) {
+    atol->cut = false;
+    Sql("insert into BLUDO (ID, NAZVA) values (101, 'Хлеб')");
+    Sql("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, PORC, CENA) values (" + SqlInt(key) +
+        ", 1, 101, 1, 50, 100)");
+    Sql("update STOL set SUMMA=350, SUM_ITOGO=350, NAL=350 where ID=" + SqlInt(key));
+    TAForm1 form;
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        auto& f = static_cast<TAForm51&>(d);
+        f.Edit_NChek->setText(QStringLiteral("7"));
+        f.Button_PokZakaz->click();
+        EXPECT_EQ(TheModel().ListVozvrChek.size(), 2u);
+        // The second workstation refunds the bread in cash from the check.
+        if (!other)
+            other = std::make_unique<testsupport::SecondWorkstation>(dbFile);
+        other->write({"update STOLBARH set KOLR=0 where ID_STOL=" + SqlInt(key) + " and POZ=1",
+                      "insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) values (1, 2, 3, '7', " +
+                          SqlReal(ServerNow()) + ", 101, 1, 100)",
+                      "update STOL set SUMMA=250, SUM_ITOGO=250, NAL=250 where ID=" + SqlInt(key)});
+        // Here only the soups go back.
+        f.ListView_Tov->setCurrentItem(f.ListView_Tov->topLevelItem(1));
+        f.UdalKolVTM->trigger();
+        f.Button_OformVozv->click();
+        return f.result();
+    });
+    dialogs->answers.push_back(MsgAnswer::Yes); // "Оформить возврат ?"
+    form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger();
+    EXPECT_TRUE(TheDialogExchange().DialogOk) << texts().join(" | ").toStdString();
+    PrepareServerAccess();
+    EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1 and IDBL=100 and KOL=2"), 1);
+    const QString sums = "select coalesce(SUMMA, 0) as S, coalesce(SUM_ITOGO, 0) as T, coalesce(NAL, 0) as N "
+                         "from STOL where ID=" +
+                         SqlInt(key);
+    EXPECT_EQ(One(sums, "S"), "0");
+    EXPECT_EQ(One(sums, "T"), "0");
+    EXPECT_EQ(One(sums, "N"), "0");
+}
+
 // The register refuses the fiscal return and the cashier does not record the
 // return without it: the return this workstation stored first is taken out
 // of the database again, so the soups can still be returned, here or at the
