@@ -26,11 +26,28 @@ QByteArray PhotoBytes(const QString& foto) {
 
 } // namespace
 
-void StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed) {
+bool StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed, QString* codeHolder) {
     if (!IsNetworkMode())
-        return;
+        return true;
     const TDateTime now = ServerNow();
     const QByteArray photo = PhotoBytes(h.Foto);
+    DbTransaction tr;
+    // Another workstation may have given the code to a holder since this
+    // list was loaded: the rows the list is loaded from are asked, within
+    // the write's own transaction.
+    if (!h.Kod.isEmpty()) {
+        DbQuery q(QStringLiteral("select FIO from KLSKID where KOD=:f0 and") + EstablishmentIdFilter() +
+                  QStringLiteral("(UDAL_DT is null)") +
+                  (h.ID > 0 ? QStringLiteral(" and ID<>") + SqlInt(h.ID) : QString()));
+        q.setText(0, h.Kod);
+        if (q.execFirst()) {
+            if (codeHolder)
+                *codeHolder = q.textField(QStringLiteral("FIO"));
+            q.finish();
+            return false;
+        }
+        q.finish();
+    }
     // The columns both statements write, :f0 to :f7.
     auto bindHead = [&](DbQuery& q) {
         q.setReal(0, h.DatS);
@@ -93,9 +110,11 @@ void StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed) {
         q.exec();
         q.finish();
     }
+    StampChange(QStringLiteral("DATDK"), now);
+    tr.commit();
     h.DAT_IZM = now;
     h.Izm = false;
-    StampChange(QStringLiteral("DATDK"), now);
+    return true;
 }
 
 void RemoveCardHolderRow(const AListKlSkid& h) {

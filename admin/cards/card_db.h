@@ -22,7 +22,11 @@ struct CardHolderEdit {
     bool advance = true;
     bool photo = true;
 };
-void StoreCardHolderRow(AListKlSkid& holder, const CardHolderEdit& typed = {});
+// The holder is written in one transaction with a look for his card code
+// among the database's other holders (of the establishment, or all with a
+// common card base, not removed): when another holder has it, nothing is
+// written and the answer is false, with that holder's name in `codeHolder`.
+bool StoreCardHolderRow(AListKlSkid& holder, const CardHolderEdit& typed = {}, QString* codeHolder = nullptr);
 void RemoveCardHolderRow(const AListKlSkid& holder);
 // Every holder of the establishment with discount and purchases 0; with
 // `changedBefore` only the rows not changed since then (the automatic reset

@@ -144,6 +144,22 @@ bool Refused(QWidget* root, const CardHolderCheck& c) {
     return true;
 }
 
+// Writes the holder (network mode). False when the database has given his
+// code to another holder since the list was loaded: refused as a code in use
+// here is, with the entry left in the boxes; nothing changes.
+bool WriteHolder(QWidget* root, AListKlSkid& h, const CardHolderEdit& typed = {}) {
+    QString other;
+    bool taken = false;
+    WriteCardChange([&] { taken = !StoreCardHolderRow(h, typed, &other); });
+    if (!taken)
+        return true;
+    CardHolderCheck c;
+    c.uiLine = 456;
+    c.message = CardCodeInUseMessage(other);
+    Refused(root, c);
+    return false;
+}
+
 void ClearBoxes(QWidget* root) {
     for (const char* name : {"Edit_FIOKientDK", "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK",
                              "Edit_KodKientDK", "Edit_FotoKientDK"})
@@ -328,9 +344,9 @@ void Button_AddKlientDKClick(QWidget* root) {
     h->ID = 0;
     h->DatS = ServerNow();
     TakeBoxes(root, *h, c);
-    AListKlSkid* added = h.get();
+    if (!WriteHolder(root, *h))
+        return;
     TheModel().ListKlSkid.push_back(std::move(h));
-    WriteCardChange([added] { StoreCardHolderRow(*added); });
     FillCardHolderList(root, int(TheModel().ListKlSkid.size()) - 1);
     ClickBeep();
     MarkReferenceChanged();
@@ -365,14 +381,25 @@ void Button_RedKlientDKClick(QWidget* root) {
         ShowInfo(UiLine(UiLineId::DataNotSaved), true); // removed meanwhile by another workstation
         return;
     }
-    AListKlSkid& h = *holders[size_t(row)];
+    // The entry goes into a copy first: a code the database refuses leaves
+    // the holder as he was.
+    AListKlSkid h = *holders[size_t(row)];
     h.Foto = photo.Foto;
     TakeBoxes(root, h, c);
     CardHolderEdit typed;
     typed.discount = h.Skidka != discountBefore;
     typed.advance = std::fabs(h.Avans - advanceBefore) >= 0.005;
     typed.photo = h.Foto != photoBefore || TextIn(root, "Edit_FotoKientDK").trimmed() != photoBefore;
-    WriteCardChange([&h, typed] { StoreCardHolderRow(h, typed); });
+    const AListKlSkid* stored = holders[size_t(row)].get();
+    if (!WriteHolder(root, h, typed))
+        return;
+    // The list may have been loaded again while the database answered.
+    row = RowAgain(holders, id, stored);
+    if (row < 0) {
+        FillCardHolderList(root, -1);
+        return;
+    }
+    *holders[size_t(row)] = h;
     FillCardHolderList(root, row);
     ClickBeep();
     MarkReferenceChanged();

@@ -20,6 +20,11 @@ CardPageState& TheCardPageState() {
 
 void ResetCardPageState() { TheCardPageState() = CardPageState{}; }
 
+QString CardCodeInUseMessage(const QString& holderName) {
+    // UI line 456: "Данный код уже используется…"
+    return UiLine(456) + QStringLiteral(" ") + holderName + QStringLiteral(".");
+}
+
 CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& typedCode, int skip) {
     CardHolderCheck r;
     r.name = SanitizeSqlText(typedName);
@@ -40,8 +45,7 @@ CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& ty
             continue;
         if (holders[size_t(i)]->Kod == r.code) {
             r.uiLine = 456;
-            // UI line 456: "Данный код уже используется…"
-            r.message = UiLine(456) + QStringLiteral(" ") + holders[size_t(i)]->FIO + QStringLiteral(".");
+            r.message = CardCodeInUseMessage(holders[size_t(i)]->FIO);
             return r;
         }
     }

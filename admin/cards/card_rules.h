@@ -30,6 +30,8 @@ struct CardHolderCheck {
     QString code;
 };
 CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& typedCode, int skip);
+// The refusal of a card code that the holder of that name has already.
+QString CardCodeInUseMessage(const QString& holderName);
 
 // A step with threshold `sum` (its whole part) and `percent`: added (the
 // list sorted by threshold, ascending) or, at `index`, changed (the list

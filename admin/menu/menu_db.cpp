@@ -110,11 +110,27 @@ void StoreDishRow(AListBl& dish, AListTip& type, int position) {
 void StoreUnitRow(AListEdIzm& unit) {
     if (!IsNetworkMode())
         return;
+    DbTransaction tr;
+    // Another workstation may have added the unit since the list was loaded:
+    // then that row is the unit, as the list would have found it (the
+    // lowest key of the name, as the units are loaded).
+    {
+        DbQuery q(QStringLiteral("select min(IDED) as MID from EDIZM where NAME=:f0"));
+        q.setText(0, unit.Naim_ED);
+        const bool found = q.execFirst() && !q.isNull(QStringLiteral("MID"));
+        const qint32 id = found ? q.intField(QStringLiteral("MID")) : 0;
+        q.finish();
+        if (found) {
+            unit.ID_ED = id;
+            return;
+        }
+    }
     DbQuery q(QStringLiteral("insert into EDIZM (NAME) values (:f0) returning IDED"));
     q.setText(0, unit.Naim_ED);
     q.execFirst();
     unit.ID_ED = q.intField(QStringLiteral("IDED"));
     q.finish();
+    tr.commit();
 }
 
 void StoreTypeDishPositions(const AListTip& type) {

@@ -13,7 +13,9 @@
 void StoreDishTypeRow(AListTip& type, int position);
 // A dish of `type` with its position (1 based) in the type; a new dish gets its key.
 void StoreDishRow(AListBl& dish, AListTip& type, int position);
-// A new unit; its ID becomes the database's key.
+// A new unit; its ID becomes the database's key. A unit of that name that
+// another workstation stored meanwhile is taken (its lowest key), not stored
+// a second time.
 void StoreUnitRow(AListEdIzm& unit);
 // The positions of every dish of the type (and the type of each), after a
 // sort, a reorder or a move.

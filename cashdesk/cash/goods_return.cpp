@@ -22,6 +22,7 @@
 #include "platform/report/report.h"
 #include "shell/access.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/modes.h"
 
@@ -83,12 +84,11 @@ void ReduceCheck(AListKas& check, const std::vector<ReturnedLine>& lines, double
     check.KolBl = kol;
 }
 
-// Gives the quantity back to the dish's stock (local mode, quantity stop list).
 // A check read from the database shows the returns made of it here that the
 // database has not taken yet: their dishes are not offered again.
 void ApplyPendingReturns(AListKas& check) {
     for (const PendingReturn& p : LoadPendingReturns()) {
-        if (p.checkKey != check.ID || p.nchek != check.NChek)
+        if (p.takeBack || p.checkKey != check.ID || p.nchek != check.NChek)
             continue;
         std::vector<ReturnedLine> lines;
         for (const PendingReturnLine& l : p.lines)
@@ -97,28 +97,7 @@ void ApplyPendingReturns(AListKas& check) {
     }
 }
 
-// A return the database did not take, after its money went back: kept for
-// the next refresh to store. False when even that failed.
-bool KeepReturn(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& sums,
-                double cashRefund, TDateTime t, QString* error) {
-    PendingReturn p;
-    p.checkKey = check.ID;
-    p.nstol = check.NStol;
-    p.nchek = check.NChek;
-    p.comp = TheDbGlobals().CompId;
-    p.time = t;
-    p.restoreDishes = TheSettings().IspStopList;
-    p.gross = sums.gross;
-    p.discount = sums.discount;
-    p.net = sums.net;
-    p.total = sums.total;
-    p.cash = sums.cash;
-    p.cashRefund = cashRefund;
-    for (const ReturnedLine& r : lines)
-        p.lines.push_back({r.index, r.dish, r.quantity, r.amount});
-    return AddPendingReturn(p, error);
-}
-
+// Gives the quantity back to the dish's stock (local mode, quantity stop list).
 void BackToStock(qint32 dish, double quantity) {
     const Settings& s = TheSettings();
     if (IsNetworkMode() || !s.IspStopList || s.StopListBl != 1 || quantity <= 0)
@@ -296,6 +275,122 @@ ReturnsReceiptValues ReturnsReceipt(double s) {
     return v;
 }
 
+namespace {
+
+// What the return of `lines` with `cashRefund` in cash takes off the check's
+// sums.
+ReturnedCheckSums SumsDrop(const AListKas& check, const std::vector<ReturnedLine>& lines, double cashRefund) {
+    AListKas after;
+    CopyCashRecord(after, check);
+    ReduceCheck(after, lines, cashRefund);
+    const CheckSums was = SumsOf(check);
+    const CheckSums now = SumsOf(after);
+    ReturnedCheckSums d;
+    d.gross = RoundMoney(was.gross - now.gross);
+    d.net = RoundMoney(was.net - now.net);
+    d.discount = RoundMoney(d.gross - d.net);
+    d.total = d.net;
+    d.cash = cashRefund;
+    d.drop = true;
+    return d;
+}
+
+// One return of ListVozvrChek against its check in the database (network
+// mode). It is stored before any money goes back, so that a second
+// workstation returning the same dishes finds them returned; when the money
+// then does not go back, it is taken back again.
+class ReturnClaim {
+public:
+    ReturnClaim(const AListKas& check, const std::vector<ReturnedLine>& lines) : check_(check), lines_(lines) {}
+    ~ReturnClaim() {
+        if (claimed_ && !kept_)
+            takeBack();
+    }
+    ReturnClaim(const ReturnClaim&) = delete;
+    ReturnClaim& operator=(const ReturnClaim&) = delete;
+
+    // Stores the return with the check's cash lowered by `cashRefund`, once.
+    // False, with the cashier told why, when the database refused it or its
+    // dishes were returned meanwhile: nothing is stored then.
+    bool claim(double cashRefund) {
+        if (claimed_ && cashRefund == claimedCash_)
+            return true;
+        // The cashier split the refund again (the terminal refused the first
+        // split): the check's cash is stored anew.
+        if (claimed_)
+            takeBack();
+        drop_ = SumsDrop(check_, lines_, cashRefund);
+        PrepareServerAccess();
+        WorkstationIdHook();
+        comp_ = TheDbGlobals().CompId;
+        try {
+            time_ = ServerNow();
+            const StoredReturn stored = StoreReturnInDb(check_, lines_, drop_, time_, comp_, TheSettings().IspStopList);
+            if (!stored.stored) {
+                ShowInfo(ProgramText(ProgramTextId::ReturnTakenAlready));
+                return false;
+            }
+            keys_ = stored.keys;
+        } catch (const DbError& e) {
+            // A store whose answer was lost may have been made all the same.
+            if (time_ > 0)
+                takeBack();
+            qCWarning(lcCashdesk) << "return not stored:" << e.detail();
+            ShowInfo(DbErrorText(e) + QStringLiteral(" Возврат не оформлен."));
+            return false;
+        }
+        claimed_ = true;
+        claimedCash_ = cashRefund;
+        return true;
+    }
+    // The money went back: the return stays stored.
+    void keep() { kept_ = true; }
+    qint32 key(size_t line) const { return line < keys_.size() ? keys_[line] : 0; }
+
+private:
+    void takeBack() {
+        claimed_ = false;
+        try {
+            PrepareServerAccess();
+            TakeBackReturnInDb(check_, lines_, drop_, time_, comp_);
+            return;
+        } catch (const DbError& e) {
+            qCWarning(lcCashdesk) << "a return of check" << check_.NChek << "not taken back yet:" << e.detail();
+        }
+        // The next refresh takes it back.
+        PendingReturn p;
+        p.checkKey = check_.ID;
+        p.nstol = check_.NStol;
+        p.nchek = check_.NChek;
+        p.comp = comp_;
+        p.time = time_;
+        p.gross = drop_.gross;
+        p.discount = drop_.discount;
+        p.net = drop_.net;
+        p.total = drop_.total;
+        p.cash = drop_.cash;
+        p.takeBack = true;
+        for (const ReturnedLine& r : lines_)
+            p.lines.push_back({r.index, r.dish, r.quantity, r.amount});
+        QString error;
+        if (!AddPendingReturn(p, &error))
+            qCritical("A return of check %d stays stored though nothing was paid out: %s", check_.NChek,
+                      qPrintable(error));
+    }
+
+    const AListKas& check_;
+    const std::vector<ReturnedLine>& lines_;
+    std::vector<qint32> keys_;
+    ReturnedCheckSums drop_;
+    TDateTime time_ = 0;
+    qint32 comp_ = 0;
+    double claimedCash_ = 0;
+    bool claimed_ = false;
+    bool kept_ = false;
+};
+
+} // namespace
+
 bool RegisterReturn(bool hallMode) {
     Model& m = TheModel();
     DialogExchange& d = TheDialogExchange();
@@ -320,6 +415,20 @@ bool RegisterReturn(bool hallMode) {
         ShowInfo(DbErrorText(e) + QStringLiteral(" Возврат не оформлен."));
         return false;
     }
+    std::vector<ReturnedLine> lines;
+    const std::vector<double> refunds = ReturnLineSums(*check, m.ListVozvrChek);
+    for (size_t i = 0; i < m.ListVozvrChek.size(); ++i) {
+        const AListStolB& l = *m.ListVozvrChek[i];
+        if (l.Kol < 0.001)
+            continue;
+        lines.push_back({qint32(i), l.ID, l.Kol, refunds[i]});
+    }
+    // A refund of a check paid without cash goes back without cash: the cash
+    // of the check never goes below what it took.
+    auto cashRefund = [&] { return RoundMoney(std::min(d.OplNalich, checkCash)); };
+    // In network mode the return is stored before any money goes back.
+    ReturnClaim claim(*check, lines);
+    auto stored = [&] { return !IsNetworkMode() || claim.claim(cashRefund()); };
     // A refund with change is no refund; the cash part must be in the drawer.
     auto splitAccepted = [&] {
         if (d.OplSdacha >= 0.01)
@@ -328,7 +437,7 @@ bool RegisterReturn(bool hallMode) {
             ShowInfo(GetLangLine(1458));
             return false;
         }
-        return true;
+        return stored();
     };
     if (hallMode) {
         // The payment dialog splits the refund into cash and cashless,
@@ -340,77 +449,28 @@ bool RegisterReturn(bool hallMode) {
         }
         if (!splitAccepted())
             return false;
-        // The register first: the program records only what it registered,
+        // The register next: the program records only what it registered,
         // unless the cashier decides otherwise with its reason in front of him.
         if (TheSettings().IspFisReg && !FiscalReturnAccepted(*check))
             return false;
+    } else if (!stored()) {
+        return false;
     }
-    // From here on the money may have gone back (the register's return, the
-    // card refund): a database that fails now must not lose the return.
-    const bool moneyBack =
-        hallMode && (TheSettings().IspFisReg || (TheSettings().IspPayCARD && TheSettings().IspSposOpl &&
-                                                 RoundMoney(d.OplSumma - d.OplNalich) >= 0.01));
-    // A refund of a check paid without cash goes back without cash: the cash
-    // of the check never goes below what it took.
-    const double cashRefund = RoundMoney(std::min(d.OplNalich, checkCash));
+    claim.keep();
 
-    const TDateTime t = ServerNow();
-    std::vector<ReturnedLine> lines;
-    const std::vector<double> refunds = ReturnLineSums(*check, m.ListVozvrChek);
-    for (size_t i = 0; i < m.ListVozvrChek.size(); ++i) {
-        const AListStolB& l = *m.ListVozvrChek[i];
-        if (l.Kol < 0.001)
-            continue;
-        lines.push_back({qint32(i), l.ID, l.Kol, refunds[i]});
-    }
     if (TheSettings().IspStopList)
         for (const ReturnedLine& r : lines) {
             bool exists = true;
             try {
                 exists = IsNetworkMode() ? DishExistsInDb(r.dish) : FindDishById(r.dish) != nullptr;
             } catch (const DbError&) {
-                // Not known: the store below reports the database.
+                // Not known: the return is stored already.
             }
             if (!exists)
                 ShowInfo(GetLangLine(1459));
         }
 
-    // The check as it will be, so the database gets its sums in the same
-    // transaction as the lines.
-    AListKas after;
-    CopyCashRecord(after, *check);
-    ReduceCheck(after, lines, cashRefund);
-    std::vector<qint32> keys(lines.size(), 0);
-    if (IsNetworkMode()) {
-        PrepareServerAccess();
-        WorkstationIdHook();
-        ReturnedCheckSums sums;
-        sums.gross = after.Summa;
-        sums.discount = after.SumSkid;
-        sums.net = SumsOf(after).net;
-        sums.total = after.Sum_Itg;
-        sums.cash = after.Nalich;
-        try {
-            keys = StoreReturnInDb(*check, lines, sums, t, TheDbGlobals().CompId, TheSettings().IspStopList);
-        } catch (const DbError& e) {
-            qCWarning(lcCashdesk) << "return not stored:" << e.detail();
-            const QString why = DbErrorText(e);
-            if (!moneyBack) {
-                // Nothing went back yet: the return is not made, the check stays as it was.
-                ShowInfo(why + QStringLiteral(" Возврат не оформлен."));
-                return false;
-            }
-            QString error;
-            if (KeepReturn(*check, lines, sums, cashRefund, t, &error)) {
-                ShowInfo(why +
-                         QStringLiteral(" Возврат оформлен и будет записан в базу данных, когда связь вернётся."));
-            } else {
-                qCritical("A return of check %d was not stored nor kept: %s", check->NChek, qPrintable(error));
-                ShowInfo(why + QStringLiteral(" Возврат оформлен на кассе, но не сохранён: запишите его (чек № ") +
-                         QString::number(check->NChek) + QStringLiteral(")."));
-            }
-        }
-    }
+    const TDateTime t = ServerNow();
     for (size_t j = 0; j < lines.size(); ++j) {
         const ReturnedLine& r = lines[j];
         const AListStolB& l = *m.ListVozvrChek[size_t(r.index)];
@@ -428,16 +488,17 @@ bool RegisterReturn(bool hallMode) {
             text = l.Naim + QStringLiteral(" - ") + QtyDotText(r.quantity) + QStringLiteral(" = ") +
                    RoundMoneyText(r.amount);
         }
-        WriteLog(LogEvent::GoodsReturned, LogTable::VOZVTOV, keys[j], text);
+        WriteLog(LogEvent::GoodsReturned, LogTable::VOZVTOV, claim.key(j), text);
     }
     // The check itself and, in local mode, the same check in the shift list
     // and in the history: the same dishes can never be refunded twice.
+    const double cash = cashRefund();
     if (!IsNetworkMode()) {
         for (OwnedList<AListKas>* source : {&m.ListKas, &m.ListKasIstr})
             if (AListKas* same = SameCheck(*source, *check); same && same != check)
-                ReduceCheck(*same, lines, cashRefund);
+                ReduceCheck(*same, lines, cash);
     }
-    ReduceCheck(*check, lines, cashRefund);
+    ReduceCheck(*check, lines, cash);
 
     if (!hallMode)
         PrintReturnsReceipt(s);

@@ -39,11 +39,14 @@ ReturnsReceiptValues ReturnsReceipt(double s);
 
 // Registers the return of ListVozvrChek against VozvrChek (Button_OformVozvClick
 // without the screen): asks the confirmation; in hall mode splits the refund
-// (the payment dialog), checks the drawer, refunds the card part and makes
-// the fiscal return first: a return the register refused is recorded only
-// when the cashier, shown the register's reason, says so. Then it stores
-// the return and, outside hall mode, prints the returns receipt. True when
-// the return was registered (DialogOk).
+// (the payment dialog) and checks the drawer. In network mode the return is
+// then stored, before any money goes back: dishes another workstation
+// returned meanwhile are refused with nothing paid out. Then, in hall mode,
+// the card part is refunded and the fiscal return made; a return the
+// register refused is recorded only when the cashier, shown the register's
+// reason, says so, and is otherwise taken out of the database again.
+// Outside hall mode the returns receipt is printed. True when the return was
+// registered (DialogOk).
 bool RegisterReturn(bool hallMode);
 
 // The payment dialog of a refund in hall mode (installed by the payment

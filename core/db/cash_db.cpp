@@ -432,22 +432,77 @@ qint32 FindPaidCheckId(qint32 checkNumber, qint32 day) {
     return id;
 }
 
-std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
-                                    const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes) {
-    std::vector<qint32> keys;
-    DbTransaction tr;
-    // The stored positions of the check's lines, in order: a line is found by
-    // its own position, whatever gaps the positions have.
-    std::vector<qint32> positions;
-    {
-        DbQuery q(QStringLiteral("select POZ from STOLBARH where ID_STOL=") + SqlInt(check.ID) +
-                  QStringLiteral(" order by POZ"));
-        q.exec();
-        while (q.next())
-            positions.push_back(q.intField(QStringLiteral("POZ")));
+namespace {
+
+// The check's row with its sums after a return. Sums given as a drop
+// (`sign` 1) or a drop taken back (`sign` -1) change the row's sums as they
+// stand; the row is locked for that, so that of two workstations returning
+// from one check at once the second is told of the conflict.
+void WriteReturnedCheckSums(qint32 checkKey, const ReturnedCheckSums& given, TDateTime time, int sign = 1) {
+    ReturnedCheckSums sums = given;
+    if (given.drop) {
+        DbQuery q(QStringLiteral("select SUMMA, SUM_SKID, SUM_ITOGO, NAL, OBSLUZ from STOL where ID=") +
+                  SqlInt(checkKey) + QStringLiteral(" with lock"));
+        if (!q.execFirst()) {
+            q.finish();
+            return;
+        }
+        sums.gross = RoundMoney(q.realField(QStringLiteral("SUMMA")) - sign * given.gross);
+        sums.discount = RoundMoney(q.realField(QStringLiteral("SUM_SKID")) - sign * given.discount);
+        sums.total = RoundMoney(q.realField(QStringLiteral("SUM_ITOGO")) - sign * given.total);
+        sums.net = RoundMoney(sums.total - q.realField(QStringLiteral("OBSLUZ")));
+        sums.cash = RoundMoney(q.realField(QStringLiteral("NAL")) - sign * given.cash);
         q.finish();
     }
+    DbQuery up(
+        QStringLiteral("update STOL set SUMMA=:f0, SUM_SKID=:f1, SUM_ITOGO=:f2, NAL=:f3, DAT_IZM=:f4 where ID=") +
+        SqlInt(checkKey));
+    up.setMoney(0, sums.gross);
+    up.setMoney(1, sums.discount);
+    if (sums.net >= 0.01)
+        up.setReal(2, sums.total);
+    // The check keeps its cash: only a cash refund lowers it.
+    up.setMoney(3, sums.cash);
+    up.setTime(4, time);
+    up.exec();
+    up.finish();
+}
+
+// The stored positions of the check's lines, in order: a line is found by
+// its own position, whatever gaps the positions have.
+std::vector<qint32> StoredPositions(qint32 checkKey) {
+    std::vector<qint32> positions;
+    DbQuery q(QStringLiteral("select POZ from STOLBARH where ID_STOL=") + SqlInt(checkKey) +
+              QStringLiteral(" order by POZ"));
+    q.exec();
+    while (q.next())
+        positions.push_back(q.intField(QStringLiteral("POZ")));
+    q.finish();
+    return positions;
+}
+
+// A returned quantity is compared with what is left to the thousandth.
+constexpr double kQtyTolerance = 0.0005;
+
+} // namespace
+
+StoredReturn StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
+                             const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes) {
+    StoredReturn result;
+    DbTransaction tr;
+    const std::vector<qint32> positions = StoredPositions(check.ID);
     for (const ReturnedLine& r : lines) {
+        // The line gives up its quantity only while it still holds it: of two
+        // workstations returning the same line, the second finds it taken.
+        if (r.index < 0 || size_t(r.index) >= positions.size())
+            return result;
+        const int claimed =
+            DbExecCount(QStringLiteral("update STOLBARH set KOLR=KOLR-") + FloatToDotTextNoTrim(r.quantity) +
+                        QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") +
+                        SqlInt(check.ID) + QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]) +
+                        QStringLiteral(" and KOLR>=") + FloatToDotTextNoTrim(r.quantity - kQtyTolerance));
+        if (claimed != 1)
+            return result; // the transaction rolls back what was claimed so far
         if (restoreDishes) {
             qint32 type = 0;
             TDateTime deleted = 0;
@@ -464,10 +519,6 @@ std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<Ret
                 DbExec(QStringLiteral("update TIP set UDAL_DT=null where ID=") + SqlInt(type));
             }
         }
-        if (r.index >= 0 && size_t(r.index) < positions.size())
-            DbExec(QStringLiteral("update STOLBARH set KOLR=KOLR-") + FloatToDotTextNoTrim(r.quantity) +
-                   QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") +
-                   SqlInt(check.ID) + QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
         DbQuery ins(QStringLiteral("insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) "
                                    "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7) returning ID"));
         ins.setInt(0, TheSettings().CurZavedId);
@@ -479,23 +530,41 @@ std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<Ret
         ins.setQty(6, r.quantity);
         ins.setMoney(7, r.amount);
         ins.exec();
-        keys.push_back(ins.intField(QStringLiteral("ID")));
+        result.keys.push_back(ins.intField(QStringLiteral("ID")));
         ins.finish();
     }
-    DbQuery up(
-        QStringLiteral("update STOL set SUMMA=:f0, SUM_SKID=:f1, SUM_ITOGO=:f2, NAL=:f3, DAT_IZM=:f4 where ID=") +
-        SqlInt(check.ID));
-    up.setMoney(0, sums.gross);
-    up.setMoney(1, sums.discount);
-    if (sums.net >= 0.01)
-        up.setReal(2, sums.total);
-    // The check keeps its cash: only a cash refund lowers it.
-    up.setMoney(3, sums.cash);
-    up.setTime(4, time);
-    up.exec();
-    up.finish();
+    WriteReturnedCheckSums(check.ID, sums, time);
     tr.commit();
-    return keys;
+    result.stored = true;
+    return result;
+}
+
+bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& drop,
+                        TDateTime time, qint32 comp) {
+    DbTransaction tr;
+    int rows = 0;
+    {
+        DbQuery del(QStringLiteral("delete from VOZVTOV where COMP=") + SqlInt(comp) +
+                    QStringLiteral(" and NDOC=:f0 and DAT=:f1"));
+        del.setText(0, QString::number(check.NChek));
+        del.setReal(1, time);
+        del.exec();
+        rows = del.rowsAffected();
+        del.finish();
+    }
+    if (rows == 0)
+        return false; // never stored, or taken back already
+    const std::vector<qint32> positions = StoredPositions(check.ID);
+    for (const ReturnedLine& r : lines)
+        if (r.index >= 0 && size_t(r.index) < positions.size())
+            DbExec(QStringLiteral("update STOLBARH set KOLR=KOLR+") + FloatToDotTextNoTrim(r.quantity) +
+                   QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") +
+                   SqlInt(check.ID) + QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
+    ReturnedCheckSums back = drop;
+    back.drop = true;
+    WriteReturnedCheckSums(check.ID, back, time, -1);
+    tr.commit();
+    return true;
 }
 
 bool ReturnStoredInDb(qint32 comp, qint32 nchek, TDateTime time) {
@@ -517,19 +586,25 @@ int RetryPendingReturns() {
     int stored = 0;
     for (const PendingReturn& p : pending) {
         try {
-            if (!ReturnStoredInDb(p.comp, p.nchek, p.time)) {
-                AListKas check;
-                check.ID = p.checkKey;
-                check.NStol = p.nstol;
-                check.NChek = p.nchek;
-                std::vector<ReturnedLine> lines;
-                for (const PendingReturnLine& l : p.lines)
-                    lines.push_back({l.index, l.dish, l.quantity, l.amount});
-                StoreReturnInDb(check, lines, {p.gross, p.discount, p.net, p.total, p.cash}, p.time, p.comp,
-                                p.restoreDishes);
+            AListKas check;
+            check.ID = p.checkKey;
+            check.NStol = p.nstol;
+            check.NChek = p.nchek;
+            std::vector<ReturnedLine> lines;
+            for (const PendingReturnLine& l : p.lines)
+                lines.push_back({l.index, l.dish, l.quantity, l.amount});
+            const ReturnedCheckSums sums{p.gross, p.discount, p.net, p.total, p.cash};
+            if (p.takeBack) {
+                TakeBackReturnInDb(check, lines, sums, p.time, p.comp);
+                qCInfo(lcDb) << "Return of check" << p.nchek << "taken back";
+            } else if (!ReturnStoredInDb(p.comp, p.nchek, p.time)) {
+                if (StoreReturnInDb(check, lines, sums, p.time, p.comp, p.restoreDishes).stored)
+                    qCInfo(lcDb) << "Pending return of check" << p.nchek << "stored";
+                else
+                    qCCritical(lcDb) << "Pending return of check" << p.nchek
+                                     << "not stored: its lines were returned elsewhere meanwhile";
             }
             ++stored;
-            qCInfo(lcDb) << "Pending return of check" << p.nchek << "stored";
             continue;
         } catch (const std::exception& e) {
             qCWarning(lcDb).noquote() << "Pending return of check" << p.nchek << "still not stored:" << e.what();

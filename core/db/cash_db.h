@@ -63,28 +63,49 @@ struct ReturnedLine {
     double quantity = 0;
     double amount = 0;
 };
-// The check after the return.
+// The check after the return; or, with `drop`, what the return takes off
+// the check's sums: the row's stored sums are then lowered by these, as they
+// stand when the return is stored, so that returns of other lines of the same
+// check made meanwhile at other workstations are kept.
 struct ReturnedCheckSums {
     double gross = 0;    // STOL.SUMMA
     double discount = 0; // STOL.SUM_SKID
     double net = 0;      // the lines after discount (decides SUM_ITOGO's NULL)
     double total = 0;    // STOL.SUM_ITOGO
     double cash = 0;     // STOL.NAL
+    bool drop = false;
 };
 // In one transaction: every line's archived quantity reduced (the line at the
 // index-th stored position of the order), a VOZVTOV row per line, the order
 // rewritten with the new sums; with `restoreDishes`, a soft-deleted dish and
-// its type are brought back. Answers the new VOZVTOV keys in line order.
-// Nothing is stored when any statement fails.
-std::vector<qint32> StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
-                                    const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes);
+// its type are brought back. A line gives up its quantity only while the
+// database still holds that much of it, so of two workstations returning the
+// same line only one gets it: when any line no longer holds its quantity
+// (or its position is not stored), nothing is stored and `stored` is false.
+// Otherwise the new VOZVTOV keys, in line order. Nothing is stored when any
+// statement fails.
+struct StoredReturn {
+    bool stored = false;
+    std::vector<qint32> keys;
+};
+StoredReturn StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
+                             const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes);
+// Takes back, in one transaction, a return that StoreReturnInDb stored but
+// whose money did not go back: the VOZVTOV rows of workstation `comp` for
+// this check at `time` go, the lines get their quantities again and the
+// order's sums go up by the return's `drop` again. False when no such rows
+// are there (the return was never stored, or was taken back already):
+// nothing changes.
+bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& drop,
+                        TDateTime time, qint32 comp);
 // Whether the return this workstation `comp` made of check `nchek` at `time`
 // is stored (its VOZVTOV rows are there): a store whose answer was lost is
 // not made a second time.
 bool ReturnStoredInDb(qint32 comp, qint32 nchek, TDateTime time);
 // The returns kept on this workstation because the database did not take
-// them (core/storage/pending_returns.h) are stored, each once; those still
-// not taken stay for the next try. Answers how many were stored.
+// them (core/storage/pending_returns.h) are stored, each once, and those
+// marked so are taken back; those the server still does not take stay for
+// the next try. Answers how many were done.
 int RetryPendingReturns();
 // The dish's stop-list remainder (-1: unlimited or not stored).
 double DishRemainderFromDb(qint32 dish);

@@ -24,7 +24,7 @@ QJsonObject ToJson(const PendingReturn& r) {
                        {"comp", r.comp},         {"time", r.time},         {"restoreDishes", r.restoreDishes},
                        {"gross", r.gross},       {"discount", r.discount}, {"net", r.net},
                        {"total", r.total},       {"cash", r.cash},         {"cashRefund", r.cashRefund},
-                       {"lines", lines}};
+                       {"takeBack", r.takeBack}, {"lines", lines}};
 }
 
 std::optional<PendingReturn> FromJson(const QJsonObject& o) {
@@ -41,6 +41,7 @@ std::optional<PendingReturn> FromJson(const QJsonObject& o) {
     r.total = o.value("total").toDouble();
     r.cash = o.value("cash").toDouble();
     r.cashRefund = o.value("cashRefund").toDouble();
+    r.takeBack = o.value("takeBack").toBool();
     if (r.checkKey <= 0 || !o.value("lines").isArray())
         return std::nullopt;
     for (const QJsonValue& v : o.value("lines").toArray()) {

@@ -6,7 +6,9 @@
 // state file until a later attempt succeeds, and a check loaded for another
 // return shows these dishes returned already, so they are never refunded
 // twice. The file is owner-only and replaced atomically; no file means
-// nothing is pending.
+// nothing is pending. A return stored before its money went back, whose
+// money then did not go back and whose rows the server did not take back
+// either, is kept the same way, marked to be taken back.
 #include "core/base/types.h"
 
 #include <QString>
@@ -30,6 +32,9 @@ struct PendingReturn {
     // The check's sums after the return (STOL.SUMMA, SUM_SKID, SUM_ITOGO, NAL).
     double gross = 0, discount = 0, net = 0, total = 0, cash = 0;
     double cashRefund = 0; // what the check's cash went down by
+    // The return is stored and must be taken back (its money never went
+    // back); the sums are then what it took off the check's sums.
+    bool takeBack = false;
     std::vector<PendingReturnLine> lines;
 };
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::DbFailed) + 1;
+constexpr int kTextCount = int(ProgramTextId::ReturnTakenAlready) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -35,7 +35,8 @@ const Language kLanguages[] = {
             "Нет связи с сервером базы данных.",
             "Эти данные сейчас изменяет другое рабочее место.",
             "Сервер базы данных отклонил изменение.",
-            "Ошибка базы данных."}},
+            "Ошибка базы данных.",
+            "Эти блюда чека уже возвращены: возврат не оформлен, деньги не выдаются. Закройте окно и найдите чек снова, чтобы увидеть, что осталось вернуть."}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -54,7 +55,8 @@ const Language kLanguages[] = {
             "There is no connection to the database server.",
             "Another workstation is changing this data right now.",
             "The database server refused the change.",
-            "Database error."}},
+            "Database error.",
+            "These dishes of the check have been returned already: the return was not made and no money is paid out. Close the window and find the check again to see what is left to return."}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -73,7 +75,8 @@ const Language kLanguages[] = {
             "Немає зв’язку з сервером бази даних.",
             "Ці дані зараз змінює інше робоче місце.",
             "Сервер бази даних відхилив зміну.",
-            "Помилка бази даних."}},
+            "Помилка бази даних.",
+            "Ці страви чека вже повернуто: повернення не оформлено, гроші не видаються. Закрийте вікно й знайдіть чек знову, щоб побачити, що ще можна повернути."}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -92,7 +95,8 @@ const Language kLanguages[] = {
             "Няма сувязі з серверам базы даных.",
             "Гэтыя даныя зараз змяняе іншае працоўнае месца.",
             "Сервер базы даных адхіліў змяненне.",
-            "Памылка базы даных."}},
+            "Памылка базы даных.",
+            "Гэтыя стравы чэка ўжо вернуты: вяртанне не аформлена, грошы не выдаюцца. Закрыйце акно і знайдзіце чэк зноў, каб убачыць, што яшчэ можна вярнуць."}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -111,7 +115,8 @@ const Language kLanguages[] = {
             "Brak połączenia z serwerem bazy danych.",
             "Te dane zmienia teraz inne stanowisko.",
             "Serwer bazy danych odrzucił zmianę.",
-            "Błąd bazy danych."}},
+            "Błąd bazy danych.",
+            "Te dania z rachunku zostały już zwrócone: zwrot nie został zarejestrowany, pieniądze nie są wypłacane. Zamknij okno i wyszukaj rachunek ponownie, aby zobaczyć, co jeszcze można zwrócić."}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -130,7 +135,8 @@ const Language kLanguages[] = {
             "Няма връзка със сървъра на базата данни.",
             "Тези данни в момента се променят от друго работно място.",
             "Сървърът на базата данни отхвърли промяната.",
-            "Грешка в базата данни."}},
+            "Грешка в базата данни.",
+            "Тези ястия от сметката вече са върнати: връщането не е оформено и не се изплащат пари. Затворете прозореца и намерете сметката отново, за да видите какво още може да се върне."}},
 };
 // clang-format on
 

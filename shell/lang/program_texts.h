@@ -25,6 +25,7 @@ enum class ProgramTextId {
     DbConflict,         // another workstation holds or has just changed the same rows
     DbRefused,          // the server refused the statement (rights, constraints)
     DbFailed,           // any other database failure
+    ReturnTakenAlready, // the dishes of a return were returned meanwhile; nothing was paid out
 };
 
 // The text in the language of LangIndex (TheSettings()).

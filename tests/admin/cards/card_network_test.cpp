@@ -26,6 +26,7 @@
 #include "shell/lang/lang.h"
 #include "support/db_outage.h"
 #include "support/question_hook.h"
+#include "support/second_workstation.h"
 
 #include <QDir>
 #include <QImage>
@@ -173,6 +174,52 @@ TEST_F(CardNetwork, ACardAddedHereIsPaidWithAtAnotherWorkstationOnce) {
     ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
     EXPECT_DOUBLE_EQ(TheModel().ListKlSkid[0]->Summa, 1200);
     EXPECT_EQ(TheModel().ListKlSkid[0]->Skidka, 5);
+}
+
+// Another workstation gives a card code to a holder of its own after this
+// page loaded its list: this one's new holder or saved holder with that code
+// is refused as a code in use here is, nothing is written, and the entry
+// stays in the boxes to be mended.
+TEST_F(CardNetwork, ACardCodeAnotherWorkstationGaveMeanwhileIsRefused) {
+    addHolder(QStringLiteral("Сидоров Семён"), QStringLiteral("55555"));
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    const qint32 own = TheModel().ListKlSkid[0]->ID;
+    testsupport::SecondWorkstation other(dbFile);
+    ASSERT_TRUE(other.write({"insert into KLSKID (ID_ZAVED, DATS, FIO, KOD) values (1, " + SqlReal(ServerNow()) +
+                             ", 'Петров Пётр', '123456')"}));
+    const QString refusal = UiLine(456) + QStringLiteral(" Петров Пётр.");
+    struct Case {
+        const char* what;
+        const char* button;
+        int row; // the holder clicked, -1 none
+    } const cases[] = {
+        {"a new holder", "Button_AddKlientDK", -1},
+        {"the holder saved", "Button_RedKlientDK", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->messages.clear();
+        if (c.row >= 0)
+            ShowReferenceItem(c.row, w<QTreeWidget>("ListView_DK"));
+        w<QLineEdit>("Edit_FIOKientDK")->setText(QStringLiteral("Иванов Иван"));
+        w<QLineEdit>("Edit_KodKientDK")->setText(QStringLiteral("123-456"));
+        press(c.button);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text.trimmed(), refusal);
+        EXPECT_EQ(w<QLineEdit>("Edit_FIOKientDK")->text(), QStringLiteral("Иванов Иван"));
+        EXPECT_EQ(w<QLineEdit>("Edit_KodKientDK")->text(), QStringLiteral("123-456"));
+        ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+        EXPECT_EQ(TheModel().ListKlSkid[0]->Kod, QStringLiteral("55555"));
+        EXPECT_EQ(TheModel().ListKlSkid[0]->FIO, QStringLiteral("Сидоров Семён"));
+        EXPECT_EQ(Count("select count(*) from KLSKID"), 2);
+        EXPECT_EQ(Count("select count(*) from KLSKID where KOD='123456'"), 1);
+        EXPECT_EQ(One("select KOD from KLSKID where ID=" + SqlInt(own), "KOD"), "55555");
+    }
+    // A code nobody has is taken as before.
+    w<QLineEdit>("Edit_KodKientDK")->setText(QStringLiteral("777777"));
+    press("Button_AddKlientDK");
+    EXPECT_EQ(TheModel().ListKlSkid.size(), 2u);
+    EXPECT_EQ(Count("select count(*) from KLSKID where KOD='777777'"), 1);
 }
 
 TEST_F(CardNetwork, SavingAndDeletingAHolderReachTheOtherWorkstations) {

@@ -25,6 +25,7 @@
 #include "shell/main_window.h"
 #include "support/db_outage.h"
 #include "support/question_hook.h"
+#include "support/second_workstation.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -247,6 +248,38 @@ TEST_F(MenuNetwork, ALongUnitTypedInTheDishDialogIsCutToWhatTheDatabaseKeeps) {
     const AListBl& dish = *TheModel().ListTip[0]->Bludi[0];
     EXPECT_EQ(dish.Naim_ED, QString(30, u'г'));
     EXPECT_EQ(One("select NAME from EDIZM where IDED=" + QString::number(dish.ID_ED), "NAME"), QString(30, u'г'));
+}
+
+// Another workstation stores a unit while this one's dish dialog is open with
+// the same new unit typed: the dish takes that unit, and the database keeps
+// one row of the name.
+TEST_F(MenuNetwork, AUnitAnotherWorkstationAddedMeanwhileIsTakenNotAddedTwice) {
+    addType("Супы");
+    const qint32 before = qint32(Count("select count(*) from EDIZM"));
+    testsupport::SecondWorkstation other(dbFile);
+    qint32 theirs = 0;
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        auto& f = dynamic_cast<TAForm4&>(d);
+        f.Edit1->setText("Солянка");
+        f.Edit2->setText("300");
+        f.ComboBox5->setEditText("порц");
+        f.CurrencyEdit->setText("210");
+        EXPECT_TRUE(other.write({"insert into EDIZM (NAME) values ('порц')"}));
+        theirs = One("select IDED from EDIZM where NAME='порц'", "IDED").toInt();
+        f.Button_OK->click();
+        return f.result();
+    });
+    FillTypeCheckList(0);
+    ShowTypeDishes(0);
+    form->findChild<QAction*>("Dobv_Blud")->trigger();
+    ASSERT_GT(theirs, 0);
+    ASSERT_EQ(TheModel().ListTip[0]->Bludi.size(), 1u);
+    const AListBl& dish = *TheModel().ListTip[0]->Bludi[0];
+    EXPECT_EQ(dish.ID_ED, theirs);
+    EXPECT_EQ(Count("select count(*) from EDIZM where NAME='порц'"), 1);
+    EXPECT_EQ(Count("select count(*) from EDIZM"), before + 1);
+    EXPECT_EQ(One("select EDIZM from BLUDO where ID=" + SqlInt(dish.ID), "EDIZM"), SqlInt(theirs));
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
 }
 
 TEST_F(MenuNetwork, ChangesReachAnotherWorkstationsMenuRefresh) {

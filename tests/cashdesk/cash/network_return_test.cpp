@@ -19,6 +19,7 @@
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "support/db_outage.h"
+#include "support/second_workstation.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,6 +27,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
+
+#include <optional>
 
 using namespace dbtest;
 
@@ -88,6 +92,7 @@ protected:
             ", 0, 100, 2, 300, 125)");
     }
     void TearDown() override {
+        other.reset();
         if (proxy) // none when the test was skipped
             proxy->hang(false);
         SetDbCallBoundMs(DbChannel::Main, 5000);
@@ -131,6 +136,28 @@ protected:
         return d;
     }
 
+    // The second workstation, on a connection of its own straight to the
+    // server, returns `k` soups of check 7: its rows as its return writes them.
+    void otherWorkstationReturns(double k) {
+        if (!other)
+            other = std::make_unique<testsupport::SecondWorkstation>(dbFile);
+        const QString kol = QString::number(k);
+        const QString left = QString::number(250 - 125 * k);
+        other->write({"update STOLBARH set KOLR=KOLR-" + kol + " where ID_STOL=" + SqlInt(key) + " and POZ=0",
+                      "insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) values (1, 2, 3, '7', " +
+                          SqlReal(ServerNow()) + ", 100, " + kol + ", " + QString::number(125 * k) + ")",
+                      // Refunded by card there: the check keeps its cash.
+                      "update STOL set SUMMA=" + left + ", SUM_ITOGO=" + left + " where ID=" + SqlInt(key)});
+    }
+
+    // The texts of the boxes shown so far.
+    QStringList texts() const {
+        QStringList t;
+        for (const MessageRequest& m : dialogs->messages)
+            t << m.text;
+        return t;
+    }
+
     static void Idle(int ms) {
         QElapsedTimer t;
         t.start();
@@ -138,6 +165,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
+    std::unique_ptr<testsupport::SecondWorkstation> other;
     std::unique_ptr<testsupport::TcpProxy> proxy;
     std::unique_ptr<ScriptedDialogService> dialogs;
     CuttingRegister* atol = nullptr;
@@ -145,43 +173,42 @@ protected:
     std::vector<double> lines;
 };
 
-TEST_F(NetworkReturn, AReturnPaidBackWhileTheServerIsGoneIsKeptAndStoredOnce) {
+// The return is stored before the register pays it back: the link to the
+// server cut right after the receipt loses nothing, and the dishes are never
+// offered for a second refund.
+TEST_F(NetworkReturn, AReturnPaidBackJustBeforeTheServerGoesIsStoredOnce) {
     TAForm1 form;
     returnCheck7(form, true);
-    // The register paid it back; the program says so and keeps it.
     ASSERT_TRUE(atol->log.contains(QStringLiteral("CloseCheck")));
     ASSERT_EQ(lines, std::vector<double>{2});
-    QStringList texts;
-    for (const MessageRequest& m : dialogs->messages)
-        texts << m.text;
-    EXPECT_EQ(texts.filter(QStringLiteral("Нет связи с сервером базы данных.")).size(), 1)
-        << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral("будет записан в базу данных")).size(), 1) << texts.join(" | ").toStdString();
-    const std::vector<PendingReturn> pending = LoadPendingReturns();
-    ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].checkKey, key);
-    ASSERT_EQ(pending[0].lines.size(), 1u);
-    EXPECT_DOUBLE_EQ(pending[0].lines[0].quantity, 2);
+    EXPECT_TRUE(TheDialogExchange().DialogOk);
+    EXPECT_EQ(texts().filter(QStringLiteral("Возврат не оформлен")).size(), 0) << texts().join(" | ").toStdString();
+    EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
 
-    // The server is back; before the refresh stored it, the check offers
-    // nothing more to return.
+    // The server is back: the check offers nothing more to return.
     proxy->hang(false);
     atol->cut = false;
     Idle(300);
     dialogs->messages.clear();
     returnCheck7(form, false);
     EXPECT_EQ(lines, std::vector<double>{0});
-
-    // The next refresh stores it, once; a store whose answer was lost is not
-    // made again.
-    SyncTick();
     PrepareServerAccess();
     EXPECT_EQ(Count("select count(*) from VOZVTOV where NDOC='7'"), 1);
     EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "0");
-    EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
-    ASSERT_TRUE(SavePendingReturns(pending));
+
+    // A return kept by an earlier version whose store did reach the server
+    // (its answer lost) is not made again by the next refresh.
+    PendingReturn kept;
+    kept.checkKey = key;
+    kept.nstol = 2;
+    kept.nchek = 7;
+    kept.comp = 1;
+    kept.time = One("select DAT from VOZVTOV where NDOC='7'", "DAT").toDouble();
+    kept.lines = {{0, 100, 2, 250}};
+    ASSERT_TRUE(SavePendingReturns({kept}));
     SyncTick();
     EXPECT_EQ(Count("select count(*) from VOZVTOV where NDOC='7'"), 1);
+    EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "0");
     EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
 }
 
@@ -228,6 +255,162 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
         PrepareServerAccess();
         EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
         EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
+    }
+}
+
+// Two workstations return the same soups of one check: the one that comes
+// second, with the check still open as it read it, is refused before its
+// register refunds anything, and the check never goes below what was sold.
+TEST_F(NetworkReturn, TheSameLinesReturnedAtASecondWorkstationAreRefundedOnce) {
+    atol->cut = false;
+    struct Case {
+        const char* what;
+        double otherReturns;            // by the second workstation while this one's dialog is open
+        std::optional<QString> lowerTo; // typed into "Коррекция количества" here
+        bool refused;
+        const char* kolrAfter;
+    } const cases[] = {
+        {"both soups returned there", 2, std::nullopt, true, "0"},
+        {"one soup returned there, both asked here", 1, std::nullopt, true, "1"},
+        {"one soup returned there, the other one here", 1, QStringLiteral("1"), false, "0"},
+    };
+    TAForm1 form;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("delete from VOZVTOV");
+        Sql("update STOLBARH set KOLR=2 where ID_STOL=" + SqlInt(key));
+        Sql("update STOL set SUMMA=250, SUM_ITOGO=250, NAL=250 where ID=" + SqlInt(key));
+        dialogs->messages.clear();
+        atol->log.clear();
+        TheDialogExchange().DialogOk = false;
+        int result = -1;
+        dialogs->dialogHandlers.push_back([&](QDialog& d) {
+            auto& f = static_cast<TAForm51&>(d);
+            f.Edit_NChek->setText(QStringLiteral("7"));
+            f.Button_PokZakaz->click();
+            EXPECT_DOUBLE_EQ(TheModel().ListVozvrChek.at(0)->Kol, 2);
+            otherWorkstationReturns(c.otherReturns);
+            if (c.lowerTo) {
+                f.ListView_Tov->setCurrentItem(f.ListView_Tov->topLevelItem(0));
+                dialogs->inputs.push_back(*c.lowerTo);
+                f.KorKolVTM->trigger();
+            }
+            f.Button_OformVozv->click();
+            result = f.result();
+            return result;
+        });
+        dialogs->answers.push_back(MsgAnswer::Yes); // "Оформить возврат ?"
+        auto* item = form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        PrepareServerAccess();
+        const QStringList shown = texts();
+        EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), c.kolrAfter);
+        if (c.refused) {
+            EXPECT_NE(result, int(QDialog::Accepted)); // the dialog stays open
+            EXPECT_FALSE(TheDialogExchange().DialogOk);
+            ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+            EXPECT_EQ(shown[1].trimmed(), ProgramText(ProgramTextId::ReturnTakenAlready));
+            EXPECT_TRUE(atol->log.isEmpty()) << atol->log.join(", ").toStdString();
+            EXPECT_EQ(Count("select count(*) from VOZVTOV"), 1);
+            EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), 0);
+            EXPECT_DOUBLE_EQ(One("select SUM_ITOGO from STOL where ID=" + SqlInt(key), "SUM_ITOGO").toDouble(),
+                             250 - 125 * c.otherReturns);
+        } else {
+            EXPECT_EQ(result, int(QDialog::Accepted));
+            EXPECT_TRUE(atol->log.contains(QStringLiteral("CloseCheck")));
+            EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1 and KOL=1"), 1);
+        }
+        EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
+    }
+}
+
+// While this workstation returns the soups of a check, the second one
+// returns its bread: the check's stored sums and cash go down by both
+// returns, not back to what this one read when it opened the check.
+TEST_F(NetworkReturn, ReturnsOfOtherLinesOfTheCheckAtASecondWorkstationAreKeptInItsSums) {
+    atol->cut = false;
+    Sql("insert into BLUDO (ID, NAZVA) values (101, 'Хлеб')");
+    Sql("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, PORC, CENA) values (" + SqlInt(key) +
+        ", 1, 101, 1, 50, 100)");
+    Sql("update STOL set SUMMA=350, SUM_ITOGO=350, NAL=350 where ID=" + SqlInt(key));
+    TAForm1 form;
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        auto& f = static_cast<TAForm51&>(d);
+        f.Edit_NChek->setText(QStringLiteral("7"));
+        f.Button_PokZakaz->click();
+        EXPECT_EQ(TheModel().ListVozvrChek.size(), 2u);
+        // The second workstation refunds the bread in cash from the check.
+        if (!other)
+            other = std::make_unique<testsupport::SecondWorkstation>(dbFile);
+        other->write({"update STOLBARH set KOLR=0 where ID_STOL=" + SqlInt(key) + " and POZ=1",
+                      "insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) values (1, 2, 3, '7', " +
+                          SqlReal(ServerNow()) + ", 101, 1, 100)",
+                      "update STOL set SUMMA=250, SUM_ITOGO=250, NAL=250 where ID=" + SqlInt(key)});
+        // Here only the soups go back.
+        f.ListView_Tov->setCurrentItem(f.ListView_Tov->topLevelItem(1));
+        f.UdalKolVTM->trigger();
+        f.Button_OformVozv->click();
+        return f.result();
+    });
+    dialogs->answers.push_back(MsgAnswer::Yes); // "Оформить возврат ?"
+    form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger();
+    EXPECT_TRUE(TheDialogExchange().DialogOk) << texts().join(" | ").toStdString();
+    PrepareServerAccess();
+    EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1 and IDBL=100 and KOL=2"), 1);
+    const QString sums = "select coalesce(SUMMA, 0) as S, coalesce(SUM_ITOGO, 0) as T, coalesce(NAL, 0) as N "
+                         "from STOL where ID=" +
+                         SqlInt(key);
+    EXPECT_EQ(One(sums, "S"), "0");
+    EXPECT_EQ(One(sums, "T"), "0");
+    EXPECT_EQ(One(sums, "N"), "0");
+}
+
+// The register refuses the fiscal return and the cashier does not record the
+// return without it: the return this workstation stored first is taken out
+// of the database again, so the soups can still be returned, here or at the
+// second workstation; with the link gone at that moment, by the next refresh.
+TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
+    atol->cut = false;
+    TAForm1 form;
+    for (const bool linkGone : {false, true}) {
+        SCOPED_TRACE(linkGone ? "the link gone as the register refuses" : "the link kept");
+        testsupport::OutageDialogs& d = outageDialogs();
+        atol->log.clear();
+        atol->failOn(QStringLiteral("CloseCheck"), 1);
+        d.answers = {MsgAnswer::Yes, MsgAnswer::No}; // "Оформить возврат ?", "... без него?"
+        d.dialogHandlers.push_back([&](QDialog& dlg) {
+            auto& f = static_cast<TAForm51&>(dlg);
+            f.Edit_NChek->setText(QStringLiteral("7"));
+            f.Button_PokZakaz->click();
+            // The second question comes from the register's refusal.
+            d.beforeMessage = [&] {
+                d.beforeMessage = [&] {
+                    EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), 1); // stored before the register
+                    if (linkGone)
+                        proxy->hang(true);
+                };
+            };
+            f.Button_OformVozv->click();
+            return f.result();
+        });
+        form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger();
+        EXPECT_TRUE(atol->log.contains(QStringLiteral("CloseCheck")));
+        EXPECT_EQ(texts().filter(QStringLiteral("Оформить возврат без него?")).size(), 1)
+            << texts().join(" | ").toStdString();
+        EXPECT_FALSE(TheDialogExchange().DialogOk);
+        EXPECT_EQ(QFile::exists(PendingReturnsPath()), linkGone);
+        if (linkGone) {
+            proxy->hang(false);
+            Idle(300);
+            SyncTick();
+            EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
+        }
+        PrepareServerAccess();
+        EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
+        EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
+        EXPECT_EQ(One("select SUM_ITOGO from STOL where ID=" + SqlInt(key), "SUM_ITOGO"), "250");
+        EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(key), "NAL"), "250");
     }
 }
 

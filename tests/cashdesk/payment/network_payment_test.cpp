@@ -20,6 +20,7 @@
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
+#include "support/second_workstation.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -211,16 +212,7 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
 
         // Another workstation, on a link of its own that still works.
         const QString other = QStringLiteral("other_ws");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), other);
-            db.setHostName(Env("KAVIO_FB_HOST"));
-            db.setPort(realPort);
-            db.setDatabaseName(dbFile);
-            db.setUserName(Env("KAVIO_FB_USER"));
-            db.setPassword(Env("KAVIO_FB_PASSWORD"));
-            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-            ASSERT_TRUE(db.open());
-        }
+        ASSERT_TRUE(testsupport::OpenWorkstationConnection(other, dbFile, realPort));
         const TDateTime now = NowDateTime();
         EXPECT_EQ(ClaimOrderPayment(key, 2, now, other), PaymentClaim::BeingPaid);
 

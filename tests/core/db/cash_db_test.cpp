@@ -214,7 +214,9 @@ TEST_F(CashDb, AReturnIsOneTransactionMatchedByStoredPosition) {
     ASSERT_EQ(list.size(), 1u);
     const std::vector<ReturnedLine> lines = {{0, 11, 1, 150}, {2, 11, 3, 120}};
     ReturnedCheckSums sums{200, 0, 200, 200, 400};
-    const std::vector<qint32> keys = StoreReturnInDb(*list[0], lines, sums, 46001, 1, false);
+    const StoredReturn stored = StoreReturnInDb(*list[0], lines, sums, 46001, 1, false);
+    ASSERT_TRUE(stored.stored);
+    const std::vector<qint32>& keys = stored.keys;
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_GT(keys[1], keys[0]);
     EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(id) + " and POZ=3", "KOLR"), QStringLiteral("1"));
@@ -226,7 +228,8 @@ TEST_F(CashDb, AReturnIsOneTransactionMatchedByStoredPosition) {
 
     // A failing statement takes every row of the return back.
     Sql("drop trigger VOZVTOV_BI");
-    EXPECT_THROW(StoreReturnInDb(*list[0], lines, sums, 46002, 1, false), DbError);
+    const std::vector<ReturnedLine> left = {{0, 11, 1, 150}};
+    EXPECT_THROW(StoreReturnInDb(*list[0], left, sums, 46002, 1, false), DbError);
     EXPECT_EQ(Count("select count(*) from VOZVTOV"), 2);
     EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(id) + " and POZ=3", "KOLR"), QStringLiteral("1"));
 }

@@ -7,6 +7,7 @@
 #include "core/db/order_db.h"
 #include "core/db/payment_db.h"
 #include "core/model/records_ops.h"
+#include "support/second_workstation.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -166,14 +167,7 @@ TEST_F(PaymentDb, TwoWorkstationsPayingOneOrderAtTheSameInstantRecordItOnce) {
         auto workstation = [&](int comp) {
             const QString name = QStringLiteral("ws%1_%2").arg(comp).arg(run);
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-                db.setHostName(Env("KAVIO_FB_HOST"));
-                db.setPort(Env("KAVIO_FB_PORT").toInt());
-                db.setDatabaseName(dbFile);
-                db.setUserName(Env("KAVIO_FB_USER"));
-                db.setPassword(Env("KAVIO_FB_PASSWORD"));
-                db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-                if (!db.open()) {
+                if (!testsupport::OpenWorkstationConnection(name, dbFile)) {
                     ++failures;
                     start.arrive_and_drop();
                 } else {
@@ -187,7 +181,7 @@ TEST_F(PaymentDb, TwoWorkstationsPayingOneOrderAtTheSameInstantRecordItOnce) {
                         ++failures;
                         ADD_FAILURE() << e.detail().toStdString();
                     }
-                    db.close();
+                    QSqlDatabase::database(name, false).close();
                 }
             }
             QSqlDatabase::removeDatabase(name);
