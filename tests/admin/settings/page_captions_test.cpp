@@ -1,15 +1,11 @@
 // The settings pages' own captions follow the UI language: English chosen on
 // the main page and saved, the controls of every page read their lines.
 #include "core/settings/settings.h"
-#include "core/text/ui_text.h"
 #include "shell/main_window.h"
 #include "support/program_session.h"
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -32,14 +28,7 @@ TEST_F(SettingsCaptions, PageControlsSpeakTheLanguageChosenInTheSettings) {
     SaveRestaurant();
     TAForm1& w = Start();
 
-    // English chosen on the settings page and saved with the tool bar's button.
-    w.ToolBarEx1Items[4]->trigger();
-    ASSERT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageSettings));
-    auto* lang = w.findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
-    ASSERT_NE(lang, nullptr);
-    lang->setCurrentIndex(lang->findData(1));
-    w.ToolBarEx2Items[0]->trigger();
-    ASSERT_EQ(TheSettings().LangIndex, 1);
+    ASSERT_NO_FATAL_FAILURE(ChooseLanguageInTheSettings(w, 1)); // English
 
     struct Caption {
         const char* control;
@@ -53,11 +42,13 @@ TEST_F(SettingsCaptions, PageControlsSpeakTheLanguageChosenInTheSettings) {
         {"Label_FileBD", QStringLiteral("Database file")},
         {"Label_DbUser", QStringLiteral("User")},
         {"Label_DbPassword", QStringLiteral("Password")},
-        {"Label_PREDPR", UiLine(147)},
-        {"Label_ZAVED", UiLine(148)},
-        {"Label_INN", UiLine(1244)},
-        {"Label_ADR", UiLine(1245)},
+        {"Label_PREDPR", QStringLiteral("Company name")},
+        {"Label_ZAVED", QStringLiteral("Establishment / hall name")},
+        {"Label_INN", QStringLiteral("TIN")},
+        {"Label_ADR", QStringLiteral("Establishment address")},
     };
+    // Every control of the name: the staff panel's colour box shares its name
+    // with the hall page's.
     for (const Caption& c : captions) {
         const QList<QWidget*> found = w.findChildren<QWidget*>(QString::fromLatin1(c.control));
         ASSERT_FALSE(found.isEmpty()) << c.control;
