@@ -8,6 +8,7 @@
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
 #include "admin/photolog/photo_log.h"
+#include "admin/settings/page_database.h"
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
@@ -39,6 +40,12 @@ void AdminArea::finishStart(TAForm1&) {
 }
 
 void AdminArea::closing() { StopCameraAtClose(); }
+
+void AdminArea::applyLanguage() {
+    ApplyStaffListLanguage();
+    if (TAForm1* form = AForm1())
+        ApplyDatabasePageLanguage(form);
+}
 
 std::vector<StateReset> AdminArea::stateResets() const {
     return {

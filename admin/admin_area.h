@@ -12,6 +12,7 @@ public:
     void firstShown(TAForm1& form) override;
     void finishStart(TAForm1& form) override;
     void closing() override;
+    void applyLanguage() override;
     std::vector<StateReset> stateResets() const override;
 };
 

@@ -13,6 +13,7 @@
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <QApplication>
@@ -112,10 +113,10 @@ void BuildDatabasePage(QWidget* page) {
     AddLabel(row, "Label_Portt", QStringLiteral("Порт"))->setMinimumWidth(110);
     AddSpin(row, "SpinEdit_Portt")->setRange(0, 99999);
     row->addStretch(1);
-    auto [fileRow, file] = labeled(Body(mode), "Label_FileBD", QStringLiteral("Файл базы данных"), "Edit_FileBD");
+    auto [fileRow, file] = labeled(Body(mode), "Label_FileBD", ProgramText(ProgramTextId::DbFileLabel), "Edit_FileBD");
     file->setMaxLength(299);
     AddButton(fileRow, "Button_FileBD", QStringLiteral("Фаил"));
-    labeled(Body(mode), "Label_DbUser", QStringLiteral("Пользователь"), "Edit_DbUser");
+    labeled(Body(mode), "Label_DbUser", ProgramText(ProgramTextId::DbUserLabel), "Edit_DbUser");
     auto [pwRow, password] = labeled(Body(mode), "Label_DbPassword", QStringLiteral("Пароль"), "Edit_DbPassword");
     Q_UNUSED(pwRow);
     password->setEchoMode(QLineEdit::Password);
@@ -239,6 +240,13 @@ void UpdateClearButtons(QWidget* root) {
     // Only dates at least three days back may be cleared.
     EnableIn(root, "Button_ClearBD", network && day > 10 && day < ServerNow() - 3);
     EnableIn(root, "Button_Vostanov", network && day > 40000);
+}
+
+void ApplyDatabasePageLanguage(QWidget* root) {
+    for (auto [label, text] :
+         {std::pair{"Label_FileBD", ProgramTextId::DbFileLabel}, {"Label_DbUser", ProgramTextId::DbUserLabel}})
+        if (auto* l = ChildIn<QLabel>(root, label))
+            l->setText(ProgramText(text));
 }
 
 void FillDatabasePage(QWidget* root) {

@@ -22,6 +22,10 @@ void FillDatabasePage(QWidget* root);
 // kavio.conf.
 void TakeBackDatabasePage(QWidget* root);
 
+// The labels of the database file and user boxes in the UI language in force
+// (after each caption pass).
+void ApplyDatabasePageLanguage(QWidget* root);
+
 // "Проверить соединение": a temporary connection with the typed values.
 void TestConnectionClick(QWidget* root);
 // "Фаил": the database file chooser.

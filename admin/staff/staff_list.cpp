@@ -348,6 +348,15 @@ void StaffListModel::reload() {
 
 StaffWidgets* TheStaffWidgets() { return g_staff; }
 
+void ApplyStaffListLanguage() {
+    // The panel's colour box shares its name with the hall page's box of the
+    // same line, which the caption pass reaches first.
+    StaffWidgets* w = TheStaffWidgets();
+    const QString line = UiLine(206);
+    if (w && w->CheckBox_IspCvOf && !line.isEmpty())
+        w->CheckBox_IspCvOf->setText(line);
+}
+
 void RegisterStaffList() {
     TAForm1* form = AForm1();
     if (form && !form->findChild<QObject*>(QStringLiteral("StaffWidgetsHolder")))

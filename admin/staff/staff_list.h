@@ -64,6 +64,8 @@ struct StaffWidgets {
 // defaults. Called at start once the main window exists.
 void RegisterStaffList();
 StaffWidgets* TheStaffWidgets();
+// The panel's captions in the UI language in force (after each caption pass).
+void ApplyStaffListLanguage();
 
 // Handlers.
 void Button_OB_DobavClick();

@@ -578,6 +578,20 @@ const CaptionRow kRows[] = {
     {1107, 17, "Button_Vostanov", P::Text, 0, F::Plain},
     // Staff list: the label of the password or card-code box
     {208, 15, "Label_IspCvOfPar", P::Text, 0, F::Plain},
+    // Settings pages: the labels of boxes whose fields a list shows, with the
+    // lines of those columns; the buttons whose caption is their hint's line
+    {208, 15, "Label_IspCvKuhPar", P::Text, 0, F::Plain},
+    {47, 20, "Label_SkidNarDK1", P::Text, 0, F::Plain},
+    {1266, 50, "Button_FotoSKam", P::Text, 0, F::Plain},
+    {1222, 30, "Button_TestEmailDK", P::Text, 0, F::Plain},
+    {1125, 20, "ListView_MY", P::Column, 1, F::Plain},
+    {1126, 15, "ListView_MY", P::Column, 2, F::Plain},
+    {1127, 20, "ListView_MY", P::Column, 3, F::Plain},
+    {208, 15, "Label_DbPassword", P::Text, 0, F::Plain},
+    {147, 40, "Label_PREDPR", P::Text, 0, F::Plain},
+    {148, 40, "Label_ZAVED", P::Text, 0, F::Plain},
+    {1244, 40, "Label_INN", P::Text, 0, F::Plain},
+    {1245, 40, "Label_ADR", P::Text, 0, F::Plain},
 };
 } // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::ReturnTakenAlready) + 1;
+constexpr int kTextCount = int(ProgramTextId::DbUserLabel) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -36,7 +36,9 @@ const Language kLanguages[] = {
             "Эти данные сейчас изменяет другое рабочее место.",
             "Сервер базы данных отклонил изменение.",
             "Ошибка базы данных.",
-            "Эти блюда чека уже возвращены: возврат не оформлен, деньги не выдаются. Закройте окно и найдите чек снова, чтобы увидеть, что осталось вернуть."}},
+            "Эти блюда чека уже возвращены: возврат не оформлен, деньги не выдаются. Закройте окно и найдите чек снова, чтобы увидеть, что осталось вернуть.",
+            "Файл базы данных",
+            "Пользователь"}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -56,7 +58,9 @@ const Language kLanguages[] = {
             "Another workstation is changing this data right now.",
             "The database server refused the change.",
             "Database error.",
-            "These dishes of the check have been returned already: the return was not made and no money is paid out. Close the window and find the check again to see what is left to return."}},
+            "These dishes of the check have been returned already: the return was not made and no money is paid out. Close the window and find the check again to see what is left to return.",
+            "Database file",
+            "User"}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -76,7 +80,9 @@ const Language kLanguages[] = {
             "Ці дані зараз змінює інше робоче місце.",
             "Сервер бази даних відхилив зміну.",
             "Помилка бази даних.",
-            "Ці страви чека вже повернуто: повернення не оформлено, гроші не видаються. Закрийте вікно й знайдіть чек знову, щоб побачити, що ще можна повернути."}},
+            "Ці страви чека вже повернуто: повернення не оформлено, гроші не видаються. Закрийте вікно й знайдіть чек знову, щоб побачити, що ще можна повернути.",
+            "Файл бази даних",
+            "Користувач"}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -96,7 +102,9 @@ const Language kLanguages[] = {
             "Гэтыя даныя зараз змяняе іншае працоўнае месца.",
             "Сервер базы даных адхіліў змяненне.",
             "Памылка базы даных.",
-            "Гэтыя стравы чэка ўжо вернуты: вяртанне не аформлена, грошы не выдаюцца. Закрыйце акно і знайдзіце чэк зноў, каб убачыць, што яшчэ можна вярнуць."}},
+            "Гэтыя стравы чэка ўжо вернуты: вяртанне не аформлена, грошы не выдаюцца. Закрыйце акно і знайдзіце чэк зноў, каб убачыць, што яшчэ можна вярнуць.",
+            "Файл базы дадзеных",
+            "Карыстальнік"}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -116,7 +124,9 @@ const Language kLanguages[] = {
             "Te dane zmienia teraz inne stanowisko.",
             "Serwer bazy danych odrzucił zmianę.",
             "Błąd bazy danych.",
-            "Te dania z rachunku zostały już zwrócone: zwrot nie został zarejestrowany, pieniądze nie są wypłacane. Zamknij okno i wyszukaj rachunek ponownie, aby zobaczyć, co jeszcze można zwrócić."}},
+            "Te dania z rachunku zostały już zwrócone: zwrot nie został zarejestrowany, pieniądze nie są wypłacane. Zamknij okno i wyszukaj rachunek ponownie, aby zobaczyć, co jeszcze można zwrócić.",
+            "Plik bazy danych",
+            "Użytkownik"}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -136,7 +146,9 @@ const Language kLanguages[] = {
             "Тези данни в момента се променят от друго работно място.",
             "Сървърът на базата данни отхвърли промяната.",
             "Грешка в базата данни.",
-            "Тези ястия от сметката вече са върнати: връщането не е оформено и не се изплащат пари. Затворете прозореца и намерете сметката отново, за да видите какво още може да се върне."}},
+            "Тези ястия от сметката вече са върнати: връщането не е оформено и не се изплащат пари. Затворете прозореца и намерете сметката отново, за да видите какво още може да се върне.",
+            "Файл на базата данни",
+            "Потребител"}},
 };
 // clang-format on
 

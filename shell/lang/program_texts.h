@@ -26,6 +26,8 @@ enum class ProgramTextId {
     DbRefused,          // the server refused the statement (rights, constraints)
     DbFailed,           // any other database failure
     ReturnTakenAlready, // the dishes of a return were returned meanwhile; nothing was paid out
+    DbFileLabel,        // the label of the database file box on the Database page
+    DbUserLabel,        // the label of the database user box on the Database page
 };
 
 // The text in the language of LangIndex (TheSettings()).

@@ -15,8 +15,11 @@
 #include "support/reset_state.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -84,6 +87,17 @@ protected:
         form.reset();
         ResetProgramState();
         SetExeDir(dir.path());
+    }
+    // The UI language of built-in table `index` chosen on the settings page
+    // (entered with the tool bar's button) and saved with the save button.
+    static void ChooseLanguageInTheSettings(TAForm1& w, int index) {
+        w.ToolBarEx1Items[4]->trigger();
+        ASSERT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageSettings));
+        auto* lang = w.findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
+        ASSERT_NE(lang, nullptr);
+        lang->setCurrentIndex(lang->findData(index));
+        w.ToolBarEx2Items[0]->trigger();
+        ASSERT_EQ(TheSettings().LangIndex, index);
     }
     // Picks the dish of `row` in the hall's dish list and adds it, as a click
     // on the list does.

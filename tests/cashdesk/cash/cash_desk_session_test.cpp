@@ -236,14 +236,7 @@ TEST_F(CashDeskSession, PageButtonsSpeakTheLanguageChosenInTheSettings) {
     EXPECT_EQ(w.findChild<QAbstractButton*>(QStringLiteral("Izyat_DenegSredstv"))->text(),
               QStringLiteral("Изъятие денежных средств из кассы"));
 
-    // English chosen on the settings page and saved with the tool bar's button.
-    w.ToolBarEx1Items[4]->trigger();
-    ASSERT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageSettings));
-    auto* lang = w.findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
-    ASSERT_NE(lang, nullptr);
-    lang->setCurrentIndex(lang->findData(1));
-    w.ToolBarEx2Items[0]->trigger();
-    ASSERT_EQ(TheSettings().LangIndex, 1);
+    ASSERT_NO_FATAL_FAILURE(ChooseLanguageInTheSettings(w, 1)); // English
     w.ToolBarEx1Items[3]->trigger();
     ASSERT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageCashDesk));
     expectLanguage("English");

@@ -577,12 +577,7 @@ TEST_F(FrameSession, ReportOutputButtonsSpeakTheLanguageChosenInTheSettings) {
     EXPECT_EQ(w.Print_N->text(), QStringLiteral("Вывод отчётов на экран"));
     EXPECT_EQ(w.Print_Y->text(), QStringLiteral("Вывод отчётов на принтер"));
 
-    w.ToolBarEx1Items[4]->trigger(); // the settings
-    auto* lang = w.findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
-    ASSERT_NE(lang, nullptr);
-    lang->setCurrentIndex(lang->findData(1)); // English
-    w.ToolBarEx2Items[0]->trigger();          // saved
-    ASSERT_EQ(TheSettings().LangIndex, 1);
+    ASSERT_NO_FATAL_FAILURE(ChooseLanguageInTheSettings(w, 1)); // English
     EXPECT_EQ(w.Print_N->text(), QStringLiteral("Reports to the screen"));
     EXPECT_EQ(w.Print_Y->text(), QStringLiteral("Reports to the printer"));
     EXPECT_EQ(w.Print_N->toolTip().trimmed(), QStringLiteral("Reports to the screen"));
