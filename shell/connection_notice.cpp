@@ -1,5 +1,6 @@
 #include "shell/connection_notice.h"
 
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 
 #include <QLabel>
@@ -85,7 +86,7 @@ void ShowConnectionLost(const QString& text) {
 
 void ShowConnectionBack() {
     if (QLabel* panel = StatusPanelDb()) {
-        panel->setText(QStringLiteral("Связь с сервером базы данных восстановлена."));
+        panel->setText(ProgramText(ProgramTextId::DbLinkBack));
         panel->setStyleSheet(QString());
     }
     if (NoticeLabel* n = Notice("ConnectionNotice"))

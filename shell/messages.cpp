@@ -129,14 +129,16 @@ void ShowDbError(const char* what, const DbError& e) {
     ShowInfo(DbErrorText(e), true);
 }
 
-void ShowActionError(const char* what, const std::exception& e) {
+QString ActionErrorText(const char* what, const std::exception& e) {
     if (const auto* db = dynamic_cast<const DbError*>(&e)) {
-        ShowDbError(what, *db);
-        return;
+        qCWarning(lcDb).noquote() << what << "stopped by the database:" << db->detail();
+        return DbErrorText(*db);
     }
     qWarning("%s stopped: %s", what, e.what());
-    ShowInfo(QString::fromUtf8(e.what()), true);
+    return QString::fromUtf8(e.what());
 }
+
+void ShowActionError(const char* what, const std::exception& e) { ShowInfo(ActionErrorText(what, e), true); }
 
 bool WriteReferenceChange(const char* what, const std::function<void()>& write) {
     if (!IsNetworkMode() || !IsDatabaseOpen())

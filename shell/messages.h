@@ -28,6 +28,9 @@ QString DbErrorText(const DbError& e);
 // An error that ended the user action `what`: a database error as
 // ShowDbError shows it, any other with its own text; the detail is logged.
 void ShowActionError(const char* what, const std::exception& e);
+// The staff text ShowActionError would show for `e`, its detail logged with
+// `what`: for a sentence that names what was not done.
+QString ActionErrorText(const char* what, const std::exception& e);
 
 bool ConfirmOkCancel(const QString& text, bool warning = false);
 // Yes and No; true on Yes.

@@ -22,6 +22,7 @@
 #include "platform/alert/alert_window.h"
 #include "platform/report/report_font.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/screen_keyboard.h"
 #include "shell/modes.h"
 #include "shell/guarded_application.h"
@@ -516,7 +517,7 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         } catch (const std::exception& e) {
             ShowInfo(QString::fromUtf8(e.what()), true);
         } catch (...) {
-            ShowInfo(QStringLiteral("Ошибка при запуске программы"), true);
+            ShowInfo(ProgramText(ProgramTextId::StartFailed), true);
         }
         if (!created) {
             SetDialogService(nullptr);

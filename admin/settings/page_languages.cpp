@@ -11,6 +11,7 @@
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/picture_files.h"
 
@@ -129,8 +130,8 @@ void WriteRow(AListMYzik& y) {
     try {
         SaveMenuLanguageRow(y);
     } catch (const std::exception& e) {
-        qCWarning(lcDb) << "menu language not written:" << e.what();
-        ShowInfo(QStringLiteral("Язык меню не записан в базу данных: ") + QString::fromLocal8Bit(e.what()), true);
+        ShowInfo(ProgramText(ProgramTextId::MenuLanguageNotStored).arg(ActionErrorText("writing a menu language", e)),
+                 true);
     }
 }
 
@@ -362,8 +363,9 @@ void Button_MY_UdalClick(QWidget* root) {
         try {
             DeleteMenuLanguageRow(*list[size_t(row)]);
         } catch (const std::exception& e) {
-            qCWarning(lcDb) << "menu language not deleted:" << e.what();
-            ShowInfo(QStringLiteral("Язык меню не удалён из базы данных: ") + QString::fromLocal8Bit(e.what()), true);
+            ShowInfo(
+                ProgramText(ProgramTextId::MenuLanguageNotDeleted).arg(ActionErrorText("deleting a menu language", e)),
+                true);
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <QDateTime>
@@ -169,13 +170,7 @@ void TellArchivedOrders(TDateTime start, TDateTime end) {
         return; // an archive that cannot be read changes nothing of the report
     }
     if (archived > 0)
-        ShowInfo(TheSettings().LangIndex == 0
-                     ? QStringLiteral("Заказы этого периода перенесены в архив (%1) и в отчёт не входят. Их можно "
-                                      "восстановить на странице «База Данных» настроек.")
-                           .arg(archived)
-                     : QStringLiteral("Orders of this period were moved into the archive (%1) and are not in the "
-                                      "report. They can be restored on the Database page of the settings.")
-                           .arg(archived));
+        ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(archived));
 }
 } // namespace
 

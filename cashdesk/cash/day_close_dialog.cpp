@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
@@ -120,7 +121,7 @@ void TAForm13::Button_OKClick() {
     const QDate date = QDate::fromString(DateEditZD->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (!date.isValid()) {
         // An unreadable date: the message of a failed conversion, the dialog stays.
-        ShowInfo(QStringLiteral("'") + DateEditZD->text() + QStringLiteral("' - неверная дата"));
+        ShowInfo(ProgramText(ProgramTextId::BadDate).arg(DateEditZD->text()));
         DateEditZD->setFocus();
         return;
     }

@@ -152,8 +152,8 @@ bool FiscalReturnAccepted(const AListKas& check) {
     const DialogExchange& d = TheDialogExchange();
     QString text = reason + QStringLiteral("\n\n");
     if (TheSettings().IspPayCARD && TheSettings().IspSposOpl && RoundMoney(d.OplSumma - d.OplNalich) >= 0.01)
-        text += QStringLiteral("Безналичная часть уже возвращена на карту. ");
-    text += QStringLiteral("Фискальный чек возврата не оформлен. Оформить возврат без него?");
+        text += ProgramText(ProgramTextId::ReturnCardPartBack) + QLatin1Char(' ');
+    text += ProgramText(ProgramTextId::ReturnWithoutFiscal);
     return ConfirmYesNo(text, true);
 }
 
@@ -336,7 +336,7 @@ public:
             if (time_ > 0)
                 takeBack();
             qCWarning(lcCashdesk) << "return not stored:" << e.detail();
-            ShowInfo(DbErrorText(e) + QStringLiteral(" Возврат не оформлен."));
+            ShowInfo(ProgramText(ProgramTextId::ReturnNotMade).arg(DbErrorText(e)));
             return false;
         }
         claimed_ = true;
@@ -412,7 +412,7 @@ bool RegisterReturn(bool hallMode) {
     } catch (const DbError& e) {
         // Nothing went back yet: the return is not made.
         qCWarning(lcCashdesk) << "cash totals of a return not read:" << e.detail();
-        ShowInfo(DbErrorText(e) + QStringLiteral(" Возврат не оформлен."));
+        ShowInfo(ProgramText(ProgramTextId::ReturnNotMade).arg(DbErrorText(e)));
         return false;
     }
     std::vector<ReturnedLine> lines;

@@ -29,6 +29,7 @@
 #include "core/text/ui_line_ids.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/order_panel_events.h"
@@ -84,17 +85,11 @@ void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, cons
     QString error;
     if (AddPendingPaidWrite(std::move(pending), &error)) {
         qCWarning(lcPayment) << "Paid state of order" << row.key << "kept for a later write";
-        ShowInfo(reason + QStringLiteral("\nОплата записана в кассу этого рабочего места. Запись в базу данных "
-                                         "будет повторяться, пока сервер её не примет."),
-                 true);
+        ShowInfo(reason + QLatin1Char('\n') + ProgramText(ProgramTextId::PaymentKeptForLater), true);
         return;
     }
     qCCritical(lcPayment).noquote() << "Paid state of order" << row.key << "neither written nor kept:" << error;
-    ShowInfo(reason +
-                 QStringLiteral("\nОплата записана в кассу этого рабочего места, но не сохранена для "
-                                "записи в базу данных (") +
-                 error + QStringLiteral("). Сообщите администратору: заказ остаётся открытым на сервере."),
-             true);
+    ShowInfo(reason + QLatin1Char('\n') + ProgramText(ProgramTextId::PaymentNotKept).arg(error), true);
 }
 
 // The card holder's row takes what this payment changed: its sums grow and
@@ -243,8 +238,7 @@ private:
         }
         // Paid here already, waiting for the server: never paid again.
         if (HasPendingPaidWrite(key_)) {
-            ShowInfo(QStringLiteral("Этот заказ уже оплачен на этом рабочем месте; оплата ждёт записи в базу данных."),
-                     true);
+            ShowInfo(ProgramText(ProgramTextId::PaidHereWaiting), true);
             return false;
         }
         // A claim whose answer was lost may have been taken: it is given back
@@ -254,12 +248,12 @@ private:
         case PaymentClaim::Ours: return true;
         case PaymentClaim::BeingPaid:
             claimKey_ = 0;
-            ShowInfo(QStringLiteral("Этот заказ сейчас оплачивается на другом рабочем месте."), true);
+            ShowInfo(ProgramText(ProgramTextId::BeingPaidElsewhere), true);
             return false;
         case PaymentClaim::AlreadyPaid:
         case PaymentClaim::Missing:
             claimKey_ = 0;
-            ShowInfo(QStringLiteral("Этот заказ уже оплачен или удалён на другом рабочем месте."), true);
+            ShowInfo(ProgramText(ProgramTextId::PaidOrDeletedElsewhere), true);
             RunSyncTick();
             return false;
         }
@@ -465,12 +459,11 @@ private:
         try {
             if (!MarkOrderPaidInDb(row, order_->PLStol)) {
                 if (!paidOut_) {
-                    ShowInfo(QStringLiteral("Этот заказ уже оплачен на другом рабочем месте."), true);
+                    ShowInfo(ProgramText(ProgramTextId::PaidElsewhere), true);
                     return false;
                 }
                 qCWarning(lcPayment) << "Order" << key_ << "was paid at another workstation as well";
-                ShowInfo(QStringLiteral("Этот заказ оплачен и на другом рабочем месте. Оплата записана в кассу."),
-                         true);
+                ShowInfo(ProgramText(ProgramTextId::PaidElsewhereToo), true);
             }
         } catch (const DbError& e) {
             if (!paidOut_)

@@ -10,6 +10,7 @@
 #include "shell/access.h"
 #include "shell/keypad_dialog.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
@@ -280,11 +281,11 @@ void TAForm14::Button_OplClick() {
     const double change = std::max(0.0, FieldAmount(Edit_Sdach));
     const double cashless = std::max(0.0, FieldAmount(Edit_Elektr));
     if (cashless > d.OplSumma + 0.005) {
-        ShowInfo(QStringLiteral("Безналичная сумма больше суммы к оплате"), true);
+        ShowInfo(ProgramText(ProgramTextId::CashlessOverTotal), true);
         return;
     }
     if (!PaymentSplitMatches(d.OplSumma, cash, change, cashless)) {
-        ShowInfo(QStringLiteral("Наличные и безналичные вместе не равны сумме к оплате"), true);
+        ShowInfo(ProgramText(ProgramTextId::PaymentSplitWrong), true);
         return;
     }
     d.ChekKontakt = SanitizeSqlText(Edit_TelEmail->text());

@@ -8,6 +8,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/named_widget.h"
@@ -106,8 +107,7 @@ void TAForm15::Button_OKClick() {
         applied = ApplyDeliveryEntry(
             {Edit_Tel->text(), Edit_FIO->text(), Edit_Adr->text(), Edit_SpDost->text(), Edit_Prim->text()});
     } catch (const std::exception& e) {
-        qCWarning(lcHall) << "delivery not stored:" << e.what();
-        ShowInfo(QStringLiteral("Доставка не записана в базу данных: ") + QString::fromLocal8Bit(e.what()), true);
+        ShowInfo(ProgramText(ProgramTextId::DeliveryNotStored).arg(ActionErrorText("storing a delivery", e)), true);
         return;
     }
     if (applied)

@@ -19,6 +19,7 @@
 #include "hall/hall_widgets.h"
 #include "hall/tables/table_buttons.h"
 #include "hall/hall_sizes.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/services.h"
@@ -171,8 +172,7 @@ void MakeDeliveryOrder() {
             // The delivery is linked to the order's row: an order not stored yet is stored first.
             const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, true);
             if (saved.status != SaveStatus::Saved) {
-                ShowInfo(saved.reason.isEmpty() ? QStringLiteral("Заказ не записан в базу данных.") : saved.reason,
-                         true);
+                ShowInfo(saved.reason.isEmpty() ? ProgramText(ProgramTextId::OrderNotStored) : saved.reason, true);
                 return;
             }
             if (saved.movedTo >= 0) {
@@ -181,7 +181,7 @@ void MakeDeliveryOrder() {
             }
             orderDbId = GetOrderDbId(m.CurStol, m.CurZak);
             if (orderDbId <= 0) {
-                ShowInfo(QStringLiteral("Заказ не записан в базу данных."), true);
+                ShowInfo(ProgramText(ProgramTextId::OrderNotStored), true);
                 return;
             }
         }
@@ -243,7 +243,7 @@ void MakeDeliveryOrder() {
         ApplyTableHints();
         RefreshTableButton(stol, true, table, order);
         qCWarning(lcHall) << "delivery check not printed:" << failure;
-        ShowInfo(QStringLiteral("Чек доставки не напечатан, заказ не стал доставкой: ") + failure, true);
+        ShowInfo(ProgramText(ProgramTextId::DeliveryCheckNotPrinted).arg(failure), true);
         return;
     }
     // The order's delivery and printed mark go to the state file's next save.

@@ -1,6 +1,7 @@
 #include "hall/editing/editing_seams.h"
 
 #include "core/model/records.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/services.h"
 
@@ -15,7 +16,7 @@ public:
 class MissingFreeItemDialog : public FreeItemDialog {
 public:
     bool editFreeItem(AListBl&) override {
-        ShowInfo(QStringLiteral("Окно блюда недоступно: позиция вне меню не может быть добавлена."));
+        ShowInfo(ProgramText(ProgramTextId::FreeItemWindowMissing));
         return false;
     }
 };

@@ -22,6 +22,7 @@
 #include "hall/tables/check_tabs.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/keypad_dialog.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <QTabBar>
@@ -279,8 +280,8 @@ bool DeleteWholeOrder() {
         try {
             MarkOrderDeletedInDb(key, t);
         } catch (const std::exception& e) {
-            qCWarning(lcHall) << "deleted order not marked in the database:" << e.what();
-            ShowInfo(QStringLiteral("Удаление заказа не записано в базу данных: ") + QString::fromLocal8Bit(e.what()),
+            ShowInfo(ProgramText(ProgramTextId::OrderDeletionNotStored)
+                         .arg(ActionErrorText("marking the deleted order in the database", e)),
                      true);
         }
     }

@@ -22,6 +22,7 @@
 #include "hall/tables/table_buttons.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/keypad_dialog.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/modes.h"
@@ -129,8 +130,9 @@ void DropStoredOrder(qint32 key, TDateTime time) {
     try {
         MarkOrderDeletedInDb(key, time);
     } catch (const std::exception& e) {
-        qCWarning(lcHall) << "moved order not marked in the database:" << e.what();
-        ShowInfo(QStringLiteral("Перенос заказа не записан в базу данных: ") + QString::fromLocal8Bit(e.what()), true);
+        ShowInfo(ProgramText(ProgramTextId::OrderMoveNotStored)
+                     .arg(ActionErrorText("marking the moved order in the database", e)),
+                 true);
     }
 }
 

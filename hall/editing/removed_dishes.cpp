@@ -16,6 +16,7 @@
 #include "hall/editing/editing_seams.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/waiter_login.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <exception>
@@ -165,8 +166,8 @@ bool TryPrint(Print&& print) {
         print();
         return true;
     } catch (const std::exception& e) {
-        qCWarning(lcHall) << "refusal ticket not printed:" << e.what();
-        ShowInfo(QStringLiteral("Отказ от блюда не напечатан: ") + QString::fromLocal8Bit(e.what()), true);
+        ShowInfo(ProgramText(ProgramTextId::RefusalNotPrinted).arg(ActionErrorText("printing a refusal ticket", e)),
+                 true);
         return false;
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/dialog_buttons.h"
 #include "shell/lang/caption_pass.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/named_widget.h"
@@ -263,7 +264,7 @@ void TAForm16::Button_OKClick() {
     try {
         AddReservation(table, start, hours, guests, Edit_Prim->text());
     } catch (const std::exception& e) {
-        ShowInfo(QStringLiteral("Бронь не записана в базу данных: ") + QString::fromLocal8Bit(e.what()), true);
+        ShowInfo(ProgramText(ProgramTextId::BookingNotStored).arg(ActionErrorText("storing a booking", e)), true);
         return;
     }
     TheDialogExchange().DialogOk = true;
@@ -287,7 +288,7 @@ void TAForm16::Udal_BronClick() {
     try {
         DeleteReservation(id);
     } catch (const std::exception& e) {
-        ShowInfo(QStringLiteral("Бронь не удалена из базы данных: ") + QString::fromLocal8Bit(e.what()), true);
+        ShowInfo(ProgramText(ProgramTextId::BookingNotDeleted).arg(ActionErrorText("deleting a booking", e)), true);
         return;
     }
     list.erase(list.begin() + row);

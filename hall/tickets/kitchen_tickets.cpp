@@ -21,6 +21,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_expression.h"
 #include "shell/check_rows.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/services.h"
 #include "hall/tickets/ticket_report.h"
@@ -334,7 +335,7 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
 
     const TicketReportParts parts = TicketReport();
     if (!parts.report || !parts.lines)
-        throw ReportError(QStringLiteral("Отчёт кухонного чека недоступен."));
+        throw ReportError(ProgramText(ProgramTextId::TicketReportMissing));
 
     // The rows and the lines they mark printed once the ticket is out.
     std::vector<AListStolB*> toMark;
@@ -424,7 +425,7 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
 
     report->PrinterName = LocalPrinterName(printer.trimmed(), OwnAddresses());
     if (report->PrinterName.isEmpty())
-        throw ReportError(title + QStringLiteral(": принтер не выбран."));
+        throw ReportError(ProgramText(ProgramTextId::TicketNoPrinter).arg(title));
     if (s.PausMChek > 50)
         Pause(s.PausMChek);
     report->ReportName = title;
@@ -526,8 +527,7 @@ void PrintOrderTickets() {
         RefreshTableButton(TheTicketState().TicketStol, TheTicketState().TicketStol == m.CurStol, *place.table, order);
     FocusInputField();
     if (!TheTicketState().failures.isEmpty())
-        ShowInfo(QStringLiteral("Не все чеки для кухни и бара напечатаны; эти блюда остались ненапечатанными "
-                                "и будут напечатаны следующим сервис-чеком.\n") +
+        ShowInfo(ProgramText(ProgramTextId::TicketsNotAllPrinted) + QLatin1Char('\n') +
                      TheTicketState().failures.join(u'\n'),
                  true);
 }

@@ -444,6 +444,10 @@ TEST_F(NetworkReturn, TheMissingServerIsToldInTheUiLanguage) {
             texts << m.text;
         EXPECT_EQ(texts.filter(noLink).size(), 1) << texts.join(" | ").toStdString();
         EXPECT_FALSE(d.toldNoLink()) << texts.join(" | ").toStdString();
+        if (c.cutAtTheQuestion) {
+            const QString notMade = ProgramTextIn(QStringLiteral("en"), ProgramTextId::ReturnNotMade).arg(noLink);
+            EXPECT_EQ(texts.filter(notMade).size(), 1) << texts.join(" | ").toStdString();
+        }
         if (proxy) {
             proxy->hang(false);
             Idle(300);

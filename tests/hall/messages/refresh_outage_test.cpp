@@ -77,7 +77,8 @@ TEST_F(RefreshOutage, TheLostServerIsToldInTheUiLanguageAndTheNoticeGoesWhenItIs
     timer->start(1);
     QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 10000);
     timer->stop();
-    EXPECT_NE(panel->text(), noLink);
+    EXPECT_EQ(panel->text().toStdString(),
+              ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbLinkBack).toStdString());
 }
 
 // A text to the kitchen sent from the order menu while the server is gone:

@@ -2,11 +2,14 @@
 // and that every line the program uses is there and fits its controls.
 #include "shell/lang/caption_pass.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -117,4 +120,27 @@ TEST(LangTables, EnglishKeepsTheEdgesThatTextsAreComposedWith) {
         EXPECT_TRUE(ru[n].endsWith(QLatin1Char(' ')) && en[n].endsWith(QLatin1Char(' '))) << n;
     // The hot-key items end with "F" and get the key number appended.
     EXPECT_TRUE(en[83].endsWith(QLatin1Char('F')));
+}
+
+// Every program text in every language with a table of its own is there, is
+// not the Russian one left over, and keeps the placeholders of the Russian.
+TEST(LangTables, EveryProgramTextIsInEveryLanguageWithItsPlaceholders) {
+    const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
+    const auto placeholders = [&](const QString& text) {
+        QSet<QString> found;
+        for (auto it = placeholder.globalMatch(text); it.hasNext();)
+            found.insert(it.next().captured());
+        return found;
+    };
+    for (int id = 0; id <= int(ProgramTextId::DbUserLabel); ++id) {
+        const QString russian = ProgramTextIn(QStringLiteral("ru"), ProgramTextId(id));
+        EXPECT_FALSE(russian.trimmed().isEmpty()) << "text " << id;
+        for (const char* code : {"en", "uk", "be", "pl", "bg"}) {
+            SCOPED_TRACE(code);
+            const QString text = ProgramTextIn(QLatin1String(code), ProgramTextId(id));
+            EXPECT_FALSE(text.trimmed().isEmpty()) << "text " << id;
+            EXPECT_NE(text, russian) << "text " << id;
+            EXPECT_EQ(placeholders(text), placeholders(russian)) << "text " << id << ": " << text.toStdString();
+        }
+    }
 }
