@@ -6,10 +6,31 @@
 #include "admin/menu/dish_type_dialog.h"
 #include "admin/menu/menu_editor.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "shell/services.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+// The menu editor's right-click item `action` of the menu `menu`, which
+// belongs to the list `list`, as the manager chooses it.
+inline void ChooseMenuEditorItem(QWidget* list, const char* menu, const char* action) {
+    ASSERT_NE(list, nullptr);
+    auto* popup = list->findChild<QMenu*>(QLatin1String(menu));
+    ASSERT_NE(popup, nullptr) << menu;
+    QAction* item = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->objectName() == QLatin1String(action))
+            item = a;
+    ASSERT_NE(item, nullptr) << action;
+    item->trigger();
+}
 
 // A new dish type named `name`.
 inline void AddTypeByDialog(ScriptedDialogService& dialogs, const QString& name) {
@@ -19,7 +40,7 @@ inline void AddTypeByDialog(ScriptedDialogService& dialogs, const QString& name)
         f.Button_OK->click();
         return f.result();
     });
-    DobvTipClick();
+    ChooseMenuEditorItem(HallMenuService() ? HallMenuService()->typeCheckList() : nullptr, "PopupMenuTip", "Dobv_Tip");
 }
 
 // What the dish dialog is given; role -1 leaves the dialog's choice.
@@ -44,5 +65,5 @@ inline void AddDishByDialog(ScriptedDialogService& dialogs, const DishEntry& e) 
             f.reject();
         return f.result();
     });
-    AddDish();
+    ChooseMenuEditorItem(HallMenuService() ? HallMenuService()->dishTable() : nullptr, "PopupMenuBlud", "Dobv_Blud");
 }
