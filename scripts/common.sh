@@ -82,10 +82,27 @@ kavio_install() {
 # kavio_build [target]: the whole tree, or only the named target and what it
 # needs (run.sh builds the program alone, not the tests).
 kavio_build() {
-  local start=$SECONDS
+  local start=$SECONDS status=0
+  mkdir -p "$KAVIO_BUILD"
+  kavio_disk_report before
   if [ ! -f "$KAVIO_BUILD/build.ninja" ]; then
     cmake -S "$KAVIO_ROOT" -B "$KAVIO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build "$KAVIO_BUILD" -j "$(nproc)" ${1:+--target "$1"}
+  cmake --build "$KAVIO_BUILD" -j "$(nproc)" ${1:+--target "$1"} || status=$?
   echo "Build took $((SECONDS - start)) s"
+  kavio_disk_report after
+  return $status
+}
+
+# The whole build with its test programs takes about 5 GB. The free space of
+# the build folder's disk is told before and after it, so that a build that
+# ran out of disk is told apart from one that failed.
+kavio_disk_report() {
+  local free
+  free=$(df -Pm "$KAVIO_BUILD" 2>/dev/null | awk 'NR == 2 { print $4 }')
+  [ -n "$free" ] || return 0
+  echo "Free disk for the build $1 it: $free MB"
+  if [ "$1" = before ] && [ "$free" -lt 6000 ]; then
+    echo "Warning: a whole build needs about 5000 MB; $free MB are free" >&2
+  fi
 }
