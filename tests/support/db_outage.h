@@ -3,8 +3,8 @@
 // meets it: the server stopped (its port closed, every link refused) or the
 // link cut in the middle of an action (the server hangs, nothing comes back,
 // and the program gives the call up after its bound). The program's
-// connection runs through a loopback proxy; the bounds are short, so that a
-// test does not sit out the production waits.
+// connection runs through a loopback proxy; while the server is away the
+// bounds are short.
 #include "core/db/db_connection.h"
 #include "core/db/db_fixture.h"
 #include "core/db/db_thread.h"
@@ -32,6 +32,23 @@ inline bool ToldNoLink(const QList<MessageRequest>& messages) {
 
 inline const char* OutageName(Outage o) { return o == Outage::Stopped ? "server stopped" : "link cut"; }
 
+// The short bounds of a test whose server has just gone away, so that it
+// does not sit out the production waits.
+inline void SetOutageDbBounds() {
+    SetDbCallBoundMs(DbChannel::Main, 800);
+    SetDbCallBoundMs(DbChannel::Refresh, 800);
+    SetDbOpenBoundMs(800);
+    SetDbReconnectPauseMs(200);
+}
+// The program's own bounds: what a healthy link is given, also on a busy
+// machine.
+inline void SetProgramDbBounds() {
+    SetDbCallBoundMs(DbChannel::Main, 5000);
+    SetDbCallBoundMs(DbChannel::Refresh, 3000);
+    SetDbOpenBoundMs(20000);
+    SetDbReconnectPauseMs(15000);
+}
+
 class DbOutage {
 public:
     ~DbOutage() {
@@ -47,18 +64,18 @@ public:
     QString openFreshDatabase() { return dbtest::ConnectFreshDatabase(freshFile_); }
 
     // Reconnects the program's connection through the proxy to the test
-    // server; the driver's message when that failed, else empty.
+    // server; the driver's message when that failed, else empty. Until the
+    // outage begins the bounds are the program's own, so that a slow answer
+    // of a busy machine is not taken for a lost link.
     QString start() {
+        restore();
         proxy_ = std::make_unique<TcpProxy>(ServerPort());
         TheSettings().ServerPort = proxy_->port();
-        SetDbCallBoundMs(DbChannel::Main, 800);
-        SetDbCallBoundMs(DbChannel::Refresh, 800);
-        SetDbOpenBoundMs(800);
-        SetDbReconnectPauseMs(200);
         return ReconnectDatabaseFromSettings() ? QString() : LastDatabaseError();
     }
     // The server goes away as `o` says.
     void begin(Outage o) {
+        SetOutageDbBounds();
         if (o == Outage::Cut) {
             if (proxy_)
                 proxy_->hang(true);
@@ -70,10 +87,7 @@ public:
     void restore() {
         if (proxy_)
             proxy_->hang(false);
-        SetDbCallBoundMs(DbChannel::Main, 5000);
-        SetDbCallBoundMs(DbChannel::Refresh, 3000);
-        SetDbOpenBoundMs(20000);
-        SetDbReconnectPauseMs(15000);
+        SetProgramDbBounds();
     }
     // Closes the program's connection while the proxy still lives (a hung
     // link is let go first), so that nothing waits on it afterwards.

@@ -41,8 +41,10 @@ public:
     CuttingRegister(testsupport::TcpProxy& proxy) : RecordingDevice(QStringLiteral("AddIn.FprnM45")), proxy_(proxy) {}
     QVariant call(const QString& name, const QVariantList& args = {}) override {
         const QVariant v = RecordingDevice::call(name, args);
-        if (name == QLatin1String("CloseCheck") && cut)
+        if (name == QLatin1String("CloseCheck") && cut) {
+            testsupport::SetOutageDbBounds();
             proxy_.hang(true);
+        }
         return v;
     }
     bool cut = true;
@@ -60,10 +62,6 @@ protected:
         proxy = std::make_unique<testsupport::TcpProxy>(Env("KAVIO_FB_PORT").toInt());
         TheSettings().ServerPort = proxy->port();
         ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
-        SetDbCallBoundMs(DbChannel::Main, 800);
-        SetDbCallBoundMs(DbChannel::Refresh, 800);
-        SetDbOpenBoundMs(800);
-        SetDbReconnectPauseMs(200);
         dialogs = std::make_unique<ScriptedDialogService>();
         Settings& s = TheSettings();
         s.WorkMode = 1;
@@ -95,10 +93,7 @@ protected:
         other.reset();
         if (proxy) // none when the test was skipped
             proxy->hang(false);
-        SetDbCallBoundMs(DbChannel::Main, 5000);
-        SetDbCallBoundMs(DbChannel::Refresh, 3000);
-        SetDbOpenBoundMs(20000);
-        SetDbReconnectPauseMs(15000);
+        testsupport::SetProgramDbBounds();
         ReleaseDeviceDriversAtClose();
         SetUiLineProvider({});
         dialogs.reset();
