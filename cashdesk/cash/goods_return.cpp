@@ -331,6 +331,7 @@ public:
                 return false;
             }
             keys_ = stored.keys;
+            restored_ = stored.restored;
         } catch (const DbError& e) {
             // A store whose answer was lost may have been made all the same.
             if (time_ > 0)
@@ -352,7 +353,7 @@ private:
         claimed_ = false;
         try {
             PrepareServerAccess();
-            TakeBackReturnInDb(check_, lines_, drop_, time_, comp_);
+            TakeBackReturnInDb(check_, lines_, drop_, time_, comp_, restored_);
             return;
         } catch (const DbError& e) {
             qCWarning(lcCashdesk) << "a return of check" << check_.NChek << "not taken back yet:" << e.detail();
@@ -370,6 +371,7 @@ private:
         p.total = drop_.total;
         p.cash = drop_.cash;
         p.takeBack = true;
+        p.restored = restored_;
         for (const ReturnedLine& r : lines_)
             p.lines.push_back({r.index, r.dish, r.quantity, r.amount});
         QString error;
@@ -381,6 +383,7 @@ private:
     const AListKas& check_;
     const std::vector<ReturnedLine>& lines_;
     std::vector<qint32> keys_;
+    std::vector<RestoredMenuRow> restored_;
     ReturnedCheckSums drop_;
     TDateTime time_ = 0;
     qint32 comp_ = 0;

@@ -515,8 +515,18 @@ StoredReturn StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLi
                 q.finish();
             }
             if (deleted > 9999) {
+                TDateTime typeDeleted = 0;
+                {
+                    DbQuery q(QStringLiteral("select UDAL_DT from TIP where ID=") + SqlInt(type));
+                    if (q.execFirst())
+                        typeDeleted = q.realField(QStringLiteral("UDAL_DT"));
+                    q.finish();
+                }
                 DbExec(QStringLiteral("update BLUDO set UDAL_DT=null where ID=") + SqlInt(r.dish));
                 DbExec(QStringLiteral("update TIP set UDAL_DT=null where ID=") + SqlInt(type));
+                result.restored.push_back({false, r.dish, deleted});
+                if (typeDeleted > 9999)
+                    result.restored.push_back({true, type, typeDeleted});
             }
         }
         DbQuery ins(QStringLiteral("insert into VOZVTOV (ID_ZAVED, COMP, KASS, NDOC, DAT, IDBL, KOL, CENA) "
@@ -540,7 +550,7 @@ StoredReturn StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLi
 }
 
 bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& drop,
-                        TDateTime time, qint32 comp) {
+                        TDateTime time, qint32 comp, const std::vector<RestoredMenuRow>& restored) {
     DbTransaction tr;
     int rows = 0;
     {
@@ -560,6 +570,15 @@ bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& 
             DbExec(QStringLiteral("update STOLBARH set KOLR=KOLR+") + FloatToDotTextNoTrim(r.quantity) +
                    QStringLiteral(" where ID_BL=") + SqlInt(r.dish) + QStringLiteral(" and ID_STOL=") +
                    SqlInt(check.ID) + QStringLiteral(" and POZ=") + SqlInt(positions[size_t(r.index)]));
+    // What the return brought back from the deleted goes again, unless
+    // someone deleted it meanwhile.
+    for (const RestoredMenuRow& m : restored) {
+        DbQuery q(QStringLiteral("update ") + (m.type ? QStringLiteral("TIP") : QStringLiteral("BLUDO")) +
+                  QStringLiteral(" set UDAL_DT=:f0 where ID=") + SqlInt(m.id) + QStringLiteral(" and UDAL_DT is null"));
+        q.setReal(0, m.deleted);
+        q.exec();
+        q.finish();
+    }
     ReturnedCheckSums back = drop;
     back.drop = true;
     WriteReturnedCheckSums(check.ID, back, time, -1);
@@ -595,7 +614,7 @@ int RetryPendingReturns() {
                 lines.push_back({l.index, l.dish, l.quantity, l.amount});
             const ReturnedCheckSums sums{p.gross, p.discount, p.net, p.total, p.cash};
             if (p.takeBack) {
-                TakeBackReturnInDb(check, lines, sums, p.time, p.comp);
+                TakeBackReturnInDb(check, lines, sums, p.time, p.comp, p.restored);
                 qCInfo(lcDb) << "Return of check" << p.nchek << "taken back";
             } else if (!ReturnStoredInDb(p.comp, p.nchek, p.time)) {
                 if (StoreReturnInDb(check, lines, sums, p.time, p.comp, p.restoreDishes).stored)

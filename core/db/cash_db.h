@@ -6,6 +6,7 @@
 // Every new row's key is the one its own insert returned. Errors reach the
 // caller as DbError.
 #include "core/model/records.h"
+#include "core/storage/pending_returns.h"
 
 #include <QString>
 #include <vector>
@@ -87,17 +88,20 @@ struct ReturnedCheckSums {
 struct StoredReturn {
     bool stored = false;
     std::vector<qint32> keys;
+    // The dishes and types the store brought back from the deleted.
+    std::vector<RestoredMenuRow> restored;
 };
 StoredReturn StoreReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines,
                              const ReturnedCheckSums& sums, TDateTime time, qint32 comp, bool restoreDishes);
 // Takes back, in one transaction, a return that StoreReturnInDb stored but
 // whose money did not go back: the VOZVTOV rows of workstation `comp` for
 // this check at `time` go, the lines get their quantities again and the
-// order's sums go up by the return's `drop` again. False when no such rows
-// are there (the return was never stored, or was taken back already):
-// nothing changes.
+// order's sums go up by the return's `drop` again; the dishes and types it
+// brought back (`restored`) are deleted again, as they were, unless they are
+// deleted meanwhile. False when no such rows are there (the return was never
+// stored, or was taken back already): nothing changes.
 bool TakeBackReturnInDb(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& drop,
-                        TDateTime time, qint32 comp);
+                        TDateTime time, qint32 comp, const std::vector<RestoredMenuRow>& restored = {});
 // Whether the return this workstation `comp` made of check `nchek` at `time`
 // is stored (its VOZVTOV rows are there): a store whose answer was lost is
 // not made a second time.

@@ -20,11 +20,18 @@ QJsonObject ToJson(const PendingReturn& r) {
     QJsonArray lines;
     for (const PendingReturnLine& l : r.lines)
         lines.append(QJsonObject{{"index", l.index}, {"dish", l.dish}, {"quantity", l.quantity}, {"amount", l.amount}});
-    return QJsonObject{{"checkKey", r.checkKey}, {"nstol", r.nstol},       {"nchek", r.nchek},
-                       {"comp", r.comp},         {"time", r.time},         {"restoreDishes", r.restoreDishes},
-                       {"gross", r.gross},       {"discount", r.discount}, {"net", r.net},
-                       {"total", r.total},       {"cash", r.cash},         {"cashRefund", r.cashRefund},
-                       {"takeBack", r.takeBack}, {"lines", lines}};
+    QJsonObject o{{"checkKey", r.checkKey}, {"nstol", r.nstol},       {"nchek", r.nchek},
+                  {"comp", r.comp},         {"time", r.time},         {"restoreDishes", r.restoreDishes},
+                  {"gross", r.gross},       {"discount", r.discount}, {"net", r.net},
+                  {"total", r.total},       {"cash", r.cash},         {"cashRefund", r.cashRefund},
+                  {"takeBack", r.takeBack}, {"lines", lines}};
+    if (!r.restored.empty()) {
+        QJsonArray restored;
+        for (const RestoredMenuRow& m : r.restored)
+            restored.append(QJsonObject{{"type", m.type}, {"id", m.id}, {"deleted", m.deleted}});
+        o.insert(QStringLiteral("restored"), restored);
+    }
+    return o;
 }
 
 std::optional<PendingReturn> FromJson(const QJsonObject& o) {
@@ -44,6 +51,14 @@ std::optional<PendingReturn> FromJson(const QJsonObject& o) {
     r.takeBack = o.value("takeBack").toBool();
     if (r.checkKey <= 0 || !o.value("lines").isArray())
         return std::nullopt;
+    // Kept since returns are taken back with what they brought back; absent
+    // in the files of earlier versions.
+    for (const QJsonValue& v : o.value("restored").toArray()) {
+        const QJsonObject m = v.toObject();
+        const qint32 id = m.value("id").toInt();
+        if (id > 0)
+            r.restored.push_back({m.value("type").toBool(), id, m.value("deleted").toDouble()});
+    }
     for (const QJsonValue& v : o.value("lines").toArray()) {
         if (!v.isObject())
             return std::nullopt;

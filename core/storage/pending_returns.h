@@ -22,6 +22,14 @@ struct PendingReturnLine {
     double amount = 0; // the refund of the line after discount
 };
 
+// A dish (or its type) that storing a return brought back from the deleted:
+// its deletion time, which taking the return back gives it again.
+struct RestoredMenuRow {
+    bool type = false; // a TIP row, else a BLUDO row
+    qint32 id = 0;
+    TDateTime deleted = 0;
+};
+
 struct PendingReturn {
     qint32 checkKey = 0; // STOL.ID of the check
     qint32 nstol = 0;    // the check's table index
@@ -35,6 +43,8 @@ struct PendingReturn {
     // The return is stored and must be taken back (its money never went
     // back); the sums are then what it took off the check's sums.
     bool takeBack = false;
+    // What the stored return brought back, deleted again with the take-back.
+    std::vector<RestoredMenuRow> restored;
     std::vector<PendingReturnLine> lines;
 };
 

@@ -35,16 +35,21 @@ using namespace dbtest;
 
 namespace {
 
+// The link to the server hangs from here on; the program's calls then give
+// up after the short bounds of an outage.
+void CutLink(testsupport::TcpProxy& proxy) {
+    testsupport::SetOutageDbBounds();
+    proxy.hang(true);
+}
+
 // The register: the link to the server goes the moment a receipt closes.
 class CuttingRegister : public RecordingDevice {
 public:
     CuttingRegister(testsupport::TcpProxy& proxy) : RecordingDevice(QStringLiteral("AddIn.FprnM45")), proxy_(proxy) {}
     QVariant call(const QString& name, const QVariantList& args = {}) override {
         const QVariant v = RecordingDevice::call(name, args);
-        if (name == QLatin1String("CloseCheck") && cut) {
-            testsupport::SetOutageDbBounds();
-            proxy_.hang(true);
-        }
+        if (name == QLatin1String("CloseCheck") && cut)
+            CutLink(proxy_);
         return v;
     }
     bool cut = true;
@@ -225,9 +230,9 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
         testsupport::OutageDialogs& d = outageDialogs();
         atol->log.clear();
         if (c.cutAtTheQuestion)
-            d.beforeMessage = [this] { proxy->hang(true); };
+            d.beforeMessage = [this] { CutLink(*proxy); };
         else
-            proxy->hang(true);
+            CutLink(*proxy);
         returnCheck7(form, true);
         EXPECT_EQ(d.dialogs.contains(QStringLiteral("AForm51")), c.dialogShown);
         if (c.dialogShown) {
@@ -367,6 +372,11 @@ TEST_F(NetworkReturn, ReturnsOfOtherLinesOfTheCheckAtASecondWorkstationAreKeptIn
 // second workstation; with the link gone at that moment, by the next refresh.
 TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
     atol->cut = false;
+    // With the stop list on, a return brings a deleted dish and its type
+    // back to the menu; a return that is taken back deletes them again.
+    TheSettings().IspStopList = true;
+    Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA, UDAL_DT) values (50, 1, 1, 'Супы', 45000.25)");
+    Sql("update BLUDO set ID_TIP=50, UDAL_DT=45000.5 where ID=100");
     TAForm1 form;
     for (const bool linkGone : {false, true}) {
         SCOPED_TRACE(linkGone ? "the link gone as the register refuses" : "the link kept");
@@ -382,8 +392,9 @@ TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
             d.beforeMessage = [&] {
                 d.beforeMessage = [&] {
                     EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), 1); // stored before the register
+                    EXPECT_EQ(Count("select count(*) from BLUDO where ID=100 and UDAL_DT is null"), 1);
                     if (linkGone)
-                        proxy->hang(true);
+                        CutLink(*proxy);
                 };
             };
             f.Button_OformVozv->click();
@@ -406,6 +417,8 @@ TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
         EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
         EXPECT_EQ(One("select SUM_ITOGO from STOL where ID=" + SqlInt(key), "SUM_ITOGO"), "250");
         EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(key), "NAL"), "250");
+        EXPECT_EQ(Count("select count(*) from BLUDO where ID=100 and UDAL_DT=45000.5"), 1);
+        EXPECT_EQ(Count("select count(*) from TIP where ID=50 and UDAL_DT=45000.25"), 1);
     }
 }
 
@@ -429,7 +442,7 @@ TEST_F(NetworkReturn, TheMissingServerIsToldInTheUiLanguage) {
         SCOPED_TRACE(c.what);
         testsupport::OutageDialogs& d = outageDialogs();
         if (c.cutAtTheQuestion)
-            d.beforeMessage = [this] { proxy->hang(true); };
+            d.beforeMessage = [this] { CutLink(*proxy); };
         else
             proxy.reset();
         returnCheck7(form, true);
