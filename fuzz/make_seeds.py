@@ -128,6 +128,15 @@ put('paid_pending', 'one_write.json', '{"format":1,"writes":[{"key":5,"comp":2,"
     '"sdacha":229.55,"idkl":0,"lines":[{"id":7,"kol":2,"porc":1,"cena":150.25,"cenaKalk":40}]}]}\n')
 put('paid_pending', 'empty.json', '{"format":1,"writes":[]}')
 
+put('returns_pending', 'store_and_take_back.json', '{"format":1,"returns":[{"checkKey":12,"nstol":2,"nchek":7,'
+    '"comp":1,"time":46369.5,"restoreDishes":true,"gross":125,"discount":0,"net":125,"total":125,"cash":125,'
+    '"cashRefund":125,"takeBack":false,"lines":[{"index":0,"dish":100,"quantity":1,"amount":125}]},'
+    '{"checkKey":12,"nstol":2,"nchek":7,"comp":1,"time":46369.6,"restoreDishes":true,"gross":125,"discount":0,'
+    '"net":125,"total":125,"cash":125,"cashRefund":0,"takeBack":true,"restored":[{"type":false,"id":100,'
+    '"deleted":45000.5},{"type":true,"id":50,"deleted":45000.25}],'
+    '"lines":[{"index":0,"dish":100,"quantity":1,"amount":125}]}]}\n')
+put('returns_pending', 'empty.json', '{"format":1,"returns":[]}')
+
 with open(os.path.join(root, 'shell/lang/tables/en.txt'), encoding='utf-8') as f:
     head = f.read().split('\n')[:60]
 put('language_file', 'en_head.txt', b'\xff\xfe' + '\r\n'.join(head).encode('utf-16-le'))

@@ -56,8 +56,9 @@ std::optional<PendingReturn> FromJson(const QJsonObject& o) {
     for (const QJsonValue& v : o.value("restored").toArray()) {
         const QJsonObject m = v.toObject();
         const qint32 id = m.value("id").toInt();
-        if (id > 0)
-            r.restored.push_back({m.value("type").toBool(), id, m.value("deleted").toDouble()});
+        const TDateTime deleted = m.value("deleted").toDouble();
+        if (id > 0 && deleted > 9999) // a deletion time, as the rows keep it
+            r.restored.push_back({m.value("type").toBool(), id, deleted});
     }
     for (const QJsonValue& v : o.value("lines").toArray()) {
         if (!v.isObject())
