@@ -247,6 +247,11 @@ void TAForm14::fieldClicked(QLineEdit* field, int which) {
     d.DialogValue = FieldNumber(field).value_or(0);
     ShowNumericKeypad();
     d.DialogOk = false;
+    // The keypad gives -1 for no number ("+" and OK, an emptied display):
+    // the field keeps its amount rather than show a negative one, which the
+    // split would read as a payment.
+    if (d.DialogValue < 0)
+        return;
     field->setText(RoundMoneyText(d.DialogValue));
 }
 

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,41 @@ TEST_F(PaymentDialogTest, PayConfirmsOnlyASplitThatPaysTheAmountDue) {
     EXPECT_TRUE(PaymentSplitMatches(850, 1000, 150, 0));
     EXPECT_TRUE(PaymentSplitMatches(850, 550.004, 0, 300));
     EXPECT_FALSE(PaymentSplitMatches(850, 550.01, 0, 300));
+}
+
+// On a touch screen a tap into an amount field opens the keypad; a keypad
+// closed without a number ("+" and OK, or an emptied display) leaves the
+// field as it was, so that no negative amount reaches the split.
+TEST_F(PaymentDialogTest, TheKeypadOfAFieldTappedGivesItsNumberOrLeavesIt) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        QString cash, cashless, change;
+    };
+    const Case cases[] = {
+        {"1200 typed", {"Button_1", "Button_2", "Button_0", "Button_0", "Button_OK"}, "1200.00", "", "350.00"},
+        {"an operation without a number", {"Button_Plus", "Button_OK"}, "850.00", "0.00", ""},
+        {"the display emptied", {"Button_Del", "Button_Del", "Button_Del", "Button_Del", "Button_Del", "Button_Del",
+                                 "Button_OK"}, "850.00", "0.00", ""},
+    };
+    TheSettings().IspSensor = true;
+    for (const Case& c : cases) {
+        TAForm14 f;
+        f.FormShow(); // cash gets the whole amount, cashless 0
+        f.show();
+        dialogs->dialogHandlers.push_back([&c](QDialog& keypad) {
+            EXPECT_EQ(keypad.objectName(), "AForm7") << c.what;
+            for (const char* key : c.keys)
+                keypad.findChild<QPushButton*>(key)->click();
+            return keypad.result();
+        });
+        QTest::mouseClick(f.Edit_Nal, Qt::LeftButton);
+        EXPECT_TRUE(dialogs->dialogHandlers.empty()) << c.what; // the keypad was opened
+        EXPECT_EQ(f.Edit_Nal->text(), c.cash) << c.what;
+        EXPECT_EQ(f.Edit_Elektr->text(), c.cashless) << c.what;
+        EXPECT_EQ(f.Edit_Sdach->text(), c.change) << c.what;
+        EXPECT_FALSE(TheDialogExchange().DialogOk) << c.what;
+    }
 }
 
 TEST_F(PaymentDialogTest, F11AndF12PutTheWholeAmountOnOneWayAndRememberIt) {
