@@ -106,8 +106,11 @@ TEST_F(PaymentDialogTest, TheKeypadOfAFieldTappedGivesItsNumberOrLeavesIt) {
     const Case cases[] = {
         {"1200 typed", {"Button_1", "Button_2", "Button_0", "Button_0", "Button_OK"}, "1200.00", "", "350.00"},
         {"an operation without a number", {"Button_Plus", "Button_OK"}, "850.00", "0.00", ""},
-        {"the display emptied", {"Button_Del", "Button_Del", "Button_Del", "Button_Del", "Button_Del", "Button_Del",
-                                 "Button_OK"}, "850.00", "0.00", ""},
+        {"the display emptied",
+         {"Button_Del", "Button_Del", "Button_Del", "Button_Del", "Button_Del", "Button_Del", "Button_OK"},
+         "850.00",
+         "0.00",
+         ""},
     };
     TheSettings().IspSensor = true;
     for (const Case& c : cases) {
