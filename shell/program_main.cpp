@@ -10,6 +10,10 @@
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"
 #include "core/storage/payment_journal.h"
+#include "core/storage/pending_paid_writes.h"
+#include "core/storage/pending_returns.h"
+#include "core/db/payment_db.h"
+#include "core/settings/money.h"
 #include "core/storage/background_save.h"
 #include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
@@ -49,6 +53,7 @@
 #include <QSocketNotifier>
 #include <QToolButton>
 #include <QTimer>
+#include <QThread>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -73,6 +78,8 @@ void Guarded(F&& step) {
 
 // What the data core needs of the main window. The hooks look the window up
 // each time, so they stay safe after it is gone.
+QString PaymentNoticeText(const PaymentNoticeInfo& n);
+
 void InstallShellHooks() {
     DataFileHooks& d = DataFileEnv();
     d.showInfo = [](const QString& text) { ShowInfo(text); };
@@ -117,6 +124,14 @@ void InstallShellHooks() {
     };
     h.FocusOrderInput = [] { FocusWorkAreaInput(); };
     h.ShowProblem = [](const QString& text) { ShowInfo(text, true); };
+    h.ShowPaymentNotice = [](const PaymentNoticeInfo& notice) {
+        // Found by the refresh on its worker: told on the UI thread.
+        if (QThread::currentThread() != qApp->thread()) {
+            QMetaObject::invokeMethod(qApp, [notice] { ShowInfo(PaymentNoticeText(notice), true); }, Qt::QueuedConnection);
+            return;
+        }
+        ShowInfo(PaymentNoticeText(notice), true);
+    };
 }
 
 // A stop request of the system (SIGTERM at log-out or shut-down, Ctrl+C in a
@@ -132,6 +147,47 @@ extern "C" void OnStopSignal(int) {
         [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &byte, 1);
     }
 }
+
+QString PaymentNoticeText(const PaymentNoticeInfo& n) {
+    const QString copy =
+        n.copy.isEmpty() ? ProgramText(ProgramTextId::FileCopyNotMade) : QDir::toNativeSeparators(n.copy);
+    const QString amount = RoundMoneyDotText(n.sum);
+    switch (n.what) {
+    case PaymentNotice::JournalUnreadable: return ProgramText(ProgramTextId::PaymentJournalUnreadable).arg(copy);
+    case PaymentNotice::PaidPendingUnreadable: return ProgramText(ProgramTextId::PaidPendingUnreadable).arg(copy);
+    case PaymentNotice::ReturnsPendingUnreadable:
+        return ProgramText(ProgramTextId::ReturnsPendingUnreadable).arg(copy);
+    case PaymentNotice::CardMayBeCharged:
+        return ProgramText(ProgramTextId::PaymentCardMayBeCharged).arg(n.nchek).arg(n.table + 1).arg(amount);
+    case PaymentNotice::FinishedCheckReceipt:
+        return ProgramText(ProgramTextId::PaymentFinishedAtStart).arg(n.nchek).arg(n.table + 1).arg(amount);
+    }
+    return QString();
+}
+
+} // namespace
+
+// The payment a kill interrupted, the paid states and returns still owed to
+// the server (a damaged file of them is told now), and in network mode the
+// payment claims the stopped program left on the server that nothing here
+// finishes any more.
+void FinishPaymentsLeftByAStop() {
+    Guarded([] { FinishPaymentJournal(); });
+    Guarded([] {
+        (void)LoadPendingPaidWrites();
+        (void)LoadPendingReturns();
+    });
+    if (IsNetworkMode() && TheDbGlobals().CompId > 0)
+        Guarded([] {
+            try {
+                ReleaseClaimsLeftAtStart(TheDbGlobals().CompId, PendingPaidKeys());
+            } catch (const DbError& e) {
+                qCWarning(lcStorage).noquote() << "Payment claims left by a stop not released:" << e.detail();
+            }
+        });
+}
+
+namespace {
 
 void StopTimers(TAForm1& w) {
     for (QTimer* t :
@@ -273,7 +329,7 @@ void LoadOrders() {
         area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
     // A payment a kill interrupted is finished from its journal.
-    Guarded([] { FinishPaymentJournal(); });
+    FinishPaymentsLeftByAStop();
 
     // Each table shows its first order that holds lines.
     for (auto& table : m.ListStolK) {

@@ -15,3 +15,9 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs = nullptr);
 // The program folder: the environment variable KAVIO_EXEDIR when set (tests
 // and portable installs), else the folder of the program file.
 QString ProgramFolder();
+
+// Start, after the state file: finishes the payment a kill interrupted (its
+// journal), tells a damaged file of payments or returns still owed to the
+// server, and in network mode gives back the payment claims the stopped
+// program left that nothing here finishes any more.
+void FinishPaymentsLeftByAStop();

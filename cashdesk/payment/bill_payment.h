@@ -72,6 +72,7 @@ enum class PaymentStep {
     HistoryWritten, // the payment is recorded from here on
     Mailed,
     Finished,
+    PaidStateWritten, // network mode: the server took the paid state (or it waits in the pending file)
 };
 // Called at each step (tests: throw or record). Empty: nothing.
 void SetPaymentStepHook(std::function<void(PaymentStep)> hook);

@@ -146,6 +146,7 @@ public:
         try {
             if (!allowed() || !locate() || !claim())
                 return;
+            saveOrderAsPaid();
             Step(PaymentStep::Started);
             computeSums();
             Step(PaymentStep::SumsComputed);
@@ -155,15 +156,20 @@ public:
                 return;
             moneyTaken([] { Step(PaymentStep::DialogDone); });
             takeAmounts();
+            afterAuthorisation();
             moneyTaken([] { Step(PaymentStep::DataSaved); });
             if (!askCheck())
                 return;
             moneyTaken([] { Step(PaymentStep::CheckAnswered); });
+            if (!beforeMoneySteps())
+                return;
             if (!printReceipts())
                 return;
+            afterReceipt();
             printTickets();
             if (!writePaidState())
                 return;
+            moneyTaken([] { Step(PaymentStep::PaidStateWritten); });
             if (!record())
                 return;
             finish();
@@ -343,6 +349,10 @@ private:
         d.OplSdacha = 0;
         d.PechFiskal = true;
         if (s.IspSposOpl && d.OplSumma > 0) {
+            // The terminal may charge the card inside the dialog: a start
+            // after a kill there tells the cashier to look at it.
+            if (s.IspPayCARD && !writeJournal(PaymentJournal::Stage::Authorising))
+                return false;
             ShowPaymentDialog();
             if (!d.DialogOk)
                 return false;
@@ -352,6 +362,86 @@ private:
             paidOut_ = cardAuthorised_;
         }
         return true;
+    }
+
+    // The state file takes the order as it is paid, lines and all, before a
+    // journal names it: whatever changed since the last save, a start after a
+    // kill finds there exactly the lines of the journal's check, and so
+    // empties the order when it records the check.
+    void saveOrderAsPaid() {
+        const SaveResult r = SaveStateFileNow();
+        if (r.status == SaveStatus::Failed)
+            qCWarning(lcPayment).noquote() << "State file not saved before the payment:" << r.reason;
+    }
+
+    // The journal of this payment as far as it has come; false (said) when it
+    // could not be written.
+    bool writeJournal(PaymentJournal::Stage stage) {
+        const Settings& s = TheSettings();
+        const DialogExchange& d = TheDialogExchange();
+        PaymentJournal j;
+        j.stage = stage;
+        j.table = table_;
+        j.order = orderIndex_;
+        j.nchek = order_->NChek;
+        j.created = order_->DAT_SOZD;
+        j.due = d.OplSumma;
+        j.receiptDue = receiptDue_;
+        j.comp = network_ ? TheDbGlobals().CompId : 0;
+        j.key = key_;
+        if (stage != PaymentJournal::Stage::Authorising) {
+            j.shift = cashRecord(false);
+            if (!network_ && s.IstorZakz)
+                j.history = historyCopy(*j.shift);
+            if (network_) {
+                PendingPaidWrite paid;
+                paid.row = paidRow();
+                for (const auto& line : order_->PLStol)
+                    paid.lines.push_back(std::make_unique<AListStolB>(*line));
+                j.paid = std::move(paid);
+            }
+        }
+        QString error;
+        if (WritePaymentJournal(j, &error)) {
+            journal_ = true;
+            return true;
+        }
+        qCWarning(lcPayment).noquote() << "Payment journal not written:" << error;
+        if (!paidOut_)
+            ShowInfo(UiLine(UiLineId::DataNotSaved), true);
+        return false;
+    }
+
+    // The card was charged in the dialog: the journal holds the check from
+    // now on. Not charged: the journal of the dialog goes.
+    void afterAuthorisation() {
+        receiptDue_ = TheSettings().IspFisReg && TheDialogExchange().PechFiskal;
+        if (cardAuthorised_)
+            (void)writeJournal(PaymentJournal::Stage::Paying);
+        else if (journal_) {
+            ClearPaymentJournal();
+            journal_ = false;
+        }
+    }
+
+    // Before the fiscal receipt and the paid state on the server, the journal
+    // holds the check, so that a start after a kill finishes the payment
+    // they made. False when it could not be written and no money moved yet.
+    bool beforeMoneySteps() {
+        receiptDue_ = TheSettings().IspFisReg && TheDialogExchange().PechFiskal;
+        if (!receiptDue_ && !network_)
+            return true;
+        return writeJournal(PaymentJournal::Stage::Paying) || paidOut_;
+    }
+
+    // The receipt is out: a start after a kill from here on need not send
+    // the cashier to the register.
+    void afterReceipt() {
+        if (!receiptDue_)
+            return;
+        receiptDue_ = false;
+        if (journal_)
+            (void)writeJournal(PaymentJournal::Stage::Paying);
     }
 
     // The change on the display; the order takes the amounts; the data file.
@@ -439,23 +529,7 @@ private:
     bool writePaidState() {
         if (!network_)
             return true;
-        const DialogExchange& d = TheDialogExchange();
-        PaidOrderRow row;
-        row.key = key_;
-        row.comp = TheDbGlobals().CompId;
-        row.paidAt = paidAt_;
-        row.nchek = order_->NChek;
-        row.klient = order_->Klient;
-        row.idOb = order_->ID_OB;
-        row.skidka = order_->Skidka;
-        row.summa = sums_.gross;
-        row.sumSkid = sums_.discount;
-        row.obsluz = sums_.service;
-        row.sumItogo = sums_.net;
-        row.avans = order_->Avans;
-        row.nal = d.OplNalich;
-        row.sdacha = d.OplSdacha;
-        row.idkl = holder_ ? holder_->ID : order_->IDKL;
+        const PaidOrderRow row = paidRow();
         try {
             if (!MarkOrderPaidInDb(row, order_->PLStol)) {
                 if (!paidOut_) {
@@ -474,8 +548,41 @@ private:
         return true;
     }
 
-    // The check as the shift's cash list holds it; it takes the order's lines.
-    std::unique_ptr<AListKas> cashRecord() {
+    // The order's row as the payment leaves it on the server.
+    PaidOrderRow paidRow() const {
+        const DialogExchange& d = TheDialogExchange();
+        PaidOrderRow row;
+        row.key = key_;
+        row.comp = TheDbGlobals().CompId;
+        row.paidAt = paidAt_;
+        row.nchek = order_->NChek;
+        row.klient = order_->Klient;
+        row.idOb = order_->ID_OB;
+        row.skidka = order_->Skidka;
+        row.summa = sums_.gross;
+        row.sumSkid = sums_.discount;
+        row.obsluz = sums_.service;
+        row.sumItogo = sums_.net;
+        row.avans = order_->Avans;
+        row.nal = d.OplNalich;
+        row.sdacha = d.OplSdacha;
+        row.idkl = holder_ ? holder_->ID : order_->IDKL;
+        return row;
+    }
+
+    // The history's copy of a check: the order's key, the base-language names.
+    std::unique_ptr<AListKas> historyCopy(const AListKas& cash) const {
+        auto copy = std::make_unique<AListKas>();
+        CopyCashRecord(*copy, cash);
+        copy->ID = key_;
+        for (auto& line : copy->PLStol)
+            line->Naim = line->Naim_nBl;
+        return copy;
+    }
+
+    // The check as the shift's cash list holds it; it takes the order's lines
+    // (`take`), or copies of them.
+    std::unique_ptr<AListKas> cashRecord(bool take = true) {
         const Settings& s = TheSettings();
         const DialogExchange& d = TheDialogExchange();
         auto cash = std::make_unique<AListKas>();
@@ -503,8 +610,13 @@ private:
         cash->Kod = order_->Kod;
         cash->ID_Dost = order_->ID_Dost;
         cash->Udal = 0;
-        cash->PLStol = std::move(order_->PLStol);
-        order_->PLStol = StolBList{};
+        if (take) {
+            cash->PLStol = std::move(order_->PLStol);
+            order_->PLStol = StolBList{};
+        } else {
+            for (const auto& line : order_->PLStol)
+                cash->PLStol.push_back(std::make_unique<AListStolB>(*line));
+        }
         return cash;
     }
 
@@ -525,21 +637,22 @@ private:
         checkNumber_ = checkNumber;
         std::unique_ptr<AListKas> cash = cashRecord();
         std::unique_ptr<AListKas> copy;
-        if (!network_ && s.IstorZakz) {
-            copy = std::make_unique<AListKas>();
-            CopyCashRecord(*copy, *cash);
-            copy->ID = key_;
-            for (auto& line : copy->PLStol)
-                line->Naim = line->Naim_nBl;
-        }
+        if (!network_ && s.IstorZakz)
+            copy = historyCopy(*cash);
 
+        // Final: the receipt and the paid state are done (or kept pending).
         PaymentJournal journal{table_, orderIndex_, checkNumber, created, std::make_unique<AListKas>(), nullptr};
+        journal.stage = PaymentJournal::Stage::Recorded;
+        journal.due = d.OplSumma;
+        journal.comp = network_ ? TheDbGlobals().CompId : 0;
+        journal.key = key_;
         CopyCashRecord(*journal.shift, *cash);
         if (copy) {
             journal.history = std::make_unique<AListKas>();
             CopyCashRecord(*journal.history, *copy);
         }
         QString error;
+        journal_ = true;
         if (!WritePaymentJournal(journal, &error)) {
             qCWarning(lcPayment).noquote() << "Payment journal not written:" << error;
             if (!paidOut_) {
@@ -668,6 +781,9 @@ private:
         }
         if (claimKey_ > 0)
             ReleaseOrderPayment(claimKey_, TheDbGlobals().CompId);
+        // Stopped before any money moved: nothing is left to finish.
+        if (journal_ && !paidOut_)
+            ClearPaymentJournal();
     }
 
     // Work after money was taken (or the check recorded): a failure is logged
@@ -715,6 +831,8 @@ private:
     bool cardAuthorised_ = false;
     bool paidOut_ = false;  // money was taken: the payment is recorded whatever happens
     bool recorded_ = false; // the check is in the shift's cash list
+    bool journal_ = false;  // a journal of this payment is on disk
+    bool receiptDue_ = false; // the fiscal receipt of this payment is still to come
     Answer answer_ = Yes;
     QString receiptText_;
     qint32 checkNumber_ = 0;

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -268,6 +269,28 @@ PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now, const QStrin
             qCWarning(lcDb).noquote() << "Pending paid states not updated:" << error;
     }
     return result;
+}
+
+int ReleaseClaimsLeftAtStart(qint32 comp, const std::set<qint32>& keep, const QString& connection) {
+    if (comp <= 0)
+        return 0;
+    QString sql = QStringLiteral("update STOL set OPL_COMP=null, OPL_NACH=null where OPL_COMP=") + SqlInt(comp) +
+                  QStringLiteral(" and (DAT_OPL is null)");
+    if (!keep.empty()) {
+        QStringList keys;
+        for (qint32 key : keep)
+            keys << SqlInt(key);
+        sql += QStringLiteral(" and ID not in (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    const int n = ExecCount(sql, connection);
+    {
+        UnreleasedClaims& u = Unreleased();
+        const QMutexLocker locker(&u.lock);
+        std::erase_if(u.claims, [&](const auto& c) { return c.second == comp && !keep.count(c.first); });
+    }
+    if (n > 0)
+        qCInfo(lcDb) << "Payment claims left by a stopped program released:" << n;
+    return n;
 }
 
 void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time) {

@@ -19,6 +19,8 @@
 
 #include <QString>
 
+#include <set>
+
 enum class PaymentClaim {
     Ours,        // this workstation may pay it
     BeingPaid,   // another workstation is paying it now
@@ -70,6 +72,13 @@ struct PendingPaidRetry {
 };
 PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now,
                                         const QString& connection = QLatin1String(kKavioConnection));
+
+// Start: gives back every claim workstation `comp` still holds on an open
+// order, except those of `keep` (the paid states this workstation still
+// owes the server): the program that made them was stopped and is no longer
+// paying those orders. Returns the count released.
+int ReleaseClaimsLeftAtStart(qint32 comp, const std::set<qint32>& keep,
+                             const QString& connection = QLatin1String(kKavioConnection));
 
 // The card holder's Skidka, Avans, Summa and UtogSm and DAT_IZM := time into
 // its KLSKID row, and the card-holder change stamp (IZMEN.DATDK), so other

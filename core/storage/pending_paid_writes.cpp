@@ -3,6 +3,7 @@
 #include "core/base/paths.h"
 #include "core/log/logging.h"
 #include "core/storage/safe_file.h"
+#include "core/storage/storage_hooks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -140,6 +141,11 @@ std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
     if (!writes) {
         const QString aside = SetAsideUnreadable(path);
         qCCritical(lcStorage).noquote() << "Pending paid states unreadable in" << path << "- kept as" << aside;
+        PaymentNoticeInfo notice;
+        notice.what = PaymentNotice::PaidPendingUnreadable;
+        notice.path = path;
+        notice.copy = aside;
+        ReportPaymentNotice(notice);
         return {};
     }
     return std::move(*writes);

@@ -3,6 +3,7 @@
 #include "core/base/paths.h"
 #include "core/log/logging.h"
 #include "core/storage/safe_file.h"
+#include "core/storage/storage_hooks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -98,6 +99,11 @@ std::vector<PendingReturn> LoadPendingReturns() {
     if (!ok) {
         const QString aside = SetAsideUnreadable(path);
         qCCritical(lcStorage).noquote() << "Pending returns unreadable in" << path << "- kept as" << aside;
+        PaymentNoticeInfo notice;
+        notice.what = PaymentNotice::ReturnsPendingUnreadable;
+        notice.path = path;
+        notice.copy = aside;
+        ReportPaymentNotice(notice);
         return {};
     }
     return out;

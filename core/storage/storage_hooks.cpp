@@ -52,6 +52,29 @@ void ReportUnreadableFile(const QString& path, const QString& copy) {
     ReportStorageProblem(UnreadableFileText(path, copy));
 }
 
+void ReportPaymentNotice(const PaymentNoticeInfo& n) {
+    const QString name = QFileInfo(n.path).fileName();
+    QString text;
+    switch (n.what) {
+    case PaymentNotice::JournalUnreadable:
+    case PaymentNotice::PaidPendingUnreadable:
+    case PaymentNotice::ReturnsPendingUnreadable: text = UnreadableFileText(n.path, n.copy); break;
+    case PaymentNotice::CardMayBeCharged:
+        text = QStringLiteral("Оплата счёта №%1 (столик %2) прервана во время оплаты картой.").arg(n.nchek).arg(n.table + 1);
+        break;
+    case PaymentNotice::FinishedCheckReceipt:
+        text = QStringLiteral("Оплата счёта №%1 (столик %2) прервана и записана при запуске.").arg(n.nchek).arg(n.table + 1);
+        break;
+    }
+    qCWarning(lcStorage).noquote() << "payment notice" << int(n.what) << name << n.copy << "table" << n.table
+                                   << "check" << n.nchek << "sum" << n.sum;
+    const StorageHooks& h = GetStorageHooks();
+    if (h.ShowPaymentNotice)
+        h.ShowPaymentNotice(n);
+    else if (h.ShowProblem)
+        h.ShowProblem(text);
+}
+
 bool ProgramFolderSet() { return !ThePaths().ExeDir.isEmpty(); }
 
 QString ProgramFolderUnsetReason() { return QStringLiteral("the program folder is not set"); }

@@ -10,6 +10,25 @@
 
 #include <functional>
 
+// What a start tells the cashier of a payment or a return whose money moved
+// and that a file of its own holds (the payment journal, the paid states and
+// returns still owed to the server).
+enum class PaymentNotice {
+    JournalUnreadable,        // the payment journal could not be read; `copy` is where it went
+    PaidPendingUnreadable,    // the paid states owed to the server could not be read
+    ReturnsPendingUnreadable, // the returns owed to the server could not be read
+    CardMayBeCharged,         // stopped while the card was being charged; the order stays open
+    FinishedCheckReceipt,     // finished at start; its fiscal receipt may not have been printed
+};
+struct PaymentNoticeInfo {
+    PaymentNotice what = PaymentNotice::JournalUnreadable;
+    QString path;     // the file
+    QString copy;     // where an unreadable file was set aside (empty: no copy)
+    qint32 table = 0; // the payment's table (0-based), check number and amount due
+    qint32 nchek = 0;
+    double sum = 0;
+};
+
 // One event as the network journal row needs it.
 struct EventLogEntry {
     TDateTime Time = 0;
@@ -39,6 +58,9 @@ struct StorageHooks {
     // be read or written); the shell puts it in an information box. Default:
     // the problem is only logged.
     std::function<void(const QString& text)> ShowProblem;
+    // Tells the cashier a payment notice in the UI language (the shell puts
+    // it in an information box). Default: the notice goes to ShowProblem.
+    std::function<void(const PaymentNoticeInfo& notice)> ShowPaymentNotice;
 };
 
 StorageHooks& GetStorageHooks();
@@ -55,6 +77,9 @@ void ReportStorageProblem(const QString& text);
 void ReportUnreadableFile(const QString& path, const QString& copy);
 // The text of that notice.
 QString UnreadableFileText(const QString& path, const QString& copy);
+
+// Logs the notice and shows it through ShowPaymentNotice (or ShowProblem).
+void ReportPaymentNotice(const PaymentNoticeInfo& notice);
 
 // Whether the program folder is set. Every writer of the program's files
 // refuses to write without it (it would write into whatever the current

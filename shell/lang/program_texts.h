@@ -58,6 +58,13 @@ enum class ProgramTextId {
     BadDate,                 // %1 a typed date that cannot be read
     DbFileLabel,             // the label of the database file box on the Database page
     DbUserLabel,             // the label of the database user box on the Database page
+    // Payments and returns a start found in their own files
+    PaymentJournalUnreadable, // %1 where the damaged payment journal was copied
+    PaidPendingUnreadable,    // %1 where the damaged file of paid states owed to the server was copied
+    ReturnsPendingUnreadable, // %1 where the damaged file of returns owed to the server was copied
+    FileCopyNotMade,          // in place of the copy's path: no copy could be made
+    PaymentCardMayBeCharged,  // %1 check, %2 table, %3 amount: stopped while the card was charged; order open
+    PaymentFinishedAtStart,   // %1 check, %2 table, %3 amount: finished at start; look at the fiscal receipt
 };
 
 // The text in the language of LangIndex (TheSettings()).

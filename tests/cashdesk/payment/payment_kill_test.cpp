@@ -1,14 +1,17 @@
 // The program killed while "Оплачено" records a payment, at every instant
-// where its files change and at every step of the payment: at the next start
-// the check is in the history once and the table is free, or the check is
-// nowhere and the order is open, never both; paid again then, the history
-// holds it once.
+// where its files change, at every step of the payment and at random
+// instants of its first 50 ms, also when a dish was added after the last
+// save: at the next start the check is in the history once and the table is
+// free, or the check is nowhere and the order is open, never both; paid
+// again then, the history holds it once.
 #include "cashdesk/payment/bill_payment.h"
 #include "core/base/paths.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"
 #include "core/storage/safe_file.h"
+#include "hall/adding/add_dish.h"
+#include "hall/menu/menu_browse.h"
 #include "hall/tables/table_buttons.h"
 #include "support/child_process.h"
 #include "pay_session.h"
@@ -18,8 +21,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -35,8 +41,10 @@ void CountFileEvent(FileEvent, const QString&) {
 }
 
 // The child: the program started on the folder as the program starts it
-// (files written in the background), the order on table 5 paid with the
-// button, killed at file event N or at payment step N.
+// (files written in the background), with KAVIO_KILL_ADD a borscht added to
+// the order on table 5 (after the last save), the order paid with the
+// button, killed at file event N, at payment step N or N microseconds after
+// the click.
 const ChildRegistration child(kChild, [] {
     const QString folder = qEnvironmentVariable("KAVIO_KILL_DIR");
     const QString at = qEnvironmentVariable("KAVIO_KILL_AT");
@@ -54,8 +62,18 @@ const ChildRegistration child(kChild, [] {
         auto* pay = form.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"));
         if (!pay)
             return 3;
+        if (qEnvironmentVariableIsSet("KAVIO_KILL_ADD")) {
+            TheMenuWidgets()->ListBox2->setCurrentRow(0);
+            if (!AddSelectedDish(false))
+                return 4;
+        }
         const int n = at.mid(5).toInt();
-        if (at.startsWith(QLatin1String("step:")))
+        if (at.startsWith(QLatin1String("time:")))
+            std::thread([n] {
+                std::this_thread::sleep_for(std::chrono::microseconds(n));
+                std::raise(SIGKILL);
+            }).detach();
+        else if (at.startsWith(QLatin1String("step:")))
             SetPaymentStepHook([n](PaymentStep step) {
                 if (int(step) == n)
                     std::raise(SIGKILL);
@@ -96,8 +114,8 @@ protected:
     // A child killed at `point`, then the next start on its folder checked.
     // Returns the number of file events the payment made when the child was
     // not killed, else -1.
-    int KillAndRestart(const QString& point) {
-        SCOPED_TRACE(point.toStdString());
+    int KillAndRestart(const QString& point, bool addDish = false) {
+        SCOPED_TRACE(point.toStdString() + (addDish ? " after a dish added" : ""));
         int events = -1;
         QTemporaryDir run;
         EXPECT_TRUE(run.isValid());
@@ -106,6 +124,8 @@ protected:
         QProcessEnvironment env;
         env.insert(QStringLiteral("KAVIO_KILL_DIR"), run.path());
         env.insert(QStringLiteral("KAVIO_KILL_AT"), point);
+        if (addDish)
+            env.insert(QStringLiteral("KAVIO_KILL_ADD"), QStringLiteral("1"));
         RunChild(p, kChild, env);
         EXPECT_EQ(p.state(), QProcess::NotRunning);
         if (p.exitStatus() == QProcess::NormalExit) {
@@ -114,6 +134,8 @@ protected:
             const qsizetype at = out.indexOf(QLatin1String("events="));
             EXPECT_GE(at, 0) << out.toStdString();
             events = at < 0 ? 0 : out.mid(at + 7).trimmed().toInt();
+        } else {
+            ++kills;
         }
 
         // The next start: the check in the history and the shift once and
@@ -125,6 +147,8 @@ protected:
         const bool open = !TheModel().ListStolK[kTable]->PLStol[0]->PLStol.empty();
         EXPECT_EQ(ChecksOfTable(TheModel().ListKasIstr), open ? 0 : 1);
         EXPECT_EQ(ChecksOfTable(TheModel().ListKas), open ? 0 : 1);
+        if (open)
+            ++leftOpen;
         EXPECT_FALSE(QFile::exists(run.filePath(QStringLiteral("pay_journal.kv9"))));
         if (open) {
             SelectTableByIndex(kTable);
@@ -145,6 +169,9 @@ protected:
     static int ChecksOfTable(const OwnedList<AListKas>& list) {
         return int(std::count_if(list.begin(), list.end(), [](const auto& k) { return k->NStol == kTable; }));
     }
+
+    int kills = 0;    // children killed during the payment
+    int leftOpen = 0; // of them, starts that found the order open and the check nowhere
 };
 
 TEST_F(PaymentKills, AKillAtAnyInstantLeavesTheCheckInOnePlace) {
@@ -161,6 +188,29 @@ TEST_F(PaymentKills, AKillAtAnyInstantLeavesTheCheckInOnePlace) {
         fileEvents = KillAndRestart(QStringLiteral("file:%1").arg(n));
     // The payment's journal, state and history files at least.
     EXPECT_GT(fileEvents, 6);
+}
+
+// The dish added after the last timed save is in memory only when
+// "Оплачено" is clicked: wherever the kill strikes, the start finds the order
+// it paid closed with its check recorded once, or open with no check.
+TEST_F(PaymentKills, ADishAddedAfterTheLastSaveLeavesTheCheckInOnePlace) {
+    PrepareOrder();
+    for (PaymentStep step : {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered,
+                             PaymentStep::CheckPrinted, PaymentStep::TicketsPrinted, PaymentStep::CashRecordAdded,
+                             PaymentStep::OrderEmptied, PaymentStep::StateSaved, PaymentStep::HistoryWritten,
+                             PaymentStep::Mailed, PaymentStep::Finished})
+        KillAndRestart(QStringLiteral("step:%1").arg(int(step)), true);
+    int fileEvents = -1;
+    for (int n = 1; fileEvents < 0 && n <= 100 && !HasFatalFailure(); ++n)
+        fileEvents = KillAndRestart(QStringLiteral("file:%1").arg(n), true);
+    EXPECT_GT(fileEvents, 6);
+    // Random instants of the first 50 ms after the click.
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> instant(0, 50000);
+    for (int i = 0; i < 60 && !HasFatalFailure(); ++i)
+        KillAndRestart(QStringLiteral("time:%1").arg(instant(random)), true);
+    std::printf("[ kills ] %d children killed during the payment, %d left the order open\n", kills, leftOpen);
+    EXPECT_GT(kills, 40);
 }
 
 } // namespace
