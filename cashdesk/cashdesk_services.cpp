@@ -2,9 +2,11 @@
 
 #include "cashdesk/devices/card_terminal.h"
 #include "cashdesk/devices/customer_display.h"
+#include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
+#include "shell/main_window.h"
 #include "shell/services.h"
 
 namespace {
@@ -23,6 +25,10 @@ public:
     void setUpCardTerminal() override { Button_PayCARDClick(); }
     void setUpCustomerDisplay() override { Button_NastrDriverDPClick(); }
     void chooseTemplateFile(const QString& title, QLineEdit* edit) override { ChooseTemplateFile(title, edit); }
+    void createSwitchedOnDevices() override {
+        TAForm1* form = AForm1();
+        CreateMissingDeviceDrivers(form ? qint64(form->winId()) : 0);
+    }
 };
 
 class Display : public GuestDisplay {

@@ -156,6 +156,9 @@ public:
         (void)title;
         (void)edit;
     }
+    // The settings were taken over: the drivers of the devices switched on
+    // since are created, as at the start.
+    virtual void createSwitchedOnDevices() {}
 };
 
 // The customer display facing the guest (nothing is shown while it is off):

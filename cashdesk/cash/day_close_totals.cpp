@@ -9,13 +9,16 @@ void AddToDayClose(AListZDen& z, const AListKas& k) {
     double gross = 0;
     double net = 0;
     std::array<double, 4> roleNet{};
+    // Each line at its amount as the check counts it (CheckLineSums): the
+    // roles' sums add up to the check, as the reports of the same checks show.
     for (const auto& line : k.PLStol) {
         if (!line)
             continue;
         const double g = RoundMoney(line->Cena * line->Kol);
-        const double n = LineSumWithDiscount(*line, k.Skidka);
+        const double next = RoundMoney(net + LineSumWithDiscount(*line, k.Skidka));
+        const double n = RoundMoney(next - net);
         gross = RoundMoney(gross + g);
-        net = RoundMoney(net + n);
+        net = next;
         if (line->Otvets < roleNet.size())
             roleNet[line->Otvets] = RoundMoney(roleNet[line->Otvets] + n);
     }

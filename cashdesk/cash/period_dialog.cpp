@@ -48,6 +48,9 @@ bool ReadPeriodField(const QString& date, const QString& time, double& value) {
 
 namespace {
 
+// A minute less one millisecond, in days.
+constexpr double kLastMinuteRest = (60.0 - 0.001) / 86400.0;
+
 QLineEdit* Box(const char* name, const QString& mask, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -188,7 +191,10 @@ void TAForm9::Button_OKClick() {
     const TDateTime now = ServerNow();
     double v = 0;
     d.PeriodStart = ReadPeriodField(DateEdit_S->text(), TimeEdit_S->text(), v) ? v : std::floor(now - 1);
-    d.PeriodEnd = ReadPeriodField(DateEdit_PO->text(), TimeEdit_PO->text(), v) ? v : std::floor(now + 1);
+    // The end box shows minutes: the period takes the whole of its last
+    // minute (up to its last millisecond).
+    d.PeriodEnd =
+        ReadPeriodField(DateEdit_PO->text(), TimeEdit_PO->text(), v) ? v + kLastMinuteRest : std::floor(now + 1);
     d.PeriodGrouping = 1;
     const std::pair<QRadioButton*, int> groups[] = {
         {RadioBox_TD2, 2}, {RadioBox_TD3, 3}, {RadioBox_TD4, 4}, {RadioBox_TD5, 5}, {RadioBox_TD6, 6}};

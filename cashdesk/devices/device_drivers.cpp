@@ -25,9 +25,13 @@ AutomationObject& GetShtrihDriver() {
 
 void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
     InstallConfiguredDeviceEmulators();
+    CreateMissingDeviceDrivers(windowHandle);
+}
+
+void CreateMissingDeviceDrivers(qint64 windowHandle) {
     Settings& s = TheSettings();
     DeviceDrivers& dv = TheDeviceDrivers();
-    if (s.IspFisReg && s.VibFisReg == 0) {
+    if (s.IspFisReg && s.VibFisReg == 0 && !dv.AtolDriver) {
         try {
             dv.AtolDriver = CreateAutomationObject(QStringLiteral("AddIn.FprnM45"));
             dv.AtolDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
@@ -37,7 +41,7 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
             ShowInfo(UiLine(1060)); // "Не удалось создать объект…"
         }
     }
-    if (s.IspSposOpl && s.IspPayCARD) {
+    if (s.IspSposOpl && s.IspPayCARD && !dv.PayCardDriver) {
         try {
             dv.PayCardDriver = CreateAutomationObject(QStringLiteral("AddIn.PayCARD"));
             dv.PayCardDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
@@ -47,26 +51,24 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
             ShowInfo(UiLine(1188)); // "Не удалось создать объект…"
         }
     }
-    if (s.IspDispPok) {
-        if (s.VibDispPok == 0) {
-            try {
-                dv.DisplayDriver = CreateAutomationObject(QStringLiteral("AddIn.Line45"));
-                dv.DisplayDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
-                dv.DisplayDriver->put(QStringLiteral("DeviceEnabled"), true);
-            } catch (const AutomationError&) {
-                dv.DisplayDriver.reset();
-                s.IspDispPok = false;
-                ShowInfo(UiLine(1444)); // "Не удалось создать объект…"
-            }
-        } else {
-            try {
-                dv.DisplayDriver2 = CreateAutomationObject(QStringLiteral("DrvDspl.v1_2"));
-                dv.DisplayDriver2->put(QStringLiteral("Enable"), 1);
-            } catch (const AutomationError&) {
-                dv.DisplayDriver2.reset();
-                s.IspDispPok = false;
-                ShowInfo(UiLine(UiLineId::ObjectAccessError) + QStringLiteral(" DrvDspl.v1_2"));
-            }
+    if (s.IspDispPok && s.VibDispPok == 0 && !dv.DisplayDriver) {
+        try {
+            dv.DisplayDriver = CreateAutomationObject(QStringLiteral("AddIn.Line45"));
+            dv.DisplayDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
+            dv.DisplayDriver->put(QStringLiteral("DeviceEnabled"), true);
+        } catch (const AutomationError&) {
+            dv.DisplayDriver.reset();
+            s.IspDispPok = false;
+            ShowInfo(UiLine(1444)); // "Не удалось создать объект…"
+        }
+    } else if (s.IspDispPok && s.VibDispPok != 0 && !dv.DisplayDriver2) {
+        try {
+            dv.DisplayDriver2 = CreateAutomationObject(QStringLiteral("DrvDspl.v1_2"));
+            dv.DisplayDriver2->put(QStringLiteral("Enable"), 1);
+        } catch (const AutomationError&) {
+            dv.DisplayDriver2.reset();
+            s.IspDispPok = false;
+            ShowInfo(UiLine(UiLineId::ObjectAccessError) + QStringLiteral(" DrvDspl.v1_2"));
         }
     }
 }

@@ -33,6 +33,12 @@ void ShowDeviceUnreachable(bool made, int optionLine);
 // option off and says so.
 void CreateDeviceDriversAtFirstShow(qint64 windowHandle);
 
+// The drivers of the options in force that have no object yet, created as
+// at the first show (same messages; the option of a driver that cannot be
+// created is switched off). The settings call it when they are taken over,
+// so a device switched on there works in the same run.
+void CreateMissingDeviceDrivers(qint64 windowHandle);
+
 // The close of the main window: releases every driver object (the display's
 // window with it).
 void ReleaseDeviceDriversAtClose();

@@ -44,8 +44,6 @@ Q_LOGGING_CATEGORY(lcPayment, "kavio.payment")
 
 namespace {
 
-constexpr quint8 kNoteTakeAway = 0x02; // bit 1 of a line's note state
-
 QString Money(double x) { return RoundMoneyDotText(x); }
 QString WithUnit(QString text) {
     AppendCurrencyUnit(text);
@@ -135,23 +133,19 @@ double PrintClientCheck(AListStol& order, const QString& title, bool reportError
 }
 
 double PaymentServiceCharge(const AListStol& order, double gross, double netBefore, double noService) {
-    const Settings& s = TheSettings();
-    return RoundMoney(ServiceChargeAmount(order, s, order.Obsluz, (s.MetdRashObs ? gross : netBefore) - noService));
+    return OrderServiceCharge(order, TheSettings(), order.Obsluz, gross, netBefore, noService);
 }
 
 PaymentSums ComputePaymentSums(const AListStol& order) {
-    const Settings& s = TheSettings();
+    const OrderSums sums = ComputeOrderSums(order, TheSettings(), order.Obsluz);
     PaymentSums t;
-    for (const auto& line : order.PLStol) {
-        t.gross = RoundMoney(t.gross + line->Kol * line->Cena);
-        t.netBefore = RoundMoney(t.netBefore + LineSumWithDiscount(*line, order.Skidka));
-        t.items = RoundQty(t.items + line->Kol);
-        if (((line->Prim & kNoteTakeAway) && s.NadbObslu_NV) || line->NotSkid)
-            t.noService = RoundMoney(t.noService + RoundMoney(line->Cena * line->Kol));
-    }
-    t.discount = RoundMoney(t.gross - t.netBefore);
-    t.service = PaymentServiceCharge(order, t.gross, t.netBefore, t.noService);
-    t.net = RoundMoney(t.netBefore + t.service);
+    t.gross = sums.gross;
+    t.netBefore = sums.net;
+    t.items = sums.items;
+    t.noService = sums.noService;
+    t.discount = sums.discount;
+    t.service = sums.service;
+    t.net = sums.total;
     return t;
 }
 

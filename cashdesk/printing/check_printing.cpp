@@ -103,11 +103,11 @@ CheckSums FillCheckRows(const AListStol& order) {
         row->Modif = line.Modif;
         row->Sum = Money(line.Cena * line.Kol);
         m.ListZakPr.push_back(std::move(row));
-        sums.gross = RoundMoney(sums.gross + line.Kol * line.Cena);
-        sums.net = RoundMoney(sums.net + LineSumWithDiscount(line, order.Skidka));
-        if (((line.Prim & 2) && s.NadbObslu_NV) || line.NotSkid)
-            sums.noService = RoundMoney(sums.noService + RoundMoney(line.Cena * line.Kol));
     }
+    const OrderSums counted = ComputeOrderSums(order, s, order.Obsluz);
+    sums.gross = counted.gross;
+    sums.net = counted.net;
+    sums.noService = counted.noService;
     return sums;
 }
 
@@ -244,18 +244,8 @@ double SetCheckService(Report& report, const AListStol& order, bool printMode, C
     double service = 0;
     if (s.NadbObsluz) {
         const double base = s.MetdRashObs ? sums.gross : sums.net;
-        if (!printMode || order.IzmObsl) {
-            service = order.Obsluz;
-        } else if (s.NadbRub == 0) {
-            service = s.NadbObsluzVel;
-        } else if (s.NadbRub == 1) {
-            service = s.NadbObsluzVel * (base - sums.noService) / 100.0;
-        } else if (s.NadbRub == 2) {
-            service = s.NadbObsluzVel * order.Klient;
-        }
-        service = RoundMoney(service);
-        if (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter)
-            service = 0;
+        // Shown again (not printing), the check keeps the charge it was given.
+        service = ComputeOrderSums(order, s, order.Obsluz, printMode).service;
         SetReportText(report, "proc_obsluz",
                       base >= 0.01 ? QString::number(RoundHalfUp(service / base * 100.0)) : QStringLiteral("0"));
         SetReportText(report, "obsluz", MoneyUnit(service));

@@ -64,6 +64,7 @@ void BuildRuns(const std::function<qint64(TDateTime)>& keyOf,
     TDateTime groupDate = m.ListKasPeriod.front()->Dat;
     auto open = NewRow();
     bool first = true;
+    int checks = 0; // of the open group
     for (const auto& k : m.ListKasPeriod) {
         if (!IsCheckInPeriod(*k))
             continue;
@@ -73,10 +74,14 @@ void BuildRuns(const std::function<qint64(TDateTime)>& keyOf,
             open = NewRow();
             first = false;
             groupDate = k->Dat;
+            checks = 0;
         }
         AddCheck(*open, *k);
+        ++checks;
     }
-    if (open->Kol > 0) {
+    // The last group is listed when it holds a check, also one whose every
+    // dish was returned (its quantity 0).
+    if (checks > 0) {
         open->PokV[0] = label(groupDate, first, true);
         m.ListOtch2.push_back(std::move(open));
     }

@@ -65,26 +65,14 @@ void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook) {
 bool LineFullyReady(const AListStolB& line) { return line.Kol - line.GotBl < 0.001; }
 
 OrderTotals ComputeOrderTotals(const AListStol& order) {
-    const Settings& s = TheSettings();
+    const OrderSums sums = ComputeOrderSums(order, TheSettings(), order.Obsluz);
     OrderTotals t;
-    for (const auto& line : order.PLStol) {
-        if (!line)
-            continue;
-        const double lineSum = RoundMoney(line->Cena * line->Kol);
-        t.Sum = RoundMoney(t.Sum + lineSum);
-        t.Discounted = RoundMoney(t.Discounted + LineSumWithDiscount(*line, order.Skidka));
-        if (((line->Prim & 2) != 0 && s.NadbObslu_NV) || line->NotSkid)
-            t.Excluded = RoundMoney(t.Excluded + lineSum);
-    }
-    t.Discount = RoundMoney(t.Sum - t.Discounted);
-    if (!s.NadbObsluz && RoundMoney(order.Obsluz) == 0) {
-        t.Service = 0;
-        t.Total = t.Discounted;
-        return t;
-    }
-    t.Service =
-        RoundMoney(ServiceChargeAmount(order, s, order.Obsluz, (s.MetdRashObs ? t.Sum : t.Discounted) - t.Excluded));
-    t.Total = RoundMoney(t.Discounted + t.Service);
+    t.Sum = sums.gross;
+    t.Discounted = sums.net;
+    t.Excluded = sums.noService;
+    t.Discount = sums.discount;
+    t.Service = sums.service;
+    t.Total = sums.total;
     return t;
 }
 

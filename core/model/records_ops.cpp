@@ -134,6 +134,42 @@ double ServiceChargeAmount(const AListStol& order, const Settings& s, double own
     }
 }
 
+namespace {
+constexpr quint8 kNoteTakeAway = 0x02; // bit 1 of a line's note state
+} // namespace
+
+double OrderServiceBase(double gross, double net, double noService, const Settings& s) {
+    return (s.MetdRashObs ? gross : net) - noService;
+}
+
+double OrderServiceCharge(const AListStol& order, const Settings& s, double own, double gross, double net,
+                          double noService) {
+    return RoundMoney(ServiceChargeAmount(order, s, own, OrderServiceBase(gross, net, noService, s)), s.RoundingMode);
+}
+
+OrderSums ComputeOrderSums(const AListStol& order, const Settings& s, double own, bool computeService) {
+    const int mode = s.RoundingMode;
+    OrderSums t;
+    for (const auto& line : order.PLStol) {
+        if (!line)
+            continue;
+        const double sum = RoundMoney(line->Kol * line->Cena, mode);
+        const qint32 percent = (line->PostSkid != 0 || line->NotSkid) ? qint32(line->PostSkid) : qint32(order.Skidka);
+        t.gross = RoundMoney(t.gross + line->Kol * line->Cena, mode);
+        t.net = RoundMoney(t.net + (percent <= 0 ? sum : sum - sum / 100.0 * percent), mode);
+        t.items = RoundQty(t.items + line->Kol);
+        if (((line->Prim & kNoteTakeAway) && s.NadbObslu_NV) || line->NotSkid)
+            t.noService = RoundMoney(t.noService + sum, mode);
+    }
+    t.discount = RoundMoney(t.gross - t.net, mode);
+    if (computeService)
+        t.service = OrderServiceCharge(order, s, own, t.gross, t.net, t.noService);
+    else
+        t.service = (s.IspDanBO && s.IspObsluzOf && order.Otvets != RoleWaiter) ? 0 : RoundMoney(own, mode);
+    t.total = RoundMoney(t.net + t.service, mode);
+    return t;
+}
+
 void InitNewDish(AListBl& dish, bool changed) {
     const Model& m = TheModel();
     dish = AListBl{};

@@ -47,6 +47,30 @@ std::vector<double> ReturnLineSums(const AListKas& check, const StolBList& retur
 struct Settings;
 double ServiceChargeAmount(const AListStol& order, const Settings& s, double own, double base);
 
+// The sums of an order as the order view, the bill, the payment and the
+// order's stored row all count them; the one place of their rules.
+struct OrderSums {
+    double gross = 0;     // quantity x price, rounded after each line
+    double net = 0;       // after the lines' discounts, before the service charge
+    double discount = 0;  // gross - net
+    double noService = 0; // lines left out of a percent service charge: the
+                          // no-discount lines, and the take-away ones with NadbObslu_NV
+    double items = 0;     // the number of items
+    double service = 0;   // the service charge, rounded
+    double total = 0;     // net + service
+};
+// `own` is the order's own service charge: it stands when the charge is
+// entered by hand, the automatic one is off, or `computeService` is false
+// (a check shown again with the charge it was given). Money is rounded by
+// the RoundingMode of `s`.
+OrderSums ComputeOrderSums(const AListStol& order, const Settings& s, double own, bool computeService = true);
+// The sum a percent service charge applies to: the dish sum (MetdRashObs) or
+// the sum after discounts, less the lines that carry no service charge.
+double OrderServiceBase(double gross, double net, double noService, const Settings& s);
+// The service charge of these sums, rounded (ComputeOrderSums' rule).
+double OrderServiceCharge(const AListStol& order, const Settings& s, double own, double gross, double net,
+                          double noService);
+
 // A new dish with the name of UI line 88 and the last-used portion, role and unit.
 void InitNewDish(AListBl& dish, bool changed);
 void CopyDish(AListBl& target, const AListBl& source);

@@ -165,8 +165,11 @@ FileLoadResult LoadHistoryFile() {
     m.ListTabelVrem = std::move(h.TimeSheet);
     m.ListVozvBl = std::move(h.Returns);
 
+    // The history keeps the days its setting names (1 to 180 on the page); a
+    // value no page can give keeps the default, so that no history is lost to it.
     Settings& s = TheSettings();
-    s.IstorZakzD = 10;
+    if (s.IstorZakzD < 1)
+        s.IstorZakzD = 10;
     const TDateTime now = StorageServerNow();
     const double days = s.IstorZakzD;
     DropOld(m.ListKasIstr, [&](const AListKas& k) { return k.Dat + days < now; });

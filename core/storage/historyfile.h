@@ -20,7 +20,8 @@ SaveResult SaveHistoryFile();
 
 // Reads the file under the same conditions. Once it is decoded the five lists
 // are replaced by what it holds (emptied for a wrongly tagged file), then
-// IstorZakzD is set to 10 and records older than their retention are dropped.
+// records older than their retention (IstorZakzD days; 10 when it is below 1)
+// are dropped.
 // A missing, short or corrupt file changes nothing.
 FileLoadResult LoadHistoryFile();
 

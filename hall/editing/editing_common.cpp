@@ -1,5 +1,7 @@
 #include "hall/editing/editing_common.h"
 
+#include "core/db/db_common.h"
+#include "core/db/order_db.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -9,12 +11,15 @@
 #include "hall/tables/check_tabs.h"
 #include "hall/tables/table_buttons.h"
 #include "shell/access.h"
+#include "shell/lang/program_texts.h"
+#include "shell/messages.h"
 
 #include <QItemSelectionModel>
 #include <QTabBar>
 #include <QTreeView>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 bool OrderPasswordDenied() {
     const Settings& s = TheSettings();
@@ -149,6 +154,27 @@ void RepaintTableButtons(int table) {
     const AListStolK& t = *m.ListStolK[size_t(table)];
     const AListStol& order = *t.PLStol[size_t(FirstOrderWithLines(table))];
     RefreshTableButton(table, table == m.CurStol, t, order);
+}
+
+void ResetEmptiedOrder(AListStol& order, double time) {
+    const qint32 key = order.IDZAK;
+    if (IsNetworkMode() && key > 0) {
+        try {
+            MarkOrderDeletedInDb(key, time);
+        } catch (const std::exception& e) {
+            ShowInfo(ProgramText(ProgramTextId::OrderDeletionNotStored)
+                         .arg(ActionErrorText("marking the deleted order in the database", e)),
+                     true);
+        }
+    }
+    const qint32 idOb = order.ID_OB;
+    const QString naimOb = order.Naim_OB;
+    const quint8 otvets = order.Otvets;
+    FreeRecordList(order.PLStol);
+    InitOrder(order, false, false);
+    order.ID_OB = idOb;
+    order.Naim_OB = naimOb;
+    order.Otvets = otvets;
 }
 
 void LeaveEmptiedOrder() {

@@ -60,6 +60,11 @@ int FirstOrderWithLines(int table);
 // the tab control hides when one tab is left and the table buttons are
 // repainted.
 void LeaveEmptiedOrder();
+// An order whose last line went starts clean, as a deleted one does: its
+// stored row (network mode) is marked deleted, its lines are freed and it
+// loses its number, card, discount, advance, service charge and guests; only
+// its worker stays for the next guest at that place.
+void ResetEmptiedOrder(AListStol& order, double time);
 // Repaints the list and scheme buttons of a table by its first busy order.
 void RepaintTableButtons(int table);
 

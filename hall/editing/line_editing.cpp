@@ -150,8 +150,10 @@ bool ChangeLineQuantity() {
                  QtyTextOf(now));
     if (now <= 0) {
         EraseLine(line);
-        if (order.PLStol.empty())
+        if (order.PLStol.empty()) {
+            ResetEmptiedOrder(order, t);
             LeaveEmptiedOrder();
+        }
     }
     const double total = ShowTableOrder(true, true);
     if (now > 0.001)
@@ -196,6 +198,8 @@ bool RemoveOrderLine(AListStolB* line) {
     order.ZapBD = false;
     order.BPChek = false;
     order.BPChekR = false;
+    if (order.PLStol.empty())
+        ResetEmptiedOrder(order, t);
     if (order.PLStol.empty() && CheckTabCount() > 0)
         LeaveEmptiedOrder();
     else if (order.PLStol.empty())
@@ -276,23 +280,7 @@ bool DeleteWholeOrder() {
     const qint32 key = order.IDZAK;
     const QString place = OrderPlaceText(m.CurStol, m.CurZak);
     const RefusalOrigin from = RefusalOriginOf(m.CurStol, m.CurZak, order);
-    if (IsNetworkMode() && key > 0) {
-        try {
-            MarkOrderDeletedInDb(key, t);
-        } catch (const std::exception& e) {
-            ShowInfo(ProgramText(ProgramTextId::OrderDeletionNotStored)
-                         .arg(ActionErrorText("marking the deleted order in the database", e)),
-                     true);
-        }
-    }
-    const qint32 idOb = order.ID_OB;
-    const QString naimOb = order.Naim_OB;
-    const quint8 otvets = order.Otvets;
-    FreeRecordList(order.PLStol);
-    InitOrder(order, false, false);
-    order.ID_OB = idOb;
-    order.Naim_OB = naimOb;
-    order.Otvets = otvets;
+    ResetEmptiedOrder(order, t);
     WriteLog(LogEvent::OrderDeleted, LogTable::STOL, key, QString(), key > 0 ? QString() : place);
 
     if (CheckTabCount() > 0)

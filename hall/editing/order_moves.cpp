@@ -188,6 +188,8 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
             dest.PLStol.push_back(std::move(moved));
     }
     WriteLog(LogEvent::LinesMoved, LogTable::BLUDO, dishId, QString(), MoveText(fromTable, fromOrder, target));
+    if (source.PLStol.empty())
+        ResetEmptiedOrder(source, time);
     RepaintTableButtons(target.table);
     RepaintTableButtons(fromTable);
     if (follow)

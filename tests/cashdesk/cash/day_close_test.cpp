@@ -7,6 +7,7 @@
 #include "cashdesk/cash/day_close_dialog.h"
 #include "cashdesk/cash/cash_page.h"
 #include "cashdesk/reports/sales_reports.h"
+#include "core/settings/money.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
 #include "core/text/dates.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -188,6 +190,39 @@ TEST_F(DayCloseTest, AFirstCloseCoversTheChecksOfEarlierDays) {
     EXPECT_LE(z.VremNach, now - 1.5);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_DOUBLE_EQ(reportSum, z.Summa);
+}
+
+// The day close counts each line at its amount as the check counts it, so
+// its kitchen and bar totals are, to the kopeck, what the workers' report of
+// the same checks shows per role, and together the checks' sum.
+TEST_F(DayCloseTest, TheRoleTotalsOfACloseAreThoseOfTheReportsOfItsChecks) {
+    Model& m = TheModel();
+    m.ListKas.push_back(Check(1, now - 0.3, {{3, 33.35, 0}, {1, 18.55, 1}, {2, 7.45, 0}, {3, 1.15, 1}}, 7));
+    m.ListKas.push_back(Check(2, now - 0.2, {{1, 12.35, 1}, {1, 12.35, 0}, {1, 12.35, 1}, {5, 0.77, 0}}, 3));
+    m.ListKas.push_back(Check(3, now - 0.1, {{7, 1.99, 0}, {1, 45.45, 1}, {2, 3.33, 1}}, 15));
+    TheSettings().ZK2 = true;
+    std::array<double, 4> workers{};
+    DayCloseSeamsForTest().printReport = [&](const AListZDen& z) {
+        reported.push_back(z);
+        BuildWorkerTotals();
+        for (const auto& row : TheModel().ListOtch2)
+            for (size_t r = 0; r < 4; ++r)
+                workers[r] = RoundMoney(workers[r] + row->Otv[r]);
+    };
+    double checks = 0;
+    for (const auto& k : m.ListKas)
+        checks = RoundMoney(checks + CheckLinesTotal(k->PLStol, k->Skidka));
+    TAForm1 form;
+    BuildCashClosePage(form);
+    dialogs.answers = {MsgAnswer::Yes};
+    AnswerDialog(QStringLiteral("Ольга"), today(), 1);
+    form.findChild<QAbstractButton*>(QStringLiteral("Zakrit_Kassa"))->click();
+    ASSERT_EQ(m.ListZDen.size(), 1u);
+    const AListZDen& z = *m.ListZDen[0];
+    EXPECT_DOUBLE_EQ(z.CeniK, workers[0]);
+    EXPECT_DOUBLE_EQ(z.CeniB, workers[1]);
+    EXPECT_DOUBLE_EQ(RoundMoney(z.CeniK + z.CeniB), checks);
+    EXPECT_DOUBLE_EQ(z.Summa, checks);
 }
 
 TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {

@@ -234,7 +234,8 @@ TEST_F(TotalsTest, PeriodDialogReadsBoxesAndGrouping) {
     dialog.Button_OKClick();
     EXPECT_TRUE(TheDialogExchange().DialogOk);
     EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodStart, std::floor(ServerNow() - 1));
-    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodEnd, ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 0))));
+    // The end box's minute is taken whole.
+    EXPECT_NEAR(TheDialogExchange().PeriodEnd, ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 0, 59, 999))), 1e-9);
     EXPECT_EQ(TheDialogExchange().PeriodGrouping, 5); // the box of cash days is hidden with the grouping
 }
 

@@ -7,12 +7,21 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
+#include "core/text/ui_text.h"
+#include "hall/hall_widgets.h"
+#include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
+#include "platform/devices/device_factory.h"
+#include "platform/devices/recording_device.h"
 #include "platform/report/report_print.h"
 #include "pay_session.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -135,6 +144,168 @@ TEST_F(PaySession, ABillThePrinterRefusedIsOfferedAgainAtThePayment) {
     EXPECT_EQ(printers.jobs.size(), 1u);
     Close();
     SetPrintSink(nullptr);
+}
+
+// Selects row `row` of the order view, as a click on it does.
+void SelectOrderRow(int row) {
+    ShowTableOrder(false, true);
+    QTreeView* view = TheHallWidgets()->ListView3;
+    const QModelIndex index = TheHallWidgets()->ListView3Model->index(row, 0);
+    view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+// The dish list's row of a dish.
+int DishRow(const QString& name) {
+    const QListWidget* list = TheMenuWidgets()->ListBox2;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().contains(name))
+            return i;
+    return -1;
+}
+
+// An order emptied line by line starts clean, as a deleted one does: the
+// next guest at that place pays his own dishes, not with the card, discount
+// and advance the last guest's order carried.
+TEST_F(PaySession, AnOrderEmptiedLineByLinePaysTheNextGuestWithoutTheCardItHad) {
+    struct Case {
+        const char* what;
+        const char* action; // the order view's menu item
+        QString typed;      // the quantity typed, when it asks one
+    };
+    const Case cases[] = {
+        {"Del on its last line", "UdalL3", {}},
+        {"its quantity lowered to 0", "Vvod_Kol", QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+            QFile::remove(f.filePath());
+        WriteRestaurant([](Settings& s) {
+            s.IspDK = true;
+            s.Pok_Predupr = false;
+        });
+        TAForm1& w = Start();
+        auto holder = std::make_unique<AListKlSkid>();
+        holder->ID = 9;
+        holder->Kod = QStringLiteral("1234567");
+        holder->Avans = 50;
+        TheModel().ListKlSkid.push_back(std::move(holder));
+        SelectTableByIndex(4);
+        ASSERT_TRUE(Order(0));
+        // The card as the card dialog leaves it on the order.
+        AListStol& order = *TheModel().ListStolK[4]->PLStol[0];
+        order.Kod = QStringLiteral("1234567");
+        order.IDKL = 9;
+        order.Skidka = 10;
+        order.Avans = 50;
+        order.Obsluz = 12;
+        order.Klient = 3;
+
+        SelectOrderRow(0);
+        if (!c.typed.isEmpty())
+            dialogs->inputs.push_back(c.typed);
+        QAction* item = w.findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_TRUE(order.PLStol.empty());
+        EXPECT_TRUE(order.Kod.isEmpty());
+        EXPECT_EQ(order.IDKL, 0);
+        EXPECT_EQ(order.Skidka, 0);
+        EXPECT_DOUBLE_EQ(order.Avans, 0);
+        EXPECT_DOUBLE_EQ(order.Obsluz, 0);
+        EXPECT_EQ(order.Klient, 1);
+
+        // The next guest at that place.
+        ASSERT_TRUE(Order(0));
+        w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+        ASSERT_EQ(TheModel().ListKas.size(), 1u);
+        const AListKas& paid = *TheModel().ListKas[0];
+        EXPECT_DOUBLE_EQ(paid.Sum_Itg, 250);
+        EXPECT_DOUBLE_EQ(paid.SumSkid, 0);
+        EXPECT_DOUBLE_EQ(paid.Avans, 0);
+        EXPECT_TRUE(paid.Kod.isEmpty());
+        EXPECT_DOUBLE_EQ(TheModel().ListKlSkid[0]->Avans, 50); // the card keeps its advance
+        Close();
+    }
+}
+
+// The lines without discount are left out of a percent service charge, in
+// the payment as in the order view: what the view shows is what is paid.
+TEST_F(PaySession, APercentServiceChargeLeavesOutTheLinesWithoutDiscountAtThePayment) {
+    WriteRestaurant([](Settings& s) {
+        s.NadbObsluz = true;
+        s.NadbRub = 1; // percent
+        s.NadbObsluzVel = 10;
+        AddMenuDish(*TheModel().ListTip[0], 4, "Вино", 100).NotSkid = true;
+    });
+    TAForm1& w = Start();
+    SelectTableByIndex(4);
+    ASSERT_TRUE(Order(DishRow(QStringLiteral("Борщ"))));
+    ASSERT_TRUE(Order(DishRow(QStringLiteral("Вино"))));
+    w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    const AListKas& paid = *TheModel().ListKas[0];
+    EXPECT_DOUBLE_EQ(paid.Summa, 350);
+    EXPECT_DOUBLE_EQ(paid.Obsluz, 25); // 10 % of the borscht only
+    EXPECT_DOUBLE_EQ(paid.Sum_Itg, 375);
+    Close();
+}
+
+// The fiscal register switched on in the settings works in the same run:
+// its driver is made when the settings are saved, and the next payment has
+// its receipt. A driver that cannot be made switches the option off with
+// its message, and the page shows it off.
+TEST_F(PaySession, AFiscalRegisterSwitchedOnInTheSettingsPrintsTheNextPaymentsReceipt) {
+    for (bool driverThere : {true, false}) {
+        SCOPED_TRACE(driverThere ? "driver there" : "no driver");
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+            QFile::remove(f.filePath());
+        RecordingDevice* atol = nullptr;
+        if (driverThere)
+            RegisterAutomationClass(QStringLiteral("AddIn.FprnM45"), [&atol] {
+                auto device = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
+                atol = device.get();
+                return device;
+            });
+        WriteRestaurant([](Settings& s) {
+            s.Name_Zavd = QStringLiteral("Кафе Ромашка");
+            s.Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+        });
+        TAForm1& w = Start();
+        ASSERT_EQ(atol, nullptr); // off at the start: no driver yet
+
+        w.ToolBarEx1Items[4]->trigger();
+        ASSERT_EQ(w.PageControl1->currentIndex(), int(TAForm1::PageSettings));
+        auto* use = w.TabSheet_Nastr->findChild<QAbstractButton*>(QStringLiteral("Check_IspFisReg"));
+        ASSERT_NE(use, nullptr);
+        use->click();
+        dialogs->messages.clear();
+        w.ToolBarEx2Items[0]->trigger();
+        EXPECT_EQ(TheSettings().IspFisReg, driverThere);
+        EXPECT_EQ(use->isChecked(), driverThere);
+        if (!driverThere) {
+            ASSERT_FALSE(dialogs->messages.isEmpty());
+            EXPECT_EQ(dialogs->messages.back().text.trimmed(), UiLine(1060).trimmed()); // "Не удалось создать объект…"
+        }
+
+        w.ToolBarEx1Items[1]->trigger(); // the hall
+        SelectTableByIndex(4);
+        ASSERT_TRUE(Order(0));
+        dialogs->messages.clear();
+        w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+        ASSERT_EQ(TheModel().ListKas.size(), 1u);
+        for (const MessageRequest& m : dialogs->messages)
+            EXPECT_FALSE(m.text.contains(QStringLiteral("Перезапустите"))) << m.text.toStdString();
+        if (driverThere) {
+            ASSERT_NE(atol, nullptr);
+            EXPECT_TRUE(atol->log.contains(QStringLiteral("Registration")));
+            EXPECT_TRUE(atol->log.contains(QStringLiteral("CloseCheck")));
+            EXPECT_TRUE(dialogs->messages.isEmpty());
+        }
+        Close();
+        ClearAutomationClasses();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 TEST_F(ReportsTest, EventTextsByCode) {
     const std::pair<int, QString> cases[] = {
@@ -88,4 +89,25 @@ TEST_F(ReportsTest, LocalJournalRowsAndPictures) {
     LinkBar_FasReportItems8Click();
     EXPECT_EQ(sink.jobs.size(), 1u);
     DataFileEnv().photoLogDir = {};
+}
+
+// The period's end box shows minutes: the journal takes the whole of that
+// last minute, so the day's journal up to 22:34 holds a cash-out of
+// 22:34:04, and nothing of 22:35.
+TEST_F(ReportsTest, TheJournalTakesTheWholeLastMinuteOfThePeriod) {
+    const QString log = EventLogPath();
+    ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 10, 0, 0), 1, QByteArray()));
+    ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 22, 34, 4), 37, ToAnsi("изъятие")));
+    ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 22, 34, 59), 37, ToAnsi("последняя секунда")));
+    ASSERT_TRUE(AppendEventLogRecord(log, T(2026, 3, 5, 22, 35, 0), 37, ToAnsi("после")));
+    Period(T(2026, 3, 5), T(2026, 3, 5, 22, 34));
+    AcceptPeriod(1, [](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("TimeEdit_PO"))->text(), "22:34");
+    });
+    LinkBar_FasReportItems8Click();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const QStringList texts = sink.jobs[0].textList();
+    EXPECT_TRUE(texts.contains(UiLine(UiLineId::CheckPaymentEvent) + " - изъятие"));
+    EXPECT_TRUE(texts.contains(UiLine(UiLineId::CheckPaymentEvent) + " - последняя секунда"));
+    EXPECT_FALSE(texts.contains(UiLine(UiLineId::CheckPaymentEvent) + " - после"));
 }

@@ -378,3 +378,35 @@ TEST_F(ReportsTest, CashDaysKeepTheLastDayOfThePeriod) {
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(Var(TheReportComponents().frxReport_VseZakz, "summ"), "200.00");
 }
+
+// "Заказы по дням" lists every day "Все заказы" lists: also the last one,
+// whose only check had every dish returned (no items left, its sum 0).
+TEST_F(ReportsTest, GroupedByDaysKeepsALastDayWhoseDishesWereAllReturned) {
+    TAForm1 form;
+    BuildReportLinkBars(form);
+    auto* history = form.findChild<QListWidget*>(QStringLiteral("LinkBar_FasReport"));
+    ASSERT_NE(history, nullptr);
+    Period(T(2026, 3, 30), T(2026, 3, 31, 23, 59));
+    for (int day : {30, 31}) {
+        auto k = std::make_unique<AListKas>();
+        k->Dat = T(2026, 3, day, 18);
+        k->NChek = day;
+        k->Sum_Itg = k->Nalich = day == 30 ? 100 : 0;
+        k->KolBl = day == 30 ? 1 : 0; // the 31st: every dish returned
+        TheModel().ListKasIstr.push_back(std::move(k));
+    }
+    AcceptPeriod(1, [](QDialog& dialog) { dialog.findChild<QRadioButton*>(QStringLiteral("RadioBox_TD1"))->click(); });
+    emit history->itemClicked(history->item(2)); // "Заказы по"
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    std::vector<std::vector<std::pair<QString, double>>> charts;
+    for (const PreparedItem& it : sink.jobs[0].report.pages.back().items)
+        if (it.kind == ItemKind::Chart)
+            charts.push_back(it.bars);
+    ASSERT_FALSE(charts.empty());
+    ASSERT_EQ(charts[0].size(), 2u); // one bar per day
+    EXPECT_TRUE(charts[0][1].first.startsWith(QStringLiteral("31.03.2026")));
+
+    AcceptPeriod();
+    emit history->itemClicked(history->item(1)); // "Все заказы"
+    EXPECT_EQ(TheModel().ListOtch.size(), 2u);
+}

@@ -128,7 +128,7 @@ TEST_F(HistoryFileTest, RoundTripOfEveryList) {
     Restart();
     TheSettings().IstorZakzD = 30;
     ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
-    EXPECT_EQ(TheSettings().IstorZakzD, 10); // reading forces the retention
+    EXPECT_EQ(TheSettings().IstorZakzD, 30); // the retention the settings say
     Model& m = TheModel();
     ASSERT_EQ(m.ListKasIstr.size(), 1u);
     const AListKas& k = *m.ListKasIstr[0];
@@ -277,7 +277,7 @@ TEST_F(HistoryFileTest, RetentionAtReading) {
         k->Dat = dat;
         m.ListKasIstr.push_back(std::move(k));
     };
-    check(now - 11);     // goes, whatever IstorZakzD was
+    check(now - 11);     // goes: older than the 10 days of IstorZakzD
     check(today18 - 10); // paid 10 days ago at 18:00: stays until 18:00
     check(now - 10);     // exactly 10 days: stays
     auto zd = [&](qint32 day) {
@@ -304,7 +304,7 @@ TEST_F(HistoryFileTest, RetentionAtReading) {
     SaveHistoryFile();
 
     Restart();
-    TheSettings().IstorZakzD = 40;
+    TheSettings().IstorZakzD = 10;
     TheSettings().TabelVremI = 20;
     LoadHistoryFile();
     ASSERT_EQ(m.ListKasIstr.size(), 2u);
@@ -315,6 +315,32 @@ TEST_F(HistoryFileTest, RetentionAtReading) {
     EXPECT_EQ(m.ListTabelVrem[0]->DatRegP, now - 19);
     EXPECT_TRUE(m.ListUdalBl.empty());
     EXPECT_TRUE(m.ListVozvBl.empty());
+}
+
+// The history keeps the days its setting says; a setting no page can give
+// (below 1) keeps the default 10 days rather than dropping everything.
+TEST_F(HistoryFileTest, TheHistoryKeepsTheDaysOfItsSetting) {
+    struct Case {
+        qint32 setting;
+        qint32 kept; // of checks paid 5, 11, 30, 100 and 181 days ago
+        qint32 settingAfter;
+    };
+    const Case cases[] = {{10, 1, 10}, {30, 2, 30}, {180, 4, 180}, {1, 0, 1}, {0, 1, 10}, {-3, 1, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        FreeRecordList(TheModel().ListKasIstr);
+        for (double age : {5.0, 11.0, 30.5, 100.0, 181.0}) {
+            auto k = std::make_unique<AListKas>();
+            k->Dat = now - age;
+            TheModel().ListKasIstr.push_back(std::move(k));
+        }
+        SaveHistoryFile();
+        Restart();
+        TheSettings().IstorZakzD = c.setting;
+        ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
+        EXPECT_EQ(qint32(TheModel().ListKasIstr.size()), c.kept);
+        EXPECT_EQ(TheSettings().IstorZakzD, c.settingAfter);
+    }
 }
 
 TEST_F(HistoryFileTest, NotUsedInNetworkModeOrWithoutHistory) {

@@ -357,8 +357,9 @@ TEST_F(Adjust, TheCustomerDisplayShowsEachChangeAndNothingForARefusedOne) {
         {&ObsluzhMClick, "10%", "Установлено||Обслуживание: |13.5"}, // of the sum after the discount
         {&Vvod_KolClick, "+1", "Борщ|Итого: |283.5|300"},
         {&Vvod_KolClick, "0", nullptr}, // the line went: nothing to show
-        // A dish added: 2 × 40; the total 72 after the discount and the charge of 13.5.
-        {[] { AddDishToOrder(*TheModel().ListTip[1]->Bludi[0], true, nullptr, true, 2); }, "", "Чай|Итого: |85.5|80"},
+        // A dish added to the emptied order, which started clean: 2 × 40,
+        // without the discount and the charge the last guest had.
+        {[] { AddDishToOrder(*TheModel().ListTip[1]->Bludi[0], true, nullptr, true, 2); }, "", "Чай|Итого: |80|80"},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.typed);

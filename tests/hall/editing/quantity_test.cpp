@@ -36,7 +36,9 @@ TEST_F(Quantity, TypedTextAddsSubtractsOrSetsAndNonNumbersChangeNothing) {
             EXPECT_DOUBLE_EQ(lines()[0]->Kol, c.expected);
         }
         EXPECT_EQ(!eventTexts(39).isEmpty(), c.logged);
-        EXPECT_EQ(order().ZapBD, !c.logged) << "only a change marks the order for writing";
+        // Only a change marks the order for writing; an emptied one starts
+        // clean, as a deleted one does.
+        EXPECT_EQ(order().ZapBD, !c.logged || c.expected == 0) << "only a change marks the order for writing";
     }
 }
 
@@ -227,6 +229,7 @@ TEST_F(Quantity, JournalEntriesFollowThePrintedRuleAndNameTheLoggedInWorker) {
         FreeRecordList(TheModel().ListUdalBl);
         FreeRecordList(order().PLStol);
         addLine(*borsch, 3, c.printed);
+        const qint32 number = order().NChek; // an emptied order gives it up
         select({0});
         dialogs->inputs = {QString::fromUtf8(c.typed)};
         Vvod_KolClick();
@@ -237,7 +240,7 @@ TEST_F(Quantity, JournalEntriesFollowThePrintedRuleAndNameTheLoggedInWorker) {
             EXPECT_EQ(e.Kto, "Иванова");
             EXPECT_EQ(e.ID, borsch->ID);
             EXPECT_EQ(e.Stol, TheModel().CurStol + 1);
-            EXPECT_EQ(e.NChet, order().NChek);
+            EXPECT_EQ(e.NChet, number);
         }
     }
 
