@@ -7,6 +7,7 @@
 #include "support/program_session.h"
 
 #include <QApplication>
+#include <QTableWidget>
 
 using namespace kitchentest;
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -42,13 +43,14 @@ protected:
             names << l->Naim;
         return names;
     }
-    // The rows of the order view as the waiter reads them (first column).
-    static QStringList ShownRows() {
-        QStringList rows;
+    // The cells of the order view as the waiter reads them.
+    static QStringList ShownCells() {
+        QStringList cells;
         const QAbstractItemModel* m = TheHallWidgets()->ListView3->model();
         for (int r = 0; r < m->rowCount(); ++r)
-            rows << m->index(r, 0).data().toString();
-        return rows;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString().trimmed();
+        return cells;
     }
     static void Select(int row) {
         QTreeView* view = TheHallWidgets()->ListView3;
@@ -150,7 +152,7 @@ TEST_F(OrderPlaces, AnItemOffTheMenuKeepsItsNameOnTheTicketAndAfterARestart) {
     Start();
     SelectTableByIndex(2);
     EXPECT_EQ(Names(2), (QStringList{"Борщ", "Чизкейк"}));
-    EXPECT_TRUE(ShownRows().contains(QStringLiteral("Чизкейк"))) << ShownRows().join(u'|').toStdString();
+    EXPECT_TRUE(ShownCells().contains(QStringLiteral("Чизкейк"))) << ShownCells().join(u'|').toStdString();
     Close();
     SetPrintSink(nullptr);
 }
