@@ -124,10 +124,16 @@ class KitchenPageSizer : public QObject {
 public:
     KitchenPageSizer(QWidget* stack, QWidget* page) : QObject(stack), stack_(stack), page_(page) {
         stack->installEventFilter(this);
+        page->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == stack_ && event->type() == QEvent::Resize && page_ && !page_->isVisible())
             page_->setGeometry(stack_->contentsRect());
+        // The mode may be entered before the window is first shown: the
+        // panels are laid out again on the page the window shows.
+        if (watched == page_ && (event->type() == QEvent::Show || event->type() == QEvent::Resize) &&
+            TheSettings().WorkMode == ModeKitchen)
+            KitchenPageSizeChanged();
         return false;
     }
 

@@ -38,6 +38,11 @@ namespace {
 struct ScreenState {
     QPointer<QWidget> page;
     std::array<QPointer<KitchenPanel>, KitchenPanelCount> panels{};
+    // The last layout: on a page not shown yet (whose size is not the one
+    // the window gives it), its new-order flag and the page size it used.
+    bool laidOutUnshown = false;
+    bool laidOutNewOrder = false;
+    QSize laidOutSize;
 };
 
 ScreenState& SS() {
@@ -488,6 +493,31 @@ void LayoutKitchenPanels(bool newOrder) {
         if (IsNetworkMode())
             o->NPanel = -1;
     }
+    SS().laidOutUnshown = !page->isVisible();
+    SS().laidOutNewOrder = newOrder;
+    SS().laidOutSize = page->size();
+}
+
+void KitchenPageSizeChanged() {
+    QWidget* page = KitchenPage();
+    if (!page || !page->isVisible())
+        return;
+    ScreenState& st = SS();
+    if (!st.laidOutUnshown && page->size() == st.laidOutSize)
+        return;
+    // Orders that wait for a place while the page has room for them get it.
+    const bool waiting =
+        std::any_of(TheModel().ListKuhn.begin(), TheModel().ListKuhn.end(), [](const std::unique_ptr<AListKuhn>& o) {
+            const KitchenPanel* p = PanelOfOrder(*o);
+            if (p && !p->isHidden())
+                return false;
+            return std::any_of(o->PLBlud.begin(), o->PLBlud.end(), [](const auto& l) { return LineShown(*l); });
+        });
+    if (waiting)
+        LayoutKitchenPanels(st.laidOutUnshown && st.laidOutNewOrder);
+    else
+        st.laidOutSize = page->size();
+    st.laidOutUnshown = false;
 }
 
 bool CreateKitchenPanel(AListKuhn& order, int row, int column, bool newOrder) {
@@ -773,4 +803,6 @@ void ExPanelNClose(const QString& panelName) {
 void ResetKitchenScreen() {
     SS().panels.fill(QPointer<KitchenPanel>());
     SS().page = nullptr;
+    SS().laidOutUnshown = SS().laidOutNewOrder = false;
+    SS().laidOutSize = QSize();
 }

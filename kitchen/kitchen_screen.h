@@ -40,6 +40,10 @@ void BuildKitchenOrders();
 // show a panel, row by row; orders that do not fit wait while OcheredKuh is
 // on, and are laid over the first row while it is off.
 void LayoutKitchenPanels(bool newOrder);
+// The kitchen page was shown or resized: when the last layout measured a
+// page that was not shown yet, or another size, and an order that has lines
+// to show waits without a panel, the panels are laid out again.
+void KitchenPageSizeChanged();
 
 // Creates or reuses the panel of the order's slot at row r, column c and
 // fills it. False when no slot is free (the order waits).

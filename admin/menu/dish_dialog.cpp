@@ -103,9 +103,12 @@ TAForm4::TAForm4(QWidget* parent) : QDialog(parent) {
         ComboBox12->addItem(m.RoleNames[size_t(r)]);
     ComboBox12->setCurrentIndex(dish.Otvets <= 3 ? dish.Otvets : 0);
     ComboBoxExKuh = Named(new QComboBox(this), "ComboBoxExKuh");
+    // The first entry is no station: a dish without one keeps none, and one
+    // with a station can be given none again.
+    ComboBoxExKuh->addItem(QString(), qint32(0));
     for (const auto& k : m.ListKuh) {
         ComboBoxExKuh->addItem(k->Povar, k->ID);
-        if (k->ID == dish.OtvKuh)
+        if (dish.OtvKuh != 0 && k->ID == dish.OtvKuh)
             ComboBoxExKuh->setCurrentIndex(ComboBoxExKuh->count() - 1);
     }
     ComboBoxExKuh->setVisible(dish.Otvets == 0 && s.SpisKuh);
@@ -413,12 +416,14 @@ void TAForm4::ButtonOKClick() {
         dish.KolSL = 0;
     }
     dish.OtvKuh = 0;
-    if (s.SpisKuh)
+    if (s.SpisKuh) {
+        const qint32 chosen = ComboBoxExKuh->currentData().toInt();
         for (const auto& k : m.ListKuh)
-            if (k->Povar == ComboBoxExKuh->currentText()) {
+            if (chosen != 0 && k->ID == chosen) {
                 dish.OtvKuh = k->ID;
                 break;
             }
+    }
     dish.NotSkid = CheckBox_NotSkid->isChecked();
     dish.PostSkid = quint8(SpinEdit_PostSkid->value());
     dish.ObzModif = Check_ObzModif->isChecked();

@@ -505,7 +505,10 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                     tx.rollback();
                     throw PlaceTaken{};
                 }
-                zakaz->DAT_SOZD = saveTime;
+                // The order was created with its first dish, not with its
+                // first save: the kitchen sorts the orders by this time.
+                if (zakaz->DAT_SOZD < 1)
+                    zakaz->DAT_SOZD = saveTime;
                 zakaz->DAT_IZM = saveTime;
                 const qint32 newKey = InsertOrder(table, order, *zakaz, totals);
                 insertedKey = newKey;

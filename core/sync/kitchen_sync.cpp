@@ -418,7 +418,12 @@ void ResetKitchenSync() { KS().closed.clear(); }
 
 bool KitchenStateShown(int role) {
     const int bit = role >= 0 && role <= 3 ? role : 0;
-    return (TheSettings().KuhnRoli >> bit) & 1;
+    int roles = TheSettings().KuhnRoli & 0x0F;
+    // Without the bar, waiter and cashier the screen shows the kitchen: a
+    // mask with no role at all means kitchen lines only.
+    if ((roles & 0x0E) == 0)
+        roles |= 0x01;
+    return (roles >> bit) & 1;
 }
 
 bool KitchenLineReady(TDateTime readyTime) { return readyTime > kNoTime; }
@@ -430,12 +435,14 @@ void KitchenPass(TDateTime P) {
 
     const KitchenKeys keys = ReadKitchenOrderKeys();
     RefreshShownOrders(keys, P, pass);
-    const bool removed = RemoveLeftOrders(keys, view);
+    RemoveLeftOrders(keys, view);
     const std::vector<KitchenOrderRow> open = ReadKitchenOpenOrders();
-    const bool added = AddNewOrders(open);
+    AddNewOrders(open);
     view.focusInput();
-    if (added || pass.withSound || removed)
-        PlaceNewPanels(keys, open, P, pass, view);
+    // Every pass places the orders without a panel, not only one that added,
+    // changed with a sound or removed an order: an order that waited for a
+    // place gets the first one that is free.
+    PlaceNewPanels(keys, open, P, pass, view);
     ShowPassStatus(view);
     ApplyHallChanges(P, pass, view);
 

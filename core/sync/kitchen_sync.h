@@ -83,7 +83,8 @@ void RememberClosedKitchenOrder(qint32 establishment, qint32 table, qint32 order
 void ResetKitchenSync();
 
 // Whether the pass shows lines of a role (KuhnRoli bit 1 kitchen, 2 bar,
-// 4 waiter, 8 cashier; a role above 3 counts as the kitchen).
+// 4 waiter, 8 cashier; a role above 3 counts as the kitchen; without bar,
+// waiter and cashier the kitchen is shown).
 bool KitchenStateShown(int role);
 // A line's ready mark holds a real time (not the changed mark 1).
 bool KitchenLineReady(TDateTime readyTime);

@@ -28,6 +28,8 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +48,8 @@ struct SyncRuntime {
     std::function<void(TDateTime)> kitchenPass;
     bool running = false;
     bool quiet = false;
+    // The places whose order waits for its worker and whose waiter was told.
+    std::set<std::pair<qint32, qint32>> askedForWorker;
 };
 
 SyncRuntime& RT() {
@@ -137,12 +141,22 @@ void WriteChangedOrders(HallPass& pass) {
     for (qint32 t = 0; t < shown; ++t) {
         for (qint32 z = 0; z < OrdersPerTable; ++z) {
             AListStol& o = OrderAt(t, z);
+            if (o.PLStol.empty())
+                RT().askedForWorker.erase({t, z});
             if (o.PLStol.empty() || o.ZapBD)
                 continue;
             slices.step();
             const TDateTime before = o.DAT_IZM;
             o.DAT_IZM = pass.P;
             const OrderSaveResult saved = SaveOrderToDb(t, z, true);
+            // Where workers belong to orders, one without a worker is not
+            // stored: its waiter is asked, once, until it is stored.
+            const bool missingWorker =
+                saved.status == SaveStatus::Failed && s.IspDanBO && o.Naim_OB.trimmed().isEmpty();
+            if (saved.status == SaveStatus::Saved)
+                RT().askedForWorker.erase({t, z});
+            if (missingWorker && RT().askedForWorker.insert({t, z}).second)
+                SyncViewInUse().askForWorker(t, z);
             if (saved.status == SaveStatus::Saved) {
                 // Another workstation had taken this place first: the order
                 // now stands, stored, on the table's next free place.
@@ -682,7 +696,10 @@ void ResetSyncState() {
     RT().kitchenPass = {};
     RT().running = false;
     RT().quiet = false;
+    RT().askedForWorker.clear();
 }
+
+void RememberWorkerAsked(qint32 table, qint32 order) { RT().askedForWorker.insert({table, order}); }
 
 void SetSyncView(SyncView* view) { RT().view = view; }
 SyncView& SyncViewInUse() { return RT().view ? *RT().view : SilentView(); }

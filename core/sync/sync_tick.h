@@ -39,6 +39,10 @@ struct SyncGlobals {
 SyncGlobals& TheSyncGlobals();
 // Stamps, counters and the kitchen hook back to their start (the view stays).
 void ResetSyncState();
+// The waiter was just asked for the worker of that order (the service check
+// asks before its tickets): the refresh does not ask again for it until the
+// order is stored or emptied.
+void RememberWorkerAsked(qint32 table, qint32 order);
 
 // The screens the refresh talks to; nullptr puts the silent default back.
 // Not owned.

@@ -42,6 +42,9 @@ public:
     // A notice that does not wait for an answer: the waiter reads it while
     // he goes on working.
     virtual void showNotice(const QString&) {}
+    // An order of that place was not stored because it has no worker where
+    // workers belong to orders: the waiter is asked to choose one.
+    virtual void askForWorker(int /*table*/, int /*order*/) {}
 
     // The table's button after its order changed (RefreshTableButton).
     virtual void refreshTableButton(int /*table*/, int /*order*/) {}

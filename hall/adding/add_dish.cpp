@@ -81,7 +81,9 @@ struct MergeUndo {
 } // namespace
 
 void MarkOrderCreated(AListStol& order) {
-    if (order.DAT_SOZD < 1)
+    // An order emptied line by line keeps its old creation time until its
+    // next first line: that line starts a new order.
+    if (order.DAT_SOZD < 1 || order.PLStol.empty())
         order.DAT_SOZD = ServerNow();
 }
 

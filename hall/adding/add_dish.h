@@ -8,9 +8,9 @@ struct AListBl;
 struct AListStol;
 struct AListStolB;
 
-// An order that gets its first line is created now (ServerNow), unless it
-// already has a creation time. Every way a line reaches an empty order calls
-// it, in local and in network mode.
+// An order that gets its first line is created now (ServerNow); a non-empty
+// order without a creation time gets one too. Every way a line reaches an
+// empty order calls it before the line is added, in local and in network mode.
 void MarkOrderCreated(AListStol& order);
 
 // Adds `quantity` of `dish` to the current order and returns the line that

@@ -213,8 +213,11 @@ bool AddFreeItem() {
     AssignCheckNumber(*order);
     auto line = std::make_unique<AListStolB>();
     InitOrderLine(*line);
+    // The name typed in the dialog in both fields: the tickets, the state
+    // file and the check use the base-language name, and an item off the menu
+    // has no other.
     line->Naim = dish.Naim_Bl;
-    line->Naim_nBl = dish.Naim_nBl.isEmpty() ? dish.Naim_Bl : dish.Naim_nBl;
+    line->Naim_nBl = dish.Naim_Bl;
     line->Cena = dish.Cena;
     line->CenaKalk = dish.CenaKalk;
     line->Porc = dish.Porciy;

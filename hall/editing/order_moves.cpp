@@ -167,8 +167,8 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
     dest.BPChek = false;
     const qint32 dishId = moved->ID;
     if (dest.PLStol.empty()) {
-        dest.PLStol.push_back(std::move(moved));
         MarkOrderCreated(dest);
+        dest.PLStol.push_back(std::move(moved));
         AssignCheckNumber(dest);
         HandOverWorker(dest, source);
     } else {
@@ -300,6 +300,9 @@ bool MoveOrderToTable() {
     RepaintTableButtons(fromTable);
     RepaintTableButtons(target->table);
     FollowTarget(*target, !(s.IspDanBO && s.IspCvOfPar));
+    // Both tables changed: the next save of the state file keeps the move
+    // (following the target selects its table without marking anything).
+    m.StolChanged = true;
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/sync/sync_tick.h"
+#include "core/text/ui_line_ids.h"
+#include "core/text/ui_text.h"
 #include "hall/delivery/delivery_orders.h"
+#include "hall/editing/editing_common.h"
 #include "hall/hall_widgets.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/orderview/order_view.h"
@@ -195,6 +198,15 @@ void HallSyncView::reportDbError(const DbError& e) {
 void HallSyncView::connectionRestored() { ShowConnectionBack(); }
 
 void HallSyncView::showNotice(const QString& text) { ShowPassingNotice(text); }
+
+// As the service check asks; an order other than the one shown is named.
+void HallSyncView::askForWorker(int table, int order) {
+    const Model& m = TheModel();
+    QString text = UiLine(UiLineId::ChooseWorker);
+    if (table != m.CurStol || order != m.CurZak)
+        text += QStringLiteral(": ") + OrderPlaceText(table, order);
+    ShowInfo(text);
+}
 
 void InstallNetworkRefresh() {
     static HallSyncView view;

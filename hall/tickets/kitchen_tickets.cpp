@@ -10,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/statefile.h"
+#include "core/sync/sync_tick.h"
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -190,6 +191,47 @@ QString GeneralTemplatePath() {
     return path;
 }
 
+// The entry of what the printers of the line's role owe of a line of the
+// ticket's order; nullptr when they owe nothing.
+OwedTicketLine* OwedEntry(const AListStolB& line) {
+    TicketState& st = TheTicketState();
+    for (OwedTicketLine& e : st.owed)
+        if (e.table == st.TicketStol && e.order == st.TicketZak && e.line == &line && e.dish == line.ID &&
+            e.name == line.Naim_nBl)
+            return &e;
+    return nullptr;
+}
+
+double OwedTo(const AListStolB& line, TicketPrinterOfPair pair) {
+    const OwedTicketLine* e = pair == TicketPrinterOfPair::None ? nullptr : OwedEntry(line);
+    if (!e)
+        return 0;
+    return pair == TicketPrinterOfPair::First ? e->first : e->second;
+}
+
+// What the printers owe of lines no longer in the order is dropped.
+void ForgetOwedOfGoneLines(const AListStol& order) {
+    TicketState& st = TheTicketState();
+    std::erase_if(st.owed, [&](const OwedTicketLine& e) {
+        if (e.table != st.TicketStol || e.order != st.TicketZak)
+            return false;
+        return std::none_of(order.PLStol.begin(), order.PLStol.end(), [&](const auto& l) {
+            return l.get() == e.line && l->ID == e.dish && l->Naim_nBl == e.name;
+        });
+    });
+}
+
+void SetOwed(const AListStolB& line, double first, double second) {
+    TicketState& st = TheTicketState();
+    if (OwedTicketLine* e = OwedEntry(line)) {
+        e->first = first;
+        e->second = second;
+    } else if (first >= 0.001 || second >= 0.001) {
+        st.owed.push_back({st.TicketStol, st.TicketZak, &line, line.ID, line.Naim_nBl, first, second});
+    }
+    std::erase_if(st.owed, [](const OwedTicketLine& e) { return e.first < 0.001 && e.second < 0.001; });
+}
+
 // Runs one ticket; a printer failure is kept for the report at the end.
 bool TryTicket(const QString& printer, const std::function<bool()>& print) {
     try {
@@ -219,6 +261,8 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
     } else if (!orderKeepsWorker) {
         if (!staff || staff->currentIndex() < 0) {
             ShowInfo(UiLine(UiLineId::ChooseWorker));
+            // The refresh that follows need not ask again.
+            RememberWorkerAsked(TheModel().CurStol, TheModel().CurZak);
             return false;
         }
         order.Naim_OB = staff->currentText().trimmed();
@@ -322,7 +366,7 @@ bool LineOnTicket(const AListStolB& line, int role, qint32 station) {
 }
 
 bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                        const QString& title, const QString& templateFile) {
+                        const QString& title, const QString& templateFile, TicketPrinterOfPair pair) {
     const Settings& s = TheSettings();
     Model& m = TheModel();
     const OrderPlace place = LocateTicketOrder();
@@ -345,18 +389,20 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
             AListStolB& line = *up;
             if (!LineOnTicket(line, role, station))
                 continue;
-            if (FullyPrinted(line) && !s.PecPSZ && !keepUnprinted)
+            const double owed = OwedTo(line, pair);
+            if (FullyPrinted(line) && owed < 0.001 && !s.PecPSZ && !keepUnprinted)
                 continue;
             auto row = std::make_unique<AListZakPr>();
             row->FIO = line.Naim_nBl;
-            row->Kol = s.PecPSZ ? line.Kol : RoundQty(line.Kol - line.BilPet);
+            row->Kol = s.PecPSZ ? line.Kol
+                                : std::min(RoundQty(line.Kol), RoundQty(std::max(0.0, line.Kol - line.BilPet) + owed));
             row->Porc = QtyDotText(line.Porc);
             row->EdIzm = line.EdIzm;
             row->Dat = RoundMoneyDotText(line.Cena);
             row->Prim = line.Prim;
             row->Modif = line.Modif;
             row->Sum = RoundMoneyDotText(line.Cena * line.Kol);
-            if (!keepUnprinted)
+            if (!keepUnprinted && pair == TicketPrinterOfPair::None)
                 toMark.push_back(&line);
             if (row->Kol >= 0.001)
                 m.ListZakPr.push_back(std::move(row));
@@ -444,7 +490,7 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
 }
 
 bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                     const QString& title, const QString& templateFile) {
+                     const QString& title, const QString& templateFile, TicketPrinterOfPair pair) {
     const OrderPlace place = LocateTicketOrder();
     if (!place.order || place.order->PLStol.empty())
         return false;
@@ -456,12 +502,12 @@ bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keep
     if (!rowsReady && !TheSettings().PecPSZ) {
         int open = 0;
         for (const auto& line : place.order->PLStol)
-            if (line->Otvets == role && (keepUnprinted || !FullyPrinted(*line)))
+            if (line->Otvets == role && (keepUnprinted || pair != TicketPrinterOfPair::None || !FullyPrinted(*line)))
                 ++open;
         if (open == 0)
             return false;
     }
-    return PrintKitchenTicket(role, station, printer, keepUnprinted, rowsReady, title, templateFile);
+    return PrintKitchenTicket(role, station, printer, keepUnprinted, rowsReady, title, templateFile, pair);
 }
 
 void PrintOrderTickets() {
@@ -480,6 +526,7 @@ void PrintOrderTickets() {
 
     if (!TakeWorkerAndGuests(order, s.VihPechChek && s.IspCvOfPar))
         return;
+    ForgetOwedOfGoneLines(order);
     order.DAT_IZM = ServerNow();
     order.ZapBD = false;
     m.StolChanged = true;
@@ -504,21 +551,46 @@ void PrintOrderTickets() {
     }
 
     // The role tickets on the first printers, then on the second ones. When
-    // both printers of a role are on, the first keeps its lines unprinted and
-    // the second marks them, so both list the same quantities.
+    // both printers of a role are on, both list what is new since the last
+    // service check and each what it still owes from a ticket of its own that
+    // did not print; the lines are marked once both have had their turn.
     const bool first[] = {s.CK, s.CB, s.CO, s.CKs};
     const bool second[] = {s.CK2, s.CB2, s.CO2, s.CKs2};
+    bool firstFailed[4] = {};
+    bool secondFailed[4] = {};
+    // Runs one role ticket; answers whether its printer failed.
+    auto roleTicket = [&](int role, bool onSecond, TicketPrinterOfPair pair) {
+        const QString printer = RolePrinter(role, onSecond);
+        const qsizetype failuresBefore = TheTicketState().failures.size();
+        TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, false, false, RoleTitle(role), {}, pair); });
+        return TheTicketState().failures.size() > failuresBefore;
+    };
+    for (int role = 0; role < 4; ++role)
+        if (first[role])
+            firstFailed[role] =
+                roleTicket(role, false, second[role] ? TicketPrinterOfPair::First : TicketPrinterOfPair::None);
+    for (int role = 0; role < 4; ++role)
+        if (second[role])
+            secondFailed[role] =
+                roleTicket(role, true, first[role] ? TicketPrinterOfPair::Second : TicketPrinterOfPair::None);
     for (int role = 0; role < 4; ++role) {
-        if (!first[role])
+        if (!first[role] || !second[role] || (firstFailed[role] && secondFailed[role]) || s.KolCopChek < 1)
             continue;
-        const QString printer = RolePrinter(role, false);
-        TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, second[role], false, RoleTitle(role), {}); });
-    }
-    for (int role = 0; role < 4; ++role) {
-        if (!second[role])
-            continue;
-        const QString printer = RolePrinter(role, true);
-        TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, false, false, RoleTitle(role), {}); });
+        // One printer or both took their ticket: what was new is printed,
+        // and a printer that failed owes it.
+        for (const auto& up : order.PLStol) {
+            AListStolB& line = *up;
+            if (!LineOnTicket(line, role, 0))
+                continue;
+            // The whole order on every ticket: nothing is owed.
+            const double fresh = s.PecPSZ ? 0.0 : std::max(0.0, RoundQty(line.Kol - line.BilPet));
+            const double kol = RoundQty(line.Kol);
+            const double owedFirst = s.PecPSZ ? 0.0 : OwedTo(line, TicketPrinterOfPair::First);
+            const double owedSecond = s.PecPSZ ? 0.0 : OwedTo(line, TicketPrinterOfPair::Second);
+            SetOwed(line, firstFailed[role] ? std::min(kol, RoundQty(owedFirst + fresh)) : 0.0,
+                    secondFailed[role] ? std::min(kol, RoundQty(owedSecond + fresh)) : 0.0);
+            line.BilPet = line.Kol;
+        }
     }
 
     WriteLog(LogEvent::ServiceCheckPrinted, LogTable::STOL, order.IDZAK,

@@ -18,16 +18,29 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct AListStolB;
 
 // The role codes of the tickets; a station ticket passes kStationTicket.
 inline constexpr int kStationTicket = 99;
 
+// With both printers of a role on: what one of them still owes of a line
+// because its last ticket did not print while the other one's did.
+struct OwedTicketLine {
+    qint32 table = 0;
+    int order = 0;
+    const AListStolB* line = nullptr; // compared only, with the dish and its name
+    qint32 dish = 0;
+    QString name;
+    double first = 0, second = 0;
+};
+
 struct TicketState {
     qint32 TicketStol = 0; // the table the ticket procedures work on
     quint8 TicketZak = 0;  // and its order
     QStringList failures;  // the printer errors of the current run
+    std::vector<OwedTicketLine> owed;
     // A refusal ticket names the check its lines came from, which may have
     // been emptied or left since.
     std::optional<RefusalOrigin> refusedFrom;
@@ -40,13 +53,19 @@ void ResetTicketState();
 void PrintOrderTickets();
 // Whether the order of TicketStol / TicketZak has something for the role
 // and, when so, prints its ticket. Answers whether a ticket printed.
+// Which printer of a role with both printers on a ticket goes to: such a
+// ticket lists, besides what was never printed, what that printer still owes
+// (TicketState::owed), and marks nothing.
+enum class TicketPrinterOfPair { None, First, Second };
 bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                     const QString& title, const QString& templateFile);
+                     const QString& title, const QString& templateFile,
+                     TicketPrinterOfPair pair = TicketPrinterOfPair::None);
 // Builds and prints one ticket of TicketStol / TicketZak; answers whether it
 // printed. Throws ReportError when the printer or the print fails (the lines
 // then stay unprinted).
 bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                        const QString& title, const QString& templateFile);
+                        const QString& title, const QString& templateFile,
+                        TicketPrinterOfPair pair = TicketPrinterOfPair::None);
 
 // Whether an order line belongs to the ticket of `role` (kStationTicket for a
 // station ticket) and `station`. With stations in use a station ticket holds

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <array>
+#include <map>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -39,6 +40,28 @@ QString CardReaderLibraryFile(const QString& path) {
     }
     return {};
 }
+
+namespace {
+
+// The reader libraries loaded so far, by file. Every holder (the main window,
+// the card dialog, the dish dialog) binds the same loaded copy, and a copy
+// stays loaded until the program ends: the main window polls its UL_Request
+// at any time, so a dialog that lets go of its holder must not take the code
+// away under it. (Two QLibrary objects of one file share one load count that
+// the second load does not raise, so unloading either one would unload both.)
+QLibrary* LoadedReaderLibrary(const QString& file) {
+    static std::map<QString, std::unique_ptr<QLibrary>> loaded;
+    auto it = loaded.find(file);
+    if (it != loaded.end())
+        return it->second.get();
+    auto lib = std::make_unique<QLibrary>(file);
+    lib->setLoadHints(QLibrary::PreventUnloadHint);
+    if (!lib->load())
+        return nullptr;
+    return loaded.emplace(file, std::move(lib)).first->second.get();
+}
+
+} // namespace
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -85,26 +108,17 @@ bool CardReader::load(const QString& path) {
         untrusted_ = true;
         return false;
     }
-    auto lib = std::make_unique<QLibrary>(file);
-    if (!lib->load())
+    QLibrary* lib = LoadedReaderLibrary(file);
+    if (lib == nullptr)
         return false;
     auto fn = reinterpret_cast<TUL_Request>(lib->resolve("UL_Request"));
-    if (fn == nullptr) {
-        lib->unload();
+    if (fn == nullptr)
         return false;
-    }
-    library_ = std::move(lib);
     request_ = fn;
     return true;
 }
 
-void CardReader::unload() {
-    request_ = nullptr;
-    if (library_) {
-        library_->unload();
-        library_.reset();
-    }
-}
+void CardReader::unload() { request_ = nullptr; }
 
 QString CardReader::readCard() {
     if (request_ == nullptr)

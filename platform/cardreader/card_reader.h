@@ -7,9 +7,6 @@
 // stands in the first elements of the buffer; any other result means no card.
 #include <QString>
 #include <QtGlobal>
-#include <memory>
-
-class QLibrary;
 
 // The library's file name in the program folder (the platform's suffix is
 // added by the loader: function.dll on Windows, libfunction.so here).
@@ -22,7 +19,9 @@ inline constexpr int kCardCodeElements = 7;
 using TUL_Request = qint32 (*)(quint8 mode, quint16* snr);
 
 // One procedure holder (the main window, the dish dialog and the card dialog
-// each bind their own). Not copyable; unloads its library when destroyed.
+// each bind their own). Not copyable. All holders share the one loaded copy of
+// a library file, which stays loaded once loaded: letting go of a holder only
+// unbinds it.
 class CardReader {
 public:
     CardReader();
@@ -37,7 +36,7 @@ public:
     // whether the holder is bound.
     bool load();
     bool load(const QString& path);
-    // Unbinds and releases the library.
+    // Unbinds the holder (the library itself stays loaded for the others).
     void unload();
     bool isBound() const { return request_ != nullptr; }
     // True when the last load found the library but refused it because the
@@ -50,7 +49,6 @@ public:
     QString readCard();
 
 private:
-    std::unique_ptr<QLibrary> library_;
     TUL_Request request_ = nullptr;
     bool untrusted_ = false;
 };

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QToolButton>
 
 using namespace kitchentest;
 
@@ -195,6 +196,37 @@ TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
     EXPECT_EQ(FindKitchenOrder(3, 0, 1), nullptr);
     EXPECT_EQ(shownPanelsOn(), 0);
     EXPECT_EQ(soundsPlayed().last(), QStringLiteral("sound4.wav"));
+}
+
+// An order that waited for a place gets the first one the cook frees, on the
+// next pass, though nothing new came from the hall.
+TEST_F(KitchenNetwork, AWaitingOrderTakesAFreedPlaceOnAQuietPass) {
+    Settings& s = TheSettings();
+    s.ShirPanK = 300;
+    s.KolRad = 2;
+    s.OcheredKuh = true;
+    s.SdvZak = false; // the panels stay where they are
+    s.ZakrZakSoob = false;
+    for (qint32 nom = 1; nom <= 5; ++nom)
+        storeOrder(nom);
+    SyncTick();
+    ASSERT_EQ(shownPanelsOn(), 4); // two columns of two rows
+    AListKuhn* waiting = FindKitchenOrder(5, 0, 1);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(PanelOfOrder(*waiting), nullptr);
+
+    KitchenPanel* done = PanelOfOrder(*FindKitchenOrder(2, 0, 1));
+    ASSERT_TRUE(done && done->CloseButton);
+    done->CloseButton->click();
+    ASSERT_EQ(shownPanelsOn(), 3);
+    SyncTick();
+    EXPECT_EQ(shownPanelsOn(), 4);
+    waiting = FindKitchenOrder(5, 0, 1);
+    ASSERT_TRUE(waiting);
+    const KitchenPanel* placed = PanelOfOrder(*waiting);
+    ASSERT_TRUE(placed);
+    EXPECT_FALSE(placed->isHidden());
+    EXPECT_EQ(listOf(5)->rowCount(), 2);
 }
 
 // A pass that changes one order rebuilds that order's panel alone: the panel

@@ -219,6 +219,49 @@ TEST_F(MenuEditor, ChangingADishComparesItWithOthersNotItself) {
     EXPECT_EQ(dishes()->topLevelItem(0)->text(4), "155.56");
 }
 
+// The station box shows the dish's own station, or none, and offers none: a
+// dish confirmed unchanged keeps what it had.
+TEST_F(MenuEditor, TheStationBoxShowsTheDishsOwnStationOrNone) {
+    TheSettings().SpisKuh = true;
+    for (auto [id, name] : {std::pair<qint32, const char*>{4, "Гриль"}, {5, "Пицца"}}) {
+        auto kuh = std::make_unique<AListKuh>();
+        kuh->ID = id;
+        kuh->Povar = QString::fromUtf8(name);
+        TheModel().ListKuh.push_back(std::move(kuh));
+    }
+    struct Case {
+        const char* what;
+        qint32 own;    // the dish's station before
+        qint32 chosen; // the station chosen in the box, -1 none touched
+        qint32 after;
+    };
+    const Case cases[] = {
+        {"no station, confirmed unchanged", 0, -1, 0},
+        {"a station, confirmed unchanged", 5, -1, 5},
+        {"a station taken back to none", 5, 0, 0},
+        {"no station, one chosen", 0, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        borsch->OtvKuh = c.own;
+        show(0, 0);
+        qint32 shown = -1;
+        dialogs->dialogHandlers.push_back([&](QDialog& d) {
+            auto& f = dynamic_cast<TAForm4&>(d);
+            EXPECT_FALSE(f.ComboBoxExKuh->isHidden());
+            EXPECT_EQ(f.ComboBoxExKuh->count(), 3); // none and the two stations
+            shown = f.ComboBoxExKuh->currentData().toInt();
+            if (c.chosen >= 0)
+                f.ComboBoxExKuh->setCurrentIndex(f.ComboBoxExKuh->findData(c.chosen));
+            f.Button_OK->click();
+            return f.result();
+        });
+        ListView1DblClick();
+        EXPECT_EQ(shown, c.own);
+        EXPECT_EQ(borsch->OtvKuh, c.after);
+    }
+}
+
 TEST_F(MenuEditor, ChangingADishKeepsThePriceAndRemainderItsBoxesShowRounded) {
     // Prices rounded to whole roubles on the checks; a price with kopecks
     // (imported, or typed so) is shown rounded in the box.

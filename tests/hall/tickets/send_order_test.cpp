@@ -9,6 +9,17 @@
 #include "core/text/ui_text.h"
 #include "hall/tickets/kitchen_tickets.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "hall/adding/add_dish.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_widgets.h"
+#include "shell/main_window.h"
+#include "shell/modes.h"
+#include "shell/program_state.h"
+#include "support/db_session.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 
 using dbtest::DbTest;
 
@@ -55,4 +66,108 @@ TEST_F(SendOrder, StoresTheCurrentOrderOnlyWhenItMay) {
     EXPECT_GT(order().IDZAK, 0);
     EXPECT_EQ(Count("select count(*) from STOL where NOM=3"), 1);
     EXPECT_EQ(Count("select count(*) from STOLB"), 1);
+}
+
+// The hall in network mode with the worker part of every order: the waiter
+// sends an order before choosing its worker.
+class SendFromTheHall : public DbTest {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        DbTest::SetUp();
+    }
+    void SetUpDatabase() override {
+        StartRussianDbSession();
+        TheDbGlobals().CompId = 1;
+        Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
+        Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (5, 1, 'Анна', 2)");
+        Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
+        auto ob = std::make_unique<AListOB>();
+        ob->ID = 5;
+        ob->Naim_OB = QStringLiteral("Анна");
+        ob->Otvets = 2;
+        TheModel().ListOB.push_back(std::move(ob));
+        borsch.ID = 100;
+        borsch.Naim_Bl = borsch.Naim_nBl = QStringLiteral("Борщ");
+        borsch.Cena = 150;
+        borsch.Beskon = true;
+        Settings& s = TheSettings();
+        s.IspDanBO = true;
+        s.AvtoDobav = true;
+        s.WorkMode = ModeHall;
+        dialogs = std::make_unique<ScriptedDialogService>();
+        form = std::make_unique<TAForm1>();
+        FillStaffCombo();
+        TheModel().CurStol = 3;
+        TheModel().CurZak = 0;
+    }
+    void TearDown() override {
+        form.reset();
+        dialogs.reset();
+        ResetStorageHooks();
+        DbTest::TearDown();
+    }
+    AListStol& order() { return *TheModel().ListStolK[3]->PLStol[0]; }
+    void send() {
+        auto* button = form->findChild<QPushButton*>(QStringLiteral("ButtonLabel_DobZak"));
+        ASSERT_NE(button, nullptr);
+        button->show();
+        button->click();
+    }
+    QStringList takeMessages() {
+        QStringList out;
+        for (const auto& m : dialogs->messages)
+            out << m.text.trimmed();
+        dialogs->messages.clear();
+        return out;
+    }
+
+    AListBl borsch;
+    std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<TAForm1> form;
+};
+
+TEST_F(SendFromTheHall, AnOrderWithoutItsWorkerIsNotStoredAndTheWaiterIsToldOnce) {
+    QComboBox* staff = TheHallWidgets()->OfficeComboBoxOB;
+    ASSERT_NE(staff, nullptr);
+    staff->setCurrentIndex(-1);
+    ASSERT_NE(AddDishToOrder(borsch, true, nullptr, true, 1), nullptr);
+    takeMessages();
+    send();
+    EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("Укажите работника")});
+    EXPECT_EQ(Count("select count(*) from STOL"), 0);
+    send(); // the waiter was told: the refresh does not ask at every pass
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(Count("select count(*) from STOL"), 0);
+
+    const int anna = staff->findText(QStringLiteral("Анна"), Qt::MatchContains);
+    ASSERT_GE(anna, 0);
+    staff->setCurrentIndex(anna);
+    send();
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(Count("select count(*) from STOL where NOM=3 and ID_OB=5"), 1);
+    EXPECT_TRUE(order().ZapBD);
+}
+
+// The stored creation time is the time of the first dish, not of the first
+// save, so the kitchen sorts the orders as they came.
+TEST_F(SendFromTheHall, TheStoredCreationTimeIsTheFirstDishsTime) {
+    QComboBox* staff = TheHallWidgets()->OfficeComboBoxOB;
+    ASSERT_NE(staff, nullptr);
+    staff->setCurrentIndex(staff->findText(QStringLiteral("Анна"), Qt::MatchContains));
+    ASSERT_GE(staff->currentIndex(), 0);
+    ASSERT_NE(AddDishToOrder(borsch, true, nullptr, true, 1), nullptr);
+    const TDateTime created = order().DAT_SOZD;
+    ASSERT_GT(created, 40000);
+    QTest::qWait(1500); // the first save comes later
+    send();
+    ASSERT_GT(order().IDZAK, 0);
+    DbQuery q(QStringLiteral("select DAT_SOZD, DAT_IZM from STOL where ID=") + QString::number(order().IDZAK));
+    q.execFirst();
+    const double stored = q.realField(QStringLiteral("DAT_SOZD"));
+    const double saved = q.realField(QStringLiteral("DAT_IZM"));
+    q.finish();
+    EXPECT_NEAR(stored, created, 0.5 / 86400);
+    EXPECT_GT(saved - stored, 1.0 / 86400);
+    EXPECT_NEAR(order().DAT_SOZD, created, 0.5 / 86400);
 }

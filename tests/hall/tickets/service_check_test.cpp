@@ -188,7 +188,8 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         button->show();
         ButtonLabel_ZakKuhClick();
         EXPECT_EQ(tickets(), c.printed);
-        EXPECT_DOUBLE_EQ(soup.BilPet, 0);
+        // The kitchen got the soup when one of its printers printed it.
+        EXPECT_DOUBLE_EQ(soup.BilPet, c.second ? 2 : 0);
         EXPECT_DOUBLE_EQ(tea.BilPet, 1);
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_TRUE(dialogs->messages.front().text.contains(*c.first ? "Nowhere" : "Чек для кухни: принтер не выбран"))
@@ -204,11 +205,56 @@ TEST_F(ServiceCheck, AFailingPrinterLeavesItsLinesUnprintedForTheNextCheck) {
         TheSettings().PrinterK = "Kitchen";
         TheSettings().PrinterK2 = "Kitchen-2";
         PrintOrderTickets();
-        const Tickets again =
-            c.second ? Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2"}}}
-                     : Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}};
+        // Only the printer that failed gets the soup again.
+        const Tickets again = c.second ? Tickets{{"Kitchen-2", "Чек для кухни", {"Суп=2"}}}
+                                       : Tickets{{"Kitchen", "Чек для кухни", {"Суп=2"}}};
         EXPECT_EQ(tickets(), again);
         EXPECT_DOUBLE_EQ(soup.BilPet, 2);
+    }
+}
+
+// Both printers of a role on, one of them refusing: the next service check
+// sends the one that failed what it missed, with what is new, and the other
+// only what is new.
+TEST_F(ServiceCheck, APrinterThatFailedGetsWhatItMissedAndTheOtherOnlyWhatIsNew) {
+    struct Case {
+        const char* what;
+        bool firstFails;
+        Tickets first, next;
+    };
+    const std::vector<Case> cases = {
+        {"the second queue refuses",
+         false,
+         {{"Kitchen", "Чек для кухни", {"Суп=2"}}},
+         {{"Kitchen", "Чек для кухни", {"Каша=1"}}, {"Kitchen-2", "Чек для кухни", {"Суп=2", "Каша=1"}}}},
+        {"the first queue refuses",
+         true,
+         {{"Kitchen-2", "Чек для кухни", {"Суп=2"}}},
+         {{"Kitchen", "Чек для кухни", {"Суп=2", "Каша=1"}}, {"Kitchen-2", "Чек для кухни", {"Каша=1"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TheSettings().CK2 = true;
+        TheSettings().WorkMode = 1;
+        (c.firstFails ? TheSettings().PrinterK : TheSettings().PrinterK2) = "Nowhere";
+        AListStolB& soup = dish("Суп", 2);
+        QPushButton* button = form->findChild<QPushButton*>("ButtonLabel_ZakKuh");
+        ASSERT_NE(button, nullptr);
+        button->show();
+        button->click();
+        EXPECT_EQ(tickets(), c.first);
+        EXPECT_EQ(dialogs->messages.size(), 1);
+        EXPECT_DOUBLE_EQ(soup.BilPet, 2);
+
+        TheSettings().PrinterK = "Kitchen";
+        TheSettings().PrinterK2 = "Kitchen-2";
+        dish("Каша", 1);
+        button->click();
+        EXPECT_EQ(tickets(), c.next);
+        button->click();
+        EXPECT_TRUE(tickets().empty()) << "both printers have everything";
     }
 }
 
