@@ -199,6 +199,7 @@ struct Rewrite {
     bool written = false;
     bool merged = false;
     StolBList lines;
+    std::vector<LineClash> clashes;
 };
 
 // The stored order K is rewritten. Not written: the stored one is as new or
@@ -236,7 +237,7 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
         // discount, card) is written with the stored lines.
         if (SameLinesAsCopy(base, zakaz.PLStol) && (!copy || zakaz.ZapBD))
             return rw;
-        rw.lines = MergeOrderLines(base, zakaz.PLStol, storedLines);
+        rw.lines = MergeOrderLines(base, zakaz.PLStol, storedLines, &rw.clashes);
         rw.merged = true;
         for (const auto& line : rw.lines)
             if (line->DAT_OTM == kLineChangedMark)
@@ -533,7 +534,11 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 FreeRecordList(zakaz->PLStol);
                 zakaz->PLStol = std::move(rw.lines);
                 result.merged = true;
+                result.clashes = std::move(rw.clashes);
             }
+            // Stored: a quantity typed in from now on meets the stored one.
+            for (const auto& line : zakaz->PLStol)
+                line->QtyTypedHere = false;
             if (key <= 0 || rw.written)
                 RememberStoredCopy(zakaz->IDZAK, zakaz->DAT_IZM, zakaz->PLStol);
             if (order != firstPlace) {

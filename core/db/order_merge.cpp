@@ -52,6 +52,27 @@ int Find(const std::map<std::pair<LineKey, int>, int>& index, const LineKey& key
     return it == index.end() ? -1 : it->second;
 }
 
+// The quantity of a line changed here (`now`) and stored meanwhile
+// (`stored`), both from `was`.
+double MergedQuantity(const AListStolB& was, const AListStolB& now, const AListStolB& stored,
+                      std::vector<LineClash>* clashes) {
+    if (Near(stored.Kol, was.Kol))
+        return now.Kol; // changed here only
+    const double added = now.Kol - was.Kol;
+    const QString name = now.Naim.isEmpty() ? now.Naim_nBl : now.Naim;
+    if (now.QtyTypedHere || added < -kQtyEps) {
+        // A correction made here stands.
+        if (clashes && !Near(stored.Kol, now.Kol))
+            clashes->push_back({name, stored.Kol, now.Kol, now.Kol, false});
+        return now.Kol;
+    }
+    const double kol = RoundQty(stored.Kol + added);
+    // Lowered elsewhere: that correction is the base of what was added here.
+    if (clashes && stored.Kol < was.Kol && added > kQtyEps)
+        clashes->push_back({name, stored.Kol, RoundQty(added), kol, true});
+    return kol;
+}
+
 QString EntryText(const AListStolB& line, double qty) {
     return (line.Naim.isEmpty() ? line.Naim_nBl : line.Naim) + u' ' + QtyTextOf(qty);
 }
@@ -103,7 +124,8 @@ std::vector<AListStolB> CommonLines(const StolBList& local, const StolBList& sto
     return common;
 }
 
-StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& local, const StolBList& stored) {
+StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& local, const StolBList& stored,
+                          std::vector<LineClash>* clashes) {
     auto copyAt = [&](size_t i) -> const AListStolB& { return copy[i]; };
     auto localAt = [&](size_t i) -> const AListStolB& { return *local[i]; };
     auto storedAt = [&](size_t i) -> const AListStolB& { return *stored[i]; };
@@ -139,7 +161,9 @@ StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& 
         const double got = target.GotBl;
         const TDateTime readyAt = target.DAT_OTM;
         const double printed = target.BilPet;
+        const double kol = MergedQuantity(was, now, target, clashes);
         target = now;
+        target.Kol = kol;
         target.GotBl = std::max(got, now.GotBl);
         target.DAT_OTM = now.DAT_OTM == kLineChangedMark ? kLineChangedMark : readyAt;
         target.BilPet = std::max(0.0, printed + printedHere);

@@ -154,6 +154,8 @@ void WriteChangedOrders(HallPass& pass) {
                     SyncViewInUse().showNotice(saved.reason);
                 if (saved.merged)
                     ShowMergedOrder(t, saved.movedTo >= 0 ? saved.movedTo : z);
+                if (!saved.clashes.empty())
+                    SyncViewInUse().showLineClashes(t, saved.movedTo >= 0 ? saved.movedTo : z, saved.clashes);
             } else {
                 // Not written: its own change time stays, so a newer change
                 // made elsewhere still wins against it.
@@ -441,7 +443,9 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
         if (copy ? copy->version == r.izm : o.DAT_IZM >= r.izm)
             return RowFate::Skipped;
         StolBList stored = TakeLines(reads.lines, r.id);
-        StolBList merged = MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored);
+        std::vector<LineClash> clashes;
+        StolBList merged =
+            MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored, &clashes);
         const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
         FreeRecordList(o.PLStol);
@@ -451,6 +455,8 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
         SyncViewInUse().refreshTableButton(r.nom, r.zak);
         if (watch && OrderFingerprint(o) != before)
             SyncViewInUse().showCurrentTable();
+        if (!clashes.empty())
+            SyncViewInUse().showLineClashes(r.nom, r.zak, clashes);
         return RowFate::Taken;
     }
     if (sameOrder && o.DAT_IZM >= r.izm)

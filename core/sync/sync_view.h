@@ -6,6 +6,7 @@
 // refresh runs headless.
 #include "core/base/types.h"
 #include "core/db/db_connection.h"
+#include "core/db/order_merge.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,10 @@ public:
     // A notice that does not wait for an answer: the waiter reads it while
     // he goes on working.
     virtual void showNotice(const QString&) {}
+    // Lines of order `order` (0..9) of table `table` whose quantity was
+    // changed here and at another workstation at the same time: what each
+    // line keeps, told to the waiter as a notice.
+    virtual void showLineClashes(int /*table*/, int /*order*/, const std::vector<LineClash>&) {}
 
     // The table's button after its order changed (RefreshTableButton).
     virtual void refreshTableButton(int /*table*/, int /*order*/) {}

@@ -139,6 +139,7 @@ bool ChangeLineQuantity() {
     const QString name = line->Naim;
     if (now > 0) {
         line->Kol = now;
+        line->QtyTypedHere = true;
         line->DAT_IZM = order.DAT_IZM;
         if (!lowering)
             line->DAT_OTM = 1;

@@ -20,6 +20,7 @@ public:
     void showAlertMessage(const DisplayMessage& message) override;
     void showMessageBox(const QString& text) override;
     void showNotice(const QString& text) override;
+    void showLineClashes(int table, int order, const std::vector<LineClash>& clashes) override;
     void refreshTableButton(int table, int order) override;
     void resetTableLook(int table, int order) override;
     bool orderViewEnabled() override;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::DbUserLabel) + 1;
+constexpr int kTextCount = int(ProgramTextId::LineAddedToCorrection) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -68,7 +68,9 @@ const Language kLanguages[] = {
             "Связь с сервером базы данных восстановлена.",
             "'%1' - неверная дата",
             "Файл базы данных",
-            "Пользователь"}},
+            "Пользователь",
+            "Заказ %1 стола %2: количество «%3» в то же время изменено на другом рабочем месте (%4). Оставлено введённое здесь: %5.",
+            "Заказ %1 стола %2: количество «%3» в то же время исправлено на другом рабочем месте на %4. Добавленное здесь (%5) прибавлено к нему: %6."}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -120,7 +122,9 @@ const Language kLanguages[] = {
             "The connection to the database server is back.",
             "'%1' is not a valid date",
             "Database file",
-            "User"}},
+            "User",
+            "Order %1 of table %2: the quantity of \"%3\" was changed at another workstation at the same time (%4). The quantity typed in here is kept: %5.",
+            "Order %1 of table %2: the quantity of \"%3\" was corrected at another workstation at the same time to %4. What was added here (%5) is added to it: %6."}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -172,7 +176,9 @@ const Language kLanguages[] = {
             "Зв’язок із сервером бази даних відновлено.",
             "'%1' - неправильна дата",
             "Файл бази даних",
-            "Користувач"}},
+            "Користувач",
+            "Замовлення %1 столу %2: кількість «%3» одночасно змінено на іншому робочому місці (%4). Залишено введене тут: %5.",
+            "Замовлення %1 столу %2: кількість «%3» одночасно виправлено на іншому робочому місці на %4. Додане тут (%5) додано до неї: %6."}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -224,7 +230,9 @@ const Language kLanguages[] = {
             "Сувязь з серверам базы даных адноўлена.",
             "'%1' - няправільная дата",
             "Файл базы дадзеных",
-            "Карыстальнік"}},
+            "Карыстальнік",
+            "Заказ %1 стала %2: колькасць «%3» адначасова зменена на іншым працоўным месцы (%4). Пакінута ўведзеная тут: %5.",
+            "Заказ %1 стала %2: колькасць «%3» адначасова выпраўлена на іншым працоўным месцы на %4. Дададзенае тут (%5) дададзена да яе: %6."}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -276,7 +284,9 @@ const Language kLanguages[] = {
             "Połączenie z serwerem bazy danych zostało przywrócone.",
             "'%1' - nieprawidłowa data",
             "Plik bazy danych",
-            "Użytkownik"}},
+            "Użytkownik",
+            "Zamówienie %1 stolika %2: ilość „%3” zmieniono w tym samym czasie na innym stanowisku (%4). Zostaje ilość wpisana tutaj: %5.",
+            "Zamówienie %1 stolika %2: ilość „%3” poprawiono w tym samym czasie na innym stanowisku na %4. Dodane tutaj (%5) doliczono do niej: %6."}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -328,7 +338,9 @@ const Language kLanguages[] = {
             "Връзката със сървъра на базата данни е възстановена.",
             "'%1' - невалидна дата",
             "Файл на базата данни",
-            "Потребител"}},
+            "Потребител",
+            "Поръчка %1 на маса %2: количеството на „%3“ е променено по същото време на друго работно място (%4). Остава въведеното тук: %5.",
+            "Поръчка %1 на маса %2: количеството на „%3“ е поправено по същото време на друго работно място на %4. Добавеното тук (%5) е прибавено към него: %6."}},
 };
 // clang-format on
 

@@ -58,6 +58,9 @@ enum class ProgramTextId {
     BadDate,                 // %1 a typed date that cannot be read
     DbFileLabel,             // the label of the database file box on the Database page
     DbUserLabel,             // the label of the database user box on the Database page
+    // The same line of an order changed on two workstations at once
+    LineTypedQtyKept,        // %1 order, %2 table, %3 dish, %4 stored elsewhere, %5 typed in here and kept
+    LineAddedToCorrection,   // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
 };
 
 // The text in the language of LangIndex (TheSettings()).
