@@ -36,6 +36,7 @@
 #include "shell/services.h"
 #include "shell/work_area.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -46,6 +47,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcPayment)
 namespace {
 
 std::function<void(PaymentStep)> g_stepHook;
+
+// A failure that came within this long met a link that was gone already.
+constexpr qint64 kQuickFailureMs = 1000;
 
 void Step(PaymentStep step) {
     if (g_stepHook)
@@ -256,20 +260,23 @@ private:
         if (!network_)
             return true;
         PrepareServerAccess();
+        QElapsedTimer took;
+        took.start();
         try {
             return claimOnce();
         } catch (const DbError& e) {
-            if (!FreshLinkAfter(e))
+            if (!FreshLinkAfter(e, took))
                 throw;
             qCInfo(lcPayment) << "The link to the server was gone; the claim is tried again on a fresh one";
             return claimOnce();
         }
     }
 
-    // After a connection-class failure: whether the link is open again, so
-    // that a step that wrote nothing yet may be tried once more.
-    static bool FreshLinkAfter(const DbError& e) {
-        if (e.kind() != DbErrorKind::Connection)
+    // After a connection-class failure that came at once (a link the server
+    // dropped; a server that gives no answer is not waited for twice):
+    // whether the link is open again, so that the step may be tried once more.
+    static bool FreshLinkAfter(const DbError& e, const QElapsedTimer& took) {
+        if (e.kind() != DbErrorKind::Connection || took.elapsed() > kQuickFailureMs)
             return false;
         PrepareServerAccess();
         return IsDatabaseOpen() && !ConnectionLost();
@@ -536,10 +543,12 @@ private:
     // reached the server and only its answer was lost.
     bool markPaid(const PaidOrderRow& row) {
         PrepareServerAccess();
+        QElapsedTimer took;
+        took.start();
         try {
             return MarkOrderPaidInDb(row, order_->PLStol);
         } catch (const DbError& e) {
-            if (!FreshLinkAfter(e))
+            if (!FreshLinkAfter(e, took))
                 throw;
             qCInfo(lcPayment) << "The link to the server was gone; the paid state is written again on a fresh one";
             return MarkOrderPaidInDb(row, order_->PLStol) || IsOrderPaidBy(row.key, row.comp, row.paidAt);

@@ -340,6 +340,10 @@ QString LastDatabaseError() {
     return Sh().lastError;
 }
 
+// Besides what the header says, a link opened before another channel found
+// its own link gone and opened it again is opened again too: the server went
+// away meanwhile (a restart drops every link), and a dropped link still
+// reports itself open until a statement fails on it.
 void PrepareServerAccess() {
     if (TheSettings().DbMode != 2)
         return;

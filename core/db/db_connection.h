@@ -84,9 +84,7 @@ QString LastDatabaseError();
 // connection of the caller's channel is not open, was opened on another
 // database than the last ReconnectDatabase's, or a statement has failed with
 // a connection-class error since, it is closed and opened again with the
-// settings. So is a link opened before another channel found its own link
-// gone and opened it again: the server went away meanwhile (a restart drops
-// every link), and a dropped link still reports itself open.
+// settings.
 // After an attempt that failed slowly (an unreachable host, a server that
 // gives no answer), the next one waits 15 seconds; a quick refusal (the
 // server is restarting) is tried again at the next call. Never throws.

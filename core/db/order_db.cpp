@@ -1,4 +1,5 @@
 #include "core/db/order_db.h"
+#include "core/db/line_clash.h"
 
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -237,7 +238,7 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
         // discount, card) is written with the stored lines.
         if (SameLinesAsCopy(base, zakaz.PLStol) && (!copy || zakaz.ZapBD))
             return rw;
-        rw.lines = MergeOrderLines(base, zakaz.PLStol, storedLines, &rw.clashes);
+        rw.lines = MergeOrderLinesTellingClashes(base, zakaz.PLStol, storedLines, &rw.clashes);
         rw.merged = true;
         for (const auto& line : rw.lines)
             if (line->DAT_OTM == kLineChangedMark)
@@ -435,6 +436,7 @@ constexpr int kMaxSaveAttempts = 12;
 } // namespace
 
 OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
+    KeepSaveClashes({});
     if (!IsNetworkMode())
         return Result(SaveStatus::NothingToSave);
     AListStolK* stolK = nullptr;
@@ -534,11 +536,10 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 FreeRecordList(zakaz->PLStol);
                 zakaz->PLStol = std::move(rw.lines);
                 result.merged = true;
-                result.clashes = std::move(rw.clashes);
+                KeepSaveClashes(std::move(rw.clashes));
             }
             // Stored: a quantity typed in from now on meets the stored one.
-            for (const auto& line : zakaz->PLStol)
-                line->QtyTypedHere = false;
+            ForgetTypedQuantities(zakaz->PLStol);
             if (key <= 0 || rw.written)
                 RememberStoredCopy(zakaz->IDZAK, zakaz->DAT_IZM, zakaz->PLStol);
             if (order != firstPlace) {

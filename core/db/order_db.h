@@ -3,7 +3,6 @@
 // and one STOLB row per line, written in one transaction; the lines read
 // back; the condition that finds one stored line; the kitchen order look-up.
 #include "core/db/db_connection.h"
-#include "core/db/order_merge.h"
 #include "core/model/records.h"
 #include "core/storage/save_result.h"
 
@@ -11,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 // The worker chosen in the order panel's staff box (OfficeComboBoxOB) while
 // the box is enabled and a worker is selected.
@@ -38,12 +36,9 @@ OrderTotals ComputeOrderTotals(const AListStol& order);
 // of the table first (else -1); `reason` then tells the waiter.
 // `merged`: the stored order had changed since this workstation's copy; the
 // order now holds the stored lines with its own changes, as written.
-// `clashes`: lines whose quantity was changed here and elsewhere (the
-// waiter is told what each keeps).
 struct OrderSaveResult : SaveResult {
     qint32 movedTo = -1;
     bool merged = false;
-    std::vector<LineClash> clashes;
 };
 
 // Writes order `order` (0..9) of table `table` (0..300) with its lines.

@@ -9,12 +9,7 @@
 // A line is known by its dish, modifier and note bits, the n-th such line of
 // the copy being the n-th of the order here and of the stored order. A line
 // changed on both sides takes the change made here (the newer one, being
-// written now), except for its quantity: what was added here is added to the
-// stored quantity, so dishes added on both sides are all kept; a quantity
-// typed in here (or lowered here) stands against the stored one; a quantity
-// lowered elsewhere (a correction there) gets what was added here on top.
-// Those two meetings of a change here with one elsewhere are reported, so the
-// waiter is told. A line removed elsewhere that was raised here comes back
+// written now); a line removed elsewhere that was raised here comes back
 // with the quantity added here.
 #include "core/model/records.h"
 
@@ -38,20 +33,8 @@ bool SameLinesAsCopy(const std::vector<AListStolB>& copy, const StolBList& lines
 // The lines the order here and the stored one have in common, each with the
 // smaller quantity: the copy to merge against when none was kept.
 std::vector<AListStolB> CommonLines(const StolBList& local, const StolBList& stored);
-// A line whose quantity was changed here and elsewhere, where the result is
-// not simply both changes together.
-struct LineClash {
-    QString name;             // the dish's shown name
-    double stored = 0;        // the quantity the other workstation stored
-    double here = 0;          // typed in here, or (addedHere) added here
-    double result = 0;        // the quantity the line keeps
-    bool addedHere = false;   // false: the quantity typed in here stands
-};
-
-// The stored lines with the changes `local` made to `copy` applied; the
-// clashes of quantities into `clashes` when given.
-StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& local, const StolBList& stored,
-                          std::vector<LineClash>* clashes = nullptr);
+// The stored lines with the changes `local` made to `copy` applied.
+StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& local, const StolBList& stored);
 // What was entered here since the copy and is not stored yet, as "name qty"
 // texts (new lines, and raised quantities by what they were raised); with no
 // copy, every line.

@@ -98,10 +98,6 @@ struct AListStolB {
     bool NotSkid = true;   // no discounts (STOLB.NOTSKID); default true in InitOrderLine
     quint8 PostSkid = 0;   // permanent discount percent (STOLB.POSTSKID)
     double CenaKalk = 0;   // cost price (STOLB.CENAZAKUP)
-    // The quantity was typed in here (not added to) since the order was last
-    // stored: it stands when another workstation changed the line meanwhile.
-    // Kept in memory only.
-    bool QtyTypedHere = false;
 };
 
 using StolBList = OwnedList<AListStolB>;

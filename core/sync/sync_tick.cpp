@@ -6,6 +6,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_thread.h"
 #include "core/db/order_db.h"
+#include "core/db/line_clash.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
 #include "core/model/model.h"
@@ -143,6 +144,7 @@ void WriteChangedOrders(HallPass& pass) {
             const TDateTime before = o.DAT_IZM;
             o.DAT_IZM = pass.P;
             const OrderSaveResult saved = SaveOrderToDb(t, z, true);
+            const std::vector<LineClash> clashes = TakeSaveClashes();
             if (saved.status == SaveStatus::Saved) {
                 // Another workstation had taken this place first: the order
                 // now stands, stored, on the table's next free place.
@@ -154,8 +156,8 @@ void WriteChangedOrders(HallPass& pass) {
                     SyncViewInUse().showNotice(saved.reason);
                 if (saved.merged)
                     ShowMergedOrder(t, saved.movedTo >= 0 ? saved.movedTo : z);
-                if (!saved.clashes.empty())
-                    SyncViewInUse().showLineClashes(t, saved.movedTo >= 0 ? saved.movedTo : z, saved.clashes);
+                if (!clashes.empty())
+                    SyncViewInUse().showLineClashes(t, saved.movedTo >= 0 ? saved.movedTo : z, clashes);
             } else {
                 // Not written: its own change time stays, so a newer change
                 // made elsewhere still wins against it.
@@ -445,7 +447,8 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
         StolBList stored = TakeLines(reads.lines, r.id);
         std::vector<LineClash> clashes;
         StolBList merged =
-            MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored, &clashes);
+            MergeOrderLinesTellingClashes(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored,
+                                          &clashes);
         const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
         FreeRecordList(o.PLStol);

@@ -6,7 +6,7 @@
 // refresh runs headless.
 #include "core/base/types.h"
 #include "core/db/db_connection.h"
-#include "core/db/order_merge.h"
+#include "core/db/line_clash.h"
 
 #include <QString>
 #include <QStringList>

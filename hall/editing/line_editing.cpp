@@ -1,5 +1,6 @@
 #include "hall/editing/line_editing.h"
 
+#include "core/db/line_clash.h"
 #include "core/db/db_common.h"
 #include "core/db/order_db.h"
 #include "core/log/logging.h"
@@ -139,8 +140,8 @@ bool ChangeLineQuantity() {
     const QString name = line->Naim;
     if (now > 0) {
         line->Kol = now;
-        line->QtyTypedHere = true;
         line->DAT_IZM = order.DAT_IZM;
+        NoteQuantityTyped(*line);
         if (!lowering)
             line->DAT_OTM = 1;
     }

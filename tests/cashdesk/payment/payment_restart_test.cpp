@@ -75,6 +75,8 @@ protected:
         o.PLStol.push_back(std::move(line));
         o.DAT_SOZD = o.DAT_IZM = ServerNow();
         EXPECT_EQ(SaveOrderToDb(table, 0, false).status, SaveStatus::Saved);
+        // The hall's refresh has its own link to the server as well.
+        SyncTick();
         return o.IDZAK;
     }
 
