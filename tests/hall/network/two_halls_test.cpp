@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -75,6 +77,20 @@ protected:
         SelectDishType();
     }
     static AListStol& order() { return *TheModel().ListStolK[2]->PLStol[0]; }
+    // The waiter adds the dish of `row` and the hall's refresh timer fires,
+    // which writes the changed order.
+    void add(int row) {
+        ASSERT_TRUE(Order(row));
+        refresh();
+    }
+    void refresh() {
+        QTimer* timer = form->TimerAnalizDB;
+        const int interval = timer->interval();
+        timer->start(1);
+        QTest::qWait(150);
+        timer->stop();
+        timer->setInterval(interval);
+    }
     // The stored lines of the order of table 3 as "dish:quantity", read by
     // the second workstation.
     QStringList stored() {
@@ -144,9 +160,9 @@ TEST_F(TwoHalls, TheSameLineChangedOnBothHallsAtOnceKeepsBothChanges) {
         QString told;               // the notice this waiter gets
     };
     const std::vector<Case> cases = {
-        {"both add a soup", 3, [this] { ASSERT_TRUE(Order(0)); }, 4, {}},
-        {"the other adds two, this one adds one", 4, [this] { ASSERT_TRUE(Order(0)); }, 5, {}},
-        {"the other corrects to one, this one adds one", 1, [this] { ASSERT_TRUE(Order(0)); }, 2,
+        {"both add a soup", 3, [this] { add(0); }, 4, {}},
+        {"the other adds two, this one adds one", 4, [this] { add(0); }, 5, {}},
+        {"the other corrects to one, this one adds one", 1, [this] { add(0); }, 2,
          addedToCorrection("1", "1", "2")},
         {"the other adds one, this one corrects to 5", 3, [this] { typeQuantity("5"); }, 5, typedKept("3", "5")},
         {"the other corrects to one, this one corrects to 3", 1, [this] { typeQuantity("3"); }, 3,
@@ -158,7 +174,7 @@ TEST_F(TwoHalls, TheSameLineChangedOnBothHallsAtOnceKeepsBothChanges) {
         SCOPED_TRACE(c.what);
         // The order as both halls have it: two soups, stored.
         ASSERT_TRUE(Order(0));
-        ASSERT_TRUE(Order(0));
+        add(0);
         ASSERT_EQ(stored(), QStringList{"100:2"});
         otherStoresSoup(c.otherKol);
         ShowPassingNotice(QString(), 1);
@@ -183,12 +199,12 @@ TEST_F(TwoHalls, ADishEnteredWhileTheServerWasDownReachesTheStoredOrderAtTheNext
                               "(102, 1, 2, 'Компот', 200, 60, 1, 1)"}));
     Start();
     atTable();
-    ASSERT_TRUE(Order(0));
+    add(0);
     ASSERT_EQ(stored(), QStringList{"100:1"});
     const qint32 key = order().IDZAK;
     ASSERT_GT(key, 0);
     proxy->drop(true);
-    ASSERT_TRUE(Order(1));
+    add(1);
     EXPECT_FALSE(order().ZapBD);
     Close();
 
