@@ -137,6 +137,11 @@ put('returns_pending', 'store_and_take_back.json', '{"format":1,"returns":[{"che
     '"lines":[{"index":0,"dish":100,"quantity":1,"amount":125}]}]}\n')
 put('returns_pending', 'empty.json', '{"format":1,"returns":[]}')
 
+put('unsent_orders', 'one_order.json', '{"format":1,"orders":[{"table":2,"order":0,"key":7,"created":0,'
+    '"changed":46369.5,"copy":{"version":46369.25,"lines":[{"id":100,"name":"Борщ","kol":1,"cena":250,'
+    '"bilPet":1,"gotBl":0}]}},{"table":5,"order":1,"key":0,"created":46369.1,"changed":46369.2}]}\n')
+put('unsent_orders', 'empty.json', '{"format":1,"orders":[]}')
+
 with open(os.path.join(root, 'shell/lang/tables/en.txt'), encoding='utf-8') as f:
     head = f.read().split('\n')[:60]
 put('language_file', 'en_head.txt', b'\xff\xfe' + '\r\n'.join(head).encode('utf-16-le'))

@@ -1,5 +1,6 @@
 #include "shell/modes.h"
 
+#include "core/db/unsent_orders.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -335,5 +336,10 @@ void ConnectModeControls(TAForm1* form) {
     for (int i = 0; i < form->ToolBarEx1Items.size(); ++i)
         QObject::connect(form->ToolBarEx1Items[i], &QAction::triggered, form, [i] { ModeToolBarClick(i); });
     QObject::connect(form, &TAForm1::welcomeClicked, form, [] { WelcomePageClick(); });
-    QObject::connect(form->Timer3, &QTimer::timeout, form, [] { SaveStateFileOnTimer(); });
+    QObject::connect(form->Timer3, &QTimer::timeout, form, [] {
+        SaveStateFileOnTimer();
+        // Kept with the state file, so that a program killed now loses none
+        // of the orders still waiting for the server.
+        SaveUnsentOrders();
+    });
 }

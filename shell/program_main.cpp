@@ -7,6 +7,7 @@
 #include "core/model/records_ops.h"
 #include "core/base/types.h"
 #include "core/settings/settings.h"
+#include "core/db/unsent_orders.h"
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"
 #include "core/storage/payment_journal.h"
@@ -328,6 +329,10 @@ void LoadOrders() {
     for (WorkArea* area : WorkAreas())
         area->beforeStateLoad();
     Guarded([] { LoadStateFileAtStart(); });
+    // Orders changed here that the server had not taken when the program
+    // ended wait to be written again, so the first refresh merges them into
+    // the stored ones instead of replacing them.
+    Guarded([] { RestoreUnsentOrders(); });
     // A payment a kill interrupted is finished from its journal.
     FinishPaymentsLeftByAStop();
 
@@ -487,6 +492,8 @@ void TAForm1::FormClose() {
         // The state file, then in network mode the last refresh.
         Guarded([] { SaveStateFileAtClose(); }); // sets StolChanged first
         Guarded([] { SyncAtClose(); });
+        // What that refresh could not send waits for the next start.
+        Guarded([] { SaveUnsentOrders(); });
         // The database connection closes.
         Guarded([] { CloseDatabaseAtExit(); });
         // The cursor is shown again.

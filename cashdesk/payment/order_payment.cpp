@@ -36,6 +36,7 @@
 #include "shell/services.h"
 #include "shell/work_area.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -46,6 +47,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcPayment)
 namespace {
 
 std::function<void(PaymentStep)> g_stepHook;
+
+// A failure that came within this long met a link that was gone already.
+constexpr qint64 kQuickFailureMs = 1000;
 
 void Step(PaymentStep step) {
     if (g_stepHook)
@@ -197,6 +201,7 @@ private:
         }
         if (OrderLockHook(table_, orderIndex_))
             return false;
+        noteShownOrder();
         RunSyncTick();
         if (s.IspDanBO && !panel_.workerSelected) {
             ShowInfo(UiLine(UiLineId::ChooseWorker));
@@ -205,16 +210,45 @@ private:
         return true;
     }
 
+    // The stored order the cashier sees before the refresh: a refresh that
+    // finds it paid or deleted elsewhere empties it.
+    void noteShownOrder() {
+        AListStolK* stolK = nullptr;
+        StolBList* lines = nullptr;
+        StolList* orders = nullptr;
+        AListStol* order = nullptr;
+        const Model& m = TheModel();
+        if (network_ && LocateOrder(m.CurStol, m.CurZak, stolK, lines, order, orders) && order &&
+            !order->PLStol.empty())
+            shownKey_ = order->IDZAK;
+    }
+
+    // The order the cashier pays went while the refresh ran: he is told
+    // where it went, so that nobody takes the money twice.
+    void tellOrderGone() {
+        if (shownKey_ <= 0)
+            return;
+        const StoredOrderState state = ReadStoredOrderState(shownKey_);
+        if (state == StoredOrderState::Open)
+            return;
+        ShowInfo(ProgramText(state == StoredOrderState::Paid ? ProgramTextId::PaidElsewhere
+                                                             : ProgramTextId::PaidOrDeletedElsewhere),
+                 true);
+    }
+
     // The current order, with lines; its header is kept for the undo.
     bool locate() {
         AListStolK* stolK = nullptr;
         StolBList* lines = nullptr;
         StolList* orders = nullptr;
         Model& m = TheModel();
-        if (!LocateOrder(m.CurStol, m.CurZak, stolK, lines, order_, orders) || !order_)
+        if (!LocateOrder(m.CurStol, m.CurZak, stolK, lines, order_, orders) || !order_) {
+            tellOrderGone();
             return false;
+        }
         if (order_->PLStol.empty()) {
             order_ = nullptr;
+            tellOrderGone();
             return false;
         }
         saved_ = Header{order_->Avans,  order_->Nalich,  order_->Sdacha, order_->Skidka,
@@ -224,9 +258,37 @@ private:
 
     // Network mode: the order is stored and claimed for this workstation
     // before anything reaches a device, so a second workstation is told now.
+    // The link may have gone since this workstation's last statement (the
+    // server restarted): it is opened again first, and a claim that met a
+    // link that died unnoticed is tried once more on a fresh one (claiming
+    // again for this workstation changes nothing).
     bool claim() {
         if (!network_)
             return true;
+        PrepareServerAccess();
+        QElapsedTimer took;
+        took.start();
+        try {
+            return claimOnce();
+        } catch (const DbError& e) {
+            if (!FreshLinkAfter(e, took))
+                throw;
+            qCInfo(lcPayment) << "The link to the server was gone; the claim is tried again on a fresh one";
+            return claimOnce();
+        }
+    }
+
+    // After a connection-class failure that came at once (a link the server
+    // dropped; a server that gives no answer is not waited for twice):
+    // whether the link is open again, so that the step may be tried once more.
+    static bool FreshLinkAfter(const DbError& e, const QElapsedTimer& took) {
+        if (e.kind() != DbErrorKind::Connection || took.elapsed() > kQuickFailureMs)
+            return false;
+        PrepareServerAccess();
+        return IsDatabaseOpen() && !ConnectionLost();
+    }
+
+    bool claimOnce() {
         key_ = GetOrderDbId(table_, orderIndex_);
         // A stored order that is no longer open was paid or deleted elsewhere:
         // its own key lets the claim say so instead of storing it anew.
@@ -531,7 +593,7 @@ private:
             return true;
         const PaidOrderRow row = paidRow();
         try {
-            if (!MarkOrderPaidInDb(row, order_->PLStol)) {
+            if (!markPaid(row)) {
                 if (!paidOut_) {
                     ShowInfo(ProgramText(ProgramTextId::PaidElsewhere), true);
                     return false;
@@ -578,6 +640,25 @@ private:
         for (auto& line : copy->PLStol)
             line->Naim = line->Naim_nBl;
         return copy;
+    }
+
+    // The paid state on a link opened again when the server went away
+    // meanwhile (the payment dialog may have been open for long). A write
+    // that met a dead link is tried once more on a fresh one; when that one
+    // finds the order paid, it is this very payment's when its first try
+    // reached the server and only its answer was lost.
+    bool markPaid(const PaidOrderRow& row) {
+        PrepareServerAccess();
+        QElapsedTimer took;
+        took.start();
+        try {
+            return MarkOrderPaidInDb(row, order_->PLStol);
+        } catch (const DbError& e) {
+            if (!FreshLinkAfter(e, took))
+                throw;
+            qCInfo(lcPayment) << "The link to the server was gone; the paid state is written again on a fresh one";
+            return MarkOrderPaidInDb(row, order_->PLStol) || IsOrderPaidBy(row.key, row.comp, row.paidAt);
+        }
     }
 
     // The check as the shift's cash list holds it; it takes the order's lines
@@ -817,6 +898,7 @@ private:
     AListStol* order_ = nullptr;
     Header saved_;
     qint32 key_ = 0;      // the order's row (network mode)
+    qint32 shownKey_ = 0; // the stored order shown when the payment began
     qint32 claimKey_ = 0; // the row claimed for this payment
     TDateTime paidAt_ = 0;
     PaymentSums sums_;

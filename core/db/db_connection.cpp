@@ -32,6 +32,10 @@ struct Shared {
     std::mutex mu;
     Target target;
     QString lastError;
+    // Moves each time a channel finds its link to the server gone and opens
+    // it again: the server went away (a restart drops every link), so the
+    // other channels open theirs again too before their next statement.
+    quint64 lostEpoch = 0;
 };
 
 // A channel's pause after an automatic reopening that failed slowly (kept
@@ -55,6 +59,7 @@ struct ThreadState {
     bool inTransaction = false;
     bool lost = false;      // a connection-class error since the last opening
     quint64 generation = 0; // of the target the connection was opened on
+    quint64 lostEpoch = 0;  // Shared::lostEpoch when it was opened
 };
 thread_local ThreadState tlState;
 
@@ -73,6 +78,17 @@ void SetLastError(const QString& text) {
 Target CurrentTarget() {
     std::lock_guard lock(Sh().mu);
     return Sh().target;
+}
+
+quint64 LostEpoch() {
+    std::lock_guard lock(Sh().mu);
+    return Sh().lostEpoch;
+}
+
+// This channel found its link gone: every other channel's link is suspect.
+quint64 NoteLinkGoneForAll() {
+    std::lock_guard lock(Sh().mu);
+    return ++Sh().lostEpoch;
 }
 
 // On the database thread: its connection, created on first use.
@@ -107,6 +123,7 @@ bool OpenOnThread(const Target& t, const QString& password) {
     tlState.inTransaction = false;
     tlState.generation = t.generation;
     tlState.lost = false;
+    tlState.lostEpoch = LostEpoch();
     QSqlDatabase db = ThreadDb();
     PublishDbThreadHandle(nullptr, 0);
     if (db.isOpen())
@@ -323,6 +340,10 @@ QString LastDatabaseError() {
     return Sh().lastError;
 }
 
+// Besides what the header says, a link opened before another channel found
+// its own link gone and opened it again is opened again too: the server went
+// away meanwhile (a restart drops every link), and a dropped link still
+// reports itself open until a statement fails on it.
 void PrepareServerAccess() {
     if (TheSettings().DbMode != 2)
         return;
@@ -354,8 +375,13 @@ void PrepareServerAccess() {
         RunOnDbThread([out, t, password] {
             Outcome& o = *out;
             const bool current = tlState.generation == t.generation;
-            if (tlState.inTransaction || (current && OpenOnThreadNow() && !tlState.lost))
+            // Another channel found the server gone since this link was
+            // opened: this link is as dead, although it has not failed yet.
+            const bool dropped = tlState.lostEpoch != LostEpoch();
+            if (tlState.inTransaction || (current && OpenOnThreadNow() && !tlState.lost && !dropped))
                 return;
+            if (current && tlState.lost)
+                NoteLinkGoneForAll();
             // A link the server dropped still reports itself open: it is
             // closed first, so the reopening starts from nothing.
             QElapsedTimer attempt;

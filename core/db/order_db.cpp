@@ -1,4 +1,5 @@
 #include "core/db/order_db.h"
+#include "core/db/line_clash.h"
 
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -187,6 +188,7 @@ struct Rewrite {
     bool written = false;
     bool merged = false;
     StolBList lines;
+    std::vector<LineClash> clashes;
 };
 
 // The stored order K is rewritten. Not written: the stored one is as new or
@@ -224,7 +226,7 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
         // discount, card) is written with the stored lines.
         if (SameLinesAsCopy(base, zakaz.PLStol) && (!copy || zakaz.ZapBD))
             return rw;
-        rw.lines = MergeOrderLines(base, zakaz.PLStol, storedLines);
+        rw.lines = MergeOrderLinesTellingClashes(base, zakaz.PLStol, storedLines, &rw.clashes);
         rw.merged = true;
         for (const auto& line : rw.lines)
             if (line->DAT_OTM == kLineChangedMark)
@@ -422,6 +424,7 @@ constexpr int kMaxSaveAttempts = 12;
 } // namespace
 
 OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
+    KeepSaveClashes({});
     if (!IsNetworkMode())
         return Result(SaveStatus::NothingToSave);
     AListStolK* stolK = nullptr;
@@ -524,7 +527,10 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 FreeRecordList(zakaz->PLStol);
                 zakaz->PLStol = std::move(rw.lines);
                 result.merged = true;
+                KeepSaveClashes(std::move(rw.clashes));
             }
+            // Stored: a quantity typed in from now on meets the stored one.
+            ForgetTypedQuantities(zakaz->PLStol);
             if (key <= 0 || rw.written)
                 RememberStoredCopy(zakaz->IDZAK, zakaz->DAT_IZM, zakaz->PLStol);
             if (order != firstPlace) {

@@ -1,5 +1,7 @@
 #include "core/db/order_merge.h"
 
+#include "core/db/line_clash.h"
+
 #include "core/db/db_common.h"
 #include "core/db/order_db.h"
 #include "core/text/numbers.h"
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -52,11 +55,66 @@ int Find(const std::map<std::pair<LineKey, int>, int>& index, const LineKey& key
     return it == index.end() ? -1 : it->second;
 }
 
+// The quantity of a line changed here (`now`) and stored meanwhile
+// (`stored`), both from `was`.
+double MergedQuantity(const AListStolB& was, const AListStolB& now, const AListStolB& stored,
+                      std::vector<LineClash>* clashes) {
+    if (Near(stored.Kol, was.Kol))
+        return now.Kol; // changed here only
+    const double added = now.Kol - was.Kol;
+    const QString name = now.Naim.isEmpty() ? now.Naim_nBl : now.Naim;
+    if (QuantityTypedHere(now) || added < -kQtyEps) {
+        // A correction made here stands.
+        if (clashes && !Near(stored.Kol, now.Kol))
+            clashes->push_back({name, stored.Kol, now.Kol, now.Kol, false});
+        return now.Kol;
+    }
+    const double kol = RoundQty(stored.Kol + added);
+    // Lowered elsewhere: that correction is the base of what was added here.
+    if (clashes && stored.Kol < was.Kol && added > kQtyEps)
+        clashes->push_back({name, stored.Kol, RoundQty(added), kol, true});
+    return kol;
+}
+
+// Lines whose quantity was typed in here, by the line object, with what
+// makes a later line at the same address another one.
+struct TypedQuantity {
+    qint32 dish = 0;
+    double kol = 0;
+    TDateTime changed = 0;
+};
+std::map<const AListStolB*, TypedQuantity>& Typed() {
+    static std::map<const AListStolB*, TypedQuantity> typed;
+    return typed;
+}
+
+std::vector<LineClash>& SaveClashes() {
+    static std::vector<LineClash> clashes;
+    return clashes;
+}
+
 QString EntryText(const AListStolB& line, double qty) {
     return (line.Naim.isEmpty() ? line.Naim_nBl : line.Naim) + u' ' + QtyTextOf(qty);
 }
 
 } // namespace
+
+void NoteQuantityTyped(const AListStolB& line) { Typed()[&line] = {line.ID, line.Kol, line.DAT_IZM}; }
+
+bool QuantityTypedHere(const AListStolB& line) {
+    const auto it = Typed().find(&line);
+    return it != Typed().end() && it->second.dish == line.ID && Near(it->second.kol, line.Kol) &&
+           it->second.changed == line.DAT_IZM;
+}
+
+void ForgetTypedQuantities(const StolBList& lines) {
+    for (const auto& line : lines)
+        Typed().erase(line.get());
+}
+
+void KeepSaveClashes(std::vector<LineClash> clashes) { SaveClashes() = std::move(clashes); }
+
+std::vector<LineClash> TakeSaveClashes() { return std::exchange(SaveClashes(), {}); }
 
 const StoredOrderCopy* StoredCopyOf(qint32 key) {
     const auto& copies = TheDbGlobals().StoredCopies;
@@ -104,6 +162,11 @@ std::vector<AListStolB> CommonLines(const StolBList& local, const StolBList& sto
 }
 
 StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& local, const StolBList& stored) {
+    return MergeOrderLinesTellingClashes(copy, local, stored, nullptr);
+}
+
+StolBList MergeOrderLinesTellingClashes(const std::vector<AListStolB>& copy, const StolBList& local,
+                                        const StolBList& stored, std::vector<LineClash>* clashes) {
     auto copyAt = [&](size_t i) -> const AListStolB& { return copy[i]; };
     auto localAt = [&](size_t i) -> const AListStolB& { return *local[i]; };
     auto storedAt = [&](size_t i) -> const AListStolB& { return *stored[i]; };
@@ -118,6 +181,7 @@ StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& 
     for (const auto& line : stored)
         out.push_back(*line);
     std::vector<bool> dropped(out.size(), false);
+    std::vector<bool> typed(out.size(), false); // the quantity typed here stands
 
     // Lines of the copy changed or removed here.
     for (size_t c = 0; c < copy.size(); ++c) {
@@ -139,7 +203,10 @@ StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& 
         const double got = target.GotBl;
         const TDateTime readyAt = target.DAT_OTM;
         const double printed = target.BilPet;
+        const double kol = MergedQuantity(was, now, target, clashes);
         target = now;
+        target.Kol = kol;
+        typed[size_t(s)] = QuantityTypedHere(now);
         target.GotBl = std::max(got, now.GotBl);
         target.DAT_OTM = now.DAT_OTM == kLineChangedMark ? kLineChangedMark : readyAt;
         target.BilPet = std::max(0.0, printed + printedHere);
@@ -150,8 +217,11 @@ StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& 
     StolBList merged;
     merged.reserve(out.size() + local.size());
     for (size_t i = 0; i < out.size(); ++i)
-        if (!dropped[i])
+        if (!dropped[i]) {
             merged.push_back(std::make_unique<AListStolB>(out[i]));
+            if (typed[i])
+                NoteQuantityTyped(*merged.back());
+        }
     // Lines added here, and quantities raised here on lines removed
     // elsewhere, in the order they stand here.
     for (size_t i = 0; i < local.size(); ++i) {
@@ -159,6 +229,8 @@ StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& 
         const int c = Find(copyIndex, KeyOf(now), localOcc[i]);
         if (c < 0) {
             merged.push_back(std::make_unique<AListStolB>(now));
+            if (QuantityTypedHere(now))
+                NoteQuantityTyped(*merged.back());
             continue;
         }
         if (Find(storedIndex, KeyOf(now), localOcc[i]) >= 0)

@@ -307,3 +307,30 @@ void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time) {
     q.finish();
     StampChange(QStringLiteral("DATDK"), time);
 }
+
+StoredOrderState ReadStoredOrderState(qint32 orderKey, const QString& connection) {
+    if (orderKey <= 0)
+        return StoredOrderState::Missing;
+    DbQuery q(QStringLiteral("select DAT_OPL, UDAL_DT from STOL where ID=") + SqlInt(orderKey), connection);
+    StoredOrderState state = StoredOrderState::Missing;
+    if (q.execFirst()) {
+        if (!q.isNull(QStringLiteral("DAT_OPL")))
+            state = StoredOrderState::Paid;
+        else if (!q.isNull(QStringLiteral("UDAL_DT")))
+            state = StoredOrderState::Deleted;
+        else
+            state = StoredOrderState::Open;
+    }
+    q.finish();
+    return state;
+}
+
+bool IsOrderPaidBy(qint32 orderKey, qint32 comp, TDateTime paidAt, const QString& connection) {
+    if (orderKey <= 0)
+        return false;
+    DbQuery q(QStringLiteral("select DAT_OPL, OPL_COMP from STOL where ID=") + SqlInt(orderKey), connection);
+    const bool ours = q.execFirst() && !q.isNull(QStringLiteral("DAT_OPL")) &&
+                      q.realField(QStringLiteral("DAT_OPL")) == paidAt && q.intField(QStringLiteral("OPL_COMP")) == comp;
+    q.finish();
+    return ours;
+}

@@ -84,3 +84,11 @@ int ReleaseClaimsLeftAtStart(qint32 comp, const std::set<qint32>& keep,
 // its KLSKID row, and the card-holder change stamp (IZMEN.DATDK), so other
 // workstations read it again.
 void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time);
+
+// What became of a stored order, as its STOL row says.
+enum class StoredOrderState { Open, Paid, Deleted, Missing };
+StoredOrderState ReadStoredOrderState(qint32 orderKey, const QString& connection = QLatin1String(kKavioConnection));
+// Whether the order's row holds the paid state that workstation `comp` wrote
+// with payment time `paidAt` (a write whose answer was lost).
+bool IsOrderPaidBy(qint32 orderKey, qint32 comp, TDateTime paidAt,
+                   const QString& connection = QLatin1String(kKavioConnection));

@@ -6,6 +6,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_thread.h"
 #include "core/db/order_db.h"
+#include "core/db/line_clash.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
 #include "core/model/model.h"
@@ -157,6 +158,7 @@ void WriteChangedOrders(HallPass& pass) {
                 RT().askedForWorker.erase({t, z});
             if (missingWorker && RT().askedForWorker.insert({t, z}).second)
                 SyncViewInUse().askForWorker(t, z);
+            const std::vector<LineClash> clashes = TakeSaveClashes();
             if (saved.status == SaveStatus::Saved) {
                 // Another workstation had taken this place first: the order
                 // now stands, stored, on the table's next free place.
@@ -168,6 +170,8 @@ void WriteChangedOrders(HallPass& pass) {
                     SyncViewInUse().showNotice(saved.reason);
                 if (saved.merged)
                     ShowMergedOrder(t, saved.movedTo >= 0 ? saved.movedTo : z);
+                if (!clashes.empty())
+                    SyncViewInUse().showLineClashes(t, saved.movedTo >= 0 ? saved.movedTo : z, clashes);
             } else {
                 // Not written: its own change time stays, so a newer change
                 // made elsewhere still wins against it.
@@ -455,7 +459,10 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
         if (copy ? copy->version == r.izm : o.DAT_IZM >= r.izm)
             return RowFate::Skipped;
         StolBList stored = TakeLines(reads.lines, r.id);
-        StolBList merged = MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored);
+        std::vector<LineClash> clashes;
+        StolBList merged =
+            MergeOrderLinesTellingClashes(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored,
+                                          &clashes);
         const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
         FreeRecordList(o.PLStol);
@@ -465,6 +472,8 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
         SyncViewInUse().refreshTableButton(r.nom, r.zak);
         if (watch && OrderFingerprint(o) != before)
             SyncViewInUse().showCurrentTable();
+        if (!clashes.empty())
+            SyncViewInUse().showLineClashes(r.nom, r.zak, clashes);
         return RowFate::Taken;
     }
     if (sameOrder && o.DAT_IZM >= r.izm)

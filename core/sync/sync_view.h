@@ -6,6 +6,7 @@
 // refresh runs headless.
 #include "core/base/types.h"
 #include "core/db/db_connection.h"
+#include "core/db/line_clash.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,10 @@ public:
     // An order of that place was not stored because it has no worker where
     // workers belong to orders: the waiter is asked to choose one.
     virtual void askForWorker(int /*table*/, int /*order*/) {}
+    // Lines of order `order` (0..9) of table `table` whose quantity was
+    // changed here and at another workstation at the same time: what each
+    // line keeps, told to the waiter as a notice.
+    virtual void showLineClashes(int /*table*/, int /*order*/, const std::vector<LineClash>&) {}
 
     // The table's button after its order changed (RefreshTableButton).
     virtual void refreshTableButton(int /*table*/, int /*order*/) {}

@@ -1,5 +1,6 @@
 #include "hall/editing/line_editing.h"
 
+#include "core/db/line_clash.h"
 #include "core/db/db_common.h"
 #include "core/db/order_db.h"
 #include "core/log/logging.h"
@@ -140,6 +141,7 @@ bool ChangeLineQuantity() {
     if (now > 0) {
         line->Kol = now;
         line->DAT_IZM = order.DAT_IZM;
+        NoteQuantityTyped(*line);
         if (!lowering)
             line->DAT_OTM = 1;
     }

@@ -5,6 +5,7 @@
 #include "core/sync/sync_tick.h"
 #include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
+#include "core/text/numbers.h"
 #include "hall/delivery/delivery_orders.h"
 #include "hall/editing/editing_common.h"
 #include "hall/hall_widgets.h"
@@ -14,6 +15,7 @@
 #include "platform/alert/alert_window.h"
 #include "core/db/db_connection.h"
 #include "shell/connection_notice.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "hall/hall_layout.h"
@@ -206,6 +208,22 @@ void HallSyncView::askForWorker(int table, int order) {
     if (table != m.CurStol || order != m.CurZak)
         text += QStringLiteral(": ") + OrderPlaceText(table, order);
     ShowInfo(text);
+}
+
+void HallSyncView::showLineClashes(int table, int order, const std::vector<LineClash>& clashes) {
+    QStringList texts;
+    for (const LineClash& c : clashes) {
+        const QString place = QString::number(order + 1);
+        const QString stol = QString::number(table + 1);
+        if (c.addedHere)
+            texts << ProgramText(ProgramTextId::LineAddedToCorrection)
+                         .arg(place, stol, c.name, QtyTextOf(c.stored), QtyTextOf(c.here), QtyTextOf(c.result));
+        else
+            texts << ProgramText(ProgramTextId::LineTypedQtyKept)
+                         .arg(place, stol, c.name, QtyTextOf(c.stored), QtyTextOf(c.result));
+    }
+    if (!texts.isEmpty())
+        ShowPassingNotice(texts.join(QLatin1Char('\n')));
 }
 
 void InstallNetworkRefresh() {

@@ -21,6 +21,7 @@ public:
     void showMessageBox(const QString& text) override;
     void showNotice(const QString& text) override;
     void askForWorker(int table, int order) override;
+    void showLineClashes(int table, int order, const std::vector<LineClash>& clashes) override;
     void refreshTableButton(int table, int order) override;
     void resetTableLook(int table, int order) override;
     bool orderViewEnabled() override;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::PaymentFinishedAtStart) + 1;
+constexpr int kTextCount = int(ProgramTextId::LineAddedToCorrection) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -74,7 +74,9 @@ const Language kLanguages[] = {
             "Файл возвратов, ожидающих записи в базу данных, повреждён: деньги по этим возвратам выданы, но в базу данных они не записаны. Сообщите администратору. Копия файла: %1",
             "копию сохранить не удалось",
             "Оплата счёта №%1 (столик %2, сумма %3) прервана во время оплаты картой. Заказ остался открытым. Перед повторной оплатой проверьте по терминалу, не списаны ли деньги с карты.",
-            "Оплата счёта №%1 (столик %2, сумма %3) была прервана и завершена при запуске программы. Проверьте, напечатан ли её чек на фискальном регистраторе."}},
+            "Оплата счёта №%1 (столик %2, сумма %3) была прервана и завершена при запуске программы. Проверьте, напечатан ли её чек на фискальном регистраторе.",
+            "Заказ %1 стола %2: количество «%3» в то же время изменено на другом рабочем месте (%4). Оставлено введённое здесь: %5.",
+            "Заказ %1 стола %2: количество «%3» в то же время исправлено на другом рабочем месте на %4. Добавленное здесь (%5) прибавлено к нему: %6."}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -132,7 +134,9 @@ const Language kLanguages[] = {
             "The file of returns waiting to be written to the database is damaged: the money of these returns was paid out but they are not in the database. Tell the administrator. Copy of the file: %1",
             "no copy could be saved",
             "The payment of check No. %1 (table %2, amount %3) was interrupted while the card was being charged. The order stays open. Before paying it again, check on the terminal whether the card was charged.",
-            "The payment of check No. %1 (table %2, amount %3) was interrupted and finished when the program started. Check whether its receipt was printed on the fiscal register."}},
+            "The payment of check No. %1 (table %2, amount %3) was interrupted and finished when the program started. Check whether its receipt was printed on the fiscal register.",
+            "Order %1 of table %2: the quantity of \"%3\" was changed at another workstation at the same time (%4). The quantity typed in here is kept: %5.",
+            "Order %1 of table %2: the quantity of \"%3\" was corrected at another workstation at the same time to %4. What was added here (%5) is added to it: %6."}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -190,7 +194,9 @@ const Language kLanguages[] = {
             "Файл повернень, що очікують запису в базу даних, пошкоджено: гроші за цими поверненнями видано, але в базу даних їх не записано. Повідомте адміністратора. Копія файлу: %1",
             "копію зберегти не вдалося",
             "Оплату рахунку №%1 (столик %2, сума %3) перервано під час оплати карткою. Замовлення залишилося відкритим. Перед повторною оплатою перевірте на терміналі, чи не списано гроші з картки.",
-            "Оплату рахунку №%1 (столик %2, сума %3) було перервано й завершено під час запуску програми. Перевірте, чи надруковано її чек на фіскальному реєстраторі."}},
+            "Оплату рахунку №%1 (столик %2, сума %3) було перервано й завершено під час запуску програми. Перевірте, чи надруковано її чек на фіскальному реєстраторі.",
+            "Замовлення %1 столу %2: кількість «%3» одночасно змінено на іншому робочому місці (%4). Залишено введене тут: %5.",
+            "Замовлення %1 столу %2: кількість «%3» одночасно виправлено на іншому робочому місці на %4. Додане тут (%5) додано до неї: %6."}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -248,7 +254,9 @@ const Language kLanguages[] = {
             "Файл вяртанняў, якія чакаюць запісу ў базу даных, пашкоджаны: грошы па гэтых вяртаннях выдадзены, але ў базу даных яны не запісаны. Паведаміце адміністратару. Копія файла: %1",
             "копію захаваць не ўдалося",
             "Аплата рахунку №%1 (столік %2, сума %3) перапынена падчас аплаты картай. Заказ застаўся адкрытым. Перад паўторнай аплатай праверце на тэрмінале, ці не спісаны грошы з карты.",
-            "Аплата рахунку №%1 (столік %2, сума %3) была перапынена і завершана пры запуску праграмы. Праверце, ці надрукаваны яе чэк на фіскальным рэгістратары."}},
+            "Аплата рахунку №%1 (столік %2, сума %3) была перапынена і завершана пры запуску праграмы. Праверце, ці надрукаваны яе чэк на фіскальным рэгістратары.",
+            "Заказ %1 стала %2: колькасць «%3» адначасова зменена на іншым працоўным месцы (%4). Пакінута ўведзеная тут: %5.",
+            "Заказ %1 стала %2: колькасць «%3» адначасова выпраўлена на іншым працоўным месцы на %4. Дададзенае тут (%5) дададзена да яе: %6."}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -306,7 +314,9 @@ const Language kLanguages[] = {
             "Plik zwrotów oczekujących na zapis w bazie danych jest uszkodzony: pieniądze z tych zwrotów zostały wypłacone, ale nie ma ich w bazie danych. Powiadom administratora. Kopia pliku: %1",
             "nie udało się zapisać kopii",
             "Płatność rachunku nr %1 (stolik %2, kwota %3) została przerwana podczas płatności kartą. Zamówienie pozostało otwarte. Przed ponowną płatnością sprawdź na terminalu, czy karta nie została obciążona.",
-            "Płatność rachunku nr %1 (stolik %2, kwota %3) została przerwana i dokończona przy uruchomieniu programu. Sprawdź, czy jej paragon został wydrukowany na drukarce fiskalnej."}},
+            "Płatność rachunku nr %1 (stolik %2, kwota %3) została przerwana i dokończona przy uruchomieniu programu. Sprawdź, czy jej paragon został wydrukowany na drukarce fiskalnej.",
+            "Zamówienie %1 stolika %2: ilość „%3” zmieniono w tym samym czasie na innym stanowisku (%4). Zostaje ilość wpisana tutaj: %5.",
+            "Zamówienie %1 stolika %2: ilość „%3” poprawiono w tym samym czasie na innym stanowisku na %4. Dodane tutaj (%5) doliczono do niej: %6."}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -364,7 +374,9 @@ const Language kLanguages[] = {
             "Файлът с връщания, чакащи запис в базата данни, е повреден: парите по тези връщания са изплатени, но те не са записани в базата данни. Уведомете администратора. Копие на файла: %1",
             "копие не можа да бъде запазено",
             "Плащането на сметка №%1 (маса %2, сума %3) е прекъснато по време на плащане с карта. Поръчката остава отворена. Преди повторно плащане проверете на терминала дали картата не е таксувана.",
-            "Плащането на сметка №%1 (маса %2, сума %3) е прекъснато и завършено при стартиране на програмата. Проверете дали бележката му е отпечатана на фискалното устройство."}},
+            "Плащането на сметка №%1 (маса %2, сума %3) е прекъснато и завършено при стартиране на програмата. Проверете дали бележката му е отпечатана на фискалното устройство.",
+            "Поръчка %1 на маса %2: количеството на „%3“ е променено по същото време на друго работно място (%4). Остава въведеното тук: %5.",
+            "Поръчка %1 на маса %2: количеството на „%3“ е поправено по същото време на друго работно място на %4. Добавеното тук (%5) е прибавено към него: %6."}},
 };
 // clang-format on
 

@@ -65,6 +65,9 @@ enum class ProgramTextId {
     FileCopyNotMade,          // in place of the copy's path: no copy could be made
     PaymentCardMayBeCharged,  // %1 check, %2 table, %3 amount: stopped while the card was charged; order open
     PaymentFinishedAtStart,   // %1 check, %2 table, %3 amount: finished at start; look at the fiscal receipt
+    // The same line of an order changed on two workstations at once
+    LineTypedQtyKept,        // %1 order, %2 table, %3 dish, %4 stored elsewhere, %5 typed in here and kept
+    LineAddedToCorrection,   // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
 };
 
 // The text in the language of LangIndex (TheSettings()).

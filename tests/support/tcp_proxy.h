@@ -2,7 +2,9 @@
 // A loopback TCP proxy on a thread of its own, between the program and a
 // server: it forwards both ways until it is told to hang, then keeps every
 // connection open and forwards nothing (a server that hangs instead of
-// refusing) until it is told to go on.
+// refusing) until it is told to go on. Told to drop, it closes every
+// connection and every new one at once, as a stopped server does, until it
+// is told to forward again, on the same port (the server is back).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -43,11 +45,19 @@ public:
     }
     int port() const { return port_; }
     void hang(bool on) { hung_ = on; }
+    void drop(bool on) { dropping_ = on; }
 
 private:
     void loop() {
         char buf[65536];
         while (!stop_) {
+            if (dropping_) {
+                for (auto [a, b] : pairs_) {
+                    ::close(a);
+                    ::close(b);
+                }
+                pairs_.clear();
+            }
             std::vector<pollfd> fds{{listen_, POLLIN, 0}};
             if (!hung_)
                 for (auto [a, b] : pairs_) {
@@ -86,6 +96,10 @@ private:
         const int client = ::accept(listen_, nullptr, nullptr);
         if (client < 0)
             return;
+        if (dropping_) {
+            ::close(client);
+            return;
+        }
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -102,7 +116,7 @@ private:
     int target_;
     int listen_ = -1;
     int port_ = 0;
-    std::atomic<bool> hung_{false}, stop_{false};
+    std::atomic<bool> hung_{false}, stop_{false}, dropping_{false};
     std::vector<std::pair<int, int>> pairs_;
     std::thread thread_;
 };

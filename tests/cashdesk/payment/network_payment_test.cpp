@@ -18,6 +18,7 @@
 #include "platform/devices/recording_device.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
 #include "support/second_workstation.h"
@@ -306,6 +307,63 @@ TEST_F(NetworkPayment, PayingWhileTheServerIsDownLeavesTheOrderOpenAndUnclaimed)
     pay->click();
     EXPECT_EQ(TheModel().ListKas.size(), 1u);
     EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
+}
+
+// Two cashiers pay the same order within the same second: the other
+// workstation wins, and the refresh that starts this payment takes the order
+// off this hall. The cashier here is told where it went, and nothing is paid.
+TEST_F(NetworkPayment, TheCashierWhoseOrderWasClosedElsewhereAtTheSameMomentIsTold) {
+    struct Case {
+        const char* what;
+        QString close; // what the other workstation wrote
+        ProgramTextId told;
+    };
+    const TDateTime now = ServerNow();
+    const std::vector<Case> cases = {
+        {"paid elsewhere",
+         "update STOL set DAT_OPL=" + SqlReal(now) + ", DAT_IZM=" + SqlReal(now) + ", OPL_COMP=2 where ID=",
+         ProgramTextId::PaidElsewhere},
+        {"deleted elsewhere", "update STOL set UDAL_DT=" + SqlReal(now) + ", DAT_IZM=" + SqlReal(now) + " where ID=",
+         ProgramTextId::PaidOrDeletedElsewhere},
+    };
+    TheSettings().ObnovDanBO = true;
+    TAForm1 window;
+    window.show();
+    auto* pay = window.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"));
+    ASSERT_NE(pay, nullptr);
+    testsupport::SecondWorkstation other(dbFile);
+    qint32 table = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (table != 4) {
+            // The next round's order, stored here and shown.
+            TheModel().CurStol = table;
+            LocateCurrentOrder();
+            auto line = std::make_unique<AListStolB>();
+            InitOrderLine(*line);
+            line->ID = 100;
+            line->Kol = 1;
+            line->Cena = 90;
+            TheModel().CurZakaz->PLStol.push_back(std::move(line));
+            TheModel().CurZakaz->DAT_SOZD = TheModel().CurZakaz->DAT_IZM = ServerNow();
+            ASSERT_EQ(SaveOrderToDb(table, 0, false).status, SaveStatus::Saved);
+            key = GetOrderDbId(table, 0);
+        }
+        ASSERT_GT(key, 0);
+        dialogs->messages.clear();
+        ASSERT_TRUE(other.write({c.close + SqlInt(key)}));
+        TheModel().CurStol = table;
+        TheModel().CurZak = 0;
+        LocateCurrentOrder();
+        pay->click();
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text.trimmed().toStdString(),
+                  ProgramTextIn(QStringLiteral("ru"), c.told).toStdString());
+        EXPECT_TRUE(TheModel().ListKas.empty());
+        EXPECT_TRUE(TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
+        EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), c.told == ProgramTextId::PaidElsewhere ? "2" : "");
+        table = 5;
+    }
 }
 
 } // namespace

@@ -101,6 +101,14 @@ TEST_F(ConcurrentEdits, ChangesMadeOnBothSidesBetweenTwoRefreshesAreAllKept) {
          [](AListStol& o) { o.PLStol[0]->BilPet = 1; },
          [](AListStol& o) { addLine(o, 100, 2); },
          {"100:1:1", "100:2:0"}},
+        {"both add a soup", [](AListStol& o) { o.PLStol[0]->Kol = 2; }, [](AListStol& o) { o.PLStol[0]->Kol = 2; },
+         {"100:3:0"}},
+        {"A adds two soups, B one", [](AListStol& o) { o.PLStol[0]->Kol = 3; },
+         [](AListStol& o) { o.PLStol[0]->Kol = 2; }, {"100:4:0"}},
+        {"A adds a soup, B sends the soup to the kitchen",
+         [](AListStol& o) { o.PLStol[0]->Kol = 2; },
+         [](AListStol& o) { o.PLStol[0]->BilPet = 1; },
+         {"100:2:1"}},
         {"B raises the soup that A removed",
          [](AListStol& o) {
              o.PLStol.clear();

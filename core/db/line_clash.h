@@ -1,0 +1,41 @@
+#pragma once
+// The same line of an order changed here and at another workstation between
+// two refreshes (order_merge.h merges the two orders). Its quantity: what was
+// added here is added to the stored quantity, so dishes added on both sides
+// are all kept; a quantity typed in here (or lowered here) is a correction
+// and stands against the stored one; a quantity lowered elsewhere (a
+// correction there) gets what was added here on top. Those two meetings of a
+// change here with one elsewhere are clashes, which the waiter is told.
+#include "core/model/records.h"
+
+#include <QString>
+
+#include <vector>
+
+struct StoredOrderCopy;
+
+// A line whose quantity was changed here and elsewhere, where the result is
+// not simply both changes together.
+struct LineClash {
+    QString name;           // the dish's shown name
+    double stored = 0;      // the quantity the other workstation stored
+    double here = 0;        // typed in here, or (addedHere) added here
+    double result = 0;      // the quantity the line keeps
+    bool addedHere = false; // false: the quantity typed in here stands
+};
+
+// MergeOrderLines (order_merge.h), with the clashes into `clashes` when given.
+StolBList MergeOrderLinesTellingClashes(const std::vector<AListStolB>& copy, const StolBList& local,
+                                        const StolBList& stored, std::vector<LineClash>* clashes);
+
+// The waiter typed the line's quantity in (a correction, not an addition)
+// since the order was last stored. Kept in memory for that very line object.
+void NoteQuantityTyped(const AListStolB& line);
+bool QuantityTypedHere(const AListStolB& line);
+// The order's lines are stored: what is typed from now on meets the stored
+// quantities.
+void ForgetTypedQuantities(const StolBList& lines);
+
+// The clashes of the last SaveOrderToDb that merged (taken once).
+void KeepSaveClashes(std::vector<LineClash> clashes);
+std::vector<LineClash> TakeSaveClashes();
