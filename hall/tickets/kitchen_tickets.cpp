@@ -204,6 +204,8 @@ bool TryTicket(const QString& printer, const std::function<bool()>& print) {
     return false;
 }
 
+} // namespace
+
 // The worker and the guest count of the order from the order panel, as the
 // service check and the store before a bill take them. False (after its
 // message) when one that is required is not chosen.
@@ -245,6 +247,8 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
     }
     return true;
 }
+
+namespace {
 
 class KitchenTicketService : public TicketPrinter, public RefusalTicketPrinter {
 public:
@@ -532,7 +536,7 @@ void PrintOrderTickets() {
                  true);
 }
 
-bool SendOrderToDb() {
+bool SendOrderToDb(QString* failure) {
     Model& m = TheModel();
     if (!IsNetworkMode()) {
         m.StolChanged = true;
@@ -546,8 +550,11 @@ bool SendOrderToDb() {
         return false;
     order.DAT_IZM = ServerNow();
     const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, true);
-    if (saved.status != SaveStatus::Saved)
+    if (saved.status != SaveStatus::Saved) {
+        if (failure)
+            *failure = saved.reason;
         return false;
+    }
     // The save may have moved the order to another place of the table.
     AListStolK* table = nullptr;
     StolBList* lines = nullptr;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::DbUserLabel) + 1;
+constexpr int kTextCount = int(ProgramTextId::EstablishmentNotSwitched) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -68,7 +68,9 @@ const Language kLanguages[] = {
             "Связь с сервером базы данных восстановлена.",
             "'%1' - неверная дата",
             "Файл базы данных",
-            "Пользователь"}},
+            "Пользователь",
+            // Changing the current establishment
+            "Заказ зала не записан в базу данных, заведение не сменено: %1"}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -120,7 +122,9 @@ const Language kLanguages[] = {
             "The connection to the database server is back.",
             "'%1' is not a valid date",
             "Database file",
-            "User"}},
+            "User",
+            // Changing the current establishment
+            "An order of the hall was not written to the database; the establishment was not changed: %1"}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -172,7 +176,9 @@ const Language kLanguages[] = {
             "Зв’язок із сервером бази даних відновлено.",
             "'%1' - неправильна дата",
             "Файл бази даних",
-            "Користувач"}},
+            "Користувач",
+            // Changing the current establishment
+            "Замовлення залу не записано в базу даних, заклад не змінено: %1"}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -224,7 +230,9 @@ const Language kLanguages[] = {
             "Сувязь з серверам базы даных адноўлена.",
             "'%1' - няправільная дата",
             "Файл базы дадзеных",
-            "Карыстальнік"}},
+            "Карыстальнік",
+            // Changing the current establishment
+            "Заказ зала не запісаны ў базу даных, установа не зменена: %1"}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -276,7 +284,9 @@ const Language kLanguages[] = {
             "Połączenie z serwerem bazy danych zostało przywrócone.",
             "'%1' - nieprawidłowa data",
             "Plik bazy danych",
-            "Użytkownik"}},
+            "Użytkownik",
+            // Changing the current establishment
+            "Zamówienie sali nie zostało zapisane w bazie danych, lokal nie został zmieniony: %1"}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -328,7 +338,9 @@ const Language kLanguages[] = {
             "Връзката със сървъра на базата данни е възстановена.",
             "'%1' - невалидна дата",
             "Файл на базата данни",
-            "Потребител"}},
+            "Потребител",
+            // Changing the current establishment
+            "Поръчка от залата не е записана в базата данни, заведението не е сменено: %1"}},
 };
 // clang-format on
 

@@ -58,6 +58,8 @@ enum class ProgramTextId {
     BadDate,                 // %1 a typed date that cannot be read
     DbFileLabel,             // the label of the database file box on the Database page
     DbUserLabel,             // the label of the database user box on the Database page
+    // Changing the current establishment
+    EstablishmentNotSwitched, // %1 why an order of the hall was not written: the establishment stays
 };
 
 // The text in the language of LangIndex (TheSettings()).
