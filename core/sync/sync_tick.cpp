@@ -435,12 +435,27 @@ void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
         if (changed) {
             m.StolChanged = true;
             SyncViewInUse().refreshTableButton(r.nom, r.zak);
+            // The rows shown take the ready colour now.
+            if (r.nom == m.CurStol && SyncViewInUse().orderViewEnabled())
+                SyncViewInUse().showCurrentTable();
         }
         slices.step();
     }
 }
 
 enum class RowFate { Taken, Skipped, Deferred };
+
+// What the kitchen reported of an order's lines: ready quantities and ready
+// times. The order fingerprint leaves them out, and a stored order taken
+// again may differ in nothing else.
+double ReadyFingerprint(const AListStol& o) {
+    double f = 0;
+    for (qsizetype i = 0; i < qsizetype(o.PLStol.size()); ++i) {
+        const AListStolB& line = *o.PLStol[size_t(i)];
+        f += double(i + 1) * (line.GotBl * 7 + (line.DAT_OTM > kNoTime ? 1 : 0));
+    }
+    return f;
+}
 
 // For one row: the local order of that place takes the stored one.
 RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) {
@@ -465,12 +480,13 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
         StolBList merged = MergeOrderLines(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored);
         const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
+        const double readyBefore = watch ? ReadyFingerprint(o) : 0;
         FreeRecordList(o.PLStol);
         o.PLStol = std::move(merged);
         RememberStoredCopy(r.id, r.izm, stored);
         TheModel().StolChanged = true;
         SyncViewInUse().refreshTableButton(r.nom, r.zak);
-        if (watch && OrderFingerprint(o) != before)
+        if (watch && (OrderFingerprint(o) != before || ReadyFingerprint(o) != readyBefore))
             SyncViewInUse().showCurrentTable();
         return RowFate::Taken;
     }
@@ -485,6 +501,7 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
     Model& m = TheModel();
     const bool watch = r.nom == m.CurStol && SyncViewInUse().orderViewEnabled();
     const double before = watch ? OrderFingerprint(o) : 0;
+    const double readyBefore = watch ? ReadyFingerprint(o) : 0;
     o.IDZAK = r.id;
     if (o.NChek == 0 && s.IzmNadbObsluz)
         o.IzmObsl = true;
@@ -516,7 +533,7 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
     o.ZapBD = true;
     m.StolChanged = true;
     SyncViewInUse().refreshTableButton(r.nom, r.zak);
-    if (watch && OrderFingerprint(o) != before)
+    if (watch && (OrderFingerprint(o) != before || ReadyFingerprint(o) != readyBefore))
         SyncViewInUse().showCurrentTable();
     return RowFate::Taken;
 }
