@@ -357,8 +357,7 @@ AccessPlan PlanServerAccess() {
     }
     plan.target = t;
     RetryPause& pause = PauseOf(CurrentDbChannel());
-    plan.paused =
-        pause.since.isValid() && pause.generation == t.generation && pause.since.elapsed() < gRetryPauseMs;
+    plan.paused = pause.since.isValid() && pause.generation == t.generation && pause.since.elapsed() < gRetryPauseMs;
     return plan;
 }
 
@@ -455,8 +454,7 @@ void ProbeServerAsync(std::function<void(std::exception_ptr)> done) {
                     std::rethrow_exception(error);
                 } catch (const DbError& e) {
                     SetLastError(e.detail());
-                } catch (...) {
-                }
+                } catch (...) {}
             }
             NoteAccessOutcome(ch, t, out->slow || timedOut, out->reopened);
             done(error);

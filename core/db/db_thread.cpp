@@ -30,7 +30,7 @@ struct Task {
     std::condition_variable cv;
     bool done = false;
     std::exception_ptr error;
-    QEventLoop* loop = nullptr; // the caller's wait, while it runs
+    QEventLoop* loop = nullptr;     // the caller's wait, while it runs
     std::function<void()> onFinish; // a call not waited for: tells its caller
 };
 
@@ -311,10 +311,9 @@ void RunOnDbThreadAsync(std::function<void()> f, std::function<void(std::excepti
         }
         qWarning("A database call gave no answer within %d ms: its connection is cut", bound);
         CutConnection(w);
-        pending->answer(std::make_exception_ptr(
-            DbError(QStringLiteral("The database server gave no answer within ") + QString::number(bound) +
-                        QStringLiteral(" ms"),
-                    DbErrorKind::Connection)));
+        pending->answer(std::make_exception_ptr(DbError(QStringLiteral("The database server gave no answer within ") +
+                                                            QString::number(bound) + QStringLiteral(" ms"),
+                                                        DbErrorKind::Connection)));
         QTimer::singleShot(kCutGraceMs, QCoreApplication::instance(), [task, w, ch] {
             std::lock_guard lock(task->mu);
             if (!task->done)

@@ -123,7 +123,8 @@ protected:
 
     // An open order stored by another workstation (number 2) of establishment
     // `zav`: its lines (dish, quantity), changed now. Its key.
-    static qint32 StoreOtherOrder(qint32 zav, qint32 table, qint32 zak, std::initializer_list<std::pair<int, double>> lines) {
+    static qint32 StoreOtherOrder(qint32 zav, qint32 table, qint32 zak,
+                                  std::initializer_list<std::pair<int, double>> lines) {
         const TDateTime now = ServerNow();
         DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, KLIENT, DAT_SOZD, DAT_IZM, SUMMA, "
                                  "SUM_ITOGO) values (") +

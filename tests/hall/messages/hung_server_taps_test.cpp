@@ -131,8 +131,8 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
     }
     Idle(4000);
     refresh->stop();
-    std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
-              << ": adding a dish " << add << " ms, sending " << send << " ms, another table and back " << other
+    std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": adding a dish "
+              << add << " ms, sending " << send << " ms, another table and back " << other
               << " ms, longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
     EXPECT_LT(add, 200);
     EXPECT_LT(send, 200);
