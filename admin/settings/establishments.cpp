@@ -14,10 +14,12 @@
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/statefile.h"
+#include "core/sync/sync_tick.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/access.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
@@ -135,14 +137,26 @@ void RefillMainPage(QWidget* root) {
 // The reference data of the current establishment, and the hall of the state
 // file again; the lists of the pages show them. A failure of either keeps
 // what was loaded; one of the reference data is told, and false.
-bool LoadCurrentEstablishment(QWidget* root, int selectRow) {
+// With `otherHall` another establishment became current: in network mode the
+// hall then holds that one's open orders, and no order of the one before.
+bool LoadCurrentEstablishment(QWidget* root, int selectRow, bool otherHall = false) {
     UpdateZavedFilter();
     DbErrorKind failure = DbErrorKind::Other;
-    const bool loaded = LoadReferenceData(true, true, &failure);
+    bool loaded = LoadReferenceData(true, true, &failure);
     try {
         LoadStateFile();
     } catch (...) {
         // the hall stays as it is
+    }
+    if (otherHall && IsNetworkMode()) {
+        try {
+            LoadHallOfCurrentEstablishment();
+        } catch (const DbError& e) {
+            qCWarning(lcAdmin).noquote() << "The orders of the establishment were not read:" << e.detail();
+            if (loaded)
+                failure = e.kind();
+            loaded = false;
+        }
     }
     FillReferenceLists(root);
     RefillMainPage(root);
@@ -150,6 +164,17 @@ bool LoadCurrentEstablishment(QWidget* root, int selectRow) {
     if (!loaded)
         ShowInfo(DbErrorText(DbError(QString(), failure)), true);
     return loaded;
+}
+
+// Before another establishment becomes current: the hall's orders not yet
+// written go to the server under the establishment they were taken in. False
+// (told) when one could not be written; the establishment then stays.
+bool HallOrdersWritten() {
+    const QString failure = WriteHallBeforeEstablishmentChange();
+    if (failure.isEmpty())
+        return true;
+    ShowInfo(ProgramText(ProgramTextId::EstablishmentNotSwitched).arg(failure), true);
+    return false;
 }
 
 void ShowDbError(const DbError& e) {
@@ -243,6 +268,12 @@ void AddEstablishmentClick(QWidget* root) {
     t.FIO2 = SanitizeSqlText(s.FIO2);
     t.DOLZ3 = SanitizeSqlText(s.Dolz3);
     t.FIO3 = SanitizeSqlText(s.FIO3);
+    StopRefreshTimer();
+    struct Restart {
+        ~Restart() { RestartRefreshTimer(); }
+    } restart;
+    if (!HallOrdersWritten())
+        return;
     qint32 key = 0;
     try {
         PrepareServerAccess();
@@ -264,7 +295,7 @@ void AddEstablishmentClick(QWidget* root) {
     z->ADR = t.ADR;
     TheModel().ListZav.push_back(std::move(z));
     ClearEditors(root);
-    LoadCurrentEstablishment(root, IndexOf(key));
+    LoadCurrentEstablishment(root, IndexOf(key), true);
     ClickBeep();
     MarkSettingsChanged();
 }
@@ -311,9 +342,16 @@ void SwitchEstablishmentClick(QWidget* root) {
         return;
     const AListZav& z = *TheModel().ListZav[size_t(row)];
     const qint32 id = z.ID;
+    StopRefreshTimer();
+    struct Restart {
+        ~Restart() { RestartRefreshTimer(); }
+    } restart;
+    const bool otherHall = id != TheSettings().CurZavedId;
+    if (otherHall && !HallOrdersWritten())
+        return;
     WriteLog(LogEvent::EstablishmentChanged, LogTable::ZAVED, id, z.ZAVED);
     TheSettings().CurZavedId = id;
-    const bool loaded = LoadCurrentEstablishment(root, IndexOf(id));
+    const bool loaded = LoadCurrentEstablishment(root, IndexOf(id), otherHall);
     MarkSettingsChanged();
     // Said only when the data did come: a failure was told instead.
     if (loaded)

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <memory>
@@ -340,14 +341,23 @@ QString LastDatabaseError() {
     return Sh().lastError;
 }
 
-// Besides what the header says, a link opened before another channel found
-// its own link gone and opened it again is opened again too: the server went
-// away meanwhile (a restart drops every link), and a dropped link still
-// reports itself open until a statement fails on it.
-void PrepareServerAccess() {
-    if (TheSettings().DbMode != 2)
-        return;
-    // The settings are read here; the reopening runs on the database thread.
+namespace {
+
+// What an opening attempt of PrepareServerAccess came to.
+struct AccessOutcome {
+    bool slow = false, reopened = false;
+    std::atomic<bool> finished{false}; // the database thread got through its part
+};
+
+// The settings read on the calling thread for an opening attempt: the
+// target, and whether the pause after a slow attempt still runs.
+struct AccessPlan {
+    Target target;
+    bool paused = false;
+};
+
+AccessPlan PlanServerAccess() {
+    AccessPlan plan;
     Target t = CurrentTarget();
     if (t.closed || t.path.isEmpty()) {
         std::lock_guard lock(Sh().mu);
@@ -362,50 +372,119 @@ void PrepareServerAccess() {
         }
         t = shared;
     }
+    plan.target = t;
     RetryPause& pause = PauseOf(CurrentDbChannel());
-    if (pause.since.isValid() && pause.generation == t.generation && pause.since.elapsed() < gRetryPauseMs)
+    plan.paused = pause.since.isValid() && pause.generation == t.generation && pause.since.elapsed() < gRetryPauseMs;
+    return plan;
+}
+
+// On the database thread: the connection opened again when it is not open,
+// is on another database, or was lost.
+void ReopenOnThread(const Target& t, const QString& password, AccessOutcome& o) {
+    const bool current = tlState.generation == t.generation;
+    // Another channel found the server gone since this link was
+    // opened: this link is as dead, although it has not failed yet.
+    const bool dropped = tlState.lostEpoch != LostEpoch();
+    if (tlState.inTransaction || (current && OpenOnThreadNow() && !tlState.lost && !dropped))
         return;
+    if (current && tlState.lost)
+        NoteLinkGoneForAll();
+    // A link the server dropped still reports itself open: it is
+    // closed first, so the reopening starts from nothing.
+    QElapsedTimer attempt;
+    attempt.start();
+    CloseOnThread();
+    if (OpenOnThread(t, password)) {
+        o.reopened = true;
+        return;
+    }
+    tlState.lost = true;
+    o.slow = attempt.elapsed() >= kSlowAttemptMs;
+}
+
+// The pause after the attempt, on the calling thread.
+void NoteAccessOutcome(DbChannel ch, const Target& t, bool slow, bool reopened) {
+    RetryPause& pause = PauseOf(ch);
+    if (slow) {
+        pause.since.start();
+        pause.generation = t.generation;
+    } else if (reopened) {
+        pause.since.invalidate();
+    }
+}
+
+} // namespace
+
+// Besides what the header says, a link opened before another channel found
+// its own link gone and opened it again is opened again too: the server went
+// away meanwhile (a restart drops every link), and a dropped link still
+// reports itself open until a statement fails on it.
+void PrepareServerAccess() {
+    if (TheSettings().DbMode != 2)
+        return;
+    // The settings are read here; the reopening runs on the database thread.
+    const AccessPlan plan = PlanServerAccess();
+    if (plan.paused)
+        return;
+    const Target t = plan.target;
     const QString password = DbPassword();
-    struct Outcome {
-        bool slow = false, reopened = false;
-    };
-    auto out = std::make_shared<Outcome>();
+    auto out = std::make_shared<AccessOutcome>();
     bool slow = false;
     try {
-        RunOnDbThread([out, t, password] {
-            Outcome& o = *out;
-            const bool current = tlState.generation == t.generation;
-            // Another channel found the server gone since this link was
-            // opened: this link is as dead, although it has not failed yet.
-            const bool dropped = tlState.lostEpoch != LostEpoch();
-            if (tlState.inTransaction || (current && OpenOnThreadNow() && !tlState.lost && !dropped))
-                return;
-            if (current && tlState.lost)
-                NoteLinkGoneForAll();
-            // A link the server dropped still reports itself open: it is
-            // closed first, so the reopening starts from nothing.
-            QElapsedTimer attempt;
-            attempt.start();
-            CloseOnThread();
-            if (OpenOnThread(t, password)) {
-                o.reopened = true;
-                return;
-            }
-            tlState.lost = true;
-            o.slow = attempt.elapsed() >= kSlowAttemptMs;
-        });
+        RunOnDbThread([out, t, password] { ReopenOnThread(t, password, *out); });
         slow = out->slow;
     } catch (const DbError& e) {
         // The attempt found no answer within the bound.
         SetLastError(e.detail());
         slow = true;
     }
-    if (slow) {
-        pause.since.start();
-        pause.generation = t.generation;
-    } else if (out->reopened) {
-        pause.since.invalidate();
+    NoteAccessOutcome(CurrentDbChannel(), t, slow, out->reopened);
+}
+
+void ProbeServerAsync(std::function<void(std::exception_ptr)> done) {
+    if (TheSettings().DbMode != 2) {
+        done(nullptr);
+        return;
     }
+    const AccessPlan plan = PlanServerAccess();
+    const Target t = plan.target;
+    const bool paused = plan.paused;
+    const QString password = DbPassword();
+    const DbChannel ch = CurrentDbChannel();
+    auto out = std::make_shared<AccessOutcome>();
+    RunOnDbThreadAsync(
+        [out, t, password, paused] {
+            struct Finished {
+                AccessOutcome& o;
+                ~Finished() { o.finished = true; }
+            } finished{*out};
+            if (!paused)
+                ReopenOnThread(t, password, *out);
+            QSqlDatabase db = ThreadDb();
+            if (!db.isOpen() || tlState.lost)
+                throw DbError(QStringLiteral("The database connection is not open"), DbErrorKind::Connection);
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("select 1 from RDB$DATABASE"))) {
+                const QSqlError e = q.lastError();
+                tlState.lost = true;
+                throw DbError(QStringLiteral("The database server did not answer: ") + e.text(),
+                              DbErrorKind::Connection);
+            }
+            q.finish();
+        },
+        [out, t, ch, done](std::exception_ptr error) {
+            // No answer within the bound: the attempt counts as a slow one.
+            const bool timedOut = error && !out->finished;
+            if (timedOut) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const DbError& e) {
+                    SetLastError(e.detail());
+                } catch (...) {}
+            }
+            NoteAccessOutcome(ch, t, out->slow || timedOut, out->reopened);
+            done(error);
+        });
 }
 
 DbTransaction::DbTransaction() {

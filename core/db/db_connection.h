@@ -8,6 +8,9 @@
 // DbTransaction is the one explicit transaction (an order save).
 #include <QString>
 
+#include <exception>
+#include <functional>
+
 #include <stdexcept>
 
 class QSqlDatabase;
@@ -89,6 +92,12 @@ QString LastDatabaseError();
 // gives no answer), the next one waits 15 seconds; a quick refusal (the
 // server is restarting) is tried again at the next call. Never throws.
 void PrepareServerAccess();
+// What PrepareServerAccess does, and one statement the server must answer,
+// handed to the database thread of the caller's channel without waiting:
+// `done` runs later on the caller's event loop, with null when the server
+// answered, else with the DbError (of the connection kind when no answer
+// came within the channel's bound). Never throws.
+void ProbeServerAsync(std::function<void(std::exception_ptr)> done);
 // The pause after a reopening that failed slowly (tests).
 void SetDbReconnectPauseMs(int ms);
 // A statement failed with a connection-class error: the next

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QThread>
 #include <QTimer>
@@ -29,7 +30,8 @@ struct Task {
     std::condition_variable cv;
     bool done = false;
     std::exception_ptr error;
-    QEventLoop* loop = nullptr; // the caller's wait, while it runs
+    QEventLoop* loop = nullptr;     // the caller's wait, while it runs
+    std::function<void()> onFinish; // a call not waited for: tells its caller
 };
 
 // A database thread with its own connection. Never freed: a thread given up
@@ -94,6 +96,8 @@ void Run(Worker* w) {
             task->error = std::current_exception();
         }
         Finish(*task);
+        if (task->onFinish)
+            task->onFinish();
         std::lock_guard lock(w->mu);
         if (w->givenUp && w->queue.empty())
             break;
@@ -187,6 +191,20 @@ constexpr int kCutGraceMs = 600;
 
 } // namespace
 
+// The channel goes on with a new thread; `w` ends when its call returns.
+void GiveUp(DbChannel ch, Worker* w) {
+    {
+        std::lock_guard lock(C().mu);
+        if (C().workers[Index(ch)] == w)
+            C().workers[Index(ch)] = nullptr;
+    }
+    {
+        std::lock_guard lock(w->mu);
+        w->givenUp = true;
+    }
+    w->cv.notify_one();
+}
+
 void RunOnDbThread(const std::function<void()>& f, int boundMs, bool longCall) {
     if (tlWorker) {
         f();
@@ -229,16 +247,7 @@ void RunOnDbThread(const std::function<void()>& f, int boundMs, bool longCall) {
         if (!done) {
             // The thread stays in the client library: the channel goes on
             // with a new one, and this one ends when the call returns.
-            {
-                std::lock_guard lock(C().mu);
-                if (C().workers[Index(ch)] == w)
-                    C().workers[Index(ch)] = nullptr;
-            }
-            {
-                std::lock_guard lock(w->mu);
-                w->givenUp = true;
-            }
-            w->cv.notify_one();
+            GiveUp(ch, w);
         }
         throw DbError(QStringLiteral("The database server gave no answer within ") + QString::number(bound) +
                           QStringLiteral(" ms"),
@@ -246,6 +255,71 @@ void RunOnDbThread(const std::function<void()>& f, int boundMs, bool longCall) {
     }
     if (task->error)
         std::rethrow_exception(task->error);
+}
+
+void RunOnDbThreadAsync(std::function<void()> f, std::function<void(std::exception_ptr)> done, int boundMs) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (tlWorker || !app) {
+        std::exception_ptr error;
+        try {
+            f();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done(error);
+        return;
+    }
+    const DbChannel ch = tlChannel;
+    Worker* w = WorkerOf(ch);
+    struct Pending {
+        std::function<void(std::exception_ptr)> done;
+        bool answered = false;
+        void answer(std::exception_ptr e) {
+            if (answered)
+                return;
+            answered = true;
+            auto d = std::move(done);
+            d(e);
+        }
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    auto task = std::make_shared<Task>();
+    task->f = std::move(f);
+    // The worker holds the task only weakly here: the post carries it.
+    std::weak_ptr<Task> weak = task;
+    QPointer<QCoreApplication> target(app);
+    task->onFinish = [weak, pending, target] {
+        const std::shared_ptr<Task> t = weak.lock();
+        if (!t || !target)
+            return;
+        std::exception_ptr error = t->error;
+        QMetaObject::invokeMethod(
+            target.data(), [pending, error] { pending->answer(error); }, Qt::QueuedConnection);
+    };
+    {
+        std::lock_guard lock(w->mu);
+        w->queue.push_back(task);
+    }
+    w->cv.notify_one();
+    const int bound = boundMs > 0 ? boundMs : DbCallBoundMs(ch);
+    QTimer::singleShot(bound, app, [task, pending, w, ch, bound] {
+        {
+            std::lock_guard lock(task->mu);
+            if (task->done)
+                return; // its answer is on its way
+        }
+        qWarning("A database call gave no answer within %d ms: its connection is cut", bound);
+        CutConnection(w);
+        pending->answer(std::make_exception_ptr(DbError(QStringLiteral("The database server gave no answer within ") +
+                                                            QString::number(bound) + QStringLiteral(" ms"),
+                                                        DbErrorKind::Connection)));
+        QTimer::singleShot(kCutGraceMs, QCoreApplication::instance(), [task, w, ch] {
+            std::lock_guard lock(task->mu);
+            if (!task->done)
+                GiveUp(ch, w);
+        });
+    });
 }
 
 DbChannelScope::DbChannelScope(DbChannel channel) : previous_(tlChannel) { tlChannel = channel; }

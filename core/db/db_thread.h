@@ -12,6 +12,7 @@
 // connection, and the next call of the channel gets a fresh thread.
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 enum class DbChannel { Main, Refresh };
@@ -27,6 +28,14 @@ enum class DbChannel { Main, Refresh };
 // (`longCall`); a short one is first waited for plainly (40 ms), which costs
 // less than running the loop.
 void RunOnDbThread(const std::function<void()>& f, int boundMs = 0, bool longCall = false);
+
+// Hands `f` to the database thread of the calling thread's channel and
+// returns at once; `done` runs later on the calling thread's event loop (the
+// UI thread) with what `f` threw (null when it succeeded), or with a DbError
+// of the connection kind once the channel's bound (or `boundMs` above 0)
+// passed: the connection is cut then, as for a call waited for. `done` runs
+// exactly once. `f` must hold copies of what it uses.
+void RunOnDbThreadAsync(std::function<void()> f, std::function<void(std::exception_ptr)> done, int boundMs = 0);
 
 // The channel of the calling thread's database calls while the scope lives.
 class DbChannelScope {

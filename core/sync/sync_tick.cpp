@@ -7,6 +7,7 @@
 #include "core/db/db_thread.h"
 #include "core/db/order_db.h"
 #include "core/db/line_clash.h"
+#include "core/db/order_merge.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
 #include "core/model/model.h"
@@ -21,8 +22,11 @@
 #include "core/text/ui_line_ids.h"
 #include "core/settings/money.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +51,14 @@ SyncView& SilentView() {
 struct SyncRuntime {
     SyncView* view = nullptr;
     std::function<void(TDateTime)> kitchenPass;
+    std::function<bool()> busy;
     bool running = false;
     bool quiet = false;
     // The places whose order waits for its worker and whose waiter was told.
     std::set<std::pair<qint32, qint32>> askedForWorker;
+    bool probeFirst = false;
+    bool probing = false;
+    int generation = 0; // a reset forgets the answers still on their way
 };
 
 SyncRuntime& RT() {
@@ -135,7 +143,8 @@ void ShowMergedOrder(qint32 table, qint32 order) {
 // Every changed order of the shown tables is written.
 void WriteChangedOrders(HallPass& pass) {
     const Settings& s = TheSettings();
-    if (!s.AvtoDobav)
+    auto& requested = TheSyncGlobals().SendRequested;
+    if (!s.AvtoDobav && requested.empty())
         return;
     const qint32 shown = std::clamp<qint32>(s.KolStolik, 0, TableCount + 1);
     ApplySlices slices;
@@ -144,8 +153,14 @@ void WriteChangedOrders(HallPass& pass) {
             AListStol& o = OrderAt(t, z);
             if (o.PLStol.empty())
                 RT().askedForWorker.erase({t, z});
-            if (o.PLStol.empty() || o.ZapBD)
+            const bool sent = requested.count({t, z}) > 0;
+            if (o.PLStol.empty() || o.ZapBD) {
+                requested.erase({t, z});
                 continue;
+            }
+            if (!s.AvtoDobav && !sent)
+                continue;
+            requested.erase({t, z});
             slices.step();
             const TDateTime before = o.DAT_IZM;
             o.DAT_IZM = pass.P;
@@ -176,6 +191,12 @@ void WriteChangedOrders(HallPass& pass) {
                 // Not written: its own change time stays, so a newer change
                 // made elsewhere still wins against it.
                 o.DAT_IZM = before;
+                // One the waiter sent is told, and stays to be sent.
+                if (sent) {
+                    requested.insert({t, z});
+                    if (!saved.reason.isEmpty())
+                        SyncViewInUse().showNotice(saved.reason);
+                }
             }
         }
     }
@@ -432,12 +453,27 @@ void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
         if (changed) {
             m.StolChanged = true;
             SyncViewInUse().refreshTableButton(r.nom, r.zak);
+            // The rows shown take the ready colour now.
+            if (r.nom == m.CurStol && SyncViewInUse().orderViewEnabled())
+                SyncViewInUse().showCurrentTable();
         }
         slices.step();
     }
 }
 
 enum class RowFate { Taken, Skipped, Deferred };
+
+// What the kitchen reported of an order's lines: ready quantities and ready
+// times. The order fingerprint leaves them out, and a stored order taken
+// again may differ in nothing else.
+double ReadyFingerprint(const AListStol& o) {
+    double f = 0;
+    for (qsizetype i = 0; i < qsizetype(o.PLStol.size()); ++i) {
+        const AListStolB& line = *o.PLStol[size_t(i)];
+        f += double(i + 1) * (line.GotBl * 7 + (line.DAT_OTM > kNoTime ? 1 : 0));
+    }
+    return f;
+}
 
 // For one row: the local order of that place takes the stored one.
 RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) {
@@ -465,12 +501,13 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
                                           &clashes);
         const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
+        const double readyBefore = watch ? ReadyFingerprint(o) : 0;
         FreeRecordList(o.PLStol);
         o.PLStol = std::move(merged);
         RememberStoredCopy(r.id, r.izm, stored);
         TheModel().StolChanged = true;
         SyncViewInUse().refreshTableButton(r.nom, r.zak);
-        if (watch && OrderFingerprint(o) != before)
+        if (watch && (OrderFingerprint(o) != before || ReadyFingerprint(o) != readyBefore))
             SyncViewInUse().showCurrentTable();
         if (!clashes.empty())
             SyncViewInUse().showLineClashes(r.nom, r.zak, clashes);
@@ -487,6 +524,7 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
     Model& m = TheModel();
     const bool watch = r.nom == m.CurStol && SyncViewInUse().orderViewEnabled();
     const double before = watch ? OrderFingerprint(o) : 0;
+    const double readyBefore = watch ? ReadyFingerprint(o) : 0;
     o.IDZAK = r.id;
     if (o.NChek == 0 && s.IzmNadbObsluz)
         o.IzmObsl = true;
@@ -518,7 +556,7 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
     o.ZapBD = true;
     m.StolChanged = true;
     SyncViewInUse().refreshTableButton(r.nom, r.zak);
-    if (watch && OrderFingerprint(o) != before)
+    if (watch && (OrderFingerprint(o) != before || ReadyFingerprint(o) != readyBefore))
         SyncViewInUse().showCurrentTable();
     return RowFate::Taken;
 }
@@ -703,9 +741,13 @@ SyncGlobals& TheSyncGlobals() {
 void ResetSyncState() {
     TheSyncGlobals() = SyncGlobals{};
     RT().kitchenPass = {};
+    RT().busy = {};
     RT().running = false;
     RT().quiet = false;
     RT().askedForWorker.clear();
+    RT().probeFirst = false;
+    RT().probing = false;
+    ++RT().generation;
 }
 
 void RememberWorkerAsked(qint32 table, qint32 order) { RT().askedForWorker.insert({table, order}); }
@@ -715,14 +757,11 @@ SyncView& SyncViewInUse() { return RT().view ? *RT().view : SilentView(); }
 
 void SetKitchenPassHook(std::function<void(TDateTime)> hook) { RT().kitchenPass = std::move(hook); }
 
-void SyncTick() {
-    if (!IsNetworkMode())
-        return;
+namespace {
+
+// One pass now, its database calls waited for.
+void RunPass() {
     SyncRuntime& rt = RT();
-    // A message box shown by a pass must not start another pass inside it,
-    // nor a timer that fires while a database call is waited for.
-    if (rt.running || DbCallWaiting())
-        return;
     rt.running = true;
     // The refresh reads and writes on a connection of its own, off the UI
     // thread.
@@ -762,13 +801,152 @@ void SyncTick() {
     }
 }
 
+// The pass once the server answered the probe; while an order action or a
+// dialog is on, a little later (a refresh never runs inside a user action).
+void PassAfterProbe(int generation, int tries) {
+    SyncRuntime& rt = RT();
+    if (generation != rt.generation || !IsNetworkMode())
+        return;
+    if ((rt.busy && rt.busy()) || DbCallWaiting() || rt.running) {
+        if (tries <= 0)
+            return; // the next refresh comes with the timer or the next action
+        QTimer::singleShot(100, QCoreApplication::instance(),
+                           [generation, tries] { PassAfterProbe(generation, tries - 1); });
+        return;
+    }
+    RunPass();
+}
+
+bool OnUiThread() {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+void SyncTick() {
+    if (!IsNetworkMode())
+        return;
+    SyncRuntime& rt = RT();
+    // A message box shown by a pass must not start another pass inside it,
+    // nor a timer that fires while a database call is waited for.
+    if (rt.running || rt.probing || DbCallWaiting())
+        return;
+    if (!rt.probeFirst || !OnUiThread()) {
+        RunPass();
+        return;
+    }
+    // First a statement the server must answer, not waited for: a server that
+    // gives no answer holds up no tap; the pass itself runs once it answered.
+    rt.probing = true;
+    const int generation = rt.generation;
+    const DbChannelScope channel(DbChannel::Refresh);
+    ProbeServerAsync([generation](std::exception_ptr error) {
+        SyncRuntime& r = RT();
+        if (generation != r.generation)
+            return;
+        r.probing = false;
+        if (!error) {
+            PassAfterProbe(generation, 20);
+            return;
+        }
+        ++TheSyncGlobals().Passes;
+        try {
+            std::rethrow_exception(error);
+        } catch (const DbError& e) {
+            ReportFailure(QString::fromUtf8(e.what()), &e);
+        } catch (const std::exception& e) {
+            ReportFailure(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ReportFailure(QStringLiteral("unknown error"));
+        }
+    });
+}
+
+void RequestOrderSend(qint32 table, qint32 order) {
+    if (table >= 0 && table <= TableCount && order >= 0 && order < OrdersPerTable)
+        TheSyncGlobals().SendRequested.insert({table, order});
+}
+
+void SetSyncProbeFirst(bool on) { RT().probeFirst = on; }
+bool SyncProbeFirst() { return RT().probeFirst; }
+bool SyncPassPending() { return RT().probing || RT().running; }
+void SetSyncBusyHook(std::function<bool()> busy) { RT().busy = std::move(busy); }
+
 void SyncAtClose() {
     if (!IsNetworkMode())
         return;
     TheSettings().WorkMode = 1;
-    RT().quiet = true;
-    SyncTick();
-    RT().quiet = false;
+    SyncRuntime& rt = RT();
+    rt.quiet = true;
+    // The last pass runs now, also while a probe's answer is on its way.
+    ++rt.generation;
+    rt.probing = false;
+    if (!rt.running && !DbCallWaiting())
+        RunPass();
+    rt.quiet = false;
+}
+
+QString WriteHallBeforeEstablishmentChange() {
+    if (!IsNetworkMode())
+        return {};
+    Model& m = TheModel();
+    for (qint32 t = 0; t < qint32(m.ListStolK.size()); ++t) {
+        for (qint32 z = 0; z < OrdersPerTable; ++z) {
+            AListStol& o = OrderAt(t, z);
+            if (o.PLStol.empty() || o.ZapBD)
+                continue;
+            const TDateTime before = o.DAT_IZM;
+            o.DAT_IZM = ServerNow();
+            const OrderSaveResult saved = SaveOrderToDb(t, z, true);
+            if (saved.status != SaveStatus::Saved) {
+                o.DAT_IZM = before;
+                return saved.reason.isEmpty() ? QStringLiteral("?") : saved.reason;
+            }
+            (saved.movedTo >= 0 ? OrderAt(t, saved.movedTo) : o).ZapBD = true;
+        }
+    }
+    return {};
+}
+
+void LoadHallOfCurrentEstablishment() {
+    if (!IsNetworkMode())
+        return;
+    Model& m = TheModel();
+    SyncView& view = SyncViewInUse();
+    for (qint32 t = 0; t < qint32(m.ListStolK.size()); ++t) {
+        for (qint32 z = 0; z < OrdersPerTable; ++z) {
+            AListStol& o = OrderAt(t, z);
+            if (o.PLStol.empty() && o.IDZAK <= 0)
+                continue;
+            if (o.IDZAK > 0)
+                ForgetStoredCopy(o.IDZAK);
+            FreeRecordList(o.PLStol);
+            InitOrder(o, true, false);
+            view.resetTableLook(t, z);
+        }
+    }
+    m.StolChanged = true;
+    SyncGlobals& g = TheSyncGlobals();
+    g.LastPollTime = 0;
+
+    PrepareServerAccess();
+    const TDateTime P = ServerNow();
+    HallReadParams p;
+    p.since = SqlReal(0);
+    p.filter = TheDbGlobals().ZavedFilterSql;
+    p.orders = true;
+    p.establishment = TheSettings().CurZavedId;
+    auto reads = std::make_shared<HallReads>();
+    RunOnDbThread([p, reads] { ReadHall(p, *reads); }, 0, true);
+    HallPass pass;
+    pass.P = P;
+    const std::set<qint32> paidHere = PendingPaidKeys();
+    for (const OrderRow& r : reads->open)
+        if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
+            TakeOrderRow(pass, *reads, r);
+    g.LastPollTime = std::max<TDateTime>(0, P - TheSettings().MVremZaderzh / kSecondsPerDay);
+    if (TheSettings().WorkMode == 1 && view.orderViewEnabled())
+        view.showCurrentTable();
 }
 
 void InstallSyncTick(SyncView* view) {

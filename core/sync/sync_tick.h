@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 class SyncView;
 
@@ -34,6 +35,9 @@ struct SyncGlobals {
     qint64 FailedPasses = 0;
     // Pending messages that another workstation consumed first.
     qint64 MessagesLost = 0;
+    // Orders (table, place) the waiter sent while orders are not written
+    // automatically: the next pass writes them.
+    std::set<std::pair<qint32, qint32>> SendRequested;
 };
 
 SyncGlobals& TheSyncGlobals();
@@ -52,12 +56,41 @@ SyncView& SyncViewInUse();
 // The kitchen pass of the kitchen screen, run with the pass time.
 void SetKitchenPassHook(std::function<void(TDateTime passTime)> hook);
 
+// The order at (table, place) is to be written by the next pass, also while
+// AvtoDobav is off ("Отправить Заказ"). A write that fails is told with its
+// reason, and the order stays to be sent.
+void RequestOrderSend(qint32 table, qint32 order);
+
 // One refresh for the current WorkMode. Does nothing outside network mode.
 // Never throws: a database error is reported through the view.
 void SyncTick();
+// The program's way (off by default, for the tests that call SyncTick and
+// look at once): a SyncTick on the UI thread first hands a statement the
+// server must answer to the refresh's database thread and returns at once;
+// the pass runs when the answer came (a server that does not answer costs no
+// tap any wait; its failure is reported as a pass's). While `busy` answers
+// true (an order action or a dialog is on) the pass waits a little.
+void SetSyncProbeFirst(bool on);
+bool SyncProbeFirst();
+void SetSyncBusyHook(std::function<bool()> busy);
+// A probe or a pass is on its way (tests).
+bool SyncPassPending();
 // The last refresh at close: WorkMode 1, one pass that pushes the local
 // orders; an error is not shown (the program is closing).
 void SyncAtClose();
+
+// The hall going over to another establishment (network mode). First every
+// order of the hall with lines not written yet is written under the
+// establishment it was taken in, so that none is lost or carried over; the
+// reason in words when one of them could not be written (empty when all
+// were): the caller then keeps the establishment.
+QString WriteHallBeforeEstablishmentChange();
+// Then, with CurZavedId and the establishment filter of the new one: the hall
+// lets go of every order it holds and takes the open orders of the current
+// establishment from the database; the refresh reads from there on. Outside
+// network mode nothing happens. Database errors reach the caller (the hall is
+// empty then, and the refresh brings the orders on a later pass).
+void LoadHallOfCurrentEstablishment();
 
 // Installs SyncTick as the refresh of the database layer (SetSyncTickHook)
 // and `view` as its screens.

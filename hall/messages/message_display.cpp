@@ -1,5 +1,7 @@
 #include "hall/messages/message_display.h"
 
+#include "hall/orderview/order_guard.h"
+
 #include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/sync/sync_tick.h"
@@ -20,6 +22,7 @@
 #include "shell/messages.h"
 #include "hall/hall_layout.h"
 
+#include <QApplication>
 #include <QAbstractItemView>
 #include <exception>
 #include <QTabBar>
@@ -229,4 +232,8 @@ void HallSyncView::showLineClashes(int table, int order, const std::vector<LineC
 void InstallNetworkRefresh() {
     static HallSyncView view;
     InstallSyncTick(&view);
+    // A pass waits while an order action or a dialog is on.
+    SetSyncBusyHook([] {
+        return OrderActionGuard::depth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
+    });
 }

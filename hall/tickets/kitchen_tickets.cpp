@@ -246,6 +246,8 @@ bool TryTicket(const QString& printer, const std::function<bool()>& print) {
     return false;
 }
 
+} // namespace
+
 // The worker and the guest count of the order from the order panel, as the
 // service check and the store before a bill take them. False (after its
 // message) when one that is required is not chosen.
@@ -289,6 +291,8 @@ bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker) {
     }
     return true;
 }
+
+namespace {
 
 class KitchenTicketService : public TicketPrinter, public RefusalTicketPrinter {
 public:
@@ -604,7 +608,7 @@ void PrintOrderTickets() {
                  true);
 }
 
-bool SendOrderToDb() {
+bool SendOrderToDb(QString* failure) {
     Model& m = TheModel();
     if (!IsNetworkMode()) {
         m.StolChanged = true;
@@ -618,8 +622,11 @@ bool SendOrderToDb() {
         return false;
     order.DAT_IZM = ServerNow();
     const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, true);
-    if (saved.status != SaveStatus::Saved)
+    if (saved.status != SaveStatus::Saved) {
+        if (failure)
+            *failure = saved.reason;
         return false;
+    }
     // The save may have moved the order to another place of the table.
     AListStolK* table = nullptr;
     StolBList* lines = nullptr;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+struct AListStol;
 struct AListStolB;
 
 // The role codes of the tickets; a station ticket passes kStationTicket.
@@ -85,11 +86,17 @@ void SetOwnAddresses(std::function<QStringList()> addresses);
 // it; an empty function puts the real sleep back.
 void SetTicketPause(std::function<void(int ms)> pause);
 
+// The worker and the guest count of the order from the order panel, as the
+// service check and the store before a bill take them. False (after its
+// message) when one that is required is not chosen.
+bool TakeWorkerAndGuests(AListStol& order, bool orderKeepsWorker);
+
 // Stores the current order before its bill. Local mode: marks the hall
 // changed, writes the state file and answers false. Network mode: checks the
 // worker and the guest count as the service check does and writes the order
-// to the database; answers whether it was stored.
-bool SendOrderToDb();
+// to the database; answers whether it was stored. When the database did not
+// take it, `failure` (when given) gets the reason in words.
+bool SendOrderToDb(QString* failure = nullptr);
 
 // The services of the other subsystems: the service check (TicketPrinter)
 // and the refusal tickets of order editing. Installed once at start by the

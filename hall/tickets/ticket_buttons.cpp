@@ -1,11 +1,14 @@
 #include "hall/tickets/ticket_buttons.h"
 
 #include "core/db/db_common.h"
+#include "core/model/model.h"
+#include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/tickets/kitchen_tickets.h"
 #include "shell/main_window.h"
+#include "core/sync/sync_tick.h"
 #include "shell/modes.h"
 
 #include <QAction>
@@ -63,5 +66,21 @@ void ButtonLabel_ZakKuhClick() {
 void ButtonLabel_DobZakClick() {
     if (TheSettings().WorkMode != ModeHall || !IsNetworkMode())
         return;
+    OrderActionOptions options = OrderActionOptions::PauseOnly();
+    options.busy = true;
+    OrderActionGuard guard(options);
+    // With automatic writing off the refresh writes only what the waiter
+    // sent: the order shown, with its worker and guests as before its bill.
+    // The refresh writes it; a failure is told there and the order stays to
+    // be sent.
+    Model& m = TheModel();
+    if (!TheSettings().AvtoDobav && LocateCurrentOrder() && m.CurZakaz && !m.CurZakaz->PLStol.empty() &&
+        !m.CurZakaz->ZapBD) {
+        if (!TakeWorkerAndGuests(*m.CurZakaz, false))
+            return;
+        m.CurZakaz->DAT_IZM = ServerNow();
+        m.StolChanged = true;
+        RequestOrderSend(m.CurStol, m.CurZak);
+    }
     RunSyncTick();
 }

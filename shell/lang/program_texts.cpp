@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::LineAddedToCorrection) + 1;
+constexpr int kTextCount = int(ProgramTextId::EstablishmentNotSwitched) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -76,7 +76,9 @@ const Language kLanguages[] = {
             "Оплата счёта №%1 (столик %2, сумма %3) прервана во время оплаты картой. Заказ остался открытым. Перед повторной оплатой проверьте по терминалу, не списаны ли деньги с карты.",
             "Оплата счёта №%1 (столик %2, сумма %3) была прервана и завершена при запуске программы. Проверьте, напечатан ли её чек на фискальном регистраторе.",
             "Заказ %1 стола %2: количество «%3» в то же время изменено на другом рабочем месте (%4). Оставлено введённое здесь: %5.",
-            "Заказ %1 стола %2: количество «%3» в то же время исправлено на другом рабочем месте на %4. Добавленное здесь (%5) прибавлено к нему: %6."}},
+            "Заказ %1 стола %2: количество «%3» в то же время исправлено на другом рабочем месте на %4. Добавленное здесь (%5) прибавлено к нему: %6.",
+            // Changing the current establishment
+            "Заказ зала не записан в базу данных, заведение не сменено: %1"}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -136,7 +138,9 @@ const Language kLanguages[] = {
             "The payment of check No. %1 (table %2, amount %3) was interrupted while the card was being charged. The order stays open. Before paying it again, check on the terminal whether the card was charged.",
             "The payment of check No. %1 (table %2, amount %3) was interrupted and finished when the program started. Check whether its receipt was printed on the fiscal register.",
             "Order %1 of table %2: the quantity of \"%3\" was changed at another workstation at the same time (%4). The quantity typed in here is kept: %5.",
-            "Order %1 of table %2: the quantity of \"%3\" was corrected at another workstation at the same time to %4. What was added here (%5) is added to it: %6."}},
+            "Order %1 of table %2: the quantity of \"%3\" was corrected at another workstation at the same time to %4. What was added here (%5) is added to it: %6.",
+            // Changing the current establishment
+            "An order of the hall was not written to the database; the establishment was not changed: %1"}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -196,7 +200,9 @@ const Language kLanguages[] = {
             "Оплату рахунку №%1 (столик %2, сума %3) перервано під час оплати карткою. Замовлення залишилося відкритим. Перед повторною оплатою перевірте на терміналі, чи не списано гроші з картки.",
             "Оплату рахунку №%1 (столик %2, сума %3) було перервано й завершено під час запуску програми. Перевірте, чи надруковано її чек на фіскальному реєстраторі.",
             "Замовлення %1 столу %2: кількість «%3» одночасно змінено на іншому робочому місці (%4). Залишено введене тут: %5.",
-            "Замовлення %1 столу %2: кількість «%3» одночасно виправлено на іншому робочому місці на %4. Додане тут (%5) додано до неї: %6."}},
+            "Замовлення %1 столу %2: кількість «%3» одночасно виправлено на іншому робочому місці на %4. Додане тут (%5) додано до неї: %6.",
+            // Changing the current establishment
+            "Замовлення залу не записано в базу даних, заклад не змінено: %1"}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -256,7 +262,9 @@ const Language kLanguages[] = {
             "Аплата рахунку №%1 (столік %2, сума %3) перапынена падчас аплаты картай. Заказ застаўся адкрытым. Перад паўторнай аплатай праверце на тэрмінале, ці не спісаны грошы з карты.",
             "Аплата рахунку №%1 (столік %2, сума %3) была перапынена і завершана пры запуску праграмы. Праверце, ці надрукаваны яе чэк на фіскальным рэгістратары.",
             "Заказ %1 стала %2: колькасць «%3» адначасова зменена на іншым працоўным месцы (%4). Пакінута ўведзеная тут: %5.",
-            "Заказ %1 стала %2: колькасць «%3» адначасова выпраўлена на іншым працоўным месцы на %4. Дададзенае тут (%5) дададзена да яе: %6."}},
+            "Заказ %1 стала %2: колькасць «%3» адначасова выпраўлена на іншым працоўным месцы на %4. Дададзенае тут (%5) дададзена да яе: %6.",
+            // Changing the current establishment
+            "Заказ зала не запісаны ў базу даных, установа не зменена: %1"}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -316,7 +324,9 @@ const Language kLanguages[] = {
             "Płatność rachunku nr %1 (stolik %2, kwota %3) została przerwana podczas płatności kartą. Zamówienie pozostało otwarte. Przed ponowną płatnością sprawdź na terminalu, czy karta nie została obciążona.",
             "Płatność rachunku nr %1 (stolik %2, kwota %3) została przerwana i dokończona przy uruchomieniu programu. Sprawdź, czy jej paragon został wydrukowany na drukarce fiskalnej.",
             "Zamówienie %1 stolika %2: ilość „%3” zmieniono w tym samym czasie na innym stanowisku (%4). Zostaje ilość wpisana tutaj: %5.",
-            "Zamówienie %1 stolika %2: ilość „%3” poprawiono w tym samym czasie na innym stanowisku na %4. Dodane tutaj (%5) doliczono do niej: %6."}},
+            "Zamówienie %1 stolika %2: ilość „%3” poprawiono w tym samym czasie na innym stanowisku na %4. Dodane tutaj (%5) doliczono do niej: %6.",
+            // Changing the current establishment
+            "Zamówienie sali nie zostało zapisane w bazie danych, lokal nie został zmieniony: %1"}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -376,7 +386,9 @@ const Language kLanguages[] = {
             "Плащането на сметка №%1 (маса %2, сума %3) е прекъснато по време на плащане с карта. Поръчката остава отворена. Преди повторно плащане проверете на терминала дали картата не е таксувана.",
             "Плащането на сметка №%1 (маса %2, сума %3) е прекъснато и завършено при стартиране на програмата. Проверете дали бележката му е отпечатана на фискалното устройство.",
             "Поръчка %1 на маса %2: количеството на „%3“ е променено по същото време на друго работно място (%4). Остава въведеното тук: %5.",
-            "Поръчка %1 на маса %2: количеството на „%3“ е поправено по същото време на друго работно място на %4. Добавеното тук (%5) е прибавено към него: %6."}},
+            "Поръчка %1 на маса %2: количеството на „%3“ е поправено по същото време на друго работно място на %4. Добавеното тук (%5) е прибавено към него: %6.",
+            // Changing the current establishment
+            "Поръчка от залата не е записана в базата данни, заведението не е сменено: %1"}},
 };
 // clang-format on
 

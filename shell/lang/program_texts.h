@@ -68,6 +68,8 @@ enum class ProgramTextId {
     // The same line of an order changed on two workstations at once
     LineTypedQtyKept,        // %1 order, %2 table, %3 dish, %4 stored elsewhere, %5 typed in here and kept
     LineAddedToCorrection,   // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
+    // Changing the current establishment
+    EstablishmentNotSwitched, // %1 why an order of the hall was not written: the establishment stays
 };
 
 // The text in the language of LangIndex (TheSettings()).

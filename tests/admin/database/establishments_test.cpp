@@ -4,7 +4,9 @@
 #include "database_page_fixture.h"
 
 #include "core/base/paths.h"
+#include "core/model/records_ops.h"
 #include "core/storage/datafile.h"
+#include "core/sync/sync_tick.h"
 #include "shell/lang/program_texts.h"
 
 #include <QElapsedTimer>
@@ -196,6 +198,101 @@ TEST_F(Establishments, ASwitchWhoseDataCannotBeReadSaysSo) {
     EXPECT_EQ(messageTexts(), QStringList{"line 533: Бар Лето"});
     ASSERT_EQ(TheModel().ListOB.size(), 1u);
     EXPECT_EQ(TheModel().ListOB[0]->Naim_OB, "Вера");
+}
+
+// The hall of a workstation that changes establishment, with the orders it
+// holds: one stored, one taken here and not written yet.
+class HallSwitch : public Establishments {
+protected:
+    void SetUpEstablishments() override {
+        Establishments::SetUpEstablishments();
+        TheSettings().IspDanBO = false;
+        TheSettings().Klient = false;
+        TheSettings().AvtoDobav = true;
+    }
+    // An open order of establishment `zav` at table `table`, place 1, as its
+    // hall stored it: its key.
+    qint32 storedOrder(qint32 zav, qint32 table, qint32 dish) {
+        DbQuery q("insert into STOL (ID_ZAV, COMP, NOM, ZAK, DAT_SOZD, DAT_IZM) values (" + SqlInt(zav) + ", 2, " +
+                  SqlInt(table) + ", 0, " + SqlReal(ServerNow()) + ", " + SqlReal(ServerNow()) + ") returning ID");
+        q.exec();
+        const qint32 key = q.intField("ID");
+        q.finish();
+        Sql("insert into STOLB (ID_STOL, POZ, ID_BL, KOLR, CENA) values (" + SqlInt(key) + ", 0, " + SqlInt(dish) +
+            ", 1, 100)");
+        return key;
+    }
+    static AListStol& order(int table) { return *TheModel().ListStolK[size_t(table)]->PLStol[0]; }
+    // The hall holds at `table` an order with one line of `dish`.
+    static void hold(int table, qint32 key, qint32 dish) {
+        AListStol& o = order(table);
+        auto line = std::make_unique<AListStolB>();
+        InitOrderLine(*line);
+        line->ID = dish;
+        line->Kol = 1;
+        line->Cena = 100;
+        line->DAT_IZM = ServerNow();
+        o.PLStol.push_back(std::move(line));
+        o.IDZAK = key;
+        o.DAT_IZM = ServerNow();
+        o.ZapBD = key > 0;
+    }
+};
+
+TEST_F(HallSwitch, TheHallShowsOnlyTheChosenEstablishmentsOrdersAndNoneMovesOver) {
+    const qint32 mine = storedOrder(1, 3, 100);
+    const qint32 theirs = storedOrder(2, 3, 101);
+    hold(3, mine, 100);
+    hold(4, 0, 100); // taken here in the first establishment, not written yet
+    pick(1);
+    click("Button_DB_Smen");
+    EXPECT_EQ(messageTexts(), QStringList{"line 533: Бар Лето"});
+    ASSERT_EQ(TheSettings().CurZavedId, 2);
+    // The order not written yet went to the server under its own establishment.
+    EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=1 and NOM=4 and DAT_OPL is null"), 1);
+    // The hall holds the chosen establishment's order, and none of the first.
+    EXPECT_EQ(order(3).IDZAK, theirs);
+    ASSERT_EQ(order(3).PLStol.size(), 1u);
+    EXPECT_EQ(order(3).PLStol[0]->ID, 101);
+    EXPECT_TRUE(order(4).PLStol.empty());
+    EXPECT_EQ(order(4).IDZAK, 0);
+
+    // A dish added there and the hall's next refresh: it goes to that order
+    // only, and the first establishment keeps its two orders as they were.
+    hold(3, theirs, 100);
+    order(3).ZapBD = false;
+    TheSettings().WorkMode = 1;
+    SyncTick();
+    EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=2"), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(theirs)), 2);
+    EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=1"), 2);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(mine)), 1);
+
+    // And back: the first establishment's orders return to the hall.
+    dialogs->messages.clear();
+    pick(0);
+    click("Button_DB_Smen");
+    ASSERT_EQ(TheSettings().CurZavedId, 1);
+    EXPECT_EQ(order(3).IDZAK, mine);
+    ASSERT_EQ(order(4).PLStol.size(), 1u);
+    EXPECT_GT(order(4).IDZAK, 0);
+    EXPECT_EQ(Count("select count(*) from STOL"), 3);
+}
+
+TEST_F(HallSwitch, AnOrderThatCannotBeWrittenKeepsTheEstablishment) {
+    hold(4, 0, 100);
+    Sql("create exception E_NO_ORDERS 'no orders now'");
+    Sql("create trigger T_NO_ORDERS for STOL before insert as begin exception E_NO_ORDERS; end");
+    pick(1);
+    click("Button_DB_Smen");
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(messageTexts()[0].startsWith(ProgramText(ProgramTextId::EstablishmentNotSwitched).section('%', 0, 0)))
+        << messageTexts()[0].toStdString();
+    EXPECT_EQ(TheSettings().CurZavedId, 1);
+    EXPECT_EQ(TheDbGlobals().ZavedFilterSql, "ID_ZAV=1");
+    ASSERT_EQ(order(4).PLStol.size(), 1u);
+    EXPECT_FALSE(order(4).ZapBD);
+    EXPECT_EQ(Count("select count(*) from LOG where DEYSTV=20"), 0);
 }
 
 TEST_F(Establishments, DeleteRunsBatchesOfTenAndKeepsTheDebtorOrder) {

@@ -1,6 +1,7 @@
 // The store of an order before its bill, in network mode on the test
 // server: an order without lines or without its required worker is not
-// stored; a stored one is marked stored with its guest count.
+// stored; a stored one is marked stored with its guest count. The order
+// panel's send button stores the order shown.
 #include "core/db/db_fixture.h"
 
 #include "core/db/network_start.h"
@@ -20,6 +21,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include "../network_hall_fixture.h"
+
+#include <QLabel>
 
 using dbtest::DbTest;
 
@@ -170,4 +174,54 @@ TEST_F(SendFromTheHall, TheStoredCreationTimeIsTheFirstDishsTime) {
     EXPECT_NEAR(stored, created, 0.5 / 86400);
     EXPECT_GT(saved - stored, 1.0 / 86400);
     EXPECT_NEAR(order().DAT_SOZD, created, 0.5 / 86400);
+}
+
+// "Отправить Заказ" in a hall whose orders are not written automatically.
+class SendButton : public NetworkHallTest {
+protected:
+    void ConfigureHall() override { TheSettings().AvtoDobav = false; }
+};
+
+TEST_F(SendButton, StoresTheOrderShownWhenOrdersAreNotWrittenAutomatically) {
+    pickTable(3);
+    addDish(0);
+    addDish(0);
+    ASSERT_EQ(order(3, 0).PLStol.size(), 1u);
+    ASSERT_DOUBLE_EQ(order(3, 0).PLStol[0]->Kol, 2);
+    EXPECT_EQ(Count("select count(*) from STOL"), 0) << "nothing is written before the button";
+
+    click("ButtonLabel_DobZak");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages[0].text.toStdString();
+    EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=1 and NOM=3 and ZAK=0 and DAT_OPL is null"), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_BL=100 and KOLR=2"), 1);
+    EXPECT_TRUE(order(3, 0).ZapBD);
+    EXPECT_GT(order(3, 0).IDZAK, 0);
+
+    // One more dish and the button again: the same order is written anew.
+    addDish(1);
+    EXPECT_FALSE(order(3, 0).ZapBD);
+    click("ButtonLabel_DobZak");
+    EXPECT_EQ(Count("select count(*) from STOL"), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(order(3, 0).IDZAK)), 2);
+    EXPECT_TRUE(order(3, 0).ZapBD);
+}
+
+// The button while the server does not take the order: the waiter is told
+// over the window, and the order stays to be sent.
+TEST_F(SendButton, AnOrderTheServerRefusesIsToldAndStaysUnsent) {
+    pickTable(4);
+    addDish(1);
+    Sql("create exception E_NO_ORDERS 'no orders now'");
+    Sql("create trigger T_NO_ORDERS for STOL before insert as begin exception E_NO_ORDERS; end");
+    click("ButtonLabel_DobZak");
+    auto* notice = form->findChild<QLabel*>(QStringLiteral("PassingNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Не сохранён заказ 1 стола 5"))) << notice->text().toStdString();
+    EXPECT_FALSE(order(4, 0).ZapBD);
+    EXPECT_EQ(order(4, 0).IDZAK, 0);
+    Sql("drop trigger T_NO_ORDERS");
+    click("ButtonLabel_DobZak");
+    EXPECT_TRUE(order(4, 0).ZapBD);
+    EXPECT_EQ(Count("select count(*) from STOL where NOM=4"), 1);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
 }
