@@ -58,6 +58,16 @@ enum class ProgramTextId {
     BadDate,                 // %1 a typed date that cannot be read
     DbFileLabel,             // the label of the database file box on the Database page
     DbUserLabel,             // the label of the database user box on the Database page
+    // The program folder and its files at start.
+    FileIsLink,           // %1 the file, %2 where the link points: refused
+    FileNotRegular,       // %1 the name that is not a regular file: refused
+    FileUnreadable,       // %1 the file, %2 why, %3 its owner, %4 its rights, %5 the user the program runs as
+    ReasonNoPermission,   // why a file cannot be read: no permission
+    ReasonIoError,        // why a file cannot be read: the disk's read error
+    ProgramEndsFilesKept, // the program ends; none of its files was changed
+    FolderOpenToOthers,   // %1 the program folder, %2 its rights: others may write there
+    FilesOpenToOthers,    // %1 the files with their rights, one a line: set to the owner's alone
+    PluginFolderRefused,  // %1 the folder, %2 the plugin folders or files found there
 };
 
 // The text in the language of LangIndex (TheSettings()).
