@@ -88,8 +88,8 @@ ProgramFolderCheck CheckProgramFolder(const QString& folder) {
     QStringList warnings;
     struct stat st {};
     if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & kOthersMayWrite) != 0)
-        warnings << ProgramText(ProgramTextId::FolderOpenToOthers)
-                        .arg(QDir::toNativeSeparators(folder), Rights(st.st_mode));
+        warnings
+            << ProgramText(ProgramTextId::FolderOpenToOthers).arg(QDir::toNativeSeparators(folder), Rights(st.st_mode));
     if (!opened.isEmpty())
         warnings << ProgramText(ProgramTextId::FilesOpenToOthers).arg(opened.join(QLatin1Char('\n')));
     check.warning = warnings.join(QStringLiteral("\n\n"));

@@ -244,4 +244,6 @@ void StopBirthdayGreetings() {
     ++g_runNumber;
 }
 
-void RunCardJobsOfTheDay() { Guarded("The reset of the card sums", [] { ResetCardSumsIfDue(ServerNow()); }); }
+void RunCardJobsOfTheDay() {
+    Guarded("The reset of the card sums", [] { ResetCardSumsIfDue(ServerNow()); });
+}

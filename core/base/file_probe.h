@@ -10,10 +10,10 @@
 enum class FileState { Missing, Readable, Link, NotRegular, Unreadable };
 struct FileProbe {
     FileState state = FileState::Missing;
-    int error = 0;         // errno of the failed open or read (Unreadable)
-    unsigned owner = 0;    // the owner's uid (not Missing)
-    unsigned mode = 0;     // the permission bits (not Missing)
-    QString linkTarget;    // where a link points (Link)
+    int error = 0;      // errno of the failed open or read (Unreadable)
+    unsigned owner = 0; // the owner's uid (not Missing)
+    unsigned mode = 0;  // the permission bits (not Missing)
+    QString linkTarget; // where a link points (Link)
 };
 FileProbe ProbeFile(const QString& path);
 // The user name of a uid ("uid 1234" when it has none).

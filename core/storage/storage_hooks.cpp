@@ -64,7 +64,7 @@ bool KeepIfUnreadable(const QString& path) {
     const QString key = QFileInfo(path).absoluteFilePath();
     if (!ReportedFiles().contains(key)) {
         ReportedFiles().insert(key);
-        const QString why = probe.state == FileState::Link         ? QStringLiteral("символическая ссылка")
+        const QString why = probe.state == FileState::Link ? QStringLiteral("символическая ссылка")
                             : probe.state == FileState::NotRegular ? QStringLiteral("не обычный файл")
                                                                    : QString::fromLocal8Bit(std::strerror(probe.error));
         ReportStorageProblem(QStringLiteral("Файл %1 не удалось прочитать (%2, владелец %3). Файл оставлен как есть "

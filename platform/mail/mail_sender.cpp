@@ -249,13 +249,13 @@ MailResult SendMailMessage(const MailServer& server, const MailMessage& message)
         return {false, *why};
     const QByteArray built = BuildMailMessage(message);
     MailResult result;
-    const bool finished = RunOffUiThread(
-        QStringLiteral("Отправка почты: %1").arg(message.recipients.join(QStringLiteral(", "))),
-        [&](const CancelFlag& cancelled) {
-            MailServer watched = server;
-            watched.cancel = &cancelled;
-            result = Transport().send(watched, message.senderEmail, message.recipients, built);
-        });
+    const bool finished =
+        RunOffUiThread(QStringLiteral("Отправка почты: %1").arg(message.recipients.join(QStringLiteral(", "))),
+                       [&](const CancelFlag& cancelled) {
+                           MailServer watched = server;
+                           watched.cancel = &cancelled;
+                           result = Transport().send(watched, message.senderEmail, message.recipients, built);
+                       });
     if (!finished && !result.ok)
         result.cancelled = true;
     return result;

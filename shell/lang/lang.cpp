@@ -413,9 +413,8 @@ qint32 ReadYazikIntoLangIndex() {
 
 bool StoreYazikIndex(qint32 index) {
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("yazik.txt"));
-    const bool programFolder = !ThePaths().ExeDir.isEmpty() &&
-                               QFileInfo(QDir::currentPath()).canonicalFilePath() ==
-                                   QFileInfo(ThePaths().ExeDir).canonicalFilePath();
+    const bool programFolder = !ThePaths().ExeDir.isEmpty() && QFileInfo(QDir::currentPath()).canonicalFilePath() ==
+                                                                   QFileInfo(ThePaths().ExeDir).canonicalFilePath();
     if (!QFileInfo::exists(path) && !programFolder)
         return true;
     if (ReadYazikIndex(path) == index)

@@ -201,10 +201,10 @@ TEST_P(LinkAtAFileName, StartIsRefusedAndTheTargetStaysAsItWas) {
     EXPECT_TRUE(StatOf(path(GetParam())).link);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LinkAtAFileName, ::testing::Values("kavio.conf", "log.kv9", "Posl.kv9", "Stol.kv9"),
-                         [](const auto& info) {
-                             return QString::fromUtf8(info.param).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, LinkAtAFileName, ::testing::Values("kavio.conf", "log.kv9", "Posl.kv9", "Stol.kv9"), [](const auto& info) {
+        return QString::fromUtf8(info.param).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+    });
 
 TEST_F(ProgramFolder, RightsOthersHaveAreSaidAndTheFilesBecomeTheOwnersAlone) {
     // A first start writes the files; then the folder and the files are

@@ -172,7 +172,8 @@ protected:
         const QDate today = QDate::currentDate();
         TheSettings().RassilTekstDR = QStringLiteral("Поздравляем с днём рождения! Ждём вас в гости.");
         TheSettings().PNPort = port;
-        holder(QStringLiteral("Анна"), QStringLiteral("anna@example.org"), 0, Day(QDate(1990, today.month(), today.day())));
+        holder(QStringLiteral("Анна"), QStringLiteral("anna@example.org"), 0,
+               Day(QDate(1990, today.month(), today.day())));
         SaveDataFile(false);
         QElapsedTimer took;
         took.start();

@@ -188,8 +188,9 @@ TEST_P(StopTheWait, EndsTheExchangeAtOnce) {
     watch.start();
     QElapsedTimer took;
     took.start();
-    const bool ok = c.mail ? SendMail(QStringLiteral("Чек"), QStringLiteral("Спасибо"), QStringLiteral("guest@example.org"))
-                           : InternetCheck(20);
+    const bool ok =
+        c.mail ? SendMail(QStringLiteral("Чек"), QStringLiteral("Спасибо"), QStringLiteral("guest@example.org"))
+               : InternetCheck(20);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(stopped);
     EXPECT_LT(took.elapsed(), 5000); // not the 20 seconds the server is given
