@@ -12,6 +12,7 @@
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
+#include "core/db/db_common.h"
 #include "admin/stations/station_rules.h"
 #include "shell/main_window.h"
 
@@ -31,7 +32,13 @@ void AdminArea::beforeStateLoad() {
     } catch (...) {}
 }
 
-void AdminArea::firstShown(TAForm1&) { ShowPendingPhotoLogMessage(); }
+void AdminArea::firstShown(TAForm1&) {
+    ShowPendingPhotoLogMessage();
+    // The birthday greetings go once the window is up, without holding it.
+    try {
+        StartBirthdayGreetings(ServerNow());
+    } catch (...) {}
+}
 
 void AdminArea::finishStart(TAForm1&) {
     ApplySettingsAtStart();
@@ -39,7 +46,11 @@ void AdminArea::finishStart(TAForm1&) {
     RunCardJobsOfTheDay();
 }
 
-void AdminArea::closing() { StopCameraAtClose(); }
+void AdminArea::closing() {
+    // A greeting under way stops at once: the program ends promptly.
+    StopBirthdayGreetings();
+    StopCameraAtClose();
+}
 
 void AdminArea::applyLanguage() {
     ApplyStaffListLanguage();
@@ -49,6 +60,7 @@ void AdminArea::applyLanguage() {
 
 std::vector<StateReset> AdminArea::stateResets() const {
     return {
+        KAVIO_STATE_RESET(StopBirthdayGreetings),
         KAVIO_STATE_RESET(ResetMenuEditState),
         KAVIO_STATE_RESET(ResetEditorTestSeams),
         KAVIO_STATE_RESET(ResetStaffState),

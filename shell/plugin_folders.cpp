@@ -1,10 +1,20 @@
 #include "shell/plugin_folders.h"
 
+#include "platform/dialogs/dialog_service.h"
+#include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
+
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QSet>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -66,6 +76,47 @@ QString PluginFolderRefusal(const QString& folder, const QStringList& entries) {
     return QStringLiteral("Kavio does not start: its folder %1 holds %2, where Qt would load program code from. "
                           "Remove it and start again.")
         .arg(QDir::toNativeSeparators(folder), entries.join(QStringLiteral(", ")));
+}
+
+void TellPluginFolderRefusal(const QString& folder, const QStringList& entries, DialogService* dialogs) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(PluginFolderRefusal(folder, entries)));
+    // The language the installer or the settings wrote.
+    try {
+        ReadYazikIntoLangIndex();
+    } catch (...) {}
+    const QString text = ProgramText(ProgramTextId::PluginFolderRefused)
+                             .arg(QDir::toNativeSeparators(folder), entries.join(QStringLiteral(", ")));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+    if (dialogs) {
+        MessageRequest box;
+        box.caption = QStringLiteral("Kavio 2.09");
+        box.text = text;
+        box.icon = MsgIcon::Warning;
+        box.plain = true;
+        dialogs->message(box);
+    }
+    // A program started from the applications menu has no terminal: the
+    // desktop shows the reason. Only the core application object is made,
+    // which loads no plugin.
+    int argc = 1;
+    char name[] = "Kavio209";
+    char* argv[] = {name, nullptr};
+    const bool ownApp = !QCoreApplication::instance();
+    std::unique_ptr<QCoreApplication> app;
+    if (ownApp)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage notify = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        QVariantMap hints;
+        hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
+        notify << QStringLiteral("Kavio 2.09") << uint(0) << QStringLiteral("dialog-error")
+               << QStringLiteral("Kavio 2.09") << text << QStringList() << hints << int(0);
+        bus.call(notify, QDBus::Block, 5000);
+    }
 }
 
 void ShutOutPluginFolders(const QStringList& folders) {

@@ -17,8 +17,14 @@ QString ProgramFileFolder();
 // relative to it); empty when it holds none.
 QStringList PluginEntriesIn(const QString& folder);
 
-// The message that explains the refusal to start.
+// The message that explains the refusal to start (in English, for the log).
 QString PluginFolderRefusal(const QString& folder, const QStringList& entries);
+// The same in the UI language of "yazik.txt", told before any application
+// object that could load code exists: on stderr, as a desktop notification
+// (the session bus's notification service) and, when one is given, through
+// the dialog service.
+class DialogService;
+void TellPluginFolderRefusal(const QString& folder, const QStringList& entries, DialogService* dialogs);
 
 // Takes the given folders off the application's plugin paths. Called right
 // after the application object is made.

@@ -23,6 +23,7 @@
 #include "core/storage/storage_hooks.h"
 #include "core/sync/sync_tick.h"
 #include "platform/cardreader/card_reader.h"
+#include "platform/desktop/off_ui_thread.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/alert/alert_window.h"
 #include "platform/report/report_font.h"
@@ -36,6 +37,7 @@
 #include "shell/messages.h"
 #include "shell/single_instance.h"
 #include "shell/plugin_folders.h"
+#include "shell/program_folder_check.h"
 #include "shell/program_state.h"
 #include "shell/status_bar.h"
 #include "shell/work_area.h"
@@ -511,6 +513,8 @@ namespace {
 void CloseModalOnStop() {
     if (!g_stopRequested)
         return;
+    // Mail or an internet check under way stops at once.
+    CancelOffUiThreadWork();
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
@@ -533,7 +537,7 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     const QString programFolder = ProgramFileFolder();
     const QStringList planted = PluginEntriesIn(programFolder);
     if (!planted.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(PluginFolderRefusal(programFolder, planted)));
+        TellPluginFolderRefusal(programFolder, planted, dialogs);
         return 1;
     }
     GuardedApplication app(argc, argv);
@@ -559,6 +563,21 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         SetDialogService(dialogs);
     // The state and data files are compressed and written off the UI thread.
     SetBackgroundSaving(true);
+
+    // The program folder and its files, before anything is read or written:
+    // a file the program cannot read, or a link at a file's name, ends the
+    // start with its reason; rights others have are said.
+    {
+        Guarded([] { ReadYazikIntoLangIndex(); });
+        const ProgramFolderCheck check = CheckProgramFolder(ThePaths().ExeDir);
+        if (!check.refusal.isEmpty()) {
+            ShowInfo(check.refusal, true);
+            SetDialogService(nullptr);
+            return 1;
+        }
+        if (!check.warning.isEmpty())
+            ShowInfo(check.warning, true);
+    }
 
     // One copy per program folder.
     SingleInstance instance(ThePaths().ExeDir);

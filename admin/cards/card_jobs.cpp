@@ -9,10 +9,19 @@
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "core/storage/datafile.h"
+#include "core/text/ui_line_ids.h"
+#include "platform/desktop/notices.h"
 #include "platform/mail/mail_sender.h"
 
+#include <QCoreApplication>
 #include <QDate>
+
+#include <atomic>
 #include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,17 +80,26 @@ bool ResetCardSumsIfDue(TDateTime now) {
     return true;
 }
 
-int SendBirthdayGreetings(TDateTime now) {
+namespace {
+
+// One greeting due: the holder (by its place in the list and its address,
+// checked again when the mail is done) and the text.
+struct DueGreeting {
+    AListKlSkid* holder;
+    qint32 id;
+    QString email;
+    QString body;
+};
+
+std::vector<DueGreeting> DueGreetings(TDateTime now) {
     const Settings& s = TheSettings();
     const bool onTheDay = s.RassilTekstDR.size() > 30;
     const bool weekAfter = s.RassilTekstDR7.size() > 30;
+    std::vector<DueGreeting> due;
     if (!onTheDay && !weekAfter)
-        return 0;
-    if (!MailingInternetCheck())
-        return 0;
+        return due;
     const qint32 d = WholeDay(now);
     const int t = DayOfYearOf(DayOf(now));
-    int sent = 0;
     for (auto& holder : TheModel().ListKlSkid) {
         AListKlSkid& h = *holder;
         if (h.Email.size() <= 5 || h.DR <= 10000 || !IsSingleMailAddress(h.Email))
@@ -93,21 +111,139 @@ int SendBirthdayGreetings(TDateTime now) {
             body = s.RassilTekstDR;
         else if ((b + 7 == t || (t < 7 && b > 358)) && rested && weekAfter)
             body = s.RassilTekstDR7;
-        if (body.isEmpty())
-            continue;
-        if (!SendMail(UiLine(879), body, h.Email)) // "Поздравляем с Днём Рождения"
+        if (!body.isEmpty())
+            due.push_back({&h, h.ID, h.Email, body});
+    }
+    return due;
+}
+
+// The holder's mail day after its greeting went.
+void MarkGreeted(AListKlSkid& h, qint32 day) {
+    h.DatRas = day;
+    h.Izm = true;
+    WriteCardChange([&h] { StoreCardHolderMailDay(h); });
+    MarkSettingsChanged();
+    TheModel().PoslChanged = true;
+}
+
+// The holder of a greeting, if it is still in the list with that address.
+AListKlSkid* StillThere(const DueGreeting& g) {
+    for (auto& holder : TheModel().ListKlSkid)
+        if (holder.get() == g.holder && holder->ID == g.id && holder->Email == g.email)
+            return holder.get();
+    return nullptr;
+}
+
+// The run under way at start.
+struct GreetingRun {
+    std::atomic<bool> cancel{false};
+    std::thread worker;
+};
+std::unique_ptr<GreetingRun>& TheRun() {
+    static std::unique_ptr<GreetingRun> run;
+    return run;
+}
+// Counts the runs, so that what a stopped run still posts is dropped.
+int g_runNumber = 0;
+
+// Hands `step` to the UI thread, unless the run `number` was stopped meanwhile.
+void OnUiThread(int number, std::function<void()> step) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [number, step = std::move(step)] {
+            if (number == g_runNumber && TheRun())
+                step();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+int SendBirthdayGreetings(TDateTime now) {
+    const std::vector<DueGreeting> due = DueGreetings(now);
+    if (due.empty() || !MailingInternetCheck())
+        return 0;
+    const qint32 d = WholeDay(now);
+    int sent = 0;
+    for (const DueGreeting& g : due) {
+        if (!SendMail(UiLine(879), g.body, g.email)) // "Поздравляем с Днём Рождения"
             break;
-        h.DatRas = d;
-        h.Izm = true;
+        MarkGreeted(*g.holder, d);
         ++sent;
-        WriteCardChange([&h] { StoreCardHolderMailDay(h); });
-        MarkSettingsChanged();
-        TheModel().PoslChanged = true;
     }
     return sent;
 }
 
+void StartBirthdayGreetings(TDateTime now) {
+    StopBirthdayGreetings();
+    const std::vector<DueGreeting> due = DueGreetings(now);
+    if (due.empty())
+        return;
+    // Everything the worker needs is read here, on the UI thread.
+    std::vector<std::optional<MailMessage>> mails;
+    for (const DueGreeting& g : due)
+        mails.push_back(ProgramMail(UiLine(879), g.body, g.email)); // "Поздравляем с Днём Рождения"
+    const MailServer server = MailServerFromSettings();
+    const QString checkAddress = InternetCheckAddress();
+    const qint32 day = WholeDay(now);
+    const int number = ++g_runNumber;
+    TheRun() = std::make_unique<GreetingRun>();
+    GreetingRun* run = TheRun().get();
+    run->worker = std::thread([run, number, due, mails = std::move(mails), server, checkAddress, day] {
+        MailServer watched = server;
+        watched.cancel = &run->cancel;
+        bool anySent = false;
+        auto finish = [number, &anySent] {
+            OnUiThread(number, [sent = anySent] {
+                // The worker has posted its last step: it ends now.
+                if (TheRun()->worker.joinable())
+                    TheRun()->worker.join();
+                TheRun().reset();
+                if (sent)
+                    SaveDataFile(false);
+            });
+        };
+        if (!checkAddress.isEmpty() && !InternetCheckHere(checkAddress, 20, &run->cancel))
+            return finish();
+        for (size_t i = 0; i < due.size() && !run->cancel; ++i) {
+            MailResult r;
+            if (mails[i])
+                r = SendMailMessageHere(watched, *mails[i]);
+            else
+                r.error = QStringLiteral("invalid recipient address");
+            if (r.cancelled || run->cancel)
+                break;
+            if (!r.ok) {
+                qWarning("A birthday greeting was not sent: %s", qUtf8Printable(r.error));
+                OnUiThread(number, [] { ShowPlatformNotice(UiLine(UiLineId::NoInternetOrMail), true); });
+                break;
+            }
+            anySent = true;
+            OnUiThread(number, [g = due[i], day] {
+                if (AListKlSkid* h = StillThere(g))
+                    MarkGreeted(*h, day);
+            });
+        }
+        finish();
+    });
+}
+
+bool BirthdayGreetingsRunning() { return TheRun() != nullptr; }
+
+void StopBirthdayGreetings() {
+    std::unique_ptr<GreetingRun>& run = TheRun();
+    if (!run)
+        return;
+    run->cancel = true;
+    if (run->worker.joinable())
+        run->worker.join();
+    run.reset();
+    ++g_runNumber;
+}
+
 void RunCardJobsOfTheDay() {
     Guarded("The reset of the card sums", [] { ResetCardSumsIfDue(ServerNow()); });
-    Guarded("The birthday greetings", [] { SendBirthdayGreetings(ServerNow()); });
 }

@@ -28,5 +28,18 @@ bool ResetCardSumsIfDue(TDateTime now);
 // days. A failed mail ends the step. The count of mails sent.
 int SendBirthdayGreetings(TDateTime now);
 
-// Both, in that order, each with its errors caught (the start goes on).
+// The same greetings at start, without holding the program: the holders due
+// are chosen here (UI thread), the internet check and the mails run on a
+// worker thread one after the other, and each mail sent marks its holder on
+// the UI thread (its mail day, the settings changed, the data file written
+// when the run ends). A failed mail shows UI line 877 and ends the run; a
+// failed internet check ends it silently. Nothing starts when nobody is due.
+void StartBirthdayGreetings(TDateTime now);
+// Whether such a run is under way.
+bool BirthdayGreetingsRunning();
+// Stops a run under way at once and waits for its thread (at close; tests).
+void StopBirthdayGreetings();
+
+// The jobs of the start: the reset of the sums, its errors caught (the start
+// goes on). The greetings follow when the window is shown.
 void RunCardJobsOfTheDay();

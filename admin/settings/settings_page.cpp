@@ -532,6 +532,9 @@ TakeBackResult SaveSettingsFromPage() {
             if (QWidget* page = FindIn(root, "TabSheet_NOsn"))
                 page->update();
         }
+        // "yazik.txt" overrides the data file at every start: it keeps the
+        // language chosen here too.
+        StoreYazikIndex(s.LangIndex);
     }
 
     // The establishment's name and address are checked before anything of

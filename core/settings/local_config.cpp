@@ -1,5 +1,6 @@
 #include "core/settings/local_config.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 
 #include <QFile>
@@ -121,6 +122,11 @@ bool Write(const State& st, const QString& path) {
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
+    // Never through a link at the name (the file holds the service code and
+    // the database password), and never over a file kept as it was.
+    const FileState state = ProbeFile(path).state;
+    if (IsKeptUntouched(path) || (state != FileState::Missing && state != FileState::Readable))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -138,6 +144,9 @@ bool Write(const State& st, const QString& path) {
 }
 
 bool Read(State& st, const QString& path) {
+    // A link at the name is taken as a file that cannot be read.
+    if (ProbeFile(path).state != FileState::Readable)
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -187,10 +196,11 @@ bool Load() {
     st.loadedFrom = path;
     const bool existed = Read(st, path);
     bool ok = true;
-    if (!existed && QFileInfo::exists(path)) {
+    if (!existed && ProbeFile(path).state != FileState::Missing) {
         // There but unreadable: never replace it (it holds the credentials
         // and the service code); work with defaults until it can be read.
         st.unreadable = true;
+        KeepUntouched(path);
         st.values.ServiceCode = NewServiceCode();
         return false;
     }

@@ -663,6 +663,10 @@ DataFileLoad LoadDataFile() {
     // What a save killed between writing and renaming left behind.
     RemoveStaleTemporaries(ThePaths().ExeDir, ProgramFileNames());
     const QString path = DataFilePath();
+    // A data file that is there but cannot be read is never replaced by a
+    // fresh one: it holds the menu, the staff and every setting.
+    if (KeepIfUnreadable(path))
+        return DataFileLoad::EndProgram;
     const QFileInfo info(path);
 
     std::optional<QByteArray> bytes;

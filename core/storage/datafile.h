@@ -86,7 +86,8 @@ enum class DataFileLoad {
     Loaded,        // read (in network mode the catalogues may come from the database)
     FreshDefaults, // missing or short: defaults kept and a fresh file written
     Unreadable,    // wrong tag or corrupt: defaults kept, the file copied aside
-    EndProgram,    // the server was not reachable and the program must end
+    EndProgram,    // the server was not reachable, or the file is there but cannot be
+                   // read (kept as it is): the program must end
 };
 
 // Reads the file once at start, after the hall and the lists exist.

@@ -16,6 +16,8 @@
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -88,10 +90,32 @@ QByteArray EncodeEventLogRecord(TDateTime time, qint32 code, const QByteArray& t
     return rec;
 }
 
+namespace {
+
+// Opens a log file for writing without following a link at its name (a link
+// there would send the records wherever it points); a new file is the
+// owner's alone from its creation.
+bool OpenForWriting(QFile& file, const QString& path, int flags) {
+    if (IsKeptUntouched(path))
+        return false;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
+    if (fd < 0)
+        return false;
+    const QIODevice::OpenMode mode =
+        (flags & O_APPEND) ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool AppendEventLogRecord(const QString& path, TDateTime time, qint32 code, const QByteArray& text) {
-    QFile file(path);
-    // A new log is the owner's alone from its creation.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly))
+    QFile file;
+    if (!OpenForWriting(file, path, O_APPEND))
         return false;
     // One write for the whole record, so that a reader never meets half of it
     // unless the disk itself fails.
@@ -157,8 +181,8 @@ std::vector<EventLogRecord> ReadEventLog(const QString& path) {
 namespace {
 
 bool WriteAndSync(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly) || !file.setPermissions(kOwnerOnly))
+    QFile file;
+    if (!OpenForWriting(file, path, O_TRUNC) || ::fchmod(file.handle(), 0600) != 0)
         return false;
     bool ok = file.write(data) == data.size() && file.flush();
 #ifdef Q_OS_UNIX
@@ -169,6 +193,8 @@ bool WriteAndSync(const QString& path, const QByteArray& data) {
 }
 
 bool RenameOver(const QString& from, const QString& to) {
+    if (IsKeptUntouched(to))
+        return false;
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
                             ec);

@@ -9,6 +9,9 @@
 
 FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
                               const std::function<void(FieldReader& r)>& decode) {
+    // There but not readable: kept as it is, never replaced by an empty one.
+    if (KeepIfUnreadable(path))
+        return FileLoadResult::Corrupt;
     const QFileInfo info(path);
     if (!info.exists() || info.size() <= missingSize)
         return FileLoadResult::Missing;

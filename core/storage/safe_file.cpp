@@ -100,6 +100,11 @@ WriteFailureHook CurrentWriteFailureHook() { return FailureHook(); }
 
 bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
                          const WriteFailureHook& failureHook, QString* error) {
+    if (IsKeptUntouched(path)) {
+        if (error)
+            *error = QStringLiteral("the file could not be read at start and is kept as it was");
+        return false;
+    }
     const mode_t mode = ToMode(permissions);
     QByteArray tmpName;
     int fd = -1;

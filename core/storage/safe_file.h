@@ -5,6 +5,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include "core/base/file_probe.h"
+
 #include <functional>
 #include <optional>
 #include <stdexcept>

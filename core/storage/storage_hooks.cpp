@@ -1,10 +1,13 @@
 #include "core/storage/storage_hooks.h"
 
 #include "core/base/paths.h"
+#include "core/storage/safe_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cstring>
 
 namespace {
 // The unreadable files already reported in this run.
@@ -22,6 +25,7 @@ StorageHooks& GetStorageHooks() {
 void ResetStorageHooks() {
     GetStorageHooks() = StorageHooks{};
     ReportedFiles().clear();
+    ForgetKeptFiles();
 }
 
 TDateTime StorageServerNow() {
@@ -73,6 +77,24 @@ void ReportPaymentNotice(const PaymentNoticeInfo& n) {
         h.ShowPaymentNotice(n);
     else if (h.ShowProblem)
         h.ShowProblem(text);
+}
+
+bool KeepIfUnreadable(const QString& path) {
+    const FileProbe probe = ProbeFile(path);
+    if (probe.state == FileState::Missing || probe.state == FileState::Readable)
+        return false;
+    KeepUntouched(path);
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (!ReportedFiles().contains(key)) {
+        ReportedFiles().insert(key);
+        const QString why = probe.state == FileState::Link ? QStringLiteral("символическая ссылка")
+                            : probe.state == FileState::NotRegular ? QStringLiteral("не обычный файл")
+                                                                   : QString::fromLocal8Bit(std::strerror(probe.error));
+        ReportStorageProblem(QStringLiteral("Файл %1 не удалось прочитать (%2, владелец %3). Файл оставлен как есть "
+                                            "и не будет перезаписан.")
+                                 .arg(QFileInfo(path).fileName(), why, UserName(probe.owner)));
+    }
+    return true;
 }
 
 bool ProgramFolderSet() { return !ThePaths().ExeDir.isEmpty(); }

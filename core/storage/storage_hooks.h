@@ -77,6 +77,10 @@ void ReportStorageProblem(const QString& text);
 void ReportUnreadableFile(const QString& path, const QString& copy);
 // The text of that notice.
 QString UnreadableFileText(const QString& path, const QString& copy);
+// A file that is there but cannot be read (or is a link, or not a regular
+// file) is kept as it is: no write replaces it for the rest of the run, and
+// that is said once per file and run. True when `path` is such a file.
+bool KeepIfUnreadable(const QString& path);
 
 // Logs the notice and shows it through ShowPaymentNotice (or ShowProblem).
 void ReportPaymentNotice(const PaymentNoticeInfo& notice);

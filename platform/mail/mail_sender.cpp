@@ -64,6 +64,21 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
+// curl asks this often while it waits (connecting, handshaking, waiting for
+// an answer): a set flag ends the transfer at once.
+int StopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
+void WatchCancel(CURL* c, const std::atomic<bool>* cancel) {
+    if (!cancel)
+        return;
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, StopWhenCancelled);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+}
+
 // A host name fit for a URL: no blanks, control characters, or the characters
 // that would change the URL's meaning. An IPv6 literal gets its brackets.
 std::optional<QString> UrlHost(const QString& host) {
@@ -149,9 +164,12 @@ public:
         curl_easy_setopt(c, CURLOPT_READDATA, &upload);
         curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+        WatchCancel(c, server.cancel);
 
         const CURLcode rc = curl_easy_perform(c);
         // The handle closes its connection when it is cleaned up, on every path.
+        if (rc == CURLE_ABORTED_BY_CALLBACK)
+            return {false, QStringLiteral("cancelled"), true};
         if (rc != CURLE_OK) {
             QString why = QString::fromUtf8(errorBuffer).trimmed();
             if (why.isEmpty())
@@ -205,19 +223,61 @@ MailServer MailServerFromSettings() {
     return m;
 }
 
-MailResult SendMailMessage(const MailServer& server, const MailMessage& message) {
+namespace {
+
+std::optional<QString> RefusedMessage(const MailMessage& message) {
     if (!IsPlainAddress(message.senderEmail))
-        return {false, QStringLiteral("invalid sender address")};
+        return QStringLiteral("invalid sender address");
     if (message.recipients.isEmpty())
-        return {false, QStringLiteral("no recipient")};
+        return QStringLiteral("no recipient");
     for (const QString& r : message.recipients)
         if (!IsPlainAddress(r))
-            return {false, QStringLiteral("invalid recipient address")};
+            return QStringLiteral("invalid recipient address");
+    return std::nullopt;
+}
+
+} // namespace
+
+MailResult SendMailMessageHere(const MailServer& server, const MailMessage& message) {
+    if (const std::optional<QString> why = RefusedMessage(message))
+        return {false, *why};
+    return Transport().send(server, message.senderEmail, message.recipients, BuildMailMessage(message));
+}
+
+MailResult SendMailMessage(const MailServer& server, const MailMessage& message) {
+    if (const std::optional<QString> why = RefusedMessage(message))
+        return {false, *why};
     const QByteArray built = BuildMailMessage(message);
     MailResult result;
-    RunOffUiThread(QStringLiteral("Отправка почты: %1").arg(message.recipients.join(QStringLiteral(", "))),
-                   [&] { result = Transport().send(server, message.senderEmail, message.recipients, built); });
+    const bool finished =
+        RunOffUiThread(QStringLiteral("Отправка почты: %1").arg(message.recipients.join(QStringLiteral(", "))),
+                       [&](const CancelFlag& cancelled) {
+                           MailServer watched = server;
+                           watched.cancel = &cancelled;
+                           result = Transport().send(watched, message.senderEmail, message.recipients, built);
+                       });
+    if (!finished && !result.ok)
+        result.cancelled = true;
     return result;
+}
+
+std::optional<MailMessage> ProgramMail(const QString& subject, const QString& body, const QString& recipients,
+                                       const QList<MailAttachment>& attachments) {
+    const std::optional<QStringList> to = ParseRecipients(recipients);
+    if (!to)
+        return std::nullopt;
+    const Settings& s = TheSettings();
+    MailMessage m;
+    m.senderEmail = s.PNEmail.trimmed();
+    m.senderName = s.Name_Zavd;
+    m.recipients = *to;
+    m.subject = subject;
+    // The body, two lines holding one blank each, the footer line and one
+    // more line with a blank.
+    // UI line 1115: "Рассылка создана и отправлена…"
+    m.body = body + QStringLiteral("\r \r \r") + UiLine(1115) + QStringLiteral("\r ");
+    m.attachments = attachments;
+    return m;
 }
 
 bool SendMail(const QString& subject, const QString& body, const QString& recipients,
@@ -225,27 +285,16 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
     if (recipients.size() <= 5)
         return false;
     MailResult result;
-    const std::optional<QStringList> to = ParseRecipients(recipients);
-    if (!to) {
+    if (const std::optional<MailMessage> m = ProgramMail(subject, body, recipients, attachments))
+        result = SendMailMessage(MailServerFromSettings(), *m);
+    else
         result.error = QStringLiteral("invalid recipient address");
-    } else {
-        const Settings& s = TheSettings();
-        MailMessage m;
-        m.senderEmail = s.PNEmail.trimmed();
-        m.senderName = s.Name_Zavd;
-        m.recipients = *to;
-        m.subject = subject;
-        // The body, two lines holding one blank each, the footer line and one
-        // more line with a blank.
-        // UI line 1115: "Рассылка создана и отправлена…"
-        m.body = body + QStringLiteral("\r \r \r") + UiLine(1115) + QStringLiteral("\r ");
-        m.attachments = attachments;
-        result = SendMailMessage(MailServerFromSettings(), m);
-    }
     if (result.ok)
         return true;
     qCWarning(lcMail).noquote() << "Mail not sent:" << result.error;
-    ShowPlatformNotice(UiLine(UiLineId::NoInternetOrMail), true);
+    // The user stopped it: nothing to explain.
+    if (!result.cancelled)
+        ShowPlatformNotice(UiLine(UiLineId::NoInternetOrMail), true);
     return false;
 }
 
@@ -260,7 +309,7 @@ void SetInternetCheckServer(const QString& server) {
 
 namespace {
 
-bool FetchCheckFile(const QUrl& url, int timeoutSeconds) {
+bool FetchCheckFile(const QUrl& url, int timeoutSeconds, const std::atomic<bool>* cancel) {
     GlobalInit();
     CurlHandle curl(curl_easy_init());
     if (!curl)
@@ -279,6 +328,7 @@ bool FetchCheckFile(const QUrl& url, int timeoutSeconds) {
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(1 << 20));
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, DiscardBody);
+    WatchCancel(c, cancel);
     return curl_easy_perform(c) == CURLE_OK;
 }
 
@@ -286,14 +336,30 @@ bool FetchCheckFile(const QUrl& url, int timeoutSeconds) {
 
 bool InternetCheck(int timeoutSeconds) { return InternetCheckAt(InternetCheckUrl(), timeoutSeconds); }
 
-bool InternetCheckAt(const QString& address, int timeoutSeconds) {
+namespace {
+
+std::optional<QUrl> CheckAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+bool InternetCheckAt(const QString& address, int timeoutSeconds) {
+    const std::optional<QUrl> url = CheckAddress(address);
+    if (!url)
         return false;
     bool reached = false;
     RunOffUiThread(QStringLiteral("Проверка выхода в интернет"),
-                   [&] { reached = FetchCheckFile(url, timeoutSeconds); });
+                   [&](const CancelFlag& cancelled) { reached = FetchCheckFile(*url, timeoutSeconds, &cancelled); });
     return reached;
+}
+
+bool InternetCheckHere(const QString& address, int timeoutSeconds, const std::atomic<bool>* cancel) {
+    const std::optional<QUrl> url = CheckAddress(address);
+    return url && FetchCheckFile(*url, timeoutSeconds, cancel);
 }
 
 void CheckBox_OtprOtchMailClick(const QAbstractButton& CheckBox_OtprOtchMail, QWidget& Edit_OtchMail) {

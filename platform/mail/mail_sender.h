@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <optional>
+
 class QAbstractButton;
 class QWidget;
 
@@ -26,6 +29,9 @@ struct MailServer {
     int connectTimeoutSeconds = 20;  // the connection and its TLS handshake
     int responseTimeoutSeconds = 20; // each answer of the server
     int timeoutSeconds = 120;        // the whole exchange, attachments included
+    // Set while the exchange runs: it stops at once (the user cancelled, the
+    // program ends). Not owned; none when null.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Whether the server's port means TLS from the first byte.
@@ -35,7 +41,8 @@ bool UsesImplicitTls(const MailServer& server);
 
 struct MailResult {
     bool ok = false;
-    QString error; // what went wrong, for the log; never holds the password
+    QString error;          // what went wrong, for the log; never holds the password
+    bool cancelled = false; // stopped on request, not failed
 };
 
 // Hands a built message to a server. Production talks SMTP; tests of the
@@ -58,8 +65,17 @@ MailServer MailServerFromSettings();
 void SetMailCaFile(const QString& path);
 
 // Builds the message and sends it, without any message box. The exchange
-// runs off the UI thread, which shows a busy box meanwhile.
+// runs off the UI thread, which shows a busy box meanwhile; its Cancel stops
+// the exchange (the result is then `cancelled`).
 MailResult SendMailMessage(const MailServer& server, const MailMessage& message);
+// The same on the calling thread (a worker of the caller's), without a box.
+MailResult SendMailMessageHere(const MailServer& server, const MailMessage& message);
+
+// The program's mail as SendMail builds it (the body followed by the blank
+// lines and UI line 1115, from `PNEmail` with `Name_Zavd`); nothing when the
+// recipient text holds no valid address. UI thread (it reads the settings).
+std::optional<MailMessage> ProgramMail(const QString& subject, const QString& body, const QString& recipients,
+                                       const QList<MailAttachment>& attachments = {});
 
 // The program's mail: `subject` and `body` (followed by the blank lines and
 // UI line 1115) to the recipient text, from `PNEmail` with the establishment
@@ -82,6 +98,9 @@ void SetInternetCheckServer(const QString& server);
 bool InternetCheck(int timeoutSeconds = 20);
 // The same check on a web address of the caller's (http or https only).
 bool InternetCheckAt(const QString& address, int timeoutSeconds = 20);
+// The same on the calling thread (a worker of the caller's), without a box;
+// it stops at once when `cancel` is set.
+bool InternetCheckHere(const QString& address, int timeoutSeconds, const std::atomic<bool>* cancel);
 
 // The settings page's check box: the report address box is enabled exactly
 // while the box is ticked.

@@ -6,6 +6,7 @@
 #include "core/model/exchange.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
+#include "core/storage/safe_file.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/column_widths.h"
@@ -15,6 +16,7 @@
 #include "shell/messages.h"
 #include "shell/work_area.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -407,6 +409,19 @@ qint32 ReadYazikIntoLangIndex() {
     if (*v >= 0 && *v <= 15)
         TheSettings().LangIndex = quint8(*v);
     return *v;
+}
+
+bool StoreYazikIndex(qint32 index) {
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("yazik.txt"));
+    const bool programFolder = !ThePaths().ExeDir.isEmpty() && QFileInfo(QDir::currentPath()).canonicalFilePath() ==
+                                                                   QFileInfo(ThePaths().ExeDir).canonicalFilePath();
+    if (!QFileInfo::exists(path) && !programFolder)
+        return true;
+    if (ReadYazikIndex(path) == index)
+        return true;
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<qint32>(index, bytes.data());
+    return TryWriteFileAtomic(path, bytes, kOwnerOnly);
 }
 
 QString ReportLanguageFile() { return TheLangState().ReportLanguageFile; }

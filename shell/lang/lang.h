@@ -105,6 +105,12 @@ bool ApplyYazikLanguage();
 // the value read, 0 when there is no file (the caller compares it with
 // LangIndex after the data file has been read).
 qint32 ReadYazikIntoLangIndex();
+// The settings saved the language `index`: "yazik.txt", read at every start
+// after the data file, gets the same index, so the choice holds at the next
+// start. Written where the start reads it (the current folder) when the file
+// is there or that folder is the program's; false when it could not be
+// written.
+bool StoreYazikIndex(qint32 index);
 
 // The report engine's language file in force ("Russian.frc", ...; empty: the
 // engine's own language).

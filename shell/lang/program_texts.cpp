@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::EstablishmentNotSwitched) + 1;
+constexpr int kTextCount = int(ProgramTextId::PluginFolderRefused) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -78,7 +78,17 @@ const Language kLanguages[] = {
             "Заказ %1 стола %2: количество «%3» в то же время изменено на другом рабочем месте (%4). Оставлено введённое здесь: %5.",
             "Заказ %1 стола %2: количество «%3» в то же время исправлено на другом рабочем месте на %4. Добавленное здесь (%5) прибавлено к нему: %6.",
             // Changing the current establishment
-            "Заказ зала не записан в базу данных, заведение не сменено: %1"}},
+            "Заказ зала не записан в базу данных, заведение не сменено: %1",
+            // The program folder and its files at start.
+            "Файл %1 в папке программы — символическая ссылка (на %2). Программа не пишет свои файлы через ссылки. Поставьте на место ссылки сам файл и запустите программу снова.",
+            "%1 в папке программы — не обычный файл. Уберите его и запустите программу снова.",
+            "Файл %1 не удалось прочитать: %2. Владелец файла: %3, права %4; программа запущена пользователем %5. Верните файл пользователю, от имени которого работает программа (или запустите программу от имени владельца), и запустите её снова.",
+            "нет прав на чтение",
+            "ошибка чтения диска",
+            "Программа закрывается; её файлы не изменены.",
+            "Папку программы %1 (права %2) могут изменять и другие пользователи: они могут подменить данные или программу. Закройте папку для записи другим пользователям.",
+            "Эти файлы программы были открыты другим пользователям, теперь они доступны только владельцу:\n%1",
+            "Программа не запускается: в её папке %1 есть %2 — оттуда могла бы загрузиться чужая программа. Удалите это и запустите программу снова."}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -140,7 +150,17 @@ const Language kLanguages[] = {
             "Order %1 of table %2: the quantity of \"%3\" was changed at another workstation at the same time (%4). The quantity typed in here is kept: %5.",
             "Order %1 of table %2: the quantity of \"%3\" was corrected at another workstation at the same time to %4. What was added here (%5) is added to it: %6.",
             // Changing the current establishment
-            "An order of the hall was not written to the database; the establishment was not changed: %1"}},
+            "An order of the hall was not written to the database; the establishment was not changed: %1",
+            // The program folder and its files at start.
+            "The file %1 in the program folder is a symbolic link (to %2). The program does not write its files through links. Put the file itself in place of the link and start the program again.",
+            "%1 in the program folder is not a regular file. Remove it and start the program again.",
+            "The file %1 could not be read: %2. The file belongs to %3, rights %4; the program runs as %5. Give the file back to the user the program runs as (or start the program as its owner) and start it again.",
+            "no permission to read it",
+            "a read error of the disk",
+            "The program ends; none of its files was changed.",
+            "Other users may change the program folder %1 (rights %2): they could replace the data or the program. Close the folder to writing by other users.",
+            "These program files were open to other users and are now the owner's alone:\n%1",
+            "The program does not start: its folder %1 holds %2, from which foreign code could be loaded. Remove it and start the program again."}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -202,7 +222,17 @@ const Language kLanguages[] = {
             "Замовлення %1 столу %2: кількість «%3» одночасно змінено на іншому робочому місці (%4). Залишено введене тут: %5.",
             "Замовлення %1 столу %2: кількість «%3» одночасно виправлено на іншому робочому місці на %4. Додане тут (%5) додано до неї: %6.",
             // Changing the current establishment
-            "Замовлення залу не записано в базу даних, заклад не змінено: %1"}},
+            "Замовлення залу не записано в базу даних, заклад не змінено: %1",
+            // The program folder and its files at start.
+            "Файл %1 у теці програми — символьне посилання (на %2). Програма не пише свої файли через посилання. Поставте на місце посилання сам файл і запустіть програму знову.",
+            "%1 у теці програми — не звичайний файл. Приберіть його і запустіть програму знову.",
+            "Файл %1 не вдалося прочитати: %2. Власник файлу: %3, права %4; програму запущено користувачем %5. Поверніть файл користувачу, від імені якого працює програма (або запустіть програму від імені власника), і запустіть її знову.",
+            "немає прав на читання",
+            "помилка читання диска",
+            "Програма закривається; її файли не змінено.",
+            "Теку програми %1 (права %2) можуть змінювати й інші користувачі: вони можуть підмінити дані або програму. Закрийте теку для запису іншим користувачам.",
+            "Ці файли програми були відкриті іншим користувачам, тепер вони доступні лише власнику:\n%1",
+            "Програма не запускається: у її теці %1 є %2 — звідти могла б завантажитися чужа програма. Видаліть це і запустіть програму знову."}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -264,7 +294,17 @@ const Language kLanguages[] = {
             "Заказ %1 стала %2: колькасць «%3» адначасова зменена на іншым працоўным месцы (%4). Пакінута ўведзеная тут: %5.",
             "Заказ %1 стала %2: колькасць «%3» адначасова выпраўлена на іншым працоўным месцы на %4. Дададзенае тут (%5) дададзена да яе: %6.",
             // Changing the current establishment
-            "Заказ зала не запісаны ў базу даных, установа не зменена: %1"}},
+            "Заказ зала не запісаны ў базу даных, установа не зменена: %1",
+            // The program folder and its files at start.
+            "Файл %1 у тэчцы праграмы — сімвальная спасылка (на %2). Праграма не піша свае файлы праз спасылкі. Пастаўце на месца спасылкі сам файл і запусціце праграму зноў.",
+            "%1 у тэчцы праграмы — не звычайны файл. Прыбярыце яго і запусціце праграму зноў.",
+            "Файл %1 не ўдалося прачытаць: %2. Уладальнік файла: %3, правы %4; праграма запушчана карыстальнікам %5. Вярніце файл карыстальніку, ад імя якога працуе праграма (або запусціце праграму ад імя ўладальніка), і запусціце яе зноў.",
+            "няма правоў на чытанне",
+            "памылка чытання дыска",
+            "Праграма закрываецца; яе файлы не зменены.",
+            "Тэчку праграмы %1 (правы %2) могуць змяняць і іншыя карыстальнікі: яны могуць падмяніць даныя або праграму. Закрыйце тэчку для запісу іншым карыстальнікам.",
+            "Гэтыя файлы праграмы былі адкрыты іншым карыстальнікам, цяпер яны даступныя толькі ўладальніку:\n%1",
+            "Праграма не запускаецца: у яе тэчцы %1 ёсць %2 — адтуль магла б загрузіцца чужая праграма. Выдаліце гэта і запусціце праграму зноў."}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -326,7 +366,17 @@ const Language kLanguages[] = {
             "Zamówienie %1 stolika %2: ilość „%3” zmieniono w tym samym czasie na innym stanowisku (%4). Zostaje ilość wpisana tutaj: %5.",
             "Zamówienie %1 stolika %2: ilość „%3” poprawiono w tym samym czasie na innym stanowisku na %4. Dodane tutaj (%5) doliczono do niej: %6.",
             // Changing the current establishment
-            "Zamówienie sali nie zostało zapisane w bazie danych, lokal nie został zmieniony: %1"}},
+            "Zamówienie sali nie zostało zapisane w bazie danych, lokal nie został zmieniony: %1",
+            // The program folder and its files at start.
+            "Plik %1 w folderze programu jest dowiązaniem symbolicznym (do %2). Program nie zapisuje swoich plików przez dowiązania. Umieść w miejscu dowiązania sam plik i uruchom program ponownie.",
+            "%1 w folderze programu nie jest zwykłym plikiem. Usuń go i uruchom program ponownie.",
+            "Nie udało się odczytać pliku %1: %2. Właściciel pliku: %3, uprawnienia %4; program uruchomił użytkownik %5. Oddaj plik użytkownikowi, jako który działa program (lub uruchom program jako właściciel), i uruchom go ponownie.",
+            "brak uprawnień do odczytu",
+            "błąd odczytu dysku",
+            "Program kończy pracę; jego pliki nie zostały zmienione.",
+            "Folder programu %1 (uprawnienia %2) mogą zmieniać także inni użytkownicy: mogliby podmienić dane lub program. Zamknij folder do zapisu dla innych użytkowników.",
+            "Te pliki programu były otwarte dla innych użytkowników, teraz ma do nich dostęp tylko właściciel:\n%1",
+            "Program się nie uruchamia: w jego folderze %1 jest %2, skąd mógłby zostać wczytany obcy kod. Usuń to i uruchom program ponownie."}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -388,7 +438,17 @@ const Language kLanguages[] = {
             "Поръчка %1 на маса %2: количеството на „%3“ е променено по същото време на друго работно място (%4). Остава въведеното тук: %5.",
             "Поръчка %1 на маса %2: количеството на „%3“ е поправено по същото време на друго работно място на %4. Добавеното тук (%5) е прибавено към него: %6.",
             // Changing the current establishment
-            "Поръчка от залата не е записана в базата данни, заведението не е сменено: %1"}},
+            "Поръчка от залата не е записана в базата данни, заведението не е сменено: %1",
+            // The program folder and its files at start.
+            "Файлът %1 в папката на програмата е символна връзка (към %2). Програмата не записва файловете си през връзки. Поставете на мястото на връзката самия файл и стартирайте програмата отново.",
+            "%1 в папката на програмата не е обикновен файл. Премахнете го и стартирайте програмата отново.",
+            "Файлът %1 не можа да бъде прочетен: %2. Собственик на файла: %3, права %4; програмата е стартирана от потребителя %5. Върнете файла на потребителя, от чието име работи програмата (или стартирайте програмата от името на собственика), и я стартирайте отново.",
+            "няма права за четене",
+            "грешка при четене от диска",
+            "Програмата се затваря; файловете ѝ не са променени.",
+            "Папката на програмата %1 (права %2) може да се променя и от други потребители: те биха могли да подменят данните или програмата. Затворете папката за запис от други потребители.",
+            "Тези файлове на програмата бяха отворени за други потребители, сега са достъпни само за собственика:\n%1",
+            "Програмата не се стартира: в папката ѝ %1 има %2, откъдето би могъл да се зареди чужд код. Премахнете това и стартирайте програмата отново."}},
 };
 // clang-format on
 

@@ -70,6 +70,16 @@ enum class ProgramTextId {
     LineAddedToCorrection,   // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
     // Changing the current establishment
     EstablishmentNotSwitched, // %1 why an order of the hall was not written: the establishment stays
+    // The program folder and its files at start.
+    FileIsLink,           // %1 the file, %2 where the link points: refused
+    FileNotRegular,       // %1 the name that is not a regular file: refused
+    FileUnreadable,       // %1 the file, %2 why, %3 its owner, %4 its rights, %5 the user the program runs as
+    ReasonNoPermission,   // why a file cannot be read: no permission
+    ReasonIoError,        // why a file cannot be read: the disk's read error
+    ProgramEndsFilesKept, // the program ends; none of its files was changed
+    FolderOpenToOthers,   // %1 the program folder, %2 its rights: others may write there
+    FilesOpenToOthers,    // %1 the files with their rights, one a line: set to the owner's alone
+    PluginFolderRefused,  // %1 the folder, %2 the plugin folders or files found there
 };
 
 // The text in the language of LangIndex (TheSettings()).

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QStyle>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -97,6 +98,63 @@ INSTANTIATE_TEST_SUITE_P(Folders, PlantedAtStartTest,
                                            PlantedAtStart{"platformthemes", "Fusion"},
                                            PlantedAtStart{"qt.conf", "kavioplanted"},
                                            PlantedAtStart{"qt6.conf", "kavioplanted"}));
+
+// A program started from the applications menu has no terminal: the reason
+// reaches the user in the UI language of "yazik.txt", as the program's box
+// (the test program writes its boxes to stderr) and as a desktop
+// notification on the session bus.
+struct RefusalLanguage {
+    const char* name;
+    const char* yazik; // the bytes of "yazik.txt", none when null
+    const char* text;  // the start of the reason
+};
+
+class RefusalInTheUiLanguage : public PlantedPlugins, public ::testing::WithParamInterface<RefusalLanguage> {};
+
+TEST_P(RefusalInTheUiLanguage, TheUserIsToldWhy) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("dbus-monitor")).isEmpty())
+        GTEST_SKIP() << "no D-Bus session tools";
+    const RefusalLanguage c = GetParam();
+    Plant(program.path(), QStringLiteral("styles"), KAVIO_PLANTED_STYLE);
+    if (c.yazik) {
+        QFile yazik(QDir(program.path()).filePath(QStringLiteral("yazik.txt")));
+        ASSERT_TRUE(yazik.open(QIODevice::WriteOnly));
+        yazik.write(QByteArray::fromHex(c.yazik));
+    }
+    const QString monitor = QDir(marks.path()).filePath(QStringLiteral("bus.txt"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KAVIO_EXEDIR"), program.path());
+    env.insert(QStringLiteral("KAVIO_MONITOR"), monitor);
+    env.insert(QStringLiteral("KAVIO_PROGRAM"), programCopy());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(program.path());
+    p.start(QStringLiteral("dbus-run-session"),
+            {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("dbus-monitor --session \"type='method_call',interface='org.freedesktop.Notifications'\" "
+                            ">\"$KAVIO_MONITOR\" 2>&1 & m=$!; sleep 1; \"$KAVIO_PROGRAM\"; code=$?; sleep 1; "
+                            "kill $m; exit $code")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_TRUE(err.contains(QStringLiteral("KAVIO-MESSAGE plain [Kavio 2.09] ") + text)) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("styles"))) << err.toStdString();
+    QFile bus(monitor);
+    ASSERT_TRUE(bus.open(QIODevice::ReadOnly));
+    const QString seen = QString::fromUtf8(bus.readAll());
+    EXPECT_TRUE(seen.contains(QStringLiteral("member=Notify")) && seen.contains(text)) << seen.toStdString();
+    EXPECT_FALSE(marked("style"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, RefusalInTheUiLanguage,
+    ::testing::Values(RefusalLanguage{"Russian", nullptr, "Программа не запускается: в её папке"},
+                      RefusalLanguage{"English", "01000000", "The program does not start: its folder"},
+                      RefusalLanguage{"Polish", "06000000", "Program się nie uruchamia: w jego folderze"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlantedPlugins, CleanFolderStarts) {
     QProcess p;

@@ -8,7 +8,18 @@
 #include "admin/cards/card_rules.h"
 #include "core/base/types.h"
 
+#include "core/storage/datafile.h"
+#include "platform/desktop/off_ui_thread.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +137,99 @@ TEST_F(CardJobs, AFailedMailEndsTheStepAndShortTextsSendNothing) {
     EXPECT_EQ(SendBirthdayGreetings(At(2026, 5, 17)), 0);
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(server->count(), 0);
+}
+
+// A mail server that takes the connection and never says a word.
+class SilentMailServer {
+public:
+    SilentMailServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentMailServer() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The greetings of the start neither hold the window's creation nor its
+// showing: the window is up at once, no busy box holds it, and the greeting
+// goes out afterwards (its holder marked); with a server that never answers,
+// closing the window ends the program at once.
+class StartUpGreetings : public CardJobs {
+protected:
+    // A restaurant whose card holder has a birthday today, stored as the
+    // program finds it at start; then the window made and shown.
+    qint32 StartOnTheBirthday(int port) {
+        const QDate today = QDate::currentDate();
+        TheSettings().RassilTekstDR = QStringLiteral("Поздравляем с днём рождения! Ждём вас в гости.");
+        TheSettings().PNPort = port;
+        holder(QStringLiteral("Анна"), QStringLiteral("anna@example.org"), 0,
+               Day(QDate(1990, today.month(), today.day())));
+        SaveDataFile(false);
+        QElapsedTimer took;
+        took.start();
+        form = std::make_unique<TAForm1>();
+        EXPECT_TRUE(form->FormCreate());
+        form->show();
+        QCoreApplication::processEvents();
+        EXPECT_LT(took.elapsed(), 3000);
+        return Day(today);
+    }
+    static bool BusyBoxShown() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(BusyBoxName) && w->isVisible())
+                return true;
+        return false;
+    }
+    void TearDown() override {
+        form.reset();
+        CardJobs::TearDown();
+    }
+    std::unique_ptr<TAForm1> form;
+};
+
+TEST_F(StartUpGreetings, TheGreetingGoesAfterTheWindowIsShown) {
+    ASSERT_TRUE(startServer());
+    const qint32 today = StartOnTheBirthday(server->port());
+    ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
+    QElapsedTimer wait;
+    wait.start();
+    while (BirthdayGreetingsRunning() && wait.elapsed() < 20000) {
+        EXPECT_FALSE(BusyBoxShown());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(BirthdayGreetingsRunning());
+    EXPECT_EQ(recipients(), QStringList{QStringLiteral("anna@example.org")});
+    EXPECT_EQ(TheModel().ListKlSkid[0]->DatRas, today);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    form->close();
+}
+
+TEST_F(StartUpGreetings, AServerThatNeverAnswersHoldsNeitherTheStartNorTheClose) {
+    SilentMailServer silent;
+    ASSERT_GT(silent.port(), 0);
+    StartOnTheBirthday(silent.port());
+    EXPECT_TRUE(BirthdayGreetingsRunning());
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(BusyBoxShown());
+    }
+    QElapsedTimer took;
+    took.start();
+    form->close();
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_FALSE(BirthdayGreetingsRunning());
+    EXPECT_EQ(TheModel().ListKlSkid[0]->DatRas, 0);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
 } // namespace

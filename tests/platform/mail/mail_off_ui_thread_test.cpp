@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -135,5 +138,75 @@ TEST(InternetCheckOffUiThread, SilentWebServerLeavesTheUiThreadAnswering) {
 TEST(RunOffUiThreadTest, ErrorOfTheWorkReachesTheCaller) {
     EXPECT_THROW(RunOffUiThread(QStringLiteral("x"), [] { throw std::runtime_error("lost"); }), std::runtime_error);
 }
+
+// A wait the user does not want to sit out: the busy box's Cancel (or a stop
+// request of the program) ends the exchange with a server that never answers
+// at once, for the mail and the internet check alike, and a mail the user
+// cancelled shows no failure box.
+struct StopCase {
+    const char* name;
+    bool byButton; // the box's Cancel; else the program's stop request
+    bool mail;     // SendMail; else the internet check
+};
+
+class StopTheWait : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopTheWait, EndsTheExchangeAtOnce) {
+    const StopCase c = GetParam();
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    ScriptedDialogService dialogs;
+    SetDialogService(&dialogs);
+    ResetSettings();
+    TheSettings().PNHost = QStringLiteral("127.0.0.1");
+    TheSettings().PNPort = silent.port();
+    TheSettings().PNEmail = QStringLiteral("cafe@example.org");
+    SetUiLineProvider([](int n) { return n == 877 ? QStringLiteral("Отсутствует выход в интернет") : QString(); });
+    SetInternetCheckServer(QStringLiteral("http://127.0.0.1:%1").arg(silent.port()));
+
+    // Once the box shows, the user presses its Cancel (or the stop comes).
+    bool stopped = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String(BusyBoxName) || !w->isVisible())
+                continue;
+            if (c.byButton) {
+                auto* cancel = w->findChild<QPushButton*>(QLatin1String(BusyCancelName));
+                if (!cancel)
+                    return;
+                cancel->click();
+            } else {
+                CancelOffUiThreadWork();
+            }
+            stopped = true;
+        }
+    });
+    watch.start();
+    QElapsedTimer took;
+    took.start();
+    const bool ok =
+        c.mail ? SendMail(QStringLiteral("Чек"), QStringLiteral("Спасибо"), QStringLiteral("guest@example.org"))
+               : InternetCheck(20);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(took.elapsed(), 5000); // not the 20 seconds the server is given
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String(BusyBoxName) && w->isVisible());
+    SetInternetCheckServer({});
+    SetUiLineProvider({});
+    SetDialogService(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StopTheWait,
+                         ::testing::Values(StopCase{"MailCancelButton", true, true},
+                                           StopCase{"MailStopRequest", false, true},
+                                           StopCase{"CheckCancelButton", true, false},
+                                           StopCase{"CheckStopRequest", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -584,4 +584,31 @@ TEST_F(FrameSession, ReportOutputButtonsSpeakTheLanguageChosenInTheSettings) {
     Close();
 }
 
+// The installation's "yazik.txt" is read at every start after the data file:
+// a language chosen and saved in the settings is written there as well, so
+// that it holds at the next start.
+TEST_F(FrameSession, LanguageSavedInTheSettingsHoldsAtTheNextStart) {
+    TheSettings().PokPriv = false;
+    TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
+    TheSettings().Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+    SaveRestaurant();
+    WriteYazik(dir.path(), 1); // the installer chose English
+    TAForm1& w = Start();
+    ASSERT_TRUE(ApplyYazikLanguage()); // as the main block does
+    ASSERT_EQ(TheSettings().LangIndex, 1);
+
+    ASSERT_NO_FATAL_FAILURE(ChooseLanguageInTheSettings(w, 0)); // Russian
+    QFile yazik(QDir(dir.path()).filePath("yazik.txt"));
+    ASSERT_TRUE(yazik.open(QIODevice::ReadOnly));
+    EXPECT_EQ(yazik.readAll(), QByteArray::fromHex("00000000"));
+    yazik.close();
+    Close();
+
+    TAForm1& again = Start();
+    ApplyYazikLanguage();
+    EXPECT_EQ(TheSettings().LangIndex, 0);
+    EXPECT_EQ(again.Print_N->text(), QStringLiteral("Вывод отчётов на экран"));
+    Close();
+}
+
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// A look at one of the program's files before it is read or written.
+#include <QString>
+
+// What a program file in its folder is, as the start finds it. Only a
+// regular file the program can read whole is of use; a name that is a link,
+// is not a regular file, or cannot be read (no permission, another owner, an
+// I/O error) is never written over, so that nothing it holds is lost and
+// nothing lands where a link points.
+enum class FileState { Missing, Readable, Link, NotRegular, Unreadable };
+struct FileProbe {
+    FileState state = FileState::Missing;
+    int error = 0;      // errno of the failed open or read (Unreadable)
+    unsigned owner = 0; // the owner's uid (not Missing)
+    unsigned mode = 0;  // the permission bits (not Missing)
+    QString linkTarget; // where a link points (Link)
+};
+FileProbe ProbeFile(const QString& path);
+// The user name of a uid ("uid 1234" when it has none).
+QString UserName(unsigned uid);
+
+// A file that was there but could not be read is kept as it is: every
+// atomic write to it is refused for the rest of the run (any thread).
+void KeepUntouched(const QString& path);
+bool IsKeptUntouched(const QString& path);
+// Forgets the files kept (tests, a new program folder).
+void ForgetKeptFiles();

@@ -1,0 +1,97 @@
+#include "shell/program_folder_check.h"
+
+#include "core/settings/local_config.h"
+#include "core/storage/datafile.h"
+#include "core/storage/safe_file.h"
+#include "shell/lang/program_texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned kOthersMayWrite = S_IWGRP | S_IWOTH;
+constexpr unsigned kOthersMayAny = S_IRWXG | S_IRWXO;
+
+QString Rights(unsigned mode) { return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0')); }
+
+QString Reason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM: return ProgramText(ProgramTextId::ReasonNoPermission);
+    case EIO: return ProgramText(ProgramTextId::ReasonIoError);
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString Refusal(const QString& path, const FileProbe& probe) {
+    const QString name = QFileInfo(path).fileName();
+    switch (probe.state) {
+    case FileState::Link:
+        return ProgramText(ProgramTextId::FileIsLink).arg(name, QDir::toNativeSeparators(probe.linkTarget));
+    case FileState::NotRegular: return ProgramText(ProgramTextId::FileNotRegular).arg(name);
+    case FileState::Unreadable:
+        return ProgramText(ProgramTextId::FileUnreadable)
+            .arg(QDir::toNativeSeparators(path), Reason(probe.error), UserName(probe.owner), Rights(probe.mode),
+                 UserName(::geteuid()));
+    case FileState::Missing:
+    case FileState::Readable: break;
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList CheckedProgramFiles() {
+    QStringList names = ProgramFileNames();
+    names << QFileInfo(LocalConfigPath().isEmpty() ? QStringLiteral("kavio.conf") : LocalConfigPath()).fileName()
+          << QStringLiteral("yazik.txt");
+    return names;
+}
+
+ProgramFolderCheck CheckProgramFolder(const QString& folder) {
+    ProgramFolderCheck check;
+    if (folder.isEmpty())
+        return check;
+    QStringList refusals;
+    QStringList opened;
+    for (const QString& name : CheckedProgramFiles()) {
+        const QString path = QDir(folder).filePath(name);
+        const FileProbe probe = ProbeFile(path);
+        if (probe.state == FileState::Missing)
+            continue;
+        if (probe.state != FileState::Readable) {
+            KeepUntouched(path);
+            refusals << Refusal(path, probe);
+            continue;
+        }
+        if ((probe.mode & kOthersMayAny) == 0)
+            continue;
+        // The program's files are the owner's alone, as every save writes
+        // them; a file of another owner is replaced so at its next save.
+        if (probe.owner == ::geteuid())
+            ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
+        opened << QStringLiteral("%1 (%2)").arg(name, Rights(probe.mode));
+    }
+    if (!refusals.isEmpty()) {
+        check.refusal = refusals.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
+                        ProgramText(ProgramTextId::ProgramEndsFilesKept);
+        return check;
+    }
+    QStringList warnings;
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & kOthersMayWrite) != 0)
+        warnings
+            << ProgramText(ProgramTextId::FolderOpenToOthers).arg(QDir::toNativeSeparators(folder), Rights(st.st_mode));
+    if (!opened.isEmpty())
+        warnings << ProgramText(ProgramTextId::FilesOpenToOthers).arg(opened.join(QLatin1Char('\n')));
+    check.warning = warnings.join(QStringLiteral("\n\n"));
+    return check;
+}
