@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::DbUserLabel) + 1;
+constexpr int kTextCount = int(ProgramTextId::HelpNotOpened) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -68,7 +68,10 @@ const Language kLanguages[] = {
             "Связь с сервером базы данных восстановлена.",
             "'%1' - неверная дата",
             "Файл базы данных",
-            "Пользователь"}},
+            "Пользователь",
+            // the help
+            "Справка не найдена: в папке программы нет файла %1. Установите программу заново.",
+            "Справку не удалось открыть: на этом компьютере нет программы, которая открывает страницы (xdg-open из пакета xdg-utils). Откройте файл %1 в браузере."}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -120,7 +123,10 @@ const Language kLanguages[] = {
             "The connection to the database server is back.",
             "'%1' is not a valid date",
             "Database file",
-            "User"}},
+            "User",
+            // the help
+            "The help is not there: the program folder has no file %1. Install the program again.",
+            "The help could not be opened: this computer has no program that opens pages (xdg-open of the package xdg-utils). Open the file %1 in a web browser."}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -172,7 +178,10 @@ const Language kLanguages[] = {
             "Зв’язок із сервером бази даних відновлено.",
             "'%1' - неправильна дата",
             "Файл бази даних",
-            "Користувач"}},
+            "Користувач",
+            // the help
+            "Довідку не знайдено: у теці програми немає файлу %1. Встановіть програму заново.",
+            "Довідку не вдалося відкрити: на цьому комп’ютері немає програми, яка відкриває сторінки (xdg-open з пакета xdg-utils). Відкрийте файл %1 у браузері."}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -224,7 +233,10 @@ const Language kLanguages[] = {
             "Сувязь з серверам базы даных адноўлена.",
             "'%1' - няправільная дата",
             "Файл базы дадзеных",
-            "Карыстальнік"}},
+            "Карыстальнік",
+            // the help
+            "Даведка не знойдзена: у тэчцы праграмы няма файла %1. Усталюйце праграму нанова.",
+            "Даведку не ўдалося адкрыць: на гэтым камп’ютары няма праграмы, якая адкрывае старонкі (xdg-open з пакета xdg-utils). Адкрыйце файл %1 у браўзеры."}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -276,7 +288,10 @@ const Language kLanguages[] = {
             "Połączenie z serwerem bazy danych zostało przywrócone.",
             "'%1' - nieprawidłowa data",
             "Plik bazy danych",
-            "Użytkownik"}},
+            "Użytkownik",
+            // the help
+            "Nie znaleziono pomocy: w folderze programu nie ma pliku %1. Zainstaluj program ponownie.",
+            "Nie udało się otworzyć pomocy: na tym komputerze nie ma programu otwierającego strony (xdg-open z pakietu xdg-utils). Otwórz plik %1 w przeglądarce."}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -328,7 +343,10 @@ const Language kLanguages[] = {
             "Връзката със сървъра на базата данни е възстановена.",
             "'%1' - невалидна дата",
             "Файл на базата данни",
-            "Потребител"}},
+            "Потребител",
+            // the help
+            "Помощта не е намерена: в папката на програмата няма файл %1. Инсталирайте програмата отново.",
+            "Помощта не можа да се отвори: на този компютър няма програма, която отваря страници (xdg-open от пакета xdg-utils). Отворете файла %1 в браузър."}},
 };
 // clang-format on
 

@@ -58,6 +58,9 @@ enum class ProgramTextId {
     BadDate,                 // %1 a typed date that cannot be read
     DbFileLabel,             // the label of the database file box on the Database page
     DbUserLabel,             // the label of the database user box on the Database page
+    // The help
+    HelpMissing,   // %1 the help page that is not in the program folder
+    HelpNotOpened, // %1 the help page that nothing on this desktop opened
 };
 
 // The text in the language of LangIndex (TheSettings()).

@@ -829,7 +829,7 @@ TEST_F(Installed, AReinstallWhileTheProgramRunsWaitsUntilItIsClosed) {
         Snapshot files = TakeSnapshot(folder);
         for (auto it = files.begin(); it != files.end();)
             it = kPayloadNames.contains(it.key()) || it.key().contains(QStringLiteral(".kavio-")) ? std::next(it)
-                                                                                                 : files.erase(it);
+                                                                                                  : files.erase(it);
         return files;
     };
     const Snapshot running = installedFiles();
