@@ -4,6 +4,8 @@
 // one and on the terminal; with everything there it starts the wizard.
 #include "setup_fixture.h"
 
+#include "setup/payload/payload.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
@@ -117,17 +119,38 @@ TEST_F(FirstStage, OnADesktopItSaysSoInAWindowOfTheFirstToolThere) {
     EXPECT_TRUE(r.out.contains(kQtPackages));
 }
 
-TEST_F(FirstStage, ACutSetupFileIsSaidBeforeAnythingRuns) {
+// A cut setup file, or one whose wizard was changed, is said before anything
+// of it runs.
+TEST_F(FirstStage, ACutOrChangedSetupFileIsSaidBeforeAnythingRuns) {
     const QByteArray bytes = ReadAll(BuiltSetup());
-    const QString cut = bin.filePath(QStringLiteral("Setup"));
-    QFile f(cut);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.left(bytes.size() - 100));
-    f.close();
-    ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
-    const SetupRun r = RunSetup(env, cut);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("неполный или повреждён"))) << r.out.toStdString();
+    Payload payload;
+    PayloadCheck check;
+    ASSERT_TRUE(ReadPayload(BuiltSetup(), payload, check));
+    ASSERT_GT(payload.wizardOffset, 0);
+    const struct {
+        const char* what;
+        qint64 cutTo;
+        qint64 flipAt;
+        const char* says;
+    } cases[] = {
+        {"cut at the end", bytes.size() - 100, -1, "неполный или повреждён"},
+        {"flipped in the wizard", -1, (payload.wizardOffset + payload.programSize) / 2, "программа установки изменена"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray data = c.cutTo >= 0 ? bytes.left(c.cutTo) : bytes;
+        if (c.flipAt >= 0)
+            data[c.flipAt] = char(data[c.flipAt] ^ 0x40);
+        const QString damaged = bin.filePath(QStringLiteral("Setup"));
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+        f.close();
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        const SetupRun r = RunSetup(env, damaged);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.says))) << r.out.toStdString();
+    }
 }
 
 TEST_F(FirstStage, WithEverythingThereItStartsTheWizard) {
