@@ -3,7 +3,8 @@
 # dialog service, compiled here on their own rather than through the whole
 # platform library.
 add_library(kavio_setup_platform STATIC
-  platform/desktop/key_store.cpp platform/desktop/special_folders.cpp platform/dialogs/dialog_service.cpp)
+  platform/desktop/key_store.cpp platform/desktop/special_folders.cpp platform/desktop/help_file.cpp
+  platform/dialogs/dialog_service.cpp)
 target_include_directories(kavio_setup_platform PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(kavio_setup_platform PRIVATE -Wall -Wextra)
 target_link_libraries(kavio_setup_platform PUBLIC kavio_core_text Qt6::Widgets)
@@ -23,6 +24,20 @@ add_executable(Setup_program setup/main.cpp)
 target_compile_options(Setup_program PRIVATE -Wall -Wextra)
 target_link_libraries(Setup_program PRIVATE kavio_setup_lib)
 set_target_properties(Setup_program PROPERTIES OUTPUT_NAME Setup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/setup_build)
+# Its first stage, in front of it in the setup file: C, linked with the C
+# library alone, so that it starts on a desktop without Qt and names the
+# packages to install.
+enable_language(C)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+add_executable(Setup_first_stage setup/first_stage/first_stage.c)
+target_include_directories(Setup_first_stage PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(Setup_first_stage PRIVATE -Wall -Wextra)
+target_compile_definitions(Setup_first_stage PRIVATE
+  KAVIO_QT_PLUGIN_DIR="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+set_target_properties(Setup_first_stage PROPERTIES OUTPUT_NAME Setup_first_stage
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/setup_build)
 
 kavio_module(kavio_uninstall_lib uninstall LIBS kavio_install_common)
 add_executable(Uninstall_Kavio209 uninstall/main.cpp)
@@ -32,12 +47,10 @@ target_link_libraries(Uninstall_Kavio209 PRIVATE kavio_uninstall_lib)
 # The payload: the files the installer writes into the installation folder,
 # in this order.
 find_program(KAVIO_PYTHON python3 REQUIRED)
-find_program(KAVIO_CHMCMD chmcmd REQUIRED)
 set(KAVIO_PAYLOAD_DIR ${CMAKE_BINARY_DIR}/setup_payload)
 set(payload_tool ${PROJECT_SOURCE_DIR}/setup/tools/make_payload_files.py)
 set(sounds sound1.wav sound2.wav sound3.wav sound4.wav)
 list(TRANSFORM sounds PREPEND ${KAVIO_PAYLOAD_DIR}/ OUTPUT_VARIABLE sound_files)
-file(GLOB help_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/setup/help/*)
 add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/Kavio209
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}
   COMMAND ${CMAKE_STRIP} --strip-all -o ${KAVIO_PAYLOAD_DIR}/Kavio209 $<TARGET_FILE:Kavio209>
@@ -46,13 +59,18 @@ add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/Uninstall_Kavio209
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}
   COMMAND ${CMAKE_STRIP} --strip-all -o ${KAVIO_PAYLOAD_DIR}/Uninstall_Kavio209 $<TARGET_FILE:Uninstall_Kavio209>
   DEPENDS Uninstall_Kavio209 VERBATIM)
-add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/Kavio_help9.chm
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/setup_help
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/setup/help ${CMAKE_BINARY_DIR}/setup_help
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/setup_help ${KAVIO_CHMCMD} --verbosity 0 Kavio_help9.hhp
+# The help pages and the icon go in as they are in the tree.
+set(help_pages Kavio_help9_ru.html Kavio_help9_en.html)
+foreach(page IN LISTS help_pages)
+  add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/setup/help/${page} ${KAVIO_PAYLOAD_DIR}/${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/setup/help/${page} VERBATIM)
+endforeach()
+add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/Kavio209.svg
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/setup_help/Kavio_help9.chm ${KAVIO_PAYLOAD_DIR}/Kavio_help9.chm
-  DEPENDS ${help_sources} VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/setup/icons/Kavio209.svg ${KAVIO_PAYLOAD_DIR}/Kavio209.svg
+  DEPENDS ${PROJECT_SOURCE_DIR}/setup/icons/Kavio209.svg VERBATIM)
 add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/Kavio2_rus.lng
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}
   COMMAND ${KAVIO_PYTHON} ${payload_tool} language ${PROJECT_SOURCE_DIR}/shell/lang/tables/ru.txt
@@ -63,16 +81,19 @@ add_custom_command(OUTPUT ${sound_files}
   COMMAND ${KAVIO_PYTHON} ${payload_tool} sounds ${KAVIO_PAYLOAD_DIR}
   DEPENDS ${payload_tool} VERBATIM)
 
-set(payload_names Kavio209 Uninstall_Kavio209 Kavio_help9.chm Kavio2_rus.lng ${sounds})
+set(payload_names Kavio209 Uninstall_Kavio209 ${help_pages} Kavio209.svg Kavio2_rus.lng ${sounds})
 set(payload_args)
 set(payload_files)
 foreach(name IN LISTS payload_names)
   list(APPEND payload_args "${name}=${KAVIO_PAYLOAD_DIR}/${name}")
   list(APPEND payload_files ${KAVIO_PAYLOAD_DIR}/${name})
 endforeach()
-# Setup: the stripped setup program with the payload and its trailer appended.
+# Setup: the stripped first stage and wizard with the payload and its trailer appended.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/Setup
+  COMMAND ${CMAKE_STRIP} --strip-all -o ${CMAKE_BINARY_DIR}/setup_build/Setup_first_stage.stripped
+    $<TARGET_FILE:Setup_first_stage>
   COMMAND ${CMAKE_STRIP} --strip-all -o ${CMAKE_BINARY_DIR}/setup_build/Setup.stripped $<TARGET_FILE:Setup_program>
-  COMMAND kavio_setup_pack ${CMAKE_BINARY_DIR}/setup_build/Setup.stripped ${CMAKE_BINARY_DIR}/bin/Setup ${payload_args}
-  DEPENDS Setup_program kavio_setup_pack ${payload_files} VERBATIM)
+  COMMAND kavio_setup_pack ${CMAKE_BINARY_DIR}/setup_build/Setup_first_stage.stripped ${CMAKE_BINARY_DIR}/bin/Setup
+    --wizard ${CMAKE_BINARY_DIR}/setup_build/Setup.stripped ${payload_args}
+  DEPENDS Setup_first_stage Setup_program kavio_setup_pack ${payload_files} VERBATIM)
 add_custom_target(Setup ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/Setup)

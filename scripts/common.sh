@@ -21,8 +21,10 @@ kavio_packages_build=(
   fonts-dejavu-core fonts-dejavu-extra
   # the camera of the photo log: Qt Multimedia's GStreamer backend reads it through v4l2src
   gstreamer1.0-plugins-good
-  # chmcmd builds the help file; desktop-file-validate checks the installer's links
-  fp-utils desktop-file-utils
+  # desktop-file-validate checks the installer's links, gio (libglib2.0-bin) starts them as GNOME does
+  desktop-file-utils libglib2.0-bin
+  # the help launcher and "Помощь" open the help page with xdg-open
+  xdg-utils
 )
 
 # Whether something listens on the port of 127.0.0.1.

@@ -13,6 +13,9 @@
 #                      queues that refuse jobs: rejecting, stopped),
 #                      KAVIO_CUPS_DIR and KAVIO_CUPS_PID
 #   kavio_cups_stop    stops the server by its process id and removes its folder
+#   kavio_cups_required  on CI (CI=true) fails, saying so, when no test queue
+#                      is there: the printing tests must run on CI, so a
+#                      server that did not start is a failed run, not a skip
 #
 # Both may be called more than once. As root the server runs its jobs as the
 # user lp and takes admin requests (lpadmin) on its own local socket.
@@ -26,6 +29,10 @@ kavio_cups_start() {
   fi
   kavio_install "${kavio_cups_packages[@]}"
   if [ ! -x "$KAVIO_CUPSD_BIN" ] || ! command -v lpadmin >/dev/null; then
+    if kavio_on_ci; then
+      echo "CUPS not found ($KAVIO_CUPSD_BIN, lpadmin): on CI the printing tests must run" >&2
+      return 1
+    fi
     echo "CUPS not found; printing tests will be skipped" >&2
     return 0
   fi
@@ -173,6 +180,18 @@ PPD
   export KAVIO_CUPS_REJECTING KAVIO_CUPS_STOPPED
   export CUPS_SERVER KAVIO_CUPS_QUEUE KAVIO_CUPS_OUT KAVIO_CUPS_DIR KAVIO_CUPS_PID KAVIO_CUPS_PORT
   echo "CUPS test server on $CUPS_SERVER (pid $KAVIO_CUPS_PID), queue $KAVIO_CUPS_QUEUE, ready in $((SECONDS - start)) s"
+}
+
+kavio_on_ci() {
+  [ -n "${CI:-}" ] && [ "${CI}" != "false" ]
+}
+
+kavio_cups_required() {
+  if kavio_on_ci && [ -z "${KAVIO_CUPS_QUEUE:-}" ]; then
+    echo "CI: the CUPS test server did not start; failing the run" >&2
+    return 1
+  fi
+  return 0
 }
 
 kavio_cups_stop() {

@@ -20,10 +20,16 @@ if [ "${CI:-}" = "true" ] && [ -z "${KAVIO_FB_HOST:-}" ]; then
   echo "CI: the Firebird test server did not start; failing the run" >&2
   exit 1
 fi
-# A private CUPS server with a test queue for the printing tests.
+# A private CUPS server with a test queue for the printing tests; outside CI
+# they are skipped without one, on CI that fails the run (and each printing
+# test fails on its own when it runs without the queue).
 if [ -f "$KAVIO_ROOT/scripts/cups.sh" ]; then
   source "$KAVIO_ROOT/scripts/cups.sh"
-  kavio_cups_start
+  kavio_cups_start || cups_status=$?
+  if [ "${cups_status:-0}" -ne 0 ]; then
+    echo "The CUPS test server did not start" >&2
+  fi
+  kavio_cups_required || exit 1
 fi
 
 start=$SECONDS

@@ -18,8 +18,13 @@ void Note(const QString& text, MsgIcon icon) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The first stage starts this wizard from memory and says where the setup
+    // file with the payload is; the programs started from here do not inherit it.
+    QString setupFile = qEnvironmentVariable("KAVIO_SETUP_FILE");
+    qunsetenv("KAVIO_SETUP_FILE");
     QApplication app(argc, argv);
-    const QString setupFile = QCoreApplication::applicationFilePath();
+    if (setupFile.isEmpty())
+        setupFile = QCoreApplication::applicationFilePath();
     // A cut or altered setup file writes nothing.
     const QString problem = SetupFileProblem(setupFile);
     if (!problem.isEmpty()) {

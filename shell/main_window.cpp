@@ -7,6 +7,7 @@
 #include "core/model/model.h"
 #include "core/text/ui_text.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/layout.h"
 #include "shell/status_bar.h"
 #include "shell/messages.h"
@@ -14,6 +15,7 @@
 #include "shell/touch_input.h"
 #include "shell/work_area.h"
 #include "platform/alert/alert_window.h"
+#include "platform/desktop/help_file.h"
 #include "platform/widgets/plain_text.h"
 #include "core/build_info.h"
 
@@ -29,6 +31,7 @@
 #include <QSplitter>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPainter>
@@ -153,6 +156,18 @@ void TAForm1::buildPages() {
     TabSheet_Stoli = makePage(PageControl1, "TabSheet_Stoli");
 }
 
+namespace {
+// "Помощь": the help page of the UI language in the desktop's browser; says
+// so when the page is missing or nothing on this desktop opened it.
+void OpenHelp() {
+    const QUrl url = HelpFileUrl();
+    if (!QFileInfo::exists(url.toLocalFile()))
+        ShowInfo(ProgramText(ProgramTextId::HelpMissing).arg(QFileInfo(url.toLocalFile()).fileName()), true);
+    else if (!QDesktopServices::openUrl(url))
+        ShowInfo(ProgramText(ProgramTextId::HelpNotOpened).arg(url.toLocalFile()), true);
+}
+} // namespace
+
 void TAForm1::buildToolPanel() {
     PanelToolBar1 = new QWidget(this);
     PanelToolBar1->setObjectName(QStringLiteral("PanelToolBar1"));
@@ -263,7 +278,7 @@ void TAForm1::buildToolPanel() {
         ToolBarEx3Items.append(a);
     }
     connect(ToolBarEx3Items[0], &QAction::triggered, this, [] {
-        QDesktopServices::openUrl(HelpFileUrl());
+        OpenHelp();
         ClickBeep();
     });
     connect(ToolBarEx3Items[1], &QAction::triggered, this, [] {
@@ -421,7 +436,9 @@ void TAForm1::FormResize() {
         FitStatusPanels();
 }
 
-QUrl HelpFileUrl() { return QUrl::fromLocalFile(QDir(ThePaths().ExeDir).filePath(QStringLiteral("Kavio_help9.chm"))); }
+QUrl HelpFileUrl() {
+    return QUrl::fromLocalFile(QDir(ThePaths().ExeDir).filePath(HelpFileName(TheSettings().LangIndex)));
+}
 QUrl SupportMailUrl() { return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress)); }
 QUrl WebSiteUrl() { return QUrl(QStringLiteral("https://") + QString::fromLatin1(WebSiteAddress)); }
 

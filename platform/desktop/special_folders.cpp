@@ -42,6 +42,20 @@ QString ExecArgument(const QString& arg) {
     out += QLatin1Char('"');
     return out;
 }
+
+// The Exec value of a command: each argument quoted.
+QString ExecLine(const QStringList& command) {
+    QStringList args;
+    for (const QString& a : command)
+        args << ExecArgument(a);
+    // A launcher looks its program up by the first argument as it stands, with
+    // "%%" not yet turned into "%" (GLib does so): a program whose path holds
+    // a percent sign is started by the shell, which gets the path as an
+    // argument of its own.
+    if (!command.isEmpty() && command.first().contains(QLatin1Char('%')))
+        args.prepend(QStringLiteral("sh -c \"exec \\\"\\$0\\\" \\\"\\$@\\\"\""));
+    return args.join(QLatin1Char(' '));
+}
 } // namespace
 
 QString SpecialFolderPath(int csidl) {
@@ -90,8 +104,8 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Perm
     return true;
 }
 
-void CreateShellLink(const QString& workDir, const QString& target, const QString& description,
-                     const QString& linkFile) {
+void CreateShellLink(const QString& workDir, const QString& target, const QString& description, const QString& linkFile,
+                     const LinkExtras& extras) {
     const QFileInfo link(linkFile);
     const QString folder = link.absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
@@ -103,21 +117,27 @@ void CreateShellLink(const QString& workDir, const QString& target, const QStrin
 
     QString entry = QStringLiteral("[Desktop Entry]\n");
     // A folder or a document (a file that is not a program) opens in its
-    // application; a program is started.
+    // application, or with the command given for it; a program is started.
     const QFileInfo targetInfo(target);
-    if (targetInfo.isDir() || (targetInfo.isFile() && !targetInfo.isExecutable())) {
+    const bool document = targetInfo.isDir() || (targetInfo.isFile() && !targetInfo.isExecutable());
+    if (document && extras.openWith.isEmpty()) {
         entry += QStringLiteral("Type=Link\n");
         entry += QStringLiteral("URL=") + EntryValue(QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded)) +
                  QLatin1Char('\n');
-        if (targetInfo.isDir())
+        if (targetInfo.isDir() && extras.icon.isEmpty())
             entry += QStringLiteral("Icon=folder\n");
     } else {
+        const QStringList command = document ? extras.openWith + QStringList{target} : QStringList{target};
         entry += QStringLiteral("Type=Application\n");
-        entry += QStringLiteral("Exec=") + EntryValue(ExecArgument(target)) + QLatin1Char('\n');
+        entry += QStringLiteral("Exec=") + EntryValue(ExecLine(command)) + QLatin1Char('\n');
         if (!workDir.isEmpty())
             entry += QStringLiteral("Path=") + EntryValue(workDir) + QLatin1Char('\n');
         entry += QStringLiteral("Terminal=false\n");
+        if (!extras.categories.isEmpty())
+            entry += QStringLiteral("Categories=") + EntryValue(extras.categories) + QLatin1Char('\n');
     }
+    if (!extras.icon.isEmpty())
+        entry += QStringLiteral("Icon=") + EntryValue(extras.icon) + QLatin1Char('\n');
     entry += QStringLiteral("Name=") + EntryValue(name) + QLatin1Char('\n');
     if (!description.isEmpty())
         entry += QStringLiteral("Comment=") + EntryValue(description) + QLatin1Char('\n');

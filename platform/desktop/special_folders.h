@@ -4,6 +4,7 @@
 // folders on this system); shortcuts are freedesktop ".desktop" launchers.
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 #include "core/build_info.h"
 #include <functional>
 #include <stdexcept>
@@ -43,14 +44,24 @@ QString SafeFileNamePart(const QString& text);
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
                  const std::function<bool(int)>& prepare = {});
 
+// What a launcher carries besides its target.
+struct LinkExtras {
+    QString icon;         // Icon: a theme icon's name or an absolute file
+    QString categories;   // Categories of a launcher that starts something, e.g. "Office;Finance;"
+    QStringList openWith; // a document is opened by this command (a launcher menus list) rather than linked
+};
+
 // Writes a shortcut file to `linkFile`: a link to the folder or document when
-// `target` is a folder or a file that is not a program, otherwise a launcher
-// that runs `target` in `workDir`. The link's
-// folder is created when missing (one level); the file replaces whatever had
-// its name (ReplaceFile). Raises DesktopError when the folder or the file
-// cannot be written.
-void CreateShellLink(const QString& workDir, const QString& target, const QString& description,
-                     const QString& linkFile);
+// `target` is a folder or a file that is not a program (a launcher of
+// `extras.openWith` with the document when that is given), otherwise a
+// launcher that runs `target` in `workDir`. The command is written so that
+// GLib, KDE and the freedesktop rules read the same path, whatever its
+// characters (percent signs, quotes, dollars, backslashes, blanks). The link's folder is created
+// when missing (one level); the file replaces whatever had its name
+// (ReplaceFile). Raises DesktopError when the folder or the file cannot be
+// written.
+void CreateShellLink(const QString& workDir, const QString& target, const QString& description, const QString& linkFile,
+                     const LinkExtras& extras = {});
 
 // The user's program folder: the documents folder, UI line 136, a blank and the
 // product title. When it does not exist, it is created with a shortcut to it on

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 const QString kLinksValue = QStringLiteral("Links");
@@ -17,6 +18,8 @@ bool IsLinkIn(const QString& link, const QString& folder) {
     return !folder.isEmpty() && info.fileName().endsWith(QLatin1String(kLinkExtension)) &&
            QDir::cleanPath(info.path()) == QDir::cleanPath(folder);
 }
+
+QString MenuFileStem(const QString& menuFolder) { return QStringLiteral("kavio-") + menuFolder; }
 } // namespace
 
 QString ProductTitle() { return QLatin1String(kProductTitle); }
@@ -28,6 +31,20 @@ QString UninstallKeyPath() {
 QString MainLinkName(const QString& menuFolder) { return menuFolder + QLatin1String(kLinkExtension); }
 QString UninstallLinkName() { return QStringLiteral("Uninstall ") + ProductTitle() + QLatin1String(kLinkExtension); }
 QString HelpLinkName() { return QStringLiteral("Help ") + ProductTitle() + QLatin1String(kLinkExtension); }
+
+QString MenuMergeFilePath(const QString& menuFolder) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/menus/applications-merged/") + MenuFileStem(menuFolder) + QStringLiteral(".menu");
+}
+
+QString MenuDirectoryFilePath(const QString& menuFolder) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/desktop-directories/") + MenuFileStem(menuFolder) + QStringLiteral(".directory");
+}
+
+QString MenuEntryId(const QString& menuFolder, const QString& linkName) {
+    return menuFolder + QLatin1Char('-') + linkName;
+}
 
 bool IsValidMenuFolderName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.trimmed() != name)
@@ -72,6 +89,9 @@ void RemoveRecordedLinks(const InstallRecord& record, const QStringList& keep) {
         const QString menu = SpecialFolderPath(CSIDL_PROGRAMS) + QLatin1Char('/') + record.Nazva_Papki;
         remove(menu);
         QDir().rmdir(menu); // only when empty
+        for (const QString& file : {MenuMergeFilePath(record.Nazva_Papki), MenuDirectoryFilePath(record.Nazva_Papki)})
+            if (record.Links.contains(file) && !keep.contains(file))
+                QFile::remove(file);
     }
     remove(SpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
 }

@@ -9,7 +9,7 @@
 
 inline constexpr char kMainProgramFile[] = "Kavio209";
 inline constexpr char kUninstallerFile[] = "Uninstall_Kavio209";
-inline constexpr char kHelpFile[] = "Kavio_help9.chm";
+inline constexpr char kIconFile[] = "Kavio209.svg";
 inline constexpr char kLanguageIndexFile[] = "yazik.txt";
 
 // The product title: "Kavio 2.09".
@@ -22,6 +22,15 @@ QString UninstallKeyPath();
 QString MainLinkName(const QString& menuFolder);
 QString UninstallLinkName();
 QString HelpLinkName();
+
+// The start-menu folder as a submenu of the menu's "Office" section: the
+// menu file merged into the desktop's applications menu and the file that
+// gives the submenu its name and icon, both named after the folder.
+QString MenuMergeFilePath(const QString& menuFolder);
+QString MenuDirectoryFilePath(const QString& menuFolder);
+// The menu's own name of a launcher in the start-menu folder (its desktop
+// file ID): "<folder>-<link file name>".
+QString MenuEntryId(const QString& menuFolder, const QString& linkName);
 
 // A start-menu folder name is one path component: not empty, not "." or
 // "..", no separator, no control character, and no blanks at either end.
@@ -43,8 +52,9 @@ bool DeleteInstallRecord();
 
 // Removes the links of a record that lie where the installer puts them (in
 // the start-menu folder of its Nazva_Papki, when that is a valid name, or on
-// the desktop) and carry the link extension, except those in `keep`; then the
-// start-menu folder when it is empty. Nothing else is touched.
+// the desktop) and carry the link extension, and the two submenu files of
+// that folder name, except those in `keep`; then the start-menu folder when it
+// is empty. Nothing else is touched.
 void RemoveRecordedLinks(const InstallRecord& record, const QStringList& keep = {});
 
 // The installation folder of a record: the folder of its UninstallString.

@@ -1,5 +1,6 @@
 #include "setup/install/installer.h"
 
+#include "platform/desktop/help_file.h"
 #include "platform/desktop/key_store.h"
 #include "platform/desktop/special_folders.h"
 #include "setup/common/install_record.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStorageInfo>
+#include <QXmlStreamWriter>
 #include <QtEndian>
 
 #include <algorithm>
@@ -71,7 +74,7 @@ QStringList MissingFolders(const QString& path) {
     return missing;
 }
 
-// Whether a file at a link's name belongs to someone else: only a link this
+// Whether a file at a link's name belongs to someone else: only a file this
 // program wrote (the earlier record names it, or it carries this program's
 // description) is written over.
 bool IsForeignFile(const QString& path, const InstallRecord& earlier, const QString& description) {
@@ -85,7 +88,74 @@ bool IsForeignFile(const QString& path, const InstallRecord& earlier, const QStr
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    return !file.read(64 * 1024).split('\n').contains((QStringLiteral("Comment=") + description).toUtf8());
+    // A launcher or a directory file carries the description as its comment,
+    // the submenu file as its XML comment.
+    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
+    for (const QByteArray& line : lines)
+        if (line == (QStringLiteral("Comment=") + description).toUtf8() ||
+            line.trimmed() == (QStringLiteral("<!-- ") + description + QStringLiteral(" -->")).toUtf8())
+            return false;
+    return true;
+}
+
+// What every launcher of the installation carries: the program's icon and
+// the menu section of a point-of-sale program.
+LinkExtras LauncherExtras(const QString& folder) {
+    LinkExtras extras;
+    extras.icon = folder + QLatin1Char('/') + QLatin1String(kIconFile);
+    extras.categories = QStringLiteral("Office;Finance;");
+    return extras;
+}
+
+// The help launcher opens the page of the language in the desktop's browser.
+LinkExtras HelpExtras(const QString& folder) {
+    LinkExtras extras = LauncherExtras(folder);
+    extras.openWith = {QStringLiteral("xdg-open")};
+    return extras;
+}
+
+// The submenu of the start-menu folder inside the menu's "Office" section:
+// its launchers go there rather than among the section's own entries.
+QByteArray MenuMergeFile(const QString& menuFolder, const QStringList& linkNames, const QString& description) {
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.writeDTD(QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">"));
+    xml.writeComment(QLatin1Char(' ') + description + QLatin1Char(' '));
+    xml.writeStartElement(QStringLiteral("Menu"));
+    xml.writeTextElement(QStringLiteral("Name"), QStringLiteral("Applications"));
+    xml.writeStartElement(QStringLiteral("Menu"));
+    xml.writeTextElement(QStringLiteral("Name"), QStringLiteral("Office"));
+    xml.writeStartElement(QStringLiteral("Exclude"));
+    for (const QString& name : linkNames)
+        xml.writeTextElement(QStringLiteral("Filename"), MenuEntryId(menuFolder, name));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("Menu"));
+    xml.writeTextElement(QStringLiteral("Name"), menuFolder);
+    xml.writeTextElement(QStringLiteral("Directory"), QFileInfo(MenuDirectoryFilePath(menuFolder)).fileName());
+    xml.writeStartElement(QStringLiteral("Include"));
+    for (const QString& name : linkNames)
+        xml.writeTextElement(QStringLiteral("Filename"), MenuEntryId(menuFolder, name));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+QString EntryText(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return out;
+}
+
+QByteArray MenuDirectoryFile(const QString& menuFolder, const QString& icon, const QString& description) {
+    return (QStringLiteral("[Desktop Entry]\nType=Directory\nName=") + EntryText(menuFolder) +
+            QStringLiteral("\nComment=") + EntryText(description) + QStringLiteral("\nIcon=") + EntryText(icon) +
+            QLatin1Char('\n'))
+        .toUtf8();
 }
 
 bool Rename(const QString& from, const QString& to) {
@@ -241,15 +311,34 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     const QString description = ProductTitle() + QStringLiteral(" от VESTRAN");
     const QString workDir = folder + QLatin1Char('/');
     const InstallRecord earlier = ReadInstallRecord();
-    auto writeLink = [&](const QString& target, const QString& link) {
-        if (IsForeignFile(link, earlier, description))
+    auto refuseForeign = [&](const QString& path) {
+        if (IsForeignFile(path, earlier, description))
             throw DesktopError(QStringLiteral("файл %1 уже есть и принадлежит не этой программе. "
                                               "Выберите другое имя папки в Пуск -> программы.")
-                                   .arg(link));
-        CreateShellLink(workDir, target, description, link);
+                                   .arg(path));
+    };
+    auto writeLink = [&](const QString& target, const QString& link, const LinkExtras& extras) {
+        refuseForeign(link);
+        CreateShellLink(workDir, target, description, link, extras);
         result.links << link;
         OwnToUser(id, link);
     };
+    // A file of the submenu, with the folders above it that were missing.
+    auto writeMenuFile = [&](const QString& path, const QByteArray& bytes) {
+        refuseForeign(path);
+        const QStringList newFolders = MissingFolders(QFileInfo(path).path());
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            throw DesktopError(QStringLiteral("Не удалось создать папку %1.").arg(QFileInfo(path).path()));
+        for (const QString& f : newFolders)
+            OwnToUser(id, f);
+        if (!ReplaceFile(path, bytes,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                             QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            throw DesktopError(QStringLiteral("Не удалось записать файл %1.").arg(path));
+        result.links << path;
+        OwnToUser(id, path);
+    };
+    QStringList menuNames; // the launchers of the start-menu folder
     try {
         if (id.writesLinks() && request.startMenu) {
             const QString menu = SpecialFolderPath(CSIDL_PROGRAMS) + QLatin1Char('/') + request.menuFolder;
@@ -258,20 +347,33 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
                 throw DesktopError(QStringLiteral("Не удалось создать папку %1.").arg(menu));
             for (const QString& f : newFolders)
                 OwnToUser(id, f);
-            const std::pair<QString, QString> links[] = {
-                {UninstallLinkName(), folder + QLatin1Char('/') + QLatin1String(kUninstallerFile)},
-                {MainLinkName(request.menuFolder), result.mainProgram},
-                {HelpLinkName(), folder + QLatin1Char('/') + QLatin1String(kHelpFile)}};
-            for (const auto& [name, target] : links)
-                writeLink(target, menu + QLatin1Char('/') + name);
+            const struct {
+                QString name, target;
+                LinkExtras extras;
+            } links[] = {
+                {UninstallLinkName(), folder + QLatin1Char('/') + QLatin1String(kUninstallerFile),
+                 LauncherExtras(folder)},
+                {MainLinkName(request.menuFolder), result.mainProgram, LauncherExtras(folder)},
+                {HelpLinkName(), folder + QLatin1Char('/') + HelpFileName(request.langIndex), HelpExtras(folder)}};
+            for (const auto& l : links) {
+                writeLink(l.target, menu + QLatin1Char('/') + l.name, l.extras);
+                menuNames << l.name;
+            }
         }
         if (id.writesLinks() && request.desktop) {
             const QString desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
             const bool newDesktop = !QFileInfo(desktop).isDir();
             const QString name = request.startMenu ? request.menuFolder : ProductTitle();
-            writeLink(result.mainProgram, desktop + QLatin1Char('/') + MainLinkName(name));
+            writeLink(result.mainProgram, desktop + QLatin1Char('/') + MainLinkName(name), LauncherExtras(folder));
             if (newDesktop)
                 OwnToUser(id, desktop);
+        }
+        // The start-menu folder as a submenu, once its launchers are there.
+        if (!menuNames.isEmpty()) {
+            writeMenuFile(MenuDirectoryFilePath(request.menuFolder),
+                          MenuDirectoryFile(request.menuFolder, LauncherExtras(folder).icon, description));
+            writeMenuFile(MenuMergeFilePath(request.menuFolder),
+                          MenuMergeFile(request.menuFolder, menuNames, description));
         }
     } catch (const DesktopError& e) {
         for (const QString& link : result.links)
@@ -304,6 +406,25 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     return result;
 }
 
+bool PointHelpLink(const InstallResult& installed, qint32 langIndex, const SetupIdentity& identity) {
+    const QString folder = QFileInfo(installed.mainProgram).path();
+    for (const QString& link : installed.links) {
+        if (QFileInfo(link).fileName() != HelpLinkName())
+            continue;
+        const ActAsUser asUser(identity);
+        if (!asUser.ok())
+            return false;
+        try {
+            CreateShellLink(folder + QLatin1Char('/'), folder + QLatin1Char('/') + HelpFileName(langIndex),
+                            ProductTitle() + QStringLiteral(" от VESTRAN"), link, HelpExtras(folder));
+        } catch (const DesktopError&) {
+            return false;
+        }
+        return OwnToUser(identity, link);
+    }
+    return true;
+}
+
 bool WriteLanguageIndex(const QString& folder, qint32 index, const SetupIdentity& identity) {
     const QString path = QDir(folder).filePath(QLatin1String(kLanguageIndexFile));
     char bytes[4];
@@ -315,4 +436,33 @@ bool WriteLanguageIndex(const QString& folder, qint32 index, const SetupIdentity
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
             QFileDevice::ReadGroup | QFileDevice::ReadOther,
         [&identity](int fd) { return !identity.ownsToUser() || ::fchown(fd, identity.uid, identity.gid) == 0; });
+}
+
+bool ProgramRunsFrom(const QString& folder) {
+    const QString dir = QDir::cleanPath(folder);
+    // The program's instance lock (its instance key), as a second copy of it
+    // would try it; a lock of a process that died is no copy that runs.
+    const QString lockPath = dir + QStringLiteral("/95607lyyx395xv658ty99y7.lock");
+    if (QFileInfo::exists(lockPath)) {
+        QLockFile lock(lockPath);
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            lock.unlock();
+        else if (lock.error() == QLockFile::LockFailedError)
+            return true;
+    }
+    // A copy started from the folder with its data elsewhere.
+    const QString program = dir + QLatin1Char('/') + QLatin1String(kMainProgramFile);
+    const QStringList exes = {program, program + QStringLiteral(" (deleted)")};
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.isEmpty() || !pid[0].isDigit())
+            continue;
+        char target[4096];
+        const ssize_t n =
+            ::readlink(QFile::encodeName(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).constData(), target,
+                       sizeof target);
+        if (n > 0 && size_t(n) < sizeof target && exes.contains(QFile::decodeName(QByteArray(target, int(n)))))
+            return true;
+    }
+    return false;
 }

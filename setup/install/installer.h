@@ -20,6 +20,7 @@ struct InstallRequest {
     QString menuFolder; // the start-menu folder name
     bool desktop = true;
     SetupIdentity identity;
+    qint32 langIndex = 0; // the help launcher opens the help page of this UI language
     // Free bytes where the folder goes.
     std::function<qint64(const QString&)> freeSpace = FreeBytesFor;
 };
@@ -38,6 +39,14 @@ QString PayloadProblemText(const PayloadCheck& check);
 // `progress` gets the percent done (0..100) whenever it changes.
 InstallResult Ustanov(const InstallRequest& request, const std::function<void(int)>& progress = {});
 
+// Points the help launcher of an installation, when it wrote one, at the help
+// page of a UI language; false when the launcher could not be written.
+bool PointHelpLink(const InstallResult& installed, qint32 langIndex, const SetupIdentity& identity);
+
 // Writes the 4-byte little-endian language index into "yazik.txt" of the
 // folder; false when it could not be written.
 bool WriteLanguageIndex(const QString& folder, qint32 index, const SetupIdentity& identity);
+
+// Whether the installed program runs from `folder`: it holds its instance lock
+// there, or a process runs its program file (also one a reinstall replaced).
+bool ProgramRunsFrom(const QString& folder);

@@ -86,8 +86,10 @@ bool ReadPayload(const QString& setupFile, Payload& payload, PayloadCheck& check
     const QJsonObject root = doc.object();
     payload.programSize = qint64(root.value(QStringLiteral("programSize")).toDouble(-1));
     payload.programSha256 = QByteArray::fromHex(root.value(QStringLiteral("programSha256")).toString().toLatin1());
+    payload.wizardOffset = qint64(root.value(QStringLiteral("wizardOffset")).toDouble(0));
     qint64 offset = payload.programSize;
-    if (offset < 0 || payload.programSha256.size() != 32)
+    if (offset < 0 || payload.programSha256.size() != 32 || payload.wizardOffset < 0 ||
+        payload.wizardOffset >= std::max<qint64>(offset, 1))
         return Fail(check, PayloadError::BadTrailer);
     QStringList names;
     for (const QJsonValue& v : root.value(QStringLiteral("files")).toArray()) {
@@ -145,16 +147,16 @@ QByteArray ReadPayloadEntry(const QString& setupFile, const PayloadEntry& entry,
     return bytes;
 }
 
-QString WriteSetupFile(const QString& program, const QList<PackInput>& inputs, const QString& output) {
+QString WriteSetupFile(const QString& program, const QList<PackInput>& inputs, const QString& output,
+                       const QString& wizard) {
     QFile out(output);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("cannot write %1").arg(output);
-    auto copy = [&out](const QString& path, QByteArray* sha, qint64* size) {
+    // Appends a file to the output; its bytes go into `hash` and count in `size`.
+    auto append = [&out](const QString& path, QCryptographicHash& hash, qint64* size) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             return false;
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        *size = 0;
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(kChunk);
             if (chunk.isEmpty() && !in.atEnd())
@@ -164,14 +166,31 @@ QString WriteSetupFile(const QString& program, const QList<PackInput>& inputs, c
                 return false;
             *size += chunk.size();
         }
+        return true;
+    };
+    auto copy = [&append](const QString& path, QByteArray* sha, qint64* size) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        *size = 0;
+        if (!append(path, hash, size))
+            return false;
         *sha = hash.result();
         return true;
     };
     QJsonObject root;
     QByteArray sha;
     qint64 size = 0;
-    if (!copy(program, &sha, &size))
-        return QStringLiteral("cannot copy %1").arg(program);
+    {
+        // The program in front: the first stage and the wizard behind it.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!append(program, hash, &size))
+            return QStringLiteral("cannot copy %1").arg(program);
+        if (!wizard.isEmpty()) {
+            root.insert(QStringLiteral("wizardOffset"), double(size));
+            if (!append(wizard, hash, &size))
+                return QStringLiteral("cannot copy %1").arg(wizard);
+        }
+        sha = hash.result();
+    }
     root.insert(QStringLiteral("programSize"), double(size));
     root.insert(QStringLiteral("programSha256"), QString::fromLatin1(sha.toHex()));
     QJsonArray files;

@@ -2,9 +2,12 @@
 // The payload of the self-extracting installer: the files it installs, stored
 // raw one after another behind the setup program itself, followed by a
 // trailer that names each file with its size, mode and SHA-256, and the size
-// and SHA-256 of the setup program in front of them.
+// and SHA-256 of the setup program in front of them. The setup program is the
+// first stage (C library only) with the Qt wizard behind it; the trailer
+// gives where the wizard starts ("wizardOffset"), and it ends where the files
+// begin.
 //
-// Layout of the file: program | file 0 | file 1 | ... | trailer | footer.
+// Layout of the file: first stage | wizard | file 0 | file 1 | ... | trailer | footer.
 // The trailer is UTF-8 JSON; the footer is the trailer's SHA-256 (32 bytes),
 // the trailer's length (8 bytes, little-endian) and the tag "KAVIOSFX".
 #include <QByteArray>
@@ -21,6 +24,7 @@ struct PayloadEntry {
 
 struct Payload {
     qint64 programSize = 0;   // the setup program in front of the files
+    qint64 wizardOffset = 0;  // where its wizard starts (0: no first stage)
     QByteArray programSha256; // 32 bytes
     QList<PayloadEntry> entries;
     qint64 totalSize() const; // bytes of all files
@@ -56,7 +60,9 @@ struct PackInput {
     QString path;
 };
 
-// Writes `output`: the program file, every input in order, the trailer and
-// the footer. Modes come from the inputs (executable or not). Returns an
-// empty text on success, else what went wrong.
-QString WriteSetupFile(const QString& program, const QList<PackInput>& inputs, const QString& output);
+// Writes `output`: the program file (with the wizard behind it, when one is
+// given), every input in order, the trailer and the footer. Modes come from
+// the inputs (executable or not). Returns an empty text on success, else what
+// went wrong.
+QString WriteSetupFile(const QString& program, const QList<PackInput>& inputs, const QString& output,
+                       const QString& wizard = {});

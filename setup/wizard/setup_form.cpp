@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -461,6 +463,17 @@ void TSetupForm::Ustanov() {
     desktopFlag = CheckBox_Desktop->isChecked();
     CheckBox_Desktop->setEnabled(false);
 
+    if (!waitForRunningProgram(ss)) {
+        pageIndex_ = 4;
+        Gauge->hide();
+        CheckBox_Desktop->setEnabled(true);
+        Button_Next->setText(QStringLiteral("Установить"));
+        Button_Next->setEnabled(true);
+        Button_Back->setEnabled(true);
+        Button_Otmena->setEnabled(true);
+        return;
+    }
+
     InstallRequest request;
     request.setupFile = setupFile_;
     request.folder = ss;
@@ -490,6 +503,7 @@ void TSetupForm::Ustanov() {
         return;
     }
     MP = result.mainProgram;
+    installed_ = result;
     finished_ = true;
     Button_Next->setText(QStringLiteral("Готово"));
     Label_verh->setText(QStringLiteral("Установка  ") + ProductTitle() + QStringLiteral("  завершена."));
@@ -520,7 +534,10 @@ void TSetupForm::Finish() {
         r.icon = MsgIcon::Error;
         Dialogs().message(r);
     }
-    if (seams_.openUrl)
+    // The help launcher opens the help in the language chosen.
+    PointHelpLink(installed_, index, identity_);
+    // A browser is never opened as root: it would run with root's rights.
+    if (seams_.openUrl && !identity_.root)
         seams_.openUrl(VendorPageUrl());
     if (CheckBox_Zapusk->isChecked() && !identity_.root && seams_.startProgram)
         seams_.startProgram(MP, folder);
@@ -528,9 +545,50 @@ void TSetupForm::Finish() {
 
 bool TSetupForm::askCancel() { return Okno_mbYes_No(CancelQuestion()); }
 
+QString RunningProgramQuestion(const QString& folder) {
+    return QStringLiteral("Программа ") + ProductTitle() + QStringLiteral(" запущена из папки ") + folder +
+           QStringLiteral(". Установка заменит её файлы, а запущенная программа продолжит работать прежней "
+                          "версией, пока её не закроют.\n\nДождаться, пока программа будет закрыта? "
+                          "(Нет — вернуться, ничего не устанавливая.)");
+}
+
+bool TSetupForm::waitForRunningProgram(const QString& folder) {
+    if (!ProgramRunsFrom(folder))
+        return true;
+    Dialogs().beep(BeepKind::Warning);
+    MessageRequest r;
+    r.caption = QStringLiteral("Внимание");
+    r.text = RunningProgramQuestion(folder);
+    r.buttons = MsgButtons::YesNo;
+    r.icon = MsgIcon::Warning;
+    if (Dialogs().message(r) != MsgAnswer::Yes)
+        return false;
+    // Waits with the window alive: Cancel (or closing the window) asks as
+    // always and, on Yes, ends the wait and the installer.
+    const QString label = Label_Ustanov->text();
+    Label_Ustanov->setText(QStringLiteral("Ожидание закрытия программы ") + ProductTitle() + QStringLiteral("…"));
+    Button_Otmena->setEnabled(true);
+    waiting_ = true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(300);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!waiting_ || !ProgramRunsFrom(folder))
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    const bool goOn = waiting_;
+    waiting_ = false;
+    Label_Ustanov->setText(label);
+    Button_Otmena->setEnabled(false);
+    return goOn && !closing_;
+}
+
 void TSetupForm::Button_OtmenaClick() {
     if (askCancel()) {
         closing_ = true;
+        waiting_ = false;
         close();
     }
 }
@@ -549,6 +607,7 @@ void TSetupForm::closeEvent(QCloseEvent* event) {
     }
     if (askCancel()) {
         closing_ = true;
+        waiting_ = false;
         event->accept();
     } else {
         event->ignore();

@@ -4,6 +4,7 @@
 // the language to start with. A fixed-size window; Next ("Далее >") advances
 // one page and performs that page's step, Back goes one page back, Cancel and
 // the window's close button ask before they end the installer.
+#include "setup/install/installer.h"
 #include "setup/install/setup_identity.h"
 
 #include <QString>
@@ -93,6 +94,9 @@ private:
     void Ustanov();
     void Finish();
     bool askCancel();
+    // Says that the installed program runs from the folder and offers to wait
+    // until it is closed; false when the installation does not go on now.
+    bool waitForRunningProgram(const QString& folder);
 
     QString setupFile_;
     SetupIdentity identity_;
@@ -103,6 +107,8 @@ private:
     bool finished_ = false;
     bool closing_ = false;
     bool done_ = false;
+    bool waiting_ = false; // waiting until the running program is closed
+    InstallResult installed_;
     // The installer's state.
     QString ss;             // the installation folder
     QString MP;             // the installed main program
@@ -116,5 +122,7 @@ QString CancelQuestion();
 // Padded with 15 blanks on each side, caption "Внимание", Yes and No, after
 // the warning beep; true on Yes.
 bool Okno_mbYes_No(const QString& text);
+// The question when the installed program runs from the installation folder.
+QString RunningProgramQuestion(const QString& folder);
 // The free-space label of the folder page.
 QString FreeSpaceText(qint64 needBytes, const QString& mountRoot, qint64 freeBytes);

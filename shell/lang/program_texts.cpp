@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::PluginFolderRefused) + 1;
+constexpr int kTextCount = int(ProgramTextId::HelpNotOpened) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -88,7 +88,10 @@ const Language kLanguages[] = {
             "Программа закрывается; её файлы не изменены.",
             "Папку программы %1 (права %2) могут изменять и другие пользователи: они могут подменить данные или программу. Закройте папку для записи другим пользователям.",
             "Эти файлы программы были открыты другим пользователям, теперь они доступны только владельцу:\n%1",
-            "Программа не запускается: в её папке %1 есть %2 — оттуда могла бы загрузиться чужая программа. Удалите это и запустите программу снова."}},
+            "Программа не запускается: в её папке %1 есть %2 — оттуда могла бы загрузиться чужая программа. Удалите это и запустите программу снова.",
+            // the help
+            "Справка не найдена: в папке программы нет файла %1. Установите программу заново.",
+            "Справку не удалось открыть: на этом компьютере нет программы, которая открывает страницы (xdg-open из пакета xdg-utils). Откройте файл %1 в браузере."}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -160,7 +163,10 @@ const Language kLanguages[] = {
             "The program ends; none of its files was changed.",
             "Other users may change the program folder %1 (rights %2): they could replace the data or the program. Close the folder to writing by other users.",
             "These program files were open to other users and are now the owner's alone:\n%1",
-            "The program does not start: its folder %1 holds %2, from which foreign code could be loaded. Remove it and start the program again."}},
+            "The program does not start: its folder %1 holds %2, from which foreign code could be loaded. Remove it and start the program again.",
+            // the help
+            "The help is not there: the program folder has no file %1. Install the program again.",
+            "The help could not be opened: this computer has no program that opens pages (xdg-open of the package xdg-utils). Open the file %1 in a web browser."}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -232,7 +238,10 @@ const Language kLanguages[] = {
             "Програма закривається; її файли не змінено.",
             "Теку програми %1 (права %2) можуть змінювати й інші користувачі: вони можуть підмінити дані або програму. Закрийте теку для запису іншим користувачам.",
             "Ці файли програми були відкриті іншим користувачам, тепер вони доступні лише власнику:\n%1",
-            "Програма не запускається: у її теці %1 є %2 — звідти могла б завантажитися чужа програма. Видаліть це і запустіть програму знову."}},
+            "Програма не запускається: у її теці %1 є %2 — звідти могла б завантажитися чужа програма. Видаліть це і запустіть програму знову.",
+            // the help
+            "Довідку не знайдено: у теці програми немає файлу %1. Встановіть програму заново.",
+            "Довідку не вдалося відкрити: на цьому комп’ютері немає програми, яка відкриває сторінки (xdg-open з пакета xdg-utils). Відкрийте файл %1 у браузері."}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -304,7 +313,10 @@ const Language kLanguages[] = {
             "Праграма закрываецца; яе файлы не зменены.",
             "Тэчку праграмы %1 (правы %2) могуць змяняць і іншыя карыстальнікі: яны могуць падмяніць даныя або праграму. Закрыйце тэчку для запісу іншым карыстальнікам.",
             "Гэтыя файлы праграмы былі адкрыты іншым карыстальнікам, цяпер яны даступныя толькі ўладальніку:\n%1",
-            "Праграма не запускаецца: у яе тэчцы %1 ёсць %2 — адтуль магла б загрузіцца чужая праграма. Выдаліце гэта і запусціце праграму зноў."}},
+            "Праграма не запускаецца: у яе тэчцы %1 ёсць %2 — адтуль магла б загрузіцца чужая праграма. Выдаліце гэта і запусціце праграму зноў.",
+            // the help
+            "Даведка не знойдзена: у тэчцы праграмы няма файла %1. Усталюйце праграму нанова.",
+            "Даведку не ўдалося адкрыць: на гэтым камп’ютары няма праграмы, якая адкрывае старонкі (xdg-open з пакета xdg-utils). Адкрыйце файл %1 у браўзеры."}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -376,7 +388,10 @@ const Language kLanguages[] = {
             "Program kończy pracę; jego pliki nie zostały zmienione.",
             "Folder programu %1 (uprawnienia %2) mogą zmieniać także inni użytkownicy: mogliby podmienić dane lub program. Zamknij folder do zapisu dla innych użytkowników.",
             "Te pliki programu były otwarte dla innych użytkowników, teraz ma do nich dostęp tylko właściciel:\n%1",
-            "Program się nie uruchamia: w jego folderze %1 jest %2, skąd mógłby zostać wczytany obcy kod. Usuń to i uruchom program ponownie."}},
+            "Program się nie uruchamia: w jego folderze %1 jest %2, skąd mógłby zostać wczytany obcy kod. Usuń to i uruchom program ponownie.",
+            // the help
+            "Nie znaleziono pomocy: w folderze programu nie ma pliku %1. Zainstaluj program ponownie.",
+            "Nie udało się otworzyć pomocy: na tym komputerze nie ma programu otwierającego strony (xdg-open z pakietu xdg-utils). Otwórz plik %1 w przeglądarce."}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -448,7 +463,10 @@ const Language kLanguages[] = {
             "Програмата се затваря; файловете ѝ не са променени.",
             "Папката на програмата %1 (права %2) може да се променя и от други потребители: те биха могли да подменят данните или програмата. Затворете папката за запис от други потребители.",
             "Тези файлове на програмата бяха отворени за други потребители, сега са достъпни само за собственика:\n%1",
-            "Програмата не се стартира: в папката ѝ %1 има %2, откъдето би могъл да се зареди чужд код. Премахнете това и стартирайте програмата отново."}},
+            "Програмата не се стартира: в папката ѝ %1 има %2, откъдето би могъл да се зареди чужд код. Премахнете това и стартирайте програмата отново.",
+            // the help
+            "Помощта не е намерена: в папката на програмата няма файл %1. Инсталирайте програмата отново.",
+            "Помощта не можа да се отвори: на този компютър няма програма, която отваря страници (xdg-open от пакета xdg-utils). Отворете файла %1 в браузър."}},
 };
 // clang-format on
 

@@ -80,6 +80,9 @@ enum class ProgramTextId {
     FolderOpenToOthers,   // %1 the program folder, %2 its rights: others may write there
     FilesOpenToOthers,    // %1 the files with their rights, one a line: set to the owner's alone
     PluginFolderRefused,  // %1 the folder, %2 the plugin folders or files found there
+    // The help
+    HelpMissing,   // %1 the help page that is not in the program folder
+    HelpNotOpened, // %1 the help page that nothing on this desktop opened
 };
 
 // The text in the language of LangIndex (TheSettings()).

@@ -20,13 +20,23 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <csignal>
 
 namespace {
 
-const QStringList kPayloadNames = {QStringLiteral("Kavio209"),        QStringLiteral("Uninstall_Kavio209"),
-                                   QStringLiteral("Kavio_help9.chm"), QStringLiteral("Kavio2_rus.lng"),
-                                   QStringLiteral("sound1.wav"),      QStringLiteral("sound2.wav"),
-                                   QStringLiteral("sound3.wav"),      QStringLiteral("sound4.wav")};
+const QStringList kPayloadNames = {QStringLiteral("Kavio209"),
+                                   QStringLiteral("Uninstall_Kavio209"),
+                                   QStringLiteral("Kavio_help9_ru.html"),
+                                   QStringLiteral("Kavio_help9_en.html"),
+                                   QStringLiteral("Kavio209.svg"),
+                                   QStringLiteral("Kavio2_rus.lng"),
+                                   QStringLiteral("sound1.wav"),
+                                   QStringLiteral("sound2.wav"),
+                                   QStringLiteral("sound3.wav"),
+                                   QStringLiteral("sound4.wav")};
 
 // The keys of a desktop entry, their values unescaped.
 QMap<QString, QString> ReadDesktopEntry(const QString& path) {
@@ -79,6 +89,27 @@ QStringList ExecArguments(const QString& exec) {
     return args;
 }
 
+// The processes that run a program file, by their ids.
+QList<int> ProcessesOf(const QString& program) {
+    QList<int> pids;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int id = pid.toInt(&number);
+        if (number && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(id)) == program)
+            pids << id;
+    }
+    return pids;
+}
+
+// Waits up to 60 s until `ready` holds.
+bool WaitFor(const std::function<bool()>& ready) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < 60000)
+        QThread::msleep(100);
+    return ready();
+}
+
 class Installed : public SetupHome {
 protected:
     // Installs with the wizard, choosing the language of `langIndex`.
@@ -95,6 +126,12 @@ protected:
         const QString menu = applications() + QStringLiteral("/Kavio 2.09/");
         return {menu + QStringLiteral("Uninstall Kavio 2.09.desktop"), menu + QStringLiteral("Kavio 2.09.desktop"),
                 menu + QStringLiteral("Help Kavio 2.09.desktop"), desktop() + QStringLiteral("/Kavio 2.09.desktop")};
+    }
+    // The two files that make a start-menu folder a submenu.
+    QStringList menuFiles(const QString& folder = QStringLiteral("Kavio 2.09")) const {
+        return {home + QStringLiteral("/.local/share/desktop-directories/kavio-") + folder +
+                    QStringLiteral(".directory"),
+                home + QStringLiteral("/.config/menus/applications-merged/kavio-") + folder + QStringLiteral(".menu")};
     }
 };
 
@@ -125,7 +162,7 @@ TEST_F(Installed, FilesRecordLinksLanguageProgramAndUninstall) {
     EXPECT_EQ(record.UninstallString, folder + QStringLiteral("/Uninstall_Kavio209"));
     EXPECT_EQ(record.DisplayName, QStringLiteral("Kavio 2.09"));
     EXPECT_EQ(record.Nazva_Papki, QStringLiteral("Kavio 2.09"));
-    EXPECT_EQ(record.Links, expectedLinks());
+    EXPECT_EQ(record.Links, expectedLinks() + menuFiles());
 
     // The links pass the desktop-entry check and point into the folder.
     for (const QString& link : expectedLinks()) {
@@ -138,9 +175,12 @@ TEST_F(Installed, FilesRecordLinksLanguageProgramAndUninstall) {
         const auto entry = ReadDesktopEntry(link);
         EXPECT_EQ(entry.value(QStringLiteral("Comment")), QStringLiteral("Kavio 2.09 от VESTRAN"));
     }
+    // The help opens in the desktop's browser, in the language chosen (Polish
+    // has no page of its own: the English one).
     const auto help = ReadDesktopEntry(expectedLinks()[2]);
-    EXPECT_EQ(help.value(QStringLiteral("Type")), QStringLiteral("Link"));
-    EXPECT_EQ(QUrl(help.value(QStringLiteral("URL"))).toLocalFile(), folder + QStringLiteral("/Kavio_help9.chm"));
+    EXPECT_EQ(help.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    EXPECT_EQ(ExecArguments(help.value(QStringLiteral("Exec"))),
+              (QStringList{QStringLiteral("xdg-open"), folder + QStringLiteral("/Kavio_help9_en.html")}));
     const auto uninstallLink = ReadDesktopEntry(expectedLinks()[0]);
     EXPECT_EQ(ExecArguments(uninstallLink.value(QStringLiteral("Exec"))),
               QStringList{folder + QStringLiteral("/Uninstall_Kavio209")});
@@ -206,7 +246,7 @@ TEST_F(Installed, FilesRecordLinksLanguageProgramAndUninstall) {
     // installation folder stays as it was.
     dialogs.answers = {MsgAnswer::Yes};
     EXPECT_TRUE(RunUninstall());
-    for (const QString& link : expectedLinks())
+    for (const QString& link : expectedLinks() + menuFiles())
         EXPECT_FALSE(QFileInfo::exists(link)) << link.toStdString();
     EXPECT_FALSE(QFileInfo::exists(applications() + QStringLiteral("/Kavio 2.09")));
     EXPECT_FALSE(ReadInstallRecord().exists());
@@ -244,7 +284,11 @@ TEST(PayloadFiles, LanguageFileIsTheRussianTableAndTheSoundsAreWaves) {
         EXPECT_TRUE(wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE") << i;
         EXPECT_GT(wav.size(), 1000);
     }
-    EXPECT_TRUE(ReadAll(PayloadFile(QStringLiteral("Kavio_help9.chm"))).startsWith("ITSF"));
+    // The help pages and the icon are the tree's own files.
+    for (const char* name : {"help/Kavio_help9_ru.html", "help/Kavio_help9_en.html", "icons/Kavio209.svg"}) {
+        const QString source = QStringLiteral(KAVIO_SOURCE_DIR "/setup/") + QString::fromLatin1(name);
+        EXPECT_EQ(ReadAll(PayloadFile(QFileInfo(source).fileName())), ReadAll(source)) << name;
+    }
 }
 
 TEST_F(Installed, UninstallKeepsAStartMenuFolderWithOtherFilesAndTouchesOnlyItsLinks) {
@@ -329,11 +373,14 @@ TEST_F(Installed, AReinstallWithOtherLinksLeavesNoLinkTheUninstallerCannotFind) 
     ASSERT_TRUE(again->finished());
     again->Button_Next->click();
     const QString menu = applications() + QStringLiteral("/Касса 1/");
-    EXPECT_EQ(ReadInstallRecord().Links, (QStringList{menu + QStringLiteral("Uninstall Kavio 2.09.desktop"),
-                                                      menu + QStringLiteral("Касса 1.desktop"),
-                                                      menu + QStringLiteral("Help Kavio 2.09.desktop")}));
+    EXPECT_EQ(ReadInstallRecord().Links,
+              (QStringList{menu + QStringLiteral("Uninstall Kavio 2.09.desktop"),
+                           menu + QStringLiteral("Касса 1.desktop"), menu + QStringLiteral("Help Kavio 2.09.desktop")} +
+               menuFiles(QStringLiteral("Касса 1"))));
     // The earlier links are gone with the earlier choice.
     EXPECT_FALSE(QFileInfo::exists(applications() + QStringLiteral("/Kavio 2.09")));
+    for (const QString& file : menuFiles())
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(desktop() + QStringLiteral("/Kavio 2.09.desktop")));
 
     dialogs.answers = {MsgAnswer::Yes};
@@ -382,7 +429,7 @@ TEST_F(Installed, ALauncherOfAnotherProgramAtALinksNameStays) {
     ASSERT_TRUE(DeleteInstallRecord());
     auto again = install(BuiltSetup());
     ASSERT_TRUE(again->finished()) << dialogs.messages.last().text.toStdString();
-    EXPECT_EQ(ReadInstallRecord().Links, expectedLinks());
+    EXPECT_EQ(ReadInstallRecord().Links, expectedLinks() + menuFiles());
     dialogs.answers = {MsgAnswer::Yes};
     EXPECT_TRUE(RunUninstall());
     EXPECT_EQ(QDir(desktop()).entryList(QDir::Files), QStringList{QStringLiteral("Касса 1.desktop")});
@@ -406,7 +453,7 @@ TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) 
     } cases[] = {
         {"cut at the end", bytes.size() - 100, -1, "неполный или повреждён"},
         {"cut in the main program", payload.entries[0].offset + 1000, -1, "неполный или повреждён"},
-        {"flipped in the help file", -1, help + 17, "файл \"Kavio_help9.chm\" изменён"},
+        {"flipped in the help file", -1, help + 17, "файл \"Kavio_help9_ru.html\" изменён"},
         {"flipped in the setup program", -1, payload.programSize / 2, "программа установки изменена"},
     };
     for (const auto& c : cases) {
@@ -525,6 +572,7 @@ TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
     ASSERT_TRUE(form->finished());
     EXPECT_FALSE(form->CheckBox_Zapusk->isEnabled());
     EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(opened.isEmpty()); // no browser as root
     QStringList owned = kPayloadNames;
     owned << QStringLiteral("yazik.txt");
     for (const QString& name : owned)
@@ -621,6 +669,202 @@ TEST_F(Installed, AsRootWithoutAUserNoLinksAreWritten) {
     EXPECT_TRUE(ReadInstallRecord().Links.isEmpty());
     EXPECT_EQ(ReadInstallRecord().UninstallString, installFolder() + QStringLiteral("/Uninstall_Kavio209"));
     EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(opened.isEmpty()); // no browser as root
+}
+
+// Every launcher starts as GLib starts it (gio launch, as the GNOME menu
+// does), also from a folder whose name holds a percent sign, quotes, a
+// dollar, a back quote, a backslash and blanks; each carries the program's
+// icon and the menu section of a point-of-sale program.
+TEST_F(Installed, EveryLauncherStartsThroughGLibWhateverTheFolderIsCalled) {
+    const QString odd = dir.filePath(QStringLiteral("Касса \"100%\" $HOME `id` \\ 'q' ;&"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    auto form = makeForm(BuiltSetup());
+    walkToInstall(*form, odd);
+    ASSERT_TRUE(form->finished()) << (dialogs.messages.isEmpty() ? "" : dialogs.messages.last().text.toStdString());
+    form->Button_Next->click(); // Russian, as preselected
+    const QString folder = odd + QStringLiteral("/Kavio 2.09");
+
+    // The browser: a stand-in that notes what it was asked to open.
+    QTemporaryDir bin, cache;
+    const QString opened = bin.filePath(QStringLiteral("opened.txt"));
+    QFile browser(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+    browser.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$KAVIO_TEST_OPENED\"\n");
+    browser.close();
+    ASSERT_TRUE(browser.setPermissions(browser.permissions() | QFileDevice::ExeOwner));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KAVIO_EXEDIR"));
+    env.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    env.insert(QStringLiteral("KAVIO_TEST_OPENED"), opened);
+
+    const QString program = folder + QStringLiteral("/Kavio209");
+    const QString uninstaller = folder + QStringLiteral("/Uninstall_Kavio209");
+    const struct {
+        QString link;
+        QString runs; // the program the launcher starts; empty for the help
+    } launchers[] = {{expectedLinks()[0], uninstaller},
+                     {expectedLinks()[1], program},
+                     {expectedLinks()[2], QString()},
+                     {expectedLinks()[3], program}};
+    for (const auto& l : launchers) {
+        SCOPED_TRACE(l.link.toStdString());
+        QProcess validate;
+        validate.start(QStringLiteral("desktop-file-validate"), {l.link});
+        ASSERT_TRUE(validate.waitForFinished(30000));
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+        const auto entry = ReadDesktopEntry(l.link);
+        EXPECT_EQ(entry.value(QStringLiteral("Icon")), folder + QStringLiteral("/Kavio209.svg"));
+        EXPECT_EQ(entry.value(QStringLiteral("Categories")), QStringLiteral("Office;Finance;"));
+        EXPECT_FALSE(entry.contains(QStringLiteral("NoDisplay")));
+
+        QProcess gio;
+        gio.setProcessEnvironment(env);
+        gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), l.link});
+        ASSERT_TRUE(gio.waitForStarted(10000)) << "gio (libglib2.0-bin) is missing";
+        ASSERT_TRUE(gio.waitForFinished(30000));
+        EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
+        if (l.runs.isEmpty()) {
+            EXPECT_TRUE(WaitFor([&] { return !ReadAll(opened).isEmpty(); }));
+            EXPECT_EQ(QString::fromUtf8(ReadAll(opened)), folder + QStringLiteral("/Kavio_help9_ru.html\n"));
+            continue;
+        }
+        EXPECT_TRUE(WaitFor([&] { return !ProcessesOf(l.runs).isEmpty(); }));
+        const QList<int> pids = ProcessesOf(l.runs);
+        for (const int pid : pids) {
+            EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath(),
+                      QFileInfo(folder).canonicalFilePath());
+            ::kill(pid, SIGKILL);
+        }
+        EXPECT_TRUE(WaitFor([&] { return ProcessesOf(l.runs).isEmpty(); }));
+    }
+}
+
+// The start-menu folder is a submenu of the menu's "Office" section: a menu
+// file merged into the desktop's applications menu names the folder's three
+// launchers by their menu names, and the submenu's directory file gives it
+// its name and the program's icon.
+TEST_F(Installed, TheStartMenuFolderIsASubmenuOfTheOfficeSection) {
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    const QString directory = menuFiles()[0];
+    const QString merged = menuFiles()[1];
+
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {directory});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+    const auto dirEntry = ReadDesktopEntry(directory);
+    EXPECT_EQ(dirEntry.value(QStringLiteral("Type")), QStringLiteral("Directory"));
+    EXPECT_EQ(dirEntry.value(QStringLiteral("Name")), QStringLiteral("Kavio 2.09"));
+    EXPECT_EQ(dirEntry.value(QStringLiteral("Icon")), installFolder() + QStringLiteral("/Kavio209.svg"));
+
+    // The menu file: Applications / Office / Kavio 2.09, with what it takes in
+    // and what it takes out of the section itself.
+    QXmlStreamReader xml(ReadAll(merged));
+    QStringList path, included, excluded, directories;
+    QString element;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            element = xml.name().toString();
+            if (element == QLatin1String("Menu"))
+                path << QString();
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("Menu"))
+                path.removeLast();
+            element.clear();
+        } else if (xml.isCharacters() && !xml.isWhitespace()) {
+            const QString text = xml.text().toString();
+            if (element == QLatin1String("Name"))
+                path.last() = text;
+            else if (element == QLatin1String("Filename"))
+                (path.size() == 3 ? included : excluded) << path.join(QLatin1Char('/')) + QLatin1Char(':') + text;
+            else if (element == QLatin1String("Directory"))
+                directories << path.join(QLatin1Char('/')) + QLatin1Char(':') + text;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // A launcher's menu name: its path below the applications folder, '/' as '-'.
+    QStringList ids;
+    QDirIterator it(applications(), {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ids << QDir(applications()).relativeFilePath(it.next()).replace(QLatin1Char('/'), QLatin1Char('-'));
+    ids.sort();
+    ASSERT_EQ(ids.size(), 3);
+    QStringList in, out;
+    for (const QString& id : ids) {
+        in << QStringLiteral("Applications/Office/Kavio 2.09:") + id;
+        out << QStringLiteral("Applications/Office:") + id;
+    }
+    included.sort();
+    excluded.sort();
+    EXPECT_EQ(included, in);
+    EXPECT_EQ(excluded, out);
+    EXPECT_EQ(directories,
+              QStringList{QStringLiteral("Applications/Office/Kavio 2.09:") + QFileInfo(directory).fileName()});
+}
+
+// A reinstall while the installed program runs says so and offers to wait:
+// No installs nothing; Yes waits until the program is closed, then installs.
+TEST_F(Installed, AReinstallWhileTheProgramRunsWaitsUntilItIsClosed) {
+    auto first = install(BuiltSetup());
+    ASSERT_TRUE(first->finished());
+    const QString folder = installFolder();
+    QTemporaryDir cache;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KAVIO_EXEDIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder);
+    program.start(folder + QStringLiteral("/Kavio209"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(folder + QStringLiteral("/foto")).isDir(); }));
+    // The installed files (the program writes its own data beside them).
+    auto installedFiles = [&] {
+        Snapshot files = TakeSnapshot(folder);
+        for (auto it = files.begin(); it != files.end();)
+            it = kPayloadNames.contains(it.key()) || it.key().contains(QStringLiteral(".kavio-")) ? std::next(it)
+                                                                                                  : files.erase(it);
+        return files;
+    };
+    const Snapshot running = installedFiles();
+    ASSERT_EQ(running.size(), kPayloadNames.size());
+
+    auto again = makeForm(BuiltSetup());
+    dialogs.messages.clear();
+    dialogs.answers = {MsgAnswer::No};
+    walkToInstall(*again, parent);
+    EXPECT_FALSE(again->finished());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, RunningProgramQuestion(folder));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(folder));
+    EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(again->PageControl1->currentIndex(), 4);
+    EXPECT_EQ(again->Button_Next->text(), QStringLiteral("Установить"));
+    EXPECT_EQ(installedFiles(), running);
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    // Yes: the installer waits; the program is closed a moment later.
+    dialogs.messages.clear();
+    dialogs.answers = {MsgAnswer::Yes};
+    bool closedBeforeInstalled = false;
+    QTimer::singleShot(1500, [&] {
+        EXPECT_FALSE(again->finished());
+        program.kill();
+        program.waitForFinished(10000);
+        closedBeforeInstalled = true;
+    });
+    again->Button_Next->click();
+    EXPECT_TRUE(closedBeforeInstalled);
+    ASSERT_TRUE(again->finished()) << (dialogs.messages.isEmpty() ? "" : dialogs.messages.last().text.toStdString());
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    again->Button_Next->click();
+    EXPECT_FALSE(ProgramRunsFrom(folder));
 }
 
 } // namespace

@@ -10,6 +10,19 @@
 #include <QThread>
 
 #include <functional>
+#include <gtest/gtest.h>
+
+// Skips a printing test when the private CUPS server of the test run is not
+// there (`missing`); on CI that is a failure, as the printing tests must run
+// there. For a test's body or a fixture's SetUp.
+#define KAVIO_REQUIRE_CUPS_SERVER(missing)                                                                             \
+    do {                                                                                                               \
+        if (missing) {                                                                                                 \
+            if (qEnvironmentVariableIsSet("CI") && qEnvironmentVariable("CI") != QStringLiteral("false"))              \
+                FAIL() << "no private CUPS server on CI";                                                              \
+            GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";                                            \
+        }                                                                                                              \
+    } while (false)
 
 // The standard output of a tool, empty when it does not finish in 10 s.
 inline QString RunTool(const QString& program, const QStringList& args) {

@@ -17,8 +17,7 @@
 TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
     const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
-    if (queue.isEmpty() || out.isEmpty())
-        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    KAVIO_REQUIRE_CUPS_SERVER(queue.isEmpty() || out.isEmpty());
     SetPrintSink(nullptr);
     QFile::remove(out);
     const QString before = RunTool(QStringLiteral("lpstat"),
@@ -60,8 +59,7 @@ TEST_F(PrintingTest, RealPrintThroughTheTestQueue) {
 TEST_F(PrintingTest, TheDayCloseWorkbookPrintsThroughTheTestQueue) {
     const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
-    if (queue.isEmpty() || out.isEmpty())
-        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    KAVIO_REQUIRE_CUPS_SERVER(queue.isEmpty() || out.isEmpty());
     QFile::remove(out);
     TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     TheSettings().Dob_DE = true;

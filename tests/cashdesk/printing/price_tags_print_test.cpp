@@ -33,8 +33,7 @@ protected:
 TEST_F(PriceTagsPrint, OneSheetOfTagsReachesTheTestQueue) {
     const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
-    if (queue.isEmpty() || out.isEmpty())
-        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    KAVIO_REQUIRE_CUPS_SERVER(queue.isEmpty() || out.isEmpty());
     SetPrintSink(nullptr);
     QFile::remove(out);
     TheSettings().PrinterOtchet = queue;

@@ -16,8 +16,7 @@ class CupsTicket : public TicketsFixture {};
 TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
     const QString queue = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
-    if (queue.isEmpty() || out.isEmpty())
-        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    KAVIO_REQUIRE_CUPS_SERVER(queue.isEmpty() || out.isEmpty());
     SetPrintSink(nullptr);
     QFile::remove(out);
 
@@ -58,8 +57,7 @@ TEST_F(CupsTicket, ServiceCheckOnTheTestQueue) {
 TEST_F(CupsTicket, ARefusingQueueLeavesTheLinesForTheNextServiceCheck) {
     const QString good = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KAVIO_CUPS_OUT");
-    if (good.isEmpty() || qEnvironmentVariable("KAVIO_CUPS_REJECTING").isEmpty())
-        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    KAVIO_REQUIRE_CUPS_SERVER(good.isEmpty() || qEnvironmentVariable("KAVIO_CUPS_REJECTING").isEmpty());
     SetPrintSink(nullptr);
     TheSettings().WorkMode = 1;
     auto* button = form->findChild<QPushButton*>("ButtonLabel_ZakKuh");

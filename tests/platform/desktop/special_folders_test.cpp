@@ -117,11 +117,26 @@ TEST_F(DesktopTest, ProgramLinkRunsItsTargetInItsFolder) {
                     QStringLiteral("Kavio 2.09\nPOS"), link);
     const QStringList lines = read(link).split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"/opt/my kavio/Kavio \\\\\"100%%\\\\\"\"")))
+    // A percent sign in the program's path: the shell starts it, as GLib
+    // looks the first argument up before it turns "%%" into "%".
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=sh -c \"exec \\\\\"\\\\$0\\\\\" \\\\\"\\\\$@\\\\\"\" "
+                                              "\"/opt/my kavio/Kavio \\\\\"100%%\\\\\"\"")))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Path=/opt/my kavio")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Name=Kavio 2.09")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Comment=Kavio 2.09\\nPOS")));
+
+    // Without one the program is the first argument itself; an icon and the
+    // menu's categories when given.
+    LinkExtras extras;
+    extras.icon = QStringLiteral("/opt/my kavio/Kavio209.svg");
+    extras.categories = QStringLiteral("Office;Finance;");
+    CreateShellLink(QStringLiteral("/opt/my kavio"), QStringLiteral("/opt/my kavio/Kavio $1"), QString(), link, extras);
+    const QStringList plain = read(link).split(QLatin1Char('\n'));
+    EXPECT_TRUE(plain.contains(QStringLiteral("Exec=\"/opt/my kavio/Kavio \\\\$1\"")))
+        << plain.join('\n').toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("Icon=/opt/my kavio/Kavio209.svg")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("Categories=Office;Finance;")));
 }
 
 TEST(SafeFileNamePart, ReplacesWhatAFileNameCannotHold) {

@@ -1,6 +1,7 @@
 // Printing: the recording sink sees printer, copies, name, pages and texts;
 // an unknown printer raises through both sinks.
 #include "report_fixture.h"
+#include "support/cups_queue.h"
 
 #include "platform/report/cups_job.h"
 #include "platform/report/report_print.h"
@@ -86,8 +87,7 @@ TEST(ReportPrint, RollPagesAreNeverWiderThanLong) {
 // error, and the queue's state is what the server says.
 TEST(ReportPrint, TheSystemSinkReportsAQueueThatRefusesTheJob) {
     const QString good = qEnvironmentVariable("KAVIO_CUPS_QUEUE");
-    if (good.isEmpty() || qEnvironmentVariable("KAVIO_CUPS_REJECTING").isEmpty())
-        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    KAVIO_REQUIRE_CUPS_SERVER(good.isEmpty() || qEnvironmentVariable("KAVIO_CUPS_REJECTING").isEmpty());
     SetPrintSink(nullptr);
     Report r;
     LoadXml(r, Wrap(QStringLiteral("height=\"0\""),

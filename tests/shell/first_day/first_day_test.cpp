@@ -196,8 +196,7 @@ TEST_F(FirstDay, TheLoggedInWaiterCountsForTheTicketsTheBillAndThePayment) {
 }
 
 TEST_F(FirstDay, ANewRestaurantTakesItsFirstDayAndFindsItAfterARestart) {
-    if (queue.isEmpty() || out.isEmpty())
-        GTEST_SKIP() << "no private CUPS server (run scripts/test.sh)";
+    KAVIO_REQUIRE_CUPS_SERVER(queue.isEmpty() || out.isEmpty());
     WriteRestaurant();
     QFile::remove(out);
     Start();

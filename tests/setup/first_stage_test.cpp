@@ -1,0 +1,183 @@
+// The setup file starts with a first stage linked with the C library alone:
+// on a desktop without Qt (its libraries hidden from the dynamic linker) it
+// names the packages to install, in a window where a desktop has a tool for
+// one and on the terminal; with everything there it starts the wizard.
+#include "setup_fixture.h"
+
+#include "setup/payload/payload.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+const QString kQtPackages = QStringLiteral("libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, "
+                                           "libqt6sql6, libqt6network6, libqt6multimedia6");
+
+struct SetupRun {
+    int exitCode = -1;
+    QString out; // standard output and error
+};
+
+// Runs the built Setup with `env` and waits for its end.
+SetupRun RunSetup(const QProcessEnvironment& env, const QString& file = BuiltSetup()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(file, {});
+    SetupRun r;
+    if (!p.waitForStarted(10000) || !p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAll());
+    return r;
+}
+
+class FirstStage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bin.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "KAVIO_SETUP_FILE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    // Qt's libraries are not found, as on a desktop without Qt 6.
+    void hideQt() {
+        env.insert(QStringLiteral("LD_AUDIT"), QStringLiteral(KAVIO_HIDE_LIBRARIES_FILE));
+        env.insert(QStringLiteral("KAVIO_HIDDEN_LIBRARIES"), QStringLiteral("libQt6"));
+    }
+    // A program in a folder of our own that notes its arguments, one a line.
+    void tool(const QString& name) {
+        QFile f(bin.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    QString argsOf(const QString& name) const { return QString::fromUtf8(ReadAll(bin.filePath(name) + ".args")); }
+
+    QTemporaryDir bin;
+    QProcessEnvironment env;
+};
+
+TEST_F(FirstStage, NeedsTheCLibraryAlone) {
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), BuiltSetup()});
+    ASSERT_TRUE(readelf.waitForFinished(30000));
+    QStringList needed;
+    const QRegularExpression re(QStringLiteral("\\(NEEDED\\).*\\[(.+)\\]"));
+    for (auto it = re.globalMatch(QString::fromUtf8(readelf.readAllStandardOutput())); it.hasNext();)
+        needed << it.next().captured(1);
+    EXPECT_EQ(needed, QStringList{QStringLiteral("libc.so.6")});
+}
+
+TEST_F(FirstStage, WithoutQtItNamesThePackagesOnTheTerminal) {
+    hideQt();
+    const SetupRun r = RunSetup(env);
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("не установлены: ") + kQtPackages + QLatin1Char('.')))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("sudo apt-get install libqt6core6 libqt6gui6 libqt6widgets6 "
+                                              "libqt6printsupport6 libqt6sql6 libqt6network6 libqt6multimedia6\n")))
+        << r.out.toStdString();
+    // Only what is missing: the rest is there on the machine that built it.
+    EXPECT_FALSE(r.out.contains(QStringLiteral("libfbclient2")));
+}
+
+TEST_F(FirstStage, OnADesktopItSaysSoInAWindowOfTheFirstToolThere) {
+    hideQt();
+    tool(QStringLiteral("xdg-open"));
+    env.insert(QStringLiteral("PATH"), bin.path());
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+    const struct {
+        const char* tool;
+        const char* flag; // an argument the tool gets before the text
+    } cases[] = {{"notify-send", "critical"}, {"xmessage", "-center"}, {"kdialog", "--error"}, {"zenity", "--error"}};
+    // Each tool added in front of the others: the first of the order
+    // zenity, kdialog, xmessage, notify-send that is there shows the text.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        tool(QString::fromLatin1(c.tool));
+        const SetupRun r = RunSetup(env);
+        EXPECT_EQ(r.exitCode, 1);
+        const QStringList args = argsOf(QString::fromLatin1(c.tool)).split(QLatin1Char('\n'));
+        EXPECT_TRUE(args.contains(QString::fromLatin1(c.flag))) << args.join('|').toStdString();
+        EXPECT_TRUE(argsOf(QString::fromLatin1(c.tool)).contains(kQtPackages)) << args.join('|').toStdString();
+        EXPECT_TRUE(r.out.contains(kQtPackages)); // and on the terminal
+        QFile::remove(bin.filePath(QString::fromLatin1(c.tool)) + ".args");
+    }
+    // Without a desktop no window is tried.
+    env.remove(QStringLiteral("DISPLAY"));
+    const SetupRun r = RunSetup(env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(argsOf(QStringLiteral("zenity")).isEmpty());
+    EXPECT_TRUE(r.out.contains(kQtPackages));
+}
+
+// A cut setup file, or one whose wizard was changed, is said before anything
+// of it runs.
+TEST_F(FirstStage, ACutOrChangedSetupFileIsSaidBeforeAnythingRuns) {
+    const QByteArray bytes = ReadAll(BuiltSetup());
+    Payload payload;
+    PayloadCheck check;
+    ASSERT_TRUE(ReadPayload(BuiltSetup(), payload, check));
+    ASSERT_GT(payload.wizardOffset, 0);
+    const struct {
+        const char* what;
+        qint64 cutTo;
+        qint64 flipAt;
+        const char* says;
+    } cases[] = {
+        {"cut at the end", bytes.size() - 100, -1, "неполный или повреждён"},
+        {"flipped in the wizard", -1, (payload.wizardOffset + payload.programSize) / 2, "программа установки изменена"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray data = c.cutTo >= 0 ? bytes.left(c.cutTo) : bytes;
+        if (c.flipAt >= 0)
+            data[c.flipAt] = char(data[c.flipAt] ^ 0x40);
+        const QString damaged = bin.filePath(QStringLiteral("Setup"));
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+        f.close();
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        const SetupRun r = RunSetup(env, damaged);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.says))) << r.out.toStdString();
+    }
+}
+
+TEST_F(FirstStage, WithEverythingThereItStartsTheWizard) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(BuiltSetup(), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The wizard runs from memory (the first stage has made way for it), with
+    // Qt's widgets loaded, and waits for its user.
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(p.processId());
+    const QString maps = QStringLiteral("/proc/%1/maps").arg(p.processId());
+    auto wizardRuns = [&] {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(exe).constData(), target, sizeof target);
+        return n > 0 && QByteArray(target, int(n)).startsWith("/memfd:Setup") &&
+               ReadAll(maps).contains("libQt6Widgets");
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!wizardRuns() && p.state() == QProcess::Running && t.elapsed() < 30000)
+        QThread::msleep(100);
+    EXPECT_TRUE(wizardRuns()) << p.readAll().toStdString();
+    EXPECT_FALSE(p.waitForFinished(1000));
+    EXPECT_FALSE(QString::fromUtf8(p.readAll()).contains(QStringLiteral("не установлены")));
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+} // namespace
