@@ -571,14 +571,16 @@ void Button_PoiskDKClick(QWidget* root) {
         ShowReferenceItem(found, HolderList(root));
         return;
     }
+    // Both boxes carry 15 blanks of their own on each side, within the box's.
+    const QString pad(15, u' ');
     const QString quoted = QStringLiteral("\" ") + st.SearchText + QStringLiteral(" \"");
     if (st.SearchPos == 0) {
-        ShowInfo(quoted + QStringLiteral(" - ") + UiLine(1112)); // "не найдено."
+        ShowInfo(pad + quoted + QStringLiteral(" - ") + UiLine(1112) + pad); // "не найдено."
         return;
     }
     st.SearchPos = 0;
     // UI line 1114: "Поиск", UI line 1113: "завершён. Начать заново?"
-    ConfirmYesNo(UiLine(1114) + QStringLiteral(" ") + quoted + QStringLiteral(" ") + UiLine(1113));
+    ConfirmYesNo(pad + UiLine(1114) + QStringLiteral(" ") + quoted + QStringLiteral(" ") + UiLine(1113) + pad);
 }
 
 void Button_SpisDKClick(QWidget*) {

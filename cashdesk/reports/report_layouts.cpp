@@ -315,8 +315,10 @@ void InstallDishAndWorkerLayouts(ReportComponents& rc) {
                   {"Nk_otvKas", "OtvKas", 12, R}},
                  {{"MemoSum", "[sumdn]: [aa] [den_ed]"}},
                  {{"Naim", "Cena"}, {"Naim", "Kol"}}};
-    rabotn.grid = {{"[sumdn] [soskidk]", "[skol]", "", "", "", "[sKuhBS]", "[sBarBS]", "[sOfBS]", "[sKasBS]"},
-                   {"[sumdn]", "[skol]", "[aa]", "[ob]", "[sk]", "[sKuh]", "[sBar]", "[sOf]", "[sKas]"}};
+    // The role sums: after the discount (Otv) on the "со скидкой" row, before
+    // it (OtvBS) on the plain one.
+    rabotn.grid = {{"[sumdn] [soskidk]", "[skol]", "", "", "", "[sKuh]", "[sBar]", "[sOf]", "[sKas]"},
+                   {"[sumdn]", "[skol]", "[aa]", "[ob]", "[sk]", "[sKuhBS]", "[sBarBS]", "[sOfBS]", "[sKasBS]"}};
     Install(rc.frxReport_Rabotn, "Заказы по работникам", rabotn);
 }
 

@@ -175,11 +175,16 @@ TEST_F(CardPageTest, SearchStepsThroughTheMatchesAndAsksToStartAgain) {
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(messageTexts(), QStringList{"Поиск \" сокол \" завершён. Начать заново?"});
+    // Each box's text carries 15 blanks of its own on each side, inside the
+    // 15 that every box adds.
+    const QString blanks(30, u' ');
+    EXPECT_EQ(dialogs->messages[0].text, blanks + "Поиск \" сокол \" завершён. Начать заново?" + blanks);
     // The next click is a new search; a text found nowhere says so.
     dialogs->inputs = {QStringLiteral("Зайцев")};
     press("Button_PoiskDK");
     EXPECT_EQ(dialogs->prompts.size(), 2);
     EXPECT_EQ(messageTexts().last(), "\" Зайцев \" - не найдено.");
+    EXPECT_EQ(dialogs->messages.last().text, blanks + "\" Зайцев \" - не найдено." + blanks);
     // A card code is found too.
     dialogs->inputs = {QStringLiteral("2222")};
     press("Button_PoiskDK");

@@ -23,6 +23,9 @@ TEST_F(Timesheet, ArrivalsAndLeavesSnapToTheWorkingDay) {
     const Case cases[] = {
         {"20 min early", 10, 23, At(2, 9, 40), At(2, 18), At(2, 10), At(2, 18)},
         {"40 min early", 10, 23, At(2, 9, 20), At(2, 18), At(2, 9, 20), At(2, 18)},
+        {"30 min early", 10, 23, At(2, 9, 30), At(2, 18), At(2, 10), At(2, 18)},
+        {"30 min late out", 10, 23, At(2, 10, 5), At(2, 23, 30), At(2, 10, 5), At(2, 23)},
+        {"night shift, 30 min early and late", 18, 2, At(2, 17, 30), At(3, 2, 30), At(2, 18), At(3, 2)},
         {"20 min late out", 10, 23, At(2, 10, 5), At(2, 23, 20), At(2, 10, 5), At(2, 23)},
         {"40 min late out", 10, 23, At(2, 10, 5), At(2, 23, 40), At(2, 10, 5), At(2, 23, 40)},
         {"night shift", 18, 2, At(2, 17, 50), At(3, 2, 20), At(2, 18), At(3, 2)},
