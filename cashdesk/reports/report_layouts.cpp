@@ -117,8 +117,11 @@ ReportLayout MakeTable(const char* title, const Table& t) {
         } else {
             auto memo = Memo(QStringLiteral("MemoF%1").arg(n), x, 0, w, data->height, Field(t.dataSet, c.field), 8,
                              false, c.align, FrameAll);
-            // Only texts (names, notes) grow; numbers and times always fit.
+            // Only texts (names, notes) grow in height; a word or number
+            // wider than its column (an e-mail, a card code, a large sum)
+            // takes a smaller font rather than being cut.
             memo->stretch = c.align == Qt::AlignLeft;
+            memo->fitWords = true;
             data->objects.push_back(std::move(memo));
         }
         x += w;

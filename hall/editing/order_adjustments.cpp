@@ -398,6 +398,8 @@ void FotoBlMZClick() {
     });
 }
 
+void FotoBlMClick() { FotoBlMZClick(); }
+
 void SkidkMClick() { Guarded(&SetOrderDiscount); }
 void ObsluzhMClick() { Guarded(&SetServiceCharge); }
 void RazdelBlClick() { Guarded(&SplitSelectedLines); }

@@ -56,6 +56,18 @@ TEST_F(Timesheet, ArrivalsAndLeavesSnapToTheWorkingDay) {
     }
 }
 
+// The data file's default work day, 0.41666666 to 0.958333333, is 10:00 to
+// 23:00 to the minute: a snapped arrival reads 10:00:00, not 09:59:59.
+TEST_F(Timesheet, TheDefaultWorkDaySnapsToItsFullHours) {
+    TheSettings().NachRab = 0.41666666;
+    TheSettings().KonRab = 0.958333333;
+    clock(At(2, 9, 40), "Анна");
+    EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": 02.03.2026 10:00:00 - Анна"});
+    clock(At(2, 23, 20), "Анна");
+    EXPECT_EQ(takeMessages(),
+              QStringList{UiLine(UiLineId::WorkEnd) + ": 02.03.2026 23:00:00 - 13:00:00 - Анна"});
+}
+
 TEST_F(Timesheet, AStartLeftOpenSinceYesterdayIsDroppedBeforeTheNewStart) {
     clock(At(2, 10), "Анна");
     clock(At(2, 11), "Борис");
