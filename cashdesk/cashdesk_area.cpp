@@ -8,6 +8,9 @@
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/report_seams.h"
+#include "core/text/ui_text.h"
+#include "platform/report/report_texts.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 
 void CashdeskArea::build(TAForm1& form) {
@@ -15,6 +18,9 @@ void CashdeskArea::build(TAForm1& form) {
     PrepareReportComponents();
     BuildReportLinkBars(form);
     BuildCashClosePage(form);
+    // The report printer is chosen on the administration page of the
+    // settings (UI line 209), with its button "Выбор принтера" (UI line 196).
+    SetNoPrinterText([] { return ProgramText(ProgramTextId::ReportNoPrinter).arg(UiLine(209), UiLine(196)); });
 }
 
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }
@@ -27,8 +33,10 @@ void CashdeskArea::finishStart(TAForm1& form) {
 }
 
 void CashdeskArea::applyLanguage() {
-    if (TAForm1* form = AForm1())
+    if (TAForm1* form = AForm1()) {
         ApplyCashClosePageLanguage(*form);
+        ApplyDayCloseShiftLanguage(*form);
+    }
 }
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }

@@ -166,9 +166,33 @@ void KitchenPanel::setImage(int image) {
     const QPixmap pm = CaptionPixmap(image);
     CaptionImage->setPixmap(pm);
     CaptionImage->setVisible(!pm.isNull());
+    fitCaption();
 }
 
-void KitchenPanel::setCaption(const QString& text) { CaptionText->setText(text); }
+void KitchenPanel::setCaption(const QString& text) {
+    CaptionText->setText(text);
+    fitCaption();
+}
+
+// The caption stays whole in a narrow panel: its font shrinks (to 6 points
+// at the least) until the line fits; a caption still too long wraps.
+void KitchenPanel::fitCaption() {
+    const QString text = CaptionText->text();
+    int room = Caption->width() - 6;
+    if (!CaptionImage->isHidden())
+        room -= CaptionImage->width() + 4;
+    if (!CloseButton->isHidden())
+        room -= CloseButton->sizeHint().width() + 4;
+    QFont f = font();
+    double size = f.pointSizeF() > 0 ? f.pointSizeF() : 9;
+    f.setPointSizeF(size);
+    while (size > 6 && QFontMetrics(f).horizontalAdvance(text) > room) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+    }
+    CaptionText->setFont(f);
+    CaptionText->setWordWrap(QFontMetrics(f).horizontalAdvance(text) > room);
+}
 QString KitchenPanel::caption() const { return CaptionText->text(); }
 
 void KitchenPanel::setCaptionHeight(int height) {
@@ -176,7 +200,10 @@ void KitchenPanel::setCaptionHeight(int height) {
     arrange();
 }
 
-void KitchenPanel::setClosable(bool closable) { CloseButton->setVisible(closable); }
+void KitchenPanel::setClosable(bool closable) {
+    CloseButton->setVisible(closable);
+    fitCaption();
+}
 
 void KitchenPanel::setResizable(bool resizable) {
     Grip->setVisible(resizable);
@@ -225,6 +252,7 @@ void KitchenPanel::arrange() {
     const int w = std::max(0, width() - 2 * b);
     int y = b;
     Caption->setGeometry(b, y, w, captionHeight_);
+    fitCaption();
     y += captionHeight_;
     if (headerHeight_ > 0) {
         Band->setGeometry(b, y, w, headerHeight_);

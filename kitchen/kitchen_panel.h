@@ -74,6 +74,7 @@ protected:
 
 private:
     void arrange();
+    void fitCaption();
 
     int image_ = -1;
     int captionHeight_ = 36;

@@ -8,6 +8,7 @@
 #include "core/base/types.h"
 #include "core/settings/settings.h"
 #include "core/db/unsent_orders.h"
+#include "core/settings/work_day.h"
 #include "core/db/db_common.h"
 #include "core/db/network_start.h"
 #include "core/storage/payment_journal.h"
@@ -309,7 +310,7 @@ void ApplyLoadedData(qint32 yazik) {
     // The report period: the current cash day.
     const TDateTime now = ServerNow();
     TheDialogExchange().PeriodEnd = std::floor(now) + 1 - 0.00001;
-    TheDialogExchange().PeriodStart = std::floor(now) + s.NachRab;
+    TheDialogExchange().PeriodStart = std::floor(now) + WorkDayClock(s.NachRab);
     if (TheDialogExchange().PeriodStart > now)
         TheDialogExchange().PeriodStart -= 1;
 

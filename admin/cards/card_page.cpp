@@ -35,6 +35,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -189,6 +190,28 @@ void EnableControl(QWidget* root, const char* name, bool on) {
         w->setEnabled(on);
 }
 
+// The empty birthday box shows a blank for "no date", and a date box cannot
+// take digits typed after that blank. The first digit typed into it puts a
+// date there with the day selected, so that the typed date overwrites it
+// section by section.
+class EmptyBirthdayTyping : public QObject {
+public:
+    explicit EmptyBirthdayTyping(QDateEdit* box) : QObject(box), box_(box) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || box_->date() != box_->minimumDate())
+            return false;
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && typed[0].isDigit()) {
+            box_->setDate(QDate(2000, 1, 1));
+            box_->setSelectedSection(QDateTimeEdit::DaySection);
+        }
+        return false;
+    }
+
+private:
+    QDateEdit* box_;
+};
+
 // Double clicks on the photo (the viewer) and on the mark of a missing one
 // (the file choice); a double click on a holder opens its report.
 class CardPictureFilter : public QObject {
@@ -324,6 +347,7 @@ void ConnectCardPage(QWidget* root) {
         birthday->setMinimumDate(kNoBirthday);
         birthday->setSpecialValueText(QStringLiteral(" "));
         birthday->setDate(kNoBirthday);
+        birthday->installEventFilter(new EmptyBirthdayTyping(birthday));
     }
     for (const char* name : {"Image_B", "Image_NotFoto_B"})
         if (QWidget* image = ChildIn<QWidget>(root, name))
@@ -571,14 +595,16 @@ void Button_PoiskDKClick(QWidget* root) {
         ShowReferenceItem(found, HolderList(root));
         return;
     }
+    // Both boxes carry 15 blanks of their own on each side, within the box's.
+    const QString pad(15, u' ');
     const QString quoted = QStringLiteral("\" ") + st.SearchText + QStringLiteral(" \"");
     if (st.SearchPos == 0) {
-        ShowInfo(quoted + QStringLiteral(" - ") + UiLine(1112)); // "не найдено."
+        ShowInfo(pad + quoted + QStringLiteral(" - ") + UiLine(1112) + pad); // "не найдено."
         return;
     }
     st.SearchPos = 0;
     // UI line 1114: "Поиск", UI line 1113: "завершён. Начать заново?"
-    ConfirmYesNo(UiLine(1114) + QStringLiteral(" ") + quoted + QStringLiteral(" ") + UiLine(1113));
+    ConfirmYesNo(pad + UiLine(1114) + QStringLiteral(" ") + quoted + QStringLiteral(" ") + UiLine(1113) + pad);
 }
 
 void Button_SpisDKClick(QWidget*) {
@@ -598,8 +624,20 @@ void Button_OtchetDKClick(QWidget* root) {
 void Button_TestEmailDKClick(QWidget* root) {
     const Settings& s = TheSettings();
     const QString address = TextIn(root, "Edit_EmailKientDK").trimmed();
-    if (s.PNLogin.isEmpty() || s.PNParol.isEmpty() || s.PNEmail.isEmpty() || s.PNHost.isEmpty() || address.size() <= 5)
+    // The first mail setting left empty, by its caption on the main page.
+    const std::pair<const QString*, int> needed[] = {
+        {&s.PNLogin, 1196}, {&s.PNParol, 208}, {&s.PNEmail, 1197}, {&s.PNHost, 1198}};
+    for (const auto& [value, caption] : needed)
+        if (value->isEmpty()) {
+            ShowInfo(ProgramText(ProgramTextId::MailSettingMissing).arg(UiLine(caption), UiLine(146)), true);
+            return;
+        }
+    if (address.size() <= 5) {
+        const auto* label = ChildIn<QLabel>(root, "Label_EmailKientDK");
+        ShowInfo(ProgramText(ProgramTextId::MailAddressMissing).arg(label ? label->text() : QStringLiteral("E-mail")),
+                 true);
         return;
+    }
     if (!IsSingleMailAddress(address)) {
         ShowInfo(ProgramText(ProgramTextId::BadMailAddress).arg(address), true);
         return;

@@ -116,7 +116,18 @@ void Import_EClick() {
     try {
         sheet = ReadFirstSheet(file);
     } catch (const SpreadsheetError& e) {
-        ShowInfo(ProgramText(ProgramTextId::ImportNotRead).arg(QString::fromUtf8(e.what())), true);
+        ProgramTextId why = ProgramTextId::ImportDamaged;
+        switch (e.fault()) {
+        case SpreadsheetError::Fault::Unreadable: why = ProgramTextId::ImportFileUnreadable; break;
+        case SpreadsheetError::Fault::NotWorkbook: why = ProgramTextId::ImportNotWorkbook; break;
+        case SpreadsheetError::Fault::NoSheet: why = ProgramTextId::ImportNoSheet; break;
+        case SpreadsheetError::Fault::Damaged:
+        case SpreadsheetError::Fault::Other: break;
+        }
+        qWarning("The dish import did not read %s", e.what());
+        ShowInfo(ProgramText(ProgramTextId::ImportNotRead)
+                     .arg(QFileInfo(file).fileName() + QStringLiteral(": ") + ProgramText(why)),
+                 true);
         return;
     }
     if (sheet.cell(1, kName).text.trimmed().isEmpty()) {

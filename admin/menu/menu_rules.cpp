@@ -124,8 +124,10 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
     } else if (orig) {
         r.barcode = orig->Strih; // the box is off: the dish keeps its code
     }
+    // A portion below zero would print as a negative weight on the checks
+    // and tickets: it is written wrongly.
     const auto portion = ParseDecimalText(in.portion);
-    if (!portion)
+    if (!portion || *portion < 0)
         return refuse(271, DishField::Portion);
     r.portion = Round3(*portion);
     if (!in.price.trimmed().isEmpty()) {

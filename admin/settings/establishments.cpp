@@ -90,11 +90,7 @@ bool Unique(const EstablishmentTexts& t, const AListZav* skip) {
 bool Live() {
     if (IsNetworkMode() && IsDatabaseOpen())
         return true;
-    ShowInfo(DbPageText("Заведения хранятся в базе данных сервера. Изменить их можно, когда программа работает с "
-                        "сервером: выберите серверную базу, сохраните настройки и запустите программу снова.",
-                        "Establishments are kept in the server's database. They can be changed while the program "
-                        "works with the server: choose the server database, save the settings and start the program "
-                        "again."));
+    ShowInfo(ProgramText(ProgramTextId::EstablishmentsNeedServer));
     return false;
 }
 
@@ -188,9 +184,9 @@ void ShowDbError(const DbError& e) {
 bool DeleteOrdersWithProgress(QWidget* root, qint32 id, qint32 count) {
     QProgressDialog dialog(root->window());
     dialog.setObjectName(QStringLiteral("ProgressDialog"));
-    dialog.setWindowTitle(DbPageText("Удаление заведения", "Deleting the establishment"));
+    dialog.setWindowTitle(ProgramText(ProgramTextId::EstablishmentDeleting));
     dialog.setLabelText(
-        DbPageText("Удаляются заказы заведения: %1", "Orders of the establishment to delete: %1").arg(count));
+        ProgramText(ProgramTextId::EstablishmentOrdersLeft).arg(count));
     dialog.setRange(0, 100);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
@@ -364,15 +360,12 @@ void DeleteEstablishmentClick(QWidget* root) {
         return;
     const qint32 id = TheModel().ListZav[size_t(row)]->ID;
     if (id == TheSettings().CurZavedId) {
-        ShowInfo(DbPageText("Текущее заведение удалить нельзя. Сначала сделайте текущим другое заведение "
-                            "(кнопка «Сменить»).",
-                            "The current establishment cannot be deleted. Make another establishment the current "
-                            "one first (the Switch button)."),
+        ShowInfo(ProgramText(ProgramTextId::EstablishmentCurrent),
                  true);
         return;
     }
     if (TheModel().ListZav.size() < 2) {
-        ShowInfo(DbPageText("Последнее заведение удалить нельзя.", "The last establishment cannot be deleted."), true);
+        ShowInfo(ProgramText(ProgramTextId::EstablishmentLast), true);
         return;
     }
     if (!ConfirmYesNo(UiLine(353), true)) // "Вы хотите удалить заведение…"

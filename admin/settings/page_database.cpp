@@ -77,19 +77,12 @@ struct WaitCursor {
 bool ArchiveAvailable() {
     if (IsNetworkMode() && IsDatabaseOpen())
         return true;
-    ShowInfo(DbPageText("Очистка и восстановление данных выполняются на сервере, с которым программа работает сейчас. "
-                        "Программа работает без сервера.",
-                        "Clearing and restoring run on the server the program works with now. The program works "
-                        "without a server."));
+    ShowInfo(ProgramText(ProgramTextId::DbArchiveNeedsServer));
     return false;
 }
 
 QString DayText(qint32 day) { return kDayZero.addDays(day).toString(QStringLiteral("dd.MM.yyyy")); }
 } // namespace
-
-QString DbPageText(const char* russian, const char* english) {
-    return TheSettings().LangIndex == 0 ? QString::fromUtf8(russian) : QString::fromUtf8(english);
-}
 
 void BuildDatabasePage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 3);
@@ -279,8 +272,7 @@ void TakeBackDatabasePage(QWidget* root) {
     const QString user = Text(root, "Edit_DbUser").trimmed();
     const QString password = Text(root, "Edit_DbPassword");
     if ((user != DbUser() || password != DbPassword()) && !SetDbCredentials(user, password))
-        ShowInfo(DbPageText("Пользователь и пароль базы данных не записаны: файл kavio.conf недоступен для записи.",
-                            "The database user and password were not stored: kavio.conf cannot be written."),
+        ShowInfo(ProgramText(ProgramTextId::DbCredentialsNotStored),
                  true);
 }
 
@@ -333,10 +325,7 @@ void ClearOrdersClick(QWidget* root) {
     const qint32 day = ClearingDay(root);
     if (!ArchiveAvailable())
         return;
-    if (!ConfirmYesNo(DbPageText("Перенести в архив оплаченные и удалённые заказы до %1? Открытые заказы и заказы "
-                                 "должников остаются.",
-                                 "Move the paid and deleted orders before %1 into the archive? Open orders and "
-                                 "debtors' orders stay.")
+    if (!ConfirmYesNo(ProgramText(ProgramTextId::DbArchiveAsk)
                           .arg(DayText(day)),
                       true))
         return;
@@ -347,7 +336,7 @@ void ClearOrdersClick(QWidget* root) {
             WaitCursor wait;
             moved = ArchiveOrdersBefore(day, TheSettings().CurZavedId);
         }
-        ShowInfo(DbPageText("Перенесено в архив заказов: %1", "Orders moved into the archive: %1").arg(moved));
+        ShowInfo(ProgramText(ProgramTextId::DbArchived).arg(moved));
     } catch (const DbError& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);
     }
@@ -358,7 +347,7 @@ void RestoreOrdersClick(QWidget* root) {
     const qint32 day = ClearingDay(root);
     if (!ArchiveAvailable())
         return;
-    if (!ConfirmYesNo(DbPageText("Вернуть из архива заказы начиная с %1?", "Bring back the archived orders from %1 on?")
+    if (!ConfirmYesNo(ProgramText(ProgramTextId::DbRestoreAsk)
                           .arg(DayText(day))))
         return;
     StopRefreshTimer();
@@ -369,7 +358,7 @@ void RestoreOrdersClick(QWidget* root) {
             moved = RestoreOrdersFrom(day, TheSettings().CurZavedId);
         }
         ShowInfo(
-            DbPageText("Восстановлено заказов из архива: %1", "Orders brought back from the archive: %1").arg(moved));
+            ProgramText(ProgramTextId::DbRestored).arg(moved));
     } catch (const DbError& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);
     }

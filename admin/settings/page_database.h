@@ -33,7 +33,3 @@ void ChooseDatabaseFileClick(QWidget* root);
 // "Очистить" and "Восстановить".
 void ClearOrdersClick(QWidget* root);
 void RestoreOrdersClick(QWidget* root);
-
-// A text of this page that no UI line holds: Russian in the Russian
-// interface, else English.
-QString DbPageText(const char* russian, const char* english);

@@ -349,12 +349,26 @@ void StaffListModel::reload() {
 StaffWidgets* TheStaffWidgets() { return g_staff; }
 
 void ApplyStaffListLanguage() {
-    // The panel's colour box shares its name with the hall page's box of the
-    // same line, which the caption pass reaches first.
+    // The panel's name and role labels and its colour box share their names
+    // with the main page's signature labels and the hall page's box, which
+    // the caption pass reaches first.
     StaffWidgets* w = TheStaffWidgets();
-    const QString line = UiLine(206);
-    if (w && w->CheckBox_IspCvOf && !line.isEmpty())
-        w->CheckBox_IspCvOf->setText(line);
+    if (!w)
+        return;
+    const auto caption = [](auto* widget, int line) {
+        const QString text = UiLine(line);
+        if (widget && !text.isEmpty())
+            widget->setText(text);
+    };
+    caption(w->CheckBox_IspCvOf, 206); // "Использовать"
+    caption(w->Label_FIO, 150);        // "ФИО"
+    caption(w->Label_Dolz, 149);       // "Должность"
+    if (QComboBox* roles = w->ComboBoxEx_Dolz) {
+        const auto& names = TheModel().RoleNames;
+        for (int i = 0; i < roles->count() && i < int(names.size()); ++i)
+            if (!names[size_t(i)].isEmpty())
+                roles->setItemText(i, names[size_t(i)]);
+    }
 }
 
 void RegisterStaffList() {

@@ -15,16 +15,21 @@
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
+#include "platform/sound/sound_player.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <exception>
 #include <functional>
@@ -268,6 +273,32 @@ void ListViewKuhDragDrop(QWidget* root, int from, int to) {
     MarkReferenceChanged();
 }
 
+QString ChooseSoundFile(const QString& title, const QString& start) {
+    // The program's own file dialog, so that it carries the play button.
+    QFileDialog dialog(ProgramWindow(), title, QFileInfo(start).path(), QStringLiteral("Wave (*.wav);;All files (*.*)"));
+    dialog.setObjectName(QStringLiteral("OpenSoundDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!QFileInfo(start).fileName().isEmpty())
+        dialog.selectFile(QFileInfo(start).fileName());
+    auto* play = new QPushButton(ProgramText(ProgramTextId::SoundPlay), &dialog);
+    play->setObjectName(QStringLiteral("OpenSoundDialogPlayButton"));
+    play->setAutoDefault(false);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(play, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    QObject::connect(play, &QPushButton::clicked, &dialog, [&dialog] { OpenSoundDialogPlayButtonClick(dialog); });
+    if (Dialogs().exec(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void OpenSoundDialogPlayButtonClick(QFileDialog& dialog) {
+    const QString file = dialog.selectedFiles().value(0);
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        PlaySoundFile(file);
+}
+
 void ChooseKitchenSoundFile(QWidget* root, int n) {
     static const char* const edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
     if (n < 1 || n > 4)
@@ -279,7 +310,7 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
         start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
     ClickBeep();
     // UI line 331: "Открыть файл звука"
-    const QString file = Dialogs().openFileName(UiLine(331), start, QStringLiteral("Wave (*.wav);;All files (*.*)"));
+    const QString file = ChooseSoundFile(UiLine(331), start);
     ClickBeep();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;

@@ -8,6 +8,7 @@
 // network mode, to the database.
 #include <QTreeWidget>
 
+class QFileDialog;
 class QWidget;
 
 // The list: a drop moves the dragged station to the row under the cursor
@@ -40,3 +41,7 @@ void ListViewKuhColumnClick(QWidget* root, int column);
 void ListViewKuhDragDrop(QWidget* root, int from, int to);
 // Picks kitchen sound `n` (1..4) into its box.
 void ChooseKitchenSoundFile(QWidget* root, int n);
+// The sound dialog `OpenSoundDialog`, titled `title`, at the file `start`: the
+// chosen file, or empty. Its play button plays the file selected in it.
+QString ChooseSoundFile(const QString& title, const QString& start);
+void OpenSoundDialogPlayButtonClick(QFileDialog& dialog);

@@ -148,6 +148,10 @@ void PrintCashSlip(const AListKas& record) {
     set("obschay_cena", amount + Unit());
     for (const char* name : {"Memo19", "Memo18", "Memo9", "Memo23", "Memo24"})
         report.setVisible(QString::fromLatin1(name), false);
+    // The worker line of the built-in layout, which a check without a worker
+    // hides, carries the voucher's "Администратор: Администратор".
+    if (report.loadedFile().isEmpty())
+        report.setVisible(QStringLiteral("Memo5"), true);
     const bool cash = s.IspSposOpl && record.Nalich >= 0.01;
     if (cash)
         set("Nal", amount + Unit());

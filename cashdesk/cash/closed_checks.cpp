@@ -10,6 +10,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_day.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
@@ -136,7 +137,7 @@ TDateTime CashDayStart(TDateTime now, TDateTime nachRab, TDateTime konRab) {
 
 void CashDayPeriod() {
     const TDateTime now = ServerNow();
-    TheDialogExchange().PeriodStart = CashDayStart(now, TheSettings().NachRab, TheSettings().KonRab);
+    TheDialogExchange().PeriodStart = CashDayStart(now, WorkDayClock(TheSettings().NachRab), WorkDayClock(TheSettings().KonRab));
     TheDialogExchange().PeriodEnd = now;
 }
 

@@ -15,6 +15,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_day.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
@@ -315,7 +316,7 @@ void Podsc_KassClick() {
     if (!IsNetworkMode() && !TheModel().ListZDen.empty()) {
         d.PeriodStart = TheModel().ListZDen.back()->VremZkr;
     } else {
-        d.PeriodStart = std::floor(now) + s.NachRab;
+        d.PeriodStart = std::floor(now) + WorkDayClock(s.NachRab);
         if (d.PeriodStart > now)
             d.PeriodStart -= 1;
     }

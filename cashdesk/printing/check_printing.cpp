@@ -156,7 +156,7 @@ bool SetCheckWorker(Report& report, const AListStol& order) {
 // empty) set to empty.
 void ClearCheckVariables(Report& report, const AListStol& order, double gross) {
     SetReportText(report, "summa1", MoneyUnit(gross));
-    for (const char* empty : {"Sdacha", "obsluz", "proc_obsluz", "summa2", "summaA"})
+    for (const char* empty : {"Nal", "Sdacha", "obsluz", "proc_obsluz", "summa2", "summaA"})
         SetReportText(report, empty, QString());
     SetReportText(report, "KodDK", order.Kod);
     for (const char* empty :

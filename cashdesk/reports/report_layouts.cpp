@@ -117,8 +117,11 @@ ReportLayout MakeTable(const char* title, const Table& t) {
         } else {
             auto memo = Memo(QStringLiteral("MemoF%1").arg(n), x, 0, w, data->height, Field(t.dataSet, c.field), 8,
                              false, c.align, FrameAll);
-            // Only texts (names, notes) grow; numbers and times always fit.
+            // Only texts (names, notes) grow in height; a word or number
+            // wider than its column (an e-mail, a card code, a large sum)
+            // takes a smaller font rather than being cut.
             memo->stretch = c.align == Qt::AlignLeft;
+            memo->fitWords = true;
             data->objects.push_back(std::move(memo));
         }
         x += w;
@@ -315,8 +318,10 @@ void InstallDishAndWorkerLayouts(ReportComponents& rc) {
                   {"Nk_otvKas", "OtvKas", 12, R}},
                  {{"MemoSum", "[sumdn]: [aa] [den_ed]"}},
                  {{"Naim", "Cena"}, {"Naim", "Kol"}}};
-    rabotn.grid = {{"[sumdn] [soskidk]", "[skol]", "", "", "", "[sKuhBS]", "[sBarBS]", "[sOfBS]", "[sKasBS]"},
-                   {"[sumdn]", "[skol]", "[aa]", "[ob]", "[sk]", "[sKuh]", "[sBar]", "[sOf]", "[sKas]"}};
+    // The role sums: after the discount (Otv) on the "со скидкой" row, before
+    // it (OtvBS) on the plain one.
+    rabotn.grid = {{"[sumdn] [soskidk]", "[skol]", "", "", "", "[sKuh]", "[sBar]", "[sOf]", "[sKas]"},
+                   {"[sumdn]", "[skol]", "[aa]", "[ob]", "[sk]", "[sKuhBS]", "[sBarBS]", "[sOfBS]", "[sKasBS]"}};
     Install(rc.frxReport_Rabotn, "Заказы по работникам", rabotn);
 }
 

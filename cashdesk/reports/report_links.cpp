@@ -10,6 +10,7 @@
 #include "cashdesk/reports/timesheet_report.h"
 #include "core/db/db_connection.h"
 #include "core/text/ui_text.h"
+#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/not_built.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
+#include <QLabel>
 #include <QListWidget>
 
 #include <exception>
@@ -115,6 +117,11 @@ void BuildReportLinkBars(TAForm1& form) {
     layout->insertWidget(0, panel);
 }
 
+void ApplyDayCloseShiftLanguage(TAForm1& form) {
+    if (auto* label = form.findChild<QLabel*>(QStringLiteral("Label_Smena")))
+        label->setText(ProgramText(ProgramTextId::ShiftLabel));
+}
+
 void ConnectDayCloseButton(TAForm1& form) {
     auto* button = form.findChild<QAbstractButton*>(QStringLiteral("Button_PokZD"));
     if (!button || button->property("kavioConnected").toBool())
@@ -125,12 +132,25 @@ void ConnectDayCloseButton(TAForm1& form) {
         shift = new QComboBox(button->parentWidget());
         shift->setObjectName(QStringLiteral("Combo_Smena"));
         shift->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-        if (auto* row =
-                button->parentWidget() ? qobject_cast<QBoxLayout*>(button->parentWidget()->layout()) : nullptr) {
+        // The shift box says what it is: the date box before it has its label.
+        auto* label = new QLabel(button->parentWidget());
+        label->setObjectName(QStringLiteral("Label_Smena"));
+        label->setBuddy(shift);
+        // The row of the button: a layout of its parent that holds it.
+        QBoxLayout* row = nullptr;
+        if (QWidget* parent = button->parentWidget())
+            for (QBoxLayout* l : parent->findChildren<QBoxLayout*>())
+                if (l->indexOf(button) >= 0) {
+                    row = l;
+                    break;
+                }
+        if (row) {
             const int at = row->indexOf(button);
-            row->insertWidget(at < 0 ? row->count() : at, shift);
+            row->insertWidget(at < 0 ? row->count() : at, label);
+            row->insertWidget(at < 0 ? row->count() : at + 1, shift);
         }
     }
+    ApplyDayCloseShiftLanguage(form);
     QObject::connect(button, &QAbstractButton::clicked, button, [&form, shift] {
         auto* day = form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"));
         if (!day)

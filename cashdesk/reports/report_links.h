@@ -15,6 +15,8 @@ void BuildReportLinkBars(TAForm1& form);
 // put beside the button when the page has none). Does nothing without the
 // button; connects once.
 void ConnectDayCloseButton(TAForm1& form);
+// The label of the shift box beside it, in the UI language.
+void ApplyDayCloseShiftLanguage(TAForm1& form);
 
 // The bars' panel (tests), or nullptr before it is built.
 QWidget* ReportLinkPanel(TAForm1& form);

@@ -4,8 +4,10 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/money.h"
+#include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "platform/report/report_dataset.h"
+#include "shell/lang/lang.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -18,11 +20,19 @@ bool IsCheckInPeriod(const AListKas& k) { return k.NChek > 0 && InReportPeriod(k
 
 QString DateToStr(TDateTime t) { return FromDateTime(t).date().toString(QStringLiteral("dd.MM.yyyy")); }
 
-QString ShortDayName(TDateTime t) {
-    return QLocale().dayName(FromDateTime(t).date().dayOfWeek(), QLocale::ShortFormat);
+QLocale ReportLocale() {
+    // A language file is read like Russian, as the program's own texts are.
+    const int index = TheSettings().LangIndex;
+    return QLocale(BuiltInLangCode(index < kLangBuiltInCount ? index : 0));
 }
 
-QString LongDayName(TDateTime t) { return QLocale().dayName(FromDateTime(t).date().dayOfWeek(), QLocale::LongFormat); }
+QString ShortDayName(TDateTime t) {
+    return ReportLocale().dayName(FromDateTime(t).date().dayOfWeek(), QLocale::ShortFormat);
+}
+
+QString LongDayName(TDateTime t) {
+    return ReportLocale().dayName(FromDateTime(t).date().dayOfWeek(), QLocale::LongFormat);
+}
 
 QString MoneyText(double x) { return RoundMoneyDotText(x); }
 QString QtyDot(double x) { return QtyDotText(x); }

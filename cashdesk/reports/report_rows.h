@@ -4,6 +4,7 @@
 // master-detail reports.
 #include "core/model/records.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,8 @@ bool IsCheckInPeriod(const AListKas& k);
 // The date as "dd.mm.yyyy" (a fixed form, never the locale's slashes).
 QString DateToStr(TDateTime t);
 // The weekday of the date in the default locale, short ("ddd") and full ("dddd").
+// The locale of the UI language, for the weekday names of the reports.
+QLocale ReportLocale();
 QString ShortDayName(TDateTime t);
 QString LongDayName(TDateTime t);
 // A row's money text (RoundMoneyDotText) and quantity text with a dot.

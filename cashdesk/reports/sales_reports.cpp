@@ -195,7 +195,7 @@ void BuildHourRows() {
 void BuildWeekdayRows() {
     QStringList names;
     for (int d = 1; d <= 7; ++d)
-        names << QLocale().dayName(d, QLocale::LongFormat);
+        names << ReportLocale().dayName(d, QLocale::LongFormat);
     BuildFixedRows(names, [](TDateTime t) { return DateOf(t).dayOfWeek() - 1; });
 }
 

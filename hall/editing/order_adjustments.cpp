@@ -401,6 +401,8 @@ void FotoBlMZClick() {
     });
 }
 
+void FotoBlMClick() { FotoBlMZClick(); }
+
 void SkidkMClick() { Guarded(&SetOrderDiscount); }
 void ObsluzhMClick() { Guarded(&SetServiceCharge); }
 void RazdelBlClick() { Guarded(&SplitSelectedLines); }

@@ -42,3 +42,5 @@ void Otmen_PrimClick();
 void Dobav_ChekClick();
 void OfficeComboBox_KlientCloseUp();
 void FotoBlMZClick();
+// "Фото" of the dish list: the same picture, of the selected order line's dish.
+void FotoBlMClick();

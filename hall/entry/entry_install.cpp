@@ -85,18 +85,6 @@ void InstallHallEntry(TAForm1& form) {
     });
 }
 
-void ShowSelectedDishPhoto() {
-    const AListBl* dish = SelectedMenuDish();
-    if (!dish)
-        return;
-    DialogExchange& d = TheDialogExchange();
-    d.DialogMode = ViewerDish;
-    d.DialogId = dish->ID;
-    d.FotoViewFile = dish->Foto;
-    d.DialogText = dish->Naim_Bl;
-    ShowPhotoViewer();
-}
-
 void EntryEnterMode(int mode) {
     TAForm1* w = AForm1();
     if (!w || !w->Timer_Strih)

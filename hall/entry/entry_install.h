@@ -19,8 +19,6 @@ EntryWidgets& TheEntryWidgets();
 
 // Once, when the hall builds its widgets.
 void InstallHallEntry(TAForm1& form);
-// The dish selected in the menu in the picture viewer.
-void ShowSelectedDishPhoto();
 // A mode entry: Timer_Strih runs in the hall while IspStrih is on.
 void EntryEnterMode(int mode);
 // Tests: the state of number entry and the hooks back to their start.

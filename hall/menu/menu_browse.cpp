@@ -14,6 +14,7 @@
 #include "hall/orderview/order_guard.h"
 #include "hall/menu/picture_cache.h"
 #include "hall/dialogs/touch_menu_dialog.h"
+#include "hall/editing/order_adjustments.h"
 #include "hall/editing/order_moves.h"
 #include "hall/entry/entry_install.h"
 #include "hall/hall_layout.h"
@@ -216,6 +217,10 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     w.PanelBlOB = MenuPanel(area, "PanelBlOB", TheSettings().ListBox2Width);
     auto* dishes = static_cast<QVBoxLayout*>(w.PanelBlOB->layout());
     w.ListBox2 = Named(new MenuListBox(w.PanelBlOB), "ListBox2");
+    // A dish is dragged from here onto the order view, which adds it.
+    w.ListBox2->setDragEnabled(true);
+    w.ListBox2->setDragDropMode(QAbstractItemView::DragOnly);
+    w.ListBox2->setDefaultDropAction(Qt::CopyAction);
     w.ListBox2Up = StepButton(w.PanelBlOB, "ListBox2Up", Qt::UpArrow);
     w.ListBox2Down = StepButton(w.PanelBlOB, "ListBox2Down", Qt::DownArrow);
     w.ListBox2Check = StepButton(w.PanelBlOB, "ListBox2Check", Qt::NoArrow);
@@ -269,7 +274,7 @@ void BuildHallMenu(MenuWidgets& w, TAForm1* form) {
     QObject::connect(w.DobZakz, &QAction::triggered, form, [] { AddSelectedDishPaused(false); });
     QObject::connect(w.DobZakzPorc, &QAction::triggered, form, [] { AddSelectedDishPaused(true); });
     QObject::connect(w.PoiskBlZak, &QAction::triggered, form, [] { PoiskBlZakTClick(); });
-    QObject::connect(w.FotoBlM, &QAction::triggered, form, [] { ShowSelectedDishPhoto(); });
+    QObject::connect(w.FotoBlM, &QAction::triggered, form, [] { FotoBlMClick(); });
     w.ListBox2->addAction(w.DobZakzPorc);
     for (QListWidget* list : {static_cast<QListWidget*>(w.ListBox2), static_cast<QListWidget*>(w.PictureList)}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -706,9 +711,8 @@ void ShowTypeDishes(int index) {
                     break;
                 }
     }
-    const QString word = TheLangState().CountWord.size() > 2 ? TheLangState().CountWord[2].trimmed() : QString();
-    const QString of = TheLangState().CountOf.size() > 2 ? TheLangState().CountOf[2].trimmed() : QString();
-    SetStatusText(word + QString::number(index + 1) + of + QString::number(int(types.size())));
+    // The counter reads as the hall's does, "Тип блюда 1 из 3".
+    SetStatusText(CounterText(2, index + 1, int(types.size())));
 }
 
 void ApplyMenuPanelWidths(TAForm1* form) {

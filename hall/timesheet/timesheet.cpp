@@ -7,6 +7,7 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_day.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
 #include "core/text/dates.h"
@@ -107,7 +108,7 @@ void RemoveEntry(const AListTabelVrem* entry) {
 bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
     const Settings& s = TheSettings();
     const TDateTime arrival = latest.arrival();
-    const TDateTime leave = LeaveAt(t, arrival, WorkDayAt(t, s.NachRab, s.KonRab));
+    const TDateTime leave = LeaveAt(t, arrival, WorkDayAt(t, WorkDayClock(s.NachRab), WorkDayClock(s.KonRab)));
     const bool network = IsNetworkMode();
     if (!IsStaleStart(arrival, leave)) {
         if (network) {
@@ -146,7 +147,7 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
 
 void ClockIn(const QString& name, qint32 id, TDateTime t) {
     const Settings& s = TheSettings();
-    const TDateTime arrival = ArrivalAt(t, WorkDayAt(t, s.NachRab, s.KonRab));
+    const TDateTime arrival = ArrivalAt(t, WorkDayAt(t, WorkDayClock(s.NachRab), WorkDayClock(s.KonRab)));
     qint32 rowId = 0;
     if (IsNetworkMode()) {
         rowId = InsertTimesheetArrival(id, name, t, arrival);

@@ -6,6 +6,14 @@
 namespace {
 // The fraction of a day of a time setting (a TDateTime whose date is ignored).
 double TimeOfDay(double t) { return t - std::floor(t); }
+
+// Whether `later` lies at most the margin after `earlier`. Day numbers are
+// doubles: the same span reads a little shorter or longer depending on the
+// date and time of its two ends, so it is compared in whole milliseconds.
+bool WithinMargin(TDateTime later, TDateTime earlier) {
+    const long long span = std::llround((later - earlier) * 86400000.0);
+    return span >= 0 && span <= std::llround(kTimesheetMargin * 86400000.0);
+}
 } // namespace
 
 WorkDay WorkDayAt(TDateTime t, double startTime, double endTime) {
@@ -21,12 +29,12 @@ WorkDay WorkDayAt(TDateTime t, double startTime, double endTime) {
 }
 
 TDateTime LeaveAt(TDateTime t, TDateTime arrival, const WorkDay& day) {
-    const TDateTime leave = t > day.end && t - day.end <= kTimesheetMargin ? day.end : t;
+    const TDateTime leave = t > day.end && WithinMargin(t, day.end) ? day.end : t;
     return std::max(leave, arrival);
 }
 
 TDateTime ArrivalAt(TDateTime t, const WorkDay& day) {
-    return day.start >= t && day.start - t <= kTimesheetMargin ? day.start : t;
+    return day.start >= t && WithinMargin(day.start, t) ? day.start : t;
 }
 
 bool IsStaleStart(TDateTime arrival, TDateTime leave) { return leave - arrival >= kTimesheetStale; }

@@ -152,6 +152,14 @@ void ReportPreviewDialog::printReport() {
     job.copies = std::max(1, report_.Copies);
     job.reportName = report_.ReportName;
     job.showDialog = report_.ShowPrintDialog;
+    if (job.printerName.trimmed().isEmpty() && !job.showDialog) {
+        MessageRequest m;
+        m.caption = ReportText("preview.title");
+        m.text = NoPrinterText();
+        m.icon = MsgIcon::Warning;
+        Dialogs().message(m);
+        return;
+    }
     try {
         CurrentPrintSink().print(report_.prepared(), job);
     } catch (const ReportError& e) {

@@ -108,3 +108,18 @@ int LoadReportTexts(const QByteArray& languageFile) {
     }
     return taken;
 }
+
+namespace {
+std::function<QString()>& NoPrinterSource() {
+    static std::function<QString()> source;
+    return source;
+}
+} // namespace
+
+QString NoPrinterText() {
+    if (NoPrinterSource())
+        return NoPrinterSource()();
+    return ReportText("preview.printfailed").arg(QString());
+}
+
+void SetNoPrinterText(std::function<QString()> text) { NoPrinterSource() = std::move(text); }

@@ -159,6 +159,14 @@ void PlaySoundNo(int n) {
         worker, [worker, path, n] { worker->play(path, n); }, Qt::QueuedConnection);
 }
 
+void PlaySoundFile(const QString& path) {
+    EnsureWorker();
+    TThread_Zvuk* worker = State().worker;
+    // Sound 0 names no setting: a file that cannot be read clears nothing.
+    QMetaObject::invokeMethod(
+        worker, [worker, path] { worker->play(path, 0); }, Qt::QueuedConnection);
+}
+
 void SetSoundSink(SoundSink* sink) {
     StopSoundWorker();
     State().testSink = sink;

@@ -26,6 +26,11 @@ public:
 // the program folder).
 void PlaySoundNo(int n);
 
+// Plays a wav file by its path on the sound worker, as a sound chooser's
+// play button does; a file that cannot be read stays silent and clears no
+// setting.
+void PlaySoundFile(const QString& path);
+
 // The path the file setting of sound n stands for (empty for a blank name).
 QString SoundFilePath(int n);
 

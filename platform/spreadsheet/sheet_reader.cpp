@@ -42,8 +42,10 @@ SheetCell TextCell(const QString& text) {
     return c;
 }
 
-[[noreturn]] void Fail(const QString& path, const QString& why) {
-    throw SpreadsheetError(QStringLiteral("%1: %2").arg(path, why));
+using Fault = SpreadsheetError::Fault;
+
+[[noreturn]] void Fail(const QString& path, const QString& why, Fault fault = Fault::Damaged) {
+    throw SpreadsheetError(QStringLiteral("%1: %2").arg(path, why), fault);
 }
 
 // ---------------------------------------------------------------- .xlsx
@@ -136,7 +138,7 @@ bool CellPlace(QStringView ref, int& row, int& col) {
 QString FirstSheetPart(unzFile zip, const QString& path) {
     QByteArray workbook, rels;
     if (!ReadPart(zip, path, QStringLiteral("xl/workbook.xml"), workbook))
-        Fail(path, QStringLiteral("no workbook in the file"));
+        Fail(path, QStringLiteral("no workbook in the file"), Fault::NotWorkbook);
     QString relId;
     {
         QXmlStreamReader xml(workbook);
@@ -167,7 +169,7 @@ QString FirstSheetPart(unzFile zip, const QString& path) {
 SheetData ReadXlsx(const QString& path) {
     Zip zip(unzOpen64(QFile::encodeName(path).constData()));
     if (!zip)
-        Fail(path, QStringLiteral("not a workbook (the zip cannot be read)"));
+        Fail(path, QStringLiteral("not a workbook (the zip cannot be read)"), Fault::NotWorkbook);
     unzFile z = static_cast<unzFile>(zip.get());
     QStringList shared;
     QByteArray bytes;
@@ -175,7 +177,7 @@ SheetData ReadXlsx(const QString& path) {
         shared = SharedStrings(path, bytes);
     const QString sheetPart = FirstSheetPart(z, path);
     if (!ReadPart(z, path, sheetPart, bytes))
-        Fail(path, QStringLiteral("no worksheet in the file"));
+        Fail(path, QStringLiteral("no worksheet in the file"), Fault::NoSheet);
 
     SheetData data;
     QXmlStreamReader xml(bytes);
@@ -254,11 +256,11 @@ SheetData ReadXls(const QString& path) {
     if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle) {
         if (handle)
             freexl_close(handle);
-        Fail(path, QStringLiteral("not a workbook the reader knows"));
+        Fail(path, QStringLiteral("not a workbook the reader knows"), Fault::NotWorkbook);
     }
     std::unique_ptr<const void, XlsCloser> guard(handle);
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
-        Fail(path, QStringLiteral("the workbook has no worksheet"));
+        Fail(path, QStringLiteral("the workbook has no worksheet"), Fault::NoSheet);
     unsigned int rows = 0;
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
@@ -311,12 +313,12 @@ void SheetData::set(int row, int col, SheetCell cell) {
 SheetData ReadFirstSheet(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        Fail(path, file.errorString());
+        Fail(path, file.errorString(), Fault::Unreadable);
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("PK\x03\x04"))
         return ReadXlsx(path);
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
         return ReadXls(path);
-    Fail(path, QStringLiteral("not a workbook"));
+    Fail(path, QStringLiteral("not a workbook"), Fault::NotWorkbook);
 }

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -60,8 +61,12 @@ void PrepareSheetForFinish(Spreadsheet& sheet, bool setRowHeight, int lastRow) {
 bool ShowOrPrintSheet(const Spreadsheet& sheet, const QString& path, bool onScreen, const QString& printer) {
     if (onScreen ? Viewer().showSheet(sheet, path) : Viewer().printSheet(sheet, path, printer))
         return true;
-    ShowPlatformNotice(onScreen ? UiLine(UiLineId::ExcelNeeded) : ReportText("preview.printfailed").arg(printer),
-                       false);
+    QString why = UiLine(UiLineId::ExcelNeeded);
+    if (!onScreen)
+        why = printer.trimmed().isEmpty() && QPrinterInfo::defaultPrinterName().isEmpty()
+                  ? NoPrinterText()
+                  : ReportText("preview.printfailed").arg(printer);
+    ShowPlatformNotice(why, false);
     return false;
 }
 

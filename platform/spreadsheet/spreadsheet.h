@@ -12,7 +12,15 @@
 
 class SpreadsheetError : public std::runtime_error {
 public:
-    explicit SpreadsheetError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    // What went wrong in reading a workbook, for the user's message (the
+    // text itself is for the log).
+    enum class Fault { Other, Unreadable, NotWorkbook, Damaged, NoSheet };
+    explicit SpreadsheetError(const QString& what, Fault fault = Fault::Other)
+        : std::runtime_error(what.toStdString()), fault_(fault) {}
+    Fault fault() const { return fault_; }
+
+private:
+    Fault fault_;
 };
 
 enum class HAlign { General, Left, Centre, Right };

@@ -83,6 +83,28 @@ enum class ProgramTextId {
     // The help
     HelpMissing,   // %1 the help page that is not in the program folder
     HelpNotOpened, // %1 the help page that nothing on this desktop opened
+    // The database page, the establishments, report printing, the import, the test mail,
+    // the day close's shift and the sound chooser
+    DbArchiveNeedsServer,     // clearing and restoring need the database server the program works with
+    DbCredentialsNotStored,   // the database user and password could not be written to kavio.conf
+    DbArchiveAsk,             // %1 the date: move the paid and deleted orders before it into the archive?
+    DbArchived,               // %1 the number of orders moved into the archive
+    DbRestoreAsk,             // %1 the date: bring the archived orders from it on back?
+    DbRestored,               // %1 the number of orders brought back from the archive
+    EstablishmentsNeedServer, // establishments are changed only while the program works with the server
+    EstablishmentDeleting,    // the title of the window that deletes an establishment's orders
+    EstablishmentOrdersLeft,  // %1 the number of the establishment's orders to delete
+    EstablishmentCurrent,     // the current establishment cannot be deleted
+    EstablishmentLast,        // the last establishment cannot be deleted
+    ReportNoPrinter,          // no report printer and no system printer; %1 the settings page, %2 its printer button
+    ImportFileUnreadable,     // the import's file cannot be opened
+    ImportNotWorkbook,        // the import's file is no workbook the program reads
+    ImportDamaged,            // the import's workbook is damaged
+    ImportNoSheet,            // the import's workbook has no sheet
+    MailSettingMissing,       // a test mail lacks a mail setting: %1 its caption, %2 the settings page
+    MailAddressMissing,       // a test mail lacks the address: %1 the caption of its box
+    ShiftLabel,               // the label of the shift box beside a day close's date
+    SoundPlay,                // the sound file chooser's button that plays the chosen file
 };
 
 // The text in the language of LangIndex (TheSettings()).

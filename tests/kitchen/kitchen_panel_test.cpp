@@ -196,3 +196,50 @@ TEST_F(KitchenPanelTest, TheRefreshScrollsToTheNewestLinesWhenAsked) {
 }
 
 } // namespace
+
+namespace {
+
+// A panel's caption stays whole at the panel width of the settings: the
+// table, the order, the guests, the waiter and the time of the change.
+TEST_F(KitchenPanelTest, TheCaptionIsWholeInThePanel) {
+    struct Case {
+        const char* what;
+        bool stolHV, pokZaved, closable;
+    } cases[] = {{"in the caption", false, false, false},
+                 {"the time in the caption, the rest in the header", true, false, false},
+                 {"the establishment in the caption", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings& s = TheSettings();
+        s.StolHV = c.stolHV;
+        s.PokZaved = c.pokZaved;
+        s.ZakrZak = c.closable;
+        s.Klient = true;
+        s.IspDanBO = true;
+        s.PokTimSozd = true;
+        s.Name_Zavd = QStringLiteral("Ресторан «Старый город»");
+        FreeRecordList(TheModel().ListKuhn);
+        for (auto& t : TheModel().ListStolK)
+            for (auto& z : t->PLStol)
+                z->PLStol.clear();
+        AListStol& o = order(11, 2, {RoleKitchen});
+        o.Klient = 12;
+        o.Naim_OB = QStringLiteral("Александра Константинова");
+        o.DAT_IZM = 46000.87378;
+        enter();
+        KitchenPanel* p = panelOf(11, 2);
+        ASSERT_TRUE(p);
+        QApplication::processEvents();
+        const QString text = p->CaptionText->text();
+        EXPECT_TRUE(text.contains(QStringLiteral("20:58:15")) || text.contains(QStringLiteral("20:58"))) << text.toStdString();
+        const QFontMetrics fm(p->CaptionText->font());
+        if (!p->CaptionText->wordWrap())
+            EXPECT_LE(fm.horizontalAdvance(text), p->CaptionText->contentsRect().width()) << text.toStdString();
+        else
+            EXPECT_LE(fm.boundingRect(p->CaptionText->contentsRect(), Qt::TextWordWrap, text).height(),
+                      p->CaptionText->contentsRect().height())
+                << text.toStdString();
+    }
+}
+
+} // namespace

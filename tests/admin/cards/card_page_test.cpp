@@ -8,6 +8,7 @@
 #include "admin/photolog/snapshot_writer.h"
 #include "core/base/paths.h"
 #include "platform/camera/fake_camera_source.h"
+#include "shell/lang/program_texts.h"
 #include "shell/not_built.h"
 #include "shell/screen_keyboard.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QTest>
 
 namespace {
 
@@ -63,6 +65,59 @@ TEST_F(CardPageTest, AddingChecksTheNameAndTheCode) {
     EXPECT_EQ(column(holders, 8), (QStringList{"••••", "••••"})); // codes are not shown
     EXPECT_TRUE(TheModel().SettingsChanged);
     EXPECT_TRUE(TheModel().PoslChanged);
+}
+
+// A birthday typed on the keyboard into the empty date box is taken, as the
+// typed digits or with the dots; the box empty again for the next holder.
+TEST_F(CardPageTest, ABirthdayTypedIntoTheEmptyBoxIsTaken) {
+    struct Case {
+        const char* keys;
+        QDate date;
+    } cases[] = {{"17051990", QDate(1990, 5, 17)}, {"3.2.1985", QDate(1985, 2, 3)}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto* box = w<QDateEdit>("DateEdit_DRKientDK");
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        QTest::keyClick(box, Qt::Key_Tab);
+        addHolder(QStringLiteral("Клиент %1").arg(++n), QStringLiteral("5555%1").arg(n));
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        ASSERT_EQ(TheModel().ListKlSkid.size(), size_t(n));
+        EXPECT_EQ(QDate(1899, 12, 30).addDays(TheModel().ListKlSkid.back()->DR), c.date);
+        EXPECT_EQ(box->date(), box->minimumDate()); // emptied for the next one
+    }
+}
+
+// "Тест E-mail" without the mail settings says which one is missing, in the
+// UI language; with all of them and no address, that the address is missing.
+TEST_F(CardPageTest, ATestMailSaysWhichSettingIsMissing) {
+    type("Edit_EmailKientDK", QStringLiteral("anna@example.com"));
+    struct Setting {
+        QString Settings::*field;
+        int caption;
+    } settings[] = {{&Settings::PNLogin, 1196}, {&Settings::PNParol, 208}, {&Settings::PNEmail, 1197},
+                    {&Settings::PNHost, 1198}};
+    const std::pair<int, const char*> languages[] = {{0, "ru"}, {1, "en"}, {4, "uk"}, {3, "be"}, {6, "pl"}, {8, "bg"}};
+    for (const auto& [index, code] : languages) {
+        TheSettings().LangIndex = quint8(index);
+        const QString lang = QLatin1String(code);
+        for (const Setting& missing : settings) {
+            SCOPED_TRACE(std::to_string(missing.caption) + " " + code);
+            for (const Setting& s : settings)
+                TheSettings().*(s.field) = QStringLiteral("x");
+            TheSettings().*(missing.field) = QString();
+            dialogs->messages.clear();
+            press("Button_TestEmailDK");
+            EXPECT_EQ(messageTexts(), QStringList{ProgramTextIn(lang, ProgramTextId::MailSettingMissing)
+                                                      .arg(UiLine(missing.caption), UiLine(146))});
+        }
+    }
+    type("Edit_EmailKientDK", QString());
+    dialogs->messages.clear();
+    press("Button_TestEmailDK");
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts()[0].startsWith(ProgramText(ProgramTextId::MailAddressMissing).section(u'%', 0, 0)));
 }
 
 TEST_F(CardPageTest, SavingKeepsTheHolderOwnCodeAndTakesTheBoxes) {
@@ -175,11 +230,16 @@ TEST_F(CardPageTest, SearchStepsThroughTheMatchesAndAsksToStartAgain) {
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(messageTexts(), QStringList{"Поиск \" сокол \" завершён. Начать заново?"});
+    // Each box's text carries 15 blanks of its own on each side, inside the
+    // 15 that every box adds.
+    const QString blanks(30, u' ');
+    EXPECT_EQ(dialogs->messages[0].text, blanks + "Поиск \" сокол \" завершён. Начать заново?" + blanks);
     // The next click is a new search; a text found nowhere says so.
     dialogs->inputs = {QStringLiteral("Зайцев")};
     press("Button_PoiskDK");
     EXPECT_EQ(dialogs->prompts.size(), 2);
     EXPECT_EQ(messageTexts().last(), "\" Зайцев \" - не найдено.");
+    EXPECT_EQ(dialogs->messages.last().text, blanks + "\" Зайцев \" - не найдено." + blanks);
     // A card code is found too.
     dialogs->inputs = {QStringLiteral("2222")};
     press("Button_PoiskDK");

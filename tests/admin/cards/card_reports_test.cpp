@@ -9,6 +9,8 @@
 #include "platform/report/report.h"
 #include "platform/report/report_print.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QListWidget>
 
 namespace {
@@ -106,6 +108,38 @@ TEST_F(CardReports, TheHolderListSumsTheHoldersAndAveragesTheirDiscount) {
     const QStringList texts = sink.jobs[0].textList();
     for (const char* t : {"Анна", "Борис", "Вера", "17.05.1990", "2500.55", "Средняя скидка: 5.00 %"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << texts.join('|').toStdString();
+}
+
+// The columns of the holder list keep their values whole: a long e-mail, a
+// card code and large sums take a smaller font rather than being cut.
+TEST_F(CardReports, TheHolderListKeepsLongValuesWhole) {
+    AListKlSkid& x = holder(QStringLiteral("Екатерина Соколова-Иванова"), QStringLiteral("4600000000017"));
+    x.Email = QStringLiteral("ekaterina.sokolova-ivanova@example.com");
+    x.Tel = QStringLiteral("+7(495)123-45-67");
+    x.Adres = QStringLiteral("Санкт-Петербург, Петроградская наб., 34");
+    x.Skidka = 15;
+    x.Avans = 1234567.89;
+    x.Summa = 9876543.21;
+    x.UtogSm = 12345678.9;
+    x.DR = qint32(QDate(1899, 12, 30).daysTo(QDate(1985, 11, 28)));
+    press("Button_SpisDK");
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const PreparedReport& report = TheReportComponents().frxReport_SpisDK.prepared();
+    ASSERT_FALSE(report.pages.empty());
+    QStringList cut;
+    for (const PreparedItem& item : report.pages[0].items) {
+        if (!item.objectName.startsWith(QStringLiteral("MemoF")) && !item.objectName.startsWith(QStringLiteral("MemoCap")))
+            continue;
+        QFont f(item.fontFamily);
+        f.setBold(item.bold);
+        f.setPointSizeF(item.fontSize);
+        const QFontMetricsF fm(f);
+        const double room = item.rect.width() * fm.fontDpi() / 25.4;
+        for (const QString& word : item.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > room * 1.03)
+                cut << item.objectName + QStringLiteral(": ") + word;
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(CardReports, AHoldersPurchasesComeFromItsChecksOfThePeriod) {

@@ -9,6 +9,7 @@
 #include "core/sync/sync_tick.h"
 #include "shell/lang/program_texts.h"
 
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -376,6 +379,56 @@ TEST_F(Establishments, CommandsFollowTheModeInForceNotTheRadios) {
     click("Button_DB_Dobav");
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages[0].text.contains("сервер"));
+    EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
+}
+
+// The page's own messages come in every language the program's texts have
+// (a language without texts of its own takes the Russian or the English
+// ones), and never in English alone.
+TEST_F(Establishments, ItsMessagesAreInTheUiLanguage) {
+    struct Language {
+        int index;
+        const char* code; // whose texts it shows
+    } languages[] = {{0, "ru"}, {1, "en"}, {4, "uk"}, {3, "be"}, {6, "pl"}, {8, "bg"}, {9, "ru"}, {7, "en"}};
+    const qint32 day = qint32(ServerNow()) - 100;
+    const QString date = QDate(1899, 12, 30).addDays(day).toString(QStringLiteral("dd.MM.yyyy"));
+    struct Message {
+        const char* what;
+        std::function<void()> act;
+        std::function<QString(const QString&)> text; // by the language's code
+    } messages[] = {
+        {"the current one is not deleted",
+         [this] {
+             pick(0);
+             click("Button_DB_Udal");
+         },
+         [](const QString& code) { return ProgramTextIn(code, ProgramTextId::EstablishmentCurrent); }},
+        {"an old-orders clearing is asked",
+         [this, day] {
+             w<QDateEdit>("DateEdit_ClearBD")->setDate(QDate(1899, 12, 30).addDays(day));
+             dialogs->answers.push_back(MsgAnswer::No);
+             click("Button_ClearBD");
+         },
+         [date](const QString& code) { return ProgramTextIn(code, ProgramTextId::DbArchiveAsk).arg(date); }},
+        {"a workstation in local mode",
+         [this] {
+             TheSettings().DbMode = 0;
+             click("RadioBox_Seti");
+             click("Button_DB_Dobav");
+             TheSettings().DbMode = 2;
+         },
+         [](const QString& code) { return ProgramTextIn(code, ProgramTextId::EstablishmentsNeedServer); }},
+    };
+    for (const Language& l : languages) {
+        TheSettings().LangIndex = quint8(l.index);
+        for (const Message& m : messages) {
+            SCOPED_TRACE(std::string(m.what) + " in " + l.code);
+            dialogs->messages.clear();
+            m.act();
+            ASSERT_FALSE(dialogs->messages.isEmpty());
+            EXPECT_EQ(dialogs->messages[0].text.trimmed(), m.text(QLatin1String(l.code)));
+        }
+    }
     EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -145,6 +146,37 @@ TEST_F(DishImport, AFileThatCannotBeReadOrStartsEmptyLeavesTheType) {
     import(writeXlsx("menu.xlsx"));
     EXPECT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+// The box of a file that cannot be read says why in the UI language, to its
+// end: a text file, a damaged workbook.
+TEST_F(DishImport, AFileThatCannotBeReadIsToldWhyInTheUiLanguage) {
+    QFile text(dir.filePath("menu.xls"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Борщ;150\n");
+    text.close();
+    QFile broken(dir.filePath("broken.xlsx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("PK\x03\x04", 4) + QByteArray(64, 'z'));
+    broken.close();
+    struct Case {
+        QString file;
+        ProgramTextId why;
+    } files[] = {{text.fileName(), ProgramTextId::ImportNotWorkbook}, {broken.fileName(), ProgramTextId::ImportNotWorkbook}};
+    const std::pair<int, const char*> languages[] = {{0, "ru"}, {1, "en"}, {4, "uk"}, {6, "pl"}, {8, "bg"}};
+    for (const auto& [index, code] : languages)
+        for (const Case& c : files) {
+            SCOPED_TRACE(c.file.toStdString() + " " + code);
+            TheSettings().LangIndex = quint8(index);
+            dialogs->messages.clear();
+            import(c.file);
+            ASSERT_EQ(messageTexts().size(), 1);
+            const QString lang = QLatin1String(code);
+            EXPECT_EQ(messageTexts()[0],
+                      ProgramTextIn(lang, ProgramTextId::ImportNotRead)
+                          .arg(QFileInfo(c.file).fileName() + QStringLiteral(": ") + ProgramTextIn(lang, c.why)));
+            EXPECT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
+        }
 }
 
 } // namespace

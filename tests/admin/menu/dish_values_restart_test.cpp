@@ -54,7 +54,8 @@ TEST_F(DishValuesRestart, TypedNumbersComeBackWithTheMenuAndTheHallOrAreRefused)
     };
     const Case cases[] = {
         {"Скидка дня", "1", "-50", 0, 1, -50},
-        {"Полпорции", "-0,5", "120", 0, -0.5, 120},
+        {"Полпорции", "0,5", "120", 0, 0.5, 120},
+        {"Минус пять порций", "-5", "120", 271, 0, 0},
         {"Штрихкод в цене", "1", "4600000000013", 272, 0, 0},
         {"Штрихкод в порции", "4600000000013", "10", 271, 0, 0},
     };
@@ -97,7 +98,7 @@ TEST_F(DishValuesRestart, TypedNumbersComeBackWithTheMenuAndTheHallOrAreRefused)
     const AListStol& order = *TheModel().ListStolK[2]->PLStol[0];
     ASSERT_EQ(order.PLStol.size(), 2u);
     EXPECT_DOUBLE_EQ(order.PLStol[0]->Cena, -50);
-    EXPECT_DOUBLE_EQ(order.PLStol[1]->Porc, -0.5);
+    EXPECT_DOUBLE_EQ(order.PLStol[1]->Porc, 0.5);
 }
 
 TEST_F(DishValuesRestart, AWorkbookWithABarcodeInThePriceColumnImportsAMenuTheNextStartReads) {

@@ -6,7 +6,11 @@
 #include "admin/stations/station_rules.h"
 #include "support/recording_sound_sink.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -106,5 +110,39 @@ TEST_F(KitchenPage, ASoundFileTheWorkerClearedLeavesItsBox) {
     EXPECT_TRUE(TheSettings().FZvukKuh2.isEmpty());
     EXPECT_TRUE(edit("Edit_FZvukKuh2")->text().isEmpty());
     EXPECT_EQ(edit("Edit_FZvukKuh")->text(), "sound1.wav");
+    StopSoundWorker();
+}
+
+// The sound chooser plays the file selected in it before it is taken; the
+// chosen file lands in the sound's box, by its bare name in the program folder.
+TEST_F(KitchenPage, TheSoundChooserPlaysTheSelectedFile) {
+    RecordingSoundSink sink;
+    TheSettings().ZvukKuh = false;
+    const QString wav = QDir(ThePaths().ExeDir).filePath(QStringLiteral("bell.wav"));
+    {
+        QFile f(wav);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    show();
+    QString title;
+    QStringList played;
+    dialogs->dialogHandlers.push_back([&](QDialog& d) {
+        title = d.windowTitle();
+        auto& chooser = dynamic_cast<QFileDialog&>(d);
+        chooser.selectFile(wav);
+        auto* play = d.findChild<QPushButton*>(QStringLiteral("OpenSoundDialogPlayButton"));
+        if (!play || !play->isVisibleTo(&d))
+            return int(QDialog::Rejected);
+        play->click();
+        FlushSounds();
+        played = sink.events();
+        return int(QDialog::Accepted);
+    });
+    click("Button_ZvukKuh2");
+    EXPECT_EQ(dialogs->dialogs, QStringList{"OpenSoundDialog"});
+    EXPECT_EQ(title, UiLine(331));
+    EXPECT_EQ(played, QStringList{QStringLiteral("start ") + wav});
+    EXPECT_EQ(edit("Edit_FZvukKuh2")->text(), "bell.wav");
     StopSoundWorker();
 }

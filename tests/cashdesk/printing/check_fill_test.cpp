@@ -5,6 +5,8 @@
 // that is not there.
 #include "printing_fixture.h"
 
+#include "cashdesk/cash/cash_movements.h"
+
 TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
     AListStol& order = FullOrder();
     Report& r = TheReportComponents().frxReport_ChekZal;
@@ -327,4 +329,34 @@ TEST_F(PrintingTest, AnUnknownCreationTimeIsLeftOffTheCheck) {
     ASSERT_FALSE(sink.jobs.empty());
     for (const QString& text : sink.jobs[0].textList())
         EXPECT_FALSE(text.contains(QStringLiteral("1899"))) << text.toStdString();
+}
+
+// A check leaves nothing of its own to the next print on the same layout: a
+// check paid without cash shows no cash of the check before it (a template
+// may print [Nal] anywhere), and the cash voucher after a check without a
+// worker still prints its "Администратор: Администратор" line.
+TEST_F(PrintingTest, TheNextPrintKeepsNothingOfTheCheckBefore) {
+    AListStol& order = FullOrder();
+    Report& r = TheReportComponents().frxReport_ChekZal;
+    FillCheckReport(order, r, true, false, QString());
+    ASSERT_EQ(Var(r, "Nal"), Q("1000.00 руб."));
+
+    order.Nalich = 0;
+    order.Sdacha = 0;
+    order.Naim_OB.clear();
+    sink.jobs.clear();
+    FillCheckReport(order, r, true, false, QString());
+    EXPECT_EQ(Var(r, "Nal"), Q(""));
+    ASSERT_FALSE(sink.jobs.empty());
+    EXPECT_EQ(sink.jobs[0].item(QStringLiteral("Memo5")), nullptr);
+
+    sink.jobs.clear();
+    AListKas* deposit = nullptr;
+    BuildCashSlipRecord(GetLangLine(1062), deposit, 500);
+    PrintCashSlip(*deposit);
+    ASSERT_FALSE(sink.jobs.empty());
+    const QString admin = GetLangLine(78);
+    ASSERT_FALSE(admin.isEmpty());
+    EXPECT_TRUE(sink.jobs[0].textList().contains(admin + QStringLiteral(": ") + admin))
+        << sink.jobs[0].textList().join(u'|').toStdString();
 }

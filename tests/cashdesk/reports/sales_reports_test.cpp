@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QLocale>
 #include <QRadioButton>
 
 namespace {
@@ -110,6 +111,31 @@ TEST_F(ReportsTest, GroupLabels) {
             Check(t, 1, 1, 100);
         BuildGroupedRows(c.grouping);
         EXPECT_EQ(Names(TheModel().ListOtch2), c.names);
+    }
+}
+
+// The weekday names of the groupings follow the UI language, not the
+// system's locale.
+TEST_F(ReportsTest, WeekdayNamesAreInTheUiLanguage) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        int lang;
+        const char* day;     // the short name of Monday 02.03.2026 by days
+        const char* weekday; // the first row by weekdays
+    } cases[] = {{0, "02.03.2026  09:15:00 (пн)", "понедельник"}, {1, "02.03.2026  09:15:00 (Mon)", "Monday"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        TheSettings().LangIndex = quint8(c.lang);
+        FreeRecordList(TheModel().ListKasPeriod);
+        Period(T(2026, 3, 2), T(2026, 3, 4, 23, 59, 59));
+        Check(T(2026, 3, 2, 9, 15), 1, 1, 100);
+        Check(T(2026, 3, 4, 11, 30), 1, 2, 100);
+        BuildGroupedRows(1);
+        ASSERT_FALSE(TheModel().ListOtch2.empty());
+        EXPECT_EQ(TheModel().ListOtch2[0]->PokV[0], QString::fromUtf8(c.day));
+        BuildGroupedRows(6);
+        ASSERT_EQ(TheModel().ListOtch2.size(), 7u);
+        EXPECT_EQ(TheModel().ListOtch2[0]->PokV[0], QString::fromUtf8(c.weekday));
     }
 }
 
@@ -262,6 +288,31 @@ TEST_F(ReportsTest, ResponsibleGroupsByRoleAndStation) {
             order << t.section(u':', 0, 0);
     EXPECT_EQ(order, (QStringList{"Кухня - Горячий цех", "Суп", "Стейк", "Кухня - Холодный цех", "Салат",
                                   "Кухня - Горячий цех", "Рыба", "Бармен", "Вино"}));
+}
+
+// The printed workers report: under each role, the "со скидкой" row holds
+// the role's sums after the discount, the plain sum row the sums before it.
+TEST_F(ReportsTest, TheWorkersReportPutsTheDiscountedRoleSumsOnTheirRow) {
+    TheSettings().IspDanBO = true;
+    Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
+    AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 0, "Анна");
+    k.Skidka = 20;
+    Line(k, 1, "Суп", 1, 100, 0, 0);
+    Line(k, 2, "Вино", 2, 50, 0, 1);
+    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    LinkBar_FasReportItems6Click();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const auto cell = [&](int row, int column) {
+        const auto* item = sink.jobs[0].item(QStringLiteral("MemoT%1_%2").arg(row).arg(column));
+        return item ? item->text.trimmed() : QStringLiteral("(none)");
+    };
+    // Row 1 is "Сумма со скидкой", row 2 "Сумма"; columns 6 and 7 the
+    // kitchen and the bar.
+    EXPECT_TRUE(cell(1, 1).endsWith(UiLine(466))) << cell(1, 1).toStdString();
+    EXPECT_EQ(cell(1, 6), "80.00");
+    EXPECT_EQ(cell(1, 7), "80.00");
+    EXPECT_EQ(cell(2, 6), "100.00");
+    EXPECT_EQ(cell(2, 7), "100.00");
 }
 
 TEST_F(ReportsTest, WorkerTotals) {

@@ -312,11 +312,22 @@ TEST_F(CardOnOrder, OnlyInTheHallForAnOrderWithLines) {
     }
 }
 
-TEST_F(CardDialog, DishPictureOfTheMenuInTheViewer) {
+// "Фото" of the dish list shows the dish of the selected order line, not the
+// dish the list has selected.
+TEST_F(CardDialog, DishPictureOfTheOrderLineInTheViewer) {
     writePicture("cheese.jpg", {200, 100});
     cheese->Foto = "cheese.jpg";
+    writePicture("tea.jpg", {50, 80});
+    tea->Foto = "tea.jpg";
     FillTypeList(0);
     SelectDishType();
+    TheMenuWidgets()->ListBox2->setCurrentRow(1); // the tea
+    AListStolB& line = addLine("Сыр");
+    line.ID = cheese->ID;
+    ShowTableOrder(false, true);
+    QTreeView* view = TheHallWidgets()->ListView3;
+    view->selectionModel()->select(TheHallWidgets()->ListView3Model->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     auto* photo = form->findChild<QAction*>(QStringLiteral("FotoBlM"));
     ASSERT_TRUE(photo);
     QString title;
@@ -326,7 +337,7 @@ TEST_F(CardDialog, DishPictureOfTheMenuInTheViewer) {
         size = d.size();
         return int(QDialog::Rejected);
     });
-    photo->trigger(); // the first dish of the type is selected
+    photo->trigger();
     EXPECT_EQ(dialogs->dialogs, QStringList{"AForm61"});
     EXPECT_EQ(title, "Сыр");
     EXPECT_EQ(size, QSize(200, 150));

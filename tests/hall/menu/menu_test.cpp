@@ -4,7 +4,11 @@
 #include "hall/menu/picture_cache.h"
 #include "shell/lang/caption_pass.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -14,7 +18,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <memory>
 
 class Menu : public MenuFixture {
 protected:
@@ -157,7 +163,7 @@ TEST_F(Menu, MenuEditorDishTable) {
     EXPECT_EQ(b->text(3), ""); // unlimited
     EXPECT_EQ(b->text(5), "Кухня");
     EXPECT_EQ(solyanka->Otvets, 0);
-    EXPECT_EQ(form->StatusPanel1->text(), "Тип блюда1из2");
+    EXPECT_EQ(form->StatusPanel1->text(), "Тип блюда 1 из 2");
 }
 
 TEST_F(Menu, ClicksAddByTheClickSetting) {
@@ -172,6 +178,36 @@ TEST_F(Menu, ClicksAddByTheClickSetting) {
     TheSettings().KolKlik = false;
     ListBox2ListBoxDblClick();
     EXPECT_EQ(lines()[0]->Kol, 2);
+}
+
+// A dish dragged from the dish list onto the order view is added. The list
+// starts the drag with its own data; the view's viewport gets the drag's
+// enter, move and drop as Qt delivers them.
+TEST_F(Menu, ADishDraggedFromTheDishListOntoTheOrderIsAdded) {
+    showMenu();
+    form->show();
+    QListWidget* list = mw().ListBox2;
+    EXPECT_TRUE(list->dragEnabled());
+    EXPECT_TRUE(list->dragDropMode() == QAbstractItemView::DragOnly ||
+                list->dragDropMode() == QAbstractItemView::DragDrop);
+    list->setCurrentRow(1); // Солянка
+    ASSERT_TRUE(list->currentItem()->flags().testFlag(Qt::ItemIsDragEnabled));
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({list->currentIndex()}));
+    ASSERT_TRUE(data);
+    // The list starts a drag only with the actions it supports.
+    ASSERT_TRUE(list->model()->supportedDragActions() & Qt::CopyAction);
+    QWidget* target = TheHallWidgets()->ListView3->viewport();
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->ID, solyanka->ID);
 }
 
 // The picture cache and resizing.

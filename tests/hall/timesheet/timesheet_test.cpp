@@ -23,6 +23,9 @@ TEST_F(Timesheet, ArrivalsAndLeavesSnapToTheWorkingDay) {
     const Case cases[] = {
         {"20 min early", 10, 23, At(2, 9, 40), At(2, 18), At(2, 10), At(2, 18)},
         {"40 min early", 10, 23, At(2, 9, 20), At(2, 18), At(2, 9, 20), At(2, 18)},
+        {"30 min early", 10, 23, At(2, 9, 30), At(2, 18), At(2, 10), At(2, 18)},
+        {"30 min late out", 10, 23, At(2, 10, 5), At(2, 23, 30), At(2, 10, 5), At(2, 23)},
+        {"night shift, 30 min early and late", 18, 2, At(2, 17, 30), At(3, 2, 30), At(2, 18), At(3, 2)},
         {"20 min late out", 10, 23, At(2, 10, 5), At(2, 23, 20), At(2, 10, 5), At(2, 23)},
         {"40 min late out", 10, 23, At(2, 10, 5), At(2, 23, 40), At(2, 10, 5), At(2, 23, 40)},
         {"night shift", 18, 2, At(2, 17, 50), At(3, 2, 20), At(2, 18), At(3, 2)},
@@ -51,6 +54,18 @@ TEST_F(Timesheet, ArrivalsAndLeavesSnapToTheWorkingDay) {
         EXPECT_DOUBLE_EQ(e.DatRegU, c.out);
         EXPECT_NEAR(e.DatUhod, c.leave, 1e-6);
     }
+}
+
+// The data file's default work day, 0.41666666 to 0.958333333, is 10:00 to
+// 23:00 to the minute: a snapped arrival reads 10:00:00, not 09:59:59.
+TEST_F(Timesheet, TheDefaultWorkDaySnapsToItsFullHours) {
+    TheSettings().NachRab = 0.41666666;
+    TheSettings().KonRab = 0.958333333;
+    clock(At(2, 9, 40), "Анна");
+    EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": 02.03.2026 10:00:00 - Анна"});
+    clock(At(2, 23, 20), "Анна");
+    EXPECT_EQ(takeMessages(),
+              QStringList{UiLine(UiLineId::WorkEnd) + ": 02.03.2026 23:00:00 - 13:00:00 - Анна"});
 }
 
 TEST_F(Timesheet, AStartLeftOpenSinceYesterdayIsDroppedBeforeTheNewStart) {
