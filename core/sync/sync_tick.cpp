@@ -928,6 +928,7 @@ void LoadHallOfCurrentEstablishment() {
     m.StolChanged = true;
     SyncGlobals& g = TheSyncGlobals();
     g.LastPollTime = 0;
+    g.SendRequested.clear();
 
     PrepareServerAccess();
     const TDateTime P = ServerNow();
