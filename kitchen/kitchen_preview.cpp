@@ -16,11 +16,26 @@
 #include <QRandomGenerator>
 #include <QTableWidget>
 
+#include <array>
+
 namespace {
 
 QPointer<KitchenPanel>& Sample() {
     static QPointer<KitchenPanel> panel;
     return panel;
+}
+
+// What the sample showed when it was last built: per stored width its
+// column (-1 absent) and that column's width, and the panel's width. A save
+// stores only what the cook changed since.
+struct ShownWidths {
+    std::array<int, 7> column{-1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 7> width{};
+    int panel = -1;
+};
+ShownWidths& Shown() {
+    static ShownWidths shown;
+    return shown;
 }
 
 int Random(int low, int high) { return int(QRandomGenerator::global()->bounded(low, high + 1)); }
@@ -134,6 +149,13 @@ void ShowKitchenPanelPreview() {
     PaintKitchenRows(list);
     if (s.AvtoShir)
         list->resizeColumnsToContents();
+    ShownWidths& shown = Shown();
+    const int present[] = {cols.check, cols.name, cols.portion, cols.quantity, cols.station, cols.note, cols.modifier};
+    for (size_t i = 0; i < shown.column.size(); ++i) {
+        shown.column[i] = present[i];
+        shown.width[i] = present[i] >= 0 ? list->columnWidth(present[i]) : 0;
+    }
+    shown.panel = p->width();
 }
 
 void SaveKitchenColumnWidths() {
@@ -144,8 +166,22 @@ void SaveKitchenColumnWidths() {
     const KitchenColumns cols = KitchenColumnLayout();
     const int present[] = {cols.check, cols.name, cols.portion, cols.quantity, cols.station, cols.note, cols.modifier};
     QTableWidget* list = p->List;
-    for (size_t i = 0; i < s.ShirKolK.size(); ++i)
-        if (present[i] >= 0 && present[i] < list->columnCount())
-            s.ShirKolK[i] = quint16(std::clamp(list->columnWidth(present[i]), 0, 65535));
-    s.ShirPanK = quint16(std::clamp(p->width(), 1, 65535));
+    // A width the sample took from its own rules (a design width grown to
+    // the head, the bounds of a column, automatic widths) is not the cook's
+    // choice: the stored width stays until the cook drags the column.
+    ShownWidths& shown = Shown();
+    for (size_t i = 0; i < s.ShirKolK.size(); ++i) {
+        if (present[i] < 0 || present[i] >= list->columnCount())
+            continue;
+        const int width = list->columnWidth(present[i]);
+        if (shown.column[i] == present[i] && shown.width[i] == width)
+            continue;
+        s.ShirKolK[i] = quint16(std::clamp(width, 0, 65535));
+        shown.column[i] = present[i];
+        shown.width[i] = width;
+    }
+    if (p->width() != shown.panel) {
+        s.ShirPanK = quint16(std::clamp(p->width(), 1, 65535));
+        shown.panel = p->width();
+    }
 }

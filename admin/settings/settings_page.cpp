@@ -39,6 +39,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -277,6 +278,39 @@ void FillCameraList(QWidget* root) {
     });
 }
 
+// A spin box or combo box of the pages takes the wheel only while it has the
+// focus; otherwise the wheel goes on to the page, which scrolls, and a box
+// that passes under the pointer keeps its value.
+class WheelOnlyWithFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* box = qobject_cast<QWidget*>(watched);
+            if (box && !box->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void WheelOnlyOnFocusedBoxes(QWidget* tab) {
+    auto* filter = new WheelOnlyWithFocus(tab);
+    auto guard = [filter](QWidget* box) {
+        // Tab and a click still give the focus; the wheel alone does not.
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->installEventFilter(filter);
+    };
+    for (QAbstractSpinBox* box : tab->findChildren<QAbstractSpinBox*>())
+        guard(box);
+    for (QComboBox* box : tab->findChildren<QComboBox*>())
+        guard(box);
+}
+
 void SetRefreshInterval(int ms) {
     if (QTimer* t = RefreshTimer())
         t->setInterval(ms);
@@ -323,6 +357,10 @@ void ResetSettingsPageTestSeams() {
     h.saveStateFile = [] { SaveStateFile(); };
     h.saveDataFile = [] { SaveDataFile(true); };
     h.cameraNames = [] { return Camera().cameras(); };
+    h.createSwitchedOnDevices = [] {
+        if (CashdeskSetup* cash = CashdeskSetupService())
+            cash->createSwitchedOnDevices();
+    };
 }
 
 SettingsPageState& TheSettingsPageState() { return g_state; }
@@ -424,6 +462,8 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     for (QAbstractSpinBox* number : tab->findChildren<QAbstractSpinBox*>())
         if (qobject_cast<QSpinBox*>(number) || qobject_cast<QDoubleSpinBox*>(number))
             AttachKeypad(number);
+
+    WheelOnlyOnFocusedBoxes(tab);
 
     QObject::connect(links, &QListWidget::itemClicked, tab, [links](QListWidgetItem* item) {
         const int row = links->row(item);
@@ -644,18 +684,27 @@ TakeBackResult SaveSettingsFromPage() {
     SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 40);
     if (TAForm1* w = AForm1())
         w->Gauge->setMaximum(s.AvtoObovKI);
-    // The mode just taken from the Database page (in force from the next start).
-    if (StoredConnection().DbMode != 2) {
+    // The mode just taken from the Database page (in force from the next
+    // start): local mode has no kitchen marks. The ban on working without the
+    // server stays as its box shows it, for the day the server is used again.
+    if (StoredConnection().DbMode != 2)
         s.OtmKuh = false;
-        s.ZaprRabProg = false;
-    }
     if (SettingsPageSeamsForTest().writeLog)
         SettingsPageSeamsForTest().writeLog(qint32(LogEvent::SettingsSaved));
     Call(SettingsPageSeamsForTest().applyInterfaceSettings);
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);
     Call(SettingsPageSeamsForTest().layoutOrderPanel);
+    // A device switched on here works at once (its option goes off, said,
+    // when its driver cannot be had).
+    Call(SettingsPageSeamsForTest().createSwitchedOnDevices);
     MarkSettingsChanged();
+    // The pages show what was taken over, also where a rule replaced what was
+    // typed (passwords without their letters, options their rules switched off).
+    FillBoundControls(root);
+    ShowReportFont(root);
+    RunAllOptionHandlers(root);
+    UpdateMailReportControls(root);
     if (TAForm1* w = AForm1())
         w->update();
     return TakeBackResult::Done;

@@ -34,7 +34,8 @@ struct SettingsPageTestSeams {
     std::function<void()> leaveKioskMode;
     std::function<void()> saveStateFile;
     std::function<void()> saveDataFile;
-    std::function<QStringList()> cameraNames; // the friendly names of the video inputs
+    std::function<QStringList()> cameraNames;      // the friendly names of the video inputs
+    std::function<void()> createSwitchedOnDevices; // the drivers of devices switched on since the start
 };
 
 SettingsPageTestSeams& SettingsPageSeamsForTest();

@@ -71,4 +71,32 @@ TEST_F(KitchenTest, SampleWidthsAreStoredForTheColumnsShown) {
     EXPECT_EQ(panelOf(0, 0)->width(), 350);
 }
 
+// What the sample takes from its own rules (a design width grown to its
+// head, a width held to its column's bounds, automatic widths, the least
+// panel width) is not stored by a save: only what the cook dragged.
+TEST_F(KitchenTest, ASaveStoresOnlyTheWidthsTheCookChanged) {
+    KitchenPanel* sample = BuildKitchenPreview(page.get());
+    Settings& s = TheSettings();
+    for (bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic widths" : "stored widths");
+        s.OtmKuh = false;
+        s.SpisKuh = false;
+        s.AvtoShir = automatic;
+        s.ShirKolK = {20, 10, 40, 35, 100, 100, 100};
+        s.ShirPanK = 60;
+        ShowKitchenPanelPreview();
+        QTableWidget* list = sample->List;
+        ASSERT_EQ(list->columnWidth(0), automatic ? list->columnWidth(0) : 50);
+        SaveKitchenColumnWidths();
+        const std::array<quint16, 7> kept{20, 10, 40, 35, 100, 100, 100};
+        EXPECT_EQ(s.ShirKolK, kept);
+        EXPECT_EQ(s.ShirPanK, 60);
+        // The cook drags the quantity column: that width alone is stored.
+        list->setColumnWidth(2, 66);
+        SaveKitchenColumnWidths();
+        const std::array<quint16, 7> dragged{20, 10, 40, 66, 100, 100, 100};
+        EXPECT_EQ(s.ShirKolK, dragged);
+    }
+}
+
 } // namespace

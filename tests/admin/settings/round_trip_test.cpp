@@ -1,6 +1,7 @@
 // Every setting of the settings block through the pages: filled, taken back
 // without an edit, and only the documented forced rules change anything.
 #include "settings_fixture.h"
+#include "settings_snapshot.h"
 
 #include "core/storage/settings_block.h"
 
@@ -8,52 +9,6 @@
 #include <QMap>
 
 namespace {
-QString FonText(const TFon& f) {
-    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7").arg(f.Ch).arg(f.Co).arg(f.He).arg(f.Na).arg(f.Pi).arg(f.Si).arg(f.St);
-}
-
-// The value of every member of the block, as text, by setting name.
-QMap<QString, QString> Snapshot() {
-    QMap<QString, QString> values;
-    Settings& s = TheSettings();
-    for (const SettingField& f : SettingsBlockFields()) {
-        const QString text = std::visit(
-            [&s](auto m) -> QString {
-                using T = decltype(m);
-                if constexpr (std::is_same_v<T, std::monostate>)
-                    return {};
-                else if constexpr (std::is_same_v<T, std::span<quint16> (*)(Settings&)> ||
-                                   std::is_same_v<T, std::span<qint32> (*)(Settings&)>) {
-                    QStringList parts;
-                    for (auto v : m(s))
-                        parts << QString::number(v);
-                    return parts.join(u',');
-                } else if constexpr (std::is_same_v<T, QString Settings::*>)
-                    return s.*m;
-                else if constexpr (std::is_same_v<T, TFon Settings::*>)
-                    return FonText(s.*m);
-                else if constexpr (std::is_same_v<T, double Settings::*>)
-                    return QString::number(s.*m, 'g', 17);
-                else
-                    return QString::number(s.*m);
-            },
-            f.member);
-        if (!std::holds_alternative<std::monostate>(f.member))
-            values[QString::fromLatin1(f.name)] = text;
-    }
-    values[QStringLiteral("NomCheta")] = QString::number(TheModel().NomCheta);
-    return values;
-}
-
-// What differs between two snapshots: "name: before => after", by name.
-QStringList Changes(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
-    QStringList changed;
-    for (auto it = before.begin(); it != before.end(); ++it)
-        if (after.value(it.key()) != it.value())
-            changed << it.key() + ": " + it.value() + " => " + after.value(it.key());
-    return changed;
-}
-
 // A legal value other than the default for every bound setting.
 void SetEveryBoundSetting() {
     Settings& s = TheSettings();
@@ -118,7 +73,7 @@ TEST_F(RoundTripTest, DefaultsComeBackExceptTheForcedRules) {
         "Kursor: 0 => 1",   // touch-screen mode is off, so the mouse cursor is shown
         "WorkMode: 1 => 4", // the settings mode itself
         "ZakrZak: 1 => 0",  // local mode: no closing on the kitchen screen
-        "ZakrZakSoob: 1 => 0", "ZaprRabProg: 1 => 0",
+        "ZakrZakSoob: 1 => 0",
     };
     EXPECT_EQ(Changes(before, Snapshot()), expected);
 }
@@ -138,8 +93,6 @@ TEST_F(RoundTripTest, EveryBoundSettingComesBackAsStored) {
         "WorkMode: 1 => 4",
         "ZakRZakK: 2 => 0", // "не закрывать" needs the kitchen to close orders
     };
-    // ZaprRabProg is a setting of the Database page now: its flipped value
-    // (off) is what local mode forces as well.
     EXPECT_EQ(Changes(before, Snapshot()), expected);
 }
 

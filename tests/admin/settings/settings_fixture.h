@@ -89,6 +89,7 @@ protected:
         h.saveStateFile = rec("stateFile");
         h.saveDataFile = rec("dataFile");
         h.cameraNames = {}; // the camera list stays as it is
+        h.createSwitchedOnDevices = rec("devices");
     }
 
     // Enters the mode without a password and forgets the steps of the entry.

@@ -25,7 +25,7 @@ TEST_F(TakeBackStepsTest, StepsRunInTheirOrder) {
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     const QStringList expected = {"toolPanel", "kitchenWidths",  "kitchenPreview", "databasePage",
-                                  "log5",      "applyInterface", "layout"};
+                                  "log5",      "applyInterface", "layout",         "devices"};
     EXPECT_EQ(steps, expected);
     EXPECT_TRUE(TheModel().SettingsChanged);
 

@@ -197,9 +197,10 @@ TEST_F(DayCloseTest, AFirstCloseCoversTheChecksOfEarlierDays) {
 // the same checks shows per role, and together the checks' sum.
 TEST_F(DayCloseTest, TheRoleTotalsOfACloseAreThoseOfTheReportsOfItsChecks) {
     Model& m = TheModel();
-    m.ListKas.push_back(Check(1, now - 0.3, {{3, 33.35, 0}, {1, 18.55, 1}, {2, 7.45, 0}, {3, 1.15, 1}}, 7));
-    m.ListKas.push_back(Check(2, now - 0.2, {{1, 12.35, 1}, {1, 12.35, 0}, {1, 12.35, 1}, {5, 0.77, 0}}, 3));
-    m.ListKas.push_back(Check(3, now - 0.1, {{7, 1.99, 0}, {1, 45.45, 1}, {2, 3.33, 1}}, 15));
+    // 10 % off kitchen and bar lines whose own amounts (120.75 less 12.075,
+    // 24.15 less 2.415, ...) round differently one by one than in the check.
+    m.ListKas.push_back(Check(1, now - 0.3, {{3, 40.25, 1}, {1, 24.15, 0}, {1, 50.15, 1}, {2, 27.48, 0}}, 10));
+    m.ListKas.push_back(Check(2, now - 0.2, {{1, 12.35, 1}, {1, 12.35, 0}, {5, 0.77, 0}}, 3));
     TheSettings().ZK2 = true;
     std::array<double, 4> workers{};
     DayCloseSeamsForTest().printReport = [&](const AListZDen& z) {
@@ -219,6 +220,7 @@ TEST_F(DayCloseTest, TheRoleTotalsOfACloseAreThoseOfTheReportsOfItsChecks) {
     form.findChild<QAbstractButton*>(QStringLiteral("Zakrit_Kassa"))->click();
     ASSERT_EQ(m.ListZDen.size(), 1u);
     const AListZDen& z = *m.ListZDen[0];
+    EXPECT_DOUBLE_EQ(z.CeniK, RoundMoney(71.20 + 12.35 - 0.37 + 3.85 - 0.12));
     EXPECT_DOUBLE_EQ(z.CeniK, workers[0]);
     EXPECT_DOUBLE_EQ(z.CeniB, workers[1]);
     EXPECT_DOUBLE_EQ(RoundMoney(z.CeniK + z.CeniB), checks);

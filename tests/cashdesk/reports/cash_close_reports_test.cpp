@@ -166,7 +166,8 @@ TEST_F(ReportsTest, MediumCloseListsTheChecksOfItsCloseAfterMidnight) {
     ASSERT_EQ(TheModel().ListOtch2.size(), 1u);
     EXPECT_DOUBLE_EQ(TheModel().ListOtch2[0]->Kol, 2);
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 150);
-    EXPECT_DOUBLE_EQ(TheDialogExchange().PeriodEnd, T(2026, 3, 5, 23, 59));
+    // The end's minute is taken whole.
+    EXPECT_NEAR(TheDialogExchange().PeriodEnd, T(2026, 3, 5, 23, 59) + (60.0 - 0.001) / 86400, 1e-9);
 }
 
 // "Кассовые дни" ticked: the period runs over whole cash days, the last one
@@ -196,7 +197,7 @@ TEST_F(ReportsTest, MediumCloseOverCashDaysKeepsToTheDaysChosen) {
 TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
     TheSettings().IspSposOpl = true;
     Period(T(2026, 3, 1, 10), T(2026, 3, 1, 23));
-    for (TDateTime t : {T(2026, 3, 1, 10), T(2026, 3, 1, 15), T(2026, 3, 1, 23, 0, 1)}) {
+    for (TDateTime t : {T(2026, 3, 1, 10), T(2026, 3, 1, 15), T(2026, 3, 1, 23, 1, 0)}) {
         auto k = std::make_unique<AListKas>();
         k->Dat = t;
         k->NChek = 5;
@@ -215,7 +216,8 @@ TEST_F(ReportsTest, FullCloseKeepsItsBoundsAndTheHistory) {
     }
     AcceptPeriod();
     LinkBar_KasItems6Click();
-    // A check paid exactly at the start counts; the history keeps every check.
+    // A check paid exactly at the start counts, one after the end's minute
+    // does not; the history keeps every check.
     EXPECT_EQ(TheModel().ListKasPeriod.size(), 2u);
     ASSERT_EQ(TheModel().ListKasIstr.size(), 3u);
     EXPECT_EQ(TheModel().ListKasIstr[0]->PLStol.size(), 1u);
