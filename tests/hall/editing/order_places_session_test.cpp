@@ -152,7 +152,8 @@ TEST_F(OrderPlaces, AnItemOffTheMenuKeepsItsNameOnTheTicketAndAfterARestart) {
     check->show();
     check->click();
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_TRUE(sink.jobs[0].textList().contains(QStringLiteral("Чизкейк"))) << sink.jobs[0].textList().join(u'|').toStdString();
+    EXPECT_TRUE(sink.jobs[0].textList().contains(QStringLiteral("Чизкейк")))
+        << sink.jobs[0].textList().join(u'|').toStdString();
     EXPECT_FALSE(sink.jobs[0].textList().join(u'|').contains(QStringLiteral("Новое блюдо")));
     Close();
 
