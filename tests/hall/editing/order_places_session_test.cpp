@@ -11,6 +11,7 @@
 #include "hall/tables/table_buttons.h"
 #include "platform/report/report_print.h"
 #include "admin/menu/dish_dialog.h"
+#include "shell/services.h"
 #include "support/program_session.h"
 
 #include <QAbstractItemModel>
@@ -27,6 +28,12 @@ namespace {
 
 class OrderPlaces : public ProgramSession {
 protected:
+    void SetUp() override {
+        ProgramSession::SetUp();
+        // The dish dialog for items off the menu, as the program installs it
+        // (other tests of this binary put in their own).
+        InstallFreeItemDialog(&TheFreeItemDishDialog());
+    }
     void WriteRestaurant() {
         Settings& s = StartsInTheHall();
         s.Pok_Predupr = false;
@@ -145,7 +152,8 @@ TEST_F(OrderPlaces, AnItemOffTheMenuKeepsItsNameOnTheTicketAndAfterARestart) {
     check->show();
     check->click();
     ASSERT_EQ(sink.jobs.size(), 1u);
-    EXPECT_TRUE(sink.jobs[0].textList().contains(QStringLiteral("Чизкейк"))) << sink.jobs[0].textList().join(u'|').toStdString();
+    EXPECT_TRUE(sink.jobs[0].textList().contains(QStringLiteral("Чизкейк")))
+        << sink.jobs[0].textList().join(u'|').toStdString();
     EXPECT_FALSE(sink.jobs[0].textList().join(u'|').contains(QStringLiteral("Новое блюдо")));
     Close();
 

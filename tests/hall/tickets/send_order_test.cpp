@@ -102,6 +102,7 @@ protected:
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         FillStaffCombo();
+        TheHallWidgets()->OfficeComboBoxOB->setEnabled(true); // as entering the hall with an order does
         TheModel().CurStol = 3;
         TheModel().CurZak = 0;
     }
@@ -117,6 +118,14 @@ protected:
         ASSERT_NE(button, nullptr);
         button->show();
         button->click();
+    }
+    // The waiter picks a worker in the order panel's staff box.
+    static void choose(const QString& name) {
+        QComboBox* staff = TheHallWidgets()->OfficeComboBoxOB;
+        const int index = staff->findText(name, Qt::MatchContains);
+        ASSERT_GE(index, 0);
+        staff->setCurrentIndex(index);
+        emit staff->activated(index);
     }
     QStringList takeMessages() {
         QStringList out;
@@ -144,9 +153,7 @@ TEST_F(SendFromTheHall, AnOrderWithoutItsWorkerIsNotStoredAndTheWaiterIsToldOnce
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(Count("select count(*) from STOL"), 0);
 
-    const int anna = staff->findText(QStringLiteral("Анна"), Qt::MatchContains);
-    ASSERT_GE(anna, 0);
-    staff->setCurrentIndex(anna);
+    choose(QStringLiteral("Анна"));
     send();
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(Count("select count(*) from STOL where NOM=3 and ID_OB=5"), 1);
@@ -156,10 +163,7 @@ TEST_F(SendFromTheHall, AnOrderWithoutItsWorkerIsNotStoredAndTheWaiterIsToldOnce
 // The stored creation time is the time of the first dish, not of the first
 // save, so the kitchen sorts the orders as they came.
 TEST_F(SendFromTheHall, TheStoredCreationTimeIsTheFirstDishsTime) {
-    QComboBox* staff = TheHallWidgets()->OfficeComboBoxOB;
-    ASSERT_NE(staff, nullptr);
-    staff->setCurrentIndex(staff->findText(QStringLiteral("Анна"), Qt::MatchContains));
-    ASSERT_GE(staff->currentIndex(), 0);
+    choose(QStringLiteral("Анна"));
     ASSERT_NE(AddDishToOrder(borsch, true, nullptr, true, 1), nullptr);
     const TDateTime created = order().DAT_SOZD;
     ASSERT_GT(created, 40000);
