@@ -15,26 +15,27 @@ struct KavioSystemNeed {
     const char* file;
     const char* package;
     enum KavioNeedKind kind;
+    int wizard; /* the installer's wizard needs it too */
 };
 
 static const struct KavioSystemNeed kKavioSystemNeeds[] = {
-    {"libQt6Core.so.6", "libqt6core6", KavioNeedLibrary},
-    {"libQt6Gui.so.6", "libqt6gui6", KavioNeedLibrary},
-    {"libQt6Widgets.so.6", "libqt6widgets6", KavioNeedLibrary},
-    {"libQt6PrintSupport.so.6", "libqt6printsupport6", KavioNeedLibrary},
-    {"libQt6Sql.so.6", "libqt6sql6", KavioNeedLibrary},
-    {"libQt6Network.so.6", "libqt6network6", KavioNeedLibrary},
-    {"libQt6Multimedia.so.6", "libqt6multimedia6", KavioNeedLibrary},
-    {"sqldrivers/libqsqlibase.so", "libqt6sql6-ibase", KavioNeedQtPlugin},
-    {"libfbclient.so.2", "libfbclient2", KavioNeedLibrary},
-    {"libcurl.so.4", "libcurl4", KavioNeedLibrary},
-    {"libxlsxwriter.so.4", "libxlsxwriter4", KavioNeedLibrary},
-    {"libminizip.so.1", "libminizip1", KavioNeedLibrary},
-    {"libfreexl.so.1", "libfreexl1", KavioNeedLibrary},
-    {"libqpdf.so.29", "libqpdf29", KavioNeedLibrary},
-    {"libcups.so.2", "libcups2", KavioNeedLibrary},
+    {"libQt6Core.so.6", "libqt6core6", KavioNeedLibrary, 1},
+    {"libQt6Gui.so.6", "libqt6gui6", KavioNeedLibrary, 1},
+    {"libQt6Widgets.so.6", "libqt6widgets6", KavioNeedLibrary, 1},
+    {"libQt6PrintSupport.so.6", "libqt6printsupport6", KavioNeedLibrary, 0},
+    {"libQt6Sql.so.6", "libqt6sql6", KavioNeedLibrary, 0},
+    {"libQt6Network.so.6", "libqt6network6", KavioNeedLibrary, 0},
+    {"libQt6Multimedia.so.6", "libqt6multimedia6", KavioNeedLibrary, 0},
+    {"sqldrivers/libqsqlibase.so", "libqt6sql6-ibase", KavioNeedQtPlugin, 0},
+    {"libfbclient.so.2", "libfbclient2", KavioNeedLibrary, 0},
+    {"libcurl.so.4", "libcurl4", KavioNeedLibrary, 0},
+    {"libxlsxwriter.so.4", "libxlsxwriter4", KavioNeedLibrary, 0},
+    {"libminizip.so.1", "libminizip1", KavioNeedLibrary, 0},
+    {"libfreexl.so.1", "libfreexl1", KavioNeedLibrary, 0},
+    {"libqpdf.so.29", "libqpdf29", KavioNeedLibrary, 0},
+    {"libcups.so.2", "libcups2", KavioNeedLibrary, 0},
     /* the help launcher opens the help page in the desktop's browser with it */
-    {"xdg-open", "xdg-utils", KavioNeedProgram},
+    {"xdg-open", "xdg-utils", KavioNeedProgram, 0},
 };
 
 #endif

@@ -1,9 +1,11 @@
 /* Setup's first stage: the front of the setup file, linked with the C library
  * alone, so that it runs on any desktop, also one without Qt. It checks the
  * libraries and programs the wizard and the installed program take from the
- * system; when some are missing it names their packages (in a window where a
- * desktop has a tool for one, and on the terminal), else it starts the wizard
- * that the setup file carries behind it, telling it where the setup file is.
+ * system; when the wizard's own (Qt's) are missing it names the packages of
+ * all that are missing (in a window where a desktop has a tool for one, and
+ * on the terminal), else it starts the wizard that the setup file carries
+ * behind it, telling it where the setup file is (the wizard names what else is
+ * missing).
  *
  * The setup file: first stage | wizard | installed files | trailer | footer.
  * The footer is the trailer's SHA-256 (32 bytes), its length (8 bytes,
@@ -252,17 +254,21 @@ int main(int argc, char** argv) {
     const size_t count = sizeof kKavioSystemNeeds / sizeof kKavioSystemNeeds[0];
     char names[2048] = "", command[2048] = "";
     size_t missing = 0;
+    int wizardMissing = 0;
     for (size_t i = 0; i < count; ++i) {
         const struct KavioSystemNeed* need = &kKavioSystemNeeds[i];
         if (HasWord(command, need->package) || NeedPresent(need))
             continue;
+        wizardMissing |= need->wizard;
         if (missing++ > 0)
             strncat(names, ", ", sizeof names - strlen(names) - 1);
         strncat(names, need->package, sizeof names - strlen(names) - 1);
         strncat(command, " ", sizeof command - strlen(command) - 1);
         strncat(command, need->package, sizeof command - strlen(command) - 1);
     }
-    if (missing > 0) {
+    /* Without what the wizard needs it cannot start: all that is missing is
+     * named here. Otherwise the wizard names the rest itself and installs. */
+    if (wizardMissing) {
         char text[8192];
         snprintf(text, sizeof text,
                  "Для установки и работы программы %s нужны пакеты системы, которые не установлены: %s.\n"

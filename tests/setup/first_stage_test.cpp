@@ -153,31 +153,38 @@ TEST_F(FirstStage, ACutOrChangedSetupFileIsSaidBeforeAnythingRuns) {
     }
 }
 
-TEST_F(FirstStage, WithEverythingThereItStartsTheWizard) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(BuiltSetup(), {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    // The wizard runs from memory (the first stage has made way for it), with
-    // Qt's widgets loaded, and waits for its user.
-    const QString exe = QStringLiteral("/proc/%1/exe").arg(p.processId());
-    const QString maps = QStringLiteral("/proc/%1/maps").arg(p.processId());
-    auto wizardRuns = [&] {
-        char target[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(exe).constData(), target, sizeof target);
-        return n > 0 && QByteArray(target, int(n)).startsWith("/memfd:Setup") &&
-               ReadAll(maps).contains("libQt6Widgets");
-    };
-    QElapsedTimer t;
-    t.start();
-    while (!wizardRuns() && p.state() == QProcess::Running && t.elapsed() < 30000)
-        QThread::msleep(100);
-    EXPECT_TRUE(wizardRuns()) << p.readAll().toStdString();
-    EXPECT_FALSE(p.waitForFinished(1000));
-    EXPECT_FALSE(QString::fromUtf8(p.readAll()).contains(QStringLiteral("не установлены")));
-    p.kill();
-    p.waitForFinished(5000);
+// With what the wizard needs there it starts the wizard, which names what
+// else the program needs itself.
+TEST_F(FirstStage, WithQtThereItStartsTheWizard) {
+    for (const char* hidden : {"", "libfbclient"}) {
+        SCOPED_TRACE(hidden);
+        env.insert(QStringLiteral("LD_AUDIT"), QStringLiteral(KAVIO_HIDE_LIBRARIES_FILE));
+        env.insert(QStringLiteral("KAVIO_HIDDEN_LIBRARIES"), QString::fromLatin1(hidden));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(BuiltSetup(), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // The wizard runs from memory (the first stage has made way for it),
+        // with Qt's widgets loaded, and waits for its user.
+        const QString exe = QStringLiteral("/proc/%1/exe").arg(p.processId());
+        const QString maps = QStringLiteral("/proc/%1/maps").arg(p.processId());
+        auto wizardRuns = [&] {
+            char target[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(exe).constData(), target, sizeof target);
+            return n > 0 && QByteArray(target, int(n)).startsWith("/memfd:Setup") &&
+                   ReadAll(maps).contains("libQt6Widgets");
+        };
+        QElapsedTimer t;
+        t.start();
+        while (!wizardRuns() && p.state() == QProcess::Running && t.elapsed() < 30000)
+            QThread::msleep(100);
+        EXPECT_TRUE(wizardRuns()) << p.readAll().toStdString();
+        EXPECT_FALSE(p.waitForFinished(1000));
+        EXPECT_FALSE(QString::fromUtf8(p.readAll()).contains(QStringLiteral("не установлены")));
+        p.kill();
+        p.waitForFinished(5000);
+    }
 }
 
 } // namespace
