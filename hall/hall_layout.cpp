@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTreeView>
@@ -215,7 +217,13 @@ void FitCaptionToWidth(QPushButton* b, int width) {
     if (ownSize > 0)
         font.setPointSize(ownSize);
     QString want = one;
-    const int room = width - 12; // the bevel and its margins
+    // The room the style leaves for the text: its contents rectangle less
+    // the bevel's margin on each side.
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.rect = QRect(0, 0, width, std::max(1, b->height()));
+    const int room = std::min(width - 12, b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width() -
+                                              b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b));
     if (QFontMetrics(font).horizontalAdvance(one) > room && !one.contains(QLatin1Char('\n'))) {
         int best = -1;
         for (int i = 0; i < one.size(); ++i)
@@ -233,7 +241,10 @@ void FitCaptionToWidth(QPushButton* b, int width) {
             w = std::max(w, fm.horizontalAdvance(line));
         return w;
     };
-    while (ownSize > 0 && font.pointSize() > 6 && widest(font) > room)
+    // Four points at the least: the order panel of a window at its first-start
+    // size gives each of its ten buttons about 58 pixels, and the longest
+    // words of the languages ("Хөнгөлөлтийн") need that to stay whole.
+    while (ownSize > 0 && font.pointSize() > 4 && widest(font) > room)
         font.setPointSize(font.pointSize() - 1);
     if (ownSize > 0 && font != b->font()) {
         b->setProperty(kSetSize, font.pointSize());

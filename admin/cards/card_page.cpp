@@ -347,7 +347,11 @@ void ConnectCardPage(QWidget* root) {
         birthday->setMinimumDate(kNoBirthday);
         birthday->setSpecialValueText(QStringLiteral(" "));
         birthday->setDate(kNoBirthday);
-        birthday->installEventFilter(new EmptyBirthdayTyping(birthday));
+        // Keys reach the box or, while it has the focus, its line edit.
+        auto* typing = new EmptyBirthdayTyping(birthday);
+        birthday->installEventFilter(typing);
+        if (auto* line = birthday->findChild<QLineEdit*>())
+            line->installEventFilter(typing);
     }
     for (const char* name : {"Image_B", "Image_NotFoto_B"})
         if (QWidget* image = ChildIn<QWidget>(root, name))

@@ -185,8 +185,7 @@ bool DeleteOrdersWithProgress(QWidget* root, qint32 id, qint32 count) {
     QProgressDialog dialog(root->window());
     dialog.setObjectName(QStringLiteral("ProgressDialog"));
     dialog.setWindowTitle(ProgramText(ProgramTextId::EstablishmentDeleting));
-    dialog.setLabelText(
-        ProgramText(ProgramTextId::EstablishmentOrdersLeft).arg(count));
+    dialog.setLabelText(ProgramText(ProgramTextId::EstablishmentOrdersLeft).arg(count));
     dialog.setRange(0, 100);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
@@ -360,8 +359,7 @@ void DeleteEstablishmentClick(QWidget* root) {
         return;
     const qint32 id = TheModel().ListZav[size_t(row)]->ID;
     if (id == TheSettings().CurZavedId) {
-        ShowInfo(ProgramText(ProgramTextId::EstablishmentCurrent),
-                 true);
+        ShowInfo(ProgramText(ProgramTextId::EstablishmentCurrent), true);
         return;
     }
     if (TheModel().ListZav.size() < 2) {

@@ -272,8 +272,7 @@ void TakeBackDatabasePage(QWidget* root) {
     const QString user = Text(root, "Edit_DbUser").trimmed();
     const QString password = Text(root, "Edit_DbPassword");
     if ((user != DbUser() || password != DbPassword()) && !SetDbCredentials(user, password))
-        ShowInfo(ProgramText(ProgramTextId::DbCredentialsNotStored),
-                 true);
+        ShowInfo(ProgramText(ProgramTextId::DbCredentialsNotStored), true);
 }
 
 void TestConnectionClick(QWidget* root) {
@@ -325,9 +324,7 @@ void ClearOrdersClick(QWidget* root) {
     const qint32 day = ClearingDay(root);
     if (!ArchiveAvailable())
         return;
-    if (!ConfirmYesNo(ProgramText(ProgramTextId::DbArchiveAsk)
-                          .arg(DayText(day)),
-                      true))
+    if (!ConfirmYesNo(ProgramText(ProgramTextId::DbArchiveAsk).arg(DayText(day)), true))
         return;
     StopRefreshTimer();
     try {
@@ -347,8 +344,7 @@ void RestoreOrdersClick(QWidget* root) {
     const qint32 day = ClearingDay(root);
     if (!ArchiveAvailable())
         return;
-    if (!ConfirmYesNo(ProgramText(ProgramTextId::DbRestoreAsk)
-                          .arg(DayText(day))))
+    if (!ConfirmYesNo(ProgramText(ProgramTextId::DbRestoreAsk).arg(DayText(day))))
         return;
     StopRefreshTimer();
     try {
@@ -357,8 +353,7 @@ void RestoreOrdersClick(QWidget* root) {
             WaitCursor wait;
             moved = RestoreOrdersFrom(day, TheSettings().CurZavedId);
         }
-        ShowInfo(
-            ProgramText(ProgramTextId::DbRestored).arg(moved));
+        ShowInfo(ProgramText(ProgramTextId::DbRestored).arg(moved));
     } catch (const DbError& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);
     }

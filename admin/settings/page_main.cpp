@@ -11,10 +11,12 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 void BuildMainPage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 3);
@@ -57,19 +59,24 @@ void BuildMainPage(QWidget* page) {
     AddEdit(row, "TimeEdit_KonRab")->setMaximumWidth(60);
     AddLabel(row, "Label_RabR");
     row->addStretch(1);
+    // The mail settings in a grid: the boxes line up after the widest label,
+    // and no label is narrower than its text in any language.
     QGroupBox* mail = AddGroup(c1, "GroupBox_PochNastr");
+    auto* mailGrid = new QGridLayout;
+    mailGrid->setHorizontalSpacing(4);
+    mailGrid->setColumnStretch(1, 1);
+    Body(mail)->addLayout(mailGrid);
+    int mailRow = 0;
     for (auto [label, edit] : {std::pair{"Label_PNLogin", "Edit_PNLogin"},
                                {"Label_PNParol", "PasswordEdit_PNParol"},
                                {"Label_PNEmail", "Edit_PNEmail"},
                                {"Label_PNHost", "Edit_PNHost"}}) {
-        row = AddRow(Body(mail));
-        AddLabel(row, label)->setMinimumWidth(110);
-        AddEdit(row, edit);
+        mailGrid->addWidget(AddLabel(nullptr, label), mailRow, 0);
+        mailGrid->addWidget(AddEdit(nullptr, edit), mailRow, 1);
+        ++mailRow;
     }
-    row = AddRow(Body(mail));
-    AddLabel(row, "Label_PNPort")->setMinimumWidth(110);
-    AddSpin(row, "SpinEdit_PNPort");
-    row->addStretch(1);
+    mailGrid->addWidget(AddLabel(nullptr, "Label_PNPort"), mailRow, 0);
+    mailGrid->addWidget(AddSpin(nullptr, "SpinEdit_PNPort"), mailRow, 1, Qt::AlignLeft);
 
     QBoxLayout* c2 = f.columns[2];
     AddCheck(c2, "CheckBox_PokPriv");

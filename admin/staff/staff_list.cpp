@@ -363,6 +363,14 @@ void ApplyStaffListLanguage() {
     caption(w->CheckBox_IspCvOf, 206); // "Использовать"
     caption(w->Label_FIO, 150);        // "ФИО"
     caption(w->Label_Dolz, 149);       // "Должность"
+    // The main page's signature labels of the same names, whichever of the
+    // two the caption pass reached.
+    if (TAForm1* form = AForm1(); form && form->TabSheet_Nastr) {
+        for (QLabel* l : form->TabSheet_Nastr->findChildren<QLabel*>(QStringLiteral("Label_FIO")))
+            caption(l, 150);
+        for (QLabel* l : form->TabSheet_Nastr->findChildren<QLabel*>(QStringLiteral("Label_Dolz")))
+            caption(l, 149);
+    }
     if (QComboBox* roles = w->ComboBoxEx_Dolz) {
         const auto& names = TheModel().RoleNames;
         for (int i = 0; i < roles->count() && i < int(names.size()); ++i)

@@ -275,7 +275,8 @@ void ListViewKuhDragDrop(QWidget* root, int from, int to) {
 
 QString ChooseSoundFile(const QString& title, const QString& start) {
     // The program's own file dialog, so that it carries the play button.
-    QFileDialog dialog(ProgramWindow(), title, QFileInfo(start).path(), QStringLiteral("Wave (*.wav);;All files (*.*)"));
+    QFileDialog dialog(ProgramWindow(), title, QFileInfo(start).path(),
+                       QStringLiteral("Wave (*.wav);;All files (*.*)"));
     dialog.setObjectName(QStringLiteral("OpenSoundDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -137,7 +137,8 @@ TDateTime CashDayStart(TDateTime now, TDateTime nachRab, TDateTime konRab) {
 
 void CashDayPeriod() {
     const TDateTime now = ServerNow();
-    TheDialogExchange().PeriodStart = CashDayStart(now, WorkDayClock(TheSettings().NachRab), WorkDayClock(TheSettings().KonRab));
+    TheDialogExchange().PeriodStart =
+        CashDayStart(now, WorkDayClock(TheSettings().NachRab), WorkDayClock(TheSettings().KonRab));
     TheDialogExchange().PeriodEnd = now;
 }
 

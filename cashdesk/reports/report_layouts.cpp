@@ -267,10 +267,10 @@ void InstallOrderLayouts(ReportComponents& rc) {
 void InstallCardListLayout(ReportComponents& rc) {
     Install(rc.frxReport_SpisDK, "Список Дисконтных Карт",
             {"frxUserDataSet_SpisDK",
-             {{"'ФИО'", "FIO", 30},
-              {"'Адрес'", "Adres", 28},
+             {{"'ФИО'", "FIO", 28},
+              {"'Адрес'", "Adres", 24},
               {"'Телефон'", "Tel", 16},
-              {"'E-mail'", "Email", 22},
+              {"'E-mail'", "Email", 28},
               {"'Код Карты'", "Kod", 16},
               {"'День Рождения'", "DR", 14, C},
               {"'Скидка'", "Skidka", 9, R},

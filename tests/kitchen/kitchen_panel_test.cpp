@@ -231,7 +231,8 @@ TEST_F(KitchenPanelTest, TheCaptionIsWholeInThePanel) {
         ASSERT_TRUE(p);
         QApplication::processEvents();
         const QString text = p->CaptionText->text();
-        EXPECT_TRUE(text.contains(QStringLiteral("20:58:15")) || text.contains(QStringLiteral("20:58"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("20:58:15")) || text.contains(QStringLiteral("20:58")))
+            << text.toStdString();
         const QFontMetrics fm(p->CaptionText->font());
         if (!p->CaptionText->wordWrap())
             EXPECT_LE(fm.horizontalAdvance(text), p->CaptionText->contentsRect().width()) << text.toStdString();

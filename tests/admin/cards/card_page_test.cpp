@@ -81,7 +81,8 @@ TEST_F(CardPageTest, ABirthdayTypedIntoTheEmptyBoxIsTaken) {
         box->setFocus();
         QTest::keyClicks(box, QString::fromLatin1(c.keys));
         QTest::keyClick(box, Qt::Key_Tab);
-        addHolder(QStringLiteral("Клиент %1").arg(++n), QStringLiteral("5555%1").arg(n));
+        ++n;
+        addHolder(QStringLiteral("Клиент %1").arg(n), QStringLiteral("5555%1").arg(n));
         EXPECT_TRUE(dialogs->messages.isEmpty());
         ASSERT_EQ(TheModel().ListKlSkid.size(), size_t(n));
         EXPECT_EQ(QDate(1899, 12, 30).addDays(TheModel().ListKlSkid.back()->DR), c.date);
@@ -96,8 +97,8 @@ TEST_F(CardPageTest, ATestMailSaysWhichSettingIsMissing) {
     struct Setting {
         QString Settings::*field;
         int caption;
-    } settings[] = {{&Settings::PNLogin, 1196}, {&Settings::PNParol, 208}, {&Settings::PNEmail, 1197},
-                    {&Settings::PNHost, 1198}};
+    } settings[] = {
+        {&Settings::PNLogin, 1196}, {&Settings::PNParol, 208}, {&Settings::PNEmail, 1197}, {&Settings::PNHost, 1198}};
     const std::pair<int, const char*> languages[] = {{0, "ru"}, {1, "en"}, {4, "uk"}, {3, "be"}, {6, "pl"}, {8, "bg"}};
     for (const auto& [index, code] : languages) {
         TheSettings().LangIndex = quint8(index);
@@ -109,10 +110,14 @@ TEST_F(CardPageTest, ATestMailSaysWhichSettingIsMissing) {
             TheSettings().*(missing.field) = QString();
             dialogs->messages.clear();
             press("Button_TestEmailDK");
-            EXPECT_EQ(messageTexts(), QStringList{ProgramTextIn(lang, ProgramTextId::MailSettingMissing)
-                                                      .arg(UiLine(missing.caption), UiLine(146))});
+            EXPECT_EQ(
+                messageTexts(),
+                QStringList{
+                    ProgramTextIn(lang, ProgramTextId::MailSettingMissing).arg(UiLine(missing.caption), UiLine(146))});
         }
     }
+    for (const Setting& s : settings)
+        TheSettings().*(s.field) = QStringLiteral("x");
     type("Edit_EmailKientDK", QString());
     dialogs->messages.clear();
     press("Button_TestEmailDK");
@@ -452,12 +457,13 @@ TEST_F(CardPageTest, TheTestMailRefusesAnAddressListBeforeSending) {
         ASSERT_EQ(dialogs->messages.size(), 1) << address;
         EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("не подходит"))) << address;
     }
-    // Without the mail settings nothing happens.
+    // Without the mail settings nothing is sent: the box names the setting.
     TheSettings().PNHost.clear();
     dialogs->messages.clear();
     type("Edit_EmailKientDK", QStringLiteral("a@example.org"));
     press("Button_TestEmailDK");
-    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_EQ(messageTexts(),
+              QStringList{ProgramText(ProgramTextId::MailSettingMissing).arg(UiLine(1198), UiLine(146))});
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(CardReports, TheHolderListSumsTheHoldersAndAveragesTheirDiscount) {
 // card code and large sums take a smaller font rather than being cut.
 TEST_F(CardReports, TheHolderListKeepsLongValuesWhole) {
     AListKlSkid& x = holder(QStringLiteral("Екатерина Соколова-Иванова"), QStringLiteral("4600000000017"));
-    x.Email = QStringLiteral("ekaterina.sokolova-ivanova@example.com");
+    x.Email = QStringLiteral("e.sokolova-ivanova@mail.ru");
     x.Tel = QStringLiteral("+7(495)123-45-67");
     x.Adres = QStringLiteral("Санкт-Петербург, Петроградская наб., 34");
     x.Skidka = 15;
@@ -128,7 +128,8 @@ TEST_F(CardReports, TheHolderListKeepsLongValuesWhole) {
     ASSERT_FALSE(report.pages.empty());
     QStringList cut;
     for (const PreparedItem& item : report.pages[0].items) {
-        if (!item.objectName.startsWith(QStringLiteral("MemoF")) && !item.objectName.startsWith(QStringLiteral("MemoCap")))
+        if (!item.objectName.startsWith(QStringLiteral("MemoF")) &&
+            !item.objectName.startsWith(QStringLiteral("MemoCap")))
             continue;
         QFont f(item.fontFamily);
         f.setBold(item.bold);

@@ -162,7 +162,8 @@ TEST_F(DishImport, AFileThatCannotBeReadIsToldWhyInTheUiLanguage) {
     struct Case {
         QString file;
         ProgramTextId why;
-    } files[] = {{text.fileName(), ProgramTextId::ImportNotWorkbook}, {broken.fileName(), ProgramTextId::ImportNotWorkbook}};
+    } files[] = {{text.fileName(), ProgramTextId::ImportNotWorkbook},
+                 {broken.fileName(), ProgramTextId::ImportNotWorkbook}};
     const std::pair<int, const char*> languages[] = {{0, "ru"}, {1, "en"}, {4, "uk"}, {6, "pl"}, {8, "bg"}};
     for (const auto& [index, code] : languages)
         for (const Case& c : files) {

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,8 +57,8 @@ TEST_F(NoPrinter, PrintingFromThePreviewSaysThatNoPrinterIsChosenAndWhere) {
         ASSERT_NE(list, nullptr);
         list->click(); // no printer: the report opens in the preview
         EXPECT_EQ(dialogs->dialogs.last(), "ReportPreview");
-        EXPECT_EQ(printed, ProgramTextIn(QLatin1String(code), ProgramTextId::ReportNoPrinter)
-                               .arg(UiLine(209), UiLine(196)));
+        EXPECT_EQ(printed,
+                  ProgramTextIn(QLatin1String(code), ProgramTextId::ReportNoPrinter).arg(UiLine(209), UiLine(196)));
     }
     Close();
 }

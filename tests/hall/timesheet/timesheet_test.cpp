@@ -64,8 +64,7 @@ TEST_F(Timesheet, TheDefaultWorkDaySnapsToItsFullHours) {
     clock(At(2, 9, 40), "Анна");
     EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": 02.03.2026 10:00:00 - Анна"});
     clock(At(2, 23, 20), "Анна");
-    EXPECT_EQ(takeMessages(),
-              QStringList{UiLine(UiLineId::WorkEnd) + ": 02.03.2026 23:00:00 - 13:00:00 - Анна"});
+    EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkEnd) + ": 02.03.2026 23:00:00 - 13:00:00 - Анна"});
 }
 
 TEST_F(Timesheet, AStartLeftOpenSinceYesterdayIsDroppedBeforeTheNewStart) {

@@ -9,6 +9,8 @@
 #include "support/program_session.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,13 @@ TEST_F(QuotedCaptions, TheSettingsAndReportLinksShowTheirRussianCaptions) {
         }
         EXPECT_EQ(shown.remove(u'&').trimmed(), want);
     }
+    // The shift box beside the date of a day close to show says what it is.
+    auto* shift = w.findChild<QLabel*>(QStringLiteral("Label_Smena"));
+    ASSERT_NE(shift, nullptr);
+    EXPECT_EQ(shift->text(), QStringLiteral("Смена"));
+    ASSERT_NE(shift->buddy(), nullptr);
+    EXPECT_EQ(shift->buddy()->objectName(), "Combo_Smena");
+    EXPECT_FALSE(shift->isHidden());
     Close();
 }
 
@@ -66,13 +75,23 @@ TEST_F(QuotedCaptions, TheSettingsAndReportLinksShowTheirRussianCaptions) {
 namespace {
 
 // The staff editor follows the UI language like the rest of the settings:
-// its name and role labels, its colour box and its roles.
+// its name and role labels, its colour box and its roles, and so do the main
+// page's signature labels of the same names; also after the language is
+// chosen in the settings.
 TEST_F(QuotedCaptions, TheStaffEditorIsInTheUiLanguage) {
-    TheSettings().LangIndex = 1;
+    TheSettings().LangIndex = 0;
     SaveRestaurant();
     TAForm1& w = Start();
+    ChooseLanguageInTheSettings(w, 1);
     ASSERT_TRUE(ShowSettingsPage(false));
     QApplication::processEvents();
+    QWidget* main = w.findChild<QWidget*>(QStringLiteral("TabSheet_NOsn"));
+    ASSERT_NE(main, nullptr);
+    for (const auto& [name, text] : {std::pair{"Label_FIO", "Name"}, {"Label_Dolz", "Post"}}) {
+        auto* label = main->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text().trimmed(), QLatin1String(text)) << name;
+    }
     QWidget* panel = w.findChild<QWidget*>(QStringLiteral("StaffPanel"));
     ASSERT_NE(panel, nullptr);
     const std::pair<const char*, const char*> captions[] = {

@@ -55,36 +55,53 @@ protected:
         SaveShot(w, BuiltInLangCode(GetParam()) + QLatin1Char('_') +
                         QString(screen).replace(QLatin1Char(' '), QLatin1Char('_')));
     }
+    // Every screen: the welcome page, the hall with an order, the back
+    // office, the cash desk, each settings page and the kitchen screen.
+    void scanScreens(TAForm1& w) {
+        const QString size = QStringLiteral(" %1x%2").arg(w.width()).arg(w.height());
+        scan(w, QStringLiteral("welcome") + size);
+        EnterHallMode();
+        SelectTableByIndex(0);
+        TheMenuWidgets()->ListBox1->setCurrentRow(0);
+        SelectDishType();
+        ASSERT_TRUE(Order(0));
+        scan(w, QStringLiteral("hall") + size);
+
+        EnterBackOfficeMode(false);
+        scan(w, QStringLiteral("back office") + size);
+
+        EnterCashMode(false);
+        scan(w, QStringLiteral("cash desk") + size);
+
+        ASSERT_TRUE(ShowSettingsPage(false));
+        auto* pages = w.findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr"));
+        ASSERT_NE(pages, nullptr);
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            scan(w, QStringLiteral("settings ") + pages->widget(i)->objectName() + size);
+        }
+
+        EnterKitchenMode();
+        scan(w, QStringLiteral("kitchen") + size);
+    }
     QStringList cut;
 };
 
+// The window at the size a first start gives it: every screen as above.
+TEST_P(WholeCaptions, NoCaptionIsCutAtTheFirstStartSize) {
+    TAForm1& w = start();
+    w.resize(800, 670);
+    Settle();
+    scanScreens(w);
+    EXPECT_TRUE(cut.isEmpty()) << BuiltInLangName(GetParam()).toStdString() << " at 800 x 670:\n"
+                               << cut.join(QLatin1Char('\n')).toStdString();
+    Close();
+}
+
 TEST_P(WholeCaptions, NoCaptionIsCutAt1024x768) {
     TAForm1& w = start();
-    scan(w, QStringLiteral("welcome"));
+    scanScreens(w);
 
-    EnterHallMode();
-    SelectTableByIndex(0);
-    TheMenuWidgets()->ListBox1->setCurrentRow(0);
-    SelectDishType();
-    ASSERT_TRUE(Order(0));
-    scan(w, QStringLiteral("hall"));
-
-    EnterBackOfficeMode(false);
-    scan(w, QStringLiteral("back office"));
-
-    EnterCashMode(false);
-    scan(w, QStringLiteral("cash desk"));
-
-    ASSERT_TRUE(ShowSettingsPage(false));
-    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr"));
-    ASSERT_NE(pages, nullptr);
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        scan(w, QStringLiteral("settings ") + pages->widget(i)->objectName());
-    }
-
-    EnterKitchenMode();
-    scan(w, QStringLiteral("kitchen"));
     w.resize(640, 480);
     Settle();
     SaveShot(w, BuiltInLangCode(GetParam()) + QStringLiteral("_kitchen_640"));
