@@ -177,6 +177,8 @@ void FinishPaymentsLeftByAStop() {
         (void)LoadPendingPaidWrites();
         (void)LoadPendingReturns();
     });
+    if (IsNetworkMode())
+        WorkstationIdHook();
     if (IsNetworkMode() && TheDbGlobals().CompId > 0)
         Guarded([] {
             try {

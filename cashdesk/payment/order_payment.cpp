@@ -641,7 +641,12 @@ private:
             copy = historyCopy(*cash);
 
         // Final: the receipt and the paid state are done (or kept pending).
-        PaymentJournal journal{table_, orderIndex_, checkNumber, created, std::make_unique<AListKas>(), nullptr};
+        PaymentJournal journal;
+        journal.table = table_;
+        journal.order = orderIndex_;
+        journal.nchek = checkNumber;
+        journal.created = created;
+        journal.shift = std::make_unique<AListKas>();
         journal.stage = PaymentJournal::Stage::Recorded;
         journal.due = d.OplSumma;
         journal.comp = network_ ? TheDbGlobals().CompId : 0;

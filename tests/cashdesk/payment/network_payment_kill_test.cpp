@@ -22,9 +22,11 @@
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
 #include "platform/devices/emulators/emulator_journal.h"
+#include "platform/devices/device_factory.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/program_main.h"
+#include "shell/services.h"
 #include "support/child_process.h"
 
 #include <QJsonObject>
@@ -225,8 +227,9 @@ protected:
         // A receipt belongs to a recorded check; a check in the shift is paid
         // on the server; an open order has no check and no claim.
         EXPECT_LE(o.receipts, 1);
-        if (o.receipts == 1)
+        if (o.receipts == 1) {
             EXPECT_EQ(o.shift, 1);
+        }
         EXPECT_LE(o.shift, 1);
         EXPECT_EQ(o.paidRows, o.shift);
         EXPECT_EQ(o.open, o.shift == 0);
@@ -250,8 +253,9 @@ protected:
         EXPECT_EQ(o.shift, 1);
         EXPECT_EQ(o.paidRows, 1);
         EXPECT_FALSE(o.open);
-        if (!o.toldReceipt)
+        if (!o.toldReceipt) {
             EXPECT_EQ(o.receipts, 1);
+        }
         if (o.receipts == 0)
             ++withoutReceipt;
         ReleaseDeviceDriversAtClose();
