@@ -169,7 +169,7 @@ protected:
         for (const QJsonObject& e : ReadEmulatorJournal(QDir(folder).filePath("journal/atol-register.journal")))
             o.receipts += e["doc"].toString() == QLatin1String("sale");
         for (const auto& k : TheModel().ListKas)
-            o.shift += k->ID == key;
+            o.shift += k->NChek == 100 + table;
         o.paidRows = int(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)));
         o.open = !TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty();
         o.claimLeft = !One("select OPL_COMP from STOL where DAT_OPL is null and ID=" + SqlInt(key), "OPL_COMP").isEmpty();
