@@ -127,7 +127,8 @@ void InstallShellHooks() {
     h.ShowPaymentNotice = [](const PaymentNoticeInfo& notice) {
         // Found by the refresh on its worker: told on the UI thread.
         if (QThread::currentThread() != qApp->thread()) {
-            QMetaObject::invokeMethod(qApp, [notice] { ShowInfo(PaymentNoticeText(notice), true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [notice] { ShowInfo(PaymentNoticeText(notice), true); }, Qt::QueuedConnection);
             return;
         }
         ShowInfo(PaymentNoticeText(notice), true);
@@ -155,8 +156,7 @@ QString PaymentNoticeText(const PaymentNoticeInfo& n) {
     switch (n.what) {
     case PaymentNotice::JournalUnreadable: return ProgramText(ProgramTextId::PaymentJournalUnreadable).arg(copy);
     case PaymentNotice::PaidPendingUnreadable: return ProgramText(ProgramTextId::PaidPendingUnreadable).arg(copy);
-    case PaymentNotice::ReturnsPendingUnreadable:
-        return ProgramText(ProgramTextId::ReturnsPendingUnreadable).arg(copy);
+    case PaymentNotice::ReturnsPendingUnreadable: return ProgramText(ProgramTextId::ReturnsPendingUnreadable).arg(copy);
     case PaymentNotice::CardMayBeCharged:
         return ProgramText(ProgramTextId::PaymentCardMayBeCharged).arg(n.nchek).arg(n.table + 1).arg(amount);
     case PaymentNotice::FinishedCheckReceipt:

@@ -834,9 +834,9 @@ private:
     quint8 newSkidka_ = 0;
     bool newBPChek_ = false;
     bool cardAuthorised_ = false;
-    bool paidOut_ = false;  // money was taken: the payment is recorded whatever happens
-    bool recorded_ = false; // the check is in the shift's cash list
-    bool journal_ = false;  // a journal of this payment is on disk
+    bool paidOut_ = false;    // money was taken: the payment is recorded whatever happens
+    bool recorded_ = false;   // the check is in the shift's cash list
+    bool journal_ = false;    // a journal of this payment is on disk
     bool receiptDue_ = false; // the fiscal receipt of this payment is still to come
     Answer answer_ = Yes;
     QString receiptText_;

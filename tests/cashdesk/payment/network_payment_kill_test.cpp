@@ -172,7 +172,8 @@ protected:
             o.shift += k->NChek == 100 + table;
         o.paidRows = int(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)));
         o.open = !TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty();
-        o.claimLeft = !One("select OPL_COMP from STOL where DAT_OPL is null and ID=" + SqlInt(key), "OPL_COMP").isEmpty();
+        o.claimLeft =
+            !One("select OPL_COMP from STOL where DAT_OPL is null and ID=" + SqlInt(key), "OPL_COMP").isEmpty();
         return o;
     }
 
