@@ -131,7 +131,8 @@ void InstallShellHooks() {
     h.ShowPaymentNotice = [](const PaymentNoticeInfo& notice) {
         // Found by the refresh on its worker: told on the UI thread.
         if (QThread::currentThread() != qApp->thread()) {
-            QMetaObject::invokeMethod(qApp, [notice] { ShowInfo(PaymentNoticeText(notice), true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [notice] { ShowInfo(PaymentNoticeText(notice), true); }, Qt::QueuedConnection);
             return;
         }
         ShowInfo(PaymentNoticeText(notice), true);
@@ -159,8 +160,7 @@ QString PaymentNoticeText(const PaymentNoticeInfo& n) {
     switch (n.what) {
     case PaymentNotice::JournalUnreadable: return ProgramText(ProgramTextId::PaymentJournalUnreadable).arg(copy);
     case PaymentNotice::PaidPendingUnreadable: return ProgramText(ProgramTextId::PaidPendingUnreadable).arg(copy);
-    case PaymentNotice::ReturnsPendingUnreadable:
-        return ProgramText(ProgramTextId::ReturnsPendingUnreadable).arg(copy);
+    case PaymentNotice::ReturnsPendingUnreadable: return ProgramText(ProgramTextId::ReturnsPendingUnreadable).arg(copy);
     case PaymentNotice::CardMayBeCharged:
         return ProgramText(ProgramTextId::PaymentCardMayBeCharged).arg(n.nchek).arg(n.table + 1).arg(amount);
     case PaymentNotice::FinishedCheckReceipt:
@@ -181,6 +181,8 @@ void FinishPaymentsLeftByAStop() {
         (void)LoadPendingPaidWrites();
         (void)LoadPendingReturns();
     });
+    if (IsNetworkMode())
+        WorkstationIdHook();
     if (IsNetworkMode() && TheDbGlobals().CompId > 0)
         Guarded([] {
             try {

@@ -722,7 +722,12 @@ private:
             copy = historyCopy(*cash);
 
         // Final: the receipt and the paid state are done (or kept pending).
-        PaymentJournal journal{table_, orderIndex_, checkNumber, created, std::make_unique<AListKas>(), nullptr};
+        PaymentJournal journal;
+        journal.table = table_;
+        journal.order = orderIndex_;
+        journal.nchek = checkNumber;
+        journal.created = created;
+        journal.shift = std::make_unique<AListKas>();
         journal.stage = PaymentJournal::Stage::Recorded;
         journal.due = d.OplSumma;
         journal.comp = network_ ? TheDbGlobals().CompId : 0;
@@ -911,9 +916,9 @@ private:
     quint8 newSkidka_ = 0;
     bool newBPChek_ = false;
     bool cardAuthorised_ = false;
-    bool paidOut_ = false;  // money was taken: the payment is recorded whatever happens
-    bool recorded_ = false; // the check is in the shift's cash list
-    bool journal_ = false;  // a journal of this payment is on disk
+    bool paidOut_ = false;    // money was taken: the payment is recorded whatever happens
+    bool recorded_ = false;   // the check is in the shift's cash list
+    bool journal_ = false;    // a journal of this payment is on disk
     bool receiptDue_ = false; // the fiscal receipt of this payment is still to come
     Answer answer_ = Yes;
     QString receiptText_;

@@ -39,10 +39,10 @@ struct PaymentJournal {
     std::unique_ptr<AListKas> shift;   // the check as the shift's cash list holds it (none while Authorising)
     std::unique_ptr<AListKas> history; // its history copy; none without a history
     Stage stage = Stage::Recorded;
-    double due = 0;               // the amount asked of the guest
-    bool receiptDue = false;      // a fiscal receipt is printed for this payment
-    qint32 comp = 0;              // network mode: the paying workstation
-    qint32 key = 0;               // network mode: the order's STOL row
+    double due = 0;                       // the amount asked of the guest
+    bool receiptDue = false;              // a fiscal receipt is printed for this payment
+    qint32 comp = 0;                      // network mode: the paying workstation
+    qint32 key = 0;                       // network mode: the order's STOL row
     std::optional<PendingPaidWrite> paid; // network mode: the paid state, unless the server took it
 };
 

@@ -64,14 +64,18 @@ void ReportPaymentNotice(const PaymentNoticeInfo& n) {
     case PaymentNotice::PaidPendingUnreadable:
     case PaymentNotice::ReturnsPendingUnreadable: text = UnreadableFileText(n.path, n.copy); break;
     case PaymentNotice::CardMayBeCharged:
-        text = QStringLiteral("Оплата счёта №%1 (столик %2) прервана во время оплаты картой.").arg(n.nchek).arg(n.table + 1);
+        text = QStringLiteral("Оплата счёта №%1 (столик %2) прервана во время оплаты картой.")
+                   .arg(n.nchek)
+                   .arg(n.table + 1);
         break;
     case PaymentNotice::FinishedCheckReceipt:
-        text = QStringLiteral("Оплата счёта №%1 (столик %2) прервана и записана при запуске.").arg(n.nchek).arg(n.table + 1);
+        text = QStringLiteral("Оплата счёта №%1 (столик %2) прервана и записана при запуске.")
+                   .arg(n.nchek)
+                   .arg(n.table + 1);
         break;
     }
-    qCWarning(lcStorage).noquote() << "payment notice" << int(n.what) << name << n.copy << "table" << n.table
-                                   << "check" << n.nchek << "sum" << n.sum;
+    qCWarning(lcStorage).noquote() << "payment notice" << int(n.what) << name << n.copy << "table" << n.table << "check"
+                                   << n.nchek << "sum" << n.sum;
     const StorageHooks& h = GetStorageHooks();
     if (h.ShowPaymentNotice)
         h.ShowPaymentNotice(n);

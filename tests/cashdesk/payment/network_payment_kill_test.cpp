@@ -22,9 +22,11 @@
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
 #include "platform/devices/emulators/emulator_journal.h"
+#include "platform/devices/device_factory.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "shell/program_main.h"
+#include "shell/services.h"
 #include "support/child_process.h"
 
 #include <QJsonObject>
@@ -167,10 +169,11 @@ protected:
         for (const QJsonObject& e : ReadEmulatorJournal(QDir(folder).filePath("journal/atol-register.journal")))
             o.receipts += e["doc"].toString() == QLatin1String("sale");
         for (const auto& k : TheModel().ListKas)
-            o.shift += k->ID == key;
+            o.shift += k->NChek == 100 + table;
         o.paidRows = int(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)));
         o.open = !TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty();
-        o.claimLeft = !One("select OPL_COMP from STOL where DAT_OPL is null and ID=" + SqlInt(key), "OPL_COMP").isEmpty();
+        o.claimLeft =
+            !One("select OPL_COMP from STOL where DAT_OPL is null and ID=" + SqlInt(key), "OPL_COMP").isEmpty();
         return o;
     }
 
@@ -225,8 +228,9 @@ protected:
         // A receipt belongs to a recorded check; a check in the shift is paid
         // on the server; an open order has no check and no claim.
         EXPECT_LE(o.receipts, 1);
-        if (o.receipts == 1)
+        if (o.receipts == 1) {
             EXPECT_EQ(o.shift, 1);
+        }
         EXPECT_LE(o.shift, 1);
         EXPECT_EQ(o.paidRows, o.shift);
         EXPECT_EQ(o.open, o.shift == 0);
@@ -250,8 +254,9 @@ protected:
         EXPECT_EQ(o.shift, 1);
         EXPECT_EQ(o.paidRows, 1);
         EXPECT_FALSE(o.open);
-        if (!o.toldReceipt)
+        if (!o.toldReceipt) {
             EXPECT_EQ(o.receipts, 1);
+        }
         if (o.receipts == 0)
             ++withoutReceipt;
         ReleaseDeviceDriversAtClose();

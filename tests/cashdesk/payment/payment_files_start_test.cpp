@@ -64,7 +64,7 @@ TEST_F(DamagedPaymentFiles, EachIsToldAtStartWithWhereItsCopyIs) {
         EXPECT_EQ(copy.readAll(), c.bytes);
         QStringList shown;
         for (const MessageRequest& m : dialogs->messages)
-            shown << m.text;
+            shown << m.text.trimmed();
         EXPECT_TRUE(shown.contains(ProgramText(c.text).arg(QDir::toNativeSeparators(copies[0]))))
             << shown.join(QStringLiteral(" | ")).toStdString();
         // Nothing of a damaged journal is applied: the order is open.

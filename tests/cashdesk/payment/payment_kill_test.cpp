@@ -195,10 +195,10 @@ TEST_F(PaymentKills, AKillAtAnyInstantLeavesTheCheckInOnePlace) {
 // it paid closed with its check recorded once, or open with no check.
 TEST_F(PaymentKills, ADishAddedAfterTheLastSaveLeavesTheCheckInOnePlace) {
     PrepareOrder();
-    for (PaymentStep step : {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered,
-                             PaymentStep::CheckPrinted, PaymentStep::TicketsPrinted, PaymentStep::CashRecordAdded,
-                             PaymentStep::OrderEmptied, PaymentStep::StateSaved, PaymentStep::HistoryWritten,
-                             PaymentStep::Mailed, PaymentStep::Finished})
+    for (PaymentStep step :
+         {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered, PaymentStep::CheckPrinted,
+          PaymentStep::TicketsPrinted, PaymentStep::CashRecordAdded, PaymentStep::OrderEmptied, PaymentStep::StateSaved,
+          PaymentStep::HistoryWritten, PaymentStep::Mailed, PaymentStep::Finished})
         KillAndRestart(QStringLiteral("step:%1").arg(int(step)), true);
     int fileEvents = -1;
     for (int n = 1; fileEvents < 0 && n <= 100 && !HasFatalFailure(); ++n)

@@ -44,6 +44,16 @@ protected:
         k->PLStol.push_back(Line(7, 2));
         return k;
     }
+    // The journal of the check of order 2 on table 4.
+    static PaymentJournal Journal(std::unique_ptr<AListKas> shift, std::unique_ptr<AListKas> history) {
+        PaymentJournal j;
+        j.table = 3;
+        j.order = 1;
+        j.nchek = 12;
+        j.shift = std::move(shift);
+        j.history = std::move(history);
+        return j;
+    }
     // Restarts from the files and finishes the journal.
     bool Start() {
         Fresh();
@@ -79,7 +89,7 @@ TEST_F(PaymentJournalTest, AStartFinishesWhatTheKillLeftUndone) {
             TheModel().ListKasIstr.push_back(Check());
         ASSERT_TRUE(SaveStateFileNow().ok());
         ASSERT_TRUE(SaveHistoryFile().ok());
-        PaymentJournal j{3, 1, 12, 0, Check(), Check()};
+        PaymentJournal j = Journal(Check(), Check());
         ASSERT_TRUE(WritePaymentJournal(j));
 
         EXPECT_TRUE(Start());
@@ -121,7 +131,7 @@ TEST_F(PaymentJournalTest, AFlippedBitIsNeverApplied) {
     auto check = Check();
     check->Summa = check->Sum_Itg = 3141.49;
     check->Nalich = 3141.49;
-    PaymentJournal j{3, 1, 12, 0, std::move(check), Check()};
+    PaymentJournal j = Journal(std::move(check), Check());
     j.history->Summa = j.history->Sum_Itg = 3141.49;
     ASSERT_TRUE(WritePaymentJournal(j));
     const QByteArray journal = FileBytes(QStringLiteral("pay_journal.kv9"));
