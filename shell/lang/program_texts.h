@@ -59,8 +59,8 @@ enum class ProgramTextId {
     DbFileLabel,             // the label of the database file box on the Database page
     DbUserLabel,             // the label of the database user box on the Database page
     // The same line of an order changed on two workstations at once
-    LineTypedQtyKept,        // %1 order, %2 table, %3 dish, %4 stored elsewhere, %5 typed in here and kept
-    LineAddedToCorrection,   // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
+    LineTypedQtyKept,      // %1 order, %2 table, %3 dish, %4 stored elsewhere, %5 typed in here and kept
+    LineAddedToCorrection, // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
 };
 
 // The text in the language of LangIndex (TheSettings()).
