@@ -8,9 +8,9 @@
 //
 // A line is known by its dish, modifier and note bits, the n-th such line of
 // the copy being the n-th of the order here and of the stored order. A line
-// changed on both sides takes the change made here (the newer one, being
-// written now); a line removed elsewhere that was raised here comes back
-// with the quantity added here.
+// changed on both sides takes the change made here, but its quantity follows
+// line_clash.h (additions on both sides add up); a line removed elsewhere
+// that was raised here comes back with the quantity added here.
 #include "core/model/records.h"
 
 #include <QStringList>

@@ -330,7 +330,8 @@ bool IsOrderPaidBy(qint32 orderKey, qint32 comp, TDateTime paidAt, const QString
         return false;
     DbQuery q(QStringLiteral("select DAT_OPL, OPL_COMP from STOL where ID=") + SqlInt(orderKey), connection);
     const bool ours = q.execFirst() && !q.isNull(QStringLiteral("DAT_OPL")) &&
-                      q.realField(QStringLiteral("DAT_OPL")) == paidAt && q.intField(QStringLiteral("OPL_COMP")) == comp;
+                      q.realField(QStringLiteral("DAT_OPL")) == paidAt &&
+                      q.intField(QStringLiteral("OPL_COMP")) == comp;
     q.finish();
     return ours;
 }

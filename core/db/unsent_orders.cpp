@@ -29,11 +29,10 @@ struct UnsentOrder {
 };
 
 QJsonObject LineToJson(const AListStolB& l) {
-    return QJsonObject{{"id", l.ID},          {"name", l.Naim},         {"izm", l.DAT_IZM},   {"otm", l.DAT_OTM},
-                       {"kol", l.Kol},        {"porc", l.Porc},         {"cena", l.Cena},     {"prim", l.Prim},
-                       {"otv", l.Otvets},     {"otvKuh", l.OtvKuh},     {"notSkid", l.NotSkid},
-                       {"postSkid", l.PostSkid}, {"idMod", l.IDModif},  {"cenaKalk", l.CenaKalk},
-                       {"bilPet", l.BilPet},  {"gotBl", l.GotBl}};
+    return QJsonObject{{"id", l.ID},         {"name", l.Naim},         {"izm", l.DAT_IZM},     {"otm", l.DAT_OTM},
+                       {"kol", l.Kol},       {"porc", l.Porc},         {"cena", l.Cena},       {"prim", l.Prim},
+                       {"otv", l.Otvets},    {"otvKuh", l.OtvKuh},     {"notSkid", l.NotSkid}, {"postSkid", l.PostSkid},
+                       {"idMod", l.IDModif}, {"cenaKalk", l.CenaKalk}, {"bilPet", l.BilPet},   {"gotBl", l.GotBl}};
 }
 
 AListStolB LineFromJson(const QJsonObject& o) {
@@ -60,8 +59,8 @@ AListStolB LineFromJson(const QJsonObject& o) {
 QByteArray BuildImage(const std::vector<UnsentOrder>& orders) {
     QJsonArray list;
     for (const UnsentOrder& u : orders) {
-        QJsonObject o{{"table", u.table}, {"order", u.order},     {"key", u.key},
-                      {"created", u.created}, {"changed", u.changed}};
+        QJsonObject o{
+            {"table", u.table}, {"order", u.order}, {"key", u.key}, {"created", u.created}, {"changed", u.changed}};
         if (u.copy) {
             QJsonArray lines;
             for (const AListStolB& l : u.copy->lines)

@@ -496,9 +496,8 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
             return RowFate::Skipped;
         StolBList stored = TakeLines(reads.lines, r.id);
         std::vector<LineClash> clashes;
-        StolBList merged =
-            MergeOrderLinesTellingClashes(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol, stored,
-                                          &clashes);
+        StolBList merged = MergeOrderLinesTellingClashes(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol,
+                                                         stored, &clashes);
         const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
         const double before = watch ? OrderFingerprint(o) : 0;
         const double readyBefore = watch ? ReadyFingerprint(o) : 0;

@@ -66,8 +66,8 @@ enum class ProgramTextId {
     PaymentCardMayBeCharged,  // %1 check, %2 table, %3 amount: stopped while the card was charged; order open
     PaymentFinishedAtStart,   // %1 check, %2 table, %3 amount: finished at start; look at the fiscal receipt
     // The same line of an order changed on two workstations at once
-    LineTypedQtyKept,        // %1 order, %2 table, %3 dish, %4 stored elsewhere, %5 typed in here and kept
-    LineAddedToCorrection,   // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
+    LineTypedQtyKept,      // %1 order, %2 table, %3 dish, %4 stored elsewhere, %5 typed in here and kept
+    LineAddedToCorrection, // %1 order, %2 table, %3 dish, %4 corrected elsewhere, %5 added here, %6 now
     // Changing the current establishment
     EstablishmentNotSwitched, // %1 why an order of the hall was not written: the establishment stays
     // The program folder and its files at start.

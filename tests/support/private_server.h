@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 namespace testsupport {
@@ -27,8 +29,8 @@ public:
     // Stops it and starts it again on the same folder and port.
     bool restart() {
         bool ok = false;
-        const auto fresh = Script(
-            QStringLiteral("kavio_firebird_restart >/dev/null 2>&1 && env | grep '^KAVIO_FB_PID'"), &ok);
+        const auto fresh =
+            Script(QStringLiteral("kavio_firebird_restart >/dev/null 2>&1 && env | grep '^KAVIO_FB_PID'"), &ok);
         if (fresh.contains(QStringLiteral("KAVIO_FB_PID")))
             vars_[QStringLiteral("KAVIO_FB_PID")] = fresh[QStringLiteral("KAVIO_FB_PID")];
         return ok;
@@ -43,7 +45,8 @@ public:
     // The program in network mode on the server's database, its connection
     // open; false when it did not open.
     bool connectProgram() {
-        if (!SetDbCredentials(vars_.value(QStringLiteral("KAVIO_FB_USER")), vars_.value(QStringLiteral("KAVIO_FB_PASSWORD"))))
+        if (!SetDbCredentials(vars_.value(QStringLiteral("KAVIO_FB_USER")),
+                              vars_.value(QStringLiteral("KAVIO_FB_PASSWORD"))))
             return false;
         Settings& s = TheSettings();
         s.DbMode = 2;
@@ -53,6 +56,29 @@ public:
         s.CurZavedId = 1;
         UpdateZavedFilter();
         return ReconnectDatabaseFromSettings();
+    }
+
+    // The first column of `sql`'s first row, read on a connection of its own
+    // (not the program's), -1 when it could not be read.
+    qint64 count(const QString& sql) const {
+        qint64 n = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("private_check"));
+            db.setHostName(vars_.value(QStringLiteral("KAVIO_FB_HOST")));
+            db.setPort(vars_.value(QStringLiteral("KAVIO_FB_PORT")).toInt());
+            db.setDatabaseName(vars_.value(QStringLiteral("KAVIO_FB_DB")));
+            db.setUserName(vars_.value(QStringLiteral("KAVIO_FB_USER")));
+            db.setPassword(vars_.value(QStringLiteral("KAVIO_FB_PASSWORD")));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(sql) && q.next())
+                    n = q.value(0).toLongLong();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("private_check"));
+        return n;
     }
 
 private:

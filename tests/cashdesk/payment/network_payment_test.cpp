@@ -356,12 +356,14 @@ TEST_F(NetworkPayment, TheCashierWhoseOrderWasClosedElsewhereAtTheSameMomentIsTo
         TheModel().CurZak = 0;
         LocateCurrentOrder();
         pay->click();
-        ASSERT_EQ(dialogs->messages.size(), 1);
-        EXPECT_EQ(dialogs->messages[0].text.trimmed().toStdString(),
-                  ProgramTextIn(QStringLiteral("ru"), c.told).toStdString());
+        QStringList told;
+        for (const MessageRequest& m : dialogs->messages)
+            told << m.text.trimmed();
+        EXPECT_EQ(told, QStringList{ProgramTextIn(QStringLiteral("ru"), c.told)});
         EXPECT_TRUE(TheModel().ListKas.empty());
         EXPECT_TRUE(TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
-        EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), c.told == ProgramTextId::PaidElsewhere ? "2" : "");
+        EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"),
+                  c.told == ProgramTextId::PaidElsewhere ? "2" : "");
         table = 5;
     }
 }

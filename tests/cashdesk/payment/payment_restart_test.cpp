@@ -109,11 +109,15 @@ TEST_F(PaymentAfterRestart, APaymentAfterTheServerCameBackIsPaid) {
          },
          false},
         {"the payment is the first step after the restart", restart, false},
-        {"the server restarted twice", [&] { restart(); restart(); }, false},
+        {"the server restarted twice",
+         [&] {
+             restart();
+             restart();
+         },
+         false},
         {"the server restarted while the payment window was open", {}, true},
     };
     qint32 table = 3;
-    size_t paid = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs->messages.clear();
@@ -129,16 +133,18 @@ TEST_F(PaymentAfterRestart, APaymentAfterTheServerCameBackIsPaid) {
             }};
         if (c.before)
             c.before();
+        const size_t paid = TheModel().ListKas.size();
         pay->click();
         QStringList texts;
         for (const MessageRequest& m : dialogs->messages)
             texts << m.text;
         EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
-        ASSERT_EQ(TheModel().ListKas.size(), ++paid);
+        EXPECT_EQ(TheModel().ListKas.size(), paid + 1);
         EXPECT_TRUE(TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
-        EXPECT_EQ(CountRows("select count(*) from STOL where DAT_OPL is not null and OPL_COMP=1 and ID=" + SqlInt(key)),
-                  1);
-        EXPECT_EQ(CountRows("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
+        EXPECT_EQ(
+            server.count("select count(*) from STOL where DAT_OPL is not null and OPL_COMP=1 and ID=" + SqlInt(key)),
+            1);
+        EXPECT_EQ(server.count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
     }
 }
 

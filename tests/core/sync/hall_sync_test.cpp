@@ -2,6 +2,8 @@
 // or three workstations of one restaurant share their orders through it.
 #include "workstations.h"
 
+#include "core/db/line_clash.h"
+
 #include <QThread>
 
 #include <functional>
@@ -236,8 +238,8 @@ TEST_F(HallSync, LocalEditsAreNeverReplacedByAnOlderCopy) {
     });
     tick(b);
     Later();
-    // B changes the order and writes it; A changes it later but has not
-    // written it yet (automatic writing off).
+    // B changes the order and writes it; A corrects the quantity later but
+    // has not written it yet (automatic writing off).
     on(b, [] {
         at(7, 0).PLStol[0]->Kol = 2;
         touch(at(7, 0));
@@ -247,6 +249,7 @@ TEST_F(HallSync, LocalEditsAreNeverReplacedByAnOlderCopy) {
     a.settings.AvtoDobav = false;
     on(a, [] {
         at(7, 0).PLStol[0]->Kol = 5;
+        NoteQuantityTyped(*at(7, 0).PLStol[0]);
         touch(at(7, 0));
     });
     tick(a);

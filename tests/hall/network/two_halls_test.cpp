@@ -162,11 +162,9 @@ TEST_F(TwoHalls, TheSameLineChangedOnBothHallsAtOnceKeepsBothChanges) {
     const std::vector<Case> cases = {
         {"both add a soup", 3, [this] { add(0); }, 4, {}},
         {"the other adds two, this one adds one", 4, [this] { add(0); }, 5, {}},
-        {"the other corrects to one, this one adds one", 1, [this] { add(0); }, 2,
-         addedToCorrection("1", "1", "2")},
+        {"the other corrects to one, this one adds one", 1, [this] { add(0); }, 2, addedToCorrection("1", "1", "2")},
         {"the other adds one, this one corrects to 5", 3, [this] { typeQuantity("5"); }, 5, typedKept("3", "5")},
-        {"the other corrects to one, this one corrects to 3", 1, [this] { typeQuantity("3"); }, 3,
-         typedKept("1", "3")},
+        {"the other corrects to one, this one corrects to 3", 1, [this] { typeQuantity("3"); }, 3, typedKept("1", "3")},
     };
     Start();
     atTable();
