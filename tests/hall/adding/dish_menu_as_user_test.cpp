@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +18,7 @@ protected:
         MenuFixture::SetUp();
         TheSettings().KolKlik = false; // a click selects, a double click adds
         showMenu();
+        form->PageControl1->setCurrentIndex(TAForm1::PageHall);
         form->show();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
@@ -27,6 +29,7 @@ protected:
     // right click opens (it runs while the menu is up, as the user's click does).
     void addFromMenu(int row, const char* item) {
         QListWidget* list = TheMenuWidgets()->ListBox2;
+        ASSERT_TRUE(list->isVisible());
         ASSERT_LT(row, list->count());
         const QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);

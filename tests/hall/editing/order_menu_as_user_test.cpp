@@ -1,6 +1,7 @@
 // The order view's pop-up menu as a waiter uses it: a right click on the
-// order view opens the menu and a click on an item runs it. The note marks,
-// the menu search and the reservation of a table.
+// order view opens the menu, a click on an item runs it, and the items with
+// keys answer those keys in the order view. The note marks, the menu search
+// and the reservation of a table.
 #include "editing_fixture.h"
 
 #include "admin/settings/settings_page.h"
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QStackedWidget>
 #include <QTreeView>
+#include <QWindow>
 
 namespace {
 
@@ -24,10 +27,10 @@ class OrderMenuAsUser : public EditingFixture {
 protected:
     void SetUp() override {
         EditingFixture::SetUp();
+        form->PageControl1->setCurrentIndex(TAForm1::PageHall);
         form->show();
-        form->activateWindow();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void TearDown() override {
         if (QMenu* menu = PopupMenu3())
@@ -58,6 +61,13 @@ protected:
         menu->hide();
     }
 
+    // A key typed in the order view, which has the focus.
+    void press(QKeyCombination key) {
+        view()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), view());
+        QTest::keyClick(view(), key.key(), key.keyboardModifiers());
+    }
+
     std::vector<quint8> marks() {
         std::vector<quint8> out;
         for (const auto& l : lines())
@@ -72,34 +82,42 @@ protected:
     }
 };
 
-TEST_F(OrderMenuAsUser, TheNoteMarksFromTheMenuMarkTheSelectedLine) {
+TEST_F(OrderMenuAsUser, TheNoteMarksFromTheMenuAndTheirKeysMarkTheSelectedLine) {
     struct Case {
         const char* item;
+        QKeyCombination key; // Qt::Key_unknown: the item has no key
         quint8 before;
         std::vector<quint8> after;
     } cases[] = {
-        {"PrigPozze", 0, {0, 1, 0}},
-        {"NaVinos", 1, {0, 3, 0}},
-        {"Podano", 0, {0, 4, 0}},
-        {"Otmen_Prim", 6, {0, 0, 0}},
+        {"PrigPozze", QKeyCombination(Qt::Key_unknown), 0, {0, 1, 0}},
+        {"NaVinos", QKeyCombination(Qt::Key_Home), 1, {0, 3, 0}},
+        {"Podano", QKeyCombination(Qt::Key_End), 0, {0, 4, 0}},
+        {"Otmen_Prim", QKeyCombination(Qt::Key_unknown), 6, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        FreeRecordList(order().PLStol);
-        addLine(*borsch, 1);
-        addLine(*tea, 1).Prim = c.before;
-        addLine(*solyanka, 1);
-        lines()[1]->Modif = QStringLiteral("Без сахара");
-        order().ZapBD = true;
-        select({1});
-        choose(c.item);
-        EXPECT_EQ(marks(), c.after);
-        EXPECT_EQ(lines()[1]->Modif.isEmpty(), c.after[1] == 0) << "only cancelling drops the modifier";
-        EXPECT_FALSE(order().ZapBD) << "the order is to be written again";
+        for (bool byKey : {false, true}) {
+            if (byKey && c.key.key() == Qt::Key_unknown)
+                continue;
+            SCOPED_TRACE(std::string(c.item) + (byKey ? " by its key" : " from the menu"));
+            FreeRecordList(order().PLStol);
+            addLine(*borsch, 1);
+            addLine(*tea, 1).Prim = c.before;
+            addLine(*solyanka, 1);
+            lines()[1]->Modif = QStringLiteral("Без сахара");
+            order().ZapBD = true;
+            select({1});
+            if (byKey)
+                press(c.key);
+            else
+                choose(c.item);
+            EXPECT_EQ(marks(), c.after);
+            EXPECT_EQ(lines()[1]->Modif.isEmpty(), c.after[1] == 0) << "only cancelling drops the modifier";
+            EXPECT_FALSE(order().ZapBD) << "the order is to be written again";
+        }
     }
 }
 
-TEST_F(OrderMenuAsUser, TheSearchFromTheMenuFillsTheDishList) {
+TEST_F(OrderMenuAsUser, TheSearchFromTheMenuAndByCtrlFFillsTheDishList) {
     borsch->Strih = QStringLiteral("4600123");
     addLine(*tea, 1);
     select({0});
@@ -110,11 +128,12 @@ TEST_F(OrderMenuAsUser, TheSearchFromTheMenuFillsTheDishList) {
     EXPECT_EQ(dialogs->prompts.last(), "Поиск в меню");
 
     dialogs->inputs = {QStringLiteral("0012")}; // a part of the barcode
-    choose("PoiskBlZakT");
+    press(QKeyCombination(Qt::CTRL, Qt::Key_F));
     EXPECT_EQ(shownDishes(), QStringList{"Борщ"});
+    EXPECT_EQ(dialogs->prompts.size(), 2);
 
     dialogs->inputs = {QStringLiteral("ча")};
-    choose("PoiskBlZakT");
+    press(QKeyCombination(Qt::CTRL, Qt::Key_F));
     EXPECT_EQ(shownDishes(), QStringList{"Чай"});
 
     dialogs->inputs = {std::nullopt}; // cancelled: the list stays
