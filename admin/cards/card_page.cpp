@@ -2,6 +2,7 @@
 
 #include "admin/cards/card_db.h"
 #include "admin/cards/card_rules.h"
+#include "admin/cards/holder_rows.h"
 #include "admin/mailing/mailing_dialog.h"
 #include "admin/settings/record_again.h"
 #include "admin/settings/reference_item.h"
@@ -57,8 +58,6 @@ void Focus(QWidget* root, const char* name) {
     if (QWidget* w = ChildIn<QWidget>(root, name))
         w->setFocus();
 }
-
-QString DateText(TDateTime t) { return kEpoch.addDays(qint64(std::floor(t))).toString(QStringLiteral("dd.MM.yyyy")); }
 
 // The photo in Image_B, or the mark of a missing one.
 void ShowPhoto(QWidget* root, const QImage& image) {
@@ -243,16 +242,7 @@ void FillCardHolderList(QWidget* root, int select) {
         return;
     const auto& holders = TheModel().ListKlSkid;
     list->clear();
-    for (int i = 0; i < int(holders.size()); ++i) {
-        const AListKlSkid& h = *holders[size_t(i)];
-        // The card code itself is never shown in the list.
-        list->addTopLevelItem(
-            new QTreeWidgetItem({QString::number(i + 1), DateText(h.DatS), h.FIO,
-                                 h.Foto.size() > 4 ? UiLine(UiLineId::Yes) : UiLine(UiLineId::No),
-                                 h.DR < 10000 ? QString() : DateText(h.DR), h.Adres, h.Tel, h.Email,
-                                 h.Kod.isEmpty() ? QString() : QStringLiteral("••••"), QString::number(h.Skidka),
-                                 RoundMoneyText(h.Avans), RoundMoneyText(h.Summa), RoundMoneyText(h.UtogSm)}));
-    }
+    list->addTopLevelItems(MakeHolderRows(holders));
     if (select >= 0 && !holders.empty())
         ShowReferenceItem(std::min<int>(select, int(holders.size()) - 1), list);
 }
@@ -333,6 +323,8 @@ void ConnectCardPage(QWidget* root) {
                                QStringLiteral("Скидка"), QStringLiteral("Аванс / Бонус"), QStringLiteral("Сумма"),
                                QStringLiteral("Итоговая сумма")});
         list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // One line for each holder: the list need not measure every row to scroll.
+        list->setUniformRowHeights(true);
         list->header()->setSectionsClickable(true);
         QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
                          [root](int column) { ListView_DKColumnClick(root, column); });

@@ -100,6 +100,8 @@ void ReservationTick() {
         return;
     const TDateTime now = ReservationNow();
     const double window = s.PredBron * ReservationMinute;
+    // Every table marked or unmarked is styled; the hall is painted once, at the end.
+    const TableButtonPaintBatch paintOnce;
     for (size_t i = 0; i < m.ListBron.size();) {
         const AListBron& b = *m.ListBron[i];
         AListStolK* table =

@@ -44,6 +44,10 @@ constexpr int ButtonNamePrefix = 12;
 // A printed quantity this close to the quantity counts as all of it.
 constexpr double QtyTolerance = 0.0005;
 
+// Open TableButtonPaintBatch scopes, and whether one of them owes a paint.
+int g_paintBatches = 0;
+bool g_paintPending = false;
+
 TableButton* ListButton(int table) {
     HallWidgets* w = TheHallWidgets();
     if (!w || table < 0 || size_t(table) >= w->TableButtonsN.size())
@@ -488,10 +492,22 @@ void StyleTableButton(int lineCount, int table, bool isCurrent, TableButton* but
                      button->skinFontColor() ? base.color(QPalette::WindowText) : ToQColor(button->fontColor()));
         w->Label_Stol->setPalette(pal);
     }
-    PaintTableButtons();
+    if (g_paintBatches > 0)
+        g_paintPending = true;
+    else
+        PaintTableButtons();
     button->update();
     if (w && w->Label_Stol)
         w->Label_Stol->update();
+}
+
+TableButtonPaintBatch::TableButtonPaintBatch() { ++g_paintBatches; }
+
+TableButtonPaintBatch::~TableButtonPaintBatch() {
+    if (--g_paintBatches > 0 || !g_paintPending)
+        return;
+    g_paintPending = false;
+    PaintTableButtons();
 }
 
 void PaintTableButton(int lineCount, int table, TableButton* button) {

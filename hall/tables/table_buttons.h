@@ -122,6 +122,20 @@ void StyleTableButton(int lineCount, int table, bool isCurrent, TableButton* but
                       const AListStolK& tableRecord);
 void PaintTableButton(int lineCount, int table, TableButton* button);
 void PaintTableButtons();
+
+// While one is alive, StyleTableButton leaves painting all buttons
+// (PaintTableButtons) to the end of the outermost one: a pass that styles
+// many tables, as the reservation check does, paints the hall once instead
+// of once for every table it styles. Nothing a button shows depends on the
+// order of the two, so the buttons end up as they would have.
+class TableButtonPaintBatch {
+public:
+    TableButtonPaintBatch();
+    ~TableButtonPaintBatch();
+    TableButtonPaintBatch(const TableButtonPaintBatch&) = delete;
+    TableButtonPaintBatch& operator=(const TableButtonPaintBatch&) = delete;
+};
+
 void ApplyTableHints();
 
 // The list buttons in columns of five inside the table grid.

@@ -287,6 +287,41 @@ TEST_F(CardPageTest, OnATouchScreenTheSearchIsTypedOnTheScreenKeyboard) {
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
+TEST_F(CardPageTest, TheHolderListShowsEveryColumnOfEachHolderWhenThePageOpens) {
+    auto full = std::make_unique<AListKlSkid>();
+    full->DatS = 46371.75; // 15.12.2026 in the evening
+    full->FIO = QStringLiteral("Петрова Анна");
+    full->Foto = QStringLiteral("anna.jpg");
+    full->DR = 32645; // 17.05.1989
+    full->Adres = QStringLiteral("ул. Садовая, 5");
+    full->Tel = QStringLiteral("+7 900 1234567");
+    full->Email = QStringLiteral("anna@example.org");
+    full->Kod = QStringLiteral("4000000001");
+    full->Skidka = 12;
+    full->Avans = 300;
+    full->Summa = 1234.5;
+    full->UtogSm = 1111.055;
+    TheModel().ListKlSkid.push_back(std::move(full));
+    auto bare = std::make_unique<AListKlSkid>();
+    bare->DatS = 46000;
+    bare->FIO = QStringLiteral("Гость");
+    bare->Foto = QStringLiteral("a.jp"); // too short to be a photo
+    bare->DR = 9999;                     // no birthday
+    TheModel().ListKlSkid.push_back(std::move(bare));
+    show(); // the settings opened again fill their lists
+
+    ASSERT_EQ(holders->topLevelItemCount(), 2);
+    const QStringList rows[] = {
+        {"1", "15.12.2026", "Петрова Анна", "Да", "17.05.1989", "ул. Садовая, 5", "+7 900 1234567", "anna@example.org",
+         "••••", "12", "300.00", "1234.50", "1111.06"},
+        {"2", "09.12.2025", "Гость", "Нет", "", "", "", "", "", "0", "0.00", "0.00", "0.00"},
+    };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 13; ++c)
+            EXPECT_EQ(holders->topLevelItem(r)->text(c), rows[r][c]) << r << ' ' << c;
+    EXPECT_FALSE(holders->grab().isNull()); // the rows in sight paint their texts
+}
+
 TEST_F(CardPageTest, ColumnsOfDatesDiscountsAndMoneySortAsValues) {
     struct H {
         const char* name;

@@ -119,6 +119,34 @@ TEST_F(Reservations, AnOverReservationUnmarksItsTableAndLeavesTheOthers) {
     EXPECT_EQ(TheModel().ListBron.size(), 2u);
 }
 
+TEST_F(Reservations, ATickThatMarksEveryTableLeavesEachButtonPaintedAfterItsTable) {
+    // Names and colours given after the buttons were made: only a paint of
+    // the hall puts them on the buttons.
+    TheSettings().IspDopStol = true;
+    TheSettings().IspFonStol = true;
+    for (int i = 0; i < 10; ++i) {
+        table(i).NameStol = QStringLiteral("Стол %1").arg(i);
+        table(i).Color = TColor(0x000010 * (i + 1));
+        book(i + 1, i, At(19, 0), 2);
+    }
+    now = At(17, 0); // before every window: nothing is styled, nothing painted
+    ReservationTick();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(TheHallWidgets()->TableButtonsN[size_t(i)]->ownDrawing()) << i;
+
+    now = At(19, 0);
+    ReservationTick();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const TableButton* b = TheHallWidgets()->TableButtonsN[size_t(i)];
+        EXPECT_EQ(table(i).ID_Bron, i + 1);
+        EXPECT_EQ(b->fontColor(), TheSettings().CvBron);
+        EXPECT_TRUE(b->ownDrawing());
+        EXPECT_EQ(b->caption(), QStringLiteral("Стол %1").arg(i));
+        EXPECT_EQ(b->fillColor(), TColor(0x000010 * (i + 1)));
+    }
+}
+
 TEST_F(Reservations, OverlapsIncludeEnclosureButNotTouchingEnds) {
     book(1, 2, At(21, 0), 2);
     struct Case {
