@@ -78,7 +78,10 @@ ProgramFolderCheck CheckProgramFolder(const QString& folder) {
         // them; a file of another owner is replaced so at its next save.
         if (probe.owner == ::geteuid())
             ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
-        opened << QStringLiteral("%1 (%2)").arg(name, Rights(probe.mode));
+        // Only what others could change is said: a file others may only read
+        // (as the installer leaves the language index) is just closed.
+        if ((probe.mode & kOthersMayWrite) != 0)
+            opened << QStringLiteral("%1 (%2)").arg(name, Rights(probe.mode));
     }
     if (!refusals.isEmpty()) {
         check.refusal = refusals.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +

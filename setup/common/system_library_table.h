@@ -26,6 +26,7 @@ static const struct KavioSystemNeed kKavioSystemNeeds[] = {
     {"libQt6Sql.so.6", "libqt6sql6", KavioNeedLibrary, 0},
     {"libQt6Network.so.6", "libqt6network6", KavioNeedLibrary, 0},
     {"libQt6Multimedia.so.6", "libqt6multimedia6", KavioNeedLibrary, 0},
+    {"libQt6DBus.so.6", "libqt6dbus6", KavioNeedLibrary, 0},
     {"sqldrivers/libqsqlibase.so", "libqt6sql6-ibase", KavioNeedQtPlugin, 0},
     {"libfbclient.so.2", "libfbclient2", KavioNeedLibrary, 0},
     {"libcurl.so.4", "libcurl4", KavioNeedLibrary, 0},

@@ -13,7 +13,7 @@
 namespace {
 
 const QString kQtPackages = QStringLiteral("libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, "
-                                           "libqt6sql6, libqt6network6, libqt6multimedia6");
+                                           "libqt6sql6, libqt6network6, libqt6multimedia6, libqt6dbus6");
 
 struct SetupRun {
     int exitCode = -1;
@@ -82,8 +82,9 @@ TEST_F(FirstStage, WithoutQtItNamesThePackagesOnTheTerminal) {
     EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("не установлены: ") + kQtPackages + QLatin1Char('.')))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("sudo apt-get install libqt6core6 libqt6gui6 libqt6widgets6 "
-                                              "libqt6printsupport6 libqt6sql6 libqt6network6 libqt6multimedia6\n")))
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("sudo apt-get install libqt6core6 libqt6gui6 libqt6widgets6 "
+                                      "libqt6printsupport6 libqt6sql6 libqt6network6 libqt6multimedia6 libqt6dbus6\n")))
         << r.out.toStdString();
     // Only what is missing: the rest is there on the machine that built it.
     EXPECT_FALSE(r.out.contains(QStringLiteral("libfbclient2")));
