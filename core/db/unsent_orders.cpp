@@ -6,6 +6,7 @@
 #include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
+#include "core/storage/json_lists.h"
 #include "core/storage/safe_file.h"
 
 #include <QFile>
@@ -28,34 +29,6 @@ struct UnsentOrder {
     std::optional<StoredOrderCopy> copy;
 };
 
-QJsonObject LineToJson(const AListStolB& l) {
-    return QJsonObject{{"id", l.ID},         {"name", l.Naim},         {"izm", l.DAT_IZM},     {"otm", l.DAT_OTM},
-                       {"kol", l.Kol},       {"porc", l.Porc},         {"cena", l.Cena},       {"prim", l.Prim},
-                       {"otv", l.Otvets},    {"otvKuh", l.OtvKuh},     {"notSkid", l.NotSkid}, {"postSkid", l.PostSkid},
-                       {"idMod", l.IDModif}, {"cenaKalk", l.CenaKalk}, {"bilPet", l.BilPet},   {"gotBl", l.GotBl}};
-}
-
-AListStolB LineFromJson(const QJsonObject& o) {
-    AListStolB l;
-    l.ID = o.value("id").toInt();
-    l.Naim = l.Naim_nBl = o.value("name").toString();
-    l.DAT_IZM = o.value("izm").toDouble();
-    l.DAT_OTM = o.value("otm").toDouble();
-    l.Kol = o.value("kol").toDouble();
-    l.Porc = o.value("porc").toDouble();
-    l.Cena = o.value("cena").toDouble();
-    l.Prim = quint8(std::clamp(o.value("prim").toInt(), 0, 255));
-    l.Otvets = quint8(std::clamp(o.value("otv").toInt(), 0, 255));
-    l.OtvKuh = o.value("otvKuh").toInt();
-    l.NotSkid = o.value("notSkid").toBool();
-    l.PostSkid = quint8(std::clamp(o.value("postSkid").toInt(), 0, 100));
-    l.IDModif = o.value("idMod").toInt();
-    l.CenaKalk = o.value("cenaKalk").toDouble();
-    l.BilPet = o.value("bilPet").toDouble();
-    l.GotBl = o.value("gotBl").toDouble();
-    return l;
-}
-
 QByteArray BuildImage(const std::vector<UnsentOrder>& orders) {
     QJsonArray list;
     for (const UnsentOrder& u : orders) {
@@ -64,7 +37,7 @@ QByteArray BuildImage(const std::vector<UnsentOrder>& orders) {
         if (u.copy) {
             QJsonArray lines;
             for (const AListStolB& l : u.copy->lines)
-                lines.append(LineToJson(l));
+                lines.append(OrderLineToJson(l, true));
             o.insert("copy", QJsonObject{{"version", u.copy->version}, {"lines", lines}});
         }
         list.append(o);
@@ -73,15 +46,11 @@ QByteArray BuildImage(const std::vector<UnsentOrder>& orders) {
 }
 
 std::optional<std::vector<UnsentOrder>> ParseImage(const QByteArray& image) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(image, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject top = doc.object();
-    if (top.value("format").toInt() != kFormat || !top.value("orders").isArray())
+    const std::optional<QJsonArray> list = JsonListOf(image, kFormat, QLatin1StringView("orders"));
+    if (!list)
         return std::nullopt;
     std::vector<UnsentOrder> out;
-    for (const QJsonValue& v : top.value("orders").toArray()) {
+    for (const QJsonValue& v : *list) {
         if (!v.isObject())
             return std::nullopt;
         const QJsonObject o = v.toObject();
@@ -100,7 +69,7 @@ std::optional<std::vector<UnsentOrder>> ParseImage(const QByteArray& image) {
             for (const QJsonValue& l : c.value("lines").toArray()) {
                 if (!l.isObject())
                     return std::nullopt;
-                copy.lines.push_back(LineFromJson(l.toObject()));
+                OrderLineFromJson(l.toObject(), copy.lines.emplace_back());
             }
             u.copy = std::move(copy);
         }

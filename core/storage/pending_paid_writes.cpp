@@ -2,6 +2,7 @@
 
 #include "core/base/paths.h"
 #include "core/log/logging.h"
+#include "core/storage/json_lists.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
 
@@ -47,50 +48,12 @@ PaidOrderRow RowFromJson(const QJsonObject& o) {
     return r;
 }
 
-QJsonObject LineToJson(const AListStolB& l) {
-    return QJsonObject{{"id", l.ID},
-                       {"izm", l.DAT_IZM},
-                       {"otm", l.DAT_OTM},
-                       {"kol", l.Kol},
-                       {"porc", l.Porc},
-                       {"cena", l.Cena},
-                       {"prim", l.Prim},
-                       {"otv", l.Otvets},
-                       {"otvKuh", l.OtvKuh},
-                       {"notSkid", l.NotSkid},
-                       {"postSkid", l.PostSkid},
-                       {"idMod", l.IDModif},
-                       {"cenaKalk", l.CenaKalk},
-                       {"bilPet", l.BilPet},
-                       {"gotBl", l.GotBl}};
-}
-
-std::unique_ptr<AListStolB> LineFromJson(const QJsonObject& o) {
-    auto l = std::make_unique<AListStolB>();
-    l->ID = o.value("id").toInt();
-    l->DAT_IZM = o.value("izm").toDouble();
-    l->DAT_OTM = o.value("otm").toDouble();
-    l->Kol = o.value("kol").toDouble();
-    l->Porc = o.value("porc").toDouble();
-    l->Cena = o.value("cena").toDouble();
-    l->Prim = quint8(std::clamp(o.value("prim").toInt(), 0, 255));
-    l->Otvets = quint8(std::clamp(o.value("otv").toInt(), 0, 255));
-    l->OtvKuh = o.value("otvKuh").toInt();
-    l->NotSkid = o.value("notSkid").toBool();
-    l->PostSkid = quint8(std::clamp(o.value("postSkid").toInt(), 0, 255));
-    l->IDModif = o.value("idMod").toInt();
-    l->CenaKalk = o.value("cenaKalk").toDouble();
-    l->BilPet = o.value("bilPet").toDouble();
-    l->GotBl = o.value("gotBl").toDouble();
-    return l;
-}
-
 QByteArray BuildImage(const std::vector<PendingPaidWrite>& writes) {
     QJsonArray list;
     for (const PendingPaidWrite& w : writes) {
         QJsonArray lines;
         for (const auto& l : w.lines)
-            lines.append(LineToJson(*l));
+            lines.append(OrderLineToJson(*l, false));
         QJsonObject o = RowToJson(w.row);
         o.insert("lines", lines);
         list.append(o);
@@ -100,15 +63,11 @@ QByteArray BuildImage(const std::vector<PendingPaidWrite>& writes) {
 
 // Nothing when the image is not a list of pending writes.
 std::optional<std::vector<PendingPaidWrite>> ParseImage(const QByteArray& image) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(image, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject top = doc.object();
-    if (top.value("format").toInt() != kFormat || !top.value("writes").isArray())
+    const std::optional<QJsonArray> list = JsonListOf(image, kFormat, QLatin1StringView("writes"));
+    if (!list)
         return std::nullopt;
     std::vector<PendingPaidWrite> out;
-    for (const QJsonValue& v : top.value("writes").toArray()) {
+    for (const QJsonValue& v : *list) {
         if (!v.isObject())
             return std::nullopt;
         const QJsonObject o = v.toObject();
@@ -119,7 +78,9 @@ std::optional<std::vector<PendingPaidWrite>> ParseImage(const QByteArray& image)
         for (const QJsonValue& l : o.value("lines").toArray()) {
             if (!l.isObject())
                 return std::nullopt;
-            w.lines.push_back(LineFromJson(l.toObject()));
+            auto line = std::make_unique<AListStolB>();
+            OrderLineFromJson(l.toObject(), *line);
+            w.lines.push_back(std::move(line));
         }
         out.push_back(std::move(w));
     }

@@ -2,6 +2,7 @@
 
 #include "core/base/paths.h"
 #include "core/log/logging.h"
+#include "core/storage/json_lists.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
 
@@ -82,12 +83,9 @@ std::vector<PendingReturn> LoadPendingReturns() {
     std::vector<PendingReturn> out;
     bool ok = false;
     if (const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize)) {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(*image, &error);
-        const QJsonObject top = doc.object();
-        ok = error.error == QJsonParseError::NoError && top.value("format").toInt() == kFormat &&
-             top.value("returns").isArray();
-        for (const QJsonValue& v : top.value("returns").toArray()) {
+        const std::optional<QJsonArray> list = JsonListOf(*image, kFormat, QLatin1StringView("returns"));
+        ok = list.has_value();
+        for (const QJsonValue& v : list.value_or(QJsonArray())) {
             const std::optional<PendingReturn> r = v.isObject() ? FromJson(v.toObject()) : std::nullopt;
             if (!r) {
                 ok = false;

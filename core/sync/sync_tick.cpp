@@ -720,6 +720,19 @@ void ReportFailure(const QString& text, const DbError* db = nullptr) {
         SyncViewInUse().reportError(text);
 }
 
+// The failure that ended a pass, whatever it was thrown as.
+void ReportFailureOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DbError& e) {
+        ReportFailure(QString::fromUtf8(e.what()), &e);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportFailure(QStringLiteral("unknown error"));
+    }
+}
+
 } // namespace
 
 QString MessageBoxText(const DisplayMessage& message) {
@@ -791,12 +804,8 @@ void RunPass() {
         if (TheSyncGlobals().ErrorReported)
             SyncViewInUse().connectionRestored();
         TheSyncGlobals().ErrorReported = false;
-    } catch (const DbError& e) {
-        ReportFailure(QString::fromUtf8(e.what()), &e);
-    } catch (const std::exception& e) {
-        ReportFailure(QString::fromUtf8(e.what()));
     } catch (...) {
-        ReportFailure(QStringLiteral("unknown error"));
+        ReportFailureOf(std::current_exception());
     }
 }
 
@@ -849,15 +858,7 @@ void SyncTick() {
             return;
         }
         ++TheSyncGlobals().Passes;
-        try {
-            std::rethrow_exception(error);
-        } catch (const DbError& e) {
-            ReportFailure(QString::fromUtf8(e.what()), &e);
-        } catch (const std::exception& e) {
-            ReportFailure(QString::fromUtf8(e.what()));
-        } catch (...) {
-            ReportFailure(QStringLiteral("unknown error"));
-        }
+        ReportFailureOf(error);
     });
 }
 
