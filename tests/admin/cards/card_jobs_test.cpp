@@ -11,15 +11,11 @@
 #include "core/storage/datafile.h"
 #include "platform/desktop/off_ui_thread.h"
 #include "shell/main_window.h"
+#include "support/silent_server.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -139,27 +135,6 @@ TEST_F(CardJobs, AFailedMailEndsTheStepAndShortTextsSendNothing) {
     EXPECT_EQ(server->count(), 0);
 }
 
-// A mail server that takes the connection and never says a word.
-class SilentMailServer {
-public:
-    SilentMailServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 8) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~SilentMailServer() { ::close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 // The greetings of the start neither hold the window's creation nor its
 // showing: the window is up at once, no busy box holds it, and the greeting
 // goes out afterwards (its holder marked); with a server that never answers,
@@ -215,7 +190,7 @@ TEST_F(StartUpGreetings, TheGreetingGoesAfterTheWindowIsShown) {
 }
 
 TEST_F(StartUpGreetings, AServerThatNeverAnswersHoldsNeitherTheStartNorTheClose) {
-    SilentMailServer silent;
+    SilentServer silent;
     ASSERT_GT(silent.port(), 0);
     StartOnTheBirthday(silent.port());
     EXPECT_TRUE(BirthdayGreetingsRunning());

@@ -28,6 +28,7 @@
 #include "shell/program_main.h"
 #include "shell/services.h"
 #include "support/child_process.h"
+#include "kill_points.h"
 
 #include <QJsonObject>
 #include <QProcess>
@@ -44,14 +45,6 @@ using namespace dbtest;
 namespace {
 
 constexpr char kChild[] = "network-pay-and-be-killed";
-
-std::atomic<int> g_events{0};
-std::atomic<int> g_killAt{0};
-
-void CountFileEvent(FileEvent, const QString&) {
-    if (++g_events == g_killAt.load())
-        std::raise(SIGKILL);
-}
 
 // The workstation as both the child and the next start set it up: network
 // mode on the test's database, workstation 1, the ATOL emulator journalling
@@ -105,25 +98,12 @@ const ChildRegistration child(kChild, [] {
     TheModel().CurStol = table;
     TheModel().CurZak = 0;
     LocateCurrentOrder();
-    const int n = at.mid(5).toInt();
-    if (at.startsWith(QLatin1String("time:")))
-        std::thread([n] {
-            std::this_thread::sleep_for(std::chrono::microseconds(n));
-            std::raise(SIGKILL);
-        }).detach();
-    else if (at.startsWith(QLatin1String("step:")))
-        SetPaymentStepHook([n](PaymentStep step) {
-            if (int(step) == n)
-                std::raise(SIGKILL);
-        });
-    else
-        g_killAt = n;
-    SetFileEventHook(&CountFileEvent);
+    killpoints::ArmKill(at);
     PayOrder(table, 0, {});
     WaitForBackgroundSaves();
     SetFileEventHook(nullptr);
     SetPaymentStepHook({});
-    std::printf("events=%d\n", g_events.load());
+    std::printf("events=%d\n", killpoints::g_events.load());
     std::fflush(stdout);
     ReleaseDeviceDriversAtClose();
     ResetAll();

@@ -14,6 +14,7 @@
 #include "hall/menu/menu_browse.h"
 #include "hall/tables/table_buttons.h"
 #include "support/child_process.h"
+#include "kill_points.h"
 #include "pay_session.h"
 
 #include <QProcess>
@@ -31,14 +32,6 @@ namespace {
 
 constexpr int kTable = 4;
 constexpr char kChild[] = "pay-and-be-killed";
-
-std::atomic<int> g_events{0};
-std::atomic<int> g_killAt{0};
-
-void CountFileEvent(FileEvent, const QString&) {
-    if (++g_events == g_killAt.load())
-        std::raise(SIGKILL);
-}
 
 // The child: the program started on the folder as the program starts it
 // (files written in the background), with KAVIO_KILL_ADD a borscht added to
@@ -67,25 +60,12 @@ const ChildRegistration child(kChild, [] {
             if (!AddSelectedDish(false))
                 return 4;
         }
-        const int n = at.mid(5).toInt();
-        if (at.startsWith(QLatin1String("time:")))
-            std::thread([n] {
-                std::this_thread::sleep_for(std::chrono::microseconds(n));
-                std::raise(SIGKILL);
-            }).detach();
-        else if (at.startsWith(QLatin1String("step:")))
-            SetPaymentStepHook([n](PaymentStep step) {
-                if (int(step) == n)
-                    std::raise(SIGKILL);
-            });
-        else
-            g_killAt = n;
-        SetFileEventHook(&CountFileEvent);
+        killpoints::ArmKill(at);
         pay->click();
         WaitForBackgroundSaves();
         SetFileEventHook(nullptr);
         SetPaymentStepHook({});
-        std::printf("events=%d\n", g_events.load());
+        std::printf("events=%d\n", killpoints::g_events.load());
         std::fflush(stdout);
         form.close();
     }

@@ -7,6 +7,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "support/silent_server.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,36 +16,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 
 namespace {
-
-// A listening socket nobody ever accepts from: the system completes the
-// connection, and no byte ever comes back.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 8) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~SilentServer() { ::close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // Watches the UI thread while a mail is under way: the longest pause between
 // two ticks of a 10 ms timer, and whether the busy box was seen.
