@@ -1,5 +1,6 @@
 #include "shell/access.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -75,10 +76,12 @@ void PasswordBoxClick(QWidget* root, const PasswordBox& p) {
 }
 
 // The card-reader poll remembers what it put into the barcode field.
+KAVIO_PROGRAM_STATE_BY(g_barcodeTarget, ResetCardPollState);
 CardPollTarget g_barcodeTarget;
 } // namespace
 
 void ResetCardPollState() { g_barcodeTarget.clear(); }
+KAVIO_PROGRAM_RESET(ResetCardPollState, kResetRankShell + 30);
 
 QString AskAccessCode() {
     DialogExchange& d = TheDialogExchange();

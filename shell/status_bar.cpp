@@ -1,5 +1,6 @@
 #include "shell/status_bar.h"
 
+#include "core/base/program_state.h"
 #include "core/base/types.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
@@ -80,8 +81,10 @@ StatusState& TheStatusState() {
     static StatusState s;
     return s;
 }
+KAVIO_PROGRAM_STATE_BY(s, ResetStatusState);
 
 void ResetStatusState() { TheStatusState() = StatusState{}; }
+KAVIO_PROGRAM_RESET(ResetStatusState, kResetRankShell + 10);
 
 QString StatusClockText(const QString& todayWord, const QString& datePart, const QString& time) {
     return QStringLiteral(" ") + todayWord + QStringLiteral("  ") + datePart + QStringLiteral("  ") + time;

@@ -1,5 +1,6 @@
 #include "shell/work_area.h"
 
+#include "core/base/program_state.h"
 #include "shell/layout.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
@@ -13,6 +14,7 @@ std::vector<WorkArea*>& Areas() {
     static std::vector<WorkArea*> areas;
     return areas;
 }
+KAVIO_PROGRAM_STATE_KEPT(areas, "the registered work areas stay");
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.
@@ -38,6 +40,15 @@ void UnregisterWorkArea(WorkArea* area) {
 }
 
 const std::vector<WorkArea*>& WorkAreas() { return Areas(); }
+
+namespace {
+// Each registered area's own state, in area order: the areas' resets.
+void ResetWorkAreaStates() {
+    for (WorkArea* area : WorkAreas())
+        area->resetState();
+}
+KAVIO_PROGRAM_RESET(ResetWorkAreaStates, kResetRankWorkAreas);
+} // namespace
 
 void LayoutWorkAreas() {
     TAForm1* w = AForm1();

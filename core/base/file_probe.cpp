@@ -1,5 +1,7 @@
 #include "core/base/file_probe.h"
 
+#include "core/base/program_state.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -15,10 +17,12 @@
 namespace {
 
 QMutex g_keptLock;
+KAVIO_PROGRAM_STATE_KEPT(g_keptLock, "a lock");
 QSet<QString>& KeptFiles() {
     static QSet<QString> files;
     return files;
 }
+KAVIO_PROGRAM_STATE(files, ForgetKeptFiles());
 
 QString KeptKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 

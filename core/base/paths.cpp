@@ -1,5 +1,7 @@
 #include "core/base/paths.h"
 
+#include "core/base/program_state.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -7,6 +9,7 @@ Paths& ThePaths() {
     static Paths paths;
     return paths;
 }
+KAVIO_PROGRAM_STATE_KEPT(paths, "the program folder, set at start after the reset and by each test");
 
 void SetExeDir(const QString& dir) {
     Paths& p = ThePaths();

@@ -1,5 +1,6 @@
 #include "core/db/db_common.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/model/model.h"
@@ -25,6 +26,7 @@ Hooks& H() {
     static Hooks hooks;
     return hooks;
 }
+KAVIO_PROGRAM_STATE_BY(hooks, ResetDbGlobals);
 
 } // namespace
 
@@ -32,11 +34,13 @@ DbGlobals& TheDbGlobals() {
     static DbGlobals globals;
     return globals;
 }
+KAVIO_PROGRAM_STATE_BY(globals, ResetDbGlobals);
 
 void ResetDbGlobals() {
     TheDbGlobals() = DbGlobals{};
     H() = Hooks{};
 }
+KAVIO_PROGRAM_RESET(ResetDbGlobals, kResetRankCore + 60);
 
 void UpdateZavedFilter() {
     TheDbGlobals().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(TheSettings().CurZavedId);

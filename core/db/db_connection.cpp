@@ -1,5 +1,6 @@
 #include "core/db/db_connection.h"
 
+#include "core/base/program_state.h"
 #include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
@@ -49,11 +50,13 @@ RetryPause& PauseOf(DbChannel ch) {
     static RetryPause pauses[2];
     return pauses[ch == DbChannel::Main ? 0 : 1];
 }
+KAVIO_PROGRAM_STATE_KEPT(pauses, "the database threads' retry pauses; an opening starts them anew");
 
 Shared& Sh() {
     static Shared* s = new Shared; // database threads may outlive the statics
     return *s;
 }
+KAVIO_PROGRAM_STATE_KEPT(s, "shared with database threads that may outlive a reset");
 
 // The state of the calling database thread's connection.
 struct ThreadState {
@@ -63,12 +66,15 @@ struct ThreadState {
     quint64 lostEpoch = 0;  // Shared::lostEpoch when it was opened
 };
 thread_local ThreadState tlState;
+KAVIO_PROGRAM_STATE_KEPT(tlState, "each database thread's own connection");
 
 // An unreachable server can take long to answer; after an automatic
 // reopening that failed slowly, the next one waits this pause. A refusal that
 // came at once costs nothing and is tried again at the next statement.
 qint64 gRetryPauseMs = 15000;
 std::atomic<bool> gLoseCommitAnswer{false};
+KAVIO_PROGRAM_STATE_KEPT(gRetryPauseMs, "a bound of the database link, as the call bounds");
+KAVIO_PROGRAM_STATE(gLoseCommitAnswer, gLoseCommitAnswer = false);
 constexpr qint64 kSlowAttemptMs = 1000;
 
 void SetLastError(const QString& text) {
@@ -314,6 +320,7 @@ bool TestDatabaseConnection(const DbConnectionParams& params, QString* error) {
     QSqlDatabase::removeDatabase(name);
     return ok;
 }
+KAVIO_PROGRAM_STATE_KEPT(serial, "probe connection names never repeat within a run");
 
 bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(TheSettings().DbFile, TheSettings().ServerHost); }
 

@@ -1,5 +1,6 @@
 #include "core/db/db_thread.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_connection.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,9 @@ struct Worker {
 thread_local Worker* tlWorker = nullptr;
 thread_local DbChannel tlChannel = DbChannel::Main;
 thread_local int tlWaiting = 0;
+KAVIO_PROGRAM_STATE_KEPT(tlWorker, "each database thread's own");
+KAVIO_PROGRAM_STATE_KEPT(tlChannel, "each database thread's own");
+KAVIO_PROGRAM_STATE_KEPT(tlWaiting, "each database thread's own");
 
 struct Channels {
     std::mutex mu;
@@ -67,6 +71,7 @@ Channels& C() {
     static Channels* c = new Channels; // outlives the threads that use it
     return *c;
 }
+KAVIO_PROGRAM_STATE_KEPT(c, "the database threads and their bounds; the waits have resets of their own");
 
 int Index(DbChannel ch) { return ch == DbChannel::Main ? 0 : 1; }
 
@@ -364,9 +369,11 @@ int CurrentDbThreadSerial() { return tlWorker ? tlWorker->serial : WorkerOf(tlCh
 
 double LongestBlockedWaitMs() { return C().longestBlocked.load(); }
 void ResetLongestBlockedWait() { C().longestBlocked.store(0); }
+KAVIO_PROGRAM_RESET(ResetLongestBlockedWait, kResetRankCore + 70);
 double FreeWaitMs() { return C().freeWait.load(); }
 qint64 DbCallsHandedOver() { return C().handedOver.load(); }
 void ResetFreeWait() { C().freeWait.store(0); }
+KAVIO_PROGRAM_RESET(ResetFreeWait, kResetRankCore + 80);
 
 void ProcessEventsBetweenDbCalls() {
     if (tlWorker || tlWaiting > 0 || !QCoreApplication::instance() || QThread::currentThread() != qApp->thread())

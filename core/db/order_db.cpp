@@ -1,4 +1,6 @@
 #include "core/db/order_db.h"
+
+#include "core/base/program_state.h"
 #include "core/db/line_clash.h"
 
 #include "core/db/db_common.h"
@@ -22,6 +24,7 @@ std::function<std::optional<PanelWorker>()>& PanelWorkerHook() {
     static std::function<std::optional<PanelWorker>()> hook;
     return hook;
 }
+KAVIO_PROGRAM_STATE(hook, SetOrderPanelWorkerHook({}));
 
 // The line columns of STOLB and STOLBARH, in parameter order.
 const QString kLineColumns =

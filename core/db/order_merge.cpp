@@ -1,5 +1,6 @@
 #include "core/db/order_merge.h"
 
+#include "core/base/program_state.h"
 #include "core/db/line_clash.h"
 
 #include "core/db/db_common.h"
@@ -87,11 +88,13 @@ std::map<const AListStolB*, TypedQuantity>& Typed() {
     static std::map<const AListStolB*, TypedQuantity> typed;
     return typed;
 }
+KAVIO_PROGRAM_STATE(typed, Typed().clear());
 
 std::vector<LineClash>& SaveClashes() {
     static std::vector<LineClash> clashes;
     return clashes;
 }
+KAVIO_PROGRAM_STATE(clashes, SaveClashes().clear());
 
 QString EntryText(const AListStolB& line, double qty) {
     return (line.Naim.isEmpty() ? line.Naim_nBl : line.Naim) + u' ' + QtyTextOf(qty);

@@ -1,5 +1,6 @@
 #include "core/db/payment_db.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
 #include "core/db/order_db.h"
@@ -95,6 +96,7 @@ UnreleasedClaims& Unreleased() {
     static UnreleasedClaims u;
     return u;
 }
+KAVIO_PROGRAM_STATE_KEPT(u, "claims the server still holds; released when it answers");
 void ForgetUnreleased(qint32 key, qint32 comp) {
     UnreleasedClaims& u = Unreleased();
     const QMutexLocker locker(&u.lock);

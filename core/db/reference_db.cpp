@@ -1,5 +1,6 @@
 #include "core/db/reference_db.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -32,6 +33,7 @@ RefState& RS() {
     static RefState state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetReferenceState);
 
 const QString kCardColumns =
     QStringLiteral("ID, DATS, DAT_IZM, FIO, ADRES, EMAIL, FOTO, TEL, KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS");
@@ -444,6 +446,7 @@ void LoadCurrentEstablishment() {
 ReferenceHooks& RefHooks() { return RS().hooks; }
 
 void ResetReferenceState() { RS() = RefState{}; }
+KAVIO_PROGRAM_RESET(ResetReferenceState, kResetRankCore + 90);
 
 QString PictureFileName(const QString& storedName) {
     if (storedName.isEmpty() || storedName.contains(u'/') || storedName.contains(u'\\') || storedName.contains(u':'))

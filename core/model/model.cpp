@@ -1,5 +1,6 @@
 #include "core/model/model.h"
 
+#include "core/base/program_state.h"
 #include "core/model/records_ops.h"
 #include "core/text/ui_text.h"
 
@@ -57,5 +58,7 @@ Model& TheModel() {
     (void)built;
     return model;
 }
+KAVIO_PROGRAM_STATE_BY(model, ResetModel);
 
 void ResetModel() { StartValues(TheModel()); }
+KAVIO_PROGRAM_RESET(ResetModel, kResetRankCore + 40);

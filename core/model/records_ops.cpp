@@ -1,5 +1,6 @@
 #include "core/model/records_ops.h"
 
+#include "core/base/program_state.h"
 #include "core/model/model.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
@@ -14,6 +15,7 @@ std::function<void()>& KitchenPanelResetHook() {
     static std::function<void()> hook;
     return hook;
 }
+KAVIO_PROGRAM_STATE_KEPT(hook, "wiring the kitchen installs once");
 } // namespace
 
 bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak, AListStol*& zakaz,

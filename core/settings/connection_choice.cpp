@@ -1,5 +1,6 @@
 #include "core/settings/connection_choice.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 
 #include <optional>
@@ -9,6 +10,7 @@ std::optional<ConnectionChoice>& Pending() {
     static std::optional<ConnectionChoice> pending;
     return pending;
 }
+KAVIO_PROGRAM_STATE_BY(pending, ResetConnectionChoice);
 } // namespace
 
 ConnectionChoice ConnectionInForce() {
@@ -28,3 +30,4 @@ void ChooseConnection(const ConnectionChoice& choice) {
 bool ConnectionChoicePending() { return Pending().has_value(); }
 
 void ResetConnectionChoice() { Pending().reset(); }
+KAVIO_PROGRAM_RESET(ResetConnectionChoice, kResetRankCore + 20);

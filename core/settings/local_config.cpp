@@ -1,5 +1,6 @@
 #include "core/settings/local_config.h"
 
+#include "core/base/program_state.h"
 #include "core/base/file_probe.h"
 #include "core/base/paths.h"
 
@@ -28,6 +29,7 @@ State& St() {
     static State state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetLocalConfig);
 
 QString Escape(const QString& value) {
     QString out;
@@ -294,3 +296,4 @@ bool SetDeviceConfig(const DeviceConfig& config) {
 }
 
 void ResetLocalConfig() { St() = State{}; }
+KAVIO_PROGRAM_RESET(ResetLocalConfig, kResetRankCore + 30);

@@ -1,5 +1,6 @@
 #include "core/storage/background_save.h"
 
+#include "core/base/program_state.h"
 #include "core/storage/codec/image_container.h"
 
 #include <QFileInfo>
@@ -98,6 +99,7 @@ bool& BackgroundFlag() {
     static bool on = false;
     return on;
 }
+KAVIO_PROGRAM_STATE_KEPT(on, "the program's choice, made at start after the reset");
 } // namespace
 
 void SetBackgroundSaving(bool on) {
@@ -112,11 +114,13 @@ BackgroundSave& StateFileSaver() {
     static BackgroundSave saver;
     return saver;
 }
+KAVIO_PROGRAM_STATE_KEPT(saver, "a writer thread; a save in flight ends by Wait");
 
 BackgroundSave& DataFileSaver() {
     static BackgroundSave saver;
     return saver;
 }
+KAVIO_PROGRAM_STATE_KEPT(saver, "a writer thread; a save in flight ends by Wait");
 
 void WaitForBackgroundSaves() {
     DataFileSaver().Wait();

@@ -1,5 +1,6 @@
 #include "core/storage/datafile.h"
 
+#include "core/base/program_state.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
@@ -34,6 +35,7 @@ std::unique_ptr<NetworkLoad>& NetLoadSlot() {
     static std::unique_ptr<NetworkLoad> impl = std::make_unique<NetworkLoad>();
     return impl;
 }
+KAVIO_PROGRAM_STATE(impl, SetNetworkLoad(nullptr));
 } // namespace
 
 NetworkLoad& NetLoad() { return *NetLoadSlot(); }
@@ -46,8 +48,10 @@ DataFileHooks& DataFileEnv() {
     static DataFileHooks hooks;
     return hooks;
 }
+KAVIO_PROGRAM_STATE_BY(hooks, ResetDataFileHooks);
 
 void ResetDataFileHooks() { DataFileEnv() = DataFileHooks{}; }
+KAVIO_PROGRAM_RESET(ResetDataFileHooks, kResetRankCore + 92);
 
 QString DataFilePath() { return ThePaths().ExeDirBS + QLatin1String(kDataFileName); }
 
@@ -656,6 +660,7 @@ SaveResult SaveDataFile(bool logEvent) {
     ResumeSyncTimer();
     return result;
 }
+KAVIO_PROGRAM_STATE_KEPT(lastImageSize, "a size hint for the next buffer; it changes no output");
 
 DataFileLoad LoadDataFile() {
     const bool ctrlHeld = DataFileEnv().ctrlHeld && DataFileEnv().ctrlHeld();

@@ -1,5 +1,7 @@
 #include "core/storage/safe_file.h"
 
+#include "core/base/program_state.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -21,10 +23,12 @@ WriteFailureHook& FailureHook() {
     static WriteFailureHook hook;
     return hook;
 }
+KAVIO_PROGRAM_STATE(hook, SetWriteFailureHook({}));
 
 constexpr char kTemporaryMark[] = ".kvsave-";
 
 std::atomic<FileEventHook> g_fileEvent{nullptr};
+KAVIO_PROGRAM_STATE_KEPT(g_fileEvent, "a test's kill-point hook, armed before the program starts");
 
 void FileEventAt(FileEvent event, const QString& path) {
     if (const FileEventHook hook = g_fileEvent.load())

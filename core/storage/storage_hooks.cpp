@@ -1,5 +1,6 @@
 #include "core/storage/storage_hooks.h"
 
+#include "core/base/program_state.h"
 #include "core/base/paths.h"
 #include "core/storage/safe_file.h"
 
@@ -15,18 +16,21 @@ QSet<QString>& ReportedFiles() {
     static QSet<QString> files;
     return files;
 }
+KAVIO_PROGRAM_STATE_BY(files, ResetStorageHooks);
 } // namespace
 
 StorageHooks& GetStorageHooks() {
     static StorageHooks hooks;
     return hooks;
 }
+KAVIO_PROGRAM_STATE_BY(hooks, ResetStorageHooks);
 
 void ResetStorageHooks() {
     GetStorageHooks() = StorageHooks{};
     ReportedFiles().clear();
     ForgetKeptFiles();
 }
+KAVIO_PROGRAM_RESET(ResetStorageHooks, kResetRankCore + 93);
 
 TDateTime StorageServerNow() {
     const StorageHooks& h = GetStorageHooks();

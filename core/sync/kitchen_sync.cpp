@@ -1,5 +1,6 @@
 #include "core/sync/kitchen_sync.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/kitchen_db.h"
 #include "core/db/order_db.h"
@@ -29,6 +30,7 @@ KitchenView& SilentKitchenView() {
     static KitchenView view;
     return view;
 }
+KAVIO_PROGRAM_STATE_KEPT(view, "the silent view used while none is set; it holds nothing");
 
 struct KitchenSyncState {
     KitchenView* view = nullptr;
@@ -40,6 +42,7 @@ KitchenSyncState& KS() {
     static KitchenSyncState st;
     return st;
 }
+KAVIO_PROGRAM_STATE_BY(st, ResetKitchenSync);
 
 KitchenPlace PlaceOf(const AListKuhn& o) { return {o.ID_ZAV, o.Stol, qint32(o.Zakaz)}; }
 

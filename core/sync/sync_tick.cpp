@@ -1,5 +1,6 @@
 #include "core/sync/sync_tick.h"
 
+#include "core/base/program_state.h"
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -47,6 +48,7 @@ SyncView& SilentView() {
     static SyncView view;
     return view;
 }
+KAVIO_PROGRAM_STATE_KEPT(view, "the silent view used while none is set; it holds nothing");
 
 struct SyncRuntime {
     SyncView* view = nullptr;
@@ -65,6 +67,7 @@ SyncRuntime& RT() {
     static SyncRuntime rt;
     return rt;
 }
+KAVIO_PROGRAM_STATE_BY(rt, ResetSyncState);
 
 AListStol& OrderAt(qint32 table, qint32 order) { return *TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]; }
 
@@ -749,6 +752,7 @@ SyncGlobals& TheSyncGlobals() {
     static SyncGlobals g;
     return g;
 }
+KAVIO_PROGRAM_STATE_BY(g, ResetSyncState);
 
 void ResetSyncState() {
     TheSyncGlobals() = SyncGlobals{};
@@ -761,6 +765,7 @@ void ResetSyncState() {
     RT().probing = false;
     ++RT().generation;
 }
+KAVIO_PROGRAM_RESET(ResetSyncState, kResetRankCore + 91);
 
 void RememberWorkerAsked(qint32 table, qint32 order) { RT().askedForWorker.insert({table, order}); }
 

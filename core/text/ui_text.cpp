@@ -1,10 +1,16 @@
 #include "core/text/ui_text.h"
 
+#include "core/base/program_state.h"
+
 namespace {
 UiLineProvider& Provider() {
     static UiLineProvider provider;
     return provider;
 }
+// Back to the built-in lines, after the shell's language reset.
+void ResetUiLineProvider() { Provider() = {}; }
+KAVIO_PROGRAM_RESET(ResetUiLineProvider, kResetRankShell + 40);
+KAVIO_PROGRAM_STATE_BY(provider, ResetUiLineProvider);
 
 const char16_t* const kMonths[12] = {u"января", u"февраля", u"марта",    u"апреля",  u"мая",    u"июня",
                                      u"июля",   u"августа", u"сентября", u"октября", u"ноября", u"декабря"};

@@ -1,5 +1,6 @@
 #include "platform/cardreader/card_reader.h"
 
+#include "core/base/program_state.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/text/card_codes.h"
@@ -60,6 +61,7 @@ QLibrary* LoadedReaderLibrary(const QString& file) {
         return nullptr;
     return loaded.emplace(file, std::move(lib)).first->second.get();
 }
+KAVIO_PROGRAM_STATE_KEPT(loaded, "reader libraries stay loaded for the process");
 
 } // namespace
 
@@ -134,8 +136,10 @@ CardReader& MainCardReader() {
     static CardReader reader;
     return reader;
 }
+KAVIO_PROGRAM_STATE_BY(reader, ResetMainCardReader);
 
 void ResetMainCardReader() { MainCardReader().unload(); }
+KAVIO_PROGRAM_RESET(ResetMainCardReader, kResetRankPlatform + 30);
 
 bool CardReaderWanted() {
     const Settings& s = TheSettings();

@@ -1,11 +1,13 @@
 #include "platform/report/report_font.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/local_config.h"
 
 QString& ReportFontName() {
     static QString name = QStringLiteral("MS Sans Serif");
     return name;
 }
+KAVIO_PROGRAM_STATE_BY(name, ResetReportFont);
 
 QString ResolveReportFont(int index, const QString& name, const QStringList& fonts) {
     const QString kept = name.trimmed();
@@ -27,3 +29,4 @@ void TakeReportFont(int index, const QStringList& fonts) {
 }
 
 void ResetReportFont() { ReportFontName() = QStringLiteral("MS Sans Serif"); }
+KAVIO_PROGRAM_RESET(ResetReportFont, kResetRankPlatform + 20);

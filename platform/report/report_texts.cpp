@@ -1,5 +1,7 @@
 #include "platform/report/report_texts.h"
 
+#include "core/base/program_state.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -70,6 +72,7 @@ QHash<QString, QString>& Texts() {
     }();
     return texts;
 }
+KAVIO_PROGRAM_STATE_BY(texts, ResetReportTexts);
 
 } // namespace
 
@@ -85,6 +88,7 @@ void ResetReportTexts() {
     for (const auto& kv : kRussian)
         t.insert(QString::fromUtf8(kv[0]), QString::fromUtf8(kv[1]));
 }
+KAVIO_PROGRAM_RESET(ResetReportTexts, kResetRankPlatform + 10);
 
 int LoadReportTexts(const QByteArray& languageFile) {
     ResetReportTexts();
@@ -114,6 +118,7 @@ std::function<QString()>& NoPrinterSource() {
     static std::function<QString()> source;
     return source;
 }
+KAVIO_PROGRAM_STATE(source, NoPrinterSource() = {});
 } // namespace
 
 QString NoPrinterText() {

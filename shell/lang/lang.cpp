@@ -1,4 +1,6 @@
 #include "shell/lang/lang.h"
+
+#include "core/base/program_state.h"
 #include "core/base/file_rights.h"
 
 #include "core/model/model.h"
@@ -64,6 +66,7 @@ QPointer<QWidget>& Root() {
     static QPointer<QWidget> root;
     return root;
 }
+KAVIO_PROGRAM_STATE_KEPT(root, "the window the captions go to, while it lives");
 
 QStringList Fill(std::initializer_list<const char16_t*> texts) {
     QStringList list;
@@ -89,6 +92,7 @@ LangState& State() {
     static LangState state = StartState();
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetLangState);
 
 void ApplySkinTexts(SkinTextSet set) {
     TheLangState().SkinTexts = set;
@@ -185,6 +189,7 @@ void ResetLangState() {
     State() = StartState();
     SetUiLineProvider({});
 }
+KAVIO_PROGRAM_RESET(ResetLangState, kResetRankShell + 20);
 
 QString GetLangLine(int n) {
     const QStringList& memo = TheLangState().Memo1;
@@ -248,6 +253,7 @@ QString BuiltInLangName(int index) {
         return {};
     return QString::fromUtf16(kLangNames[size_t(index)]);
 }
+KAVIO_PROGRAM_STATE_KEPT(initialised, "a cache of the built-in language tables");
 
 QStringList BuiltInLangTable(int index) {
     static bool initialised = false;
@@ -269,6 +275,7 @@ QStringList BuiltInLangTable(int index) {
     cache.insert(index, lines);
     return lines;
 }
+KAVIO_PROGRAM_STATE_KEPT(cache, "a cache of the built-in language tables");
 
 std::optional<QStringList> ReadLanguageFile(const QString& path, int* badLine) {
     *badLine = -1;
