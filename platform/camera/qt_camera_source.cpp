@@ -1,5 +1,7 @@
 #include "platform/camera/qt_camera_source.h"
 
+#include "core/base/program_state.h"
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QMediaCaptureSession>
@@ -108,6 +110,7 @@ void QtCameraSource::inputsChanged() {
 
 namespace {
 CameraSource* g_source = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_source, "an installed service");
 }
 
 CameraSource& Camera() {
@@ -118,5 +121,6 @@ CameraSource& Camera() {
     static QtCameraSource* own = new QtCameraSource;
     return *own;
 }
+KAVIO_PROGRAM_STATE_KEPT(own, "the program's own service object");
 
 void SetCameraSource(CameraSource* source) { g_source = source; }

@@ -1,5 +1,7 @@
 #include "platform/desktop/off_ui_thread.h"
 
+#include "core/base/program_state.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -20,6 +22,7 @@ std::vector<CancelFlag*>& RunningWorks() {
     static std::vector<CancelFlag*> flags;
     return flags;
 }
+KAVIO_PROGRAM_STATE_KEPT(flags, "works still running; each takes itself out when it ends");
 } // namespace
 
 bool RunOffUiThread(const QString& label, const std::function<void(const CancelFlag& cancelled)>& work) {

@@ -1,5 +1,7 @@
 #include "platform/devices/device_factory.h"
 
+#include "core/base/program_state.h"
+
 #include <QThread>
 
 #include <unordered_map>
@@ -9,10 +11,12 @@ std::unordered_map<QString, AutomationCreator>& Classes() {
     static std::unordered_map<QString, AutomationCreator> classes;
     return classes;
 }
+KAVIO_PROGRAM_STATE_KEPT(classes, "the automation names registered at start");
 std::function<void(int)>& WaitHook() {
     static std::function<void(int)> hook;
     return hook;
 }
+KAVIO_PROGRAM_STATE(hook, WaitHook() = {});
 } // namespace
 
 void RegisterAutomationClass(const QString& progId, AutomationCreator creator) {

@@ -1,5 +1,7 @@
 #include "platform/dialogs/dialog_service.h"
 
+#include "core/base/program_state.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -11,6 +13,7 @@
 
 namespace {
 DialogService* g_service = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_service, "an installed service");
 
 // The program's texts break their lines with a carriage return, as the
 // message boxes of the original platform did; a Qt label breaks only at a
@@ -40,6 +43,7 @@ DialogService& Dialogs() {
     static QtDialogService real;
     return g_service ? *g_service : real;
 }
+KAVIO_PROGRAM_STATE_KEPT(real, "the program's own service object");
 
 void SetDialogService(DialogService* service) { g_service = service; }
 

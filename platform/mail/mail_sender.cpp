@@ -1,5 +1,6 @@
 #include "platform/mail/mail_sender.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -31,11 +32,15 @@ const char* const kCheckServerValue = "InternetCheckServer";
 QString g_caFile;
 QString g_checkServer;
 MailTransport* g_transport = nullptr;
+KAVIO_PROGRAM_STATE(g_caFile, g_caFile.clear());
+KAVIO_PROGRAM_STATE(g_checkServer, g_checkServer.clear());
+KAVIO_PROGRAM_STATE_KEPT(g_transport, "an installed service");
 
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+KAVIO_PROGRAM_STATE_KEPT(once, "the mail library is set up once per process");
 
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -207,6 +212,7 @@ MailTransport& Transport() {
     static CurlMailTransport smtp;
     return g_transport ? *g_transport : smtp;
 }
+KAVIO_PROGRAM_STATE_KEPT(smtp, "the program's own service object");
 
 void SetMailTransport(MailTransport* transport) { g_transport = transport; }
 

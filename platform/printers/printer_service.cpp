@@ -1,5 +1,6 @@
 #include "platform/printers/printer_service.h"
 
+#include "core/base/program_state.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 
@@ -11,11 +12,13 @@
 
 namespace {
 PrinterService* g_service = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_service, "an installed service");
 
 SystemPrinterService& SystemService() {
     static SystemPrinterService service;
     return service;
 }
+KAVIO_PROGRAM_STATE_KEPT(service, "the program's own service object");
 } // namespace
 
 QString PrinterService::selectedName() {

@@ -1,5 +1,6 @@
 #include "platform/report/memo_measure.h"
 
+#include "core/base/program_state.h"
 #include "platform/report/report_model.h"
 
 #include <QImage>
@@ -34,6 +35,7 @@ const QImage& MemoMeasure::Device() {
     }();
     return device;
 }
+KAVIO_PROGRAM_STATE_KEPT(device, "a measuring device made once from constant data");
 
 MemoMeasure::MemoMeasure(const ReportObject& memo, const QString& family)
     : font_(MemoFont(memo, family)), metrics_(font_, &Device()), width_(std::max(1.0, memo.rect.width() * kPxPerMm)),

@@ -1,5 +1,6 @@
 #include "platform/report/report_print.h"
 
+#include "core/base/program_state.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/report/cups_job.h"
 #include "platform/report/glyph_index_cache.h"
@@ -22,6 +23,7 @@
 
 namespace {
 PrintSink* g_sink = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_sink, "an installed service");
 
 QPageSize PageSizeOf(const PreparedPage& page) {
     return QPageSize(PrintedPageSize(page), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
@@ -37,6 +39,7 @@ PrintSink& CurrentPrintSink() {
     static SystemPrintSink system;
     return g_sink ? *g_sink : system;
 }
+KAVIO_PROGRAM_STATE_KEPT(system, "the program's own service object");
 
 void SetPrintSink(PrintSink* sink) { g_sink = sink; }
 

@@ -1,5 +1,6 @@
 #include "platform/sound/sound_player.h"
 
+#include "core/base/program_state.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
@@ -90,6 +91,7 @@ SoundState& State() {
     static SoundState* state = new SoundState; // never destroyed: the worker may outlive statics
     return *state;
 }
+KAVIO_PROGRAM_STATE_KEPT(state, "shared with the sound worker, which may outlive a reset");
 
 void TThread_Zvuk::ClearSoundFileSetting(int n) {
     Settings& s = TheSettings();

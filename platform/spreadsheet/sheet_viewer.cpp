@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/sheet_viewer.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -32,12 +33,14 @@ public:
 };
 
 SheetViewer* g_viewer = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_viewer, "an installed service");
 } // namespace
 
 SheetViewer& Viewer() {
     static ProgramSheetViewer own;
     return g_viewer ? *g_viewer : own;
 }
+KAVIO_PROGRAM_STATE_KEPT(own, "the program's own service object");
 
 void SetSheetViewer(SheetViewer* viewer) { g_viewer = viewer; }
 
