@@ -1,4 +1,6 @@
 #include "shell/main_window.h"
+
+#include "core/base/program_state.h"
 #include "shell/column_widths.h"
 
 #include "core/base/paths.h"
@@ -53,6 +55,7 @@
 
 namespace {
 TAForm1* g_form = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_form, "the main window while it lives");
 
 QTimer* makeTimer(QObject* parent, const char* name, int interval) {
     auto* t = new QTimer(parent);

@@ -1,5 +1,6 @@
 #include "shell/picture_viewer.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -32,6 +33,7 @@ std::function<QString(qint32)>& DishPictureHook() {
     static std::function<QString(qint32)> hook;
     return hook;
 }
+KAVIO_PROGRAM_STATE_KEPT(hook, "wiring the hall installs with its window");
 
 // To the nearest integer, halves to even.
 int RoundEven(double x) { return int(std::nearbyint(x)); }
@@ -68,6 +70,7 @@ QString ViewerFilePath(const QString& name) {
 }
 
 QString g_lastPictureFolder; // where the staff picture choice starts next time
+KAVIO_PROGRAM_STATE(g_lastPictureFolder, g_lastPictureFolder.clear());
 } // namespace
 
 QSize FitViewerWindow(const QSize& picture, const QSize& main) {

@@ -1,5 +1,6 @@
 #include "shell/screen_keyboard.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
@@ -26,6 +27,7 @@
 
 namespace {
 quint16 g_nativeLayout = kLayoutRussian;
+KAVIO_PROGRAM_STATE_KEPT(g_nativeLayout, "the desktop's keyboard layout");
 
 // One row of character keys: the English virtual keys and, per layout, the
 // characters without and with Shift (one per key).

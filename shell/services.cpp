@@ -1,5 +1,7 @@
 #include "shell/services.h"
 
+#include "core/base/program_state.h"
+
 namespace {
 SettingsPage* g_settingsPage = nullptr;
 StaffCardDialog* g_staffCardDialog = nullptr;
@@ -19,6 +21,24 @@ KitchenMessages* g_kitchenMessages = nullptr;
 KitchenPreview* g_kitchenPreview = nullptr;
 PriceTagPrinter* g_priceTagPrinter = nullptr;
 CardReports* g_cardReports = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_settingsPage, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_staffCardDialog, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_ticketPrinter, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_payments, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_hallLink, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_hallMenu, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_freeItemDialog, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_cashdeskSetup, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_guestDisplay, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_hallReports, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_ticketReportSource, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_deliveryReportLauncher, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_goodsReturns, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_reportPeriods, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_kitchenMessages, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_kitchenPreview, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_priceTagPrinter, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_cardReports, "an installed service; the areas install it once");
 } // namespace
 
 SettingsPage* SettingsPageService() { return g_settingsPage; }

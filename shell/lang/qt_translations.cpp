@@ -1,5 +1,7 @@
 #include "shell/lang/qt_translations.h"
 
+#include "core/base/program_state.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -11,7 +13,9 @@ std::unique_ptr<QTranslator>& Installed() {
     static std::unique_ptr<QTranslator> translator;
     return translator;
 }
+KAVIO_PROGRAM_STATE_KEPT(translator, "the Qt translator in force; the next language load replaces it");
 QString g_code;
+KAVIO_PROGRAM_STATE_KEPT(g_code, "the language of the Qt translator in force");
 } // namespace
 
 bool ApplyQtTranslations(const QString& languageCode) {
