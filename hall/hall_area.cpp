@@ -1,5 +1,6 @@
 #include "hall/hall_area.h"
 
+#include "core/base/program_state.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -196,3 +197,4 @@ HallArea& TheHallArea() {
     static HallArea area;
     return area;
 }
+KAVIO_PROGRAM_STATE_KEPT(area, "the work area, registered once");

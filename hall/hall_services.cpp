@@ -1,5 +1,6 @@
 #include "hall/hall_services.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "hall/delivery/delivery_report.h"
 #include "hall/hall_layout.h"
@@ -90,18 +91,22 @@ HallLink& TheHallLink() {
     static HallLinkImpl link;
     return link;
 }
+KAVIO_PROGRAM_STATE_KEPT(link, "the program's own service object");
 
 HallMenu& TheHallMenu() {
     static HallMenuImpl menu;
     return menu;
 }
+KAVIO_PROGRAM_STATE_KEPT(menu, "the program's own service object");
 
 KitchenMessages& TheKitchenMessages() {
     static KitchenMessagesImpl messages;
     return messages;
 }
+KAVIO_PROGRAM_STATE_KEPT(messages, "the program's own service object");
 
 DeliveryReportLauncher& TheDeliveryReportLauncher() {
     static DeliveryReportImpl launcher;
     return launcher;
 }
+KAVIO_PROGRAM_STATE_KEPT(launcher, "the program's own service object");

@@ -1,5 +1,6 @@
 #include "hall/hall_state.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "shell/main_window.h"
@@ -10,6 +11,8 @@
 namespace {
 HallState g_state;
 HallTestSeams g_seams;
+KAVIO_PROGRAM_STATE_BY(g_state, ResetHallState);
+KAVIO_PROGRAM_STATE_BY(g_seams, ResetHallTestSeams);
 } // namespace
 
 HallState& TheHallState() { return g_state; }

@@ -1,6 +1,7 @@
 #include "hall/hall_widgets.h"
 #include "hall/hall_layout.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "hall/tables/check_tabs.h"
 #include "hall/orderview/order_view.h"
@@ -37,6 +38,7 @@
 namespace {
 
 HallWidgets* g_widgets = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_widgets, "the hall's widgets while the window lives");
 
 // Owns the structure for the life of the main window.
 class HallWidgetsHolder : public QObject {

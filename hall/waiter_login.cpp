@@ -1,5 +1,6 @@
 #include "hall/waiter_login.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -367,6 +368,7 @@ AccessState& TheAccessState() {
     static AccessState s;
     return s;
 }
+KAVIO_PROGRAM_STATE_BY(s, ResetAccessState);
 
 void ResetAccessState() {
     TheAccessState() = AccessState{};

@@ -1,5 +1,6 @@
 #include "hall/delivery/delivery_orders.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/delivery_db.h"
 #include "core/db/order_db.h"
@@ -58,6 +59,7 @@ DeliveryDialogOut& TheDeliveryDialogOut() {
     static DeliveryDialogOut out;
     return out;
 }
+KAVIO_PROGRAM_STATE(out, TheDeliveryDialogOut() = DeliveryDialogOut{});
 
 std::optional<DeliveryCustomer> FindCustomerByPhone(const QString& rawTel, bool last) {
     const QString tel = SanitizeSqlText(rawTel);

@@ -1,5 +1,6 @@
 #include "hall/editing/editing_seams.h"
 
+#include "core/base/program_state.h"
 #include "core/model/records.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
@@ -22,6 +23,7 @@ public:
 };
 
 RefusalTicketPrinter* g_refusals = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_refusals, "an installed service");
 
 } // namespace
 
@@ -41,6 +43,7 @@ RefusalTicketPrinter& RefusalTickets() {
     static SilentRefusals fallback;
     return g_refusals ? *g_refusals : fallback;
 }
+KAVIO_PROGRAM_STATE_KEPT(fallback, "the program's own service object");
 
 void InstallRefusalTicketPrinter(RefusalTicketPrinter* printer) { g_refusals = printer; }
 
@@ -49,3 +52,4 @@ FreeItemDialog& FreeItemEditor() {
     FreeItemDialog* installed = FreeItemDialogService();
     return installed ? *installed : fallback;
 }
+KAVIO_PROGRAM_STATE_KEPT(fallback, "the program's own service object");

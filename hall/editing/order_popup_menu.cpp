@@ -1,5 +1,6 @@
 #include "hall/editing/order_popup_menu.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/settings/settings.h"
 #include "hall/editing/line_editing.h"
@@ -26,6 +27,7 @@ const char* const SingleSelectionItems[15] = {"Dobav_Otdel", "VvodStrihRuch", "V
 namespace {
 
 QPointer<QMenu> g_menu;
+KAVIO_PROGRAM_STATE_KEPT(g_menu, "the popup menu while it is shown");
 
 // The returns of goods of the current shift, with the refresh paused.
 void VozvrBl_OfClick() {

@@ -1,5 +1,6 @@
 #include "hall/entry/barcode_entry.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/log/logging.h"
@@ -205,6 +206,7 @@ void ActionEnterExecute() { ProcessBarcodeEdit(); }
 
 namespace {
 qint64 g_lastTyped = -1; // EntryNow() of the field's last change, -1: none since it was taken
+KAVIO_PROGRAM_STATE_BY(g_lastTyped, ResetBarcodeTyping);
 }
 
 void NoteBarcodeTyped() {

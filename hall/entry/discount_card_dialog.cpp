@@ -1,5 +1,6 @@
 #include "hall/entry/discount_card_dialog.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/log/logging.h"
@@ -48,6 +49,8 @@ constexpr QSize kPictureSize{160, 200};
 
 CardLookupResult g_lastLookup;
 QString g_readerLibrary;
+KAVIO_PROGRAM_STATE_KEPT(g_lastLookup, "the last card look-up; each dialog starts it anew");
+KAVIO_PROGRAM_STATE_KEPT(g_readerLibrary, "wiring the hall installs with its window");
 
 // A grey figure on a light ground: no picture of this person.
 QPixmap PlaceholderPicture() {
@@ -447,3 +450,4 @@ StaffCardDialog& TheStaffCardDialog() {
     static HallStaffCardDialog service;
     return service;
 }
+KAVIO_PROGRAM_STATE_KEPT(service, "the program's own service object");

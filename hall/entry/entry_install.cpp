@@ -1,5 +1,6 @@
 #include "hall/entry/entry_install.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "hall/entry/barcode_entry.h"
 #include "hall/entry/card_to_order.h"
@@ -32,6 +33,7 @@ EntryWidgets& TheEntryWidgets() {
     static EntryWidgets w;
     return w;
 }
+KAVIO_PROGRAM_STATE_KEPT(w, "the entry widgets while the window lives");
 
 void InstallHallEntry(TAForm1& form) {
     EntryWidgets& ew = TheEntryWidgets();

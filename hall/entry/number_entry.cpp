@@ -1,5 +1,6 @@
 #include "hall/entry/number_entry.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -32,6 +33,7 @@ EntryClock& Clock() {
     static EntryClock clock;
     return clock;
 }
+KAVIO_PROGRAM_STATE_KEPT(clock, "wiring the hall installs with its window");
 
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
@@ -127,6 +129,7 @@ NumberEntryState& TheNumberEntryState() {
     static NumberEntryState st;
     return st;
 }
+KAVIO_PROGRAM_STATE_BY(st, ResetNumberEntryState);
 
 void ResetNumberEntryState() { TheNumberEntryState() = NumberEntryState{}; }
 

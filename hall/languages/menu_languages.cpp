@@ -1,5 +1,6 @@
 #include "hall/languages/menu_languages.h"
 
+#include "core/base/program_state.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
@@ -27,6 +28,7 @@
 namespace {
 
 QPointer<QComboBox> g_selector;
+KAVIO_PROGRAM_STATE_KEPT(g_selector, "the language selector while the window lives");
 
 // The two-letter codes of the twelve UI languages, in LangIndex order.
 const char* const kUiLanguageCodes[12] = {"RU", "EN", "UA", "BY", "PL", "BG", "KZ", "DE", "FR", "ES", "IT", "LT"};
@@ -114,6 +116,7 @@ MenuLanguageState& TheMenuLanguageState() {
     static MenuLanguageState state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetMenuLanguageState);
 
 void ResetMenuLanguageState() { TheMenuLanguageState() = MenuLanguageState{}; }
 

@@ -1,5 +1,6 @@
 #include "hall/menu/menu_browse.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/reference_db.h"
 #include "core/model/model.h"
@@ -46,6 +47,7 @@
 namespace {
 
 MenuWidgets* g_widgets = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_widgets, "the menu's widgets while the window lives");
 
 class MenuWidgetsHolder : public QObject {
 public:

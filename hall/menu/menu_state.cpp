@@ -1,9 +1,11 @@
 #include "hall/menu/menu_state.h"
 
+#include "core/base/program_state.h"
 #include "core/model/model.h"
 
 namespace {
 MenuState g_state;
+KAVIO_PROGRAM_STATE_BY(g_state, ResetMenuState);
 } // namespace
 
 MenuState& TheMenuState() { return g_state; }

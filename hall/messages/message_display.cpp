@@ -1,5 +1,6 @@
 #include "hall/messages/message_display.h"
 
+#include "core/base/program_state.h"
 #include "hall/orderview/order_guard.h"
 
 #include "core/log/logging.h"
@@ -237,3 +238,4 @@ void InstallNetworkRefresh() {
         return OrderActionGuard::depth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
     });
 }
+KAVIO_PROGRAM_STATE_KEPT(view, "the refresh's view of the hall, installed once");

@@ -1,5 +1,6 @@
 #include "hall/orderview/bill_buttons.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -99,6 +100,7 @@ OrderPanelEvents& PanelEvents() {
     (void)connected;
     return events;
 }
+KAVIO_PROGRAM_STATE_KEPT(events, "wiring of the order panel's buttons");
 
 OrderPanel CurrentOrderPanel() {
     OrderPanel p;

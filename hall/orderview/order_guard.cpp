@@ -1,5 +1,6 @@
 #include "hall/orderview/order_guard.h"
 
+#include "core/base/program_state.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -14,6 +15,7 @@
 
 namespace {
 int g_depth = 0;
+KAVIO_PROGRAM_STATE_KEPT(g_depth, "open guards on the stack; each closes its own");
 } // namespace
 
 int OrderActionGuard::depth() { return g_depth; }

@@ -1,5 +1,6 @@
 #include "hall/orderview/order_view.h"
 
+#include "core/base/program_state.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -36,6 +37,7 @@
 namespace {
 
 std::vector<OrderRowKind> g_kinds;
+KAVIO_PROGRAM_STATE_KEPT(g_kinds, "the kinds of the rows the order list shows; filled with it");
 
 constexpr quint8 NoteLater = 0x01;
 constexpr quint8 NoteTakeAway = 0x02;

@@ -1,5 +1,6 @@
 #include "hall/reservations/reservations.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/reservation_db.h"
 #include "core/model/model.h"
@@ -26,6 +27,7 @@
 namespace {
 
 std::function<TDateTime()> g_clock;
+KAVIO_PROGRAM_STATE(g_clock, g_clock = {});
 
 TableButton* Button(const std::vector<TableButton*>& list, qint32 table) {
     return table >= 0 && size_t(table) < list.size() ? list[size_t(table)] : nullptr;

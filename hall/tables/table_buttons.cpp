@@ -1,5 +1,6 @@
 #include "hall/tables/table_buttons.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -47,6 +48,8 @@ constexpr double QtyTolerance = 0.0005;
 // Open TableButtonPaintBatch scopes, and whether one of them owes a paint.
 int g_paintBatches = 0;
 bool g_paintPending = false;
+KAVIO_PROGRAM_STATE_KEPT(g_paintBatches, "open paint scopes on the stack; each closes its own");
+KAVIO_PROGRAM_STATE_KEPT(g_paintPending, "open paint scopes on the stack; each closes its own");
 
 TableButton* ListButton(int table) {
     HallWidgets* w = TheHallWidgets();

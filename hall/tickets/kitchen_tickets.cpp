@@ -1,5 +1,6 @@
 #include "hall/tickets/kitchen_tickets.h"
 
+#include "core/base/program_state.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/db/order_db.h"
@@ -44,6 +45,8 @@ namespace {
 
 std::function<QStringList()> g_addresses;
 std::function<void(int)> g_pause;
+KAVIO_PROGRAM_STATE_BY(g_addresses, ResetTicketState);
+KAVIO_PROGRAM_STATE_BY(g_pause, ResetTicketState);
 
 struct OrderPlace {
     AListStolK* table = nullptr;
@@ -330,6 +333,7 @@ TicketState& TheTicketState() {
     static TicketState state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetTicketState);
 
 void ResetTicketState() {
     TheTicketState() = TicketState{};
@@ -642,6 +646,7 @@ KitchenTicketService& TicketService() {
     static KitchenTicketService service;
     return service;
 }
+KAVIO_PROGRAM_STATE_KEPT(service, "the program's own service object");
 } // namespace
 
 TicketPrinter& TheTicketPrinter() { return TicketService(); }

@@ -1,5 +1,6 @@
 #include "hall/timesheet/timesheet.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/timesheet_db.h"
 #include "core/log/logging.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr int kTimesheetButton = 1; // Button_TabelVrem in OrderPanelButtonNames
 
 std::function<TDateTime()> g_clock;
+KAVIO_PROGRAM_STATE(g_clock, g_clock = {});
 
 TDateTime Now() { return g_clock ? g_clock() : ServerNow(); }
 
