@@ -1,5 +1,6 @@
 #include "kitchen/kitchen_area.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -91,6 +92,7 @@ KitchenScreenView& View() {
     static KitchenScreenView view;
     return view;
 }
+KAVIO_PROGRAM_STATE_KEPT(view, "the kitchen's view of the refresh, installed once");
 
 // The settings' sample panel.
 class PreviewService : public KitchenPreview {
@@ -115,6 +117,7 @@ KitchenPreview& TheKitchenPreview() {
     static PreviewService preview;
     return preview;
 }
+KAVIO_PROGRAM_STATE_KEPT(preview, "the program's own service object");
 
 namespace {
 // A page of the stacked work screens gets its size only while it is shown;
@@ -199,3 +202,4 @@ KitchenArea& TheKitchenArea() {
     static KitchenArea area;
     return area;
 }
+KAVIO_PROGRAM_STATE_KEPT(area, "the work area, registered once");

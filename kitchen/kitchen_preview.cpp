@@ -1,5 +1,6 @@
 #include "kitchen/kitchen_preview.h"
 
+#include "core/base/program_state.h"
 #include "core/base/types.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -24,6 +25,7 @@ QPointer<KitchenPanel>& Sample() {
     static QPointer<KitchenPanel> panel;
     return panel;
 }
+KAVIO_PROGRAM_STATE_KEPT(panel, "the sample panel while it is shown");
 
 // What the sample showed when it was last built: per stored width its
 // column (-1 absent) and that column's width, and the panel's width. A save
@@ -37,6 +39,7 @@ ShownWidths& Shown() {
     static ShownWidths shown;
     return shown;
 }
+KAVIO_PROGRAM_STATE_KEPT(shown, "what the sample panel shows; filled with it");
 
 int Random(int low, int high) { return int(QRandomGenerator::global()->bounded(low, high + 1)); }
 

@@ -1,5 +1,6 @@
 #include "kitchen/kitchen_screen.h"
 
+#include "core/base/program_state.h"
 #include "shell/column_widths.h"
 
 #include "core/db/db_common.h"
@@ -49,6 +50,7 @@ ScreenState& SS() {
     static ScreenState st;
     return st;
 }
+KAVIO_PROGRAM_STATE_BY(st, ResetKitchenScreen);
 
 QFont FontOf(const TFon& fon) {
     QFont f = QApplication::font();
