@@ -1,5 +1,6 @@
 #include "cashdesk/cashdesk_area.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/cash/cash_page.h"
 #include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/devices/device_drivers.h"
@@ -52,3 +53,4 @@ CashdeskArea& TheCashdeskArea() {
     static CashdeskArea area;
     return area;
 }
+KAVIO_PROGRAM_STATE_KEPT(area, "the work area, registered once");

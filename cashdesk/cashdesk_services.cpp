@@ -1,5 +1,6 @@
 #include "cashdesk/cashdesk_services.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/devices/card_terminal.h"
 #include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/device_drivers.h"
@@ -54,13 +55,16 @@ CashdeskSetup& TheCashdeskSetup() {
     static Setup setup;
     return setup;
 }
+KAVIO_PROGRAM_STATE_KEPT(setup, "the program's own service object");
 
 GuestDisplay& TheGuestDisplay() {
     static Display display;
     return display;
 }
+KAVIO_PROGRAM_STATE_KEPT(display, "the program's own service object");
 
 TicketReportSource& TheTicketReportSource() {
     static TicketParts parts;
     return parts;
 }
+KAVIO_PROGRAM_STATE_KEPT(parts, "the program's own service object");

@@ -1,5 +1,6 @@
 #include "cashdesk/cash/cash_page.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/cash/cash_movements.h"
 #include "cashdesk/cash/day_close.h"
 #include "cashdesk/cash/goods_return.h"
@@ -98,6 +99,7 @@ Services& CashServices() {
     static Services services;
     return services;
 }
+KAVIO_PROGRAM_STATE_KEPT(services, "the program's own service objects");
 } // namespace
 
 GoodsReturns& TheGoodsReturns() { return CashServices(); }

@@ -1,5 +1,6 @@
 #include "cashdesk/cash/day_close.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/cash/cash_movements.h"
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/cash/day_close_dialog.h"
@@ -40,6 +41,7 @@
 namespace {
 
 DayCloseTestSeams g_seams;
+KAVIO_PROGRAM_STATE_BY(g_seams, ResetDayCloseTestSeams);
 
 QString Unit() { return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString(); }
 

@@ -1,5 +1,6 @@
 #include "cashdesk/cash/goods_return.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "cashdesk/printing/report_components.h"
@@ -33,6 +34,8 @@ namespace {
 
 AListKas* g_check = nullptr;
 std::function<bool(const std::function<bool()>&)> g_refundDialog;
+KAVIO_PROGRAM_STATE_KEPT(g_check, "the check of a return while its dialog runs");
+KAVIO_PROGRAM_STATE(g_refundDialog, g_refundDialog = {});
 
 bool HistoryCheck(const AListKas& k) { return k.NChek > 0 && k.NStol >= 0; }
 

@@ -1,5 +1,6 @@
 #include "cashdesk/devices/device_drivers.h"
 
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -12,6 +13,7 @@ DeviceDrivers& TheDeviceDrivers() {
     static DeviceDrivers drivers;
     return drivers;
 }
+KAVIO_PROGRAM_STATE_KEPT(drivers, "the device drivers; the cash desk opens and closes them");
 
 AutomationObject& GetShtrihDriver() {
     DeviceDrivers& dv = TheDeviceDrivers();

@@ -1,5 +1,6 @@
 #include "cashdesk/devices/fiscal_register.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/devices/fiscal_register_steps.h"
 #include "core/model/exchange.h"
@@ -93,6 +94,8 @@ qint32 Department(qint32 workerId) { return workerId >= 1 && workerId <= DevCfg(
 namespace {
 int g_keepErrors = 0;
 QString g_keptError;
+KAVIO_PROGRAM_STATE_KEPT(g_keepErrors, "open scopes on the stack; each closes its own");
+KAVIO_PROGRAM_STATE_KEPT(g_keptError, "the error a scope keeps, taken when it closes");
 } // namespace
 
 void ReportFiscalError(const QString& text) {

@@ -1,4 +1,6 @@
 #include "cashdesk/payment/bill_payment.h"
+
+#include "core/base/program_state.h"
 #include "cashdesk/payment/check_helpers.h"
 
 #include "cashdesk/cash/goods_return.h"
@@ -309,6 +311,7 @@ Payments& ThePayments() {
     static CashDeskPayments desk;
     return desk;
 }
+KAVIO_PROGRAM_STATE_KEPT(desk, "the program's own service object");
 
 void InstallRefundPaymentDialog() {
     SetRefundPaymentDialog([](const std::function<bool()>& accepted) {

@@ -1,6 +1,7 @@
 // The payment of one order as a run of steps. Each step either goes on or
 // stops the payment having said why; whatever a stopped payment changed is
 // taken back in one place (undo), and the order of the steps reads in run().
+#include "core/base/program_state.h"
 #include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "cashdesk/payment/bill_payment.h"
@@ -47,6 +48,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcPayment)
 namespace {
 
 std::function<void(PaymentStep)> g_stepHook;
+KAVIO_PROGRAM_STATE_KEPT(g_stepHook, "a test's kill-point hook, armed before the program starts");
 
 // A failure that came within this long met a link that was gone already.
 constexpr qint64 kQuickFailureMs = 1000;

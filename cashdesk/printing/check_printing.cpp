@@ -1,5 +1,6 @@
 #include "cashdesk/printing/check_printing.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "core/db/db_common.h"
@@ -24,6 +25,7 @@
 namespace {
 
 std::function<void(int)> g_pause;
+KAVIO_PROGRAM_STATE(g_pause, g_pause = {});
 
 void PausePrinters(int ms) {
     if (g_pause)

@@ -1,5 +1,6 @@
 #include "cashdesk/printing/hall_reports.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_fields.h"
@@ -71,3 +72,4 @@ HallReports& TheHallReports() {
     static CashdeskHallReports service;
     return service;
 }
+KAVIO_PROGRAM_STATE_KEPT(service, "the program's own service object");

@@ -1,5 +1,6 @@
 #include "cashdesk/printing/price_tag_report.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "platform/report/report.h"
@@ -29,3 +30,4 @@ PriceTagPrinter& ThePriceTagPrinter() {
     static CashdeskPriceTags service;
     return service;
 }
+KAVIO_PROGRAM_STATE_KEPT(service, "the program's own service object");

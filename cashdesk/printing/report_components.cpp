@@ -1,5 +1,6 @@
 #include "cashdesk/printing/report_components.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_output.h"
 
@@ -9,6 +10,7 @@ static void InitPrintingResources() { Q_INIT_RESOURCE(printing); }
 
 namespace {
 std::unique_ptr<ReportComponents> g_components;
+KAVIO_PROGRAM_STATE_KEPT(g_components, "the report components, made once");
 }
 
 ReportComponents::ReportComponents() {

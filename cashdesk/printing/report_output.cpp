@@ -1,5 +1,6 @@
 #include "cashdesk/printing/report_output.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/report_components.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
@@ -32,6 +33,10 @@ std::function<QStringList()> g_fontList;
 std::function<bool()> g_toScreen;
 QString g_appliedLanguage; // the report language file in force
 bool g_languageApplied = false;
+KAVIO_PROGRAM_STATE(g_fontList, g_fontList = {});
+KAVIO_PROGRAM_STATE(g_toScreen, g_toScreen = {});
+KAVIO_PROGRAM_STATE_KEPT(g_appliedLanguage, "the report language the components follow");
+KAVIO_PROGRAM_STATE_KEPT(g_languageApplied, "the report language the components follow");
 
 // The report windows' texts follow a UI language chosen since they were loaded.
 void FollowLanguage() {

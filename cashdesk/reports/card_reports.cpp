@@ -1,5 +1,6 @@
 #include "cashdesk/reports/card_reports.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
@@ -187,3 +188,4 @@ CardReports& TheCardReports() {
     static CashdeskCardReports service;
     return service;
 }
+KAVIO_PROGRAM_STATE_KEPT(service, "the program's own service object");

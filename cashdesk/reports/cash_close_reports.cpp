@@ -1,5 +1,6 @@
 #include "cashdesk/reports/cash_close_reports.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_fields.h"
@@ -30,6 +31,9 @@ namespace {
 CashCloseTotals g_totals;
 MasterDetailCursor g_medium;
 MasterDetailCursor g_stopList;
+KAVIO_PROGRAM_STATE_KEPT(g_totals, "a report's running totals, started with each report");
+KAVIO_PROGRAM_STATE_KEPT(g_medium, "a report's cursor, started with each report");
+KAVIO_PROGRAM_STATE_KEPT(g_stopList, "a report's cursor, started with each report");
 
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 // A whole cash day within the period (the day's number against the day of

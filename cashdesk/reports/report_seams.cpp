@@ -1,5 +1,6 @@
 #include "cashdesk/reports/report_seams.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/cash/report_period.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -14,6 +15,7 @@
 
 namespace {
 ReportPeriodSeams g_seams;
+KAVIO_PROGRAM_STATE_BY(g_seams, ResetReportSeams);
 
 void CopyChecksOfPeriod(const OwnedList<AListKas>& from, OwnedList<AListKas>& into) {
     const DialogExchange& d = TheDialogExchange();

@@ -1,5 +1,6 @@
 #include "cashdesk/reports/sales_reports.h"
 
+#include "core/base/program_state.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_fields.h"
 #include "cashdesk/printing/report_output.h"
@@ -27,6 +28,7 @@
 
 namespace {
 SalesTotals g_totals;
+KAVIO_PROGRAM_STATE_KEPT(g_totals, "a report's running totals, started with each report");
 
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 
@@ -108,6 +110,7 @@ void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)
 void Stop1241() { ShowInfo(UiLine(UiLineId::NoSalesInPeriod)); }
 
 MasterDetailCursor g_responsible;
+KAVIO_PROGRAM_STATE_KEPT(g_responsible, "a report's cursor, started with each report");
 
 void ShowReport(Report& r, ReportDataSet& ds, int rows, const QString& name) {
     ds.RangeEndCount = rows;
