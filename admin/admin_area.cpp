@@ -1,5 +1,6 @@
 #include "admin/admin_area.h"
 
+#include "core/base/program_state.h"
 #include "admin/cards/card_jobs.h"
 #include "admin/cards/card_rules.h"
 
@@ -80,3 +81,4 @@ AdminArea& TheAdminArea() {
     static AdminArea area;
     return area;
 }
+KAVIO_PROGRAM_STATE_KEPT(area, "the work area, registered once");

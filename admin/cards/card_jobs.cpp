@@ -1,5 +1,6 @@
 #include "admin/cards/card_jobs.h"
 
+#include "core/base/program_state.h"
 #include "admin/cards/card_db.h"
 #include "admin/cards/card_rules.h"
 #include "admin/settings/settings_page.h"
@@ -143,8 +144,10 @@ std::unique_ptr<GreetingRun>& TheRun() {
     static std::unique_ptr<GreetingRun> run;
     return run;
 }
+KAVIO_PROGRAM_STATE_KEPT(run, "a greeting run in progress; the card page stops it");
 // Counts the runs, so that what a stopped run still posts is dropped.
 int g_runNumber = 0;
+KAVIO_PROGRAM_STATE_KEPT(g_runNumber, "never repeats within a run: a stopped run's posts are told by it");
 
 // Hands `step` to the UI thread, unless the run `number` was stopped meanwhile.
 void OnUiThread(int number, std::function<void()> step) {

@@ -1,5 +1,6 @@
 #include "admin/cards/card_rules.h"
 
+#include "core/base/program_state.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
@@ -17,6 +18,7 @@ CardPageState& TheCardPageState() {
     static CardPageState state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetCardPageState);
 
 void ResetCardPageState() { TheCardPageState() = CardPageState{}; }
 

@@ -1,5 +1,6 @@
 #include "admin/menu/dish_dialog.h"
 
+#include "core/base/program_state.h"
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_rules.h"
 #include "core/db/db_common.h"
@@ -508,3 +509,4 @@ FreeItemDialog& TheFreeItemDishDialog() {
     static FreeItemDishDialog dialog;
     return dialog;
 }
+KAVIO_PROGRAM_STATE_KEPT(dialog, "the program's own service object");

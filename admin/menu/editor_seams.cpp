@@ -1,5 +1,6 @@
 #include "admin/menu/editor_seams.h"
 
+#include "core/base/program_state.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
@@ -10,6 +11,7 @@ EditorTestSeams& EditorSeamsForTest() {
     static EditorTestSeams seams;
     return seams;
 }
+KAVIO_PROGRAM_STATE_BY(seams, ResetEditorTestSeams);
 
 void ResetEditorTestSeams() { EditorSeamsForTest() = EditorTestSeams{}; }
 

@@ -1,5 +1,6 @@
 #include "admin/menu/menu_rules.h"
 
+#include "core/base/program_state.h"
 #include "admin/menu/menu_db.h"
 #include "core/base/storable_number.h"
 #include "core/db/db_common.h"
@@ -19,6 +20,7 @@ MenuEditState& TheMenuEditState() {
     static MenuEditState state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetMenuEditState);
 
 void ResetMenuEditState() { TheMenuEditState() = MenuEditState{}; }
 

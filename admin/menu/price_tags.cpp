@@ -1,5 +1,6 @@
 #include "admin/menu/price_tags.h"
 
+#include "core/base/program_state.h"
 #include "admin/menu/menu_editor.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
@@ -17,6 +18,7 @@
 
 namespace {
 OwnedList<AListOtch> g_rows;
+KAVIO_PROGRAM_STATE_KEPT(g_rows, "the rows of the price-tag report, filled for each report");
 
 // The price in whole kopecks, rounded to the nearest.
 qint64 Kopecks(double price) { return std::llround(price * 100.0); }

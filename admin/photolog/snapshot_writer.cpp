@@ -1,5 +1,7 @@
 #include "admin/photolog/snapshot_writer.h"
 
+#include "core/base/program_state.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -127,3 +129,4 @@ SnapshotWriter& PhotoLogWriter() {
     static SnapshotWriter writer;
     return writer;
 }
+KAVIO_PROGRAM_STATE_KEPT(writer, "a writer thread; it finishes its snapshots");

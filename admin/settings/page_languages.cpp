@@ -1,5 +1,6 @@
 #include "admin/settings/page_languages.h"
 
+#include "core/base/program_state.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -33,6 +34,8 @@ namespace {
 
 QString g_flagFolder;     // the folder the flag was last chosen in
 QString g_templateFolder; // the folder the template was last chosen in
+KAVIO_PROGRAM_STATE(g_flagFolder, g_flagFolder.clear());
+KAVIO_PROGRAM_STATE(g_templateFolder, g_templateFolder.clear());
 
 QTreeWidget* List(QWidget* root) {
     return root ? root->findChild<QTreeWidget*>(QStringLiteral("ListView_MY")) : nullptr;

@@ -1,5 +1,6 @@
 #include "admin/settings/settings_page.h"
 
+#include "core/base/program_state.h"
 #include "admin/settings/page_database.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_binding.h"
@@ -57,6 +58,8 @@
 namespace {
 SettingsPageTestSeams g_seams;
 SettingsPageState g_state;
+KAVIO_PROGRAM_STATE_BY(g_seams, ResetSettingsPageTestSeams);
+KAVIO_PROGRAM_STATE_BY(g_state, ResetSettingsPageState);
 
 QWidget* MainFind(const char* name) {
     TAForm1* w = AForm1();
@@ -756,3 +759,4 @@ SettingsPage& TheSettingsPage() {
     static SettingsPageEntry entry;
     return entry;
 }
+KAVIO_PROGRAM_STATE_KEPT(entry, "the program's own service object");

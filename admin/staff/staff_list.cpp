@@ -1,5 +1,6 @@
 #include "admin/staff/staff_list.h"
 
+#include "core/base/program_state.h"
 #include "admin/menu/editor_seams.h"
 #include "admin/settings/record_again.h"
 #include "admin/staff/staff_db.h"
@@ -43,6 +44,7 @@
 namespace {
 
 StaffWidgets* g_staff = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(g_staff, "the staff page's widgets while the window lives");
 
 class StaffWidgetsHolder : public QObject {
 public:

@@ -1,5 +1,6 @@
 #include "admin/staff/staff_rules.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -19,6 +20,7 @@ StaffState& TheStaffState() {
     static StaffState state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetStaffState);
 
 void ResetStaffState() { TheStaffState() = StaffState{}; }
 

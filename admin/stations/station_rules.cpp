@@ -1,4 +1,6 @@
 #include "admin/stations/station_rules.h"
+
+#include "core/base/program_state.h"
 #include "core/base/file_rights.h"
 
 #include "core/base/paths.h"
@@ -20,6 +22,7 @@ StationState& TheStationState() {
     static StationState state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetStationState);
 
 void ResetStationState() { TheStationState() = StationState{}; }
 
