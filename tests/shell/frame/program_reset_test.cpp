@@ -1,6 +1,7 @@
 // The one program reset: it runs every reset function the program's headers
-// declare, so a new piece of state whose reset is not registered fails here,
-// and state of every layer set away from its start reads as new after it.
+// declare, the register of program state holds every piece of mutable state
+// the sources define, so a new piece of state that is not registered fails
+// here, and state of every layer set away from its start reads as new after it.
 #include "admin/menu/editor_seams.h"
 #include "admin/photolog/photo_log.h"
 #include "admin/settings/settings_page.h"
@@ -13,6 +14,7 @@
 #include "hall/entry/number_entry.h"
 #include "hall/hall_state.h"
 #include "shell/program_state.h"
+#include "support/program_state_scan.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -62,6 +65,48 @@ TEST(ProgramReset, RunsEveryResetTheHeadersDeclare) {
         if (!registered.contains(name))
             missing << name;
     EXPECT_TRUE(missing.isEmpty()) << "not reached by ResetProgramState: " << missing.join(u' ').toStdString();
+}
+
+// Mutable state that is not entered in the register, and why.
+const std::map<QString, const char*>& NotRegistered() {
+    static const std::map<QString, const char*> exempt = {
+        {QStringLiteral("core/base/program_state.cpp|entries"), "the register itself"},
+    };
+    return exempt;
+}
+
+TEST(ProgramReset, TheRegisterHoldsEveryPieceOfStateOfTheTree) {
+    const QString root = QStringLiteral(KAVIO_SOURCE_DIR);
+    const std::map<QString, int> found = statescan::DefinitionsInTree(root);
+    ASSERT_GT(found.size(), 150u); // the scan found the tree
+    const std::map<QString, int> registered = statescan::RegisteredState(root);
+    QStringList unregistered;
+    for (const auto& [key, count] : found) {
+        const auto it = registered.find(key);
+        const int entered = it == registered.end() ? 0 : it->second;
+        if (entered != count && !NotRegistered().count(key))
+            unregistered << QStringLiteral("%1 (%2 defined, %3 entered)").arg(key).arg(count).arg(entered);
+    }
+    EXPECT_TRUE(unregistered.isEmpty()) << "not in the register: " << unregistered.join(u' ').toStdString();
+    QStringList gone;
+    for (const auto& [key, count] : registered)
+        if (!found.count(key))
+            gone << key;
+    EXPECT_TRUE(gone.isEmpty()) << "registered, not defined: " << gone.join(u' ').toStdString();
+    for (const auto& [key, why] : NotRegistered())
+        EXPECT_TRUE(found.count(key)) << "exempt, not defined: " << key.toStdString();
+}
+
+// A piece of state put back by a reset function names one that runs.
+TEST(ProgramReset, StatePutBackByAFunctionNamesOneThatRuns) {
+    QSet<QString> runs;
+    for (const StateReset& reset : ProgramStateResets())
+        runs.insert(QString::fromLatin1(reset.name));
+    for (const ProgramStateEntry& e : ProgramStateRegister()) {
+        if (e.kind == ProgramStateEntry::Kind::ResetBy) {
+            EXPECT_TRUE(runs.contains(QString::fromLatin1(e.why))) << e.file << ": " << e.name << " by " << e.why;
+        }
+    }
 }
 
 TEST(ProgramReset, RunsEachResetOnce) {
