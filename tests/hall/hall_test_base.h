@@ -25,7 +25,6 @@ class HallTestBase : public ::testing::Test {
 protected:
     void ResetHall(std::map<int, QString> uiLines) {
         ResetProgramState();
-        ResetHallTestSeams();
         TheSettings().IspolZvuk = false;
         SetUiLineProvider([lines = std::move(uiLines)](int n) {
             auto it = lines.find(n);
@@ -75,9 +74,7 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        SetUiLineProvider({});
-        ResetHallTestSeams();
-        ResetDbGlobals();
+        ResetProgramState();
     }
 
     std::unique_ptr<ScriptedDialogService> dialogs;

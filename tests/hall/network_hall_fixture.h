@@ -31,12 +31,6 @@ class NetworkHallTest : public dbtest::DbTest {
 protected:
     void SetUpDatabase() override {
         InstallDatabaseLayer();
-        ResetExchange();
-        ResetAccessState();
-        ResetHallTestSeams();
-        ResetHallState();
-        ResetMenuState();
-        SetUiLineProvider({});
         Settings& s = TheSettings();
         s.IspolZvuk = false;
         s.WorkMode = 1;
@@ -85,12 +79,8 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        ResetSyncState();
         SetSyncView(nullptr);
-        ResetStorageHooks();
-        ResetHallTestSeams();
-        SetUiLineProvider({});
-        DbTest::TearDown();
+        DbTest::TearDown(); // the one program reset
     }
 
     template <typename T = QWidget>

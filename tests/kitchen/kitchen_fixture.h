@@ -2,6 +2,7 @@
 // The kitchen screen on a page of its own (as wide as four panels of 300 and
 // as high as two rows), the Russian UI lines it writes, and helpers that
 // make open orders of the hall.
+#include "core/base/program_state.h"
 #include "core/base/types.h"
 #include "core/db/order_db.h"
 #include "core/model/model.h"
@@ -36,9 +37,7 @@ inline QString KitchenUiLine(int n) {
 class KitchenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
-        ResetModel();
-        ResetKitchenSync();
+        ResetProgramState();
         SetUiLineProvider(KitchenUiLine);
         TheSettings().DbMode = 0;
         TheSettings().WorkMode = 2;
@@ -50,10 +49,7 @@ protected:
         FreeKitchenList();
         ResetKitchenScreen();
         page.reset();
-        SetUiLineProvider({});
-        ResetKitchenSync();
-        ResetModel();
-        ResetSettings();
+        ResetProgramState();
     }
 
     // Order `z` of table `t` with dishes of the given roles, created at `created`.

@@ -3,6 +3,7 @@
 // scripted dialogs, recorded waits and events, a fixed server time, and
 // recording doubles installed as the drivers.
 #include "cashdesk/devices/device_drivers.h"
+#include "core/base/program_state.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -37,11 +38,7 @@ protected:
         dialogs.reset();
         events.clear();
         waits.clear();
-        ResetSettings();
-        ResetModel();
-        ResetExchange();
-        ResetLocalConfig();
-        ResetStorageHooks();
+        ResetProgramState();
         ClearAutomationClasses();
         ReleaseDeviceDriversAtClose();
         const QStringList table = BuiltInLangTable(0);
@@ -61,11 +58,8 @@ protected:
     void TearDown() override {
         ReleaseDeviceDriversAtClose();
         ClearAutomationClasses();
-        SetDeviceWaitHook({});
-        ResetStorageHooks();
-        SetUiLineProvider({});
         dialogs.reset();
-        ResetLocalConfig();
+        ResetProgramState();
     }
 
     // A recording double as the driver in `slot`; the pointer stays valid

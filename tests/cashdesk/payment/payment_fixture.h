@@ -3,6 +3,7 @@
 // UI lines, scripted dialogs, a fixed clock, an order on table 3 and the
 // files read again as a restart reads them.
 #include "cashdesk/devices/device_drivers.h"
+#include "core/base/program_state.h"
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/payment/payment_dialog.h"
 #include "core/base/paths.h"
@@ -45,24 +46,15 @@ protected:
         SetPaymentStepHook({});
         ReleaseDeviceDriversAtClose();
         ClearAutomationClasses();
-        ResetStorageHooks();
-        SetUiLineProvider({});
         dialogs.reset();
-        ResetLocalConfig();
-        ResetModel();
-        ResetSettings();
+        ResetProgramState();
     }
 
     void Reset() {
         for (const char* f : {"Stol.kv9", "Istr.kv9", "Posl.kv9", "log.kv9", "pay_journal.kv9"})
             QFile::remove(dir.filePath(f));
         SetPaymentStepHook({});
-        ResetSettings();
-        ResetModel();
-        ResetExchange();
-        ResetLocalConfig();
-        ResetStorageHooks();
-        ResetDbGlobals();
+        ResetProgramState();
         ClearAutomationClasses();
         ReleaseDeviceDriversAtClose();
         SetBackgroundSaving(false);

@@ -1,6 +1,7 @@
 #pragma once
 // A program folder of its own for every test, with the model, the settings and
 // the data file's hooks at their start values.
+#include "core/base/program_state.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
@@ -27,12 +28,8 @@ protected:
     void TearDown() override { ResetAll(); }
 
     static void ResetAll() {
-        ResetModel();
-        ResetSettings();
-        ResetDataFileHooks();
+        ResetProgramState();
         DataFileEnv().screenSize = [] { return QSize(1920, 1080); };
-        SetNetworkLoad(nullptr);
-        SetWriteFailureHook({});
     }
 
     // A file of `size` bytes in the picture folder.

@@ -4,6 +4,7 @@
 // opened on the copy, in network mode, with the test user of that server.
 // Without the server's variables the test is skipped, except on CI, where
 // it fails.
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -52,11 +53,7 @@ inline qint64 CountRows(const QString& sql) {
 // Puts the program's globals back to their start values.
 inline void ResetAll() {
     CloseDatabase();
-    ResetSettings();
-    ResetModel();
-    ResetDbGlobals();
-    ResetReferenceState();
-    ResetLocalConfig();
+    ResetProgramState();
 }
 
 // Network mode on a fresh copy of the template (its path into `dbFile`) for

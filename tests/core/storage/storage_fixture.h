@@ -1,5 +1,6 @@
 #pragma once
 // A fresh program folder and fresh globals for every storage test.
+#include "core/base/program_state.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
@@ -18,16 +19,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
-        ResetSettings();
-        ResetModel();
-        ResetStorageHooks();
-        SetWriteFailureHook({});
+        ResetProgramState();
         GetStorageHooks().ServerNow = [this] { return now; };
     }
-    void TearDown() override {
-        SetWriteFailureHook({});
-        ResetStorageHooks();
-    }
+    void TearDown() override { ResetProgramState(); }
     QString Path(const QString& name) const { return dir.filePath(name); }
     QByteArray FileBytes(const QString& name) const {
         QFile f(Path(name));
