@@ -12,7 +12,7 @@
 #include "admin/staff/staff_rules.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
-#include "core/db/db_query.h"
+#include "core/db/picture_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/money.h"
@@ -79,11 +79,9 @@ void ShowPhoto(QWidget* root, const QImage& image) {
 QImage PhotoOf(const AListKlSkid& h) {
     if (IsNetworkMode() && TheSettings().FotoBD && h.ID > 0) {
         try {
-            DbQuery q(QStringLiteral("select ID, FOTOB from KLSKID where ID=") + SqlInt(h.ID));
             QImage image;
-            if (q.execFirst())
-                image = QImage::fromData(q.blobField(QStringLiteral("FOTOB")), "JPEG");
-            q.finish();
+            if (const std::optional<QByteArray> blob = ReadRowPicture(QStringLiteral("KLSKID"), h.ID))
+                image = QImage::fromData(*blob, "JPEG");
             if (image.width() > 10)
                 return image;
         } catch (...) {
