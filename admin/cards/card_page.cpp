@@ -23,7 +23,6 @@
 #include "platform/mail/mail_sender.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
-#include "shell/not_built.h"
 #include "shell/picture_viewer.h"
 #include "shell/screen_keyboard.h"
 #include "shell/services.h"
@@ -183,7 +182,7 @@ bool PageControl(const QWidget* w) {
 
 void EnableControl(QWidget* root, const char* name, bool on) {
     QWidget* w = ChildIn<QWidget>(root, name);
-    if (w && !IsNotBuiltYet(w))
+    if (w)
         w->setEnabled(on);
 }
 
@@ -658,7 +657,7 @@ void CheckBox_IspDKClick(QWidget* root) {
         return;
     const bool on = TickedIn(root, "CheckBox_IspDK");
     for (QWidget* w : page->findChildren<QWidget*>())
-        if (PageControl(w) && w->objectName() != QLatin1String("CheckBox_IspDK") && !IsNotBuiltYet(w))
+        if (PageControl(w) && w->objectName() != QLatin1String("CheckBox_IspDK"))
             w->setEnabled(on);
     const bool accumulative = on && TickedIn(root, "RadioBox_SkidDK2");
     for (const char* name : {"Button_SbrosNarDK", "SpinEdit_SkidNarDK1", "SpinEdit_SkidNarDK2", "Label_SkidNarDK1",
