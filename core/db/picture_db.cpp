@@ -26,3 +26,9 @@ void ReadStaffPictureRow(qint32 id, QString& foto, QByteArray& blob) {
     blob = q.blobField(QStringLiteral("FOTOB"));
     q.finish();
 }
+
+void ClearDishPictures(qint32 id) {
+    DbExec(QStringLiteral("update BLUDO set FOTOB=null, SIZEB=null, FOTOS=null, SIZES=null, FOTOM=null, "
+                          "RASSH=null where ID=") +
+           SqlInt(id));
+}

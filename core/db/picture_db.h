@@ -16,3 +16,6 @@ std::optional<QByteArray> ReadRowPicture(const QString& table, qint32 id);
 QByteArray ReadDishBigPicture(qint32 id);
 // The FOTO name and FOTOB blob of staff member `id`.
 void ReadStaffPictureRow(qint32 id, QString& foto, QByteArray& blob);
+// Every picture of dish `id` (the blobs, their sizes and the extension)
+// removed from its row.
+void ClearDishPictures(qint32 id);

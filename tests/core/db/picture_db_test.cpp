@@ -1,4 +1,4 @@
-// The pictures read from the rows: a missing row differs from a row without a
+// The pictures read from the rows and removed from a dish: a missing row differs from a row without a
 // picture, and each table gives its own blob.
 #include "db_fixture.h"
 
@@ -44,9 +44,12 @@ TEST_F(PictureDb, RowPictureByTableAndKey) {
     }
 }
 
-TEST_F(PictureDb, DishBigPictureAndStaffPictureRow) {
+TEST_F(PictureDb, DishBigPictureClearedPicturesAndStaffPictureRow) {
     EXPECT_EQ(ReadDishBigPicture(5), QByteArray("big"));
     EXPECT_TRUE(ReadDishBigPicture(6).isEmpty());
+    ClearDishPictures(5);
+    EXPECT_TRUE(ReadDishBigPicture(5).isEmpty());
+    EXPECT_EQ(ReadRowPicture("BLUDO", 5), QByteArray());
     QString foto = "old";
     QByteArray blob = "old";
     ReadStaffPictureRow(9, foto, blob);
