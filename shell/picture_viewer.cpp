@@ -3,7 +3,7 @@
 #include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
-#include "core/db/db_query.h"
+#include "core/db/picture_db.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -106,13 +106,10 @@ QImage LoadViewerPicture() {
     const Settings& s = TheSettings();
     if (const char* table = SourceTable(d.DialogMode); table && s.FotoBD && IsNetworkMode() && d.DialogId > 0) {
         try {
-            DbQuery q(QStringLiteral("select ID, FOTOB from ") + QLatin1String(table) + QStringLiteral(" where ID=") +
-                      SqlInt(d.DialogId));
-            if (!q.execFirst())
+            const std::optional<QByteArray> blob = ReadRowPicture(QLatin1String(table), d.DialogId);
+            if (!blob)
                 return {};
-            const QByteArray blob = q.blobField(QStringLiteral("FOTOB"));
-            q.finish();
-            return Shown(QImage::fromData(blob));
+            return Shown(QImage::fromData(*blob));
         } catch (const DbError& e) {
             ShowDbError("The picture viewer", e);
             return {};

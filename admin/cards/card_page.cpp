@@ -12,7 +12,7 @@
 #include "admin/staff/staff_rules.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
-#include "core/db/db_query.h"
+#include "core/db/picture_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/money.h"
@@ -23,7 +23,6 @@
 #include "platform/mail/mail_sender.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
-#include "shell/not_built.h"
 #include "shell/picture_viewer.h"
 #include "shell/screen_keyboard.h"
 #include "shell/services.h"
@@ -79,11 +78,9 @@ void ShowPhoto(QWidget* root, const QImage& image) {
 QImage PhotoOf(const AListKlSkid& h) {
     if (IsNetworkMode() && TheSettings().FotoBD && h.ID > 0) {
         try {
-            DbQuery q(QStringLiteral("select ID, FOTOB from KLSKID where ID=") + SqlInt(h.ID));
             QImage image;
-            if (q.execFirst())
-                image = QImage::fromData(q.blobField(QStringLiteral("FOTOB")), "JPEG");
-            q.finish();
+            if (const std::optional<QByteArray> blob = ReadRowPicture(QStringLiteral("KLSKID"), h.ID))
+                image = QImage::fromData(*blob, "JPEG");
             if (image.width() > 10)
                 return image;
         } catch (...) {
@@ -185,7 +182,7 @@ bool PageControl(const QWidget* w) {
 
 void EnableControl(QWidget* root, const char* name, bool on) {
     QWidget* w = ChildIn<QWidget>(root, name);
-    if (w && !IsNotBuiltYet(w))
+    if (w)
         w->setEnabled(on);
 }
 
@@ -660,7 +657,7 @@ void CheckBox_IspDKClick(QWidget* root) {
         return;
     const bool on = TickedIn(root, "CheckBox_IspDK");
     for (QWidget* w : page->findChildren<QWidget*>())
-        if (PageControl(w) && w->objectName() != QLatin1String("CheckBox_IspDK") && !IsNotBuiltYet(w))
+        if (PageControl(w) && w->objectName() != QLatin1String("CheckBox_IspDK"))
             w->setEnabled(on);
     const bool accumulative = on && TickedIn(root, "RadioBox_SkidDK2");
     for (const char* name : {"Button_SbrosNarDK", "SpinEdit_SkidNarDK1", "SpinEdit_SkidNarDK2", "Label_SkidNarDK1",

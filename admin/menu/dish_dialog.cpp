@@ -4,7 +4,7 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_rules.h"
 #include "core/db/db_common.h"
-#include "core/db/db_query.h"
+#include "core/db/picture_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -262,11 +262,7 @@ void TAForm4::showPicture() {
     QImage image;
     if (IsNetworkMode() && TheSettings().FotoBD) {
         try {
-            DbQuery q(QStringLiteral("select FOTOS from BLUDO where ID=") + SqlInt(dish.ID));
-            q.execFirst();
-            const QByteArray blob = q.blobField(QStringLiteral("FOTOS"));
-            q.finish();
-            image = QImage::fromData(blob, "JPEG");
+            image = QImage::fromData(ReadDishBigPicture(dish.ID), "JPEG");
             if (image.height() <= 50 || image.width() <= 50)
                 image = QImage();
         } catch (...) {

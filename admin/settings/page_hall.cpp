@@ -8,8 +8,8 @@
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
 #include "shell/services.h"
+#include "shell/enable_by_option.h"
 #include "shell/main_window.h"
-#include "shell/not_built.h"
 
 #include <QApplication>
 #include <QCheckBox>

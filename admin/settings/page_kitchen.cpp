@@ -12,8 +12,8 @@
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/sound/sound_player.h"
+#include "shell/enable_by_option.h"
 #include "shell/messages.h"
-#include "shell/not_built.h"
 #include "shell/services.h"
 
 #include <QApplication>

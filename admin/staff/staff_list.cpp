@@ -6,7 +6,7 @@
 #include "admin/staff/staff_db.h"
 #include "admin/staff/staff_rules.h"
 #include "core/db/db_common.h"
-#include "core/db/db_query.h"
+#include "core/db/picture_db.h"
 #include "core/db/reference_db.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
@@ -434,10 +434,7 @@ void ShowStaffItem(int index) {
     QImage photo;
     if (IsNetworkMode() && TheSettings().FotoBD && ob.ID > 0) {
         try {
-            DbQuery q(QStringLiteral("select ID, FOTOB from OB where ID=") + SqlInt(ob.ID));
-            q.execFirst();
-            photo = QImage::fromData(q.blobField(QStringLiteral("FOTOB")), "JPEG");
-            q.finish();
+            photo = QImage::fromData(ReadRowPicture(QStringLiteral("OB"), ob.ID).value_or(QByteArray()), "JPEG");
         } catch (...) {
             photo = QImage();
         }

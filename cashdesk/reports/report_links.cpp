@@ -13,7 +13,6 @@
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
-#include "shell/not_built.h"
 #include "shell/services.h"
 
 #include <QAbstractButton>
@@ -34,10 +33,6 @@ void DeliveryReportItem() {
         launcher->openDeliveryReport();
 }
 
-// Stands for a report this version does not have yet: its item is greyed
-// with a tooltip that says so.
-void NotBuiltYet() {}
-
 struct Item {
     int uiLine;
     void (*run)(); // nullptr: a group caption
@@ -51,8 +46,6 @@ QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<It
     std::vector<void (*)()> actions;
     for (const Item& it : items) {
         auto* item = new QListWidgetItem(UiLine(it.uiLine), bar);
-        if (it.run == &NotBuiltYet)
-            MarkNotBuiltYet(item);
         if (!it.run) {
             QFont f = item->font();
             f.setBold(true);

@@ -2,26 +2,13 @@
 // Finding the holder of a discount card (in the database in network mode, in
 // the card-holder list ListKlSkid otherwise) and the staff member of a staff
 // card, with their pictures.
+#include "core/db/card_db.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
 
-struct CardHolderFound {
-    bool found = false;
-    qint32 ID = 0; // 0 in local mode (holders are matched by code there)
-    QString FIO;
-    QString Adres;
-    QString Tel;
-    QString Foto;        // the stored picture name
-    QByteArray FotoBlob; // network mode: the FOTOB blob
-    qint32 Skidka = 0;
-    double Avans = 0; // money-rounded
-};
-
-// Network mode: the first live KLSKID row of that code for this
-// establishment (the code goes as a parameter). Database errors reach the caller.
-CardHolderFound LookUpCardNetwork(const QString& code);
 // The first holder of ListKlSkid with that code.
 CardHolderFound LookUpCardLocal(const QString& code);
 // The holder by the storage mode.
@@ -41,5 +28,3 @@ StaffFound LookUpStaff(const QString& code);
 QImage PictureFromFolder(const QString& storedName);
 // A JPEG (or other) picture from a blob; null when it cannot be decoded.
 QImage PictureFromBlob(const QByteArray& blob);
-// Network mode: the FOTO name and FOTOB blob of staff member `id`.
-void ReadStaffPictureRow(qint32 id, QString& foto, QByteArray& blob);

@@ -3,6 +3,7 @@
 #include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/picture_db.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/base/paths.h"

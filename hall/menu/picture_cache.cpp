@@ -3,7 +3,7 @@
 
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
-#include "core/db/db_query.h"
+#include "core/db/picture_db.h"
 #include "core/db/reference_db.h"
 #include "core/base/paths.h"
 #include "core/model/records.h"
@@ -121,9 +121,7 @@ void DeleteDishPhotos(const AListBl& dish, const QString& fileName) {
     if (!IsNetworkMode())
         return;
     PrepareServerAccess();
-    DbExec(QStringLiteral("update BLUDO set FOTOB=null, SIZEB=null, FOTOS=null, SIZES=null, FOTOM=null, "
-                          "RASSH=null where ID=") +
-           SqlInt(dish.ID));
+    ClearDishPictures(dish.ID);
     if (!dish.Foto.isEmpty())
         DeleteCachedDishPhotos(dish.ID, fileName);
 }

@@ -6,7 +6,6 @@
 #include <QString>
 
 enum class ProgramTextId {
-    NotBuiltYet,             // a control of a feature this version does not have yet
     EnabledByOption,         // %1 the option's caption, %2 the page's caption
     DeviceAfterRestart,      // %1 the device's option; its driver is made at the next start
     EmptyDishTypes,          // the menu editor's empty type list

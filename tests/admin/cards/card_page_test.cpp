@@ -9,7 +9,6 @@
 #include "core/base/paths.h"
 #include "platform/camera/fake_camera_source.h"
 #include "shell/lang/program_texts.h"
-#include "shell/not_built.h"
 #include "shell/screen_keyboard.h"
 
 #include <QCheckBox>
@@ -445,8 +444,10 @@ TEST_F(CardPageTest, AChosenPhotoIsStoredScaledAndAFileOfThatNameIsReplacedOnlyO
 
 TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
     auto enabled = [this](const char* name) { return w<QWidget>(name)->isEnabled(); };
-    EXPECT_FALSE(IsNotBuiltYet(w<QWidget>("Button_FotoSKam")));
-    EXPECT_FALSE(IsNotBuiltYet(w<QWidget>("Check_VklKamera")));
+    // No control says its feature is missing from the program.
+    const QString missing = QStringLiteral("Этой возможности в программе пока нет.");
+    EXPECT_NE(w<QWidget>("Button_FotoSKam")->toolTip(), missing);
+    EXPECT_NE(w<QWidget>("Check_VklKamera")->toolTip(), missing);
     tick("RadioBox_SkidDK2");
     tick("CheckBox_SbosAutoNarDK");
     click("CheckBox_IspDK"); // off

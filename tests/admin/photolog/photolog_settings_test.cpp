@@ -8,7 +8,6 @@
 #include "platform/camera/camera_preview.h"
 #include "platform/camera/fake_camera_source.h"
 #include "shell/lang/program_texts.h"
-#include "shell/not_built.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -89,7 +88,7 @@ TEST_F(PhotoLogPage, LoggingBoxesEnableThePhotoLogControls) {
 TEST_F(PhotoLogPage, FolderButtonPutsTheChosenFolderIntoTheBox) {
     setLogging(true, true, 1);
     show();
-    EXPECT_FALSE(IsNotBuiltYet(w("Button_FotoLogMesto")));
+    EXPECT_NE(w("Button_FotoLogMesto")->toolTip(), QStringLiteral("Этой возможности в программе пока нет."));
     const QString chosen = dir.path() + "/photos";
     dialogs->files.push_back(chosen);
     w<QPushButton>("Button_FotoLogMesto")->click();

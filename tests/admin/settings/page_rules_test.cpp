@@ -393,7 +393,8 @@ TEST_F(PageRulesTest, TemplateButtonsKeepTheChosenFileOnlyInTheProgramFolder) {
 TEST_F(PageRulesTest, ControlsOfFeaturesOnceNotBuiltAreLive) {
     TheSettings().IspDK = TheSettings().TabelVrem = true;
     show();
-    const QString why = ProgramText(ProgramTextId::NotBuiltYet);
+    // The tooltip of a control whose feature the program did not have yet.
+    const QString why = QStringLiteral("Этой возможности в программе пока нет.");
     // The card holders and the camera of their photo: the photo button
     // follows the camera box.
     for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK", "Check_VklKamera"}) {

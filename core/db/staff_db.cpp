@@ -1,0 +1,86 @@
+#include "core/db/staff_db.h"
+
+#include "core/db/db_common.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/model/model.h"
+#include "core/base/paths.h"
+#include "core/settings/settings.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray PhotoBytes(const AListOB& worker) {
+    if (worker.Foto.size() < 5)
+        return {};
+    const QString path = StoredNameToPath(ThePaths().FotoDir, worker.Foto);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void Announce() { StampChangeNow(QStringLiteral("DAT")); }
+
+} // namespace
+
+void StoreStaffRow(AListOB& worker, int position, bool photoChanged) {
+    if (!IsNetworkMode())
+        return;
+    const QByteArray photo = PhotoBytes(worker);
+    auto bind = [&](DbQuery& q, bool withPhoto) {
+        q.setText(0, worker.Naim_OB);
+        q.setIntIfNonZero(1, worker.Otvets);
+        q.setInt(2, qint64(worker.Color));
+        q.setTextIfNotEmpty(3, worker.Parol);
+        q.setTextIfNotEmpty(4, worker.Foto);
+        if (withPhoto && !photo.isEmpty())
+            q.setBlob(5, photo);
+        else if (withPhoto)
+            q.setNull(5);
+    };
+    if (worker.ID <= 0) {
+        DbQuery q(QStringLiteral("insert into OB (ID_ZAV, POZ, NAME, OTV, COL, PASW, FOTO, FOTOB) values (") +
+                  SqlInt(TheSettings().CurZavedId) + QStringLiteral(", ") + SqlInt(std::max(1, position)) +
+                  QStringLiteral(", :f0, :f1, :f2, :f3, :f4, :f5) returning ID"));
+        bind(q, true);
+        q.execFirst();
+        worker.ID = q.intField(QStringLiteral("ID"));
+        q.finish();
+    } else {
+        // The stored photo stays unless it was changed or removed here: this
+        // workstation may have no file of it.
+        DbQuery q(QStringLiteral("update OB set POZ=") + SqlInt(std::max(1, position)) +
+                  QStringLiteral(", NAME=:f0, OTV=:f1, COL=:f2, PASW=:f3, FOTO=:f4") +
+                  (photoChanged ? QStringLiteral(", FOTOB=:f5") : QString()) + QStringLiteral(" where ID=") +
+                  SqlInt(worker.ID));
+        bind(q, photoChanged);
+        q.exec();
+        q.finish();
+    }
+    worker.Izm = false;
+    Announce();
+}
+
+void RemoveStaffRow(const AListOB& worker) {
+    if (!IsNetworkMode() || worker.ID <= 0)
+        return;
+    DbExec(QStringLiteral("update OB set UDAL_DT=") + SqlReal(ServerNow()) + QStringLiteral(" where ID=") +
+           SqlInt(worker.ID));
+    Announce();
+}
+
+void StoreStaffPositions() {
+    if (!IsNetworkMode())
+        return;
+    int pos = 0;
+    for (const auto& ob : TheModel().ListOB) {
+        ++pos;
+        if (ob->ID > 0)
+            DbExec(QStringLiteral("update OB set POZ=") + SqlInt(pos) + QStringLiteral(" where ID=") + SqlInt(ob->ID));
+    }
+    Announce();
+}
