@@ -1,6 +1,7 @@
 #include "hall/editing/order_popup_menu.h"
 
 #include "core/db/db_common.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "hall/editing/line_editing.h"
 #include "hall/editing/order_adjustments.h"
@@ -32,9 +33,8 @@ void VozvrBl_OfClick() {
     GoodsReturns* returns = GoodsReturnsService();
     if (!returns)
         return;
-    StopRefreshTimer();
+    RefreshPause pause;
     returns->openGoodsReturn();
-    RestartRefreshTimer();
 }
 
 struct Item {
