@@ -6,8 +6,6 @@
 #include "shell/main_window.h"
 #include "shell/screen_keyboard.h"
 
-#include <QTimer>
-
 namespace {
 HallState g_state;
 HallTestSeams g_seams;
@@ -31,21 +29,4 @@ bool EditOnScreenKeyboard(QString& text) {
     if (d.DialogOk)
         text = d.KeyboardText;
     return d.DialogOk;
-}
-
-QTimer* NetworkRefreshTimer() {
-    if (QTimer* timer = RefreshTimer())
-        return timer;
-    TAForm1* form = AForm1();
-    return form ? form->TimerAnalizDB : nullptr;
-}
-
-void RestartRefreshTimerByRule() {
-    QTimer* timer = NetworkRefreshTimer();
-    if (!timer)
-        return;
-    if (IsNetworkSync() && timer->interval() > 0)
-        timer->start();
-    else
-        timer->stop();
 }

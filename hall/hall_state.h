@@ -7,7 +7,6 @@
 #include <functional>
 
 class QString;
-class QTimer;
 
 struct HallState {
     bool SchemeEditMode = false; // the hall scheme is being edited
@@ -40,10 +39,3 @@ HallTestSeams& HallSeamsForTest();
 bool EditOnScreenKeyboard(QString& text);
 // Every replacement taken out again.
 void ResetHallTestSeams();
-
-// The network refresh timer: the one registered with the database layer,
-// else the main window's TimerAnalizDB.
-QTimer* NetworkRefreshTimer();
-// Starts the refresh timer when the sync rule says so (and its interval is
-// above 0), else stops it.
-void RestartRefreshTimerByRule();

@@ -4,6 +4,7 @@
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
 #include "core/text/card_codes.h"
@@ -388,12 +389,8 @@ void AccessLogin(bool logOutEvent) {
 }
 
 void ButtonLabel_DostupClick() {
-    if (TAForm1* w = AForm1())
-        w->TimerAnalizDB->stop();
+    RefreshPause pause;
     AccessLogin(true);
-    if (TAForm1* w = AForm1())
-        if (IsNetworkSync() && w->TimerAnalizDB->interval() > 0)
-            w->TimerAnalizDB->start();
 }
 
 void AutoLogOutTimer() {

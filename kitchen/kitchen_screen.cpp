@@ -8,6 +8,7 @@
 #include "core/db/order_db.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/sync/kitchen_sync.h"
 #include "core/text/dates.h"
@@ -228,9 +229,8 @@ void ConnectPanel(KitchenPanel* panel, int index) {
     QObject::connect(panel->List, &QTableWidget::itemChanged, panel, [index](QTableWidgetItem* item) {
         if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || item->column() != 0)
             return;
-        StopRefreshTimer();
+        RefreshPause pause;
         MarkDishReady(index, item->row(), item->checkState() == Qt::Checked);
-        RestartRefreshTimer();
     });
     // The message menu (PopupMenuKuh) opens on a right click anywhere on the
     // panel while the panels carry it; it never waits for the cook, so a
@@ -775,12 +775,10 @@ void ExPanelNClose(const QString& panelName) {
     KitchenPanel* p = PanelAt(index);
     if (!p)
         return;
-    StopRefreshTimer();
+    RefreshPause pause;
     AListKuhn* order = OrderOfPanel(*p);
-    if (!order) {
-        RestartRefreshTimer();
+    if (!order)
         return;
-    }
     if (TheSettings().ZakrZakSoob)
         if (KitchenMessages* messages = KitchenMessagesService()) {
             try {
@@ -788,7 +786,6 @@ void ExPanelNClose(const QString& panelName) {
             } catch (const std::exception& e) {
                 // The panel stays, so the cook can close it again.
                 ShowActionError("The ready message", e);
-                RestartRefreshTimer();
                 return;
             }
         }
@@ -799,7 +796,6 @@ void ExPanelNClose(const QString& panelName) {
                list.end());
     if (TheSettings().SdvZak)
         LayoutKitchenPanels(false);
-    RestartRefreshTimer();
 }
 
 void ResetKitchenScreen() {

@@ -41,8 +41,8 @@ for s in "${subsystems[@]}"; do
 done
 
 # Inside the core each folder uses only the ones before it:
-#   base, log -> text -> settings -> model -> storage -> db -> sync
-core_order=(base log text settings model storage db sync)
+#   base, log -> text -> settings -> refresh -> model -> storage -> db -> sync
+core_order=(base log text settings refresh model storage db sync)
 for i in "${!core_order[@]}"; do
   later=()
   for j in "${!core_order[@]}"; do

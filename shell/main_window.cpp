@@ -393,7 +393,7 @@ void TAForm1::buildTimers() {
     Timer_FotoLog->setInterval(std::max(1, int(TheSettings().FotoLogTimer)) * 1000);
     Timer_AutVihStolsI->setInterval(std::max(0, TheSettings().AutVihStolsI) * 1000);
     connect(Timer1, &QTimer::timeout, this, [] { Timer1Timer(); });
-    // The network refresh: the database side starts and stops it by its rule.
+    // The network refresh: core/refresh starts, stops and paces it by its rule.
     SetRefreshTimer(TimerAnalizDB);
     connect(TimerAnalizDB, &QTimer::timeout, this, [] { RefreshTimerTick(); });
 }

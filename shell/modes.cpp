@@ -4,6 +4,7 @@
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/statefile.h"
 #include "core/text/ui_text.h"
@@ -33,27 +34,6 @@ template <class T = QWidget>
 T* Find(const char* name) {
     TAForm1* w = AForm1();
     return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-void StopRefresh() {
-    if (TAForm1* w = AForm1())
-        w->TimerAnalizDB->stop();
-}
-
-// The refresh timer runs when the sync rule says so and its interval is above 0.
-void RestartRefresh() {
-    TAForm1* w = AForm1();
-    if (!w)
-        return;
-    if (IsNetworkSync() && w->TimerAnalizDB->interval() > 0)
-        w->TimerAnalizDB->start();
-    else
-        w->TimerAnalizDB->stop();
-}
-
-void SetRefreshInterval(int ms) {
-    if (TAForm1* w = AForm1())
-        w->TimerAnalizDB->setInterval(std::max(0, ms));
 }
 
 void ShowPage(int page) {
@@ -115,11 +95,9 @@ int ModePage(int workMode) {
 
 bool EnterBackOfficeMode(bool askPassword) {
     const Settings& s = TheSettings();
-    StopRefresh();
-    if (askPassword && AccessDenied(s.IspParolA, s.ParolA, s.ParolA2)) {
-        RestartRefresh(); // the screen stays, so does its refresh
-        return true;
-    }
+    RefreshPause pause;
+    if (askPassword && AccessDenied(s.IspParolA, s.ParolA, s.ParolA2))
+        return true; // the screen stays, so does its refresh
     SetAppTitle();
     RunSyncTick();
     SetWorkMode(ModeBackOffice);
@@ -133,7 +111,7 @@ bool EnterBackOfficeMode(bool askPassword) {
         SetClockPanelWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
     CameraPreviewOff();
     SetRefreshInterval(s.MVremZaderzh * 5000);
-    RestartRefresh();
+    pause.resume();
     SyncModeToolBar();
     ClickBeep();
     return false;
@@ -141,7 +119,7 @@ bool EnterBackOfficeMode(bool askPassword) {
 
 void EnterHallMode() {
     const Settings& s = TheSettings();
-    StopRefresh();
+    RefreshPause pause;
     SetAppTitle();
     SetWorkMode(ModeHall);
     RunSyncTick();
@@ -151,7 +129,7 @@ void EnterHallMode() {
     LayoutWorkAreas();
     AreasShown(ModeHall); // the dish list or the picture list takes the focus
     SetRefreshInterval(s.MVremZaderzh * 1000 + s.KolStolik * 40);
-    RestartRefresh();
+    pause.resume();
     CameraPreviewOff();
     FocusWorkAreaInput();
     SyncModeToolBar(); // starts the 30-second state save
@@ -160,7 +138,7 @@ void EnterHallMode() {
 
 void EnterKitchenMode() {
     const Settings& s = TheSettings();
-    StopRefresh();
+    RefreshPause pause;
     TAForm1* w = AForm1();
     const QString title =
         QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") + UiLine(UiLineId::Kitchen) + QStringLiteral("  ");
@@ -185,7 +163,7 @@ void EnterKitchenMode() {
     ShowPage(TAForm1::PageKitchen);
     AreasShown(ModeKitchen);
     TheStatusState().KitchenRefreshSeconds = 0;
-    RestartRefresh();
+    pause.resume();
     PanelsByThirds();
     CameraPreviewOff();
     SyncModeToolBar();
@@ -194,11 +172,9 @@ void EnterKitchenMode() {
 
 bool EnterCashMode(bool askPassword) {
     const Settings& s = TheSettings();
-    StopRefresh();
-    if (askPassword && AccessDenied(s.IspParolZ, s.ParolZ, s.ParolZ2)) {
-        RestartRefresh();
+    RefreshPause pause;
+    if (askPassword && AccessDenied(s.IspParolZ, s.ParolZ, s.ParolZ2))
         return true;
-    }
     SetAppTitle();
     if (s.WorkMode == ModeHall || s.WorkMode == ModeKitchen)
         RunSyncTick();
@@ -211,8 +187,8 @@ bool EnterCashMode(bool askPassword) {
     AreasShown(ModeCashDesk);
     PanelsByThirds();
     CameraPreviewOff();
-    // No network refresh in the cash desk.
-    StopRefresh();
+    // No network refresh in the cash desk: the rule keeps it stopped.
+    pause.resume();
     SyncModeToolBar();
     ClickBeep();
     return false;
@@ -224,11 +200,9 @@ bool EnterSettingsMode(bool checkAccess) {
         SyncModeToolBar();
         return TheSettings().WorkMode != ModeSettings;
     }
-    StopRefresh();
-    if (SettingsAccessDenied(checkAccess)) {
-        RestartRefresh();
+    RefreshPause pause;
+    if (SettingsAccessDenied(checkAccess))
         return true;
-    }
     SetAppTitle();
     RunSyncTick();
     SetWorkMode(ModeSettings);
@@ -237,7 +211,7 @@ bool EnterSettingsMode(bool checkAccess) {
     ShowPage(TAForm1::PageSettings);
     AreasShown(ModeSettings);
     SetRefreshInterval(TheSettings().MVremZaderzh * 5000);
-    RestartRefresh();
+    pause.resume();
     SyncModeToolBar();
     ClickBeep();
     return false;

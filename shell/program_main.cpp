@@ -91,15 +91,9 @@ void InstallShellHooks() {
     d.showInfo = [](const QString& text) { ShowInfo(text); };
     d.askYesNo = [](const QString& text) { return ConfirmYesNo(text); };
     d.ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
-    d.stopSyncTimer = [] {
+    d.syncIntervalRead = [](int seconds) {
         if (TAForm1* w = AForm1())
-            w->TimerAnalizDB->stop();
-    };
-    d.setSyncInterval = [](int seconds) {
-        if (TAForm1* w = AForm1()) {
-            w->TimerAnalizDB->setInterval(std::max(0, seconds) * 1000);
             w->Gauge->setMaximum(std::max(0, seconds));
-        }
     };
     d.freshDefaults = [] {
         TAForm1* w = AForm1();
@@ -123,11 +117,6 @@ void InstallShellHooks() {
     d.trimEventLog = [] { TrimEventLog(); };
 
     StorageHooks& h = GetStorageHooks();
-    h.RefreshTimerRunning = [] { return AForm1() && AForm1()->TimerAnalizDB->isActive(); };
-    h.StopRefreshTimer = [] {
-        if (TAForm1* w = AForm1())
-            w->TimerAnalizDB->stop();
-    };
     h.FocusOrderInput = [] { FocusWorkAreaInput(); };
     h.ShowProblem = [](const QString& text) { ShowInfo(text, true); };
     h.ShowPaymentNotice = [](const PaymentNoticeInfo& notice) {

@@ -2,6 +2,7 @@
 
 #include "core/base/program_state.h"
 #include "core/base/types.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
@@ -48,8 +49,7 @@ void KitchenCountdown(TAForm1* w) {
     st.KitchenRefreshSeconds = quint16(KitchenCountdownSeconds(st.KitchenRefreshSeconds));
     w->StatusBar->setEnabled(false);
     w->Gauge->setValue(std::min<int>(st.KitchenRefreshSeconds, w->Gauge->maximum()));
-    w->Gauge->setFormat(
-        QString::number(KitchenCountdownRemaining(w->TimerAnalizDB->interval(), st.KitchenRefreshSeconds)));
+    w->Gauge->setFormat(QString::number(KitchenCountdownRemaining(RefreshInterval(), st.KitchenRefreshSeconds)));
     w->StatusBar->setEnabled(true);
     ++st.KitchenRefreshSeconds;
 }

@@ -10,6 +10,7 @@
 #include "core/db/reference_db.h"
 #include "core/log/logging.h"
 #include "core/model/model.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
@@ -263,10 +264,7 @@ void AddEstablishmentClick(QWidget* root) {
     t.FIO2 = SanitizeSqlText(s.FIO2);
     t.DOLZ3 = SanitizeSqlText(s.Dolz3);
     t.FIO3 = SanitizeSqlText(s.FIO3);
-    StopRefreshTimer();
-    struct Restart {
-        ~Restart() { RestartRefreshTimer(); }
-    } restart;
+    RefreshPause pause;
     if (!HallOrdersWritten())
         return;
     qint32 key = 0;
@@ -337,10 +335,7 @@ void SwitchEstablishmentClick(QWidget* root) {
         return;
     const AListZav& z = *TheModel().ListZav[size_t(row)];
     const qint32 id = z.ID;
-    StopRefreshTimer();
-    struct Restart {
-        ~Restart() { RestartRefreshTimer(); }
-    } restart;
+    RefreshPause pause;
     const bool otherHall = id != TheSettings().CurZavedId;
     if (otherHall && !HallOrdersWritten())
         return;
@@ -368,19 +363,17 @@ void DeleteEstablishmentClick(QWidget* root) {
     }
     if (!ConfirmYesNo(UiLine(353), true)) // "Вы хотите удалить заведение…"
         return;
-    StopRefreshTimer();
+    RefreshPause pause;
     try {
         PrepareServerAccess();
         const qint32 count = CountEstablishmentOrders(id);
         if (count > 0 && !DeleteOrdersWithProgress(root, id, count)) {
             ClickBeep();
-            RestartRefreshTimer();
             return;
         }
         DeleteEstablishmentRow(id, ServerNow());
     } catch (const DbError& e) {
         ShowDbError(e);
-        RestartRefreshTimer();
         return;
     }
     auto& list = TheModel().ListZav;
@@ -389,6 +382,6 @@ void DeleteEstablishmentClick(QWidget* root) {
     // its data are loaded again and the data file written.
     LoadCurrentEstablishment(root, IndexOf(TheSettings().CurZavedId));
     SaveDataFile(false);
-    RestartRefreshTimer();
+    pause.resume();
     ClickBeep();
 }

@@ -8,6 +8,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/order_archive.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/connection_choice.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
@@ -326,7 +327,7 @@ void ClearOrdersClick(QWidget* root) {
         return;
     if (!ConfirmYesNo(ProgramText(ProgramTextId::DbArchiveAsk).arg(DayText(day)), true))
         return;
-    StopRefreshTimer();
+    RefreshPause pause;
     try {
         int moved = 0;
         {
@@ -337,7 +338,6 @@ void ClearOrdersClick(QWidget* root) {
     } catch (const DbError& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);
     }
-    RestartRefreshTimer();
 }
 
 void RestoreOrdersClick(QWidget* root) {
@@ -346,7 +346,7 @@ void RestoreOrdersClick(QWidget* root) {
         return;
     if (!ConfirmYesNo(ProgramText(ProgramTextId::DbRestoreAsk).arg(DayText(day))))
         return;
-    StopRefreshTimer();
+    RefreshPause pause;
     try {
         int moved = 0;
         {
@@ -357,5 +357,4 @@ void RestoreOrdersClick(QWidget* root) {
     } catch (const DbError& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);
     }
-    RestartRefreshTimer();
 }

@@ -11,6 +11,7 @@
 #include "core/db/order_db.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/connection_choice.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
@@ -314,10 +315,6 @@ void WheelOnlyOnFocusedBoxes(QWidget* tab) {
         guard(box);
 }
 
-void SetRefreshInterval(int ms) {
-    if (QTimer* t = RefreshTimer())
-        t->setInterval(ms);
-}
 } // namespace
 
 SettingsPageTestSeams& SettingsPageSeamsForTest() { return g_seams; }
@@ -493,7 +490,7 @@ bool ShowSettingsPage(bool checkAccess) {
     if (SettingsAccessDenied(checkAccess))
         return false;
     Settings& s = TheSettings();
-    StopRefreshTimer();
+    RefreshPause pause;
     SetAppTitle();
     Call(SettingsPageSeamsForTest().syncTick);
     SetWorkMode(ModeSettings);
@@ -550,7 +547,7 @@ bool ShowSettingsPage(bool checkAccess) {
     if (QWidget* links = root ? FindIn(root, "LinkBar_Nastr") : nullptr)
         links->setFocus();
     SetRefreshInterval(s.MVremZaderzh * 5000);
-    RestartRefreshTimer();
+    pause.resume();
     ClickBeep();
     return true;
 }

@@ -10,8 +10,6 @@
 
 #include <QDateTime>
 #include <QSysInfo>
-#include <QTimer>
-#include <QPointer>
 
 namespace {
 
@@ -19,7 +17,6 @@ struct Hooks {
     std::function<void()> syncTick;
     std::function<bool(qint32, qint32)> orderLock;
     std::function<void(qint32, TDateTime)> orderSaved;
-    QPointer<QTimer> timer;
 };
 
 Hooks& H() {
@@ -39,6 +36,7 @@ KAVIO_PROGRAM_STATE_BY(globals, ResetDbGlobals);
 void ResetDbGlobals() {
     TheDbGlobals() = DbGlobals{};
     H() = Hooks{};
+    ResetRefreshTimer();
 }
 KAVIO_PROGRAM_RESET(ResetDbGlobals, kResetRankCore + 60);
 
@@ -98,13 +96,6 @@ QString EstablishmentIdFilter() {
     return QStringLiteral(" ID_ZAVED=") + QString::number(TheSettings().CurZavedId) + QStringLiteral(" and ");
 }
 
-bool IsNetworkSync() {
-    if (!IsNetworkMode())
-        return false;
-    const Settings& s = TheSettings();
-    return (s.WorkMode == 1 && s.AvtoDobav) || (s.WorkMode == 2 && s.AvtoObovK);
-}
-
 void SetSyncTickHook(std::function<void()> hook) { H().syncTick = std::move(hook); }
 
 void RunSyncTick() {
@@ -117,35 +108,8 @@ void SyncIfNetworked() {
         RunSyncTick();
 }
 
-void SetRefreshTimer(QTimer* timer) { H().timer = timer; }
-QTimer* RefreshTimer() { return H().timer.data(); }
-
-void StopRefreshTimer() {
-    if (QTimer* t = RefreshTimer())
-        t->stop();
-}
-
-void RestartRefreshTimer() {
-    QTimer* t = RefreshTimer();
-    if (!t)
-        return;
-    // A QTimer with interval 0 would fire without pause.
-    if (IsNetworkSync() && t->interval() > 0)
-        t->start();
-    else
-        t->stop();
-}
-
-bool RefreshTimerRunning() {
-    QTimer* t = RefreshTimer();
-    return t && t->isActive();
-}
-
 void RefreshTimerTick() {
-    StopRefreshTimer();
-    struct Restart {
-        ~Restart() { RestartRefreshTimer(); }
-    } restart;
+    RefreshPause pause;
     RunSyncTick();
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 // The shared operations of network mode: the server clock, change stamps,
-// text cleaning, the establishment filters, the refresh switch and its timer,
+// text cleaning, the establishment filters, the refresh and its timer's tick,
 // the order look-ups and the workstation's number.
 #include "core/base/types.h"
 #include "core/db/order_merge.h"
+#include "core/refresh/refresh_timer.h" // IsNetworkSync, the refresh timer
 
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <utility>
-
-class QTimer;
 
 // Globals of the database side of the program.
 struct DbGlobals {
@@ -69,11 +68,6 @@ QString SanitizeSqlText(const QString& text);
 QString EstablishmentFilter();
 QString EstablishmentIdFilter();
 
-// Whether the network refresh timer runs on the current screen: network mode
-// and either the hall (WorkMode 1) with AvtoDobav or the kitchen (WorkMode 2)
-// with AvtoObovK.
-bool IsNetworkSync();
-
 // The refresh itself (SyncTick) belongs to the synchronisation module, which
 // installs it here.
 void SetSyncTickHook(std::function<void()> hook);
@@ -81,16 +75,8 @@ void RunSyncTick();
 // After a change of orders: one refresh when network mode and AvtoDobav are on.
 void SyncIfNetworked();
 
-// The refresh timer TimerAnalizDB (owned by the main window, registered here).
-void SetRefreshTimer(QTimer* timer);
-QTimer* RefreshTimer();
-void StopRefreshTimer();
-// Starts the timer exactly when IsNetworkSync is true and its interval is
-// above 0; stops it otherwise.
-void RestartRefreshTimer();
-bool RefreshTimerRunning();
-// The timer's handler: off, one refresh, on again by the rule above (also
-// when the refresh fails).
+// The refresh timer's handler: paused for one refresh, on again by the rule
+// of core/refresh/refresh_timer.h (also when the refresh fails).
 void RefreshTimerTick();
 
 // The key of the open STOL row of that order of the current establishment

@@ -3,13 +3,10 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/reference_db.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
-#include "core/storage/datafile.h"
 #include "core/storage/storage_hooks.h"
 
-#include <QTimer>
-
-#include <algorithm>
 #include <memory>
 
 bool DbNetworkLoad::Connect() {
@@ -40,22 +37,10 @@ void InstallDatabaseLayer() {
     SetNetworkLoad(std::make_unique<DbNetworkLoad>());
     StorageHooks& h = GetStorageHooks();
     h.ServerNow = [] { return ::ServerNow(); };
-    h.RefreshTimerRunning = [] { return RefreshTimerRunning(); };
-    h.StopRefreshTimer = [] { StopRefreshTimer(); };
     h.WriteLogRow = [](const EventLogEntry& e) {
         if (IsNetworkMode() && IsDatabaseOpen())
             InsertLogRow(e.Time, e.Code, e.TableCode, e.ObjectId, e.Text);
     };
-    DataFileHooks& d = DataFileEnv();
-    if (!d.stopSyncTimer)
-        d.stopSyncTimer = [] { StopRefreshTimer(); };
-    if (!d.resumeSyncTimer)
-        d.resumeSyncTimer = [] { RestartRefreshTimer(); };
-    if (!d.setSyncInterval)
-        d.setSyncInterval = [](int seconds) {
-            if (QTimer* t = RefreshTimer())
-                t->setInterval(std::max(0, seconds) * 1000);
-        };
 }
 
 void FinalNetworkPush() {

@@ -4,8 +4,8 @@
 // InstallDatabaseLayer() is called once at start, before the data file is
 // read: loading the data file then connects through this layer, checks the
 // current establishment and loads the reference data; the event journal
-// writes its rows through it; the storage code reads the server clock and the
-// refresh timer through it.
+// writes its rows through it; the storage code reads the server clock
+// through it.
 #include "core/storage/network_load.h"
 
 // The implementation of what loading the data file needs of the database.

@@ -4,6 +4,7 @@
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/settings/connection_choice.h"
 #include "core/storage/background_save.h"
@@ -71,18 +72,6 @@ namespace {
 constexpr quint8 kNetworkMode = 2;
 
 bool NetworkMode() { return TheSettings().DbMode == kNetworkMode; }
-
-void StopSyncTimer() {
-    if (DataFileEnv().stopSyncTimer)
-        DataFileEnv().stopSyncTimer();
-    else if (GetStorageHooks().StopRefreshTimer)
-        GetStorageHooks().StopRefreshTimer();
-}
-
-void ResumeSyncTimer() {
-    if (DataFileEnv().resumeSyncTimer)
-        DataFileEnv().resumeSyncTimer();
-}
 
 void Log(LogEvent code, LogTable table, qint32 objectId, const QString& text = {}, const QString& extra = {}) {
     if (DataFileEnv().writeLog)
@@ -616,7 +605,7 @@ SaveResult SaveDataFile(bool logEvent) {
         return SaveResult::failed(ProgramFolderUnsetReason());
     if (!NetworkMode())
         TheModel().PoslChanged = false;
-    StopSyncTimer();
+    RefreshPause pause;
 
     if (DataFileEnv().takeWindowPlace)
         DataFileEnv().takeWindowPlace();
@@ -657,7 +646,6 @@ SaveResult SaveDataFile(bool logEvent) {
     TheModel().SettingsChanged = false;
     if (logEvent)
         Log(LogEvent::DataSaved, LogTable::None, 0);
-    ResumeSyncTimer();
     return result;
 }
 KAVIO_PROGRAM_STATE_KEPT(lastImageSize, "a size hint for the next buffer; it changes no output");
@@ -697,7 +685,7 @@ DataFileLoad LoadDataFile() {
         return DataFileLoad::FreshDefaults;
     }
 
-    StopSyncTimer();
+    RefreshPause pause;
     DataFileLoad result = DataFileLoad::Loaded;
     QByteArray image;
     if (imagefile::Unpack(*bytes, image) != imagefile::Unpacked::Ok) {
@@ -722,8 +710,10 @@ DataFileLoad LoadDataFile() {
         }
         if (blockRead) {
             bool readCatalogues = true;
-            if (NetworkMode() && ConnectAtStart(ctrlHeld, readCatalogues) == Step::EndProgram)
+            if (NetworkMode() && ConnectAtStart(ctrlHeld, readCatalogues) == Step::EndProgram) {
+                pause.endStopped();
                 return DataFileLoad::EndProgram;
+            }
             if (readCatalogues) {
                 try {
                     ReadCatalogues(r);
@@ -745,8 +735,9 @@ DataFileLoad LoadDataFile() {
         m.NomCheta = 1;
     else if (m.NomCheta > 999999)
         m.NomCheta = 0;
-    if (DataFileEnv().setSyncInterval)
-        DataFileEnv().setSyncInterval(s.AvtoObovKI);
+    SetRefreshInterval(s.AvtoObovKI * 1000);
+    if (DataFileEnv().syncIntervalRead)
+        DataFileEnv().syncIntervalRead(s.AvtoObovKI);
 
     if (!NetworkMode())
         RefillFunctionKeys();
@@ -778,7 +769,6 @@ DataFileLoad LoadDataFile() {
         CleanPhotoLog(folder, s.VestiLogD, NetLoad().ServerNow());
     }
 
-    ResumeSyncTimer();
     return result;
 }
 

@@ -30,13 +30,9 @@ struct DataFileHooks {
     std::function<bool(const QString& text)> askYesNo;
     // Whether Ctrl is held at this moment. Empty: not held.
     std::function<bool()> ctrlHeld;
-    // Stops the network refresh timer TimerAnalizDB. Empty: the storage
-    // hook StopRefreshTimer.
-    std::function<void()> stopSyncTimer;
-    // Switches TimerAnalizDB on exactly when IsNetworkSync is true.
-    std::function<void()> resumeSyncTimer;
-    // Sets TimerAnalizDB's interval and the gauge's maximum to these seconds.
-    std::function<void(int seconds)> setSyncInterval;
+    // The refresh period AvtoObovKI was read (it is the refresh timer's
+    // interval now): the kitchen gauge's maximum becomes these seconds.
+    std::function<void(int seconds)> syncIntervalRead;
     // The file was missing or short and a fresh one of defaults is about to be
     // written: the window goes to its default place, skin 28 is applied and
     // GroupBoxPicList is hidden.

@@ -3,6 +3,7 @@
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"
 #include "core/storage/codec/image_container.h"
@@ -324,9 +325,7 @@ SaveResult WriteStateFile() {
 SaveResult SaveStateFile() {
     // In network mode only while the refresh timer runs (not while a read
     // has stopped it).
-    const StorageHooks& hooks = GetStorageHooks();
-    const bool timerRuns = hooks.RefreshTimerRunning && hooks.RefreshTimerRunning();
-    if (!(timerRuns || LocalMode()))
+    if (!(RefreshTimerRunning() || LocalMode()))
         return SaveResult::nothingToSave();
     return WriteStateFile();
 }
@@ -342,11 +341,8 @@ SaveResult SaveStateFileNow() {
 FileLoadResult LoadStateFile() {
     StateFileSaver().Wait(); // a save still being written is read back whole
     const TDateTime now = StorageServerNow();
-    if (!LocalMode()) {
-        const StorageHooks& hooks = GetStorageHooks();
-        if (hooks.StopRefreshTimer)
-            hooks.StopRefreshTimer();
-    }
+    if (!LocalMode())
+        StopRefreshTimer();
     StoredState st;
     const FileLoadResult result =
         ReadPackedFile(StateFilePath(), kStateFileMissingSize, [&](FieldReader& r) { st = ReadState(r); });

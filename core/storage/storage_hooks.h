@@ -41,9 +41,6 @@ struct EventLogEntry {
 struct StorageHooks {
     // The server time of the database layer; default: the workstation clock.
     std::function<TDateTime()> ServerNow;
-    // Whether the network refresh timer runs (default: no), and stopping it.
-    std::function<bool()> RefreshTimerRunning;
-    std::function<void()> StopRefreshTimer;
     // Gives the input focus back to the order screen's input field.
     std::function<void()> FocusOrderInput;
     // Recomputes the button of one hall table after its orders were loaded.

@@ -6,14 +6,13 @@
 #include "core/db/order_db.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/sync/sync_tick.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
-
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -372,8 +371,7 @@ void ShowPassStatus(KitchenView& view) {
     Model& m = TheModel();
     int gaugeMax = 0;
     if (s.AvtoObovK) {
-        if (QTimer* t = RefreshTimer())
-            t->setInterval(KitchenPassSyncPeriodMs(int(m.ListKuhn.size())));
+        SetRefreshInterval(KitchenPassSyncPeriodMs(int(m.ListKuhn.size())));
         gaugeMax = KitchenPassSyncPeriodMs(int(m.ListKuhn.size())) / 1000;
     }
     view.showKitchenStatus(UiLine(UiLineId::KitchenMode), gaugeMax);

@@ -8,6 +8,7 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
@@ -258,12 +259,9 @@ void MakeDeliveryOrder() {
 }
 
 void ButtonLabel_DostavkaClick() {
-    StopRefreshTimer();
+    RefreshPause pause;
     struct Restore {
-        ~Restore() {
-            TheHallState().OrderActionIdle = true;
-            RestartRefreshTimerByRule();
-        }
+        ~Restore() { TheHallState().OrderActionIdle = true; }
     } restore;
     TheHallState().OrderActionIdle = false;
     try {

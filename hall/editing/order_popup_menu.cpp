@@ -2,6 +2,7 @@
 
 #include "core/base/program_state.h"
 #include "core/db/db_common.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "hall/editing/line_editing.h"
 #include "hall/editing/order_adjustments.h"
@@ -34,9 +35,8 @@ void VozvrBl_OfClick() {
     GoodsReturns* returns = GoodsReturnsService();
     if (!returns)
         return;
-    StopRefreshTimer();
+    RefreshPause pause;
     returns->openGoodsReturn();
-    RestartRefreshTimer();
 }
 
 struct Item {

@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
 #include "hall/hall_state.h"
@@ -170,10 +171,7 @@ void OfficeComboBox_MultiYzikCloseUp(int position) {
     Settings& s = TheSettings();
     if (position < 0 || position == s.MultiYzikTek)
         return;
-    StopRefreshTimer();
-    struct Restart {
-        ~Restart() { RestartRefreshTimerByRule(); }
-    } restart;
+    RefreshPause pause;
     s.MultiYzikTek = position;
     QString name;
     if (position == 0) {

@@ -537,8 +537,7 @@ void FillDishThumbnails() {
     w->ButtonBlDown->setVisible(w->ButtonBlUp->isVisibleTo(w->PanelBlOB));
 
     SetStatusText(CounterText(2, w->ListBox1->currentRow() + 1, TypesInUseCount()));
-    if (OrderActionGuard::depth() == 0)
-        RestartRefreshTimerByRule();
+    RestartRefreshTimer(); // while a pause holds, its end restarts it
     FocusInputField();
 }
 

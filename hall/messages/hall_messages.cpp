@@ -5,6 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
 #include "core/text/ui_text.h"
@@ -23,13 +24,12 @@ namespace {
 // Runs a sending action with the refresh timer off; its error is shown.
 template <class F>
 void WithRefreshPaused(F&& action) {
-    StopRefreshTimer();
+    RefreshPause pause;
     try {
         action();
     } catch (const std::exception& e) {
         ShowActionError("A message", e);
     }
-    RestartRefreshTimer();
 }
 
 const AListKuhn* KitchenOrderOnPanel(const QString& panelName) {

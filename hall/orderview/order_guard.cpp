@@ -11,8 +11,6 @@
 #include "hall/orderview/order_view.h"
 #include "hall/waiter_login.h"
 
-#include <QTimer>
-
 namespace {
 int g_depth = 0;
 KAVIO_PROGRAM_STATE_KEPT(g_depth, "open guards on the stack; each closes its own");
@@ -37,8 +35,6 @@ bool OrderChangesAllowed() {
 OrderActionGuard::OrderActionGuard(const OrderActionOptions& options) : options_(options) {
     ++g_depth;
     savedIdle_ = TheHallState().OrderActionIdle;
-    if (QTimer* timer = NetworkRefreshTimer())
-        timer->stop();
 
     allowed_ = true;
     if (options_.checkLock && TheDialogExchange().ZakazLocked)
@@ -64,8 +60,7 @@ bool OrderActionGuard::stillAllowed() {
 OrderActionGuard::~OrderActionGuard() {
     TheHallState().OrderActionIdle = savedIdle_;
     --g_depth;
-    if (g_depth == 0)
-        RestartRefreshTimerByRule();
+    // pause_ ends after this body: the outermost pause restarts the timer.
 }
 
 TDateTime OrderActionGuard::markChanged(AListStol& order) {

@@ -8,6 +8,7 @@
 // and, for the outermost guard, restarts the refresh timer by the rule, so a
 // failed action never leaves the hall without its refresh or stuck busy.
 #include "core/base/types.h"
+#include "core/refresh/refresh_timer.h"
 
 #include <utility>
 
@@ -65,10 +66,11 @@ public:
     // Returns the order total (0 when not shown).
     double finish();
 
-    // Guards alive now (an inner guard leaves the timer to the outer one).
+    // Guards alive now.
     static int depth();
 
 private:
+    RefreshPause pause_;
     OrderActionOptions options_;
     bool allowed_ = false;
     bool changed_ = false;

@@ -4,6 +4,7 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -83,13 +84,10 @@ void ClearView() {
 // can run while the handler still works (a message box of the handler would
 // otherwise let the timer fire in its event loop).
 void SwitchRefreshTimer(bool on) {
-    QTimer* timer = NetworkRefreshTimer();
-    if (!timer)
-        return;
-    if (on && timer->interval() > 0 && OrderActionGuard::depth() == 0)
-        timer->start();
+    if (on)
+        SwitchRefreshTimerOn();
     else
-        timer->stop();
+        StopRefreshTimer();
 }
 
 int FindComboItem(QComboBox* box, const QString& text) {

@@ -4,6 +4,7 @@
 #include "core/db/db_common.h"
 #include "core/db/reservation_db.h"
 #include "core/model/model.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/text/dates.h"
@@ -188,10 +189,7 @@ void Bron_StolClick() {
     const Settings& s = TheSettings();
     if (AccessDenied(s.IspParolBron, s.ParolBron, QString()))
         return;
-    StopRefreshTimer();
-    struct Restart {
-        ~Restart() { RestartRefreshTimerByRule(); }
-    } restart;
+    RefreshPause pause;
     ShowBookingDialog();
     ApplyTableHints();
     SyncIfNetworked();

@@ -1,6 +1,7 @@
 // Saving and loading the whole data file: the fresh file of defaults, damaged
 // files, the start fixes, the network branch and the photo-log clean-up.
 #include "core/datafile/datafile_test_env.h"
+#include "support/fake_refresh_timer.h"
 #include "core/model/records_ops.h"
 #include "core/storage/background_save.h"
 #include "core/storage/eventlog.h"
@@ -39,9 +40,10 @@ protected:
         h.writeLog = [this](qint32 c, qint32 t, qint32 id, const QString& text, const QString& extra) {
             log.push_back({c, t, id, text, extra});
         };
-        h.stopSyncTimer = [this] { calls << u"stop"_s; };
-        h.resumeSyncTimer = [this] { calls << u"resume"_s; };
-        h.setSyncInterval = [this](int s) { calls << u"interval %1"_s.arg(s); };
+        // The refresh timer runs, as it does on a network screen.
+        timer.reset();
+        timer = std::make_unique<FakeRefreshTimer>(&calls);
+        timer->active = true;
         h.freshDefaults = [this] { calls << u"fresh"_s; };
         h.applyToolPanelMode = [this] { calls << u"toolpanel"_s; };
         h.trimEventLog = [this] { calls << u"trim"_s; };
@@ -72,6 +74,7 @@ protected:
     std::vector<QString> infos;
     std::vector<LogEntry> log;
     QStringList calls;
+    std::unique_ptr<FakeRefreshTimer> timer;
 };
 
 TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain) {
@@ -210,7 +213,9 @@ TEST_F(DataFile, SaveEventsAndTimer) {
     EXPECT_EQ(log[1].code, 15); // LogEvent::StopListDishChanged
     EXPECT_EQ(log[1].objectId, 5);
     EXPECT_EQ(log[1].extra, u"-2"_s);
-    EXPECT_EQ(calls, (QStringList{u"stop"_s, u"resume"_s}));
+    // Paused for the save; then the rule keeps it off (local mode).
+    EXPECT_EQ(calls, (QStringList{u"stop"_s, u"stop"_s}));
+    EXPECT_FALSE(RefreshPaused());
 
     log.clear();
     SaveDataFile(true);
@@ -348,7 +353,9 @@ TEST_F(DataFile, LoadOrderOfTheStartWork) {
     SaveDataFile(false);
     calls.clear();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
-    EXPECT_EQ(calls, (QStringList{u"stop"_s, u"interval 15"_s, u"toolpanel"_s, u"trim"_s, u"resume"_s}));
+    // Paused, the period set, ..., and at the end the rule (local mode: off).
+    EXPECT_EQ(calls, (QStringList{u"stop"_s, u"interval 15"_s, u"toolpanel"_s, u"trim"_s, u"stop"_s}));
+    EXPECT_FALSE(RefreshPaused());
 }
 
 TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays) {
@@ -558,7 +565,8 @@ TEST_F(NetworkStart, FailedReferenceLoadStillRunsTheLaterSteps) {
     EXPECT_TRUE(calls.contains(u"interval 20"_s));
     EXPECT_TRUE(calls.contains(u"toolpanel"_s));
     EXPECT_FALSE(TheSettings().SkidDK);
-    EXPECT_EQ(calls.last(), u"resume"_s);
+    EXPECT_EQ(calls.last(), u"start"_s); // the hall's refresh on again by the rule
+    EXPECT_FALSE(RefreshPaused());
     // The file's catalogues are not read over what the database layer left.
     for (const auto& m : TheModel().ListModif)
         EXPECT_NE(m->Modif, u"from the file"_s);

@@ -7,6 +7,7 @@
 #include "core/storage/codec/field_codec.h"
 #include "core/storage/codec/image_container.h"
 #include "storage_fixture.h"
+#include "support/fake_refresh_timer.h"
 #include "core/storage/background_save.h"
 
 #include <QCoreApplication>
@@ -393,17 +394,18 @@ TEST_F(StateFileTest, SaveConditions) {
     SaveStateFile();
     EXPECT_FALSE(QFile::exists(Path("Stol.kv9")));
     EXPECT_TRUE(TheModel().StolChanged);
-    GetStorageHooks().RefreshTimerRunning = [] { return true; };
+    FakeRefreshTimer timer;
+    timer.active = true;
     SaveStateFile();
     EXPECT_TRUE(QFile::exists(Path("Stol.kv9")));
     EXPECT_FALSE(TheModel().StolChanged);
     EXPECT_EQ(focus, 1);
 
     // Reading in network mode stops the refresh timer.
-    int stopped = 0;
-    GetStorageHooks().StopRefreshTimer = [&] { ++stopped; };
+    timer.calls().clear();
     LoadStateFile();
-    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(timer.calls(), QStringList{QStringLiteral("stop")});
+    EXPECT_FALSE(timer.active);
 }
 
 TEST_F(StateFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark) {
@@ -494,7 +496,7 @@ TEST_F(StateFileTest, CloseWritesTheFileInNetworkModeToo) {
     // The timers stop before the close writes the file; the table note and
     // a line's note text are kept by this file alone.
     TheSettings().DbMode = 2;
-    GetStorageHooks().RefreshTimerRunning = [] { return false; };
+    FakeRefreshTimer timer; // stopped
     TheModel().ListStolK[4]->Prim = QStringLiteral("аллергия на орехи");
     FillOrder(Order(4, 0), 1);
     Order(4, 0).PLStol[0]->PrimK = QStringLiteral("без соли");

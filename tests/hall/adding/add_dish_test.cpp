@@ -1,6 +1,7 @@
 #include "hall/adding/menu_fixture.h"
 
 #include "core/db/db_common.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/storage/statefile.h"
 
 #include "hall/dialogs/modifier_dialog.h"
@@ -35,7 +36,7 @@ std::function<int(QDialog&)> ApplyModifier(int row, std::function<void()> meanwh
 class TimerWatchingDialogs : public ScriptedDialogService {
 public:
     MsgAnswer message(const MessageRequest& request) override {
-        QTimer* timer = NetworkRefreshTimer();
+        QTimer* timer = RefreshTimer();
         runningDuring.push_back(timer && timer->isActive());
         return ScriptedDialogService::message(request);
     }
@@ -87,7 +88,7 @@ TEST_F(Adding, StopListCases) {
 
 TEST_F(Adding, NoRefreshCanRunWhileTheStopListBoxIsUp) {
     TheSettings().DbMode = 2; // network mode: the sync rule runs the timer
-    NetworkRefreshTimer()->setInterval(10000);
+    RefreshTimer()->setInterval(10000);
     showMenu();
     borsch->KolSL = 1;
     dialogs.reset();
@@ -97,8 +98,8 @@ TEST_F(Adding, NoRefreshCanRunWhileTheStopListBoxIsUp) {
     EXPECT_TRUE(AddSelectedDishPaused(false));
     EXPECT_EQ(messageTexts(), QStringList{"Данное блюдо уже закончилось."});
     ASSERT_EQ(probe->runningDuring.size(), 1u);
-    EXPECT_FALSE(probe->runningDuring[0]);          // a refresh there could reload the menu under the addition
-    EXPECT_TRUE(NetworkRefreshTimer()->isActive()); // restarted by the rule when the addition ended
+    EXPECT_FALSE(probe->runningDuring[0]);   // a refresh there could reload the menu under the addition
+    EXPECT_TRUE(RefreshTimer()->isActive()); // restarted by the rule when the addition ended
 }
 
 TEST_F(Adding, RunningOutTakesTheDishOffTheMenuWithNulOtklBl) {

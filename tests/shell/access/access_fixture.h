@@ -3,6 +3,7 @@
 // settings, model and exchange values; UI lines from a small table so that
 // captions can be checked; dialogs scripted.
 #include "core/db/db_common.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"

@@ -300,3 +300,48 @@ TEST_F(LoginTest, ServiceTicketsOfTheWorkersOrdersAtLogOut) {
 }
 
 } // namespace
+
+namespace {
+
+// Notes whether the network refresh runs while each code is asked.
+class RefreshWatchingDialogs : public ScriptedDialogService {
+public:
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override {
+        runningDuring.push_back(RefreshTimerRunning());
+        return ScriptedDialogService::inputQuery(caption, prompt, value);
+    }
+    bool passwordQuery(const QString& caption, const QString& prompt, QString& value) override {
+        runningDuring.push_back(RefreshTimerRunning());
+        return ScriptedDialogService::passwordQuery(caption, prompt, value);
+    }
+    std::vector<bool> runningDuring;
+};
+
+TEST_F(LoginTest, TheLogInButtonPausesTheRefreshAndTheRuleRestartsIt) {
+    TheSettings().DbMode = 2; // a network hall with AvtoDobav: the rule runs the refresh
+    EnterHallMode();
+    QPushButton* button = TheHallWidgets()->ButtonLabel_Dostup;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(form->TimerAnalizDB->isActive());
+    dialogs.reset();
+    auto watch = std::make_unique<RefreshWatchingDialogs>();
+    RefreshWatchingDialogs* probe = watch.get();
+    dialogs = std::move(watch);
+
+    type({QString("111")});
+    button->click();
+    EXPECT_TRUE(loggedIn());
+    ASSERT_EQ(probe->runningDuring.size(), 1u);
+    EXPECT_FALSE(probe->runningDuring[0]); // no refresh under the prompt
+    EXPECT_TRUE(form->TimerAnalizDB->isActive());
+    EXPECT_FALSE(RefreshPaused());
+
+    // Without AvtoDobav the hall has no refresh: the log-out leaves it off.
+    TheSettings().AvtoDobav = false;
+    button->click();
+    EXPECT_FALSE(loggedIn());
+    EXPECT_FALSE(form->TimerAnalizDB->isActive());
+    EXPECT_FALSE(RefreshPaused());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "core/refresh/refresh_timer.h"
+
+#include "core/settings/settings.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint8 kNetworkMode = 2;
+
+// The main window's QTimer as a port.
+class QTimerPort final : public RefreshTimerPort {
+public:
+    QPointer<QTimer> timer;
+    bool isActive() const override { return timer->isActive(); }
+    int interval() const override { return timer->interval(); }
+    void setInterval(int ms) override { timer->setInterval(ms); }
+    void start() override { timer->start(); }
+    void stop() override { timer->stop(); }
+};
+
+struct State {
+    QTimerPort real;
+    RefreshTimerPort* standIn = nullptr;
+    int pauses = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+RefreshTimerPort* Port() {
+    State& s = S();
+    if (s.standIn)
+        return s.standIn;
+    return s.real.timer ? &s.real : nullptr;
+}
+
+} // namespace
+
+void SetRefreshTimer(QTimer* timer) { S().real.timer = timer; }
+QTimer* RefreshTimer() { return S().real.timer.data(); }
+void SetRefreshTimerPort(RefreshTimerPort* port) { S().standIn = port; }
+
+void ResetRefreshTimer() {
+    State& s = S();
+    s.real.timer = nullptr;
+    s.standIn = nullptr;
+    s.pauses = 0;
+}
+
+bool IsNetworkSync() {
+    const Settings& s = TheSettings();
+    if (s.DbMode != kNetworkMode)
+        return false;
+    return (s.WorkMode == 1 && s.AvtoDobav) || (s.WorkMode == 2 && s.AvtoObovK);
+}
+
+bool RefreshTimerRunning() {
+    RefreshTimerPort* t = Port();
+    return t && t->isActive();
+}
+
+int RefreshInterval() {
+    RefreshTimerPort* t = Port();
+    return t ? t->interval() : 0;
+}
+
+void SetRefreshInterval(int ms) {
+    if (RefreshTimerPort* t = Port())
+        t->setInterval(std::max(0, ms));
+}
+
+void StopRefreshTimer() {
+    if (RefreshTimerPort* t = Port())
+        t->stop();
+}
+
+bool RefreshPaused() { return S().pauses > 0; }
+
+void SwitchRefreshTimerOn() {
+    RefreshTimerPort* t = Port();
+    if (!t)
+        return;
+    if (t->interval() > 0 && !RefreshPaused())
+        t->start();
+    else
+        t->stop();
+}
+
+void RestartRefreshTimer() {
+    if (IsNetworkSync())
+        SwitchRefreshTimerOn();
+    else
+        StopRefreshTimer();
+}
+
+RefreshPause::RefreshPause() {
+    ++S().pauses;
+    StopRefreshTimer();
+}
+
+RefreshPause::~RefreshPause() { resume(); }
+
+void RefreshPause::resume() {
+    if (!holding_)
+        return;
+    holding_ = false;
+    State& s = S();
+    if (s.pauses > 0 && --s.pauses == 0)
+        RestartRefreshTimer();
+}
+
+void RefreshPause::endStopped() {
+    if (!holding_)
+        return;
+    holding_ = false;
+    State& s = S();
+    if (s.pauses > 0)
+        --s.pauses;
+}
