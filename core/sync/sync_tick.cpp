@@ -5,6 +5,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_thread.h"
+#include "core/db/hall_reads.h"
 #include "core/db/order_db.h"
 #include "core/db/line_clash.h"
 #include "core/db/order_merge.h"
@@ -80,25 +81,10 @@ void Display(const DisplayMessage& message) {
         SyncViewInUse().showAlertMessage(message);
 }
 
-// Lock and update conflicts of a message consumed at the same moment by
-// another workstation: that workstation has it.
-bool IsConcurrentUpdate(const QString& text) {
-    const QString t = text.toLower();
-    return t.contains(QLatin1String("update conflicts")) || t.contains(QLatin1String("deadlock")) ||
-           t.contains(QLatin1String("lock conflict"));
-}
-
 // Marks a pending message shown. True only when this very update changed the
 // row: a message is shown by exactly one workstation.
 bool ConsumeMessage(qint32 id, TDateTime passTime) {
-    int changedRows = 0;
-    try {
-        changedRows = DbExecCount(QStringLiteral("update SOOB set UDAL_DT=") + SqlReal(passTime) +
-                                  QStringLiteral(" where ID=") + SqlInt(id) + QStringLiteral(" and (UDAL_DT is null)"));
-    } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::Conflict && !IsConcurrentUpdate(e.detail()))
-            throw;
-    }
+    const int changedRows = ConsumeMessageRow(id, passTime);
     if (changedRows == 1)
         return true;
     ++TheSyncGlobals().MessagesLost;
@@ -202,162 +188,6 @@ void WriteChangedOrders(HallPass& pass) {
     }
 }
 
-struct PlaceRow {
-    qint32 id = 0;
-    qint32 nom = 0;
-    qint32 zak = 0;
-    TDateTime izm = 0;
-};
-
-// The kitchen's marks of one stored line.
-struct StoredMark {
-    qint32 poz = 0, dish = 0, modifier = 0, prim = 0;
-    TDateTime readyAt = 0;
-    double got = 0;
-};
-
-struct OrderRow {
-    qint32 id = 0, nom = 0, zak = 0;
-    TDateTime sozd = 0, izm = 0, chek = 0;
-    qint32 nchet = 0, klient = 0, idOb = 0, otv = 0, skidka = 0, idDost = 0, idkl = 0;
-    QString name, kod;
-    double obsluz = 0, avans = 0;
-};
-
-struct MessageRow {
-    qint32 id = 0, naprv = 0;
-    TDateTime dat = 0;
-    QString text, name;
-};
-
-struct Stamps {
-    TDateTime menu = 0, cards = 0, ref = 0;
-};
-
-// What a hall pass reads, read in one go on the refresh's database thread
-// while the window goes on painting; the pass then applies it to the model
-// on the UI thread. Nothing here touches the model.
-struct HallReads {
-    std::vector<OrderRow> open;   // open orders changed since the last pass
-    std::vector<PlaceRow> closed; // orders paid or deleted since
-    // Of each open order read: its stored lines (STOLB), the kitchen's marks
-    // on them as stored, and, for one without lines, its archived lines.
-    std::map<qint32, StolBList> lines;
-    std::map<qint32, std::vector<StoredMark>> marks;
-    std::map<qint32, StolBList> archived;
-    std::vector<MessageRow> messages;
-    Stamps stamps;
-};
-
-// What the reads depend on, copied from the settings and globals before
-// they start.
-struct HallReadParams {
-    QString since, filter;
-    bool orders = false, closed = false, messages = false;
-    qint32 establishment = 1;
-};
-
-Stamps ReadStamps(qint32 establishment) {
-    DbQuery q(QStringLiteral("select DATTU, DATDK, DAT from IZMEN where ID=") + SqlInt(establishment));
-    q.execFirst();
-    Stamps st{q.realField(QStringLiteral("DATTU")), q.realField(QStringLiteral("DATDK")),
-              q.realField(QStringLiteral("DAT"))};
-    q.finish();
-    return st;
-}
-
-std::vector<PlaceRow> ReadPlaces(const QString& sql) {
-    std::vector<PlaceRow> rows;
-    DbQuery q(sql);
-    q.exec();
-    while (q.next())
-        rows.push_back({q.intField(QStringLiteral("ID")), q.intField(QStringLiteral("NOM")),
-                        q.intField(QStringLiteral("ZAK")), q.realField(QStringLiteral("DAT_IZM"))});
-    q.finish();
-    return rows;
-}
-
-// On the refresh's database thread.
-void ReadHall(const HallReadParams& p, HallReads& r) {
-    const QString openChanged = QStringLiteral("STOL.DAT_IZM>=") + p.since + QStringLiteral(" and STOL.") + p.filter +
-                                QStringLiteral(" and (STOL.DAT_OPL is null) and (STOL.UDAL_DT is null)");
-    if (p.orders) {
-        {
-            DbQuery q(QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on "
-                                     "STOL.ID_OB=OB.ID left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
-                      openChanged + QStringLiteral(" order by STOL.ID"));
-            q.exec();
-            while (q.next()) {
-                OrderRow o;
-                o.id = q.intField(QStringLiteral("ID"));
-                o.nom = q.intField(QStringLiteral("NOM"));
-                o.zak = q.intField(QStringLiteral("ZAK"));
-                o.sozd = q.realField(QStringLiteral("DAT_SOZD"));
-                o.izm = q.realField(QStringLiteral("DAT_IZM"));
-                o.chek = q.realField(QStringLiteral("DAT_CHEK"));
-                o.nchet = q.intField(QStringLiteral("NCHET"));
-                o.klient = q.intField(QStringLiteral("KLIENT"));
-                o.idOb = q.intField(QStringLiteral("ID_OB"));
-                o.name = q.textField(QStringLiteral("NAME"));
-                o.otv = q.intField(QStringLiteral("OTV"));
-                o.skidka = q.intField(QStringLiteral("SKIDKA"));
-                o.obsluz = q.realField(QStringLiteral("OBSLUZ"));
-                o.avans = q.realField(QStringLiteral("AVANS"));
-                o.idDost = q.intField(QStringLiteral("ID_DOST"));
-                o.idkl = q.intField(QStringLiteral("IDKL"));
-                o.kod = q.textField(QStringLiteral("KOD"));
-                r.open.push_back(std::move(o));
-            }
-            q.finish();
-        }
-        if (!r.open.empty()) {
-            // The lines of all of them in one read, with the marks as stored.
-            DbQuery q(QStringLiteral("select STOLB.*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from STOL "
-                                     "join STOLB on STOLB.ID_STOL=STOL.ID left join BLUDO on STOLB.ID_BL=BLUDO.ID "
-                                     "left join EDIZM on BLUDO.EDIZM=EDIZM.IDED left join MODIFT on "
-                                     "STOLB.IDMOD=MODIFT.ID where ") +
-                      openChanged + QStringLiteral(" order by STOLB.ID_STOL, STOLB.POZ"));
-            q.exec();
-            const int cKey = q.columnIndex(QStringLiteral("ID_STOL"));
-            const int cPoz = q.columnIndex(QStringLiteral("POZ"));
-            const int cDish = q.columnIndex(QStringLiteral("ID_BL"));
-            const int cMod = q.columnIndex(QStringLiteral("IDMOD"));
-            const int cPrim = q.columnIndex(QStringLiteral("PRIM"));
-            const int cReady = q.columnIndex(QStringLiteral("DAT_OTM"));
-            const int cGot = q.columnIndex(QStringLiteral("GOTBL"));
-            while (q.next()) {
-                const qint32 key = q.intAt(cKey);
-                r.marks[key].push_back(
-                    {q.intAt(cPoz), q.intAt(cDish), q.intAt(cMod), q.intAt(cPrim), q.realAt(cReady), q.realAt(cGot)});
-                auto line = std::make_unique<AListStolB>();
-                OrderLineFromRow(q, *line);
-                r.lines[key].push_back(std::move(line));
-            }
-            q.finish();
-        }
-        for (const OrderRow& o : r.open)
-            if (!r.lines.count(o.id))
-                LoadOrderLines(QStringLiteral("STOLBARH"), r.archived[o.id], o.id);
-    }
-    if (p.closed)
-        r.closed = ReadPlaces(QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where DAT_IZM>=") + p.since +
-                              QStringLiteral(" and ") + p.filter +
-                              QStringLiteral(" and ((DAT_OPL is not null) or (UDAL_DT is not null)) order by ID"));
-    if (p.messages) {
-        DbQuery q(QStringLiteral("select SOOB.*, OB.NAME from SOOB left join OB on SOOB.ID_OB=OB.ID where "
-                                 "(SOOB.UDAL_DT is null) and SOOB.NAPRV>=0 and SOOB.NAPRV<=7777 and SOOB.") +
-                  p.filter + QStringLiteral(" order by SOOB.ID"));
-        q.exec();
-        // A few, in case others consume the first ones at the same moment.
-        while (r.messages.size() < 8 && q.next())
-            r.messages.push_back({q.intField(QStringLiteral("ID")), q.intField(QStringLiteral("NAPRV")),
-                                  q.realField(QStringLiteral("DAT")), q.textField(QStringLiteral("TEXT")),
-                                  q.textField(QStringLiteral("NAME"))});
-        q.finish();
-    }
-    r.stamps = ReadStamps(p.establishment);
-}
-
 // The hall's reads, as one call of the refresh's database thread.
 std::shared_ptr<HallReads> FetchHallReads() {
     const Settings& s = TheSettings();
@@ -382,8 +212,8 @@ StolBList TakeLines(std::map<qint32, StolBList>& from, qint32 key) {
     return it == from.end() ? StolBList{} : std::move(it->second);
 }
 
-const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB& line, qint32 position) {
-    for (const StoredMark& m : marks)
+const StoredLineMark* MarkOf(const std::vector<StoredLineMark>& marks, const AListStolB& line, qint32 position) {
+    for (const StoredLineMark& m : marks)
         if (m.poz == position && m.dish == line.ID && std::max(m.modifier, 0) == std::max(line.IDModif, 0) &&
             m.prim == line.Prim)
             return &m;
@@ -397,9 +227,9 @@ void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
     if (!s.OtmKuh)
         return;
     Model& m = TheModel();
-    static const std::vector<StoredMark> kNoMarks;
+    static const std::vector<StoredLineMark> kNoMarks;
     ApplySlices slices;
-    for (const OrderRow& r : reads.open) {
+    for (const HallOrderRow& r : reads.open) {
         if (!ValidPlace(r.nom, r.zak, TableCount))
             continue;
         AListStol& o = OrderAt(r.nom, r.zak);
@@ -411,13 +241,13 @@ void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
         if (o.ZapBD && o.DAT_IZM >= r.izm)
             continue;
         const auto found = reads.marks.find(r.id);
-        const std::vector<StoredMark>& marks = found != reads.marks.end() ? found->second : kNoMarks;
+        const std::vector<StoredLineMark>& marks = found != reads.marks.end() ? found->second : kNoMarks;
         bool changed = false;
         for (qsizetype i = 0; i < qsizetype(o.PLStol.size()); ++i) {
             AListStolB& line = *o.PLStol[size_t(i)];
             if (!(line.DAT_OTM < 2) || line.ID <= 0)
                 continue;
-            const StoredMark* mark = MarkOf(marks, line, qint32(i));
+            const StoredLineMark* mark = MarkOf(marks, line, qint32(i));
             const TDateTime k = mark ? mark->readyAt : 0;
             const double storedGot = mark ? mark->got : 0;
             const bool readyAfterChange = k > kNoTime && line.DAT_IZM <= k;
@@ -476,7 +306,7 @@ double ReadyFingerprint(const AListStol& o) {
 }
 
 // For one row: the local order of that place takes the stored one.
-RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) {
+RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const HallOrderRow& r) {
     if (pass.written.count(r.id))
         return RowFate::Skipped;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -561,7 +391,7 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
 }
 
 // For one row: a local order paid or deleted elsewhere is reset.
-void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
+void DropOrderRow(const HallPass& pass, const HallPlaceRow& r) {
     if (pass.written.count(r.id))
         return;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -593,9 +423,9 @@ void CopyOtherOrders(HallPass& pass, HallReads& reads) {
         return;
     // An order paid here whose paid state still waits for the server stays paid.
     const std::set<qint32> paidHere = PendingPaidKeys();
-    std::vector<const OrderRow*> deferred;
+    std::vector<const HallOrderRow*> deferred;
     ApplySlices slices;
-    for (const OrderRow& r : reads.open) {
+    for (const HallOrderRow& r : reads.open) {
         if (!ValidPlace(r.nom, r.zak, s.KolStolik) || paidHere.count(r.id))
             continue;
         if (TakeOrderRow(pass, reads, r) == RowFate::Deferred)
@@ -603,14 +433,14 @@ void CopyOtherOrders(HallPass& pass, HallReads& reads) {
         slices.step();
     }
 
-    for (const PlaceRow& r : reads.closed)
+    for (const HallPlaceRow& r : reads.closed)
         if (ValidPlace(r.nom, r.zak, s.KolStolik)) {
             DropOrderRow(pass, r);
             slices.step();
         }
 
     // An order that waited for its place: the place may be free now.
-    for (const OrderRow* r : deferred)
+    for (const HallOrderRow* r : deferred)
         if (TakeOrderRow(pass, reads, *r) == RowFate::Deferred)
             qWarning("Order %d of table %d, place %d, is left alone: another order stands there", r->id, r->nom + 1,
                      r->zak + 1);
@@ -620,7 +450,7 @@ void CopyOtherOrders(HallPass& pass, HallReads& reads) {
 void ShowHallMessage(HallPass& pass, const HallReads& reads) {
     if (SyncViewInUse().alertMessageCount() > 0)
         return;
-    for (const MessageRow& r : reads.messages) {
+    for (const HallMessageRow& r : reads.messages) {
         if (!ConsumeMessage(r.id, pass.P))
             continue;
         const HallMessageText t = HallMessageFor(r.naprv, r.name, r.text);
@@ -635,7 +465,7 @@ void ShowHallMessage(HallPass& pass, const HallReads& reads) {
 }
 
 // Catalogues changed elsewhere.
-void ReloadHallCatalogues(const Stamps& st) {
+void ReloadHallCatalogues(const CatalogueStamps& st) {
     DbGlobals& g = TheDbGlobals();
     bool ran = false;
     if (st.menu > g.MenuStamp) {
@@ -675,7 +505,7 @@ void HallBranch(TDateTime P) {
 
 void SettingsBranch() {
     DbGlobals& g = TheDbGlobals();
-    const Stamps st = ReadStamps(TheSettings().CurZavedId);
+    const CatalogueStamps st = ReadStamps(TheSettings().CurZavedId);
     bool ran = false;
     if (st.cards > g.CardStamp) {
         RefreshCardClientsSince(g.CardStamp);
@@ -696,7 +526,7 @@ void SettingsBranch() {
 
 void BackOfficeBranch() {
     DbGlobals& g = TheDbGlobals();
-    const Stamps st = ReadStamps(TheSettings().CurZavedId);
+    const CatalogueStamps st = ReadStamps(TheSettings().CurZavedId);
     if (st.menu > g.MenuStamp) {
         RefreshMenuSince(g.MenuStamp);
         g.MenuStamp = st.menu;
@@ -942,7 +772,7 @@ void LoadHallOfCurrentEstablishment() {
     HallPass pass;
     pass.P = P;
     const std::set<qint32> paidHere = PendingPaidKeys();
-    for (const OrderRow& r : reads->open)
+    for (const HallOrderRow& r : reads->open)
         if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
             TakeOrderRow(pass, *reads, r);
     g.LastPollTime = std::max<TDateTime>(0, P - TheSettings().MVremZaderzh / kSecondsPerDay);
@@ -992,25 +822,8 @@ bool ShowKitchenTextMessage(TDateTime passTime) {
     view.clearHiddenAlert();
     if (view.alertMessageCount() > 0)
         return false;
-    struct Row {
-        qint32 id = 0;
-        TDateTime dat = 0;
-        QString text, establishment, sender;
-    };
-    std::vector<Row> rows;
-    {
-        DbQuery q(
-            QStringLiteral("select SOOB.ID, SOOB.DAT, SOOB.TEXT, ZAVED.ZAVED, OB.NAME from SOOB left join ZAVED on "
-                           "SOOB.ID_ZAV=ZAVED.ID left join OB on SOOB.ID_OB=OB.ID where SOOB.NAPRV=9999 and "
-                           "(SOOB.UDAL_DT is null) order by SOOB.ID"));
-        q.exec();
-        while (rows.size() < 8 && q.next())
-            rows.push_back({q.intField(QStringLiteral("ID")), q.realField(QStringLiteral("DAT")),
-                            q.textField(QStringLiteral("TEXT")), q.textField(QStringLiteral("ZAVED")),
-                            q.textField(QStringLiteral("NAME"))});
-        q.finish();
-    }
-    for (const Row& r : rows) {
+    const std::vector<KitchenTextRow> rows = ReadKitchenTexts();
+    for (const KitchenTextRow& r : rows) {
         if (!ConsumeMessage(r.id, passTime))
             continue;
         DisplayMessage msg;
