@@ -6,6 +6,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_thread.h"
+#include "core/db/hall_reads.h"
 #include "core/db/order_db.h"
 #include "core/db/line_clash.h"
 #include "core/db/order_merge.h"
@@ -55,6 +56,9 @@ struct SyncRuntime {
     std::function<void(TDateTime)> kitchenPass;
     std::function<bool()> busy;
     bool running = false;
+    // The hall pass running is one whose reads or slices are still to come
+    // from the event loop.
+    bool inFlight = false;
     bool quiet = false;
     // The places whose order waits for its worker and whose waiter was told.
     std::set<std::pair<qint32, qint32>> askedForWorker;
@@ -83,25 +87,10 @@ void Display(const DisplayMessage& message) {
         SyncViewInUse().showAlertMessage(message);
 }
 
-// Lock and update conflicts of a message consumed at the same moment by
-// another workstation: that workstation has it.
-bool IsConcurrentUpdate(const QString& text) {
-    const QString t = text.toLower();
-    return t.contains(QLatin1String("update conflicts")) || t.contains(QLatin1String("deadlock")) ||
-           t.contains(QLatin1String("lock conflict"));
-}
-
 // Marks a pending message shown. True only when this very update changed the
 // row: a message is shown by exactly one workstation.
 bool ConsumeMessage(qint32 id, TDateTime passTime) {
-    int changedRows = 0;
-    try {
-        changedRows = DbExecCount(QStringLiteral("update SOOB set UDAL_DT=") + SqlReal(passTime) +
-                                  QStringLiteral(" where ID=") + SqlInt(id) + QStringLiteral(" and (UDAL_DT is null)"));
-    } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::Conflict && !IsConcurrentUpdate(e.detail()))
-            throw;
-    }
+    const int changedRows = ConsumeMessageRow(id, passTime);
     if (changedRows == 1)
         return true;
     ++TheSyncGlobals().MessagesLost;
@@ -112,7 +101,7 @@ bool ConsumeMessage(qint32 id, TDateTime passTime) {
 
 // Applying what a pass read goes in short slices: between two orders the
 // window paints and its timers run once a slice has taken this long.
-constexpr qint64 kApplySliceMs = 25;
+constexpr qint64 kApplySliceMs = 16;
 
 class ApplySlices {
 public:
@@ -205,164 +194,8 @@ void WriteChangedOrders(HallPass& pass) {
     }
 }
 
-struct PlaceRow {
-    qint32 id = 0;
-    qint32 nom = 0;
-    qint32 zak = 0;
-    TDateTime izm = 0;
-};
-
-// The kitchen's marks of one stored line.
-struct StoredMark {
-    qint32 poz = 0, dish = 0, modifier = 0, prim = 0;
-    TDateTime readyAt = 0;
-    double got = 0;
-};
-
-struct OrderRow {
-    qint32 id = 0, nom = 0, zak = 0;
-    TDateTime sozd = 0, izm = 0, chek = 0;
-    qint32 nchet = 0, klient = 0, idOb = 0, otv = 0, skidka = 0, idDost = 0, idkl = 0;
-    QString name, kod;
-    double obsluz = 0, avans = 0;
-};
-
-struct MessageRow {
-    qint32 id = 0, naprv = 0;
-    TDateTime dat = 0;
-    QString text, name;
-};
-
-struct Stamps {
-    TDateTime menu = 0, cards = 0, ref = 0;
-};
-
-// What a hall pass reads, read in one go on the refresh's database thread
-// while the window goes on painting; the pass then applies it to the model
-// on the UI thread. Nothing here touches the model.
-struct HallReads {
-    std::vector<OrderRow> open;   // open orders changed since the last pass
-    std::vector<PlaceRow> closed; // orders paid or deleted since
-    // Of each open order read: its stored lines (STOLB), the kitchen's marks
-    // on them as stored, and, for one without lines, its archived lines.
-    std::map<qint32, StolBList> lines;
-    std::map<qint32, std::vector<StoredMark>> marks;
-    std::map<qint32, StolBList> archived;
-    std::vector<MessageRow> messages;
-    Stamps stamps;
-};
-
-// What the reads depend on, copied from the settings and globals before
-// they start.
-struct HallReadParams {
-    QString since, filter;
-    bool orders = false, closed = false, messages = false;
-    qint32 establishment = 1;
-};
-
-Stamps ReadStamps(qint32 establishment) {
-    DbQuery q(QStringLiteral("select DATTU, DATDK, DAT from IZMEN where ID=") + SqlInt(establishment));
-    q.execFirst();
-    Stamps st{q.realField(QStringLiteral("DATTU")), q.realField(QStringLiteral("DATDK")),
-              q.realField(QStringLiteral("DAT"))};
-    q.finish();
-    return st;
-}
-
-std::vector<PlaceRow> ReadPlaces(const QString& sql) {
-    std::vector<PlaceRow> rows;
-    DbQuery q(sql);
-    q.exec();
-    while (q.next())
-        rows.push_back({q.intField(QStringLiteral("ID")), q.intField(QStringLiteral("NOM")),
-                        q.intField(QStringLiteral("ZAK")), q.realField(QStringLiteral("DAT_IZM"))});
-    q.finish();
-    return rows;
-}
-
-// On the refresh's database thread.
-void ReadHall(const HallReadParams& p, HallReads& r) {
-    const QString openChanged = QStringLiteral("STOL.DAT_IZM>=") + p.since + QStringLiteral(" and STOL.") + p.filter +
-                                QStringLiteral(" and (STOL.DAT_OPL is null) and (STOL.UDAL_DT is null)");
-    if (p.orders) {
-        {
-            DbQuery q(QStringLiteral("select STOL.*, OB.NAME, OB.OTV, KLSKID.KOD from STOL left join OB on "
-                                     "STOL.ID_OB=OB.ID left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
-                      openChanged + QStringLiteral(" order by STOL.ID"));
-            q.exec();
-            while (q.next()) {
-                OrderRow o;
-                o.id = q.intField(QStringLiteral("ID"));
-                o.nom = q.intField(QStringLiteral("NOM"));
-                o.zak = q.intField(QStringLiteral("ZAK"));
-                o.sozd = q.realField(QStringLiteral("DAT_SOZD"));
-                o.izm = q.realField(QStringLiteral("DAT_IZM"));
-                o.chek = q.realField(QStringLiteral("DAT_CHEK"));
-                o.nchet = q.intField(QStringLiteral("NCHET"));
-                o.klient = q.intField(QStringLiteral("KLIENT"));
-                o.idOb = q.intField(QStringLiteral("ID_OB"));
-                o.name = q.textField(QStringLiteral("NAME"));
-                o.otv = q.intField(QStringLiteral("OTV"));
-                o.skidka = q.intField(QStringLiteral("SKIDKA"));
-                o.obsluz = q.realField(QStringLiteral("OBSLUZ"));
-                o.avans = q.realField(QStringLiteral("AVANS"));
-                o.idDost = q.intField(QStringLiteral("ID_DOST"));
-                o.idkl = q.intField(QStringLiteral("IDKL"));
-                o.kod = q.textField(QStringLiteral("KOD"));
-                r.open.push_back(std::move(o));
-            }
-            q.finish();
-        }
-        if (!r.open.empty()) {
-            // The lines of all of them in one read, with the marks as stored.
-            DbQuery q(QStringLiteral("select STOLB.*, BLUDO.NAZVA, BLUDO.PORC, EDIZM.NAME, MODIFT.MODIF from STOL "
-                                     "join STOLB on STOLB.ID_STOL=STOL.ID left join BLUDO on STOLB.ID_BL=BLUDO.ID "
-                                     "left join EDIZM on BLUDO.EDIZM=EDIZM.IDED left join MODIFT on "
-                                     "STOLB.IDMOD=MODIFT.ID where ") +
-                      openChanged + QStringLiteral(" order by STOLB.ID_STOL, STOLB.POZ"));
-            q.exec();
-            const int cKey = q.columnIndex(QStringLiteral("ID_STOL"));
-            const int cPoz = q.columnIndex(QStringLiteral("POZ"));
-            const int cDish = q.columnIndex(QStringLiteral("ID_BL"));
-            const int cMod = q.columnIndex(QStringLiteral("IDMOD"));
-            const int cPrim = q.columnIndex(QStringLiteral("PRIM"));
-            const int cReady = q.columnIndex(QStringLiteral("DAT_OTM"));
-            const int cGot = q.columnIndex(QStringLiteral("GOTBL"));
-            while (q.next()) {
-                const qint32 key = q.intAt(cKey);
-                r.marks[key].push_back(
-                    {q.intAt(cPoz), q.intAt(cDish), q.intAt(cMod), q.intAt(cPrim), q.realAt(cReady), q.realAt(cGot)});
-                auto line = std::make_unique<AListStolB>();
-                OrderLineFromRow(q, *line);
-                r.lines[key].push_back(std::move(line));
-            }
-            q.finish();
-        }
-        for (const OrderRow& o : r.open)
-            if (!r.lines.count(o.id))
-                LoadOrderLines(QStringLiteral("STOLBARH"), r.archived[o.id], o.id);
-    }
-    if (p.closed)
-        r.closed = ReadPlaces(QStringLiteral("select ID, NOM, ZAK, DAT_IZM from STOL where DAT_IZM>=") + p.since +
-                              QStringLiteral(" and ") + p.filter +
-                              QStringLiteral(" and ((DAT_OPL is not null) or (UDAL_DT is not null)) order by ID"));
-    if (p.messages) {
-        DbQuery q(QStringLiteral("select SOOB.*, OB.NAME from SOOB left join OB on SOOB.ID_OB=OB.ID where "
-                                 "(SOOB.UDAL_DT is null) and SOOB.NAPRV>=0 and SOOB.NAPRV<=7777 and SOOB.") +
-                  p.filter + QStringLiteral(" order by SOOB.ID"));
-        q.exec();
-        // A few, in case others consume the first ones at the same moment.
-        while (r.messages.size() < 8 && q.next())
-            r.messages.push_back({q.intField(QStringLiteral("ID")), q.intField(QStringLiteral("NAPRV")),
-                                  q.realField(QStringLiteral("DAT")), q.textField(QStringLiteral("TEXT")),
-                                  q.textField(QStringLiteral("NAME"))});
-        q.finish();
-    }
-    r.stamps = ReadStamps(p.establishment);
-}
-
-// The hall's reads, as one call of the refresh's database thread.
-std::shared_ptr<HallReads> FetchHallReads() {
+// What the hall's reads of this pass depend on, as they stand now.
+HallReadParams HallReadParamsNow() {
     const Settings& s = TheSettings();
     HallReadParams p;
     p.since = SqlReal(TheSyncGlobals().LastPollTime);
@@ -373,6 +206,12 @@ std::shared_ptr<HallReads> FetchHallReads() {
     SyncView& view = SyncViewInUse();
     view.clearHiddenAlert();
     p.messages = view.alertMessageCount() == 0;
+    return p;
+}
+
+// The hall's reads, as one call of the refresh's database thread, waited for.
+std::shared_ptr<HallReads> FetchHallReads() {
+    const HallReadParams p = HallReadParamsNow();
     auto reads = std::make_shared<HallReads>();
     RunOnDbThread([p, reads] { ReadHall(p, *reads); }, 0, true);
     return reads;
@@ -385,82 +224,76 @@ StolBList TakeLines(std::map<qint32, StolBList>& from, qint32 key) {
     return it == from.end() ? StolBList{} : std::move(it->second);
 }
 
-const StoredMark* MarkOf(const std::vector<StoredMark>& marks, const AListStolB& line, qint32 position) {
-    for (const StoredMark& m : marks)
+const StoredLineMark* MarkOf(const std::vector<StoredLineMark>& marks, const AListStolB& line, qint32 position) {
+    for (const StoredLineMark& m : marks)
         if (m.poz == position && m.dish == line.ID && std::max(m.modifier, 0) == std::max(line.IDModif, 0) &&
             m.prim == line.Prim)
             return &m;
     return nullptr;
 }
 
-// The kitchen's ready marks of the open orders changed since the
-// last pass.
-void TakeReadyMarks(HallPass& pass, const HallReads& reads) {
+// The kitchen's ready marks of the open orders changed since the last pass.
+// One order row: the local order with that key takes the marks of its lines.
+void TakeReadyMarksOf(HallPass& pass, const HallReads& reads, const HallOrderRow& r) {
     const Settings& s = TheSettings();
-    if (!s.OtmKuh)
-        return;
     Model& m = TheModel();
-    static const std::vector<StoredMark> kNoMarks;
-    ApplySlices slices;
-    for (const OrderRow& r : reads.open) {
-        if (!ValidPlace(r.nom, r.zak, TableCount))
+    static const std::vector<StoredLineMark> kNoMarks;
+    if (!ValidPlace(r.nom, r.zak, TableCount))
+        return;
+    AListStol& o = OrderAt(r.nom, r.zak);
+    // The marks belong to that stored order, not to another one that
+    // happens to stand in the same place here.
+    if (o.IDZAK != r.id)
+        return;
+    // This very version is here already, marks and all.
+    if (o.ZapBD && o.DAT_IZM >= r.izm)
+        return;
+    const auto found = reads.marks.find(r.id);
+    const std::vector<StoredLineMark>& marks = found != reads.marks.end() ? found->second : kNoMarks;
+    bool changed = false;
+    for (qsizetype i = 0; i < qsizetype(o.PLStol.size()); ++i) {
+        AListStolB& line = *o.PLStol[size_t(i)];
+        if (!(line.DAT_OTM < 2) || line.ID <= 0)
             continue;
-        AListStol& o = OrderAt(r.nom, r.zak);
-        // The marks belong to that stored order, not to another one that
-        // happens to stand in the same place here.
-        if (o.IDZAK != r.id)
-            continue;
-        // This very version is here already, marks and all.
-        if (o.ZapBD && o.DAT_IZM >= r.izm)
-            continue;
-        const auto found = reads.marks.find(r.id);
-        const std::vector<StoredMark>& marks = found != reads.marks.end() ? found->second : kNoMarks;
-        bool changed = false;
-        for (qsizetype i = 0; i < qsizetype(o.PLStol.size()); ++i) {
-            AListStolB& line = *o.PLStol[size_t(i)];
-            if (!(line.DAT_OTM < 2) || line.ID <= 0)
-                continue;
-            const StoredMark* mark = MarkOf(marks, line, qint32(i));
-            const TDateTime k = mark ? mark->readyAt : 0;
-            const double storedGot = mark ? mark->got : 0;
-            const bool readyAfterChange = k > kNoTime && line.DAT_IZM <= k;
-            if (readyAfterChange && line.DAT_OTM == kLineChangedMark) {
-                line.DAT_OTM = 0;
-                pass.clean = false;
-            }
-            if (readyAfterChange && line.DAT_OTM == 0) {
-                line.DAT_OTM = k;
-                if (r.nom == m.CurStol && SyncViewInUse().shownOrderTab() == r.zak &&
-                    i < qsizetype(m.ListZakazView.size())) {
-                    AListStolB& row = *m.ListZakazView[size_t(i)];
-                    if (row.ID == line.ID && row.Prim == line.Prim)
-                        row.DAT_OTM = k;
-                }
-                changed = true;
-                if (s.GotBludSoob) {
-                    DisplayMessage msg;
-                    msg.title = UiLine(339) + QStringLiteral("  ") + SyncTimeText(k); // "Готово на кухне"
-                    // The line ends in a blank before the number; a language
-                    // file that lost it still shows the number apart.
-                    QString table = UiLine(UiLineId::TableNo);
-                    if (!table.isEmpty() && !table.back().isSpace())
-                        table += QLatin1Char(' ');
-                    msg.body << table + QString::number(r.nom + 1)
-                             << line.Naim + QStringLiteral(" = ") + QtyDotText(line.Kol - line.GotBl);
-                    Display(msg);
-                }
-            }
-            if (storedGot > line.GotBl)
-                line.GotBl = storedGot;
+        const StoredLineMark* mark = MarkOf(marks, line, qint32(i));
+        const TDateTime k = mark ? mark->readyAt : 0;
+        const double storedGot = mark ? mark->got : 0;
+        const bool readyAfterChange = k > kNoTime && line.DAT_IZM <= k;
+        if (readyAfterChange && line.DAT_OTM == kLineChangedMark) {
+            line.DAT_OTM = 0;
+            pass.clean = false;
         }
-        if (changed) {
-            m.StolChanged = true;
-            SyncViewInUse().refreshTableButton(r.nom, r.zak);
-            // The rows shown take the ready colour now.
-            if (r.nom == m.CurStol && SyncViewInUse().orderViewEnabled())
-                SyncViewInUse().showCurrentTable();
+        if (readyAfterChange && line.DAT_OTM == 0) {
+            line.DAT_OTM = k;
+            if (r.nom == m.CurStol && SyncViewInUse().shownOrderTab() == r.zak &&
+                i < qsizetype(m.ListZakazView.size())) {
+                AListStolB& row = *m.ListZakazView[size_t(i)];
+                if (row.ID == line.ID && row.Prim == line.Prim)
+                    row.DAT_OTM = k;
+            }
+            changed = true;
+            if (s.GotBludSoob) {
+                DisplayMessage msg;
+                msg.title = UiLine(339) + QStringLiteral("  ") + SyncTimeText(k); // "Готово на кухне"
+                // The line ends in a blank before the number; a language
+                // file that lost it still shows the number apart.
+                QString table = UiLine(UiLineId::TableNo);
+                if (!table.isEmpty() && !table.back().isSpace())
+                    table += QLatin1Char(' ');
+                msg.body << table + QString::number(r.nom + 1)
+                         << line.Naim + QStringLiteral(" = ") + QtyDotText(line.Kol - line.GotBl);
+                Display(msg);
+            }
         }
-        slices.step();
+        if (storedGot > line.GotBl)
+            line.GotBl = storedGot;
+    }
+    if (changed) {
+        m.StolChanged = true;
+        SyncViewInUse().refreshTableButton(r.nom, r.zak);
+        // The rows shown take the ready colour now.
+        if (r.nom == m.CurStol && SyncViewInUse().orderViewEnabled())
+            SyncViewInUse().showCurrentTable();
     }
 }
 
@@ -479,7 +312,7 @@ double ReadyFingerprint(const AListStol& o) {
 }
 
 // For one row: the local order of that place takes the stored one.
-RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) {
+RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const HallOrderRow& r) {
     if (pass.written.count(r.id))
         return RowFate::Skipped;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -564,7 +397,7 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const OrderRow& r) 
 }
 
 // For one row: a local order paid or deleted elsewhere is reset.
-void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
+void DropOrderRow(const HallPass& pass, const HallPlaceRow& r) {
     if (pass.written.count(r.id))
         return;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -589,56 +422,113 @@ void DropOrderRow(const HallPass& pass, const PlaceRow& r) {
         SyncViewInUse().showCurrentTable();
 }
 
-// Other workstations' orders.
-void CopyOtherOrders(HallPass& pass, HallReads& reads) {
-    const Settings& s = TheSettings();
-    if (!s.ObnovDanBO)
-        return;
-    // An order paid here whose paid state still waits for the server stays paid.
-    const std::set<qint32> paidHere = PendingPaidKeys();
-    std::vector<const OrderRow*> deferred;
-    ApplySlices slices;
-    for (const OrderRow& r : reads.open) {
-        if (!ValidPlace(r.nom, r.zak, s.KolStolik) || paidHere.count(r.id))
-            continue;
-        if (TakeOrderRow(pass, reads, r) == RowFate::Deferred)
-            deferred.push_back(&r);
-        slices.step();
+// What a hall pass read, applied to the model one order at a time, in the
+// order of the steps: the kitchen's ready marks of every order read, then
+// the orders other workstations changed, then those paid or deleted
+// elsewhere, then the orders that waited for their place. Between two
+// orders the model is whole: each order is the old one or the new one.
+class HallApply {
+public:
+    HallApply(HallPass& pass, std::shared_ptr<HallReads> reads) : pass_(pass), reads_(std::move(reads)) {
+        const Settings& s = TheSettings();
+        stage_ = s.OtmKuh ? Stage::Marks : s.ObnovDanBO ? Stage::Open : Stage::Done;
+        copies_ = s.ObnovDanBO;
+        fresh();
+    }
+    // An order paid here whose paid state still waits for the server stays
+    // paid: asked again before each slice (a payment may come between two).
+    void fresh() { paidHere_ = PendingPaidKeys(); }
+    // Applies the next order; false when nothing is left.
+    bool next() {
+        const Settings& s = TheSettings();
+        HallReads& reads = *reads_;
+        for (;;) {
+            switch (stage_) {
+            case Stage::Marks:
+                if (index_ < reads.open.size()) {
+                    TakeReadyMarksOf(pass_, reads, reads.open[index_++]);
+                    return true;
+                }
+                enter(copies_ ? Stage::Open : Stage::Done);
+                break;
+            case Stage::Open:
+                if (index_ < reads.open.size()) {
+                    const HallOrderRow& r = reads.open[index_++];
+                    if (!ValidPlace(r.nom, r.zak, s.KolStolik) || paidHere_.count(r.id))
+                        break;
+                    if (TakeOrderRow(pass_, reads, r) == RowFate::Deferred)
+                        deferred_.push_back(&r);
+                    return true;
+                }
+                enter(Stage::Closed);
+                break;
+            case Stage::Closed:
+                if (index_ < reads.closed.size()) {
+                    const HallPlaceRow& r = reads.closed[index_++];
+                    if (!ValidPlace(r.nom, r.zak, s.KolStolik))
+                        break;
+                    DropOrderRow(pass_, r);
+                    return true;
+                }
+                enter(Stage::Deferred);
+                break;
+            case Stage::Deferred:
+                // An order that waited for its place: the place may be free now.
+                if (index_ < deferred_.size()) {
+                    const HallOrderRow* r = deferred_[index_++];
+                    if (TakeOrderRow(pass_, reads, *r) == RowFate::Deferred)
+                        qWarning("Order %d of table %d, place %d, is left alone: another order stands there", r->id,
+                                 r->nom + 1, r->zak + 1);
+                    return true;
+                }
+                enter(Stage::Done);
+                break;
+            case Stage::Done: return false;
+            }
+        }
     }
 
-    for (const PlaceRow& r : reads.closed)
-        if (ValidPlace(r.nom, r.zak, s.KolStolik)) {
-            DropOrderRow(pass, r);
-            slices.step();
-        }
+private:
+    enum class Stage { Marks, Open, Closed, Deferred, Done };
+    void enter(Stage stage) {
+        stage_ = stage;
+        index_ = 0;
+    }
 
-    // An order that waited for its place: the place may be free now.
-    for (const OrderRow* r : deferred)
-        if (TakeOrderRow(pass, reads, *r) == RowFate::Deferred)
-            qWarning("Order %d of table %d, place %d, is left alone: another order stands there", r->id, r->nom + 1,
-                     r->zak + 1);
+    HallPass& pass_;
+    std::shared_ptr<HallReads> reads_;
+    Stage stage_ = Stage::Done;
+    size_t index_ = 0;
+    bool copies_ = false;
+    std::set<qint32> paidHere_;
+    std::vector<const HallOrderRow*> deferred_;
+};
+
+// A hall message consumed by this workstation, shown.
+void ShowHallMessageRow(const HallMessageRow& r) {
+    const HallMessageText t = HallMessageFor(r.naprv, r.name, r.text);
+    if (t.text.isEmpty())
+        return;
+    DisplayMessage msg;
+    msg.title = t.title + QStringLiteral("  ") + SyncTimeText(r.dat);
+    msg.body << t.text;
+    Display(msg);
 }
 
 // One pending message addressed to the hall.
 void ShowHallMessage(HallPass& pass, const HallReads& reads) {
     if (SyncViewInUse().alertMessageCount() > 0)
         return;
-    for (const MessageRow& r : reads.messages) {
+    for (const HallMessageRow& r : reads.messages) {
         if (!ConsumeMessage(r.id, pass.P))
             continue;
-        const HallMessageText t = HallMessageFor(r.naprv, r.name, r.text);
-        if (!t.text.isEmpty()) {
-            DisplayMessage msg;
-            msg.title = t.title + QStringLiteral("  ") + SyncTimeText(r.dat);
-            msg.body << t.text;
-            Display(msg);
-        }
+        ShowHallMessageRow(r);
         return;
     }
 }
 
 // Catalogues changed elsewhere.
-void ReloadHallCatalogues(const Stamps& st) {
+void ReloadHallCatalogues(const CatalogueStamps& st) {
     DbGlobals& g = TheDbGlobals();
     bool ran = false;
     if (st.menu > g.MenuStamp) {
@@ -662,23 +552,32 @@ void ReloadHallCatalogues(const Stamps& st) {
     }
 }
 
+// The end of a hall pass, after its message: a clean pass moves the poll
+// time on, and changed catalogues are loaded.
+void EndHallPass(const HallPass& pass, const HallReads& reads) {
+    if (pass.clean)
+        TheSyncGlobals().LastPollTime =
+            std::max(TheSyncGlobals().LastPollTime, pass.P - TheSettings().MVremZaderzh / kSecondsPerDay);
+    ReloadHallCatalogues(reads.stamps);
+}
+
+// A hall pass whose database calls are waited for.
 void HallBranch(TDateTime P) {
     HallPass pass;
     pass.P = P;
     WriteChangedOrders(pass);
     const std::shared_ptr<HallReads> reads = FetchHallReads();
-    TakeReadyMarks(pass, *reads);
-    CopyOtherOrders(pass, *reads);
+    HallApply apply(pass, reads);
+    ApplySlices slices;
+    while (apply.next())
+        slices.step();
     ShowHallMessage(pass, *reads);
-    if (pass.clean)
-        TheSyncGlobals().LastPollTime =
-            std::max(TheSyncGlobals().LastPollTime, P - TheSettings().MVremZaderzh / kSecondsPerDay);
-    ReloadHallCatalogues(reads->stamps);
+    EndHallPass(pass, *reads);
 }
 
 void SettingsBranch() {
     DbGlobals& g = TheDbGlobals();
-    const Stamps st = ReadStamps(TheSettings().CurZavedId);
+    const CatalogueStamps st = ReadStamps(TheSettings().CurZavedId);
     bool ran = false;
     if (st.cards > g.CardStamp) {
         RefreshCardClientsSince(g.CardStamp);
@@ -699,7 +598,7 @@ void SettingsBranch() {
 
 void BackOfficeBranch() {
     DbGlobals& g = TheDbGlobals();
-    const Stamps st = ReadStamps(TheSettings().CurZavedId);
+    const CatalogueStamps st = ReadStamps(TheSettings().CurZavedId);
     if (st.menu > g.MenuStamp) {
         RefreshMenuSince(g.MenuStamp);
         g.MenuStamp = st.menu;
@@ -759,6 +658,7 @@ void ResetSyncState() {
     RT().kitchenPass = {};
     RT().busy = {};
     RT().running = false;
+    RT().inFlight = false;
     RT().quiet = false;
     RT().askedForWorker.clear();
     RT().probeFirst = false;
@@ -776,16 +676,193 @@ void SetKitchenPassHook(std::function<void(TDateTime)> hook) { RT().kitchenPass 
 
 namespace {
 
-// One pass now, its database calls waited for.
-void RunPass() {
+// The end of a pass: a failure is reported; after a pass that went through,
+// a connection told lost is told back.
+void EndPass(std::exception_ptr error) {
+    if (error) {
+        ReportFailureOf(error);
+    } else {
+        if (TheSyncGlobals().ErrorReported)
+            SyncViewInUse().connectionRestored();
+        TheSyncGlobals().ErrorReported = false;
+    }
+    RT().running = false;
+    RT().inFlight = false;
+}
+
+// A pass in flight is let go (what it applied stays; the next pass reads it
+// all again).
+void DropPassInFlight() {
+    SyncRuntime& rt = RT();
+    if (!rt.inFlight)
+        return;
+    ++rt.generation;
+    rt.running = false;
+    rt.inFlight = false;
+}
+
+// A hall pass whose reads are not waited for: they come from the refresh's
+// database thread while the window goes on working, and what they bring is
+// applied in slices of at most kApplySliceMs, each started from the event
+// loop; a tap between two slices finds every order whole, the old one or the
+// new one. A slice waits while an order action or a dialog is on (or a
+// database call is waited for); one that waits too long gives the pass up:
+// what was applied stays, the poll time stays where it was, and the next
+// pass reads it all again.
+struct HallPassInFlight {
+    int generation = 0;
+    HallPass pass;
+    std::shared_ptr<HallReads> reads;
+    std::unique_ptr<HallApply> apply;
+    int waits = 0;
+};
+using HallFlight = std::shared_ptr<HallPassInFlight>;
+
+// A slice waits this long at a time while the window is busy, this often
+// at most.
+constexpr int kBusyRetryMs = 20;
+constexpr int kBusyRetries = 100;
+
+bool PassCurrent(const HallFlight& f) { return f->generation == RT().generation && IsNetworkMode(); }
+
+// Runs `step` from the event loop, on the refresh's channel, once the window
+// is free; nothing when the pass was given up meanwhile.
+void WhenFree(const HallFlight& f, std::function<void(const HallFlight&)> step, int delayMs = 0) {
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [f, step = std::move(step)] {
+        SyncRuntime& rt = RT();
+        if (!PassCurrent(f)) {
+            if (f->generation == rt.generation)
+                DropPassInFlight();
+            return;
+        }
+        if ((rt.busy && rt.busy()) || DbCallWaiting()) {
+            if (++f->waits > kBusyRetries) {
+                qInfo("The network refresh gave its pass up: the window stayed busy");
+                DropPassInFlight();
+                return;
+            }
+            WhenFree(f, step, kBusyRetryMs);
+            return;
+        }
+        f->waits = 0;
+        const DbChannelScope channel(DbChannel::Refresh);
+        step(f);
+    });
+}
+
+void FinishHallPass(const HallFlight& f);
+
+// One slice of the apply, and the next one queued.
+void ApplyHallSlice(const HallFlight& f) {
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    try {
+        f->apply->fresh();
+        do
+            more = f->apply->next();
+        while (more && clock.elapsed() < kApplySliceMs);
+    } catch (...) {
+        EndPass(std::current_exception());
+        return;
+    }
+    SyncGlobals& g = TheSyncGlobals();
+    g.LongestApplySliceMs = std::max(g.LongestApplySliceMs, double(clock.nsecsElapsed()) / 1e6);
+    ++g.ApplySlices;
+    if (more)
+        WhenFree(f, ApplyHallSlice);
+    else
+        WhenFree(f, FinishHallPass);
+}
+
+void EndHallPassInFlight(const HallFlight& f) {
+    try {
+        EndHallPass(f->pass, *f->reads);
+    } catch (...) {
+        EndPass(std::current_exception());
+        return;
+    }
+    EndPass(nullptr);
+}
+
+// The message of the pass: consumed on the database thread (the first one
+// of those read that no other workstation took first), shown here.
+void FinishHallPass(const HallFlight& f) {
+    const std::vector<HallMessageRow>& candidates = f->reads->messages;
+    if (candidates.empty() || SyncViewInUse().alertMessageCount() > 0) {
+        EndHallPassInFlight(f);
+        return;
+    }
+    std::vector<qint32> ids;
+    for (const HallMessageRow& r : candidates)
+        ids.push_back(r.id);
+    const TDateTime P = f->pass.P;
+    // Which one was consumed (-1: none), and how many others had gone.
+    auto outcome = std::make_shared<std::pair<int, int>>(-1, 0);
+    RunOnDbThreadAsync(
+        [ids, P, outcome] {
+            for (size_t i = 0; i < ids.size(); ++i) {
+                if (ConsumeMessageRow(ids[i], P) == 1) {
+                    outcome->first = int(i);
+                    return;
+                }
+                ++outcome->second;
+            }
+        },
+        [f, outcome](std::exception_ptr error) {
+            if (!PassCurrent(f)) {
+                if (f->generation == RT().generation)
+                    DropPassInFlight();
+                return;
+            }
+            TheSyncGlobals().MessagesLost += outcome->second;
+            if (error) {
+                EndPass(error);
+                return;
+            }
+            WhenFree(f, [outcome](const HallFlight& g) {
+                if (outcome->first >= 0)
+                    ShowHallMessageRow(g->reads->messages[size_t(outcome->first)]);
+                EndHallPassInFlight(g);
+            });
+        });
+}
+
+// Starts a hall pass whose reads are not waited for; `running` stays on
+// until it ended.
+void StartHallPass(TDateTime P) {
+    auto f = std::make_shared<HallPassInFlight>();
+    f->generation = RT().generation;
+    RT().inFlight = true;
+    f->pass.P = P;
+    WriteChangedOrders(f->pass);
+    const HallReadParams p = HallReadParamsNow();
+    auto reads = std::make_shared<HallReads>();
+    RunOnDbThreadAsync([p, reads] { ReadHall(p, *reads); },
+                       [f, reads](std::exception_ptr error) {
+                           if (!PassCurrent(f)) {
+                               if (f->generation == RT().generation)
+                                   DropPassInFlight();
+                               return;
+                           }
+                           if (error) {
+                               EndPass(error);
+                               return;
+                           }
+                           f->reads = reads;
+                           f->apply = std::make_unique<HallApply>(f->pass, reads);
+                           WhenFree(f, ApplyHallSlice);
+                       });
+}
+
+// One pass now. Waited for, or, with `async` in the hall, started: its reads
+// and what follows them come later from the event loop.
+void RunPass(bool async = false) {
     SyncRuntime& rt = RT();
     rt.running = true;
     // The refresh reads and writes on a connection of its own, off the UI
     // thread.
     const DbChannelScope channel(DbChannel::Refresh);
-    struct Done {
-        ~Done() { RT().running = false; }
-    } done;
     ++TheSyncGlobals().Passes;
     try {
         PrepareServerAccess();
@@ -797,7 +874,13 @@ void RunPass() {
         // did not answer.
         RetryPendingReturns();
         switch (TheSettings().WorkMode) {
-        case 1: HallBranch(P); break;
+        case 1:
+            if (async) {
+                StartHallPass(P);
+                return;
+            }
+            HallBranch(P);
+            break;
         case 2:
             if (rt.kitchenPass)
                 rt.kitchenPass(P);
@@ -806,12 +889,11 @@ void RunPass() {
         case 0: BackOfficeBranch(); break;
         default: break; // the cash desk exchanges nothing
         }
-        if (TheSyncGlobals().ErrorReported)
-            SyncViewInUse().connectionRestored();
-        TheSyncGlobals().ErrorReported = false;
     } catch (...) {
-        ReportFailureOf(std::current_exception());
+        EndPass(std::current_exception());
+        return;
     }
+    EndPass(nullptr);
 }
 
 // The pass once the server answered the probe; while an order action or a
@@ -827,7 +909,7 @@ void PassAfterProbe(int generation, int tries) {
                            [generation, tries] { PassAfterProbe(generation, tries - 1); });
         return;
     }
-    RunPass();
+    RunPass(true);
 }
 
 bool OnUiThread() {
@@ -883,7 +965,9 @@ void SyncAtClose() {
     TheSettings().WorkMode = 1;
     SyncRuntime& rt = RT();
     rt.quiet = true;
-    // The last pass runs now, also while a probe's answer is on its way.
+    // The last pass runs now, also while a probe's answer or the reads of a
+    // pass are on their way.
+    DropPassInFlight();
     ++rt.generation;
     rt.probing = false;
     if (!rt.running && !DbCallWaiting())
@@ -916,6 +1000,8 @@ QString WriteHallBeforeEstablishmentChange() {
 void LoadHallOfCurrentEstablishment() {
     if (!IsNetworkMode())
         return;
+    // What a pass in flight read belongs to the establishment left.
+    DropPassInFlight();
     Model& m = TheModel();
     SyncView& view = SyncViewInUse();
     for (qint32 t = 0; t < qint32(m.ListStolK.size()); ++t) {
@@ -947,7 +1033,7 @@ void LoadHallOfCurrentEstablishment() {
     HallPass pass;
     pass.P = P;
     const std::set<qint32> paidHere = PendingPaidKeys();
-    for (const OrderRow& r : reads->open)
+    for (const HallOrderRow& r : reads->open)
         if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
             TakeOrderRow(pass, *reads, r);
     g.LastPollTime = std::max<TDateTime>(0, P - TheSettings().MVremZaderzh / kSecondsPerDay);
@@ -997,25 +1083,8 @@ bool ShowKitchenTextMessage(TDateTime passTime) {
     view.clearHiddenAlert();
     if (view.alertMessageCount() > 0)
         return false;
-    struct Row {
-        qint32 id = 0;
-        TDateTime dat = 0;
-        QString text, establishment, sender;
-    };
-    std::vector<Row> rows;
-    {
-        DbQuery q(
-            QStringLiteral("select SOOB.ID, SOOB.DAT, SOOB.TEXT, ZAVED.ZAVED, OB.NAME from SOOB left join ZAVED on "
-                           "SOOB.ID_ZAV=ZAVED.ID left join OB on SOOB.ID_OB=OB.ID where SOOB.NAPRV=9999 and "
-                           "(SOOB.UDAL_DT is null) order by SOOB.ID"));
-        q.exec();
-        while (rows.size() < 8 && q.next())
-            rows.push_back({q.intField(QStringLiteral("ID")), q.realField(QStringLiteral("DAT")),
-                            q.textField(QStringLiteral("TEXT")), q.textField(QStringLiteral("ZAVED")),
-                            q.textField(QStringLiteral("NAME"))});
-        q.finish();
-    }
-    for (const Row& r : rows) {
+    const std::vector<KitchenTextRow> rows = ReadKitchenTexts();
+    for (const KitchenTextRow& r : rows) {
         if (!ConsumeMessage(r.id, passTime))
             continue;
         DisplayMessage msg;

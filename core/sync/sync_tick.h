@@ -35,6 +35,10 @@ struct SyncGlobals {
     qint64 FailedPasses = 0;
     // Pending messages that another workstation consumed first.
     qint64 MessagesLost = 0;
+    // Slices in which passes not waited for applied what they read, and the
+    // longest of them in milliseconds (measurements).
+    qint64 ApplySlices = 0;
+    double LongestApplySliceMs = 0;
     // Orders (table, place) the waiter sent while orders are not written
     // automatically: the next pass writes them.
     std::set<std::pair<qint32, qint32>> SendRequested;
@@ -68,8 +72,11 @@ void SyncTick();
 // look at once): a SyncTick on the UI thread first hands a statement the
 // server must answer to the refresh's database thread and returns at once;
 // the pass runs when the answer came (a server that does not answer costs no
-// tap any wait; its failure is reported as a pass's). While `busy` answers
-// true (an order action or a dialog is on) the pass waits a little.
+// tap any wait; its failure is reported as a pass's). In the hall the pass
+// then hands its reads over likewise and applies what they bring in short
+// slices from the event loop, each order whole; a new pass waits until it
+// ended. While `busy` answers true (an order action or a dialog is on) the
+// pass, and each of its slices, waits a little.
 void SetSyncProbeFirst(bool on);
 bool SyncProbeFirst();
 void SetSyncBusyHook(std::function<bool()> busy);

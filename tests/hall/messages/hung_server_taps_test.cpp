@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -103,8 +104,24 @@ protected:
         return t.elapsed();
     }
 
+    // The server stops answering right after it answered a pass's probe:
+    // the pass itself then meets a server that hangs. The pass asks whether
+    // the window is busy between the two; the first time it asks, the server
+    // stops.
+    void stopServerAfterNextProbe() {
+        stopAfterProbe = true;
+        SetSyncBusyHook([this] {
+            if (stopAfterProbe) {
+                stopAfterProbe = false;
+                stopServer();
+            }
+            return false;
+        });
+    }
+
     std::unique_ptr<testsupport::TcpProxy> proxy;
     bool stopped = false;
+    bool stopAfterProbe = false;
 };
 
 TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
@@ -150,6 +167,54 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
     refresh->stop();
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
     EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key) + " and POZ=1", "KOLR").toDouble(), 3);
+}
+
+// The server answered the probe and hangs in the middle of the pass, while
+// it reads what other workstations changed: the taps meanwhile come back at
+// once, the pass ends in the lost server told, and once the server answers
+// again the order is stored.
+TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
+    form->show();
+    pickTable(2);
+    addDish(0);
+    QTRY_VERIFY_WITH_TIMEOUT(order(2, 0).ZapBD && !SyncPassPending(), 15000);
+    const qint32 key = order(2, 0).IDZAK;
+    ASSERT_GT(key, 0);
+    StoreOtherOrder(1, 4, 0, {{100, 1}, {101, 2}});
+    const qint64 failedBefore = TheSyncGlobals().FailedPasses;
+
+    WaitWatch watch;
+    stopServerAfterNextProbe();
+    SyncTick();
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
+    qint64 add = 0, other = 0;
+    for (int round = 0; round < 3; ++round) {
+        add = std::max(add, Tap([&] { addDish(1); }));
+        other = std::max(other, Tap([&] {
+                             pickTable(5);
+                             pickTable(2);
+                         }));
+        Idle(300);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!SyncPassPending(), 15000);
+    std::cout << "[ figure ] server hung after the probe: adding a dish " << add << " ms, another table and back "
+              << other << " ms, longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
+    EXPECT_LT(add, 200);
+    EXPECT_LT(other, 200);
+    EXPECT_LT(watch.longestMs(), 200);
+    EXPECT_GT(TheSyncGlobals().FailedPasses, failedBefore) << "the lost server is told";
+    ASSERT_EQ(order(2, 0).PLStol.size(), 2u);
+    EXPECT_FALSE(order(2, 0).ZapBD);
+
+    // The server answers again: the next passes store the dishes and bring
+    // the other workstation's order.
+    answer();
+    QTimer* refresh = form->TimerAnalizDB;
+    refresh->start(300);
+    QTRY_VERIFY_WITH_TIMEOUT(order(2, 0).ZapBD && !order(4, 0).PLStol.empty() && !SyncPassPending(), 30000);
+    refresh->stop();
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
+    EXPECT_EQ(order(4, 0).PLStol.size(), 2u);
 }
 
 } // namespace
