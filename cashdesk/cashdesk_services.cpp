@@ -42,12 +42,6 @@ public:
     }
 };
 
-class TicketParts : public TicketReportSource {
-public:
-    Report* ticketReport() override { return &TheReportComponents().frxReport_ChekKuh; }
-    ReportDataSet* ticketLines() override { return &TheReportComponents().frxUserDataSet_Chek; }
-};
-
 } // namespace
 
 CashdeskSetup& TheCashdeskSetup() {
@@ -58,9 +52,4 @@ CashdeskSetup& TheCashdeskSetup() {
 GuestDisplay& TheGuestDisplay() {
     static Display display;
     return display;
-}
-
-TicketReportSource& TheTicketReportSource() {
-    static TicketParts parts;
-    return parts;
 }
