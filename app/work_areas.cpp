@@ -14,6 +14,7 @@
 #include "hall/hall_area.h"
 #include "hall/hall_services.h"
 #include "hall/tickets/kitchen_tickets.h"
+#include "hall/tickets/ticket_report.h"
 #include "kitchen/kitchen_area.h"
 #include "shell/services.h"
 #include "shell/work_area.h"
@@ -26,9 +27,11 @@ void InstallProgramServices() {
     // The hall: the staff-card dialog, the service check, what the settings
     // and the back office ask of its tables, worker box and menu, the
     // kitchen screen's messages and the delivery report; the refusal tickets
-    // for its own order editing.
+    // for its own order editing; the ticket report the cash desk loads the
+    // ticket template into.
     InstallStaffCardDialog(&TheStaffCardDialog());
     InstallTicketPrinter(&TheTicketPrinter());
+    InstallTicketReportSource(&TheTicketReportSource());
     InstallRefusalTicketPrinter(&TheRefusalTicketPrinter());
     InstallHallLink(&TheHallLink());
     InstallHallMenu(&TheHallMenu());
@@ -44,7 +47,6 @@ void InstallProgramServices() {
     InstallPayments(&ThePayments());
     InstallRefundPaymentDialog();
     InstallHallReports(&TheHallReports());
-    InstallTicketReportSource(&TheTicketReportSource());
     InstallPriceTagPrinter(&ThePriceTagPrinter());
     InstallCardReports(&TheCardReports());
     InstallGoodsReturns(&TheGoodsReturns());

@@ -5,12 +5,11 @@
 // press before the hall answers again.
 #include "bench/bench_app.h"
 #include "bench/painting_sink.h"
-#include "cashdesk/printing/report_components.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "hall/tickets/kitchen_tickets.h"
+#include "hall/tickets/ticket_report.h"
 #include "platform/report/report_print.h"
-#include "cashdesk/cashdesk_services.h"
 #include "shell/services.h"
 
 #include <benchmark/benchmark.h>

@@ -43,12 +43,6 @@ public:
     }
 };
 
-class TicketParts : public TicketReportSource {
-public:
-    Report* ticketReport() override { return &TheReportComponents().frxReport_ChekKuh; }
-    ReportDataSet* ticketLines() override { return &TheReportComponents().frxUserDataSet_Chek; }
-};
-
 } // namespace
 
 CashdeskSetup& TheCashdeskSetup() {
@@ -62,9 +56,3 @@ GuestDisplay& TheGuestDisplay() {
     return display;
 }
 KAVIO_PROGRAM_STATE_KEPT(display, "the program's own service object");
-
-TicketReportSource& TheTicketReportSource() {
-    static TicketParts parts;
-    return parts;
-}
-KAVIO_PROGRAM_STATE_KEPT(parts, "the program's own service object");

@@ -1,5 +1,6 @@
 #include "kitchen/kitchen_panel.h"
 
+#include "kitchen/panel_scroll_bar.h"
 #include "platform/desktop/colors.h"
 
 #include <QEvent>
@@ -139,6 +140,8 @@ KitchenPanel::KitchenPanel(const QString& name, const QString& listName, QWidget
 
     List = new QTableWidget(this);
     List->setObjectName(listName);
+    List->setHorizontalScrollBar(new PanelScrollBar(Qt::Horizontal, List));
+    List->setVerticalScrollBar(new PanelScrollBar(Qt::Vertical, List));
     List->setShowGrid(true);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setSelectionMode(QAbstractItemView::SingleSelection);

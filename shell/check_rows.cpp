@@ -23,7 +23,10 @@ QString CheckRowValue(int recNo, const QString& field) {
     const auto& rows = TheModel().ListZakPr;
     if (recNo < 0 || recNo >= int(rows.size()))
         return QString();
-    const AListZakPr& r = *rows[size_t(recNo)];
+    return CheckRowValue(*rows[size_t(recNo)], field);
+}
+
+QString CheckRowValue(const AListZakPr& r, const QString& field) {
     const QString f = field.toLower();
     if (f == u"nam_bludo")
         return r.FIO;

@@ -121,8 +121,9 @@ public:
 };
 
 // The report component of the kitchen and bar tickets (frxReport_ChekKuh)
-// and its line data set (frxUserDataSet_Chek), made by the cash desk's
-// printing; the hall's ticket printing fills and prints them.
+// and its line data set (frxUserDataSet_Chek), made by the hall's ticket
+// printing; the cash desk loads the ticket template (Ost) into it and opens
+// it in the layout designer.
 class TicketReportSource {
 public:
     virtual ~TicketReportSource() = default;

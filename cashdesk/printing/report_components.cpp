@@ -3,6 +3,7 @@
 #include "core/base/program_state.h"
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_output.h"
+#include "shell/services.h"
 
 #include <memory>
 
@@ -17,7 +18,6 @@ ReportComponents::ReportComponents() {
     InitPrintingResources();
     frxReport_ChekZal.setBuiltInLayout(QStringLiteral(":/printing/layouts/client_check.xml"));
     frxReport_ChekDost.setBuiltInLayout(QStringLiteral(":/printing/layouts/delivery_check.xml"));
-    frxReport_ChekKuh.setBuiltInLayout(QStringLiteral(":/printing/layouts/ticket.xml"));
     frxReport_VozvrTov.setBuiltInLayout(QStringLiteral(":/printing/layouts/returns_receipt.xml"));
     frxReport_Cenniki.setBuiltInLayout(QStringLiteral(":/printing/layouts/price_tags.xml"));
     frxUserDataSet_Chek.OnGetValue = [](const QString& field) { return QVariant(frxUserDataSet_ChekGetValue(field)); };
@@ -27,11 +27,11 @@ ReportComponents::ReportComponents() {
 }
 
 std::vector<Report*> ReportComponents::reports() {
-    return {&frxReport_ChekZal,  &frxReport_ChekKuh, &frxReport_ChekDost, &frxReport_ZakitKassi, &frxReport_Cenniki,
-            &frxReport_VozvrTov, &frxReport_VseZakz, &frxReport_Obs,      &frxReport_ZakPoBl,    &frxReport_BlpoOtv,
-            &frxReport_Rabotn,   &frxReport_KratKas, &frxReport_SrednKas, &frxReport_PolnVivod,  &frxReport_OtchSL,
-            &frxReport_UdalBl,   &frxReport_VozvTov, &frxReport_Dost,     &frxReport_Tabel,      &frxReportLog,
-            &frxReportFotoLog,   &frxReport_SpisDK};
+    return {&frxReport_ChekZal, &frxReport_ChekDost, &frxReport_ZakitKassi, &frxReport_Cenniki, &frxReport_VozvrTov,
+            &frxReport_VseZakz, &frxReport_Obs,      &frxReport_ZakPoBl,    &frxReport_BlpoOtv, &frxReport_Rabotn,
+            &frxReport_KratKas, &frxReport_SrednKas, &frxReport_PolnVivod,  &frxReport_OtchSL,  &frxReport_UdalBl,
+            &frxReport_VozvTov, &frxReport_Dost,     &frxReport_Tabel,      &frxReportLog,      &frxReportFotoLog,
+            &frxReport_SpisDK};
 }
 
 std::vector<ReportDataSet*> ReportComponents::dataSets() {
@@ -46,6 +46,11 @@ Report* ReportComponents::report(const QString& componentName) {
     for (Report* r : reports())
         if (r->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
             return r;
+    if (TicketReportSource* tickets = TicketReportSourceService()) {
+        Report* r = tickets->ticketReport();
+        if (r && r->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
+            return r;
+    }
     return nullptr;
 }
 

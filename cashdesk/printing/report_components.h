@@ -2,7 +2,9 @@
 // The report components of the main window and their user data sets, under
 // the names the rest of the program uses. One object, made once at start
 // (CreateReportComponents, called by the start-up) and kept to the end;
-// every data set is offered to every report, so a layout may read any.
+// every data set is offered to every report, so a layout may read any. The
+// kitchen and bar tickets (frxReport_ChekKuh) are the hall's, reached
+// through the TicketReportSource service.
 #include "platform/report/report.h"
 #include "platform/report/report_dataset.h"
 
@@ -15,7 +17,6 @@ struct ReportComponents {
 
     // Check templates (replaceable by the template files of the settings).
     Report frxReport_ChekZal{QStringLiteral("frxReport_ChekZal")};       // client check
-    Report frxReport_ChekKuh{QStringLiteral("frxReport_ChekKuh")};       // kitchen and bar tickets
     Report frxReport_ChekDost{QStringLiteral("frxReport_ChekDost")};     // delivery check
     Report frxReport_ZakitKassi{QStringLiteral("frxReport_ZakitKassi")}; // day-close report
     Report frxReport_Cenniki{QStringLiteral("frxReport_Cenniki")};       // price tags
@@ -62,7 +63,8 @@ struct ReportComponents {
 
     std::vector<Report*> reports();
     std::vector<ReportDataSet*> dataSets();
-    // A report component by its name (without case), or nullptr.
+    // A report component by its name (without case), the hall's ticket
+    // report among them; nullptr when there is none.
     Report* report(const QString& componentName);
 };
 

@@ -19,6 +19,7 @@
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,19 +68,27 @@ constexpr Caption kCaptions[] = {
     {"Nk_Avans", 1083}, {"Nk_cenaRas", 1242}, {"Nk_Pribl", 1243}, {"Nk_NachRab", 1439}, {"Nk_KonRab", 1440},
 };
 
-// The six template settings with their components, in loading order.
+// The six template settings with their components, in loading order; the
+// tickets' component is the hall's.
 struct TemplateSlot {
     QString Settings::*setting;
-    Report ReportComponents::*report;
+    Report ReportComponents::*report; // nullptr: the ticket report
 };
 const TemplateSlot kTemplates[] = {
     {&Settings::Kl, &ReportComponents::frxReport_ChekZal},
-    {&Settings::Ost, &ReportComponents::frxReport_ChekKuh},
+    {&Settings::Ost, nullptr},
     {&Settings::Dost, &ReportComponents::frxReport_ChekDost},
     {&Settings::ZK, &ReportComponents::frxReport_ZakitKassi},
     {&Settings::Cenik, &ReportComponents::frxReport_Cenniki},
     {&Settings::VozvraTov, &ReportComponents::frxReport_VozvrTov},
 };
+
+Report* TemplateReport(ReportComponents& rc, const TemplateSlot& t) {
+    if (t.report)
+        return &(rc.*(t.report));
+    TicketReportSource* tickets = TicketReportSourceService();
+    return tickets ? tickets->ticketReport() : nullptr;
+}
 
 // "FastReport|*.fr3|All files|*.*" as a Qt filter.
 QString QtFilter(const QString& pairs) {
@@ -176,17 +185,19 @@ void LoadCheckTemplates() {
     ReportComponents& rc = TheReportComponents();
     for (const TemplateSlot& t : kTemplates) {
         QString& setting = s.*(t.setting);
-        Report& report = rc.*(t.report);
+        Report* report = TemplateReport(rc, t);
         const QString bare = BareFileName(setting.trimmed());
         const QString path = TemplateFilePath(ThePaths().ExeDir, setting);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             setting.clear();
             continue;
         }
+        if (!report)
+            continue;
         try {
-            report.loadFromFile(path);
+            report->loadFromFile(path);
         } catch (const ReportError& e) {
-            report.resetToBuiltIn();
+            report->resetToBuiltIn();
             ShowInfo(ReportText("template.fallback").arg(bare, e.message()), true);
         }
     }

@@ -10,8 +10,9 @@ namespace {
 
 class SilentRefusals : public RefusalTicketPrinter {
 public:
-    void printStationTicket(const AListKuh&, const QString&, const RefusalOrigin&) override {}
-    void printRoleTicket(int, bool, const QString&, const RefusalOrigin&) override {}
+    void printStationTicket(const AListKuh&, const QString&, const RefusalOrigin&,
+                            const std::vector<AListZakPr>&) override {}
+    void printRoleTicket(int, bool, const QString&, const RefusalOrigin&, const std::vector<AListZakPr>&) override {}
 };
 
 class MissingFreeItemDialog : public FreeItemDialog {

@@ -7,10 +7,13 @@
 
 #include <QString>
 
+#include <vector>
+
 class FreeItemDialog;
 struct AListBl;
 struct AListKuh;
 struct AListStol;
+struct AListZakPr;
 
 // The check refused lines came from, as it was before they left it: the
 // removal may have emptied the order (which then loses its number) or made
@@ -26,18 +29,20 @@ struct RefusalOrigin {
 };
 RefusalOrigin RefusalOriginOf(qint32 table, quint8 order, const AListStol& zakaz);
 
-// Prints a refusal ticket from the rows prepared in ListZakPr for the check
-// the lines came from. A failure throws; the caller reports it and keeps
-// what it changed.
+// Prints a refusal ticket of the given rows (one per refused line) for the
+// check the lines came from. A failure throws; the caller reports it and
+// keeps what it changed.
 class RefusalTicketPrinter {
 public:
     virtual ~RefusalTicketPrinter() = default;
     // A cook station's ticket (role code 99) on the station's printer with
     // its template.
-    virtual void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin& from) = 0;
+    virtual void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin& from,
+                                    const std::vector<AListZakPr>& rows) = 0;
     // A role's ticket (0 kitchen, 1 bar, 2 waiter, 3 cashier) on the role's
     // first or second printer.
-    virtual void printRoleTicket(int role, bool secondPrinter, const QString& title, const RefusalOrigin& from) = 0;
+    virtual void printRoleTicket(int role, bool secondPrinter, const QString& title, const RefusalOrigin& from,
+                                 const std::vector<AListZakPr>& rows) = 0;
 };
 
 // The installed services (not owned); the defaults when none is installed.

@@ -140,23 +140,24 @@ namespace {
 
 QString RefusalTitle() { return UiLine(827); } // "Отказ от блюда"
 
-void FillRows(const std::vector<const RefusalJob*>& jobs, const RefusalOrigin& from) {
-    Model& m = TheModel();
-    FreeRecordList(m.ListZakPr);
+// The ticket rows of the refused lines, one per line.
+std::vector<AListZakPr> TicketRows(const std::vector<const RefusalJob*>& jobs, const RefusalOrigin& from) {
+    std::vector<AListZakPr> rows;
     int n = 0;
     for (const RefusalJob* job : jobs) {
-        auto row = std::make_unique<AListZakPr>();
-        row->Np = ++n;
-        row->Stol = from.table + 1;
-        row->Porc = QtyTextOf(job->porc);
-        row->EdIzm = job->edIzm;
-        row->FIO = job->name;
-        row->Prim = job->prim;
-        row->Modif = job->modif;
-        row->IDModif = job->idModif;
-        row->Kol = job->quantity;
-        m.ListZakPr.push_back(std::move(row));
+        AListZakPr row;
+        row.Np = ++n;
+        row.Stol = from.table + 1;
+        row.Porc = QtyTextOf(job->porc);
+        row.EdIzm = job->edIzm;
+        row.FIO = job->name;
+        row.Prim = job->prim;
+        row.Modif = job->modif;
+        row.IDModif = job->idModif;
+        row.Kol = job->quantity;
+        rows.push_back(std::move(row));
     }
+    return rows;
 }
 
 // Runs one print; a failure is shown and reported to the caller.
@@ -199,11 +200,12 @@ bool PrintStations(const std::vector<RefusalJob>& jobs, const RefusalOrigin& fro
                 rows.push_back(&job);
         if (rows.empty())
             continue;
-        FillRows(rows, from);
+        const std::vector<AListZakPr> ticket = TicketRows(rows, from);
         printed.insert(station->ID);
         const AListKuh& st = *station;
         ok = TryPrint([&] {
-                 RefusalTickets().printStationTicket(st, RefusalTitle() + QStringLiteral(" - ") + st.Povar, from);
+                 RefusalTickets().printStationTicket(st, RefusalTitle() + QStringLiteral(" - ") + st.Povar, from,
+                                                     ticket);
              }) &&
              ok;
     }
@@ -223,8 +225,8 @@ bool PrintRoles(const std::vector<RefusalJob>& jobs, const RefusalOrigin& from,
                     rows.push_back(&job);
             if (rows.empty())
                 continue;
-            FillRows(rows, from);
-            ok = TryPrint([&] { RefusalTickets().printRoleTicket(role, second, RefusalTitle(), from); }) && ok;
+            const std::vector<AListZakPr> ticket = TicketRows(rows, from);
+            ok = TryPrint([&] { RefusalTickets().printRoleTicket(role, second, RefusalTitle(), from, ticket); }) && ok;
         }
     return ok;
 }
@@ -237,7 +239,6 @@ bool PrintOrderRefusal(const std::vector<RefusalJob>& jobs, const RefusalOrigin&
     std::set<qint32> stations;
     const bool a = PrintStations(jobs, from, stations);
     const bool b = PrintRoles(jobs, from, stations);
-    FreeRecordList(TheModel().ListZakPr);
     return a && b;
 }
 

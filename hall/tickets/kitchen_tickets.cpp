@@ -20,13 +20,12 @@
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
 #include "hall/tables/table_buttons.h"
+#include "hall/tickets/ticket_report.h"
 #include "platform/report/report.h"
 #include "platform/report/report_expression.h"
-#include "shell/check_rows.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/services.h"
-#include "hall/tickets/ticket_report.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,11 +52,11 @@ struct OrderPlace {
     AListStol* order = nullptr;
 };
 
-OrderPlace LocateTicketOrder() {
+OrderPlace LocateTicketOrder(qint32 table, quint8 order) {
     OrderPlace p;
     StolBList* lines = nullptr;
     StolList* orders = nullptr;
-    if (!LocateOrder(TheTicketState().TicketStol, TheTicketState().TicketZak, p.table, lines, p.order, orders))
+    if (!LocateOrder(table, order, p.table, lines, p.order, orders))
         return {};
     return p;
 }
@@ -81,20 +80,20 @@ bool FullyPrinted(const AListStolB& line) { return line.BilPet >= line.Kol; }
 // A time of day 0 (30.12.1899) is no time: the order's was never set.
 bool KnownTime(TDateTime t) { return t >= 1; }
 
-QString RolePrinter(int role, bool second) {
+QString RolePrinter(TicketRole role, bool second) {
     const Settings& s = TheSettings();
     switch (role) {
-    case 0: return second ? s.PrinterK2 : s.PrinterK;
-    case 1: return second ? s.PrinterB2 : s.PrinterB;
-    case 2: return second ? s.PrinterOf2 : s.PrinterOf;
-    case 3: return second ? s.PrinterKs2 : s.PrinterKs;
-    default: return {};
+    case TicketRole::Kitchen: return second ? s.PrinterK2 : s.PrinterK;
+    case TicketRole::Bar: return second ? s.PrinterB2 : s.PrinterB;
+    case TicketRole::Waiter: return second ? s.PrinterOf2 : s.PrinterOf;
+    case TicketRole::Cashier: return second ? s.PrinterKs2 : s.PrinterKs;
     }
+    return {};
 }
 
-QString RoleTitle(int role) {
+QString RoleTitle(TicketRole role) {
     static const int lines[] = {64, 828, 829, 845};
-    return role >= 0 && role < 4 ? UiLine(lines[role]) : QString();
+    return UiLine(lines[int(role)]);
 }
 
 void Pause(int ms) {
@@ -112,20 +111,20 @@ void SetVariable(Report& report, const char* name, const QString& value) {
     }
 }
 
-// The line data set gives the ticket rows while one ticket prints; its
-// previous values (the client check's) come back afterwards.
+// The line data set gives the job's rows while its ticket prints, and none
+// afterwards.
 class TicketRowsInForce {
 public:
-    explicit TicketRowsInForce(ReportDataSet& set) : set_(set), saved_(set.OnGetValue) {
-        set_.OnGetValue = [this](const QString& field) { return QVariant(CheckRowValue(set_.RecNo, field)); };
+    TicketRowsInForce(TicketReportComponents& parts, const std::vector<AListZakPr>& rows) : parts_(parts) {
+        parts_.rows = rows;
+        parts_.frxUserDataSet_Chek.RangeEndCount = int(rows.size());
     }
-    ~TicketRowsInForce() { set_.OnGetValue = saved_; }
+    ~TicketRowsInForce() { parts_.rows.clear(); }
     TicketRowsInForce(const TicketRowsInForce&) = delete;
     TicketRowsInForce& operator=(const TicketRowsInForce&) = delete;
 
 private:
-    ReportDataSet& set_;
-    std::function<QVariant(const QString&)> saved_;
+    TicketReportComponents& parts_;
 };
 
 // A memo that shows the order's worker and nothing else: its post and name
@@ -195,28 +194,25 @@ QString GeneralTemplatePath() {
 }
 
 // The entry of what the printers of the line's role owe of a line of the
-// ticket's order; nullptr when they owe nothing.
-OwedTicketLine* OwedEntry(const AListStolB& line) {
-    TicketState& st = TheTicketState();
-    for (OwedTicketLine& e : st.owed)
-        if (e.table == st.TicketStol && e.order == st.TicketZak && e.line == &line && e.dish == line.ID &&
-            e.name == line.Naim_nBl)
+// order `order` of table `table`; nullptr when they owe nothing.
+OwedTicketLine* OwedEntry(qint32 table, quint8 order, const AListStolB& line) {
+    for (OwedTicketLine& e : TheTicketState().owed)
+        if (e.table == table && e.order == order && e.line == &line && e.dish == line.ID && e.name == line.Naim_nBl)
             return &e;
     return nullptr;
 }
 
-double OwedTo(const AListStolB& line, TicketPrinterOfPair pair) {
-    const OwedTicketLine* e = pair == TicketPrinterOfPair::None ? nullptr : OwedEntry(line);
+double OwedTo(qint32 table, quint8 order, const AListStolB& line, TicketPrinterOfPair pair) {
+    const OwedTicketLine* e = pair == TicketPrinterOfPair::None ? nullptr : OwedEntry(table, order, line);
     if (!e)
         return 0;
     return pair == TicketPrinterOfPair::First ? e->first : e->second;
 }
 
 // What the printers owe of lines no longer in the order is dropped.
-void ForgetOwedOfGoneLines(const AListStol& order) {
-    TicketState& st = TheTicketState();
-    std::erase_if(st.owed, [&](const OwedTicketLine& e) {
-        if (e.table != st.TicketStol || e.order != st.TicketZak)
+void ForgetOwedOfGoneLines(qint32 table, quint8 zak, const AListStol& order) {
+    std::erase_if(TheTicketState().owed, [&](const OwedTicketLine& e) {
+        if (e.table != table || e.order != zak)
             return false;
         return std::none_of(order.PLStol.begin(), order.PLStol.end(), [&](const auto& l) {
             return l.get() == e.line && l->ID == e.dish && l->Naim_nBl == e.name;
@@ -224,13 +220,13 @@ void ForgetOwedOfGoneLines(const AListStol& order) {
     });
 }
 
-void SetOwed(const AListStolB& line, double first, double second) {
+void SetOwed(qint32 table, quint8 order, const AListStolB& line, double first, double second) {
     TicketState& st = TheTicketState();
-    if (OwedTicketLine* e = OwedEntry(line)) {
+    if (OwedTicketLine* e = OwedEntry(table, order, line)) {
         e->first = first;
         e->second = second;
     } else if (first >= 0.001 || second >= 0.001) {
-        st.owed.push_back({st.TicketStol, st.TicketZak, &line, line.ID, line.Naim_nBl, first, second});
+        st.owed.push_back({table, order, &line, line.ID, line.Naim_nBl, first, second});
     }
     std::erase_if(st.owed, [](const OwedTicketLine& e) { return e.first < 0.001 && e.second < 0.001; });
 }
@@ -302,29 +298,36 @@ public:
     void printOrderTickets() override { PrintOrderTickets(); }
     bool sendOrderToDb() override { return SendOrderToDb(); }
 
-    void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin& from) override {
-        const RefusalInForce refusal(from);
-        PrintKitchenTicket(kStationTicket, station.ID, station.Printr, false, true, title, station.FilChk);
+    void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin& from,
+                            const std::vector<AListZakPr>& rows) override {
+        TicketJob job = RefusalJob(title, from, rows);
+        job.stationTicket = true;
+        job.station = station.ID;
+        job.printer = station.Printr;
+        job.templateFile = station.FilChk;
+        PrintKitchenTicket(std::move(job), false, true);
     }
-    void printRoleTicket(int role, bool secondPrinter, const QString& title, const RefusalOrigin& from) override {
-        const RefusalInForce refusal(from);
-        PrintKitchenTicket(role, 0, RolePrinter(role, secondPrinter), false, true, title, {});
+    void printRoleTicket(int role, bool secondPrinter, const QString& title, const RefusalOrigin& from,
+                         const std::vector<AListZakPr>& rows) override {
+        if (role < 0 || role > 3)
+            return;
+        TicketJob job = RefusalJob(title, from, rows);
+        job.role = TicketRole(role);
+        job.printer = RolePrinter(job.role, secondPrinter);
+        PrintKitchenTicket(std::move(job), false, true);
     }
 
 private:
-    // The ticket procedures work on the check the refused lines came from
-    // while one refusal ticket prints.
-    class RefusalInForce {
-    public:
-        explicit RefusalInForce(const RefusalOrigin& from) {
-            TheTicketState().TicketStol = from.table;
-            TheTicketState().TicketZak = from.order;
-            TheTicketState().refusedFrom = from;
-        }
-        ~RefusalInForce() { TheTicketState().refusedFrom.reset(); }
-        RefusalInForce(const RefusalInForce&) = delete;
-        RefusalInForce& operator=(const RefusalInForce&) = delete;
-    };
+    // A refusal ticket works on the check the refused lines came from.
+    static TicketJob RefusalJob(const QString& title, const RefusalOrigin& from, const std::vector<AListZakPr>& rows) {
+        TicketJob job;
+        job.table = from.table;
+        job.order = from.order;
+        job.rows = rows;
+        job.title = title;
+        job.refusedFrom = from;
+        return job;
+    }
 };
 
 } // namespace
@@ -373,80 +376,83 @@ bool LineOnTicket(const AListStolB& line, int role, qint32 station) {
     return line.Otvets == role && !StationPrints(line.OtvKuh);
 }
 
-bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                        const QString& title, const QString& templateFile, TicketPrinterOfPair pair) {
+int TicketRoleCode(const TicketJob& job) { return job.stationTicket ? kStationTicket : int(job.role); }
+
+namespace {
+
+// The rows of the job from the order's lines it lists: what is not yet
+// printed (every line with PecPSZ or keep-unprinted) and what the pair
+// printer still owes. Answers the lines the rows mark printed once the
+// ticket is out.
+std::vector<AListStolB*> TakeTicketRows(TicketJob& job, const AListStol& order, bool keepUnprinted,
+                                        TicketPrinterOfPair pair) {
+    const Settings& s = TheSettings();
+    std::vector<AListStolB*> toMark;
+    job.rows.clear();
+    for (const auto& up : order.PLStol) {
+        AListStolB& line = *up;
+        if (!LineOnTicket(line, TicketRoleCode(job), job.station))
+            continue;
+        const double owed = OwedTo(job.table, job.order, line, pair);
+        if (FullyPrinted(line) && owed < 0.001 && !s.PecPSZ && !keepUnprinted)
+            continue;
+        AListZakPr row;
+        row.FIO = line.Naim_nBl;
+        row.Kol =
+            s.PecPSZ ? line.Kol : std::min(RoundQty(line.Kol), RoundQty(std::max(0.0, line.Kol - line.BilPet) + owed));
+        row.Porc = QtyDotText(line.Porc);
+        row.EdIzm = line.EdIzm;
+        row.Dat = RoundMoneyDotText(line.Cena);
+        row.Prim = line.Prim;
+        row.Modif = line.Modif;
+        row.Sum = RoundMoneyDotText(line.Cena * line.Kol);
+        if (!keepUnprinted && pair == TicketPrinterOfPair::None)
+            toMark.push_back(&line);
+        if (row.Kol >= 0.001)
+            job.rows.push_back(std::move(row));
+    }
+    return toMark;
+}
+
+} // namespace
+
+bool PrintTicketJob(const TicketJob& job) {
     const Settings& s = TheSettings();
     Model& m = TheModel();
-    const OrderPlace place = LocateTicketOrder();
-    if (!place.order)
+    const OrderPlace place = LocateTicketOrder(job.table, job.order);
+    if (!place.order || job.rows.empty() || s.KolCopChek < 1)
         return false;
-    AListStol& order = *place.order;
-    // A refusal brings its rows: the order may have lost its last line.
-    if (!rowsReady && order.PLStol.empty())
-        return false;
-
-    const TicketReportParts parts = TicketReport();
-    if (!parts.report || !parts.lines)
-        throw ReportError(ProgramText(ProgramTextId::TicketReportMissing));
-
-    // The rows and the lines they mark printed once the ticket is out.
-    std::vector<AListStolB*> toMark;
-    if (!rowsReady) {
-        FreeRecordList(m.ListZakPr);
-        for (const auto& up : order.PLStol) {
-            AListStolB& line = *up;
-            if (!LineOnTicket(line, role, station))
-                continue;
-            const double owed = OwedTo(line, pair);
-            if (FullyPrinted(line) && owed < 0.001 && !s.PecPSZ && !keepUnprinted)
-                continue;
-            auto row = std::make_unique<AListZakPr>();
-            row->FIO = line.Naim_nBl;
-            row->Kol = s.PecPSZ ? line.Kol
-                                : std::min(RoundQty(line.Kol), RoundQty(std::max(0.0, line.Kol - line.BilPet) + owed));
-            row->Porc = QtyDotText(line.Porc);
-            row->EdIzm = line.EdIzm;
-            row->Dat = RoundMoneyDotText(line.Cena);
-            row->Prim = line.Prim;
-            row->Modif = line.Modif;
-            row->Sum = RoundMoneyDotText(line.Cena * line.Kol);
-            if (!keepUnprinted && pair == TicketPrinterOfPair::None)
-                toMark.push_back(&line);
-            if (row->Kol >= 0.001)
-                m.ListZakPr.push_back(std::move(row));
-        }
-    }
-    if (m.ListZakPr.empty() || s.KolCopChek < 1)
-        return false;
+    const AListStol& order = *place.order;
+    TicketReportComponents& parts = TheTicketReport();
 
     // The layout: a station's own template on a copy of the component (so
     // it never stays with the next ticket), the general one on the component.
-    Report* report = parts.report;
+    Report* report = &parts.frxReport_ChekKuh;
     std::unique_ptr<Report> stationReport;
-    if (role == kStationTicket && !templateFile.trimmed().isEmpty()) {
-        const QString bare = BareFileName(templateFile);
+    if (job.stationTicket && !job.templateFile.trimmed().isEmpty()) {
+        const QString bare = BareFileName(job.templateFile);
         const QString path = bare.isEmpty() ? QString() : ThePaths().FotoDirBS + bare;
         if (!path.isEmpty() && QFileInfo(path).isFile()) {
-            stationReport = std::make_unique<Report>(parts.report->componentName());
-            for (ReportDataSet* d : parts.report->dataSets())
+            stationReport = std::make_unique<Report>(report->componentName());
+            for (ReportDataSet* d : report->dataSets())
                 stationReport->addDataSet(d);
-            stationReport->layout() = parts.report->layout();
-            stationReport->ReportFont = parts.report->ReportFont;
+            stationReport->layout() = report->layout();
+            stationReport->ReportFont = report->ReportFont;
             try {
                 stationReport->loadFromFile(path);
             } catch (const ReportError& e) {
                 qCWarning(lcHall, "The station template %s did not load: %s", qPrintable(path),
                           qPrintable(e.message()));
             }
-            for (const QString& name : parts.report->variableNames())
-                stationReport->setVariable(name, parts.report->variable(name));
+            for (const QString& name : report->variableNames())
+                stationReport->setVariable(name, report->variable(name));
             report = stationReport.get();
         }
-    } else if (role != kStationTicket) {
+    } else if (!job.stationTicket) {
         const QString path = GeneralTemplatePath();
-        if (!path.isEmpty() && path != parts.report->loadedFile()) {
+        if (!path.isEmpty() && path != report->loadedFile()) {
             try {
-                parts.report->loadFromFile(path);
+                report->loadFromFile(path);
             } catch (const ReportError& e) {
                 qCWarning(lcHall, "The ticket template %s did not load: %s", qPrintable(path), qPrintable(e.message()));
             }
@@ -455,17 +461,15 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
 
     // The report variables: the check's own, or those of the check the
     // refused lines came from.
-    const RefusalOrigin check = TheTicketState().refusedFrom
-                                    ? *TheTicketState().refusedFrom
-                                    : RefusalOriginOf(TheTicketState().TicketStol, TheTicketState().TicketZak, order);
+    const RefusalOrigin check = job.refusedFrom ? *job.refusedFrom : RefusalOriginOf(job.table, job.order, order);
     const TDateTime now = ServerNow();
-    QString table = QString::number(TheTicketState().TicketStol + 1);
+    QString table = QString::number(job.table + 1);
     if (s.IspDopStol && place.table && !place.table->NameStol.isEmpty())
         table = place.table->NameStol;
     const bool showWorker = s.IspDanBO && !check.Naim_OB.trimmed().isEmpty();
     const bool created = KnownTime(check.DAT_SOZD);
     SetVariable(*report, "Name_Zavd", s.Name_Zavd);
-    SetVariable(*report, "Naznach", title);
+    SetVariable(*report, "Naznach", job.title);
     SetVariable(*report, "Vrem_sozd_zakaz",
                 created ? FormatDateDMY(check.DAT_SOZD) + u' ' + FormatTimeHMS(check.DAT_SOZD) : QString());
     SetVariable(*report, "Prim_Stol", place.table ? place.table->Prim : QString());
@@ -477,31 +481,43 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     SetVariable(*report, "dolznost", showWorker && check.Otvets < 4 ? m.RoleNames[check.Otvets] : QString());
     SetVariable(*report, "rabotnik", showWorker ? check.Naim_OB : QString());
 
-    report->PrinterName = LocalPrinterName(printer.trimmed(), OwnAddresses());
+    report->PrinterName = LocalPrinterName(job.printer.trimmed(), OwnAddresses());
     if (report->PrinterName.isEmpty())
-        throw ReportError(ProgramText(ProgramTextId::TicketNoPrinter).arg(title));
+        throw ReportError(ProgramText(ProgramTextId::TicketNoPrinter).arg(job.title));
     if (s.PausMChek > 50)
         Pause(s.PausMChek);
-    report->ReportName = title;
-    parts.lines->RangeEndCount = int(m.ListZakPr.size());
+    report->ReportName = job.title;
     report->ShowPrintDialog = false;
     report->Copies = s.KolCopChek;
-    {
-        TicketRowsInForce rows(*parts.lines);
-        LinesHidden noWorker(*report, !showWorker, IsWorkerLine);
-        LinesHidden noTime(*report, !created, IsCreationTimeLine);
-        report->PrepareAndPrint();
-    }
+    TicketRowsInForce rows(parts, job.rows);
+    LinesHidden noWorker(*report, !showWorker, IsWorkerLine);
+    LinesHidden noTime(*report, !created, IsCreationTimeLine);
+    report->PrepareAndPrint();
+    return true;
+}
+
+bool PrintKitchenTicket(TicketJob job, bool keepUnprinted, bool rowsReady, TicketPrinterOfPair pair) {
+    const OrderPlace place = LocateTicketOrder(job.table, job.order);
+    if (!place.order)
+        return false;
+    // A refusal brings its rows: the order may have lost its last line.
+    if (!rowsReady && place.order->PLStol.empty())
+        return false;
+    std::vector<AListStolB*> toMark;
+    if (!rowsReady)
+        toMark = TakeTicketRows(job, *place.order, keepUnprinted, pair);
+    if (!PrintTicketJob(job))
+        return false;
     for (AListStolB* line : toMark)
         line->BilPet = line->Kol;
     return true;
 }
 
-bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                     const QString& title, const QString& templateFile, TicketPrinterOfPair pair) {
-    const OrderPlace place = LocateTicketOrder();
+bool PrintRoleTicket(TicketJob job, bool keepUnprinted, bool rowsReady, TicketPrinterOfPair pair) {
+    const OrderPlace place = LocateTicketOrder(job.table, job.order);
     if (!place.order || place.order->PLStol.empty())
         return false;
+    const int role = TicketRoleCode(job);
     bool any = false;
     for (const auto& line : place.order->PLStol)
         any = any || line->Otvets == role;
@@ -515,29 +531,38 @@ bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keep
         if (open == 0)
             return false;
     }
-    return PrintKitchenTicket(role, station, printer, keepUnprinted, rowsReady, title, templateFile, pair);
+    return PrintKitchenTicket(std::move(job), keepUnprinted, rowsReady, pair);
 }
 
 void PrintOrderTickets() {
     const Settings& s = TheSettings();
     Model& m = TheModel();
-    TheTicketState().TicketStol = m.CurStol;
-    TheTicketState().TicketZak = m.CurZak;
+    const qint32 tableIndex = m.CurStol;
+    const quint8 orderIndex = m.CurZak;
     TheTicketState().failures.clear();
-    const OrderPlace place = LocateTicketOrder();
+    const OrderPlace place = LocateTicketOrder(tableIndex, orderIndex);
     if (!place.order || place.order->PLStol.empty())
         return;
     ClickBeep();
-    if (OrderLockHook(TheTicketState().TicketStol, TheTicketState().TicketZak))
+    if (OrderLockHook(tableIndex, orderIndex))
         return;
     AListStol& order = *place.order;
 
     if (!TakeWorkerAndGuests(order, s.VihPechChek && s.IspCvOfPar))
         return;
-    ForgetOwedOfGoneLines(order);
+    ForgetOwedOfGoneLines(tableIndex, orderIndex, order);
     order.DAT_IZM = ServerNow();
     order.ZapBD = false;
     m.StolChanged = true;
+
+    auto jobFor = [&](const QString& printer, const QString& title) {
+        TicketJob job;
+        job.table = tableIndex;
+        job.order = orderIndex;
+        job.printer = printer;
+        job.title = title;
+        return job;
+    };
 
     // The station tickets, in the order of the station list.
     if (s.SpisKuh) {
@@ -551,10 +576,11 @@ void PrintOrderTickets() {
             if (count == 0)
                 continue;
             const AListKuh st = *station;
-            TryTicket(st.Printr, [&] {
-                return PrintKitchenTicket(kStationTicket, st.ID, st.Printr, false, false,
-                                          UiLine(64) + QStringLiteral(" - ") + st.Povar, st.FilChk); // "Чек для кухни"
-            });
+            TicketJob job = jobFor(st.Printr, UiLine(64) + QStringLiteral(" - ") + st.Povar); // "Чек для кухни"
+            job.stationTicket = true;
+            job.station = st.ID;
+            job.templateFile = st.FilChk;
+            TryTicket(st.Printr, [&] { return PrintKitchenTicket(std::move(job), false, false); });
         }
     }
 
@@ -567,20 +593,22 @@ void PrintOrderTickets() {
     bool firstFailed[4] = {};
     bool secondFailed[4] = {};
     // Runs one role ticket; answers whether its printer failed.
-    auto roleTicket = [&](int role, bool onSecond, TicketPrinterOfPair pair) {
+    auto roleTicket = [&](TicketRole role, bool onSecond, TicketPrinterOfPair pair) {
         const QString printer = RolePrinter(role, onSecond);
         const qsizetype failuresBefore = TheTicketState().failures.size();
-        TryTicket(printer, [&] { return PrintRoleTicket(role, 0, printer, false, false, RoleTitle(role), {}, pair); });
+        TicketJob job = jobFor(printer, RoleTitle(role));
+        job.role = role;
+        TryTicket(printer, [&] { return PrintRoleTicket(std::move(job), false, false, pair); });
         return TheTicketState().failures.size() > failuresBefore;
     };
-    for (int role = 0; role < 4; ++role)
-        if (first[role])
-            firstFailed[role] =
-                roleTicket(role, false, second[role] ? TicketPrinterOfPair::First : TicketPrinterOfPair::None);
-    for (int role = 0; role < 4; ++role)
-        if (second[role])
-            secondFailed[role] =
-                roleTicket(role, true, first[role] ? TicketPrinterOfPair::Second : TicketPrinterOfPair::None);
+    for (TicketRole role : kTicketRoles)
+        if (const int r = int(role); first[r])
+            firstFailed[r] =
+                roleTicket(role, false, second[r] ? TicketPrinterOfPair::First : TicketPrinterOfPair::None);
+    for (TicketRole role : kTicketRoles)
+        if (const int r = int(role); second[r])
+            secondFailed[r] =
+                roleTicket(role, true, first[r] ? TicketPrinterOfPair::Second : TicketPrinterOfPair::None);
     for (int role = 0; role < 4; ++role) {
         if (!first[role] || !second[role] || (firstFailed[role] && secondFailed[role]) || s.KolCopChek < 1)
             continue;
@@ -593,9 +621,10 @@ void PrintOrderTickets() {
             // The whole order on every ticket: nothing is owed.
             const double fresh = s.PecPSZ ? 0.0 : std::max(0.0, RoundQty(line.Kol - line.BilPet));
             const double kol = RoundQty(line.Kol);
-            const double owedFirst = s.PecPSZ ? 0.0 : OwedTo(line, TicketPrinterOfPair::First);
-            const double owedSecond = s.PecPSZ ? 0.0 : OwedTo(line, TicketPrinterOfPair::Second);
-            SetOwed(line, firstFailed[role] ? std::min(kol, RoundQty(owedFirst + fresh)) : 0.0,
+            const double owedFirst = s.PecPSZ ? 0.0 : OwedTo(tableIndex, orderIndex, line, TicketPrinterOfPair::First);
+            const double owedSecond =
+                s.PecPSZ ? 0.0 : OwedTo(tableIndex, orderIndex, line, TicketPrinterOfPair::Second);
+            SetOwed(tableIndex, orderIndex, line, firstFailed[role] ? std::min(kol, RoundQty(owedFirst + fresh)) : 0.0,
                     secondFailed[role] ? std::min(kol, RoundQty(owedSecond + fresh)) : 0.0);
             line.BilPet = line.Kol;
         }
@@ -604,7 +633,7 @@ void PrintOrderTickets() {
     WriteLog(LogEvent::ServiceCheckPrinted, LogTable::STOL, order.IDZAK,
              QStringLiteral("№") + QString::number(order.NChek));
     if (place.table)
-        RefreshTableButton(TheTicketState().TicketStol, TheTicketState().TicketStol == m.CurStol, *place.table, order);
+        RefreshTableButton(tableIndex, tableIndex == m.CurStol, *place.table, order);
     FocusInputField();
     if (!TheTicketState().failures.isEmpty())
         ShowInfo(ProgramText(ProgramTextId::TicketsNotAllPrinted) + QLatin1Char('\n') +

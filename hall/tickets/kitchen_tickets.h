@@ -11,6 +11,7 @@
 // a worker leaves out the layout's lines that show only the worker (the
 // built-in "[dolznost]: [rabotnik]"), so no bare ":" is printed.
 #include "core/base/types.h"
+#include "core/model/records.h"
 #include "hall/editing/editing_seams.h"
 
 #include <QString>
@@ -26,6 +27,33 @@ struct AListStolB;
 // The role codes of the tickets; a station ticket passes kStationTicket.
 inline constexpr int kStationTicket = 99;
 
+// The four roles a ticket is printed for, as an order line carries them
+// (AListStolB::Otvets).
+enum class TicketRole : quint8 { Kitchen = 0, Bar = 1, Waiter = 2, Cashier = 3 };
+inline constexpr TicketRole kTicketRoles[] = {TicketRole::Kitchen, TicketRole::Bar, TicketRole::Waiter,
+                                              TicketRole::Cashier};
+
+// One ticket: the order it is for (table and order index), whose lines it
+// lists (a role's, or a cook station's for a station ticket), the printer it
+// goes to and its rows, which the service check takes from the order and a
+// refusal brings along.
+struct TicketJob {
+    qint32 table = 0;
+    quint8 order = 0;
+    TicketRole role = TicketRole::Kitchen;
+    bool stationTicket = false; // role code 99: the lines of `station`
+    qint32 station = 0;
+    QString printer;
+    std::vector<AListZakPr> rows;
+    QString title;
+    QString templateFile; // a station ticket's own layout in the picture folder
+    // A refusal ticket names the check its lines came from, which may have
+    // been emptied or left since.
+    std::optional<RefusalOrigin> refusedFrom;
+};
+// The role code of the job's lines: the role, or kStationTicket.
+int TicketRoleCode(const TicketJob& job);
+
 // With both printers of a role on: what one of them still owes of a line
 // because its last ticket did not print while the other one's did.
 struct OwedTicketLine {
@@ -38,13 +66,8 @@ struct OwedTicketLine {
 };
 
 struct TicketState {
-    qint32 TicketStol = 0; // the table the ticket procedures work on
-    quint8 TicketZak = 0;  // and its order
-    QStringList failures;  // the printer errors of the current run
+    QStringList failures; // the printer errors of the current run
     std::vector<OwedTicketLine> owed;
-    // A refusal ticket names the check its lines came from, which may have
-    // been emptied or left since.
-    std::optional<RefusalOrigin> refusedFrom;
 };
 TicketState& TheTicketState();
 void ResetTicketState();
@@ -52,21 +75,25 @@ void ResetTicketState();
 // The service check of CurStol / CurZak (see above). Printer failures are
 // shown at the end; the run goes on with the other tickets.
 void PrintOrderTickets();
-// Whether the order of TicketStol / TicketZak has something for the role
-// and, when so, prints its ticket. Answers whether a ticket printed.
 // Which printer of a role with both printers on a ticket goes to: such a
 // ticket lists, besides what was never printed, what that printer still owes
 // (TicketState::owed), and marks nothing.
 enum class TicketPrinterOfPair { None, First, Second };
-bool PrintRoleTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                     const QString& title, const QString& templateFile,
+// Whether the job's order has something for its role and, when so, prints
+// its ticket. Answers whether a ticket printed.
+bool PrintRoleTicket(TicketJob job, bool keepUnprinted, bool rowsReady,
                      TicketPrinterOfPair pair = TicketPrinterOfPair::None);
-// Builds and prints one ticket of TicketStol / TicketZak; answers whether it
-// printed. Throws ReportError when the printer or the print fails (the lines
-// then stay unprinted).
-bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool keepUnprinted, bool rowsReady,
-                        const QString& title, const QString& templateFile,
+// Prints one ticket of the job's order: with `rowsReady` the job's rows,
+// else the rows taken from the order's lines of the job, which are marked
+// printed once the ticket is out (unless `keepUnprinted` or a pair printer).
+// Answers whether it printed. Throws ReportError when the printer or the
+// print fails (the lines then stay unprinted).
+bool PrintKitchenTicket(TicketJob job, bool keepUnprinted, bool rowsReady,
                         TicketPrinterOfPair pair = TicketPrinterOfPair::None);
+// Prints exactly the job's rows on its printer with the variables of its
+// order; false when the order is not there, there is no row or no copy.
+// Throws ReportError as above.
+bool PrintTicketJob(const TicketJob& job);
 
 // Whether an order line belongs to the ticket of `role` (kStationTicket for a
 // station ticket) and `station`. With stations in use a station ticket holds

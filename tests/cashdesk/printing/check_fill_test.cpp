@@ -281,37 +281,6 @@ TEST_F(PrintingTest, ChecksExportToPdf) {
     }
 }
 
-TEST_F(PrintingTest, TicketLayoutShowsItsVariablesAndRows) {
-    // The built-in kitchen and bar ticket reads the ticket variables and the
-    // line data set as the ticket printing fills them.
-    Report& r = TheReportComponents().frxReport_ChekKuh;
-    for (const auto& [name, value] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"Naznach", "Чек для кухни"},
-                                                                    {"Nstol", "5"},
-                                                                    {"NumKlient", "2"},
-                                                                    {"Prim_Stol", "у окна"},
-                                                                    {"Vrem_sozd_zakaz", "05.03.2026 12:30:15"}})
-        SetReportVariable(QString::fromLatin1(name), QString::fromUtf8(value), r);
-    for (const char* dish : {"Борщ", "Плов"}) {
-        auto row = std::make_unique<AListZakPr>();
-        row->FIO = QString::fromUtf8(dish);
-        row->Kol = 2;
-        row->Prim = 1;
-        TheModel().ListZakPr.push_back(std::move(row));
-    }
-    TheReportComponents().frxUserDataSet_Chek.RangeEndCount = 2;
-    const QStringList t = [&] {
-        QStringList out;
-        for (const auto& i : r.Prepare().pages[0].items)
-            if (i.kind == ItemKind::Text)
-                out << i.text;
-        return out;
-    }();
-    for (const char* s : {"Чек для кухни", "Столик № 5 - Посетителей 2", "у окна", "Борщ\nПопозже", "Плов\nПопозже",
-                          "2", "Заказ создан: 05.03.2026 12:30:15"})
-        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
-}
-
 TEST_F(PrintingTest, AnUnknownCreationTimeIsLeftOffTheCheck) {
     // A check template that shows when the order was made: an order whose
     // creation time is not known prints no zero date.

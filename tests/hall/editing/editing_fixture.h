@@ -25,22 +25,24 @@ struct PrintedRefusal {
 
 class RecordingRefusals : public RefusalTicketPrinter {
 public:
-    void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin&) override {
-        record(QStringLiteral("station %1").arg(station.ID), title);
+    void printStationTicket(const AListKuh& station, const QString& title, const RefusalOrigin&,
+                            const std::vector<AListZakPr>& rows) override {
+        record(QStringLiteral("station %1").arg(station.ID), title, rows);
     }
-    void printRoleTicket(int role, bool second, const QString& title, const RefusalOrigin&) override {
-        record(QStringLiteral("role %1").arg(role) + (second ? QStringLiteral(" second") : QString()), title);
+    void printRoleTicket(int role, bool second, const QString& title, const RefusalOrigin&,
+                         const std::vector<AListZakPr>& rows) override {
+        record(QStringLiteral("role %1").arg(role) + (second ? QStringLiteral(" second") : QString()), title, rows);
     }
     std::vector<PrintedRefusal> tickets;
     bool fail = false;
 
 private:
-    void record(const QString& where, const QString& title) {
+    void record(const QString& where, const QString& title, const std::vector<AListZakPr>& rows) {
         PrintedRefusal t{where, title, 0, {}};
         if (LocateCurrentOrder() && TheModel().CurZakaz)
             t.linesLeft = TheModel().CurZakaz->PLStol.size();
-        for (const auto& row : TheModel().ListZakPr)
-            t.rows.emplace_back(row->FIO, row->Kol);
+        for (const auto& row : rows)
+            t.rows.emplace_back(row.FIO, row.Kol);
         tickets.push_back(std::move(t));
         if (fail)
             throw std::runtime_error("printer offline");

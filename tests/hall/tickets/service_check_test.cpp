@@ -296,7 +296,7 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
         }
         EXPECT_TRUE(dialogs->messages.empty());
         EXPECT_EQ(tickets().size(), 1u);
-        Report& r = TheReportComponents().frxReport_ChekKuh;
+        Report& r = TheTicketReport().frxReport_ChekKuh;
         if (c.logOutPrint) {
             EXPECT_EQ(order(2, 0).Naim_OB, "Борис");
             EXPECT_EQ(r.variable("rabotnik"), "'Борис'");
@@ -318,7 +318,7 @@ TEST_F(ServiceCheck, WorkerAndGuestsWhereRequired) {
     EXPECT_TRUE(order(2, 0).Naim_OB.isEmpty());
     EXPECT_EQ(order(2, 0).Otvets, 0);
     EXPECT_EQ(order(2, 0).Klient, 1);
-    EXPECT_EQ(TheReportComponents().frxReport_ChekKuh.variable("rabotnik"), "''");
+    EXPECT_EQ(TheTicketReport().frxReport_ChekKuh.variable("rabotnik"), "''");
 }
 
 TEST_F(ServiceCheck, VariablesRowFieldsCopiesPauseAndTemplate) {
@@ -501,7 +501,7 @@ TEST_F(ServiceCheck, TheBuiltInTicketIsARollReceiptWithoutAnEmptyWorkerLine) {
         else
             EXPECT_NEAR(columnsWithWorker - columns, 4.5, 0.01);
         // The layout keeps its worker line for the next ticket.
-        EXPECT_TRUE(TheReportComponents().frxReport_ChekKuh.findObject("Memo6")->visible);
+        EXPECT_TRUE(TheTicketReport().frxReport_ChekKuh.findObject("Memo6")->visible);
     }
 }
 
@@ -602,6 +602,6 @@ TEST_F(ServiceCheck, ACreationTimeThatIsNotKnownIsLeftOffTheTicket) {
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->text, "Заказ создан: 15.12.2026 12:30:05");
         }
-        EXPECT_TRUE(TheReportComponents().frxReport_ChekKuh.findObject("Memo12")->visible);
+        EXPECT_TRUE(TheTicketReport().frxReport_ChekKuh.findObject("Memo12")->visible);
     }
 }

@@ -5,9 +5,9 @@
 // the title and the rows "name=quantity" of the built-in ticket layout.
 #include "hall/tables/hall_fixture.h"
 
-#include "cashdesk/printing/report_components.h"
 #include "core/base/paths.h"
 #include "hall/tickets/kitchen_tickets.h"
+#include "hall/tickets/ticket_report.h"
 #include "platform/report/report_print.h"
 
 #include <QTemporaryDir>
@@ -45,7 +45,7 @@ protected:
             }
         });
         SetExeDir(dir.path());
-        DestroyReportComponents();
+        DestroyTicketReport();
         sink.printers = {"Kitchen", "Kitchen-2", "Bar", "Bar-2", "Waiter", "Cashier", "Pizza"};
         SetPrintSink(&sink);
         SetTicketPause([this](int ms) { pauses.push_back(ms); });
@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         SetPrintSink(nullptr);
         ResetTicketState();
-        DestroyReportComponents();
+        DestroyTicketReport();
         HallFixture::TearDown();
     }
 
