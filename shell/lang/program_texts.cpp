@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::SoundPlay) + 1;
+constexpr int kTextCount = int(ProgramTextId::DbAnswerAwaited) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -112,7 +112,8 @@ const Language kLanguages[] = {
             "E-mail не отправлен: в настройках не заполнено «%1» (страница «%2»).",
             "E-mail не отправлен: заполните «%1».",
             "Смена",
-            "Прослушать"}},
+            "Прослушать",
+            "Ожидание ответа сервера базы данных…"}},
     {"en", {"This feature is not in the program yet.",
             "Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
@@ -208,7 +209,8 @@ const Language kLanguages[] = {
             "The e-mail was not sent: \"%1\" is empty in the settings (the \"%2\" page).",
             "The e-mail was not sent: fill in \"%1\".",
             "Shift",
-            "Play"}},
+            "Play",
+            "Waiting for the database server to answer…"}},
     {"uk", {"Цієї можливості в програмі поки немає.",
             "Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
@@ -304,7 +306,8 @@ const Language kLanguages[] = {
             "E-mail не надіслано: у налаштуваннях не заповнено «%1» (сторінка «%2»).",
             "E-mail не надіслано: заповніть «%1».",
             "Зміна",
-            "Прослухати"}},
+            "Прослухати",
+            "Очікування відповіді сервера бази даних…"}},
     {"be", {"Гэтай магчымасці ў праграме пакуль няма.",
             "Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
@@ -400,7 +403,8 @@ const Language kLanguages[] = {
             "E-mail не адпраўлены: у наладах не запоўнена «%1» (старонка «%2»).",
             "E-mail не адпраўлены: запоўніце «%1».",
             "Змена",
-            "Праслухаць"}},
+            "Праслухаць",
+            "Чаканне адказу сервера базы даных…"}},
     {"pl", {"Tej funkcji nie ma jeszcze w programie.",
             "Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
@@ -496,7 +500,8 @@ const Language kLanguages[] = {
             "E-mail nie został wysłany: w ustawieniach nie wypełniono „%1” (strona „%2”).",
             "E-mail nie został wysłany: wypełnij „%1”.",
             "Zmiana",
-            "Odtwórz"}},
+            "Odtwórz",
+            "Oczekiwanie na odpowiedź serwera bazy danych…"}},
     {"bg", {"Тази възможност все още я няма в програмата.",
             "Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
@@ -592,7 +597,8 @@ const Language kLanguages[] = {
             "E-mail не е изпратен: в настройките не е попълнено „%1“ (страница „%2“).",
             "E-mail не е изпратен: попълнете „%1“.",
             "Смяна",
-            "Изслушай"}},
+            "Изслушай",
+            "Изчакване на отговор от сървъра на базата данни…"}},
 };
 // clang-format on
 
