@@ -5,7 +5,7 @@
 #include "cashdesk/cash/goods_return.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
-#include "core/db/db_query.h"
+#include "core/db/delivery_db.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -49,15 +49,8 @@ QString DeliveryCustomer(qint32 delivery) {
     if (IsNetworkMode()) {
         try {
             PrepareServerAccess();
-            DbQuery q(
-                QStringLiteral(
-                    "select DOSTKL.FIO, DOSTKL.ADR, DOSTKL.TEL from DOST left join DOSTKL on DOST.ID_KL=DOSTKL.ID "
-                    "where DOST.ID=") +
-                SqlInt(delivery));
-            if (q.execFirst())
-                parts << q.textField(QStringLiteral("FIO")) << q.textField(QStringLiteral("ADR"))
-                      << q.textField(QStringLiteral("TEL"));
-            q.finish();
+            if (const auto customer = LoadDeliveryCustomerContact(delivery))
+                parts << customer->FIO << customer->ADR << customer->TEL;
         } catch (const DbError& e) {
             // The check is shown without its customer.
             qCWarning(lcDb).noquote() << "delivery customer not read:" << e.detail();

@@ -10,6 +10,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/db/order_db.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
@@ -30,6 +31,7 @@
 #include "core/text/ui_line_ids.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
+#include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -96,26 +98,6 @@ void KeepPaidStateForLater(const PaidOrderRow& row, const StolBList& lines, cons
     }
     qCCritical(lcPayment).noquote() << "Paid state of order" << row.key << "neither written nor kept:" << error;
     ShowInfo(reason + QLatin1Char('\n') + ProgramText(ProgramTextId::PaymentNotKept).arg(error), true);
-}
-
-// The card holder's row takes what this payment changed: its sums grow and
-// its advance moves by this payment's amounts, so what another workstation's
-// payment with the same card wrote meanwhile stays.
-void WriteCardHolderChange(const AListKlSkid& before, const AListKlSkid& after, TDateTime time) {
-    if (after.ID <= 0)
-        return;
-    DbQuery q(
-        QStringLiteral("update KLSKID set SKIDKA=:f0, AVANS=coalesce(AVANS, 0)+:f1, SUMMA=coalesce(SUMMA, 0)+:f2, "
-                       "UTOGSM=coalesce(UTOGSM, 0)+:f3, DAT_IZM=:f4 where ID=") +
-        SqlInt(after.ID));
-    q.setIntIfNonZero(0, after.Skidka);
-    q.setReal(1, RoundMoney(after.Avans - before.Avans));
-    q.setReal(2, RoundMoney(after.Summa - before.Summa));
-    q.setReal(3, RoundMoney(after.UtogSm - before.UtogSm));
-    q.setReal(4, time);
-    q.exec();
-    q.finish();
-    StampChange(QStringLiteral("DATDK"), time);
 }
 
 // The second line of the closing display text: after the first carriage
@@ -263,7 +245,9 @@ private:
     // The link may have gone since this workstation's last statement (the
     // server restarted): it is opened again first, and a claim that met a
     // link that died unnoticed is tried once more on a fresh one (claiming
-    // again for this workstation changes nothing).
+    // again for this workstation changes nothing). The claim runs on the
+    // database thread; the cashier may give up waiting for it, which stops
+    // the payment.
     bool claim() {
         if (!network_)
             return true;
@@ -271,12 +255,12 @@ private:
         QElapsedTimer took;
         took.start();
         try {
-            return claimOnce();
+            return claimOnce(true);
         } catch (const DbError& e) {
             if (!FreshLinkAfter(e, took))
                 throw;
             qCInfo(lcPayment) << "The link to the server was gone; the claim is tried again on a fresh one";
-            return claimOnce();
+            return claimOnce(true);
         }
     }
 
@@ -290,13 +274,43 @@ private:
         return IsDatabaseOpen() && !ConnectionLost();
     }
 
-    bool claimOnce() {
-        key_ = GetOrderDbId(table_, orderIndex_);
+    // The order's key and the claim, as one piece of work on the database
+    // thread while the cashier sees the wait. An order never stored
+    // (`firstLook`) is stored here first and then looked up again.
+    bool claimOnce(bool firstLook) {
+        PaymentClaimRequest request;
+        request.table = table_;
+        request.order = orderIndex_;
         // A stored order that is no longer open was paid or deleted elsewhere:
         // its own key lets the claim say so instead of storing it anew.
-        if (key_ == 0)
-            key_ = order_->IDZAK;
-        if (key_ == 0) {
+        request.ownKey = order_->IDZAK;
+        request.orOwnKey = firstLook;
+        request.mayStore = firstLook;
+        request.zavedFilter = TheDbGlobals().ZavedFilterSql;
+        request.comp = TheDbGlobals().CompId;
+        request.serverClock = ServerNowAsksServer();
+        // Paid here already, waiting for the server: never paid again.
+        request.paidHere = PendingPaidKeys();
+        auto step = std::make_shared<PaymentClaimStep>();
+        std::exception_ptr error;
+        const qint32 comp = request.comp;
+        const DbWaitOutcome outcome = RunDbWorkWithWait(
+            [request, step] { RunPaymentClaim(request, *step); }, ProgramText(ProgramTextId::DbAnswerAwaited), error,
+            [step, comp](std::exception_ptr failed) { GiveBackLateClaim(*step, comp, failed); }, DbOpenBoundMs());
+        if (outcome == DbWaitOutcome::Cancelled) {
+            qCInfo(lcPayment) << "The cashier stopped waiting for the claim of the order";
+            return false;
+        }
+        key_ = step->key;
+        if (error) {
+            // A claim whose answer was lost may have been taken: it is given
+            // back like one that was granted.
+            if (step->claimSent)
+                claimKey_ = key_;
+            std::rethrow_exception(error);
+        }
+        switch (step->outcome) {
+        case PaymentClaimStep::Outcome::NotStored: {
             order_->DAT_IZM = ServerNow();
             const OrderSaveResult r = SaveOrderToDb(table_, orderIndex_, true);
             if (r.status != SaveStatus::Saved) {
@@ -304,17 +318,15 @@ private:
                 return false;
             }
             order_->ZapBD = true;
-            key_ = GetOrderDbId(table_, orderIndex_);
+            return claimOnce(false);
         }
-        // Paid here already, waiting for the server: never paid again.
-        if (HasPendingPaidWrite(key_)) {
+        case PaymentClaimStep::Outcome::PaidHereWaiting:
             ShowInfo(ProgramText(ProgramTextId::PaidHereWaiting), true);
             return false;
+        case PaymentClaimStep::Outcome::Claimed: break;
         }
-        // A claim whose answer was lost may have been taken: it is given back
-        // like one that was granted.
         claimKey_ = key_;
-        switch (ClaimOrderPayment(key_, TheDbGlobals().CompId, ServerNow())) {
+        switch (step->claim) {
         case PaymentClaim::Ours: return true;
         case PaymentClaim::BeingPaid:
             claimKey_ = 0;
@@ -328,6 +340,20 @@ private:
             return false;
         }
         return false;
+    }
+
+    // The cashier stopped waiting and the payment is over; the claim came
+    // later. One that was taken (or whose answer was lost) is given back,
+    // without anyone waiting for it; a newer claim of a payment begun since
+    // stays.
+    static void GiveBackLateClaim(const PaymentClaimStep& step, qint32 comp, std::exception_ptr failed) {
+        if (!step.claimSent || (!failed && step.claim != PaymentClaim::Ours))
+            return;
+        const qint32 key = step.key;
+        const TDateTime claimedAt = step.claimedAt;
+        qCInfo(lcPayment) << "The claim of order" << key << "came after the payment was stopped; it is given back";
+        RunOnDbThreadAsync([key, comp, claimedAt] { ReleaseLateClaim(key, comp, claimedAt); },
+                           [](std::exception_ptr) {});
     }
 
     void computeSums() {
@@ -820,7 +846,7 @@ private:
         Settings& s = TheSettings();
         if (holder_ && network_) {
             try {
-                WriteCardHolderChange(*cardBefore_, *holder_, paidAt_);
+                AddCardHolderPaymentToDb(*cardBefore_, *holder_, paidAt_);
             } catch (const DbError& e) {
                 qCWarning(lcPayment).noquote() << "Card holder not written:" << e.detail();
             }

@@ -46,12 +46,10 @@ void UpdateZavedFilter() {
 
 bool IsNetworkMode() { return TheSettings().DbMode == 2; }
 
-TDateTime ServerNow() {
-    if (!IsNetworkMode() || TheSettings().ServerHost == QLatin1String("127.0.0.1"))
-        return NowDateTime();
+bool ServerNowAsksServer() { return IsNetworkMode() && TheSettings().ServerHost != QLatin1String("127.0.0.1"); }
+
+TDateTime ServerClockOnLink() {
     try {
-        if (ConnectionLost())
-            PrepareServerAccess();
         if (!IsDatabaseOpen() || ConnectionLost())
             return NowDateTime();
         DbQuery q(QStringLiteral("select current_timestamp from RDB$DATABASE"));
@@ -65,6 +63,18 @@ TDateTime ServerNow() {
     } catch (...) {
         return NowDateTime();
     }
+}
+
+TDateTime ServerNow() {
+    if (!ServerNowAsksServer())
+        return NowDateTime();
+    try {
+        if (ConnectionLost())
+            PrepareServerAccess();
+    } catch (...) {
+        return NowDateTime();
+    }
+    return ServerClockOnLink();
 }
 
 void StampChange(const QString& column, TDateTime time) {
@@ -114,22 +124,26 @@ void RefreshTimerTick() {
 }
 
 qint32 GetOrderDbId(qint32 table, qint32 order) {
-    DbQuery q(QStringLiteral("select ID from STOL where ") + TheDbGlobals().ZavedFilterSql +
-              QStringLiteral(" and NOM=") + SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
-              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) order by ID"));
     AListStolK* stolK = nullptr;
     StolBList* plZak = nullptr;
     AListStol* zakaz = nullptr;
     StolList* plStol = nullptr;
     const qint32 own = LocateOrder(table, order, stolK, plZak, zakaz, plStol) && zakaz ? zakaz->IDZAK : 0;
+    return OpenOrderKey(TheDbGlobals().ZavedFilterSql, table, order, own);
+}
+
+qint32 OpenOrderKey(const QString& zavedFilter, qint32 table, qint32 order, qint32 ownKey) {
+    DbQuery q(QStringLiteral("select ID from STOL where ") + zavedFilter + QStringLiteral(" and NOM=") + SqlInt(table) +
+              QStringLiteral(" and ZAK=") + SqlInt(order) +
+              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) order by ID"));
     qint32 first = 0;
     q.exec();
     while (q.next()) {
         const qint32 id = q.intField(QStringLiteral("ID"));
         if (first == 0)
             first = id;
-        if (own > 0 && id == own)
-            return own;
+        if (ownKey > 0 && id == ownKey)
+            return ownKey;
     }
     return first;
 }

@@ -50,6 +50,13 @@ bool IsNetworkMode();
 // network mode or when ServerHost is exactly "127.0.0.1", else the server's
 // current_timestamp; any error gives the workstation clock. Never throws.
 TDateTime ServerNow();
+// Whether ServerNow asks the server (network mode, ServerHost not
+// "127.0.0.1").
+bool ServerNowAsksServer();
+// The server's current_timestamp on the link as it stands (nothing is opened
+// again); the workstation clock when the link is lost or closed and on any
+// error. For work on the database thread. Never throws.
+TDateTime ServerClockOnLink();
 
 // Announces a change to the other workstations: `time` into the column
 // (DATTU, DATDK or DAT; any other name throws DbError) of the establishment's
@@ -84,6 +91,9 @@ void RefreshTimerTick();
 // rows qualify, the order's own key wins, else the oldest. Errors reach the
 // caller.
 qint32 GetOrderDbId(qint32 table, qint32 order);
+// The same for work that reads nothing of the hall: the establishment's
+// condition (ZavedFilterSql) and the order's own key (0: none) are given.
+qint32 OpenOrderKey(const QString& zavedFilter, qint32 table, qint32 order, qint32 ownKey);
 // The key of the STOL row of that order while it belongs on the kitchen
 // screen (open and, when ZakRZakK is not 0, its bill not printed), or 0.
 qint32 GetKitchenOrderDbId(qint32 table, qint32 order, qint32 establishment);

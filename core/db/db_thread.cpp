@@ -352,6 +352,8 @@ int DbOpenBoundMs() {
 }
 
 bool DbCallWaiting() { return tlWaiting > 0; }
+DbWaitScope::DbWaitScope() { ++tlWaiting; }
+DbWaitScope::~DbWaitScope() { --tlWaiting; }
 bool OnDbThread() { return tlWorker != nullptr; }
 QString DbThreadConnectionName() { return tlWorker ? tlWorker->connectionName : QString(); }
 DbChannel DbThreadChannel() { return tlWorker ? tlWorker->channel : DbChannel::Main; }

@@ -61,6 +61,17 @@ int DbOpenBoundMs();
 
 // Whether the calling thread waits for a database call now.
 bool DbCallWaiting();
+// The calling thread waits for database work of its own (handed over with
+// RunOnDbThreadAsync) while the scope lives: it counts as waiting for a
+// database call, so a database call made meanwhile (a timer that fired) is
+// refused and the refresh waits, as during a wait of RunOnDbThread.
+class DbWaitScope {
+public:
+    DbWaitScope();
+    ~DbWaitScope();
+    DbWaitScope(const DbWaitScope&) = delete;
+    DbWaitScope& operator=(const DbWaitScope&) = delete;
+};
 // Whether the calling thread is a database thread.
 bool OnDbThread();
 // The name under which the calling database thread registered its

@@ -62,3 +62,16 @@ std::optional<DeliveryInfoRow> LoadDeliveryInfo(qint32 deliveryId) {
     q.finish();
     return row;
 }
+
+std::optional<DeliveryCustomerContact> LoadDeliveryCustomerContact(qint32 deliveryId) {
+    DbQuery q(
+        QStringLiteral("select DOSTKL.FIO, DOSTKL.ADR, DOSTKL.TEL from DOST left join DOSTKL on DOST.ID_KL=DOSTKL.ID "
+                       "where DOST.ID=") +
+        SqlInt(deliveryId));
+    std::optional<DeliveryCustomerContact> found;
+    if (q.execFirst())
+        found = DeliveryCustomerContact{q.textField(QStringLiteral("FIO")), q.textField(QStringLiteral("ADR")),
+                                        q.textField(QStringLiteral("TEL"))};
+    q.finish();
+    return found;
+}

@@ -14,6 +14,13 @@ struct DeliveryCustomerRow {
     QString ADR;
 };
 
+// The name, address and telephone of a delivery's customer.
+struct DeliveryCustomerContact {
+    QString FIO;
+    QString ADR;
+    QString TEL;
+};
+
 // The customer with exactly that phone (the first row found), if any.
 std::optional<DeliveryCustomerRow> FindDeliveryCustomer(const QString& tel);
 // A new customer (the texts only when not empty); answers its key.
@@ -36,3 +43,8 @@ struct DeliveryInfoRow {
 // The delivery of that key, with its customer's fields empty when the
 // customer row is gone; nothing when there is no such delivery.
 std::optional<DeliveryInfoRow> LoadDeliveryInfo(qint32 deliveryId);
+
+// The name, address and telephone of the customer of that delivery (empty
+// texts when the customer row is gone); nothing when there is no such
+// delivery.
+std::optional<DeliveryCustomerContact> LoadDeliveryCustomerContact(qint32 deliveryId);

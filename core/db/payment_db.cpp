@@ -4,6 +4,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
 #include "core/db/order_db.h"
+#include "core/settings/money.h"
 
 #include "core/log/logging.h"
 
@@ -162,10 +163,46 @@ PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now, cons
     return st.closed ? PaymentClaim::AlreadyPaid : PaymentClaim::BeingPaid;
 }
 
+void RunPaymentClaim(const PaymentClaimRequest& r, PaymentClaimStep& step) {
+    qint32 key = OpenOrderKey(r.zavedFilter, r.table, r.order, r.ownKey);
+    if (key == 0 && r.orOwnKey)
+        key = r.ownKey;
+    step.key = key;
+    if (key == 0 && r.mayStore) {
+        step.outcome = PaymentClaimStep::Outcome::NotStored;
+        return;
+    }
+    if (key > 0 && r.paidHere.count(key) > 0) {
+        step.outcome = PaymentClaimStep::Outcome::PaidHereWaiting;
+        return;
+    }
+    const TDateTime now = r.serverClock ? ServerClockOnLink() : NowDateTime();
+    step.claimedAt = now;
+    step.claimSent = true;
+    step.claim = ClaimOrderPayment(key, r.comp, now);
+    step.outcome = PaymentClaimStep::Outcome::Claimed;
+}
+
 void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection) {
     if (orderKey <= 0)
         return;
     if (!TryRelease(orderKey, comp, connection)) {
+        UnreleasedClaims& u = Unreleased();
+        const QMutexLocker locker(&u.lock);
+        u.claims.insert({orderKey, comp});
+    }
+}
+
+void ReleaseLateClaim(qint32 orderKey, qint32 comp, TDateTime claimedAt) {
+    if (orderKey <= 0)
+        return;
+    try {
+        ExecCount(QStringLiteral("update STOL set OPL_COMP=null, OPL_NACH=null where ID=") + SqlInt(orderKey) +
+                      QStringLiteral(" and OPL_COMP=") + SqlInt(comp) + QStringLiteral(" and OPL_NACH=") +
+                      SqlReal(claimedAt) + QStringLiteral(" and (DAT_OPL is null)"),
+                  QLatin1String(kKavioConnection));
+    } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << "Payment claim of order" << orderKey << "not released:" << e.detail();
         UnreleasedClaims& u = Unreleased();
         const QMutexLocker locker(&u.lock);
         u.claims.insert({orderKey, comp});
@@ -304,6 +341,23 @@ void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time) {
     q.setReal(1, holder.Avans);
     q.setReal(2, holder.Summa);
     q.setReal(3, holder.UtogSm);
+    q.setReal(4, time);
+    q.exec();
+    q.finish();
+    StampChange(QStringLiteral("DATDK"), time);
+}
+
+void AddCardHolderPaymentToDb(const AListKlSkid& before, const AListKlSkid& after, TDateTime time) {
+    if (after.ID <= 0)
+        return;
+    DbQuery q(
+        QStringLiteral("update KLSKID set SKIDKA=:f0, AVANS=coalesce(AVANS, 0)+:f1, SUMMA=coalesce(SUMMA, 0)+:f2, "
+                       "UTOGSM=coalesce(UTOGSM, 0)+:f3, DAT_IZM=:f4 where ID=") +
+        SqlInt(after.ID));
+    q.setIntIfNonZero(0, after.Skidka);
+    q.setReal(1, RoundMoney(after.Avans - before.Avans));
+    q.setReal(2, RoundMoney(after.Summa - before.Summa));
+    q.setReal(3, RoundMoney(after.UtogSm - before.UtogSm));
     q.setReal(4, time);
     q.exec();
     q.finish();

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <set>
 
 enum class PaymentClaim {
@@ -39,11 +40,43 @@ void StampBillInDb(qint32 orderKey, TDateTime time, const QString& connection = 
 // holds it, this workstation holds it already, or the holder's claim is stale.
 PaymentClaim ClaimOrderPayment(qint32 orderKey, qint32 comp, TDateTime now,
                                const QString& connection = QLatin1String(kKavioConnection));
+// The claim step of a payment as one piece of work for the database thread:
+// the key of the order's open row, then the claim. It reads nothing of the
+// hall; the caller gives what it needs.
+struct PaymentClaimRequest {
+    qint32 table = 0;
+    qint32 order = 0;
+    qint32 ownKey = 0;         // the key the order holds here (0: none)
+    bool orOwnKey = true;      // no open row at its place: the order's own key is claimed (it says what became of it)
+    bool mayStore = true;      // no key at all: the order is to be stored first
+    QString zavedFilter;       // the establishment's condition (ZavedFilterSql)
+    qint32 comp = 0;           // this workstation
+    bool serverClock = false;  // the claim's time from the server (else this workstation's clock)
+    std::set<qint32> paidHere; // orders paid here whose paid state waits for the server
+};
+struct PaymentClaimStep {
+    enum class Outcome { NotStored, PaidHereWaiting, Claimed };
+    Outcome outcome = Outcome::Claimed;
+    PaymentClaim claim = PaymentClaim::Missing;
+    // The key, and whether the claim was sent (then it may have been taken
+    // even when its answer was lost); set before the claim goes out.
+    std::atomic<qint32> key{0};
+    std::atomic<double> claimedAt{0}; // the claim's OPL_NACH
+    std::atomic<bool> claimSent{false};
+};
+// Errors reach the caller as DbError; `step` says how far it came.
+void RunPaymentClaim(const PaymentClaimRequest& request, PaymentClaimStep& step);
+
 // Gives the claim of `comp` back (a payment that stopped before anything
 // irreversible happened). Never throws: a claim the server could not take
 // back is remembered and given back by the next RetryPendingPaidWrites
 // (unless this workstation claims the order again first).
 void ReleaseOrderPayment(qint32 orderKey, qint32 comp, const QString& connection = QLatin1String(kKavioConnection));
+// Gives back the claim of `comp` made at `claimedAt` only (a claim whose
+// payment was given up before its answer came): a newer claim of this
+// workstation on the same order stays. Never throws; one the server could not
+// take back is owed as by ReleaseOrderPayment.
+void ReleaseLateClaim(qint32 orderKey, qint32 comp, TDateTime claimedAt);
 // Whether a release of that claim is still owed.
 bool HasUnreleasedClaim(qint32 orderKey, qint32 comp);
 
@@ -84,6 +117,11 @@ int ReleaseClaimsLeftAtStart(qint32 comp, const std::set<qint32>& keep,
 // its KLSKID row, and the card-holder change stamp (IZMEN.DATDK), so other
 // workstations read it again.
 void WriteCardHolderToDb(const AListKlSkid& holder, TDateTime time);
+// The card holder's row takes what one payment changed (`before` to
+// `after`): its percent, and its sums and advance moved by the payment's
+// amounts, so what another workstation's payment with the same card wrote
+// meanwhile stays; then the card-holder change stamp.
+void AddCardHolderPaymentToDb(const AListKlSkid& before, const AListKlSkid& after, TDateTime time);
 
 // What became of a stored order, as its STOL row says.
 enum class StoredOrderState { Open, Paid, Deleted, Missing };

@@ -2,7 +2,7 @@
 
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
-#include "core/db/db_query.h"
+#include "core/db/message_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/refresh/refresh_timer.h"
@@ -53,13 +53,7 @@ void SendText(int titleLine, qint32 address, LogEvent event) {
 void SendKitchenMessage(const AListKuhn& order, bool comeToKitchen) {
     const qint32 address = comeToKitchen ? kComeToKitchenAddress : order.Stol * 10 + order.Zakaz;
     PrepareServerAccess();
-    DbQuery q(QStringLiteral("insert into SOOB (ID_ZAV, ID_OB, NAPRV, DAT) values (:f0, :f1, :f2, :f3)"));
-    q.setInt(0, order.ID_ZAV);
-    q.setIntIfPositive(1, order.ID_OB);
-    q.setInt(2, address);
-    q.setReal(3, ServerNow());
-    q.exec();
-    q.finish();
+    InsertSignalMessage(order.ID_ZAV, order.ID_OB, address, ServerNow());
     ClickBeep();
 }
 
@@ -115,16 +109,8 @@ qint32 SendTextMessage(int titleLine, qint32 address, LogEvent event) {
     PrepareServerAccess();
     const AListOB* worker = TheModel().CurOB.get();
     const qint32 workerId = worker && !TheAccessState().WaiterLoggedOut ? worker->ID : 0;
-    DbQuery q(QStringLiteral("insert into SOOB (ID_ZAV, ID_OB, NAPRV, DAT, TEXT) values (:f0, :f1, :f2, :f3, :f4) "
-                             "returning ID"));
-    q.setInt(0, TheSettings().CurZavedId);
-    q.setIntIfPositive(1, workerId);
-    q.setInt(2, address);
-    q.setReal(3, ServerNow());
-    q.setText(4, text.left(TAForm30::MaxTextLength));
-    q.exec();
-    const qint32 id = q.intField(QStringLiteral("ID"));
-    q.finish();
+    const qint32 id =
+        InsertTextMessage(TheSettings().CurZavedId, workerId, address, ServerNow(), text.left(TAForm30::MaxTextLength));
     WriteLog(event, LogTable::SOOB, id);
     ClickBeep();
     return id;

@@ -46,6 +46,10 @@ public:
     // Runs a modal dialog of the program and returns its result code
     // (QDialog::Accepted or QDialog::Rejected).
     virtual int exec(QDialog& dialog) = 0;
+    // Runs a modal wait for work that goes on elsewhere: the work closes the
+    // dialog (QDialog::Accepted) when it ends, the dialog's cancel button
+    // rejects it. Returns the result code.
+    virtual int wait(QDialog& dialog) { return exec(dialog); }
 
     // Texts of the service's own buttons ("OK", "Отмена", ...), set by the
     // UI language.

@@ -1,6 +1,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 
 #include <QDialog>
+#include <QEventLoop>
 
 ScriptedDialogService::ScriptedDialogService() { SetDialogService(this); }
 ScriptedDialogService::~ScriptedDialogService() { SetDialogService(nullptr); }
@@ -54,6 +55,19 @@ QString ScriptedDialogService::nextFile() {
 QString ScriptedDialogService::openFileName(const QString&, const QString&, const QString&) { return nextFile(); }
 QString ScriptedDialogService::saveFileName(const QString&, const QString&, const QString&) { return nextFile(); }
 QString ScriptedDialogService::directory(const QString&, const QString&) { return nextFile(); }
+
+int ScriptedDialogService::wait(QDialog& dialog) {
+    waits.append(dialog.objectName());
+    if (!waitHandlers.empty()) {
+        auto handler = std::move(waitHandlers.front());
+        waitHandlers.pop_front();
+        return handler(dialog);
+    }
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return dialog.result();
+}
 
 int ScriptedDialogService::exec(QDialog& dialog) {
     dialogs.append(dialog.objectName());

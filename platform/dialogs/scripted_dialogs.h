@@ -1,7 +1,8 @@
 #pragma once
 // The test double of the dialog service: records every request and answers
 // from scripts. An unscripted message answers with its first button (Ok or
-// Yes), an unscripted prompt is cancelled, an unscripted dialog is rejected.
+// Yes), an unscripted prompt is cancelled, an unscripted dialog is rejected
+// and an unscripted wait lasts until its work ends.
 #include "platform/dialogs/dialog_service.h"
 
 #include <QList>
@@ -27,6 +28,11 @@ public:
     // Called with each dialog run; returns the result code. The handler may
     // fill the dialog's controls and click its buttons.
     std::deque<std::function<int(QDialog&)>> dialogHandlers;
+    // The waits shown (objectNames), and handlers for them, used front
+    // first: one may run the events and click the cancel button. An
+    // unscripted wait lasts until the work closes it.
+    QStringList waits;
+    std::deque<std::function<int(QDialog&)>> waitHandlers;
 
     MsgAnswer message(const MessageRequest& request) override;
     void beep(BeepKind kind) override;
@@ -36,6 +42,7 @@ public:
     QString saveFileName(const QString& caption, const QString& startDir, const QString& filter) override;
     QString directory(const QString& caption, const QString& startDir) override;
     int exec(QDialog& dialog) override;
+    int wait(QDialog& dialog) override;
 
 private:
     bool prompt(const QString& caption, QString& value);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::SoundPlay) + 1;
+constexpr int kTextCount = int(ProgramTextId::DbAnswerAwaited) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -111,7 +111,8 @@ const Language kLanguages[] = {
             "E-mail не отправлен: в настройках не заполнено «%1» (страница «%2»).",
             "E-mail не отправлен: заполните «%1».",
             "Смена",
-            "Прослушать"}},
+            "Прослушать",
+            "Ожидание ответа сервера базы данных…"}},
     {"en", {"Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
             "There are no dish types yet. Add the first type with the Ins key or the right-click menu.",
@@ -206,7 +207,8 @@ const Language kLanguages[] = {
             "The e-mail was not sent: \"%1\" is empty in the settings (the \"%2\" page).",
             "The e-mail was not sent: fill in \"%1\".",
             "Shift",
-            "Play"}},
+            "Play",
+            "Waiting for the database server to answer…"}},
     {"uk", {"Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
             "Типів страв ще немає. Додайте перший тип клавішею Ins або через меню правої кнопки миші.",
@@ -301,7 +303,8 @@ const Language kLanguages[] = {
             "E-mail не надіслано: у налаштуваннях не заповнено «%1» (сторінка «%2»).",
             "E-mail не надіслано: заповніть «%1».",
             "Зміна",
-            "Прослухати"}},
+            "Прослухати",
+            "Очікування відповіді сервера бази даних…"}},
     {"be", {"Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
             "Тыпаў страў яшчэ няма. Дадайце першы тып клавішай Ins або праз меню правай кнопкі мышы.",
@@ -396,7 +399,8 @@ const Language kLanguages[] = {
             "E-mail не адпраўлены: у наладах не запоўнена «%1» (старонка «%2»).",
             "E-mail не адпраўлены: запоўніце «%1».",
             "Змена",
-            "Праслухаць"}},
+            "Праслухаць",
+            "Чаканне адказу сервера базы даных…"}},
     {"pl", {"Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
             "Nie ma jeszcze typów dań. Dodaj pierwszy typ klawiszem Ins lub z menu prawego przycisku myszy.",
@@ -491,7 +495,8 @@ const Language kLanguages[] = {
             "E-mail nie został wysłany: w ustawieniach nie wypełniono „%1” (strona „%2”).",
             "E-mail nie został wysłany: wypełnij „%1”.",
             "Zmiana",
-            "Odtwórz"}},
+            "Odtwórz",
+            "Oczekiwanie na odpowiedź serwera bazy danych…"}},
     {"bg", {"Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
             "Все още няма видове ястия. Добавете първия вид с клавиша Ins или от менюто на десния бутон на мишката.",
@@ -586,7 +591,8 @@ const Language kLanguages[] = {
             "E-mail не е изпратен: в настройките не е попълнено „%1“ (страница „%2“).",
             "E-mail не е изпратен: попълнете „%1“.",
             "Смяна",
-            "Изслушай"}},
+            "Изслушай",
+            "Изчакване на отговор от сървъра на базата данни…"}},
 };
 // clang-format on
 

@@ -104,6 +104,8 @@ enum class ProgramTextId {
     MailAddressMissing,       // a test mail lacks the address: %1 the caption of its box
     ShiftLabel,               // the label of the shift box beside a day close's date
     SoundPlay,                // the sound file chooser's button that plays the chosen file
+    // Waiting for the database server
+    DbAnswerAwaited, // the wait for the server's answer that the user may cancel
 };
 
 // The text in the language of LangIndex (TheSettings()).

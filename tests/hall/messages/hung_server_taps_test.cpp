@@ -1,7 +1,8 @@
 // A hall whose database server stops answering while the waiter works: the
 // taps that need no answer from it (adding a dish, sending the order, another
 // table) come back at once, the refresh never holds a tap, and once the
-// server answers again the order is stored. The server is stopped with
+// server answers again the order is stored. The payment, which needs the
+// server's answer, shows a wait the cashier can cancel. The server is stopped with
 // SIGSTOP when KAVIO_TEST_SIGSTOP is 1 (it stops every test using it, so only
 // in a run of its own); otherwise its link hangs, which the program sees the
 // same way: connections stay open and nothing comes back.
@@ -9,10 +10,16 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_thread.h"
+#include "core/db/payment_db.h"
+#include "shell/lang/program_texts.h"
 #include "support/tcp_proxy.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -215,6 +222,93 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
     refresh->stop();
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
     EXPECT_EQ(order(4, 0).PLStol.size(), 2u);
+}
+
+// "Оплачено" at a server that gives no answer: the claim of the order is
+// waited for in a small wait that opens at once and can be cancelled, while
+// the window's timers go on. Cancelled, the payment stops with the order
+// open; the claim the server takes once it answers again is given back. Then
+// the order is paid as usual.
+TEST_F(HungServerTaps, ThePaymentWaitsForItsClaimInAWaitTheCashierCancels) {
+    TheSettings().IspSposOpl = true;
+    TheSettings().COb = TheSettings().COb2 = false;
+    form->show();
+    pickTable(3);
+    addDish(0);
+    QTRY_VERIFY_WITH_TIMEOUT(order(3, 0).ZapBD && !SyncPassPending(), 15000);
+    const qint32 key = order(3, 0).IDZAK;
+    ASSERT_GT(key, 0);
+
+    stopServer();
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    QElapsedTimer clock;
+    qint64 opened = -1;
+    int ticksWaiting = 0;
+    QString text, cancelText;
+    dialogs->waitHandlers = {[&](QDialog& wait) {
+        opened = clock.elapsed();
+        if (auto* label = wait.findChild<QLabel*>(QStringLiteral("DbWaitText")))
+            text = label->text();
+        const int before = ticks;
+        Idle(600);
+        ticksWaiting = ticks - before;
+        auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel"));
+        if (!cancel)
+            return int(QDialog::Accepted);
+        cancelText = cancel->text();
+        cancel->click();
+        return wait.result();
+    }};
+    dialogs->messages.clear();
+    clock.start();
+    const qint64 tap = Tap([&] { click("ButtonLabel_Oplat"); });
+    ticker.stop();
+    std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+              << ": the payment's wait opened after " << opened << " ms; the tap came back after " << tap
+              << " ms; timer ticks while waiting " << ticksWaiting << "\n";
+    EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(opened, 200);
+    EXPECT_GE(ticksWaiting, 10) << "the UI thread runs its timers while the cashier waits";
+    EXPECT_EQ(text, ProgramText(ProgramTextId::DbAnswerAwaited));
+    EXPECT_EQ(cancelText, QStringLiteral("Отмена"));
+    EXPECT_LT(tap, 1500);
+    EXPECT_TRUE(dialogs->dialogs.isEmpty()) << "the payment dialog never opened";
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
+    ASSERT_EQ(order(3, 0).PLStol.size(), 1u);
+
+    // The server answers again: the claim it takes then is given back.
+    answer();
+    QTRY_VERIFY_WITH_TIMEOUT(!DbCallWaiting(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP").isEmpty() &&
+                                 !HasUnreleasedClaim(key, 1),
+                             30000);
+    Idle(1500);
+    EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), "");
+    EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is null and ID=" + SqlInt(key)), 1);
+
+    // Paid as usual through the payment dialog.
+    TheModel().CurStol = 3;
+    TheModel().CurZak = 0;
+    dialogs->dialogHandlers = {[](QDialog& d) {
+        if (auto* cash = d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal")))
+            cash->setText(QStringLiteral("150"));
+        if (auto* pay = d.findChild<QPushButton*>(QStringLiteral("Button_Opl")))
+            pay->click();
+        return d.result();
+    }};
+    dialogs->messages.clear();
+    click("ButtonLabel_Oplat");
+    for (const MessageRequest& m : dialogs->messages)
+        ADD_FAILURE() << "told: " << m.text.toStdString();
+    ASSERT_EQ(TheModel().ListKas.size(), 1u) << dialogs->dialogs.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(TheModel().ListKas[0]->ID, key);
+    EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Database work a user has to wait for, with a way out. The work runs on the
+// database thread; when it has not ended after a moment, a small modal wait
+// (objectName "DbWait": its text "DbWaitText", its cancel button
+// "DbWaitCancel") opens through the dialog service. The window paints and its
+// timers run meanwhile; a database call made by one of them is refused, as
+// during any wait for the database, and the refresh waits.
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+enum class DbWaitOutcome {
+    Finished,  // the work ended; its error (null when it succeeded) is given
+    Cancelled, // the user gave up the wait; the work goes on
+};
+
+// Runs `work` (RunOnDbThreadAsync, with `boundMs` above 0 in place of the
+// channel's bound). Finished: `error` holds what the work threw, or the
+// connection error of a bound that passed. Cancelled: `afterCancel` runs on
+// this thread once the work has ended, with its error. `work` must hold
+// copies of what it uses.
+DbWaitOutcome RunDbWorkWithWait(std::function<void()> work, const QString& text, std::exception_ptr& error,
+                                std::function<void(std::exception_ptr)> afterCancel, int boundMs = 0);
+
+// How long the work may take before the wait opens, in milliseconds.
+inline constexpr int kDbWaitShowAfterMs = 100;
