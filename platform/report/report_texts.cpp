@@ -118,7 +118,7 @@ std::function<QString()>& NoPrinterSource() {
     static std::function<QString()> source;
     return source;
 }
-KAVIO_PROGRAM_STATE(source, NoPrinterSource() = {});
+KAVIO_PROGRAM_STATE_KEPT(source, "wiring the cash desk installs with its window");
 } // namespace
 
 QString NoPrinterText() {
