@@ -5,6 +5,7 @@
 #include "core/db/reference_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/connection_choice.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
@@ -33,6 +34,7 @@ std::vector<StateReset> OwnResets() {
         KAVIO_STATE_RESET(ResetModel),
         KAVIO_STATE_RESET(ResetExchange),
         KAVIO_STATE_RESET(ResetDbGlobals),
+        KAVIO_STATE_RESET(ResetRefreshTimer),
         KAVIO_STATE_RESET(ResetLongestBlockedWait),
         KAVIO_STATE_RESET(ResetFreeWait),
         KAVIO_STATE_RESET(ResetReferenceState),
