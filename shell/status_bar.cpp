@@ -62,8 +62,7 @@ int SettingsPageIndex() {
 // hall's barcode field is read by its own timer, Timer_Strih).
 void PollDevices(TAForm1* w) {
     const Settings& s = TheSettings();
-    if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings &&
-        SettingsPageIndex() == 4)
+    if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings && SettingsPageIndex() == 4)
         PollCardReader();
     if (s.WorkMode == 1 && s.IspStrih && !TheDialogExchange().DialogOpen && TheStatusState().SecondsSinceStart > 3) {
         if (s.IspRFID_BL)

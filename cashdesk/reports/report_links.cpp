@@ -128,12 +128,9 @@ void ApplyReportLinkSettings(TAForm1& form) {
         int item;
         bool shown;
     } items[] = {
-        {"LinkBar_ZakPoBl", 3, s.VUchetUdal},
-        {"LinkBar_ZakPoBl", 4, s.IspStopList && s.StopListBl == 1},
-        {"LinkBar_FasReport", 5, s.IspDK},
-        {"LinkBar_FasReport", 6, s.IspDostavka},
-        {"LinkBar_FasReport", 7, s.TabelVrem},
-        {"LinkBar_FasReport", 8, s.VestiLog},
+        {"LinkBar_ZakPoBl", 3, s.VUchetUdal},  {"LinkBar_ZakPoBl", 4, s.IspStopList && s.StopListBl == 1},
+        {"LinkBar_FasReport", 5, s.IspDK},     {"LinkBar_FasReport", 6, s.IspDostavka},
+        {"LinkBar_FasReport", 7, s.TabelVrem}, {"LinkBar_FasReport", 8, s.VestiLog},
     };
     for (const auto& i : items)
         if (auto* bar = panel->findChild<QListWidget*>(QString::fromLatin1(i.bar)))

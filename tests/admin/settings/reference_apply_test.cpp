@@ -140,7 +140,8 @@ TEST_F(ReferenceApplyTest, InterfaceSettingsShapeTheHallAndTheCashDesk) {
              s.NadbObsluz = on;
          },
          [&] { return !itemHidden("ObsluzhM"); }},
-        {"separate item", [](Settings& s, bool on) { s.ZaprDobOtdel = !on; }, [&] { return !itemHidden("Dobav_Otdel"); }},
+        {"separate item", [](Settings& s, bool on) { s.ZaprDobOtdel = !on; },
+         [&] { return !itemHidden("Dobav_Otdel"); }},
         {"order grid lines", [](Settings& s, bool on) { s.IspGridLine = on; },
          [this] { return form->findChild<QWidget*>(QStringLiteral("ListView3"))->property("gridLines").toBool(); }},
         {"emptying the cash (local mode)", [](Settings& s, bool on) { s.DbMode = on ? 1 : 2; },
