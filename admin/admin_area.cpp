@@ -10,12 +10,17 @@
 #include "admin/menu/menu_rules.h"
 #include "admin/photolog/photo_log.h"
 #include "admin/settings/page_database.h"
+#include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
 #include "core/db/db_common.h"
 #include "admin/stations/station_rules.h"
+#include "core/settings/settings.h"
 #include "shell/main_window.h"
+#include "shell/modes.h"
+
+#include <QAction>
 
 void AdminArea::build(TAForm1& form) {
     RegisterSettingsMode(&form);
@@ -51,6 +56,19 @@ void AdminArea::closing() {
     // A greeting under way stops at once: the program ends promptly.
     StopBirthdayGreetings();
     StopCameraAtClose();
+}
+
+void AdminArea::enterMode(int mode) {
+    // Dishes are added in the base language only (no menu language chosen).
+    if (TAForm1* form = AForm1(); form && mode == ModeBackOffice)
+        if (auto* add = form->findChild<QAction*>(QStringLiteral("Dobv_Blud")))
+            add->setEnabled(TheSettings().MultiYzikTek == 0);
+}
+
+// Any other mode shown switches off the camera preview of the card page.
+void AdminArea::modeShown(int mode) {
+    if (mode != ModeSettings)
+        SetTickedIn(TheSettingsPageState().root, "Check_VklKamera", false);
 }
 
 void AdminArea::applyLanguage() {

@@ -13,6 +13,8 @@ public:
     void finishStart(TAForm1& form) override;
     void closing() override;
     void applyLanguage() override;
+    void enterMode(int mode) override;
+    void modeShown(int mode) override;
     std::vector<StateReset> stateResets() const override;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/report/report_texts.h"
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
+#include "shell/modes.h"
 
 void CashdeskArea::build(TAForm1& form) {
     CreateReportComponents();
@@ -31,6 +32,11 @@ void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qi
 void CashdeskArea::finishStart(TAForm1& form) {
     LoadCheckTemplates();
     ConnectDayCloseButton(form);
+}
+
+void CashdeskArea::enterMode(int mode) {
+    if (TAForm1* form = AForm1(); form && mode == ModeCashDesk)
+        EnableCashMovements(*form);
 }
 
 void CashdeskArea::applyLanguage() {

@@ -11,6 +11,7 @@ public:
     void finishStart(TAForm1& form) override;
     void closing() override;
     void applyLanguage() override;
+    void enterMode(int mode) override;
     std::vector<StateReset> stateResets() const override;
 };
 

@@ -1,12 +1,14 @@
 #include "cashdesk/cashdesk_services.h"
 
 #include "core/base/program_state.h"
+#include "cashdesk/cash/cash_page.h"
 #include "cashdesk/devices/card_terminal.h"
 #include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
+#include "cashdesk/reports/report_links.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
 
@@ -29,6 +31,12 @@ public:
     void createSwitchedOnDevices() override {
         TAForm1* form = AForm1();
         CreateMissingDeviceDrivers(form ? qint64(form->winId()) : 0);
+    }
+    void applyInterfaceSettings() override {
+        if (TAForm1* form = AForm1()) {
+            ApplyReportLinkSettings(*form);
+            ApplyCashClosePageSettings(*form);
+        }
     }
 };
 

@@ -555,6 +555,31 @@ void FocusInputField() {
         mw->ListBox2->setFocus();
 }
 
+void ApplyTableListSettings() {
+    HallWidgets* hw = TheHallWidgets();
+    if (!hw)
+        return;
+    Settings& s = TheSettings();
+    QWidget* panel = hw->Panel_StolBO;
+    const bool shown = !s.PokStoli || s.PokStoliBO;
+    if (hw->GroupBox3)
+        hw->GroupBox3->setVisible(shown);
+    if (hw->SplitterExH && hw->SplitterExH != panel)
+        hw->SplitterExH->setVisible(shown);
+    if (!panel)
+        return;
+    if (shown) {
+        if (s.Panel_StolBOHeight <= 250)
+            s.Panel_StolBOHeight = 251;
+        if (panel->height() < s.Panel_StolBOHeight)
+            panel->resize(panel->width(), s.Panel_StolBOHeight);
+    } else {
+        s.Panel_StolBOHeight = panel->height();
+        if (hw->Panel_KnopBO)
+            panel->resize(panel->width(), hw->Panel_KnopBO->height());
+    }
+}
+
 void FillStaffCombo() {
     HallWidgets* hw = TheHallWidgets();
     QComboBox* combo = hw ? hw->OfficeComboBoxOB : nullptr;

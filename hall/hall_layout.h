@@ -23,6 +23,10 @@ void ApplyHallListFonts();
 void FocusInputField();
 // The worker box of the order panel: every worker who takes orders.
 void FillStaffCombo();
+// The table grid beside the order: shown unless the tables have their own
+// page (PokStoli) without PokStoliBO; the panel keeps its height in
+// Panel_StolBOHeight.
+void ApplyTableListSettings();
 
 // The splitter and panel limits of the hall screen: at a limit the size is
 // set back and the splitter disabled until the next clock tick; then the

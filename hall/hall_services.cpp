@@ -1,8 +1,10 @@
 #include "hall/hall_services.h"
 
 #include "core/base/program_state.h"
+#include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "hall/delivery/delivery_report.h"
+#include "hall/editing/order_popup_menu.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
 #include "hall/languages/menu_languages.h"
@@ -14,7 +16,11 @@
 #include "hall/tables/table_list.h"
 #include "shell/services.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {
@@ -52,6 +58,67 @@ public:
     void orderColumnsClicked() override {
         CheckBox_KolonIzmClick();
         CheckBox_KolonPorcClick();
+    }
+    QWidget* tableListPanel() override { return TheHallWidgets() ? TheHallWidgets()->TableListPanel : nullptr; }
+    void fillTableListWorkers() override {
+        QComboBox* workers = TheHallWidgets() ? TheHallWidgets()->ComboBoxEx_FIO_Rab : nullptr;
+        if (!workers)
+            return;
+        workers->clear();
+        workers->addItem(QString());
+        for (const auto& ob : TheModel().ListOB)
+            workers->addItem(ob->Naim_OB);
+    }
+    void rebuildGuestsCombo() override {
+        QComboBox* combo = TheHallWidgets() ? TheHallWidgets()->OfficeComboBox_Klient : nullptr;
+        if (!combo)
+            return;
+        const int n = TheSettings().KlientMax;
+        combo->clear();
+        for (int i = 1; i <= n; ++i)
+            combo->addItem(QStringLiteral("  ") + QString::number(i));
+        if (n < 25)
+            combo->setMaxVisibleItems(n);
+    }
+    void showGuestsCombo(bool shown) override {
+        if (HallWidgets* hw = TheHallWidgets(); hw && hw->OfficeComboBox_Klient)
+            hw->OfficeComboBox_Klient->setVisible(shown);
+    }
+    void showFirstMenuLanguage() override {
+        if (QComboBox* combo = MenuLanguageSelector())
+            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    }
+    void applyOrderGridLines() override {
+        QTreeView* view = TheHallWidgets() ? TheHallWidgets()->ListView3 : nullptr;
+        if (!view)
+            return;
+        // The order view's delegate draws the lines.
+        view->setProperty("gridLines", TheSettings().IspGridLine);
+        view->viewport()->update();
+    }
+    QFont listFont(List list) override {
+        const MenuWidgets* mw = TheMenuWidgets();
+        const HallWidgets* hw = TheHallWidgets();
+        QWidget* shown = nullptr;
+        if (list == List::Types && mw)
+            shown = mw->ListBox1;
+        else if (list == List::Dishes && mw)
+            shown = mw->ListBox2;
+        else if (list == List::Order && hw)
+            shown = hw->ListView3;
+        return shown ? shown->font() : QApplication::font();
+    }
+    void applyInterfaceSettings() override {
+        const Settings& s = TheSettings();
+        ApplyTableListSettings();
+        ApplyOrderMenuSettings();
+        if (s.IspEdinMenu && TheMenuWidgets() && TheMenuWidgets()->CheckListBox1)
+            TheMenuWidgets()->CheckListBox1->setContextMenuPolicy(Qt::NoContextMenu);
+        rebuildGuestsCombo();
+        showGuestsCombo(s.Klient);
+        applyOrderGridLines();
+        if (HallWidgets* hw = TheHallWidgets(); hw && hw->ButtonLabel_SensorPM)
+            hw->ButtonLabel_SensorPM->setVisible(s.IspSensor);
     }
 };
 

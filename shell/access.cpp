@@ -20,61 +20,12 @@
 #include "shell/services.h"
 #include "core/build_info.h"
 
-#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <algorithm>
-#include <array>
 
 namespace {
-// The password check boxes and the fields each enables.
-struct PasswordBox {
-    const char* box;
-    std::array<const char*, 3> fields; // nullptr: no more fields
-};
-const PasswordBox kPasswordBoxes[] = {
-    {"CheckBox_ParolA", {"PasEdit_ParolA", "PasEdit_ParolA2"}},
-    {"CheckBox_ParolN", {"PasEdit_ParolN", "PasEdit_ParolN2"}},
-    {"CheckBox_ParolZ", {"PasEdit_ParolZ", "PasEdit_ParolZ2"}},
-    {"CheckBox_ParolVozvrBl", {"Password_ParolVozvrBl", "Password_ParolVozvrBl2"}},
-    {"CheckBox_ParolZakaz", {"Password_ParolZakaz", "Password_ParolZakaz2"}},
-    {"CheckBox_ParolUdalBl", {"Password_ParolUdalBl", "Password_ParolUdalBl2"}},
-    {"CheckBox_ParolPerenosBl", {"Password_ParolPerenosBl", "Password_ParolPerenosBl2"}},
-    {"CheckBox_ParolSkidkObsl", {"Password_ParolSkidkObsl", "Password_ParolSkidkObsl2"}},
-    {"CheckBox_ParolUstPrim", {"Password_ParolUstPrim", "Password_ParolUstPrim2"}},
-    {"CheckBox_ParolPetChek", {"Password_ParolPetChek", "Password_ParolPetChek2", "CheckBox_VtorPechParol"}},
-    {"CheckBox_ParolOpZak", {"Password_ParolOpZak", "Password_ParolOpZak2"}},
-    {"Check_IgnorFisReg", {"Password_IgnorFisReg", "Password_IgnorFisReg2"}},
-    {"CheckBox_ParolZakProg", {"Password_ParolZakProg", "Password_ParolZakProg2"}},
-    {"CheckBox_ParolZakDen", {"Password_ParolZakDen", "Password_ParolZakDen2"}},
-};
-
-const PasswordBox& PasswordBoxOf(const char* box) {
-    for (const PasswordBox& p : kPasswordBoxes)
-        if (qstrcmp(p.box, box) == 0)
-            return p;
-    return kPasswordBoxes[0];
-}
-
-bool Checked(QWidget* root, const char* name) {
-    auto* b = root->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    return b && b->isChecked();
-}
-
-void PasswordBoxClick(QWidget* root, const PasswordBox& p) {
-    bool on = Checked(root, p.box);
-    // Paying without the fiscal register needs the register itself switched on.
-    if (qstrcmp(p.box, "Check_IgnorFisReg") == 0)
-        on = on && Checked(root, "Check_IspFisReg");
-    for (const char* field : p.fields)
-        if (field == nullptr)
-            break;
-        else if (QWidget* w = root->findChild<QWidget*>(QString::fromLatin1(field)))
-            w->setEnabled(on);
-}
-
 // The card-reader poll remembers what it put into the barcode field.
 KAVIO_PROGRAM_STATE_BY(g_barcodeTarget, ResetCardPollState);
 CardPollTarget g_barcodeTarget;
@@ -167,13 +118,9 @@ void PollCardReader() {
         g_barcodeTarget.clear();
         return;
     }
-    auto* settingsPages = w->findChild<QWidget*>(QStringLiteral("PageControl_Nastr"));
-    int settingsPage = -1;
-    if (auto* tabs = qobject_cast<QTabWidget*>(settingsPages))
-        settingsPage = tabs->currentIndex();
-    else if (auto* stack = qobject_cast<QStackedWidget*>(settingsPages))
-        settingsPage = stack->currentIndex();
-    auto* holderCode = w->findChild<QLineEdit*>(QStringLiteral("Edit_KodKientDK"));
+    SettingsPage* settings = SettingsPageService();
+    const int settingsPage = settings ? settings->shownPage() : -1;
+    QLineEdit* holderCode = settings ? settings->cardHolderCode() : nullptr;
     if (w->PageControl1->currentIndex() == TAForm1::PageSettings && settingsPage == 4 && holderCode) {
         holderCode->setText(code);
         w->Edit_Strih->clear();
@@ -183,28 +130,4 @@ void PollCardReader() {
         g_barcodeTarget.wrote(code);
     }
     ClickBeep();
-}
-
-void ConnectPasswordCheckBoxes(QWidget* root) {
-    if (!root)
-        return;
-    for (const PasswordBox& p : kPasswordBoxes) {
-        if (auto* b = root->findChild<QAbstractButton*>(QString::fromLatin1(p.box)))
-            QObject::connect(b, &QAbstractButton::toggled, root, [root, &p] { PasswordBoxClick(root, p); });
-    }
-    // The fiscal register's own box also decides the fields of paying without it,
-    // and the staff-card box runs the handler of the closing password.
-    if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("Check_IspFisReg")))
-        QObject::connect(b, &QAbstractButton::toggled, root,
-                         [root] { PasswordBoxClick(root, PasswordBoxOf("Check_IgnorFisReg")); });
-    if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("CheckBox_IspPaswPK")))
-        QObject::connect(b, &QAbstractButton::toggled, root,
-                         [root] { PasswordBoxClick(root, PasswordBoxOf("CheckBox_ParolZakProg")); });
-}
-
-void ApplyPasswordCheckBoxes(QWidget* root) {
-    if (!root)
-        return;
-    for (const PasswordBox& p : kPasswordBoxes)
-        PasswordBoxClick(root, p);
 }

@@ -42,9 +42,3 @@ void SetAppTitle();
 // page); "no card" empties the barcode field only while it still holds what
 // the reader put there.
 void PollCardReader();
-
-// Password check boxes of the settings pages: each enables its password
-// fields while checked. Connect wires them by name below `root`; Apply runs
-// every handler once with the boxes as they are (the page fill).
-void ConnectPasswordCheckBoxes(QWidget* root);
-void ApplyPasswordCheckBoxes(QWidget* root);

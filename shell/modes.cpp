@@ -19,7 +19,6 @@
 #include "shell/work_area.h"
 #include "core/build_info.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,20 +29,9 @@
 #include <exception>
 
 namespace {
-template <class T = QWidget>
-T* Find(const char* name) {
-    TAForm1* w = AForm1();
-    return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
 void ShowPage(int page) {
     if (TAForm1* w = AForm1())
         w->PageControl1->setCurrentIndex(page);
-}
-
-void CameraPreviewOff() {
-    if (auto* b = Find<QAbstractButton>("Check_VklKamera"))
-        b->setChecked(false);
 }
 
 void SetAlertTime(int ms, int minimum) {
@@ -101,15 +89,11 @@ bool EnterBackOfficeMode(bool askPassword) {
     SetAppTitle();
     RunSyncTick();
     SetWorkMode(ModeBackOffice);
-    // Dishes are added in the base language only (no menu language chosen).
-    if (auto* add = Find<QAction>("Dobv_Blud"))
-        add->setEnabled(s.MultiYzikTek == 0);
     AreasEnter(ModeBackOffice);
     ShowPage(TAForm1::PageBackOffice);
     AreasShown(ModeBackOffice); // the first status panel stands over the type list
     if (TAForm1* w = AForm1())
         SetClockPanelWidth(std::max(0, w->width() / 2 - w->StatusPanel1->width()));
-    CameraPreviewOff();
     SetRefreshInterval(s.MVremZaderzh * 5000);
     pause.resume();
     SyncModeToolBar();
@@ -130,7 +114,6 @@ void EnterHallMode() {
     AreasShown(ModeHall); // the dish list or the picture list takes the focus
     SetRefreshInterval(s.MVremZaderzh * 1000 + s.KolStolik * 40);
     pause.resume();
-    CameraPreviewOff();
     FocusWorkAreaInput();
     SyncModeToolBar(); // starts the 30-second state save
     ClickBeep();
@@ -165,7 +148,6 @@ void EnterKitchenMode() {
     TheStatusState().KitchenRefreshSeconds = 0;
     pause.resume();
     PanelsByThirds();
-    CameraPreviewOff();
     SyncModeToolBar();
     ClickBeep();
 }
@@ -179,14 +161,10 @@ bool EnterCashMode(bool askPassword) {
     if (s.WorkMode == ModeHall || s.WorkMode == ModeKitchen)
         RunSyncTick();
     SetWorkMode(ModeCashDesk);
-    // Cash in and out: "CheckBox_RazrIzyt_Deneg" on the administrator's page.
-    for (const char* name : {"Izyat_DenegSredstv", "Vnesen_DenegSredstv"})
-        EnableByOption(Find(name), s.RazrIzyt_Deneg, 1024, 209);
     AreasEnter(ModeCashDesk);
     ShowPage(TAForm1::PageCashDesk);
     AreasShown(ModeCashDesk);
     PanelsByThirds();
-    CameraPreviewOff();
     // No network refresh in the cash desk: the rule keeps it stopped.
     pause.resume();
     SyncModeToolBar();

@@ -17,4 +17,6 @@ signals:
     void orderPaid();
     // The order view is to be built again (ShowTableOrder).
     void showOrder();
+    // The payment's amount due, for the separate total when it is shown.
+    void amountDue(double amount);
 };

@@ -42,6 +42,7 @@
 #include "shell/plugin_folders.h"
 #include "shell/program_folder_check.h"
 #include "shell/program_state.h"
+#include "shell/services.h"
 #include "shell/status_bar.h"
 #include "shell/work_area.h"
 
@@ -55,7 +56,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QSocketNotifier>
 #include <QToolButton>
 #include <QTimer>
@@ -219,10 +219,8 @@ void StartFresh(TAForm1& w) {
     w.move(50, 50);
     w.resize(800, 670);
     w.PageControl1->setCurrentIndex(TAForm1::PageWelcome);
-    if (auto* settingsPages = w.findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
-        settingsPages->setCurrentIndex(0);
-    else if (auto* settingsStack = w.findChild<QStackedWidget*>(QStringLiteral("PageControl_Nastr")))
-        settingsStack->setCurrentIndex(0);
+    if (SettingsPage* settingsPages = SettingsPageService())
+        settingsPages->showPage(0);
 
     // Every list empty, CurBl and CurOB fresh, the function-key
     // lines, the panel colours and the hall of 301 tables with 10 orders each.

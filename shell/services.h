@@ -13,6 +13,7 @@
 #include <functional>
 
 class OrderPanelEvents;
+class QFont;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;
@@ -22,11 +23,17 @@ class ReportDataSet;
 struct AListBl;
 struct AListStol;
 
-// The settings page's own entry, with its access check.
+// The settings page's own entry, with its access check; the page of the
+// settings shown (PageControl_Nastr; -1 without the pages) and showing one;
+// the card holder's code box of the discount-card page (Edit_KodKientDK;
+// nullptr without it).
 class SettingsPage {
 public:
     virtual ~SettingsPage() = default;
     virtual void showSettingsPage(bool checkAccess) = 0;
+    virtual int shownPage() const { return -1; }
+    virtual void showPage(int) {}
+    virtual QLineEdit* cardHolderCode() { return nullptr; }
 };
 
 // The card dialog in its staff-card mode: leaves the card code in PinCode.
@@ -87,6 +94,29 @@ public:
     virtual void tableColoursClicked(bool checked) = 0;
     virtual void smallerTableFontClicked(bool checked) = 0;
     virtual void orderColumnsClicked() = 0;
+    // The table list of the settings (TableListPanel) that the hall page of
+    // the settings places among its controls; nullptr when there is none.
+    virtual QWidget* tableListPanel() = 0;
+    // The table list's worker box (ComboBoxEx_FIO_Rab): an empty entry and
+    // the staff.
+    virtual void fillTableListWorkers() = 0;
+    // The guest box of the order panel (OfficeComboBox_Klient): its items
+    // "  1" to "  N" (N = KlientMax), and whether it is shown.
+    virtual void rebuildGuestsCombo() = 0;
+    virtual void showGuestsCombo(bool shown) = 0;
+    // The menu language box (OfficeComboBox_MultiYzik) back on its first entry.
+    virtual void showFirstMenuLanguage() = 0;
+    // The grid lines of the order view (ListView3) by IspGridLine.
+    virtual void applyOrderGridLines() = 0;
+    // The font a list of the hall shows now (the application's font without
+    // the list): the dish types (ListBox1), the dishes (ListBox2), the order
+    // (ListView3).
+    enum class List { Types, Dishes, Order };
+    virtual QFont listFont(List list) = 0;
+    // The settings that shape the hall's screens: the table grid beside the
+    // order, the order menu's items, the type list's own menu, the guest box,
+    // the order view's grid lines and the touch menu's button.
+    virtual void applyInterfaceSettings() = 0;
 };
 
 // What the back office and the settings ask of the hall's menu: the menu
@@ -160,6 +190,9 @@ public:
     // The settings were taken over: the drivers of the devices switched on
     // since are created, as at the start.
     virtual void createSwitchedOnDevices() {}
+    // The settings that shape the cash desk's page: the items of its report
+    // bars and the commands that empty the cash and the history (local mode).
+    virtual void applyInterfaceSettings() {}
 };
 
 // The customer display facing the guest (nothing is shown while it is off):

@@ -11,6 +11,7 @@
 #include "shell/access.h"
 #include "shell/layout.h"
 #include "shell/main_window.h"
+#include "shell/services.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -20,7 +21,6 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
@@ -54,21 +54,16 @@ void KitchenCountdown(TAForm1* w) {
     ++st.KitchenRefreshSeconds;
 }
 // Index of the settings page control's current page, -1 without one.
-int SettingsPageIndex(TAForm1* w) {
-    QWidget* pages = w->findChild<QWidget*>(QStringLiteral("PageControl_Nastr"));
-    if (auto* tabs = qobject_cast<QTabWidget*>(pages))
-        return tabs->currentIndex();
-    if (auto* stack = qobject_cast<QStackedWidget*>(pages))
-        return stack->currentIndex();
-    return -1;
+int SettingsPageIndex() {
+    const SettingsPage* pages = SettingsPageService();
+    return pages ? pages->shownPage() : -1;
 }
 
 // The card reader on the discount-card settings page and in the hall (the
 // hall's barcode field is read by its own timer, Timer_Strih).
 void PollDevices(TAForm1* w) {
     const Settings& s = TheSettings();
-    if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings &&
-        SettingsPageIndex(w) == 4)
+    if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings && SettingsPageIndex() == 4)
         PollCardReader();
     if (s.WorkMode == 1 && s.IspStrih && !TheDialogExchange().DialogOpen && TheStatusState().SecondsSinceStart > 3) {
         if (s.IspRFID_BL)
@@ -133,6 +128,11 @@ void FitStatusPanels() {
 void Timer1Timer() {
     ++TheStatusState().SecondsSinceStart;
     StatusBarTick();
+}
+
+void KeepClockRunning() {
+    if (TAForm1* w = AForm1(); w && w->Timer1 && !w->Timer1->isActive())
+        w->Timer1->start();
 }
 
 void StatusBarTick() {

@@ -34,6 +34,8 @@ void FitStatusPanels();
 
 // Timer1's handler: one more second, then StatusBarTick.
 void Timer1Timer();
+// The clock runs again when it was stopped (after a payment).
+void KeepClockRunning();
 void StatusBarTick();
 
 // The gauge of a long operation: ProgressStart shows it at 0 of 100 with its

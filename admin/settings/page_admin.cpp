@@ -7,6 +7,7 @@
 #include "admin/photolog/photolog_page.h"
 #include "admin/settings/choose_printer.h"
 #include "admin/settings/page_languages.h"
+#include "admin/settings/password_boxes.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"

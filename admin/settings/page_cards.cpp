@@ -6,6 +6,7 @@
 #include "admin/cards/card_page.h"
 #include "admin/photolog/holder_camera.h"
 #include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -76,19 +77,25 @@ void BuildCardsPage(QWidget* page) {
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* holders = AddGroup(c2, "GroupBox_KlientDK");
     AddList(Body(holders), "ListView_DK", 13)->setMinimumHeight(170);
+    QLabel* Label_EmailKientDK = nullptr;
+    QLineEdit* Edit_KodKientDK = nullptr;
     for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"},
                                {"Label_AdresKientDK", "Edit_AdresKientDK"},
                                {"Label_EmailKientDK", "Edit_EmailKientDK"},
                                {"Label_TelKientDK", "Edit_TelKientDK"},
                                {"Label_KodKientDK", "Edit_KodKientDK"}}) {
         row = AddRow(Body(holders));
-        AddLabel(row, label)->setMinimumWidth(90);
-        AddEdit(row, edit);
+        QLabel* l = AddLabel(row, label);
+        l->setMinimumWidth(90);
+        QLineEdit* e = AddEdit(row, edit);
+        if (qstrcmp(label, "Label_EmailKientDK") == 0)
+            Label_EmailKientDK = l;
+        if (qstrcmp(edit, "Edit_KodKientDK") == 0)
+            Edit_KodKientDK = e;
     }
-    if (auto* code = page->findChild<QLineEdit*>(QStringLiteral("Edit_KodKientDK")))
-        code->setEchoMode(QLineEdit::Password);
-    if (auto* mail = page->findChild<QLabel*>(QStringLiteral("Label_EmailKientDK")))
-        mail->setText(QStringLiteral("E-mail"));
+    Edit_KodKientDK->setEchoMode(QLineEdit::Password);
+    Label_EmailKientDK->setText(QStringLiteral("E-mail"));
+    TheSettingsPageState().Edit_KodKientDK = Edit_KodKientDK;
     row = AddRow(Body(holders));
     AddLabel(row, "Label_SkidKientDK");
     AddSpin(row, "SpinEdit_SkidKientDK")->setRange(0, 100);
@@ -106,14 +113,16 @@ void BuildCardsPage(QWidget* page) {
     AddButton(row, "Button_FotoKientDK", QStringLiteral("Файл"));
     // The photo (or the mark of a missing one) and the camera beside it.
     row = AddRow(Body(holders));
+    QLabel* Image_NotFoto_B = nullptr;
     for (const char* name : {"Image_B", "Image_NotFoto_B"}) {
         QLabel* image = AddLabel(row, name);
         image->setFixedSize(120, 150);
         image->setAlignment(Qt::AlignCenter);
         image->setFrameShape(QFrame::StyledPanel);
+        if (qstrcmp(name, "Image_NotFoto_B") == 0)
+            Image_NotFoto_B = image;
     }
-    if (auto* none = page->findChild<QLabel*>(QStringLiteral("Image_NotFoto_B")))
-        none->setText(QStringLiteral("—"));
+    Image_NotFoto_B->setText(QStringLiteral("—"));
     auto* video = new QLabel(holders);
     video->setObjectName(QStringLiteral("VideoWindow2"));
     video->setFixedSize(160, 120);

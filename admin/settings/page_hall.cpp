@@ -72,7 +72,7 @@ void BuildHallPage(QWidget* page) {
     AddLabel(row, "Label_UmenRazmSrift");
     AddCheck(Body(extra), "CheckBox_ZapOBStol");
     // The hall's table list with its editors has its place here.
-    if (QWidget* tables = page->window()->findChild<QWidget*>(QStringLiteral("TableListPanel"))) {
+    if (QWidget* tables = HallLinkService() ? HallLinkService()->tableListPanel() : nullptr) {
         tables->setParent(extra);
         tables->setMinimumHeight(160);
         Body(extra)->addWidget(tables);
@@ -283,10 +283,9 @@ void NadbRadioClick(QWidget* root) {
     MetdRashEnable(root);
 }
 
-QFont ListFont(const char* name) {
-    if (TAForm1* w = AForm1())
-        if (QWidget* list = w->findChild<QWidget*>(QString::fromLatin1(name)))
-            return list->font();
+QFont ListFont(HallLink::List list) {
+    if (HallLink* hall = HallLinkService())
+        return hall->listFont(list);
     return QApplication::font();
 }
 
@@ -296,11 +295,11 @@ void FontButtonClick(QWidget* root, const char* button) {
         title = b->text();
     Settings& s = TheSettings();
     if (qstrcmp(button, "ButtonShrTipBl") == 0)
-        ChooseHallFont(title, ListFont("ListBox1"), s.FonTipBl);
+        ChooseHallFont(title, ListFont(HallLink::List::Types), s.FonTipBl);
     else if (qstrcmp(button, "ButtonShrNamBl") == 0)
-        ChooseHallFont(title, ListFont("ListBox2"), s.FonNamBl);
+        ChooseHallFont(title, ListFont(HallLink::List::Dishes), s.FonNamBl);
     else if (qstrcmp(button, "ButtonShrZakaz") == 0)
-        ChooseHallFont(title, ListFont("ListView3"), s.FonZakaz);
+        ChooseHallFont(title, ListFont(HallLink::List::Order), s.FonZakaz);
     else
         ChooseHallFont(title, FonToQFont(s.FonItogo, QApplication::font()), s.FonItogo);
 }

@@ -9,6 +9,7 @@
 #include "shell/messages.h"
 #include "shell/touch_input.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,9 +17,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QSpinBox>
+#include <vector>
+
+namespace {
+// The controls of the page that its handlers use, as the last build of the
+// page made them; the handlers are connected right after the build.
+struct MainPageControls {
+    QPointer<QLineEdit> Edit_lang;
+    QPointer<QPushButton> Button_lang;
+    QPointer<QCheckBox> CheckBox_PokPriv;
+    QPointer<QLineEdit> Edit_FotoPriv;
+    QPointer<QPushButton> Button_FotoPriv;
+};
+MainPageControls g_controls;
+} // namespace
 
 void BuildMainPage(QWidget* page) {
+    MainPageControls& c = g_controls;
+    // On a touch screen the time boxes and the mail boxes are typed on the
+    // on-screen keyboard.
+    std::vector<QLineEdit*> typedOnScreen;
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
     QBoxLayout* row = AddRow(c0);
@@ -27,8 +47,8 @@ void BuildMainPage(QWidget* page) {
     for (int i = 0; i < 12; ++i)
         lang->addItem(BuiltInLangName(i), i);
     row = AddRow(c0);
-    AddEdit(row, "Edit_lang");
-    AddButton(row, "Button_lang", QStringLiteral("Файл"));
+    c.Edit_lang = AddEdit(row, "Edit_lang");
+    c.Button_lang = AddButton(row, "Button_lang", QStringLiteral("Файл"));
 
     QGroupBox* firm = AddGroup(c0, "GroupBox_Zaved");
     for (auto [label, edit] : {std::pair{"Label_Name_Firm", "Edit_Name_Firm"},
@@ -54,9 +74,11 @@ void BuildMainPage(QWidget* page) {
     AddLabel(Body(day), "Label_Rab");
     row = AddRow(Body(day));
     AddLabel(row, "Label_NachRab");
-    AddEdit(row, "TimeEdit_NachRab")->setMaximumWidth(60);
+    typedOnScreen.push_back(AddEdit(row, "TimeEdit_NachRab"));
+    typedOnScreen.back()->setMaximumWidth(60);
     AddLabel(row, "Label_KonRab");
-    AddEdit(row, "TimeEdit_KonRab")->setMaximumWidth(60);
+    typedOnScreen.push_back(AddEdit(row, "TimeEdit_KonRab"));
+    typedOnScreen.back()->setMaximumWidth(60);
     AddLabel(row, "Label_RabR");
     row->addStretch(1);
     // The mail settings in a grid: the boxes line up after the widest label,
@@ -72,17 +94,20 @@ void BuildMainPage(QWidget* page) {
                                {"Label_PNEmail", "Edit_PNEmail"},
                                {"Label_PNHost", "Edit_PNHost"}}) {
         mailGrid->addWidget(AddLabel(nullptr, label), mailRow, 0);
-        mailGrid->addWidget(AddEdit(nullptr, edit), mailRow, 1);
+        QLineEdit* box = AddEdit(nullptr, edit);
+        mailGrid->addWidget(box, mailRow, 1);
+        if (qstrcmp(edit, "PasswordEdit_PNParol") != 0)
+            typedOnScreen.push_back(box);
         ++mailRow;
     }
     mailGrid->addWidget(AddLabel(nullptr, "Label_PNPort"), mailRow, 0);
     mailGrid->addWidget(AddSpin(nullptr, "SpinEdit_PNPort"), mailRow, 1, Qt::AlignLeft);
 
     QBoxLayout* c2 = f.columns[2];
-    AddCheck(c2, "CheckBox_PokPriv");
+    c.CheckBox_PokPriv = AddCheck(c2, "CheckBox_PokPriv");
     row = AddRow(c2);
-    AddEdit(row, "Edit_FotoPriv");
-    AddButton(row, "Button_FotoPriv", QStringLiteral("Файл"));
+    c.Edit_FotoPriv = AddEdit(row, "Edit_FotoPriv");
+    c.Button_FotoPriv = AddButton(row, "Button_FotoPriv", QStringLiteral("Файл"));
     for (const char* name : {"IspolZvuk", "PokazHint", "Pok_Predupr", "CheckBox_PanelUprvl", "CheckBox_PorcEdIzm",
                              "CheckRadio_DatPoslProfIsp"})
         AddCheck(c2, name);
@@ -92,9 +117,8 @@ void BuildMainPage(QWidget* page) {
         AddRadio(Body(round), name);
     FinishSettingsPage(f);
 
-    // On a touch screen the time boxes are typed on the on-screen keyboard.
-    for (const char* name : {"TimeEdit_NachRab", "TimeEdit_KonRab", "Edit_PNEmail", "Edit_PNHost", "Edit_PNLogin"})
-        AttachTouchKeyboard(page->findChild<QLineEdit*>(QString::fromLatin1(name)));
+    for (QLineEdit* box : typedOnScreen)
+        AttachTouchKeyboard(box);
 }
 
 namespace {
@@ -106,8 +130,7 @@ void PokPrivClick(QWidget* root) {
 
 // The welcome picture: OK puts the file into the box and remembers its
 // folder; Cancel empties the box.
-void FotoPrivClick(QWidget* root) {
-    auto* box = root->findChild<QLineEdit*>(QStringLiteral("Edit_FotoPriv"));
+void FotoPrivClick(QLineEdit* box) {
     if (!box)
         return;
     QString start = TheSettingsPageState().pictureFolder;
@@ -126,13 +149,14 @@ void FotoPrivClick(QWidget* root) {
 } // namespace
 
 void ConnectMainHandlers(QWidget* root) {
-    if (auto* b = root->findChild<QAbstractButton*>(QStringLiteral("CheckBox_PokPriv")))
-        QObject::connect(b, &QAbstractButton::toggled, root, [root] { PokPrivClick(root); });
-    if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_FotoPriv")))
-        QObject::connect(b, &QPushButton::clicked, root, [root] { FotoPrivClick(root); });
-    if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_lang")))
-        QObject::connect(b, &QPushButton::clicked, root,
-                         [root] { Button_langClick(root->findChild<QLineEdit*>(QStringLiteral("Edit_lang"))); });
+    const MainPageControls& c = g_controls;
+    if (c.CheckBox_PokPriv)
+        QObject::connect(c.CheckBox_PokPriv, &QAbstractButton::toggled, root, [root] { PokPrivClick(root); });
+    if (c.Button_FotoPriv)
+        QObject::connect(c.Button_FotoPriv, &QPushButton::clicked, root,
+                         [box = c.Edit_FotoPriv] { FotoPrivClick(box); });
+    if (c.Button_lang)
+        QObject::connect(c.Button_lang, &QPushButton::clicked, root, [box = c.Edit_lang] { Button_langClick(box); });
 }
 
 void RunMainHandlers(QWidget* root) { PokPrivClick(root); }

@@ -62,11 +62,6 @@ SettingsPageState g_state;
 KAVIO_PROGRAM_STATE_BY(g_seams, ResetSettingsPageTestSeams);
 KAVIO_PROGRAM_STATE_BY(g_state, ResetSettingsPageState);
 
-QWidget* MainFind(const char* name) {
-    TAForm1* w = AForm1();
-    return w ? w->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
-}
-
 template <typename F>
 void Ignoring(F&& f) {
     try {
@@ -148,8 +143,8 @@ void MultiLanguageOff(QWidget* root) {
             for (auto& order : TheModel().ListStolK[size_t(t)]->PLStol)
                 for (auto& line : order->PLStol)
                     line->Naim = line->Naim_nBl;
-        if (auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_MultiYzik")))
-            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        if (HallLink* hall = HallLinkService())
+            hall->showFirstMenuLanguage();
     }
     s.IspMultiYzik = box;
 }
@@ -366,11 +361,13 @@ void ResetSettingsPageTestSeams() {
 SettingsPageState& TheSettingsPageState() { return g_state; }
 
 void ResetSettingsPageState() {
-    QWidget* root = g_state.root;
+    const SettingsPageState built = g_state;
     if (g_state.cursorHidden)
         QApplication::restoreOverrideCursor();
     g_state = SettingsPageState{};
-    g_state.root = root;
+    g_state.root = built.root;
+    g_state.PageControl_Nastr = built.PageControl_Nastr;
+    g_state.Edit_KodKientDK = built.Edit_KodKientDK;
 }
 
 void MarkSettingsChanged() { TheModel().SettingsChanged = true; }
@@ -387,15 +384,8 @@ bool NetworkTicked(QWidget* root) {
 }
 
 void RebuildGuestsCombo() {
-    auto* combo = qobject_cast<QComboBox*>(MainFind("OfficeComboBox_Klient"));
-    if (!combo)
-        return;
-    const int n = TheSettings().KlientMax;
-    combo->clear();
-    for (int i = 1; i <= n; ++i)
-        combo->addItem(QStringLiteral("  ") + QString::number(i));
-    if (n < 25)
-        combo->setMaxVisibleItems(n);
+    if (HallLink* hall = HallLinkService())
+        hall->rebuildGuestsCombo();
 }
 
 void RunAllOptionHandlers(QWidget* root) {
@@ -478,9 +468,14 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         QObject::connect(list, &QTreeWidget::itemClicked, tab,
                          [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
     TheSettingsPageState().root = tab;
+    TheSettingsPageState().PageControl_Nastr = pages;
     QObject::connect(tab, &QObject::destroyed, [tab] {
-        if (TheSettingsPageState().root == tab)
-            TheSettingsPageState().root = nullptr;
+        SettingsPageState& state = TheSettingsPageState();
+        if (state.root == tab) {
+            state.root = nullptr;
+            state.PageControl_Nastr = nullptr;
+            state.Edit_KodKientDK = nullptr;
+        }
     });
     return tab;
 }
@@ -510,18 +505,14 @@ bool ShowSettingsPage(bool checkAccess) {
     if (root) {
         FillReferenceLists(root);
         ReloadTableList();
-        if (auto* workers = qobject_cast<QComboBox*>(MainFind("ComboBoxEx_FIO_Rab"))) {
-            workers->clear();
-            workers->addItem(QString());
-            for (const auto& ob : TheModel().ListOB)
-                workers->addItem(ob->Naim_OB);
-        }
+        if (HallLink* hall = HallLinkService())
+            hall->fillTableListWorkers();
         FillCameraList(root);
         FillBoundControls(root);
         ShowReportFont(root);
         RunAllOptionHandlers(root);
-        if (QWidget* guests = MainFind("OfficeComboBox_Klient"))
-            guests->setVisible(s.Klient);
+        if (HallLink* hall = HallLinkService())
+            hall->showGuestsCombo(s.Klient);
         Ignoring([] { Call(SettingsPageSeamsForTest().kitchenPreview); });
         UpdateMailReportControls(root);
         // The cash day of the last day close, or yesterday when there is none.
@@ -650,7 +641,8 @@ TakeBackResult SaveSettingsFromPage() {
 
     // The rest of the Bartender / waiter page.
     TakeBackSection(root, BindSection::HallRest);
-    ApplyGridLines(qobject_cast<QAbstractItemView*>(MainFind("ListView3")), s.IspGridLine);
+    if (HallLink* hall = HallLinkService())
+        hall->applyOrderGridLines();
     if (s.ParolBron.isEmpty())
         s.IspParolBron = false;
 
@@ -749,6 +741,15 @@ namespace {
 class SettingsPageEntry : public SettingsPage {
 public:
     void showSettingsPage(bool checkAccess) override { ShowSettingsPage(checkAccess); }
+    int shownPage() const override {
+        const QTabWidget* pages = TheSettingsPageState().PageControl_Nastr;
+        return pages ? pages->currentIndex() : -1;
+    }
+    void showPage(int index) override {
+        if (QTabWidget* pages = TheSettingsPageState().PageControl_Nastr)
+            pages->setCurrentIndex(index);
+    }
+    QLineEdit* cardHolderCode() override { return TheSettingsPageState().Edit_KodKientDK; }
 };
 } // namespace
 

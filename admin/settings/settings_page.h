@@ -10,6 +10,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class QLineEdit;
+class QTabWidget;
 class QWidget;
 class TAForm1;
 
@@ -44,11 +46,13 @@ void ResetSettingsPageTestSeams();
 
 // The state of the settings mode beyond the settings themselves.
 struct SettingsPageState {
-    QWidget* root = nullptr;   // the settings tab (holds PageControl_Nastr)
-    bool vestiLogShown = true; // VestiLog when the pages were last shown
-    QString pictureFolder;     // start folder of the picture chooser
-    QString soundFolder;       // start folder of the sound chooser
-    QString templateFolder;    // start folder of the template chooser
+    QWidget* root = nullptr;                 // the settings tab (holds PageControl_Nastr)
+    QTabWidget* PageControl_Nastr = nullptr; // the pages on it
+    QLineEdit* Edit_KodKientDK = nullptr;    // the card holder's code (discount-card page)
+    bool vestiLogShown = true;               // VestiLog when the pages were last shown
+    QString pictureFolder;                   // start folder of the picture chooser
+    QString soundFolder;                     // start folder of the sound chooser
+    QString templateFolder;                  // start folder of the template chooser
     bool cursorHidden = false;
     // The report font as the pages were shown: the item shown (-1 none) and
     // the stored index, which stays while no other font is chosen.

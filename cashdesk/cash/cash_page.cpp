@@ -6,8 +6,11 @@
 #include "cashdesk/cash/goods_return.h"
 #include "cashdesk/cash/report_period.h"
 #include "core/base/types.h"
+#include "core/db/db_common.h"
+#include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "shell/main_window.h"
+#include "shell/not_built.h"
 #include "shell/services.h"
 
 #include <QComboBox>
@@ -92,6 +95,19 @@ void ApplyCashClosePageLanguage(TAForm1& form) {
         if (button && !line.isEmpty())
             button->setText(line);
     }
+}
+
+void EnableCashMovements(TAForm1& form) {
+    for (const char* name : {"Izyat_DenegSredstv", "Vnesen_DenegSredstv"})
+        EnableByOption(form.findChild<QToolButton*>(QString::fromLatin1(name)), TheSettings().RazrIzyt_Deneg, 1024,
+                       209);
+}
+
+void ApplyCashClosePageSettings(TAForm1& form) {
+    const bool network = IsNetworkMode();
+    for (const char* name : {"Ochist_Kass", "Ochist_Istor"})
+        if (auto* button = form.findChild<QToolButton*>(QString::fromLatin1(name)))
+            button->setVisible(!network);
 }
 
 namespace {

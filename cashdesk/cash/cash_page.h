@@ -8,6 +8,10 @@ class TAForm1;
 void BuildCashClosePage(TAForm1& form);
 // The buttons' captions in the UI language in force (after each caption pass).
 void ApplyCashClosePageLanguage(TAForm1& form);
+// Cash in and out, by "CheckBox_RazrIzyt_Deneg" on the administrator's page.
+void EnableCashMovements(TAForm1& form);
+// The buttons that empty the cash and the history exist in local mode only.
+void ApplyCashClosePageSettings(TAForm1& form);
 // The hall's services of the cash desk (installed by the program,
 // app/work_areas.cpp).
 class GoodsReturns;

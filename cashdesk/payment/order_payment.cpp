@@ -33,7 +33,7 @@
 #include "shell/access.h"
 #include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
-#include "shell/main_window.h"
+#include "shell/status_bar.h"
 #include "shell/messages.h"
 #include "shell/order_panel_events.h"
 #include "shell/services.h"
@@ -430,10 +430,8 @@ private:
         // UI line 118: "Кол. блюд"
         DisplayNamePriceLines(UiLine(118) + QStringLiteral(": ") + QString::number(order_->PLStol.size()),
                               UiLine(UiLineId::Total) + QStringLiteral(": "), QString(), sums_.net);
-        if (TAForm1* w = AForm1()) {
-            if (QWidget* total = w->findChild<QWidget*>(QStringLiteral("ButtonLabel34")); total && total->isVisible())
-                total->setProperty("text", RoundMoneyText(sums_.net));
-        }
+        if (panel_.events)
+            emit panel_.events->amountDue(sums_.net);
         d.OplSumma = RoundMoney(sums_.net - newAvans_);
         d.OplNalich = d.OplSumma;
         d.OplSdacha = 0;
@@ -537,8 +535,7 @@ private:
     // The change on the display; the order takes the amounts; the data file.
     void takeAmounts() {
         const DialogExchange& d = TheDialogExchange();
-        if (TAForm1* w = AForm1(); w && w->Timer1 && !w->Timer1->isActive())
-            w->Timer1->start();
+        KeepClockRunning();
         // UI line 856: "Безналичные"
         DisplayNamePriceLines(UiLine(UiLineId::Change), d.OplNalich < 0.01 ? UiLine(856) : UiLine(UiLineId::Cash),
                               QString(), d.OplSdacha);

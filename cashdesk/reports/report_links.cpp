@@ -9,6 +9,7 @@
 #include "cashdesk/reports/sales_reports.h"
 #include "cashdesk/reports/timesheet_report.h"
 #include "core/db/db_connection.h"
+#include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
@@ -108,6 +109,26 @@ void BuildReportLinkBars(TAForm1& form) {
     if (!layout)
         layout = new QHBoxLayout(page);
     layout->insertWidget(0, panel);
+}
+
+void ApplyReportLinkSettings(TAForm1& form) {
+    QWidget* panel = ReportLinkPanel(form);
+    if (!panel)
+        return;
+    const Settings& s = TheSettings();
+    const struct {
+        const char* bar;
+        int item;
+        bool shown;
+    } items[] = {
+        {"LinkBar_ZakPoBl", 3, s.VUchetUdal},  {"LinkBar_ZakPoBl", 4, s.IspStopList && s.StopListBl == 1},
+        {"LinkBar_FasReport", 5, s.IspDK},     {"LinkBar_FasReport", 6, s.IspDostavka},
+        {"LinkBar_FasReport", 7, s.TabelVrem}, {"LinkBar_FasReport", 8, s.VestiLog},
+    };
+    for (const auto& i : items)
+        if (auto* bar = panel->findChild<QListWidget*>(QString::fromLatin1(i.bar)))
+            if (QListWidgetItem* item = bar->item(i.item))
+                item->setHidden(!i.shown);
 }
 
 void ApplyDayCloseShiftLanguage(TAForm1& form) {

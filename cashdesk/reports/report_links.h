@@ -18,5 +18,9 @@ void ConnectDayCloseButton(TAForm1& form);
 // The label of the shift box beside it, in the UI language.
 void ApplyDayCloseShiftLanguage(TAForm1& form);
 
+// The bars' items that the settings show: the deleted lines and the stop
+// list of the dishes, the card, delivery, timesheet and log reports.
+void ApplyReportLinkSettings(TAForm1& form);
+
 // The bars' panel (tests), or nullptr before it is built.
 QWidget* ReportLinkPanel(TAForm1& form);

@@ -103,6 +103,25 @@ void AdoptForeignItems() {
 
 QMenu* PopupMenu3() { return g_menu; }
 
+void ApplyOrderMenuSettings() {
+    const Settings& s = TheSettings();
+    const bool network = IsNetworkMode();
+    const struct {
+        const char* item;
+        bool shown;
+    } items[] = {
+        {"ObsluzhM", s.IzmNadbObsluz && s.NadbObsluz},
+        {"OtprSoobKyh", network && s.SoobKyh},
+        {"OtprSoobBuhg", network && s.SoobBuhg},
+        {"VvodStrihRuch", s.IspStrih},
+        {"Dobav_Otdel", !s.ZaprDobOtdel},
+        {"Bron_Stol", s.IspBronStol},
+    };
+    for (const auto& i : items)
+        if (QAction* a = FindItem(i.item))
+            a->setVisible(i.shown);
+}
+
 QMenu* BuildOrderPopupMenu(TAForm1* form) {
     HallWidgets* w = TheHallWidgets();
     auto* menu = new QMenu(form);

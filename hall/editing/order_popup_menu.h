@@ -14,5 +14,10 @@ QMenu* PopupMenu3();
 // selected the items that act on one line or on the order are disabled.
 void PopupMenu3Popup();
 
+// The items the settings show or hide: the service charge, the barcode by
+// hand, the separate item, the messages to the kitchen and the accounts
+// (network mode) and the reservation.
+void ApplyOrderMenuSettings();
+
 // Names of the items PopupMenu3Popup disables for a multiple selection.
 extern const char* const SingleSelectionItems[15];

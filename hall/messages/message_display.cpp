@@ -21,13 +21,13 @@
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 #include "hall/hall_layout.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
 #include <exception>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTreeView>
 #include <QVariant>
 
@@ -49,13 +49,9 @@ void RepaintList(const char* name) {
 }
 
 // The page of the settings shown (PageControl_Nastr), -1 when none.
-int SettingsPage() {
-    TAForm1* form = AForm1();
-    if (!form)
-        return -1;
-    if (auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
-        return tabs->currentIndex();
-    return -1;
+int ShownSettingsPage() {
+    const SettingsPage* pages = SettingsPageService();
+    return pages ? pages->shownPage() : -1;
 }
 
 void RefreshButton(int table, int order) {
@@ -159,12 +155,12 @@ void HallSyncView::hallCatalogsReloaded() {
 }
 
 void HallSyncView::settingsCardHoldersReloaded() {
-    if (SettingsPage() == 4)
+    if (ShownSettingsPage() == 4)
         RepaintList("ListView_DK");
 }
 
 void HallSyncView::settingsReferenceReloaded() {
-    switch (SettingsPage()) {
+    switch (ShownSettingsPage()) {
     case 2:
         RepaintList("ListViewOB");
         RepaintList("ListView_NStol");

@@ -4,6 +4,7 @@
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "hall/editing/editing_common.h"
 #include "hall/hall_widgets.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTabBar>
@@ -95,6 +97,10 @@ OrderPanelEvents& PanelEvents() {
         QObject::connect(&events, &OrderPanelEvents::billPrinted, &events, [] { BillPrinted(); });
         QObject::connect(&events, &OrderPanelEvents::orderPaid, &events, [] { OrderPaid(); });
         QObject::connect(&events, &OrderPanelEvents::showOrder, &events, [] { ShowTableOrder(true, true); });
+        QObject::connect(&events, &OrderPanelEvents::amountDue, &events, [](double amount) {
+            if (HallWidgets* hw = TheHallWidgets(); hw && hw->ButtonLabel34 && hw->ButtonLabel34->isVisible())
+                hw->ButtonLabel34->setText(RoundMoneyText(amount));
+        });
         return true;
     }();
     (void)connected;

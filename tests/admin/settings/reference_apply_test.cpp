@@ -5,10 +5,15 @@
 #include "admin/settings/reference_item.h"
 #include "admin/staff/staff_list.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <functional>
+#include <string>
 
 class ReferenceApplyTest : public SettingsFixture {
 protected:
@@ -95,4 +100,67 @@ TEST_F(ReferenceApplyTest, InterfaceSettingsShapeTheMainWindow) {
     EXPECT_FALSE(form->Timer_Strih->isActive());
     EXPECT_FALSE(form->Timer_Bron->isActive());
     EXPECT_TRUE(form->Timer_FotoLog->isActive()); // never stopped here
+}
+
+// The settings reach the hall's and the cash desk's own widgets, found here
+// by their names as a user sees them: each option on and off.
+TEST_F(ReferenceApplyTest, InterfaceSettingsShapeTheHallAndTheCashDesk) {
+    auto hidden = [this](const char* name) {
+        auto* widget = form->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget && widget->isHidden();
+    };
+    auto itemHidden = [this](const char* name) {
+        auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action && !action->isVisible();
+    };
+    auto linkHidden = [this](const char* bar, int item) {
+        auto* list = form->findChild<QListWidget*>(QString::fromLatin1(bar));
+        EXPECT_NE(list, nullptr) << bar;
+        return list && list->item(item) && list->item(item)->isHidden();
+    };
+    const struct {
+        const char* what;
+        std::function<void(Settings&, bool)> set;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"table grid beside the order",
+         [](Settings& s, bool on) {
+             s.PokStoli = !on;
+             s.PokStoliBO = false;
+         },
+         [&] { return !hidden("GroupBox3"); }},
+        {"guest box", [](Settings& s, bool on) { s.Klient = on; }, [&] { return !hidden("OfficeComboBox_Klient"); }},
+        {"touch menu button", [](Settings& s, bool on) { s.IspSensor = on; },
+         [&] { return !hidden("ButtonLabel_SensorPM"); }},
+        {"service charge item",
+         [](Settings& s, bool on) {
+             s.IzmNadbObsluz = on;
+             s.NadbObsluz = on;
+         },
+         [&] { return !itemHidden("ObsluzhM"); }},
+        {"separate item", [](Settings& s, bool on) { s.ZaprDobOtdel = !on; },
+         [&] { return !itemHidden("Dobav_Otdel"); }},
+        {"order grid lines", [](Settings& s, bool on) { s.IspGridLine = on; },
+         [this] { return form->findChild<QWidget*>(QStringLiteral("ListView3"))->property("gridLines").toBool(); }},
+        {"emptying the cash (local mode)", [](Settings& s, bool on) { s.DbMode = on ? 1 : 2; },
+         [&] { return !hidden("Ochist_Kass") && !hidden("Ochist_Istor"); }},
+        {"card report", [](Settings& s, bool on) { s.IspDK = on; },
+         [&] { return !linkHidden("LinkBar_FasReport", 5); }},
+        {"deleted lines report", [](Settings& s, bool on) { s.VUchetUdal = on; },
+         [&] { return !linkHidden("LinkBar_ZakPoBl", 3); }},
+    };
+    for (const auto& c : cases) {
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (on ? " on" : " off"));
+            c.set(TheSettings(), on);
+            ApplyInterfaceSettings();
+            EXPECT_EQ(c.shown(), on);
+        }
+        c.set(TheSettings(), true);
+    }
+    TheSettings().KlientMax = 6;
+    ApplyInterfaceSettings();
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("OfficeComboBox_Klient"))->count(), 6);
 }

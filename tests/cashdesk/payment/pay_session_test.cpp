@@ -5,6 +5,7 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/text/ui_text.h"
@@ -20,10 +21,12 @@
 #include <QAction>
 #include <QDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListWidget>
 #include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +60,37 @@ TEST_F(PaySession, AnOrderPaidWithTheHallButtonIsInTheShiftAfterARestart) {
     EXPECT_EQ(TheModel().ListKas.size(), 2u);
     for (const auto& order : TheModel().ListStolK[4]->PLStol)
         EXPECT_TRUE(order->PLStol.empty());
+    Close();
+}
+
+// The payment reaches the hall's order panel only through its events: the
+// amount due stands in the separate total while the payment dialog is open,
+// and the status bar clock, stopped, runs again once the amounts are taken.
+TEST_F(PaySession, ThePaymentShowsTheAmountDueInTheSeparateTotalAndRestartsTheClock) {
+    WriteRestaurant([](Settings& s) {
+        s.PokOtdeItogo = true;
+        s.IspSposOpl = true;
+    });
+    TAForm1& w = Start();
+    auto* total = w.findChild<QLabel*>(QStringLiteral("ButtonLabel34"));
+    ASSERT_NE(total, nullptr);
+    ASSERT_TRUE(total->isVisible());
+    SelectTableByIndex(4);
+    ASSERT_TRUE(Order(0));
+    ASSERT_TRUE(Order(0));
+    total->clear();
+    w.Timer1->stop();
+    QString shownInDialog;
+    dialogs->dialogHandlers = {[&](QDialog& d) {
+        shownInDialog = total->text();
+        d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal"))->setText(QStringLiteral("1000"));
+        d.findChild<QPushButton*>(QStringLiteral("Button_Opl"))->click();
+        return d.result();
+    }};
+    w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_EQ(shownInDialog, RoundMoneyText(500));
+    EXPECT_TRUE(w.Timer1->isActive());
     Close();
 }
 

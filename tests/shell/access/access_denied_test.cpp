@@ -1,5 +1,6 @@
 #include "shell/access/access_fixture.h"
 
+#include "admin/settings/password_boxes.h"
 #include "shell/pin_pad_dialog.h"
 
 #include <QCheckBox>

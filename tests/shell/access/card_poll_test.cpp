@@ -1,5 +1,7 @@
 #include "shell/access/access_fixture.h"
 
+#include "admin/settings/settings_page.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -90,7 +92,9 @@ TEST_F(CardPollTest, NothingIsReadWhileADialogIsOpenOrTheOptionsAreOff) {
 }
 
 TEST_F(CardPollTest, CardHolderPageTakesTheCodeInsteadOfTheBarcodeField) {
-    // The settings tab's own pages: the card holders are on page 4.
+    // The settings tab's own pages: the card holders are on page 4. The
+    // poll learns the page shown and its code box from the settings' entry.
+    InstallSettingsPage(&TheSettingsPage());
     auto* pages = form->TabSheet_Nastr->findChild<QTabWidget*>("PageControl_Nastr");
     ASSERT_NE(pages, nullptr);
     auto* holderCode = pages->widget(4)->findChild<QLineEdit*>("Edit_KodKientDK");
