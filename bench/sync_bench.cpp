@@ -1,4 +1,5 @@
-// One hall refresh with a full hall: 300 open orders of 10 lines written by
+// One hall refresh with a full hall: 300 open orders (or as many as
+// KAVIO_BENCH_HALL_ORDERS says) of 10 lines written by
 // 8 workstations, against the loopback test server (run through
 // scripts/firebird.sh: source scripts/common.sh scripts/firebird.sh, then
 // kavio_firebird_start), with the hall window shown (the table buttons and
@@ -29,12 +30,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace {
 
-constexpr int kOrders = 300;
+// The open orders of the hall: 300, or KAVIO_BENCH_HALL_ORDERS (at most 1,500).
+const int kOrders = [] {
+    const int n = qEnvironmentVariableIntValue("KAVIO_BENCH_HALL_ORDERS");
+    return n > 0 ? std::min(n, 1500) : 300;
+}();
 constexpr int kLines = 10;
 constexpr int kWorkstations = 8;
 constexpr int kOrdersPerTable = 5;
@@ -235,6 +241,46 @@ void MeasurePasses(benchmark::State& state, FullHall& hall, const std::function<
         state.SkipWithError("a pass failed");
 }
 
+// As the program runs its refresh: the probe first, then the reads not
+// waited for and what they bring applied in slices from the event loop.
+// Passes measured on the UI thread from the tick to the end of the pass and
+// the paint after it; `longest_slice_ms` is the longest slice of the apply.
+void MeasurePassesAsProgram(benchmark::State& state, FullHall& hall, const std::function<void()>& change) {
+    UiMeasure ui;
+    SetSyncProbeFirst(true);
+    ResetLongestBlockedWait();
+    TheSyncGlobals().LongestApplySliceMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change();
+        state.ResumeTiming();
+        ui.pass([&] {
+            SyncTick();
+            while (SyncPassPending())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            hall.paint();
+        });
+    }
+    SetSyncProbeFirst(false);
+    ui.report(state);
+    state.counters["blocked_wait_ms"] = LongestBlockedWaitMs();
+    state.counters["longest_slice_ms"] = TheSyncGlobals().LongestApplySliceMs;
+    if (TheSyncGlobals().FailedPasses)
+        state.SkipWithError("a pass failed");
+}
+
+// After `range` orders changed elsewhere, the pass run as the program runs it.
+void BM_HallPassAsProgram(benchmark::State& state) {
+    FullHall& hall = FullHall::get();
+    if (!hall.ready()) {
+        state.SkipWithError(qPrintable(hall.problem()));
+        return;
+    }
+    TheSettings().OtmKuh = true;
+    const int changed = std::min<int>(int(state.range(0)), kOrders);
+    MeasurePassesAsProgram(state, hall, [&] { hall.changeOrders(changed); });
+}
+
 // After `range` orders changed elsewhere.
 void BM_HallTickUiStall(benchmark::State& state) {
     FullHall& hall = FullHall::get();
@@ -263,6 +309,8 @@ void BM_HallTickReadyMarks(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_HallTickUiStall)->Arg(0)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+// 1,000 with KAVIO_BENCH_HALL_ORDERS=1000 (else all 300 of the hall).
+BENCHMARK(BM_HallPassAsProgram)->Arg(300)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 // The argument: the hall is told of each ready dish (GotBludSoob) or not.
 BENCHMARK(BM_HallTickReadyMarks)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
