@@ -39,7 +39,6 @@ TDateTime DbNetworkLoad::ServerNow() { return ::ServerNow(); }
 void InstallDatabaseLayer() {
     SetNetworkLoad(std::make_unique<DbNetworkLoad>());
     StorageHooks& h = GetStorageHooks();
-    h.ServerNow = [] { return ::ServerNow(); };
     h.RefreshTimerRunning = [] { return RefreshTimerRunning(); };
     h.StopRefreshTimer = [] { StopRefreshTimer(); };
     h.WriteLogRow = [](const EventLogEntry& e) {

@@ -1,6 +1,7 @@
 #include "core/storage/storage_hooks.h"
 
 #include "core/base/paths.h"
+#include "core/storage/network_load.h"
 #include "core/storage/safe_file.h"
 
 #include <QDir>
@@ -28,10 +29,7 @@ void ResetStorageHooks() {
     ForgetKeptFiles();
 }
 
-TDateTime StorageServerNow() {
-    const StorageHooks& h = GetStorageHooks();
-    return h.ServerNow ? h.ServerNow() : NowDateTime();
-}
+TDateTime StorageServerNow() { return NetLoad().ServerNow(); }
 
 void ReportStorageProblem(const QString& text) {
     qCWarning(lcStorage).noquote() << text;

@@ -39,8 +39,6 @@ struct EventLogEntry {
 };
 
 struct StorageHooks {
-    // The server time of the database layer; default: the workstation clock.
-    std::function<TDateTime()> ServerNow;
     // Whether the network refresh timer runs (default: no), and stopping it.
     std::function<bool()> RefreshTimerRunning;
     std::function<void()> StopRefreshTimer;
@@ -67,7 +65,8 @@ StorageHooks& GetStorageHooks();
 // Every hook back to its default (tests call it between cases).
 void ResetStorageHooks();
 
-// ServerNow through the hook, or the workstation clock.
+// The server's time as the database layer tells it (NetLoad().ServerNow()):
+// the workstation clock without a database.
 TDateTime StorageServerNow();
 
 // Logs a storage problem and shows it through ShowProblem.

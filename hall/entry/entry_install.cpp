@@ -100,6 +100,5 @@ void EntryEnterMode(int mode) {
 void ResetEntryState() {
     ResetNumberEntryState();
     ResetBarcodeTyping();
-    SetEntryClock({});
     SetCardDialogReaderLibrary({});
 }

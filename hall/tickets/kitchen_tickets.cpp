@@ -1,5 +1,6 @@
 #include "hall/tickets/kitchen_tickets.h"
 
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/db/order_db.h"
@@ -33,7 +34,6 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -43,7 +43,6 @@
 namespace {
 
 std::function<QStringList()> g_addresses;
-std::function<void(int)> g_pause;
 
 struct OrderPlace {
     AListStolK* table = nullptr;
@@ -92,13 +91,6 @@ QString RolePrinter(int role, bool second) {
 QString RoleTitle(int role) {
     static const int lines[] = {64, 828, 829, 845};
     return role >= 0 && role < 4 ? UiLine(lines[role]) : QString();
-}
-
-void Pause(int ms) {
-    if (g_pause)
-        g_pause(ms);
-    else
-        QThread::msleep(ulong(ms));
 }
 
 void SetVariable(Report& report, const char* name, const QString& value) {
@@ -334,7 +326,6 @@ TicketState& TheTicketState() {
 void ResetTicketState() {
     TheTicketState() = TicketState{};
     g_addresses = {};
-    g_pause = {};
 }
 
 QStringList OwnAddresses() {
@@ -348,7 +339,6 @@ QStringList OwnAddresses() {
 }
 
 void SetOwnAddresses(std::function<QStringList()> addresses) { g_addresses = std::move(addresses); }
-void SetTicketPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
 
 QString LocalPrinterName(const QString& printer, const QStringList& ownAddresses) {
     for (const QString& address : ownAddresses) {
@@ -477,7 +467,7 @@ bool PrintKitchenTicket(int role, qint32 station, const QString& printer, bool k
     if (report->PrinterName.isEmpty())
         throw ReportError(ProgramText(ProgramTextId::TicketNoPrinter).arg(title));
     if (s.PausMChek > 50)
-        Pause(s.PausMChek);
+        TheClock().sleep(s.PausMChek);
     report->ReportName = title;
     parts.lines->RangeEndCount = int(m.ListZakPr.size());
     report->ShowPrintDialog = false;

@@ -1,6 +1,6 @@
 #include "platform/devices/device_factory.h"
 
-#include <QThread>
+#include "core/base/clock.h"
 
 #include <unordered_map>
 
@@ -8,10 +8,6 @@ namespace {
 std::unordered_map<QString, AutomationCreator>& Classes() {
     static std::unordered_map<QString, AutomationCreator> classes;
     return classes;
-}
-std::function<void(int)>& WaitHook() {
-    static std::function<void(int)> hook;
-    return hook;
 }
 } // namespace
 
@@ -35,13 +31,4 @@ std::unique_ptr<AutomationObject> CreateAutomationObject(const QString& progId) 
     return object;
 }
 
-void DeviceWait(int milliseconds) {
-    if (milliseconds <= 0)
-        return;
-    if (WaitHook())
-        WaitHook()(milliseconds);
-    else
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-void SetDeviceWaitHook(std::function<void(int)> hook) { WaitHook() = std::move(hook); }
+void DeviceWait(int milliseconds) { TheClock().sleep(milliseconds); }

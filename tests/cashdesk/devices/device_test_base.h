@@ -3,6 +3,7 @@
 // scripted dialogs, recorded waits and events, a fixed server time, and
 // recording doubles installed as the drivers.
 #include "cashdesk/devices/device_drivers.h"
+#include "core/base/clock.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -36,7 +37,8 @@ protected:
     void SetUp() override {
         dialogs.reset();
         events.clear();
-        waits.clear();
+        clock.clearSleeps();
+        clock.set(kNow);
         ResetSettings();
         ResetModel();
         ResetExchange();
@@ -50,18 +52,15 @@ protected:
         TheSettings().IspolZvuk = false;
         TheSettings().VestiLog = true;
         TheSettings().DbMode = 2;
-        GetStorageHooks().ServerNow = [] { return kNow; };
         GetStorageHooks().WriteLogRow = [this](const EventLogEntry& e) {
             events.push_back({e.Code, e.TableCode, e.ObjectId, e.Text});
         };
-        SetDeviceWaitHook([this](int ms) { waits.push_back(ms); });
         dialogs = std::make_unique<ScriptedDialogService>();
     }
 
     void TearDown() override {
         ReleaseDeviceDriversAtClose();
         ClearAutomationClasses();
-        SetDeviceWaitHook({});
         ResetStorageHooks();
         SetUiLineProvider({});
         dialogs.reset();
@@ -86,7 +85,7 @@ protected:
     }
 
     std::unique_ptr<ScriptedDialogService> dialogs;
-    std::vector<int> waits;
+    ScopedClock clock; // kNow; the device waits are recorded, not slept
     std::vector<LoggedEvent> events;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh program folder and fresh globals for every storage test.
 #include "core/model/model.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
@@ -22,7 +23,7 @@ protected:
         ResetModel();
         ResetStorageHooks();
         SetWriteFailureHook({});
-        GetStorageHooks().ServerNow = [this] { return now; };
+        clock.set(now);
     }
     void TearDown() override {
         SetWriteFailureHook({});
@@ -63,5 +64,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    TDateTime now = 46371.5; // 15 Dec 2026, 12:00
+    TDateTime now = 46371.5; // 15 Dec 2026, 12:00; the workstation clock (set() again after a change)
+    ScopedClock clock;
 };

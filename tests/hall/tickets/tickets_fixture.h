@@ -6,6 +6,7 @@
 #include "hall/tables/hall_fixture.h"
 
 #include "cashdesk/printing/report_components.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "hall/tickets/kitchen_tickets.h"
 #include "platform/report/report_print.h"
@@ -48,7 +49,6 @@ protected:
         DestroyReportComponents();
         sink.printers = {"Kitchen", "Kitchen-2", "Bar", "Bar-2", "Waiter", "Cashier", "Pizza"};
         SetPrintSink(&sink);
-        SetTicketPause([this](int ms) { pauses.push_back(ms); });
         SetOwnAddresses([] { return QStringList{QStringLiteral("192.168.1.1")}; });
         TheSettings().KolStolik = 4;
         TheSettings().PrinterK = "Kitchen";
@@ -108,6 +108,6 @@ public:
 
     QTemporaryDir dir;
     RecordingPrintSink sink;
-    std::vector<int> pauses;
+    ScopedClock clock; // the pause before a ticket is recorded, not slept
     size_t taken = 0;
 };
