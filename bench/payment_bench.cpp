@@ -8,6 +8,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"
+#include "core/storage/storage_hooks.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/services.h"
 
