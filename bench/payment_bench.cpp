@@ -2,6 +2,7 @@
 // cash record, the state file, the history file and the data file written
 // before the payment returns.
 #include "cashdesk/payment/bill_payment.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -63,7 +64,7 @@ void BM_PayOrderLocal(benchmark::State& state) {
     s.IstorZakz = s.HranKas = true;
     s.COb = s.COb2 = false;
     SetBackgroundSaving(false);
-    GetStorageHooks().ServerNow = [] { return 46371.6; };
+    ScopedClock clock(46371.6);
     TheModel().CurStol = 5;
     TheModel().CurZak = 3;
     LocateCurrentOrder();

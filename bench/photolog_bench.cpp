@@ -5,6 +5,7 @@
 #include "admin/photolog/photo_log.h"
 #include "admin/photolog/snapshot_writer.h"
 #include "bench/bench_app.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/camera/fake_camera_source.h"
@@ -78,9 +79,10 @@ void BM_MotionCheckWithPicture1280x720(benchmark::State& state) {
     PhotoLogBench b;
     const QImage a = Noise(1), c = Noise(2);
     double t = 46000;
-    PhotoLogSeamsForTest().now = [&t] { return t; };
+    ScopedClock clock(t);
     for (auto _ : state) {
         t += 1.0 / 86400;
+        clock.set(t);
         ThePhotoLogState().ImageFL2 = a;
         b.camera.frame = c;
         benchmark::DoNotOptimize(Timer_FotoLogTimer());

@@ -3,6 +3,7 @@
 // 50 ms for 30 booked tables, under 250 ms for a fully booked hall.
 #include "bench/bench_app.h"
 #include "app/work_areas.h"
+#include "core/base/clock.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "hall/reservations/reservations.h"
@@ -38,7 +39,7 @@ void BM_ReservationTick(benchmark::State& state) {
     TheSettings().IspBronStol = true;
     CreateTableButtons();
     const TDateTime now = 46371.75;
-    SetReservationClock([now] { return now; });
+    ScopedClock clock(now);
     for (int i = 0; i < state.range(0); ++i) {
         auto b = std::make_unique<AListBron>();
         b->ID = i + 1;
@@ -52,7 +53,6 @@ void BM_ReservationTick(benchmark::State& state) {
         ReservationTick();
     if (TheModel().ListStolK[0]->ID_Bron != 1)
         state.SkipWithError("the tick marked nothing");
-    SetReservationClock({});
     form.reset();
     ResetProgramState();
 }

@@ -1,6 +1,7 @@
 #include "shell/status_bar.h"
 
 #include "core/base/program_state.h"
+#include "core/base/clock.h"
 #include "core/base/types.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
@@ -95,7 +96,7 @@ void SetClockPanelWidth(int width) {
     QString text = panel->text();
     if (text.isEmpty()) {
         // Not ticked yet: the width of the clock as it will read.
-        const QDate today = QDate::currentDate();
+        const QDate today = TheClock().currentDateTime().date();
         text = StatusClockText(TodayWord(), DatePart(today), ClockTimeText(QTime(23, 59, 59)));
     }
     const QMargins m = panel->contentsMargins();
@@ -139,11 +140,12 @@ void StatusBarTick() {
     TAForm1* w = AForm1();
     if (!w)
         return;
-    const QDate today = QDate::currentDate();
+    const QDateTime now = TheClock().currentDateTime();
+    const QDate today = now.date();
     QString datePart = DatePart(today);
     if (datePart.trimmed().isEmpty())
         datePart = QLocale::system().toString(today, QLocale::ShortFormat);
-    w->StatusPanel2->setText(StatusClockText(TodayWord(), datePart, ClockTimeText(QTime::currentTime())));
+    w->StatusPanel2->setText(StatusClockText(TodayWord(), datePart, ClockTimeText(now.time())));
     SetClockPanelWidth(w->StatusPanel2->maximumWidth() < QWIDGETSIZE_MAX ? w->StatusPanel2->maximumWidth()
                                                                          : w->StatusPanel2->width());
     EnableSplitters(w);

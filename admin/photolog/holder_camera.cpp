@@ -88,7 +88,7 @@ void Button_FotoSKamClick(QWidget* root) {
         job.resolveFolder = [fallback = ThePaths().FotoLogDirDefault] {
             return ResolvePhotoLogFolder({}, fallback, true);
         };
-        job.fileName = PhotoFileName(PhotoLogSeamsForTest().now ? PhotoLogSeamsForTest().now() : ServerNow());
+        job.fileName = PhotoFileName(ServerNow());
         job.uniqueName = true; // never another picture of the same second
         job.freeBytes = PhotoLogSeamsForTest().freeBytes;
         QPointer<QWidget> page(root);

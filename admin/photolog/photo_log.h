@@ -20,7 +20,6 @@ class TAForm1;
 // What the photo log reaches outside itself: the program's own functions,
 // which tests replace.
 struct PhotoLogTestSeams {
-    std::function<TDateTime()> now;                         // ServerNow
     std::function<qint64(const QString& folder)> freeBytes; // free bytes of the folder's volume (worker thread)
     std::function<bool(const QString& path)> openFile;      // the system's picture viewer
     std::function<void(const QString& text)> statusMessage; // a message in the main window's status bar

@@ -3,6 +3,7 @@
 #include "core/base/program_state.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
+#include "core/base/clock.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/delivery_db.h"
@@ -17,22 +18,10 @@
 #include "shell/check_rows.h"
 #include "core/settings/money.h"
 
-#include <QThread>
-
 #include <cmath>
 #include <optional>
 
 namespace {
-
-std::function<void(int)> g_pause;
-KAVIO_PROGRAM_STATE(g_pause, g_pause = {});
-
-void PausePrinters(int ms) {
-    if (g_pause)
-        g_pause(ms);
-    else
-        QThread::msleep(ulong(ms));
-}
 
 QString Money(double x) { return RoundMoneyDotText(x); }
 
@@ -47,8 +36,6 @@ bool Show(Report& report, const char* name, bool visible) {
 }
 
 } // namespace
-
-void SetPrinterPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
 
 void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportError*)>& after) {
     const Settings& s = TheSettings();
@@ -68,7 +55,7 @@ void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportE
     if (s.COb2)
         printOn(s.PrinterOb2);
     if (s.PausMChek > 50)
-        PausePrinters(s.PausMChek);
+        TheClock().sleep(s.PausMChek);
 }
 
 QString frxUserDataSet_ChekGetValue(const QString& field) {

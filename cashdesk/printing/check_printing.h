@@ -28,7 +28,3 @@ QString frxUserDataSet_ChekGetValue(const QString& field);
 class Report;
 class ReportError;
 void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportError*)>& after);
-
-// The wait after a check went to the printers (PausMChek above 50). Tests
-// replace it; an empty function puts the real sleep back.
-void SetPrinterPause(std::function<void(int ms)> pause);

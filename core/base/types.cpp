@@ -1,5 +1,7 @@
 #include "core/base/types.h"
 
+#include "core/base/clock.h"
+
 #include <QDateTime>
 #include <cmath>
 
@@ -32,4 +34,4 @@ QDateTime FromDateTime(TDateTime t) {
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-TDateTime NowDateTime() { return ToDateTime(QDateTime::currentDateTime()); }
+TDateTime NowDateTime() { return TheClock().now(); }

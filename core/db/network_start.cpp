@@ -36,7 +36,6 @@ TDateTime DbNetworkLoad::ServerNow() { return ::ServerNow(); }
 void InstallDatabaseLayer() {
     SetNetworkLoad(std::make_unique<DbNetworkLoad>());
     StorageHooks& h = GetStorageHooks();
-    h.ServerNow = [] { return ::ServerNow(); };
     h.WriteLogRow = [](const EventLogEntry& e) {
         if (IsNetworkMode() && IsDatabaseOpen())
             InsertLogRow(e.Time, e.Code, e.TableCode, e.ObjectId, e.Text);

@@ -2,6 +2,7 @@
 
 #include "core/base/program_state.h"
 #include "core/base/paths.h"
+#include "core/storage/network_load.h"
 #include "core/storage/safe_file.h"
 
 #include <QDir>
@@ -32,10 +33,7 @@ void ResetStorageHooks() {
 }
 KAVIO_PROGRAM_RESET(ResetStorageHooks, kResetRankCore + 93);
 
-TDateTime StorageServerNow() {
-    const StorageHooks& h = GetStorageHooks();
-    return h.ServerNow ? h.ServerNow() : NowDateTime();
-}
+TDateTime StorageServerNow() { return NetLoad().ServerNow(); }
 
 void ReportStorageProblem(const QString& text) {
     qCWarning(lcStorage).noquote() << text;

@@ -39,8 +39,6 @@ struct EventLogEntry {
 };
 
 struct StorageHooks {
-    // The server time of the database layer; default: the workstation clock.
-    std::function<TDateTime()> ServerNow;
     // Gives the input focus back to the order screen's input field.
     std::function<void()> FocusOrderInput;
     // Recomputes the button of one hall table after its orders were loaded.
@@ -64,7 +62,8 @@ StorageHooks& GetStorageHooks();
 // Every hook back to its default (tests call it between cases).
 void ResetStorageHooks();
 
-// ServerNow through the hook, or the workstation clock.
+// The server's time as the database layer tells it (NetLoad().ServerNow()):
+// the workstation clock without a database.
 TDateTime StorageServerNow();
 
 // Logs a storage problem and shows it through ShowProblem.

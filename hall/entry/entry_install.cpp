@@ -102,6 +102,5 @@ void EntryEnterMode(int mode) {
 void ResetEntryState() {
     ResetNumberEntryState();
     ResetBarcodeTyping();
-    SetEntryClock({});
     SetCardDialogReaderLibrary({});
 }

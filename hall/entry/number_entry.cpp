@@ -1,6 +1,7 @@
 #include "hall/entry/number_entry.h"
 
 #include "core/base/program_state.h"
+#include "core/base/clock.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -22,19 +23,12 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QTime>
 #include <QTimer>
 #include <QTreeView>
 #include <cmath>
 #include <vector>
 
 namespace {
-EntryClock& Clock() {
-    static EntryClock clock;
-    return clock;
-}
-KAVIO_PROGRAM_STATE_KEPT(clock, "wiring the hall installs with its window");
-
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 // Milliseconds since the start key of the pending entry (across midnight too).
@@ -117,13 +111,7 @@ std::vector<AListStolB*> SelectedOrderLines() {
 }
 } // namespace
 
-void SetEntryClock(EntryClock clock) { Clock() = std::move(clock); }
-
-qint64 EntryNow() {
-    if (Clock())
-        return Clock()();
-    return QTime::currentTime().msecsSinceStartOfDay();
-}
+qint64 EntryNow() { return TheClock().currentDateTime().time().msecsSinceStartOfDay(); }
 
 NumberEntryState& TheNumberEntryState() {
     static NumberEntryState st;

@@ -12,14 +12,12 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 class QKeyEvent;
 
-// The time of day in milliseconds (the rule "a digit at the same millisecond
-// as the previous one is dropped" and the 1.5-second window read it).
-using EntryClock = std::function<qint64()>;
-void SetEntryClock(EntryClock clock); // empty: the workstation clock
+// The time of day in milliseconds on the workstation clock (the rule "a digit
+// at the same millisecond as the previous one is dropped" and the 1.5-second
+// window read it).
 qint64 EntryNow();
 
 // The window of a number entry, in milliseconds.

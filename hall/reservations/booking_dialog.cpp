@@ -1,5 +1,6 @@
 #include "hall/reservations/booking_dialog.h"
 
+#include "core/base/clock.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -89,7 +90,7 @@ TAForm16::TAForm16(QWidget* parent) : QDialog(parent) {
     ComboBox_Stol->setCurrentIndex(std::clamp(m.CurStol, 0, ComboBox_Stol->count() - 1));
     CheckBox_PokVse = new QCheckBox(QStringLiteral("Показать все"), this);
     CheckBox_PokVse->setObjectName(QStringLiteral("CheckBox_PokVse"));
-    DateEdit_Dat = new QDateEdit(QDate::currentDate(), this);
+    DateEdit_Dat = new QDateEdit(TheClock().currentDateTime().date(), this);
     DateEdit_Dat->setObjectName(QStringLiteral("DateEdit_Dat"));
     DateEdit_Dat->setCalendarPopup(true);
     DateEdit_Dat->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

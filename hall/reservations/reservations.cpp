@@ -19,16 +19,12 @@
 #include "shell/main_window.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-std::function<TDateTime()> g_clock;
-KAVIO_PROGRAM_STATE(g_clock, g_clock = {});
 
 TableButton* Button(const std::vector<TableButton*>& list, qint32 table) {
     return table >= 0 && size_t(table) < list.size() ? list[size_t(table)] : nullptr;
@@ -92,16 +88,12 @@ void MarkTable(AListStolK& t, qint32 table, const AListBron& b) {
 
 } // namespace
 
-void SetReservationClock(std::function<TDateTime()> clock) { g_clock = std::move(clock); }
-
-TDateTime ReservationNow() { return g_clock ? g_clock() : ToDateTime(QDateTime::currentDateTime()); }
-
 void ReservationTick() {
     const Settings& s = TheSettings();
     Model& m = TheModel();
     if (!s.IspBronStol || m.ListBron.empty())
         return;
-    const TDateTime now = ReservationNow();
+    const TDateTime now = NowDateTime();
     const double window = s.PredBron * ReservationMinute;
     // Every table marked or unmarked is styled; the hall is painted once, at the end.
     const TableButtonPaintBatch paintOnce;

@@ -8,22 +8,16 @@
 
 #include <QString>
 
-#include <functional>
-
 class TAForm1;
 
 // A minute of the marking window (PredBron) and an hour of a reservation.
 inline constexpr double ReservationMinute = 0.0007;
 inline constexpr double ReservationHour = 0.041666666;
 
-// The workstation clock the check reads; tests set their own. An empty
-// function puts the real clock back.
-void SetReservationClock(std::function<TDateTime()> clock);
-TDateTime ReservationNow();
-
-// One pass over ListBron (nothing unless IspBronStol is on): over ones are
-// dropped and their tables unmarked; tables within the window of their
-// reservation are marked (ID_Bron, hint texts, colour CvBron).
+// One pass over ListBron at the workstation time (NowDateTime; nothing
+// unless IspBronStol is on): over ones are dropped and their tables unmarked;
+// tables within the window of their reservation are marked (ID_Bron, hint
+// texts, colour CvBron).
 void ReservationTick();
 
 // Whether a new reservation from `start` for `hours` collides with an

@@ -1,6 +1,7 @@
 #include "hall/tickets/kitchen_tickets.h"
 
 #include "core/base/program_state.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/db/order_db.h"
@@ -33,7 +34,6 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -43,9 +43,7 @@
 namespace {
 
 std::function<QStringList()> g_addresses;
-std::function<void(int)> g_pause;
 KAVIO_PROGRAM_STATE_BY(g_addresses, ResetTicketState);
-KAVIO_PROGRAM_STATE_BY(g_pause, ResetTicketState);
 
 struct OrderPlace {
     AListStolK* table = nullptr;
@@ -94,13 +92,6 @@ QString RolePrinter(TicketRole role, bool second) {
 QString RoleTitle(TicketRole role) {
     static const int lines[] = {64, 828, 829, 845};
     return UiLine(lines[int(role)]);
-}
-
-void Pause(int ms) {
-    if (g_pause)
-        g_pause(ms);
-    else
-        QThread::msleep(ulong(ms));
 }
 
 void SetVariable(Report& report, const char* name, const QString& value) {
@@ -341,7 +332,6 @@ KAVIO_PROGRAM_STATE_BY(state, ResetTicketState);
 void ResetTicketState() {
     TheTicketState() = TicketState{};
     g_addresses = {};
-    g_pause = {};
 }
 
 QStringList OwnAddresses() {
@@ -355,7 +345,6 @@ QStringList OwnAddresses() {
 }
 
 void SetOwnAddresses(std::function<QStringList()> addresses) { g_addresses = std::move(addresses); }
-void SetTicketPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
 
 QString LocalPrinterName(const QString& printer, const QStringList& ownAddresses) {
     for (const QString& address : ownAddresses) {
@@ -485,7 +474,7 @@ bool PrintTicketJob(const TicketJob& job) {
     if (report->PrinterName.isEmpty())
         throw ReportError(ProgramText(ProgramTextId::TicketNoPrinter).arg(job.title));
     if (s.PausMChek > 50)
-        Pause(s.PausMChek);
+        TheClock().sleep(s.PausMChek);
     report->ReportName = job.title;
     report->ShowPrintDialog = false;
     report->Copies = s.KolCopChek;

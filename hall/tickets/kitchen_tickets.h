@@ -109,9 +109,6 @@ QString LocalPrinterName(const QString& printer, const QStringList& ownAddresses
 // them; an empty function puts the system's back.
 QStringList OwnAddresses();
 void SetOwnAddresses(std::function<QStringList()> addresses);
-// The wait before a ticket is prepared (PausMChek above 50). Tests replace
-// it; an empty function puts the real sleep back.
-void SetTicketPause(std::function<void(int ms)> pause);
 
 // The worker and the guest count of the order from the order panel, as the
 // service check and the store before a bill take them. False (after its

@@ -34,11 +34,6 @@ namespace {
 
 constexpr int kTimesheetButton = 1; // Button_TabelVrem in OrderPanelButtonNames
 
-std::function<TDateTime()> g_clock;
-KAVIO_PROGRAM_STATE(g_clock, g_clock = {});
-
-TDateTime Now() { return g_clock ? g_clock() : ServerNow(); }
-
 QString DateTimeText(TDateTime t) { return FormatDateDMY(t) + QStringLiteral(" ") + FormatTimeHMS(t); }
 
 // The worker who clocks: false when nobody was identified.
@@ -173,8 +168,6 @@ void ClockIn(const QString& name, qint32 id, TDateTime t) {
 
 } // namespace
 
-void SetTimesheetClock(std::function<TDateTime()> clock) { g_clock = std::move(clock); }
-
 void Button_TabelVremClick() {
     if (!TheSettings().TabelVrem)
         return;
@@ -184,7 +177,7 @@ void Button_TabelVremClick() {
         return;
     try {
         Latest latest = FindLatest(name, id);
-        const TDateTime t = Now();
+        const TDateTime t = ServerNow();
         if (latest.found && TimeSet(latest.arrival()) && !TimeSet(latest.leave()) && ClockOut(name, latest, t))
             return;
         ClockIn(name, id, t);

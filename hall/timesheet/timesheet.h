@@ -5,18 +5,11 @@
 // log in personally (IspCvOfPar), else from the worker dialog. Local mode
 // keeps the entries in ListTabelVrem and the history file; network mode in
 // TABEL rows, so every workstation sees the same sheet.
-#include "core/base/types.h"
-
-#include <functional>
-
 class TAForm1;
 
 // Adds the button to the order panel's row and the shortcut to the window.
 void InstallTimesheet(TAForm1& form);
 
-// One clock-in or clock-out (the button's and the shortcut's handler).
+// One clock-in or clock-out at the server's time (the button's and the
+// shortcut's handler).
 void Button_TabelVremClick();
-
-// The clock of the registrations (default ServerNow); tests set their own,
-// an empty function puts the default back.
-void SetTimesheetClock(std::function<TDateTime()> clock);

@@ -1,8 +1,7 @@
 #include "platform/devices/device_factory.h"
 
+#include "core/base/clock.h"
 #include "core/base/program_state.h"
-
-#include <QThread>
 
 #include <unordered_map>
 
@@ -12,11 +11,6 @@ std::unordered_map<QString, AutomationCreator>& Classes() {
     return classes;
 }
 KAVIO_PROGRAM_STATE_KEPT(classes, "the automation names registered at start");
-std::function<void(int)>& WaitHook() {
-    static std::function<void(int)> hook;
-    return hook;
-}
-KAVIO_PROGRAM_STATE(hook, WaitHook() = {});
 } // namespace
 
 void RegisterAutomationClass(const QString& progId, AutomationCreator creator) {
@@ -39,13 +33,4 @@ std::unique_ptr<AutomationObject> CreateAutomationObject(const QString& progId) 
     return object;
 }
 
-void DeviceWait(int milliseconds) {
-    if (milliseconds <= 0)
-        return;
-    if (WaitHook())
-        WaitHook()(milliseconds);
-    else
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-void SetDeviceWaitHook(std::function<void(int)> hook) { WaitHook() = std::move(hook); }
+void DeviceWait(int milliseconds) { TheClock().sleep(milliseconds); }

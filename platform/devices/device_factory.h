@@ -21,7 +21,6 @@ bool IsAutomationClassRegistered(const QString& progId);
 // its creation fails.
 std::unique_ptr<AutomationObject> CreateAutomationObject(const QString& progId);
 
-// The waits the device code makes between attempts (the port retry). The
-// default sleeps on the calling thread; tests install a hook that records.
+// The waits the device code makes between attempts (the port retry), on the
+// calling thread through the workstation clock (TheClock().sleep).
 void DeviceWait(int milliseconds);
-void SetDeviceWaitHook(std::function<void(int milliseconds)> hook);

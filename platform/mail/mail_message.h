@@ -3,6 +3,8 @@
 // body and the attachments, as the bytes that go to the SMTP server. Text
 // goes out in KOI8-R (body) and Windows-1251 (header words) where those can
 // hold it, and in UTF-8 where they cannot; every line ends with CRLF.
+#include "core/base/clock.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -55,4 +57,4 @@ bool IsPlainAddress(const QString& address);
 QString NormalizeAddress(const QString& address);
 
 // The whole message, headers and body, CRLF line ends, ready for DATA.
-QByteArray BuildMailMessage(const MailMessage& message, const QDateTime& date = QDateTime::currentDateTime());
+QByteArray BuildMailMessage(const MailMessage& message, const QDateTime& date = TheClock().currentDateTime());

@@ -1,5 +1,6 @@
 #include "platform/report/report_expression.h"
 
+#include "core/base/clock.h"
 #include "platform/report/amount_words.h"
 
 #include <QDate>
@@ -332,9 +333,9 @@ QVariant Eval(const ExprNode& n, const ExprContext& ctx, int depth) {
     case ExprNode::BuiltIn: {
         const QString lower = n.name.toLower();
         if (lower == u"date")
-            return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+            return TheClock().currentDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
         if (lower == u"time")
-            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+            return TheClock().currentDateTime().time().toString(QStringLiteral("HH:mm:ss"));
         return ctx.builtIn ? ctx.builtIn(lower) : QVariant();
     }
     case ExprNode::Call: return CallFunction(n, ctx, depth);

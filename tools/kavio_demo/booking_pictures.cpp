@@ -6,6 +6,7 @@
 
 #include "cashdesk/printing/check_printing.h"
 #include "cashdesk/printing/report_components.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -98,7 +99,7 @@ bool SaveBookingPictures(const QString& folder) {
     const QDir out(folder);
     bool ok = true;
     const TDateTime now = ToDateTime(QDateTime(QDate(2026, 12, 15), QTime(18, 45)));
-    SetReservationClock([now] { return now; });
+    ScopedClock clock(now);
     {
         TAForm1 form;
         form.resize(800, 670);
@@ -218,7 +219,6 @@ bool SaveBookingPictures(const QString& folder) {
             ok = false;
         }
     }
-    SetReservationClock({});
     ResetProgramState();
     return ok;
 }

@@ -1,4 +1,5 @@
 #include "platform/devices/emulators/emulator_journal.h"
+#include "core/base/clock.h"
 #include "core/base/file_rights.h"
 
 #include "core/base/paths.h"
@@ -23,7 +24,7 @@ QString EmulatorJournal::statePath() const {
 bool EmulatorJournal::append(QJsonObject entry) const {
     if (dir_.isEmpty())
         return false;
-    entry.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    entry.insert(QStringLiteral("time"), TheClock().currentDateTime().toString(Qt::ISODate));
     QDir().mkpath(dir_);
     QFile file(journalPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

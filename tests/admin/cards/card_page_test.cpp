@@ -6,6 +6,7 @@
 
 #include "admin/photolog/photo_log.h"
 #include "admin/photolog/snapshot_writer.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "platform/camera/fake_camera_source.h"
 #include "shell/lang/program_texts.h"
@@ -514,7 +515,7 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     camera.frame.fill(Qt::darkGreen);
     TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     ResetPhotoLogTestSeams();
-    PhotoLogSeamsForTest().now = [] { return ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15))); };
+    ScopedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15)));
     PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
     w<QCheckBox>("Check_VklKamera")->click();
     EXPECT_TRUE(w<QWidget>("VideoWindow2")->isVisible());

@@ -5,6 +5,7 @@
 // recorded.
 #include "admin/photolog/photo_log.h"
 #include "admin/photolog/snapshot_writer.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
@@ -50,13 +51,11 @@ protected:
         s.FotoLogRejim = 1;
         s.FotoLogKamera = QStringLiteral("USB Camera");
         ResetPhotoLogTestSeams();
-        PhotoLogSeamsForTest().now = [this] { return now; };
         PhotoLogSeamsForTest().freeBytes = [this](const QString& folder) {
             asked << folder;
             return freeBytes;
         };
         PhotoLogSeamsForTest().statusMessage = [this](const QString& text) { said << text; };
-        GetStorageHooks().ServerNow = [this] { return now; };
     }
     void TearDown() override {
         WaitForPhotoLogWrites();
@@ -83,7 +82,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<FakeCameraSource> camera;
-    TDateTime now = At(9, 30, 15);
+    ScopedClock clock{At(9, 30, 15)};
     qint64 freeBytes = qint64(500) * 1048576;
     QStringList asked;
     QStringList said;

@@ -34,7 +34,7 @@ TEST_F(PhotoLogTest, MotionAbove1500StronglyChangedPixelsTakesOnePicture) {
         startCamera();
         ThePhotoLogState().ImageFL2 = Frame();
         camera->frame = c.next;
-        now = At(10, 0, second++);
+        clock.set(At(10, 0, second++));
         EXPECT_EQ(Timer_FotoLogTimer(), c.files == 1);
         EXPECT_EQ(pictures().size(), c.files);
         // The new frame is the reference of the next check.
@@ -148,7 +148,7 @@ TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
     camera->frame.fill(Qt::blue);
     WriteLog(LogEvent::SettingsSaved); // the same second
     // A picture of that second from before (another run) is not replaced either.
-    now = At(9, 30, 16);
+    clock.set(At(9, 30, 16));
     const QString earlier = ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_16.jpg";
     QDir().mkpath(ThePaths().FotoLogDirDefault);
     {
@@ -170,12 +170,12 @@ TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
 TEST_F(PhotoLogTest, EventPicturesOnlyInThePerEventModeAndTheJournalShowsThem) {
     startCamera();
     TheSettings().FotoLogRejim = 1;
-    now = At(9, 0, 0);
+    clock.set(At(9, 0, 0));
     WriteLog(LogEvent::SettingsSaved);
     EXPECT_TRUE(pictures().isEmpty());
     TheSettings().FotoLogRejim = 0;
     camera->frame = Frame(2000, 60);
-    now = At(9, 30, 15);
+    clock.set(At(9, 30, 15));
     WriteLog(LogEvent::OrderPaid, LogTable::STOL, 4, "Стол 5");
     EXPECT_EQ(pictures(), QStringList{"2026_03_05__09_30_15.jpg"});
     // The event journal finds it by the event's second.
@@ -210,7 +210,7 @@ TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {
         EXPECT_EQ(said, QStringList{ProgramText(ProgramTextId::CameraOff).arg("USB Camera")});
         ThePhotoLogState().ImageFL2 = Frame();
         EXPECT_FALSE(Timer_FotoLogTimer());
-        EXPECT_FALSE(PhotoLogSnapshot(now));
+        EXPECT_FALSE(PhotoLogSnapshot(clock.now()));
         TheSettings().FotoLogRejim = 0;
         WriteLog(LogEvent::SettingsSaved);
         TheSettings().FotoLogRejim = 1;

@@ -6,6 +6,7 @@
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/printing/check_printing.h"
+#include "core/base/clock.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -34,7 +35,6 @@ protected:
         ResetDayCloseTestSeams();
         TheSettings().VestiLog = false;
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Reports")};
-        SetPrinterPause([](int) {});
         TheSettings().PrinterOb = QStringLiteral("Check-1");
         TheSettings().COb = true;
         TheSettings().COb2 = false;
@@ -42,7 +42,6 @@ protected:
         now = NowDateTime();
     }
     void TearDown() override {
-        SetPrinterPause({});
         ResetDayCloseTestSeams();
         ResetStorageHooks();
         SetUiLineProvider({});
@@ -50,6 +49,7 @@ protected:
     }
 
     TDateTime now = 0;
+    ScopedClock clock; // the printer pause returns at once
 };
 
 // A paid check: number, payment time, discount, service, advance, cash

@@ -4,6 +4,7 @@
 // recording doubles installed as the drivers.
 #include "cashdesk/devices/device_drivers.h"
 #include "core/base/program_state.h"
+#include "core/base/clock.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -37,8 +38,9 @@ protected:
     void SetUp() override {
         dialogs.reset();
         events.clear();
-        waits.clear();
         ResetProgramState();
+        clock.clearSleeps();
+        clock.set(kNow);
         ClearAutomationClasses();
         ReleaseDeviceDriversAtClose();
         const QStringList table = BuiltInLangTable(0);
@@ -47,11 +49,9 @@ protected:
         TheSettings().IspolZvuk = false;
         TheSettings().VestiLog = true;
         TheSettings().DbMode = 2;
-        GetStorageHooks().ServerNow = [] { return kNow; };
         GetStorageHooks().WriteLogRow = [this](const EventLogEntry& e) {
             events.push_back({e.Code, e.TableCode, e.ObjectId, e.Text});
         };
-        SetDeviceWaitHook([this](int ms) { waits.push_back(ms); });
         dialogs = std::make_unique<ScriptedDialogService>();
     }
 
@@ -80,7 +80,7 @@ protected:
     }
 
     std::unique_ptr<ScriptedDialogService> dialogs;
-    std::vector<int> waits;
+    ScopedClock clock; // kNow; the device waits are recorded, not slept
     std::vector<LoggedEvent> events;
 };
 

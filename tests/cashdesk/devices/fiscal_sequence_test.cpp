@@ -393,7 +393,7 @@ TEST_F(FiscalSequenceTest, PortBusyIsAskedAgainWithGrowingWaits) {
         for (const QVariant& code : c.codes)
             atol->script("ResultCode", {code});
         EXPECT_EQ(FiscalXReport(), c.outcome) << c.name;
-        EXPECT_EQ(waits, c.waits) << c.name;
+        EXPECT_EQ(clock.sleeps(), c.waits) << c.name;
         const QStringList questions = Messages().filter("Порт недоступен или занят");
         EXPECT_EQ(questions.size(), qsizetype(c.answers.size())) << c.name;
         if (c.outcome == FiscalOutcome::Failed)

@@ -6,6 +6,7 @@
 #include "core/base/program_state.h"
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/payment/payment_dialog.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/model/exchange.h"
@@ -73,7 +74,7 @@ protected:
         s.Klient = false;
         s.IspDanBO = false;
         s.NadbObsluz = false;
-        GetStorageHooks().ServerNow = [] { return kNow; };
+        clock.set(kNow);
         TheModel().CurStol = kTable;
         TheModel().CurZak = 0;
         LocateCurrentOrder();
@@ -135,4 +136,5 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<ScriptedDialogService> dialogs;
     OrderPanel panel;
+    ScopedClock clock;
 };

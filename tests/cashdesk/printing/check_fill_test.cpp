@@ -66,7 +66,7 @@ TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
         EXPECT_FALSE(job.job.showDialog);
         EXPECT_EQ(job.pages, 1);
     }
-    EXPECT_EQ(pauses, std::vector<int>{200});
+    EXPECT_EQ(clock.sleeps(), std::vector<int>{200});
     EXPECT_TRUE(order.BPChek && order.BPChekR);
 
     const QStringList texts = sink.jobs[0].textList();
@@ -172,7 +172,7 @@ TEST_F(PrintingTest, NoCopiesReportModeAndEmptyOrders) {
     EXPECT_EQ(Var(r, "Nstol"), Q("8"));
     EXPECT_EQ(TheReportComponents().frxUserDataSet_Chek.RangeEndCount, 3);
     EXPECT_TRUE(sink.jobs.empty());
-    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(clock.sleeps().empty());
 
     // An order without lines: no rows, "0" dishes, minus the advance (rounded
     // as its positive amount: 12.345 is stored just above it).
@@ -198,7 +198,7 @@ TEST_F(PrintingTest, AMissingPrinterRaisesAfterTheOtherPrinted) {
     }
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.printerName, QStringLiteral("Check-2"));
-    EXPECT_EQ(pauses, std::vector<int>{200});
+    EXPECT_EQ(clock.sleeps(), std::vector<int>{200});
     EXPECT_TRUE(o.BPChek);
 }
 

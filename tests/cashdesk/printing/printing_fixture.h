@@ -8,6 +8,7 @@
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "core/db/db_common.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -31,11 +32,9 @@ protected:
         ReportTestBase::SetUp();
         TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Check-2"), QStringLiteral("Reports")};
-        SetPrinterPause([this](int ms) { pauses.push_back(ms); });
         SetReportOutputToScreen([this] { return toScreen; });
     }
     void TearDown() override {
-        SetPrinterPause({});
         ReportTestBase::TearDown();
         SetUiLineProvider({});
     }
@@ -103,6 +102,6 @@ protected:
         return QLatin1Char('\'') + QString(t).replace(QStringLiteral("'"), QStringLiteral("''")) + QLatin1Char('\'');
     }
 
-    std::vector<int> pauses;
+    ScopedClock clock; // records the printer pauses
     bool toScreen = false;
 };

@@ -247,6 +247,7 @@ TEST_F(EventLogTest, TrimHandlesCrashLeftovers) {
 TEST_F(EventLogTest, AppendsAfterExistingRecords) {
     WriteLog(LogEvent::ProgramStart);
     now += 0.5;
+    clock.set(now);
     WriteLog(LogEvent::ProgramEnd, LogTable::None, 0, "", "x");
     const auto recs = ReadEventLog(Path("log.kv9"));
     ASSERT_EQ(recs.size(), 2u);
@@ -292,7 +293,6 @@ TEST_F(EventLogTest, DamagedLogIsSetAsideBeforeTheTrim) {
         // The trim itself keeps the whole records before the damage.
         EXPECT_EQ(FileBytes("log.kv9"), k.setAside && k.log.startsWith(QByteArray(16, '\0')) ? QByteArray() : good);
         ResetStorageHooks();
-        GetStorageHooks().ServerNow = [this] { return now; };
         GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
     }
 }

@@ -271,6 +271,7 @@ TEST_F(HistoryFileTest, EmptyHistoryReplacesTheOldFile) {
 TEST_F(HistoryFileTest, RetentionAtReading) {
     const TDateTime today18 = std::floor(now) + 0.75; // 18:00 today
     now = std::floor(now) + 0.5;                      // reading at noon
+    clock.set(now);
     Model& m = TheModel();
     auto check = [&](TDateTime dat) {
         auto k = std::make_unique<AListKas>();

@@ -2,6 +2,7 @@
 // A fresh program folder and fresh globals for every storage test.
 #include "core/base/program_state.h"
 #include "core/model/model.h"
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
@@ -20,7 +21,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
         ResetProgramState();
-        GetStorageHooks().ServerNow = [this] { return now; };
+        clock.set(now);
     }
     void TearDown() override { ResetProgramState(); }
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -58,5 +59,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    TDateTime now = 46371.5; // 15 Dec 2026, 12:00
+    TDateTime now = 46371.5; // 15 Dec 2026, 12:00; the workstation clock (set() again after a change)
+    ScopedClock clock;
 };

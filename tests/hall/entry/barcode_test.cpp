@@ -316,13 +316,13 @@ TEST_F(Barcodes, ACodeIsTakenWholeWhileItsDigitsKeepComing) {
         lines().clear();
         dialogs->messages.clear();
         for (QChar c : QString("4600000000017")) {
-            now += gap;
+            clock.advance(gap);
             digit(char(c.unicode()));
             BarcodeTimerTick(); // Timer_Strih may tick after any digit
         }
         EXPECT_EQ(barcodeField()->text(), "4600000000017");
         EXPECT_TRUE(lines().empty());
-        now += kScanPauseMs;
+        clock.advance(kScanPauseMs);
         BarcodeTimerTick();
         ASSERT_EQ(lines().size(), 1u);
         EXPECT_EQ(lines()[0]->Naim, "Чай");

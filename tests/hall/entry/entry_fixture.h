@@ -3,6 +3,7 @@
 // a small menu with barcodes, card holders, staff and modifiers, a clock the
 // test moves, and key presses posted to the order view as the keyboard (or a
 // scanner acting as one) would send them.
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "hall/entry/barcode_entry.h"
@@ -63,7 +64,6 @@ protected:
         s.IspStrih = true;
         s.VestiLog = false;
         BuildForm(1000, 700);
-        SetEntryClock([this] { return now; });
         CreateTableButtons();
         form->PageControl1->setCurrentIndex(TAForm1::PageHall);
 
@@ -157,10 +157,10 @@ protected:
     // A scanner: its digits and Enter, one millisecond apart.
     void scan(const QString& code) {
         for (QChar c : code) {
-            now += 1;
+            clock.advance(1);
             digit(char(c.unicode()));
         }
-        now += 1;
+        clock.advance(1);
         press(Qt::Key_Return, Qt::NoModifier, "\r");
     }
 
@@ -181,7 +181,7 @@ protected:
     QLineEdit* barcodeField() const { return form->Edit_Strih; }
 
     QTemporaryDir dir;
-    qint64 now = 10 * 3600 * 1000; // 10:00:00.000
+    ScopedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
     QWidget* receiver = nullptr;
     AListBl* cheese = nullptr;
     AListBl* tea = nullptr;

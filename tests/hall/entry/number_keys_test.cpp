@@ -26,7 +26,7 @@ class NumberKeys : public EntryFixture {
 protected:
     void run(const std::vector<Step>& keys) {
         for (const Step& s : keys) {
-            now += s.afterMs;
+            clock.advance(s.afterMs);
             if (s.key == kEnd) {
                 Timer2Timer();
             } else if (s.key >= '0' && s.key <= '9') {

@@ -1,5 +1,6 @@
 // Reservations: the marking window of the tick, collisions, the booking
 // dialog's list, adding and deleting.
+#include "core/base/clock.h"
 #include "hall/hall_test_base.h"
 #include "hall/hall_widgets.h"
 #include "hall/reservations/booking_dialog.h"
@@ -36,11 +37,6 @@ protected:
         TheSettings().PredBron = 30;
         TheSettings().KolStolik = 10;
         CreateTableButtons();
-        SetReservationClock([this] { return now; });
-    }
-    void TearDown() override {
-        SetReservationClock({});
-        HallTestBase::TearDown();
     }
 
     AListBron& book(qint32 id, qint32 table, TDateTime start, int hours, int guests = 4, const QString& note = {}) {
@@ -56,7 +52,7 @@ protected:
     }
     AListStolK& table(int i) { return *TheModel().ListStolK[size_t(i)]; }
 
-    TDateTime now = 0;
+    ScopedClock clock;
 };
 
 TEST_F(Reservations, TheTickMarksFromTheWindowBeforeAndDropsTheReservationTheWindowAfter) {
@@ -79,7 +75,7 @@ TEST_F(Reservations, TheTickMarksFromTheWindowBeforeAndDropsTheReservationTheWin
         for (int i = 0; i < 10; ++i)
             table(2).PLStol.push_back(std::make_unique<AListStol>());
         book(7, 2, At(19, 0), 3, 4, QStringLiteral("юбилей"));
-        now = c.now;
+        clock.set(c.now);
         ReservationTick();
         EXPECT_EQ(table(2).ID_Bron, c.marked ? 7 : 0);
         EXPECT_EQ(TheModel().ListBron.size(), c.kept ? 1u : 0u);
@@ -96,13 +92,13 @@ TEST_F(Reservations, AnOverReservationUnmarksItsTableAndLeavesTheOthers) {
     book(1, 3, At(12, 0), 1);
     book(2, 4, At(19, 0), 2);
     book(3, 5, At(19, 10), 2);
-    now = At(19, 0);
+    clock.set(At(19, 0));
     ReservationTick();
     ASSERT_EQ(table(4).ID_Bron, 2);
     ASSERT_EQ(table(5).ID_Bron, 3);
     TheModel().SettingsChanged = false;
 
-    now = At(19, 35);
+    clock.set(At(19, 35));
     ReservationTick();
     EXPECT_EQ(table(3).PrimT, "Примечание"); // its own note keeps its title
     EXPECT_EQ(table(3).PrimV, "");
@@ -129,12 +125,12 @@ TEST_F(Reservations, ATickThatMarksEveryTableLeavesEachButtonPaintedAfterItsTabl
         table(i).Color = TColor(0x000010 * (i + 1));
         book(i + 1, i, At(19, 0), 2);
     }
-    now = At(17, 0); // before every window: nothing is styled, nothing painted
+    clock.set(At(17, 0)); // before every window: nothing is styled, nothing painted
     ReservationTick();
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(TheHallWidgets()->TableButtonsN[size_t(i)]->ownDrawing()) << i;
 
-    now = At(19, 0);
+    clock.set(At(19, 0));
     ReservationTick();
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);

@@ -359,7 +359,7 @@ TEST_F(ServiceCheck, VariablesRowFieldsCopiesPauseAndTemplate) {
     const auto& job = sink.jobs.front();
     EXPECT_EQ(job.job.copies, 2);
     EXPECT_FALSE(job.job.showDialog);
-    EXPECT_EQ(pauses, std::vector<int>{120});
+    EXPECT_EQ(clock.sleeps(), std::vector<int>{120});
     ASSERT_NE(job.item("Vars"), nullptr);
     EXPECT_TRUE(job.item("Vars")->text.startsWith("Чек для кухни|Веранда|17|1|у окна|Ромашка|"))
         << job.item("Vars")->text.toStdString();

@@ -5,6 +5,8 @@
 // the title and the rows "name=quantity" of the built-in ticket layout.
 #include "hall/tables/hall_fixture.h"
 
+#include "core/base/clock.h"
+
 #include "core/base/paths.h"
 #include "hall/tickets/kitchen_tickets.h"
 #include "hall/tickets/ticket_report.h"
@@ -48,7 +50,6 @@ protected:
         DestroyTicketReport();
         sink.printers = {"Kitchen", "Kitchen-2", "Bar", "Bar-2", "Waiter", "Cashier", "Pizza"};
         SetPrintSink(&sink);
-        SetTicketPause([this](int ms) { pauses.push_back(ms); });
         SetOwnAddresses([] { return QStringList{QStringLiteral("192.168.1.1")}; });
         TheSettings().KolStolik = 4;
         TheSettings().PrinterK = "Kitchen";
@@ -108,6 +109,6 @@ public:
 
     QTemporaryDir dir;
     RecordingPrintSink sink;
-    std::vector<int> pauses;
+    ScopedClock clock; // the pause before a ticket is recorded, not slept
     size_t taken = 0;
 };

@@ -3,6 +3,7 @@
 // folder of its own, the event log on and a clock the test sets; clocking
 // goes through the order panel's "Табель" button and the real worker dialog
 // (or the card dialog) scripted through the dialog service.
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/storage/eventlog.h"
 #include "hall/entry/discount_card_dialog.h"
@@ -40,11 +41,6 @@ protected:
         TheSettings().WorkMode = ModeHall;
         addStaff(5, "Анна", 2, "1111");
         addStaff(6, "Борис", 1, "2222");
-        SetTimesheetClock([this] { return now; });
-    }
-    void TearDown() override {
-        SetTimesheetClock({});
-        HallTestBase::TearDown();
     }
 
     static void addStaff(qint32 id, const QString& name, quint8 role, const QString& code) {
@@ -60,7 +56,7 @@ protected:
 
     // "Табель" at `when` by the worker picked in the worker dialog.
     void clock(TDateTime when, const QString& worker) {
-        now = when;
+        fakeClock.set(when);
         dialogs->dialogHandlers.push_back([worker](QDialog& d) {
             auto& f = dynamic_cast<TAForm20&>(d);
             f.OfficeComboBoxOB->setCurrentIndex(f.OfficeComboBoxOB->findText(QStringLiteral("  ") + worker));
@@ -83,5 +79,5 @@ protected:
     static QString Stamp(TDateTime t) { return FromDateTime(t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
 
     QTemporaryDir dir;
-    TDateTime now = 0;
+    ScopedClock fakeClock;
 };

@@ -11,6 +11,7 @@
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/report_seams.h"
+#include "core/base/clock.h"
 #include "core/db/journal_db.h"
 #include "core/db/network_start.h"
 #include "core/model/exchange.h"
@@ -63,10 +64,8 @@ protected:
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         TheSettings().WorkMode = ModeHall;
-        SetTimesheetClock([this] { return now; });
     }
     void TearDown() override {
-        SetTimesheetClock({});
         SetPrintSink(nullptr);
         SetReportOutputToScreen({});
         ResetReportSeams();
@@ -77,7 +76,7 @@ protected:
     }
 
     void clock(TDateTime when) {
-        now = when;
+        fakeClock.set(when);
         dialogs->dialogHandlers.push_back([](QDialog& d) {
             auto& f = dynamic_cast<TAForm20&>(d);
             f.OfficeComboBoxOB->setCurrentIndex(0);
@@ -96,7 +95,7 @@ protected:
 
     std::unique_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<TAForm1> form;
-    TDateTime now = 0;
+    ScopedClock fakeClock;
 };
 
 TEST_F(TimesheetNetwork, AClockIsARowThatTheEventsAndAnotherWorkstationRead) {

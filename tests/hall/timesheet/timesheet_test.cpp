@@ -109,7 +109,7 @@ TEST_F(Timesheet, TheShortcutTheSettingAndTheDialogsButtons) {
     auto* action = form->findChild<QAction*>(QStringLiteral("ActionShift_T"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+T")));
-    now = At(2, 12);
+    fakeClock.set(At(2, 12));
     dialogs->dialogHandlers.push_back([](QDialog& d) {
         auto& f = dynamic_cast<TAForm20&>(d);
         EXPECT_EQ(f.windowTitle(), UiLine(UiLineId::TimeSheet));
@@ -162,7 +162,7 @@ TEST_F(Timesheet, WorkersWhoLogInClockWithTheirCard) {
         });
         button()->click();
     };
-    now = At(2, 10, 30);
+    fakeClock.set(At(2, 10, 30));
     card("2222");
     EXPECT_EQ(takeMessages(), QStringList{UiLine(UiLineId::WorkStart) + ": " + Stamp(At(2, 10, 30)) + " - Борис"});
     card("9999"); // nobody's code

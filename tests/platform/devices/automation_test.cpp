@@ -1,6 +1,7 @@
 // The automation layer: members by name without regard to case, the one
 // error type, the factory with nothing registered by default, the recording
 // double, and the device block of the workstation configuration.
+#include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "platform/devices/automation.h"
@@ -74,14 +75,12 @@ TEST(AutomationTest, FactoryHasNoBackEndUntilOneIsRegistered) {
     ClearAutomationClasses();
 }
 
-TEST(AutomationTest, WaitsGoThroughTheHook) {
-    std::vector<int> waits;
-    SetDeviceWaitHook([&waits](int ms) { waits.push_back(ms); });
+TEST(AutomationTest, WaitsGoThroughTheClock) {
+    ScopedClock clock;
     DeviceWait(10);
     DeviceWait(0);
     DeviceWait(1010);
-    SetDeviceWaitHook({});
-    EXPECT_EQ(waits, (std::vector<int>{10, 1010}));
+    EXPECT_EQ(clock.sleeps(), (std::vector<int>{10, 1010}));
 }
 
 TEST(RecordingDeviceTest, RecordsAndAnswersFromScripts) {

@@ -143,8 +143,8 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
          [] { return !EditorSeamsForTest().ctrlHeld; }},
         {"settings-page seams", [] { SettingsPageSeamsForTest().syncTick = {}; },
          [] { return bool(SettingsPageSeamsForTest().syncTick); }},
-        {"photo-log seams", [] { PhotoLogSeamsForTest().now = [] { return TDateTime(1); }; },
-         [] { return PhotoLogSeamsForTest().now && PhotoLogSeamsForTest().now() != TDateTime(1); }},
+        {"photo-log seams", [] { PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1); }; },
+         [] { return PhotoLogSeamsForTest().freeBytes && PhotoLogSeamsForTest().freeBytes("/") != 1; }},
     };
     for (const StateCase& c : cases)
         c.change();
