@@ -8,6 +8,7 @@
 #include "shell/program_main.h"
 
 #include <QDialog>
+#include <QEventLoop>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,13 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString directory(const QString&, const QString&) override { return {}; }
     int exec(QDialog&) override { return 0; }
+    // A wait lasts until its work closes it.
+    int wait(QDialog& dialog) override {
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        return dialog.result();
+    }
 };
 
 } // namespace
