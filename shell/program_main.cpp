@@ -7,6 +7,7 @@
 #include "core/model/records_ops.h"
 #include "core/base/types.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/db/unsent_orders.h"
 #include "core/settings/work_day.h"
 #include "core/db/db_common.h"
@@ -433,7 +434,7 @@ void TAForm1::EnterStartScreen() {
         s.PokPriv = false;
         for (int i = 0; i <= 3; ++i)
             ToolBarEx1Items[i]->setEnabled(false);
-        if (s.RabMTip == 1 && !s.ParolZ.isEmpty() && s.IspParolZ)
+        if (s.RabMTip == WorkMode::Hall && !s.ParolZ.isEmpty() && s.IspParolZ)
             ToolBarEx1Items[3]->setEnabled(true);
         if (s.RabMTip < ToolBarEx1Items.size())
             ToolBarEx1Items[s.RabMTip]->setEnabled(true);

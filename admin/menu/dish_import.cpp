@@ -10,6 +10,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -96,7 +97,7 @@ std::vector<std::unique_ptr<AListBl>> DishesFromSheet(const SheetData& sheet) {
 }
 
 void Import_EClick() {
-    if (TheSettings().WorkMode != 0 || SharedMenuOn())
+    if (TheSettings().WorkMode != WorkMode::BackOffice || SharedMenuOn())
         return;
     const int row = SelectedTypeRow();
     Model& m = TheModel();

@@ -14,6 +14,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -64,7 +65,7 @@ void ShowTypeDishes(int index) {
         menu->showTypeDishes(index);
 }
 
-bool BackOffice() { return TheSettings().WorkMode == 0; }
+bool BackOffice() { return TheSettings().WorkMode == WorkMode::BackOffice; }
 
 // The type commands work in the back office while the menu is not shared.
 bool TypeCommandsOn() { return BackOffice() && !SharedMenuOn(); }

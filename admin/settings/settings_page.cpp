@@ -13,6 +13,7 @@
 #include "core/settings/connection_choice.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/statefile.h"
@@ -211,7 +212,7 @@ void ApplyFixedWorkMode() {
     const Settings& s = TheSettings();
     for (int i = 0; i < 3; ++i)
         w->ToolBarEx1Items[i]->setEnabled(!s.RabM);
-    if (s.RabM && (s.RabMTip == 1 || s.RabMTip == 2))
+    if (s.RabM && (s.RabMTip == WorkMode::Hall || s.RabMTip == WorkMode::Kitchen))
         w->ToolBarEx1Items[s.RabMTip]->setEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 
 #include <QDateTime>
 #include <QSysInfo>
@@ -98,7 +99,7 @@ bool IsNetworkSync() {
     if (!IsNetworkMode())
         return false;
     const Settings& s = TheSettings();
-    return (s.WorkMode == 1 && s.AvtoDobav) || (s.WorkMode == 2 && s.AvtoObovK);
+    return (s.WorkMode == WorkMode::Hall && s.AvtoDobav) || (s.WorkMode == WorkMode::Kitchen && s.AvtoObovK);
 }
 
 void SetSyncTickHook(std::function<void()> hook) { H().syncTick = std::move(hook); }

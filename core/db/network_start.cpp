@@ -4,6 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/reference_db.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/storage/storage_hooks.h"
 
@@ -62,7 +63,7 @@ void FinalNetworkPush() {
     if (!IsNetworkMode())
         return;
     try {
-        TheSettings().WorkMode = 1;
+        TheSettings().WorkMode = quint8(WorkMode::Hall);
         RunSyncTick();
     } catch (...) {}
 }

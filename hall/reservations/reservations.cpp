@@ -4,6 +4,7 @@
 #include "core/db/reservation_db.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
@@ -203,7 +204,7 @@ void InstallReservations(TAForm1& form) {
     action->setShortcutContext(Qt::WindowShortcut);
     action->setVisible(TheSettings().IspBronStol);
     QObject::connect(action, &QAction::triggered, &form, [] {
-        if (TheSettings().WorkMode == 1)
+        if (TheSettings().WorkMode == WorkMode::Hall)
             Bron_StolClick();
     });
     form.addAction(action);

@@ -5,6 +5,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "hall/tables/check_tabs.h"
@@ -634,7 +635,7 @@ void SpeedButtonSMouseUp(TableButton* b, QMouseEvent* event) {
 }
 
 void ButtonLabel_StoliClick() {
-    if (TheSettings().WorkMode != 1)
+    if (TheSettings().WorkMode != WorkMode::Hall)
         return;
     TheHallState().SchemeEditMode = false;
     if (TAForm1* form = AForm1())
