@@ -286,7 +286,7 @@ void ApplyLoadedData(qint32 yazik) {
     Model& m = TheModel();
     // The establishment filter, and in local mode the next dish ID.
     UpdateZavedFilter();
-    if (s.DbMode != 2)
+    if (s.DbMode != StorageMode::Network)
         MaxDishIdPlus3();
 
     // The first staff member is the current worker.
@@ -304,7 +304,7 @@ void ApplyLoadedData(qint32 yazik) {
         Guarded([] { ApplyLanguage(); });
 
     // One menu for all establishments only in network mode.
-    s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
+    s.IspEdinMenu = s.IspEdinMenu && s.DbMode == StorageMode::Network;
     m.IspEdinMenuStart = s.IspEdinMenu;
 
     // The report font by its index in the font list (an error is ignored).
@@ -385,7 +385,7 @@ void ApplyStartSettings(TAForm1& w) {
         EnterKioskMode();
 
     // The kitchen closes and marks orders only in network mode.
-    if (s.DbMode != 2) {
+    if (s.DbMode != StorageMode::Network) {
         s.OtmKuh = false;
         s.ZakrZak = false;
         s.ZakrZakSoob = false;

@@ -384,7 +384,7 @@ void MarkReferenceChanged() {
 bool NetworkTicked(QWidget* root) {
     if (auto* seti = root ? root->findChild<QAbstractButton*>(QStringLiteral("RadioBox_Seti")) : nullptr)
         return seti->isChecked();
-    return TheSettings().DbMode == 2;
+    return TheSettings().DbMode == StorageMode::Network;
 }
 
 void RebuildGuestsCombo() {
@@ -502,7 +502,7 @@ bool ShowSettingsPage(bool checkAccess) {
     }
     // Local mode has no kitchen marks, no closing on the kitchen screen and
     // always writes its orders.
-    if (s.DbMode != 2) {
+    if (s.DbMode != StorageMode::Network) {
         s.OtmKuh = false;
         s.ZakrZak = false;
         s.ZakrZakSoob = false;
@@ -558,7 +558,7 @@ TakeBackResult SaveSettingsFromPage() {
     if (!root)
         return TakeBackResult::Done;
     Settings& s = TheSettings();
-    const bool wasNetwork = s.DbMode == 2;
+    const bool wasNetwork = s.DbMode == StorageMode::Network;
 
     // Language.
     {
@@ -688,7 +688,7 @@ TakeBackResult SaveSettingsFromPage() {
     // The mode just taken from the Database page (in force from the next
     // start): local mode has no kitchen marks. The ban on working without the
     // server stays as its box shows it, for the day the server is used again.
-    if (StoredConnection().DbMode != 2)
+    if (StoredConnection().DbMode != StorageMode::Network)
         s.OtmKuh = false;
     if (SettingsPageSeamsForTest().writeLog)
         SettingsPageSeamsForTest().writeLog(qint32(LogEvent::SettingsSaved));

@@ -43,7 +43,7 @@ void UpdateZavedFilter() {
     TheDbGlobals().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(TheSettings().CurZavedId);
 }
 
-bool IsNetworkMode() { return TheSettings().DbMode == 2; }
+bool IsNetworkMode() { return TheSettings().DbMode == StorageMode::Network; }
 
 TDateTime ServerNow() {
     if (!IsNetworkMode() || TheSettings().ServerHost == QLatin1String("127.0.0.1"))

@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/background_save.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/field_layout.h"
@@ -21,7 +22,7 @@ using recordfields::LineForm;
 
 namespace {
 
-bool LocalMode() { return TheSettings().DbMode != 2; }
+bool LocalMode() { return TheSettings().DbMode != StorageMode::Network; }
 
 using fieldlayout::In;
 using fieldlayout::Measure;

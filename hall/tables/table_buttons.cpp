@@ -400,7 +400,7 @@ void ButtonClicked(TableButton* button) {
         // The guard pauses the refresh and restarts it by the sync rule
         // however this ends, also when the refresh before fails.
         const OrderActionGuard pause(OrderActionOptions::PauseOnly());
-        if (TheSettings().DbMode == 2 && TheSettings().AvtoDobav && i != TheModel().CurStol)
+        if (TheSettings().DbMode == StorageMode::Network && TheSettings().AvtoDobav && i != TheModel().CurStol)
             RunSyncTick();
         SelectTableByIndex(i);
     }
