@@ -13,6 +13,7 @@
 #include "core/settings/work_modes.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/spreadsheet/sheet_reader.h"
@@ -105,7 +106,8 @@ void Import_EClick() {
         return;
     const QString file =
         // UI line 283: "Открыть Excel файл"
-        Dialogs().openFileName(UiLine(283), ThePaths().ExeDir, QStringLiteral("Excel (*.xls *.xlsx);;All files (*)"));
+        Dialogs().openFileName(UiLine(UiLineId::OpenExcelFile), ThePaths().ExeDir,
+                               QStringLiteral("Excel (*.xls *.xlsx);;All files (*)"));
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     const int typeRow = SelectedTypeRow();

@@ -484,8 +484,8 @@ void UdalTipClick() {
         return;
     const TypeRef ref = RefOf(type);
     // UI line 87: "Вы хотите удалить тип"
-    if (TheSettings().Pok_Predupr &&
-        !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(UiLine(UiLineId::DeleteTypeQuestion) + QStringLiteral(" ") +
+                                                   type->Naim_Tip + QStringLiteral(" ?")))
         return;
     int row = -1;
     type = FindAgain(ref, &row);
@@ -630,8 +630,8 @@ void UdalBludClick() {
         return;
     const DishRef ref = RefOf(selected.dish);
     // UI line 89: "Вы хотите удалить блюдо"
-    if (TheSettings().Pok_Predupr &&
-        !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + selected.dish->Naim_Bl + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(UiLine(UiLineId::DeleteDishQuestion) + QStringLiteral(" ") +
+                                                   selected.dish->Naim_Bl + QStringLiteral(" ?")))
         return;
     const auto [typeRow, dishRow, type, dish] = FindAgain(ref);
     if (!dish)

@@ -81,10 +81,11 @@ void MarkTable(AListStolK& t, qint32 table, const AListBron& b) {
     t.ID_Bron = b.ID;
     t.PrimT = ReservationTimeText(b.DatVrem);
     // UI line 864: "Продолжительность", UI line 392: "часов"
-    t.PrimV = UiLine(864) + QStringLiteral(": ") + QString::number(b.Prodolz) + QLatin1Char(' ') + UiLine(392) +
+    t.PrimV = UiLine(UiLineId::Duration) + QStringLiteral(": ") + QString::number(b.Prodolz) + QLatin1Char(' ') +
+              UiLine(UiLineId::HoursWord) +
               // UI line 654: "Кол. человек"
-              QLatin1Char('\r') + UiLine(654) + QStringLiteral(": ") + QString::number(b.KGost) + QLatin1Char('\r') +
-              b.Prim;
+              QLatin1Char('\r') + UiLine(UiLineId::PeopleCount) + QStringLiteral(": ") + QString::number(b.KGost) +
+              QLatin1Char('\r') + b.Prim;
     RedrawTable(table);
 }
 
