@@ -9,6 +9,7 @@
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_links.h"
 #include "cashdesk/reports/report_seams.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/report/report_texts.h"
 #include "shell/lang/program_texts.h"
@@ -22,7 +23,10 @@ void CashdeskArea::build(TAForm1& form) {
     BuildCashClosePage(form);
     // The report printer is chosen on the administration page of the
     // settings (UI line 209), with its button "Выбор принтера" (UI line 196).
-    SetNoPrinterText([] { return ProgramText(ProgramTextId::ReportNoPrinter).arg(UiLine(209), UiLine(196)); });
+    SetNoPrinterText([] {
+        return ProgramText(ProgramTextId::ReportNoPrinter)
+            .arg(UiLine(UiLineId::AdministratorTab), UiLine(UiLineId::ChoosePrinter));
+    });
 }
 
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }

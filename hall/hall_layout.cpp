@@ -2,6 +2,7 @@
 
 #include "core/model/model.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "hall/hall_widgets.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/picture_list.h"
@@ -388,7 +389,7 @@ void LayoutOrderPanel() {
             }
         }
         // In the hall the status panels stand over the type list and the order panel.
-        if (s.WorkMode == 1) {
+        if (s.WorkMode == WorkMode::Hall) {
             if (mw && mw->CheckListBox1)
                 SetStatusPanelWidth(mw->CheckListBox1->width());
             if (hw->Panel_PanelBO)
@@ -547,7 +548,7 @@ void FocusInputField() {
     TAForm1* w = AForm1();
     if (!w)
         return;
-    if (TheSettings().WorkMode != 1 || TheStatusState().SecondsSinceStart <= 3)
+    if (TheSettings().WorkMode != WorkMode::Hall || TheStatusState().SecondsSinceStart <= 3)
         return;
     if (TheSettings().IspStrih)
         w->Edit_Strih->setFocus();

@@ -10,6 +10,7 @@
 #include "core/model/records_ops.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/sync/kitchen_sync.h"
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
@@ -425,7 +426,7 @@ void BuildKitchenColumns(QTableWidget* list) {
 }
 
 void BuildKitchenOrders() {
-    if (TheSettings().DbMode != 0)
+    if (TheSettings().DbMode != StorageMode::Local)
         return;
     FreeKitchenList();
     Model& m = TheModel();

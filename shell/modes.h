@@ -3,6 +3,8 @@
 // cash desk, settings): their entries from the mode tool bar, the welcome
 // page and the start-up, with the titles, pages, status panels and timers
 // each mode sets.
+#include "core/settings/work_modes.h"
+
 class TAForm1;
 
 // The work areas (shell/work_area.h) take part in every entry: enterMode
@@ -10,8 +12,15 @@ class TAForm1;
 // page's own entry is the SettingsPage service when one is installed
 // (shell/services.h).
 
-// WorkMode values and the PageControl1 page each shows.
-enum WorkModeIndex { ModeBackOffice = 0, ModeHall = 1, ModeKitchen = 2, ModeCashDesk = 3, ModeSettings = 4 };
+// The WorkMode values as the mode tool bar's items count them, and the
+// PageControl1 page each shows.
+enum WorkModeIndex {
+    ModeBackOffice = int(WorkMode::BackOffice),
+    ModeHall = int(WorkMode::Hall),
+    ModeKitchen = int(WorkMode::Kitchen),
+    ModeCashDesk = int(WorkMode::CashDesk),
+    ModeSettings = int(WorkMode::Settings)
+};
 int ModePage(int workMode);
 
 // The entries. Those with a password return true when it was refused (the

@@ -9,6 +9,7 @@
 #include "core/model/records_ops.h"
 #include "core/base/types.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/db/unsent_orders.h"
 #include "core/settings/work_day.h"
 #include "core/db/db_common.h"
@@ -276,7 +277,7 @@ void ApplyLoadedData(qint32 yazik) {
     Model& m = TheModel();
     // The establishment filter, and in local mode the next dish ID.
     UpdateZavedFilter();
-    if (s.DbMode != 2)
+    if (s.DbMode != StorageMode::Network)
         MaxDishIdPlus3();
 
     // The first staff member is the current worker.
@@ -294,7 +295,7 @@ void ApplyLoadedData(qint32 yazik) {
         Guarded([] { ApplyLanguage(); });
 
     // One menu for all establishments only in network mode.
-    s.IspEdinMenu = s.IspEdinMenu && s.DbMode == 2;
+    s.IspEdinMenu = s.IspEdinMenu && s.DbMode == StorageMode::Network;
     m.IspEdinMenuStart = s.IspEdinMenu;
 
     // The report font by its index in the font list (an error is ignored).
@@ -375,7 +376,7 @@ void ApplyStartSettings(TAForm1& w) {
         EnterKioskMode();
 
     // The kitchen closes and marks orders only in network mode.
-    if (s.DbMode != 2) {
+    if (s.DbMode != StorageMode::Network) {
         s.OtmKuh = false;
         s.ZakrZak = false;
         s.ZakrZakSoob = false;
@@ -424,7 +425,7 @@ void TAForm1::EnterStartScreen() {
         s.PokPriv = false;
         for (int i = 0; i <= 3; ++i)
             ToolBarEx1Items[i]->setEnabled(false);
-        if (s.RabMTip == 1 && !s.ParolZ.isEmpty() && s.IspParolZ)
+        if (s.RabMTip == WorkMode::Hall && !s.ParolZ.isEmpty() && s.IspParolZ)
             ToolBarEx1Items[3]->setEnabled(true);
         if (s.RabMTip < ToolBarEx1Items.size())
             ToolBarEx1Items[s.RabMTip]->setEnabled(true);

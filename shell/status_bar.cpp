@@ -5,6 +5,7 @@
 #include "core/base/types.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
 #include "shell/lang/lang.h"
@@ -36,7 +37,7 @@ QString DatePart(const QDate& d) {
     const QString day = i >= 0 && i < days.size() ? days[i] : QString();
     return day + QStringLiteral("  ") + FormatDateLong(ToDateTime(QDateTime(d, QTime(12, 0))));
 }
-bool KitchenCountdownShown() { return TheSettings().WorkMode == 2 && TheSettings().PokPolosuK; }
+bool KitchenCountdownShown() { return TheSettings().WorkMode == WorkMode::Kitchen && TheSettings().PokPolosuK; }
 
 void EnableSplitters(TAForm1* w) {
     // Their move handlers disable them at a limit; a second later they are
@@ -66,7 +67,8 @@ void PollDevices(TAForm1* w) {
     const Settings& s = TheSettings();
     if (s.IspDK && s.IspRFID_DK && w->PageControl1->currentIndex() == TAForm1::PageSettings && SettingsPageIndex() == 4)
         PollCardReader();
-    if (s.WorkMode == 1 && s.IspStrih && !TheDialogExchange().DialogOpen && TheStatusState().SecondsSinceStart > 3) {
+    if (s.WorkMode == WorkMode::Hall && s.IspStrih && !TheDialogExchange().DialogOpen &&
+        TheStatusState().SecondsSinceStart > 3) {
         if (s.IspRFID_BL)
             PollCardReader();
     }

@@ -432,7 +432,7 @@ void Button_UdalKlientDKClick(QWidget* root) {
     const AListKlSkid* asked = holders[size_t(row)].get();
     const qint32 id = asked->ID;
     // UI line 459: "Удалить клиента"
-    if (!ConfirmYesNo(UiLine(459) + QStringLiteral(" ") + asked->FIO + QStringLiteral(" ") +
+    if (!ConfirmYesNo(UiLine(UiLineId::DeleteClient) + QStringLiteral(" ") + asked->FIO + QStringLiteral(" ") +
                       UiLine(UiLineId::FromList)))
         return;
     row = RowAgain(holders, id, asked);
@@ -535,9 +535,9 @@ void Button_UdalNarSkidDKClick(QWidget* root) {
     const NarSkidStep* asked = steps[size_t(row)].get();
     const qint32 id = asked->ID;
     // UI line 465: "Удалить сумму", UI line 466: "со скидкой"
-    if (!ConfirmYesNo(UiLine(465) + QStringLiteral(" ") + RoundMoneyText(asked->SUMMA) + QStringLiteral(" ") +
-                      UiLine(466) + QStringLiteral(" ") + QString::number(asked->SKIDKA) + QStringLiteral("% ") +
-                      UiLine(UiLineId::FromList)))
+    if (!ConfirmYesNo(UiLine(UiLineId::DeleteSum) + QStringLiteral(" ") + RoundMoneyText(asked->SUMMA) +
+                      QStringLiteral(" ") + UiLine(UiLineId::WithDiscount) + QStringLiteral(" ") +
+                      QString::number(asked->SKIDKA) + QStringLiteral("% ") + UiLine(UiLineId::FromList)))
         return;
     row = RowAgain(steps, id, asked);
     if (row < 0)
@@ -597,7 +597,8 @@ void Button_PoiskDKClick(QWidget* root) {
     }
     st.SearchPos = 0;
     // UI line 1114: "Поиск", UI line 1113: "завершён. Начать заново?"
-    ConfirmYesNo(pad + UiLine(1114) + QStringLiteral(" ") + quoted + QStringLiteral(" ") + UiLine(1113) + pad);
+    ConfirmYesNo(pad + UiLine(UiLineId::CardSearch) + QStringLiteral(" ") + quoted + QStringLiteral(" ") +
+                 UiLine(UiLineId::FinishedStartAgain) + pad);
 }
 
 void Button_SpisDKClick(QWidget*) {
@@ -622,7 +623,8 @@ void Button_TestEmailDKClick(QWidget* root) {
         {&s.PNLogin, 1196}, {&s.PNParol, 208}, {&s.PNEmail, 1197}, {&s.PNHost, 1198}};
     for (const auto& [value, caption] : needed)
         if (value->isEmpty()) {
-            ShowInfo(ProgramText(ProgramTextId::MailSettingMissing).arg(UiLine(caption), UiLine(146)), true);
+            ShowInfo(ProgramText(ProgramTextId::MailSettingMissing).arg(UiLine(caption), UiLine(UiLineId::MainTab)),
+                     true);
             return;
         }
     if (address.size() <= 5) {

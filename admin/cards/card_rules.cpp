@@ -24,7 +24,7 @@ void ResetCardPageState() { TheCardPageState() = CardPageState{}; }
 
 QString CardCodeInUseMessage(const QString& holderName) {
     // UI line 456: "Данный код уже используется…"
-    return UiLine(456) + QStringLiteral(" ") + holderName + QStringLiteral(".");
+    return UiLine(UiLineId::CodeUsedForClient) + QStringLiteral(" ") + holderName + QStringLiteral(".");
 }
 
 CardHolderCheck CheckCardHolderEntry(const QString& typedName, const QString& typedCode, int skip) {

@@ -10,8 +10,10 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/spreadsheet/sheet_reader.h"
@@ -96,7 +98,7 @@ std::vector<std::unique_ptr<AListBl>> DishesFromSheet(const SheetData& sheet) {
 }
 
 void Import_EClick() {
-    if (TheSettings().WorkMode != 0 || SharedMenuOn())
+    if (TheSettings().WorkMode != WorkMode::BackOffice || SharedMenuOn())
         return;
     const int row = SelectedTypeRow();
     Model& m = TheModel();
@@ -104,7 +106,8 @@ void Import_EClick() {
         return;
     const QString file =
         // UI line 283: "Открыть Excel файл"
-        Dialogs().openFileName(UiLine(283), ThePaths().ExeDir, QStringLiteral("Excel (*.xls *.xlsx);;All files (*)"));
+        Dialogs().openFileName(UiLine(UiLineId::OpenExcelFile), ThePaths().ExeDir,
+                               QStringLiteral("Excel (*.xls *.xlsx);;All files (*)"));
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     const int typeRow = SelectedTypeRow();

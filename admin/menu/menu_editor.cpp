@@ -14,6 +14,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -64,7 +65,7 @@ void ShowTypeDishes(int index) {
         menu->showTypeDishes(index);
 }
 
-bool BackOffice() { return TheSettings().WorkMode == 0; }
+bool BackOffice() { return TheSettings().WorkMode == WorkMode::BackOffice; }
 
 // The type commands work in the back office while the menu is not shared.
 bool TypeCommandsOn() { return BackOffice() && !SharedMenuOn(); }
@@ -483,8 +484,8 @@ void UdalTipClick() {
         return;
     const TypeRef ref = RefOf(type);
     // UI line 87: "Вы хотите удалить тип"
-    if (TheSettings().Pok_Predupr &&
-        !ConfirmYesNo(UiLine(87) + QStringLiteral(" ") + type->Naim_Tip + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(UiLine(UiLineId::DeleteTypeQuestion) + QStringLiteral(" ") +
+                                                   type->Naim_Tip + QStringLiteral(" ?")))
         return;
     int row = -1;
     type = FindAgain(ref, &row);
@@ -629,8 +630,8 @@ void UdalBludClick() {
         return;
     const DishRef ref = RefOf(selected.dish);
     // UI line 89: "Вы хотите удалить блюдо"
-    if (TheSettings().Pok_Predupr &&
-        !ConfirmYesNo(UiLine(89) + QStringLiteral(" ") + selected.dish->Naim_Bl + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(UiLine(UiLineId::DeleteDishQuestion) + QStringLiteral(" ") +
+                                                   selected.dish->Naim_Bl + QStringLiteral(" ?")))
         return;
     const auto [typeRow, dishRow, type, dish] = FindAgain(ref);
     if (!dish)

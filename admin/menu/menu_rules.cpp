@@ -119,8 +119,8 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
                     if (d.get() != orig && d->Strih == code)
                         return refuse(982, DishField::Barcode,
                                       // UI line 982: "Данный код уже зарегистрирован…"
-                                      UiLine(982) + QStringLiteral(" ") + d->Naim_Bl + QStringLiteral(" (") +
-                                          t->Naim_Tip + QStringLiteral(")"));
+                                      UiLine(UiLineId::CodeRegisteredFor) + QStringLiteral(" ") + d->Naim_Bl +
+                                          QStringLiteral(" (") + t->Naim_Tip + QStringLiteral(")"));
             r.barcode = code;
         }
     } else if (orig) {

@@ -12,6 +12,7 @@
 #include "core/settings/connection_choice.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/program_texts.h"
@@ -246,7 +247,7 @@ void ApplyDatabasePageLanguage(QWidget* root) {
 void FillDatabasePage(QWidget* root) {
     const ConnectionChoice stored = StoredConnection();
     SetTickedIn(root, "RadioBox_Local", true);
-    if (stored.DbMode == 2)
+    if (stored.DbMode == StorageMode::Network)
         SetTickedIn(root, "RadioBox_Seti", true);
     SetText(root, "Edit_IPServer", stored.ServerHost);
     if (auto* port = Find<QSpinBox>(root, "SpinEdit_Portt"))
@@ -264,7 +265,7 @@ void TakeBackDatabasePage(QWidget* root) {
         return;
     TakeBackSection(root, BindSection::Database);
     ConnectionChoice choice;
-    choice.DbMode = TickedIn(root, "RadioBox_Seti") ? 2 : 0;
+    choice.DbMode = quint8(TickedIn(root, "RadioBox_Seti") ? StorageMode::Network : StorageMode::Local);
     choice.ServerHost = Text(root, "Edit_IPServer").trimmed();
     if (auto* port = Find<QSpinBox>(root, "SpinEdit_Portt"))
         choice.ServerPort = port->value();

@@ -163,7 +163,8 @@ QString MenuLanguageNameError(const QString& name, int except) {
     for (size_t i = 0; i < list.size(); ++i)
         if (int(i) != except && list[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
             // UI line 1125: "Наименование"
-            return UiLine(1125) + QLatin1Char(' ') + name + QLatin1Char(' ') + UiLine(UiLineId::AlreadyInList);
+            return UiLine(UiLineId::NameWord) + QLatin1Char(' ') + name + QLatin1Char(' ') +
+                   UiLine(UiLineId::AlreadyInList);
     return {};
 }
 
@@ -359,7 +360,7 @@ void Button_MY_UdalClick(QWidget* root) {
     if (row < 0 || size_t(row) >= list.size())
         return;
     // UI line 1130: "Удалить язык"
-    if (!ConfirmYesNo(UiLine(1130) + QLatin1Char(' ') + list[size_t(row)]->Name + QLatin1Char(' ') +
+    if (!ConfirmYesNo(UiLine(UiLineId::DeleteLanguage) + QLatin1Char(' ') + list[size_t(row)]->Name + QLatin1Char(' ') +
                       UiLine(UiLineId::FromList)))
         return;
     if (IsNetworkMode()) {

@@ -15,6 +15,7 @@
 #include "core/settings/connection_choice.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/statefile.h"
@@ -210,7 +211,7 @@ void ApplyFixedWorkMode() {
     const Settings& s = TheSettings();
     for (int i = 0; i < 3; ++i)
         w->ToolBarEx1Items[i]->setEnabled(!s.RabM);
-    if (s.RabM && (s.RabMTip == 1 || s.RabMTip == 2))
+    if (s.RabM && (s.RabMTip == WorkMode::Hall || s.RabMTip == WorkMode::Kitchen))
         w->ToolBarEx1Items[s.RabMTip]->setEnabled(true);
 }
 
@@ -380,7 +381,7 @@ void MarkReferenceChanged() {
 bool NetworkTicked(QWidget* root) {
     if (auto* seti = root ? root->findChild<QAbstractButton*>(QStringLiteral("RadioBox_Seti")) : nullptr)
         return seti->isChecked();
-    return TheSettings().DbMode == 2;
+    return TheSettings().DbMode == StorageMode::Network;
 }
 
 void RebuildGuestsCombo() {
@@ -496,7 +497,7 @@ bool ShowSettingsPage(bool checkAccess) {
     }
     // Local mode has no kitchen marks, no closing on the kitchen screen and
     // always writes its orders.
-    if (s.DbMode != 2) {
+    if (s.DbMode != StorageMode::Network) {
         s.OtmKuh = false;
         s.ZakrZak = false;
         s.ZakrZakSoob = false;
@@ -548,7 +549,7 @@ TakeBackResult SaveSettingsFromPage() {
     if (!root)
         return TakeBackResult::Done;
     Settings& s = TheSettings();
-    const bool wasNetwork = s.DbMode == 2;
+    const bool wasNetwork = s.DbMode == StorageMode::Network;
 
     // Language.
     {
@@ -679,7 +680,7 @@ TakeBackResult SaveSettingsFromPage() {
     // The mode just taken from the Database page (in force from the next
     // start): local mode has no kitchen marks. The ban on working without the
     // server stays as its box shows it, for the day the server is used again.
-    if (StoredConnection().DbMode != 2)
+    if (StoredConnection().DbMode != StorageMode::Network)
         s.OtmKuh = false;
     if (SettingsPageSeamsForTest().writeLog)
         SettingsPageSeamsForTest().writeLog(qint32(LogEvent::SettingsSaved));

@@ -574,7 +574,7 @@ void Button_OB_UdalClick() {
     const AListOB* asked = staff[size_t(row)].get();
     const qint32 id = asked->ID;
     // UI line 495: "Удалить работника"
-    if (!ConfirmYesNo(UiLine(495) + QStringLiteral(" ") + asked->Naim_OB + QStringLiteral(" ") +
+    if (!ConfirmYesNo(UiLine(UiLineId::DeleteWorker) + QStringLiteral(" ") + asked->Naim_OB + QStringLiteral(" ") +
                       UiLine(UiLineId::FromList)))
         return;
     const int at = RowAgain(staff, id, asked);
@@ -604,8 +604,8 @@ void ListViewOBDblClick() {
         ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(836)); // "столики не занимает"
     else
         // UI line 835: "занимает столики"
-        ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(835) + QStringLiteral(": ") + QStringLiteral("\r\n\r\n") +
-                 list);
+        ShowInfo(ob.Naim_OB + QStringLiteral(" ") + UiLine(UiLineId::OccupiesTables) + QStringLiteral(": ") +
+                 QStringLiteral("\r\n\r\n") + list);
 }
 
 void ListViewOBColumnClick(int column) {

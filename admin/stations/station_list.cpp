@@ -213,7 +213,7 @@ void Button_Kuh_UdalClick(QWidget* root) {
         return;
     const AListKuh* asked = TheModel().ListKuh[size_t(row)].get();
     const qint32 key = asked->IDbd;
-    if (!ConfirmYesNo(UiLine(494) + u' ' + asked->Povar + u' ' +
+    if (!ConfirmYesNo(UiLine(UiLineId::DeleteResponsible) + u' ' + asked->Povar + u' ' +
                       UiLine(UiLineId::FromList))) // "Удалить ответственного"
         return;
     // Found again: the reference data may have been loaded anew meanwhile.
@@ -311,7 +311,7 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
         start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
     ClickBeep();
     // UI line 331: "Открыть файл звука"
-    const QString file = ChooseSoundFile(UiLine(331), start);
+    const QString file = ChooseSoundFile(UiLine(UiLineId::OpenSoundFile), start);
     ClickBeep();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;

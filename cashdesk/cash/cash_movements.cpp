@@ -26,6 +26,7 @@
 #include "shell/messages.h"
 
 #include "core/log/logging.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QLoggingCategory>
 #include <optional>
@@ -48,7 +49,7 @@ std::optional<double> AskAmount(int captionLine) {
     }
     ClickBeep();
     QString value = QStringLiteral("0");
-    if (!Dialogs().inputQuery(GetLangLine(captionLine), GetLangLine(47) + QStringLiteral(": "), value))
+    if (!Dialogs().inputQuery(GetLangLine(captionLine), GetLangLine(UiLineId::Sum) + QStringLiteral(": "), value))
         return std::nullopt;
     return ParseFloatLenient(value);
 }
@@ -141,8 +142,8 @@ void PrintCashSlip(const AListKas& record) {
     set("times", FormatTimeHM(NowDateTime()));
     set("datas", FormatDateLong(ServerNow()));
     set("SumKolBl", QStringLiteral("0"));
-    set("dolznost", GetLangLine(78));
-    set("rabotnik", GetLangLine(78));
+    set("dolznost", GetLangLine(UiLineId::Administrator));
+    set("rabotnik", GetLangLine(UiLineId::Administrator));
     set("summa1", amount + Unit());
     set("shtrih_kod", amount);
     set("obschay_cena", amount + Unit());
@@ -171,7 +172,7 @@ void PrintCashSlip(const AListKas& record) {
 void DoCashWithdrawal() {
     AListKas* record = nullptr;
     const double amount = TheDialogExchange().DialogValue;
-    const qint32 id = BuildCashSlipRecord(GetLangLine(1027), record, amount);
+    const qint32 id = BuildCashSlipRecord(GetLangLine(UiLineId::CashOut), record, amount);
     WriteLog(LogEvent::CashOut, LogTable::STOL, id, RoundMoneyText(amount));
     if (!TheSettings().IspFisReg)
         PrintCashSlip(*record);
@@ -180,7 +181,7 @@ void DoCashWithdrawal() {
 }
 
 void Izyat_DenegSredstvClick() {
-    if (TheSettings().Pok_Predupr && !ConfirmYesNo(GetLangLine(1026) + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(GetLangLine(UiLineId::CashOutQuestion) + QStringLiteral(" ?")))
         return;
     if (PasswordRefused())
         return;
@@ -192,7 +193,7 @@ void Izyat_DenegSredstvClick() {
     if (!ReadCashTotals(drawer, "The cash withdrawal"))
         return;
     if (amount <= 0 || amount > drawer.cash) {
-        ShowInfo(GetLangLine(1028));
+        ShowInfo(GetLangLine(UiLineId::BadCashOutSum));
         return;
     }
     TheDialogExchange().DialogValue = -amount;
@@ -200,7 +201,7 @@ void Izyat_DenegSredstvClick() {
 }
 
 void Vnesen_DenegSredstvClick() {
-    if (TheSettings().Pok_Predupr && !ConfirmYesNo(GetLangLine(1062) + QStringLiteral(" ?")))
+    if (TheSettings().Pok_Predupr && !ConfirmYesNo(GetLangLine(UiLineId::CashInQuestion) + QStringLiteral(" ?")))
         return;
     if (PasswordRefused())
         return;
@@ -209,11 +210,11 @@ void Vnesen_DenegSredstvClick() {
         return;
     const double amount = RoundMoney(*typed);
     if (amount <= 0) {
-        ShowInfo(GetLangLine(1064));
+        ShowInfo(GetLangLine(UiLineId::BadCashInSum));
         return;
     }
     AListKas* record = nullptr;
-    const qint32 id = BuildCashSlipRecord(GetLangLine(1063), record, amount);
+    const qint32 id = BuildCashSlipRecord(GetLangLine(UiLineId::CashIn), record, amount);
     WriteLog(LogEvent::CashIn, LogTable::STOL, id, RoundMoneyText(amount));
     if (TheSettings().IspFisReg)
         FiscalCashIn(amount);

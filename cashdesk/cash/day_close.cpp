@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <QLabel>
 #include "core/log/logging.h"
+#include "core/text/ui_line_ids.h"
 
 #include <QLoggingCategory>
 #include <cmath>
@@ -86,7 +87,7 @@ void MailWorkbook(const AListZDen& z, const QString& workbook) {
     message.body = DayCloseMailBody(z);
     const std::optional<MailAttachment> file = AttachmentFromFile(workbook);
     if (!file) {
-        ShowInfo(GetLangLine(877));
+        ShowInfo(GetLangLine(UiLineId::NoInternetOrMail));
         return;
     }
     message.attachments << *file;
@@ -96,7 +97,7 @@ void MailWorkbook(const AListZDen& z, const QString& workbook) {
     } else {
         qCWarning(lcCashdesk) << "day-close mail not sent:" << r.error;
         WriteLog(LogEvent::DayCloseMailNotSent, LogTable::ZAKDEN, z.ID, CloseText(z), RoundMoneyText(z.Summa));
-        ShowInfo(GetLangLine(877));
+        ShowInfo(GetLangLine(UiLineId::NoInternetOrMail));
     }
 }
 
@@ -126,11 +127,13 @@ bool StoreDayClose(AListZDen& z) {
 DayCloseTestSeams& DayCloseSeamsForTest() { return g_seams; }
 void ResetDayCloseTestSeams() { g_seams = DayCloseTestSeams{}; }
 
-QString DayCloseMailSubject(const AListZDen& z) { return GetLangLine(496) + QStringLiteral(" ") + CloseText(z); }
+QString DayCloseMailSubject(const AListZDen& z) {
+    return GetLangLine(UiLineId::CashDayClose) + QStringLiteral(" ") + CloseText(z);
+}
 
 QString DayCloseMailBody(const AListZDen& z) {
-    return DayCloseMailSubject(z) + QStringLiteral("\r\n\r\n") + GetLangLine(500) + QStringLiteral(" ") + z.Zakril +
-           QStringLiteral("\r\n\r\n") + RoundMoneyDotText(z.Summa) + Unit();
+    return DayCloseMailSubject(z) + QStringLiteral("\r\n\r\n") + GetLangLine(UiLineId::ClosedBy) + QStringLiteral(" ") +
+           z.Zakril + QStringLiteral("\r\n\r\n") + RoundMoneyDotText(z.Summa) + Unit();
 }
 
 AListZDen ComputeDayClose(TDateTime now) {
@@ -156,10 +159,10 @@ void Zakrit_KassaClick() {
         return;
     }
     if (!IsNetworkMode() && s.ZaprZDpOZ && AnyOrderHasLines()) {
-        ShowInfo(GetLangLine(517));
+        ShowInfo(GetLangLine(UiLineId::DayCloseOrdersOpen));
         return;
     }
-    if (!ConfirmYesNo(GetLangLine(497)))
+    if (!ConfirmYesNo(GetLangLine(UiLineId::CloseCashDayQuestion)))
         return;
     TDateTime now = 0;
     ShiftWindow shift;
@@ -187,7 +190,7 @@ void Zakrit_KassaClick() {
     const bool anyInShift =
         std::any_of(m.ListKas.begin(), m.ListKas.end(), [&](const auto& k) { return k && shift.contains(k->Dat); });
     if (!anyInShift && s.ZaprZakPustKas) {
-        ShowInfo(GetLangLine(21));
+        ShowInfo(GetLangLine(UiLineId::CashDeskEmpty));
         return;
     }
     if (s.NapomPerdZD) {
@@ -196,8 +199,9 @@ void Zakrit_KassaClick() {
             if (k && k->NStol == -1 && shift.contains(k->Dat))
                 paidIn = RoundMoney(paidIn + k->Sum_Itg);
         if (paidIn >= 0.01) {
-            const QString q = GetLangLine(1469) + QStringLiteral("  ") + RoundMoneyDotText(paidIn) + Unit() +
-                              QStringLiteral(".  ") + GetLangLine(1470) + QStringLiteral(" ?");
+            const QString q = GetLangLine(UiLineId::PaidInSumExists) + QStringLiteral("  ") +
+                              RoundMoneyDotText(paidIn) + Unit() + QStringLiteral(".  ") +
+                              GetLangLine(UiLineId::TakeItOutBeforeDayClose) + QStringLiteral(" ?");
             if (ConfirmYesNo(q)) {
                 d.DialogValue = -RoundMoney(paidIn);
                 DoCashWithdrawal();
@@ -211,7 +215,7 @@ void Zakrit_KassaClick() {
         return;
     const QString worker = d.DialogText2;
     if (worker.isEmpty()) {
-        ShowInfo(GetLangLine(499));
+        ShowInfo(GetLangLine(UiLineId::NoClosingWorker));
         return;
     }
     try {
@@ -238,7 +242,7 @@ void Zakrit_KassaClick() {
     close.SummaZkr = RoundMoney(close.SummaZkr - close.Avans);
     m.ListZDen.push_back(std::make_unique<AListZDen>(close));
     AListZDen& z = *m.ListZDen.back();
-    SetStatus1(GetLangLine(19));
+    SetStatus1(GetLangLine(UiLineId::CashClose));
 
     // The close is stored before the shift is emptied: a close that could not
     // be stored is taken back and the shift stays, so it can be repeated.
@@ -295,19 +299,19 @@ void Podsc_KassClick() {
     if (!ReadCashTotals(t, "The cash count"))
         return;
     const QString pad(15, QLatin1Char(' '));
-    QString text = pad + GetLangLine(124) + QStringLiteral("  ") + RoundMoneyDotText(t.total) + QStringLiteral(" ") +
-                   s.Dob_DE_Text + pad;
+    QString text = pad + GetLangLine(UiLineId::CashDeskHolds) + QStringLiteral("  ") + RoundMoneyDotText(t.total) +
+                   QStringLiteral(" ") + s.Dob_DE_Text + pad;
     if (s.IspSposOpl)
-        text += QStringLiteral("\r\r") + pad + GetLangLine(855) + QStringLiteral("  ") + RoundMoneyDotText(t.cash) +
-                QStringLiteral(" ") + s.Dob_DE_Text + pad;
+        text += QStringLiteral("\r\r") + pad + GetLangLine(UiLineId::Cash) + QStringLiteral("  ") +
+                RoundMoneyDotText(t.cash) + QStringLiteral(" ") + s.Dob_DE_Text + pad;
     if (RoundMoney(t.advance) >= 0.01)
-        text += QStringLiteral("\r\r") + pad + GetLangLine(1083) + QStringLiteral("  ") + RoundMoneyDotText(t.advance) +
-                QStringLiteral(" ") + s.Dob_DE_Text + pad;
+        text += QStringLiteral("\r\r") + pad + GetLangLine(UiLineId::AdvanceBonus) + QStringLiteral("  ") +
+                RoundMoneyDotText(t.advance) + QStringLiteral(" ") + s.Dob_DE_Text + pad;
     if (s.IspFisReg && FiscalXReport() == FiscalOutcome::Failed)
         return;
     ClickBeep();
     MessageRequest box;
-    box.caption = GetLangLine(125);
+    box.caption = GetLangLine(UiLineId::CashDesk);
     box.text = text;
     box.buttons = MsgButtons::Ok;
     Dialogs().message(box);
@@ -327,7 +331,7 @@ void Podsc_KassClick() {
 void Ochist_KassClick() {
     if (PasswordRefused())
         return;
-    if (!ConfirmYesNo(GetLangLine(126)))
+    if (!ConfirmYesNo(GetLangLine(UiLineId::ClearCashDeskQuestion)))
         return;
     FreeCashList();
     TheModel().StolChanged = true;
@@ -339,7 +343,7 @@ void Ochist_KassClick() {
 void Ochist_IstorClick() {
     if (PasswordRefused())
         return;
-    if (!ConfirmYesNo(GetLangLine(127)))
+    if (!ConfirmYesNo(GetLangLine(UiLineId::ClearOrderHistoryQuestion)))
         return;
     Model& m = TheModel();
     FreeCashRecords(m.ListKasIstr);

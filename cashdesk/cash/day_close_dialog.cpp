@@ -10,6 +10,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
 #include "shell/lang/lang.h"
@@ -141,7 +142,7 @@ void TAForm13::Button_OKClick() {
         return;
     }
     if (d.DialogText2.isEmpty()) {
-        ShowInfo(GetLangLine(499));
+        ShowInfo(GetLangLine(UiLineId::NoClosingWorker));
         Edit1->setFocus();
         return;
     }

@@ -20,6 +20,7 @@
 #include "core/storage/pending_returns.h"
 #include "core/storage/statefile.h"
 #include "core/text/numbers.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 #include "shell/access.h"
 #include "shell/lang/lang.h"
@@ -116,7 +117,7 @@ void BackToStock(qint32 dish, double quantity) {
 
 void PrintReturnsReceipt(double s) {
     Report& report = TheReportComponents().frxReport_VozvrTov;
-    report.ReportName = GetLangLine(1453);
+    report.ReportName = GetLangLine(UiLineId::DishReturn);
     SetReportVariables(report);
     const ReturnsReceiptValues v = ReturnsReceipt(s);
     SetReportVariable(QStringLiteral("VozvrTov"), v.VozvrTov, report);
@@ -406,7 +407,7 @@ bool RegisterReturn(bool hallMode) {
     const double s = PerechSumVozv();
     if (s <= 0)
         return false;
-    if (!ConfirmYesNo(GetLangLine(1455) + QStringLiteral(" ?")))
+    if (!ConfirmYesNo(GetLangLine(UiLineId::MakeReturn) + QStringLiteral(" ?")))
         return false;
     d.OplSumma = s;
     d.OplNalich = s;
@@ -440,7 +441,7 @@ bool RegisterReturn(bool hallMode) {
         if (d.OplSdacha >= 0.01)
             return false;
         if (d.OplNalich - drawer.cash >= 0.01) {
-            ShowInfo(GetLangLine(1458));
+            ShowInfo(GetLangLine(UiLineId::NotEnoughCash));
             return false;
         }
         return stored();
@@ -473,7 +474,7 @@ bool RegisterReturn(bool hallMode) {
                 // Not known: the return is stored already.
             }
             if (!exists)
-                ShowInfo(GetLangLine(1459));
+                ShowInfo(GetLangLine(UiLineId::ReturnedDishNotInMenu));
         }
 
     const TDateTime t = ServerNow();
@@ -531,7 +532,7 @@ void OpenGoodsReturn() {
     } else
         CopyChecksForPeriod(m.ListKas, ShiftStartTime(now), now, true, QString());
     if (m.ListKasPeriod.empty()) {
-        ShowInfo(GetLangLine(1241));
+        ShowInfo(GetLangLine(UiLineId::NoSalesInPeriod));
         return;
     }
     ShowReturnsDialog(true);

@@ -7,6 +7,7 @@
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
 #include "shell/lang/lang.h"
@@ -167,8 +168,8 @@ TAForm9::TAForm9(QWidget* parent) : QDialog(parent) {
                                                  {RadioBox_TD6, 1141}, {CheckBox_TD4, 515}, {CheckBox_PokVseComp, 865},
                                                  {LabelS, 356},        {LabelPO, 357},      {Button_OK, 145},
                                                  {Button_Cansel, 262}};
-    if (!GetLangLine(355).isEmpty())
-        setWindowTitle(GetLangLine(355));
+    if (!GetLangLine(UiLineId::Period).isEmpty())
+        setWindowTitle(GetLangLine(UiLineId::Period));
     for (const auto& [w, line] : captions)
         Caption(w, line);
     ClickBeep();

@@ -6,6 +6,7 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
+#include "core/text/ui_line_ids.h"
 #include "shell/lang/lang.h"
 #include "shell/messages.h"
 
@@ -27,7 +28,7 @@ bool SelectReportPeriod(quint8 askPeriod, quint8 offerGrouping, quint8 withLines
         return true;
     const auto& list = TheModel().ListKasPeriod;
     if (list.empty() || NoRecordsInPeriod(list)) {
-        ShowInfo(GetLangLine(1241));
+        ShowInfo(GetLangLine(UiLineId::NoSalesInPeriod));
         return true;
     }
     // Cash days are whole days: from the first day's midnight to the end of

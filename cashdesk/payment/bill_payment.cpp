@@ -18,6 +18,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
@@ -207,7 +208,7 @@ namespace {
 void PrintBillSteps(const OrderPanel& panel) {
     Model& m = TheModel();
     const Settings& s = TheSettings();
-    if (s.WorkMode != 1)
+    if (s.WorkMode != WorkMode::Hall)
         return;
     const qint32 table = m.CurStol;
     const qint32 orderIndex = m.CurZak;

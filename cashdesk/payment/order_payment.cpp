@@ -19,6 +19,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
@@ -955,7 +956,7 @@ private:
 void SetPaymentStepHook(std::function<void(PaymentStep)> hook) { g_stepHook = std::move(hook); }
 
 void PayOrder(qint32 table, qint32 orderIndex, const OrderPanel& panel) {
-    if (TheSettings().WorkMode != 1)
+    if (TheSettings().WorkMode != WorkMode::Hall)
         return;
     OrderPayment(table, orderIndex, panel).run();
 }

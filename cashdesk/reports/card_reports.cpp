@@ -76,8 +76,8 @@ void ShowPurchases(const QString& name, bool withCodeCaption) {
     SetPurchaseTotals(r);
     if (withCodeCaption)
         // UI line 448: "Код Карты"
-        SetReportVariable(QStringLiteral("Nk_dt"), UiLine(UiLineId::DateAndTime) + QStringLiteral(" - ") + UiLine(448),
-                          r);
+        SetReportVariable(QStringLiteral("Nk_dt"),
+                          UiLine(UiLineId::DateAndTime) + QStringLiteral(" - ") + UiLine(UiLineId::CardCode), r);
     PrintOrPreviewReport(r);
 }
 

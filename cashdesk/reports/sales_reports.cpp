@@ -234,11 +234,11 @@ void BuildGroupedRows(int grouping) {
 
 QString GroupingWord(int grouping) {
     switch (grouping) {
-    case 2: return UiLine(390);  // "неделям"
-    case 3: return UiLine(391);  // "месяцам"
-    case 4: return UiLine(514);  // "кассовым дням"
-    case 5: return UiLine(1140); // "часам"
-    case 6: return UiLine(1141); // "дням недели"
+    case 2: return UiLine(UiLineId::ByWeeks);  // "неделям"
+    case 3: return UiLine(UiLineId::ByMonths); // "месяцам"
+    case 4: return UiLine(514);                // "кассовым дням"
+    case 5: return UiLine(UiLineId::ByHours);  // "часам"
+    case 6: return UiLine(1141);               // "дням недели"
     default: return UiLine(UiLineId::ByDays);
     }
 }

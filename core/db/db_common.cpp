@@ -7,6 +7,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 
 #include <QDateTime>
 #include <QSysInfo>
@@ -44,7 +45,7 @@ void UpdateZavedFilter() {
     TheDbGlobals().ZavedFilterSql = QStringLiteral("ID_ZAV=") + QString::number(TheSettings().CurZavedId);
 }
 
-bool IsNetworkMode() { return TheSettings().DbMode == 2; }
+bool IsNetworkMode() { return TheSettings().DbMode == StorageMode::Network; }
 
 bool ServerNowAsksServer() { return IsNetworkMode() && TheSettings().ServerHost != QLatin1String("127.0.0.1"); }
 

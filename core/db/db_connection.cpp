@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/db/db_thread.h"
 
 #include <QElapsedTimer>
@@ -427,7 +428,7 @@ void NoteAccessOutcome(DbChannel ch, const Target& t, bool slow, bool reopened) 
 // away meanwhile (a restart drops every link), and a dropped link still
 // reports itself open until a statement fails on it.
 void PrepareServerAccess() {
-    if (TheSettings().DbMode != 2)
+    if (TheSettings().DbMode != StorageMode::Network)
         return;
     // The settings are read here; the reopening runs on the database thread.
     const AccessPlan plan = PlanServerAccess();
@@ -449,7 +450,7 @@ void PrepareServerAccess() {
 }
 
 void ProbeServerAsync(std::function<void(std::exception_ptr)> done) {
-    if (TheSettings().DbMode != 2) {
+    if (TheSettings().DbMode != StorageMode::Network) {
         done(nullptr);
         return;
     }

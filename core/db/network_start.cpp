@@ -5,6 +5,7 @@
 #include "core/db/reference_db.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/storage_hooks.h"
 
 #include <memory>
@@ -46,7 +47,7 @@ void FinalNetworkPush() {
     if (!IsNetworkMode())
         return;
     try {
-        TheSettings().WorkMode = 1;
+        TheSettings().WorkMode = quint8(WorkMode::Hall);
         RunSyncTick();
     } catch (...) {}
 }

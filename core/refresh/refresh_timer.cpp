@@ -1,6 +1,7 @@
 #include "core/refresh/refresh_timer.h"
 
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -57,7 +58,7 @@ bool IsNetworkSync() {
     const Settings& s = TheSettings();
     if (s.DbMode != kNetworkMode)
         return false;
-    return (s.WorkMode == 1 && s.AvtoDobav) || (s.WorkMode == 2 && s.AvtoObovK);
+    return (s.WorkMode == WorkMode::Hall && s.AvtoDobav) || (s.WorkMode == WorkMode::Kitchen && s.AvtoObovK);
 }
 
 bool RefreshTimerRunning() {

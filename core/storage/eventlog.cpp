@@ -2,6 +2,7 @@
 
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
 
@@ -132,7 +133,7 @@ void WriteLog(LogEvent event, LogTable table, qint32 objectId, const QString& te
             return;
         const TDateTime now = StorageServerNow();
         StorageHooks& hooks = GetStorageHooks();
-        if (s.DbMode != 2) {
+        if (s.DbMode != StorageMode::Network) {
             // Without the program folder the log would land in the current one.
             if (!ProgramFolderSet())
                 return;

@@ -3,6 +3,7 @@
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/background_save.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/field_layout.h"
@@ -15,7 +16,7 @@ using recordfields::LineForm;
 
 namespace {
 
-bool HistoryActive() { return TheSettings().DbMode != 2 && TheSettings().IstorZakz; }
+bool HistoryActive() { return TheSettings().DbMode != StorageMode::Network && TheSettings().IstorZakz; }
 
 using fieldlayout::In;
 using fieldlayout::Out;

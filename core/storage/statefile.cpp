@@ -5,6 +5,7 @@
 #include "core/model/records_ops.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/background_save.h"
 #include "core/storage/codec/image_container.h"
 #include "core/storage/field_layout.h"
@@ -22,7 +23,7 @@ using recordfields::LineForm;
 
 namespace {
 
-bool LocalMode() { return TheSettings().DbMode != 2; }
+bool LocalMode() { return TheSettings().DbMode != StorageMode::Network; }
 
 using fieldlayout::In;
 using fieldlayout::Measure;

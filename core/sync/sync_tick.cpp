@@ -15,6 +15,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/storage/pending_paid_writes.h"
 #include "core/sync/sync_view.h"
@@ -873,20 +874,20 @@ void RunPass(bool async = false) {
         // So are returns of goods whose money went back while the server
         // did not answer.
         RetryPendingReturns();
-        switch (TheSettings().WorkMode) {
-        case 1:
+        switch (WorkMode(TheSettings().WorkMode)) {
+        case WorkMode::Hall:
             if (async) {
                 StartHallPass(P);
                 return;
             }
             HallBranch(P);
             break;
-        case 2:
+        case WorkMode::Kitchen:
             if (rt.kitchenPass)
                 rt.kitchenPass(P);
             break;
-        case 4: SettingsBranch(); break;
-        case 0: BackOfficeBranch(); break;
+        case WorkMode::Settings: SettingsBranch(); break;
+        case WorkMode::BackOffice: BackOfficeBranch(); break;
         default: break; // the cash desk exchanges nothing
         }
     } catch (...) {
@@ -962,7 +963,7 @@ void SetSyncBusyHook(std::function<bool()> busy) { RT().busy = std::move(busy); 
 void SyncAtClose() {
     if (!IsNetworkMode())
         return;
-    TheSettings().WorkMode = 1;
+    TheSettings().WorkMode = quint8(WorkMode::Hall);
     SyncRuntime& rt = RT();
     rt.quiet = true;
     // The last pass runs now, also while a probe's answer or the reads of a
@@ -1037,7 +1038,7 @@ void LoadHallOfCurrentEstablishment() {
         if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
             TakeOrderRow(pass, *reads, r);
     g.LastPollTime = std::max<TDateTime>(0, P - TheSettings().MVremZaderzh / kSecondsPerDay);
-    if (TheSettings().WorkMode == 1 && view.orderViewEnabled())
+    if (TheSettings().WorkMode == WorkMode::Hall && view.orderViewEnabled())
         view.showCurrentTable();
 }
 

@@ -1,5 +1,6 @@
 #include "core/text/dates.h"
 
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 
 #include <QDate>
@@ -93,7 +94,7 @@ QString FormatDateTimeDMYHMS(TDateTime t) {
 QString FormatDateLong(TDateTime t) {
     const DateParts p = Decode(t);
     QString text = Two(p.day) + ' ' + MonthName(p.month) + ' ' + Four(p.year) + ' ';
-    const QString yearWord = UiLine(276); // "года"
+    const QString yearWord = UiLine(UiLineId::YearWord); // "года"
     if (yearWord.size() <= 8)
         text += yearWord;
     return text;

@@ -187,7 +187,8 @@ AListStolB* AddDishToOrder(AListBl& dish, bool normal, const AListStolB* source,
             lines.pop_back();
         }
         // UI line 485: "Добавление блюда невозможна так…"
-        ShowInfo(UiLine(485) + QLatin1Char(' ') + QtyTextOf(dish.KolSL) + QLatin1Char('.'));
+        ShowInfo(UiLine(UiLineId::CannotAddDishQuantityIs) + QLatin1Char(' ') + QtyTextOf(dish.KolSL) +
+                 QLatin1Char('.'));
         if (s.NulOtklBl) {
             try {
                 TakeDishOffSale(dish, true);

@@ -4,6 +4,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "hall/adding/add_dish.h"
 #include "hall/hall_widgets.h"
@@ -67,7 +68,8 @@ bool BindDishToKey(int n) {
         return false;
     const qint32 id = dish->ID;
     // UI line 109: "Данная клавиша уже занята…", UI line 110: "Заменить?"
-    if (slot->ID > 0 && !ConfirmYesNo(UiLine(109) + slot->Naim + QStringLiteral(". ") + UiLine(110)))
+    if (slot->ID > 0 && !ConfirmYesNo(UiLine(UiLineId::KeyTakenByDish) + slot->Naim + QStringLiteral(". ") +
+                                      UiLine(UiLineId::ReplaceQuestion)))
         return false;
     // The question let a refresh run: take the dish that is selected now, if it is the same.
     dish = SelectedMenuDish();

@@ -11,6 +11,7 @@
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/text/ui_text.h"
@@ -159,7 +160,7 @@ bool DeliveryInfoText(qint32 table, qint32 deliveryId, QString& text) {
 void MakeDeliveryOrder() {
     const Settings& s = TheSettings();
     Model& m = TheModel();
-    if (!s.IspDostavka || s.WorkMode != 1)
+    if (!s.IspDostavka || s.WorkMode != WorkMode::Hall)
         return;
     if (!LocateCurrentOrder() || !m.CurZakaz || !m.CurStolK)
         return;

@@ -283,7 +283,8 @@ void TAForm11::Button_Modif_UdalClick() {
         return;
     const QString text = list[size_t(row)]->Modif;
     // UI line 839: "Удалить модификатор"
-    if (!ConfirmYesNo(UiLine(839) + QLatin1Char(' ') + text + QLatin1Char(' ') + UiLine(UiLineId::FromList)))
+    if (!ConfirmYesNo(UiLine(UiLineId::DeleteModifier) + QLatin1Char(' ') + text + QLatin1Char(' ') +
+                      UiLine(UiLineId::FromList)))
         return;
     list.erase(list.begin() + row);
     ListViewMModel->reload();

@@ -59,7 +59,7 @@ std::optional<double> AskNewQuantity(const AListStolB& line, double old) {
     ClickBeep();
     QString text = QtyTextOf(old);
     // UI line 16: "Количество"
-    if (!Dialogs().inputQuery(UiLine(16) + QLatin1Char(' ') + line.Naim,
+    if (!Dialogs().inputQuery(UiLine(UiLineId::Quantity) + QLatin1Char(' ') + line.Naim,
                               UiLine(UiLineId::EnterQuantity) + QStringLiteral(": "), text))
         return std::nullopt;
     ClickBeep();
@@ -106,7 +106,8 @@ bool ChangeLineQuantity() {
     const double raised = RoundQty(now - old);
     if (dish && raised > 0.999 && !StopListAllows(*dish, raised)) {
         // UI line 485: "Добавление блюда невозможна так…"
-        ShowInfo(UiLine(485) + QLatin1Char(' ') + QtyTextOf(dish->KolSL) + QLatin1Char('.'));
+        ShowInfo(UiLine(UiLineId::CannotAddDishQuantityIs) + QLatin1Char(' ') + QtyTextOf(dish->KolSL) +
+                 QLatin1Char('.'));
         return false;
     }
     // The order password was asked above: lowering asks again only for the

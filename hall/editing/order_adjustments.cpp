@@ -94,7 +94,8 @@ bool SetOrderDiscount() {
     order->BPChek = false;
     WriteLog(LogEvent::OrderDiscountSet, LogTable::STOL, order->IDZAK, QString(), QString::number(order->Skidka));
     // UI line 1446: "Установлена"
-    DisplayTextsAndAmount(UiLine(1446), QString(), UiLine(UiLineId::Discount) + QStringLiteral(": "), order->Skidka);
+    DisplayTextsAndAmount(UiLine(UiLineId::DiscountSet), QString(), UiLine(UiLineId::Discount) + QStringLiteral(": "),
+                          order->Skidka);
     ShowTableOrder(true, true);
     ClickBeep();
     return true;
@@ -108,8 +109,8 @@ bool SetServiceCharge() {
     const AListStol& o = *order;
     const std::optional<double> typed =
         // UI line 823: "Введите стоимость за обслуживани…"
-        AskValue("o", order->Obsluz, UiLine(UiLineId::Service), UiLine(823), RoundMoneyText(order->Obsluz),
-                 [&o, &s](const QString& text) -> std::optional<double> {
+        AskValue("o", order->Obsluz, UiLine(UiLineId::Service), UiLine(UiLineId::EnterServiceCost),
+                 RoundMoneyText(order->Obsluz), [&o, &s](const QString& text) -> std::optional<double> {
                      const QString t = text.trimmed();
                      if (t.endsWith(QLatin1Char('%'))) {
                          const std::optional<double> p = ParseNumberStrict(t.left(t.size() - 1));
@@ -124,7 +125,8 @@ bool SetServiceCharge() {
         return false;
     const double amount = RoundMoney(*typed);
     // UI line 1447: "Установлено"
-    DisplayTextsAndAmount(UiLine(1447), QString(), UiLine(UiLineId::Service) + QStringLiteral(": "), *typed);
+    DisplayTextsAndAmount(UiLine(UiLineId::ServiceSet), QString(), UiLine(UiLineId::Service) + QStringLiteral(": "),
+                          *typed);
     order->Obsluz = amount;
     order->IzmObsl = true;
     MarkChanged(*order);

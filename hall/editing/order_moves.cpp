@@ -360,7 +360,7 @@ bool SearchMenu() {
     } else {
         ClickBeep();
         // UI line 1019: "Поиск в меню"
-        ok = Dialogs().inputQuery(UiLine(1019), UiLine(UiLineId::Search) + QStringLiteral(": "), text);
+        ok = Dialogs().inputQuery(UiLine(UiLineId::MenuSearch), UiLine(UiLineId::Search) + QStringLiteral(": "), text);
     }
     if (!ok) {
         d.ScanReady = true;

@@ -7,6 +7,7 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/card_codes.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -122,7 +123,7 @@ bool ApplyScannedCode(const QString& code) {
     DialogExchange& d = TheDialogExchange();
     d.PinCode = code;
     CardHolderFound holder;
-    if (!IsNetworkMode() || s.WorkMode != 1) {
+    if (!IsNetworkMode() || s.WorkMode != WorkMode::Hall) {
         holder = LookUpCardLocal(code);
     } else {
         try {
@@ -182,7 +183,7 @@ void ProcessBarcodeEdit() {
         return;
     const Settings& s = TheSettings();
     DialogExchange& d = TheDialogExchange();
-    if (s.WorkMode == 1 && s.IspStrih && d.ScanReady && !d.ZakazLocked && !field->text().isEmpty() &&
+    if (s.WorkMode == WorkMode::Hall && s.IspStrih && d.ScanReady && !d.ZakazLocked && !field->text().isEmpty() &&
         OrderViewEnabled()) {
         const QString text = field->text();
         d.ScanReady = false; // no second run while the password is asked

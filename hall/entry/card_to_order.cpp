@@ -7,6 +7,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/eventlog.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -65,7 +66,7 @@ bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32
 
 void ApplyCardToOrder() {
     const Model& m = TheModel();
-    if (!CardButtonShown() || TheSettings().WorkMode != 1 || CurrentOrderIsDelivery())
+    if (!CardButtonShown() || TheSettings().WorkMode != WorkMode::Hall || CurrentOrderIsDelivery())
         return;
     if (!LocateCurrentOrder() || !m.CurPLZak || m.CurPLZak->empty())
         return;

@@ -2,6 +2,7 @@
 
 #include "core/base/program_state.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "hall/entry/barcode_entry.h"
 #include "hall/entry/card_to_order.h"
 #include "hall/entry/discount_card_dialog.h"
@@ -59,7 +60,7 @@ void InstallHallEntry(TAForm1& form) {
     ew.ActionShift_K->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     form.addAction(ew.ActionShift_K);
     QObject::connect(ew.ActionShift_K, &QAction::triggered, &form, [] {
-        if (TheSettings().WorkMode == 1)
+        if (TheSettings().WorkMode == WorkMode::Hall)
             ButtonLabel_DKClick();
     });
     ew.ActionVvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
@@ -68,7 +69,7 @@ void InstallHallEntry(TAForm1& form) {
     ew.ActionVvodStrihRuch->setEnabled(false);
     form.addAction(ew.ActionVvodStrihRuch);
     QObject::connect(ew.ActionVvodStrihRuch, &QAction::triggered, &form, [] {
-        if (TheSettings().WorkMode == 1 && TheSettings().IspStrih)
+        if (TheSettings().WorkMode == WorkMode::Hall && TheSettings().IspStrih)
             VvodStrihRuchClick();
     });
 
@@ -76,7 +77,7 @@ void InstallHallEntry(TAForm1& form) {
     ew.VvodStrihRuch = new QAction(QStringLiteral("Ввести штрих-код вручную"), &form);
     ew.VvodStrihRuch->setObjectName(QStringLiteral("VvodStrihRuch"));
     QObject::connect(ew.VvodStrihRuch, &QAction::triggered, &form, [] {
-        if (TheSettings().WorkMode == 1 && TheSettings().IspStrih)
+        if (TheSettings().WorkMode == WorkMode::Hall && TheSettings().IspStrih)
             VvodStrihRuchClick();
     });
 

@@ -7,6 +7,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -139,7 +140,7 @@ HallKey ClassifyHallKey(const QKeyEvent& event) {
 }
 
 void HallNumberKey(HallKey key, QChar digit) {
-    if (TheSettings().WorkMode != 1)
+    if (TheSettings().WorkMode != WorkMode::Hall)
         return;
     NumberEntryState& st = TheNumberEntryState();
     // A window that ran out while the timer's event waited behind the keys
@@ -180,7 +181,7 @@ void EnterTableNumber() {
         t->stop();
     const Settings& s = TheSettings();
     const QString buffer = TheNumberEntryState().TableNumberBuffer;
-    if (s.WorkMode != 1 || buffer.isEmpty())
+    if (s.WorkMode != WorkMode::Hall || buffer.isEmpty())
         return;
     bool ok = false;
     const int n = buffer.toInt(&ok);
@@ -236,7 +237,7 @@ void ApplyModifierNumber(const QString& text) {
 
 bool IsHallKeyReceiver(QObject* receiver) {
     TAForm1* w = AForm1();
-    if (!w || TheSettings().WorkMode != 1 || !receiver || !receiver->isWidgetType())
+    if (!w || TheSettings().WorkMode != WorkMode::Hall || !receiver || !receiver->isWidgetType())
         return false;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;

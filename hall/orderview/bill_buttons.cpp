@@ -6,6 +6,7 @@
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "hall/editing/editing_common.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_guard.h"
@@ -45,7 +46,7 @@ void AddAction(TAForm1& form, const char* name, QKeyCombination keys, void (*han
     a->setShortcut(QKeySequence(keys));
     form.addAction(a);
     QObject::connect(a, &QAction::triggered, &form, [handler] {
-        if (TheSettings().WorkMode == 1)
+        if (TheSettings().WorkMode == WorkMode::Hall)
             handler();
     });
 }

@@ -6,6 +6,7 @@
 #include "core/model/records_ops.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
@@ -507,7 +508,7 @@ QStringList OrderViewModel::mimeTypes() const {
 }
 
 bool OrderViewModel::canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const {
-    if (TheSettings().WorkMode != 1)
+    if (TheSettings().WorkMode != WorkMode::Hall)
         return false;
     const HallTestSeams& seams = HallSeamsForTest();
     return seams.DishSelected ? seams.DishSelected() : SelectedMenuDish() != nullptr;

@@ -6,6 +6,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "hall/reservations/reservations.h"
 #include "platform/dialogs/dialog_service.h"
@@ -282,8 +283,8 @@ void TAForm16::Udal_BronClick() {
         return;
     const AListBron& b = *list[size_t(row)];
     // UI line 866: "Вы действительно хотите удалить…"
-    if (!ConfirmYesNo(UiLine(866) + QLatin1Char(' ') + QString::number(b.Stol + 1) + QStringLiteral(" - ") +
-                      ReservationTimeText(b.DatVrem)))
+    if (!ConfirmYesNo(UiLine(UiLineId::DeleteTableBooking) + QLatin1Char(' ') + QString::number(b.Stol + 1) +
+                      QStringLiteral(" - ") + ReservationTimeText(b.DatVrem)))
         return;
     const qint32 id = b.ID;
     try {

@@ -6,6 +6,7 @@
 #include "core/model/model.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/datafile.h"
 #include "core/text/dates.h"
 #include "core/text/ui_text.h"
@@ -79,10 +80,11 @@ void MarkTable(AListStolK& t, qint32 table, const AListBron& b) {
     t.ID_Bron = b.ID;
     t.PrimT = ReservationTimeText(b.DatVrem);
     // UI line 864: "Продолжительность", UI line 392: "часов"
-    t.PrimV = UiLine(864) + QStringLiteral(": ") + QString::number(b.Prodolz) + QLatin1Char(' ') + UiLine(392) +
+    t.PrimV = UiLine(UiLineId::Duration) + QStringLiteral(": ") + QString::number(b.Prodolz) + QLatin1Char(' ') +
+              UiLine(UiLineId::HoursWord) +
               // UI line 654: "Кол. человек"
-              QLatin1Char('\r') + UiLine(654) + QStringLiteral(": ") + QString::number(b.KGost) + QLatin1Char('\r') +
-              b.Prim;
+              QLatin1Char('\r') + UiLine(UiLineId::PeopleCount) + QStringLiteral(": ") + QString::number(b.KGost) +
+              QLatin1Char('\r') + b.Prim;
     RedrawTable(table);
 }
 
@@ -195,7 +197,7 @@ void InstallReservations(TAForm1& form) {
     action->setShortcutContext(Qt::WindowShortcut);
     action->setVisible(TheSettings().IspBronStol);
     QObject::connect(action, &QAction::triggered, &form, [] {
-        if (TheSettings().WorkMode == 1)
+        if (TheSettings().WorkMode == WorkMode::Hall)
             Bron_StolClick();
     });
     form.addAction(action);

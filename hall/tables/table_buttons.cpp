@@ -6,6 +6,7 @@
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
+#include "core/settings/work_modes.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "hall/tables/check_tabs.h"
@@ -402,7 +403,7 @@ void ButtonClicked(TableButton* button) {
         // The guard pauses the refresh and restarts it by the sync rule
         // however this ends, also when the refresh before fails.
         const OrderActionGuard pause(OrderActionOptions::PauseOnly());
-        if (TheSettings().DbMode == 2 && TheSettings().AvtoDobav && i != TheModel().CurStol)
+        if (TheSettings().DbMode == StorageMode::Network && TheSettings().AvtoDobav && i != TheModel().CurStol)
             RunSyncTick();
         SelectTableByIndex(i);
     }
@@ -637,7 +638,7 @@ void SpeedButtonSMouseUp(TableButton* b, QMouseEvent* event) {
 }
 
 void ButtonLabel_StoliClick() {
-    if (TheSettings().WorkMode != 1)
+    if (TheSettings().WorkMode != WorkMode::Hall)
         return;
     TheHallState().SchemeEditMode = false;
     if (TAForm1* form = AForm1())

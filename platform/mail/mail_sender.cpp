@@ -281,7 +281,7 @@ std::optional<MailMessage> ProgramMail(const QString& subject, const QString& bo
     // The body, two lines holding one blank each, the footer line and one
     // more line with a blank.
     // UI line 1115: "Рассылка создана и отправлена…"
-    m.body = body + QStringLiteral("\r \r \r") + UiLine(1115) + QStringLiteral("\r ");
+    m.body = body + QStringLiteral("\r \r \r") + UiLine(UiLineId::AutomaticMailNote) + QStringLiteral("\r ");
     m.attachments = attachments;
     return m;
 }

@@ -1,6 +1,7 @@
 #include "platform/printers/printer_service.h"
 
 #include "core/base/program_state.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 
@@ -55,7 +56,7 @@ bool SystemPrinterService::showPrintDialog() {
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     // The dialog chooses a printer here, it prints nothing: its title and
     // its confirm button say so ("Выбор принтера", "Применить").
-    if (const QString title = UiLine(196); !title.isEmpty()) // "Выбор принтера"
+    if (const QString title = UiLine(UiLineId::ChoosePrinter); !title.isEmpty()) // "Выбор принтера"
         dialog.setWindowTitle(title);
     if (const QString confirm = UiLine(261); !confirm.isEmpty()) // "Применить"
         for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())

@@ -2,6 +2,7 @@
 
 #include "shell/lang/lang.h"
 #include "core/build_info.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/widgets/plain_text.h"
 
 #include <QAbstractButton>
@@ -244,28 +245,29 @@ int ApplyCaptionRows(QWidget* root, std::span<const CaptionRow> rows) {
             break;
         case CaptionForm::ReportPeriods:
             text = line + kBlank +
-                   QStringList{GetLangLine(1140), GetLangLine(389), GetLangLine(390), GetLangLine(391)}.join(
-                       QStringLiteral(", "));
+                   QStringList{GetLangLine(UiLineId::ByHours), GetLangLine(UiLineId::ByDays),
+                               GetLangLine(UiLineId::ByWeeks), GetLangLine(UiLineId::ByMonths)}
+                       .join(QStringLiteral(", "));
             break;
         case CaptionForm::AfterVersion:
             if (versionCaption.isEmpty())
-                versionCaption = WelcomeVersionCaption(GetLangLine(883));
+                versionCaption = WelcomeVersionCaption(GetLangLine(UiLineId::VersionFrom));
             text = line + QStringLiteral(". ") + versionCaption;
             break;
         case CaptionForm::ServiceNoDiscount: {
             // The caption joins two other lines; each is checked for its room
             // and, like the row's own line, ends the pass when it fails.
-            const QString a = GetLangLineOrEmpty(524, 65);
+            const QString a = GetLangLineOrEmpty(UiLineId::NoServiceOnMarkedDishes, 65);
             if (a.isEmpty())
                 return int(r);
-            const QString b = GetLangLineOrEmpty(299, 30);
+            const QString b = GetLangLineOrEmpty(UiLineId::TakeAway, 30);
             if (b.isEmpty())
                 return int(r);
             text = a + kBlank + b;
             break;
         }
         case CaptionForm::AddedReduced: {
-            const QString reduced = GetLangLineOrEmpty(341, 15);
+            const QString reduced = GetLangLineOrEmpty(UiLineId::Reduced, 15);
             if (reduced.isEmpty())
                 return int(r);
             text = kBlank + line + QStringLiteral(" / ") + reduced;

@@ -9,6 +9,7 @@
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/column_widths.h"
@@ -155,14 +156,14 @@ void ApplyLoadedTable(QWidget* root) {
     }
 
     LangState& s = TheLangState();
-    s.YearWord = GetLangLineOrEmpty(276, 8);
+    s.YearWord = GetLangLineOrEmpty(UiLineId::YearWord, 8);
     for (int i = 0; i < 12; ++i)
         s.MonthNames[i] = GetLangLineOrEmpty(22 + i, 30);
     for (int i = 0; i < 7; ++i)
         s.DayNames[i] = GetLangLineOrEmpty(34 + i, 30);
     for (int i = 0; i < 3; ++i)
         s.RoleNames[i] = GetLangLineOrEmpty(41 + i, 30);
-    s.RoleNames[3] = GetLangLineOrEmpty(843, 30);
+    s.RoleNames[3] = GetLangLineOrEmpty(UiLineId::Cashier, 30);
     // The screens read the role names from the model: they follow the language.
     for (int i = 0; i < 4 && i < s.RoleNames.size(); ++i)
         if (!s.RoleNames[i].isEmpty())
@@ -176,7 +177,7 @@ void ApplyLoadedTable(QWidget* root) {
         }
         SplitCounter(line, &s.CountWord[i], &s.CountOf[i]);
     }
-    SplitCounter(GetLangLineOrEmpty(493, 40), &s.CountWord[4], &s.CountOf[4]);
+    SplitCounter(GetLangLineOrEmpty(UiLineId::ResponsibleCounter, 40), &s.CountWord[4], &s.CountOf[4]);
 
     ApplyCaptionPass(root);
 }
@@ -215,7 +216,7 @@ void ShowLangFileError(int n) {
     const QString number = QString::number(n + 1);
     MessageRequest r;
     // Line 15 is the caption of every box; a broken table may not have it.
-    r.caption = GetLangLine(15);
+    r.caption = GetLangLine(UiLineId::Attention);
     if (r.caption.isEmpty())
         r.caption = QStringLiteral(u"Внимание");
     r.text = kPad15 + QStringLiteral(u"Ошибка доступа к файлу. Строка ") + number + QLatin1Char('\r') + kPad15 +
@@ -442,8 +443,8 @@ QString ChooseLanguageFile(const QString& current) {
     const QString start = bare.isEmpty() ? folder : folder + QLatin1Char('/') + bare;
 
     ClickBeep();
-    const QString chosen =
-        Dialogs().openFileName(GetLangLine(280), start, QStringLiteral("Language (*.lng);;All files (*.*)"));
+    const QString chosen = Dialogs().openFileName(GetLangLine(UiLineId::OpenLanguageFile), start,
+                                                  QStringLiteral("Language (*.lng);;All files (*.*)"));
     ClickBeep();
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return current;
