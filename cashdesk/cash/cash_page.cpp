@@ -10,7 +10,7 @@
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "shell/main_window.h"
-#include "shell/not_built.h"
+#include "shell/enable_by_option.h"
 #include "shell/services.h"
 
 #include <QComboBox>

@@ -14,6 +14,7 @@
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
+#include "core/text/ui_line_ids.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/widgets/plain_text.h"
 #include "shell/lang/program_texts.h"
@@ -197,7 +198,7 @@ TAForm51::TAForm51(bool hallMode, QWidget* parent) : QDialog(parent), hallMode_(
             a->setText(text);
     }
     if (ok) {
-        const QString hint = GetLangLineChecked(1464, 40);
+        const QString hint = GetLangLineChecked(UiLineId::ShowCheckData, 40);
         if (TheDialogExchange().LangError != 5)
             Button_PokZakaz->setToolTip(QStringLiteral(" ") + hint + QStringLiteral(" "));
         else
@@ -300,7 +301,7 @@ void TAForm51::KorKolVTMClick() {
     } else {
         ClickBeep();
         QString value = QtyText(old);
-        const bool ok = Dialogs().inputQuery(GetLangLine(16), GetLangLine(17) + QStringLiteral(":"), value);
+        const bool ok = Dialogs().inputQuery(GetLangLine(UiLineId::Quantity), GetLangLine(UiLineId::EnterQuantity) + QStringLiteral(":"), value);
         ClickBeep();
         if (!ok)
             return;
