@@ -1,6 +1,7 @@
 // The Main page of the settings (TabSheet_NOsn): language, establishment and
 // signatories, work day, mail, general options and money rounding.
 #include "admin/settings/settings_pages.h"
+#include "core/base/program_state.h"
 
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -32,6 +33,7 @@ struct MainPageControls {
     QPointer<QPushButton> Button_FotoPriv;
 };
 MainPageControls g_controls;
+KAVIO_PROGRAM_STATE_KEPT(g_controls, "the page's controls, taken again at each build of the page");
 } // namespace
 
 void BuildMainPage(QWidget* page) {

@@ -301,7 +301,8 @@ void TAForm51::KorKolVTMClick() {
     } else {
         ClickBeep();
         QString value = QtyText(old);
-        const bool ok = Dialogs().inputQuery(GetLangLine(UiLineId::Quantity), GetLangLine(UiLineId::EnterQuantity) + QStringLiteral(":"), value);
+        const bool ok = Dialogs().inputQuery(GetLangLine(UiLineId::Quantity),
+                                             GetLangLine(UiLineId::EnterQuantity) + QStringLiteral(":"), value);
         ClickBeep();
         if (!ok)
             return;

@@ -398,7 +398,8 @@ private:
         if (s.SkidLozNaAvans && sums_.discount >= 0.01) {
             const QString question =
                 // UI line 1176: "Остаток Аванса / Бонуса…"
-                WithUnit(RoundMoneyDotText(sums_.discount + h.Avans)) + QStringLiteral("  ") + UiLine(UiLineId::AdvanceRestToCardQuestion);
+                WithUnit(RoundMoneyDotText(sums_.discount + h.Avans)) + QStringLiteral("  ") +
+                UiLine(UiLineId::AdvanceRestToCardQuestion);
             if (ConfirmYesNo(question)) {
                 onCard = true;
                 h.Avans = RoundMoney(h.Avans + sums_.discount);
@@ -429,7 +430,8 @@ private:
         const Settings& s = TheSettings();
         DialogExchange& d = TheDialogExchange();
         // UI line 118: "Кол. блюд"
-        DisplayNamePriceLines(UiLine(UiLineId::DishCount) + QStringLiteral(": ") + QString::number(order_->PLStol.size()),
+        DisplayNamePriceLines(UiLine(UiLineId::DishCount) + QStringLiteral(": ") +
+                                  QString::number(order_->PLStol.size()),
                               UiLine(UiLineId::Total) + QStringLiteral(": "), QString(), sums_.net);
         if (panel_.events)
             emit panel_.events->amountDue(sums_.net);
@@ -538,8 +540,9 @@ private:
         const DialogExchange& d = TheDialogExchange();
         KeepClockRunning();
         // UI line 856: "Безналичные"
-        DisplayNamePriceLines(UiLine(UiLineId::Change), d.OplNalich < 0.01 ? UiLine(UiLineId::NonCash) : UiLine(UiLineId::Cash),
-                              QString(), d.OplSdacha);
+        DisplayNamePriceLines(UiLine(UiLineId::Change),
+                              d.OplNalich < 0.01 ? UiLine(UiLineId::NonCash) : UiLine(UiLineId::Cash), QString(),
+                              d.OplSdacha);
         order_->Avans = newAvans_;
         order_->Skidka = newSkidka_;
         order_->BPChek = newBPChek_;

@@ -1,4 +1,5 @@
 #include "core/base/clock.h"
+#include "core/base/program_state.h"
 
 #include <QThread>
 
@@ -19,11 +20,13 @@ RealClock& Real() {
     static RealClock clock;
     return clock;
 }
+KAVIO_PROGRAM_STATE_KEPT(clock, "the workstation's clock itself");
 
 std::atomic<Clock*>& Installed() {
     static std::atomic<Clock*> clock{&Real()};
     return clock;
 }
+KAVIO_PROGRAM_STATE_KEPT(clock, "a fake clock stays installed for the life of the test scope that installed it");
 
 } // namespace
 

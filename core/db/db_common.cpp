@@ -37,7 +37,6 @@ KAVIO_PROGRAM_STATE_BY(globals, ResetDbGlobals);
 void ResetDbGlobals() {
     TheDbGlobals() = DbGlobals{};
     H() = Hooks{};
-    ResetRefreshTimer();
 }
 KAVIO_PROGRAM_RESET(ResetDbGlobals, kResetRankCore + 60);
 

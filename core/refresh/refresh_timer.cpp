@@ -1,4 +1,5 @@
 #include "core/refresh/refresh_timer.h"
+#include "core/base/program_state.h"
 
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
@@ -33,6 +34,7 @@ State& S() {
     static State state;
     return state;
 }
+KAVIO_PROGRAM_STATE_BY(state, ResetRefreshTimer);
 
 RefreshTimerPort* Port() {
     State& s = S();
@@ -53,6 +55,7 @@ void ResetRefreshTimer() {
     s.standIn = nullptr;
     s.pauses = 0;
 }
+KAVIO_PROGRAM_RESET(ResetRefreshTimer, kResetRankCore + 61);
 
 bool IsNetworkSync() {
     const Settings& s = TheSettings();

@@ -1063,8 +1063,8 @@ HallMessageText HallMessageFor(qint32 address, const QString& senderName, const 
     // Order-ready messages of every table: table index 0..300, order 0..9.
     if (address >= 0 && address <= TableCount * 10 + OrdersPerTable - 1) {
         // UI line 80: "Заказ столика №"
-        QString text = UiLine(UiLineId::TableOrderNo) + QLatin1Char(' ') + QString::number(address / 10 + 1) + QLatin1Char('.') +
-                       QString::number(address % 10 + 1);
+        QString text = UiLine(UiLineId::TableOrderNo) + QLatin1Char(' ') + QString::number(address / 10 + 1) +
+                       QLatin1Char('.') + QString::number(address % 10 + 1);
         if (!name.isEmpty())
             text += QStringLiteral(" (") + name + QStringLiteral(") - ") + UiLine(UiLineId::Ready);
         return {UiLine(UiLineId::Kitchen), text};

@@ -1,4 +1,5 @@
 #include "hall/tickets/ticket_report.h"
+#include "core/base/program_state.h"
 
 #include "shell/check_rows.h"
 #include "shell/services.h"
@@ -10,6 +11,7 @@ static void InitTicketResources() { Q_INIT_RESOURCE(tickets); }
 namespace {
 
 std::unique_ptr<TicketReportComponents> g_ticketReport;
+KAVIO_PROGRAM_STATE_KEPT(g_ticketReport, "the ticket report's components, made once");
 
 class Source : public TicketReportSource {
 public:
@@ -41,3 +43,4 @@ TicketReportSource& TheTicketReportSource() {
     static Source source;
     return source;
 }
+KAVIO_PROGRAM_STATE_KEPT(source, "the program's own service object");
