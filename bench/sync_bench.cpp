@@ -60,6 +60,14 @@ public:
         static FullHall hall;
         return hall;
     }
+    // The hall for a benchmark, or none with the benchmark skipped for why.
+    static FullHall* readyFor(benchmark::State& state) {
+        FullHall& hall = get();
+        if (hall.ready())
+            return &hall;
+        state.SkipWithError(qPrintable(hall.problem()));
+        return nullptr;
+    }
 
     // The next n orders changed by their workstations just now.
     void changeOrders(int n) { bench::ChangeOrders(keys_, next_, n); }
@@ -157,11 +165,8 @@ private:
 };
 
 void BM_HallTickUnchanged(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
+    if (!FullHall::readyFor(state))
         return;
-    }
     TheSettings().OtmKuh = state.range(0) != 0;
     for (auto _ : state)
         SyncTick();
@@ -170,11 +175,10 @@ void BM_HallTickUnchanged(benchmark::State& state) {
 }
 
 void BM_HallTick30Changed(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
+    FullHall* ready = FullHall::readyFor(state);
+    if (!ready)
         return;
-    }
+    FullHall& hall = *ready;
     TheSettings().OtmKuh = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -271,11 +275,10 @@ void MeasurePassesAsProgram(benchmark::State& state, FullHall& hall, const std::
 
 // After `range` orders changed elsewhere, the pass run as the program runs it.
 void BM_HallPassAsProgram(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
+    FullHall* ready = FullHall::readyFor(state);
+    if (!ready)
         return;
-    }
+    FullHall& hall = *ready;
     TheSettings().OtmKuh = true;
     const int changed = std::min<int>(int(state.range(0)), kOrders);
     MeasurePassesAsProgram(state, hall, [&] { hall.changeOrders(changed); });
@@ -283,11 +286,10 @@ void BM_HallPassAsProgram(benchmark::State& state) {
 
 // After `range` orders changed elsewhere.
 void BM_HallTickUiStall(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
+    FullHall* ready = FullHall::readyFor(state);
+    if (!ready)
         return;
-    }
+    FullHall& hall = *ready;
     TheSettings().OtmKuh = true;
     MeasurePasses(state, hall, [&] { hall.changeOrders(int(state.range(0))); });
 }
@@ -295,11 +297,10 @@ void BM_HallTickUiStall(benchmark::State& state) {
 // After the kitchen marked one dish of every open order ready (and the
 // hall is told of each).
 void BM_HallTickReadyMarks(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
+    FullHall* ready = FullHall::readyFor(state);
+    if (!ready)
         return;
-    }
+    FullHall& hall = *ready;
     TheSettings().OtmKuh = true;
     TheSettings().GotBludSoob = state.range(0) != 0;
     int position = 0;
@@ -320,22 +321,16 @@ BENCHMARK(BM_HallTick30Changed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The parts of a pass: one order's lines, one line's ready mark.
 void BM_LoadOrderLinesOnce(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
+    if (!FullHall::readyFor(state))
         return;
-    }
     const qint32 key = TheModel().ListStolK[0]->PLStol[0]->IDZAK;
     StolBList lines;
     for (auto _ : state)
         LoadOrderLines(QStringLiteral("STOLB"), lines, key);
 }
 void BM_ReadyMarkOnce(benchmark::State& state) {
-    FullHall& hall = FullHall::get();
-    if (!hall.ready()) {
-        state.SkipWithError(qPrintable(hall.problem()));
+    if (!FullHall::readyFor(state))
         return;
-    }
     const AListStol& o = *TheModel().ListStolK[0]->PLStol[0];
     for (auto _ : state) {
         DbQuery q(QStringLiteral("select DAT_OTM, GOTBL from STOLB") + OrderLineWhere(*o.PLStol[3], o.IDZAK, true, 3));

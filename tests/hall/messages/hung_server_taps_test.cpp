@@ -8,6 +8,7 @@
 // same way: connections stay open and nothing comes back.
 #include "../network_hall_fixture.h"
 
+#include "support/wait_until.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_thread.h"
 #include "core/db/payment_db.h"
@@ -126,17 +127,22 @@ protected:
         });
     }
 
+    // The window shown, one dish added at `table` and stored: the key of its row.
+    qint32 storedOrderAt(int table) {
+        form->show();
+        pickTable(table);
+        addDish(0);
+        [&] { KAVIO_ASSERT_SOON(order(table, 0).ZapBD && !SyncPassPending(), 15000); }();
+        return order(table, 0).IDZAK;
+    }
+
     std::unique_ptr<testsupport::TcpProxy> proxy;
     bool stopped = false;
     bool stopAfterProbe = false;
 };
 
 TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
-    form->show();
-    pickTable(2);
-    addDish(0);
-    QTRY_VERIFY_WITH_TIMEOUT(order(2, 0).ZapBD && !SyncPassPending(), 15000);
-    const qint32 key = order(2, 0).IDZAK;
+    const qint32 key = storedOrderAt(2);
     ASSERT_GT(key, 0);
 
     stopServer();
@@ -170,7 +176,7 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
     // The server answers again: the next refresh stores the dishes.
     answer();
     refresh->start(300);
-    QTRY_VERIFY_WITH_TIMEOUT(order(2, 0).ZapBD && !SyncPassPending(), 30000);
+    KAVIO_ASSERT_SOON(order(2, 0).ZapBD && !SyncPassPending(), 30000);
     refresh->stop();
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
     EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key) + " and POZ=1", "KOLR").toDouble(), 3);
@@ -181,11 +187,7 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
 // once, the pass ends in the lost server told, and once the server answers
 // again the order is stored.
 TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
-    form->show();
-    pickTable(2);
-    addDish(0);
-    QTRY_VERIFY_WITH_TIMEOUT(order(2, 0).ZapBD && !SyncPassPending(), 15000);
-    const qint32 key = order(2, 0).IDZAK;
+    const qint32 key = storedOrderAt(2);
     ASSERT_GT(key, 0);
     StoreOtherOrder(1, 4, 0, {{100, 1}, {101, 2}});
     const qint64 failedBefore = TheSyncGlobals().FailedPasses;
@@ -193,7 +195,7 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
     WaitWatch watch;
     stopServerAfterNextProbe();
     SyncTick();
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
+    KAVIO_ASSERT_SOON(stopped, 5000);
     qint64 add = 0, other = 0;
     for (int round = 0; round < 3; ++round) {
         add = std::max(add, Tap([&] { addDish(1); }));
@@ -203,7 +205,7 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
                          }));
         Idle(300);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!SyncPassPending(), 15000);
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 15000);
     std::cout << "[ figure ] server hung after the probe: adding a dish " << add << " ms, another table and back "
               << other << " ms, longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
     EXPECT_LT(add, 200);
@@ -218,7 +220,7 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
     answer();
     QTimer* refresh = form->TimerAnalizDB;
     refresh->start(300);
-    QTRY_VERIFY_WITH_TIMEOUT(order(2, 0).ZapBD && !order(4, 0).PLStol.empty() && !SyncPassPending(), 30000);
+    KAVIO_ASSERT_SOON(order(2, 0).ZapBD && !order(4, 0).PLStol.empty() && !SyncPassPending(), 30000);
     refresh->stop();
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
     EXPECT_EQ(order(4, 0).PLStol.size(), 2u);
@@ -232,11 +234,7 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
 TEST_F(HungServerTaps, ThePaymentWaitsForItsClaimInAWaitTheCashierCancels) {
     TheSettings().IspSposOpl = true;
     TheSettings().COb = TheSettings().COb2 = false;
-    form->show();
-    pickTable(3);
-    addDish(0);
-    QTRY_VERIFY_WITH_TIMEOUT(order(3, 0).ZapBD && !SyncPassPending(), 15000);
-    const qint32 key = order(3, 0).IDZAK;
+    const qint32 key = storedOrderAt(3);
     ASSERT_GT(key, 0);
 
     stopServer();
@@ -284,10 +282,10 @@ TEST_F(HungServerTaps, ThePaymentWaitsForItsClaimInAWaitTheCashierCancels) {
 
     // The server answers again: the claim it takes then is given back.
     answer();
-    QTRY_VERIFY_WITH_TIMEOUT(!DbCallWaiting(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP").isEmpty() &&
-                                 !HasUnreleasedClaim(key, 1),
-                             30000);
+    KAVIO_ASSERT_SOON(!DbCallWaiting(), 5000);
+    KAVIO_ASSERT_SOON(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP").isEmpty() &&
+                          !HasUnreleasedClaim(key, 1),
+                      30000);
     Idle(1500);
     EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), "");
     EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is null and ID=" + SqlInt(key)), 1);

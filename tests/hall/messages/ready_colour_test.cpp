@@ -4,6 +4,7 @@
 // it from another workstation.
 #include "../network_hall_fixture.h"
 
+#include "support/wait_until.h"
 #include "core/db/kitchen_db.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_view.h"
@@ -43,7 +44,7 @@ protected:
         QTimer* timer = form->TimerAnalizDB;
         const qint64 before = TheSyncGlobals().Passes;
         timer->start(1);
-        QTRY_VERIFY_WITH_TIMEOUT(TheSyncGlobals().Passes > before, 10000);
+        KAVIO_ASSERT_SOON(TheSyncGlobals().Passes > before, 10000);
         timer->stop();
         QTest::qWait(30);
     }

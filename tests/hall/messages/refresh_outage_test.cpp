@@ -1,6 +1,7 @@
 // The hall's refresh while the shared database is gone: the notice over the
 // window and the status panel tell it in the UI language, without a box, and
 // the notice goes once the server answers again.
+#include "support/wait_until.h"
 #include "core/db/db_fixture.h"
 
 #include "core/db/network_start.h"
@@ -63,8 +64,8 @@ TEST_F(RefreshOutage, TheLostServerIsToldInTheUiLanguageAndTheNoticeGoesWhenItIs
     QTimer* timer = form.TimerAnalizDB;
     timer->start(1);
     QLabel* notice = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (notice = form.findChild<QLabel*>(QStringLiteral("ConnectionNotice"))) && !notice->isHidden(), 10000);
+    KAVIO_ASSERT_SOON((notice = form.findChild<QLabel*>(QStringLiteral("ConnectionNotice"))) && !notice->isHidden(),
+                      10000);
     timer->stop();
     const QString noLink = ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbNoLink);
     EXPECT_EQ(notice->text().toStdString(), noLink.toStdString());
@@ -75,7 +76,7 @@ TEST_F(RefreshOutage, TheLostServerIsToldInTheUiLanguageAndTheNoticeGoesWhenItIs
 
     ASSERT_TRUE(outage.back());
     timer->start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 10000);
+    KAVIO_ASSERT_SOON(notice->isHidden(), 10000);
     timer->stop();
     EXPECT_EQ(panel->text().toStdString(),
               ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbLinkBack).toStdString());

@@ -4,6 +4,7 @@
 // every order whole, the old one or the new one.
 #include "../network_hall_fixture.h"
 
+#include "support/wait_until.h"
 #include "core/sync/sync_tick.h"
 
 #include <QTest>
@@ -48,7 +49,7 @@ TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
     });
     tap.start();
     SyncTick();
-    QTRY_VERIFY_WITH_TIMEOUT(!SyncPassPending(), 30000);
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 30000);
     tap.stop();
 
     EXPECT_EQ(TheSyncGlobals().FailedPasses, 0);
