@@ -55,10 +55,6 @@ public:
     void showTablesClicked() override { Button_PokStoliClick(); }
     void tableColoursClicked(bool checked) override { Check_IspFonStolClick(checked); }
     void smallerTableFontClicked(bool checked) override { Check_UmenRazmSriftBClick(checked); }
-    void orderColumnsClicked() override {
-        CheckBox_KolonIzmClick();
-        CheckBox_KolonPorcClick();
-    }
     QWidget* tableListPanel() override { return TheHallWidgets() ? TheHallWidgets()->TableListPanel : nullptr; }
     void fillTableListWorkers() override {
         QComboBox* workers = TheHallWidgets() ? TheHallWidgets()->ComboBoxEx_FIO_Rab : nullptr;
@@ -129,8 +125,6 @@ public:
     QTreeWidget* dishTable() override { return TheMenuWidgets() ? TheMenuWidgets()->ListView1 : nullptr; }
     void fillTypeCheckList(int index) override { FillTypeCheckList(index); }
     void showTypeDishes(int index) override { ShowTypeDishes(index); }
-    void picturesClicked() override { CheckBox_IspFotoBlClick(); }
-    void defaultFontClicked() override { Check_IspFontUmoltKClick(); }
     void loadMenuLanguageFlags() override { LoadMenuLanguageFlags(); }
     bool storeDishPhoto(const QString& source, int maxHeight, QString& fileName) override {
         return StoreDishPhoto(source, maxHeight, fileName);

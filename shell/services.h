@@ -88,12 +88,10 @@ public:
     virtual void layoutOrderPanel() = 0;
     virtual void applyTableHints() = 0; // the tables' hints by the hint settings
     // The handlers of the settings' hall page that act on the hall's own
-    // widgets: "Button_PokStoli", "Check_IspFonStol", "Check_UmenRazmSriftB",
-    // and the order view's column boxes (CheckBox_KolonIzm, CheckBox_KolonPorc).
+    // widgets: "Button_PokStoli", "Check_IspFonStol", "Check_UmenRazmSriftB".
     virtual void showTablesClicked() = 0;
     virtual void tableColoursClicked(bool checked) = 0;
     virtual void smallerTableFontClicked(bool checked) = 0;
-    virtual void orderColumnsClicked() = 0;
     // The table list of the settings (TableListPanel) that the hall page of
     // the settings places among its controls; nullptr when there is none.
     virtual QWidget* tableListPanel() = 0;
@@ -131,8 +129,6 @@ public:
     virtual QTreeWidget* dishTable() = 0;     // ListView1
     virtual void fillTypeCheckList(int index) = 0;
     virtual void showTypeDishes(int index) = 0;
-    virtual void picturesClicked() = 0;
-    virtual void defaultFontClicked() = 0;
     virtual void loadMenuLanguageFlags() = 0;
     // A resized copy of a chosen picture in the picture folder; false (an
     // empty name) when it could not be stored.

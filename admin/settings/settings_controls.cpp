@@ -1,5 +1,7 @@
 #include "admin/settings/settings_controls.h"
 
+#include "admin/settings/settings_page.h"
+
 #include "platform/desktop/colors.h"
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
@@ -258,12 +260,19 @@ void ShowChosenPrinter(QWidget* button, const QString& printer) {
 }
 
 void HallBoxesClicked() {
-    if (HallMenu* menu = HallMenuService()) {
-        menu->picturesClicked();
-        menu->defaultFontClicked();
-    }
-    if (HallLink* hall = HallLinkService())
-        hall->orderColumnsClicked();
+    QWidget* root = TheSettingsPageState().root;
+    if (!root)
+        return;
+    // The names under the dish pictures only with the pictures.
+    EnableIn(root, "CheckBox_IspFotoBl_Naim", TickedIn(root, "CheckBox_IspFotoBl"));
+    // The kitchen's font buttons only without the default font.
+    EnableIn(root, {"Button_ShrKuhZ", "Button_ShrKuh"}, !TickedIn(root, "Check_IspFontUmoltK"));
+    // The notes column with the changes column, its colours with both.
+    const bool changes = TickedIn(root, "CheckBox_KolonIzm");
+    EnableIn(root, "CheckBox_BPrimK", changes);
+    EnableIn(root, {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"},
+             changes && TickedIn(root, "CheckBox_BPrimK"));
+    EnableIn(root, {"RadioBox_KolonPorc1", "RadioBox_KolonPorc2"}, TickedIn(root, "CheckBox_KolonPorc"));
 }
 
 void ConnectDesignerButton(QWidget* root, const char* button, const char* component) {

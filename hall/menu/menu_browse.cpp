@@ -641,26 +641,6 @@ void GroupBoxPicListResize() {
         w->PictureList->setThumbnailSize(width);
 }
 
-void CheckBox_IspFotoBlClick() {
-    TAForm1* f = AForm1();
-    if (!f)
-        return;
-    auto* box = f->findChild<QAbstractButton*>(QStringLiteral("CheckBox_IspFotoBl"));
-    if (auto* naim = f->findChild<QWidget*>(QStringLiteral("CheckBox_IspFotoBl_Naim")))
-        naim->setEnabled(box && box->isChecked());
-}
-
-void Check_IspFontUmoltKClick() {
-    TAForm1* f = AForm1();
-    if (!f)
-        return;
-    auto* box = f->findChild<QAbstractButton*>(QStringLiteral("Check_IspFontUmoltK"));
-    const bool own = !(box && box->isChecked());
-    for (const char* name : {"Button_ShrKuhZ", "Button_ShrKuh"})
-        if (auto* b = f->findChild<QWidget*>(QString::fromLatin1(name)))
-            b->setEnabled(own);
-}
-
 // The menu editor.
 
 void FillTypeCheckList(int index) {

@@ -127,8 +127,6 @@ void ListBox2CheckButtonClick();
 void PictureListClick();
 void PictureListDblClick();
 void GroupBoxPicListResize();
-void CheckBox_IspFotoBlClick();
-void Check_IspFontUmoltKClick();
 
 // The menu editor's lists.
 void FillTypeCheckList(int index);

@@ -314,32 +314,6 @@ void ListView3ColumnClick(int column) {
 
 void OrderViewRefreshHook() {}
 
-void CheckBox_KolonIzmClick() {
-    TAForm1* form = AForm1();
-    if (!form)
-        return;
-    auto* izm = form->findChild<QAbstractButton*>(QStringLiteral("CheckBox_KolonIzm"));
-    auto* prim = form->findChild<QAbstractButton*>(QStringLiteral("CheckBox_BPrimK"));
-    const bool on = izm && izm->isChecked();
-    if (prim)
-        prim->setEnabled(on);
-    const bool both = on && prim && prim->isChecked();
-    for (const char* name : {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"})
-        if (auto* b = form->findChild<QWidget*>(QString::fromLatin1(name)))
-            b->setEnabled(both);
-}
-
-void CheckBox_KolonPorcClick() {
-    TAForm1* form = AForm1();
-    if (!form)
-        return;
-    auto* porc = form->findChild<QAbstractButton*>(QStringLiteral("CheckBox_KolonPorc"));
-    const bool on = porc && porc->isChecked();
-    for (const char* name : {"RadioBox_KolonPorc1", "RadioBox_KolonPorc2"})
-        if (auto* b = form->findChild<QWidget*>(QString::fromLatin1(name)))
-            b->setEnabled(on);
-}
-
 QColor OrderRowBackground(int row) {
     const Model& m = TheModel();
     const Settings& s = TheSettings();

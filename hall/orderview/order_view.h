@@ -32,10 +32,6 @@ void ListView3ColumnClick(int column);
 // Called by the network refresh after it repainted the order view.
 void OrderViewRefreshHook();
 
-// Enabling handlers of the settings page (kitchen columns).
-void CheckBox_KolonIzmClick();
-void CheckBox_KolonPorcClick();
-
 // The note text of a line's note bits: "Подано" and two blanks for bit 2,
 // then "Попозже" (bit 0), "На вынос" (bit 1), both joined by " / ".
 QString LineNoteStateText(quint8 prim);

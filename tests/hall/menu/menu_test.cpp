@@ -338,29 +338,8 @@ TEST(PictureListControl, ThumbnailsKeepTheRowsAndCellsFit) {
     EXPECT_EQ(TPictureList::PictureRect({50, 100}, area), QRect(37, 0, 25, 50));
 }
 
-TEST_F(Menu, CaptionsAndSettingsBoxes) {
+TEST_F(Menu, TheListsCaptionsAreReachedThroughTheirTitles) {
     // The caption pass reaches the lists' captions through their title.
     ASSERT_TRUE(SetControlText(mw().ListBox1, CaptionPart::Text, 0, "Тип блюд"));
     EXPECT_EQ(form->findChild<QLabel*>("ListBox1Caption")->text(), "Тип блюд");
-
-    auto* foto = new QCheckBox(form.get());
-    foto->setObjectName("CheckBox_IspFotoBl");
-    auto* naim = new QCheckBox(form.get());
-    naim->setObjectName("CheckBox_IspFotoBl_Naim");
-    CheckBox_IspFotoBlClick();
-    EXPECT_FALSE(naim->isEnabled());
-    foto->setChecked(true);
-    CheckBox_IspFotoBlClick();
-    EXPECT_TRUE(naim->isEnabled());
-
-    auto* font = new QCheckBox(form.get());
-    font->setObjectName("Check_IspFontUmoltK");
-    font->setChecked(true);
-    auto* b1 = new QPushButton(form.get());
-    b1->setObjectName("Button_ShrKuh");
-    Check_IspFontUmoltKClick();
-    EXPECT_FALSE(b1->isEnabled());
-    font->setChecked(false);
-    Check_IspFontUmoltKClick();
-    EXPECT_TRUE(b1->isEnabled());
 }
