@@ -720,12 +720,18 @@ TEST_F(Installed, EveryLauncherStartsThroughGLibWhateverTheFolderIsCalled) {
         EXPECT_EQ(entry.value(QStringLiteral("Categories")), QStringLiteral("Office;Finance;"));
         EXPECT_FALSE(entry.contains(QStringLiteral("NoDisplay")));
 
+        // The program started inherits gio's output: files, not pipes, so
+        // that its first line to stderr after gio ended and the pipes were
+        // closed does not end it with SIGPIPE.
         QProcess gio;
         gio.setProcessEnvironment(env);
+        const QString gioErrors = cache.filePath(QStringLiteral("gio-errors.txt"));
+        gio.setStandardOutputFile(QProcess::nullDevice());
+        gio.setStandardErrorFile(gioErrors);
         gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), l.link});
         ASSERT_TRUE(gio.waitForStarted(10000)) << "gio (libglib2.0-bin) is missing";
         ASSERT_TRUE(gio.waitForFinished(30000));
-        EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
+        EXPECT_EQ(gio.exitCode(), 0) << ReadAll(gioErrors).toStdString();
         if (l.runs.isEmpty()) {
             EXPECT_TRUE(WaitFor([&] { return !ReadAll(opened).isEmpty(); }));
             EXPECT_EQ(QString::fromUtf8(ReadAll(opened)), folder + QStringLiteral("/Kavio_help9_ru.html\n"));
