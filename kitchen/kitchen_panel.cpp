@@ -1,5 +1,6 @@
 #include "kitchen/kitchen_panel.h"
 
+#include "kitchen/panel_picture.h"
 #include "kitchen/panel_scroll_bar.h"
 #include "platform/desktop/colors.h"
 
@@ -153,6 +154,9 @@ KitchenPanel::KitchenPanel(const QString& name, const QString& listName, QWidget
 
     Grip = new PanelGrip(this);
     Grip->hide();
+    Picture = new PanelPicture(this);
+    Picture->follow(List);
+    setGraphicsEffect(Picture);
     setCaptionHeight(36);
 }
 

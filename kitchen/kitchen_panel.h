@@ -4,13 +4,16 @@
 // label, and the list of the order's dishes (a table with grid lines and,
 // for ready marks, check boxes). Dragging the caption bar moves the panel
 // when it may be moved; the grip in the lower right corner resizes it when
-// it may be resized. Both keep the panel on its page.
+// it may be resized. Both keep the panel on its page. The panel paints from
+// the picture it keeps of itself while nothing it shows changed (see
+// panel_picture.h).
 #include "core/base/types.h"
 
 #include <QFrame>
 
 #include <functional>
 
+class PanelPicture;
 class QLabel;
 class QTableWidget;
 class QToolButton;
@@ -28,11 +31,12 @@ public:
     QLabel* CaptionImage = nullptr;
     QLabel* CaptionText = nullptr;
     QToolButton* CloseButton = nullptr;
-    QFrame* Band = nullptr;        // the colour band that tells tables apart
-    QFrame* HeaderPanel = nullptr; // the plain header panel
-    QLabel* Label = nullptr;       // the header text
-    QTableWidget* List = nullptr;  // the dishes
-    QWidget* Grip = nullptr;       // the resize grip
+    QFrame* Band = nullptr;          // the colour band that tells tables apart
+    QFrame* HeaderPanel = nullptr;   // the plain header panel
+    QLabel* Label = nullptr;         // the header text
+    QTableWidget* List = nullptr;    // the dishes
+    QWidget* Grip = nullptr;         // the resize grip
+    PanelPicture* Picture = nullptr; // the panel's kept picture (its graphics effect)
 
     // The order it shows (establishment, table index, order index); 888 for
     // table and order mark a free panel.
