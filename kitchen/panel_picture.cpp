@@ -3,9 +3,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QApplication>
+#include <QBackingStore>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTableView>
 
@@ -36,15 +40,21 @@ void PanelPicture::forget() {
     keptLooks_.clear();
 }
 
-void PanelPicture::addLook(std::vector<PartLook>& looks, const QWidget* part, bool root) const {
-    PartLook& l = looks.emplace_back();
-    l.part = part;
-    l.geometry = root ? QRect(QPoint(), part->size()) : part->geometry();
+void PanelPicture::addLook(std::vector<PartLook>& looks, const QWidget* part, const QWidget* focus, bool root) const {
     const bool hidden = part->isHidden();
-    l.state = quint32(hidden) | quint32(part->isEnabled()) << 1 | quint32(part->hasFocus()) << 2 |
-              quint32(part->layoutDirection() == Qt::RightToLeft) << 3 | quint32(root && part->isActiveWindow()) << 4;
-    l.palette = part->palette().cacheKey();
-    l.font = part->font();
+    const quint32 state = quint32(hidden) | quint32(part->isEnabled()) << 1 | quint32(part == focus) << 2 |
+                          quint32(part->layoutDirection() == Qt::RightToLeft) << 3 |
+                          quint32(root && part->isActiveWindow()) << 4;
+    // Built in place: a font made empty and then assigned would ask the
+    // application for its font first.
+    PartLook& l = looks.emplace_back(PartLook{part,
+                                              root ? QRect(QPoint(), part->size()) : part->geometry(),
+                                              state,
+                                              part->palette().cacheKey(),
+                                              part->font(),
+                                              QString(),
+                                              0,
+                                              {}});
     std::array<qint64, 6>& n = l.numbers;
     n[5] = qint64(reinterpret_cast<quintptr>(part->style()));
     if (const auto* frame = qobject_cast<const QFrame*>(part))
@@ -95,13 +105,60 @@ void PanelPicture::addLook(std::vector<PartLook>& looks, const QWidget* part, bo
             continue;
         const auto* w = static_cast<const QWidget*>(child);
         if (!w->isWindow())
-            addLook(looks, w, false);
+            addLook(looks, w, focus, false);
     }
 }
 
 void PanelPicture::takeLook(std::vector<PartLook>& looks) const {
     looks.clear();
-    addLook(looks, panel_, true);
+    addLook(looks, panel_, QApplication::focusWidget(), true);
+}
+
+bool PanelPicture::keep(QPainter* painter, qreal ratio, const QRegion& clip) {
+    // `clip` is the paint's clip on the device, empty for none. The panel
+    // paints its whole rectangle opaquely (its own background first), so right after it was drawn its rectangle on the device holds
+    // exactly its picture, unless the paint was clipped to a part of it.
+    const QBrush& background = panel_->palette().brush(panel_->backgroundRole());
+    if (!panel_->autoFillBackground() || !background.isOpaque() || painter->hasClipping())
+        return false;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio)
+        return false;
+    const QRect onDevice = t.mapRect(QRectF(panel_->rect())).toAlignedRect();
+    if (!clip.isEmpty() && !(QRegion(onDevice) - clip).isEmpty())
+        return false;
+    QPaintDevice* device = painter->device();
+    QImage picture;
+    if (device->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(device);
+        if (image->rect().contains(onDevice))
+            picture = image->copy(onDevice);
+    } else if (device->devType() == QInternal::Pixmap) {
+        const auto* pixmap = static_cast<const QPixmap*>(device);
+        if (pixmap->rect().contains(onDevice))
+            picture = pixmap->copy(onDevice).toImage();
+    }
+    if (picture.isNull())
+        return false;
+    kept_ = QPixmap::fromImage(std::move(picture));
+    kept_.setDevicePixelRatio(ratio);
+    return true;
+}
+
+bool PanelPicture::intoBackingStore(const QPainter* painter) const {
+    QBackingStore* store = panel_->window()->backingStore();
+    return store && painter->device() == store->paintDevice();
+}
+
+void PanelPicture::drawAsItIs(QPainter* painter) {
+    // The toolkit draws a widget with an effect in place only into the
+    // window's backing store; rendered elsewhere it is drawn on a picture
+    // of its own first.
+    if (intoBackingStore(painter))
+        return drawSource(painter);
+    QPoint offset;
+    const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    painter->drawPixmap(offset, picture);
 }
 
 void PanelPicture::draw(QPainter* painter) {
@@ -110,17 +167,32 @@ void PanelPicture::draw(QPainter* painter) {
     if (panel_->underMouse() || painter->worldTransform().type() > QTransform::TxTranslate ||
         painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
         forget();
-        drawSource(painter);
-        return;
+        return drawAsItIs(painter);
     }
     const qreal ratio = painter->device()->devicePixelRatio();
     // The look is taken before the panel is drawn: what drawing it changes
     // (the parts polished on their first paint) draws it once more next time.
     takeLook(looks_);
-    if (kept_.isNull() || kept_.devicePixelRatio() != ratio || looks_ != keptLooks_) {
-        kept_ = sourcePixmap(Qt::LogicalCoordinates, &keptOffset_, QGraphicsEffect::NoPad);
-        std::swap(keptLooks_, looks_);
-        ++picturesMade_;
+    if (!kept_.isNull() && kept_.devicePixelRatio() == ratio && looks_ == keptLooks_) {
+        painter->drawPixmap(QPoint(), kept_);
+        return;
     }
-    painter->drawPixmap(keptOffset_, kept_);
+    forget();
+    // Something it shows changed: it is drawn as it is, and the picture kept
+    // is what was drawn into the backing store or the panel's own picture.
+    if (intoBackingStore(painter)) {
+        // The clip of this paint (the parts drawn set their own and clear it).
+        const QRegion clip = painter->paintEngine()->systemClip();
+        drawSource(painter);
+        if (!keep(painter, ratio, clip))
+            return;
+    } else {
+        QPoint offset;
+        kept_ = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->drawPixmap(offset, kept_);
+        if (kept_.isNull() || offset != QPoint())
+            return forget();
+    }
+    std::swap(keptLooks_, looks_);
+    ++picturesMade_;
 }

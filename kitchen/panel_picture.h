@@ -7,13 +7,16 @@
 // shown or hidden, palette, font, focus, texts, pictures, the frames, the
 // scroll bars and header sections) and, for the dish list, a count of the
 // changes of its rows, items and selection; any difference draws the panel
-// anew. A panel under the mouse is drawn as it is every time (a hovered or
+// anew, as it is, and keeps what was drawn (a paint that covered only a part
+// of it keeps nothing, and the next one draws it as it is again). A panel
+// under the mouse is drawn as it is every time (a hovered or
 // pressed part is known only to the toolkit), as is one painted through a
 // scaled painter.
 #include <QFont>
 #include <QGraphicsEffect>
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -28,8 +31,9 @@ public:
     // The list whose rows, items and selection the picture follows.
     void follow(QAbstractItemView* list);
 
-    // Paints since the panel was made that drew the panel anew (the others
-    // came from the kept picture).
+    // Pictures kept since the panel was made: paints that drew the panel
+    // anew and kept what they drew (the others of a panel at rest came from
+    // the kept picture).
     int picturesMade() const { return picturesMade_; }
     // Forgets the kept picture: the next paint draws the panel anew.
     void forget();
@@ -51,11 +55,13 @@ private:
         bool operator==(const PartLook&) const = default;
     };
     void takeLook(std::vector<PartLook>& looks) const;
-    void addLook(std::vector<PartLook>& looks, const QWidget* part, bool root) const;
+    bool keep(QPainter* painter, qreal ratio, const QRegion& clip);
+    bool intoBackingStore(const QPainter* painter) const;
+    void drawAsItIs(QPainter* painter);
+    void addLook(std::vector<PartLook>& looks, const QWidget* part, const QWidget* focus, bool root) const;
 
     QWidget* panel_;
     QPixmap kept_;
-    QPoint keptOffset_;
     std::vector<PartLook> keptLooks_;
     std::vector<PartLook> looks_; // the look taken now (kept to spare allocations)
     qint64 listChanges_ = 0;
