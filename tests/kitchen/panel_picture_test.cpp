@@ -7,6 +7,7 @@
 #include "kitchen/panel_picture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -22,6 +23,8 @@ using namespace kitchentest;
 namespace {
 
 constexpr TDateTime kNow = 46000.5;
+// A place on the screen below the one row of panels.
+constexpr QPoint kOffThePanels(400, 500);
 
 // Where two screens differ: the rectangle around every differing pixel, for
 // the failure message (empty when they are alike).
@@ -76,6 +79,9 @@ protected:
         s.ServerHost = QStringLiteral("127.0.0.1");
         s.OtmKuh = true;
         LayoutKitchenPanels(false);
+        // The mouse below the panels when the window shows (a panel under it
+        // is drawn as it is).
+        QCursor::setPos(kOffThePanels);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
         panel("ListViewE0")->List->selectRow(2);
@@ -83,6 +89,8 @@ protected:
         ASSERT_GT(bar->maximum(), 0);
         bar->setValue(bar->maximum() / 2);
         QApplication::processEvents();
+        for (KitchenPanel* p : panels())
+            ASSERT_FALSE(p->underMouse()) << p->objectName().toStdString();
     }
     void TearDown() override {
         TheSettings().DbMode = 0;
@@ -185,6 +193,10 @@ TEST_F(PanelPictureTest, EveryChangeOfAPanelIsOnTheNextPaint) {
          [&](KitchenPanel&, AListKuhn& k) {
              k.PLBlud[0]->DAT_OTM = kNow;
              refill(k);
+         }},
+        {"a dish's note, as a ready mark writes it", "ListViewE0",
+         [](KitchenPanel& p, AListKuhn&) {
+             p.List->item(0, KitchenColumnLayout().note)->setText(QStringLiteral(" Готово"));
          }},
         {"a line clicked", "ListViewE0",
          [](KitchenPanel& p, AListKuhn&) {
