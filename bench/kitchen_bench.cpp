@@ -6,7 +6,8 @@
 // the kitchen screen painted, as the cook sees it: the window's backing store
 // repaints what the pass changed, as the screen does after a pass. Budget:
 // under 100 ms. BM_KitchenScreenPaint100Panels paints the whole screen, as
-// when the window is shown or uncovered.
+// when the window is shown or uncovered; budget 16 ms (the panels at rest
+// paint the pictures they keep of themselves).
 #include "bench/bench_app.h"
 #include "bench/bench_support.h"
 #include "core/db/db_common.h"

@@ -116,8 +116,9 @@ void PanelPicture::takeLook(std::vector<PartLook>& looks) const {
 
 bool PanelPicture::keep(QPainter* painter, qreal ratio, const QRegion& clip) {
     // `clip` is the paint's clip on the device, empty for none. The panel
-    // paints its whole rectangle opaquely (its own background first), so right after it was drawn its rectangle on the device holds
-    // exactly its picture, unless the paint was clipped to a part of it.
+    // paints its whole rectangle opaquely (its own background first), so
+    // right after it was drawn its rectangle on the device holds exactly its
+    // picture, unless the paint was clipped to a part of it.
     const QBrush& background = panel_->palette().brush(panel_->backgroundRole());
     if (!panel_->autoFillBackground() || !background.isOpaque() || painter->hasClipping())
         return false;

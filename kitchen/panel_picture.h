@@ -7,11 +7,12 @@
 // shown or hidden, palette, font, focus, texts, pictures, the frames, the
 // scroll bars and header sections) and, for the dish list, a count of the
 // changes of its rows, items and selection; any difference draws the panel
-// anew, as it is, and keeps what was drawn (a paint that covered only a part
-// of it keeps nothing, and the next one draws it as it is again). A panel
-// under the mouse is drawn as it is every time (a hovered or
+// anew, as it is. Drawn into the window's backing store, what it drew there
+// is kept (a paint clipped to a part of it keeps nothing, and the next one
+// draws it whole again); rendered elsewhere, it is drawn on a picture of its
+// own. A panel under the mouse is drawn as it is every time (a hovered or
 // pressed part is known only to the toolkit), as is one painted through a
-// scaled painter.
+// scaled, half transparent or blending painter.
 #include <QFont>
 #include <QGraphicsEffect>
 #include <QPixmap>
