@@ -12,6 +12,7 @@
 #include "admin/settings/page_database.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
+#include "admin/settings/settings_pages.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
 #include "core/db/db_common.h"
@@ -73,6 +74,7 @@ void AdminArea::modeShown(int mode) {
 
 void AdminArea::applyLanguage() {
     ApplyStaffListLanguage();
+    ApplyAdminPageLanguage();
     if (TAForm1* form = AForm1())
         ApplyDatabasePageLanguage(form);
 }

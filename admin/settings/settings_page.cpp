@@ -37,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -751,6 +752,10 @@ public:
             pages->setCurrentIndex(index);
     }
     QLineEdit* cardHolderCode() override { return TheSettingsPageState().Edit_KodKientDK; }
+    void repaintList(const char* name) override {
+        if (auto* view = ChildIn<QAbstractItemView>(TheSettingsPageState().root, name))
+            view->viewport()->update();
+    }
 };
 } // namespace
 
