@@ -22,6 +22,7 @@
 #include "shell/modes.h"
 
 #include <QAction>
+#include <QTreeWidget>
 
 void AdminArea::build(TAForm1& form) {
     RegisterSettingsMode(&form);
@@ -70,6 +71,11 @@ void AdminArea::enterMode(int mode) {
 void AdminArea::modeShown(int mode) {
     if (mode != ModeSettings)
         SetTickedIn(TheSettingsPageState().root, "Check_VklKamera", false);
+}
+
+// The card holders of the discount-card page.
+std::vector<KeptColumnWidths> AdminArea::keptColumnWidths() {
+    return {{TheSettingsPageState().ListView_DK, [](Settings& s) { return std::span<qint32>(s.ListView_DKWidths); }}};
 }
 
 void AdminArea::applyLanguage() {

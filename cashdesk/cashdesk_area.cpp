@@ -45,6 +45,8 @@ void CashdeskArea::applyLanguage() {
         ApplyCashClosePageLanguage(*form);
 }
 
+std::vector<QWidget*> CashdeskArea::hintedButtons() { return CashClosePageHintedButtons(); }
+
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
 
 std::vector<StateReset> CashdeskArea::stateResets() const {

@@ -370,6 +370,7 @@ void ResetSettingsPageState() {
     g_state.root = built.root;
     g_state.PageControl_Nastr = built.PageControl_Nastr;
     g_state.Edit_KodKientDK = built.Edit_KodKientDK;
+    g_state.ListView_DK = built.ListView_DK;
 }
 
 void MarkSettingsChanged() { TheModel().SettingsChanged = true; }
@@ -477,6 +478,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
             state.root = nullptr;
             state.PageControl_Nastr = nullptr;
             state.Edit_KodKientDK = nullptr;
+            state.ListView_DK = nullptr;
         }
     });
     return tab;
