@@ -12,6 +12,7 @@
 #include "admin/settings/page_database.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
+#include "admin/settings/settings_pages.h"
 #include "admin/staff/staff_list.h"
 #include "admin/staff/staff_rules.h"
 #include "core/db/db_common.h"
@@ -21,6 +22,7 @@
 #include "shell/modes.h"
 
 #include <QAction>
+#include <QTreeWidget>
 
 void AdminArea::build(TAForm1& form) {
     RegisterSettingsMode(&form);
@@ -71,8 +73,14 @@ void AdminArea::modeShown(int mode) {
         SetTickedIn(TheSettingsPageState().root, "Check_VklKamera", false);
 }
 
+// The card holders of the discount-card page.
+std::vector<KeptColumnWidths> AdminArea::keptColumnWidths() {
+    return {{TheSettingsPageState().ListView_DK, [](Settings& s) { return std::span<qint32>(s.ListView_DKWidths); }}};
+}
+
 void AdminArea::applyLanguage() {
     ApplyStaffListLanguage();
+    ApplyAdminPageLanguage();
     if (TAForm1* form = AForm1())
         ApplyDatabasePageLanguage(form);
 }

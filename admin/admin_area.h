@@ -15,6 +15,7 @@ public:
     void applyLanguage() override;
     void enterMode(int mode) override;
     void modeShown(int mode) override;
+    std::vector<KeptColumnWidths> keptColumnWidths() override;
     std::vector<StateReset> stateResets() const override;
 };
 

@@ -32,11 +32,8 @@ void CashdeskArea::build(TAForm1& form) {
 void CashdeskArea::firstShown(TAForm1& form) { CreateDeviceDriversAtFirstShow(qint64(form.winId())); }
 
 // The check and ticket templates named in the settings replace the built-in
-// layouts; the button that shows an earlier day close gets its handler.
-void CashdeskArea::finishStart(TAForm1& form) {
-    LoadCheckTemplates();
-    ConnectDayCloseButton(form);
-}
+// layouts.
+void CashdeskArea::finishStart(TAForm1&) { LoadCheckTemplates(); }
 
 void CashdeskArea::enterMode(int mode) {
     if (TAForm1* form = AForm1(); form && mode == ModeCashDesk)
@@ -44,11 +41,11 @@ void CashdeskArea::enterMode(int mode) {
 }
 
 void CashdeskArea::applyLanguage() {
-    if (TAForm1* form = AForm1()) {
+    if (TAForm1* form = AForm1())
         ApplyCashClosePageLanguage(*form);
-        ApplyDayCloseShiftLanguage(*form);
-    }
 }
+
+std::vector<QWidget*> CashdeskArea::hintedButtons() { return CashClosePageHintedButtons(); }
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
 

@@ -12,6 +12,7 @@ public:
     void closing() override;
     void applyLanguage() override;
     void enterMode(int mode) override;
+    std::vector<QWidget*> hintedButtons() override;
     std::vector<StateReset> stateResets() const override;
 };
 

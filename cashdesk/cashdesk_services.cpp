@@ -16,9 +16,9 @@ namespace {
 
 class Setup : public CashdeskSetup {
 public:
-    void deviceBoxesClicked(QWidget* pages) override {
-        Check_IspFisRegClick(pages);
-        Check_IspDispPokClick(pages);
+    void deviceBoxesClicked(const DeviceControls& controls) override {
+        Check_IspFisRegClick(controls);
+        Check_IspDispPokClick(controls);
     }
     void openTemplateDesigner(const QString& componentName) override {
         if (Report* report = TheReportComponents().report(componentName))
@@ -38,6 +38,7 @@ public:
             ApplyCashClosePageSettings(*form);
         }
     }
+    void showEarlierDayClose(const QDate& day, int shift) override { DayCloseButtonClick(day, shift); }
 };
 
 class Display : public GuestDisplay {

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <algorithm>
 
 void HallArea::build(TAForm1& form) {
@@ -94,6 +95,29 @@ void HallArea::startFresh(TAForm1&) {
                 return;
             }
     };
+}
+
+// The menu editor's splitter between the type list and the dish table, the
+// hall page's splitters around the menu and the order.
+std::vector<QWidget*> HallArea::limitedSplitters() {
+    std::vector<QWidget*> splitters;
+    if (MenuWidgets* mw = TheMenuWidgets())
+        splitters.push_back(mw->MenuEditorArea); // SplitterEx1
+    if (HallWidgets* hw = TheHallWidgets())
+        for (QWidget* s :
+             std::initializer_list<QWidget*>{hw->SplitterEx2, hw->SplitterEx3, hw->SplitterExH, hw->SplitterExH2})
+            splitters.push_back(s);
+    return splitters;
+}
+
+// The menu editor's dish table and the order view.
+std::vector<KeptColumnWidths> HallArea::keptColumnWidths() {
+    std::vector<KeptColumnWidths> views;
+    if (MenuWidgets* mw = TheMenuWidgets())
+        views.push_back({mw->ListView1, [](Settings& s) { return std::span<qint32>(s.ListView1Widths); }});
+    if (HallWidgets* hw = TheHallWidgets())
+        views.push_back({hw->ListView3, [](Settings& s) { return std::span<qint32>(s.ListView3Widths); }});
+    return views;
 }
 
 void HallArea::beforeStateLoad() { CreateTableButtons(); }

@@ -17,6 +17,8 @@ public:
     void focusInput() override;
     void enterMode(int mode) override;
     void modeShown(int mode) override;
+    std::vector<QWidget*> limitedSplitters() override;
+    std::vector<KeptColumnWidths> keptColumnWidths() override;
     std::vector<StateReset> stateResets() const override;
 };
 

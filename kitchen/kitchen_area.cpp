@@ -160,6 +160,9 @@ void KitchenArea::build(TAForm1& form) {
     });
 }
 
+// The settings' sample panel (ExPanel_NK), disabled at its size limits.
+std::vector<QWidget*> KitchenArea::limitedSplitters() { return {KitchenPreviewPanel()}; }
+
 void KitchenArea::layout() {
     if (InKitchenMode())
         FitKitchenPanelHeights();

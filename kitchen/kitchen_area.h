@@ -14,6 +14,7 @@ public:
     void focusInput() override;
     void enterMode(int mode) override;
     void leaveMode(int mode) override;
+    std::vector<QWidget*> limitedSplitters() override;
     std::vector<StateReset> stateResets() const override;
 };
 

@@ -1,59 +1,54 @@
 #include "shell/column_widths.h"
 
 #include "core/settings/settings.h"
+#include "shell/work_area.h"
 
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
 #include <algorithm>
-#include <iterator>
 #include <span>
+#include <vector>
 
 namespace {
-struct StoredWidths {
-    const char* view;
-    std::span<qint32> (*widths)(Settings&);
-};
-
-const StoredWidths kViews[] = {
-    {"ListView1", +[](Settings& s) { return std::span<qint32>(s.ListView1Widths); }},
-    {"ListView3", +[](Settings& s) { return std::span<qint32>(s.ListView3Widths); }},
-    {"ListView_DK", +[](Settings& s) { return std::span<qint32>(s.ListView_DKWidths); }},
-};
-
 constexpr char kTrackedProperty[] = "kavioColumnWidthsTracked";
+
+// The views below `root` whose widths the data file keeps, as the areas built them.
+std::vector<KeptColumnWidths> KeptViews(const QWidget* root) {
+    std::vector<KeptColumnWidths> views;
+    if (!root)
+        return views;
+    for (WorkArea* area : WorkAreas())
+        for (const KeptColumnWidths& v : area->keptColumnWidths())
+            if (v.view && v.widths && v.view->header() && root->isAncestorOf(v.view))
+                views.push_back(v);
+    return views;
+}
 } // namespace
 
 void ApplyStoredColumnWidths(QWidget* root) {
-    if (!root)
-        return;
-    for (const StoredWidths& v : kViews) {
-        auto* view = root->findChild<QTreeView*>(QString::fromLatin1(v.view));
-        if (!view || !view->header())
-            continue;
+    for (const KeptColumnWidths& v : KeptViews(root)) {
         const std::span<qint32> widths = v.widths(TheSettings());
-        const int columns = std::min<int>(int(widths.size()), view->header()->count());
+        const int columns = std::min<int>(int(widths.size()), v.view->header()->count());
         for (int i = 0; i < columns; ++i)
             if (widths[size_t(i)] > 0)
-                view->setColumnWidth(i, widths[size_t(i)]);
+                v.view->setColumnWidth(i, widths[size_t(i)]);
     }
 }
 
 void TrackColumnWidths(QWidget* root) {
-    if (!root)
-        return;
-    for (const StoredWidths& v : kViews) {
-        auto* view = root->findChild<QTreeView*>(QString::fromLatin1(v.view));
-        if (!view || !view->header() || view->property(kTrackedProperty).isValid())
+    for (const KeptColumnWidths& v : KeptViews(root)) {
+        if (v.view->property(kTrackedProperty).isValid())
             continue;
-        view->setProperty(kTrackedProperty, true);
+        v.view->setProperty(kTrackedProperty, true);
         auto widthsOf = v.widths;
-        QObject::connect(view->header(), &QHeaderView::sectionResized, view, [widthsOf](int column, int, int width) {
-            const std::span<qint32> widths = widthsOf(TheSettings());
-            if (column >= 0 && size_t(column) < widths.size() && width > 0)
-                widths[size_t(column)] = width;
-        });
+        QObject::connect(v.view->header(), &QHeaderView::sectionResized, v.view,
+                         [widthsOf](int column, int, int width) {
+                             const std::span<qint32> widths = widthsOf(TheSettings());
+                             if (column >= 0 && size_t(column) < widths.size() && width > 0)
+                                 widths[size_t(column)] = width;
+                         });
     }
 }
 
@@ -67,9 +62,9 @@ int HeadTextWidth(const QHeaderView* header, const QString& text) {
 void WidenColumnsToHeads(QWidget* root) {
     if (!root)
         return;
+    const std::vector<KeptColumnWidths> kept = KeptViews(root);
     for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
-        if (std::any_of(std::begin(kViews), std::end(kViews),
-                        [&](const StoredWidths& v) { return view->objectName() == QLatin1String(v.view); }))
+        if (std::any_of(kept.begin(), kept.end(), [view](const KeptColumnWidths& v) { return v.view == view; }))
             continue;
         QHeaderView* header = nullptr;
         if (auto* tree = qobject_cast<QTreeView*>(view))

@@ -1,13 +1,14 @@
 #pragma once
-// The stored column widths of the list views the data file keeps
-// (ListView1Widths, ListView3Widths, ListView_DKWidths): applied to the views
-// once the data file is read, and kept up to date while the user drags a
-// column, so the next save stores what is on the screen.
+// The stored column widths of the list views the data file keeps (the work
+// areas name them, WorkArea::keptColumnWidths: ListView1Widths,
+// ListView3Widths, ListView_DKWidths): applied to the views once the data
+// file is read, and kept up to date while the user drags a column, so the
+// next save stores what is on the screen.
 class QWidget;
 
-// Gives each column of ListView1, ListView3 and ListView_DK found below
-// `root` its stored width, in column order. A width of 0 or less (which
-// would hide the column for good) keeps the column's present width.
+// Gives each column of those views below `root` its stored width, in column
+// order. A width of 0 or less (which would hide the column for good) keeps
+// the column's present width.
 void ApplyStoredColumnWidths(QWidget* root);
 
 // Makes a resized column of those views write its width back to the setting.

@@ -446,12 +446,6 @@ QUrl SupportMailUrl() { return QUrl(QStringLiteral("mailto:") + QString::fromLat
 QUrl WebSiteUrl() { return QUrl(QStringLiteral("https://") + QString::fromLatin1(WebSiteAddress)); }
 
 namespace {
-template <class T = QWidget>
-T* Find(const char* name) {
-    TAForm1* w = AForm1();
-    return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
 void SetPointSize(QWidget* widget, int size) {
     if (!widget || size < 1)
         return;
@@ -472,8 +466,7 @@ void SetSplitterEnabled(QWidget* splitter, bool enabled) {
     splitter->setEnabled(enabled);
 }
 
-void ExPanel_NKResize() {
-    QWidget* panel = Find("ExPanel_NK");
+void ExPanel_NKResize(QWidget* panel) {
     if (!panel)
         return;
     const Clamped c = KitchenSamplePanelWidth(panel->width());
@@ -525,8 +518,12 @@ void ApplyHintsSetting() {
         for (QAction* a : bar->actions())
             follow(
                 a, [a] { return a->toolTip(); }, [a](const QString& t) { a->setToolTip(t); });
-    for (const char* name : {"Print_N", "Print_Y", "Podsc_Kass", "Ochist_Kass", "Ochist_Istor", "Zakrit_Kassa"})
-        if (QWidget* b = Find(name))
+    std::vector<QWidget*> buttons{w->Print_N, w->Print_Y};
+    for (WorkArea* area : WorkAreas())
+        for (QWidget* b : area->hintedButtons())
+            buttons.push_back(b);
+    for (QWidget* b : buttons)
+        if (b)
             follow(
                 b, [b] { return b->toolTip(); }, [b](const QString& t) { b->setToolTip(t); });
 }

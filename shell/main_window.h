@@ -157,8 +157,8 @@ void ApplyToolPanelMode();
 // panes it holds stay usable. The move handlers disable a splitter at its
 // limit; the clock tick gives it back.
 void SetSplitterEnabled(QWidget* splitter, bool enabled);
-// The sample panel of the kitchen settings keeps its size.
-void ExPanel_NKResize();
+// The sample panel of the kitchen settings (ExPanel_NK) keeps its size.
+void ExPanel_NKResize(QWidget* panel);
 
 // Addresses of the third tool bar: the help file in the program folder, a new
 // mail to our support, our web site.

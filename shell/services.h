@@ -13,6 +13,8 @@
 #include <functional>
 
 class OrderPanelEvents;
+class QAbstractButton;
+class QDate;
 class QFont;
 class QLineEdit;
 class QListWidget;
@@ -26,7 +28,8 @@ struct AListStol;
 // The settings page's own entry, with its access check; the page of the
 // settings shown (PageControl_Nastr; -1 without the pages) and showing one;
 // the card holder's code box of the discount-card page (Edit_KodKientDK;
-// nullptr without it).
+// nullptr without it); a list of the pages drawn again after the refresh
+// changed what it shows (by its name; nothing when its page is not built).
 class SettingsPage {
 public:
     virtual ~SettingsPage() = default;
@@ -34,6 +37,7 @@ public:
     virtual int shownPage() const { return -1; }
     virtual void showPage(int) {}
     virtual QLineEdit* cardHolderCode() { return nullptr; }
+    virtual void repaintList(const char* name) { (void)name; }
 };
 
 // The card dialog in its staff-card mode: leaves the card code in PinCode.
@@ -165,14 +169,37 @@ public:
     virtual void openDeliveryReport() = 0;
 };
 
+// The controls of the cash desk's devices on the settings pages, as the
+// pages built them (nullptr where a page is not built): each device's use
+// box and the controls that follow it.
+struct DeviceControls {
+    // The fiscal register: Check_IspFisReg enables the driver's controls;
+    // with Check_RazrIgnorFisReg too, the ignore box and its two passwords
+    // (of the administrator page).
+    QAbstractButton* Check_IspFisReg = nullptr;
+    QAbstractButton* Check_RazrIgnorFisReg = nullptr;
+    QWidget* Button_NastrDriver = nullptr;
+    QWidget* Radio_VibFisReg0 = nullptr;
+    QWidget* Radio_VibFisReg1 = nullptr;
+    QWidget* CheckBox_PechFisRegKasir = nullptr;
+    QWidget* Check_IgnorFisReg = nullptr;
+    QWidget* Password_IgnorFisReg = nullptr;
+    QWidget* Password_IgnorFisReg2 = nullptr;
+    // The customer display: Check_IspDispPok enables its driver's controls.
+    QAbstractButton* Check_IspDispPok = nullptr;
+    QWidget* Radio_VibDispPok0 = nullptr;
+    QWidget* Radio_VibDispPok1 = nullptr;
+    QWidget* Button_NastrDriverDP = nullptr;
+};
+
 // What the settings pages ask of the cash desk: the template designer on one
 // of its report components (by component name, e.g. "frxReport_ChekZal"),
 // the own setup dialogs of the drivers of its devices, and the enabling of
-// the devices' controls on `pages` by their use boxes.
+// the devices' controls by their use boxes.
 class CashdeskSetup {
 public:
     virtual ~CashdeskSetup() = default;
-    virtual void deviceBoxesClicked(QWidget* pages) = 0;
+    virtual void deviceBoxesClicked(const DeviceControls& controls) = 0;
     virtual void openTemplateDesigner(const QString& componentName) = 0;
     virtual void setUpFiscalRegister() = 0;  // "Настройка драйвера" of the register
     virtual void setUpCardTerminal() = 0;    // ... of the bank-card terminal
@@ -189,6 +216,12 @@ public:
     // The settings that shape the cash desk's page: the items of its report
     // bars and the commands that empty the cash and the history (local mode).
     virtual void applyInterfaceSettings() {}
+    // "Показать" of the administrator page: the day close of cash day `day`,
+    // shift `shift` (1 to 4), shown again; what goes wrong is said.
+    virtual void showEarlierDayClose(const QDate& day, int shift) {
+        (void)day;
+        (void)shift;
+    }
 };
 
 // The customer display facing the guest (nothing is shown while it is off):

@@ -14,6 +14,7 @@
 #include "shell/layout.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
+#include "shell/work_area.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -39,11 +40,12 @@ QString DatePart(const QDate& d) {
 }
 bool KitchenCountdownShown() { return TheSettings().WorkMode == WorkMode::Kitchen && TheSettings().PokPolosuK; }
 
-void EnableSplitters(TAForm1* w) {
+void EnableSplitters() {
     // Their move handlers disable them at a limit; a second later they are
     // given back.
-    for (const char* name : {"SplitterEx1", "SplitterEx2", "SplitterEx3", "SplitterExH", "SplitterExH2", "ExPanel_NK"})
-        SetSplitterEnabled(w->findChild<QWidget*>(QString::fromLatin1(name)), true);
+    for (WorkArea* area : WorkAreas())
+        for (QWidget* splitter : area->limitedSplitters())
+            SetSplitterEnabled(splitter, true);
 }
 
 void KitchenCountdown(TAForm1* w) {
@@ -150,7 +152,7 @@ void StatusBarTick() {
     w->StatusPanel2->setText(StatusClockText(TodayWord(), datePart, ClockTimeText(now.time())));
     SetClockPanelWidth(w->StatusPanel2->maximumWidth() < QWIDGETSIZE_MAX ? w->StatusPanel2->maximumWidth()
                                                                          : w->StatusPanel2->width());
-    EnableSplitters(w);
+    EnableSplitters();
     if (KitchenCountdownShown())
         KitchenCountdown(w);
     try {

@@ -7,9 +7,22 @@
 // Every step has a default that does nothing.
 #include "shell/state_reset.h"
 
+#include <QtGlobal>
+
+#include <span>
 #include <vector>
 
+class QTreeView;
+class QWidget;
 class TAForm1;
+struct Settings;
+
+// A list view whose column widths the data file keeps, in column order, in
+// a setting of its own.
+struct KeptColumnWidths {
+    QTreeView* view = nullptr;
+    std::span<qint32> (*widths)(Settings&) = nullptr;
+};
 
 class WorkArea {
 public:
@@ -52,6 +65,15 @@ public:
     virtual void enterMode(int) {}
     virtual void modeShown(int) {}
     virtual void leaveMode(int) {}
+
+    // What the main window does with some of the area's widgets: the
+    // splitters (and panels) that their move handlers disable at a limit,
+    // which the clock gives back a second later; the list views whose column
+    // widths the data file keeps; the buttons whose tool tips follow the
+    // hints setting (PokazHint). Each as the area built it.
+    virtual std::vector<QWidget*> limitedSplitters() { return {}; }
+    virtual std::vector<KeptColumnWidths> keptColumnWidths() { return {}; }
+    virtual std::vector<QWidget*> hintedButtons() { return {}; }
 
     // The resets of the area's own state, in the order they run.
     virtual std::vector<StateReset> stateResets() const { return {}; }

@@ -10,9 +10,12 @@
 #include "admin/settings/password_boxes.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
+#include "shell/lang/program_texts.h"
+#include "shell/services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -48,6 +52,17 @@ const PasswordRow kPasswordRows[] = {
     {"CheckBox_ParolZakDen", "Password_ParolZakDen", "Password_ParolZakDen2"},
     {"CheckBox_ParolSkidkObsl", "Password_ParolSkidkObsl", "Password_ParolSkidkObsl2"},
 };
+
+// The day close shown again ("Показать"): its cash day, its shift and the
+// shift's label, as the last build of the page made them.
+struct DayCloseControls {
+    QPointer<QDateEdit> DateEdit_PokZD;
+    QPointer<QLabel> Label_Smena;
+    QPointer<QComboBox> Combo_Smena;
+    QPointer<QPushButton> Button_PokZD;
+};
+DayCloseControls g_dayClose;
+KAVIO_PROGRAM_STATE_KEPT(g_dayClose, "the page's controls, taken again at each build of the page");
 } // namespace
 
 void BuildAdminPage(QWidget* page) {
@@ -84,11 +99,17 @@ void BuildAdminPage(QWidget* page) {
     AddCheck(c1, "CheckBox_IspPaswPK");
     QGroupBox* passwords = AddGroup(c1, "GroupBox_Paroli");
     AddLabel(Body(passwords), "LabelParolO");
+    PageDeviceControls& device = ThePageDeviceControls();
     for (const PasswordRow& p : kPasswordRows) {
-        AddCheck(Body(passwords), p.box);
+        QCheckBox* box = AddCheck(Body(passwords), p.box);
         row = AddRow(Body(passwords));
-        AddEdit(row, p.first);
-        AddEdit(row, p.second);
+        QLineEdit* first = AddEdit(row, p.first);
+        QLineEdit* second = AddEdit(row, p.second);
+        if (qstrcmp(p.box, "Check_IgnorFisReg") == 0) {
+            device.Check_IgnorFisReg = box;
+            device.Password_IgnorFisReg = first;
+            device.Password_IgnorFisReg2 = second;
+        }
     }
 
     QBoxLayout* c2 = f.columns[2];
@@ -143,15 +164,21 @@ void BuildAdminPage(QWidget* page) {
     AddButton(row, "Button_Fail_ZK", QStringLiteral("Файл"));
     AddButton(row, "Button_Disin_ZK");
     AddCheckedEdit(Body(report), "CheckBox_OtprOtchMail", "Edit_OtchMail");
-    // The day-close report of a chosen cash day (its button belongs to the cash-day close).
+    // The day-close report of a chosen cash day and shift (the cash desk shows it).
+    DayCloseControls& close = g_dayClose;
     row = AddRow(Body(report));
     AddLabel(row, "Label_PokZD");
-    auto* day = new QDateEdit(report);
-    day->setObjectName(QStringLiteral("DateEdit_PokZD"));
-    day->setDisplayFormat(QStringLiteral("dd.MM.yyyy")); // the program's own date form
-    day->setCalendarPopup(true);
-    row->addWidget(day);
-    AddButton(row, "Button_PokZD");
+    close.DateEdit_PokZD = new QDateEdit(report);
+    close.DateEdit_PokZD->setObjectName(QStringLiteral("DateEdit_PokZD"));
+    close.DateEdit_PokZD->setDisplayFormat(QStringLiteral("dd.MM.yyyy")); // the program's own date form
+    close.DateEdit_PokZD->setCalendarPopup(true);
+    row->addWidget(close.DateEdit_PokZD);
+    // The shift box says what it is: the date box before it has its label.
+    close.Label_Smena = AddLabel(row, "Label_Smena", ProgramText(ProgramTextId::ShiftLabel));
+    close.Combo_Smena = AddCombo(row, "Combo_Smena");
+    close.Combo_Smena->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    close.Label_Smena->setBuddy(close.Combo_Smena);
+    close.Button_PokZD = AddButton(row, "Button_PokZD");
     row = AddRow(c2);
     AddLabel(row, "Label_ShriftOtch");
     auto* font = new QFontComboBox(page);
@@ -264,6 +291,19 @@ void ConnectAdminHandlers(QWidget* root) {
     chooser("Button_Fail_VozvraTov", "EditF_VozvraTov");
     ConnectPasswordCheckBoxes(root);
     ConnectPhotoLogHandlers(root);
+    const DayCloseControls& close = g_dayClose;
+    if (close.Button_PokZD)
+        QObject::connect(close.Button_PokZD, &QPushButton::clicked, root, [] {
+            const DayCloseControls& c = g_dayClose;
+            CashdeskSetup* cash = CashdeskSetupService();
+            if (cash && c.DateEdit_PokZD && c.Combo_Smena)
+                cash->showEarlierDayClose(c.DateEdit_PokZD->date(), qBound(1, c.Combo_Smena->currentText().toInt(), 4));
+        });
+}
+
+void ApplyAdminPageLanguage() {
+    if (QLabel* shift = g_dayClose.Label_Smena)
+        shift->setText(ProgramText(ProgramTextId::ShiftLabel));
 }
 
 void RunAdminHandlers(QWidget* root) {

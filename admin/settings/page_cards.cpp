@@ -76,7 +76,9 @@ void BuildCardsPage(QWidget* page) {
 
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* holders = AddGroup(c2, "GroupBox_KlientDK");
-    AddList(Body(holders), "ListView_DK", 13)->setMinimumHeight(170);
+    QTreeWidget* ListView_DK = AddList(Body(holders), "ListView_DK", 13);
+    ListView_DK->setMinimumHeight(170);
+    TheSettingsPageState().ListView_DK = ListView_DK;
     QLabel* Label_EmailKientDK = nullptr;
     QLineEdit* Edit_KodKientDK = nullptr;
     for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"},

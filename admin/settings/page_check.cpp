@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 // A print flag, its printer button and the setting the button stores.
@@ -53,13 +54,14 @@ void BuildCheckPage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
     QGroupBox* fiscal = AddGroup(c0, "GroupBox_FisReg");
-    AddCheck(Body(fiscal), "Check_IspFisReg");
+    PageDeviceControls& device = ThePageDeviceControls();
+    device.Check_IspFisReg = AddCheck(Body(fiscal), "Check_IspFisReg");
     QBoxLayout* row = AddRow(Body(fiscal));
-    AddRadio(row, "Radio_VibFisReg0", QStringLiteral("АТОЛ"));
-    AddRadio(row, "Radio_VibFisReg1", QStringLiteral("Штрих-М"));
-    AddButton(row, "Button_NastrDriver");
-    AddCheck(Body(fiscal), "Check_RazrIgnorFisReg");
-    AddCheck(Body(fiscal), "CheckBox_PechFisRegKasir");
+    device.Radio_VibFisReg0 = AddRadio(row, "Radio_VibFisReg0", QStringLiteral("АТОЛ"));
+    device.Radio_VibFisReg1 = AddRadio(row, "Radio_VibFisReg1", QStringLiteral("Штрих-М"));
+    device.Button_NastrDriver = AddButton(row, "Button_NastrDriver");
+    device.Check_RazrIgnorFisReg = AddCheck(Body(fiscal), "Check_RazrIgnorFisReg");
+    device.CheckBox_PechFisRegKasir = AddCheck(Body(fiscal), "CheckBox_PechFisRegKasir");
     QGroupBox* templates = AddGroup(c0, "GroupBox_Shablon");
     AddTemplateRow(Body(templates), "EditF_Kl", "Button_Fail_Kl", "Button_Disin_Kl");
     AddTemplateRow(Body(templates), "EditF_Dost", "Button_Fail_Dost", "Button_Disin_Dost");
@@ -122,8 +124,10 @@ void ConnectCheckHandlers(QWidget* root) {
     ConnectDesignerButton(root, "Button_Disin_Kl", "frxReport_ChekZal");
     ConnectDesignerButton(root, "Button_Disin_Dost", "frxReport_ChekDost");
     ConnectDesignerButton(root, "Button_Disin_Ost", "frxReport_ChekKuh");
-    for (const char* box : {"Check_IspFisReg", "Check_RazrIgnorFisReg"})
-        onToggle(box, [root] { DeviceBoxesClicked(root); });
+    const PageDeviceControls& device = ThePageDeviceControls();
+    for (QAbstractButton* box : {device.Check_IspFisReg.data(), device.Check_RazrIgnorFisReg.data()})
+        if (box)
+            QObject::connect(box, &QAbstractButton::toggled, root, [] { DeviceBoxesClicked(); });
     ConnectButton(root, "Button_NastrDriver", [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->setUpFiscalRegister();

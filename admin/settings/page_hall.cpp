@@ -27,11 +27,12 @@ void BuildHallPage(QWidget* page) {
     SettingsPageFrame f = MakeSettingsPage(page, 4);
     QBoxLayout* c0 = f.columns[0];
     QGroupBox* display = AddGroup(c0, "GroupBox_DispPok");
-    AddCheck(Body(display), "Check_IspDispPok");
+    PageDeviceControls& device = ThePageDeviceControls();
+    device.Check_IspDispPok = AddCheck(Body(display), "Check_IspDispPok");
     QBoxLayout* row = AddRow(Body(display));
-    AddRadio(row, "Radio_VibDispPok0", QStringLiteral("АТОЛ"));
-    AddRadio(row, "Radio_VibDispPok1", QStringLiteral("Штрих-М"));
-    AddButton(row, "Button_NastrDriverDP");
+    device.Radio_VibDispPok0 = AddRadio(row, "Radio_VibDispPok0", QStringLiteral("АТОЛ"));
+    device.Radio_VibDispPok1 = AddRadio(row, "Radio_VibDispPok1", QStringLiteral("Штрих-М"));
+    device.Button_NastrDriverDP = AddButton(row, "Button_NastrDriverDP");
     QGroupBox* touch = AddGroup(c0, "GroupBox_Sensor");
     for (const char* name : {"CheckBox_IspSensor", "CheckBox_Kursor", "CheckBox_EkranKL"})
         AddCheck(Body(touch), name);
@@ -356,7 +357,8 @@ void ConnectHallHandlers(QWidget* root) {
     onToggle("CheckBox_NadbObsluz", [root] { NadbObsluzClick(root); });
     onToggle("Check_IspFonStol", [root] { IspFonStolClick(root); });
     onToggle("Check_UmenRazmSriftB", [root] { UmenRazmSriftBClick(root); });
-    onToggle("Check_IspDispPok", [root] { DeviceBoxesClicked(root); });
+    if (QAbstractButton* box = ThePageDeviceControls().Check_IspDispPok)
+        QObject::connect(box, &QAbstractButton::toggled, root, [] { DeviceBoxesClicked(); });
     ConnectButton(root, "Button_NastrDriverDP", [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->setUpCustomerDisplay();
@@ -392,7 +394,7 @@ void RunHallHandlers(QWidget* root) {
     NadbObsluzClick(root);
     IspFonStolClick(root);
     UmenRazmSriftBClick(root);
-    DeviceBoxesClicked(root);
+    DeviceBoxesClicked();
     // Ticking the stored service-charge radio runs its handler too.
     if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl"))
         NadbRadioClick(root);

@@ -1,6 +1,7 @@
 #include "admin/settings/settings_controls.h"
 
 #include "admin/settings/settings_page.h"
+#include "core/base/program_state.h"
 
 #include "platform/desktop/colors.h"
 #include "core/model/exchange.h"
@@ -211,9 +212,32 @@ void ConnectButton(QWidget* root, const char* name, std::function<void()> handle
         QObject::connect(b, &QAbstractButton::clicked, root, [h = std::move(handler)] { h(); });
 }
 
-void DeviceBoxesClicked(QWidget* root) {
-    if (CashdeskSetup* cash = CashdeskSetupService())
-        cash->deviceBoxesClicked(root);
+PageDeviceControls& ThePageDeviceControls() {
+    static PageDeviceControls controls;
+    return controls;
+}
+KAVIO_PROGRAM_STATE_KEPT(controls, "the pages' device controls, taken again at each build of the pages");
+
+void DeviceBoxesClicked() {
+    CashdeskSetup* cash = CashdeskSetupService();
+    if (!cash)
+        return;
+    const PageDeviceControls& k = ThePageDeviceControls();
+    DeviceControls c;
+    c.Check_IspFisReg = k.Check_IspFisReg;
+    c.Check_RazrIgnorFisReg = k.Check_RazrIgnorFisReg;
+    c.Button_NastrDriver = k.Button_NastrDriver;
+    c.Radio_VibFisReg0 = k.Radio_VibFisReg0;
+    c.Radio_VibFisReg1 = k.Radio_VibFisReg1;
+    c.CheckBox_PechFisRegKasir = k.CheckBox_PechFisRegKasir;
+    c.Check_IgnorFisReg = k.Check_IgnorFisReg;
+    c.Password_IgnorFisReg = k.Password_IgnorFisReg;
+    c.Password_IgnorFisReg2 = k.Password_IgnorFisReg2;
+    c.Check_IspDispPok = k.Check_IspDispPok;
+    c.Radio_VibDispPok0 = k.Radio_VibDispPok0;
+    c.Radio_VibDispPok1 = k.Radio_VibDispPok1;
+    c.Button_NastrDriverDP = k.Button_NastrDriverDP;
+    cash->deviceBoxesClicked(c);
 }
 
 void ConnectTemplateChooser(QWidget* root, const char* button, const char* edit) {

@@ -5,6 +5,7 @@
 // given here is what a control shows before it.
 #include "core/base/types.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <QBoxLayout>
@@ -93,10 +94,29 @@ void SetTickedIn(QWidget* root, const char* name, bool on);
 // Runs `handler` on every click of the button named `name` (nothing when it
 // is not there).
 void ConnectButton(QWidget* root, const char* name, std::function<void()> handler);
-// The cash desk's devices: their controls enabled by their use boxes, and
-// the template designer on report component `component`. Nothing without
-// the cash desk's service.
-void DeviceBoxesClicked(QWidget* root);
+// The cash desk's device controls on the pages, as the last builds of the
+// pages made them (the Check page the register's, the Bartender / Waiter page
+// the display's, the Administrator page the ignore box and its passwords).
+struct PageDeviceControls {
+    QPointer<QAbstractButton> Check_IspFisReg;
+    QPointer<QAbstractButton> Check_RazrIgnorFisReg;
+    QPointer<QWidget> Button_NastrDriver;
+    QPointer<QWidget> Radio_VibFisReg0;
+    QPointer<QWidget> Radio_VibFisReg1;
+    QPointer<QWidget> CheckBox_PechFisRegKasir;
+    QPointer<QWidget> Check_IgnorFisReg;
+    QPointer<QWidget> Password_IgnorFisReg;
+    QPointer<QWidget> Password_IgnorFisReg2;
+    QPointer<QAbstractButton> Check_IspDispPok;
+    QPointer<QWidget> Radio_VibDispPok0;
+    QPointer<QWidget> Radio_VibDispPok1;
+    QPointer<QWidget> Button_NastrDriverDP;
+};
+PageDeviceControls& ThePageDeviceControls();
+// The cash desk's devices: their controls enabled by their use boxes.
+// Nothing without the cash desk's service.
+void DeviceBoxesClicked();
+// The template designer on report component `component`.
 // The printer chosen with a printer button, shown on the page: in a label
 // beside the button (made once, named after the button with "_Name") and in
 // the button's tooltip.

@@ -37,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -369,6 +370,7 @@ void ResetSettingsPageState() {
     g_state.root = built.root;
     g_state.PageControl_Nastr = built.PageControl_Nastr;
     g_state.Edit_KodKientDK = built.Edit_KodKientDK;
+    g_state.ListView_DK = built.ListView_DK;
 }
 
 void MarkSettingsChanged() { TheModel().SettingsChanged = true; }
@@ -476,6 +478,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
             state.root = nullptr;
             state.PageControl_Nastr = nullptr;
             state.Edit_KodKientDK = nullptr;
+            state.ListView_DK = nullptr;
         }
     });
     return tab;
@@ -751,6 +754,10 @@ public:
             pages->setCurrentIndex(index);
     }
     QLineEdit* cardHolderCode() override { return TheSettingsPageState().Edit_KodKientDK; }
+    void repaintList(const char* name) override {
+        if (auto* view = ChildIn<QAbstractItemView>(TheSettingsPageState().root, name))
+            view->viewport()->update();
+    }
 };
 } // namespace
 

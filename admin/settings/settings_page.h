@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 class TAForm1;
 
@@ -49,6 +50,7 @@ struct SettingsPageState {
     QWidget* root = nullptr;                 // the settings tab (holds PageControl_Nastr)
     QTabWidget* PageControl_Nastr = nullptr; // the pages on it
     QLineEdit* Edit_KodKientDK = nullptr;    // the card holder's code (discount-card page)
+    QTreeWidget* ListView_DK = nullptr;      // the card holders (discount-card page)
     bool vestiLogShown = true;               // VestiLog when the pages were last shown
     QString pictureFolder;                   // start folder of the picture chooser
     QString soundFolder;                     // start folder of the sound chooser

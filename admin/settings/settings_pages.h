@@ -34,6 +34,8 @@ void RunCardsHandlers(QWidget* root);
 void BuildAdminPage(QWidget* page); // TabSheet_NAdm
 void ConnectAdminHandlers(QWidget* root);
 void RunAdminHandlers(QWidget* root);
+// The label of the shift box beside the date of a day close, in the UI language.
+void ApplyAdminPageLanguage();
 
 void BuildDatabasePage(QWidget* page); // TabSheet_BD
 void ConnectDatabaseHandlers(QWidget* root);

@@ -17,12 +17,16 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QSizePolicy>
 #include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,13 @@ const PageButton kButtons[] = {
     {"Ochist_Kass", 222, "Очистить кассу", &Ochist_KassClick},
     {"Ochist_Istor", 223, "Очистить историю заказов", &Ochist_IstorClick},
 };
+
+// The buttons of the page as its last build made them, in the order of kButtons.
+std::array<QPointer<QToolButton>, std::size(kButtons)>& Built() {
+    static std::array<QPointer<QToolButton>, std::size(kButtons)> buttons;
+    return buttons;
+}
+KAVIO_PROGRAM_STATE_KEPT(buttons, "the page's buttons, taken again at each build of the page");
 
 class Services final : public GoodsReturns, public ReportPeriods {
 public:
@@ -69,6 +80,7 @@ void BuildCashClosePage(TAForm1& form) {
     int at = 0;
     for (const PageButton& b : kButtons) {
         auto* button = new QToolButton(panel);
+        Built()[size_t(at)] = button;
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromUtf8(b.text));
         button->setToolTip(QString::fromUtf8(b.text));
@@ -85,6 +97,15 @@ void BuildCashClosePage(TAForm1& form) {
     }
     if (box)
         box->insertWidget(0, panel);
+}
+
+std::vector<QWidget*> CashClosePageHintedButtons() {
+    std::vector<QWidget*> buttons;
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        for (const char* name : {"Zakrit_Kassa", "Podsc_Kass", "Ochist_Kass", "Ochist_Istor"})
+            if (qstrcmp(kButtons[i].name, name) == 0 && Built()[i])
+                buttons.push_back(Built()[i]);
+    return buttons;
 }
 
 void ApplyCashClosePageLanguage(TAForm1& form) {

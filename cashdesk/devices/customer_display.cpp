@@ -7,9 +7,10 @@
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 #include "core/settings/money.h"
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include <algorithm>
 
@@ -121,13 +122,10 @@ void DisplayTwoTexts(const QString& text1, const QString& text2) {
     ShowOnCustomerDisplay(l.line1, l.line2);
 }
 
-void Check_IspDispPokClick(QWidget* page) {
-    if (!page)
-        return;
-    QWidget* box = page->findChild<QWidget*>(QStringLiteral("Check_IspDispPok"));
-    const bool on = box && box->property("checked").toBool();
-    for (const char* name : {"Radio_VibDispPok0", "Radio_VibDispPok1", "Button_NastrDriverDP"})
-        if (QWidget* w = page->findChild<QWidget*>(QString::fromLatin1(name)))
+void Check_IspDispPokClick(const DeviceControls& c) {
+    const bool on = c.Check_IspDispPok && c.Check_IspDispPok->isChecked();
+    for (QWidget* w : {c.Radio_VibDispPok0, c.Radio_VibDispPok1, c.Button_NastrDriverDP})
+        if (w)
             w->setEnabled(on);
 }
 

@@ -31,8 +31,9 @@ void DisplayQtyPriceLines(const QString& itemText, const QString& totalCaption, 
 void DisplayNamePriceLines(const QString& text1, const QString& text2, const QString& text3, double amount);
 void DisplayTwoTexts(const QString& text1, const QString& text2);
 
-// Settings page of the display: `page` holds Check_IspDispPok,
-// Radio_VibDispPok0, Radio_VibDispPok1 and Button_NastrDriverDP.
-void Check_IspDispPokClick(QWidget* page);
+// The display's controls of the settings pages enabled by its use box
+// Check_IspDispPok (shell/services.h, DeviceControls).
+struct DeviceControls;
+void Check_IspDispPokClick(const DeviceControls& controls);
 // "  Настройка драйвера" of the display.
 void Button_NastrDriverDPClick();

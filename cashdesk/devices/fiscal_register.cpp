@@ -14,9 +14,10 @@
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "shell/messages.h"
+#include "shell/services.h"
 #include "core/settings/money.h"
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include <algorithm>
 
@@ -271,32 +272,20 @@ void PrintFiscalReturn(double serviceCharge, const AListKas& check) {
 // ---- Settings page ----
 
 namespace {
-void Enable(QWidget* page, const char* name, bool on) {
-    if (!page)
-        return;
-    if (QWidget* w = page->findChild<QWidget*>(QString::fromLatin1(name)))
-        w->setEnabled(on);
-}
-bool Ticked(QWidget* page, const char* name) {
-    if (!page)
-        return false;
-    QWidget* w = page->findChild<QWidget*>(QString::fromLatin1(name));
-    return w && w->property("checked").toBool();
-}
-void IgnoreRule(QWidget* page) {
-    const bool on = Ticked(page, "Check_IspFisReg") && Ticked(page, "Check_RazrIgnorFisReg");
-    Enable(page, "Check_IgnorFisReg", on);
-    Enable(page, "Password_IgnorFisReg", on);
-    Enable(page, "Password_IgnorFisReg2", on);
+bool Ticked(const QAbstractButton* box) { return box && box->isChecked(); }
+void Enable(std::initializer_list<QWidget*> controls, bool on) {
+    for (QWidget* w : controls)
+        if (w)
+            w->setEnabled(on);
 }
 } // namespace
 
-void Check_IspFisRegClick(QWidget* page) {
-    const bool on = Ticked(page, "Check_IspFisReg");
-    for (const char* name : {"Button_NastrDriver", "Radio_VibFisReg0", "Radio_VibFisReg1", "Check_RazrIgnorFisReg",
-                             "CheckBox_PechFisRegKasir"})
-        Enable(page, name, on);
-    IgnoreRule(page);
+void Check_IspFisRegClick(const DeviceControls& c) {
+    Enable({c.Button_NastrDriver, c.Radio_VibFisReg0, c.Radio_VibFisReg1, c.Check_RazrIgnorFisReg,
+            c.CheckBox_PechFisRegKasir},
+           Ticked(c.Check_IspFisReg));
+    Enable({c.Check_IgnorFisReg, c.Password_IgnorFisReg, c.Password_IgnorFisReg2},
+           Ticked(c.Check_IspFisReg) && Ticked(c.Check_RazrIgnorFisReg));
 }
 
 void Button_NastrDriverClick() {

@@ -106,12 +106,10 @@ void ShowAtolError(int code);
 void ShowShtrihError();
 int RetryAtolPort(int code);
 
-// The settings page of the register: `page` holds the controls by their
-// object names (Check_IspFisReg, Button_NastrDriver, Radio_VibFisReg0,
-// Radio_VibFisReg1, Check_RazrIgnorFisReg, CheckBox_PechFisRegKasir,
-// Check_IgnorFisReg, Password_IgnorFisReg, Password_IgnorFisReg2). A click on
+// The register's controls of the settings pages enabled by its use box and
+// the ignore permission (shell/services.h, DeviceControls). A click on
 // Check_IspFisReg or Check_RazrIgnorFisReg runs it.
-class QWidget;
-void Check_IspFisRegClick(QWidget* page);
+struct DeviceControls;
+void Check_IspFisRegClick(const DeviceControls& controls);
 // The driver's own settings dialog.
 void Button_NastrDriverClick();

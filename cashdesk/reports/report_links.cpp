@@ -11,17 +11,13 @@
 #include "core/db/db_connection.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
-#include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/services.h"
 
-#include <QAbstractButton>
 #include <QBoxLayout>
-#include <QComboBox>
-#include <QDateEdit>
+#include <QDate>
 #include <QFont>
-#include <QLabel>
 #include <QListWidget>
 
 #include <exception>
@@ -131,49 +127,10 @@ void ApplyReportLinkSettings(TAForm1& form) {
                 item->setHidden(!i.shown);
 }
 
-void ApplyDayCloseShiftLanguage(TAForm1& form) {
-    if (auto* label = form.findChild<QLabel*>(QStringLiteral("Label_Smena")))
-        label->setText(ProgramText(ProgramTextId::ShiftLabel));
-}
-
-void ConnectDayCloseButton(TAForm1& form) {
-    auto* button = form.findChild<QAbstractButton*>(QStringLiteral("Button_PokZD"));
-    if (!button || button->property("kavioConnected").toBool())
-        return;
-    button->setProperty("kavioConnected", true);
-    auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
-    if (!shift) {
-        shift = new QComboBox(button->parentWidget());
-        shift->setObjectName(QStringLiteral("Combo_Smena"));
-        shift->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-        // The shift box says what it is: the date box before it has its label.
-        auto* label = new QLabel(button->parentWidget());
-        label->setObjectName(QStringLiteral("Label_Smena"));
-        label->setBuddy(shift);
-        // The row of the button: a layout of its parent that holds it.
-        QBoxLayout* row = nullptr;
-        if (QWidget* parent = button->parentWidget())
-            for (QBoxLayout* l : parent->findChildren<QBoxLayout*>())
-                if (l->indexOf(button) >= 0) {
-                    row = l;
-                    break;
-                }
-        if (row) {
-            const int at = row->indexOf(button);
-            row->insertWidget(at < 0 ? row->count() : at, label);
-            row->insertWidget(at < 0 ? row->count() : at + 1, shift);
-        }
+void DayCloseButtonClick(const QDate& day, int shift) {
+    try {
+        ShowEarlierDayClose(day, qBound(1, shift, 4));
+    } catch (const std::exception& e) {
+        ShowActionError("An earlier day close", e);
     }
-    ApplyDayCloseShiftLanguage(form);
-    QObject::connect(button, &QAbstractButton::clicked, button, [&form, shift] {
-        auto* day = form.findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"));
-        if (!day)
-            return;
-        const int smena = qBound(1, shift->currentText().toInt(), 4);
-        try {
-            ShowEarlierDayClose(day->date(), smena);
-        } catch (const std::exception& e) {
-            ShowActionError("An earlier day close", e);
-        }
-    });
 }

@@ -3,6 +3,7 @@
 // closes and the menu sheet), LinkBar_FasReport (the order history and the
 // journal) and LinkBar_ZakPoBl (dishes). Each item runs its launcher.
 class TAForm1;
+class QDate;
 class QWidget;
 
 // The history bar's "Доставка" item opens the hall's delivery report through
@@ -10,13 +11,10 @@ class QWidget;
 
 // Builds the three bars on the cash-desk page (once).
 void BuildReportLinkBars(TAForm1& form);
-// Connects the button that shows an earlier day close again (Button_PokZD,
-// with the date box DateEdit_PokZD and the shift box Combo_Smena, which is
-// put beside the button when the page has none). Does nothing without the
-// button; connects once.
-void ConnectDayCloseButton(TAForm1& form);
-// The label of the shift box beside it, in the UI language.
-void ApplyDayCloseShiftLanguage(TAForm1& form);
+// The administrator page's "Показать" (Button_PokZD) of the day close of
+// cash day `day` and shift `shift` (1 to 4; the CashdeskSetup service):
+// shows it again, or says why not.
+void DayCloseButtonClick(const QDate& day, int shift);
 
 // The bars' items that the settings show: the deleted lines and the stop
 // list of the dishes, the card, delivery, timesheet and log reports.

@@ -38,14 +38,11 @@ AlertWindow* Alert() {
     return w ? w->AdvAlertWindow1 : nullptr;
 }
 
-// Repaints a list of the main window found by its name; a list that does not
+// Repaints a list of the settings pages by its name; a list that does not
 // exist (its page is not built) is left alone.
 void RepaintList(const char* name) {
-    TAForm1* form = AForm1();
-    if (!form)
-        return;
-    if (auto* view = form->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
-        view->viewport()->update();
+    if (SettingsPage* pages = SettingsPageService())
+        pages->repaintList(name);
 }
 
 // The page of the settings shown (PageControl_Nastr), -1 when none.

@@ -57,17 +57,8 @@ protected:
     RecordingPrintSink sink;
 };
 
-// The back office's "Показать" of an earlier day close with its date box, on
-// the settings page of `form` unless the form has them already.
+// The administrator page's "Показать" of an earlier day close, beside its
+// date and shift boxes, on the settings tab of `form`.
 inline QPushButton* DayCloseButton(TAForm1& form) {
-    if (auto* button = form.findChild<QPushButton*>(QStringLiteral("Button_PokZD")))
-        return button;
-    auto* row = new QHBoxLayout(form.TabSheet_Nastr);
-    auto* day = new QDateEdit(form.TabSheet_Nastr);
-    day->setObjectName(QStringLiteral("DateEdit_PokZD"));
-    row->addWidget(day);
-    auto* button = new QPushButton(form.TabSheet_Nastr);
-    button->setObjectName(QStringLiteral("Button_PokZD"));
-    row->addWidget(button);
-    return button;
+    return form.TabSheet_Nastr ? form.TabSheet_Nastr->findChild<QPushButton*>(QStringLiteral("Button_PokZD")) : nullptr;
 }

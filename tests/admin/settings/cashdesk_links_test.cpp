@@ -16,7 +16,7 @@ namespace {
 
 class RecordingSetup : public CashdeskSetup {
 public:
-    void deviceBoxesClicked(QWidget*) override { ++boxes; }
+    void deviceBoxesClicked(const DeviceControls&) override { ++boxes; }
     void openTemplateDesigner(const QString& component) override { calls << "designer " + component; }
     void setUpFiscalRegister() override { calls << "register"; }
     void setUpCardTerminal() override { calls << "terminal"; }
@@ -102,6 +102,33 @@ TEST_F(CashdeskLinks, TheRealCashDeskOpensTheDesignerAndFollowsTheDeviceBoxes) {
     w<QPushButton>("Button_NastrDriverDP")->click();
     ASSERT_FALSE(dialogs->messages.isEmpty());
     EXPECT_EQ(dialogs->messages.back().text.trimmed(), ProgramText(ProgramTextId::DeviceAfterRestart).arg("line 1442"));
+}
+
+TEST_F(CashdeskLinks, TheDeviceBoxesOfTheCheckAndHallPagesEnableTheirControlsOnEveryPage) {
+    InstallCashdeskSetup(&TheCashdeskSetup());
+    Settings& s = TheSettings();
+    s.IspFisReg = s.RazrIgnorFisReg = s.IspDispPok = false;
+    show();
+    struct Case {
+        bool isp, razr, disp;
+    };
+    // The ignore permission stays ticked while the register is off.
+    for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, true, true},
+                          Case{true, true, false}, Case{true, false, false}}) {
+        for (const auto& [name, on] : {std::pair{"Check_IspFisReg", c.isp}, std::pair{"Check_RazrIgnorFisReg", c.razr},
+                                       std::pair{"Check_IspDispPok", c.disp}})
+            if (ticked(name) != on)
+                click(name);
+        const std::pair<const char*, bool> expected[] = {
+            {"Button_NastrDriver", c.isp},    {"Radio_VibFisReg0", c.isp},
+            {"Radio_VibFisReg1", c.isp},      {"CheckBox_PechFisRegKasir", c.isp},
+            {"Check_RazrIgnorFisReg", c.isp}, {"Check_IgnorFisReg", c.isp && c.razr}, // the Administrator page
+            {"Radio_VibDispPok0", c.disp},    {"Radio_VibDispPok1", c.disp},
+            {"Button_NastrDriverDP", c.disp},
+        };
+        for (const auto& [name, on] : expected)
+            EXPECT_EQ(w(name)->isEnabled(), on) << name << " " << c.isp << c.razr << c.disp;
+    }
 }
 
 TEST_F(CashdeskLinks, CameraListShowsTheVideoInputsAndKeepsTheStoredCamera) {

@@ -7,6 +7,7 @@
 #include "cashdesk/devices/card_terminal.h"
 #include "cashdesk/devices/customer_display.h"
 #include "cashdesk/devices/fiscal_register.h"
+#include "shell/services.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -299,23 +300,23 @@ class SettingsPageTest : public DeviceTestBase {};
 
 TEST_F(SettingsPageTest, RegisterAndDisplayControlsFollowTheirTicks) {
     QWidget page;
-    auto box = [&page](const char* name) {
-        auto* b = new QCheckBox(&page);
-        b->setObjectName(name);
-        return b;
-    };
-    QCheckBox* isp = box("Check_IspFisReg");
-    QCheckBox* razr = box("Check_RazrIgnorFisReg");
-    QCheckBox* ignor = box("Check_IgnorFisReg");
-    QCheckBox* kasir = box("CheckBox_PechFisRegKasir");
+    auto* isp = new QCheckBox(&page);
+    auto* razr = new QCheckBox(&page);
+    auto* ignor = new QCheckBox(&page);
+    auto* kasir = new QCheckBox(&page);
     auto* button = new QPushButton(&page);
-    button->setObjectName("Button_NastrDriver");
     auto* radio0 = new QRadioButton(&page);
-    radio0->setObjectName("Radio_VibFisReg0");
     auto* pass1 = new QLineEdit(&page);
-    pass1->setObjectName("Password_IgnorFisReg");
     auto* pass2 = new QLineEdit(&page);
-    pass2->setObjectName("Password_IgnorFisReg2");
+    DeviceControls controls;
+    controls.Check_IspFisReg = isp;
+    controls.Check_RazrIgnorFisReg = razr;
+    controls.Check_IgnorFisReg = ignor;
+    controls.CheckBox_PechFisRegKasir = kasir;
+    controls.Button_NastrDriver = button;
+    controls.Radio_VibFisReg0 = radio0;
+    controls.Password_IgnorFisReg = pass1;
+    controls.Password_IgnorFisReg2 = pass2;
 
     struct Case {
         bool isp, razr;
@@ -325,7 +326,7 @@ TEST_F(SettingsPageTest, RegisterAndDisplayControlsFollowTheirTicks) {
                           Case{false, true, false, false}, Case{true, true, true, true}}) {
         isp->setChecked(c.isp);
         razr->setChecked(c.razr);
-        Check_IspFisRegClick(&page);
+        Check_IspFisRegClick(controls);
         EXPECT_EQ(button->isEnabled(), c.group);
         EXPECT_EQ(radio0->isEnabled(), c.group);
         EXPECT_EQ(razr->isEnabled(), c.group);
@@ -336,16 +337,17 @@ TEST_F(SettingsPageTest, RegisterAndDisplayControlsFollowTheirTicks) {
         // The second box alone gives the same rule for the ignore group (a
         // click on either box runs the register's one rule).
         razr->setChecked(!c.razr);
-        Check_IspFisRegClick(&page);
+        Check_IspFisRegClick(controls);
         EXPECT_EQ(ignor->isEnabled(), c.isp && !c.razr);
     }
 
-    QCheckBox* disp = box("Check_IspDispPok");
+    auto* disp = new QCheckBox(&page);
     auto* dp = new QPushButton(&page);
-    dp->setObjectName("Button_NastrDriverDP");
+    controls.Check_IspDispPok = disp;
+    controls.Button_NastrDriverDP = dp;
     for (bool on : {true, false}) {
         disp->setChecked(on);
-        Check_IspDispPokClick(&page);
+        Check_IspDispPokClick(controls);
         EXPECT_EQ(dp->isEnabled(), on);
     }
 }

@@ -194,7 +194,7 @@ TEST_F(NetworkReports, TheDayCloseButtonShowsAnEarlierCloseOfThisWorkstation) {
     DayClose(2, 2, 2, At(2, 9), At(2, 23));
     TAForm1 form;
     QPushButton* button = DayCloseButton(form);
-    ConnectDayCloseButton(form);
+    ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
     auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
     ASSERT_NE(shift, nullptr);

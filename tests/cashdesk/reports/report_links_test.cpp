@@ -46,8 +46,7 @@ TEST_F(ReportsTest, LinkBarsRunTheirReports) {
 TEST_F(ReportsTest, TheDayCloseButtonShowsTheChosenClose) {
     TAForm1 form;
     QPushButton* button = DayCloseButton(form);
-    ConnectDayCloseButton(form);
-    ConnectDayCloseButton(form); // once only
+    ASSERT_NE(button, nullptr);
     auto* shift = form.findChild<QComboBox*>(QStringLiteral("Combo_Smena"));
     ASSERT_NE(shift, nullptr);
     auto close = std::make_unique<AListZDen>();
