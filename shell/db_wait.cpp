@@ -3,6 +3,7 @@
 #include "core/db/db_thread.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/lang/program_texts.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -93,4 +94,14 @@ DbWaitOutcome RunDbWorkWithWait(std::function<void()> work, const QString& text,
     }
     error = state->error;
     return DbWaitOutcome::Finished;
+}
+
+bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel, int boundMs) {
+    std::exception_ptr error;
+    if (RunDbWorkWithWait(std::move(work), ProgramText(ProgramTextId::DbAnswerAwaited), error, std::move(afterCancel),
+                          boundMs) == DbWaitOutcome::Cancelled)
+        return false;
+    if (error)
+        std::rethrow_exception(error);
+    return true;
 }

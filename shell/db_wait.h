@@ -25,3 +25,9 @@ DbWaitOutcome RunDbWorkWithWait(std::function<void()> work, const QString& text,
 
 // How long the work may take before the wait opens, in milliseconds.
 inline constexpr int kDbWaitShowAfterMs = 100;
+
+// RunDbWorkWithWait with the program's text for the wait: true when the work
+// ended (what it threw is thrown here), false when the user gave up waiting;
+// `afterCancel` then runs once the work has ended, with its error.
+bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel = {},
+                   int boundMs = 0);
