@@ -8,7 +8,6 @@
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
-#include "core/db/db_query.h"
 #include "core/db/db_thread.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
@@ -21,7 +20,6 @@
 #include "core/storage/historyfile.h"
 #include "core/storage/pending_returns.h"
 #include "core/storage/statefile.h"
-#include "core/storage/storage_hooks.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
@@ -414,48 +412,6 @@ struct ReturnStore {
     }
 };
 
-// The journal rows of a return stored in network mode (one per line, with
-// its VOZVTOV key), written on the database thread without anyone waiting:
-// the return is stored and its money went back already. As WriteLog writes
-// them, the time the server's; a row the server does not take is lost, as a
-// journal row always is.
-void LogReturnLater(const std::vector<qint32>& keys) {
-    const Settings& s = TheSettings();
-    if (!s.VestiLog)
-        return;
-    const qint32 establishment = s.CurZavedId;
-    const qint32 comp = TheDbGlobals().CompId;
-    const bool serverClock = ServerNowAsksServer();
-    if (s.VestiFotoLog && s.FotoLogRejim == 0 && GetStorageHooks().PhotoLogSnapshot)
-        GetStorageHooks().PhotoLogSnapshot(NowDateTime());
-    RunOnDbThreadAsync(
-        [keys, establishment, comp, serverClock] {
-            const TDateTime time = serverClock ? ServerClockOnLink() : NowDateTime();
-            for (const qint32 key : keys) {
-                DbQuery q(QStringLiteral("insert into LOG (VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM) "
-                                         "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6)"));
-                q.setReal(0, time);
-                q.setInt(1, establishment);
-                q.setInt(2, comp);
-                q.setInt(3, kProgramVersionNumber);
-                q.setInt(4, qint32(LogEvent::GoodsReturned));
-                q.setInt(5, qint32(LogTable::VOZVTOV));
-                q.setInt(6, key);
-                q.exec();
-                q.finish();
-            }
-        },
-        [](std::exception_ptr error) {
-            if (!error)
-                return;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                qCWarning(lcCashdesk) << "journal rows of a return not written:" << e.what();
-            }
-        });
-}
-
 // One return of ListVozvrChek against its check in the database (network
 // mode). It is stored before any money goes back, so that a second
 // workstation returning the same dishes finds them returned; when the money
@@ -532,7 +488,6 @@ public:
     // The money went back: the return stays stored.
     void keep() { kept_ = true; }
     qint32 key(size_t line) const { return line < keys_.size() ? keys_[line] : 0; }
-    const std::vector<qint32>& keys() const { return keys_; }
     bool dishMissing(size_t line) const { return line < dishMissing_.size() && dishMissing_[line]; }
 
 private:
@@ -679,11 +634,11 @@ bool RegisterReturn(bool hallMode) {
             text = l.Naim + QStringLiteral(" - ") + QtyDotText(r.quantity) + QStringLiteral(" = ") +
                    RoundMoneyText(r.amount);
         }
-        if (!IsNetworkMode())
-            WriteLog(LogEvent::GoodsReturned, LogTable::VOZVTOV, claim.key(j), text);
+        // The return is stored and its money went back: nobody waits for
+        // the journal.
+        WriteLogLater(LogEvent::GoodsReturned, LogTable::VOZVTOV, claim.key(j), text);
     }
-    if (IsNetworkMode())
-        LogReturnLater(claim.keys());
+
     // The check itself and, in local mode, the same check in the shift list
     // and in the history: the same dishes can never be refunded twice.
     const double cash = cashRefund();
