@@ -12,7 +12,9 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_thread.h"
 #include "core/db/order_db.h"
+#include "cashdesk/payment/bill_payment.h"
 #include "core/db/payment_db.h"
+#include "core/storage/pending_paid_writes.h"
 #include "hall/messages/hall_messages.h"
 #include "hall/messages/message_outbox.h"
 #include "hall/messages/text_message_dialog.h"
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -407,6 +410,66 @@ TEST_F(HungServerTaps, MessagesGoOutWithoutWaitingAndAreStoredOnceTheServerAnswe
         }
     }
     EXPECT_EQ(Count("select count(*) from SOOB"), 4);
+}
+
+// "Оплачено" with a server that stops answering after it granted the claim,
+// as the paid state goes out: the cashier sees the wait and stops waiting;
+// the check is recorded and the order emptied at once, the paid state waits
+// for the server, and once it answers the order is paid there exactly once.
+TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerAnswers) {
+    TheSettings().IspSposOpl = true;
+    TheSettings().COb = TheSettings().COb2 = false;
+    const qint32 key = storedOrderAt(3);
+    ASSERT_GT(key, 0);
+    SetPaymentStepHook([this](PaymentStep step) {
+        if (step == PaymentStep::TicketsPrinted)
+            stopServer();
+    });
+    QElapsedTimer clock;
+    qint64 opened = -1;
+    dialogs->dialogHandlers = {[](QDialog& d) {
+        if (auto* cash = d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal")))
+            cash->setText(QStringLiteral("150"));
+        if (auto* pay = d.findChild<QPushButton*>(QStringLiteral("Button_Opl")))
+            pay->click();
+        return d.result();
+    }};
+    dialogs->waitHandlers = {[&](QDialog& wait) {
+        opened = clock.elapsed();
+        Idle(300);
+        auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel"));
+        if (!cancel)
+            return int(QDialog::Accepted);
+        cancel->click();
+        return wait.result();
+    }};
+    dialogs->messages.clear();
+    clock.start();
+    const qint64 tap = Tap([&] { click("ButtonLabel_Oplat"); });
+    SetPaymentStepHook({});
+    std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+              << " after the claim: the paid state's wait opened after " << opened << " ms; the tap came back after "
+              << tap << " ms\n";
+    EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(tap, 1500);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.contains(ProgramText(ProgramTextId::PaymentKeptForLater)))
+        << dialogs->messages[0].text.toStdString();
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_EQ(TheModel().ListKas[0]->ID, key);
+    EXPECT_TRUE(order(3, 0).PLStol.empty());
+
+    // The server answers again: the refresh writes the paid state, once.
+    answer();
+    QTimer* refresh = form->TimerAnalizDB;
+    refresh->start(300);
+    KAVIO_ASSERT_SOON(!QFile::exists(PendingPaidWritesPath()) && !SyncPassPending(), 30000);
+    refresh->stop();
+    EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
+    EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
+    EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(key), "NAL").toDouble(), 150);
 }
 
 } // namespace
