@@ -122,6 +122,9 @@ void ResetOutboxState() {
 KAVIO_PROGRAM_STATE_BY(o, ResetMessageOutbox);
 
 void SendMessageLater(MessageRow row) {
+    // Messages live in the shared database only.
+    if (!IsNetworkMode())
+        return;
     Queued q;
     q.serverClock = ServerNowAsksServer();
     q.time = std::make_shared<std::atomic<double>>(q.serverClock ? 0.0 : NowDateTime());

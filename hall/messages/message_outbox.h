@@ -9,7 +9,8 @@
 #include "core/db/message_db.h"
 
 // Queues `row` (its time and the workstation's number are filled in when it
-// first goes out) and starts sending when nothing is on its way.
+// first goes out) and starts sending when nothing is on its way; nothing
+// outside network mode. The queue lives while the program runs.
 void SendMessageLater(MessageRow row);
 
 // The messages queued or being sent.
