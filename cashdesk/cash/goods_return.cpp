@@ -9,6 +9,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_thread.h"
+#include "core/db/order_archive.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -540,6 +541,41 @@ bool DrawerTotals(CashTotalsResult& totals) {
     return true;
 }
 
+// The checks of this workstation's shift into ListKasPeriod, as the period
+// load of the closed checks reads them (with their lines; the orders moved
+// to the archive are told), read on the database thread while the cashier
+// sees the wait. False when he gave up waiting.
+bool ReadShiftChecks() {
+    struct Read {
+        OwnedList<AListKas> checks;
+        qint32 archived = 0;
+    };
+    PrepareServerAccess();
+    const qint32 comp = TheDbGlobals().CompId;
+    const qint32 establishment = TheSettings().CurZavedId;
+    const bool serverClock = ServerNowAsksServer();
+    auto read = std::make_shared<Read>();
+    if (!WaitForDbWork([read, comp, establishment, serverClock] {
+            const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
+            PaidChecksQuery q;
+            q.start = DbShiftStart(comp);
+            q.end = now;
+            q.withLines = true;
+            q.comp = comp;
+            LoadPaidChecksFromDb(read->checks, q);
+            try {
+                read->archived = ArchivedOrdersInPeriod(q.start, now > 0 ? now : 1e9, establishment);
+            } catch (const DbError&) {
+                // An archive that cannot be read changes nothing of the list.
+            }
+        }))
+        return false;
+    TheModel().ListKasPeriod = std::move(read->checks);
+    if (read->archived > 0)
+        ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(read->archived));
+    return true;
+}
+
 } // namespace
 
 bool RegisterReturn(bool hallMode) {
@@ -659,11 +695,11 @@ void OpenGoodsReturn() {
     if (PasswordRefused())
         return;
     Model& m = TheModel();
-    const TDateTime now = ServerNow();
     FreeRecordList(m.ListKasPeriod);
     if (IsNetworkMode()) {
         try {
-            LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), ShiftStartTime(now), now);
+            if (!ReadShiftChecks())
+                return;
         } catch (const DbError& e) {
             // The shift's checks could not be read: no dialog, nothing changed.
             qCWarning(lcCashdesk) << "checks of the shift not read:" << e.detail();
@@ -671,8 +707,10 @@ void OpenGoodsReturn() {
             ShowInfo(DbErrorText(e));
             return;
         }
-    } else
+    } else {
+        const TDateTime now = ServerNow();
         CopyChecksForPeriod(m.ListKas, ShiftStartTime(now), now, true, QString());
+    }
     if (m.ListKasPeriod.empty()) {
         ShowInfo(GetLangLine(UiLineId::NoSalesInPeriod));
         return;

@@ -481,11 +481,12 @@ TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
     TAForm1 form;
     struct Case {
         const char* name;
-        const char* button;  // tapped once the server hangs
+        const char* button;  // tapped once the server hangs; null: the menu item that opens the returns
         bool answerInWait;   // the server answers while the cashier waits
         qint32 returnsAfter; // VOZVTOV rows once the server answers
     };
     const Case cases[] = {
+        {"opening the returns, cancelled", nullptr, false, 0},
         {"finding the check, cancelled", "Button_PokZakaz", false, 0},
         {"registering the return, cancelled", "Button_OformVozv", false, 0},
         {"registering the return, answered", "Button_OformVozv", true, 1},
@@ -494,9 +495,19 @@ TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
         SCOPED_TRACE(c.name);
         dialogs->waits.clear();
         dialogs->messages.clear();
+        dialogs->dialogs.clear();
         qint64 opened = -1, tap = -1;
+        int waits = 0; // those of the tap
+        bool tapping = false;
         QElapsedTimer clock;
         auto waitHandler = [&](QDialog& wait) {
+            // A read before the tap, at a server that answers, may be slow
+            // enough for a wait too: it is waited for.
+            if (!tapping) {
+                testsupport::WaitUntil([&] { return wait.result() == QDialog::Accepted; }, 15000);
+                return wait.result();
+            }
+            ++waits;
             if (opened < 0)
                 opened = clock.elapsed();
             if (c.answerInWait) {
@@ -512,34 +523,46 @@ TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
             return wait.result();
         };
         // Answered, the store may be waited for in a wait of its own.
-        dialogs->waitHandlers = {waitHandler, waitHandler};
-        dialogs->dialogHandlers.push_back([&](QDialog& d) {
-            auto& f = static_cast<TAForm51&>(d);
-            f.Edit_NChek->setText(QStringLiteral("7"));
-            if (QLatin1String(c.button) != QLatin1String("Button_PokZakaz")) {
-                f.Button_PokZakaz->click();
-                dialogs->answers.push_back(MsgAnswer::Yes); // "Оформить возврат ?"
-            }
+        dialogs->waitHandlers = {waitHandler, waitHandler, waitHandler, waitHandler};
+        dialogs->dialogHandlers.clear();
+        if (c.button)
+            dialogs->dialogHandlers.push_back([&](QDialog& d) {
+                auto& f = static_cast<TAForm51&>(d);
+                f.Edit_NChek->setText(QStringLiteral("7"));
+                if (QLatin1String(c.button) != QLatin1String("Button_PokZakaz")) {
+                    f.Button_PokZakaz->click();
+                    dialogs->answers.push_back(MsgAnswer::Yes); // "Оформить возврат ?"
+                }
+                proxy->hang(true);
+                tapping = true;
+                clock.start();
+                f.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+                tap = clock.elapsed();
+                return f.result();
+            });
+        if (!c.button) {
             proxy->hang(true);
+            tapping = true;
             clock.start();
-            f.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
-            tap = clock.elapsed();
-            return f.result();
-        });
+        }
         form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger();
+        if (!c.button)
+            tap = clock.elapsed();
         std::cout << "[ figure ] " << c.name << ": the wait opened after " << opened << " ms; the tap came back after "
                   << tap << " ms\n";
         ASSERT_FALSE(dialogs->waits.isEmpty());
         EXPECT_EQ(dialogs->waits.first(), QStringLiteral("DbWait"));
+        EXPECT_GE(waits, 1);
         if (!c.answerInWait) {
-            EXPECT_EQ(dialogs->waits.size(), 1);
+            EXPECT_EQ(waits, 1);
         }
         EXPECT_GE(opened, 0);
         EXPECT_LT(opened, 300);
         EXPECT_LT(tap, c.answerInWait ? 15000 : 1500);
         // Only the question of the return, and no box after a cancel.
-        const bool asked = QLatin1String(c.button) == QLatin1String("Button_OformVozv");
+        const bool asked = c.button && QLatin1String(c.button) == QLatin1String("Button_OformVozv");
         EXPECT_EQ(dialogs->messages.size(), asked ? 1 : 0);
+        EXPECT_EQ(dialogs->dialogs.size(), c.button ? 1 : 0) << "the returns dialog opens once its checks are read";
         EXPECT_EQ(TheDialogExchange().DialogOk, c.answerInWait);
 
         // The server answers: what the cancelled work did is gone again.
