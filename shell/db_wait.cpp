@@ -1,8 +1,15 @@
 #include "shell/db_wait.h"
 
+#include "core/db/db_common.h"
+#include "core/db/db_query.h"
 #include "core/db/db_thread.h"
+#include "core/log/logging.h"
+#include "core/settings/settings.h"
+#include "core/storage/eventlog.h"
+#include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/dialog_service.h"
+#include "shell/lang/program_texts.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -93,4 +100,52 @@ DbWaitOutcome RunDbWorkWithWait(std::function<void()> work, const QString& text,
     }
     error = state->error;
     return DbWaitOutcome::Finished;
+}
+
+bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel, int boundMs) {
+    std::exception_ptr error;
+    if (RunDbWorkWithWait(std::move(work), ProgramText(ProgramTextId::DbAnswerAwaited), error, std::move(afterCancel),
+                          boundMs) == DbWaitOutcome::Cancelled)
+        return false;
+    if (error)
+        std::rethrow_exception(error);
+    return true;
+}
+
+void WriteLogLater(LogEvent event, LogTable table, qint32 objectId, const QString& text) {
+    const Settings& s = TheSettings();
+    if (!IsNetworkMode() || !s.VestiLog) {
+        WriteLog(event, table, objectId, text);
+        return;
+    }
+    const qint32 establishment = s.CurZavedId;
+    const qint32 comp = TheDbGlobals().CompId;
+    const bool serverClock = ServerNowAsksServer();
+    const QString prim = text.left(kEventLogMaxText);
+    if (s.VestiFotoLog && s.FotoLogRejim == 0 && GetStorageHooks().PhotoLogSnapshot)
+        GetStorageHooks().PhotoLogSnapshot(NowDateTime());
+    RunOnDbThreadAsync(
+        [event, table, objectId, prim, establishment, comp, serverClock] {
+            DbQuery q(QStringLiteral("insert into LOG (VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM, PRIM) "
+                                     "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7)"));
+            q.setReal(0, serverClock ? ServerClockOnLink() : NowDateTime());
+            q.setInt(1, establishment);
+            q.setInt(2, comp);
+            q.setInt(3, kProgramVersionNumber);
+            q.setInt(4, qint32(event));
+            q.setInt(5, qint32(table));
+            q.setInt(6, objectId);
+            q.setTextIfNotEmpty(7, prim);
+            q.exec();
+            q.finish();
+        },
+        [](std::exception_ptr error) {
+            if (!error)
+                return;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                qCWarning(lcDb) << "a journal row was not written:" << e.what();
+            }
+        });
 }

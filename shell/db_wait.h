@@ -5,6 +5,8 @@
 // "DbWaitCancel") opens through the dialog service. The window paints and its
 // timers run meanwhile; a database call made by one of them is refused, as
 // during any wait for the database, and the refresh waits.
+#include "core/storage/log_codes.h"
+
 #include <QString>
 
 #include <exception>
@@ -25,3 +27,15 @@ DbWaitOutcome RunDbWorkWithWait(std::function<void()> work, const QString& text,
 
 // How long the work may take before the wait opens, in milliseconds.
 inline constexpr int kDbWaitShowAfterMs = 100;
+
+// RunDbWorkWithWait with the program's text for the wait: true when the work
+// ended (what it threw is thrown here), false when the user gave up waiting;
+// `afterCancel` then runs once the work has ended, with its error.
+bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel = {},
+                   int boundMs = 0);
+
+// WriteLog for work that needs no answer: in network mode the journal row
+// goes to the server on the database thread and nobody waits for it (a row
+// the server does not take is lost, as a journal row always may be); its
+// time is the server's when it is written. Elsewhere WriteLog itself.
+void WriteLogLater(LogEvent event, LogTable table, qint32 objectId, const QString& text = QString());

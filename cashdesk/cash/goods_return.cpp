@@ -8,6 +8,8 @@
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/db_thread.h"
+#include "core/db/order_archive.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -23,13 +25,16 @@
 #include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 #include "shell/access.h"
+#include "shell/db_wait.h"
 #include "shell/lang/lang.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/modes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -185,7 +190,7 @@ double PerechSumVozv() {
 
 namespace {
 
-bool FindCheck(qint32 number, qint32 day, bool hallMode) {
+bool FindCheck(qint32 number, qint32 day, bool hallMode, bool& cancelled) {
     Model& m = TheModel();
     TheDialogExchange().DialogId = number;
     FreeRecordList(m.ListVozvrChek);
@@ -195,13 +200,21 @@ bool FindCheck(qint32 number, qint32 day, bool hallMode) {
     if (!hallMode) {
         FreeRecordList(m.ListKasPeriod);
         if (IsNetworkMode()) {
+            // Read on the database thread while the cashier sees the wait.
             PrepareServerAccess();
-            if (const qint32 id = FindPaidCheckId(number, day)) {
-                PaidChecksQuery q;
-                q.id = id;
-                q.withLines = true;
-                LoadPaidChecksFromDb(m.ListKasPeriod, q);
+            auto loaded = std::make_shared<OwnedList<AListKas>>();
+            if (!WaitForDbWork([loaded, number, day] {
+                    if (const qint32 id = FindPaidCheckId(number, day)) {
+                        PaidChecksQuery q;
+                        q.id = id;
+                        q.withLines = true;
+                        LoadPaidChecksFromDb(*loaded, q);
+                    }
+                })) {
+                cancelled = true;
+                return false;
             }
+            m.ListKasPeriod = std::move(*loaded);
         } else {
             // The history's checks of earlier shifts: the latest one of that
             // number (numbers start again after a close and wrap).
@@ -225,12 +238,29 @@ bool FindCheck(qint32 number, qint32 day, bool hallMode) {
             g_check = k.get();
     if (!g_check)
         return false;
-    if (IsNetworkMode())
+    std::vector<double> remainders;
+    if (IsNetworkMode()) {
         ApplyPendingReturns(*g_check);
-    for (const auto& l : g_check->PLStol) {
+        // The dishes' remainders, read on the database thread likewise.
+        std::vector<qint32> dishes;
+        for (const auto& l : g_check->PLStol)
+            dishes.push_back(l->ID);
+        auto read = std::make_shared<std::vector<double>>();
+        if (!WaitForDbWork([read, dishes] {
+                for (const qint32 dish : dishes)
+                    read->push_back(DishRemainderFromDb(dish));
+            })) {
+            g_check = nullptr;
+            cancelled = true;
+            return false;
+        }
+        remainders = *read;
+    }
+    for (size_t i = 0; i < g_check->PLStol.size(); ++i) {
+        const AListStolB& l = *g_check->PLStol[i];
         auto copy = std::make_unique<AListStolB>();
-        CopyOrderLine(*copy, *l);
-        copy->BilPet = Remainder(l->ID);
+        CopyOrderLine(*copy, l);
+        copy->BilPet = i < remainders.size() ? remainders[i] : Remainder(l.ID);
         m.ListVozvrChek.push_back(std::move(copy));
     }
     return true;
@@ -239,9 +269,18 @@ bool FindCheck(qint32 number, qint32 day, bool hallMode) {
 } // namespace
 
 // A check the database could not give is reported; the list stays empty.
-bool FindReturnCheck(qint32 number, qint32 day, bool hallMode) {
+bool FindReturnCheck(qint32 number, qint32 day, bool hallMode, bool* cancelled) {
+    bool gaveUp = false;
+    struct Told {
+        bool& gaveUp;
+        bool* cancelled;
+        ~Told() {
+            if (cancelled)
+                *cancelled = gaveUp;
+        }
+    } told{gaveUp, cancelled};
     try {
-        return FindCheck(number, day, hallMode);
+        return FindCheck(number, day, hallMode, gaveUp);
     } catch (const DbError& e) {
         qCWarning(lcCashdesk) << "returned check not read:" << e.detail();
         FreeRecordList(TheModel().ListVozvrChek);
@@ -299,10 +338,86 @@ ReturnedCheckSums SumsDrop(const AListKas& check, const std::vector<ReturnedLine
     return d;
 }
 
+// A stored return whose money did not go back is taken back on the database
+// thread; when the server does not take that, the next refresh does it
+// (core/storage/pending_returns.h). Every value is a copy.
+void TakeBackReturnLater(const AListKas& check, const std::vector<ReturnedLine>& lines, const ReturnedCheckSums& drop,
+                         TDateTime time, qint32 comp, const std::vector<RestoredMenuRow>& restored) {
+    PendingReturn p;
+    p.checkKey = check.ID;
+    p.nstol = check.NStol;
+    p.nchek = check.NChek;
+    p.comp = comp;
+    p.time = time;
+    p.gross = drop.gross;
+    p.discount = drop.discount;
+    p.net = drop.net;
+    p.total = drop.total;
+    p.cash = drop.cash;
+    p.takeBack = true;
+    p.restored = restored;
+    for (const ReturnedLine& r : lines)
+        p.lines.push_back({r.index, r.dish, r.quantity, r.amount});
+    auto copy = std::make_shared<AListKas>();
+    CopyCashRecord(*copy, check);
+    RunOnDbThreadAsync([copy, lines, drop, time, comp,
+                        restored] { (void)TakeBackReturnInDb(*copy, lines, drop, time, comp, restored); },
+                       [p](std::exception_ptr error) {
+                           if (!error)
+                               return;
+                           try {
+                               std::rethrow_exception(error);
+                           } catch (const std::exception& e) {
+                               qCWarning(lcCashdesk)
+                                   << "a return of check" << p.nchek << "not taken back yet:" << e.what();
+                           }
+                           QString why;
+                           if (!AddPendingReturn(p, &why))
+                               qCritical("A return of check %d stays stored though nothing was paid out: %s", p.nchek,
+                                         qPrintable(why));
+                       });
+}
+
+// The store of one return as work for the database thread: copies of what it
+// stores, and what came of it.
+struct ReturnStore {
+    AListKas check;
+    std::vector<ReturnedLine> lines;
+    ReturnedCheckSums drop;
+    qint32 comp = 0;
+    bool restoreDishes = false;
+    bool serverClock = false;
+    // Taken by the work before it stores anything: a store that failed
+    // after it may have been made all the same.
+    std::atomic<double> time{0};
+    StoredReturn result;
+
+    // With the stop list: for each line, whether its dish is missing from
+    // the database after the store (the cashier is told).
+    std::vector<bool> dishMissing;
+
+    void run() {
+        time.store(serverClock ? ServerClockOnLink() : NowDateTime());
+        result = StoreReturnInDb(check, lines, drop, time.load(), comp, restoreDishes);
+        if (!result.stored || !restoreDishes)
+            return;
+        for (const ReturnedLine& r : lines) {
+            bool exists = true;
+            try {
+                exists = DishExistsInDb(r.dish);
+            } catch (const DbError&) {
+                // Not known: the return is stored already.
+            }
+            dishMissing.push_back(!exists);
+        }
+    }
+};
+
 // One return of ListVozvrChek against its check in the database (network
 // mode). It is stored before any money goes back, so that a second
 // workstation returning the same dishes finds them returned; when the money
-// then does not go back, it is taken back again.
+// then does not go back, it is taken back again. The store runs on the
+// database thread while the cashier sees the wait, which he may give up.
 class ReturnClaim {
 public:
     ReturnClaim(const AListKas& check, const std::vector<ReturnedLine>& lines) : check_(check), lines_(lines) {}
@@ -315,7 +430,8 @@ public:
 
     // Stores the return with the check's cash lowered by `cashRefund`, once.
     // False, with the cashier told why, when the database refused it or its
-    // dishes were returned meanwhile: nothing is stored then.
+    // dishes were returned meanwhile, and when he gave up waiting: nothing
+    // is stored then.
     bool claim(double cashRefund) {
         if (claimed_ && cashRefund == claimedCash_)
             return true;
@@ -327,17 +443,39 @@ public:
         PrepareServerAccess();
         WorkstationIdHook();
         comp_ = TheDbGlobals().CompId;
+        auto store = std::make_shared<ReturnStore>();
+        CopyCashRecord(store->check, check_);
+        store->lines = lines_;
+        store->drop = drop_;
+        store->comp = comp_;
+        store->restoreDishes = TheSettings().IspStopList;
+        store->serverClock = ServerNowAsksServer();
         try {
-            time_ = ServerNow();
-            const StoredReturn stored = StoreReturnInDb(check_, lines_, drop_, time_, comp_, TheSettings().IspStopList);
-            if (!stored.stored) {
+            const bool ended = WaitForDbWork([store] { store->run(); },
+                                             [store](std::exception_ptr failed) {
+                                                 // The store came after the cashier gave up: taken back, also
+                                                 // one whose answer was lost.
+                                                 const TDateTime time = store->time.load();
+                                                 if (time > 0 && (failed || store->result.stored))
+                                                     TakeBackReturnLater(store->check, store->lines, store->drop, time,
+                                                                         store->comp, store->result.restored);
+                                             },
+                                             DbOpenBoundMs());
+            if (!ended) {
+                qCInfo(lcCashdesk) << "The cashier stopped waiting for the return of check" << check_.NChek;
+                return false;
+            }
+            time_ = store->time.load();
+            if (!store->result.stored) {
                 ShowInfo(ProgramText(ProgramTextId::ReturnTakenAlready));
                 return false;
             }
-            keys_ = stored.keys;
-            restored_ = stored.restored;
+            keys_ = store->result.keys;
+            restored_ = store->result.restored;
+            dishMissing_ = store->dishMissing;
         } catch (const DbError& e) {
             // A store whose answer was lost may have been made all the same.
+            time_ = store->time.load();
             if (time_ > 0)
                 takeBack();
             qCWarning(lcCashdesk) << "return not stored:" << e.detail();
@@ -351,43 +489,19 @@ public:
     // The money went back: the return stays stored.
     void keep() { kept_ = true; }
     qint32 key(size_t line) const { return line < keys_.size() ? keys_[line] : 0; }
+    bool dishMissing(size_t line) const { return line < dishMissing_.size() && dishMissing_[line]; }
 
 private:
     void takeBack() {
         claimed_ = false;
-        try {
-            PrepareServerAccess();
-            TakeBackReturnInDb(check_, lines_, drop_, time_, comp_, restored_);
-            return;
-        } catch (const DbError& e) {
-            qCWarning(lcCashdesk) << "a return of check" << check_.NChek << "not taken back yet:" << e.detail();
-        }
-        // The next refresh takes it back.
-        PendingReturn p;
-        p.checkKey = check_.ID;
-        p.nstol = check_.NStol;
-        p.nchek = check_.NChek;
-        p.comp = comp_;
-        p.time = time_;
-        p.gross = drop_.gross;
-        p.discount = drop_.discount;
-        p.net = drop_.net;
-        p.total = drop_.total;
-        p.cash = drop_.cash;
-        p.takeBack = true;
-        p.restored = restored_;
-        for (const ReturnedLine& r : lines_)
-            p.lines.push_back({r.index, r.dish, r.quantity, r.amount});
-        QString error;
-        if (!AddPendingReturn(p, &error))
-            qCritical("A return of check %d stays stored though nothing was paid out: %s", check_.NChek,
-                      qPrintable(error));
+        TakeBackReturnLater(check_, lines_, drop_, time_, comp_, restored_);
     }
 
     const AListKas& check_;
     const std::vector<ReturnedLine>& lines_;
     std::vector<qint32> keys_;
     std::vector<RestoredMenuRow> restored_;
+    std::vector<bool> dishMissing_;
     ReturnedCheckSums drop_;
     TDateTime time_ = 0;
     qint32 comp_ = 0;
@@ -395,6 +509,72 @@ private:
     bool claimed_ = false;
     bool kept_ = false;
 };
+
+// The drawer's totals as CashTotals gives them. In network mode they are
+// read on the database thread while the cashier sees the wait; false when
+// he gave up waiting.
+bool DrawerTotals(CashTotalsResult& totals) {
+    if (!IsNetworkMode()) {
+        totals = CashTotals();
+        return true;
+    }
+    PrepareServerAccess();
+    const qint32 comp = TheDbGlobals().CompId;
+    const bool serverClock = ServerNowAsksServer();
+    auto read = std::make_shared<DbCashTotals>();
+    if (!WaitForDbWork([read, comp, serverClock] {
+            const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
+            // The shift as CurrentShift gives it; its start itself belongs
+            // to the close before.
+            TDateTime start = DbShiftStart(comp);
+            bool afterStart = start > 0;
+            if (start < 9999.0) {
+                start = MonthsBefore(now, 24);
+                afterStart = false;
+            }
+            *read = LoadCashTotalsFromDb(comp, afterStart ? start + 1.0 / 86400000.0 : start, now);
+        }))
+        return false;
+    totals.total = read->total;
+    totals.cash = read->cash;
+    totals.advance = read->advance;
+    return true;
+}
+
+// The checks of this workstation's shift into ListKasPeriod, as the period
+// load of the closed checks reads them (with their lines; the orders moved
+// to the archive are told), read on the database thread while the cashier
+// sees the wait. False when he gave up waiting.
+bool ReadShiftChecks() {
+    struct Read {
+        OwnedList<AListKas> checks;
+        qint32 archived = 0;
+    };
+    PrepareServerAccess();
+    const qint32 comp = TheDbGlobals().CompId;
+    const qint32 establishment = TheSettings().CurZavedId;
+    const bool serverClock = ServerNowAsksServer();
+    auto read = std::make_shared<Read>();
+    if (!WaitForDbWork([read, comp, establishment, serverClock] {
+            const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
+            PaidChecksQuery q;
+            q.start = DbShiftStart(comp);
+            q.end = now;
+            q.withLines = true;
+            q.comp = comp;
+            LoadPaidChecksFromDb(read->checks, q);
+            try {
+                read->archived = ArchivedOrdersInPeriod(q.start, now > 0 ? now : 1e9, establishment);
+            } catch (const DbError&) {
+                // An archive that cannot be read changes nothing of the list.
+            }
+        }))
+        return false;
+    TheModel().ListKasPeriod = std::move(read->checks);
+    if (read->archived > 0)
+        ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(read->archived));
+    return true;
+}
 
 } // namespace
 
@@ -415,7 +595,8 @@ bool RegisterReturn(bool hallMode) {
     const double checkCash = std::max(0.0, RoundMoney(check->Nalich - check->Sdacha));
     CashTotalsResult drawer;
     try {
-        drawer = CashTotals();
+        if (!DrawerTotals(drawer))
+            return false;
     } catch (const DbError& e) {
         // Nothing went back yet: the return is not made.
         qCWarning(lcCashdesk) << "cash totals of a return not read:" << e.detail();
@@ -465,19 +646,13 @@ bool RegisterReturn(bool hallMode) {
     }
     claim.keep();
 
+    // In network mode the store looked the dishes up.
     if (TheSettings().IspStopList)
-        for (const ReturnedLine& r : lines) {
-            bool exists = true;
-            try {
-                exists = IsNetworkMode() ? DishExistsInDb(r.dish) : FindDishById(r.dish) != nullptr;
-            } catch (const DbError&) {
-                // Not known: the return is stored already.
-            }
-            if (!exists)
+        for (size_t j = 0; j < lines.size(); ++j)
+            if (IsNetworkMode() ? claim.dishMissing(j) : FindDishById(lines[j].dish) == nullptr)
                 ShowInfo(GetLangLine(UiLineId::ReturnedDishNotInMenu));
-        }
 
-    const TDateTime t = ServerNow();
+    const TDateTime t = IsNetworkMode() ? 0 : ServerNow();
     for (size_t j = 0; j < lines.size(); ++j) {
         const ReturnedLine& r = lines[j];
         const AListStolB& l = *m.ListVozvrChek[size_t(r.index)];
@@ -495,8 +670,11 @@ bool RegisterReturn(bool hallMode) {
             text = l.Naim + QStringLiteral(" - ") + QtyDotText(r.quantity) + QStringLiteral(" = ") +
                    RoundMoneyText(r.amount);
         }
-        WriteLog(LogEvent::GoodsReturned, LogTable::VOZVTOV, claim.key(j), text);
+        // The return is stored and its money went back: nobody waits for
+        // the journal.
+        WriteLogLater(LogEvent::GoodsReturned, LogTable::VOZVTOV, claim.key(j), text);
     }
+
     // The check itself and, in local mode, the same check in the shift list
     // and in the history: the same dishes can never be refunded twice.
     const double cash = cashRefund();
@@ -517,11 +695,11 @@ void OpenGoodsReturn() {
     if (PasswordRefused())
         return;
     Model& m = TheModel();
-    const TDateTime now = ServerNow();
     FreeRecordList(m.ListKasPeriod);
     if (IsNetworkMode()) {
         try {
-            LoadHistoryForPeriodFromDb(0, 0, 1, 1, 0, 0, QString(), ShiftStartTime(now), now);
+            if (!ReadShiftChecks())
+                return;
         } catch (const DbError& e) {
             // The shift's checks could not be read: no dialog, nothing changed.
             qCWarning(lcCashdesk) << "checks of the shift not read:" << e.detail();
@@ -529,8 +707,10 @@ void OpenGoodsReturn() {
             ShowInfo(DbErrorText(e));
             return;
         }
-    } else
+    } else {
+        const TDateTime now = ServerNow();
         CopyChecksForPeriod(m.ListKas, ShiftStartTime(now), now, true, QString());
+    }
     if (m.ListKasPeriod.empty()) {
         ShowInfo(GetLangLine(UiLineId::NoSalesInPeriod));
         return;

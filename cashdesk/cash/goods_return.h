@@ -21,8 +21,10 @@ double PerechSumVozv();
 // mode ListKasPeriod is refilled from the history (local mode: checks of
 // earlier shifts) or the database. `day` is a whole day number or 0. Fills
 // VozvrChek and ListVozvrChek (BilPet: the dish's remainder, -1 not
-// counted); false when there is no such check.
-bool FindReturnCheck(qint32 number, qint32 day, bool hallMode);
+// counted); false when there is no such check. In network mode the reads run
+// on the database thread behind a wait the cashier may give up: false then,
+// with `cancelled` set.
+bool FindReturnCheck(qint32 number, qint32 day, bool hallMode, bool* cancelled = nullptr);
 
 // Lowers the quantity to return of row `row` to `quantity` (rounded); only a
 // value from 0 up to below the current one is taken.

@@ -20,6 +20,7 @@
 #include "shell/lang/program_texts.h"
 #include "shell/keypad_dialog.h"
 #include "shell/lang/lang.h"
+#include "shell/db_wait.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/touch_input.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -49,9 +51,15 @@ QString DeliveryCustomer(qint32 delivery) {
     QStringList parts;
     if (IsNetworkMode()) {
         try {
+            // Read on the database thread while the cashier sees the wait;
+            // given up, the check is shown without its customer.
             PrepareServerAccess();
-            if (const auto customer = LoadDeliveryCustomerContact(delivery))
-                parts << customer->FIO << customer->ADR << customer->TEL;
+            auto read = std::make_shared<QStringList>();
+            if (WaitForDbWork([read, delivery] {
+                    if (const auto customer = LoadDeliveryCustomerContact(delivery))
+                        *read << customer->FIO << customer->ADR << customer->TEL;
+                }))
+                parts << *read;
         } catch (const DbError& e) {
             // The check is shown without its customer.
             qCWarning(lcDb).noquote() << "delivery customer not read:" << e.detail();
@@ -269,10 +277,11 @@ void TAForm51::Button_PokZakazClick() {
     const QDate date = QDate::fromString(DateEdit_TDChek->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     const qint32 day = date.isValid() ? qint32(std::floor(ToDateTime(QDateTime(date, QTime(0, 0))))) : 0;
     const qint32 number = qint32(std::llround(ParseFloatLenient(Edit_NChek->text())));
-    const bool found = FindReturnCheck(number, day, hallMode_);
+    bool cancelled = false;
+    const bool found = FindReturnCheck(number, day, hallMode_, &cancelled);
     showCheck();
     ClickBeep();
-    if (!found && number > 0) {
+    if (!found && number > 0 && !cancelled) {
         // The cash desk finds the checks of earlier shifts only.
         QString text = ProgramText(ProgramTextId::ReturnNoCheck).arg(number);
         if (!hallMode_)

@@ -44,6 +44,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPayment)
@@ -327,6 +329,7 @@ private:
         case PaymentClaimStep::Outcome::Claimed: break;
         }
         claimKey_ = key_;
+        claimedAt_ = step->claimedAt;
         switch (step->claim) {
         case PaymentClaim::Ours: return true;
         case PaymentClaim::BeingPaid:
@@ -358,7 +361,8 @@ private:
     }
 
     void computeSums() {
-        paidAt_ = ServerNow();
+        // The claim took the server's time a moment ago: no second question.
+        paidAt_ = network_ && claimedAt_ > 9999 ? claimedAt_ : ServerNow();
         sums_ = ComputePaymentSums(*order_);
         newAvans_ = order_->Avans;
         newSkidka_ = order_->Skidka;
@@ -622,7 +626,21 @@ private:
             return true;
         const PaidOrderRow row = paidRow();
         try {
-            if (!markPaid(row)) {
+            bool gaveUp = false;
+            const bool marked = markPaid(row, gaveUp);
+            if (gaveUp) {
+                // The cashier does not wait for the server: the check is
+                // recorded, and the paid state waits for it in the pending
+                // file like one the server did not take (the write on its way
+                // may still land; the pending one then finds it done).
+                qCInfo(lcPayment) << "The cashier stopped waiting for the paid state of order" << key_;
+                paidOut_ = true;
+                KeepPaidStateForLater(
+                    row, order_->PLStol,
+                    DbErrorText(DbError(QStringLiteral("The cashier stopped waiting"), DbErrorKind::Connection)));
+                return true;
+            }
+            if (!marked) {
                 if (!paidOut_) {
                     ShowInfo(ProgramText(ProgramTextId::PaidElsewhere), true);
                     return false;
@@ -676,17 +694,33 @@ private:
     // that met a dead link is tried once more on a fresh one; when that one
     // finds the order paid, it is this very payment's when its first try
     // reached the server and only its answer was lost.
-    bool markPaid(const PaidOrderRow& row) {
+    // The write runs on the database thread while the cashier sees the wait;
+    // `gaveUp` when he stopped waiting.
+    bool markPaid(const PaidOrderRow& row, bool& gaveUp) {
         PrepareServerAccess();
+        auto lines = std::make_shared<StolBList>();
+        for (const auto& line : order_->PLStol)
+            lines->push_back(std::make_unique<AListStolB>(*line));
+        auto write = [&](bool again) {
+            auto paid = std::make_shared<std::atomic<bool>>(false);
+            if (!WaitForDbWork([row, lines, paid, again] {
+                    paid->store(MarkOrderPaidInDb(row, *lines) ||
+                                (again && IsOrderPaidBy(row.key, row.comp, row.paidAt)));
+                })) {
+                gaveUp = true;
+                return false;
+            }
+            return paid->load();
+        };
         QElapsedTimer took;
         took.start();
         try {
-            return MarkOrderPaidInDb(row, order_->PLStol);
+            return write(false);
         } catch (const DbError& e) {
             if (!FreshLinkAfter(e, took))
                 throw;
             qCInfo(lcPayment) << "The link to the server was gone; the paid state is written again on a fresh one";
-            return MarkOrderPaidInDb(row, order_->PLStol) || IsOrderPaidBy(row.key, row.comp, row.paidAt);
+            return write(true);
         }
     }
 
@@ -845,16 +879,28 @@ private:
     void finish() {
         Model& m = TheModel();
         Settings& s = TheSettings();
+        // The check is recorded: nobody waits for the server from here on.
         if (holder_ && network_) {
-            try {
-                AddCardHolderPaymentToDb(*cardBefore_, *holder_, paidAt_);
-            } catch (const DbError& e) {
-                qCWarning(lcPayment).noquote() << "Card holder not written:" << e.detail();
-            }
+            const AListKlSkid before = *cardBefore_;
+            const AListKlSkid after = *holder_;
+            const TDateTime paidAt = paidAt_;
+            RunOnDbThreadAsync([before, after, paidAt] { AddCardHolderPaymentToDb(before, after, paidAt); },
+                               [](std::exception_ptr error) {
+                                   if (!error)
+                                       return;
+                                   try {
+                                       std::rethrow_exception(error);
+                                   } catch (const std::exception& e) {
+                                       qCWarning(lcPayment).noquote() << "Card holder not written:" << e.what();
+                                   }
+                               });
         }
         moneyTaken([&] {
-            WriteLog(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_),
-                     network_ ? QString() : RoundMoneyDotText(sums_.net));
+            if (network_)
+                WriteLogLater(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_));
+            else
+                WriteLog(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_),
+                         RoundMoneyDotText(sums_.net));
         });
         if (!network_ && s.IspStopList && s.StopListBl == 1)
             SaveDataFile(false);
@@ -931,9 +977,10 @@ private:
     const bool network_;
     AListStol* order_ = nullptr;
     Header saved_;
-    qint32 key_ = 0;      // the order's row (network mode)
-    qint32 shownKey_ = 0; // the stored order shown when the payment began
-    qint32 claimKey_ = 0; // the row claimed for this payment
+    qint32 key_ = 0;          // the order's row (network mode)
+    qint32 shownKey_ = 0;     // the stored order shown when the payment began
+    qint32 claimKey_ = 0;     // the row claimed for this payment
+    TDateTime claimedAt_ = 0; // the claim's time (network mode)
     TDateTime paidAt_ = 0;
     PaymentSums sums_;
     AListKlSkid* holder_ = nullptr;

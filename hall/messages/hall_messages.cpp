@@ -8,7 +8,9 @@
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
+#include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "hall/messages/message_outbox.h"
 #include "hall/messages/text_message_dialog.h"
 #include "hall/waiter_login.h"
 #include "shell/access.h"
@@ -51,9 +53,11 @@ void SendText(int titleLine, qint32 address, LogEvent event) {
 } // namespace
 
 void SendKitchenMessage(const AListKuhn& order, bool comeToKitchen) {
-    const qint32 address = comeToKitchen ? kComeToKitchenAddress : order.Stol * 10 + order.Zakaz;
-    PrepareServerAccess();
-    InsertSignalMessage(order.ID_ZAV, order.ID_OB, address, ServerNow());
+    MessageRow row;
+    row.establishment = order.ID_ZAV;
+    row.worker = order.ID_OB;
+    row.address = comeToKitchen ? kComeToKitchenAddress : order.Stol * 10 + order.Zakaz;
+    SendMessageLater(std::move(row));
     ClickBeep();
 }
 
@@ -102,18 +106,25 @@ void Menu367Click(const QString& panelName) {
     });
 }
 
-qint32 SendTextMessage(int titleLine, qint32 address, LogEvent event) {
+bool SendTextMessage(int titleLine, qint32 address, LogEvent event) {
     QString text;
     if (!AskMessageText(UiLine(titleLine), text))
-        return 0;
-    PrepareServerAccess();
+        return false;
     const AListOB* worker = TheModel().CurOB.get();
-    const qint32 workerId = worker && !TheAccessState().WaiterLoggedOut ? worker->ID : 0;
-    const qint32 id =
-        InsertTextMessage(TheSettings().CurZavedId, workerId, address, ServerNow(), text.left(TAForm30::MaxTextLength));
-    WriteLog(event, LogTable::SOOB, id);
+    MessageRow row;
+    row.establishment = TheSettings().CurZavedId;
+    row.worker = worker && !TheAccessState().WaiterLoggedOut ? worker->ID : 0;
+    row.address = address;
+    row.withText = true;
+    row.text = text.left(TAForm30::MaxTextLength);
+    const Settings& s = TheSettings();
+    row.logCode = s.VestiLog ? qint32(event) : 0;
+    // The camera's picture of the event is taken now, as the event happens.
+    if (s.VestiLog && s.VestiFotoLog && s.FotoLogRejim == 0 && GetStorageHooks().PhotoLogSnapshot)
+        GetStorageHooks().PhotoLogSnapshot(NowDateTime());
+    SendMessageLater(std::move(row));
     ClickBeep();
-    return id;
+    return true;
 }
 
 bool KitchenTextItemVisible() { return IsNetworkMode() && TheSettings().SoobKyh; }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::DbAnswerAwaited) + 1;
+constexpr int kTextCount = int(ProgramTextId::MessageNotSentYet) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -112,7 +112,9 @@ const Language kLanguages[] = {
             "E-mail не отправлен: заполните «%1».",
             "Смена",
             "Прослушать",
-            "Ожидание ответа сервера базы данных…"}},
+            "Ожидание ответа сервера базы данных…",
+            // Messages on their way to the server
+            "Сообщение ещё не отправлено: сервер базы данных не отвечает. Оно уйдёт, как только сервер ответит."}},
     {"en", {"Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
             "There are no dish types yet. Add the first type with the Ins key or the right-click menu.",
@@ -208,7 +210,9 @@ const Language kLanguages[] = {
             "The e-mail was not sent: fill in \"%1\".",
             "Shift",
             "Play",
-            "Waiting for the database server to answer…"}},
+            "Waiting for the database server to answer…",
+            // Messages on their way to the server
+            "The message is not sent yet: the database server does not answer. It goes out as soon as the server answers."}},
     {"uk", {"Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
             "Типів страв ще немає. Додайте перший тип клавішею Ins або через меню правої кнопки миші.",
@@ -304,7 +308,9 @@ const Language kLanguages[] = {
             "E-mail не надіслано: заповніть «%1».",
             "Зміна",
             "Прослухати",
-            "Очікування відповіді сервера бази даних…"}},
+            "Очікування відповіді сервера бази даних…",
+            // Messages on their way to the server
+            "Повідомлення ще не надіслано: сервер бази даних не відповідає. Його буде надіслано, щойно сервер відповість."}},
     {"be", {"Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
             "Тыпаў страў яшчэ няма. Дадайце першы тып клавішай Ins або праз меню правай кнопкі мышы.",
@@ -400,7 +406,9 @@ const Language kLanguages[] = {
             "E-mail не адпраўлены: запоўніце «%1».",
             "Змена",
             "Праслухаць",
-            "Чаканне адказу сервера базы даных…"}},
+            "Чаканне адказу сервера базы даных…",
+            // Messages on their way to the server
+            "Паведамленне яшчэ не адпраўлена: сервер базы даных не адказвае. Яно будзе адпраўлена, як толькі сервер адкажа."}},
     {"pl", {"Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
             "Nie ma jeszcze typów dań. Dodaj pierwszy typ klawiszem Ins lub z menu prawego przycisku myszy.",
@@ -496,7 +504,9 @@ const Language kLanguages[] = {
             "E-mail nie został wysłany: wypełnij „%1”.",
             "Zmiana",
             "Odtwórz",
-            "Oczekiwanie na odpowiedź serwera bazy danych…"}},
+            "Oczekiwanie na odpowiedź serwera bazy danych…",
+            // Messages on their way to the server
+            "Wiadomość nie została jeszcze wysłana: serwer bazy danych nie odpowiada. Zostanie wysłana, gdy tylko serwer odpowie."}},
     {"bg", {"Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
             "Все още няма видове ястия. Добавете първия вид с клавиша Ins или от менюто на десния бутон на мишката.",
@@ -592,7 +602,9 @@ const Language kLanguages[] = {
             "E-mail не е изпратен: попълнете „%1“.",
             "Смяна",
             "Изслушай",
-            "Изчакване на отговор от сървъра на базата данни…"}},
+            "Изчакване на отговор от сървъра на базата данни…",
+            // Messages on their way to the server
+            "Съобщението още не е изпратено: сървърът на базата данни не отговаря. То ще бъде изпратено, щом сървърът отговори."}},
 };
 // clang-format on
 

@@ -106,6 +106,8 @@ enum class ProgramTextId {
     SoundPlay,                // the sound file chooser's button that plays the chosen file
     // Waiting for the database server
     DbAnswerAwaited, // the wait for the server's answer that the user may cancel
+    // Messages on their way to the server
+    MessageNotSentYet, // a message the server did not take yet; it is sent again
 };
 
 // The text in the language of LangIndex (TheSettings()).

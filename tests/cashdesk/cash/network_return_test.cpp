@@ -2,6 +2,7 @@
 // register has paid the money back (the link to the server cut between the
 // two): the return is kept, not lost, its dishes are not offered for a
 // second refund, and the next refresh stores it exactly once.
+#include "support/wait_until.h"
 #include "../../core/db/db_fixture.h"
 
 #include "cashdesk/cash/returns_dialog.h"
@@ -22,6 +23,7 @@
 #include "support/second_workstation.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <iostream>
 #include <optional>
 
 using namespace dbtest;
@@ -405,6 +408,11 @@ TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
         EXPECT_EQ(texts().filter(QStringLiteral("Оформить возврат без него?")).size(), 1)
             << texts().join(" | ").toStdString();
         EXPECT_FALSE(TheDialogExchange().DialogOk);
+        // The take-back runs on the database thread; the file follows a
+        // take-back the server did not answer.
+        if (linkGone) {
+            KAVIO_ASSERT_SOON(QFile::exists(PendingReturnsPath()), 15000);
+        }
         EXPECT_EQ(QFile::exists(PendingReturnsPath()), linkGone);
         if (linkGone) {
             proxy->hang(false);
@@ -460,6 +468,109 @@ TEST_F(NetworkReturn, TheMissingServerIsToldInTheUiLanguage) {
             proxy->hang(false);
             Idle(300);
         }
+    }
+}
+
+// The returns' taps at a server that gives no answer: finding the check and
+// registering the return wait for the server in the wait the cashier can
+// cancel, which opens after a moment while the window goes on; cancelled,
+// nothing is found or stored. Once the server answers during the wait, the
+// return is stored exactly once.
+TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
+    atol->cut = false;
+    TAForm1 form;
+    struct Case {
+        const char* name;
+        const char* button;  // tapped once the server hangs; null: the menu item that opens the returns
+        bool answerInWait;   // the server answers while the cashier waits
+        qint32 returnsAfter; // VOZVTOV rows once the server answers
+    };
+    const Case cases[] = {
+        {"opening the returns, cancelled", nullptr, false, 0},
+        {"finding the check, cancelled", "Button_PokZakaz", false, 0},
+        {"registering the return, cancelled", "Button_OformVozv", false, 0},
+        {"registering the return, answered", "Button_OformVozv", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->waits.clear();
+        dialogs->messages.clear();
+        dialogs->dialogs.clear();
+        qint64 opened = -1, tap = -1;
+        int waits = 0; // those of the tap
+        bool tapping = false;
+        QElapsedTimer clock;
+        auto waitHandler = [&](QDialog& wait) {
+            // A read before the tap, at a server that answers, may be slow
+            // enough for a wait too: it is waited for.
+            if (!tapping) {
+                testsupport::WaitUntil([&] { return wait.result() == QDialog::Accepted; }, 15000);
+                return wait.result();
+            }
+            ++waits;
+            if (opened < 0)
+                opened = clock.elapsed();
+            if (c.answerInWait) {
+                proxy->hang(false);
+                testsupport::WaitUntil([&] { return wait.result() == QDialog::Accepted; }, 15000);
+                return wait.result();
+            }
+            Idle(300);
+            auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel"));
+            if (!cancel)
+                return int(QDialog::Accepted);
+            cancel->click();
+            return wait.result();
+        };
+        // Answered, the store may be waited for in a wait of its own.
+        dialogs->waitHandlers = {waitHandler, waitHandler, waitHandler, waitHandler};
+        dialogs->dialogHandlers.clear();
+        if (c.button)
+            dialogs->dialogHandlers.push_back([&](QDialog& d) {
+                auto& f = static_cast<TAForm51&>(d);
+                f.Edit_NChek->setText(QStringLiteral("7"));
+                if (QLatin1String(c.button) != QLatin1String("Button_PokZakaz")) {
+                    f.Button_PokZakaz->click();
+                    dialogs->answers.push_back(MsgAnswer::Yes); // "Оформить возврат ?"
+                }
+                proxy->hang(true);
+                tapping = true;
+                clock.start();
+                f.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+                tap = clock.elapsed();
+                return f.result();
+            });
+        if (!c.button) {
+            proxy->hang(true);
+            tapping = true;
+            clock.start();
+        }
+        form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger();
+        if (!c.button)
+            tap = clock.elapsed();
+        std::cout << "[ figure ] " << c.name << ": the wait opened after " << opened << " ms; the tap came back after "
+                  << tap << " ms\n";
+        ASSERT_FALSE(dialogs->waits.isEmpty());
+        EXPECT_EQ(dialogs->waits.first(), QStringLiteral("DbWait"));
+        EXPECT_GE(waits, 1);
+        if (!c.answerInWait) {
+            EXPECT_EQ(waits, 1);
+        }
+        EXPECT_GE(opened, 0);
+        EXPECT_LT(opened, 300);
+        EXPECT_LT(tap, c.answerInWait ? 15000 : 1500);
+        // Only the question of the return, and no box after a cancel.
+        const bool asked = c.button && QLatin1String(c.button) == QLatin1String("Button_OformVozv");
+        EXPECT_EQ(dialogs->messages.size(), asked ? 1 : 0);
+        EXPECT_EQ(dialogs->dialogs.size(), c.button ? 1 : 0) << "the returns dialog opens once its checks are read";
+        EXPECT_EQ(TheDialogExchange().DialogOk, c.answerInWait);
+
+        // The server answers: what the cancelled work did is gone again.
+        proxy->hang(false);
+        Idle(1500);
+        EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), c.returnsAfter);
+        EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key) + " and KOLR=2"),
+                  1 - c.returnsAfter);
     }
 }
 

@@ -11,15 +11,27 @@
 #include "support/wait_until.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_thread.h"
+#include "core/db/order_db.h"
+#include "cashdesk/payment/bill_payment.h"
 #include "core/db/payment_db.h"
+#include "core/storage/pending_paid_writes.h"
+#include "hall/messages/hall_messages.h"
+#include "hall/messages/message_outbox.h"
+#include "hall/messages/text_message_dialog.h"
+#include "kitchen/kitchen_panel.h"
+#include "kitchen/kitchen_screen.h"
 #include "shell/lang/program_texts.h"
 #include "support/tcp_proxy.h"
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -307,6 +319,157 @@ TEST_F(HungServerTaps, ThePaymentWaitsForItsClaimInAWaitTheCashierCancels) {
     ASSERT_EQ(TheModel().ListKas.size(), 1u) << dialogs->dialogs.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(TheModel().ListKas[0]->ID, key);
     EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
+}
+
+// The messages a waiter or a cook sends, each from its own menu item, at a
+// server that gives no answer: every tap comes back at once, the sender is
+// told the message is not sent yet, and once the server answers again each
+// message is stored exactly once.
+TEST_F(HungServerTaps, MessagesGoOutWithoutWaitingAndAreStoredOnceTheServerAnswers) {
+    Settings& s = TheSettings();
+    s.SoobKyh = s.SoobBuhg = s.SoobZal = true;
+    s.OcheredKuh = false;
+    SetMessageRetryMs(300);
+    storedOrderAt(4);
+    ShowHallMessageItems(*form);
+    // The kitchen screen's panel of the order, as the cook sees it (built
+    // here as the local kitchen builds it; the kitchen pass is not the
+    // subject).
+    s.DbMode = 0;
+    BuildKitchenOrders();
+    LayoutKitchenPanels(true);
+    s.DbMode = 2;
+    const AListKuhn* kitchenOrder = FindKitchenOrder(4, 0, s.CurZavedId);
+    ASSERT_NE(kitchenOrder, nullptr);
+    KitchenPanel* panel = PanelOfOrder(*kitchenOrder);
+    ASSERT_NE(panel, nullptr);
+    auto kitchenItem = [&](const char* name) {
+        auto* menu = panel->findChild<QMenu*>(QStringLiteral("PopupMenuKuh"));
+        return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+    };
+    auto hallItem = [&](const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); };
+    auto typed = [&](const QString& text) {
+        dialogs->dialogHandlers.push_back([text](QDialog& d) {
+            auto& dialog = dynamic_cast<TAForm30&>(d);
+            dialog.Memo_Soob->setPlainText(text);
+            dialog.Button_OK->click();
+            return d.result();
+        });
+    };
+    struct Case {
+        const char* item;
+        bool kitchen;
+        const char* text; // typed in the message dialog; null: a message without text
+        qint32 address;
+    };
+    const Case cases[] = {
+        {"Menu366", true, nullptr, 40},
+        {"OtprSoobKyh", false, "Нет хлеба", 9999},
+        {"Menu367", true, nullptr, 7777},
+        {"OtprSoobBuhg", false, "Счёт за газ", 9555},
+    };
+
+    stopServer();
+    WaitWatch watch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* item = c.kitchen ? kitchenItem(c.item) : hallItem(c.item);
+        ASSERT_NE(item, nullptr);
+        if (c.text)
+            typed(QString::fromUtf8(c.text));
+        const qint64 took = Tap([&] { item->trigger(); });
+        std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": " << c.item
+                  << " came back after " << took << " ms\n";
+        EXPECT_LT(took, 200);
+    }
+    EXPECT_EQ(dialogs->dialogs, (QStringList{"TAForm30", "TAForm30"}));
+    EXPECT_EQ(MessagesOnTheirWay(), 4);
+    // The first try runs out of its bound: the sender is told.
+    bool told = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!told && clock.elapsed() < 12000) {
+        Idle(50);
+        auto* notice = form->findChild<QLabel*>(QStringLiteral("PassingNotice"));
+        told = notice && notice->isVisible() && notice->text() == ProgramText(ProgramTextId::MessageNotSentYet);
+    }
+    std::cout << "[ figure ] longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
+    EXPECT_TRUE(told) << "the sender is told the message is not sent yet";
+    EXPECT_LT(watch.longestMs(), 200);
+    EXPECT_EQ(MessagesOnTheirWay(), 4);
+
+    // The server answers again: every message is stored, once.
+    answer();
+    KAVIO_ASSERT_SOON(MessagesOnTheirWay() == 0, 30000);
+    Idle(1500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(Count("select count(*) from SOOB where NAPRV=" + SqlInt(c.address)), 1);
+        if (c.text) {
+            EXPECT_EQ(One("select TEXT from SOOB where NAPRV=" + SqlInt(c.address), "TEXT"), QString::fromUtf8(c.text));
+        }
+    }
+    EXPECT_EQ(Count("select count(*) from SOOB"), 4);
+}
+
+// "Оплачено" with a server that stops answering after it granted the claim,
+// as the paid state goes out: the cashier sees the wait and stops waiting;
+// the check is recorded and the order emptied at once, the paid state waits
+// for the server, and once it answers the order is paid there exactly once.
+TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerAnswers) {
+    TheSettings().IspSposOpl = true;
+    TheSettings().COb = TheSettings().COb2 = false;
+    const qint32 key = storedOrderAt(3);
+    ASSERT_GT(key, 0);
+    SetPaymentStepHook([this](PaymentStep step) {
+        if (step == PaymentStep::TicketsPrinted)
+            stopServer();
+    });
+    QElapsedTimer clock;
+    qint64 opened = -1;
+    dialogs->dialogHandlers = {[](QDialog& d) {
+        if (auto* cash = d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal")))
+            cash->setText(QStringLiteral("150"));
+        if (auto* pay = d.findChild<QPushButton*>(QStringLiteral("Button_Opl")))
+            pay->click();
+        return d.result();
+    }};
+    dialogs->waitHandlers = {[&](QDialog& wait) {
+        opened = clock.elapsed();
+        Idle(300);
+        auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel"));
+        if (!cancel)
+            return int(QDialog::Accepted);
+        cancel->click();
+        return wait.result();
+    }};
+    dialogs->messages.clear();
+    clock.start();
+    const qint64 tap = Tap([&] { click("ButtonLabel_Oplat"); });
+    SetPaymentStepHook({});
+    std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+              << " after the claim: the paid state's wait opened after " << opened << " ms; the tap came back after "
+              << tap << " ms\n";
+    EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(tap, 1500);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.contains(ProgramText(ProgramTextId::PaymentKeptForLater)))
+        << dialogs->messages[0].text.toStdString();
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    EXPECT_EQ(TheModel().ListKas[0]->ID, key);
+    EXPECT_TRUE(order(3, 0).PLStol.empty());
+
+    // The server answers again: the refresh writes the paid state, once.
+    answer();
+    QTimer* refresh = form->TimerAnalizDB;
+    refresh->start(300);
+    KAVIO_ASSERT_SOON(!QFile::exists(PendingPaidWritesPath()) && !SyncPassPending(), 30000);
+    refresh->stop();
+    EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
+    EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
+    EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(key), "NAL").toDouble(), 150);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "hall/editing/order_popup_menu.h"
 #include "hall/hall_widgets.h"
 #include "hall/messages/message_display.h"
+#include "hall/messages/message_outbox.h"
 #include "hall/messages/text_message_dialog.h"
 #include "shell/lang/lang.h"
 #include "shell/lang/program_texts.h"
@@ -83,7 +84,7 @@ TEST_F(RefreshOutage, TheLostServerIsToldInTheUiLanguageAndTheNoticeGoesWhenItIs
 }
 
 // A text to the kitchen sent from the order menu while the server is gone:
-// the box says so in the UI language.
+// the waiter is told, without a box, in the UI language that it is not sent yet.
 TEST_F(RefreshOutage, AMessageSentWhileTheServerIsGoneIsToldInTheUiLanguage) {
     TAForm1 form;
     TheSettings().SoobKyh = true;
@@ -102,9 +103,14 @@ TEST_F(RefreshOutage, AMessageSentWhileTheServerIsGoneIsToldInTheUiLanguage) {
         return d.result();
     });
     send->trigger();
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbNoLink)))
-        << dialogs.messages[0].text.toStdString();
+    // The text waits to be sent again; the waiter goes on without a box.
+    QLabel* notice = nullptr;
+    KAVIO_ASSERT_SOON((notice = form.findChild<QLabel*>(QStringLiteral("PassingNotice"))) && !notice->isHidden(),
+                      10000);
+    EXPECT_EQ(notice->text().toStdString(),
+              ProgramTextIn(QStringLiteral("en"), ProgramTextId::MessageNotSentYet).toStdString());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(MessagesOnTheirWay(), 1);
 }
 
 } // namespace

@@ -11,11 +11,13 @@
 #include "hall/hall_widgets.h"
 #include "hall/messages/hall_messages.h"
 #include "hall/messages/message_display.h"
+#include "hall/messages/message_outbox.h"
 #include "hall/messages/text_message_dialog.h"
 #include "platform/alert/alert_window.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
+#include "support/wait_until.h"
 #include "hall/waiter_login.h"
 #include "hall/dialogs/touch_menu_dialog.h"
 #include "hall/editing/order_popup_menu.h"
@@ -82,6 +84,9 @@ protected:
         return *TheModel().ListKuhn.back();
     }
 
+    // The messages sent go out on the database thread: until they are stored.
+    static void WaitForTheMessages() { KAVIO_ASSERT_SOON(MessagesOnTheirWay() == 0, 10000); }
+
     std::unique_ptr<ScriptedDialogService> dialogs;
 };
 
@@ -96,6 +101,7 @@ TEST_F(Sending, TheKitchenTellsTheHallAnOrderIsReadyOrAWaiterIsWanted) {
     Menu366Click(QStringLiteral("ExPanel9"));
     Menu367Click(QStringLiteral("ExPanel"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
+    WaitForTheMessages();
 
     DbQuery q(QStringLiteral("select ID_ZAV, ID_OB, NAPRV, DAT, TEXT, UDAL_DT from SOOB order by ID"));
     q.exec();
@@ -128,6 +134,7 @@ TEST_F(Sending, ClosingAPanelSendsTheReadyMessageOnlyWhenAsked) {
     EXPECT_EQ(Count("select count(*) from SOOB"), 0);
     TheSettings().ZakrZakSoob = true;
     EXPECT_TRUE(SendReadyOnPanelClose(order));
+    WaitForTheMessages();
     EXPECT_EQ(One("select NAPRV from SOOB", "NAPRV"), QStringLiteral("41"));
 }
 
@@ -142,6 +149,7 @@ TEST_F(Sending, ATextGoesToItsAddressAndTheJournalPointsAtItsOwnRow) {
     typeInDialog(QStringLiteral("Счёт за газ"));
     OtprSoobBuhgClick();
     EXPECT_EQ(dialogs->dialogs, (QStringList{QStringLiteral("TAForm30"), QStringLiteral("TAForm30")}));
+    WaitForTheMessages();
 
     DbQuery q(
         QStringLiteral("select SOOB.ID, SOOB.ID_ZAV, SOOB.ID_OB, SOOB.NAPRV, SOOB.TEXT, LOG.DEYSTV, LOG.NTAB from "
@@ -171,6 +179,7 @@ TEST_F(Sending, NothingIsSentWhenCancelledLeftEmptyOrLocked) {
     OtprSoobBuhgClick();
     // The locked worker never saw the dialog.
     EXPECT_EQ(dialogs->dialogs.size(), 2);
+    EXPECT_EQ(MessagesOnTheirWay(), 0);
     EXPECT_EQ(Count("select count(*) from SOOB"), 0);
     EXPECT_EQ(Count("select count(*) from LOG"), 0);
 }
@@ -189,6 +198,7 @@ TEST_F(Sending, AComeToTheKitchenMessageReachesAHallWindowEscaped) {
     Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (7, 1, '<i>Анна</i> & Co', 2)");
     kitchenOrder(2, 0, 7, 1).ID_ZAV = 1;
     Menu367Click(QStringLiteral("ExPanel1"));
+    WaitForTheMessages();
 
     TAForm1 form;
     InstallNetworkRefresh();
@@ -243,6 +253,7 @@ TEST_F(Sending, TheOrderMenuAndTheTouchMenuSendTheTexts) {
     typeInDialog(QStringLiteral("Из сенсорного меню"));
     TheHallWidgets()->ButtonLabel_SensorPM->click();
     EXPECT_EQ(dialogs->dialogs, (QStringList{"TAForm30", "AForm19", "TAForm30"}));
+    WaitForTheMessages();
     EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9999", "TEXT"), QStringLiteral("Из меню"));
     EXPECT_EQ(One("select TEXT from SOOB where NAPRV=9555", "TEXT"), QStringLiteral("Из сенсорного меню"));
 }

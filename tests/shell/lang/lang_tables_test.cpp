@@ -132,7 +132,7 @@ TEST(LangTables, EveryProgramTextIsInEveryLanguageWithItsPlaceholders) {
             found.insert(it.next().captured());
         return found;
     };
-    for (int id = 0; id <= int(ProgramTextId::DbAnswerAwaited); ++id) {
+    for (int id = 0; id <= int(ProgramTextId::MessageNotSentYet); ++id) {
         const QString russian = ProgramTextIn(QStringLiteral("ru"), ProgramTextId(id));
         EXPECT_FALSE(russian.trimmed().isEmpty()) << "text " << id;
         for (const char* code : {"en", "uk", "be", "pl", "bg"}) {
