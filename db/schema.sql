@@ -89,11 +89,13 @@ CREATE TABLE STOLB (
     KOLBR      DOUBLE PRECISION,
     GOTBL      DOUBLE PRECISION,
     DAT_IZM    DOUBLE PRECISION,
-    DAT_OTM    DOUBLE PRECISION
+    DAT_OTM    DOUBLE PRECISION,
+    DAT_ISPR   DOUBLE PRECISION    /* when the quantity was last typed in (a
+                                      correction); NULL: only ever added to */
 );
 CREATE INDEX IX_STOLB_STOL ON STOLB (ID_STOL, POZ);
 
-/* Lines of paid orders: the same columns as STOLB. */
+/* Lines of paid orders: the columns of STOLB but DAT_ISPR. */
 CREATE TABLE STOLBARH (
     ID_STOL    INTEGER NOT NULL,
     POZ        INTEGER,
@@ -117,7 +119,7 @@ CREATE INDEX IX_STOLBARH_STOL ON STOLBARH (ID_STOL, POZ);
 
 /* The archive of old orders: paid and deleted orders cleared from the
    tables above by the settings' Database page, with their lines, until they
-   are restored. ARH_STOL has the columns of STOL; ARH_STOLB those of STOLB
+   are restored. ARH_STOL has the columns of STOL; ARH_STOLB those of STOLBARH
    and IZ_ARH (1: the line came from STOLBARH, NULL: from STOLB). */
 CREATE TABLE ARH_STOL (
     ID         INTEGER NOT NULL,

@@ -3,9 +3,11 @@
 // two refreshes (order_merge.h merges the two orders). Its quantity: what was
 // added here is added to the stored quantity, so dishes added on both sides
 // are all kept; a quantity typed in here (or lowered here) is a correction
-// and stands against the stored one; a quantity lowered elsewhere (a
-// correction there) gets what was added here on top. Those two meetings of a
-// change here with one elsewhere are clashes, which the waiter is told.
+// and stands against the stored one; a quantity corrected elsewhere (lowered
+// there, or typed in there: the stored line's DAT_ISPR moved since the copy)
+// gets what was added here on top. Those meetings of a change here with a
+// correction on either side are clashes, which the waiter is told. A line
+// stored without the mark (an older program) counts as added to.
 #include "core/model/records.h"
 
 #include <QString>
@@ -29,8 +31,10 @@ StolBList MergeOrderLinesTellingClashes(const std::vector<AListStolB>& copy, con
                                         const StolBList& stored, std::vector<LineClash>* clashes);
 
 // The waiter typed the line's quantity in (a correction, not an addition)
-// since the order was last stored. Kept in memory for that very line object.
-void NoteQuantityTyped(const AListStolB& line);
+// since the order was last stored. Kept in memory for that very line object;
+// the line's DAT_ISPR becomes its DAT_IZM, the time of the correction, which
+// is stored with it.
+void NoteQuantityTyped(AListStolB& line);
 bool QuantityTypedHere(const AListStolB& line);
 // The order's lines are stored: what is typed from now on meets the stored
 // quantities.

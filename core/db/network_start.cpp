@@ -3,6 +3,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/reference_db.h"
+#include "core/db/stored_line_columns.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
@@ -13,7 +14,12 @@
 bool DbNetworkLoad::Connect() {
     try {
         CloseDatabase();
-        return ReconnectDatabaseFromSettings();
+        if (!ReconnectDatabaseFromSettings())
+            return false;
+        // A database made by an older program gets the columns this one
+        // writes; it is used as it is when it cannot.
+        EnsureStoredLineColumns();
+        return true;
     } catch (...) {
         return false;
     }

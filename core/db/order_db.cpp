@@ -6,6 +6,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/stored_line_columns.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -31,6 +32,11 @@ const QString kLineColumns =
     QStringLiteral("(ID_STOL, DAT_IZM, DAT_OTM, POZ, ID_BL, KOLR, PORC, CENA, PRIM, OTV, OTVKUH, NOTSKID, POSTSKID, "
                    "IDMOD, CENAZAKUP, KOLBR, GOTBL) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, :f9, :f10, "
                    ":f11, :f12, :f13, :f14, :f15, :f16)");
+// The same with the correction mark of STOLB.
+const QString kLineColumnsMarked =
+    QStringLiteral("(ID_STOL, DAT_IZM, DAT_OTM, POZ, ID_BL, KOLR, PORC, CENA, PRIM, OTV, OTVKUH, NOTSKID, POSTSKID, "
+                   "IDMOD, CENAZAKUP, KOLBR, GOTBL, DAT_ISPR) values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7, :f8, "
+                   ":f9, :f10, :f11, :f12, :f13, :f14, :f15, :f16, :f17)");
 
 // Worker of the order. False: the order is not written.
 bool ApplyWorker(qint32 table, qint32 order, AListStol& zakaz) {
@@ -97,7 +103,9 @@ QString OrderLineWhere(const AListStolB& line, qint32 orderKey, bool withPositio
 
 void InsertLineRow(const QString& table, const AListStolB& line, qint32 orderKey, qint32 position, bool withCounts,
                    const QString& connection) {
-    DbQuery q(QStringLiteral("insert into ") + table + u' ' + kLineColumns, connection);
+    // Only open lines carry the correction mark, where the database has it.
+    const bool marked = table == QLatin1String("STOLB") && LineCorrectionColumnPresent();
+    DbQuery q(QStringLiteral("insert into ") + table + u' ' + (marked ? kLineColumnsMarked : kLineColumns), connection);
     q.setInt(0, orderKey);
     q.setReal(1, line.DAT_IZM);
     if (LineFullyReady(line))
@@ -118,6 +126,8 @@ void InsertLineRow(const QString& table, const AListStolB& line, qint32 orderKey
         q.setQty(15, line.BilPet);
         q.setQty(16, line.GotBl);
     }
+    if (marked)
+        q.setTime(17, line.DAT_ISPR);
     q.exec();
     q.finish();
 }
@@ -150,6 +160,7 @@ void OrderLineFromRow(const DbQuery& q, AListStolB& line) {
     line.GotBl = q.realField(QStringLiteral("GOTBL"));
     line.NotSkid = q.intField(QStringLiteral("NOTSKID")) == 1;
     line.PostSkid = quint8(std::clamp(q.intField(QStringLiteral("POSTSKID")), 0, 100));
+    line.DAT_ISPR = q.realField(QStringLiteral("DAT_ISPR")); // none in STOLBARH or an older database
     if (!LineFullyReady(line))
         line.DAT_OTM = 0;
 }

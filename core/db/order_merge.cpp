@@ -56,6 +56,12 @@ int Find(const std::map<std::pair<LineKey, int>, int>& index, const LineKey& key
     return it == index.end() ? -1 : it->second;
 }
 
+// The stored line's quantity was typed in elsewhere after the copy `was`
+// (a line written by an older program carries no mark).
+bool CorrectedSince(const AListStolB& was, const AListStolB& stored) {
+    return stored.DAT_ISPR > 0 && stored.DAT_ISPR != was.DAT_ISPR;
+}
+
 // The quantity of a line changed here (`now`) and stored meanwhile
 // (`stored`), both from `was`.
 double MergedQuantity(const AListStolB& was, const AListStolB& now, const AListStolB& stored,
@@ -71,8 +77,9 @@ double MergedQuantity(const AListStolB& was, const AListStolB& now, const AListS
         return now.Kol;
     }
     const double kol = RoundQty(stored.Kol + added);
-    // Lowered elsewhere: that correction is the base of what was added here.
-    if (clashes && stored.Kol < was.Kol && added > kQtyEps)
+    // Corrected elsewhere (lowered, or typed in since the copy): that
+    // correction is the base of what was added here.
+    if (clashes && (stored.Kol < was.Kol || CorrectedSince(was, stored)) && added > kQtyEps)
         clashes->push_back({name, stored.Kol, RoundQty(added), kol, true});
     return kol;
 }
@@ -102,7 +109,10 @@ QString EntryText(const AListStolB& line, double qty) {
 
 } // namespace
 
-void NoteQuantityTyped(const AListStolB& line) { Typed()[&line] = {line.ID, line.Kol, line.DAT_IZM}; }
+void NoteQuantityTyped(AListStolB& line) {
+    line.DAT_ISPR = line.DAT_IZM;
+    Typed()[&line] = {line.ID, line.Kol, line.DAT_IZM};
+}
 
 bool QuantityTypedHere(const AListStolB& line) {
     const auto it = Typed().find(&line);
@@ -207,9 +217,14 @@ StolBList MergeOrderLinesTellingClashes(const std::vector<AListStolB>& copy, con
         const TDateTime readyAt = target.DAT_OTM;
         const double printed = target.BilPet;
         const double kol = MergedQuantity(was, now, target, clashes);
+        const TDateTime correctedAt = target.DAT_ISPR;
         target = now;
         target.Kol = kol;
         typed[size_t(s)] = QuantityTypedHere(now);
+        // The latest correction the quantity holds: the one typed here, or
+        // the stored one that what was added here went on top of.
+        if (!typed[size_t(s)])
+            target.DAT_ISPR = std::max(correctedAt, now.DAT_ISPR);
         target.GotBl = std::max(got, now.GotBl);
         target.DAT_OTM = now.DAT_OTM == kLineChangedMark ? kLineChangedMark : readyAt;
         target.BilPet = std::max(0.0, printed + printedHere);

@@ -98,6 +98,8 @@ struct AListStolB {
     bool NotSkid = true;   // no discounts (STOLB.NOTSKID); default true in InitOrderLine
     quint8 PostSkid = 0;   // permanent discount percent (STOLB.POSTSKID)
     double CenaKalk = 0;   // cost price (STOLB.CENAZAKUP)
+    // time the quantity was last typed in, a correction (STOLB.DAT_ISPR); 0: only added to
+    TDateTime DAT_ISPR = 0;
 };
 
 using StolBList = OwnedList<AListStolB>;

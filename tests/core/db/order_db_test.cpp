@@ -1,8 +1,10 @@
 // Orders written to and read from the database, on the test server.
 #include "db_fixture.h"
 
+#include "core/db/line_clash.h"
 #include "core/db/network_start.h"
 #include "core/db/order_db.h"
+#include "core/db/stored_line_columns.h"
 #include "core/model/records_ops.h"
 #include "core/storage/storage_hooks.h"
 
@@ -233,6 +235,30 @@ TEST_F(OrderDb, ANewerStoredOrderKeepsItsChangesAndTakesOnlyThoseMadeHere) {
     EXPECT_EQ(back[1]->ID, 101);
     ASSERT_EQ(o.PLStol.size(), 2u);
     EXPECT_EQ(o.PLStol[0]->Kol, 2);
+}
+
+// An older program's database, whose STOLB lacks the correction mark: its
+// lines are stored and read as before, without the mark, until the column is
+// added as the connection start adds it; a quantity typed in is then stored
+// with the time of the correction.
+TEST_F(OrderDb, ATypedQuantityIsStoredMarkedOnceTheDatabaseHasTheColumn) {
+    Sql("alter table STOLB drop DAT_ISPR");
+    for (const bool column : {false, true}) {
+        SCOPED_TRACE(column ? "with the column" : "without the column");
+        if (column)
+            ASSERT_TRUE(EnsureStoredLineColumns());
+        AListStol& o = Order(1, column ? 0 : 1);
+        AListStolB& soup = AddLine(o, 100, 2, 10);
+        NoteQuantityTyped(soup);
+        AddLine(o, 101, 1, 5);
+        ASSERT_TRUE(Saved(SaveOrderToDb(1, column ? 0 : 1, false)));
+        StolBList back;
+        LoadOrderLines(QStringLiteral("STOLB"), back, o.IDZAK);
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0]->Kol, 2);
+        EXPECT_EQ(back[0]->DAT_ISPR, column ? 45640.25 : 0);
+        EXPECT_EQ(back[1]->DAT_ISPR, 0);
+    }
 }
 
 TEST_F(OrderDb, KitchenReadyMarksAreMergedIntoTheRewrite) {
