@@ -245,8 +245,9 @@ TEST_F(OrderDb, ATypedQuantityIsStoredMarkedOnceTheDatabaseHasTheColumn) {
     Sql("alter table STOLB drop DAT_ISPR");
     for (const bool column : {false, true}) {
         SCOPED_TRACE(column ? "with the column" : "without the column");
-        if (column)
+        if (column) {
             ASSERT_TRUE(EnsureStoredLineColumns());
+        }
         AListStol& o = Order(1, column ? 0 : 1);
         AListStolB& soup = AddLine(o, 100, 2, 10);
         NoteQuantityTyped(soup);
