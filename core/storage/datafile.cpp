@@ -26,7 +26,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <tuple>
 
 // ---------------------------------------------------------------------------
 // Hooks
@@ -86,6 +88,7 @@ QSize ScreenSize() { return DataFileEnv().screenSize ? DataFileEnv().screenSize(
 // Record layouts. Each layout is written once and serves the writer, the
 // reader and the smallest-record measure (which bounds a stored count).
 
+using fieldlayout::Cut;
 using fieldlayout::In;
 using fieldlayout::Measure;
 using fieldlayout::Out;
@@ -218,6 +221,16 @@ void DishTail(IO& io, AListBl& r) {
     io.Flag(r.Beskon);
 }
 
+// A dish type before its dishes; serves the type of the model and its copy.
+template <class IO, class T>
+void TypeHead(IO& io, T& t) {
+    io.Int(t.ID);
+    io.Time(t.DAT_IZM);
+    io.Flag(t.Tip_Isp);
+    io.Text(t.Naim_Tip, 100);
+    io.Byte(t.N_Yarl);
+}
+
 qsizetype MinDishSize() {
     AListBl d;
     Measure m;
@@ -257,7 +270,9 @@ QString WholeRemainderText(double x) {
     return QString::number(whole, 'f', 0);
 }
 
-void PutDish(FieldWriter& w, AListBl& d) {
+// What writing a dish does besides its bytes, before them: the stop-list
+// events and, in local mode, a new dish's ID.
+void BeforeWritingDish(AListBl& d, bool local) {
     if (TheSettings().VestiLog && StopListMode1() && !d.Beskon) {
         const QString rest = WholeRemainderText(d.KolSL);
         if (d.ID < 1)
@@ -265,19 +280,30 @@ void PutDish(FieldWriter& w, AListBl& d) {
         else if (d.Blud_Izm)
             Log(LogEvent::StopListDishChanged, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
     }
-    const bool local = !NetworkMode();
     if (local && d.ID < 1) {
         d.ID = TheModel().NextDishId;
         TheModel().NextDishId += 3;
     }
+}
+
+// The base-language name is stored; while a menu language is chosen the
+// shown name holds its translation.
+const QString& StoredDishName(const AListBl& d) { return TheSettings().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl; }
+
+// The dish's bytes with `name` as its stored name (cut in the copy only).
+void WriteDish(FieldWriter& w, AListBl& d, const QString& name) {
     Out out{w};
     out.Int(d.ID);
     out.Time(d.DAT_IZM);
     out.Flag(d.Blud_Isp);
-    // The base-language name is stored; while a menu language is chosen the
-    // shown name holds its translation.
-    w.PutTextCopy(TheSettings().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl, kDishNameLimit);
+    w.PutTextCopy(name, kDishNameLimit);
     DishTail(out, d);
+}
+
+void PutDish(FieldWriter& w, AListBl& d) {
+    const bool local = !NetworkMode();
+    BeforeWritingDish(d, local);
+    WriteDish(w, d, StoredDishName(d));
     if (local)
         d.Blud_Izm = false;
 }
@@ -287,15 +313,108 @@ void PutTypes(FieldWriter& w) {
     w.PutCountLessOne(qint32(types.size()));
     Out out{w};
     for (auto& t : types) {
-        out.Int(t->ID);
-        out.Time(t->DAT_IZM);
-        out.Flag(t->Tip_Isp);
-        out.Text(t->Naim_Tip, 100);
-        out.Byte(t->N_Yarl);
+        TypeHead(out, *t);
         w.PutCountLessOne(qint32(t->Bludi.size()));
         for (auto& d : t->Bludi)
             PutDish(w, *d);
     }
+}
+
+// The twelve catalogues after the dish types, in their stored order.
+auto SmallCatalogues(Model& m) {
+    return std::tie(m.ListEdIzm, m.ListModif, m.ListOB, m.ListKuh, m.ListNarSkid, m.ListKlSkid, m.ListPrimUdalBl,
+                    m.ListDost, m.ListDostKl, m.ListBron, m.ListMYzik, m.ListMYBl);
+}
+
+// ---------------------------------------------------------------------------
+// Copies for the worker
+
+// The catalogues' stored values, taken on the UI thread (with every text cut
+// in memory as writing cuts it, and what writing a dish does to it done), for
+// a worker to write while the model goes on changing.
+struct TypeCopy {
+    qint32 ID = 0;
+    TDateTime DAT_IZM = 0;
+    bool Tip_Isp = false;
+    QString Naim_Tip;
+    quint8 N_Yarl = 0;
+    qint32 dishes = 0; // its dishes follow in CatalogueCopy::dishes
+};
+
+template <class R>
+std::vector<R> CopyOf(OwnedList<R>& list) {
+    std::vector<R> copies;
+    copies.reserve(list.size());
+    Cut cut;
+    for (auto& p : list) {
+        Layout(cut, *p);
+        copies.push_back(*p);
+    }
+    return copies;
+}
+
+template <class... R>
+std::tuple<std::vector<R>...> CopiesOf(std::tuple<OwnedList<R>&...> lists) {
+    return std::apply([](auto&... list) { return std::tuple<std::vector<R>...>{CopyOf(list)...}; }, lists);
+}
+
+struct CatalogueCopy {
+    std::vector<TypeCopy> types;
+    // The dishes of every type in turn, each holding its stored name in
+    // Naim_Bl.
+    std::vector<AListBl> dishes;
+    decltype(CopiesOf(SmallCatalogues(TheModel()))) small;
+};
+
+CatalogueCopy CopyCatalogues() {
+    Model& m = TheModel();
+    MaxDishIdPlus3();
+    CatalogueCopy c;
+    const bool local = !NetworkMode();
+    size_t dishes = 0;
+    for (auto& t : m.ListTip)
+        dishes += t->Bludi.size();
+    c.types.reserve(m.ListTip.size());
+    c.dishes.reserve(dishes);
+    Cut cut;
+    for (auto& t : m.ListTip) {
+        TypeHead(cut, *t);
+        c.types.push_back({t->ID, t->DAT_IZM, t->Tip_Isp, t->Naim_Tip, t->N_Yarl, qint32(t->Bludi.size())});
+        for (auto& d : t->Bludi) {
+            BeforeWritingDish(*d, local);
+            DishTail(cut, *d);
+            AListBl& copy = c.dishes.emplace_back(*d);
+            copy.Naim_Bl = StoredDishName(*d);
+            if (local)
+                d->Blud_Izm = false;
+        }
+    }
+    c.small = CopiesOf(SmallCatalogues(m));
+    return c;
+}
+
+// The same bytes as WriteCatalogues gives for the model the copy was taken
+// of; reads the copy only, so it may run on any thread.
+void WriteCatalogueCopy(FieldWriter& w, CatalogueCopy& c) {
+    w.PutCountLessOne(qint32(c.types.size()));
+    Out out{w};
+    size_t d = 0;
+    for (TypeCopy& t : c.types) {
+        TypeHead(out, t);
+        w.PutCountLessOne(t.dishes);
+        for (qint32 j = 0; j < t.dishes; ++j, ++d)
+            WriteDish(w, c.dishes[d], c.dishes[d].Naim_Bl);
+    }
+    std::apply(
+        [&](auto&... list) {
+            auto put = [&](auto& records) {
+                w.PutCountLessOne(qint32(records.size()));
+                for (auto& r : records)
+                    Layout(out, r);
+            };
+            (put(list), ...);
+        },
+        c.small);
 }
 
 // ---------------------------------------------------------------------------
@@ -362,11 +481,7 @@ void GetTypes(FieldReader& r, OwnedList<AListTip>& into) {
     In in{r};
     for (qint32 i = 0; i < count; ++i) {
         auto t = std::make_unique<AListTip>();
-        in.Int(t->ID);
-        in.Time(t->DAT_IZM);
-        in.Flag(t->Tip_Isp);
-        in.Text(t->Naim_Tip, 100);
-        in.Byte(t->N_Yarl);
+        TypeHead(in, *t);
         t->Tip_Izm = false;
         t->IzmPozBl = false;
         const qint32 dishes = r.GetCountLessOne(minDish, recordlimits::kDishesPerType);
@@ -514,18 +629,7 @@ void WriteCatalogues(FieldWriter& w) {
     Model& m = TheModel();
     MaxDishIdPlus3();
     PutTypes(w);
-    PutCatalogue(w, m.ListEdIzm);
-    PutCatalogue(w, m.ListModif);
-    PutCatalogue(w, m.ListOB);
-    PutCatalogue(w, m.ListKuh);
-    PutCatalogue(w, m.ListNarSkid);
-    PutCatalogue(w, m.ListKlSkid);
-    PutCatalogue(w, m.ListPrimUdalBl);
-    PutCatalogue(w, m.ListDost);
-    PutCatalogue(w, m.ListDostKl);
-    PutCatalogue(w, m.ListBron);
-    PutCatalogue(w, m.ListMYzik);
-    PutCatalogue(w, m.ListMYBl);
+    std::apply([&](auto&... list) { (PutCatalogue(w, list), ...); }, SmallCatalogues(m));
 }
 
 void ReadCatalogues(FieldReader& r) {
@@ -611,9 +715,15 @@ SaveResult SaveDataFile(bool logEvent) {
         DataFileEnv().takeWindowPlace();
     Settings& s = TheSettings();
     // Room for as much as the last save wrote, so that a large menu's image
-    // is not copied over and over as it grows.
-    static qsizetype lastImageSize = 0;
-    FieldWriter w(std::max<qsizetype>(1 << 16, lastImageSize + lastImageSize / 8));
+    // is not copied over and over as it grows (set by the worker).
+    static std::atomic<qsizetype> lastImageSize = 0;
+    const qsizetype last = lastImageSize;
+    struct Image {
+        FieldWriter w;
+        CatalogueCopy catalogues;
+    };
+    auto image = std::make_shared<Image>(Image{FieldWriter(std::max<qsizetype>(1 << 16, last + last / 8)), {}});
+    FieldWriter& w = image->w;
     w.PutVersionTag();
     // A storage mode or server chosen in the settings is stored for the next start.
     ConnectionChoice stored = StoredConnection();
@@ -624,21 +734,27 @@ SaveResult SaveDataFile(bool logEvent) {
     w.PutText(pending ? stored.DbFile : s.DbFile, 300);
     w.PutInteger(s.CurZavedId);
     WriteSettingsBlock(w);
-    WriteCatalogues(w);
-    w.PutClose();
-    lastImageSize = w.Size();
+    // The catalogues are copied here and encoded with the rest of the image
+    // where it is packed (on the worker with background saving on).
+    image->catalogues = CopyCatalogues();
+    auto finish = [image] {
+        WriteCatalogueCopy(image->w, image->catalogues);
+        image->w.PutClose();
+        lastImageSize = image->w.Size();
+        return image->w.TakeImage();
+    };
 
     // The file holds passwords and personal data: the owner's alone.
     const QString path = DataFilePath();
     SaveResult result;
     if (BackgroundSaving()) {
-        DataFileSaver().Start(path, w.TakeImage(), kDataFileMinSize, kOwnerOnly, [](const SaveResult& r) {
+        DataFileSaver().Start(path, std::move(finish), kDataFileMinSize, kOwnerOnly, [](const SaveResult& r) {
             if (!r.ok())
                 DataFileNotSaved(r);
         });
         result = {SaveStatus::Writing, {}};
     } else {
-        result = PackAndWriteFile(path, w.TakeImage(), kDataFileMinSize, kOwnerOnly, CurrentWriteFailureHook());
+        result = PackAndWriteFile(path, finish(), kDataFileMinSize, kOwnerOnly, CurrentWriteFailureHook());
         if (!result.ok())
             DataFileNotSaved(result);
     }
