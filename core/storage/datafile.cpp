@@ -202,8 +202,8 @@ void Layout(IO& io, AListMYBl& r) {
 // name is stored, cut in a copy).
 constexpr int kDishNameLimit = 150;
 
-template <class IO>
-void DishTail(IO& io, AListBl& r) {
+template <class IO, class D>
+void DishTail(IO& io, D& r) {
     io.Text(r.Strih, 60);
     // The portion and the prices are kept as typed or imported, a negative
     // one too (a coupon, a deduction).
@@ -270,20 +270,24 @@ QString WholeRemainderText(double x) {
     return QString::number(whole, 'f', 0);
 }
 
+bool StopListEvents() { return TheSettings().VestiLog && StopListMode1(); }
+
 // What writing a dish does besides its bytes, before them: the stop-list
-// events and, in local mode, a new dish's ID.
-void BeforeWritingDish(AListBl& d, bool local) {
-    if (TheSettings().VestiLog && StopListMode1() && !d.Beskon) {
+// event of a new or changed dish (StopListEvents on).
+void LogStopListDish(const AListBl& d) {
+    if (!d.Beskon) {
         const QString rest = WholeRemainderText(d.KolSL);
         if (d.ID < 1)
             Log(LogEvent::StopListDishAdded, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
         else if (d.Blud_Izm)
             Log(LogEvent::StopListDishChanged, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
     }
-    if (local && d.ID < 1) {
-        d.ID = TheModel().NextDishId;
-        TheModel().NextDishId += 3;
-    }
+}
+
+// A new dish (local mode) takes the next dish ID.
+void GiveNextDishId(AListBl& d) {
+    d.ID = TheModel().NextDishId;
+    TheModel().NextDishId += 3;
 }
 
 // The base-language name is stored; while a menu language is chosen the
@@ -291,7 +295,8 @@ void BeforeWritingDish(AListBl& d, bool local) {
 const QString& StoredDishName(const AListBl& d) { return TheSettings().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl; }
 
 // The dish's bytes with `name` as its stored name (cut in the copy only).
-void WriteDish(FieldWriter& w, AListBl& d, const QString& name) {
+template <class D>
+void WriteDish(FieldWriter& w, D& d, const QString& name) {
     Out out{w};
     out.Int(d.ID);
     out.Time(d.DAT_IZM);
@@ -302,7 +307,10 @@ void WriteDish(FieldWriter& w, AListBl& d, const QString& name) {
 
 void PutDish(FieldWriter& w, AListBl& d) {
     const bool local = !NetworkMode();
-    BeforeWritingDish(d, local);
+    if (StopListEvents())
+        LogStopListDish(d);
+    if (local && d.ID < 1)
+        GiveNextDishId(d);
     WriteDish(w, d, StoredDishName(d));
     if (local)
         d.Blud_Izm = false;
@@ -358,36 +366,75 @@ std::tuple<std::vector<R>...> CopiesOf(std::tuple<OwnedList<R>&...> lists) {
     return std::apply([](auto&... list) { return std::tuple<std::vector<R>...>{CopyOf(list)...}; }, lists);
 }
 
+// A dish's stored fields, its stored name in `name`.
+struct DishCopy {
+    qint32 ID = 0;
+    TDateTime DAT_IZM = 0;
+    bool Blud_Isp = false;
+    QString name;
+    QString Strih;
+    double Porciy = 0;
+    QString Naim_ED;
+    double Cena = 0;
+    double CenaKalk = 0;
+    double KolSL = 0;
+    quint8 Otvets = 0;
+    qint32 OtvKuh = 0;
+    QString Foto;
+    bool NotSkid = false;
+    quint8 PostSkid = 0;
+    bool ObzModif = false;
+    bool Beskon = false;
+
+    DishCopy(const AListBl& d, const QString& storedName)
+        : ID(d.ID), DAT_IZM(d.DAT_IZM), Blud_Isp(d.Blud_Isp), name(storedName), Strih(d.Strih), Porciy(d.Porciy),
+          Naim_ED(d.Naim_ED), Cena(d.Cena), CenaKalk(d.CenaKalk), KolSL(d.KolSL), Otvets(d.Otvets), OtvKuh(d.OtvKuh),
+          Foto(d.Foto), NotSkid(d.NotSkid), PostSkid(d.PostSkid), ObzModif(d.ObzModif), Beskon(d.Beskon) {}
+};
+
 struct CatalogueCopy {
     std::vector<TypeCopy> types;
-    // The dishes of every type in turn, each holding its stored name in
-    // Naim_Bl.
-    std::vector<AListBl> dishes;
+    std::vector<DishCopy> dishes; // the dishes of every type in turn
     decltype(CopiesOf(SmallCatalogues(TheModel()))) small;
 };
 
+// One pass over the menu: the next dish ID is found as MaxDishIdPlus3 finds
+// it and given to the new dishes (in local mode) once the pass has seen every
+// dish, in the order of the menu, as writing them one by one does.
 CatalogueCopy CopyCatalogues() {
     Model& m = TheModel();
-    MaxDishIdPlus3();
     CatalogueCopy c;
     const bool local = !NetworkMode();
+    const bool multi = TheSettings().MultiYzikTek != 0;
+    const bool stopEvents = StopListEvents();
     size_t dishes = 0;
     for (auto& t : m.ListTip)
         dishes += t->Bludi.size();
     c.types.reserve(m.ListTip.size());
     c.dishes.reserve(dishes);
+    std::vector<std::pair<AListBl*, size_t>> newDishes;
+    qint32 highest = 0;
     Cut cut;
     for (auto& t : m.ListTip) {
         TypeHead(cut, *t);
         c.types.push_back({t->ID, t->DAT_IZM, t->Tip_Isp, t->Naim_Tip, t->N_Yarl, qint32(t->Bludi.size())});
-        for (auto& d : t->Bludi) {
-            BeforeWritingDish(*d, local);
-            DishTail(cut, *d);
-            AListBl& copy = c.dishes.emplace_back(*d);
-            copy.Naim_Bl = StoredDishName(*d);
+        for (auto& p : t->Bludi) {
+            AListBl& d = *p;
+            highest = std::max(highest, d.ID);
+            if (stopEvents)
+                LogStopListDish(d);
+            if (local && d.ID < 1)
+                newDishes.emplace_back(&d, c.dishes.size());
+            DishTail(cut, d);
+            c.dishes.emplace_back(d, multi ? d.Naim_nBl : d.Naim_Bl);
             if (local)
-                d->Blud_Izm = false;
+                d.Blud_Izm = false;
         }
+    }
+    m.NextDishId = highest + 3;
+    for (auto [d, at] : newDishes) {
+        GiveNextDishId(*d);
+        c.dishes[at].ID = d->ID;
     }
     c.small = CopiesOf(SmallCatalogues(m));
     return c;
@@ -403,7 +450,7 @@ void WriteCatalogueCopy(FieldWriter& w, CatalogueCopy& c) {
         TypeHead(out, t);
         w.PutCountLessOne(t.dishes);
         for (qint32 j = 0; j < t.dishes; ++j, ++d)
-            WriteDish(w, c.dishes[d], c.dishes[d].Naim_Bl);
+            WriteDish(w, c.dishes[d], c.dishes[d].name);
     }
     std::apply(
         [&](auto&... list) {
