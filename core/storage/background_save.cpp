@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <mutex>
+#include <new>
 #include <thread>
 
 SaveResult PackAndWriteFile(const QString& path, const QByteArray& image, qsizetype minFileSize,
@@ -40,6 +41,11 @@ BackgroundSave::~BackgroundSave() {
 
 void BackgroundSave::Start(const QString& path, QByteArray image, qsizetype minFileSize,
                            QFileDevice::Permissions permissions, Done done) {
+    Start(path, Build([image = std::move(image)] { return image; }), minFileSize, permissions, std::move(done));
+}
+
+void BackgroundSave::Start(const QString& path, Build build, qsizetype minFileSize,
+                           QFileDevice::Permissions permissions, Done done) {
     Wait();
     if (!m_receiver)
         m_receiver = std::make_unique<QObject>();
@@ -50,9 +56,15 @@ void BackgroundSave::Start(const QString& path, QByteArray image, qsizetype minF
     // The hook is read here, on the UI thread; the worker gets a copy.
     WriteFailureHook hook = CurrentWriteFailureHook();
     std::weak_ptr<Job> weak = job;
-    job->thread = std::thread([this, job = job.get(), weak, receiver, path, image = std::move(image), minFileSize,
-                               permissions, hook = std::move(hook)] {
-        SaveResult r = PackAndWriteFile(path, image, minFileSize, permissions, hook);
+    job->thread = std::thread([this, job = job.get(), weak, receiver, path, build = std::move(build), minFileSize,
+                               permissions, hook = std::move(hook)]() mutable {
+        SaveResult r;
+        try {
+            r = PackAndWriteFile(path, build(), minFileSize, permissions, hook);
+        } catch (const std::bad_alloc&) {
+            r = SaveResult::failed(QStringLiteral("%1: out of memory").arg(QFileInfo(path).fileName()));
+        }
+        build = nullptr; // the copy it held goes with it, here on the worker
         {
             std::lock_guard<std::mutex> lock(job->mutex);
             job->result = std::move(r);

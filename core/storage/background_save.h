@@ -22,6 +22,9 @@ class BackgroundSave {
 public:
     // Runs on the UI thread with the outcome of a save, exactly once.
     using Done = std::function<void(const SaveResult&)>;
+    // Builds the image on the worker; it may read only what it holds itself
+    // (a copy taken on the UI thread), never the model.
+    using Build = std::function<QByteArray()>;
 
     BackgroundSave();
     ~BackgroundSave(); // waits for a running save; its Done is not called
@@ -33,6 +36,9 @@ public:
     // thread when the worker has finished: from the event loop, or from
     // Wait(), whichever comes first.
     void Start(const QString& path, QByteArray image, qsizetype minFileSize, QFileDevice::Permissions permissions,
+               Done done);
+    // The same with the image built on the worker, before it is packed.
+    void Start(const QString& path, Build build, qsizetype minFileSize, QFileDevice::Permissions permissions,
                Done done);
     // Waits for the last save started, runs its Done now when it has not run
     // yet, and returns its outcome (NothingToSave when no save was started

@@ -26,7 +26,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <tuple>
 
 // ---------------------------------------------------------------------------
 // Hooks
@@ -86,6 +88,7 @@ QSize ScreenSize() { return DataFileEnv().screenSize ? DataFileEnv().screenSize(
 // Record layouts. Each layout is written once and serves the writer, the
 // reader and the smallest-record measure (which bounds a stored count).
 
+using fieldlayout::Cut;
 using fieldlayout::In;
 using fieldlayout::Measure;
 using fieldlayout::Out;
@@ -199,8 +202,8 @@ void Layout(IO& io, AListMYBl& r) {
 // name is stored, cut in a copy).
 constexpr int kDishNameLimit = 150;
 
-template <class IO>
-void DishTail(IO& io, AListBl& r) {
+template <class IO, class D>
+void DishTail(IO& io, D& r) {
     io.Text(r.Strih, 60);
     // The portion and the prices are kept as typed or imported, a negative
     // one too (a coupon, a deduction).
@@ -216,6 +219,16 @@ void DishTail(IO& io, AListBl& r) {
     io.Byte(r.PostSkid);
     io.Flag(r.ObzModif);
     io.Flag(r.Beskon);
+}
+
+// A dish type before its dishes; serves the type of the model and its copy.
+template <class IO, class T>
+void TypeHead(IO& io, T& t) {
+    io.Int(t.ID);
+    io.Time(t.DAT_IZM);
+    io.Flag(t.Tip_Isp);
+    io.Text(t.Naim_Tip, 100);
+    io.Byte(t.N_Yarl);
 }
 
 qsizetype MinDishSize() {
@@ -257,27 +270,48 @@ QString WholeRemainderText(double x) {
     return QString::number(whole, 'f', 0);
 }
 
-void PutDish(FieldWriter& w, AListBl& d) {
-    if (TheSettings().VestiLog && StopListMode1() && !d.Beskon) {
+bool StopListEvents() { return TheSettings().VestiLog && StopListMode1(); }
+
+// What writing a dish does besides its bytes, before them: the stop-list
+// event of a new or changed dish (StopListEvents on).
+void LogStopListDish(const AListBl& d) {
+    if (!d.Beskon) {
         const QString rest = WholeRemainderText(d.KolSL);
         if (d.ID < 1)
             Log(LogEvent::StopListDishAdded, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
         else if (d.Blud_Izm)
             Log(LogEvent::StopListDishChanged, LogTable::BLUDO, d.ID, d.Naim_Bl, rest);
     }
-    const bool local = !NetworkMode();
-    if (local && d.ID < 1) {
-        d.ID = TheModel().NextDishId;
-        TheModel().NextDishId += 3;
-    }
+}
+
+// A new dish (local mode) takes the next dish ID.
+void GiveNextDishId(AListBl& d) {
+    d.ID = TheModel().NextDishId;
+    TheModel().NextDishId += 3;
+}
+
+// The base-language name is stored; while a menu language is chosen the
+// shown name holds its translation.
+const QString& StoredDishName(const AListBl& d) { return TheSettings().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl; }
+
+// The dish's bytes with `name` as its stored name (cut in the copy only).
+template <class D>
+void WriteDish(FieldWriter& w, D& d, const QString& name) {
     Out out{w};
     out.Int(d.ID);
     out.Time(d.DAT_IZM);
     out.Flag(d.Blud_Isp);
-    // The base-language name is stored; while a menu language is chosen the
-    // shown name holds its translation.
-    w.PutTextCopy(TheSettings().MultiYzikTek != 0 ? d.Naim_nBl : d.Naim_Bl, kDishNameLimit);
+    w.PutTextCopy(name, kDishNameLimit);
     DishTail(out, d);
+}
+
+void PutDish(FieldWriter& w, AListBl& d) {
+    const bool local = !NetworkMode();
+    if (StopListEvents())
+        LogStopListDish(d);
+    if (local && d.ID < 1)
+        GiveNextDishId(d);
+    WriteDish(w, d, StoredDishName(d));
     if (local)
         d.Blud_Izm = false;
 }
@@ -287,15 +321,147 @@ void PutTypes(FieldWriter& w) {
     w.PutCountLessOne(qint32(types.size()));
     Out out{w};
     for (auto& t : types) {
-        out.Int(t->ID);
-        out.Time(t->DAT_IZM);
-        out.Flag(t->Tip_Isp);
-        out.Text(t->Naim_Tip, 100);
-        out.Byte(t->N_Yarl);
+        TypeHead(out, *t);
         w.PutCountLessOne(qint32(t->Bludi.size()));
         for (auto& d : t->Bludi)
             PutDish(w, *d);
     }
+}
+
+// The twelve catalogues after the dish types, in their stored order.
+auto SmallCatalogues(Model& m) {
+    return std::tie(m.ListEdIzm, m.ListModif, m.ListOB, m.ListKuh, m.ListNarSkid, m.ListKlSkid, m.ListPrimUdalBl,
+                    m.ListDost, m.ListDostKl, m.ListBron, m.ListMYzik, m.ListMYBl);
+}
+
+// ---------------------------------------------------------------------------
+// Copies for the worker
+
+// The catalogues' stored values, taken on the UI thread (with every text cut
+// in memory as writing cuts it, and what writing a dish does to it done), for
+// a worker to write while the model goes on changing.
+struct TypeCopy {
+    qint32 ID = 0;
+    TDateTime DAT_IZM = 0;
+    bool Tip_Isp = false;
+    QString Naim_Tip;
+    quint8 N_Yarl = 0;
+    qint32 dishes = 0; // its dishes follow in CatalogueCopy::dishes
+};
+
+template <class R>
+std::vector<R> CopyOf(OwnedList<R>& list) {
+    std::vector<R> copies;
+    copies.reserve(list.size());
+    Cut cut;
+    for (auto& p : list) {
+        Layout(cut, *p);
+        copies.push_back(*p);
+    }
+    return copies;
+}
+
+template <class... R>
+std::tuple<std::vector<R>...> CopiesOf(std::tuple<OwnedList<R>&...> lists) {
+    return std::apply([](auto&... list) { return std::tuple<std::vector<R>...>{CopyOf(list)...}; }, lists);
+}
+
+// A dish's stored fields, its stored name in `name`.
+struct DishCopy {
+    qint32 ID = 0;
+    TDateTime DAT_IZM = 0;
+    bool Blud_Isp = false;
+    QString name;
+    QString Strih;
+    double Porciy = 0;
+    QString Naim_ED;
+    double Cena = 0;
+    double CenaKalk = 0;
+    double KolSL = 0;
+    quint8 Otvets = 0;
+    qint32 OtvKuh = 0;
+    QString Foto;
+    bool NotSkid = false;
+    quint8 PostSkid = 0;
+    bool ObzModif = false;
+    bool Beskon = false;
+
+    DishCopy(const AListBl& d, const QString& storedName)
+        : ID(d.ID), DAT_IZM(d.DAT_IZM), Blud_Isp(d.Blud_Isp), name(storedName), Strih(d.Strih), Porciy(d.Porciy),
+          Naim_ED(d.Naim_ED), Cena(d.Cena), CenaKalk(d.CenaKalk), KolSL(d.KolSL), Otvets(d.Otvets), OtvKuh(d.OtvKuh),
+          Foto(d.Foto), NotSkid(d.NotSkid), PostSkid(d.PostSkid), ObzModif(d.ObzModif), Beskon(d.Beskon) {}
+};
+
+struct CatalogueCopy {
+    std::vector<TypeCopy> types;
+    std::vector<DishCopy> dishes; // the dishes of every type in turn
+    decltype(CopiesOf(SmallCatalogues(TheModel()))) small;
+};
+
+// One pass over the menu: the next dish ID is found as MaxDishIdPlus3 finds
+// it and given to the new dishes (in local mode) once the pass has seen every
+// dish, in the order of the menu, as writing them one by one does.
+CatalogueCopy CopyCatalogues() {
+    Model& m = TheModel();
+    CatalogueCopy c;
+    const bool local = !NetworkMode();
+    const bool multi = TheSettings().MultiYzikTek != 0;
+    const bool stopEvents = StopListEvents();
+    size_t dishes = 0;
+    for (auto& t : m.ListTip)
+        dishes += t->Bludi.size();
+    c.types.reserve(m.ListTip.size());
+    c.dishes.reserve(dishes);
+    std::vector<std::pair<AListBl*, size_t>> newDishes;
+    qint32 highest = 0;
+    Cut cut;
+    for (auto& t : m.ListTip) {
+        TypeHead(cut, *t);
+        c.types.push_back({t->ID, t->DAT_IZM, t->Tip_Isp, t->Naim_Tip, t->N_Yarl, qint32(t->Bludi.size())});
+        for (auto& p : t->Bludi) {
+            AListBl& d = *p;
+            highest = std::max(highest, d.ID);
+            if (stopEvents)
+                LogStopListDish(d);
+            if (local && d.ID < 1)
+                newDishes.emplace_back(&d, c.dishes.size());
+            DishTail(cut, d);
+            c.dishes.emplace_back(d, multi ? d.Naim_nBl : d.Naim_Bl);
+            if (local)
+                d.Blud_Izm = false;
+        }
+    }
+    m.NextDishId = highest + 3;
+    for (auto [d, at] : newDishes) {
+        GiveNextDishId(*d);
+        c.dishes[at].ID = d->ID;
+    }
+    c.small = CopiesOf(SmallCatalogues(m));
+    return c;
+}
+
+// The same bytes as WriteCatalogues gives for the model the copy was taken
+// of; reads the copy only, so it may run on any thread.
+void WriteCatalogueCopy(FieldWriter& w, CatalogueCopy& c) {
+    w.PutCountLessOne(qint32(c.types.size()));
+    Out out{w};
+    size_t d = 0;
+    for (TypeCopy& t : c.types) {
+        TypeHead(out, t);
+        w.PutCountLessOne(t.dishes);
+        for (qint32 j = 0; j < t.dishes; ++j, ++d)
+            WriteDish(w, c.dishes[d], c.dishes[d].name);
+    }
+    std::apply(
+        [&](auto&... list) {
+            auto put = [&](auto& records) {
+                w.PutCountLessOne(qint32(records.size()));
+                for (auto& r : records)
+                    Layout(out, r);
+            };
+            (put(list), ...);
+        },
+        c.small);
 }
 
 // ---------------------------------------------------------------------------
@@ -362,11 +528,7 @@ void GetTypes(FieldReader& r, OwnedList<AListTip>& into) {
     In in{r};
     for (qint32 i = 0; i < count; ++i) {
         auto t = std::make_unique<AListTip>();
-        in.Int(t->ID);
-        in.Time(t->DAT_IZM);
-        in.Flag(t->Tip_Isp);
-        in.Text(t->Naim_Tip, 100);
-        in.Byte(t->N_Yarl);
+        TypeHead(in, *t);
         t->Tip_Izm = false;
         t->IzmPozBl = false;
         const qint32 dishes = r.GetCountLessOne(minDish, recordlimits::kDishesPerType);
@@ -514,18 +676,7 @@ void WriteCatalogues(FieldWriter& w) {
     Model& m = TheModel();
     MaxDishIdPlus3();
     PutTypes(w);
-    PutCatalogue(w, m.ListEdIzm);
-    PutCatalogue(w, m.ListModif);
-    PutCatalogue(w, m.ListOB);
-    PutCatalogue(w, m.ListKuh);
-    PutCatalogue(w, m.ListNarSkid);
-    PutCatalogue(w, m.ListKlSkid);
-    PutCatalogue(w, m.ListPrimUdalBl);
-    PutCatalogue(w, m.ListDost);
-    PutCatalogue(w, m.ListDostKl);
-    PutCatalogue(w, m.ListBron);
-    PutCatalogue(w, m.ListMYzik);
-    PutCatalogue(w, m.ListMYBl);
+    std::apply([&](auto&... list) { (PutCatalogue(w, list), ...); }, SmallCatalogues(m));
 }
 
 void ReadCatalogues(FieldReader& r) {
@@ -611,9 +762,15 @@ SaveResult SaveDataFile(bool logEvent) {
         DataFileEnv().takeWindowPlace();
     Settings& s = TheSettings();
     // Room for as much as the last save wrote, so that a large menu's image
-    // is not copied over and over as it grows.
-    static qsizetype lastImageSize = 0;
-    FieldWriter w(std::max<qsizetype>(1 << 16, lastImageSize + lastImageSize / 8));
+    // is not copied over and over as it grows (set by the worker).
+    static std::atomic<qsizetype> lastImageSize = 0;
+    const qsizetype last = lastImageSize;
+    struct Image {
+        FieldWriter w;
+        CatalogueCopy catalogues;
+    };
+    auto image = std::make_shared<Image>(Image{FieldWriter(std::max<qsizetype>(1 << 16, last + last / 8)), {}});
+    FieldWriter& w = image->w;
     w.PutVersionTag();
     // A storage mode or server chosen in the settings is stored for the next start.
     ConnectionChoice stored = StoredConnection();
@@ -624,21 +781,27 @@ SaveResult SaveDataFile(bool logEvent) {
     w.PutText(pending ? stored.DbFile : s.DbFile, 300);
     w.PutInteger(s.CurZavedId);
     WriteSettingsBlock(w);
-    WriteCatalogues(w);
-    w.PutClose();
-    lastImageSize = w.Size();
+    // The catalogues are copied here and encoded with the rest of the image
+    // where it is packed (on the worker with background saving on).
+    image->catalogues = CopyCatalogues();
+    auto finish = [image] {
+        WriteCatalogueCopy(image->w, image->catalogues);
+        image->w.PutClose();
+        lastImageSize = image->w.Size();
+        return image->w.TakeImage();
+    };
 
     // The file holds passwords and personal data: the owner's alone.
     const QString path = DataFilePath();
     SaveResult result;
     if (BackgroundSaving()) {
-        DataFileSaver().Start(path, w.TakeImage(), kDataFileMinSize, kOwnerOnly, [](const SaveResult& r) {
+        DataFileSaver().Start(path, std::move(finish), kDataFileMinSize, kOwnerOnly, [](const SaveResult& r) {
             if (!r.ok())
                 DataFileNotSaved(r);
         });
         result = {SaveStatus::Writing, {}};
     } else {
-        result = PackAndWriteFile(path, w.TakeImage(), kDataFileMinSize, kOwnerOnly, CurrentWriteFailureHook());
+        result = PackAndWriteFile(path, finish(), kDataFileMinSize, kOwnerOnly, CurrentWriteFailureHook());
         if (!result.ok())
             DataFileNotSaved(result);
     }

@@ -50,6 +50,23 @@ struct In {
     void Text(QString& v, int) { v = r.GetText(); }
 };
 
+// Cuts every text of a record to its limit, as Out does while it writes, and
+// leaves the rest alone: a record copied after this pass holds what the file
+// will hold, so that a worker may write the copy.
+struct Cut {
+    void Int(qint32&) {}
+    void Colour(TColor&) {}
+    void Byte(quint8&, quint8 = kAnyByte) {}
+    void Flag(bool&) {}
+    void Real(double&, Num = Num::Signed) {}
+    void Time(double&) {}
+    void Text(QString& v, int limit) {
+        const qsizetype keep = limit > 1 ? limit - 1 : 0;
+        if (v.size() > keep)
+            v.truncate(keep);
+    }
+};
+
 // Adds up the smallest encoding: every text empty.
 struct Measure {
     qsizetype n = 0;

@@ -7,6 +7,7 @@ namespace recordfields {
 
 namespace {
 
+using fieldlayout::Cut;
 using fieldlayout::In;
 using fieldlayout::Measure;
 using fieldlayout::Num;
@@ -49,6 +50,29 @@ void CashLayout(IO& io, AListKas& c) {
     for (double* v : {&c.Obsluz, &c.Avans, &c.Nalich, &c.Sdacha, &c.Summa, &c.SumSkid, &c.Sum_Itg, &c.KolBl})
         io.Real(*v);
     io.Int(c.ID_Dost);
+}
+
+// The check's stored header fields; the ones CashLayout leaves out stay as
+// a new check has them.
+void CopyHeader(const AListKas& from, AListKas& to) {
+    to.ID_OB = from.ID_OB;
+    to.Naim_OB = from.Naim_OB;
+    to.Otvets = from.Otvets;
+    to.Dat = from.Dat;
+    to.NStol = from.NStol;
+    to.NChek = from.NChek;
+    to.Klient = from.Klient;
+    to.Skidka = from.Skidka;
+    to.Kod = from.Kod;
+    to.Obsluz = from.Obsluz;
+    to.Avans = from.Avans;
+    to.Nalich = from.Nalich;
+    to.Sdacha = from.Sdacha;
+    to.Summa = from.Summa;
+    to.SumSkid = from.SumSkid;
+    to.Sum_Itg = from.Sum_Itg;
+    to.KolBl = from.KolBl;
+    to.ID_Dost = from.ID_Dost;
 }
 
 } // namespace
@@ -95,6 +119,37 @@ std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm) {
 void WriteCashList(FieldWriter& w, OwnedList<AListKas>& list, LineForm lineForm) {
     fieldlayout::WriteList(w, list,
                            [lineForm](FieldWriter& ww, AListKas& check) { WriteCashRecord(ww, check, lineForm); });
+}
+
+AListStolB CopyLine(AListStolB& line, LineForm form) {
+    Cut cut;
+    LineLayout(cut, line, form);
+    return line;
+}
+
+std::vector<CheckCopy> CopyCashList(OwnedList<AListKas>& list, LineForm lineForm) {
+    std::vector<CheckCopy> copies(list.size());
+    Cut cut;
+    for (size_t i = 0; i < list.size(); ++i) {
+        AListKas& check = *list[i];
+        CashLayout(cut, check);
+        CopyHeader(check, copies[i].header);
+        copies[i].lines.reserve(check.PLStol.size());
+        for (auto& line : check.PLStol)
+            copies[i].lines.push_back(CopyLine(*line, lineForm));
+    }
+    return copies;
+}
+
+void WriteCashList(FieldWriter& w, std::vector<CheckCopy>& list, LineForm lineForm) {
+    w.PutCount(qint32(list.size()));
+    Out out{w};
+    for (CheckCopy& c : list) {
+        CashLayout(out, c.header);
+        w.PutCount(qint32(c.lines.size()));
+        for (AListStolB& line : c.lines)
+            LineLayout(out, line, lineForm);
+    }
 }
 
 OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm, qint32 maxChecks) {

@@ -5,6 +5,8 @@
 // size, so that they cannot drift apart.
 #include "core/model/records.h"
 
+#include <vector>
+
 class FieldReader;
 class FieldWriter;
 
@@ -36,5 +38,20 @@ std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm);
 void WriteCashList(FieldWriter& w, OwnedList<AListKas>& list, LineForm lineForm);
 // At most `maxChecks` checks (recordlimits) are accepted.
 OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm, qint32 maxChecks);
+
+// A check's stored values taken off the model, so that a worker may write
+// them while the model goes on changing: the header (its own line list left
+// empty) and copies of its lines. Taking them cuts the texts in memory as
+// writing does.
+struct CheckCopy {
+    AListKas header;
+    std::vector<AListStolB> lines;
+};
+
+// `line` with its texts cut for `form`, copied.
+AListStolB CopyLine(AListStolB& line, LineForm form);
+std::vector<CheckCopy> CopyCashList(OwnedList<AListKas>& list, LineForm lineForm);
+// The same bytes as WriteCashList on the list the copies were taken from.
+void WriteCashList(FieldWriter& w, std::vector<CheckCopy>& list, LineForm lineForm);
 
 } // namespace recordfields

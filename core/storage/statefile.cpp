@@ -18,6 +18,8 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using recordfields::LineForm;
 
@@ -25,6 +27,7 @@ namespace {
 
 bool LocalMode() { return TheSettings().DbMode != StorageMode::Network; }
 
+using fieldlayout::Cut;
 using fieldlayout::In;
 using fieldlayout::Measure;
 using fieldlayout::Out;
@@ -34,12 +37,13 @@ using fieldlayout::Out;
 // with the time reads in an older program as before, a file without it
 // (an older program's, or an order with no time yet) reads here with none,
 // and an order without a time is written byte for byte as before.
-template <class O>
-void CodeAndCreation(Measure& m, O& o) {
-    m.Text(o.Kod, 30);
+template <class IO, class O>
+void CodeAndCreation(IO& io, O& o) {
+    io.Text(o.Kod, 30);
 }
 
-void CodeAndCreation(Out& out, AListStol& o) {
+template <class O>
+void CodeAndCreation(Out& out, O& o) {
     QByteArray created;
     if (o.DAT_SOZD > 9999) {
         quint64 bits = 0;
@@ -158,6 +162,104 @@ StoredState ReadState(FieldReader& r) {
     st.Shift = recordfields::ReadCashList(r, LineForm::Shift, recordlimits::kShiftChecks);
     r.SkipClose();
     return st;
+}
+
+// The hall's stored values, taken on the UI thread (the texts cut in memory
+// as writing cuts them, an order without lines given check number 0), for a
+// worker to write while the hall goes on changing. The orders and their
+// lines lie in hall order.
+struct HallCopy {
+    qint32 NomCheta = 0;
+    std::vector<QString> notes;      // one for each table
+    std::vector<qint32> orderCounts; // one for each table
+    std::vector<StoredOrder> orders; // their lines are in `lines`
+    std::vector<qint32> lineCounts;  // one for each order
+    std::vector<AListStolB> lines;
+    bool shift = false; // HranKas: the shift checks are stored
+    std::vector<recordfields::CheckCopy> checks;
+};
+
+void CopyOrder(AListStol& order, StoredOrder& o) {
+    if (order.PLStol.empty())
+        order.NChek = 0;
+    Cut cut;
+    OrderLayout(cut, order);
+    o.Naim_OB = order.Naim_OB;
+    o.Otvets = order.Otvets;
+    o.BPChek = order.BPChek;
+    o.NChek = order.NChek;
+    o.Skidka = order.Skidka;
+    o.Klient = order.Klient;
+    o.Kod = order.Kod;
+    o.DAT_SOZD = order.DAT_SOZD;
+    o.Obsluz = order.Obsluz;
+    o.Avans = order.Avans;
+    o.Nalich = order.Nalich;
+    o.Sdacha = order.Sdacha;
+    o.IzmObsl = order.IzmObsl;
+    o.ID_Dost = order.ID_Dost;
+}
+
+HallCopy CopyHall() {
+    Model& m = TheModel();
+    HallCopy c;
+    c.NomCheta = m.NomCheta;
+    size_t orders = 0, lines = 0;
+    for (auto& table : m.ListStolK) {
+        orders += table->PLStol.size();
+        for (auto& order : table->PLStol)
+            lines += order->PLStol.size();
+    }
+    c.notes.reserve(m.ListStolK.size());
+    c.orderCounts.reserve(m.ListStolK.size());
+    c.orders.resize(orders);
+    c.lineCounts.reserve(orders);
+    c.lines.reserve(lines);
+    Cut cut;
+    size_t o = 0;
+    for (auto& table : m.ListStolK) {
+        cut.Text(table->Prim, 300);
+        c.notes.push_back(table->Prim);
+        c.orderCounts.push_back(qint32(table->PLStol.size()));
+        for (auto& order : table->PLStol) {
+            CopyOrder(*order, c.orders[o++]);
+            c.lineCounts.push_back(qint32(order->PLStol.size()));
+            for (auto& line : order->PLStol)
+                c.lines.push_back(recordfields::CopyLine(*line, LineForm::Order));
+        }
+    }
+    c.shift = TheSettings().HranKas;
+    if (c.shift)
+        c.checks = recordfields::CopyCashList(m.ListKas, LineForm::Shift);
+    return c;
+}
+
+// The same bytes as BuildStateImage gives for the hall the copy was taken
+// of; reads the copy only, so it may run on any thread.
+QByteArray EncodeHall(HallCopy& c) {
+    FieldWriter w(256 * 1024);
+    w.PutVersionTag();
+    w.PutInteger(c.NomCheta);
+    w.PutCountLessOne(qint32(c.notes.size()));
+    Out out{w};
+    size_t o = 0, l = 0;
+    for (size_t t = 0; t < c.notes.size(); ++t) {
+        w.PutText(c.notes[t], 300);
+        w.PutCount(c.orderCounts[t]);
+        for (qint32 j = 0; j < c.orderCounts[t]; ++j, ++o) {
+            OrderLayout(out, c.orders[o]);
+            w.PutCount(c.lineCounts[o]);
+            for (qint32 k = 0; k < c.lineCounts[o]; ++k)
+                recordfields::WriteLine(w, c.lines[l++], LineForm::Order);
+        }
+    }
+    w.PutInteger(0); // reserved
+    if (c.shift)
+        recordfields::WriteCashList(w, c.checks, LineForm::Shift);
+    else
+        w.PutCount(0);
+    w.PutClose();
+    return w.TakeImage();
 }
 
 void ApplyOrder(AListStol& order, StoredOrder& o) {
@@ -295,22 +397,23 @@ SaveResult WriteStateFile() {
     m.StolChanged = false;
     // An image too small to shrink is stored as literal items rather than
     // keeping a stale file; the padding keeps it above the missing size.
-    QByteArray image = BuildStateImage();
+    auto hall = std::make_shared<HallCopy>(CopyHall());
     SaveResult result;
     if (BackgroundSaving()) {
-        // The hall is read here; packing and writing go to the worker. A
-        // failure marks the state changed again when it comes back.
-        StateFileSaver().Start(StateFilePath(), std::move(image), kStateFileMissingSize + 1, kOwnerOnly,
-                               [](const SaveResult& r) {
-                                   if (!r.ok()) {
-                                       TheModel().StolChanged = true;
-                                       qCWarning(lcStorage).noquote() << "state file not saved:" << r.reason;
-                                   }
-                               });
+        // The hall is copied here; encoding, packing and writing go to the
+        // worker. A failure marks the state changed again when it comes back.
+        StateFileSaver().Start(
+            StateFilePath(), [hall] { return EncodeHall(*hall); }, kStateFileMissingSize + 1, kOwnerOnly,
+            [](const SaveResult& r) {
+                if (!r.ok()) {
+                    TheModel().StolChanged = true;
+                    qCWarning(lcStorage).noquote() << "state file not saved:" << r.reason;
+                }
+            });
         result = {SaveStatus::Writing, {}};
     } else {
-        result =
-            PackAndWriteFile(StateFilePath(), image, kStateFileMissingSize + 1, kOwnerOnly, CurrentWriteFailureHook());
+        result = PackAndWriteFile(StateFilePath(), EncodeHall(*hall), kStateFileMissingSize + 1, kOwnerOnly,
+                                  CurrentWriteFailureHook());
         if (!result.ok()) {
             m.StolChanged = true;
             return result;

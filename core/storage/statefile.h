@@ -35,7 +35,9 @@ SaveResult SaveStateFileNow();
 // them (off).
 FileLoadResult LoadStateFile();
 
-// The image SaveStateFile writes, built from the model (texts cut in memory).
+// The image SaveStateFile writes, built straight from the model (texts cut
+// in memory). The save itself copies the hall's stored values here and
+// encodes the copy on the worker, into the same bytes.
 QByteArray BuildStateImage();
 
 // The steps of start and shut-down that touch the state file.

@@ -666,3 +666,145 @@ TEST_F(DataFileInBackground, LoadWaitsForTheSaveStillBeingWritten) {
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(TheSettings().KolStolik, 17);
 }
+
+namespace {
+
+// A menu of 20 types of 10 dishes with every stored field set, 100 card
+// holders, staff and a few records of the other catalogues.
+void FillMenu() {
+    Model& m = TheModel();
+    for (int t = 0; t < 20; ++t) {
+        auto tip = std::make_unique<AListTip>();
+        tip->ID = t + 1;
+        tip->DAT_IZM = 46100.25;
+        tip->Tip_Isp = t % 2 == 0;
+        tip->Naim_Tip = u"Раздел %1"_s.arg(t);
+        tip->N_Yarl = quint8(t);
+        for (int d = 0; d < 10; ++d) {
+            auto dish = std::make_unique<AListBl>();
+            dish->ID = 3 * (t * 10 + d + 1);
+            dish->DAT_IZM = 46200.5;
+            dish->Blud_Isp = true;
+            dish->Naim_Bl = u"Блюдо %1.%2"_s.arg(t).arg(d);
+            dish->Naim_nBl = dish->Naim_Bl;
+            dish->Strih = u"460%1"_s.arg(t * 10 + d);
+            dish->Porciy = 250;
+            dish->Naim_ED = u"порц"_s;
+            dish->Cena = 100 + d;
+            dish->CenaKalk = 40.5;
+            dish->KolSL = d;
+            dish->Otvets = quint8(d % 3);
+            dish->OtvKuh = 5;
+            dish->Foto = d == 0 ? u"dish.jpg"_s : QString();
+            dish->NotSkid = d == 1;
+            dish->PostSkid = quint8(d);
+            dish->ObzModif = d == 2;
+            dish->Beskon = d == 3;
+            tip->Bludi.push_back(std::move(dish));
+        }
+        m.ListTip.push_back(std::move(tip));
+    }
+    for (int k = 0; k < 100; ++k) {
+        auto h = std::make_unique<AListKlSkid>();
+        h->ID = k + 1;
+        h->FIO = u"Гость %1"_s.arg(k);
+        h->Tel = u"+7 900 %1"_s.arg(1000000 + k);
+        h->Kod = QString::number(100000 + k);
+        h->Skidka = quint8(k % 15);
+        h->Summa = 10.5 * k;
+        m.ListKlSkid.push_back(std::move(h));
+    }
+    for (int k = 0; k < 5; ++k) {
+        auto ob = std::make_unique<AListOB>();
+        ob->ID = k + 1;
+        ob->Naim_OB = u"Официант %1"_s.arg(k);
+        ob->Parol = QString::number(1000 + k);
+        m.ListOB.push_back(std::move(ob));
+    }
+    m.ListEdIzm.push_back(std::make_unique<AListEdIzm>(AListEdIzm{3, u"порц"_s}));
+    m.ListModif.push_back(std::make_unique<AListModif>(AListModif{1, u"без лука"_s}));
+    m.ListBron.push_back(std::make_unique<AListBron>(AListBron{1, 4, 46300.75, 2, 6, u"юбилей"_s}));
+}
+
+// The catalogues encoded straight from the model, and the closing byte.
+QByteArray CataloguesAndClose() {
+    FieldWriter w;
+    WriteCatalogues(w);
+    w.PutClose();
+    return w.Image();
+}
+
+AListBl& Dish(int type, int dish) { return *TheModel().ListTip[size_t(type)]->Bludi[size_t(dish)]; }
+
+} // namespace
+
+TEST_F(DataFileInBackground, EverySaveWritesTheCataloguesAsTheyStandThen) {
+    FillMenu();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> then; // what the save leaves in memory
+    };
+    const Change changes[] = {
+        {"nothing yet", [] {}, [] {}},
+        {"a dish renamed",
+         [] {
+             Dish(3, 4).Naim_Bl = u"Солянка"_s;
+             Dish(3, 4).Naim_nBl = Dish(3, 4).Naim_Bl;
+         },
+         [] {}},
+        {"a price and a remainder changed",
+         [] {
+             Dish(0, 0).Cena = 155.5;
+             Dish(0, 0).KolSL = 2;
+         },
+         [] {}},
+        {"a card holder added",
+         [] {
+             auto h = std::make_unique<AListKlSkid>();
+             h->ID = 500;
+             h->FIO = u"Новый гость"_s;
+             h->Kod = u"777"_s;
+             TheModel().ListKlSkid.push_back(std::move(h));
+         },
+         [] {}},
+        {"a dish type deleted", [] { TheModel().ListTip.erase(TheModel().ListTip.begin() + 2); }, [] {}},
+        {"a new dish added", [] { AddDish(0, u"Морс"_s).Blud_Izm = true; },
+         [] {
+             const AListBl& d = *TheModel().ListTip[0]->Bludi.back();
+             EXPECT_EQ(d.ID, 3 * 200 + 3);
+             EXPECT_FALSE(d.Blud_Izm);
+         }},
+        {"a barcode past its limit", [] { Dish(5, 1).Strih = QString(70, u'4'); },
+         [] { EXPECT_EQ(Dish(5, 1).Strih.size(), 59); }},
+        {"a menu language chosen",
+         [] {
+             TheSettings().MultiYzikTek = 1;
+             Dish(6, 6).Naim_Bl = u"Soup"_s;
+         },
+         [] { EXPECT_EQ(Dish(6, 6).Naim_Bl, u"Soup"_s); }},
+        {"a worker removed", [] { TheModel().ListOB.erase(TheModel().ListOB.begin()); }, [] {}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        ASSERT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
+        ASSERT_EQ(DataFileSaver().Wait().status, SaveStatus::Saved);
+        c.then();
+        EXPECT_TRUE(DataFileImage().endsWith(CataloguesAndClose()));
+    }
+}
+
+TEST_F(DataFileInBackground, TheMenuMayChangeInEveryWayWhileItsCopyIsWritten) {
+    FillMenu();
+    ASSERT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
+    ASSERT_EQ(DataFileSaver().Wait().status, SaveStatus::Saved);
+    const QByteArray asked = DataFileImage();
+    ASSERT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
+    Dish(1, 1).Naim_Bl[0] = u'Ж'; // a text changed where it lies
+    Dish(1, 1).Cena = 1;
+    TheModel().ListTip.erase(TheModel().ListTip.begin()); // dishes freed
+    TheModel().ListKlSkid.clear();
+    ASSERT_EQ(DataFileSaver().Wait().status, SaveStatus::Saved);
+    EXPECT_EQ(DataFileImage(), asked);
+}

@@ -651,3 +651,97 @@ TEST_F(StateFileInBackground, FailureMarksTheStateChangedAgainAndLoadWaits) {
     EXPECT_EQ(LoadStateFile(), FileLoadResult::Loaded);
     EXPECT_EQ(Order(3, 1).PLStol.size(), 2u);
 }
+
+namespace {
+
+// A busy hall: three orders of three lines at every table, every stored field
+// set, some with their creation time, and a kept shift of checks.
+void FillBusyHall(TDateTime now) {
+    Model& m = TheModel();
+    for (size_t t = 0; t < m.ListStolK.size(); ++t) {
+        m.ListStolK[t]->Prim = t % 4 == 0 ? QString::fromUtf8("у окна %1").arg(t) : QString();
+        for (int o = 0; o < 3; ++o) {
+            FillOrder(Order(int(t), o), 3);
+            if (o == 1)
+                Order(int(t), o).DAT_SOZD = now - 0.1;
+        }
+    }
+    TheSettings().HranKas = true;
+    for (int k = 0; k < 20; ++k)
+        m.ListKas.push_back(ShiftCheck(now - 1, 2, k));
+}
+
+QByteArray StateImageOnDisk(const QByteArray& bytes) {
+    QByteArray image;
+    EXPECT_EQ(imagefile::Unpack(bytes, image), imagefile::Unpacked::Ok);
+    return image;
+}
+
+} // namespace
+
+TEST_F(StateFileInBackground, EverySaveWritesTheHallAsItStandsThen) {
+    FillBusyHall(now);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> then; // what the save leaves in memory
+    };
+    const Change changes[] = {
+        {"nothing yet", [] {}, [] {}},
+        {"an order edited",
+         [] {
+             AListStol& o = Order(5, 0);
+             o.Naim_OB = "Vera";
+             o.Kod = "4455";
+             o.Obsluz = 12.5;
+             o.DAT_SOZD = 46371.25;
+         },
+         [] {}},
+        {"a line removed", [] { Order(6, 2).PLStol.erase(Order(6, 2).PLStol.begin() + 1); }, [] {}},
+        {"a line's quantity and name changed",
+         [] {
+             Order(7, 0).PLStol[2]->Kol = 4;
+             Order(7, 0).PLStol[2]->Naim_nBl[0] = u'Щ';
+         },
+         [] {}},
+        {"every line of an order removed", [] { Order(9, 1).PLStol.clear(); }, [] { EXPECT_EQ(Order(9, 1).NChek, 0); }},
+        {"a note past its limit", [] { Order(12, 0).PLStol[0]->PrimK = QString(400, u'n'); },
+         [] { EXPECT_EQ(Order(12, 0).PLStol[0]->PrimK.size(), 299); }},
+        {"a table note changed", [] { TheModel().ListStolK[300]->Prim = "terrace"; }, [] {}},
+        {"a line added to an empty order", [] { Order(1, 7).PLStol.push_back(Line(9)); }, [] {}},
+        {"a shift check added and one removed",
+         [] {
+             auto& shift = TheModel().ListKas;
+             shift.erase(shift.begin() + 3);
+             shift.push_back(ShiftCheck(46371.4, 4, 99));
+         },
+         [] {}},
+        {"a shift check's line changed", [] { TheModel().ListKas[0]->PLStol[1]->Cena = 1.25; }, [] {}},
+        {"the shift no longer kept", [] { TheSettings().HranKas = false; }, [] {}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        TheModel().StolChanged = true;
+        ASSERT_EQ(SaveStateFile().status, SaveStatus::Writing);
+        ASSERT_EQ(StateFileSaver().Wait().status, SaveStatus::Saved);
+        c.then();
+        // The bytes of the whole hall encoded straight from the model.
+        EXPECT_EQ(StateImageOnDisk(FileBytes("Stol.kv9")), BuildStateImage());
+    }
+}
+
+TEST_F(StateFileInBackground, TheHallMayChangeInEveryWayWhileItsCopyIsWritten) {
+    FillBusyHall(now);
+    const QByteArray asked = BuildStateImage();
+    TheModel().StolChanged = true;
+    ASSERT_EQ(SaveStateFile().status, SaveStatus::Writing);
+    Order(0, 0).PLStol[0]->Naim_nBl[1] = u'X'; // a text changed where it lies
+    Order(0, 1).PLStol.clear();                // lines freed
+    Order(2, 2).Kod.append("7");
+    TheModel().ListStolK[4]->Prim = "moved";
+    TheModel().ListKas.clear();
+    TheModel().NomCheta = 9999;
+    ASSERT_EQ(StateFileSaver().Wait().status, SaveStatus::Saved);
+    EXPECT_EQ(StateImageOnDisk(FileBytes("Stol.kv9")), asked);
+}
