@@ -1000,16 +1000,17 @@ OrderWrite::~OrderWrite() {
     ForgetTypedQuantities(mergedLines);
 }
 
-void StartOrderWrite(const std::shared_ptr<OrderWrite>& w, std::function<void()> answered, int boundMs) {
+void StartOrderWrite(const std::shared_ptr<OrderWrite>& w, std::function<void(std::exception_ptr)> answered,
+                     int boundMs) {
     WritesOut().push_back(w);
     RunOnDbThreadAsync([w] { RunOrderWrite(*w); },
-                       [w, answered = std::move(answered)](std::exception_ptr) {
+                       [w, answered = std::move(answered)](std::exception_ptr error) {
                            {
                                const std::lock_guard lock(w->mu);
                                w->answered = true;
                            }
                            if (answered)
-                               answered();
+                               answered(error);
                        },
                        boundMs);
 }
@@ -1049,6 +1050,17 @@ void SettleOrderWritesOf(const AListStol* live) {
         }
         ApplyOrderWrite(*w);
     }
+}
+
+void PutBackAnsweredOrderWrites() {
+    std::vector<std::shared_ptr<OrderWrite>> answered;
+    for (const auto& w : WritesOut()) {
+        const std::lock_guard lock(w->mu);
+        if (w->answered)
+            answered.push_back(w);
+    }
+    for (const auto& w : answered)
+        ApplyOrderWrite(*w);
 }
 
 void ForgetOrderWrites() {

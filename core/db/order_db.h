@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -84,13 +85,17 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
 void RunOrderWrite(OrderWrite& write);
 OrderSaveResult ApplyOrderWrite(OrderWrite& write);
 // Step 2 handed to the database thread of the caller's channel, not waited
-// for: `answered` runs on the UI thread once it ended or `boundMs` passed.
-// Until it is put back the write counts as on its way.
-void StartOrderWrite(const std::shared_ptr<OrderWrite>& write, std::function<void()> answered, int boundMs);
+// for: `answered` runs on the UI thread once it ended (null), or once
+// `boundMs` passed (the connection error; the write is then given up when it
+// is put back). Until it is put back the write counts as on its way.
+void StartOrderWrite(const std::shared_ptr<OrderWrite>& write, std::function<void(std::exception_ptr)> answered,
+                     int boundMs);
 // Whether a write of the order at that place is on its way.
 bool OrderWriteOut(qint32 table, qint32 order);
 // Waits for the writes of that order on their way and puts them back.
 void SettleOrderWritesOf(const AListStol* order);
+// The writes on their way whose answer came are put back.
+void PutBackAnsweredOrderWrites();
 // The writes on their way are let go (the hall is emptied).
 void ForgetOrderWrites();
 
