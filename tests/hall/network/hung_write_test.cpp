@@ -113,7 +113,7 @@ TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsSt
         SyncTick();
         KAVIO_ASSERT_SOON(stopped, 5000);
         Idle(300);
-        ASSERT_TRUE(SyncPassPending()) << "the pass waits for its write";
+        EXPECT_TRUE(SyncPassPending()) << "the pass waits for its write";
         const qint64 add = Tap([&] { addDish(1); });
         const qint64 other = Tap([&] {
             pickTable(7);
