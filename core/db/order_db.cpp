@@ -216,12 +216,12 @@ struct SaveContext {
     // The check number a new order gets when it has none.
     qint32 checkCandidate = 0;
 
-    // What the statements settled.
-    std::vector<qint32> rewritesSettled; // in-doubt rewrites found and dropped
+    // The keys of the in-doubt writes taken: the maps above, as the
+    // statements leave them, take their place.
+    std::set<qint32> inDoubtInsertsTaken;
+    std::set<qint32> inDoubtRewritesTaken;
+    // What the statements settled besides.
     std::map<qint32, StoredOrderCopy> copiesLanded;
-    std::vector<qint32> insertsSettled;
-    std::map<qint32, std::pair<qint32, qint32>> newInDoubtInserts;
-    std::map<qint32, StoredOrderCopy> newInDoubtRewrites;
     bool checkAssigned = false;
     TDateTime logTime = 0;
     bool logged = false;
@@ -279,7 +279,6 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
             c.copiesLanded[key] = it->second;
         }
         inDoubt.erase(it);
-        c.rewritesSettled.push_back(key);
     }
     const StoredOrderCopy* copy = c.copyOf(key);
     const bool movedOn = landed || (copy ? copy->version != stored : stored >= zakaz.DAT_IZM);
@@ -663,13 +662,16 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     for (const auto& [key, place] : g.InDoubtInserts)
         if (place.first == table) {
             c.inDoubtInserts[key] = place;
+            c.inDoubtInsertsTaken.insert(key);
             keys.insert(key);
         }
     for (qint32 key : keys) {
         if (const auto it = g.StoredCopies.find(key); it != g.StoredCopies.end())
             c.copies[key] = it->second;
-        if (const auto it = g.InDoubtRewrites.find(key); it != g.InDoubtRewrites.end())
+        if (const auto it = g.InDoubtRewrites.find(key); it != g.InDoubtRewrites.end()) {
             c.inDoubtRewrites[key] = it->second;
+            c.inDoubtRewritesTaken.insert(key);
+        }
     }
     const StolList& places = TheModel().ListStolK[size_t(table)]->PLStol;
     for (qint32 j = 0; j < OrdersPerTable && j < qint32(places.size()); ++j) {
@@ -727,7 +729,6 @@ void RunOrderWrite(OrderWrite& w) {
                 if (it == inDoubt.end() || it->second != std::pair{table, order})
                     throw PlaceTaken{};
                 inDoubt.erase(it);
-                c.insertsSettled.push_back(key);
                 zakaz->IDZAK = key;
             }
             const TDateTime saveTime = c.askServerClock ? ServerClockOnLink() : NowDateTime();
@@ -823,9 +824,9 @@ void RunOrderWrite(OrderWrite& w) {
             // The link went while the new row was committed: it may be
             // stored. Found there later, it is known as this order's own.
             if (e.kind() == DbErrorKind::Connection && insertedKey > 0)
-                c.newInDoubtInserts[insertedKey] = {table, order};
+                c.inDoubtInserts[insertedKey] = {table, order};
             if (e.kind() == DbErrorKind::Connection && rewrittenKey > 0)
-                c.newInDoubtRewrites[rewrittenKey] = std::move(sent);
+                c.inDoubtRewrites[rewrittenKey] = std::move(sent);
             // Two workstations took the same place at once: the loser tries
             // again and finds the winner's order.
             if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
@@ -920,16 +921,16 @@ OrderSaveResult ApplyOrderWrite(OrderWrite& w) {
     }
     NoteServerAccessStep(w.c.access);
     SaveContext& c = w.c;
-    for (qint32 key : c.rewritesSettled)
+    for (qint32 key : c.inDoubtInsertsTaken)
+        g.InDoubtInserts.erase(key);
+    for (const auto& [key, place] : c.inDoubtInserts)
+        g.InDoubtInserts[key] = place;
+    for (qint32 key : c.inDoubtRewritesTaken)
         g.InDoubtRewrites.erase(key);
+    for (const auto& [key, copy] : c.inDoubtRewrites)
+        g.InDoubtRewrites[key] = copy;
     for (const auto& [key, copy] : c.copiesLanded)
         g.StoredCopies[key] = copy;
-    for (qint32 key : c.insertsSettled)
-        g.InDoubtInserts.erase(key);
-    for (const auto& [key, place] : c.newInDoubtInserts)
-        g.InDoubtInserts[key] = place;
-    for (auto& [key, copy] : c.newInDoubtRewrites)
-        g.InDoubtRewrites[key] = copy;
     if (c.logged) {
         const Settings& s = TheSettings();
         StorageHooks& hooks = GetStorageHooks();
