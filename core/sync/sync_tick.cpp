@@ -875,7 +875,16 @@ void StartHallReads(const HallFlight& f);
 // The writes of a pass not waited for: one order at a time, its copy taken
 // here, its statements on the refresh's database thread, its outcome put
 // back once the window is free. Then the reads.
+void WriteNextOrderOf(const HallFlight& f);
 void WriteNextOrder(const HallFlight& f) {
+    try {
+        WriteNextOrderOf(f);
+    } catch (...) {
+        EndPass(std::current_exception());
+    }
+}
+
+void WriteNextOrderOf(const HallFlight& f) {
     OrderToWrite w;
     while (NextOrderToWrite(f->writeTable, f->writeOrder, w)) {
         w.o->DAT_IZM = f->pass.P;
@@ -890,7 +899,12 @@ void WriteNextOrder(const HallFlight& f) {
             write,
             [f, w, write](std::exception_ptr error) {
                 WhenFree(f, [w, write, error](const HallFlight& g) {
-                    TakeWriteResult(g->pass, w, ApplyOrderWrite(*write));
+                    try {
+                        TakeWriteResult(g->pass, w, ApplyOrderWrite(*write));
+                    } catch (...) {
+                        EndPass(std::current_exception());
+                        return;
+                    }
                     // The server gave no answer: the pass ends here, and the
                     // orders left are written by a later one.
                     if (error) {
