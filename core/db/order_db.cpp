@@ -1001,15 +1001,19 @@ OrderWrite::~OrderWrite() {
     ForgetTypedQuantities(mergedLines);
 }
 
+void NoteOrderWriteOut(const std::shared_ptr<OrderWrite>& w) { WritesOut().push_back(w); }
+
+void NoteOrderWriteAnswered(OrderWrite& w) {
+    const std::lock_guard lock(w.mu);
+    w.answered = true;
+}
+
 void StartOrderWrite(const std::shared_ptr<OrderWrite>& w, std::function<void(std::exception_ptr)> answered,
                      int boundMs) {
-    WritesOut().push_back(w);
+    NoteOrderWriteOut(w);
     RunOnDbThreadAsync([w] { RunOrderWrite(*w); },
                        [w, answered = std::move(answered)](std::exception_ptr error) {
-                           {
-                               const std::lock_guard lock(w->mu);
-                               w->answered = true;
-                           }
+                           NoteOrderWriteAnswered(*w);
                            if (answered)
                                answered(error);
                        },

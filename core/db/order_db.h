@@ -90,6 +90,10 @@ OrderSaveResult ApplyOrderWrite(OrderWrite& write);
 // is put back). Until it is put back the write counts as on its way.
 void StartOrderWrite(const std::shared_ptr<OrderWrite>& write, std::function<void(std::exception_ptr)> answered,
                      int boundMs);
+// The same for work that hands step 2 over itself: the write counts as on
+// its way from the first call, and its answer as come from the second.
+void NoteOrderWriteOut(const std::shared_ptr<OrderWrite>& write);
+void NoteOrderWriteAnswered(OrderWrite& write);
 // Whether a write of the order at that place is on its way.
 bool OrderWriteOut(qint32 table, qint32 order);
 // Waits for the writes of that order on their way and puts them back.

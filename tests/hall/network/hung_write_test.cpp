@@ -7,12 +7,16 @@
 // own); otherwise its link hangs.
 #include "../network_hall_fixture.h"
 
+#include "shell/lang/program_texts.h"
 #include "support/tcp_proxy.h"
 #include "support/ui_wait_watch.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <csignal>
@@ -148,6 +152,74 @@ TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsSt
         EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
         EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key) + " and POZ=1", "KOLR").toDouble(), tea);
     }
+}
+
+// The dialogs of the test, and a step run as the first message is asked.
+class DialogsWithAStep : public ScriptedDialogService {
+public:
+    std::function<void()> onFirstMessage;
+    MsgAnswer message(const MessageRequest& request) override {
+        if (auto step = std::exchange(onFirstMessage, {}))
+            step();
+        return ScriptedDialogService::message(request);
+    }
+};
+
+// The bill of an order never stored stores it first. The server stops
+// between the look-up of the order and its store (while the waiter is asked
+// whether the order goes to the kitchen): the store waits in a wait the
+// waiter can cancel. Cancelled, no bill is printed; once the server answers,
+// the order is stored once, and the next refresh knows its row.
+TEST_F(HungServerWrite, TheBillsStoreOfANewOrderWaitsInAWaitTheWaiterCancels) {
+    TheSettings().AvtoDobav = false;
+    TheSettings().Pok_Predupr = true;
+    dialogs.reset();
+    auto* stepping = new DialogsWithAStep;
+    dialogs.reset(stepping);
+    form->show();
+    pickTable(6);
+    addDish(0);
+    ASSERT_EQ(GetOrderDbId(6, 0), 0);
+
+    stepping->onFirstMessage = [this] {
+        if (WithSigstop())
+            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
+        else
+            proxy->hang(true);
+        stopped = true;
+    };
+    QElapsedTimer clock;
+    qint64 opened = -1;
+    QString text;
+    dialogs->waitHandlers = {[&](QDialog& wait) {
+        opened = clock.elapsed();
+        if (auto* label = wait.findChild<QLabel*>(QStringLiteral("DbWaitText")))
+            text = label->text();
+        Idle(300);
+        if (auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel")))
+            cancel->click();
+        return wait.result();
+    }};
+    clock.start();
+    const qint64 tap = Tap([&] { click("ButtonLabel_Chek"); });
+    std::cout << "[ figure ] the bill's store at a server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+              << ": its wait opened after " << opened << " ms; the tap came back after " << tap << " ms\n";
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(opened, 200);
+    EXPECT_EQ(text, ProgramText(ProgramTextId::DbAnswerAwaited));
+    EXPECT_LT(tap, 1500);
+    EXPECT_FALSE(order(6, 0).BPChek) << "no bill without the stored order";
+
+    // The server answers: the store ends, and the next refresh takes its row.
+    answer();
+    const QString open = " from STOL where NOM=6 and DAT_OPL is null and UDAL_DT is null";
+    KAVIO_ASSERT_SOON(Count("select count(*)" + open) == 1, 15000);
+    SyncTick();
+    KAVIO_ASSERT_SOON(order(6, 0).IDZAK > 0 && !SyncPassPending(), 15000);
+    EXPECT_EQ(order(6, 0).IDZAK, One("select ID" + open, "ID").toInt());
+    EXPECT_EQ(Count("select count(*)" + open), 1) << "stored once";
 }
 
 } // namespace
