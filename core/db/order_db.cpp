@@ -698,6 +698,11 @@ void RunOrderWrite(OrderWrite& w) {
     bool ended = false;
     OrderSaveResult result = Result(SaveStatus::Failed);
     for (int attempt = 0; attempt < kMaxSaveAttempts && !ended; ++attempt) {
+        {
+            const std::lock_guard lock(w.mu);
+            if (w.abandoned)
+                return;
+        }
         // What the order looked like before, put back when the save fails.
         const qint32 oldKey = zakaz->IDZAK;
         const TDateTime oldCreated = zakaz->DAT_SOZD;
@@ -775,8 +780,12 @@ void RunOrderWrite(OrderWrite& w) {
                     LogOrderAdded(c, newKey);
             }
             {
-                // A write given up from now on may be stored all the same.
+                // A write given up before this point is not committed (its
+                // transaction goes back); one given up from now on may be
+                // stored all the same, and is known in doubt.
                 const std::lock_guard lock(w.mu);
+                if (w.abandoned)
+                    throw DbError(QStringLiteral("The save was given up before its commit"), DbErrorKind::Connection);
                 w.insertedKey = insertedKey;
                 w.rewrittenKey = rewrittenKey;
                 w.sent = sent;

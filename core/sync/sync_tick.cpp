@@ -872,6 +872,9 @@ void FinishHallPass(const HallFlight& f) {
 
 void StartHallReads(const HallFlight& f);
 
+// How many calls' bounds of the refresh one order's write may take.
+constexpr int kWriteBoundCalls = 2;
+
 // The writes of a pass not waited for: one order at a time, its copy taken
 // here, its statements on the refresh's database thread, its outcome put
 // back once the window is free. Then the reads.
@@ -894,7 +897,9 @@ void WriteNextOrderOf(const HallFlight& f) {
             TakeWriteResult(f->pass, w, early);
             continue;
         }
-        // A write may commit: it is given as long as a commit is.
+        // A server that hangs is given up on after a few calls' bounds (a
+        // commit whose answer is lost that way is found again, in doubt,
+        // by the next save).
         StartOrderWrite(
             write,
             [f, w, write](std::exception_ptr error) {
@@ -914,7 +919,7 @@ void WriteNextOrderOf(const HallFlight& f) {
                     WriteNextOrder(g);
                 });
             },
-            DbOpenBoundMs());
+            kWriteBoundCalls * DbCallBoundMs(DbChannel::Refresh));
         return;
     }
     StartHallReads(f);
