@@ -33,6 +33,7 @@
 #include "platform/report/report.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
+#include "shell/order_save_wait.h"
 #include "shell/messages.h"
 #include "shell/order_panel_events.h"
 #include "shell/services.h"
@@ -95,7 +96,7 @@ bool StoreOrderBeforeBill(qint32 table, qint32 order, AListStol& zakaz, const Or
     if (!TakePanelGuests(zakaz, panel))
         return false;
     zakaz.DAT_IZM = ServerNow();
-    const OrderSaveResult r = SaveOrderToDb(table, order, true);
+    const OrderSaveResult r = SaveOrderToDbWithWait(table, order, true);
     if (r.status != SaveStatus::Saved) {
         ShowInfo(r.reason.isEmpty() ? UiLine(UiLineId::DataNotSaved) : r.reason, true);
         return false;

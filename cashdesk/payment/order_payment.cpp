@@ -37,6 +37,7 @@
 #include "shell/status_bar.h"
 #include "shell/messages.h"
 #include "shell/order_panel_events.h"
+#include "shell/order_save_wait.h"
 #include "shell/services.h"
 #include "shell/work_area.h"
 
@@ -315,7 +316,7 @@ private:
         switch (step->outcome) {
         case PaymentClaimStep::Outcome::NotStored: {
             order_->DAT_IZM = ServerNow();
-            const OrderSaveResult r = SaveOrderToDb(table_, orderIndex_, true);
+            const OrderSaveResult r = SaveOrderToDbWithWait(table_, orderIndex_, true);
             if (r.status != SaveStatus::Saved) {
                 ShowInfo(r.reason.isEmpty() ? UiLine(UiLineId::DataNotSaved) : r.reason, true);
                 return false;

@@ -449,6 +449,52 @@ void PrepareServerAccess() {
     NoteAccessOutcome(CurrentDbChannel(), t, slow, out->reopened);
 }
 
+namespace {
+
+struct PlannedAccess {
+    bool network = false;
+    AccessPlan plan;
+    QString password;
+    DbChannel channel = DbChannel::Main;
+    AccessOutcome outcome;
+    bool timedOut = false;
+};
+
+} // namespace
+
+ServerAccessStep PlanServerAccessStep() {
+    auto p = std::make_shared<PlannedAccess>();
+    p->network = TheSettings().DbMode == StorageMode::Network;
+    if (p->network) {
+        p->plan = PlanServerAccess();
+        p->password = DbPassword();
+        p->channel = CurrentDbChannel();
+    }
+    return {p};
+}
+
+void RunServerAccessStep(const ServerAccessStep& step) {
+    auto* p = static_cast<PlannedAccess*>(step.plan.get());
+    if (!p || !p->network || p->plan.paused)
+        return;
+    const Target t = p->plan.target;
+    const QString password = p->password;
+    AccessOutcome& out = p->outcome;
+    try {
+        RunOnDbThread([&out, t, password] { ReopenOnThread(t, password, out); });
+    } catch (const DbError& e) {
+        SetLastError(e.detail());
+        p->timedOut = true;
+    }
+}
+
+void NoteServerAccessStep(const ServerAccessStep& step) {
+    auto* p = static_cast<PlannedAccess*>(step.plan.get());
+    if (!p || !p->network || p->plan.paused)
+        return;
+    NoteAccessOutcome(p->channel, p->plan.target, p->outcome.slow || p->timedOut, p->outcome.reopened);
+}
+
 void ProbeServerAsync(std::function<void(std::exception_ptr)> done) {
     if (TheSettings().DbMode != StorageMode::Network) {
         done(nullptr);

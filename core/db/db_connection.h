@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include <stdexcept>
 
@@ -98,6 +99,16 @@ void PrepareServerAccess();
 // answered, else with the DbError (of the connection kind when no answer
 // came within the channel's bound). Never throws.
 void ProbeServerAsync(std::function<void(std::exception_ptr)> done);
+// PrepareServerAccess in three parts, for work handed to a database thread
+// without waiting: planned on the calling thread (it reads the settings),
+// run on the database thread with the statements that follow it, and its
+// outcome noted back on the calling thread (the pause after a slow attempt).
+struct ServerAccessStep {
+    std::shared_ptr<void> plan;
+};
+ServerAccessStep PlanServerAccessStep();
+void RunServerAccessStep(const ServerAccessStep& step);
+void NoteServerAccessStep(const ServerAccessStep& step);
 // The pause after a reopening that failed slowly (tests).
 void SetDbReconnectPauseMs(int ms);
 // A statement failed with a connection-class error: the next

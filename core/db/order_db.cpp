@@ -11,12 +11,20 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
+#include "core/storage/storage_hooks.h"
+#include "core/db/db_thread.h"
 #include "core/text/numbers.h"
 #include "core/settings/money.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -195,6 +203,58 @@ AListKuhn* FindKitchenOrder(qint32 table, qint32 order, qint32 establishment) {
 
 namespace {
 
+// What a save reads of this workstation's state besides the order: taken on
+// the UI thread with the order's copy, so that the statements can run on a
+// database thread. What the statements settle of it (in-doubt writes found,
+// copies that came back) is put back on the UI thread afterwards.
+struct SaveContext {
+    Settings settings;
+    qint32 establishment = 0;
+    qint32 compId = 0;
+    QString zavedFilter;
+    bool askServerClock = false;
+    bool logRow = false;
+    ServerAccessStep access;
+    // The stored copies and in-doubt rewrites of the keys the save may meet
+    // (the order's own and the in-doubt inserts of its table).
+    std::map<qint32, StoredOrderCopy> copies;
+    std::map<qint32, StoredOrderCopy> inDoubtRewrites;
+    std::map<qint32, std::pair<qint32, qint32>> inDoubtInserts;
+    // The places of the table: lock hook answer, and whether it holds no
+    // lines here and no key (a free place to move to).
+    bool locked[OrdersPerTable] = {};
+    bool freeHere[OrdersPerTable] = {};
+    // The check number a new order gets when it has none.
+    qint32 checkCandidate = 0;
+
+    // The keys of the in-doubt writes taken: the maps above, as the
+    // statements leave them, take their place.
+    std::set<qint32> inDoubtInsertsTaken;
+    std::set<qint32> inDoubtRewritesTaken;
+    // What the statements settled besides.
+    std::map<qint32, StoredOrderCopy> copiesLanded;
+    bool checkAssigned = false;
+    TDateTime logTime = 0;
+    bool logged = false;
+
+    const StoredOrderCopy* copyOf(qint32 key) const {
+        const auto it = copies.find(key);
+        return it == copies.end() ? nullptr : &it->second;
+    }
+};
+
+OrderTotals ComputeOrderTotalsWith(const AListStol& order, const Settings& s) {
+    const OrderSums sums = ComputeOrderSums(order, s, order.Obsluz);
+    OrderTotals t;
+    t.Sum = sums.gross;
+    t.Discounted = sums.net;
+    t.Excluded = sums.noService;
+    t.Discount = sums.discount;
+    t.Service = sums.service;
+    t.Total = sums.total;
+    return t;
+}
+
 // What a rewrite of a stored order came to. `merged`: the stored order had
 // changed since this workstation's copy, and `lines` (the stored lines with
 // the changes made here) were written in place of the order's own.
@@ -207,8 +267,8 @@ struct Rewrite {
 
 // The stored order K is rewritten. Not written: the stored one is as new or
 // newer and nothing was changed here since.
-Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime saveTime) {
-    const Settings& s = TheSettings();
+Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime saveTime, SaveContext& c) {
+    const Settings& s = c.settings;
     Rewrite rw;
     // The row is locked first: a second workstation rewriting the same order
     // waits for this one and then tries again on what this one wrote.
@@ -222,14 +282,16 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
     // A rewrite of this order whose commit answer was lost: when it was
     // stored after all, it is the copy, and the stored lines come back here.
     bool landed = false;
-    auto& inDoubt = TheDbGlobals().InDoubtRewrites;
+    auto& inDoubt = c.inDoubtRewrites;
     if (const auto it = inDoubt.find(key); it != inDoubt.end()) {
         landed = it->second.version == stored;
-        if (landed)
-            TheDbGlobals().StoredCopies[key] = it->second;
+        if (landed) {
+            c.copies[key] = it->second;
+            c.copiesLanded[key] = it->second;
+        }
         inDoubt.erase(it);
     }
-    const StoredOrderCopy* copy = StoredCopyOf(key);
+    const StoredOrderCopy* copy = c.copyOf(key);
     const bool movedOn = landed || (copy ? copy->version != stored : stored >= zakaz.DAT_IZM);
     if (movedOn) {
         StolBList storedLines;
@@ -246,7 +308,7 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
             if (line->DAT_OTM == kLineChangedMark)
                 line->DAT_OTM = 0;
         zakaz.PLStol.swap(rw.lines);
-        t = ComputeOrderTotals(zakaz);
+        t = ComputeOrderTotalsWith(zakaz, s);
         zakaz.PLStol.swap(rw.lines);
         // Written after the stored change, so every workstation takes it.
         zakaz.DAT_IZM = std::max({zakaz.DAT_IZM, saveTime, stored + 1.0 / 86400000});
@@ -323,13 +385,13 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
 }
 
 // A new STOL row; answers its key.
-qint32 InsertOrder(qint32 table, qint32 order, AListStol& zakaz, const OrderTotals& t) {
-    const Settings& s = TheSettings();
+qint32 InsertOrder(qint32 table, qint32 order, AListStol& zakaz, const OrderTotals& t, const SaveContext& c) {
+    const Settings& s = c.settings;
     DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, ID_OB, DAT_SOZD, DAT_IZM, "
                              "SUMMA, IDKL, SKIDKA, SUM_SKID, OBSLUZ, SUM_ITOGO, AVANS) values (:f0, :f1, :f2, :f3, "
                              ":f4, :f5, :f6, :f7, :f8, :f9, :f10, :f11, :f12, :f13, :f14, :f15) returning ID"));
-    q.setInt(0, TheSettings().CurZavedId);
-    q.setInt(1, TheDbGlobals().CompId);
+    q.setInt(0, c.establishment);
+    q.setInt(1, c.compId);
     q.setInt(2, table);
     q.setInt(3, order);
     q.setIntIfPositive(4, zakaz.NChek);
@@ -359,11 +421,10 @@ qint32 InsertOrder(qint32 table, qint32 order, AListStol& zakaz, const OrderTota
 namespace {
 
 // The open orders of a table of the current establishment: their places.
-std::vector<qint32> OpenPlacesOfTable(qint32 table) {
+std::vector<qint32> OpenPlacesOfTable(const SaveContext& c, qint32 table) {
     std::vector<qint32> places;
-    DbQuery q(QStringLiteral("select ZAK from STOL where ") + TheDbGlobals().ZavedFilterSql +
-              QStringLiteral(" and NOM=") + SqlInt(table) +
-              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
+    DbQuery q(QStringLiteral("select ZAK from STOL where ") + c.zavedFilter + QStringLiteral(" and NOM=") +
+              SqlInt(table) + QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
     q.exec();
     while (q.next())
         places.push_back(q.intField(QStringLiteral("ZAK")));
@@ -374,19 +435,19 @@ std::vector<qint32> OpenPlacesOfTable(qint32 table) {
 // Takes the lock row of a place of a table inside the running transaction: a
 // second workstation doing the same waits for the first and then fails with
 // a conflict. Then answers whether an open order already stands there.
-bool LockPlaceAndCheckFree(qint32 table, qint32 order, TDateTime time) {
+bool LockPlaceAndCheckFree(const SaveContext& c, qint32 table, qint32 order, TDateTime time) {
     {
         DbQuery q(QStringLiteral("update or insert into STOL_SLOT (ID_ZAV, NOM, ZAK, DAT) values (:f0, :f1, :f2, :f3) "
                                  "matching (ID_ZAV, NOM, ZAK)"));
-        q.setInt(0, TheSettings().CurZavedId);
+        q.setInt(0, c.establishment);
         q.setInt(1, table);
         q.setInt(2, order);
         q.setReal(3, time);
         q.exec();
         q.finish();
     }
-    DbQuery q(QStringLiteral("select count(*) as N from STOL where ") + TheDbGlobals().ZavedFilterSql +
-              QStringLiteral(" and NOM=") + SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
+    DbQuery q(QStringLiteral("select count(*) as N from STOL where ") + c.zavedFilter + QStringLiteral(" and NOM=") +
+              SqlInt(table) + QStringLiteral(" and ZAK=") + SqlInt(order) +
               QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null)"));
     q.execFirst();
     const bool free = q.intField(QStringLiteral("N")) == 0;
@@ -394,24 +455,17 @@ bool LockPlaceAndCheckFree(qint32 table, qint32 order, TDateTime time) {
     return free;
 }
 
-// Another workstation opened an order at this place first: the order moves in
-// memory to the first place of the table that holds no lines here and no open
-// order in the database. Answers the new place, or -1 when none is free.
-qint32 MoveToFreePlace(qint32 table, qint32 order) {
-    AListStolK& stol = *TheModel().ListStolK[size_t(table)];
-    const std::vector<qint32> taken = OpenPlacesOfTable(table);
-    for (qint32 j = 0; j < qint32(stol.PLStol.size()); ++j) {
-        if (j == order || std::find(taken.begin(), taken.end(), j) != taken.end())
+// Another workstation opened an order at this place first: the order moves to
+// the first place of the table that holds no lines here and no open order in
+// the database. Answers the new place, or -1 when none is free. The move in
+// memory is made when the outcome is put back.
+qint32 FreePlaceFor(SaveContext& c, qint32 table, qint32 order) {
+    const std::vector<qint32> taken = OpenPlacesOfTable(c, table);
+    for (qint32 j = 0; j < OrdersPerTable; ++j) {
+        if (j == order || std::find(taken.begin(), taken.end(), j) != taken.end() || !c.freeHere[j])
             continue;
-        const AListStol* other = stol.PLStol[size_t(j)].get();
-        if (!other || !other->PLStol.empty() || other->IDZAK > 0)
-            continue;
-        std::swap(stol.PLStol[size_t(order)], stol.PLStol[size_t(j)]);
-        Model& m = TheModel();
-        if (m.CurStol == table && m.CurZak == order) {
-            m.CurZak = j;
-            LocateCurrentOrder();
-        }
+        // The empty order of that place takes this one's.
+        std::swap(c.freeHere[order], c.freeHere[j]);
         return j;
     }
     return -1;
@@ -435,35 +489,235 @@ struct PlaceTaken {};
 
 constexpr int kMaxSaveAttempts = 12;
 
+// The journal row of a new order, inside its transaction. Logging never
+// stops what is logged.
+void LogOrderAdded(SaveContext& c, qint32 key) {
+    try {
+        StorageHooks& hooks = GetStorageHooks();
+        c.logTime = c.askServerClock ? ServerClockOnLink() : NowDateTime();
+        if (hooks.WriteLogRow)
+            hooks.WriteLogRow(EventLogEntry{c.logTime, qint32(LogEvent::OrderAdded), qint32(LogTable::STOL), key, {}});
+        c.logged = true;
+    } catch (...) {}
+}
+
 } // namespace
 
-OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
-    KeepSaveClashes({});
-    if (!IsNetworkMode())
-        return Result(SaveStatus::NothingToSave);
+// One save of an order: its copy and what the save needs (taken on the UI
+// thread), the statements' outcome, and what is put back on the live order.
+struct OrderWrite {
+    qint32 table = 0;
+    qint32 firstPlace = 0;
+    bool log = false;
+    AListStol* live = nullptr;
+    // The order as it stood when the copy was taken, to see whether the
+    // waiter changed it meanwhile.
+    std::vector<AListStolB> linesTaken;
+    TDateTime changedTaken = 0;
+    double fingerprintTaken = 0;
+    OrderTotals totals;
+    // The copy the statements work on, and what they need.
+    AListStol order;
+    SaveContext c;
+
+    // The outcome.
+    OrderSaveResult result;
+    qint32 place = 0;                             // where the order was stored
+    std::vector<std::pair<qint32, qint32>> moves; // places swapped, in order
+    bool written = false;                         // a new row, or a rewrite that wrote
+    bool merged = false;
+    StolBList mergedLines;
+    std::vector<LineClash> clashes;
+
+    // Between the database thread and the UI thread.
+    std::mutex mu;
+    bool finished = false;  // the statements ended
+    bool abandoned = false; // given up before they ended: their outcome is not taken
+    bool answered = false;  // the call handed over came back (or was given up)
+    bool applied = false;
+    // Known before the commit, for a write given up while it commits.
+    qint32 insertedKey = 0;
+    qint32 rewrittenKey = 0;
+    StoredOrderCopy sent;
+    std::vector<std::pair<qint32, qint32>> movesSoFar;
+    qint32 placeSoFar = 0;
+
+    OrderWrite() = default;
+    OrderWrite(const OrderWrite&) = delete;
+    OrderWrite& operator=(const OrderWrite&) = delete;
+    ~OrderWrite();
+};
+
+namespace {
+
+// The writes handed over and not yet put back.
+std::vector<std::shared_ptr<OrderWrite>>& WritesOut() {
+    static std::vector<std::shared_ptr<OrderWrite>> out;
+    return out;
+}
+KAVIO_PROGRAM_STATE(out, WritesOut().clear());
+
+AListStol* LiveOrderAt(qint32 table, qint32 order) {
     AListStolK* stolK = nullptr;
     StolBList* lines = nullptr;
     AListStol* zakaz = nullptr;
     StolList* orders = nullptr;
-    if (!LocateOrder(table, order, stolK, lines, zakaz, orders) || !zakaz)
-        return Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
-    if (zakaz->PLStol.empty())
-        return Result(SaveStatus::NothingToSave);
-    for (const auto& line : zakaz->PLStol)
-        if (!line)
-            return Result(SaveStatus::Failed, QStringLiteral("В заказе пустая строка."));
-    if (!ApplyWorker(table, order, *zakaz))
-        return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                              QStringLiteral(": не выбран официант."));
-    if (TheSettings().Klient && zakaz->Klient == 0)
-        return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                              QStringLiteral(": не указано число гостей."));
-    const OrderTotals totals = ComputeOrderTotals(*zakaz);
+    return LocateOrder(table, order, stolK, lines, zakaz, orders) ? zakaz : nullptr;
+}
 
+// The place of table `table` that holds `live` now (-1: none).
+qint32 PlaceOf(qint32 table, const AListStol* live) {
+    const Model& m = TheModel();
+    if (table < 0 || size_t(table) >= m.ListStolK.size() || !m.ListStolK[size_t(table)])
+        return -1;
+    const StolList& orders = m.ListStolK[size_t(table)]->PLStol;
+    for (qint32 j = 0; j < qint32(orders.size()); ++j)
+        if (orders[size_t(j)].get() == live)
+            return j;
+    return -1;
+}
+
+// The order's fields and a copy of each of its lines.
+void CopyOrderInto(const AListStol& o, AListStol& c) {
+    c.DAT_SOZD = o.DAT_SOZD;
+    c.DAT_IZM = o.DAT_IZM;
+    c.ZapBD = o.ZapBD;
+    c.IDZAK = o.IDZAK;
+    c.ID_OB = o.ID_OB;
+    c.Naim_OB = o.Naim_OB;
+    c.Otvets = o.Otvets;
+    c.BPChek = o.BPChek;
+    c.BPChekR = o.BPChekR;
+    c.NChek = o.NChek;
+    c.Skidka = o.Skidka;
+    c.Obsluz = o.Obsluz;
+    c.Avans = o.Avans;
+    c.Nalich = o.Nalich;
+    c.Sdacha = o.Sdacha;
+    c.IzmObsl = o.IzmObsl;
+    c.Klient = o.Klient;
+    c.IDKL = o.IDKL;
+    c.Kod = o.Kod;
+    c.ID_Dost = o.ID_Dost;
+    FreeRecordList(c.PLStol);
+    c.PLStol.reserve(o.PLStol.size());
+    for (const auto& line : o.PLStol)
+        c.PLStol.push_back(std::make_unique<AListStolB>(*line));
+}
+
+} // namespace
+
+std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log, OrderSaveResult& early) {
+    KeepSaveClashes({});
+    if (!IsNetworkMode()) {
+        early = Result(SaveStatus::NothingToSave);
+        return nullptr;
+    }
+    // A write of this order still on its way is put back first.
+    if (AListStol* before = LiveOrderAt(table, order))
+        SettleOrderWritesOf(before);
+    AListStol* zakaz = LiveOrderAt(table, order);
+    if (!zakaz) {
+        early = Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
+        return nullptr;
+    }
+    if (zakaz->PLStol.empty()) {
+        early = Result(SaveStatus::NothingToSave);
+        return nullptr;
+    }
+    for (const auto& line : zakaz->PLStol)
+        if (!line) {
+            early = Result(SaveStatus::Failed, QStringLiteral("В заказе пустая строка."));
+            return nullptr;
+        }
+    if (!ApplyWorker(table, order, *zakaz)) {
+        early = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                               QStringLiteral(": не выбран официант."));
+        return nullptr;
+    }
+    if (TheSettings().Klient && zakaz->Klient == 0) {
+        early = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                               QStringLiteral(": не указано число гостей."));
+        return nullptr;
+    }
+
+    auto w = std::make_shared<OrderWrite>();
+    w->table = table;
+    w->firstPlace = order;
+    w->place = order;
+    w->log = log;
+    w->live = zakaz;
+    w->totals = ComputeOrderTotals(*zakaz);
+    CopyOrderInto(*zakaz, w->order);
+    w->linesTaken.reserve(zakaz->PLStol.size());
+    for (size_t i = 0; i < zakaz->PLStol.size(); ++i) {
+        w->linesTaken.push_back(*zakaz->PLStol[i]);
+        if (QuantityTypedHere(*zakaz->PLStol[i])) {
+            AListStolB& copy = *w->order.PLStol[i];
+            NoteQuantityTyped(copy);
+            // The correction's own time, not the time the copy was noted.
+            copy.DAT_ISPR = zakaz->PLStol[i]->DAT_ISPR;
+        }
+    }
+    w->changedTaken = zakaz->DAT_IZM;
+    w->fingerprintTaken = OrderFingerprint(*zakaz);
+
+    SaveContext& c = w->c;
+    c.settings = TheSettings();
+    c.establishment = c.settings.CurZavedId;
+    const DbGlobals& g = TheDbGlobals();
+    c.compId = g.CompId;
+    c.zavedFilter = g.ZavedFilterSql;
+    c.askServerClock = ServerNowAsksServer();
+    c.logRow = log && c.settings.VestiLog;
+    c.access = PlanServerAccessStep();
+    std::set<qint32> keys;
+    if (zakaz->IDZAK > 0)
+        keys.insert(zakaz->IDZAK);
+    for (const auto& [key, place] : g.InDoubtInserts)
+        if (place.first == table) {
+            c.inDoubtInserts[key] = place;
+            c.inDoubtInsertsTaken.insert(key);
+            keys.insert(key);
+        }
+    for (qint32 key : keys) {
+        if (const auto it = g.StoredCopies.find(key); it != g.StoredCopies.end())
+            c.copies[key] = it->second;
+        if (const auto it = g.InDoubtRewrites.find(key); it != g.InDoubtRewrites.end()) {
+            c.inDoubtRewrites[key] = it->second;
+            c.inDoubtRewritesTaken.insert(key);
+        }
+    }
+    const StolList& places = TheModel().ListStolK[size_t(table)]->PLStol;
+    for (qint32 j = 0; j < OrdersPerTable && j < qint32(places.size()); ++j) {
+        c.locked[j] = OrderLockHook(table, j);
+        const AListStol* other = places[size_t(j)].get();
+        c.freeHere[j] = other && other->PLStol.empty() && other->IDZAK <= 0;
+    }
+    if (zakaz->NChek <= 0) {
+        qint32 n = TheModel().NomCheta;
+        if (n < 0 || n > 999999)
+            n = 0;
+        c.checkCandidate = n + 1;
+    }
+    return w;
+}
+
+void RunOrderWrite(OrderWrite& w) {
+    SaveContext& c = w.c;
+    AListStol* zakaz = &w.order;
+    const qint32 table = w.table;
+    qint32 order = w.firstPlace;
     const qint32 firstPlace = order;
     bool retriedConnection = false;
+    bool ended = false;
     OrderSaveResult result = Result(SaveStatus::Failed);
-    for (int attempt = 0; attempt < kMaxSaveAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kMaxSaveAttempts && !ended; ++attempt) {
+        {
+            const std::lock_guard lock(w.mu);
+            if (w.abandoned)
+                return;
+        }
         // What the order looked like before, put back when the save fails.
         const qint32 oldKey = zakaz->IDZAK;
         const TDateTime oldCreated = zakaz->DAT_SOZD;
@@ -485,40 +739,45 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
         qint32 rewrittenKey = 0;
         StoredOrderCopy sent; // what a rewrite wrote: its DAT_IZM and the lines here
         try {
-            PrepareServerAccess();
-            const qint32 key = GetOrderDbId(table, order);
+            RunServerAccessStep(c.access);
+            const qint32 key = OpenOrderKey(c.zavedFilter, table, order, zakaz->IDZAK);
             if (key > 0 && zakaz->IDZAK <= 0) {
                 // This workstation's own insert, whose commit answer was
                 // lost, is this order; anything else is another's.
-                auto& inDoubt = TheDbGlobals().InDoubtInserts;
+                auto& inDoubt = c.inDoubtInserts;
                 const auto it = inDoubt.find(key);
                 if (it == inDoubt.end() || it->second != std::pair{table, order})
                     throw PlaceTaken{};
                 inDoubt.erase(it);
                 zakaz->IDZAK = key;
             }
-            const TDateTime saveTime = ServerNow();
+            const TDateTime saveTime = c.askServerClock ? ServerClockOnLink() : NowDateTime();
             DbTransaction tx;
             Rewrite rw;
             if (key > 0) {
                 sent.lines.clear();
                 for (const auto& line : zakaz->PLStol)
                     sent.lines.push_back(*line);
-                rw = RewriteOrder(*zakaz, key, totals, saveTime);
+                rw = RewriteOrder(*zakaz, key, w.totals, saveTime, c);
                 zakaz->IDZAK = key;
                 if (rw.written) {
                     rewrittenKey = key;
                     sent.version = zakaz->DAT_IZM;
                 }
             } else {
-                AssignCheckNumber(*zakaz);
-                if (OrderLockHook(table, order)) {
-                    tx.rollback();
-                    return Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") +
-                                                                   PlaceText(table, order) +
-                                                                   QStringLiteral(": заказ сейчас нельзя изменять."));
+                if (zakaz->NChek <= 0) {
+                    zakaz->NChek = c.checkCandidate;
+                    c.checkAssigned = true;
                 }
-                if (!LockPlaceAndCheckFree(table, order, saveTime)) {
+                if (c.locked[order]) {
+                    tx.rollback();
+                    result =
+                        Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                                                QStringLiteral(": заказ сейчас нельзя изменять."));
+                    ended = true;
+                    break;
+                }
+                if (!LockPlaceAndCheckFree(c, table, order, saveTime)) {
                     tx.rollback();
                     throw PlaceTaken{};
                 }
@@ -527,26 +786,34 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                 if (zakaz->DAT_SOZD < 1)
                     zakaz->DAT_SOZD = saveTime;
                 zakaz->DAT_IZM = saveTime;
-                const qint32 newKey = InsertOrder(table, order, *zakaz, totals);
+                const qint32 newKey = InsertOrder(table, order, *zakaz, w.totals, c);
                 insertedKey = newKey;
                 zakaz->IDZAK = newKey;
                 for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
                     InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
-                if (log)
-                    WriteLog(LogEvent::OrderAdded, LogTable::STOL, newKey);
+                if (c.logRow)
+                    LogOrderAdded(c, newKey);
+            }
+            {
+                // A write given up before this point is not committed (its
+                // transaction goes back); one given up from now on may be
+                // stored all the same, and is known in doubt.
+                const std::lock_guard lock(w.mu);
+                if (w.abandoned)
+                    throw DbError(QStringLiteral("The save was given up before its commit"), DbErrorKind::Connection);
+                w.insertedKey = insertedKey;
+                w.rewrittenKey = rewrittenKey;
+                w.sent = sent;
             }
             tx.commit();
             result = Result(SaveStatus::Saved);
+            w.written = key <= 0 || rw.written;
             if (rw.merged) {
-                FreeRecordList(zakaz->PLStol);
-                zakaz->PLStol = std::move(rw.lines);
+                w.merged = true;
+                w.mergedLines = std::move(rw.lines);
+                w.clashes = std::move(rw.clashes);
                 result.merged = true;
-                KeepSaveClashes(std::move(rw.clashes));
             }
-            // Stored: a quantity typed in from now on meets the stored one.
-            ForgetTypedQuantities(zakaz->PLStol);
-            if (key <= 0 || rw.written)
-                RememberStoredCopy(zakaz->IDZAK, zakaz->DAT_IZM, zakaz->PLStol);
             if (order != firstPlace) {
                 result.movedTo = order;
                 result.reason = QStringLiteral("Заказ ") + QString::number(firstPlace + 1) + QStringLiteral(" стола ") +
@@ -554,17 +821,25 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
                                 QStringLiteral(" уже открыт на другом рабочем месте. Ваш заказ сохранён как заказ ") +
                                 QString::number(order + 1) + u'.';
             }
-            return result;
+            ended = true;
         } catch (const PlaceTaken&) {
             restore();
-            const qint32 j = MoveToFreePlace(table, order);
+            const qint32 j = FreePlaceFor(c, table, order);
             if (j < 0) {
                 qWarning("Order %d.%d not saved: the place is taken and the table has no free place", table + 1,
                          order + 1);
-                return Result(SaveStatus::RefusedByServer,
-                              QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
-                                  QStringLiteral(": на этом месте уже открыт заказ другого "
-                                                 "рабочего места, а свободного места у стола нет."));
+                result = Result(SaveStatus::RefusedByServer,
+                                QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
+                                    QStringLiteral(": на этом месте уже открыт заказ другого "
+                                                   "рабочего места, а свободного места у стола нет."));
+                ended = true;
+                break;
+            }
+            w.moves.emplace_back(order, j);
+            {
+                const std::lock_guard lock(w.mu);
+                w.movesSoFar = w.moves;
+                w.placeSoFar = j;
             }
             order = j;
             zakaz->IDZAK = 0;
@@ -573,9 +848,9 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             // The link went while the new row was committed: it may be
             // stored. Found there later, it is known as this order's own.
             if (e.kind() == DbErrorKind::Connection && insertedKey > 0)
-                TheDbGlobals().InDoubtInserts[insertedKey] = {table, order};
+                c.inDoubtInserts[insertedKey] = {table, order};
             if (e.kind() == DbErrorKind::Connection && rewrittenKey > 0)
-                TheDbGlobals().InDoubtRewrites[rewrittenKey] = std::move(sent);
+                c.inDoubtRewrites[rewrittenKey] = std::move(sent);
             // Two workstations took the same place at once: the loser tries
             // again and finds the winner's order.
             if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
@@ -588,23 +863,252 @@ OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
             // once, and the save tried once more on the new one.
             if (e.kind() == DbErrorKind::Connection && !retriedConnection) {
                 retriedConnection = true;
-                PrepareServerAccess();
+                RunServerAccessStep(c.access);
                 if (IsDatabaseOpen() && !ConnectionLost())
                     continue;
             }
             const SaveStatus status =
                 e.kind() == DbErrorKind::Refused ? SaveStatus::RefusedByServer : SaveStatus::Failed;
-            return Result(status, QStringLiteral("Не сохранён ") + PlaceText(table, order) + QStringLiteral(": ") +
-                                      QString::fromStdString(e.what()));
+            result = Result(status, QStringLiteral("Не сохранён ") + PlaceText(table, order) + QStringLiteral(": ") +
+                                        QString::fromStdString(e.what()));
+            ended = true;
         } catch (const std::exception& e) {
             restore();
             qWarning("Order %d.%d not saved: %s", table + 1, order + 1, e.what());
-            return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                                  QStringLiteral(": ошибка программы."));
+            result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                                    QStringLiteral(": ошибка программы."));
+            ended = true;
         }
     }
-    return Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                          QStringLiteral(": другое рабочее место всё время меняет этот заказ."));
+    if (!ended)
+        result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
+                                                QStringLiteral(": другое рабочее место всё время меняет этот заказ."));
+    const std::lock_guard lock(w.mu);
+    if (w.abandoned)
+        return;
+    w.result = result;
+    w.place = order;
+    w.finished = true;
+}
+
+namespace {
+
+// The places the save moved the order through, swapped in memory as well,
+// while the order still stands where the save began.
+void MovePlaces(qint32 table, const AListStol* live, const std::vector<std::pair<qint32, qint32>>& moves) {
+    if (moves.empty() || PlaceOf(table, live) != moves.front().first)
+        return;
+    Model& m = TheModel();
+    StolList& orders = m.ListStolK[size_t(table)]->PLStol;
+    for (const auto& [from, to] : moves) {
+        std::swap(orders[size_t(from)], orders[size_t(to)]);
+        if (m.CurStol == table && m.CurZak == from) {
+            m.CurZak = to;
+            LocateCurrentOrder();
+        }
+    }
+}
+
+void Forget(const OrderWrite& w) {
+    auto& out = WritesOut();
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const auto& o) { return o.get() == &w; }), out.end());
+}
+
+} // namespace
+
+OrderSaveResult ApplyOrderWrite(OrderWrite& w) {
+    bool finished = false;
+    {
+        const std::lock_guard lock(w.mu);
+        if (w.applied)
+            return w.result;
+        w.applied = true;
+        finished = w.finished;
+        if (!finished)
+            w.abandoned = true;
+    }
+    Forget(w);
+    DbGlobals& g = TheDbGlobals();
+    if (!finished) {
+        // Given up before it ended: as a lost connection. What it may have
+        // stored is known as this order's own when found there later.
+        const std::lock_guard lock(w.mu);
+        if (w.insertedKey > 0)
+            g.InDoubtInserts[w.insertedKey] = {w.table, w.placeSoFar};
+        if (w.rewrittenKey > 0)
+            g.InDoubtRewrites[w.rewrittenKey] = w.sent;
+        MovePlaces(w.table, w.live, w.movesSoFar);
+        qWarning("Order %d.%d not saved: the database server gave no answer", w.table + 1, w.placeSoFar + 1);
+        w.result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(w.table, w.placeSoFar) +
+                                                  QStringLiteral(": ") + DbErrorStaffText(DbErrorKind::Connection));
+        return w.result;
+    }
+    NoteServerAccessStep(w.c.access);
+    SaveContext& c = w.c;
+    for (qint32 key : c.inDoubtInsertsTaken)
+        g.InDoubtInserts.erase(key);
+    for (const auto& [key, place] : c.inDoubtInserts)
+        g.InDoubtInserts[key] = place;
+    for (qint32 key : c.inDoubtRewritesTaken)
+        g.InDoubtRewrites.erase(key);
+    for (const auto& [key, copy] : c.inDoubtRewrites)
+        g.InDoubtRewrites[key] = copy;
+    for (const auto& [key, copy] : c.copiesLanded)
+        g.StoredCopies[key] = copy;
+    if (c.logged) {
+        const Settings& s = TheSettings();
+        StorageHooks& hooks = GetStorageHooks();
+        if (s.VestiLog && s.VestiFotoLog && s.FotoLogRejim == 0 && hooks.PhotoLogSnapshot)
+            hooks.PhotoLogSnapshot(c.logTime);
+    }
+
+    AListStol* live = w.live;
+    // The waiter changed the order while it was written.
+    const bool changed = PlaceOf(w.table, live) >= 0 &&
+                         (live->DAT_IZM != w.changedTaken || OrderFingerprint(*live) != w.fingerprintTaken ||
+                          !SameLinesAsCopy(w.linesTaken, live->PLStol));
+    MovePlaces(w.table, live, w.moves);
+    if (PlaceOf(w.table, live) < 0) {
+        w.result = Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
+        return w.result;
+    }
+    if (c.checkAssigned && live->NChek <= 0) {
+        live->NChek = w.order.NChek;
+        Model& m = TheModel();
+        if (m.NomCheta < 0 || m.NomCheta > 999999)
+            m.NomCheta = 0;
+        m.NomCheta = std::max(m.NomCheta, live->NChek);
+    }
+    if (w.result.status != SaveStatus::Saved)
+        return w.result;
+
+    live->IDZAK = w.order.IDZAK;
+    if (!changed) {
+        live->DAT_SOZD = w.order.DAT_SOZD;
+        live->DAT_IZM = w.order.DAT_IZM;
+        if (w.merged) {
+            FreeRecordList(live->PLStol);
+            live->PLStol = std::move(w.mergedLines);
+        } else {
+            for (size_t i = 0; i < live->PLStol.size() && i < w.order.PLStol.size(); ++i) {
+                live->PLStol[i]->DAT_OTM = w.order.PLStol[i]->DAT_OTM;
+                live->PLStol[i]->GotBl = w.order.PLStol[i]->GotBl;
+            }
+        }
+        KeepSaveClashes(std::move(w.clashes));
+        // Stored: a quantity typed in from now on meets the stored one.
+        ForgetTypedQuantities(live->PLStol);
+        if (w.written)
+            RememberStoredCopy(live->IDZAK, live->DAT_IZM, live->PLStol);
+        return w.result;
+    }
+    // What the waiter changed meanwhile stays, on top of what was stored;
+    // it is written by the next save (the order stays unsaved).
+    if (live->DAT_SOZD < 1)
+        live->DAT_SOZD = w.order.DAT_SOZD;
+    const StolBList& stored = w.merged ? w.mergedLines : w.order.PLStol;
+    StolBList lines = MergeOrderLines(w.linesTaken, live->PLStol, stored);
+    if (w.written)
+        RememberStoredCopy(live->IDZAK, w.order.DAT_IZM, stored);
+    ForgetTypedQuantities(w.mergedLines);
+    FreeRecordList(live->PLStol);
+    live->PLStol = std::move(lines);
+    live->DAT_IZM = std::max(live->DAT_IZM, w.order.DAT_IZM + 1.0 / 86400000);
+    live->ZapBD = false;
+    KeepSaveClashes(std::move(w.clashes));
+    w.result.keptNewerChange = true;
+    return w.result;
+}
+
+OrderWrite::~OrderWrite() {
+    ForgetTypedQuantities(order.PLStol);
+    ForgetTypedQuantities(mergedLines);
+}
+
+void NoteOrderWriteOut(const std::shared_ptr<OrderWrite>& w) { WritesOut().push_back(w); }
+
+void NoteOrderWriteAnswered(OrderWrite& w) {
+    const std::lock_guard lock(w.mu);
+    w.answered = true;
+}
+
+void StartOrderWrite(const std::shared_ptr<OrderWrite>& w, std::function<void(std::exception_ptr)> answered,
+                     int boundMs) {
+    NoteOrderWriteOut(w);
+    RunOnDbThreadAsync([w] { RunOrderWrite(*w); },
+                       [w, answered = std::move(answered)](std::exception_ptr error) {
+                           NoteOrderWriteAnswered(*w);
+                           if (answered)
+                               answered(error);
+                       },
+                       boundMs);
+}
+
+bool OrderWriteOut(qint32 table, qint32 order) {
+    const AListStol* live = LiveOrderAt(table, order);
+    for (const auto& w : WritesOut())
+        if (w->live == live)
+            return true;
+    return false;
+}
+
+void SettleOrderWritesOf(const AListStol* live) {
+    for (;;) {
+        std::shared_ptr<OrderWrite> w;
+        for (const auto& o : WritesOut())
+            if (o->live == live) {
+                w = o;
+                break;
+            }
+        if (!w)
+            return;
+        if (QCoreApplication::instance()) {
+            // Its answer comes through the event loop; nothing else is let
+            // at the database meanwhile.
+            const DbWaitScope waiting;
+            for (;;) {
+                {
+                    const std::lock_guard lock(w->mu);
+                    if (w->answered)
+                        break;
+                }
+                QEventLoop loop;
+                QTimer::singleShot(5, &loop, &QEventLoop::quit);
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
+        ApplyOrderWrite(*w);
+    }
+}
+
+void PutBackAnsweredOrderWrites() {
+    std::vector<std::shared_ptr<OrderWrite>> answered;
+    for (const auto& w : WritesOut()) {
+        const std::lock_guard lock(w->mu);
+        if (w->answered)
+            answered.push_back(w);
+    }
+    for (const auto& w : answered)
+        ApplyOrderWrite(*w);
+}
+
+void ForgetOrderWrites() {
+    for (const auto& w : WritesOut()) {
+        const std::lock_guard lock(w->mu);
+        w->applied = true;
+        w->abandoned = true;
+    }
+    WritesOut().clear();
+}
+
+OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log) {
+    OrderSaveResult early;
+    const std::shared_ptr<OrderWrite> w = TakeOrderWrite(table, order, log, early);
+    if (!w)
+        return early;
+    // The statements are waited for, each as long as its channel lets it.
+    RunOrderWrite(*w);
+    return ApplyOrderWrite(*w);
 }
 
 void MarkOrderDeletedInDb(qint32 orderKey, TDateTime time) {

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <exception>
+#include <memory>
 #include <optional>
 
 // The worker chosen in the order panel's staff box (OfficeComboBoxOB) while
@@ -36,9 +38,13 @@ OrderTotals ComputeOrderTotals(const AListStol& order);
 // of the table first (else -1); `reason` then tells the waiter.
 // `merged`: the stored order had changed since this workstation's copy; the
 // order now holds the stored lines with its own changes, as written.
+// `keptNewerChange`: the order was changed here while it was being written;
+// what was stored is under the change, which stays and is still to be
+// written (the order stays unsaved).
 struct OrderSaveResult : SaveResult {
     qint32 movedTo = -1;
     bool merged = false;
+    bool keptNewerChange = false;
 };
 
 // Writes order `order` (0..9) of table `table` (0..300) with its lines.
@@ -58,6 +64,44 @@ struct OrderSaveResult : SaveResult {
 // database) and is stored there; `movedTo` says where.
 // With `log`, a new order is journalled (event 52).
 OrderSaveResult SaveOrderToDb(qint32 table, qint32 order, bool log);
+
+// The same save in three steps, for work that must not wait for the server
+// on the UI thread (SaveOrderToDb is the three in a row):
+// 1. TakeOrderWrite, on the UI thread: the order's copy (its fields and
+//    lines, the totals, the worker) and what the statements need of this
+//    workstation's state. Null when nothing is to be written; `early` then
+//    says why. A write of the same order still on its way is waited for and
+//    put back first.
+// 2. RunOrderWrite, on any thread: the statements, on the copy only. Never
+//    throws; on the UI thread each statement is waited for as usual.
+// 3. ApplyOrderWrite, on the UI thread: the outcome onto the live order (its
+//    key, check number, times, the place it moved to, merged lines and
+//    clashes, what the kitchen marked). An order the waiter changed in
+//    between keeps the change (keptNewerChange). A write whose statements
+//    had not ended (given up) counts as a lost connection. Put back once;
+//    a second call answers the same.
+struct OrderWrite;
+std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log, OrderSaveResult& early);
+void RunOrderWrite(OrderWrite& write);
+OrderSaveResult ApplyOrderWrite(OrderWrite& write);
+// Step 2 handed to the database thread of the caller's channel, not waited
+// for: `answered` runs on the UI thread once it ended (null), or once
+// `boundMs` passed (the connection error; the write is then given up when it
+// is put back). Until it is put back the write counts as on its way.
+void StartOrderWrite(const std::shared_ptr<OrderWrite>& write, std::function<void(std::exception_ptr)> answered,
+                     int boundMs);
+// The same for work that hands step 2 over itself: the write counts as on
+// its way from the first call, and its answer as come from the second.
+void NoteOrderWriteOut(const std::shared_ptr<OrderWrite>& write);
+void NoteOrderWriteAnswered(OrderWrite& write);
+// Whether a write of the order at that place is on its way.
+bool OrderWriteOut(qint32 table, qint32 order);
+// Waits for the writes of that order on their way and puts them back.
+void SettleOrderWritesOf(const AListStol* order);
+// The writes on their way whose answer came are put back.
+void PutBackAnsweredOrderWrites();
+// The writes on their way are let go (the hall is emptied).
+void ForgetOrderWrites();
 
 // Inserts one line: mode 0..9 into STOLB, 10 and above into STOLBARH; modes 12
 // and above leave KOLBR and GOTBL out. A line not fully ready loses DAT_OTM

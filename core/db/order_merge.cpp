@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -96,6 +97,13 @@ std::map<const AListStolB*, TypedQuantity>& Typed() {
     return typed;
 }
 KAVIO_PROGRAM_STATE(typed, Typed().clear());
+// An order's save may merge on the refresh's database thread while the
+// waiter types a quantity here.
+std::mutex& TypedLock() {
+    static std::mutex lock;
+    return lock;
+}
+KAVIO_PROGRAM_STATE_KEPT(lock, "guards the typed quantities; holds nothing");
 
 std::vector<LineClash>& SaveClashes() {
     static std::vector<LineClash> clashes;
@@ -111,16 +119,19 @@ QString EntryText(const AListStolB& line, double qty) {
 
 void NoteQuantityTyped(AListStolB& line) {
     line.DAT_ISPR = line.DAT_IZM;
+    const std::lock_guard guard(TypedLock());
     Typed()[&line] = {line.ID, line.Kol, line.DAT_IZM};
 }
 
 bool QuantityTypedHere(const AListStolB& line) {
+    const std::lock_guard guard(TypedLock());
     const auto it = Typed().find(&line);
     return it != Typed().end() && it->second.dish == line.ID && Near(it->second.kol, line.Kol) &&
            it->second.changed == line.DAT_IZM;
 }
 
 void ForgetTypedQuantities(const StolBList& lines) {
+    const std::lock_guard guard(TypedLock());
     for (const auto& line : lines)
         Typed().erase(line.get());
 }

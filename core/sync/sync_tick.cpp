@@ -133,16 +133,26 @@ void ShowMergedOrder(qint32 table, qint32 order) {
         SyncViewInUse().showCurrentTable();
 }
 
-// Every changed order of the shown tables is written.
-void WriteChangedOrders(HallPass& pass) {
+// An order of the shown tables that the pass writes: its place, whether the
+// waiter sent it, and its change time before the pass stamped it.
+struct OrderToWrite {
+    qint32 table = 0;
+    qint32 order = 0;
+    bool sent = false;
+    TDateTime before = 0;
+    AListStol* o = nullptr;
+};
+
+// Walks the places of the shown tables from (`t`, `z`) on to the next
+// changed order to write. False when none is left.
+bool NextOrderToWrite(qint32& t, qint32& z, OrderToWrite& out) {
     const Settings& s = TheSettings();
     auto& requested = TheSyncGlobals().SendRequested;
     if (!s.AvtoDobav && requested.empty())
-        return;
+        return false;
     const qint32 shown = std::clamp<qint32>(s.KolStolik, 0, TableCount + 1);
-    ApplySlices slices;
-    for (qint32 t = 0; t < shown; ++t) {
-        for (qint32 z = 0; z < OrdersPerTable; ++z) {
+    for (; t < shown; ++t, z = 0) {
+        for (; z < OrdersPerTable; ++z) {
             AListStol& o = OrderAt(t, z);
             if (o.PLStol.empty())
                 RT().askedForWorker.erase({t, z});
@@ -153,45 +163,73 @@ void WriteChangedOrders(HallPass& pass) {
             }
             if (!s.AvtoDobav && !sent)
                 continue;
+            // Its write of an earlier pass has not come back yet: a later
+            // pass writes it.
+            if (OrderWriteOut(t, z))
+                continue;
             requested.erase({t, z});
-            slices.step();
-            const TDateTime before = o.DAT_IZM;
-            o.DAT_IZM = pass.P;
-            const OrderSaveResult saved = SaveOrderToDb(t, z, true);
-            // Where workers belong to orders, one without a worker is not
-            // stored: its waiter is asked, once, until it is stored.
-            const bool missingWorker =
-                saved.status == SaveStatus::Failed && s.IspDanBO && o.Naim_OB.trimmed().isEmpty();
-            if (saved.status == SaveStatus::Saved)
-                RT().askedForWorker.erase({t, z});
-            if (missingWorker && RT().askedForWorker.insert({t, z}).second)
-                SyncViewInUse().askForWorker(t, z);
-            const std::vector<LineClash> clashes = TakeSaveClashes();
-            if (saved.status == SaveStatus::Saved) {
-                // Another workstation had taken this place first: the order
-                // now stands, stored, on the table's next free place.
-                AListStol& stored = saved.movedTo >= 0 ? OrderAt(t, saved.movedTo) : o;
-                stored.ZapBD = true;
-                if (stored.IDZAK > 0)
-                    pass.written.insert(stored.IDZAK);
-                if (saved.movedTo >= 0)
-                    SyncViewInUse().showNotice(saved.reason);
-                if (saved.merged)
-                    ShowMergedOrder(t, saved.movedTo >= 0 ? saved.movedTo : z);
-                if (!clashes.empty())
-                    SyncViewInUse().showLineClashes(t, saved.movedTo >= 0 ? saved.movedTo : z, clashes);
-            } else {
-                // Not written: its own change time stays, so a newer change
-                // made elsewhere still wins against it.
-                o.DAT_IZM = before;
-                // One the waiter sent is told, and stays to be sent.
-                if (sent) {
-                    requested.insert({t, z});
-                    if (!saved.reason.isEmpty())
-                        SyncViewInUse().showNotice(saved.reason);
-                }
-            }
+            out = {t, z, sent, o.DAT_IZM, &o};
+            ++z;
+            return true;
         }
+    }
+    return false;
+}
+
+// What the write of one order came to, taken by the pass.
+void TakeWriteResult(HallPass& pass, const OrderToWrite& w, const OrderSaveResult& saved) {
+    const Settings& s = TheSettings();
+    auto& requested = TheSyncGlobals().SendRequested;
+    const qint32 t = w.table, z = w.order;
+    AListStol& o = *w.o;
+    // Where workers belong to orders, one without a worker is not
+    // stored: its waiter is asked, once, until it is stored.
+    const bool missingWorker = saved.status == SaveStatus::Failed && s.IspDanBO && o.Naim_OB.trimmed().isEmpty();
+    if (saved.status == SaveStatus::Saved)
+        RT().askedForWorker.erase({t, z});
+    if (missingWorker && RT().askedForWorker.insert({t, z}).second)
+        SyncViewInUse().askForWorker(t, z);
+    const std::vector<LineClash> clashes = TakeSaveClashes();
+    if (saved.status == SaveStatus::Saved) {
+        // Another workstation had taken this place first: the order
+        // now stands, stored, on the table's next free place.
+        AListStol& stored = saved.movedTo >= 0 ? OrderAt(t, saved.movedTo) : o;
+        // Changed here while it was written: stored as it was, the change
+        // is written by the next pass.
+        if (!saved.keptNewerChange)
+            stored.ZapBD = true;
+        if (stored.IDZAK > 0)
+            pass.written.insert(stored.IDZAK);
+        if (saved.movedTo >= 0)
+            SyncViewInUse().showNotice(saved.reason);
+        if (saved.merged)
+            ShowMergedOrder(t, saved.movedTo >= 0 ? saved.movedTo : z);
+        if (!clashes.empty())
+            SyncViewInUse().showLineClashes(t, saved.movedTo >= 0 ? saved.movedTo : z, clashes);
+    } else {
+        // Not written: its own change time stays, so a newer change
+        // made elsewhere still wins against it.
+        if (o.DAT_IZM == pass.P)
+            o.DAT_IZM = w.before;
+        // One the waiter sent is told, and stays to be sent.
+        if (w.sent) {
+            requested.insert({t, z});
+            if (!saved.reason.isEmpty())
+                SyncViewInUse().showNotice(saved.reason);
+        }
+    }
+}
+
+// Every changed order of the shown tables is written, each waited for.
+void WriteChangedOrders(HallPass& pass) {
+    PutBackAnsweredOrderWrites();
+    ApplySlices slices;
+    qint32 t = 0, z = 0;
+    OrderToWrite w;
+    while (NextOrderToWrite(t, z, w)) {
+        slices.step();
+        w.o->DAT_IZM = pass.P;
+        TakeWriteResult(pass, w, SaveOrderToDb(w.table, w.order, true));
     }
 }
 
@@ -713,6 +751,9 @@ void DropPassInFlight() {
 struct HallPassInFlight {
     int generation = 0;
     HallPass pass;
+    // The place from which the writes go on.
+    qint32 writeTable = 0;
+    qint32 writeOrder = 0;
     std::shared_ptr<HallReads> reads;
     std::unique_ptr<HallApply> apply;
     int waits = 0;
@@ -829,14 +870,106 @@ void FinishHallPass(const HallFlight& f) {
         });
 }
 
-// Starts a hall pass whose reads are not waited for; `running` stays on
-// until it ended.
-void StartHallPass(TDateTime P) {
+void StartHallReads(const HallFlight& f);
+
+// How many calls' bounds of the refresh one order's write may take.
+constexpr int kWriteBoundCalls = 2;
+
+// The writes of a pass not waited for: one order at a time, its copy taken
+// here, its statements on the refresh's database thread, its outcome put
+// back once the window is free. Then the reads.
+void WriteNextOrderOf(const HallFlight& f);
+void WriteNextOrder(const HallFlight& f) {
+    try {
+        WriteNextOrderOf(f);
+    } catch (...) {
+        EndPass(std::current_exception());
+    }
+}
+
+void WriteNextOrderOf(const HallFlight& f) {
+    OrderToWrite w;
+    while (NextOrderToWrite(f->writeTable, f->writeOrder, w)) {
+        w.o->DAT_IZM = f->pass.P;
+        OrderSaveResult early;
+        const std::shared_ptr<OrderWrite> write = TakeOrderWrite(w.table, w.order, true, early);
+        if (!write) {
+            TakeWriteResult(f->pass, w, early);
+            continue;
+        }
+        // A server that hangs is given up on after a few calls' bounds (a
+        // commit whose answer is lost that way is found again, in doubt,
+        // by the next save).
+        StartOrderWrite(
+            write,
+            [f, w, write](std::exception_ptr error) {
+                WhenFree(f, [w, write, error](const HallFlight& g) {
+                    try {
+                        TakeWriteResult(g->pass, w, ApplyOrderWrite(*write));
+                    } catch (...) {
+                        EndPass(std::current_exception());
+                        return;
+                    }
+                    // The server gave no answer: the pass ends here, and the
+                    // orders left are written by a later one.
+                    if (error) {
+                        EndPass(error);
+                        return;
+                    }
+                    WriteNextOrder(g);
+                });
+            },
+            kWriteBoundCalls * DbCallBoundMs(DbChannel::Refresh));
+        return;
+    }
+    StartHallReads(f);
+}
+
+// Starts a hall pass whose database calls are not waited for; `running`
+// stays on until it ended. The server is reached and its time asked on the
+// refresh's database thread first.
+void StartHallPass() {
     auto f = std::make_shared<HallPassInFlight>();
     f->generation = RT().generation;
     RT().inFlight = true;
-    f->pass.P = P;
-    WriteChangedOrders(f->pass);
+    const ServerAccessStep access = PlanServerAccessStep();
+    const bool askClock = ServerNowAsksServer();
+    auto P = std::make_shared<TDateTime>(0);
+    RunOnDbThreadAsync(
+        [access, askClock, P] {
+            RunServerAccessStep(access);
+            *P = askClock ? ServerClockOnLink() : NowDateTime();
+        },
+        [f, access, P](std::exception_ptr error) {
+            if (!PassCurrent(f)) {
+                if (f->generation == RT().generation)
+                    DropPassInFlight();
+                return;
+            }
+            NoteServerAccessStep(access);
+            if (error) {
+                EndPass(error);
+                return;
+            }
+            f->pass.P = *P;
+            WhenFree(f, [](const HallFlight& g) {
+                try {
+                    // Paid states and returns the server did not take yet go
+                    // first, before the hall reads the orders still open.
+                    RetryPendingPaidWrites(TheDbGlobals().CompId, g->pass.P);
+                    RetryPendingReturns();
+                } catch (...) {
+                    EndPass(std::current_exception());
+                    return;
+                }
+                PutBackAnsweredOrderWrites();
+                WriteNextOrder(g);
+            });
+        });
+}
+
+// The reads of a hall pass not waited for.
+void StartHallReads(const HallFlight& f) {
     const HallReadParams p = HallReadParamsNow();
     auto reads = std::make_shared<HallReads>();
     RunOnDbThreadAsync([p, reads] { ReadHall(p, *reads); },
@@ -865,6 +998,10 @@ void RunPass(bool async = false) {
     // thread.
     const DbChannelScope channel(DbChannel::Refresh);
     ++TheSyncGlobals().Passes;
+    if (async && WorkMode(TheSettings().WorkMode) == WorkMode::Hall) {
+        StartHallPass();
+        return;
+    }
     try {
         PrepareServerAccess();
         const TDateTime P = ServerNow();
@@ -875,13 +1012,7 @@ void RunPass(bool async = false) {
         // did not answer.
         RetryPendingReturns();
         switch (WorkMode(TheSettings().WorkMode)) {
-        case WorkMode::Hall:
-            if (async) {
-                StartHallPass(P);
-                return;
-            }
-            HallBranch(P);
-            break;
+        case WorkMode::Hall: HallBranch(P); break;
         case WorkMode::Kitchen:
             if (rt.kitchenPass)
                 rt.kitchenPass(P);
@@ -1003,6 +1134,7 @@ void LoadHallOfCurrentEstablishment() {
         return;
     // What a pass in flight read belongs to the establishment left.
     DropPassInFlight();
+    ForgetOrderWrites();
     Model& m = TheModel();
     SyncView& view = SyncViewInUse();
     for (qint32 t = 0; t < qint32(m.ListStolK.size()); ++t) {

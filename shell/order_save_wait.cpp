@@ -1,0 +1,28 @@
+#include "shell/order_save_wait.h"
+
+#include "core/db/db_thread.h"
+#include "shell/db_wait.h"
+#include "shell/lang/program_texts.h"
+
+#include <exception>
+#include <memory>
+
+OrderSaveResult SaveOrderToDbWithWait(qint32 table, qint32 order, bool log) {
+    OrderSaveResult early;
+    const std::shared_ptr<OrderWrite> write = TakeOrderWrite(table, order, log, early);
+    if (!write)
+        return early;
+    NoteOrderWriteOut(write);
+    std::exception_ptr error;
+    // A save may commit: it is given as long as a commit is.
+    const DbWaitOutcome outcome =
+        RunDbWorkWithWait([write] { RunOrderWrite(*write); }, ProgramText(ProgramTextId::DbAnswerAwaited), error,
+                          [write](std::exception_ptr) { NoteOrderWriteAnswered(*write); }, DbOpenBoundMs());
+    if (outcome == DbWaitOutcome::Cancelled) {
+        OrderSaveResult stopped;
+        stopped.status = SaveStatus::Failed;
+        return stopped;
+    }
+    NoteOrderWriteAnswered(*write);
+    return ApplyOrderWrite(*write);
+}

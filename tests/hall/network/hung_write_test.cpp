@@ -1,0 +1,225 @@
+// A hall whose database server stops answering just as a refresh writes a
+// changed order: the write goes on off the UI thread, so the waiter's taps
+// meanwhile (another dish, another table) come back at once; once the
+// server answers, the order is stored once and whole, and the dish added
+// while it was written is kept and stored by the next refresh. The server
+// is stopped with SIGSTOP when KAVIO_TEST_SIGSTOP is 1 (in a run of its
+// own); otherwise its link hangs.
+#include "../network_hall_fixture.h"
+
+#include "shell/lang/program_texts.h"
+#include "support/tcp_proxy.h"
+#include "support/ui_wait_watch.h"
+#include "support/wait_until.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <csignal>
+#include <iostream>
+
+#include <sys/types.h>
+
+namespace {
+
+void Idle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <class F>
+qint64 Tap(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.elapsed();
+}
+
+class HungServerWrite : public NetworkHallTest {
+protected:
+    void ConfigureHall() override {
+        proxy = std::make_unique<testsupport::TcpProxy>(dbtest::Env("KAVIO_FB_PORT").toInt());
+        TheSettings().ServerPort = proxy->port();
+        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+        SetDbReconnectPauseMs(500);
+        SetSyncProbeFirst(true); // as the program runs its refresh
+    }
+    void TearDown() override {
+        answer();
+        SetDbReconnectPauseMs(15000);
+        NetworkHallTest::TearDown();
+        proxy.reset();
+    }
+    static bool WithSigstop() {
+        return qEnvironmentVariable("KAVIO_TEST_SIGSTOP") == QLatin1String("1") &&
+               qEnvironmentVariableIntValue("KAVIO_FB_PID") > 0;
+    }
+    void answer() {
+        if (!stopped)
+            return;
+        if (WithSigstop())
+            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGCONT);
+        proxy->hang(false);
+        stopped = false;
+    }
+    // The server stops answering right after it answered the next pass's
+    // probe, that is as the pass starts writing: the pass asks whether the
+    // window is busy between the two.
+    void stopServerAfterNextProbe() {
+        stopAfterProbe = true;
+        SetSyncBusyHook([this] {
+            if (stopAfterProbe) {
+                stopAfterProbe = false;
+                if (WithSigstop())
+                    ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
+                else
+                    proxy->hang(true);
+                stopped = true;
+            }
+            return false;
+        });
+    }
+
+    std::unique_ptr<testsupport::TcpProxy> proxy;
+    bool stopped = false;
+    bool stopAfterProbe = false;
+};
+
+TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsStoredNext) {
+    struct Case {
+        const char* name;
+        int table;
+        bool storedBefore; // the write rewrites a stored order, or inserts a new one
+    };
+    form->show();
+    for (const Case& c : {Case{"stored order", 2, true}, Case{"new order", 4, false}}) {
+        SCOPED_TRACE(c.name);
+        pickTable(c.table);
+        KAVIO_ASSERT_SOON(!SyncPassPending(), 15000);
+        if (c.storedBefore) {
+            addDish(0);
+            SyncTick();
+            KAVIO_ASSERT_SOON(order(c.table, 0).ZapBD && !SyncPassPending(), 15000);
+            ASSERT_GT(order(c.table, 0).IDZAK, 0);
+        }
+
+        // The dish that makes the pass write the order; the server stops as
+        // that pass begins.
+        testsupport::UiWaitWatch watch;
+        stopServerAfterNextProbe();
+        const qint64 first = Tap([&] { addDish(c.storedBefore ? 1 : 0); });
+        SyncTick();
+        KAVIO_ASSERT_SOON(stopped, 5000);
+        Idle(300);
+        EXPECT_TRUE(SyncPassPending()) << "the pass waits for its write";
+        const qint64 add = Tap([&] { addDish(1); });
+        const qint64 other = Tap([&] {
+            pickTable(7);
+            pickTable(c.table);
+        });
+        Idle(300);
+        const qint64 longest = watch.longestMs();
+        std::cout << "[ figure ] " << c.name << ", server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+                  << " during its write: adding a dish " << std::max(first, add) << " ms, another table and back "
+                  << other << " ms, longest wait for a database call on the UI thread " << longest << " ms\n";
+        EXPECT_LT(first, 200);
+        EXPECT_LT(add, 200);
+        EXPECT_LT(other, 200);
+        EXPECT_LT(longest, 200);
+        ASSERT_EQ(order(c.table, 0).PLStol.size(), 2u);
+        EXPECT_FALSE(order(c.table, 0).ZapBD);
+
+        // The server answers: the write ends, and the next refresh stores
+        // the dish added meanwhile.
+        answer();
+        QTimer* refresh = form->TimerAnalizDB;
+        refresh->start(300);
+        KAVIO_ASSERT_SOON(order(c.table, 0).ZapBD && !SyncPassPending(), 30000);
+        refresh->stop();
+        const QString open = " from STOL where NOM=" + SqlInt(c.table) + " and DAT_OPL is null and UDAL_DT is null";
+        ASSERT_EQ(Count("select count(*)" + open), 1) << "stored once";
+        const qint32 key = One("select ID" + open, "ID").toInt();
+        EXPECT_EQ(order(c.table, 0).IDZAK, key);
+        ASSERT_EQ(order(c.table, 0).PLStol.size(), 2u);
+        const double tea = c.storedBefore ? 2 : 1;
+        EXPECT_DOUBLE_EQ(order(c.table, 0).PLStol[1]->Kol, tea);
+        EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
+        EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key) + " and POZ=1", "KOLR").toDouble(), tea);
+    }
+}
+
+// The dialogs of the test, and a step run as the first message is asked.
+class DialogsWithAStep : public ScriptedDialogService {
+public:
+    std::function<void()> onFirstMessage;
+    MsgAnswer message(const MessageRequest& request) override {
+        if (auto step = std::exchange(onFirstMessage, {}))
+            step();
+        return ScriptedDialogService::message(request);
+    }
+};
+
+// The bill of an order never stored stores it first. The server stops
+// between the look-up of the order and its store (while the waiter is asked
+// whether the order goes to the kitchen): the store waits in a wait the
+// waiter can cancel. Cancelled, no bill is printed; once the server answers,
+// the order is stored once, and the next refresh knows its row.
+TEST_F(HungServerWrite, TheBillsStoreOfANewOrderWaitsInAWaitTheWaiterCancels) {
+    TheSettings().AvtoDobav = false;
+    TheSettings().Pok_Predupr = true;
+    dialogs.reset();
+    auto* stepping = new DialogsWithAStep;
+    dialogs.reset(stepping);
+    form->show();
+    pickTable(6);
+    addDish(0);
+    ASSERT_EQ(GetOrderDbId(6, 0), 0);
+
+    stepping->onFirstMessage = [this] {
+        if (WithSigstop())
+            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
+        else
+            proxy->hang(true);
+        stopped = true;
+    };
+    QElapsedTimer clock;
+    qint64 opened = -1;
+    QString text;
+    dialogs->waitHandlers = {[&](QDialog& wait) {
+        opened = clock.elapsed();
+        if (auto* label = wait.findChild<QLabel*>(QStringLiteral("DbWaitText")))
+            text = label->text();
+        Idle(300);
+        if (auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel")))
+            cancel->click();
+        return wait.result();
+    }};
+    clock.start();
+    const qint64 tap = Tap([&] { click("ButtonLabel_Chek"); });
+    std::cout << "[ figure ] the bill's store at a server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+              << ": its wait opened after " << opened << " ms; the tap came back after " << tap << " ms\n";
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(opened, 200);
+    EXPECT_EQ(text, ProgramText(ProgramTextId::DbAnswerAwaited));
+    EXPECT_LT(tap, 1500);
+    EXPECT_FALSE(order(6, 0).BPChek) << "no bill without the stored order";
+
+    // The server answers: the store ends, and the next refresh takes its row.
+    answer();
+    const QString open = " from STOL where NOM=6 and DAT_OPL is null and UDAL_DT is null";
+    KAVIO_ASSERT_SOON(Count("select count(*)" + open) == 1, 15000);
+    SyncTick();
+    KAVIO_ASSERT_SOON(order(6, 0).IDZAK > 0 && !SyncPassPending(), 15000);
+    EXPECT_EQ(order(6, 0).IDZAK, One("select ID" + open, "ID").toInt());
+    EXPECT_EQ(Count("select count(*)" + open), 1) << "stored once";
+}
+
+} // namespace
