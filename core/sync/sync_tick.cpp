@@ -606,10 +606,16 @@ void HallBranch(TDateTime P) {
     const std::shared_ptr<HallReads> reads = FetchHallReads();
     HallApply apply(pass, reads);
     ApplySlices slices;
-    while (apply.next()) {
-        if (slices.due())
-            pass.looks.show();
-        slices.step();
+    try {
+        while (apply.next()) {
+            if (slices.due())
+                pass.looks.show();
+            slices.step();
+        }
+    } catch (...) {
+        // What was applied before the failure is shown all the same.
+        pass.looks.show();
+        throw;
     }
     pass.looks.show();
     ShowHallMessage(pass, *reads);
@@ -850,7 +856,10 @@ void ApplyHallSlice(const HallFlight& f) {
         f->pass.looks.show();
         f->shown(clock.nsecsElapsed() - start, buttons, current);
     } catch (...) {
-        EndPass(std::current_exception());
+        // What was applied before the failure is shown all the same.
+        const std::exception_ptr error = std::current_exception();
+        f->pass.looks.show();
+        EndPass(error);
         return;
     }
     SyncGlobals& g = TheSyncGlobals();
@@ -1120,9 +1129,14 @@ void LoadHallOfCurrentEstablishment() {
     HallPass pass;
     pass.P = P;
     const std::set<qint32> paidHere = PendingPaidKeys();
-    for (const HallOrderRow& r : reads->open)
-        if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
-            TakeOrderRow(pass, *reads, r);
+    try {
+        for (const HallOrderRow& r : reads->open)
+            if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
+                TakeOrderRow(pass, *reads, r);
+    } catch (...) {
+        pass.looks.show();
+        throw;
+    }
     pass.looks.show();
     g.LastPollTime = std::max<TDateTime>(0, P - TheSettings().MVremZaderzh / kSecondsPerDay);
     if (TheSettings().WorkMode == WorkMode::Hall && view.orderViewEnabled())
