@@ -196,6 +196,10 @@ void BM_HallTick30Changed(benchmark::State& state) {
 // database let it serve events).
 struct UiMeasure {
     qint64 longestStall = 0;
+    // The longest stall that ended once the pass had applied a slice: the
+    // apply, the painting between its slices and the end of the pass,
+    // without the pass's start (its writes and the server's time).
+    qint64 longestApplyStall = 0;
     double busyMs = 0;
     double maxBusyMs = 0;
     int passes = 0;
@@ -204,15 +208,21 @@ struct UiMeasure {
     void pass(F&& run) {
         QTimer pulse;
         QElapsedTimer clock, wall;
+        const qint64 slicesBefore = TheSyncGlobals().ApplySlices;
+        const auto stalled = [&](qint64 ms) {
+            longestStall = std::max(longestStall, ms);
+            if (TheSyncGlobals().ApplySlices > slicesBefore)
+                longestApplyStall = std::max(longestApplyStall, ms);
+        };
         pulse.setInterval(5);
-        QObject::connect(&pulse, &QTimer::timeout, [&] { longestStall = std::max(longestStall, clock.restart()); });
+        QObject::connect(&pulse, &QTimer::timeout, [&] { stalled(clock.restart()); });
         pulse.start();
         ResetFreeWait();
         clock.start();
         wall.start();
         run();
         const double busy = double(wall.nsecsElapsed()) / 1e6 - FreeWaitMs();
-        longestStall = std::max(longestStall, clock.elapsed());
+        stalled(clock.elapsed());
         pulse.stop();
         busyMs += busy;
         maxBusyMs = std::max(maxBusyMs, busy);
@@ -220,6 +230,7 @@ struct UiMeasure {
     }
     void report(benchmark::State& state) const {
         state.counters["ui_stall_ms"] = double(longestStall);
+        state.counters["apply_stall_ms"] = double(longestApplyStall);
         state.counters["ui_busy_ms"] = passes ? busyMs / passes : 0;
         state.counters["ui_busy_max_ms"] = maxBusyMs;
     }

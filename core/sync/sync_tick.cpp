@@ -107,6 +107,8 @@ constexpr qint64 kApplySliceMs = 16;
 class ApplySlices {
 public:
     ApplySlices() { clock_.start(); }
+    // The slice has run its time: the next step lets the window work.
+    bool due() const { return clock_.elapsed() >= kApplySliceMs; }
     void step() {
         if (clock_.elapsed() < kApplySliceMs)
             return;
@@ -118,10 +120,42 @@ private:
     QElapsedTimer clock_;
 };
 
+// What the orders applied since they were last shown changed on the screen:
+// the table buttons, each once, and whether the current table is to be shown
+// again. Shown at the end of every slice (and before a message), so that
+// whenever the window handles an event it shows the model as it stands.
+class AppliedLooks {
+public:
+    // A place shown again moves to the end: the looks keep the order of
+    // the last change of each place.
+    void button(qint32 table, qint32 order, bool reset = false) {
+        const auto same = [&](const SyncView::TableLook& l) { return l.table == table && l.order == order; };
+        looks_.erase(std::remove_if(looks_.begin(), looks_.end(), same), looks_.end());
+        looks_.push_back({table, order, reset});
+    }
+    void currentTable() { current_ = true; }
+    bool currentPending() const { return current_; }
+    int buttons() const { return int(looks_.size()); }
+    void show() {
+        if (looks_.empty() && !current_)
+            return;
+        std::vector<SyncView::TableLook> looks;
+        looks.swap(looks_);
+        const bool current = current_;
+        current_ = false;
+        SyncViewInUse().showAppliedOrders(looks, current);
+    }
+
+private:
+    std::vector<SyncView::TableLook> looks_;
+    bool current_ = false;
+};
+
 struct HallPass {
     TDateTime P = 0;
     bool clean = true;
     std::set<qint32> written; // keys this pass wrote: never copied back
+    AppliedLooks looks;
 };
 
 // An order that took the lines another workstation stored with its own:
@@ -321,6 +355,8 @@ void TakeReadyMarksOf(HallPass& pass, const HallReads& reads, const HallOrderRow
                     table += QLatin1Char(' ');
                 msg.body << table + QString::number(r.nom + 1)
                          << line.Naim + QStringLiteral(" = ") + QtyDotText(line.Kol - line.GotBl);
+                // The screen is up to date before the message goes up.
+                pass.looks.show();
                 Display(msg);
             }
         }
@@ -329,10 +365,10 @@ void TakeReadyMarksOf(HallPass& pass, const HallReads& reads, const HallOrderRow
     }
     if (changed) {
         m.StolChanged = true;
-        SyncViewInUse().refreshTableButton(r.nom, r.zak);
+        pass.looks.button(r.nom, r.zak);
         // The rows shown take the ready colour now.
         if (r.nom == m.CurStol && SyncViewInUse().orderViewEnabled())
-            SyncViewInUse().showCurrentTable();
+            pass.looks.currentTable();
     }
 }
 
@@ -351,7 +387,7 @@ double ReadyFingerprint(const AListStol& o) {
 }
 
 // For one row: the local order of that place takes the stored one.
-RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const HallOrderRow& r) {
+RowFate TakeOrderRow(HallPass& pass, HallReads& reads, const HallOrderRow& r) {
     if (pass.written.count(r.id))
         return RowFate::Skipped;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -380,9 +416,9 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const HallOrderRow&
         o.PLStol = std::move(merged);
         RememberStoredCopy(r.id, r.izm, stored);
         TheModel().StolChanged = true;
-        SyncViewInUse().refreshTableButton(r.nom, r.zak);
+        pass.looks.button(r.nom, r.zak);
         if (watch && (OrderFingerprint(o) != before || ReadyFingerprint(o) != readyBefore))
-            SyncViewInUse().showCurrentTable();
+            pass.looks.currentTable();
         if (!clashes.empty())
             SyncViewInUse().showLineClashes(r.nom, r.zak, clashes);
         return RowFate::Taken;
@@ -429,14 +465,14 @@ RowFate TakeOrderRow(const HallPass& pass, HallReads& reads, const HallOrderRow&
         SyncViewInUse().applyDeliveryText(r.nom, o);
     o.ZapBD = true;
     m.StolChanged = true;
-    SyncViewInUse().refreshTableButton(r.nom, r.zak);
+    pass.looks.button(r.nom, r.zak);
     if (watch && (OrderFingerprint(o) != before || ReadyFingerprint(o) != readyBefore))
-        SyncViewInUse().showCurrentTable();
+        pass.looks.currentTable();
     return RowFate::Taken;
 }
 
 // For one row: a local order paid or deleted elsewhere is reset.
-void DropOrderRow(const HallPass& pass, const HallPlaceRow& r) {
+void DropOrderRow(HallPass& pass, const HallPlaceRow& r) {
     if (pass.written.count(r.id))
         return;
     AListStol& o = OrderAt(r.nom, r.zak);
@@ -456,9 +492,9 @@ void DropOrderRow(const HallPass& pass, const HallPlaceRow& r) {
     FreeRecordList(o.PLStol);
     InitOrder(o, true, false);
     TheModel().StolChanged = true;
-    SyncViewInUse().resetTableLook(r.nom, r.zak);
+    pass.looks.button(r.nom, r.zak, true);
     if (r.nom == TheModel().CurStol)
-        SyncViewInUse().showCurrentTable();
+        pass.looks.currentTable();
 }
 
 // What a hall pass read, applied to the model one order at a time, in the
@@ -608,8 +644,18 @@ void HallBranch(TDateTime P) {
     const std::shared_ptr<HallReads> reads = FetchHallReads();
     HallApply apply(pass, reads);
     ApplySlices slices;
-    while (apply.next())
-        slices.step();
+    try {
+        while (apply.next()) {
+            if (slices.due())
+                pass.looks.show();
+            slices.step();
+        }
+    } catch (...) {
+        // What was applied before the failure is shown all the same.
+        pass.looks.show();
+        throw;
+    }
+    pass.looks.show();
     ShowHallMessage(pass, *reads);
     EndHallPass(pass, *reads);
 }
@@ -748,6 +794,10 @@ void DropPassInFlight() {
 // database call is waited for); one that waits too long gives the pass up:
 // what was applied stays, the poll time stays where it was, and the next
 // pass reads it all again.
+// What showing a slice's changes is taken to cost before a slice measured it.
+constexpr qint64 kGuessedButtonNs = 200000;
+constexpr qint64 kGuessedCurrentNs = 4000000;
+
 struct HallPassInFlight {
     int generation = 0;
     HallPass pass;
@@ -757,6 +807,38 @@ struct HallPassInFlight {
     std::shared_ptr<HallReads> reads;
     std::unique_ptr<HallApply> apply;
     int waits = 0;
+    // What this pass has learnt a slice costs, in nanoseconds: the longest
+    // order applied, and the showing of what a slice changed, for each table
+    // button and for showing the current table again (guesses until a slice
+    // has shown one).
+    qint64 longestOrderNs = 0;
+    qint64 buttonNs = kGuessedButtonNs;
+    qint64 currentNs = kGuessedCurrentNs;
+    bool buttonMeasured = false;
+    bool currentMeasured = false;
+
+    // Whether a slice that ran this long has room for one more order (and
+    // its table's button) and for showing all it changed.
+    // A quarter of the slice is left for what the estimate does not know
+    // (the machine's other work).
+    bool sliceFull(qint64 elapsedNs) const {
+        const AppliedLooks& looks = pass.looks;
+        const qint64 show = qint64(looks.buttons() + 1) * buttonNs + (looks.currentPending() ? currentNs : 0);
+        return elapsedNs + longestOrderNs + show >= kApplySliceMs * 1000000 * 3 / 4;
+    }
+    // A slice showed `buttons` table buttons, and the current table when
+    // `current`, in `ns`.
+    void shown(qint64 ns, int buttons, bool current) {
+        if (current) {
+            const qint64 rest = std::max<qint64>(0, ns - (buttonMeasured ? qint64(buttons) * buttonNs : 0));
+            currentNs = currentMeasured ? std::max(currentNs, rest) : rest;
+            currentMeasured = true;
+        } else if (buttons > 0) {
+            const qint64 each = ns / buttons;
+            buttonNs = buttonMeasured ? std::max(buttonNs, each) : each;
+            buttonMeasured = true;
+        }
+    }
 };
 using HallFlight = std::shared_ptr<HallPassInFlight>;
 
@@ -794,18 +876,31 @@ void WhenFree(const HallFlight& f, std::function<void(const HallFlight&)> step, 
 
 void FinishHallPass(const HallFlight& f);
 
-// One slice of the apply, and the next one queued.
+// One slice of the apply, and the next one queued. A slice takes orders
+// while what it learnt of their cost says one more and the showing of all it
+// changed still end within kApplySliceMs (at least one order a slice); it
+// ends with the screen showing what it applied.
 void ApplyHallSlice(const HallFlight& f) {
     QElapsedTimer clock;
     clock.start();
     bool more = true;
     try {
         f->apply->fresh();
-        do
+        do {
+            const qint64 start = clock.nsecsElapsed();
             more = f->apply->next();
-        while (more && clock.elapsed() < kApplySliceMs);
+            f->longestOrderNs = std::max(f->longestOrderNs, clock.nsecsElapsed() - start);
+        } while (more && !f->sliceFull(clock.nsecsElapsed()));
+        const bool current = f->pass.looks.currentPending();
+        const int buttons = f->pass.looks.buttons();
+        const qint64 start = clock.nsecsElapsed();
+        f->pass.looks.show();
+        f->shown(clock.nsecsElapsed() - start, buttons, current);
     } catch (...) {
-        EndPass(std::current_exception());
+        // What was applied before the failure is shown all the same.
+        const std::exception_ptr error = std::current_exception();
+        f->pass.looks.show();
+        EndPass(error);
         return;
     }
     SyncGlobals& g = TheSyncGlobals();
@@ -1166,9 +1261,15 @@ void LoadHallOfCurrentEstablishment() {
     HallPass pass;
     pass.P = P;
     const std::set<qint32> paidHere = PendingPaidKeys();
-    for (const HallOrderRow& r : reads->open)
-        if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
-            TakeOrderRow(pass, *reads, r);
+    try {
+        for (const HallOrderRow& r : reads->open)
+            if (ValidPlace(r.nom, r.zak, TheSettings().KolStolik) && !paidHere.count(r.id))
+                TakeOrderRow(pass, *reads, r);
+    } catch (...) {
+        pass.looks.show();
+        throw;
+    }
+    pass.looks.show();
     g.LastPollTime = std::max<TDateTime>(0, P - TheSettings().MVremZaderzh / kSecondsPerDay);
     if (TheSettings().WorkMode == WorkMode::Hall && view.orderViewEnabled())
         view.showCurrentTable();

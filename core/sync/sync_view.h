@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 struct AListStol;
 
 // One incoming message as the refresh composes it. Every part is plain text
@@ -61,6 +63,24 @@ public:
     virtual int shownOrderTab() { return -1; }
     // The current table shown again (SelectTableByIndex).
     virtual void showCurrentTable() {}
+    // What a run of applied orders changed, shown at once: each table's
+    // button (reset or refreshed), then the current table shown again when
+    // `current` is set. A screen may paint the hall once for all of them.
+    struct TableLook {
+        int table = 0;
+        int order = 0;
+        bool reset = false;
+    };
+    virtual void showAppliedOrders(const std::vector<TableLook>& looks, bool current) {
+        for (const TableLook& l : looks) {
+            if (l.reset)
+                resetTableLook(l.table, l.order);
+            else
+                refreshTableButton(l.table, l.order);
+        }
+        if (current)
+            showCurrentTable();
+    }
     // The table's delivery text after its order took a delivery (the text of
     // the delivery screen, DeliveryInfoText).
     virtual void applyDeliveryText(int /*table*/, const AListStol& /*order*/) {}

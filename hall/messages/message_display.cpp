@@ -143,6 +143,21 @@ int HallSyncView::shownOrderTab() {
 
 void HallSyncView::showCurrentTable() { SelectTableByIndex(TheModel().CurStol); }
 
+// The hall is painted once for all of them, and at once: what a slice of
+// the refresh applied is on the screen when the slice ends, not painted
+// with the next one.
+void HallSyncView::showAppliedOrders(const std::vector<TableLook>& looks, bool current) {
+    {
+        const TableButtonPaintBatch batch;
+        for (const TableLook& l : looks)
+            RefreshButton(l.table, l.order);
+        if (current)
+            showCurrentTable();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 void HallSyncView::hallCatalogsReloaded() {
     if (HallWidgets* w = TheHallWidgets(); w && w->ListView3)
         w->ListView3->viewport()->update();

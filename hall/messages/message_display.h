@@ -27,6 +27,7 @@ public:
     bool orderViewEnabled() override;
     int shownOrderTab() override;
     void showCurrentTable() override;
+    void showAppliedOrders(const std::vector<TableLook>& looks, bool current) override;
     void applyDeliveryText(int table, const AListStol& order) override;
     void hallCatalogsReloaded() override;
     void settingsCardHoldersReloaded() override;

@@ -172,6 +172,8 @@ TableButton::TableButton(Kind kind, int table, QWidget* parent) : QToolButton(pa
 }
 
 void TableButton::setCaption(const QString& caption) {
+    if (caption == caption_)
+        return;
     caption_ = caption;
     setText(own_ ? QString() : caption);
     update();
@@ -193,6 +195,11 @@ void TableButton::applyLook(const TableButtonLook& look) {
 }
 
 void TableButton::setOwnDrawing(bool own, TColor fill, int reducePercent, bool hasLines, bool workerColours) {
+    // The hall styles every button after each change of one: a button that
+    // looks as it did is not painted again.
+    if (own == own_ && fill == fill_ && reducePercent == reduce_ && hasLines == hasLines_ &&
+        workerColours == workerColours_)
+        return;
     own_ = own;
     fill_ = fill;
     reduce_ = reducePercent;

@@ -26,6 +26,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class NetworkHallTest : public dbtest::DbTest {
 protected:
@@ -115,6 +117,10 @@ protected:
     // `zav`: its lines (dish, quantity), changed now. Its key.
     static qint32 StoreOtherOrder(qint32 zav, qint32 table, qint32 zak,
                                   std::initializer_list<std::pair<int, double>> lines) {
+        return StoreOtherOrder(zav, table, zak, std::vector<std::pair<int, double>>(lines));
+    }
+    static qint32 StoreOtherOrder(qint32 zav, qint32 table, qint32 zak,
+                                  const std::vector<std::pair<int, double>>& lines) {
         const TDateTime now = ServerNow();
         DbQuery q(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, KLIENT, DAT_SOZD, DAT_IZM, SUMMA, "
                                  "SUM_ITOGO) values (") +

@@ -7,8 +7,13 @@
 #include "support/wait_until.h"
 #include "core/sync/sync_tick.h"
 
+#include <QAbstractItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,76 @@ TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
     for (int t = 0; t < kTables; ++t)
         for (int z = 0; z < kPlaces; ++z)
             ASSERT_EQ(order(t, z).PLStol.size(), 3u) << "table " << t + 1 << ", place " << z + 1;
+}
+
+// Whether the order view shows the current order's lines as the model holds
+// them (the dish and quantity of each line, in their order).
+bool OrderViewShowsModel(QTreeView* view) {
+    const Model& m = TheModel();
+    const AListStol& o = *m.ListStolK[size_t(m.CurStol)]->PLStol[size_t(m.CurZak)];
+    if (o.PLStol.empty())
+        return m.ListZakazView.size() <= 1;
+    if (size_t(view->model()->rowCount()) != m.ListZakazView.size() || m.ListZakazView.size() < o.PLStol.size())
+        return false;
+    for (size_t i = 0; i < o.PLStol.size(); ++i)
+        if (m.ListZakazView[i]->ID != o.PLStol[i]->ID || m.ListZakazView[i]->Kol != o.PLStol[i]->Kol)
+            return false;
+    return true;
+}
+
+// Every order of the table shown changed elsewhere, among many others: the
+// order view is built again once for the slices that changed it, not once for
+// each of its orders; whenever the window handles an event it shows the
+// current order as the model holds it.
+TEST_F(SlicedRefresh, TheShownTableIsShownOnceForItsOrdersAndNeverOlderThanTheModel) {
+    form->show();
+    auto* view = w<QTreeView>(QStringLiteral("ListView3"));
+    ASSERT_NE(view, nullptr);
+    int rebuilds = 0;
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
+    // What one showing of the table costs the view, as a tap on its button
+    // shows it.
+    pickTable(0);
+    const int perShow = rebuilds;
+    ASSERT_GT(perShow, 0);
+    ASSERT_TRUE(view->isEnabled());
+
+    std::vector<std::pair<int, double>> big;
+    for (int i = 0; i < 20; ++i)
+        big.push_back({100 + i % 2, i + 1});
+    for (int z = 0; z < 10; ++z)
+        StoreOtherOrder(1, 0, z, big);
+    for (int t = 1; t < kTables / 2; ++t)
+        for (int z = 0; z < kPlaces; ++z)
+            StoreOtherOrder(1, t, z, {{100, 1}, {101, 2}, {100, 3}});
+    const qint64 slicesBefore = TheSyncGlobals().ApplySlices;
+    rebuilds = 0;
+
+    int taps = 0, stale = 0;
+    QTimer tap;
+    tap.setInterval(1);
+    QObject::connect(&tap, &QTimer::timeout, [&] {
+        if (!SyncPassPending())
+            return;
+        ++taps;
+        if (!OrderViewShowsModel(view))
+            ++stale;
+    });
+    tap.start();
+    SyncTick();
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 30000);
+    tap.stop();
+
+    EXPECT_EQ(TheSyncGlobals().FailedPasses, 0);
+    EXPECT_GT(taps, 0);
+    EXPECT_EQ(stale, 0) << "a tap found the order view older than the model";
+    EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2);
+    // The ten orders of the table come in one slice or two.
+    EXPECT_LE(rebuilds, 2 * perShow) << rebuilds / perShow << " showings in "
+                                     << TheSyncGlobals().ApplySlices - slicesBefore << " slices";
+    EXPECT_LT(TheSyncGlobals().LongestApplySliceMs, 50);
+    EXPECT_EQ(order(0, 9).PLStol.size(), 20u);
+    EXPECT_TRUE(OrderViewShowsModel(view));
 }
 
 } // namespace
