@@ -82,8 +82,10 @@ void SetOrderPanelWorkerHook(std::function<std::optional<PanelWorker>()> hook) {
 
 bool LineFullyReady(const AListStolB& line) { return line.Kol - line.GotBl < 0.001; }
 
-OrderTotals ComputeOrderTotals(const AListStol& order) {
-    const OrderSums sums = ComputeOrderSums(order, TheSettings(), order.Obsluz);
+namespace {
+
+OrderTotals ComputeOrderTotalsWith(const AListStol& order, const Settings& s) {
+    const OrderSums sums = ComputeOrderSums(order, s, order.Obsluz);
     OrderTotals t;
     t.Sum = sums.gross;
     t.Discounted = sums.net;
@@ -93,6 +95,10 @@ OrderTotals ComputeOrderTotals(const AListStol& order) {
     t.Total = sums.total;
     return t;
 }
+
+} // namespace
+
+OrderTotals ComputeOrderTotals(const AListStol& order) { return ComputeOrderTotalsWith(order, TheSettings()); }
 
 QString OrderLineWhere(const AListStolB& line, qint32 orderKey, bool withPosition, qint32 position) {
     QString w = QStringLiteral(" where ID_STOL=") + SqlInt(orderKey) + QStringLiteral(" and ID_BL=") + SqlInt(line.ID);
@@ -242,18 +248,6 @@ struct SaveContext {
         return it == copies.end() ? nullptr : &it->second;
     }
 };
-
-OrderTotals ComputeOrderTotalsWith(const AListStol& order, const Settings& s) {
-    const OrderSums sums = ComputeOrderSums(order, s, order.Obsluz);
-    OrderTotals t;
-    t.Sum = sums.gross;
-    t.Discounted = sums.net;
-    t.Excluded = sums.noService;
-    t.Discount = sums.discount;
-    t.Service = sums.service;
-    t.Total = sums.total;
-    return t;
-}
 
 // What a rewrite of a stored order came to. `merged`: the stored order had
 // changed since this workstation's copy, and `lines` (the stored lines with

@@ -1,5 +1,6 @@
 // Saving and loading the whole data file: the fresh file of defaults, damaged
 // files, the start fixes, the network branch and the photo-log clean-up.
+#include "support/model_changes.h"
 #include "core/datafile/datafile_test_env.h"
 #include "support/fake_refresh_timer.h"
 #include "core/model/records_ops.h"
@@ -740,59 +741,52 @@ AListBl& Dish(int type, int dish) { return *TheModel().ListTip[size_t(type)]->Bl
 
 TEST_F(DataFileInBackground, EverySaveWritesTheCataloguesAsTheyStandThen) {
     FillMenu();
-    struct Change {
-        const char* what;
-        std::function<void()> make;
-        std::function<void()> then; // what the save leaves in memory
-    };
-    const Change changes[] = {
-        {"nothing yet", [] {}, [] {}},
-        {"a dish renamed",
-         [] {
-             Dish(3, 4).Naim_Bl = u"Солянка"_s;
-             Dish(3, 4).Naim_nBl = Dish(3, 4).Naim_Bl;
-         },
-         [] {}},
-        {"a price and a remainder changed",
-         [] {
-             Dish(0, 0).Cena = 155.5;
-             Dish(0, 0).KolSL = 2;
-         },
-         [] {}},
-        {"a card holder added",
-         [] {
-             auto h = std::make_unique<AListKlSkid>();
-             h->ID = 500;
-             h->FIO = u"Новый гость"_s;
-             h->Kod = u"777"_s;
-             TheModel().ListKlSkid.push_back(std::move(h));
-         },
-         [] {}},
-        {"a dish type deleted", [] { TheModel().ListTip.erase(TheModel().ListTip.begin() + 2); }, [] {}},
-        {"a new dish added", [] { AddDish(0, u"Морс"_s).Blud_Izm = true; },
-         [] {
-             const AListBl& d = *TheModel().ListTip[0]->Bludi.back();
-             EXPECT_EQ(d.ID, 3 * 200 + 3);
-             EXPECT_FALSE(d.Blud_Izm);
-         }},
-        {"a barcode past its limit", [] { Dish(5, 1).Strih = QString(70, u'4'); },
-         [] { EXPECT_EQ(Dish(5, 1).Strih.size(), 59); }},
-        {"a menu language chosen",
-         [] {
-             TheSettings().MultiYzikTek = 1;
-             Dish(6, 6).Naim_Bl = u"Soup"_s;
-         },
-         [] { EXPECT_EQ(Dish(6, 6).Naim_Bl, u"Soup"_s); }},
-        {"a worker removed", [] { TheModel().ListOB.erase(TheModel().ListOB.begin()); }, [] {}},
-    };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.what);
-        c.make();
-        ASSERT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
-        ASSERT_EQ(DataFileSaver().Wait().status, SaveStatus::Saved);
-        c.then();
-        EXPECT_TRUE(DataFileImage().endsWith(CataloguesAndClose()));
-    }
+    testsupport::ForEachChange(
+        {
+            {"nothing yet", [] {}, [] {}},
+            {"a dish renamed",
+             [] {
+                 Dish(3, 4).Naim_Bl = u"Солянка"_s;
+                 Dish(3, 4).Naim_nBl = Dish(3, 4).Naim_Bl;
+             },
+             [] {}},
+            {"a price and a remainder changed",
+             [] {
+                 Dish(0, 0).Cena = 155.5;
+                 Dish(0, 0).KolSL = 2;
+             },
+             [] {}},
+            {"a card holder added",
+             [] {
+                 auto h = std::make_unique<AListKlSkid>();
+                 h->ID = 500;
+                 h->FIO = u"Новый гость"_s;
+                 h->Kod = u"777"_s;
+                 TheModel().ListKlSkid.push_back(std::move(h));
+             },
+             [] {}},
+            {"a dish type deleted", [] { TheModel().ListTip.erase(TheModel().ListTip.begin() + 2); }, [] {}},
+            {"a new dish added", [] { AddDish(0, u"Морс"_s).Blud_Izm = true; },
+             [] {
+                 const AListBl& d = *TheModel().ListTip[0]->Bludi.back();
+                 EXPECT_EQ(d.ID, 3 * 200 + 3);
+                 EXPECT_FALSE(d.Blud_Izm);
+             }},
+            {"a barcode past its limit", [] { Dish(5, 1).Strih = QString(70, u'4'); },
+             [] { EXPECT_EQ(Dish(5, 1).Strih.size(), 59); }},
+            {"a menu language chosen",
+             [] {
+                 TheSettings().MultiYzikTek = 1;
+                 Dish(6, 6).Naim_Bl = u"Soup"_s;
+             },
+             [] { EXPECT_EQ(Dish(6, 6).Naim_Bl, u"Soup"_s); }},
+            {"a worker removed", [] { TheModel().ListOB.erase(TheModel().ListOB.begin()); }, [] {}},
+        },
+        [] {
+            ASSERT_EQ(SaveDataFile(false).status, SaveStatus::Writing);
+            ASSERT_EQ(DataFileSaver().Wait().status, SaveStatus::Saved);
+        },
+        [] { EXPECT_TRUE(DataFileImage().endsWith(CataloguesAndClose())); });
 }
 
 TEST_F(DataFileInBackground, TheMenuMayChangeInEveryWayWhileItsCopyIsWritten) {

@@ -1,6 +1,7 @@
 // The state file: a full round trip, the stored bytes of an order, the rules of
 // reading (check number, shift retention, HranKas, IstorZakz), and that a
 // failed save or an unreadable file never loses the state.
+#include "support/model_changes.h"
 #include "core/storage/statefile.h"
 
 #include "core/model/records_ops.h"
@@ -681,54 +682,50 @@ QByteArray StateImageOnDisk(const QByteArray& bytes) {
 
 TEST_F(StateFileInBackground, EverySaveWritesTheHallAsItStandsThen) {
     FillBusyHall(now);
-    struct Change {
-        const char* what;
-        std::function<void()> make;
-        std::function<void()> then; // what the save leaves in memory
-    };
-    const Change changes[] = {
-        {"nothing yet", [] {}, [] {}},
-        {"an order edited",
-         [] {
-             AListStol& o = Order(5, 0);
-             o.Naim_OB = "Vera";
-             o.Kod = "4455";
-             o.Obsluz = 12.5;
-             o.DAT_SOZD = 46371.25;
-         },
-         [] {}},
-        {"a line removed", [] { Order(6, 2).PLStol.erase(Order(6, 2).PLStol.begin() + 1); }, [] {}},
-        {"a line's quantity and name changed",
-         [] {
-             Order(7, 0).PLStol[2]->Kol = 4;
-             Order(7, 0).PLStol[2]->Naim_nBl[0] = u'Щ';
-         },
-         [] {}},
-        {"every line of an order removed", [] { Order(9, 1).PLStol.clear(); }, [] { EXPECT_EQ(Order(9, 1).NChek, 0); }},
-        {"a note past its limit", [] { Order(12, 0).PLStol[0]->PrimK = QString(400, u'n'); },
-         [] { EXPECT_EQ(Order(12, 0).PLStol[0]->PrimK.size(), 299); }},
-        {"a table note changed", [] { TheModel().ListStolK[300]->Prim = "terrace"; }, [] {}},
-        {"a line added to an empty order", [] { Order(1, 7).PLStol.push_back(Line(9)); }, [] {}},
-        {"a shift check added and one removed",
-         [] {
-             auto& shift = TheModel().ListKas;
-             shift.erase(shift.begin() + 3);
-             shift.push_back(ShiftCheck(46371.4, 4, 99));
-         },
-         [] {}},
-        {"a shift check's line changed", [] { TheModel().ListKas[0]->PLStol[1]->Cena = 1.25; }, [] {}},
-        {"the shift no longer kept", [] { TheSettings().HranKas = false; }, [] {}},
-    };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.what);
-        c.make();
-        TheModel().StolChanged = true;
-        ASSERT_EQ(SaveStateFile().status, SaveStatus::Writing);
-        ASSERT_EQ(StateFileSaver().Wait().status, SaveStatus::Saved);
-        c.then();
-        // The bytes of the whole hall encoded straight from the model.
-        EXPECT_EQ(StateImageOnDisk(FileBytes("Stol.kv9")), BuildStateImage());
-    }
+    testsupport::ForEachChange(
+        {
+            {"nothing yet", [] {}, [] {}},
+            {"an order edited",
+             [] {
+                 AListStol& o = Order(5, 0);
+                 o.Naim_OB = "Vera";
+                 o.Kod = "4455";
+                 o.Obsluz = 12.5;
+                 o.DAT_SOZD = 46371.25;
+             },
+             [] {}},
+            {"a line removed", [] { Order(6, 2).PLStol.erase(Order(6, 2).PLStol.begin() + 1); }, [] {}},
+            {"a line's quantity and name changed",
+             [] {
+                 Order(7, 0).PLStol[2]->Kol = 4;
+                 Order(7, 0).PLStol[2]->Naim_nBl[0] = u'Щ';
+             },
+             [] {}},
+            {"every line of an order removed", [] { Order(9, 1).PLStol.clear(); },
+             [] { EXPECT_EQ(Order(9, 1).NChek, 0); }},
+            {"a note past its limit", [] { Order(12, 0).PLStol[0]->PrimK = QString(400, u'n'); },
+             [] { EXPECT_EQ(Order(12, 0).PLStol[0]->PrimK.size(), 299); }},
+            {"a table note changed", [] { TheModel().ListStolK[300]->Prim = "terrace"; }, [] {}},
+            {"a line added to an empty order", [] { Order(1, 7).PLStol.push_back(Line(9)); }, [] {}},
+            {"a shift check added and one removed",
+             [] {
+                 auto& shift = TheModel().ListKas;
+                 shift.erase(shift.begin() + 3);
+                 shift.push_back(ShiftCheck(46371.4, 4, 99));
+             },
+             [] {}},
+            {"a shift check's line changed", [] { TheModel().ListKas[0]->PLStol[1]->Cena = 1.25; }, [] {}},
+            {"the shift no longer kept", [] { TheSettings().HranKas = false; }, [] {}},
+        },
+        [] {
+            TheModel().StolChanged = true;
+            ASSERT_EQ(SaveStateFile().status, SaveStatus::Writing);
+            ASSERT_EQ(StateFileSaver().Wait().status, SaveStatus::Saved);
+        },
+        [this] {
+            // The bytes of the whole hall encoded straight from the model.
+            EXPECT_EQ(StateImageOnDisk(FileBytes("Stol.kv9")), BuildStateImage());
+        });
 }
 
 TEST_F(StateFileInBackground, TheHallMayChangeInEveryWayWhileItsCopyIsWritten) {
