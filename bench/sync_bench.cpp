@@ -320,7 +320,9 @@ void BM_HallTickReadyMarks(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_HallTickUiStall)->Arg(0)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+// A fixed count: the orders are changed outside the measured time, and a
+// pass that costs the UI thread little would otherwise be run hundreds of times.
+BENCHMARK(BM_HallTickUiStall)->Arg(0)->Arg(30)->Arg(300)->Iterations(10)->Unit(benchmark::kMillisecond);
 // 1,000 with KAVIO_BENCH_HALL_ORDERS=1000 (else all 300 of the hall).
 BENCHMARK(BM_HallPassAsProgram)->Arg(300)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 // The argument: the hall is told of each ready dish (GotBludSoob) or not.
