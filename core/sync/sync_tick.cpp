@@ -45,6 +45,8 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 // The pass time less this is no time at all (a day number of 9999 or less).
 constexpr double kNoTime = 9999;
+// How long a slice of applying what a pass read takes, unless set otherwise.
+constexpr qint64 kDefaultApplySliceMs = 16;
 
 SyncView& SilentView() {
     static SyncView view;
@@ -66,6 +68,9 @@ struct SyncRuntime {
     bool probeFirst = false;
     bool probing = false;
     int generation = 0; // a reset forgets the answers still on their way
+    // Applying what a pass read goes in short slices: between two orders the
+    // window paints and its timers run once a slice has taken this long.
+    qint64 applySliceMs = kDefaultApplySliceMs;
 };
 
 SyncRuntime& RT() {
@@ -100,17 +105,14 @@ bool ConsumeMessage(qint32 id, TDateTime passTime) {
 
 // ---- hall ------------------------------------------------------------------
 
-// Applying what a pass read goes in short slices: between two orders the
-// window paints and its timers run once a slice has taken this long.
-constexpr qint64 kApplySliceMs = 16;
-
+// Steps of applying, or of writing, in slices of RT().applySliceMs.
 class ApplySlices {
 public:
     ApplySlices() { clock_.start(); }
     // The slice has run its time: the next step lets the window work.
-    bool due() const { return clock_.elapsed() >= kApplySliceMs; }
+    bool due() const { return clock_.elapsed() >= RT().applySliceMs; }
     void step() {
-        if (clock_.elapsed() < kApplySliceMs)
+        if (!due())
             return;
         ProcessEventsBetweenDbCalls();
         clock_.restart();
@@ -748,6 +750,7 @@ void ResetSyncState() {
     RT().askedForWorker.clear();
     RT().probeFirst = false;
     RT().probing = false;
+    RT().applySliceMs = kDefaultApplySliceMs;
     ++RT().generation;
 }
 KAVIO_PROGRAM_RESET(ResetSyncState, kResetRankCore + 91);
@@ -788,7 +791,7 @@ void DropPassInFlight() {
 
 // A hall pass whose reads are not waited for: they come from the refresh's
 // database thread while the window goes on working, and what they bring is
-// applied in slices of at most kApplySliceMs, each started from the event
+// applied in slices of at most RT().applySliceMs, each started from the event
 // loop; a tap between two slices finds every order whole, the old one or the
 // new one. A slice waits while an order action or a dialog is on (or a
 // database call is waited for); one that waits too long gives the pass up:
@@ -824,7 +827,7 @@ struct HallPassInFlight {
     bool sliceFull(qint64 elapsedNs) const {
         const AppliedLooks& looks = pass.looks;
         const qint64 show = qint64(looks.buttons() + 1) * buttonNs + (looks.currentPending() ? currentNs : 0);
-        return elapsedNs + longestOrderNs + show >= kApplySliceMs * 1000000 * 3 / 4;
+        return elapsedNs + longestOrderNs + show >= RT().applySliceMs * 1000000 * 3 / 4;
     }
     // A slice showed `buttons` table buttons, and the current table when
     // `current`, in `ns`.
@@ -878,7 +881,7 @@ void FinishHallPass(const HallFlight& f);
 
 // One slice of the apply, and the next one queued. A slice takes orders
 // while what it learnt of their cost says one more and the showing of all it
-// changed still end within kApplySliceMs (at least one order a slice); it
+// changed still end within RT().applySliceMs (at least one order a slice); it
 // ends with the screen showing what it applied.
 void ApplyHallSlice(const HallFlight& f) {
     QElapsedTimer clock;
@@ -1182,6 +1185,7 @@ void RequestOrderSend(qint32 table, qint32 order) {
 }
 
 void SetSyncProbeFirst(bool on) { RT().probeFirst = on; }
+void SetSyncApplySliceMs(int ms) { RT().applySliceMs = std::max(ms, 1); }
 bool SyncProbeFirst() { return RT().probeFirst; }
 bool SyncPassPending() { return RT().probing || RT().running; }
 void SetSyncBusyHook(std::function<bool()> busy) { RT().busy = std::move(busy); }
