@@ -852,6 +852,26 @@ constexpr int kBusyRetries = 100;
 
 bool PassCurrent(const HallFlight& f) { return f->generation == RT().generation && IsNetworkMode(); }
 
+// The answer of database work a pass handed over: whether the pass goes on.
+// Not when it was let go meanwhile, nor when the work failed (the pass ends
+// with the failure).
+bool PassGoesOn(const HallFlight& f, std::exception_ptr error) {
+    if (!PassCurrent(f)) {
+        if (f->generation == RT().generation)
+            DropPassInFlight();
+        return false;
+    }
+    if (error) {
+        EndPass(error);
+        return false;
+    }
+    return true;
+}
+
+// How many calls' bounds of the refresh one order's write, or the paid
+// states and returns still pending, may take.
+constexpr int kWriteBoundCalls = 2;
+
 // Runs `step` from the event loop, on the refresh's channel, once the window
 // is free; nothing when the pass was given up meanwhile.
 void WhenFree(const HallFlight& f, std::function<void(const HallFlight&)> step, int delayMs = 0) {
@@ -970,9 +990,6 @@ void FinishHallPass(const HallFlight& f) {
 
 void StartHallReads(const HallFlight& f);
 
-// How many calls' bounds of the refresh one order's write may take.
-constexpr int kWriteBoundCalls = 2;
-
 // The writes of a pass not waited for: one order at a time, its copy taken
 // here, its statements on the refresh's database thread, its outcome put
 // back once the window is free. Then the reads.
@@ -1023,6 +1040,8 @@ void WriteNextOrderOf(const HallFlight& f) {
     StartHallReads(f);
 }
 
+void RetryPendingOfPass(const HallFlight& f);
+
 // Starts a hall pass whose database calls are not waited for; `running`
 // stays on until it ended. The server is reached and its time asked on the
 // refresh's database thread first.
@@ -1050,20 +1069,57 @@ void StartHallPass() {
                 return;
             }
             f->pass.P = *P;
-            WhenFree(f, [](const HallFlight& g) {
-                try {
-                    // Paid states and returns the server did not take yet go
-                    // first, before the hall reads the orders still open.
-                    RetryPendingPaidWrites(TheDbGlobals().CompId, g->pass.P);
-                    RetryPendingReturns();
-                } catch (...) {
-                    EndPass(std::current_exception());
-                    return;
-                }
-                PutBackAnsweredOrderWrites();
-                WriteNextOrder(g);
-            });
+            WhenFree(f, RetryPendingOfPass);
         });
+}
+
+// The writes of the pass, once what was pending went first.
+void WriteOrdersOfPass(const HallFlight& f) {
+    PutBackAnsweredOrderWrites();
+    WriteNextOrder(f);
+}
+
+// Paid states and returns the server did not take yet go first, before the
+// hall reads the orders still open: taken here, their statements on the
+// refresh's database thread, the files of what is pending updated as soon
+// as the answer came (a server that gave none within the bound has them
+// stay pending, and nothing of them is committed after); then the writes.
+void RetryPendingOfPass(const HallFlight& f) {
+    std::shared_ptr<PendingPaidWork> paid;
+    std::shared_ptr<PendingReturnsWork> returns;
+    try {
+        paid = TakePendingPaidRetry(TheDbGlobals().CompId, f->pass.P);
+        returns = TakePendingReturnsRetry();
+    } catch (...) {
+        EndPass(std::current_exception());
+        return;
+    }
+    if (!paid && !returns) {
+        WriteOrdersOfPass(f);
+        return;
+    }
+    RunOnDbThreadAsync(
+        [paid, returns] {
+            if (paid)
+                RunPendingPaidRetry(*paid);
+            if (returns)
+                RunPendingReturnsRetry(*returns);
+        },
+        [f, paid, returns](std::exception_ptr error) {
+            // The files only: put back also when the pass was let go.
+            try {
+                if (paid)
+                    ApplyPendingPaidRetry(*paid);
+                if (returns)
+                    ApplyPendingReturnsRetry(*returns);
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+            if (PassGoesOn(f, error))
+                WhenFree(f, WriteOrdersOfPass);
+        },
+        kWriteBoundCalls * DbCallBoundMs(DbChannel::Refresh));
 }
 
 // The reads of a hall pass not waited for.
@@ -1072,15 +1128,8 @@ void StartHallReads(const HallFlight& f) {
     auto reads = std::make_shared<HallReads>();
     RunOnDbThreadAsync([p, reads] { ReadHall(p, *reads); },
                        [f, reads](std::exception_ptr error) {
-                           if (!PassCurrent(f)) {
-                               if (f->generation == RT().generation)
-                                   DropPassInFlight();
+                           if (!PassGoesOn(f, error))
                                return;
-                           }
-                           if (error) {
-                               EndPass(error);
-                               return;
-                           }
                            f->reads = reads;
                            f->apply = std::make_unique<HallApply>(f->pass, reads);
                            WhenFree(f, ApplyHallSlice);
