@@ -604,7 +604,34 @@ void ShowHallMessage(HallPass& pass, const HallReads& reads) {
     }
 }
 
-// Catalogues changed elsewhere.
+// What of the catalogues changed elsewhere is to be read again.
+CatalogueReloadRequest CataloguesToReload(const CatalogueStamps& st) {
+    const DbGlobals& g = TheDbGlobals();
+    CatalogueReloadRequest what;
+    if (st.menu > g.MenuStamp) {
+        what.menu = true;
+        what.menuSince = g.MenuStamp;
+        what.menuStamp = st.menu;
+    }
+    if (st.cards > g.CardStamp) {
+        what.cards = true;
+        what.cardsSince = g.CardStamp;
+        what.cardStamp = st.cards;
+    }
+    what.reference = st.ref > g.RefStamp;
+    return what;
+}
+
+bool AnyToReload(const CatalogueReloadRequest& what) { return what.menu || what.cards || what.reference; }
+
+// The screens once catalogues were loaded again.
+void CataloguesReloaded() {
+    SyncViewInUse().hallCatalogsReloaded();
+    SaveDataFile(false);
+    SyncViewInUse().focusInput();
+}
+
+// Catalogues changed elsewhere, each call waited for.
 void ReloadHallCatalogues(const CatalogueStamps& st) {
     DbGlobals& g = TheDbGlobals();
     bool ran = false;
@@ -622,19 +649,21 @@ void ReloadHallCatalogues(const CatalogueStamps& st) {
         LoadReferenceData(false, false);
         ran = true;
     }
-    if (ran) {
-        SyncViewInUse().hallCatalogsReloaded();
-        SaveDataFile(false);
-        SyncViewInUse().focusInput();
-    }
+    if (ran)
+        CataloguesReloaded();
 }
 
-// The end of a hall pass, after its message: a clean pass moves the poll
-// time on, and changed catalogues are loaded.
-void EndHallPass(const HallPass& pass, const HallReads& reads) {
+// A clean pass moves the poll time on.
+void MovePollTime(const HallPass& pass) {
     if (pass.clean)
         TheSyncGlobals().LastPollTime =
             std::max(TheSyncGlobals().LastPollTime, pass.P - TheSettings().MVremZaderzh / kSecondsPerDay);
+}
+
+// The end of a hall pass, after its message: the poll time, and changed
+// catalogues are loaded.
+void EndHallPass(const HallPass& pass, const HallReads& reads) {
+    MovePollTime(pass);
     ReloadHallCatalogues(reads.stamps);
 }
 
@@ -871,6 +900,8 @@ bool PassGoesOn(const HallFlight& f, std::exception_ptr error) {
 // How many calls' bounds of the refresh one order's write, or the paid
 // states and returns still pending, may take.
 constexpr int kWriteBoundCalls = 2;
+// And the reads of the changed catalogues (many statements in one go).
+constexpr int kReloadBoundCalls = 4;
 
 // Runs `step` from the event loop, on the refresh's channel, once the window
 // is free; nothing when the pass was given up meanwhile.
@@ -935,14 +966,42 @@ void ApplyHallSlice(const HallFlight& f) {
         WhenFree(f, FinishHallPass);
 }
 
+// The end of a hall pass not waited for: the poll time, then the changed
+// catalogues read on the refresh's database thread and applied once the
+// window is free. A server that gives no answer has them read again by a
+// later pass (their stamps stay).
 void EndHallPassInFlight(const HallFlight& f) {
+    std::shared_ptr<CatalogueReload> reload;
     try {
-        EndHallPass(f->pass, *f->reads);
+        MovePollTime(f->pass);
+        const CatalogueReloadRequest what = CataloguesToReload(f->reads->stamps);
+        if (AnyToReload(what))
+            reload = TakeCatalogueReload(what);
     } catch (...) {
         EndPass(std::current_exception());
         return;
     }
-    EndPass(nullptr);
+    if (!reload) {
+        EndPass(nullptr);
+        return;
+    }
+    RunOnDbThreadAsync([reload] { RunCatalogueReload(*reload); },
+                       [f, reload](std::exception_ptr error) {
+                           // Given up: what it read is not taken.
+                           if (!PassGoesOn(f, error))
+                               return;
+                           WhenFree(f, [reload](const HallFlight&) {
+                               try {
+                                   ApplyCatalogueReload(*reload);
+                                   CataloguesReloaded();
+                               } catch (...) {
+                                   EndPass(std::current_exception());
+                                   return;
+                               }
+                               EndPass(nullptr);
+                           });
+                       },
+                       kReloadBoundCalls * DbCallBoundMs(DbChannel::Refresh));
 }
 
 // The message of the pass: consumed on the database thread (the first one

@@ -8,8 +8,11 @@
 // own); otherwise its link hangs.
 #include "../network_hall_fixture.h"
 
+#include "core/db/db_thread.h"
+#include "core/settings/money.h"
 #include "core/storage/pending_paid_writes.h"
 #include "shell/lang/program_texts.h"
+#include "support/second_workstation.h"
 #include "support/tcp_proxy.h"
 #include "support/ui_wait_watch.h"
 #include "support/wait_until.h"
@@ -93,9 +96,24 @@ protected:
         });
     }
 
+    // The server stops answering right after the next pass's reads came and
+    // were applied, as the pass goes on to its end (changed catalogues).
+    void stopServerAfterNextReads() {
+        const qint64 slices = TheSyncGlobals().ApplySlices;
+        stopAfterReads = true;
+        SetSyncBusyHook([this, slices] {
+            if (stopAfterReads && TheSyncGlobals().ApplySlices > slices) {
+                stopAfterReads = false;
+                stopServer();
+            }
+            return false;
+        });
+    }
+
     std::unique_ptr<testsupport::TcpProxy> proxy;
     bool stopped = false;
     bool stopAfterProbe = false;
+    bool stopAfterReads = false;
 };
 
 TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsStoredNext) {
@@ -235,6 +253,69 @@ TEST_F(HungServerWrite, APendingPaidStateWrittenAtAHungServerHoldsNoTapAndIsWrit
     EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 2) << "its lines moved once";
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
     EXPECT_FALSE(QFile::exists(PendingPaidWritesPath()));
+}
+
+// Another workstation changes a dish's price and stamps the menu. The server
+// stops right after the hall's next pass read the orders, as the pass reads
+// the menu's changes: they are read off the UI thread, so the waiter's taps
+// meanwhile come back at once, and the menu stays as it was. Once the
+// server answers, the next refresh shows the new price.
+TEST_F(HungServerWrite, AMenuChangedElsewhereIsReadWithoutHoldingATapAndShownOnceTheServerAnswers) {
+    // The refresh waits a second for each call here, and as long again after.
+    struct Bound {
+        Bound() { SetDbCallBoundMs(DbChannel::Refresh, 1000); }
+        ~Bound() { SetDbCallBoundMs(DbChannel::Refresh, 3000); }
+    } bound;
+    TheSettings().DobCenaLB = true; // the dish list shows the prices
+    const TDateTime loaded = ServerNow();
+    Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA, VKL, DAT_IZM) values (1, 1, 1, 'Меню', 1, " + SqlReal(loaded) + ")");
+    Sql("update BLUDO set ID_TIP=1, POZ=ID, VKL=1, BESKON=1, DAT_IZM=" + SqlReal(loaded));
+    TheDbGlobals().MenuStamp = loaded;
+    form->show();
+    pickTable(2);
+    SelectDishType();
+    auto* dishes = TheMenuWidgets()->ListBox2;
+    ASSERT_GT(dishes->count(), 0);
+    const QString before = dishes->item(0)->text();
+    ASSERT_TRUE(before.contains(RoundMoneyDotText(150))) << before.toStdString();
+
+    testsupport::SecondWorkstation other(dbFile);
+    const QString changed = SqlReal(loaded + 1.0 / 86400);
+    ASSERT_TRUE(other.write({"update BLUDO set CENA=175, DAT_IZM=" + changed + " where ID=100",
+                             "update or insert into IZMEN (ID, DATTU) values (1, " + changed + ") matching (ID)"}));
+
+    testsupport::UiWaitWatch watch;
+    const qint64 failedBefore = TheSyncGlobals().FailedPasses;
+    stopServerAfterNextReads();
+    SyncTick();
+    KAVIO_ASSERT_SOON(stopped, 5000);
+    Idle(300);
+    EXPECT_TRUE(SyncPassPending()) << "the pass waits for the menu's changes";
+    const qint64 tap = Tap([&] {
+        pickTable(7);
+        addDish(1);
+        pickTable(2);
+    });
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 20000);
+    const qint64 longest = watch.longestMs();
+    std::cout << "[ figure ] the menu's changes read at a server "
+              << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": a tap " << tap
+              << " ms, longest wait for a database call on the UI thread " << longest << " ms\n";
+    EXPECT_LT(tap, 200);
+    EXPECT_LT(longest, 200);
+    EXPECT_GT(TheSyncGlobals().FailedPasses, failedBefore);
+    EXPECT_EQ(TheModel().ListTip[0]->Bludi[0]->Cena, 150) << "nothing read was taken";
+    EXPECT_EQ(dishes->item(0)->text(), before);
+
+    // The server answers: the next refresh shows the new price.
+    answer();
+    QTimer* refresh = form->TimerAnalizDB;
+    refresh->start(300);
+    KAVIO_ASSERT_SOON(TheModel().ListTip[0]->Bludi[0]->Cena == 175 && !SyncPassPending(), 30000);
+    refresh->stop();
+    ASSERT_GT(dishes->count(), 0);
+    EXPECT_TRUE(dishes->item(0)->text().contains(RoundMoneyDotText(175))) << dishes->item(0)->text().toStdString();
+    EXPECT_GE(TheDbGlobals().MenuStamp, loaded + 1.0 / 86400);
 }
 
 // The dialogs of the test, and a step run as the first message is asked.
