@@ -14,8 +14,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -597,13 +599,30 @@ bool ReturnStoredInDb(qint32 comp, qint32 nchek, TDateTime time) {
     return stored;
 }
 
-int RetryPendingReturns() {
+struct PendingReturnsWork : DbHandedWork {
+    std::vector<PendingReturn> returns; // as the file held them
+    std::vector<bool> done;             // one for each of `returns`, under `mu`
+    int result = 0;
+};
+
+std::shared_ptr<PendingReturnsWork> TakePendingReturnsRetry() {
     if (!QFile::exists(PendingReturnsPath()))
-        return 0;
-    std::vector<PendingReturn> left;
-    const std::vector<PendingReturn> pending = LoadPendingReturns();
-    int stored = 0;
-    for (const PendingReturn& p : pending) {
+        return nullptr;
+    auto w = std::make_shared<PendingReturnsWork>();
+    w->returns = LoadPendingReturns();
+    if (w->returns.empty())
+        return nullptr;
+    w->done.assign(w->returns.size(), false);
+    return w;
+}
+
+void RunPendingReturnsRetry(PendingReturnsWork& w) {
+    // Given up, the attempt stops where it is and commits nothing more.
+    const DbGiveUpScope scope(w.givenUp);
+    for (size_t i = 0; i < w.returns.size(); ++i) {
+        if (w.givenUp)
+            return;
+        const PendingReturn& p = w.returns[i];
         try {
             AListKas check;
             check.ID = p.checkKey;
@@ -623,20 +642,61 @@ int RetryPendingReturns() {
                     qCCritical(lcDb) << "Pending return of check" << p.nchek
                                      << "not stored: its lines were returned elsewhere meanwhile";
             }
-            ++stored;
-            continue;
+            const std::lock_guard lock(w.mu);
+            w.done[i] = true;
         } catch (const std::exception& e) {
             qCWarning(lcDb).noquote() << "Pending return of check" << p.nchek << "still not stored:" << e.what();
         }
-        left.push_back(p);
     }
-    if (stored > 0) {
-        QString error;
-        // Not rewritten: the next attempt finds those returns stored and drops them.
-        if (!SavePendingReturns(left, &error))
-            qCWarning(lcDb).noquote() << "Pending returns not updated:" << error;
+    w.ended();
+}
+
+namespace {
+
+// One pending return and the same one read from the file again.
+bool SameReturn(const PendingReturn& a, const PendingReturn& b) {
+    return a.checkKey == b.checkKey && a.nchek == b.nchek && a.comp == b.comp && a.time == b.time &&
+           a.takeBack == b.takeBack;
+}
+
+} // namespace
+
+int ApplyPendingReturnsRetry(PendingReturnsWork& w) {
+    bool finished = false;
+    if (!w.takeBack(finished))
+        return w.result;
+    std::vector<bool> done;
+    {
+        const std::lock_guard lock(w.mu);
+        done = w.done;
     }
-    return stored;
+    std::vector<const PendingReturn*> gone;
+    for (size_t i = 0; i < done.size(); ++i)
+        if (done[i])
+            gone.push_back(&w.returns[i]);
+    w.result = int(gone.size());
+    if (gone.empty())
+        return w.result;
+    // The returns done leave the file as it stands now: one filed while the
+    // attempt ran stays.
+    std::vector<PendingReturn> filed = LoadPendingReturns();
+    const size_t before = filed.size();
+    std::erase_if(filed, [&](const PendingReturn& p) {
+        return std::any_of(gone.begin(), gone.end(), [&](const PendingReturn* g) { return SameReturn(*g, p); });
+    });
+    QString error;
+    // Not rewritten: the next attempt finds those returns stored and drops them.
+    if (filed.size() != before && !SavePendingReturns(filed, &error))
+        qCWarning(lcDb).noquote() << "Pending returns not updated:" << error;
+    return w.result;
+}
+
+int RetryPendingReturns() {
+    const std::shared_ptr<PendingReturnsWork> w = TakePendingReturnsRetry();
+    if (!w)
+        return 0;
+    RunPendingReturnsRetry(*w);
+    return ApplyPendingReturnsRetry(*w);
 }
 
 double DishRemainderFromDb(qint32 dish) {

@@ -9,6 +9,8 @@
 #include "core/storage/pending_returns.h"
 
 #include <QString>
+
+#include <memory>
 #include <vector>
 
 // Which paid orders a period load takes.
@@ -111,6 +113,21 @@ bool ReturnStoredInDb(qint32 comp, qint32 nchek, TDateTime time);
 // marked so are taken back; those the server still does not take stay for
 // the next try. Answers how many were done.
 int RetryPendingReturns();
+// The same attempt in three steps, for work that must not wait for the
+// server on the UI thread (RetryPendingReturns is the three in a row):
+// 1. TakePendingReturnsRetry, on the UI thread: the returns the file holds,
+//    copied. Null when none is pending.
+// 2. RunPendingReturnsRetry, on any thread: the statements, on the copies
+//    only. Never throws.
+// 3. ApplyPendingReturnsRetry, on the UI thread: the file loses the returns
+//    done (one filed meanwhile stays); answers how many were done. An
+//    attempt whose statements had not ended (given up) commits nothing from
+//    then on: what it had not done stays pending. Put back once; a second
+//    call answers the same.
+struct PendingReturnsWork;
+std::shared_ptr<PendingReturnsWork> TakePendingReturnsRetry();
+void RunPendingReturnsRetry(PendingReturnsWork& work);
+int ApplyPendingReturnsRetry(PendingReturnsWork& work);
 // The dish's stop-list remainder (-1: unlimited or not stored).
 double DishRemainderFromDb(qint32 dish);
 // Whether the dish exists in the database.

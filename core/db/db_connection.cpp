@@ -78,6 +78,10 @@ KAVIO_PROGRAM_STATE_KEPT(gRetryPauseMs, "a bound of the database link, as the ca
 KAVIO_PROGRAM_STATE(gLoseCommitAnswer, gLoseCommitAnswer = false);
 constexpr qint64 kSlowAttemptMs = 1000;
 
+// The flag of the innermost DbGiveUpScope of the calling thread.
+thread_local const std::atomic<bool>* tlGivenUp = nullptr;
+KAVIO_PROGRAM_STATE_KEPT(tlGivenUp, "each thread's own, set only while a scope lives");
+
 void SetLastError(const QString& text) {
     std::lock_guard lock(Sh().mu);
     Sh().lastError = text;
@@ -571,10 +575,17 @@ DbTransaction::~DbTransaction() { rollback(); }
 void DbTransaction::commit() {
     if (!active_)
         throw DbError(QStringLiteral("No transaction is open"));
+    const std::atomic<bool>* givenUp = tlGivenUp;
     try {
         RunOnDbThread(
-            [] {
+            [givenUp] {
                 QSqlDatabase db = ThreadDb();
+                if (givenUp && givenUp->load()) {
+                    tlState.inTransaction = false;
+                    if (db.isOpen())
+                        db.rollback();
+                    throw DbError(QStringLiteral("The work was given up before its commit"), DbErrorKind::Connection);
+                }
                 if (!db.commit()) {
                     const QSqlError e = db.lastError();
                     tlState.inTransaction = false;
@@ -609,6 +620,26 @@ void DbTransaction::rollback() {
     } catch (const DbError&) {
         // A connection cut or given up takes its transaction with it.
     }
+}
+
+DbGiveUpScope::DbGiveUpScope(const std::atomic<bool>& givenUp) : previous_(tlGivenUp) { tlGivenUp = &givenUp; }
+DbGiveUpScope::~DbGiveUpScope() { tlGivenUp = previous_; }
+bool DbWorkGivenUp() { return tlGivenUp && tlGivenUp->load(); }
+
+void DbHandedWork::ended() {
+    const std::lock_guard lock(mu);
+    finished_ = true;
+}
+
+bool DbHandedWork::takeBack(bool& finished) {
+    const std::lock_guard lock(mu);
+    if (takenBack_)
+        return false;
+    takenBack_ = true;
+    finished = finished_;
+    if (!finished_)
+        givenUp = true;
+    return true;
 }
 
 void LoseNextCommitAnswer() { gLoseCommitAnswer = true; }

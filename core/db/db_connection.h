@@ -8,9 +8,11 @@
 // DbTransaction is the one explicit transaction (an order save).
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include <stdexcept>
 
@@ -132,6 +134,44 @@ public:
 
 private:
     bool active_ = false;
+};
+
+// Work handed to a database thread that its caller may give up (its bound
+// passed): while the scope lives on the thread that runs the work, a commit
+// of the program's connection is refused once `givenUp` is set (DbError of
+// the connection kind; the transaction goes back), so work given up stores
+// nothing after its caller stopped waiting for it.
+class DbGiveUpScope {
+public:
+    explicit DbGiveUpScope(const std::atomic<bool>& givenUp);
+    ~DbGiveUpScope();
+    DbGiveUpScope(const DbGiveUpScope&) = delete;
+    DbGiveUpScope& operator=(const DbGiveUpScope&) = delete;
+
+private:
+    const std::atomic<bool>* previous_;
+};
+// Whether the work of the calling thread's innermost DbGiveUpScope was given
+// up (false outside one).
+bool DbWorkGivenUp();
+// What work handed to a database thread shares with the caller that may give
+// it up: the work runs inside a DbGiveUpScope of `givenUp`, stops at the
+// next step once it is set, and says ended() when its statements ended; the
+// caller takes its outcome back once.
+class DbHandedWork {
+public:
+    std::mutex mu; // guards the outcome the work writes as it goes
+    std::atomic<bool> givenUp{false};
+    // On the work's thread: the statements ended.
+    void ended();
+    // On the caller's thread: false when the outcome was taken back already.
+    // Else `finished` says whether the statements had ended; work that had
+    // not is given up from now on.
+    bool takeBack(bool& finished);
+
+private:
+    bool finished_ = false;
+    bool takenBack_ = false;
 };
 
 // Tests: the next commit is made on the server, and its answer then lost

@@ -14,10 +14,13 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,11 @@ public:
             return;
         }
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (DbWorkGivenUp()) {
+            db.rollback();
+            open_ = false;
+            throw DbError(QStringLiteral("The work was given up before its commit"), DbErrorKind::Connection);
+        }
         if (!db.commit()) {
             const QSqlError error = db.lastError();
             db.rollback();
@@ -114,21 +122,6 @@ bool TryRelease(qint32 key, qint32 comp, const QString& connection) {
         qCWarning(lcDb).noquote() << "Payment claim of order" << key << "not released:" << e.detail();
         return false;
     }
-}
-
-void RetryUnreleasedClaims(const QString& connection) {
-    UnreleasedClaims& u = Unreleased();
-    std::set<std::pair<qint32, qint32>> claims;
-    {
-        const QMutexLocker locker(&u.lock);
-        claims.swap(u.claims);
-    }
-    std::set<std::pair<qint32, qint32>> left;
-    for (const auto& [key, comp] : claims)
-        if (!TryRelease(key, comp, connection))
-            left.insert({key, comp});
-    const QMutexLocker locker(&u.lock);
-    u.claims.insert(left.begin(), left.end());
 }
 
 } // namespace
@@ -271,43 +264,132 @@ bool RefreshPaymentClaim(qint32 orderKey, qint32 comp, TDateTime now, const QStr
                      connection) > 0;
 }
 
-PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now, const QString& connection) {
+// What became of one paid state of an attempt.
+enum class PaidOutcome { Left, Written, ClosedElsewhere };
+
+struct PendingPaidWork : DbHandedWork {
+    qint32 comp = 0;
+    TDateTime now = 0;
+    QString connection;
+    // As they stood when the attempt was taken.
+    std::set<std::pair<qint32, qint32>> claims;
+    std::vector<PendingPaidWrite> writes;
+
+    // What the statements came to, under `mu`.
+    std::set<std::pair<qint32, qint32>> released;
+    std::vector<PaidOutcome> outcomes; // one for each of `writes`
     PendingPaidRetry result;
-    RetryUnreleasedClaims(connection);
-    if (!QFile::exists(PendingPaidWritesPath()))
-        return result;
-    std::vector<PendingPaidWrite> writes = LoadPendingPaidWrites();
-    const size_t before = writes.size();
-    std::vector<PendingPaidWrite> left;
-    for (PendingPaidWrite& w : writes) {
+};
+
+std::shared_ptr<PendingPaidWork> TakePendingPaidRetry(qint32 comp, TDateTime now, const QString& connection) {
+    auto w = std::make_shared<PendingPaidWork>();
+    w->comp = comp;
+    w->now = now;
+    w->connection = connection;
+    {
+        UnreleasedClaims& u = Unreleased();
+        const QMutexLocker locker(&u.lock);
+        w->claims = u.claims;
+    }
+    if (QFile::exists(PendingPaidWritesPath()))
+        w->writes = LoadPendingPaidWrites();
+    if (w->claims.empty() && w->writes.empty())
+        return nullptr;
+    w->outcomes.assign(w->writes.size(), PaidOutcome::Left);
+    return w;
+}
+
+void RunPendingPaidRetry(PendingPaidWork& w) {
+    // Given up, the attempt stops where it is and commits nothing more.
+    const DbGiveUpScope scope(w.givenUp);
+    for (const auto& [key, comp] : w.claims) {
+        if (w.givenUp)
+            return;
+        if (TryRelease(key, comp, w.connection)) {
+            const std::lock_guard lock(w.mu);
+            w.released.insert({key, comp});
+        }
+    }
+    for (size_t i = 0; i < w.writes.size(); ++i) {
+        if (w.givenUp)
+            return;
+        const PendingPaidWrite& p = w.writes[i];
         try {
-            if (MarkOrderPaidInDb(w.row, w.lines, connection)) {
-                ++result.written;
-                qCInfo(lcDb) << "Pending paid state of order" << w.row.key << "written";
+            PaidOutcome outcome = PaidOutcome::Written;
+            if (MarkOrderPaidInDb(p.row, p.lines, w.connection)) {
+                qCInfo(lcDb) << "Pending paid state of order" << p.row.key << "written";
+            } else if (IsOrderPaidBy(p.row.key, p.row.comp, p.row.paidAt, w.connection)) {
+                // An earlier attempt stored it and its answer was lost.
+                qCInfo(lcDb) << "Pending paid state of order" << p.row.key << "found written";
             } else {
-                ++result.closedElsewhere;
-                qCWarning(lcDb) << "Order" << w.row.key
+                outcome = PaidOutcome::ClosedElsewhere;
+                qCWarning(lcDb) << "Order" << p.row.key
                                 << "was paid or removed elsewhere before its pending paid state was written";
             }
+            const std::lock_guard lock(w.mu);
+            w.outcomes[i] = outcome;
             continue;
         } catch (const std::exception& e) {
-            qCWarning(lcDb).noquote() << "Pending paid state of order" << w.row.key << "still not written:" << e.what();
+            qCWarning(lcDb).noquote() << "Pending paid state of order" << p.row.key << "still not written:" << e.what();
         }
+        if (w.givenUp)
+            return;
         try {
-            RefreshPaymentClaim(w.row.key, comp, now, connection);
+            RefreshPaymentClaim(p.row.key, w.comp, w.now, w.connection);
         } catch (const std::exception&) {
             // Unreachable: nobody else can take the claim over either.
         }
-        left.push_back(std::move(w));
     }
-    result.left = int(left.size());
-    if (left.size() != before) {
+    w.ended();
+}
+
+PendingPaidRetry ApplyPendingPaidRetry(PendingPaidWork& w) {
+    bool finished = false;
+    if (!w.takeBack(finished))
+        return w.result;
+    std::set<std::pair<qint32, qint32>> released;
+    std::vector<PaidOutcome> outcomes;
+    {
+        const std::lock_guard lock(w.mu);
+        released = w.released;
+        outcomes = w.outcomes;
+    }
+    {
+        UnreleasedClaims& u = Unreleased();
+        const QMutexLocker locker(&u.lock);
+        for (const auto& c : released)
+            u.claims.erase(c);
+    }
+    // The paid states done leave the file as it stands now: one filed while
+    // the attempt ran stays.
+    std::set<std::pair<qint32, TDateTime>> done;
+    PendingPaidRetry& result = w.result;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i] == PaidOutcome::Left) {
+            ++result.left;
+            continue;
+        }
+        ++(outcomes[i] == PaidOutcome::Written ? result.written : result.closedElsewhere);
+        done.insert({w.writes[i].row.key, w.writes[i].row.paidAt});
+    }
+    if (!done.empty()) {
+        std::vector<PendingPaidWrite> filed = LoadPendingPaidWrites();
+        const size_t before = filed.size();
+        std::erase_if(filed, [&](const PendingPaidWrite& p) { return done.count({p.row.key, p.row.paidAt}) > 0; });
         QString error;
         // Not rewritten: the next attempt finds those orders paid and drops them.
-        if (!SavePendingPaidWrites(left, &error))
+        if (filed.size() != before && !SavePendingPaidWrites(filed, &error))
             qCWarning(lcDb).noquote() << "Pending paid states not updated:" << error;
     }
     return result;
+}
+
+PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now, const QString& connection) {
+    const std::shared_ptr<PendingPaidWork> w = TakePendingPaidRetry(comp, now, connection);
+    if (!w)
+        return {};
+    RunPendingPaidRetry(*w);
+    return ApplyPendingPaidRetry(*w);
 }
 
 int ReleaseClaimsLeftAtStart(qint32 comp, const std::set<qint32>& keep, const QString& connection) {

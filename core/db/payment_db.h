@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <set>
 
 enum class PaymentClaim {
@@ -105,6 +106,22 @@ struct PendingPaidRetry {
 };
 PendingPaidRetry RetryPendingPaidWrites(qint32 comp, TDateTime now,
                                         const QString& connection = QLatin1String(kKavioConnection));
+// The same attempt in three steps, for work that must not wait for the
+// server on the UI thread (RetryPendingPaidWrites is the three in a row):
+// 1. TakePendingPaidRetry, on the UI thread: the paid states the file holds
+//    and the claims owed back, copied. Null when nothing is pending.
+// 2. RunPendingPaidRetry, on any thread: the statements, on the copies only.
+//    Never throws; on the UI thread each statement is waited for as usual.
+// 3. ApplyPendingPaidRetry, on the UI thread: the file loses the paid states
+//    written or closed elsewhere (one filed meanwhile stays), the claims
+//    given back are owed no longer. An attempt whose statements had not
+//    ended (given up) commits nothing from then on: what it had not written
+//    stays pending. Put back once; a second call answers the same.
+struct PendingPaidWork;
+std::shared_ptr<PendingPaidWork> TakePendingPaidRetry(qint32 comp, TDateTime now,
+                                                      const QString& connection = QLatin1String(kKavioConnection));
+void RunPendingPaidRetry(PendingPaidWork& work);
+PendingPaidRetry ApplyPendingPaidRetry(PendingPaidWork& work);
 
 // Start: gives back every claim workstation `comp` still holds on an open
 // order, except those of `keep` (the paid states this workstation still

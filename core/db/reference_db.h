@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class DbQuery;
 enum class DbErrorKind;
@@ -76,6 +77,35 @@ bool ReloadCardClientByCode(const QString& code);
 
 // The deliveries of the open orders (of every establishment).
 void LoadOpenDeliveries();
+
+// The reloads of changed catalogues in three steps, for work that must not
+// wait for the server on the UI thread (RefreshMenuSince,
+// RefreshCardClientsSince and LoadReferenceData are these steps in a row):
+// 1. TakeCatalogueReload, on the UI thread: what the reads need of this
+//    workstation's state (the establishment and its filters, the settings
+//    rows are read by, the types loaded, the function-key dishes).
+// 2. RunCatalogueReload, on any thread: the rows read into records of their
+//    own, and the pictures and templates they name fetched into the picture
+//    folder; nothing of the model or the settings is touched. Never throws.
+// 3. ApplyCatalogueReload, on the UI thread: what was read goes into the
+//    model as the functions above put it, with the stamps and the screens'
+//    hooks. A read of the menu or the card holders that failed is thrown
+//    here, after what it read before the failure was applied (the stamp of
+//    that catalogue stays, so the next refresh reads it again); the
+//    reference data keeps its failures as LoadReferenceData does.
+struct CatalogueReloadRequest {
+    bool menu = false; // the menu changes since `menuSince`
+    TDateTime menuSince = 0;
+    TDateTime menuStamp = 0; // MenuStamp once all were read (0: the time of the read)
+    bool cards = false;      // the card-holder changes since `cardsSince`
+    TDateTime cardsSince = 0;
+    TDateTime cardStamp = 0; // CardStamp once all were read (0: it stays)
+    bool reference = false;  // the reference data, as LoadReferenceData(false, false)
+};
+struct CatalogueReload;
+std::shared_ptr<CatalogueReload> TakeCatalogueReload(const CatalogueReloadRequest& what);
+void RunCatalogueReload(CatalogueReload& reload);
+void ApplyCatalogueReload(CatalogueReload& reload);
 
 // The stored size (SIZE<c>) and extension (RASSH) of a dish's picture of size
 // class B, M or S; no blob is read.

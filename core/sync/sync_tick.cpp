@@ -45,6 +45,8 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 // The pass time less this is no time at all (a day number of 9999 or less).
 constexpr double kNoTime = 9999;
+// How long a slice of applying what a pass read takes, unless set otherwise.
+constexpr qint64 kDefaultApplySliceMs = 16;
 
 SyncView& SilentView() {
     static SyncView view;
@@ -66,6 +68,9 @@ struct SyncRuntime {
     bool probeFirst = false;
     bool probing = false;
     int generation = 0; // a reset forgets the answers still on their way
+    // Applying what a pass read goes in short slices: between two orders the
+    // window paints and its timers run once a slice has taken this long.
+    qint64 applySliceMs = kDefaultApplySliceMs;
 };
 
 SyncRuntime& RT() {
@@ -100,17 +105,14 @@ bool ConsumeMessage(qint32 id, TDateTime passTime) {
 
 // ---- hall ------------------------------------------------------------------
 
-// Applying what a pass read goes in short slices: between two orders the
-// window paints and its timers run once a slice has taken this long.
-constexpr qint64 kApplySliceMs = 16;
-
+// Steps of applying, or of writing, in slices of RT().applySliceMs.
 class ApplySlices {
 public:
     ApplySlices() { clock_.start(); }
     // The slice has run its time: the next step lets the window work.
-    bool due() const { return clock_.elapsed() >= kApplySliceMs; }
+    bool due() const { return clock_.elapsed() >= RT().applySliceMs; }
     void step() {
-        if (clock_.elapsed() < kApplySliceMs)
+        if (!due())
             return;
         ProcessEventsBetweenDbCalls();
         clock_.restart();
@@ -602,7 +604,34 @@ void ShowHallMessage(HallPass& pass, const HallReads& reads) {
     }
 }
 
-// Catalogues changed elsewhere.
+// What of the catalogues changed elsewhere is to be read again.
+CatalogueReloadRequest CataloguesToReload(const CatalogueStamps& st) {
+    const DbGlobals& g = TheDbGlobals();
+    CatalogueReloadRequest what;
+    if (st.menu > g.MenuStamp) {
+        what.menu = true;
+        what.menuSince = g.MenuStamp;
+        what.menuStamp = st.menu;
+    }
+    if (st.cards > g.CardStamp) {
+        what.cards = true;
+        what.cardsSince = g.CardStamp;
+        what.cardStamp = st.cards;
+    }
+    what.reference = st.ref > g.RefStamp;
+    return what;
+}
+
+bool AnyToReload(const CatalogueReloadRequest& what) { return what.menu || what.cards || what.reference; }
+
+// The screens once catalogues were loaded again.
+void CataloguesReloaded() {
+    SyncViewInUse().hallCatalogsReloaded();
+    SaveDataFile(false);
+    SyncViewInUse().focusInput();
+}
+
+// Catalogues changed elsewhere, each call waited for.
 void ReloadHallCatalogues(const CatalogueStamps& st) {
     DbGlobals& g = TheDbGlobals();
     bool ran = false;
@@ -620,19 +649,21 @@ void ReloadHallCatalogues(const CatalogueStamps& st) {
         LoadReferenceData(false, false);
         ran = true;
     }
-    if (ran) {
-        SyncViewInUse().hallCatalogsReloaded();
-        SaveDataFile(false);
-        SyncViewInUse().focusInput();
-    }
+    if (ran)
+        CataloguesReloaded();
 }
 
-// The end of a hall pass, after its message: a clean pass moves the poll
-// time on, and changed catalogues are loaded.
-void EndHallPass(const HallPass& pass, const HallReads& reads) {
+// A clean pass moves the poll time on.
+void MovePollTime(const HallPass& pass) {
     if (pass.clean)
         TheSyncGlobals().LastPollTime =
             std::max(TheSyncGlobals().LastPollTime, pass.P - TheSettings().MVremZaderzh / kSecondsPerDay);
+}
+
+// The end of a hall pass, after its message: the poll time, and changed
+// catalogues are loaded.
+void EndHallPass(const HallPass& pass, const HallReads& reads) {
+    MovePollTime(pass);
     ReloadHallCatalogues(reads.stamps);
 }
 
@@ -748,6 +779,7 @@ void ResetSyncState() {
     RT().askedForWorker.clear();
     RT().probeFirst = false;
     RT().probing = false;
+    RT().applySliceMs = kDefaultApplySliceMs;
     ++RT().generation;
 }
 KAVIO_PROGRAM_RESET(ResetSyncState, kResetRankCore + 91);
@@ -788,7 +820,7 @@ void DropPassInFlight() {
 
 // A hall pass whose reads are not waited for: they come from the refresh's
 // database thread while the window goes on working, and what they bring is
-// applied in slices of at most kApplySliceMs, each started from the event
+// applied in slices of at most RT().applySliceMs, each started from the event
 // loop; a tap between two slices finds every order whole, the old one or the
 // new one. A slice waits while an order action or a dialog is on (or a
 // database call is waited for); one that waits too long gives the pass up:
@@ -824,7 +856,7 @@ struct HallPassInFlight {
     bool sliceFull(qint64 elapsedNs) const {
         const AppliedLooks& looks = pass.looks;
         const qint64 show = qint64(looks.buttons() + 1) * buttonNs + (looks.currentPending() ? currentNs : 0);
-        return elapsedNs + longestOrderNs + show >= kApplySliceMs * 1000000 * 3 / 4;
+        return elapsedNs + longestOrderNs + show >= RT().applySliceMs * 1000000 * 3 / 4;
     }
     // A slice showed `buttons` table buttons, and the current table when
     // `current`, in `ns`.
@@ -848,6 +880,28 @@ constexpr int kBusyRetryMs = 20;
 constexpr int kBusyRetries = 100;
 
 bool PassCurrent(const HallFlight& f) { return f->generation == RT().generation && IsNetworkMode(); }
+
+// The answer of database work a pass handed over: whether the pass goes on.
+// Not when it was let go meanwhile, nor when the work failed (the pass ends
+// with the failure).
+bool PassGoesOn(const HallFlight& f, std::exception_ptr error) {
+    if (!PassCurrent(f)) {
+        if (f->generation == RT().generation)
+            DropPassInFlight();
+        return false;
+    }
+    if (error) {
+        EndPass(error);
+        return false;
+    }
+    return true;
+}
+
+// How many calls' bounds of the refresh one order's write, or the paid
+// states and returns still pending, may take.
+constexpr int kWriteBoundCalls = 2;
+// And the reads of the changed catalogues (many statements in one go).
+constexpr int kReloadBoundCalls = 4;
 
 // Runs `step` from the event loop, on the refresh's channel, once the window
 // is free; nothing when the pass was given up meanwhile.
@@ -878,7 +932,7 @@ void FinishHallPass(const HallFlight& f);
 
 // One slice of the apply, and the next one queued. A slice takes orders
 // while what it learnt of their cost says one more and the showing of all it
-// changed still end within kApplySliceMs (at least one order a slice); it
+// changed still end within RT().applySliceMs (at least one order a slice); it
 // ends with the screen showing what it applied.
 void ApplyHallSlice(const HallFlight& f) {
     QElapsedTimer clock;
@@ -912,14 +966,42 @@ void ApplyHallSlice(const HallFlight& f) {
         WhenFree(f, FinishHallPass);
 }
 
+// The end of a hall pass not waited for: the poll time, then the changed
+// catalogues read on the refresh's database thread and applied once the
+// window is free. A server that gives no answer has them read again by a
+// later pass (their stamps stay).
 void EndHallPassInFlight(const HallFlight& f) {
+    std::shared_ptr<CatalogueReload> reload;
     try {
-        EndHallPass(f->pass, *f->reads);
+        MovePollTime(f->pass);
+        const CatalogueReloadRequest what = CataloguesToReload(f->reads->stamps);
+        if (AnyToReload(what))
+            reload = TakeCatalogueReload(what);
     } catch (...) {
         EndPass(std::current_exception());
         return;
     }
-    EndPass(nullptr);
+    if (!reload) {
+        EndPass(nullptr);
+        return;
+    }
+    RunOnDbThreadAsync([reload] { RunCatalogueReload(*reload); },
+                       [f, reload](std::exception_ptr error) {
+                           // Given up: what it read is not taken.
+                           if (!PassGoesOn(f, error))
+                               return;
+                           WhenFree(f, [reload](const HallFlight&) {
+                               try {
+                                   ApplyCatalogueReload(*reload);
+                                   CataloguesReloaded();
+                               } catch (...) {
+                                   EndPass(std::current_exception());
+                                   return;
+                               }
+                               EndPass(nullptr);
+                           });
+                       },
+                       kReloadBoundCalls * DbCallBoundMs(DbChannel::Refresh));
 }
 
 // The message of the pass: consumed on the database thread (the first one
@@ -966,9 +1048,6 @@ void FinishHallPass(const HallFlight& f) {
 }
 
 void StartHallReads(const HallFlight& f);
-
-// How many calls' bounds of the refresh one order's write may take.
-constexpr int kWriteBoundCalls = 2;
 
 // The writes of a pass not waited for: one order at a time, its copy taken
 // here, its statements on the refresh's database thread, its outcome put
@@ -1020,6 +1099,8 @@ void WriteNextOrderOf(const HallFlight& f) {
     StartHallReads(f);
 }
 
+void RetryPendingOfPass(const HallFlight& f);
+
 // Starts a hall pass whose database calls are not waited for; `running`
 // stays on until it ended. The server is reached and its time asked on the
 // refresh's database thread first.
@@ -1047,20 +1128,57 @@ void StartHallPass() {
                 return;
             }
             f->pass.P = *P;
-            WhenFree(f, [](const HallFlight& g) {
-                try {
-                    // Paid states and returns the server did not take yet go
-                    // first, before the hall reads the orders still open.
-                    RetryPendingPaidWrites(TheDbGlobals().CompId, g->pass.P);
-                    RetryPendingReturns();
-                } catch (...) {
-                    EndPass(std::current_exception());
-                    return;
-                }
-                PutBackAnsweredOrderWrites();
-                WriteNextOrder(g);
-            });
+            WhenFree(f, RetryPendingOfPass);
         });
+}
+
+// The writes of the pass, once what was pending went first.
+void WriteOrdersOfPass(const HallFlight& f) {
+    PutBackAnsweredOrderWrites();
+    WriteNextOrder(f);
+}
+
+// Paid states and returns the server did not take yet go first, before the
+// hall reads the orders still open: taken here, their statements on the
+// refresh's database thread, the files of what is pending updated as soon
+// as the answer came (a server that gave none within the bound has them
+// stay pending, and nothing of them is committed after); then the writes.
+void RetryPendingOfPass(const HallFlight& f) {
+    std::shared_ptr<PendingPaidWork> paid;
+    std::shared_ptr<PendingReturnsWork> returns;
+    try {
+        paid = TakePendingPaidRetry(TheDbGlobals().CompId, f->pass.P);
+        returns = TakePendingReturnsRetry();
+    } catch (...) {
+        EndPass(std::current_exception());
+        return;
+    }
+    if (!paid && !returns) {
+        WriteOrdersOfPass(f);
+        return;
+    }
+    RunOnDbThreadAsync(
+        [paid, returns] {
+            if (paid)
+                RunPendingPaidRetry(*paid);
+            if (returns)
+                RunPendingReturnsRetry(*returns);
+        },
+        [f, paid, returns](std::exception_ptr error) {
+            // The files only: put back also when the pass was let go.
+            try {
+                if (paid)
+                    ApplyPendingPaidRetry(*paid);
+                if (returns)
+                    ApplyPendingReturnsRetry(*returns);
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+            if (PassGoesOn(f, error))
+                WhenFree(f, WriteOrdersOfPass);
+        },
+        kWriteBoundCalls * DbCallBoundMs(DbChannel::Refresh));
 }
 
 // The reads of a hall pass not waited for.
@@ -1069,15 +1187,8 @@ void StartHallReads(const HallFlight& f) {
     auto reads = std::make_shared<HallReads>();
     RunOnDbThreadAsync([p, reads] { ReadHall(p, *reads); },
                        [f, reads](std::exception_ptr error) {
-                           if (!PassCurrent(f)) {
-                               if (f->generation == RT().generation)
-                                   DropPassInFlight();
+                           if (!PassGoesOn(f, error))
                                return;
-                           }
-                           if (error) {
-                               EndPass(error);
-                               return;
-                           }
                            f->reads = reads;
                            f->apply = std::make_unique<HallApply>(f->pass, reads);
                            WhenFree(f, ApplyHallSlice);
@@ -1182,6 +1293,7 @@ void RequestOrderSend(qint32 table, qint32 order) {
 }
 
 void SetSyncProbeFirst(bool on) { RT().probeFirst = on; }
+void SetSyncApplySliceMs(int ms) { RT().applySliceMs = std::max(ms, 1); }
 bool SyncProbeFirst() { return RT().probeFirst; }
 bool SyncPassPending() { return RT().probing || RT().running; }
 void SetSyncBusyHook(std::function<bool()> busy) { RT().busy = std::move(busy); }

@@ -79,6 +79,9 @@ void SyncTick();
 // pass, and each of its slices, waits a little.
 void SetSyncProbeFirst(bool on);
 bool SyncProbeFirst();
+// How long one slice of applying what a hall pass read may take, in
+// milliseconds (16 unless set; tests set a short one to see many slices).
+void SetSyncApplySliceMs(int ms);
 void SetSyncBusyHook(std::function<bool()> busy);
 // A probe or a pass is on its way (tests).
 bool SyncPassPending();

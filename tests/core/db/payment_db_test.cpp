@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <barrier>
+#include <memory>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -227,6 +229,47 @@ TEST_F(PaymentDb, APendingPaidStateHoldsItsClaimUntilTheServerTakesIt) {
     EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 2);
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
     EXPECT_EQ(ClaimOrderPayment(key, 2, claimed + 40 * minute), PaymentClaim::AlreadyPaid);
+}
+
+// The attempt in its three steps, as the refresh runs them: a paid state
+// filed while the statements run stays filed; an attempt given up before its
+// statements ran commits nothing when they run after all, and what it took
+// stays pending for the next one.
+TEST_F(PaymentDb, APendingPaidAttemptLosesNothingFiledMeanwhileAndCommitsNothingOnceGivenUp) {
+    const qint32 first = StoreOrder(4, 0), second = StoreOrder(5, 0);
+    const auto file = [this, first](qint32 key) {
+        PendingPaidWrite w;
+        w.row = Row(key, 1);
+        for (const auto& l : Lines(key == first ? 4 : 5, 0))
+            w.lines.push_back(std::make_unique<AListStolB>(*l));
+        ASSERT_TRUE(AddPendingPaidWrite(std::move(w)));
+    };
+    const QString paid = "select count(*) from STOL where DAT_OPL is not null and ID=";
+
+    file(first);
+    const std::shared_ptr<PendingPaidWork> attempt = TakePendingPaidRetry(1, 46000.8);
+    ASSERT_NE(attempt, nullptr);
+    file(second); // a payment while the attempt is on its way
+    RunPendingPaidRetry(*attempt);
+    PendingPaidRetry r = ApplyPendingPaidRetry(*attempt);
+    EXPECT_EQ(std::tie(r.written, r.closedElsewhere, r.left), std::make_tuple(1, 0, 0));
+    EXPECT_EQ(PendingPaidKeys(), std::set<qint32>{second});
+    EXPECT_EQ(Count(paid + SqlInt(first)), 1);
+
+    const std::shared_ptr<PendingPaidWork> givenUp = TakePendingPaidRetry(1, 46000.8);
+    ASSERT_NE(givenUp, nullptr);
+    r = ApplyPendingPaidRetry(*givenUp); // its answer did not come in time
+    EXPECT_EQ(std::tie(r.written, r.closedElsewhere, r.left), std::make_tuple(0, 0, 1));
+    RunPendingPaidRetry(*givenUp); // the statements run late all the same
+    EXPECT_EQ(Count(paid + SqlInt(second)), 0) << "nothing committed once given up";
+    EXPECT_EQ(PendingPaidKeys(), std::set<qint32>{second});
+    r = ApplyPendingPaidRetry(*givenUp);
+    EXPECT_EQ(r.left, 1) << "put back once";
+
+    r = RetryPendingPaidWrites(1, 46000.9);
+    EXPECT_EQ(std::tie(r.written, r.closedElsewhere, r.left), std::make_tuple(1, 0, 0));
+    EXPECT_TRUE(PendingPaidKeys().empty());
+    EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(second)), 2);
 }
 
 TEST_F(PaymentDb, APendingPaidStateOfAnOrderClosedElsewhereIsDropped) {

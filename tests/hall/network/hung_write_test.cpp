@@ -1,13 +1,18 @@
 // A hall whose database server stops answering just as a refresh writes a
-// changed order: the write goes on off the UI thread, so the waiter's taps
-// meanwhile (another dish, another table) come back at once; once the
-// server answers, the order is stored once and whole, and the dish added
-// while it was written is kept and stored by the next refresh. The server
+// changed order (or a paid state that waited for the server): the write
+// goes on off the UI thread, so the waiter's taps meanwhile (another dish,
+// another table) come back at once; once the server answers, the order is
+// stored once and whole, and the dish added while it was written is kept
+// and stored by the next refresh. The server
 // is stopped with SIGSTOP when KAVIO_TEST_SIGSTOP is 1 (in a run of its
 // own); otherwise its link hangs.
 #include "../network_hall_fixture.h"
 
+#include "core/db/db_thread.h"
+#include "core/settings/money.h"
+#include "core/storage/pending_paid_writes.h"
 #include "shell/lang/program_texts.h"
+#include "support/second_workstation.h"
 #include "support/tcp_proxy.h"
 #include "support/ui_wait_watch.h"
 #include "support/wait_until.h"
@@ -15,12 +20,16 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -71,16 +80,31 @@ protected:
     // The server stops answering right after it answered the next pass's
     // probe, that is as the pass starts writing: the pass asks whether the
     // window is busy between the two.
+    void stopServer() {
+        if (WithSigstop())
+            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
+        else
+            proxy->hang(true);
+        stopped = true;
+    }
     void stopServerAfterNextProbe() {
         stopAfterProbe = true;
         SetSyncBusyHook([this] {
-            if (stopAfterProbe) {
-                stopAfterProbe = false;
-                if (WithSigstop())
-                    ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
-                else
-                    proxy->hang(true);
-                stopped = true;
+            if (std::exchange(stopAfterProbe, false))
+                stopServer();
+            return false;
+        });
+    }
+
+    // The server stops answering right after the next pass's reads came and
+    // were applied, as the pass goes on to its end (changed catalogues).
+    void stopServerAfterNextReads() {
+        const qint64 slices = TheSyncGlobals().ApplySlices;
+        stopAfterReads = true;
+        SetSyncBusyHook([this, slices] {
+            if (stopAfterReads && TheSyncGlobals().ApplySlices > slices) {
+                stopAfterReads = false;
+                stopServer();
             }
             return false;
         });
@@ -89,6 +113,7 @@ protected:
     std::unique_ptr<testsupport::TcpProxy> proxy;
     bool stopped = false;
     bool stopAfterProbe = false;
+    bool stopAfterReads = false;
 };
 
 TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsStoredNext) {
@@ -154,6 +179,145 @@ TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsSt
     }
 }
 
+// A paid state the server did not take waits in its file for the next
+// refresh. The server stops as that pass begins: the paid state is written
+// off the UI thread, so the waiter's taps meanwhile come back at once; it
+// stays filed, once, while its write waits and after the write was given
+// up, and nothing of it is committed after; once the server answers, the
+// next refresh writes it, once, and it leaves the file.
+TEST_F(HungServerWrite, APendingPaidStateWrittenAtAHungServerHoldsNoTapAndIsWrittenOnceItAnswers) {
+    form->show();
+    const qint32 key = StoreOtherOrder(1, 3, 0, {{100, 1}, {101, 2}});
+    PendingPaidWrite pending;
+    pending.row.key = key;
+    pending.row.comp = 1;
+    pending.row.paidAt = ServerNow();
+    pending.row.nchek = 12;
+    pending.row.klient = 1;
+    pending.row.summa = pending.row.sumItogo = pending.row.nal = 230;
+    for (auto [dish, kol, price] : {std::tuple{100, 1.0, 150.0}, std::tuple{101, 2.0, 40.0}}) {
+        auto line = std::make_unique<AListStolB>();
+        line->ID = dish;
+        line->Kol = kol;
+        line->Cena = price;
+        pending.lines.push_back(std::move(line));
+    }
+    ASSERT_TRUE(AddPendingPaidWrite(std::move(pending)));
+    const auto filed = [key] {
+        int n = 0;
+        for (const PendingPaidWrite& p : LoadPendingPaidWrites())
+            n += p.row.key == key ? 1 : 0;
+        return n;
+    };
+
+    testsupport::UiWaitWatch watch;
+    const qint64 failedBefore = TheSyncGlobals().FailedPasses;
+    stopServerAfterNextProbe();
+    SyncTick();
+    KAVIO_ASSERT_SOON(stopped, 5000);
+    Idle(300);
+    EXPECT_TRUE(SyncPassPending()) << "the pass waits for the paid state";
+    EXPECT_EQ(filed(), 1) << "filed once while it is written";
+    const qint64 tap = Tap([&] {
+        pickTable(7);
+        addDish(0);
+        pickTable(3);
+    });
+    Idle(300);
+    const qint64 longestWhileWritten = watch.longestMs();
+    // The server gives no answer within the bound: the write is given up.
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 20000);
+    const qint64 longest = watch.longestMs();
+    std::cout << "[ figure ] a pending paid state written at a server "
+              << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": a tap " << tap
+              << " ms, longest wait for a database call on the UI thread while it was written " << longestWhileWritten
+              << " ms, until it was given up " << longest << " ms\n";
+    EXPECT_LT(tap, 200);
+    EXPECT_LT(longest, 200);
+    EXPECT_GT(TheSyncGlobals().FailedPasses, failedBefore) << "the pass ended on the server's silence";
+    EXPECT_EQ(filed(), 1) << "still filed, once, after its write was given up";
+
+    // The server answers: what was given up is not committed by itself ...
+    answer();
+    Idle(1500);
+    const QString paid = "select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key);
+    EXPECT_EQ(Count(paid), 0) << "the write given up committed nothing";
+    EXPECT_EQ(filed(), 1);
+    // ... and the next refresh writes it.
+    QTimer* refresh = form->TimerAnalizDB;
+    refresh->start(300);
+    KAVIO_ASSERT_SOON(filed() == 0 && !SyncPassPending(), 30000);
+    refresh->stop();
+    EXPECT_EQ(Count(paid), 1);
+    EXPECT_EQ(One("select NCHET from STOL where ID=" + SqlInt(key), "NCHET").toInt(), 12);
+    EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 2) << "its lines moved once";
+    EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
+    EXPECT_FALSE(QFile::exists(PendingPaidWritesPath()));
+}
+
+// Another workstation changes a dish's price and stamps the menu. The server
+// stops right after the hall's next pass read the orders, as the pass reads
+// the menu's changes: they are read off the UI thread, so the waiter's taps
+// meanwhile come back at once, and the menu stays as it was. Once the
+// server answers, the next refresh shows the new price.
+TEST_F(HungServerWrite, AMenuChangedElsewhereIsReadWithoutHoldingATapAndShownOnceTheServerAnswers) {
+    // The refresh waits a second for each call here, and as long again after.
+    struct Bound {
+        Bound() { SetDbCallBoundMs(DbChannel::Refresh, 1000); }
+        ~Bound() { SetDbCallBoundMs(DbChannel::Refresh, 3000); }
+    } bound;
+    TheSettings().DobCenaLB = true; // the dish list shows the prices
+    const TDateTime loaded = ServerNow();
+    Sql("insert into TIP (ID, ID_ZAV, POZ, NAZVA, VKL, DAT_IZM) values (1, 1, 1, 'Меню', 1, " + SqlReal(loaded) + ")");
+    Sql("update BLUDO set ID_TIP=1, POZ=ID, VKL=1, BESKON=1, DAT_IZM=" + SqlReal(loaded));
+    TheDbGlobals().MenuStamp = loaded;
+    form->show();
+    pickTable(2);
+    SelectDishType();
+    auto* dishes = TheMenuWidgets()->ListBox2;
+    ASSERT_GT(dishes->count(), 0);
+    const QString before = dishes->item(0)->text();
+    ASSERT_TRUE(before.contains(RoundMoneyDotText(150))) << before.toStdString();
+
+    testsupport::SecondWorkstation other(dbFile);
+    const QString changed = SqlReal(loaded + 1.0 / 86400);
+    ASSERT_TRUE(other.write({"update BLUDO set CENA=175, DAT_IZM=" + changed + " where ID=100",
+                             "update or insert into IZMEN (ID, DATTU) values (1, " + changed + ") matching (ID)"}));
+
+    testsupport::UiWaitWatch watch;
+    const qint64 failedBefore = TheSyncGlobals().FailedPasses;
+    stopServerAfterNextReads();
+    SyncTick();
+    KAVIO_ASSERT_SOON(stopped, 5000);
+    Idle(300);
+    EXPECT_TRUE(SyncPassPending()) << "the pass waits for the menu's changes";
+    const qint64 tap = Tap([&] {
+        pickTable(7);
+        addDish(1);
+        pickTable(2);
+    });
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 20000);
+    const qint64 longest = watch.longestMs();
+    std::cout << "[ figure ] the menu's changes read at a server "
+              << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": a tap " << tap
+              << " ms, longest wait for a database call on the UI thread " << longest << " ms\n";
+    EXPECT_LT(tap, 200);
+    EXPECT_LT(longest, 200);
+    EXPECT_GT(TheSyncGlobals().FailedPasses, failedBefore);
+    EXPECT_EQ(TheModel().ListTip[0]->Bludi[0]->Cena, 150) << "nothing read was taken";
+    EXPECT_EQ(dishes->item(0)->text(), before);
+
+    // The server answers: the next refresh shows the new price.
+    answer();
+    QTimer* refresh = form->TimerAnalizDB;
+    refresh->start(300);
+    KAVIO_ASSERT_SOON(TheModel().ListTip[0]->Bludi[0]->Cena == 175 && !SyncPassPending(), 30000);
+    refresh->stop();
+    ASSERT_GT(dishes->count(), 0);
+    EXPECT_TRUE(dishes->item(0)->text().contains(RoundMoneyDotText(175))) << dishes->item(0)->text().toStdString();
+    EXPECT_GE(TheDbGlobals().MenuStamp, loaded + 1.0 / 86400);
+}
+
 // The dialogs of the test, and a step run as the first message is asked.
 class DialogsWithAStep : public ScriptedDialogService {
 public:
@@ -181,13 +345,7 @@ TEST_F(HungServerWrite, TheBillsStoreOfANewOrderWaitsInAWaitTheWaiterCancels) {
     addDish(0);
     ASSERT_EQ(GetOrderDbId(6, 0), 0);
 
-    stepping->onFirstMessage = [this] {
-        if (WithSigstop())
-            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
-        else
-            proxy->hang(true);
-        stopped = true;
-    };
+    stepping->onFirstMessage = [this] { stopServer(); };
     QElapsedTimer clock;
     qint64 opened = -1;
     QString text;

@@ -29,6 +29,8 @@ protected:
 };
 
 TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
+    // Slices of 1 ms: however fast the machine, the orders take several.
+    SetSyncApplySliceMs(1);
     form->show();
     for (int t = 0; t < kTables; ++t)
         for (int z = 0; z < kPlaces; ++z)
@@ -61,7 +63,7 @@ TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
     EXPECT_EQ(halfOrders, 0);
     EXPECT_GT(taps, 0) << "the window took taps while the pass was on";
     EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2) << "the orders came in more than one slice";
-    // A slice ends with the first order after 16 ms.
+    // A slice ends with the first order after its time.
     EXPECT_LT(TheSyncGlobals().LongestApplySliceMs, 50);
     for (int t = 0; t < kTables; ++t)
         for (int z = 0; z < kPlaces; ++z)
