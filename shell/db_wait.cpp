@@ -112,40 +112,40 @@ bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception
     return true;
 }
 
-void WriteLogLater(LogEvent event, LogTable table, qint32 objectId, const QString& text) {
+void RunDbWorkLater(std::function<void()> work, const char* what) {
+    RunOnDbThreadAsync(std::move(work), [what](std::exception_ptr error) {
+        if (!error)
+            return;
+        try {
+            std::rethrow_exception(error);
+        } catch (const DbError& e) {
+            qCWarning(lcDb).noquote() << what << ":" << e.detail();
+        } catch (const std::exception& e) {
+            qCWarning(lcDb).noquote() << what << ":" << e.what();
+        }
+    });
+}
+
+void WriteLogLater(LogEvent event, LogTable table, qint32 objectId, const QString& text, const QString& extra) {
     const Settings& s = TheSettings();
     if (!IsNetworkMode() || !s.VestiLog) {
-        WriteLog(event, table, objectId, text);
+        WriteLog(event, table, objectId, text, extra);
         return;
     }
-    const qint32 establishment = s.CurZavedId;
-    const qint32 comp = TheDbGlobals().CompId;
+    LogRow row;
+    row.establishment = s.CurZavedId;
+    row.comp = TheDbGlobals().CompId;
+    row.code = qint32(event);
+    row.tableCode = qint32(table);
+    row.objectId = objectId;
+    row.text = EventLogRowText(row.tableCode, text, extra);
     const bool serverClock = ServerNowAsksServer();
-    const QString prim = text.left(kEventLogMaxText);
     if (s.VestiFotoLog && s.FotoLogRejim == 0 && GetStorageHooks().PhotoLogSnapshot)
         GetStorageHooks().PhotoLogSnapshot(NowDateTime());
-    RunOnDbThreadAsync(
-        [event, table, objectId, prim, establishment, comp, serverClock] {
-            DbQuery q(QStringLiteral("insert into LOG (VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM, PRIM) "
-                                     "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7)"));
-            q.setReal(0, serverClock ? ServerClockOnLink() : NowDateTime());
-            q.setInt(1, establishment);
-            q.setInt(2, comp);
-            q.setInt(3, kProgramVersionNumber);
-            q.setInt(4, qint32(event));
-            q.setInt(5, qint32(table));
-            q.setInt(6, objectId);
-            q.setTextIfNotEmpty(7, prim);
-            q.exec();
-            q.finish();
+    RunDbWorkLater(
+        [row, serverClock]() mutable {
+            row.time = serverClock ? ServerClockOnLink() : NowDateTime();
+            InsertLogRow(row);
         },
-        [](std::exception_ptr error) {
-            if (!error)
-                return;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                qCWarning(lcDb) << "a journal row was not written:" << e.what();
-            }
-        });
+        "A journal row was not written");
 }

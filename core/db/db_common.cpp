@@ -3,6 +3,7 @@
 #include "core/base/program_state.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/local_config.h"
@@ -11,6 +12,9 @@
 
 #include <QDateTime>
 #include <QSysInfo>
+
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -36,6 +40,7 @@ KAVIO_PROGRAM_STATE_BY(globals, ResetDbGlobals);
 
 void ResetDbGlobals() {
     TheDbGlobals() = DbGlobals{};
+    ForgetServerClock();
     H() = Hooks{};
 }
 KAVIO_PROGRAM_RESET(ResetDbGlobals, kResetRankCore + 60);
@@ -48,18 +53,58 @@ bool IsNetworkMode() { return TheSettings().DbMode == StorageMode::Network; }
 
 bool ServerNowAsksServer() { return IsNetworkMode() && TheSettings().ServerHost != QLatin1String("127.0.0.1"); }
 
+namespace {
+
+// The server's clock as a difference to this workstation's (in days), learnt
+// each time the server's clock is read, and the latest server time given, so
+// that the stamps never go back when the difference shrinks. Written by the
+// database threads, read by every thread.
+struct ServerClock {
+    std::atomic<bool> known{false};
+    std::atomic<double> difference{0};
+    std::atomic<double> latest{0};
+};
+
+ServerClock& SC() {
+    static ServerClock clock;
+    return clock;
+}
+KAVIO_PROGRAM_STATE_BY(clock, ResetDbGlobals);
+
+// A server time not before any given so far.
+TDateTime NotBeforeLatest(TDateTime t) {
+    double latest = SC().latest.load();
+    while (t > latest && !SC().latest.compare_exchange_weak(latest, t)) {}
+    return std::max(t, latest);
+}
+
+} // namespace
+
+void ForgetServerClock() {
+    SC().known = false;
+    SC().difference = 0;
+    SC().latest = 0;
+}
+
+bool ServerClockKnown() { return SC().known; }
+
 TDateTime ServerClockOnLink() {
     try {
         if (!IsDatabaseOpen() || ConnectionLost())
             return NowDateTime();
         DbQuery q(QStringLiteral("select current_timestamp from RDB$DATABASE"));
+        const TDateTime asked = NowDateTime();
         if (!q.execFirst())
             return NowDateTime();
+        const TDateTime answered = NowDateTime();
         const QDateTime t = q.field(QStringLiteral("CURRENT_TIMESTAMP")).toDateTime();
         q.finish();
         if (!t.isValid())
             return NowDateTime();
-        return ToDateTime(t);
+        const TDateTime server = ToDateTime(t);
+        SC().difference = server - (asked + answered) / 2;
+        SC().known = true;
+        return NotBeforeLatest(server);
     } catch (...) {
         return NowDateTime();
     }
@@ -68,6 +113,9 @@ TDateTime ServerClockOnLink() {
 TDateTime ServerNow() {
     if (!ServerNowAsksServer())
         return NowDateTime();
+    // Known: nobody waits for the server's answer.
+    if (!OnDbThread() && SC().known)
+        return NotBeforeLatest(NowDateTime() + SC().difference);
     try {
         if (ConnectionLost())
             PrepareServerAccess();
@@ -198,17 +246,22 @@ void WorkstationIdHook() {
     }
 }
 
-void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId, const QString& text) {
+void InsertLogRow(const LogRow& row) {
     DbQuery q(QStringLiteral("insert into LOG (VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM, PRIM) "
                              "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6, :f7)"));
-    q.setReal(0, time);
-    q.setInt(1, TheSettings().CurZavedId);
-    q.setInt(2, TheDbGlobals().CompId);
-    q.setInt(3, kProgramVersionNumber);
-    q.setInt(4, code);
-    q.setInt(5, tableCode);
-    q.setInt(6, objectId);
-    q.setTextIfNotEmpty(7, text.left(256));
+    q.setReal(0, row.time);
+    q.setInt(1, row.establishment);
+    q.setInt(2, row.comp);
+    q.setInt(3, row.version);
+    q.setInt(4, row.code);
+    q.setInt(5, row.tableCode);
+    q.setInt(6, row.objectId);
+    q.setTextIfNotEmpty(7, row.text.left(256));
     q.exec();
     q.finish();
+}
+
+void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId, const QString& text) {
+    InsertLogRow(LogRow{time, TheSettings().CurZavedId, TheDbGlobals().CompId, kProgramVersionNumber, code, tableCode,
+                        objectId, text});
 }

@@ -49,14 +49,24 @@ bool IsNetworkMode();
 // The time for every stamp the system stores: the workstation clock outside
 // network mode or when ServerHost is exactly "127.0.0.1", else the server's
 // current_timestamp; any error gives the workstation clock. Never throws.
+// Off the database threads, once the server's clock is known (each reading
+// of it on a database thread keeps its difference to this workstation's
+// clock) it is this workstation's clock plus that difference, without
+// asking the server; never less than a server time given before.
 TDateTime ServerNow();
 // Whether ServerNow asks the server (network mode, ServerHost not
 // "127.0.0.1").
 bool ServerNowAsksServer();
 // The server's current_timestamp on the link as it stands (nothing is opened
-// again); the workstation clock when the link is lost or closed and on any
-// error. For work on the database thread. Never throws.
+// again), kept as the server's clock for ServerNow; the workstation clock
+// when the link is lost or closed and on any error. For work on the database
+// thread. Never throws.
 TDateTime ServerClockOnLink();
+// Whether the server's clock is known (read since the connection opened).
+bool ServerClockKnown();
+// The server's clock unknown again (the connection closed, opened on
+// another server, or refused by the server).
+void ForgetServerClock();
 
 // Announces a change to the other workstations: `time` into the column
 // (DATTU, DATDK or DAT; any other name throws DbError) of the establishment's
@@ -113,6 +123,20 @@ void WorkstationIdHook();
 // configuration file (kavio.conf) when it sets one, else the computer name.
 QString WorkstationName();
 
-// Network mode: one event as a LOG row (time, establishment, workstation,
-// version, code, table code, object, text). Errors reach the caller.
+// One event as a LOG row.
+struct LogRow {
+    TDateTime time = 0;
+    qint32 establishment = 0;
+    qint32 comp = 0; // the workstation's number
+    qint32 version = kProgramVersionNumber;
+    qint32 code = 0;      // DEYSTV
+    qint32 tableCode = 0; // NTAB
+    qint32 objectId = 0;  // IDIZM
+    QString text;         // PRIM (cut to 256; none when empty)
+};
+// Inserts the row; reads no settings (for the database thread). Errors reach
+// the caller.
+void InsertLogRow(const LogRow& row);
+// Network mode: one event as a LOG row of this establishment and
+// workstation. Errors reach the caller.
 void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId, const QString& text);

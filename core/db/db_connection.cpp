@@ -5,6 +5,7 @@
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
+#include "core/db/db_common.h"
 #include "core/db/db_thread.h"
 
 #include <QElapsedTimer>
@@ -270,6 +271,7 @@ QSqlDatabase KavioDb() {
 }
 
 bool ReconnectDatabase(const QString& path, const QString& host) {
+    ForgetServerClock();
     Target t;
     {
         std::lock_guard lock(Sh().mu);
@@ -330,6 +332,7 @@ KAVIO_PROGRAM_STATE_KEPT(serial, "probe connection names never repeat within a r
 bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(TheSettings().DbFile, TheSettings().ServerHost); }
 
 void CloseDatabase() {
+    ForgetServerClock();
     {
         std::lock_guard lock(Sh().mu);
         ++Sh().target.generation;
@@ -412,6 +415,11 @@ void ReopenOnThread(const Target& t, const QString& password, AccessOutcome& o) 
     }
     tlState.lost = true;
     o.slow = attempt.elapsed() >= kSlowAttemptMs;
+    // A server that refuses the link is gone (stopped, restarting, or
+    // another one now): its clock is learnt again from its next answer. One
+    // that gives no answer keeps the clock known, so nobody waits for it.
+    if (!o.slow)
+        ForgetServerClock();
 }
 
 // The pause after the attempt, on the calling thread.

@@ -1,5 +1,6 @@
 #include "core/db/message_db.h"
 
+#include "core/db/db_common.h"
 #include "core/db/db_query.h"
 #include "core/storage/log_codes.h"
 
@@ -74,17 +75,8 @@ qint32 StoreMessage(const MessageRow& row, bool again) {
         }
     }
     if (row.logCode > 0 && !(found && JournalRowExists(row, key))) {
-        DbQuery q(QStringLiteral("insert into LOG (VREM, ID_ZAV, COMP, VERS, DEYSTV, NTAB, IDIZM) "
-                                 "values (:f0, :f1, :f2, :f3, :f4, :f5, :f6)"));
-        q.setReal(0, row.time);
-        q.setInt(1, row.establishment);
-        q.setInt(2, row.comp);
-        q.setInt(3, row.version);
-        q.setInt(4, row.logCode);
-        q.setInt(5, qint32(LogTable::SOOB));
-        q.setInt(6, key);
-        q.exec();
-        q.finish();
+        InsertLogRow(LogRow{row.time, row.establishment, row.comp, row.version, row.logCode, qint32(LogTable::SOOB),
+                            key, QString()});
     }
     return key;
 }

@@ -19,6 +19,9 @@ bool DbNetworkLoad::Connect() {
         // A database made by an older program gets the columns this one
         // writes; it is used as it is when it cannot.
         EnsureStoredLineColumns();
+        // The server's clock is learnt here, so no stamp waits for it later.
+        if (ServerNowAsksServer())
+            (void)::ServerNow();
         return true;
     } catch (...) {
         return false;

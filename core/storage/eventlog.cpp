@@ -124,6 +124,13 @@ bool AppendEventLogRecord(const QString& path, TDateTime time, qint32 code, cons
     return file.write(rec) == rec.size();
 }
 
+QString EventLogRowText(qint32 tableCode, const QString& text, const QString& extra) {
+    QString joined = text;
+    if (!extra.isEmpty())
+        joined = (tableCode != 0 && text.isEmpty()) ? extra : text.left(kEventLogMaxText) + " - " + extra;
+    return joined.left(kEventLogMaxText);
+}
+
 void WriteLog(LogEvent event, LogTable table, qint32 objectId, const QString& text, const QString& extra) {
     const qint32 code = qint32(event);
     const qint32 tableCode = qint32(table);
@@ -139,10 +146,7 @@ void WriteLog(LogEvent event, LogTable table, qint32 objectId, const QString& te
                 return;
             AppendEventLogRecord(EventLogPath(), now, code, EventLogRecordText(tableCode, text, extra));
         } else if (hooks.WriteLogRow) {
-            QString joined = text;
-            if (!extra.isEmpty())
-                joined = (tableCode != 0 && text.isEmpty()) ? extra : text.left(kEventLogMaxText) + " - " + extra;
-            hooks.WriteLogRow(EventLogEntry{now, code, tableCode, objectId, joined.left(kEventLogMaxText)});
+            hooks.WriteLogRow(EventLogEntry{now, code, tableCode, objectId, EventLogRowText(tableCode, text, extra)});
         }
         if (s.VestiLog && s.VestiFotoLog && s.FotoLogRejim == 0 && hooks.PhotoLogSnapshot)
             hooks.PhotoLogSnapshot(now);

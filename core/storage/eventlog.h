@@ -37,6 +37,10 @@ void WriteLog(LogEvent code, LogTable table = LogTable::None, qint32 objectId = 
 // alone when the text is empty); without one, text + " - " + extra even for an
 // empty text; without extra, the text. 8-bit, cut to 255.
 QByteArray EventLogRecordText(qint32 tableCode, const QString& text, const QString& extra);
+// The text of an event's journal row (network mode): with extra, the text
+// (cut to 255) + " - " + extra, or extra alone when the text is empty and
+// there is a table code; without extra, the text. Cut to 255.
+QString EventLogRowText(qint32 tableCode, const QString& text, const QString& extra);
 
 // Text conversion of the log: Windows-1251, '?' for what it cannot hold.
 QByteArray ToAnsi(const QString& text);
