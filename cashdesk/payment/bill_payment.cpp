@@ -32,6 +32,7 @@
 #include "platform/mail/mail_sender.h"
 #include "platform/report/report.h"
 #include "shell/access.h"
+#include "shell/db_wait.h"
 #include "shell/main_window.h"
 #include "shell/order_save_wait.h"
 #include "shell/messages.h"
@@ -42,6 +43,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcPayment, "kavio.payment")
@@ -102,6 +105,30 @@ bool StoreOrderBeforeBill(qint32 table, qint32 order, AListStol& zakaz, const Or
         return false;
     }
     zakaz.ZapBD = true;
+    return true;
+}
+
+// The key of the order's stored row into `key` (0: not stored; outside
+// network mode 0): the order's own when it knows it, else read from the
+// server in a wait the cashier may cancel. False when he cancelled.
+bool BillOrderKey(qint32 table, qint32 orderIndex, const AListStol& order, qint32& key) {
+    key = 0;
+    if (!IsNetworkMode())
+        return true;
+    if (order.IDZAK > 0) {
+        key = order.IDZAK;
+        return true;
+    }
+    const ServerAccessStep access = PlanServerAccessStep();
+    const QString filter = TheDbGlobals().ZavedFilterSql;
+    auto found = std::make_shared<std::atomic<qint32>>(0);
+    if (!WaitForDbWork([access, filter, table, orderIndex, found] {
+            RunServerAccessStep(access);
+            found->store(OpenOrderKey(filter, table, orderIndex, 0));
+        }))
+        return false;
+    NoteServerAccessStep(access);
+    key = found->load();
     return true;
 }
 
@@ -225,8 +252,10 @@ void PrintBillSteps(const OrderPanel& panel) {
     if (OrderLockHook(table, orderIndex))
         return;
     const TDateTime now = ServerNow();
-    qint32 key = IsNetworkMode() ? GetOrderDbId(table, orderIndex) : 0;
     if (order->PLStol.empty())
+        return;
+    qint32 key = 0;
+    if (!BillOrderKey(table, orderIndex, *order, key))
         return;
     ClickBeep();
     order->DAT_IZM = now;
@@ -237,9 +266,9 @@ void PrintBillSteps(const OrderPanel& panel) {
         if (s.Pok_Predupr && key == 0 && !s.AvtoDobav && !ConfirmYesNo(UiLine(409))) // "Отправлять заказ на кухню?"
             d.DialogMode = 0;
         if (key == 0) {
-            if (!StoreOrderBeforeBill(table, orderIndex, *order, panel))
+            if (!StoreOrderBeforeBill(table, orderIndex, *order, panel) ||
+                !BillOrderKey(table, orderIndex, *order, key))
                 return;
-            key = GetOrderDbId(table, orderIndex);
         }
     }
 
@@ -270,20 +299,15 @@ void PrintBillSteps(const OrderPanel& panel) {
             saveAndFocus();
             return;
         }
-        WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
+        WriteLogLater(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
     }
     order->BPChek = true;
     order->BPChekR = true;
     order->ZapBD = false; // the next refresh writes the number, the worker and the guests
-    if (IsNetworkMode() && key > 0) {
-        try {
-            StampBillInDb(key, now);
-        } catch (const DbError& e) {
-            // The next refresh writes the order with its bill mark.
-            qCWarning(lcPayment).noquote() << "Bill stamp not written:" << e.detail();
-            order->ZapBD = false;
-        }
-    }
+    // Nobody waits for the stamp; the next refresh writes the order with its
+    // bill mark in any case.
+    if (IsNetworkMode() && key > 0)
+        RunDbWorkLater([key, now] { StampBillInDb(key, now); }, "Bill stamp not written");
     if (panel.events)
         emit panel.events->billPrinted();
     saveAndFocus();

@@ -123,6 +123,19 @@ void ShowLastLineOnDisplay() {
     DisplayTwoTexts(text.left(cr), second);
 }
 
+// The card holder's row read again on the database thread.
+struct HolderRead {
+    std::optional<AListKlSkid> row;
+    QString failure; // why it was not read
+    void Read(const QString& code, const CardReadParams& params) {
+        try {
+            row = ReadCardClientByCode(code, params);
+        } catch (const DbError& e) {
+            failure = e.detail();
+        }
+    }
+};
+
 class OrderPayment {
 public:
     OrderPayment(qint32 table, qint32 orderIndex, const OrderPanel& panel)
@@ -296,10 +309,21 @@ private:
         // Paid here already, waiting for the server: never paid again.
         request.paidHere = PendingPaidKeys();
         auto step = std::make_shared<PaymentClaimStep>();
+        // The card holder's row holds the sums of every workstation's
+        // payments: once the claim is ours it is read again, in the same wait.
+        auto holder = std::make_shared<HolderRead>();
+        const QString code = TheSettings().IspDK ? order_->Kod : QString();
+        const CardReadParams holderParams = CardReadParamsNow();
         std::exception_ptr error;
         const qint32 comp = request.comp;
         const DbWaitOutcome outcome = RunDbWorkWithWait(
-            [request, step] { RunPaymentClaim(request, *step); }, ProgramText(ProgramTextId::DbAnswerAwaited), error,
+            [request, step, holder, code, holderParams] {
+                RunPaymentClaim(request, *step);
+                if (!code.isEmpty() && step->outcome == PaymentClaimStep::Outcome::Claimed &&
+                    step->claim == PaymentClaim::Ours)
+                    holder->Read(code, holderParams);
+            },
+            ProgramText(ProgramTextId::DbAnswerAwaited), error,
             [step, comp](std::exception_ptr failed) { GiveBackLateClaim(*step, comp, failed); }, DbOpenBoundMs());
         if (outcome == DbWaitOutcome::Cancelled) {
             qCInfo(lcPayment) << "The cashier stopped waiting for the claim of the order";
@@ -332,7 +356,7 @@ private:
         claimKey_ = key_;
         claimedAt_ = step->claimedAt;
         switch (step->claim) {
-        case PaymentClaim::Ours: return true;
+        case PaymentClaim::Ours: holderRead_ = holder; return true;
         case PaymentClaim::BeingPaid:
             claimKey_ = 0;
             ShowInfo(ProgramText(ProgramTextId::BeingPaidElsewhere), true);
@@ -376,14 +400,12 @@ private:
     void applyCard() {
         const Settings& s = TheSettings();
         if (sums_.net > 0 && s.IspDK && !order_->Kod.isEmpty()) {
-            // In network mode the holder's row holds the sums of every
-            // workstation's payments: it is read again first.
-            if (network_) {
-                try {
-                    ReloadCardClientByCode(order_->Kod);
-                } catch (const DbError& e) {
-                    qCWarning(lcPayment).noquote() << "Card holder not read again:" << e.detail();
-                }
+            // In network mode the holder as the claim read it again.
+            if (holderRead_) {
+                if (holderRead_->row)
+                    PutCardClient(*holderRead_->row);
+                else if (!holderRead_->failure.isEmpty())
+                    qCWarning(lcPayment).noquote() << "Card holder not read again:" << holderRead_->failure;
             }
             holder_ = FindHolder(order_->Kod);
         }
@@ -885,16 +907,8 @@ private:
             const AListKlSkid before = *cardBefore_;
             const AListKlSkid after = *holder_;
             const TDateTime paidAt = paidAt_;
-            RunOnDbThreadAsync([before, after, paidAt] { AddCardHolderPaymentToDb(before, after, paidAt); },
-                               [](std::exception_ptr error) {
-                                   if (!error)
-                                       return;
-                                   try {
-                                       std::rethrow_exception(error);
-                                   } catch (const std::exception& e) {
-                                       qCWarning(lcPayment).noquote() << "Card holder not written:" << e.what();
-                                   }
-                               });
+            RunDbWorkLater([before, after, paidAt] { AddCardHolderPaymentToDb(before, after, paidAt); },
+                           "Card holder not written");
         }
         moneyTaken([&] {
             if (network_)
@@ -941,8 +955,13 @@ private:
             order_->DAT_IZM = saved_.DAT_IZM;
             order_->ZapBD = saved_.ZapBD;
         }
-        if (claimKey_ > 0)
-            ReleaseOrderPayment(claimKey_, TheDbGlobals().CompId);
+        // Nobody waits for the release: one the server does not take is given
+        // back later, or expires.
+        if (claimKey_ > 0) {
+            const qint32 key = claimKey_;
+            const qint32 comp = TheDbGlobals().CompId;
+            RunDbWorkLater([key, comp] { ReleaseOrderPayment(key, comp); }, "Payment claim not released");
+        }
         // Stopped before any money moved: nothing is left to finish.
         if (journal_ && !paidOut_)
             ClearPaymentJournal();
@@ -978,10 +997,11 @@ private:
     const bool network_;
     AListStol* order_ = nullptr;
     Header saved_;
-    qint32 key_ = 0;          // the order's row (network mode)
-    qint32 shownKey_ = 0;     // the stored order shown when the payment began
-    qint32 claimKey_ = 0;     // the row claimed for this payment
-    TDateTime claimedAt_ = 0; // the claim's time (network mode)
+    qint32 key_ = 0;                               // the order's row (network mode)
+    qint32 shownKey_ = 0;                          // the stored order shown when the payment began
+    qint32 claimKey_ = 0;                          // the row claimed for this payment
+    std::shared_ptr<const HolderRead> holderRead_; // the card holder read with the claim
+    TDateTime claimedAt_ = 0;                      // the claim's time (network mode)
     TDateTime paidAt_ = 0;
     PaymentSums sums_;
     AListKlSkid* holder_ = nullptr;

@@ -349,6 +349,9 @@ Rewrite RewriteOrder(AListStol& zakaz, qint32 key, OrderTotals t, TDateTime save
     }
     if (!zakaz.BPChek)
         DbExec(QStringLiteral("update STOL set DAT_CHEK=null where ID=") + SqlInt(key));
+    else // a bill's stamp that did not reach the server (nobody waits for it)
+        DbExec(QStringLiteral("update STOL set DAT_CHEK=") + SqlReal(zakaz.DAT_IZM) + QStringLiteral(" where ID=") +
+               SqlInt(key) + QStringLiteral(" and (DAT_CHEK is null)"));
 
     // The kitchen's ready marks come into memory before the lines are replaced
     // (merged lines carry the stored ones already).

@@ -1188,7 +1188,7 @@ void RefreshMenuSince(TDateTime since) {
     ApplyCatalogueReload(*w);
 }
 
-void ReadCardClientRow(AListKlSkid& h, const DbQuery& q) { FillCard(h, q, ContextNow()); }
+CardReadParams CardReadParamsNow() { return {EstablishmentIdFilter(), TheSettings().FotoBD}; }
 
 void LoadCardClients() {
     EnsurePictureFolder();
@@ -1199,27 +1199,41 @@ void LoadCardClients() {
     PutWholeCards(w);
 }
 
-bool ReloadCardClientByCode(const QString& code) {
+std::optional<AListKlSkid> ReadCardClientByCode(const QString& code, const CardReadParams& p) {
     if (code.isEmpty())
-        return false;
-    const ReadContext c = ContextNow();
+        return std::nullopt;
     DbQuery q(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where KOD=:f0 and") +
-              c.establishmentIdFilter + QStringLiteral("(UDAL_DT is null)"));
+              p.establishmentIdFilter + QStringLiteral("(UDAL_DT is null)"));
     q.setText(0, code);
     if (!q.execFirst())
-        return false;
-    auto& list = TheModel().ListKlSkid;
-    const qint32 id = q.intField(QStringLiteral("ID"));
-    AListKlSkid* holder = nullptr;
-    for (auto& h : list)
-        if (h->ID == id || (h->ID <= 0 && h->Kod == code))
-            holder = h.get();
-    if (!holder) {
-        list.push_back(std::make_unique<AListKlSkid>());
-        holder = list.back().get();
-    }
-    FillCard(*holder, q, c);
+        return std::nullopt;
+    ReadContext c;
+    c.establishmentIdFilter = p.establishmentIdFilter;
+    c.fotoBD = p.picturesInDb;
+    AListKlSkid holder;
+    FillCard(holder, q, c);
     q.finish();
+    return holder;
+}
+
+void PutCardClient(AListKlSkid holder) {
+    auto& list = TheModel().ListKlSkid;
+    AListKlSkid* found = nullptr;
+    for (auto& h : list)
+        if (h->ID == holder.ID || (h->ID <= 0 && h->Kod == holder.Kod))
+            found = h.get();
+    if (!found) {
+        list.push_back(std::make_unique<AListKlSkid>());
+        found = list.back().get();
+    }
+    *found = std::move(holder);
+}
+
+bool ReloadCardClientByCode(const QString& code) {
+    std::optional<AListKlSkid> holder = ReadCardClientByCode(code, CardReadParamsNow());
+    if (!holder)
+        return false;
+    PutCardClient(std::move(*holder));
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DbQuery;
 enum class DbErrorKind;
@@ -68,12 +69,21 @@ void ReadDishRow(AListBl& dish, const DbQuery& row);
 void LoadCardClients();
 // Applies the card-holder changes since `since` (CardStamp is set by the caller).
 void RefreshCardClientsSince(TDateTime since);
-void ReadCardClientRow(AListKlSkid& holder, const DbQuery& row);
 // The holder with card code `code` read again from its row (the current sums
 // of every workstation's payments): refilled in ListKlSkid, or appended when
 // this workstation has not loaded it yet. False when there is no such row.
 // Errors reach the caller.
 bool ReloadCardClientByCode(const QString& code);
+// Its two halves: the holder's row read (for the database thread, with what
+// it needs of the settings taken before on the UI thread), nothing when there
+// is no such row; and the holder put into ListKlSkid.
+struct CardReadParams {
+    QString establishmentIdFilter; // as EstablishmentIdFilter gives it
+    bool picturesInDb = false;     // FotoBD: the photo stays in the row
+};
+CardReadParams CardReadParamsNow();
+std::optional<AListKlSkid> ReadCardClientByCode(const QString& code, const CardReadParams& p);
+void PutCardClient(AListKlSkid holder);
 
 // The deliveries of the open orders (of every establishment).
 void LoadOpenDeliveries();

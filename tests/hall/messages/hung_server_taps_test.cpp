@@ -20,8 +20,10 @@
 #include "hall/messages/text_message_dialog.h"
 #include "kitchen/kitchen_panel.h"
 #include "kitchen/kitchen_screen.h"
+#include "platform/report/report_print.h"
 #include "shell/lang/program_texts.h"
 #include "support/tcp_proxy.h"
+#include "support/ui_wait_watch.h"
 
 #include <QCoreApplication>
 #include <QAction>
@@ -35,43 +37,20 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include <sys/types.h>
 
 namespace {
 
-// The longest stretch in which the UI thread was inside a wait for a
-// database call (user input held back), sampled every 5 ms.
-class WaitWatch {
-public:
-    WaitWatch() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { sample(); });
-        timer_.start();
-    }
-    qint64 longestMs() const { return longest_; }
-
-private:
-    void sample() {
-        const bool waiting = DbCallWaiting();
-        if (waiting && !inWait_) {
-            inWait_ = true;
-            clock_.start();
-        } else if (!waiting) {
-            inWait_ = false;
-        }
-        if (inWait_)
-            longest_ = std::max(longest_, clock_.elapsed() + 5);
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    bool inWait_ = false;
-    qint64 longest_ = 0;
-};
+using testsupport::UiWaitWatch;
 
 void Idle(int ms) {
     QElapsedTimer t;
@@ -89,9 +68,12 @@ protected:
         SetDbReconnectPauseMs(500);
         // As the program runs its refresh.
         SetSyncProbeFirst(true);
+        TheSettings().PrinterOb = QStringLiteral("Checks");
+        SetPrintSink(&printed);
     }
     void TearDown() override {
         answer();
+        SetPrintSink(nullptr);
         SetDbReconnectPauseMs(15000);
         NetworkHallTest::TearDown();
         proxy.reset();
@@ -139,6 +121,20 @@ protected:
         });
     }
 
+    // A wait handler that notes when the wait opened (on `clock`), lets it
+    // run for `ms` and then cancels it.
+    static std::function<int(QDialog&)> CancelWaitAfter(int ms, const QElapsedTimer& clock, qint64& opened) {
+        return [ms, &clock, &opened](QDialog& wait) {
+            opened = clock.elapsed();
+            Idle(ms);
+            auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel"));
+            if (!cancel)
+                return int(QDialog::Accepted);
+            cancel->click();
+            return wait.result();
+        };
+    }
+
     // The window shown, one dish added at `table` and stored: the key of its row.
     qint32 storedOrderAt(int table) {
         form->show();
@@ -148,7 +144,21 @@ protected:
         return order(table, 0).IDZAK;
     }
 
+    // The kitchen screen's panel of the order at `table`, as the cook sees it
+    // (built here as the local kitchen builds it; the kitchen pass is not the
+    // subject).
+    static KitchenPanel* kitchenPanelOf(int table) {
+        Settings& s = TheSettings();
+        s.DbMode = 0;
+        BuildKitchenOrders();
+        LayoutKitchenPanels(true);
+        s.DbMode = 2;
+        const AListKuhn* kitchenOrder = FindKitchenOrder(table, 0, s.CurZavedId);
+        return kitchenOrder ? PanelOfOrder(*kitchenOrder) : nullptr;
+    }
+
     std::unique_ptr<testsupport::TcpProxy> proxy;
+    RecordingPrintSink printed; // the bills
     bool stopped = false;
     bool stopAfterProbe = false;
 };
@@ -160,7 +170,7 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
     stopServer();
     QTimer* refresh = form->TimerAnalizDB;
     refresh->start(700);
-    WaitWatch watch;
+    UiWaitWatch watch;
     qint64 add = 0, send = 0, other = 0;
     for (int round = 0; round < 3; ++round) {
         add = std::max(add, Tap([&] { addDish(1); }));
@@ -204,7 +214,7 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
     StoreOtherOrder(1, 4, 0, {{100, 1}, {101, 2}});
     const qint64 failedBefore = TheSyncGlobals().FailedPasses;
 
-    WaitWatch watch;
+    UiWaitWatch watch;
     stopServerAfterNextProbe();
     SyncTick();
     KAVIO_ASSERT_SOON(stopped, 5000);
@@ -332,16 +342,7 @@ TEST_F(HungServerTaps, MessagesGoOutWithoutWaitingAndAreStoredOnceTheServerAnswe
     SetMessageRetryMs(300);
     storedOrderAt(4);
     ShowHallMessageItems(*form);
-    // The kitchen screen's panel of the order, as the cook sees it (built
-    // here as the local kitchen builds it; the kitchen pass is not the
-    // subject).
-    s.DbMode = 0;
-    BuildKitchenOrders();
-    LayoutKitchenPanels(true);
-    s.DbMode = 2;
-    const AListKuhn* kitchenOrder = FindKitchenOrder(4, 0, s.CurZavedId);
-    ASSERT_NE(kitchenOrder, nullptr);
-    KitchenPanel* panel = PanelOfOrder(*kitchenOrder);
+    KitchenPanel* panel = kitchenPanelOf(4);
     ASSERT_NE(panel, nullptr);
     auto kitchenItem = [&](const char* name) {
         auto* menu = panel->findChild<QMenu*>(QStringLiteral("PopupMenuKuh"));
@@ -370,7 +371,7 @@ TEST_F(HungServerTaps, MessagesGoOutWithoutWaitingAndAreStoredOnceTheServerAnswe
     };
 
     stopServer();
-    WaitWatch watch;
+    UiWaitWatch watch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         QAction* item = c.kitchen ? kitchenItem(c.item) : hallItem(c.item);
@@ -434,15 +435,7 @@ TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerA
             pay->click();
         return d.result();
     }};
-    dialogs->waitHandlers = {[&](QDialog& wait) {
-        opened = clock.elapsed();
-        Idle(300);
-        auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel"));
-        if (!cancel)
-            return int(QDialog::Accepted);
-        cancel->click();
-        return wait.result();
-    }};
+    dialogs->waitHandlers = {CancelWaitAfter(300, clock, opened)};
     dialogs->messages.clear();
     clock.start();
     const qint64 tap = Tap([&] { click("ButtonLabel_Oplat"); });
@@ -470,6 +463,207 @@ TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerA
     EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
     EXPECT_EQ(One("select NAL from STOL where ID=" + SqlInt(key), "NAL").toDouble(), 150);
+}
+
+// The bill of an order the server has not stored yet, at a server that gives
+// no answer: its key is waited for in a wait the waiter cancels, and then
+// there is no bill and the order is as it was. Once the server answers, the
+// bill goes out as usual.
+TEST_F(HungServerTaps, TheBillOfAnOrderNotStoredYetWaitsForItsKeyInAWaitTheWaiterCancels) {
+    TheSettings().COb = true;
+    form->show();
+    stopServer();
+    pickTable(3);
+    addDish(0);
+    ASSERT_EQ(order(3, 0).IDZAK, 0);
+    const TDateTime changed = order(3, 0).DAT_IZM;
+    const qint32 number = order(3, 0).NChek;
+    qint64 opened = -1;
+    QElapsedTimer clock;
+    dialogs->waitHandlers = {CancelWaitAfter(300, clock, opened)};
+    dialogs->messages.clear();
+    clock.start();
+    const qint64 tap = Tap([&] { click("ButtonLabel_Chek"); });
+    std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+              << ": the bill's wait opened after " << opened << " ms; the tap came back after " << tap << " ms\n";
+    EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(opened, 200);
+    EXPECT_LT(tap, 1500);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_FALSE(order(3, 0).BPChek) << "no bill";
+    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(order(3, 0).NChek, number);
+    EXPECT_EQ(order(3, 0).DAT_IZM, changed);
+
+    // The server answers again: the bill goes out and is stamped there.
+    answer();
+    KAVIO_ASSERT_SOON(!DbCallWaiting() && !SyncPassPending(), 15000);
+    dialogs->waitHandlers.clear();
+    click("ButtonLabel_Chek");
+    for (const MessageRequest& m : dialogs->messages)
+        ADD_FAILURE() << "told: " << m.text.toStdString();
+    EXPECT_TRUE(order(3, 0).BPChek);
+    EXPECT_EQ(printed.jobs.size(), 1u);
+    const qint32 key = order(3, 0).IDZAK;
+    ASSERT_GT(key, 0);
+    KAVIO_ASSERT_SOON(!One("select DAT_CHEK from STOL where ID=" + SqlInt(key), "DAT_CHEK").isEmpty(), 10000);
+}
+
+// The payment of an order with a discount card at a server that stops
+// answering right after it granted the claim: the card holder was read again
+// with the claim, so the payment dialog opens at once; the cashier closes it,
+// and the claim is given back without anyone waiting, once the server
+// answers.
+TEST_F(HungServerTaps, APaymentStoppedAfterItsClaimNeverWaitsForTheServer) {
+    Settings& s = TheSettings();
+    s.IspSposOpl = true;
+    s.COb = s.COb2 = false;
+    s.IspDK = true;
+    Sql("insert into KLSKID (ID, ID_ZAVED, DATS, FIO, KOD, SUMMA) values (7, 1, 45000, 'Анна', '4242', 500)");
+    auto holder = std::make_unique<AListKlSkid>();
+    holder->ID = 7;
+    holder->Kod = QStringLiteral("4242");
+    holder->FIO = QStringLiteral("Анна");
+    holder->Summa = 100;
+    TheModel().ListKlSkid.push_back(std::move(holder));
+    const qint32 key = storedOrderAt(3);
+    ASSERT_GT(key, 0);
+    order(3, 0).Kod = QStringLiteral("4242");
+
+    QElapsedTimer sinceClaim;
+    std::optional<UiWaitWatch> watch;
+    qsizetype waitsBefore = -1; // the claim's own wait may open while the server answers
+    SetPaymentStepHook([&](PaymentStep step) {
+        if (step == PaymentStep::Started) {
+            stopServer();
+            sinceClaim.start();
+            watch.emplace();
+            waitsBefore = dialogs->waits.size();
+        }
+    });
+    qint64 opened = -1;
+    dialogs->dialogHandlers = {[&](QDialog& d) {
+        opened = sinceClaim.elapsed();
+        d.reject();
+        return d.result();
+    }};
+    dialogs->messages.clear();
+    click("ButtonLabel_Oplat");
+    const qint64 after = sinceClaim.elapsed();
+    SetPaymentStepHook({});
+    Idle(300);
+    std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+              << " after the claim: the payment dialog opened " << opened << " ms after it, the tap came back " << after
+              << " ms after it; longest wait for a database call on the UI thread since "
+              << (watch ? watch->longestMs() : -1) << " ms\n";
+    EXPECT_EQ(dialogs->dialogs.join(QLatin1Char(',')).toStdString(), "AForm14");
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(opened, 200);
+    EXPECT_LT(after, 300);
+    ASSERT_TRUE(watch.has_value());
+    EXPECT_LT(watch->longestMs(), 200);
+    EXPECT_EQ(dialogs->waits.size(), waitsBefore) << "no wait after the claim";
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_TRUE(TheModel().ListKas.empty());
+    ASSERT_EQ(order(3, 0).PLStol.size(), 1u);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->Summa, 500) << "the holder as the server holds it";
+
+    // The server answers again: the claim is given back.
+    answer();
+    KAVIO_ASSERT_SOON(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP").isEmpty() &&
+                          !HasUnreleasedClaim(key, 1),
+                      30000);
+    EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is null and ID=" + SqlInt(key)), 1);
+}
+
+// A server the program reaches by a host name ("localhost", not the loopback
+// text: to the program a server elsewhere, whose clock every stamp takes).
+// This process keeps a clock three hours east of the server's, so that the
+// two clocks are told apart.
+class HungRemoteServerTaps : public HungServerTaps {
+protected:
+    void ConfigureHall() override {
+        oldTz = qgetenv("TZ");
+        qputenv("TZ", "UTC-3");
+        tzset();
+        TheSettings().ServerHost = QStringLiteral("localhost");
+        HungServerTaps::ConfigureHall();
+    }
+    void TearDown() override {
+        HungServerTaps::TearDown();
+        if (oldTz.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldTz);
+        tzset();
+    }
+    static constexpr double kHour = 1.0 / 24;
+    QByteArray oldTz;
+};
+
+// Taps that stamp the time at a server that gives no answer: none asks the
+// server for its clock (known since it last answered), each comes back at
+// once, and the stamps stored once the server answers again are the
+// server's time.
+TEST_F(HungRemoteServerTaps, TapsStampTheServersTimeWithoutAskingTheServer) {
+    Settings& s = TheSettings();
+    s.ZakrZakSoob = false;
+    s.COb = true;
+    s.VestiLog = true;
+    const qint32 key = storedOrderAt(2);
+    ASSERT_GT(key, 0);
+    KitchenPanel* panel = kitchenPanelOf(2);
+    ASSERT_NE(panel, nullptr);
+    auto* close = panel->findChild<QToolButton*>(panel->objectName() + QStringLiteral("_Close"));
+    ASSERT_NE(close, nullptr);
+
+    stopServer();
+    UiWaitWatch watch;
+    const TDateTime local = NowDateTime();
+    struct Case {
+        const char* what;
+        std::function<void()> tap;
+    };
+    const Case cases[] = {
+        {"adding a dish", [&] { addDish(1); }},
+        {"closing the kitchen panel", [&] { close->click(); }},
+        {"the bill", [&] { click("ButtonLabel_Chek"); }},
+    };
+    for (const Case& c : cases) {
+        const qint64 took = Tap(c.tap);
+        std::cout << "[ figure ] server on \"localhost\", " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
+                  << ": " << c.what << " came back after " << took << " ms\n";
+        EXPECT_LT(took, 200) << c.what;
+    }
+    Idle(300);
+    std::cout << "[ figure ] longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
+    EXPECT_LT(watch.longestMs(), 200);
+    EXPECT_EQ(FindKitchenOrder(2, 0, TheSettings().CurZavedId), nullptr) << "the panel's order is closed";
+    ASSERT_EQ(order(2, 0).PLStol.size(), 2u);
+    EXPECT_NEAR(order(2, 0).PLStol[1]->DAT_IZM, local - 3 * kHour, kHour / 60) << "the server's time";
+    EXPECT_TRUE(order(2, 0).BPChek) << "the bill is out";
+    EXPECT_EQ(printed.jobs.size(), 1u);
+    EXPECT_TRUE(dialogs->waits.isEmpty());
+    for (const MessageRequest& m : dialogs->messages)
+        ADD_FAILURE() << "told: " << m.text.toStdString();
+
+    // The server answers again: the refresh stores the line with its stamp.
+    answer();
+    QTimer* refresh = form->TimerAnalizDB;
+    refresh->start(300);
+    KAVIO_ASSERT_SOON(order(2, 0).ZapBD && !SyncPassPending(), 30000);
+    refresh->stop();
+    EXPECT_NEAR(One("select DAT_IZM from STOLB where POZ=1 and ID_STOL=" + SqlInt(key), "DAT_IZM").toDouble(),
+                local - 3 * kHour, kHour / 60);
+    KAVIO_ASSERT_SOON(!One("select DAT_CHEK from STOL where ID=" + SqlInt(key), "DAT_CHEK").isEmpty(), 10000);
+    EXPECT_NEAR(One("select DAT_CHEK from STOL where ID=" + SqlInt(key), "DAT_CHEK").toDouble(), local - 3 * kHour,
+                kHour / 60)
+        << "the bill's stamp";
+    const QString journal = " from LOG where NTAB=" + SqlInt(qint32(LogTable::STOL)) +
+                            " and DEYSTV=" + SqlInt(qint32(LogEvent::CheckPrinted)) + " and IDIZM=" + SqlInt(key);
+    KAVIO_ASSERT_SOON(Count("select count(*)" + journal) == 1, 10000);
+    EXPECT_NEAR(One("select VREM" + journal, "VREM").toDouble(), local - 3 * kHour, kHour / 60);
 }
 
 } // namespace
