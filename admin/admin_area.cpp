@@ -1,5 +1,6 @@
 #include "admin/admin_area.h"
 
+#include "admin/admin_touch_input.h"
 #include "core/base/program_state.h"
 #include "admin/cards/card_jobs.h"
 #include "admin/cards/card_rules.h"
@@ -30,6 +31,8 @@ void AdminArea::build(TAForm1& form) {
     RegisterStaffList();
     ConnectPhotoLogTimer(form);
     ConnectPhotoLogToStorage();
+    // The boxes the window holds by now; the pages built later attach theirs.
+    AttachAdminTouchInput(&form);
 }
 
 void AdminArea::beforeStateLoad() {

@@ -13,6 +13,7 @@
 #include "platform/widgets/plain_text.h"
 #include "shell/main_window.h"
 #include "shell/named_widget.h"
+#include "shell/touch_input.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -223,6 +224,7 @@ void BuildTableList(HallWidgets& w, TAForm1* form) {
 
     w.Edit_NameStol = Named(new QLineEdit(w.TableListPanel), "Edit_NameStol");
     w.Edit_NameStol->setMaxLength(100);
+    AttachTouchKeyboard(w.Edit_NameStol);
     box->addWidget(w.Edit_NameStol, 1, 0);
     w.Color_FonStol = Named(new QToolButton(w.TableListPanel), "Color_FonStol");
     w.Color_FonStol->setText(QStringLiteral(" Цвет"));

@@ -14,7 +14,6 @@
 #include "shell/status_bar.h"
 #include "shell/messages.h"
 #include "shell/modes.h"
-#include "shell/touch_input.h"
 #include "shell/work_area.h"
 #include "platform/alert/alert_window.h"
 #include "platform/desktop/help_file.h"
@@ -117,7 +116,6 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
     for (WorkArea* area : WorkAreas())
         area->build(*this);
     ConnectModeControls(this);
-    AttachTouchInput(this);
     TrackColumnWidths(this);
 
     // The start screen is the welcome page until a mode is entered.

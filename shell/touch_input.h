@@ -30,13 +30,3 @@ void AttachPinPad(QLineEdit* box);
 // there are skipped); returns how many were attached.
 int AttachTouchKeyboardByName(QWidget* root, const QStringList& names);
 int AttachPinPadByName(QWidget* root, const QStringList& names);
-
-// Attaches the main window's text boxes and the settings pages' password
-// boxes found below `root`. A box is attached once: a screen built after the
-// window runs this again over the window.
-void AttachTouchInput(QWidget* root);
-
-// The boxes of the main window that open the on-screen keyboard, and the
-// password boxes of the settings pages that open the PIN pad.
-const QStringList& MainWindowKeyboardEdits();
-const QStringList& SettingsPinPadEdits();

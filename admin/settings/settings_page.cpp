@@ -34,6 +34,7 @@
 #include "shell/modes.h"
 #include "shell/status_bar.h"
 #include "shell/touch_input.h"
+#include "admin/admin_touch_input.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -444,7 +445,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     ConnectCardsHandlers(tab);
     ConnectAdminHandlers(tab);
     ConnectDatabaseHandlers(tab);
-    AttachTouchInput(tab);
+    AttachAdminTouchInput(tab);
     // The other text boxes of the pages that the shared lists do not name.
     for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK",
                              "EditF_Cenik", "EditF_VozvraTov", "Edit_FotoLogMesto", "Edit_FZvukKuh", "Edit_FZvukKuh2",

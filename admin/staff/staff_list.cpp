@@ -21,6 +21,7 @@
 #include "shell/picture_viewer.h"
 #include "shell/services.h"
 #include "shell/touch_input.h"
+#include "admin/admin_touch_input.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -245,7 +246,7 @@ void Build(TAForm1* form) {
     w.Image_NotFoto_OB->installEventFilter(new StaffPictureFilter(w.StaffPanel));
     w.ListViewOBModel->reload();
     // The window attached its boxes before this panel existed.
-    AttachTouchInput(w.StaffPanel);
+    AttachAdminTouchInput(w.StaffPanel);
     AttachTouchKeyboard(w.Edit_FotoOB);
     // The staff list has its place in the workers' group of the waiter page.
     if (auto* group = form->TabSheet_Nastr->findChild<QGroupBox*>(QStringLiteral("Panel_IspDanBO"));

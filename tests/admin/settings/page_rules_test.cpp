@@ -299,6 +299,53 @@ TEST_F(PageRulesTest, TouchModeTypesNumbersOnTheKeypadAndTextsOnTheKeyboard) {
     EXPECT_EQ(dialogs->dialogs.size(), 2);
 }
 
+// The boxes of the pages, the staff list and the hall's table list, tapped
+// as a user taps them with touch-screen mode and the keyboard option on
+// (after ticking what enables them): a text box opens the keyboard, a
+// password box the PIN pad.
+TEST_F(PageRulesTest, TouchModeOpensTheKeyboardOrThePinPadFromTheBoxesOfThePages) {
+    TheSettings().IspSensor = true;
+    TheSettings().EkranKL = true;
+    form->show();
+    show();
+    struct Case {
+        const char* box;
+        const char* enabledBy; // a box or group ticked first
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"Edit_NadZ", nullptr, "AForm18"},
+        {"Edit_FIOKientDK", nullptr, "AForm18"},
+        {"Edit_NameStol", "Panel_IspDopStol", "AForm18"},
+        {"Edit_FIO", "Panel_IspDanBO", "AForm18"},
+        {"PasEdit_ParolA", "CheckBox_ParolA", "AForm8"},
+        {"Password_ParolZakProg2", "CheckBox_ParolZakProg", "AForm8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        QLineEdit* box = edit(c.box);
+        ASSERT_NE(box, nullptr);
+        // The tabs that hold the box are chosen, as the user chooses them.
+        for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(box))
+                    tabs->setCurrentIndex(i);
+        if (c.enabledBy) {
+            if (auto* group = root->findChild<QGroupBox*>(QString::fromLatin1(c.enabledBy)))
+                group->setChecked(true);
+            else if (QAbstractButton* tick = this->box(c.enabledBy); tick && !tick->isChecked())
+                tick->click();
+        }
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_TRUE(box->isEnabled());
+        dialogs->dialogs.clear();
+        dialogs->dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_EQ(dialogs->dialogs.join(QLatin1Char(',')).toStdString(), c.dialog);
+        dialogs->dialogHandlers.clear();
+    }
+}
+
 TEST_F(PageRulesTest, WelcomePictureChooserFillsOrEmptiesItsBox) {
     TheSettings().FotoPriv = QStringLiteral("old.jpg");
     show();

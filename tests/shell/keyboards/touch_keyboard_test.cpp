@@ -249,8 +249,8 @@ TEST_F(TouchKeyboardTest, ClickIntoAttachedBoxesOpensTheirDialogsOnlyInTouchMode
         TheSettings().IspSensor = c.sensor;
         TheSettings().EkranKL = c.keyboard;
         BoxWindow w;
-        ASSERT_EQ(AttachTouchKeyboardByName(&w.window, MainWindowKeyboardEdits()), 1);
-        ASSERT_EQ(AttachPinPadByName(&w.window, SettingsPinPadEdits()), 1);
+        ASSERT_EQ(AttachTouchKeyboardByName(&w.window, {"Edit_Other", "Edit_NadZ"}), 1);
+        ASSERT_EQ(AttachPinPadByName(&w.window, {"PasEdit_ParolA"}), 1);
         w.text->setEnabled(c.enabled);
         w.password->setEnabled(c.enabled);
         dialogs_.dialogs.clear();
