@@ -6,7 +6,7 @@
 // SIGSTOP when KAVIO_TEST_SIGSTOP is 1 (it stops every test using it, so only
 // in a run of its own); otherwise its link hangs, which the program sees the
 // same way: connections stay open and nothing comes back.
-#include "../network_hall_fixture.h"
+#include "../hung_server_fixture.h"
 
 #include "support/wait_until.h"
 #include "core/db/db_connection.h"
@@ -52,96 +52,16 @@ namespace {
 
 using testsupport::UiWaitWatch;
 
-void Idle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-class HungServerTaps : public NetworkHallTest {
+class HungServerTaps : public HungServerHallTest {
 protected:
     void ConfigureHall() override {
-        proxy = std::make_unique<testsupport::TcpProxy>(dbtest::Env("KAVIO_FB_PORT").toInt());
-        TheSettings().ServerPort = proxy->port();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
-        SetDbReconnectPauseMs(500);
-        // As the program runs its refresh.
-        SetSyncProbeFirst(true);
+        HungServerHallTest::ConfigureHall();
         TheSettings().PrinterOb = QStringLiteral("Checks");
         SetPrintSink(&printed);
     }
     void TearDown() override {
-        answer();
         SetPrintSink(nullptr);
-        SetDbReconnectPauseMs(15000);
-        NetworkHallTest::TearDown();
-        proxy.reset();
-    }
-    static bool WithSigstop() {
-        return qEnvironmentVariable("KAVIO_TEST_SIGSTOP") == QLatin1String("1") &&
-               qEnvironmentVariableIntValue("KAVIO_FB_PID") > 0;
-    }
-    void stopServer() {
-        if (WithSigstop())
-            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
-        else
-            proxy->hang(true);
-        stopped = true;
-    }
-    void answer() {
-        if (!stopped)
-            return;
-        if (WithSigstop())
-            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGCONT);
-        proxy->hang(false);
-        stopped = false;
-    }
-    // How long a tap took to come back, in milliseconds.
-    template <class F>
-    static qint64 Tap(F&& f) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        return t.elapsed();
-    }
-
-    // The server stops answering right after it answered a pass's probe:
-    // the pass itself then meets a server that hangs. The pass asks whether
-    // the window is busy between the two; the first time it asks, the server
-    // stops.
-    void stopServerAfterNextProbe() {
-        stopAfterProbe = true;
-        SetSyncBusyHook([this] {
-            if (stopAfterProbe) {
-                stopAfterProbe = false;
-                stopServer();
-            }
-            return false;
-        });
-    }
-
-    // A wait handler that notes when the wait opened (on `clock`), lets it
-    // run for `ms` and then cancels it.
-    static std::function<int(QDialog&)> CancelWaitAfter(int ms, const QElapsedTimer& clock, qint64& opened) {
-        return [ms, &clock, &opened](QDialog& wait) {
-            opened = clock.elapsed();
-            Idle(ms);
-            auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel"));
-            if (!cancel)
-                return int(QDialog::Accepted);
-            cancel->click();
-            return wait.result();
-        };
-    }
-
-    // The window shown, one dish added at `table` and stored: the key of its row.
-    qint32 storedOrderAt(int table) {
-        form->show();
-        pickTable(table);
-        addDish(0);
-        [&] { KAVIO_ASSERT_SOON(order(table, 0).ZapBD && !SyncPassPending(), 15000); }();
-        return order(table, 0).IDZAK;
+        HungServerHallTest::TearDown();
     }
 
     // The kitchen screen's panel of the order at `table`, as the cook sees it
@@ -157,10 +77,7 @@ protected:
         return kitchenOrder ? PanelOfOrder(*kitchenOrder) : nullptr;
     }
 
-    std::unique_ptr<testsupport::TcpProxy> proxy;
     RecordingPrintSink printed; // the bills
-    bool stopped = false;
-    bool stopAfterProbe = false;
 };
 
 TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {

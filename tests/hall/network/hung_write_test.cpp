@@ -6,7 +6,7 @@
 // and stored by the next refresh. The server
 // is stopped with SIGSTOP when KAVIO_TEST_SIGSTOP is 1 (in a run of its
 // own); otherwise its link hangs.
-#include "../network_hall_fixture.h"
+#include "../hung_server_fixture.h"
 
 #include "core/db/db_thread.h"
 #include "core/settings/money.h"
@@ -35,67 +35,8 @@
 
 namespace {
 
-void Idle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-template <class F>
-qint64 Tap(F&& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.elapsed();
-}
-
-class HungServerWrite : public NetworkHallTest {
+class HungServerWrite : public HungServerHallTest {
 protected:
-    void ConfigureHall() override {
-        proxy = std::make_unique<testsupport::TcpProxy>(dbtest::Env("KAVIO_FB_PORT").toInt());
-        TheSettings().ServerPort = proxy->port();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
-        SetDbReconnectPauseMs(500);
-        SetSyncProbeFirst(true); // as the program runs its refresh
-    }
-    void TearDown() override {
-        answer();
-        SetDbReconnectPauseMs(15000);
-        NetworkHallTest::TearDown();
-        proxy.reset();
-    }
-    static bool WithSigstop() {
-        return qEnvironmentVariable("KAVIO_TEST_SIGSTOP") == QLatin1String("1") &&
-               qEnvironmentVariableIntValue("KAVIO_FB_PID") > 0;
-    }
-    void answer() {
-        if (!stopped)
-            return;
-        if (WithSigstop())
-            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGCONT);
-        proxy->hang(false);
-        stopped = false;
-    }
-    // The server stops answering right after it answered the next pass's
-    // probe, that is as the pass starts writing: the pass asks whether the
-    // window is busy between the two.
-    void stopServer() {
-        if (WithSigstop())
-            ::kill(pid_t(qEnvironmentVariableIntValue("KAVIO_FB_PID")), SIGSTOP);
-        else
-            proxy->hang(true);
-        stopped = true;
-    }
-    void stopServerAfterNextProbe() {
-        stopAfterProbe = true;
-        SetSyncBusyHook([this] {
-            if (std::exchange(stopAfterProbe, false))
-                stopServer();
-            return false;
-        });
-    }
-
     // The server stops answering right after the next pass's reads came and
     // were applied, as the pass goes on to its end (changed catalogues).
     void stopServerAfterNextReads() {
@@ -110,9 +51,6 @@ protected:
         });
     }
 
-    std::unique_ptr<testsupport::TcpProxy> proxy;
-    bool stopped = false;
-    bool stopAfterProbe = false;
     bool stopAfterReads = false;
 };
 

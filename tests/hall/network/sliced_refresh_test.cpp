@@ -26,6 +26,14 @@ protected:
         TheSettings().KolStolik = kTables;
         SetSyncProbeFirst(true);
     }
+    // One refresh pass with `tap` ticking while it runs; the pass ends well.
+    void passWhileTapping(QTimer& tap) {
+        tap.start();
+        SyncTick();
+        KAVIO_ASSERT_SOON(!SyncPassPending(), 30000);
+        tap.stop();
+        EXPECT_EQ(TheSyncGlobals().FailedPasses, 0);
+    }
 };
 
 TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
@@ -54,12 +62,7 @@ TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
                     ++halfOrders;
             }
     });
-    tap.start();
-    SyncTick();
-    KAVIO_ASSERT_SOON(!SyncPassPending(), 30000);
-    tap.stop();
-
-    EXPECT_EQ(TheSyncGlobals().FailedPasses, 0);
+    passWhileTapping(tap);
     EXPECT_EQ(halfOrders, 0);
     EXPECT_GT(taps, 0) << "the window took taps while the pass was on";
     EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2) << "the orders came in more than one slice";
@@ -123,12 +126,7 @@ TEST_F(SlicedRefresh, TheShownTableIsShownOnceForItsOrdersAndNeverOlderThanTheMo
         if (!OrderViewShowsModel(view))
             ++stale;
     });
-    tap.start();
-    SyncTick();
-    KAVIO_ASSERT_SOON(!SyncPassPending(), 30000);
-    tap.stop();
-
-    EXPECT_EQ(TheSyncGlobals().FailedPasses, 0);
+    passWhileTapping(tap);
     EXPECT_GT(taps, 0);
     EXPECT_EQ(stale, 0) << "a tap found the order view older than the model";
     EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2);
