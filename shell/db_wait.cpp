@@ -1,6 +1,7 @@
 #include "shell/db_wait.h"
 
 #include "core/db/db_common.h"
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_thread.h"
 #include "core/log/logging.h"
@@ -112,40 +113,22 @@ bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception
     return true;
 }
 
-void RunDbWorkLater(std::function<void()> work, const char* what) {
-    RunOnDbThreadAsync(std::move(work), [what](std::exception_ptr error) {
-        if (!error)
-            return;
-        try {
-            std::rethrow_exception(error);
-        } catch (const DbError& e) {
-            qCWarning(lcDb).noquote() << what << ":" << e.detail();
-        } catch (const std::exception& e) {
-            qCWarning(lcDb).noquote() << what << ":" << e.what();
-        }
-    });
-}
-
-void WriteLogLater(LogEvent event, LogTable table, qint32 objectId, const QString& text, const QString& extra) {
-    const Settings& s = TheSettings();
-    if (!IsNetworkMode() || !s.VestiLog) {
-        WriteLog(event, table, objectId, text, extra);
-        return;
+bool WaitForServerWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel) {
+    const ServerAccessStep access = PlanServerAccessStep();
+    bool finished = false;
+    try {
+        finished = WaitForDbWork(
+            [access, work = std::move(work)] {
+                RunServerAccessStep(access);
+                work();
+            },
+            std::move(afterCancel));
+    } catch (...) {
+        NoteServerAccessStep(access);
+        throw;
     }
-    LogRow row;
-    row.establishment = s.CurZavedId;
-    row.comp = TheDbGlobals().CompId;
-    row.code = qint32(event);
-    row.tableCode = qint32(table);
-    row.objectId = objectId;
-    row.text = EventLogRowText(row.tableCode, text, extra);
-    const bool serverClock = ServerNowAsksServer();
-    if (s.VestiFotoLog && s.FotoLogRejim == 0 && GetStorageHooks().PhotoLogSnapshot)
-        GetStorageHooks().PhotoLogSnapshot(NowDateTime());
-    RunDbWorkLater(
-        [row, serverClock]() mutable {
-            row.time = serverClock ? ServerClockOnLink() : NowDateTime();
-            InsertLogRow(row);
-        },
-        "A journal row was not written");
+    // A wait given up leaves the step to the work still running.
+    if (finished)
+        NoteServerAccessStep(access);
+    return finished;
 }

@@ -34,14 +34,8 @@ inline constexpr int kDbWaitShowAfterMs = 100;
 bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel = {},
                    int boundMs = 0);
 
-// Database work nobody waits for: `work` runs on the database thread and
-// this returns at once; a failure (or a bound that passed) is only logged,
-// as "<what>: <reason>". `work` must hold copies of what it uses.
-void RunDbWorkLater(std::function<void()> work, const char* what);
-
-// WriteLog for work that needs no answer: in network mode the journal row
-// goes to the server on the database thread and nobody waits for it (a row
-// the server does not take is lost, as a journal row always may be); its
-// time is the server's when it is written. Elsewhere WriteLog itself.
-void WriteLogLater(LogEvent event, LogTable table, qint32 objectId, const QString& text = QString(),
-                   const QString& extra = QString());
+// WaitForDbWork for work against the server: on the database thread the
+// server is reached first as PrepareServerAccess reaches it (its link opened
+// again when it was lost), and the pause after a slow attempt is noted here
+// once the work ended.
+bool WaitForServerWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel = {});

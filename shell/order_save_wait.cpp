@@ -1,9 +1,11 @@
 #include "shell/order_save_wait.h"
 
+#include "core/db/db_common.h"
 #include "core/db/db_thread.h"
 #include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -25,4 +27,20 @@ OrderSaveResult SaveOrderToDbWithWait(qint32 table, qint32 order, bool log) {
     }
     NoteOrderWriteAnswered(*write);
     return ApplyOrderWrite(*write);
+}
+
+bool OrderKeyWithWait(qint32 table, qint32 orderIndex, const AListStol& order, qint32& key) {
+    key = 0;
+    if (!IsNetworkMode())
+        return true;
+    if (order.IDZAK > 0) {
+        key = order.IDZAK;
+        return true;
+    }
+    const QString filter = TheDbGlobals().ZavedFilterSql;
+    auto found = std::make_shared<std::atomic<qint32>>(0);
+    if (!WaitForServerWork([filter, table, orderIndex, found] { found->store(OpenOrderKey(filter, table, orderIndex, 0)); }))
+        return false;
+    key = found->load();
+    return true;
 }

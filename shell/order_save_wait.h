@@ -7,3 +7,9 @@
 #include "core/db/order_db.h"
 
 OrderSaveResult SaveOrderToDbWithWait(qint32 table, qint32 order, bool log);
+
+// The key of the order's stored row into `key` (0: not stored; outside
+// network mode 0): the order's own when it knows it, else read from the
+// server in the wait of shell/db_wait.h. False when the user gave up
+// waiting. Database errors throw DbError.
+bool OrderKeyWithWait(qint32 table, qint32 orderIndex, const AListStol& order, qint32& key);

@@ -672,7 +672,7 @@ bool RegisterReturn(bool hallMode) {
         }
         // The return is stored and its money went back: nobody waits for
         // the journal.
-        WriteLogLater(LogEvent::GoodsReturned, LogTable::VOZVTOV, claim.key(j), text);
+        WriteLog(LogEvent::GoodsReturned, LogTable::VOZVTOV, claim.key(j), text);
     }
 
     // The check itself and, in local mode, the same check in the shift list

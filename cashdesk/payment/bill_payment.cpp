@@ -43,7 +43,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -105,30 +104,6 @@ bool StoreOrderBeforeBill(qint32 table, qint32 order, AListStol& zakaz, const Or
         return false;
     }
     zakaz.ZapBD = true;
-    return true;
-}
-
-// The key of the order's stored row into `key` (0: not stored; outside
-// network mode 0): the order's own when it knows it, else read from the
-// server in a wait the cashier may cancel. False when he cancelled.
-bool BillOrderKey(qint32 table, qint32 orderIndex, const AListStol& order, qint32& key) {
-    key = 0;
-    if (!IsNetworkMode())
-        return true;
-    if (order.IDZAK > 0) {
-        key = order.IDZAK;
-        return true;
-    }
-    const ServerAccessStep access = PlanServerAccessStep();
-    const QString filter = TheDbGlobals().ZavedFilterSql;
-    auto found = std::make_shared<std::atomic<qint32>>(0);
-    if (!WaitForDbWork([access, filter, table, orderIndex, found] {
-            RunServerAccessStep(access);
-            found->store(OpenOrderKey(filter, table, orderIndex, 0));
-        }))
-        return false;
-    NoteServerAccessStep(access);
-    key = found->load();
     return true;
 }
 
@@ -255,7 +230,7 @@ void PrintBillSteps(const OrderPanel& panel) {
     if (order->PLStol.empty())
         return;
     qint32 key = 0;
-    if (!BillOrderKey(table, orderIndex, *order, key))
+    if (!OrderKeyWithWait(table, orderIndex, *order, key))
         return;
     ClickBeep();
     order->DAT_IZM = now;
@@ -267,7 +242,7 @@ void PrintBillSteps(const OrderPanel& panel) {
             d.DialogMode = 0;
         if (key == 0) {
             if (!StoreOrderBeforeBill(table, orderIndex, *order, panel) ||
-                !BillOrderKey(table, orderIndex, *order, key))
+                !OrderKeyWithWait(table, orderIndex, *order, key))
                 return;
         }
     }
@@ -299,7 +274,7 @@ void PrintBillSteps(const OrderPanel& panel) {
             saveAndFocus();
             return;
         }
-        WriteLogLater(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
+        WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
     }
     order->BPChek = true;
     order->BPChekR = true;

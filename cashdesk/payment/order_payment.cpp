@@ -912,7 +912,7 @@ private:
         }
         moneyTaken([&] {
             if (network_)
-                WriteLogLater(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_));
+                WriteLog(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_));
             else
                 WriteLog(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_),
                          RoundMoneyDotText(sums_.net));

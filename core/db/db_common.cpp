@@ -4,6 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_thread.h"
+#include "core/log/logging.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/local_config.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 
 namespace {
 
@@ -125,12 +127,14 @@ TDateTime ServerNow() {
     return ServerClockOnLink();
 }
 
-void StampChange(const QString& column, TDateTime time) {
+void StampChangeOf(qint32 establishment, const QString& column, TDateTime time) {
     if (column != QLatin1String("DATTU") && column != QLatin1String("DATDK") && column != QLatin1String("DAT"))
         throw DbError(QStringLiteral("Unknown change stamp column ") + column);
     DbExec(QStringLiteral("update or insert into IZMEN (ID, ") + column + QStringLiteral(") values (") +
-           SqlInt(TheSettings().CurZavedId) + QStringLiteral(", ") + SqlReal(time) + QStringLiteral(") matching (ID)"));
+           SqlInt(establishment) + QStringLiteral(", ") + SqlReal(time) + QStringLiteral(") matching (ID)"));
 }
+
+void StampChange(const QString& column, TDateTime time) { StampChangeOf(TheSettings().CurZavedId, column, time); }
 
 void StampChangeNow(const QString& column) { StampChange(column, ServerNow()); }
 
@@ -264,4 +268,30 @@ void InsertLogRow(const LogRow& row) {
 void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId, const QString& text) {
     InsertLogRow(LogRow{time, TheSettings().CurZavedId, TheDbGlobals().CompId, kProgramVersionNumber, code, tableCode,
                         objectId, text});
+}
+
+void RunDbWorkLater(std::function<void()> work, const char* what) {
+    RunOnDbThreadAsync(std::move(work), [what](std::exception_ptr error) {
+        if (!error)
+            return;
+        try {
+            std::rethrow_exception(error);
+        } catch (const DbError& e) {
+            qCWarning(lcDb).noquote() << QStringLiteral("%1: %2").arg(QLatin1String(what), e.detail());
+        } catch (const std::exception& e) {
+            qCWarning(lcDb).noquote() << QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            qCWarning(lcDb).noquote() << what;
+        }
+    });
+}
+
+void RunServerWorkLater(std::function<void()> work, const char* what) {
+    const ServerAccessStep access = PlanServerAccessStep();
+    RunDbWorkLater(
+        [access, work = std::move(work)] {
+            RunServerAccessStep(access);
+            work();
+        },
+        what);
 }

@@ -72,6 +72,8 @@ void ForgetServerClock();
 // (DATTU, DATDK or DAT; any other name throws DbError) of the establishment's
 // IZMEN row. Errors reach the caller.
 void StampChange(const QString& column, TDateTime time);
+// StampChange for that establishment (reads no settings).
+void StampChangeOf(qint32 establishment, const QString& column, TDateTime time);
 // StampChange with the server time.
 void StampChangeNow(const QString& column);
 
@@ -140,3 +142,12 @@ void InsertLogRow(const LogRow& row);
 // Network mode: one event as a LOG row of this establishment and
 // workstation. Errors reach the caller.
 void InsertLogRow(TDateTime time, qint32 code, qint32 tableCode, qint32 objectId, const QString& text);
+
+// Database work nobody waits for: `work` runs on the database thread of the
+// calling thread's channel and this returns at once; a failure (or a bound
+// that passed) is only logged, as "<what>: <reason>". `work` must hold
+// copies of what it uses.
+void RunDbWorkLater(std::function<void()> work, const char* what);
+// RunDbWorkLater for work against the server: on the database thread the
+// server is reached first as PrepareServerAccess reaches it.
+void RunServerWorkLater(std::function<void()> work, const char* what);

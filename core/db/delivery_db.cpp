@@ -45,6 +45,23 @@ qint32 InsertDeliveryRow(qint32 customerId, const QString& way, const QString& n
     return id;
 }
 
+void DeleteDeliveryRow(qint32 id) { DbExec(QStringLiteral("delete from DOST where ID=") + SqlInt(id)); }
+
+void StoreDelivery(DeliveryStore& d) {
+    d.found = FindDeliveryCustomer(d.tel);
+    if (d.found) {
+        d.customerId = d.found->ID;
+        d.storedFio = d.fio.isEmpty() ? d.found->FIO : d.fio;
+        d.storedAdr = d.adr.isEmpty() ? d.found->ADR : d.adr;
+        UpdateDeliveryCustomer(d.customerId, d.now, d.storedFio, d.storedAdr);
+    } else {
+        d.storedFio = d.fio;
+        d.storedAdr = d.adr;
+        d.customerId = InsertDeliveryCustomer(d.now, d.tel, d.fio, d.adr);
+    }
+    d.deliveryId = InsertDeliveryRow(d.customerId, d.way, d.note);
+}
+
 int LinkOrderToDelivery(qint32 orderDbId, qint32 deliveryId) {
     return DbExecCount(QStringLiteral("update STOL set ID_DOST=") + SqlInt(deliveryId) + QStringLiteral(" where ID=") +
                        SqlInt(orderDbId));

@@ -29,6 +29,24 @@ qint32 InsertDeliveryCustomer(TDateTime now, const QString& tel, const QString& 
 void UpdateDeliveryCustomer(qint32 id, TDateTime now, const QString& fio, const QString& adr);
 // A new delivery (way and note only when not empty); answers its key.
 qint32 InsertDeliveryRow(qint32 customerId, const QString& way, const QString& note);
+// Deletes the delivery's row (one that no order came to).
+void DeleteDeliveryRow(qint32 id);
+
+// A delivery taken down, all its statements in a row (for the database
+// thread; reads no settings): the customer of that phone found, with the
+// name and address of the texts that are not empty, else a new customer with
+// the texts; then the delivery's row.
+struct DeliveryStore {
+    TDateTime now = 0;
+    QString tel, fio, adr, way, note;
+    // What was found and written.
+    std::optional<DeliveryCustomerRow> found; // the customer as the server held it
+    QString storedFio, storedAdr;             // the customer's name and address now
+    qint32 customerId = 0;
+    qint32 deliveryId = 0;
+};
+void StoreDelivery(DeliveryStore& store);
+
 // STOL.ID_DOST of the order's row; answers the rows changed.
 int LinkOrderToDelivery(qint32 orderDbId, qint32 deliveryId);
 

@@ -2,12 +2,16 @@
 
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/db_thread.h"
 #include "core/db/reference_db.h"
 #include "core/db/stored_line_columns.h"
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
 #include "core/storage/storage_hooks.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <memory>
 
@@ -47,8 +51,19 @@ void InstallDatabaseLayer() {
     SetNetworkLoad(std::make_unique<DbNetworkLoad>());
     StorageHooks& h = GetStorageHooks();
     h.WriteLogRow = [](const EventLogEntry& e) {
-        if (IsNetworkMode() && IsDatabaseOpen())
-            InsertLogRow(e.Time, e.Code, e.TableCode, e.ObjectId, e.Text);
+        if (!IsNetworkMode() || !IsDatabaseOpen())
+            return;
+        const LogRow row{e.Time, TheSettings().CurZavedId, TheDbGlobals().CompId, kProgramVersionNumber,
+                         e.Code,  e.TableCode,               e.ObjectId,             e.Text};
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (OnDbThread() || !app || QThread::currentThread() != app->thread()) {
+            InsertLogRow(row);
+            return;
+        }
+        // Nobody on the UI thread waits for a journal row: it goes to the
+        // server on the database thread (a row the server does not take is
+        // lost, as a journal row always may be).
+        RunDbWorkLater([row] { InsertLogRow(row); }, "A journal row was not written");
     };
 }
 

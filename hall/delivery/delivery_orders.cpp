@@ -23,8 +23,10 @@
 #include "hall/tables/table_buttons.h"
 #include "hall/hall_sizes.h"
 #include "shell/lang/program_texts.h"
+#include "shell/db_wait.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/order_save_wait.h"
 #include "shell/services.h"
 
 #include <QAction>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -68,9 +71,11 @@ std::optional<DeliveryCustomer> FindCustomerByPhone(const QString& rawTel, bool 
     if (tel.size() <= 4)
         return std::nullopt;
     if (IsNetworkMode()) {
-        if (auto row = FindDeliveryCustomer(tel))
-            return DeliveryCustomer{row->ID, row->FIO, row->ADR};
-        return std::nullopt;
+        // Asked in a wait the user may give up: then nothing is found.
+        auto row = std::make_shared<std::optional<DeliveryCustomerRow>>();
+        if (!WaitForServerWork([tel, row] { *row = FindDeliveryCustomer(tel); }) || !*row)
+            return std::nullopt;
+        return DeliveryCustomer{(*row)->ID, (*row)->FIO, (*row)->ADR};
     }
     if (const AListDostKl* k = LocalCustomer(tel, last))
         return DeliveryCustomer{k->ID, k->FIO, k->Adr};
@@ -78,61 +83,78 @@ std::optional<DeliveryCustomer> FindCustomerByPhone(const QString& rawTel, bool 
 }
 
 bool ApplyDeliveryEntry(const DeliveryEntry& e) {
-    DeliveryDialogOut& out = TheDeliveryDialogOut();
     const QString tel = SanitizeSqlText(e.tel);
     if (!PhoneUsable(tel))
         return false;
-    out.DostTel = tel;
     Model& m = TheModel();
     const bool network = IsNetworkMode();
-    const TDateTime now = ServerNow();
-    const QString fio = SanitizeSqlText(e.fio);
-    const QString adr = SanitizeSqlText(e.adr);
+    DeliveryStore store;
+    store.now = ServerNow();
+    store.tel = tel;
+    store.fio = SanitizeSqlText(e.fio);
+    store.adr = SanitizeSqlText(e.adr);
+    store.way = SanitizeSqlText(e.way);
+    store.note = SanitizeSqlText(e.note);
+    if (network) {
+        // The rows' keys are the server's answer: the user waits for them,
+        // or gives up, and then nothing changes here and a delivery row that
+        // comes later is deleted again.
+        auto written = std::make_shared<DeliveryStore>(store);
+        if (!WaitForServerWork([written] { StoreDelivery(*written); },
+                               [written](std::exception_ptr error) {
+                                   if (!error && written->deliveryId > 0)
+                                       RunDbWorkLater([id = written->deliveryId] { DeleteDeliveryRow(id); },
+                                                      "A delivery given up was not deleted");
+                               }))
+            return false;
+        store = *written;
+    } else {
+        const std::optional<DeliveryCustomer> found = FindCustomerByPhone(tel, false);
+        if (found) {
+            store.found = DeliveryCustomerRow{found->ID, found->FIO, found->Adr};
+            store.customerId = found->ID;
+            store.storedFio = store.fio.isEmpty() ? found->FIO : store.fio;
+            store.storedAdr = store.adr.isEmpty() ? found->Adr : store.adr;
+        } else {
+            store.storedFio = store.fio;
+            store.storedAdr = store.adr;
+            qint32 highest = 0;
+            for (const auto& c : m.ListDostKl)
+                highest = std::max(highest, c->ID);
+            store.customerId = highest + 1;
+        }
+        qint32 highest = 0;
+        for (const auto& x : m.ListDost)
+            highest = std::max(highest, x->ID);
+        store.deliveryId = highest + 1;
+    }
 
-    const std::optional<DeliveryCustomer> found = FindCustomerByPhone(tel, false);
-    out.DostFIO = fio.isEmpty() && found ? found->FIO : fio;
-    out.DostAdr = adr.isEmpty() && found ? found->Adr : adr;
-    qint32 customerId = 0;
-    if (found) {
-        customerId = found->ID;
-        if (network)
-            UpdateDeliveryCustomer(customerId, now, out.DostFIO, out.DostAdr);
+    DeliveryDialogOut& out = TheDeliveryDialogOut();
+    out.DostTel = tel;
+    out.DostFIO = store.storedFio;
+    out.DostAdr = store.storedAdr;
+    if (store.found) {
         // The customer in memory follows (local mode keeps customers in the data file).
         for (const auto& k : m.ListDostKl)
-            if (k->ID == customerId && k->Tel == tel) {
+            if (k->ID == store.customerId && k->Tel == tel) {
                 k->FIO = out.DostFIO;
                 k->Adr = out.DostAdr;
                 break;
             }
     } else {
         auto k = std::make_unique<AListDostKl>();
+        k->ID = store.customerId;
         k->Tel = tel;
-        k->FIO = fio;
-        k->Adr = adr;
-        if (network) {
-            k->ID = InsertDeliveryCustomer(now, tel, fio, adr);
-        } else {
-            qint32 highest = 0;
-            for (const auto& c : m.ListDostKl)
-                highest = std::max(highest, c->ID);
-            k->ID = highest + 1;
-        }
-        customerId = k->ID;
+        k->FIO = store.fio;
+        k->Adr = store.adr;
         m.ListDostKl.push_back(std::move(k));
     }
 
     auto d = std::make_unique<AListDost>();
-    d->ID_KL = customerId;
-    d->SpDost = SanitizeSqlText(e.way);
-    d->Prim = SanitizeSqlText(e.note);
-    if (network) {
-        d->ID = InsertDeliveryRow(customerId, d->SpDost, d->Prim);
-    } else {
-        qint32 highest = 0;
-        for (const auto& x : m.ListDost)
-            highest = std::max(highest, x->ID);
-        d->ID = highest + 1;
-    }
+    d->ID = store.deliveryId;
+    d->ID_KL = store.customerId;
+    d->SpDost = store.way;
+    d->Prim = store.note;
     m.ListDost.push_back(std::move(d));
     m.CurDost = m.ListDost.back().get();
     TheDialogExchange().DialogOk = true;
@@ -171,19 +193,24 @@ void MakeDeliveryOrder() {
     const bool network = IsNetworkMode();
     qint32 orderDbId = 0;
     if (network) {
-        orderDbId = GetOrderDbId(m.CurStol, m.CurZak);
+        // Each step asks the server in a wait the waiter may give up, which
+        // ends the delivery there.
+        if (!OrderKeyWithWait(m.CurStol, m.CurZak, *m.CurZakaz, orderDbId))
+            return;
         if (orderDbId <= 0) {
             // The delivery is linked to the order's row: an order not stored yet is stored first.
-            const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, true);
+            const OrderSaveResult saved = SaveOrderToDbWithWait(m.CurStol, m.CurZak, true);
             if (saved.status != SaveStatus::Saved) {
-                ShowInfo(saved.reason.isEmpty() ? ProgramText(ProgramTextId::OrderNotStored) : saved.reason, true);
+                if (!saved.reason.isEmpty() || saved.status != SaveStatus::Failed)
+                    ShowInfo(saved.reason.isEmpty() ? ProgramText(ProgramTextId::OrderNotStored) : saved.reason, true);
                 return;
             }
             if (saved.movedTo >= 0) {
                 m.CurZak = quint8(saved.movedTo);
                 LocateCurrentOrder();
             }
-            orderDbId = GetOrderDbId(m.CurStol, m.CurZak);
+            if (!LocateCurrentOrder() || !m.CurZakaz || !OrderKeyWithWait(m.CurStol, m.CurZak, *m.CurZakaz, orderDbId))
+                return;
             if (orderDbId <= 0) {
                 ShowInfo(ProgramText(ProgramTextId::OrderNotStored), true);
                 return;
@@ -225,8 +252,14 @@ void MakeDeliveryOrder() {
         if (!reports)
             throw std::runtime_error("no check printing");
         total = reports->printDeliveryCheck(order);
+        // Given up, the link still goes on; what it meets then is only logged.
+        const qint32 deliveryId = dost->ID;
         if (network)
-            LinkOrderToDelivery(orderDbId, dost->ID);
+            (void)WaitForServerWork([orderDbId, deliveryId] { LinkOrderToDelivery(orderDbId, deliveryId); },
+                                    [](std::exception_ptr error) {
+                                        if (error)
+                                            qCWarning(lcHall) << "a delivery given up waiting for was not linked";
+                                    });
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }

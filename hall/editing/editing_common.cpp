@@ -11,6 +11,7 @@
 #include "hall/tables/check_tabs.h"
 #include "hall/tables/table_buttons.h"
 #include "shell/access.h"
+#include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
@@ -156,17 +157,32 @@ void RepaintTableButtons(int table) {
     RefreshTableButton(table, table == m.CurStol, t, order);
 }
 
+void MarkStoredOrderDeleted(qint32 key, double time, ProgramTextId told, const char* action) {
+    if (!IsNetworkMode() || key <= 0)
+        return;
+    auto tell = [told, action](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ShowInfo(ProgramText(told).arg(ActionErrorText(action, e)), true);
+        }
+    };
+    try {
+        // Given up, the mark goes on; a failure is told when it comes.
+        (void)WaitForServerWork([key, time] { MarkOrderDeletedInDb(key, time); },
+                                [tell](std::exception_ptr error) {
+                                    if (error)
+                                        tell(error);
+                                });
+    } catch (...) {
+        tell(std::current_exception());
+    }
+}
+
 void ResetEmptiedOrder(AListStol& order, double time) {
     const qint32 key = order.IDZAK;
-    if (IsNetworkMode() && key > 0) {
-        try {
-            MarkOrderDeletedInDb(key, time);
-        } catch (const std::exception& e) {
-            ShowInfo(ProgramText(ProgramTextId::OrderDeletionNotStored)
-                         .arg(ActionErrorText("marking the deleted order in the database", e)),
-                     true);
-        }
-    }
+    MarkStoredOrderDeleted(key, time, ProgramTextId::OrderDeletionNotStored,
+                           "marking the deleted order in the database");
     const qint32 idOb = order.ID_OB;
     const QString naimOb = order.Naim_OB;
     const quint8 otvets = order.Otvets;

@@ -3,6 +3,8 @@
 // lines selected in the order view, strict reading of typed numbers, the
 // "table.order" text of the event log and the hall's return to the first
 // check with lines when the current one runs empty.
+#include "shell/lang/program_texts.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -60,6 +62,12 @@ int FirstOrderWithLines(int table);
 // the tab control hides when one tab is left and the table buttons are
 // repainted.
 void LeaveEmptiedOrder();
+// Network mode: the stored row of an order gone from here (`key` above 0)
+// marked deleted at `time`, in the wait of shell/db_wait.h, so that no
+// workstation shows its lines again. A failure is told with `told` (a text
+// with one argument) and `action`, also when the waiter stopped waiting.
+void MarkStoredOrderDeleted(qint32 key, double time, ProgramTextId told, const char* action);
+
 // An order whose last line went starts clean, as a deleted one does: its
 // stored row (network mode) is marked deleted, its lines are freed and it
 // loses its number, card, discount, advance, service charge and guests; only

@@ -125,15 +125,7 @@ bool TargetIsDelivery(const MoveTarget& target) {
 // Network mode: the stored row of an order whose lines went elsewhere is
 // marked deleted, so no workstation shows them twice.
 void DropStoredOrder(qint32 key, TDateTime time) {
-    if (!IsNetworkMode() || key <= 0)
-        return;
-    try {
-        MarkOrderDeletedInDb(key, time);
-    } catch (const std::exception& e) {
-        ShowInfo(ProgramText(ProgramTextId::OrderMoveNotStored)
-                     .arg(ActionErrorText("marking the moved order in the database", e)),
-                 true);
-    }
+    MarkStoredOrderDeleted(key, time, ProgramTextId::OrderMoveNotStored, "marking the moved order in the database");
 }
 
 } // namespace

@@ -264,7 +264,9 @@ void TAForm16::Button_OKClick() {
         return;
     }
     try {
-        AddReservation(table, start, hours, guests, Edit_Prim->text());
+        // Given up while the server was asked: the dialog stays as it was.
+        if (!AddReservation(table, start, hours, guests, Edit_Prim->text()))
+            return;
     } catch (const std::exception& e) {
         ShowInfo(ProgramText(ProgramTextId::BookingNotStored).arg(ActionErrorText("storing a booking", e)), true);
         return;
@@ -288,7 +290,8 @@ void TAForm16::Udal_BronClick() {
         return;
     const qint32 id = b.ID;
     try {
-        DeleteReservation(id);
+        if (DeleteReservation(id) == ReservationDeleted::Stopped)
+            return;
     } catch (const std::exception& e) {
         ShowInfo(ProgramText(ProgramTextId::BookingNotDeleted).arg(ActionErrorText("deleting a booking", e)), true);
         return;

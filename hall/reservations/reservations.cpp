@@ -17,12 +17,14 @@
 #include "hall/reservations/booking_dialog.h"
 #include "hall/tables/table_buttons.h"
 #include "shell/access.h"
+#include "shell/db_wait.h"
 #include "shell/main_window.h"
 
 #include <QAction>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -140,7 +142,7 @@ QString ReservationTimeText(TDateTime t) {
     return FormatDateDMY(t) + QLatin1Char(' ') + FormatTimeHMS(t);
 }
 
-AListBron& AddReservation(qint32 table, TDateTime start, int hours, int guests, const QString& note) {
+AListBron* AddReservation(qint32 table, TDateTime start, int hours, int guests, const QString& note) {
     auto b = std::make_unique<AListBron>();
     b->Stol = table;
     b->DatVrem = start;
@@ -149,7 +151,19 @@ AListBron& AddReservation(qint32 table, TDateTime start, int hours, int guests, 
     b->Prim = SanitizeSqlText(note);
     Model& m = TheModel();
     if (IsNetworkMode()) {
-        b->ID = InsertReservationRow(*b);
+        // The row's key is the server's answer: the user waits for it, or
+        // gives up, and then a row that comes later is deleted again.
+        const AListBron row = *b;
+        const ReservationTarget target = ReservationTargetNow();
+        auto key = std::make_shared<std::atomic<qint32>>(0);
+        if (!WaitForServerWork([row, target, key] { key->store(InsertReservationRow(row, target)); },
+                               [key, target](std::exception_ptr error) {
+                                   if (!error && key->load() > 0)
+                                       RunDbWorkLater([id = key->load(), target] { DeleteReservationRow(id, target); },
+                                                      "A booking given up was not deleted");
+                               }))
+            return nullptr;
+        b->ID = key->load();
     } else {
         qint32 highest = 0;
         for (const auto& r : m.ListBron)
@@ -157,16 +171,25 @@ AListBron& AddReservation(qint32 table, TDateTime start, int hours, int guests, 
         b->ID = highest + 1;
     }
     m.ListBron.push_back(std::move(b));
-    return *m.ListBron.back();
+    return m.ListBron.back().get();
 }
 
-bool DeleteReservation(qint32 id) {
+ReservationDeleted DeleteReservation(qint32 id) {
     Model& m = TheModel();
-    const auto it = std::find_if(m.ListBron.begin(), m.ListBron.end(), [id](const auto& b) { return b->ID == id; });
+    auto found = [&m, id] {
+        return std::find_if(m.ListBron.begin(), m.ListBron.end(), [id](const auto& b) { return b->ID == id; });
+    };
+    if (found() == m.ListBron.end())
+        return ReservationDeleted::NotFound;
+    // The user waits for the server to take the delete, or gives up: the
+    // booking then stays until a refresh shows it gone.
+    if (IsNetworkMode() &&
+        !WaitForServerWork([id, target = ReservationTargetNow()] { DeleteReservationRow(id, target); }))
+        return ReservationDeleted::Stopped;
+    // A refresh during the wait may have taken the booking already.
+    const auto it = found();
     if (it == m.ListBron.end())
-        return false;
-    if (IsNetworkMode())
-        DeleteReservationRow(id);
+        return ReservationDeleted::Deleted;
     const qint32 stol = (*it)->Stol;
     m.ListBron.erase(it);
     if (stol >= 0 && size_t(stol) < m.ListStolK.size()) {
@@ -176,7 +199,7 @@ bool DeleteReservation(qint32 id) {
             RedrawTable(stol);
         }
     }
-    return true;
+    return ReservationDeleted::Deleted;
 }
 
 void Bron_StolClick() {

@@ -32,14 +32,16 @@ const AListBron* ConflictingReservation(qint32 table, TDateTime start, int hours
 QString ReservationTimeText(TDateTime t);
 
 // Adds a reservation to ListBron (note cleaned by SanitizeSqlText): in
-// network mode its BRON row is written first and gives the key, else the key
-// is the highest of the list + 1. Database errors throw DbError and nothing
-// is added.
-AListBron& AddReservation(qint32 table, TDateTime start, int hours, int guests, const QString& note);
-// Deletes the reservation of that key from ListBron (and its BRON row in
-// network mode); the table it marks is unmarked and redrawn. False when
-// there is none.
-bool DeleteReservation(qint32 id);
+// network mode its BRON row is written first and gives the key (the user
+// waits for it in the wait of shell/db_wait.h), else the key is the highest
+// of the list + 1. Database errors throw DbError and nothing is added;
+// nothing either when the user gave up waiting (null).
+AListBron* AddReservation(qint32 table, TDateTime start, int hours, int guests, const QString& note);
+// Deletes the reservation of that key from ListBron (and, in network mode,
+// first its BRON row, in the same wait); the table it marks is unmarked and
+// redrawn. Database errors throw DbError and nothing is deleted.
+enum class ReservationDeleted { Deleted, NotFound, Stopped /* the user gave up waiting: it stays */ };
+ReservationDeleted DeleteReservation(qint32 id);
 
 // The pop-up item "Бронировать столик" (Ctrl+B): the reservation password,
 // the booking dialog, the hints again, one refresh.

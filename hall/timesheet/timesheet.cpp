@@ -20,6 +20,7 @@
 #include "hall/timesheet/timesheet_worker_dialog.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/program_texts.h"
+#include "shell/db_wait.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/modes.h"
@@ -27,6 +28,9 @@
 #include <QAction>
 #include <QLayout>
 #include <QPushButton>
+
+#include <exception>
+#include <memory>
 
 #include <exception>
 
@@ -66,11 +70,28 @@ struct Latest {
     TDateTime leave() const { return entry ? entry->DatUhod : row.DatUhod; }
 };
 
-Latest FindLatest(const QString& name, qint32 id) {
-    Latest l;
+// What the server is asked here is waited for in the wait of
+// shell/db_wait.h; a step the waiter gave up goes on, and only its failure is
+// told, when it comes.
+void TellNotStored(std::exception_ptr error) {
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qCWarning(lcDb) << "time sheet not stored:" << e.what();
+        ShowInfo(ProgramText(ProgramTextId::TimesheetNotStored).arg(QString::fromUtf8(e.what())), true);
+    }
+}
+
+// False when the waiter gave up waiting for the server.
+bool FindLatest(const QString& name, qint32 id, Latest& l) {
     if (IsNetworkMode()) {
-        l.found = LatestTimesheetRow(id, l.row);
-        return l;
+        auto found = std::make_shared<Latest>();
+        if (!WaitForServerWork([id, found] { found->found = LatestTimesheetRow(id, found->row); }))
+            return false;
+        l = *found;
+        return true;
     }
     auto& list = TheModel().ListTabelVrem;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -79,7 +100,7 @@ Latest FindLatest(const QString& name, qint32 id) {
             l.found = true;
             break;
         }
-    return l;
+    return true;
 }
 
 // Saves the history file; false (and the reason shown) when it failed.
@@ -108,10 +129,25 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
     const TDateTime leave = LeaveAt(t, arrival, WorkDayAt(t, WorkDayClock(s.NachRab), WorkDayClock(s.KonRab)));
     const bool network = IsNetworkMode();
     if (!IsStaleStart(arrival, leave)) {
+        auto ended = [network, name, arrival, leave](qint32 row) {
+            WriteLog(LogEvent::WorkEnded, LogTable::TABEL, network ? row : 0, QString(), network ? QString() : name);
+            ShowInfo(UiLine(UiLineId::WorkEnd) + QStringLiteral(": ") + DateTimeText(leave) + QStringLiteral(" - ") +
+                     FormatTimeHMS(leave - arrival) + QStringLiteral(" - ") + name);
+        };
         if (network) {
-            if (!StoreTimesheetLeave(latest.row.ID, t, leave))
-                throw DbError(QStringLiteral("TABEL ") + QString::number(latest.row.ID) +
-                              QStringLiteral(" is not there"));
+            const qint32 row = latest.row.ID;
+            auto store = [row, t, leave] {
+                if (!StoreTimesheetLeave(row, t, leave))
+                    throw DbError(QStringLiteral("TABEL ") + QString::number(row) + QStringLiteral(" is not there"));
+            };
+            // Given up, the clock-out is told when it comes.
+            if (!WaitForServerWork(store, [ended, row](std::exception_ptr error) {
+                    if (error)
+                        TellNotStored(error);
+                    else
+                        ended(row);
+                }))
+                return true;
         } else {
             const AListTabelVrem before = *latest.entry;
             latest.entry->DatRegU = t;
@@ -121,14 +157,18 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
                 return true;
             }
         }
-        WriteLog(LogEvent::WorkEnded, LogTable::TABEL, network ? latest.row.ID : 0, QString(),
-                 network ? QString() : name);
-        ShowInfo(UiLine(UiLineId::WorkEnd) + QStringLiteral(": ") + DateTimeText(leave) + QStringLiteral(" - ") +
-                 FormatTimeHMS(leave - arrival) + QStringLiteral(" - ") + name);
+        ended(latest.row.ID);
         return true;
     }
     if (network) {
-        DeleteTimesheetRow(latest.row.ID);
+        const qint32 row = latest.row.ID;
+        if (!WaitForServerWork([row] { DeleteTimesheetRow(row); }, [](std::exception_ptr error) {
+                if (error)
+                    TellNotStored(error);
+                else
+                    ShowInfo(UiLine(UiLineId::YesterdayStartRemoved), true);
+            }))
+            return true;
     } else {
         const AListTabelVrem before = *latest.entry;
         RemoveEntry(latest.entry);
@@ -145,25 +185,41 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
 void ClockIn(const QString& name, qint32 id, TDateTime t) {
     const Settings& s = TheSettings();
     const TDateTime arrival = ArrivalAt(t, WorkDayAt(t, WorkDayClock(s.NachRab), WorkDayClock(s.KonRab)));
-    qint32 rowId = 0;
-    if (IsNetworkMode()) {
-        rowId = InsertTimesheetArrival(id, name, t, arrival);
-        if (rowId <= 0)
-            throw DbError(QStringLiteral("TABEL gave no key"));
-    } else {
-        auto entry = std::make_unique<AListTabelVrem>();
-        entry->ID_OB = id;
-        entry->Naim_OB = name;
-        entry->DatRegP = t;
-        entry->DatPrih = arrival;
-        TheModel().ListTabelVrem.push_back(std::move(entry));
-        if (!SaveHistory()) {
-            TheModel().ListTabelVrem.pop_back();
+    const bool network = IsNetworkMode();
+    auto started = [network, name, arrival](qint32 row) {
+        WriteLog(LogEvent::WorkStarted, LogTable::TABEL, row, QString(), network ? QString() : name);
+        ShowInfo(UiLine(UiLineId::WorkStart) + QStringLiteral(": ") + DateTimeText(arrival) + QStringLiteral(" - ") +
+                 name);
+    };
+    if (network) {
+        auto key = std::make_shared<qint32>(0);
+        auto insert = [id, name, t, arrival, key] {
+            *key = InsertTimesheetArrival(id, name, t, arrival);
+            if (*key <= 0)
+                throw DbError(QStringLiteral("TABEL gave no key"));
+        };
+        // Given up, the clock-in is told when it comes.
+        if (!WaitForServerWork(insert, [started, key](std::exception_ptr error) {
+                if (error)
+                    TellNotStored(error);
+                else
+                    started(*key);
+            }))
             return;
-        }
+        started(*key);
+        return;
     }
-    WriteLog(LogEvent::WorkStarted, LogTable::TABEL, rowId, QString(), IsNetworkMode() ? QString() : name);
-    ShowInfo(UiLine(UiLineId::WorkStart) + QStringLiteral(": ") + DateTimeText(arrival) + QStringLiteral(" - ") + name);
+    auto entry = std::make_unique<AListTabelVrem>();
+    entry->ID_OB = id;
+    entry->Naim_OB = name;
+    entry->DatRegP = t;
+    entry->DatPrih = arrival;
+    TheModel().ListTabelVrem.push_back(std::move(entry));
+    if (!SaveHistory()) {
+        TheModel().ListTabelVrem.pop_back();
+        return;
+    }
+    started(0);
 }
 
 } // namespace
@@ -176,14 +232,15 @@ void Button_TabelVremClick() {
     if (!ChooseWorker(name, id))
         return;
     try {
-        Latest latest = FindLatest(name, id);
+        Latest latest;
+        if (!FindLatest(name, id, latest))
+            return;
         const TDateTime t = ServerNow();
         if (latest.found && TimeSet(latest.arrival()) && !TimeSet(latest.leave()) && ClockOut(name, latest, t))
             return;
         ClockIn(name, id, t);
-    } catch (const std::exception& e) {
-        qCWarning(lcDb) << "time sheet not stored:" << e.what();
-        ShowInfo(ProgramText(ProgramTextId::TimesheetNotStored).arg(QString::fromUtf8(e.what())), true);
+    } catch (...) {
+        TellNotStored(std::current_exception());
     }
 }
 

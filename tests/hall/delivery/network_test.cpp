@@ -93,10 +93,12 @@ TEST_F(NetworkHall, ANewCustomerAndAReservationTakeTheKeysTheirInsertsReturned) 
     EXPECT_EQ(QString::number(TheModel().ListDostKl[0]->ID), One("select ID from DOSTKL where TEL='5559999'", "ID"));
     EXPECT_GT(TheModel().ListDostKl[0]->ID, 20);
 
-    const AListBron& b = AddReservation(279, 46371.75, 2, 0, "окно");
+    const AListBron* added = AddReservation(279, 46371.75, 2, 0, "окно");
+    ASSERT_NE(added, nullptr);
+    const AListBron& b = *added;
     EXPECT_GT(b.ID, 30);
     EXPECT_EQ(One(QStringLiteral("select STOL from BRON where ID=%1").arg(b.ID), "STOL"), "279");
-    ASSERT_TRUE(DeleteReservation(b.ID));
+    ASSERT_EQ(DeleteReservation(b.ID), ReservationDeleted::Deleted);
     EXPECT_EQ(Count("select count(*) from BRON"), 0);
 }
 
