@@ -1054,14 +1054,18 @@ DishPictureInfo ReadDishPictureInfo(qint32 dishId, QChar sizeClass) {
     return info;
 }
 
-void TakeDishOffSaleInDb(qint32 dishId) {
-    PrepareServerAccess();
+void TakeDishOffSaleInDb(qint32 dishId, TDateTime time) {
     // The change time goes with the switch, so the incremental menu refresh
     // of the other workstations sees it.
     DbQuery q(QStringLiteral("update BLUDO set VKL=null, DAT_IZM=:f0 where ID=") + SqlInt(dishId));
-    q.setReal(0, ServerNow());
+    q.setReal(0, time);
     q.exec();
     q.finish();
+}
+
+void TakeDishOffSaleInDb(qint32 dishId) {
+    PrepareServerAccess();
+    TakeDishOffSaleInDb(dishId, ServerNow());
 }
 
 bool EstablishmentExists(qint32 id) {

@@ -130,6 +130,9 @@ QByteArray ReadDishPicture(qint32 dishId, QChar sizeClass);
 // The stop list switched a dish off: VKL cleared and DAT_IZM set to the
 // server time in one update. Errors reach the caller.
 void TakeDishOffSaleInDb(qint32 dishId);
+// Its statement alone, at `time` (for the database thread: the server is
+// reached before).
+void TakeDishOffSaleInDb(qint32 dishId, TDateTime time);
 
 // Whether ZAVED holds the establishment.
 bool EstablishmentExists(qint32 id);

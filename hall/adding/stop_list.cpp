@@ -26,22 +26,38 @@ bool StopListAllows(const AListBl& dish, double quantity) {
     return quantity < dish.KolSL || SameQuantity(quantity, dish.KolSL);
 }
 
+namespace {
+// Whether a change of the dish's stop-list count is announced to the other
+// workstations.
+bool DishChangeAnnounced(const AListBl* dish) {
+    return IsNetworkMode() && TheSettings().IspStopList && TheSettings().StopListBl == 1 && dish && !dish->Beskon;
+}
+} // namespace
+
 void TakeDishOffSale(AListBl& dish, bool database) {
     dish.Blud_Isp = false;
     SelectDishType();
     if (database && IsNetworkMode()) {
-        TakeDishOffSaleInDb(dish.ID);
-        StampDishChange(dish.ID);
+        // Nobody waits for the server: the switch goes to it on the
+        // database thread (what fails there is only logged; the dish is off
+        // sale here already).
+        const qint32 id = dish.ID;
+        const TDateTime time = ServerNow();
+        const bool announce = DishChangeAnnounced(&dish);
+        const qint32 establishment = TheSettings().CurZavedId;
+        RunServerWorkLater(
+            [id, time, announce, establishment] {
+                TakeDishOffSaleInDb(id, time);
+                if (announce)
+                    StampChangeOf(establishment, QStringLiteral("DATTU"), time);
+            },
+            "A dish taken off sale was not written");
     }
 }
 
 void StampDishChange(qint32 dishId) {
-    if (!IsNetworkMode() || !TheSettings().IspStopList || TheSettings().StopListBl != 1)
-        return;
-    const AListBl* dish = FindDishById(dishId);
-    if (!dish || dish->Beskon)
-        return;
-    StampChangeNow(QStringLiteral("DATTU"));
+    if (DishChangeAnnounced(FindDishById(dishId)))
+        StampChangeNow(QStringLiteral("DATTU"));
 }
 
 void CountDownStopList(AListBl& dish, double quantity) {

@@ -18,7 +18,8 @@ bool SameQuantity(double a, double b);
 
 // Takes the dish off sale in memory and rebuilds the dish lists. With
 // `database` in network mode also switches it off in BLUDO and stamps the
-// menu change. Database errors reach the caller.
+// menu change, on the database thread without anyone waiting; a failure
+// there is only logged.
 void TakeDishOffSale(AListBl& dish, bool database);
 
 // Network mode, the stop list by dishes on, the dish found and not

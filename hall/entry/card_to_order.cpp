@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
 #include "core/storage/eventlog.h"
+#include "core/sync/sync_tick.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "hall/entry/discount_card_dialog.h"
@@ -53,14 +54,15 @@ bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32
     order.DAT_IZM = ServerNow();
     order.ZapBD = false;
     order.BPChek = false;
-    if (writeToDb && IsNetworkMode()) {
-        const OrderSaveResult saved = SaveOrderToDb(m.CurStol, m.CurZak, false);
-        if (!saved.ok())
-            qCWarning(lcDb) << "order with card not stored:" << saved.reason;
-        LocateCurrentOrder();
-    }
+    const bool store = writeToDb && IsNetworkMode();
+    // The refresh stores it now, off the UI thread (also with automatic
+    // writing off); nobody waits for the server.
+    if (store)
+        RequestOrderSend(m.CurStol, m.CurZak);
     WriteLog(LogEvent::DiscountCardApplied, LogTable::STOL, m.CurZakaz ? m.CurZakaz->IDZAK : 0, code);
     ShowTableOrder(true, true);
+    if (store)
+        RunSyncTick();
     return true;
 }
 

@@ -8,8 +8,8 @@ struct CardHolderFound;
 
 // Puts the card's discount, advance, holder and code on the current order,
 // shows it on the customer display and journals event 36. `writeToDb`
-// stores the order at once (a scanned card). False when another
-// workstation holds the order.
+// has the refresh store the order at once, off the UI thread (a scanned
+// card). False when another workstation holds the order.
 bool PutCardOnOrder(const QString& code, qint32 discount, double advance, qint32 holderId, bool writeToDb);
 
 // The card dialog for the current order; an unknown code changes nothing and
