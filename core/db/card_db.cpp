@@ -205,10 +205,12 @@ void StoreNewsText(const QString& news) {
     q.finish();
 }
 
-CardHolderFound LookUpCardNetwork(const QString& code) {
+CardHolderFound LookUpCardNetwork(const QString& code) { return LookUpCardNetwork(code, EstablishmentIdFilter()); }
+
+CardHolderFound LookUpCardNetwork(const QString& code, const QString& establishmentIdFilter) {
     CardHolderFound r;
     DbQuery q(QStringLiteral("select ID, FIO, ADRES, FOTO, FOTOB, TEL, SKIDKA, AVANS from KLSKID where KOD= :f0 and") +
-              EstablishmentIdFilter() + QStringLiteral("(UDAL_DT is null)"));
+              establishmentIdFilter + QStringLiteral("(UDAL_DT is null)"));
     q.setText(0, code);
     if (q.execFirst()) {
         r.found = true;

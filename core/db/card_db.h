@@ -59,3 +59,6 @@ struct CardHolderFound {
 // Network mode: the first live KLSKID row of that code for this
 // establishment (the code goes as a parameter). Database errors reach the caller.
 CardHolderFound LookUpCardNetwork(const QString& code);
+// The same with the establishment filter given (EstablishmentIdFilter taken
+// before): it reads no settings, for the database thread.
+CardHolderFound LookUpCardNetwork(const QString& code, const QString& establishmentIdFilter);

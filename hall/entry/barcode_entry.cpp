@@ -127,7 +127,9 @@ bool ApplyScannedCode(const QString& code) {
         holder = LookUpCardLocal(code);
     } else {
         try {
-            holder = LookUpCardNetwork(code);
+            // Given up while the server was asked: nothing changes.
+            if (!LookUpCardWithWait(code, holder))
+                return true;
         } catch (const DbError& e) {
             ShowDbError("The card look-up", e);
             return true; // told already; not an unknown code

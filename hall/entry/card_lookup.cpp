@@ -5,8 +5,11 @@
 #include "core/base/paths.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
+#include "shell/db_wait.h"
 
 #include <QFile>
+
+#include <memory>
 
 CardHolderFound LookUpCardLocal(const QString& code) {
     CardHolderFound r;
@@ -29,6 +32,18 @@ CardHolderFound LookUpCardLocal(const QString& code) {
 
 CardHolderFound LookUpCard(const QString& code) {
     return IsNetworkMode() ? LookUpCardNetwork(code) : LookUpCardLocal(code);
+}
+
+bool LookUpCardWithWait(const QString& code, CardHolderFound& holder) {
+    if (!IsNetworkMode()) {
+        holder = LookUpCardLocal(code);
+        return true;
+    }
+    auto found = std::make_shared<CardHolderFound>();
+    if (!WaitForServerWork([code, filter = EstablishmentIdFilter(), found] { *found = LookUpCardNetwork(code, filter); }))
+        return false;
+    holder = *found;
+    return true;
 }
 
 StaffFound LookUpStaff(const QString& code) {

@@ -13,6 +13,10 @@
 CardHolderFound LookUpCardLocal(const QString& code);
 // The holder by the storage mode.
 CardHolderFound LookUpCard(const QString& code);
+// LookUpCard into `holder`, the server asked in the wait of shell/db_wait.h
+// (network mode): false when the user gave up waiting. Database errors
+// throw DbError.
+bool LookUpCardWithWait(const QString& code, CardHolderFound& holder);
 
 struct StaffFound {
     bool found = false;

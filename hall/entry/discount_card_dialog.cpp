@@ -257,7 +257,10 @@ void TAForm12::lookUpCard(const QString& code) {
     CardHolderFound holder;
     g_lastLookup.failed = false;
     try {
-        holder = IsNetworkMode() ? LookUpCardNetwork(code) : LookUpCardLocal(code);
+        // Given up while the server was asked: as a failed look-up, without
+        // a word.
+        if (!LookUpCardWithWait(code, holder))
+            g_lastLookup.failed = true;
     } catch (const DbError& e) {
         // Shown as no holder found: nothing of an earlier code stays. The
         // typed code stays, for another try.

@@ -6,18 +6,19 @@
 // KAVIO_TEST_SIGSTOP is 1 (in a run of its own); otherwise its link hangs.
 #include "../hung_server_fixture.h"
 
+#include "core/base/clock.h"
 #include "core/db/db_thread.h"
 #include "hall/delivery/delivery_dialog.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_view.h"
 #include "hall/reservations/booking_dialog.h"
 #include "hall/timesheet/timesheet_worker_dialog.h"
-#include "support/ui_wait_watch.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTreeView>
@@ -40,6 +41,21 @@ protected:
         view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
+    // A scanner at the order view: its digits and Enter, a millisecond
+    // apart on `clock`.
+    static void scan(ScopedClock& clock, const QString& code) {
+        auto press = [](int key, const QString& text) {
+            QCoreApplication::postEvent(TheHallWidgets()->ListView3,
+                                        new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            QCoreApplication::sendPostedEvents();
+        };
+        for (QChar c : code) {
+            clock.advance(1);
+            press(Qt::Key_0 + (c.unicode() - '0'), QString(c));
+        }
+        clock.advance(1);
+        press(Qt::Key_Return, QStringLiteral("\r"));
+    }
     void trigger(const char* action) {
         if (auto* a = w<QAction>(QString::fromLatin1(action)))
             a->trigger();
@@ -52,6 +68,11 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
     s.IspParolBron = false;
     s.TabelVrem = true;
     s.IspDostavka = true;
+    s.IspDK = true;
+    s.IspStrih = true;
+    s.PokDanDK = false;
+    s.ZakrDanDK = false;
+    Sql("insert into KLSKID (ID, ID_ZAVED, DATS, FIO, KOD, SKIDKA) values (7, 1, 45000, 'Анна', '5550001112', 10)");
     auto worker = std::make_unique<AListOB>();
     worker->ID = 5;
     worker->Naim_OB = QStringLiteral("Анна");
@@ -117,6 +138,17 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
              click("Button_TabelVrem");
          },
          [&] {}, [&] { return Count("select count(*) from TABEL") == 0; }},
+        {"scanning a discount card",
+         [&] {
+             pickTable(2);
+             ScopedClock clock{QDateTime::currentDateTime()};
+             scan(clock, QStringLiteral("5550001112"));
+         },
+         [&] {
+             EXPECT_TRUE(order(2, 0).Kod.isEmpty());
+             EXPECT_EQ(order(2, 0).Skidka, 0);
+         },
+         [&] { return true; }},
         {"emptying the order",
          [&] {
              pickTable(2);
