@@ -64,6 +64,17 @@ protected:
         HungServerHallTest::TearDown();
     }
 
+    // The payment dialog's handler that pays `amount` in cash.
+    static std::function<int(QDialog&)> PayInCash(int amount) {
+        return [amount](QDialog& d) {
+            if (auto* cash = d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal")))
+                cash->setText(QString::number(amount));
+            if (auto* pay = d.findChild<QPushButton*>(QStringLiteral("Button_Opl")))
+                pay->click();
+            return d.result();
+        };
+    }
+
     // The kitchen screen's panel of the order at `table`, as the cook sees it
     // (built here as the local kitchen builds it; the kitchen pass is not the
     // subject).
@@ -232,13 +243,7 @@ TEST_F(HungServerTaps, ThePaymentWaitsForItsClaimInAWaitTheCashierCancels) {
     // Paid as usual through the payment dialog.
     TheModel().CurStol = 3;
     TheModel().CurZak = 0;
-    dialogs->dialogHandlers = {[](QDialog& d) {
-        if (auto* cash = d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal")))
-            cash->setText(QStringLiteral("150"));
-        if (auto* pay = d.findChild<QPushButton*>(QStringLiteral("Button_Opl")))
-            pay->click();
-        return d.result();
-    }};
+    dialogs->dialogHandlers = {PayInCash(150)};
     dialogs->messages.clear();
     click("ButtonLabel_Oplat");
     for (const MessageRequest& m : dialogs->messages)
@@ -345,13 +350,7 @@ TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerA
     });
     QElapsedTimer clock;
     qint64 opened = -1;
-    dialogs->dialogHandlers = {[](QDialog& d) {
-        if (auto* cash = d.findChild<QLineEdit*>(QStringLiteral("Edit_Nal")))
-            cash->setText(QStringLiteral("150"));
-        if (auto* pay = d.findChild<QPushButton*>(QStringLiteral("Button_Opl")))
-            pay->click();
-        return d.result();
-    }};
+    dialogs->dialogHandlers = {PayInCash(150)};
     dialogs->waitHandlers = {CancelWaitAfter(300, clock, opened)};
     dialogs->messages.clear();
     clock.start();

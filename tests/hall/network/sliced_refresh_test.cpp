@@ -10,6 +10,8 @@
 #include <QAbstractItemModel>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 #include <QTreeView>
 
 #include <utility>
@@ -26,13 +28,24 @@ protected:
         TheSettings().KolStolik = kTables;
         SetSyncProbeFirst(true);
     }
-    // One refresh pass with `tap` ticking while it runs; the pass ends well.
-    void passWhileTapping(QTimer& tap) {
+    // One refresh pass, with `onTap` run as often as the window lets a tap
+    // in while the pass is on; the pass ends well. The taps it took.
+    int passWhileTapping(const std::function<void()>& onTap) {
+        int taps = 0;
+        QTimer tap;
+        tap.setInterval(1);
+        QObject::connect(&tap, &QTimer::timeout, [&] {
+            if (!SyncPassPending())
+                return;
+            ++taps;
+            onTap();
+        });
         tap.start();
         SyncTick();
-        KAVIO_ASSERT_SOON(!SyncPassPending(), 30000);
+        [] { KAVIO_ASSERT_SOON(!SyncPassPending(), 30000); }();
         tap.stop();
         EXPECT_EQ(TheSyncGlobals().FailedPasses, 0);
+        return taps;
     }
 };
 
@@ -46,13 +59,8 @@ TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
     const qint64 slicesBefore = TheSyncGlobals().ApplySlices;
 
     // Taps as often as the window lets them in while the pass is on.
-    int taps = 0, halfOrders = 0;
-    QTimer tap;
-    tap.setInterval(1);
-    QObject::connect(&tap, &QTimer::timeout, [&] {
-        if (!SyncPassPending())
-            return;
-        ++taps;
+    int halfOrders = 0;
+    const int taps = passWhileTapping([&] {
         for (int t = 0; t < kTables; ++t)
             for (int z = 0; z < kPlaces; ++z) {
                 const AListStol& o = order(t, z);
@@ -62,7 +70,6 @@ TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
                     ++halfOrders;
             }
     });
-    passWhileTapping(tap);
     EXPECT_EQ(halfOrders, 0);
     EXPECT_GT(taps, 0) << "the window took taps while the pass was on";
     EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2) << "the orders came in more than one slice";
@@ -116,17 +123,11 @@ TEST_F(SlicedRefresh, TheShownTableIsShownOnceForItsOrdersAndNeverOlderThanTheMo
     const qint64 slicesBefore = TheSyncGlobals().ApplySlices;
     rebuilds = 0;
 
-    int taps = 0, stale = 0;
-    QTimer tap;
-    tap.setInterval(1);
-    QObject::connect(&tap, &QTimer::timeout, [&] {
-        if (!SyncPassPending())
-            return;
-        ++taps;
+    int stale = 0;
+    const int taps = passWhileTapping([&] {
         if (!OrderViewShowsModel(view))
             ++stale;
     });
-    passWhileTapping(tap);
     EXPECT_GT(taps, 0);
     EXPECT_EQ(stale, 0) << "a tap found the order view older than the model";
     EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2);
