@@ -8,14 +8,14 @@ void AttachAdminTouchInput(QWidget* root) {
 }
 
 const QStringList& AdminKeyboardBoxes() {
-    static const QStringList names = {
-        "Edit_Name_Firm",  "Edit_Name_Zavd",    "Edit_INN_Zavd",   "Edit_Adr_Zavd",     "Edit_Dolz1",
-        "Edit_FIO1",       "Edit_Dolz2",        "Edit_FIO2",       "Edit_Dolz3",        "Edit_FIO3",
-        "Edit_Dob_DE",     "Edit_KodVal",       "Edit_PoslNadp",   "Edit_FIO",          "Edit_OtvKuh",
-        "Edit_FIOKientDK", "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK", "Edit_PREDPR",
-        "Edit_ZAVED",      "Edit_NadZ",         "Edit_OtchMail",   "Edit_FileBD",       "Edit_IspCvOfPar",
-        "Edit_KodKientDK", "Edit_IspCvKuhPar",  "Edit_ParolMKuh",  "Edit_ParolMBar",    "Edit_ParolMOfc",
-        "Edit_ParolMKas",  "Edit_NameYzik"};
+    static const QStringList names = {"Edit_Name_Firm",    "Edit_Name_Zavd",  "Edit_INN_Zavd",     "Edit_Adr_Zavd",
+                                      "Edit_Dolz1",        "Edit_FIO1",       "Edit_Dolz2",        "Edit_FIO2",
+                                      "Edit_Dolz3",        "Edit_FIO3",       "Edit_Dob_DE",       "Edit_KodVal",
+                                      "Edit_PoslNadp",     "Edit_FIO",        "Edit_OtvKuh",       "Edit_FIOKientDK",
+                                      "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK", "Edit_PREDPR",
+                                      "Edit_ZAVED",        "Edit_NadZ",       "Edit_OtchMail",     "Edit_FileBD",
+                                      "Edit_IspCvOfPar",   "Edit_KodKientDK", "Edit_IspCvKuhPar",  "Edit_ParolMKuh",
+                                      "Edit_ParolMBar",    "Edit_ParolMOfc",  "Edit_ParolMKas",    "Edit_NameYzik"};
     return names;
 }
 

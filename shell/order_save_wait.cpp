@@ -39,7 +39,8 @@ bool OrderKeyWithWait(qint32 table, qint32 orderIndex, const AListStol& order, q
     }
     const QString filter = TheDbGlobals().ZavedFilterSql;
     auto found = std::make_shared<std::atomic<qint32>>(0);
-    if (!WaitForServerWork([filter, table, orderIndex, found] { found->store(OpenOrderKey(filter, table, orderIndex, 0)); }))
+    if (!WaitForServerWork(
+            [filter, table, orderIndex, found] { found->store(OpenOrderKey(filter, table, orderIndex, 0)); }))
         return false;
     key = found->load();
     return true;

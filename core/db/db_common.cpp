@@ -279,7 +279,8 @@ void RunDbWorkLater(std::function<void()> work, const char* what) {
         } catch (const DbError& e) {
             qCWarning(lcDb).noquote() << QStringLiteral("%1: %2").arg(QLatin1String(what), e.detail());
         } catch (const std::exception& e) {
-            qCWarning(lcDb).noquote() << QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(e.what()));
+            qCWarning(lcDb).noquote() << QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                                                      QString::fromLocal8Bit(e.what()));
         } catch (...) {
             qCWarning(lcDb).noquote() << what;
         }

@@ -53,8 +53,14 @@ void InstallDatabaseLayer() {
     h.WriteLogRow = [](const EventLogEntry& e) {
         if (!IsNetworkMode() || !IsDatabaseOpen())
             return;
-        const LogRow row{e.Time, TheSettings().CurZavedId, TheDbGlobals().CompId, kProgramVersionNumber,
-                         e.Code,  e.TableCode,               e.ObjectId,             e.Text};
+        const LogRow row{e.Time,
+                         TheSettings().CurZavedId,
+                         TheDbGlobals().CompId,
+                         kProgramVersionNumber,
+                         e.Code,
+                         e.TableCode,
+                         e.ObjectId,
+                         e.Text};
         const QCoreApplication* app = QCoreApplication::instance();
         if (OnDbThread() || !app || QThread::currentThread() != app->thread()) {
             InsertLogRow(row);

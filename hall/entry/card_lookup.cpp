@@ -40,7 +40,8 @@ bool LookUpCardWithWait(const QString& code, CardHolderFound& holder) {
         return true;
     }
     auto found = std::make_shared<CardHolderFound>();
-    if (!WaitForServerWork([code, filter = EstablishmentIdFilter(), found] { *found = LookUpCardNetwork(code, filter); }))
+    if (!WaitForServerWork(
+            [code, filter = EstablishmentIdFilter(), found] { *found = LookUpCardNetwork(code, filter); }))
         return false;
     holder = *found;
     return true;

@@ -162,12 +162,13 @@ bool ClockOut(const QString& name, Latest& latest, TDateTime t) {
     }
     if (network) {
         const qint32 row = latest.row.ID;
-        if (!WaitForServerWork([row] { DeleteTimesheetRow(row); }, [](std::exception_ptr error) {
-                if (error)
-                    TellNotStored(error);
-                else
-                    ShowInfo(UiLine(UiLineId::YesterdayStartRemoved), true);
-            }))
+        if (!WaitForServerWork([row] { DeleteTimesheetRow(row); },
+                               [](std::exception_ptr error) {
+                                   if (error)
+                                       TellNotStored(error);
+                                   else
+                                       ShowInfo(UiLine(UiLineId::YesterdayStartRemoved), true);
+                               }))
             return true;
     } else {
         const AListTabelVrem before = *latest.entry;

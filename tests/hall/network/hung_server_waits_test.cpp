@@ -84,9 +84,9 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
 
     struct Case {
         const char* what;
-        std::function<void()> tap;         // with its dialog scripted
-        std::function<void()> here;        // what is to be seen right after the cancel
-        std::function<bool()> serverDone;  // the server's rows once it answered again
+        std::function<void()> tap;        // with its dialog scripted
+        std::function<void()> here;       // what is to be seen right after the cancel
+        std::function<bool()> serverDone; // the server's rows once it answered again
     };
     const Case cases[] = {
         {"booking a table",
@@ -159,9 +159,7 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
              EXPECT_TRUE(order(2, 0).PLStol.empty());
              EXPECT_EQ(order(2, 0).IDZAK, 0);
          },
-         [&] {
-             return Count("select count(*) from STOL where UDAL_DT is not null and ID=" + SqlInt(stored)) == 1;
-         }},
+         [&] { return Count("select count(*) from STOL where UDAL_DT is not null and ID=" + SqlInt(stored)) == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
