@@ -68,6 +68,9 @@ private:
                 continue;
             if (fds[0].revents & POLLIN)
                 accept();
+            // Hung while it polled: nothing more goes through.
+            if (hung_)
+                continue;
             for (size_t i = 1; i < fds.size(); ++i) {
                 if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;

@@ -73,6 +73,8 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
     s.PokDanDK = false;
     s.ZakrDanDK = false;
     Sql("insert into KLSKID (ID, ID_ZAVED, DATS, FIO, KOD, SKIDKA) values (7, 1, 45000, 'Анна', '5550001112', 10)");
+    // The worker as the server holds her (a refresh reads the staff again).
+    Sql("insert into OB (ID, ID_ZAV, NAME, OTV) values (5, 1, 'Анна', 2)");
     auto worker = std::make_unique<AListOB>();
     worker->ID = 5;
     worker->Naim_OB = QStringLiteral("Анна");
@@ -164,11 +166,13 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KAVIO_ASSERT_SOON(!SyncPassPending() && !DbCallWaiting(), 15000);
+        ASSERT_EQ(order(2, 0).IDZAK, stored);
         stopServer();
         qint64 opened = -1;
         QElapsedTimer clock;
         dialogs->waitHandlers = {CancelWaitAfter(300, clock, opened)};
         dialogs->waits.clear();
+        dialogs->dialogs.clear();
         dialogs->messages.clear();
         clock.start();
         const qint64 took = Tap(c.tap);
@@ -182,6 +186,10 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
             if (m.buttons == MsgButtons::Ok) // the questions asked on the way are answered
                 ADD_FAILURE() << "told: " << m.text.toStdString();
         c.here();
+
+        EXPECT_TRUE(dialogs->dialogHandlers.empty()) << "dialogs shown: "
+                                                     << dialogs->dialogs.join(QLatin1Char(',')).toStdString();
+        dialogs->dialogHandlers.clear();
 
         answer();
         KAVIO_ASSERT_SOON(c.serverDone(), 20000);
