@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
+#include <QTest>
 #include <stdexcept>
 
 class Selection : public HallFixture {
@@ -91,6 +92,26 @@ TEST_F(Selection, TabSwitchReadsTheTabsOrderNotItsCaption) {
     EXPECT_EQ(table(1).PozZak, 7);
     ASSERT_EQ(TheModel().ListZakazView.size(), 3u);
     EXPECT_EQ(TheModel().ListZakazView[0]->Naim, "Чай");
+}
+
+// The waiter clicks the second check tab of the table.
+TEST_F(Selection, AClickOnACheckTabShowsItsOrder) {
+    addLine(1, 0, "Суп", 1, 100);
+    addLine(1, 3, "Чай", 2, 30);
+    form->show();
+    SelectTableByIndex(1);
+    auto* tabs = form->findChild<QTabBar*>(QStringLiteral("PageControlKZ"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_TRUE(tabs->isVisible());
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    EXPECT_EQ(TheModel().CurZak, 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(TheModel().CurZak, 3);
+    ASSERT_FALSE(TheModel().ListZakazView.empty());
+    EXPECT_EQ(TheModel().ListZakazView[0]->Naim, "Чай");
+    EXPECT_EQ(w().Label_Stol->text(), "Заказ столика № 2.4");
 }
 
 TEST_F(Selection, PrintedBillTabsLookPrinted) {
