@@ -28,7 +28,8 @@ bool StopListAllows(const AListBl& dish, double quantity) {
 
 namespace {
 // Whether a change of the dish's stop-list count is announced to the other
-// workstations.
+// workstations (network mode, the stop list by dishes, a dish not unlimited):
+// the menu change stamp DATTU, so that they read the menu again.
 bool DishChangeAnnounced(const AListBl* dish) {
     return IsNetworkMode() && TheSettings().IspStopList && TheSettings().StopListBl == 1 && dish && !dish->Beskon;
 }
@@ -53,11 +54,6 @@ void TakeDishOffSale(AListBl& dish, bool database) {
             },
             "A dish taken off sale was not written");
     }
-}
-
-void StampDishChange(qint32 dishId) {
-    if (DishChangeAnnounced(FindDishById(dishId)))
-        StampChangeNow(QStringLiteral("DATTU"));
 }
 
 void CountDownStopList(AListBl& dish, double quantity) {

@@ -22,11 +22,6 @@ bool SameQuantity(double a, double b);
 // there is only logged.
 void TakeDishOffSale(AListBl& dish, bool database);
 
-// Network mode, the stop list by dishes on, the dish found and not
-// unlimited: the menu change stamp DATTU := the server time, so the other
-// workstations reload the menu. Errors reach the caller.
-void StampDishChange(qint32 dishId);
-
 // Counts a quantity taken for an order off the remainder: whole portions
 // only (a weighed part below 1 is not counted). A dish that runs out says
 // so and, with NulOtklBl, leaves the menu; in local mode the catalogue is

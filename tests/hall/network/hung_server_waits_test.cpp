@@ -187,8 +187,8 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
                 ADD_FAILURE() << "told: " << m.text.toStdString();
         c.here();
 
-        EXPECT_TRUE(dialogs->dialogHandlers.empty()) << "dialogs shown: "
-                                                     << dialogs->dialogs.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(dialogs->dialogHandlers.empty())
+            << "dialogs shown: " << dialogs->dialogs.join(QLatin1Char(',')).toStdString();
         dialogs->dialogHandlers.clear();
 
         answer();
