@@ -11,6 +11,8 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
 enum class DbWaitOutcome {
     Finished,  // the work ended; its error (null when it succeeded) is given
@@ -39,3 +41,14 @@ bool WaitForDbWork(std::function<void()> work, std::function<void(std::exception
 // again when it was lost), and the pause after a slow attempt is noted here
 // once the work ended.
 bool WaitForServerWork(std::function<void()> work, std::function<void(std::exception_ptr)> afterCancel = {});
+
+// WaitForServerWork for work that answers a value of type T: the answer, or
+// nothing when the user gave up waiting. `work` must hold copies of what it
+// uses.
+template <class T, class F>
+std::optional<T> AnswerWithWait(F work) {
+    auto answer = std::make_shared<std::optional<T>>();
+    if (!WaitForServerWork([answer, work = std::move(work)] { *answer = work(); }))
+        return std::nullopt;
+    return std::move(*answer);
+}

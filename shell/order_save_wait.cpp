@@ -5,7 +5,6 @@
 #include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
 
-#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -37,11 +36,12 @@ bool OrderKeyWithWait(qint32 table, qint32 orderIndex, const AListStol& order, q
         key = order.IDZAK;
         return true;
     }
-    const QString filter = TheDbGlobals().ZavedFilterSql;
-    auto found = std::make_shared<std::atomic<qint32>>(0);
-    if (!WaitForServerWork(
-            [filter, table, orderIndex, found] { found->store(OpenOrderKey(filter, table, orderIndex, 0)); }))
+    const std::optional<qint32> found =
+        AnswerWithWait<qint32>([filter = TheDbGlobals().ZavedFilterSql, table, orderIndex] {
+            return OpenOrderKey(filter, table, orderIndex, 0);
+        });
+    if (!found)
         return false;
-    key = found->load();
+    key = *found;
     return true;
 }

@@ -72,8 +72,9 @@ std::optional<DeliveryCustomer> FindCustomerByPhone(const QString& rawTel, bool 
         return std::nullopt;
     if (IsNetworkMode()) {
         // Asked in a wait the user may give up: then nothing is found.
-        auto row = std::make_shared<std::optional<DeliveryCustomerRow>>();
-        if (!WaitForServerWork([tel, row] { *row = FindDeliveryCustomer(tel); }) || !*row)
+        const auto row =
+            AnswerWithWait<std::optional<DeliveryCustomerRow>>([tel] { return FindDeliveryCustomer(tel); });
+        if (!row || !*row)
             return std::nullopt;
         return DeliveryCustomer{(*row)->ID, (*row)->FIO, (*row)->ADR};
     }

@@ -9,8 +9,6 @@
 
 #include <QFile>
 
-#include <memory>
-
 CardHolderFound LookUpCardLocal(const QString& code) {
     CardHolderFound r;
     if (code.isEmpty())
@@ -39,11 +37,11 @@ bool LookUpCardWithWait(const QString& code, CardHolderFound& holder) {
         holder = LookUpCardLocal(code);
         return true;
     }
-    auto found = std::make_shared<CardHolderFound>();
-    if (!WaitForServerWork(
-            [code, filter = EstablishmentIdFilter(), found] { *found = LookUpCardNetwork(code, filter); }))
+    std::optional<CardHolderFound> found = AnswerWithWait<CardHolderFound>(
+        [code, filter = EstablishmentIdFilter()] { return LookUpCardNetwork(code, filter); });
+    if (!found)
         return false;
-    holder = *found;
+    holder = std::move(*found);
     return true;
 }
 

@@ -32,8 +32,6 @@
 #include <exception>
 #include <memory>
 
-#include <exception>
-
 namespace {
 
 constexpr int kTimesheetButton = 1; // Button_TabelVrem in OrderPanelButtonNames
@@ -87,8 +85,12 @@ void TellNotStored(std::exception_ptr error) {
 // False when the waiter gave up waiting for the server.
 bool FindLatest(const QString& name, qint32 id, Latest& l) {
     if (IsNetworkMode()) {
-        auto found = std::make_shared<Latest>();
-        if (!WaitForServerWork([id, found] { found->found = LatestTimesheetRow(id, found->row); }))
+        const std::optional<Latest> found = AnswerWithWait<Latest>([id] {
+            Latest latest;
+            latest.found = LatestTimesheetRow(id, latest.row);
+            return latest;
+        });
+        if (!found)
             return false;
         l = *found;
         return true;

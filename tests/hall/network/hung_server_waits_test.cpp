@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -121,7 +122,10 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
              click("ButtonLabel_Dostavka");
          },
          [&] {
-             EXPECT_TRUE(TheModel().ListDost.empty());
+             // The refresh's read of the open orders' deliveries gives a row
+             // without a delivery for each open order without one.
+             EXPECT_TRUE(std::none_of(TheModel().ListDost.begin(), TheModel().ListDost.end(),
+                                      [](const auto& d) { return d->ID > 0; }));
              EXPECT_EQ(order(2, 0).ID_Dost, 0);
              EXPECT_FALSE(order(2, 0).BPChek);
          },
