@@ -25,6 +25,7 @@ kavio_packages_build=(
   desktop-file-utils libglib2.0-bin
   # the help launcher and "Помощь" open the help page with xdg-open
   xdg-utils
+  x11-utils python3-xdg # Setup's tests: the real xmessage window measured (on xvfb), the menu read by a parser
 )
 
 # Whether something listens on the port of 127.0.0.1.

@@ -1,11 +1,12 @@
 /* Setup's first stage: the front of the setup file, linked with the C library
  * alone, so that it runs on any desktop, also one without Qt. It checks the
- * libraries and programs the wizard and the installed program take from the
- * system; when the wizard's own (Qt's) are missing it names the packages of
- * all that are missing (in a window where a desktop has a tool for one, and
- * on the terminal), else it starts the wizard that the setup file carries
- * behind it, telling it where the setup file is (the wizard names what else is
- * missing).
+ * wizard's own libraries (Qt's) and, when they are there, starts the wizard
+ * that the setup file carries behind it, telling it where the setup file is
+ * (the wizard names what else the installed program misses). When they are
+ * missing it checks every library and program the wizard and the installed
+ * program take from the system and names the packages of all that are
+ * missing (in a window where a desktop has a tool for one, and on the
+ * terminal).
  *
  * The setup file: first stage | wizard | installed files | trailer | footer.
  * The footer is the trailer's SHA-256 (32 bytes), its length (8 bytes,
@@ -89,9 +90,43 @@ static int RunTool(char* const args[]) {
     return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 
+/* `text` with its lines broken at blanks so that none is longer than
+ * `width` (a word longer than that stays whole), into `out`. */
+static void Wrap(const char* text, int width, char* out, size_t size) {
+    size_t n = 0;
+    int column = 0;
+    for (const char* p = text; *p && n + 2 < size;) {
+        if (*p == '\n') {
+            out[n++] = *p++;
+            column = 0;
+            continue;
+        }
+        const char* end = p;
+        while (*end && *end != ' ' && *end != '\n')
+            ++end;
+        const int len = (int)(end - p);
+        if (column > 0 && column + len > width) {
+            while (n > 0 && out[n - 1] == ' ')
+                --n, --column;
+            out[n++] = '\n';
+            column = 0;
+        }
+        for (; p < end && n + 2 < size; ++p, ++column)
+            out[n++] = *p;
+        if (*p == ' ' && n + 2 < size) {
+            out[n++] = *p++;
+            ++column;
+        }
+    }
+    out[n] = '\0';
+}
+
 /* Says a text: always on the terminal, and in a window where a desktop is
- * there and one of the usual tools for a message window is found. */
-static void Tell(const char* text) {
+ * there and one of the usual tools for a message window is found. The tools
+ * that draw UTF-8 come first; xmessage draws every byte as Latin-1 and never
+ * breaks a line, so it gets `ascii` (English, in ASCII), broken into lines
+ * that fit its window, under a title of its own. */
+static void Tell(const char* text, const char* ascii) {
     fprintf(stderr, "%s\n", text);
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
@@ -99,11 +134,16 @@ static void Tell(const char* text) {
         return;
     char title[64];
     snprintf(title, sizeof title, "Установка - %s", kTitle);
+    char asciiTitle[64];
+    snprintf(asciiTitle, sizeof asciiTitle, "%s Setup", kTitle);
+    static char plain[8192];
+    Wrap(ascii, 64, plain, sizeof plain);
     char* zenity[] = {"zenity", "--error", "--no-markup", "--title", title, "--text", (char*)text, NULL};
     char* kdialog[] = {"kdialog", "--title", title, "--error", (char*)text, NULL};
-    char* xmessage[] = {"xmessage", "-center", "-buttons", "OK:0", (char*)text, NULL};
+    char* gxmessage[] = {"gxmessage", "-title", title, "-center", "-buttons", "OK:0", (char*)text, NULL};
+    char* xmessage[] = {"xmessage", "-title", asciiTitle, "-center", "-buttons", "OK:0", plain, NULL};
     char* notify[] = {"notify-send", "-u", "critical", title, (char*)text, NULL};
-    char** tools[] = {zenity, kdialog, xmessage, notify};
+    char** tools[] = {zenity, kdialog, gxmessage, xmessage, notify};
     for (size_t i = 0; i < sizeof tools / sizeof tools[0]; ++i)
         if (ProgramInPath(tools[i][0]) && RunTool(tools[i]))
             return;
@@ -244,37 +284,76 @@ static int HasWord(const char* list, const char* word) {
 }
 
 static int Damaged(void) {
-    Tell("Файл установки неполный или повреждён. Скачайте файл установки заново.");
+    Tell("Файл установки неполный или повреждён. Скачайте файл установки заново.",
+         "The setup file is incomplete or damaged. Download the setup file again.");
     return 1;
+}
+
+/* The command that installs `packages` (each after a blank), its lines cut
+ * with the shell's line continuation so that each fits `width` columns and
+ * the whole can still be typed or pasted as it stands. */
+static void InstallCommand(const char* packages, int width, const char* indent, char* out, size_t size) {
+    snprintf(out, size, "%ssudo apt-get install", indent);
+    int column = (int)strlen(out);
+    for (const char* p = packages; *p;) {
+        while (*p == ' ')
+            ++p;
+        const char* end = p;
+        while (*end && *end != ' ')
+            ++end;
+        if (end == p)
+            break;
+        const int len = (int)(end - p);
+        const size_t used = strlen(out);
+        if (column + 1 + len + 2 > width) {
+            snprintf(out + used, size - used, " \\\n%s    %.*s", indent, len, p);
+            column = (int)strlen(indent) + 4 + len;
+        } else {
+            snprintf(out + used, size - used, " %.*s", len, p);
+            column += 1 + len;
+        }
+        p = end;
+    }
 }
 
 int main(int argc, char** argv) {
     (void)argc;
-    /* What is missing, each package once, in table order. */
+    /* The wizard's own libraries first: with them there the wizard starts at
+     * once and names what else is missing itself; nothing else is loaded
+     * here. */
     const size_t count = sizeof kKavioSystemNeeds / sizeof kKavioSystemNeeds[0];
-    char names[2048] = "", command[2048] = "";
-    size_t missing = 0;
     int wizardMissing = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const struct KavioSystemNeed* need = &kKavioSystemNeeds[i];
-        if (HasWord(command, need->package) || NeedPresent(need))
-            continue;
-        wizardMissing |= need->wizard;
-        if (missing++ > 0)
-            strncat(names, ", ", sizeof names - strlen(names) - 1);
-        strncat(names, need->package, sizeof names - strlen(names) - 1);
-        strncat(command, " ", sizeof command - strlen(command) - 1);
-        strncat(command, need->package, sizeof command - strlen(command) - 1);
-    }
-    /* Without what the wizard needs it cannot start: all that is missing is
-     * named here. Otherwise the wizard names the rest itself and installs. */
+    for (size_t i = 0; i < count && !wizardMissing; ++i)
+        if (kKavioSystemNeeds[i].wizard && !NeedPresent(&kKavioSystemNeeds[i]))
+            wizardMissing = 1;
+    /* Without them the wizard cannot start: all that is missing is named
+     * here, each package once, in table order. */
     if (wizardMissing) {
+        char names[2048] = "", command[2048] = "";
+        size_t missing = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const struct KavioSystemNeed* need = &kKavioSystemNeeds[i];
+            if (HasWord(command, need->package) || NeedPresent(need))
+                continue;
+            if (missing++ > 0)
+                strncat(names, ", ", sizeof names - strlen(names) - 1);
+            strncat(names, need->package, sizeof names - strlen(names) - 1);
+            strncat(command, " ", sizeof command - strlen(command) - 1);
+            strncat(command, need->package, sizeof command - strlen(command) - 1);
+        }
         char text[8192];
         snprintf(text, sizeof text,
                  "Для установки и работы программы %s нужны пакеты системы, которые не установлены: %s.\n"
                  "Установите их командой:\n    sudo apt-get install%s\nи запустите установку снова.",
                  kTitle, names, command);
-        Tell(text);
+        char typed[4096];
+        InstallCommand(command, 62, "  ", typed, sizeof typed);
+        char ascii[8192];
+        snprintf(ascii, sizeof ascii,
+                 "%s cannot be installed yet: the system lacks these packages: %s.\n\n"
+                 "Install them with this command in a terminal:\n\n%s\n\nThen start Setup again.",
+                 kTitle, names, typed);
+        Tell(text, ascii);
         return 1;
     }
 
@@ -322,7 +401,8 @@ int main(int argc, char** argv) {
         char got[65];
         Sha256Hex(&hash, got);
         if (strcmp(got, want) != 0) {
-            Tell("Файл установки повреждён: программа установки изменена. Скачайте файл установки заново.");
+            Tell("Файл установки повреждён: программа установки изменена. Скачайте файл установки заново.",
+                 "The setup file is damaged: its setup program was changed. Download the setup file again.");
             return 1;
         }
     }
@@ -346,8 +426,10 @@ int main(int argc, char** argv) {
     close(fd);
     setenv("KAVIO_SETUP_FILE", self, 1);
     fexecve(wizard, argv, environ);
-    char text[512];
-    snprintf(text, sizeof text, "Не удалось запустить программу установки: %s.", strerror(errno));
-    Tell(text);
+    const int error = errno;
+    char text[512], ascii[512];
+    snprintf(text, sizeof text, "Не удалось запустить программу установки: %s.", strerror(error));
+    snprintf(ascii, sizeof ascii, "The setup program could not be started (error %d).", error);
+    Tell(text, ascii);
     return 1;
 }
