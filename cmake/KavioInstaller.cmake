@@ -4,6 +4,7 @@
 # platform library.
 add_library(kavio_setup_platform STATIC
   platform/desktop/key_store.cpp platform/desktop/special_folders.cpp platform/desktop/help_file.cpp
+  platform/desktop/program_icon.cpp
   platform/dialogs/dialog_service.cpp)
 target_include_directories(kavio_setup_platform PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(kavio_setup_platform PRIVATE -Wall -Wextra)

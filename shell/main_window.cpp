@@ -17,6 +17,7 @@
 #include "shell/work_area.h"
 #include "platform/alert/alert_window.h"
 #include "platform/desktop/help_file.h"
+#include "platform/desktop/program_icon.h"
 #include "platform/widgets/plain_text.h"
 #include "core/build_info.h"
 
@@ -70,23 +71,6 @@ QWidget* makePage(QStackedWidget* stack, const char* name) {
     return page;
 }
 
-// The picture of the welcome page until the settings name one of their own.
-QPixmap WelcomeLogo(int side) {
-    QPixmap pm(side, side);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xC0, 0x5A, 0x2B));
-    p.drawRoundedRect(QRectF(4, 4, side - 8, side - 8), side / 6.0, side / 6.0);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(side / 2);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("K"));
-    return pm;
-}
 } // namespace
 
 TAForm1* AForm1() { return g_form; }
@@ -95,6 +79,7 @@ TAForm1::TAForm1(QWidget* parent) : QMainWindow(parent) {
     g_form = this;
     setObjectName(QStringLiteral("AForm1"));
     setWindowTitle(QStringLiteral(" ") + QString::fromLatin1(kProgramTitle));
+    setWindowIcon(ProgramIcon());
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("CentralPanel"));
@@ -365,7 +350,7 @@ void TAForm1::buildWelcomePage() {
     };
     WelcomePicture = makeLabel("WelcomePicture", QString(), 12);
     WelcomePicture->setIconSize(QSize(200, 200));
-    WelcomePicture->setIcon(QIcon(WelcomeLogo(200)));
+    WelcomePicture->setIcon(QIcon(ProgramIconPixmap(200)));
     ButtonLabel_Priv1 = makeLabel("ButtonLabel_Priv1", QString::fromLatin1(kProgramTitle), 22);
     ButtonLabel_Priv2 = makeLabel("ButtonLabel_Priv2", QStringLiteral("VESTRAN"), 12);
     ButtonLabel_Priv3 = makeLabel("ButtonLabel_Priv3", QStringLiteral("17.12.2019"), 12);

@@ -33,6 +33,7 @@
 #include "platform/report/report_font.h"
 #include "shell/lang/lang.h"
 #include "shell/lang/program_texts.h"
+#include "platform/desktop/program_icon.h"
 #include "shell/screen_keyboard.h"
 #include "shell/modes.h"
 #include "shell/guarded_application.h"
@@ -537,6 +538,8 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
     }
     GuardedApplication app(argc, argv);
     ShutOutPluginFolders({programFolder, QCoreApplication::applicationDirPath(), ProgramFolder()});
+    // Every window of the program, its message boxes too, carries its icon.
+    QApplication::setWindowIcon(ProgramIcon());
     // A stop request that came before the loop is taken by the first look.
     QTimer stopWatch;
     stopWatch.setSingleShot(true);

@@ -135,10 +135,14 @@ void CreateShellLink(const QString& workDir, const QString& target, const QStrin
         entry += QStringLiteral("Terminal=false\n");
         if (!extras.categories.isEmpty())
             entry += QStringLiteral("Categories=") + EntryValue(extras.categories) + QLatin1Char('\n');
+        if (!extras.startupWMClass.isEmpty())
+            entry += QStringLiteral("StartupWMClass=") + EntryValue(extras.startupWMClass) + QLatin1Char('\n');
     }
     if (!extras.icon.isEmpty())
         entry += QStringLiteral("Icon=") + EntryValue(extras.icon) + QLatin1Char('\n');
     entry += QStringLiteral("Name=") + EntryValue(name) + QLatin1Char('\n');
+    for (const auto& [locale, localized] : extras.localizedNames)
+        entry += QStringLiteral("Name[") + locale + QStringLiteral("]=") + EntryValue(localized) + QLatin1Char('\n');
     if (!description.isEmpty())
         entry += QStringLiteral("Comment=") + EntryValue(description) + QLatin1Char('\n');
 

@@ -3,6 +3,7 @@
 // documents folder. The folders come from QStandardPaths (the freedesktop user
 // folders on this system); shortcuts are freedesktop ".desktop" launchers.
 #include <QFileDevice>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include "core/build_info.h"
@@ -49,6 +50,11 @@ struct LinkExtras {
     QString icon;         // Icon: a theme icon's name or an absolute file
     QString categories;   // Categories of a launcher that starts something, e.g. "Office;Finance;"
     QStringList openWith; // a document is opened by this command (a launcher menus list) rather than linked
+    // The name in other languages: (locale, name) pairs written as Name[locale].
+    QList<QPair<QString, QString>> localizedNames;
+    // StartupWMClass of a launcher that starts a program: the class of the
+    // program's window, so that a dock tells the running window by its entry.
+    QString startupWMClass;
 };
 
 // Writes a shortcut file to `linkFile`: a link to the folder or document when

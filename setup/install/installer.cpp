@@ -98,11 +98,50 @@ bool IsForeignFile(const QString& path, const InstallRecord& earlier, const QStr
     return true;
 }
 
-// What every launcher of the installation carries: the program's icon and
-// the menu section of a point-of-sale program.
+// The names of the launchers in the UI languages that have the words, by
+// their freedesktop locale; the product title stays as it is.
+using LocalizedNames = QList<QPair<QString, QString>>;
+LocalizedNames Localized(const char16_t* const (&names)[5]) {
+    static const char* const kLocales[] = {"ru", "uk", "be", "pl", "bg"};
+    LocalizedNames out;
+    for (int i = 0; i < 5; ++i)
+        out.append({QLatin1String(kLocales[i]), QString::fromUtf16(names[i]).arg(ProductTitle())});
+    return out;
+}
+LocalizedNames UninstallNames() {
+    static const char16_t* const names[5] = {u"Удаление %1", u"Видалення %1", u"Выдаленне %1", u"Odinstalowanie %1",
+                                             u"Премахване на %1"};
+    return Localized(names);
+}
+LocalizedNames HelpNames() {
+    static const char16_t* const names[5] = {u"Справка %1", u"Довідка %1", u"Даведка %1", u"Pomoc %1", u"Помощ за %1"};
+    return Localized(names);
+}
+
+// What every launcher of the installation carries: the program's icon. The
+// launchers of the start-menu folder are named in the menu's "Office" section
+// by the submenu's menu file alone: a category "Office" of their own would
+// put them into the section itself as well, as a standard root menu takes
+// the section's entries by category after the merged files.
 LinkExtras LauncherExtras(const QString& folder) {
     LinkExtras extras;
     extras.icon = folder + QLatin1Char('/') + QLatin1String(kIconFile);
+    extras.categories = QStringLiteral("Finance;");
+    return extras;
+}
+
+// A launcher of a program: the class of its window (Qt's is the program
+// file's name), so that a dock matches the running window with the entry.
+LinkExtras ProgramExtras(const QString& folder, const char* program, const LocalizedNames& names = {}) {
+    LinkExtras extras = LauncherExtras(folder);
+    extras.startupWMClass = QLatin1String(program);
+    extras.localizedNames = names;
+    return extras;
+}
+
+// The desktop's icon is in no menu: it keeps the section's category.
+LinkExtras DesktopExtras(const QString& folder) {
+    LinkExtras extras = ProgramExtras(folder, kMainProgramFile);
     extras.categories = QStringLiteral("Office;Finance;");
     return extras;
 }
@@ -111,11 +150,12 @@ LinkExtras LauncherExtras(const QString& folder) {
 LinkExtras HelpExtras(const QString& folder) {
     LinkExtras extras = LauncherExtras(folder);
     extras.openWith = {QStringLiteral("xdg-open")};
+    extras.localizedNames = HelpNames();
     return extras;
 }
 
-// The submenu of the start-menu folder inside the menu's "Office" section:
-// its launchers go there rather than among the section's own entries.
+// The submenu of the start-menu folder inside the menu's "Office" section,
+// with its launchers.
 QByteArray MenuMergeFile(const QString& menuFolder, const QStringList& linkNames, const QString& description) {
     QByteArray out;
     QXmlStreamWriter xml(&out);
@@ -127,10 +167,6 @@ QByteArray MenuMergeFile(const QString& menuFolder, const QStringList& linkNames
     xml.writeTextElement(QStringLiteral("Name"), QStringLiteral("Applications"));
     xml.writeStartElement(QStringLiteral("Menu"));
     xml.writeTextElement(QStringLiteral("Name"), QStringLiteral("Office"));
-    xml.writeStartElement(QStringLiteral("Exclude"));
-    for (const QString& name : linkNames)
-        xml.writeTextElement(QStringLiteral("Filename"), MenuEntryId(menuFolder, name));
-    xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("Menu"));
     xml.writeTextElement(QStringLiteral("Name"), menuFolder);
     xml.writeTextElement(QStringLiteral("Directory"), QFileInfo(MenuDirectoryFilePath(menuFolder)).fileName());
@@ -352,8 +388,8 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
                 LinkExtras extras;
             } links[] = {
                 {UninstallLinkName(), folder + QLatin1Char('/') + QLatin1String(kUninstallerFile),
-                 LauncherExtras(folder)},
-                {MainLinkName(request.menuFolder), result.mainProgram, LauncherExtras(folder)},
+                 ProgramExtras(folder, kUninstallerFile, UninstallNames())},
+                {MainLinkName(request.menuFolder), result.mainProgram, ProgramExtras(folder, kMainProgramFile)},
                 {HelpLinkName(), folder + QLatin1Char('/') + HelpFileName(request.langIndex), HelpExtras(folder)}};
             for (const auto& l : links) {
                 writeLink(l.target, menu + QLatin1Char('/') + l.name, l.extras);
@@ -364,7 +400,7 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
             const QString desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
             const bool newDesktop = !QFileInfo(desktop).isDir();
             const QString name = request.startMenu ? request.menuFolder : ProductTitle();
-            writeLink(result.mainProgram, desktop + QLatin1Char('/') + MainLinkName(name), LauncherExtras(folder));
+            writeLink(result.mainProgram, desktop + QLatin1Char('/') + MainLinkName(name), DesktopExtras(folder));
             if (newDesktop)
                 OwnToUser(id, desktop);
         }

@@ -1,5 +1,6 @@
 #include "setup/wizard/setup_form.h"
 
+#include "platform/desktop/program_icon.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/dialogs/dialog_service.h"
 #include "setup/common/install_record.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 // The texts live in the setup library, which a program links statically.
 static void InitSetupResources() { Q_INIT_RESOURCE(setup); }
@@ -60,24 +62,7 @@ QString ResourceText(const QString& name) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The two pictures of the header band.
-QPixmap Emblem() {
-    QPixmap pm(40, 40);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0xC0, 0x39, 0x2B));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(2, 2, 36, 36);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(22);
-    p.setFont(f);
-    p.drawText(QRect(2, 2, 36, 36), Qt::AlignCenter, QStringLiteral("K"));
-    return pm;
-}
-
+// The second picture of the header band (the first is the program's icon).
 QPixmap Stripe() {
     QPixmap pm(60, 40);
     pm.fill(Qt::transparent);
@@ -122,6 +107,14 @@ bool Okno_mbYes_No(const QString& text) {
     return Dialogs().message(r) == MsgAnswer::Yes;
 }
 
+int InstalledLanguageIndex(const QString& folder) {
+    QFile f(QDir(folder).filePath(QLatin1String(kLanguageIndexFile)));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.read(5);
+    return bytes.size() == 4 ? qFromLittleEndian<qint32>(bytes.constData()) : -1;
+}
+
 QString FreeSpaceText(qint64 needBytes, const QString& mountRoot, qint64 freeBytes) {
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::DefaultNumberOptions);
@@ -137,6 +130,7 @@ TSetupForm::TSetupForm(const QString& setupFile, const SetupIdentity& identity, 
     InitSetupResources();
     setObjectName(QStringLiteral("Form_Setup"));
     setWindowTitle(QStringLiteral("Установка - ") + ProductTitle());
+    setWindowIcon(ProgramIcon());
     setFixedSize(494, 364);
     Payload payload;
     PayloadCheck check;
@@ -157,7 +151,7 @@ TSetupForm::TSetupForm(const QString& setupFile, const SetupIdentity& identity, 
     auto* hl = new QHBoxLayout(header);
     auto* image1 = new QLabel(header);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(Emblem());
+    image1->setPixmap(ProgramIconPixmap(40));
     Label_verh = new QLabel(header);
     Label_verh->setObjectName(QStringLiteral("Label_verh"));
     QFont tf = Label_verh->font();
@@ -510,6 +504,10 @@ void TSetupForm::Ustanov() {
     Button_Otmena->hide();
     Button_Back->hide();
     Gauge->hide();
+    // A reinstall keeps the language the installation works in.
+    const int earlier = InstalledLanguageIndex(QFileInfo(MP).path());
+    if (earlier >= 0 && earlier < RadioButton_Lang.size())
+        RadioButton_Lang[earlier]->setChecked(true);
     // The program is never started as root.
     if (identity_.root) {
         CheckBox_Zapusk->setChecked(false);

@@ -124,5 +124,8 @@ QString CancelQuestion();
 bool Okno_mbYes_No(const QString& text);
 // The question when the installed program runs from the installation folder.
 QString RunningProgramQuestion(const QString& folder);
+// The UI-language index "yazik.txt" of an installation folder holds; -1
+// when there is none.
+int InstalledLanguageIndex(const QString& folder);
 // The free-space label of the folder page.
 QString FreeSpaceText(qint64 needBytes, const QString& mountRoot, qint64 freeBytes);

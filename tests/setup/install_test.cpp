@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
@@ -717,7 +719,12 @@ TEST_F(Installed, EveryLauncherStartsThroughGLibWhateverTheFolderIsCalled) {
         EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
         const auto entry = ReadDesktopEntry(l.link);
         EXPECT_EQ(entry.value(QStringLiteral("Icon")), folder + QStringLiteral("/Kavio209.svg"));
-        EXPECT_EQ(entry.value(QStringLiteral("Categories")), QStringLiteral("Office;Finance;"));
+        // The menu's launchers are in the "Office" section through the
+        // submenu alone; the desktop's icon keeps the section's category.
+        EXPECT_EQ(entry.value(QStringLiteral("Categories")),
+                  l.link.startsWith(desktop()) ? QStringLiteral("Office;Finance;") : QStringLiteral("Finance;"));
+        // A launcher of a program names its window's class (Qt's: the file's name).
+        EXPECT_EQ(entry.value(QStringLiteral("StartupWMClass")), QFileInfo(l.runs).fileName());
         EXPECT_FALSE(entry.contains(QStringLiteral("NoDisplay")));
 
         // The program started inherits gio's output: files, not pipes, so
@@ -800,17 +807,158 @@ TEST_F(Installed, TheStartMenuFolderIsASubmenuOfTheOfficeSection) {
         ids << QDir(applications()).relativeFilePath(it.next()).replace(QLatin1Char('/'), QLatin1Char('-'));
     ids.sort();
     ASSERT_EQ(ids.size(), 3);
-    QStringList in, out;
-    for (const QString& id : ids) {
+    QStringList in;
+    for (const QString& id : ids)
         in << QStringLiteral("Applications/Office/Kavio 2.09:") + id;
-        out << QStringLiteral("Applications/Office:") + id;
-    }
     included.sort();
-    excluded.sort();
     EXPECT_EQ(included, in);
-    EXPECT_EQ(excluded, out);
+    EXPECT_TRUE(excluded.isEmpty()) << excluded.join(' ').toStdString();
     EXPECT_EQ(directories,
               QStringList{QStringLiteral("Applications/Office/Kavio 2.09:") + QFileInfo(directory).fileName()});
+}
+
+// The desktop's menu as a freedesktop menu parser (python3-xdg) builds it
+// from a standard root menu, with the merged files read near its top or at
+// its end: each launcher of the start-menu folder is there once, in the
+// folder's submenu of the "Office" section, and nowhere else.
+TEST_F(Installed, AMenuParserShowsEachLauncherOnceInTheSubmenu) {
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xdg.Menu")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "needs python3-xdg";
+    const char* script = R"(
+import sys, xdg.Menu
+def walk(menu, path):
+    for e in menu.getEntries():
+        if isinstance(e, xdg.Menu.Menu):
+            walk(e, path + [e.getName()])
+        elif isinstance(e, xdg.Menu.MenuEntry):
+            print('/'.join(path) + ':' + e.DesktopFileID)
+walk(xdg.Menu.parse(sys.argv[1]), [])
+)";
+    // A root menu as desktops ship it: the section takes its entries by
+    // category, a catch-all section the entries no other one took.
+    const QString sections =
+        QStringLiteral("<Menu><Name>Office</Name><Include><Category>Office</Category></Include></Menu>"
+                       "<Menu><Name>Other</Name><OnlyUnallocated/><Include><All/></Include></Menu>");
+    const struct {
+        const char* where;
+        QString root;
+    } cases[] = {
+        {"merged near the top", QStringLiteral("<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/>"
+                                               "<DefaultMergeDirs/>") +
+                                    sections + QStringLiteral("</Menu>")},
+        {"merged at the end",
+         QStringLiteral("<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/>") + sections +
+             QStringLiteral("<DefaultMergeDirs/></Menu>")},
+    };
+    QTemporaryDir system;
+    ASSERT_TRUE(QDir().mkpath(system.filePath(QStringLiteral("menus"))) &&
+                QDir().mkpath(system.filePath(QStringLiteral("data"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const QString root = system.filePath(QStringLiteral("menus/applications.menu"));
+        QFile f(root);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\" "
+                "\"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n" +
+                c.root.toUtf8());
+        f.close();
+        QProcess parser;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system.path());
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), system.filePath(QStringLiteral("data")));
+        parser.setProcessEnvironment(env);
+        parser.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), root});
+        ASSERT_TRUE(parser.waitForFinished(30000));
+        ASSERT_EQ(parser.exitCode(), 0) << parser.readAllStandardError().toStdString();
+        QStringList shown =
+            QString::fromUtf8(parser.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        shown.sort();
+        const QStringList want = {QStringLiteral("Office/Kavio 2.09:Kavio 2.09-Help Kavio 2.09.desktop"),
+                                  QStringLiteral("Office/Kavio 2.09:Kavio 2.09-Kavio 2.09.desktop"),
+                                  QStringLiteral("Office/Kavio 2.09:Kavio 2.09-Uninstall Kavio 2.09.desktop")};
+        EXPECT_EQ(shown, want) << shown.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The launchers are named in the UI languages that have the words.
+TEST_F(Installed, TheLaunchersAreNamedInTheUiLanguages) {
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    const struct {
+        int link;
+        const char* key;
+        const char* name;
+    } cases[] = {
+        {0, "Name", "Uninstall Kavio 2.09"},
+        {0, "Name[ru]", "Удаление Kavio 2.09"},
+        {0, "Name[uk]", "Видалення Kavio 2.09"},
+        {0, "Name[pl]", "Odinstalowanie Kavio 2.09"},
+        {2, "Name", "Help Kavio 2.09"},
+        {2, "Name[ru]", "Справка Kavio 2.09"},
+        {2, "Name[be]", "Даведка Kavio 2.09"},
+        {2, "Name[bg]", "Помощ за Kavio 2.09"},
+        {1, "Name", "Kavio 2.09"},
+        {3, "Name", "Kavio 2.09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ReadDesktopEntry(expectedLinks()[c.link]).value(QString::fromLatin1(c.key)),
+                  QString::fromUtf8(c.name));
+    }
+}
+
+// The installed program's window on a virtual screen: its class is the
+// StartupWMClass of its launchers, and it carries the program's icon.
+TEST_F(Installed, TheProgramsWindowHasTheLaunchersClassAndTheIcon) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        GTEST_SKIP() << "needs xwininfo and xprop (x11-utils) and Xvfb (xvfb)";
+    const VirtualScreen screen(1024, 768);
+    if (screen.display().isEmpty())
+        GTEST_SKIP() << "needs Xvfb (xvfb)";
+    auto form = install(BuiltSetup());
+    ASSERT_TRUE(form->finished());
+    const QString wmClass = ReadDesktopEntry(expectedLinks()[1]).value(QStringLiteral("StartupWMClass"));
+    ASSERT_FALSE(wmClass.isEmpty());
+    QTemporaryDir cache;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KAVIO_EXEDIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), screen.display());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(installFolder());
+    program.start(installFolder() + QStringLiteral("/Kavio209"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // A window of the program (its first is the box it shows at start), by
+    // its title and class.
+    QString id;
+    const QRegularExpression line(
+        QStringLiteral("^\\s*(0x[0-9a-f]+) \"[^\"]*Kavio 2\\.09[^\"]*\": \\(\"([^\"]*)\" \"([^\"]*)\"\\)"),
+        QRegularExpression::MultilineOption);
+    QString tree;
+    EXPECT_TRUE(WaitFor([&] {
+        tree = screen.run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        const QRegularExpressionMatch m = line.match(tree);
+        if (!m.hasMatch())
+            return false;
+        id = m.captured(1);
+        EXPECT_EQ(m.captured(3), wmClass) << m.captured(0).toStdString();
+        return true;
+    })) << tree.toStdString();
+    const QString icon =
+        screen.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")});
+    EXPECT_TRUE(icon.contains(QStringLiteral("_NET_WM_ICON(CARDINAL) = "))) << icon.left(300).toStdString();
+    program.terminate();
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
 }
 
 // A reinstall while the installed program runs says so and offers to wait:

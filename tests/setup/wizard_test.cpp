@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +71,15 @@ TEST_F(Wizard, PagesTitlesAndButtonsFromStartToFinish) {
         ExpectView(*form, v);
         Picture(*form, QStringLiteral("page%1").arg(v.page));
         switch (v.page) {
+        case 0:
+            // Only emulators of the devices are there, and the page says so.
+            EXPECT_TRUE(form->Memo_Opisanie->toPlainText().contains(
+                QStringLiteral("Фискальные регистраторы, банковский терминал и дисплей покупателя\n"
+                               "в этой версии работают только как встроенные эмуляторы")))
+                << form->Memo_Opisanie->toPlainText().toStdString();
+            EXPECT_FALSE(form->Memo_Opisanie->toPlainText().contains(
+                QStringLiteral("• фискальные регистраторы, банковский терминал и дисплей покупателя;")));
+            break;
         case 1:
             form->CheckBox_Soglas->click();
             EXPECT_TRUE(form->Button_Next->isEnabled());
@@ -170,6 +180,26 @@ TEST_F(Wizard, CancelAndCloseAskUntilInstalledThenCloseFinishes) {
     dialogs.answers = {MsgAnswer::Yes};
     other->Button_Otmena->click();
     EXPECT_FALSE(other->isVisible());
+}
+
+// A reinstall over an installation that works in another language offers
+// that language, so "Готово" keeps it.
+TEST_F(Wizard, AReinstallPreselectsTheInstallationsLanguage) {
+    for (const qint32 earlier : {1, 6, 0}) {
+        SCOPED_TRACE(earlier);
+        ASSERT_TRUE(QDir().mkpath(installFolder()));
+        QFile yazik(installFolder() + QStringLiteral("/yazik.txt"));
+        ASSERT_TRUE(yazik.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        yazik.write(QByteArray(reinterpret_cast<const char*>(&earlier), 4));
+        yazik.close();
+        auto form = makeForm(BuiltSetup());
+        walkToInstall(*form, parent);
+        ASSERT_TRUE(form->finished());
+        EXPECT_TRUE(form->RadioButton_Lang[earlier]->isChecked());
+        form->Button_Next->click(); // Готово
+        EXPECT_EQ(ReadAll(installFolder() + QStringLiteral("/yazik.txt")),
+                  QByteArray(reinterpret_cast<const char*>(&earlier), 4));
+    }
 }
 
 TEST_F(Wizard, StartMenuFolderNameIsOnePathComponent) {
