@@ -47,6 +47,34 @@ QString Refusal(const QString& path, const FileProbe& probe) {
     return {};
 }
 
+// A path as one word of the shell, whatever its characters.
+QString ShellWord(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The one command that makes unreadable files the user's own again: another
+// owner's files (left by a start as root) are given to the user, the user's
+// own files get back their owner's rights. Empty when a read error, not the
+// rights, is what stops the files.
+QString GiveBackCommand(const QStringList& foreign, const QStringList& own) {
+    QStringList parts;
+    if (!foreign.isEmpty()) {
+        QStringList words{QStringLiteral("sudo chown"), ShellWord(UserName(::geteuid()) + QLatin1Char(':'))};
+        for (const QString& path : foreign)
+            words << ShellWord(QDir::toNativeSeparators(path));
+        parts << words.join(QLatin1Char(' '));
+    }
+    if (!own.isEmpty()) {
+        QStringList words{QStringLiteral("chmod u+rw")};
+        for (const QString& path : own)
+            words << ShellWord(QDir::toNativeSeparators(path));
+        parts << words.join(QLatin1Char(' '));
+    }
+    return parts.join(QStringLiteral(" && "));
+}
+
 } // namespace
 
 QStringList CheckedProgramFiles() {
@@ -62,6 +90,7 @@ ProgramFolderCheck CheckProgramFolder(const QString& folder) {
         return check;
     QStringList refusals;
     QStringList opened;
+    QStringList foreign, own; // unreadable for want of rights: another owner's, the user's own
     for (const QString& name : CheckedProgramFiles()) {
         const QString path = QDir(folder).filePath(name);
         const FileProbe probe = ProbeFile(path);
@@ -70,6 +99,8 @@ ProgramFolderCheck CheckProgramFolder(const QString& folder) {
         if (probe.state != FileState::Readable) {
             KeepUntouched(path);
             refusals << Refusal(path, probe);
+            if (probe.state == FileState::Unreadable && (probe.error == EACCES || probe.error == EPERM))
+                (probe.owner == ::geteuid() ? own : foreign) << path;
             continue;
         }
         if ((probe.mode & kOthersMayAny) == 0)
@@ -84,6 +115,9 @@ ProgramFolderCheck CheckProgramFolder(const QString& folder) {
             opened << QStringLiteral("%1 (%2)").arg(name, Rights(probe.mode));
     }
     if (!refusals.isEmpty()) {
+        // The files one by one, then once what gives them back.
+        if (const QString command = GiveBackCommand(foreign, own); !command.isEmpty())
+            refusals << ProgramText(ProgramTextId::GiveFilesBack).arg(UserName(::geteuid()), command);
         check.refusal = refusals.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
                         ProgramText(ProgramTextId::ProgramEndsFilesKept);
         return check;

@@ -81,7 +81,8 @@ const Language kLanguages[] = {
             // The program folder and its files at start.
             "Файл %1 в папке программы — символическая ссылка (на %2). Программа не пишет свои файлы через ссылки. Поставьте на место ссылки сам файл и запустите программу снова.",
             "%1 в папке программы — не обычный файл. Уберите его и запустите программу снова.",
-            "Файл %1 не удалось прочитать: %2. Владелец файла: %3, права %4; программа запущена пользователем %5. Верните файл пользователю, от имени которого работает программа (или запустите программу от имени владельца), и запустите её снова.",
+            "Файл %1 не удалось прочитать: %2. Владелец файла: %3, права %4; программа запущена пользователем %5.",
+            "Верните файлы пользователю %1 командой в терминале:\n\n%2\n\nи запустите программу снова.",
             "нет прав на чтение",
             "ошибка чтения диска",
             "Программа закрывается; её файлы не изменены.",
@@ -179,7 +180,8 @@ const Language kLanguages[] = {
             // The program folder and its files at start.
             "The file %1 in the program folder is a symbolic link (to %2). The program does not write its files through links. Put the file itself in place of the link and start the program again.",
             "%1 in the program folder is not a regular file. Remove it and start the program again.",
-            "The file %1 could not be read: %2. The file belongs to %3, rights %4; the program runs as %5. Give the file back to the user the program runs as (or start the program as its owner) and start it again.",
+            "The file %1 could not be read: %2. The file belongs to %3, rights %4; the program runs as %5.",
+            "Give the files back to the user %1 with this command in a terminal:\n\n%2\n\nand start the program again.",
             "no permission to read it",
             "a read error of the disk",
             "The program ends; none of its files was changed.",
@@ -277,7 +279,8 @@ const Language kLanguages[] = {
             // The program folder and its files at start.
             "Файл %1 у теці програми — символьне посилання (на %2). Програма не пише свої файли через посилання. Поставте на місце посилання сам файл і запустіть програму знову.",
             "%1 у теці програми — не звичайний файл. Приберіть його і запустіть програму знову.",
-            "Файл %1 не вдалося прочитати: %2. Власник файлу: %3, права %4; програму запущено користувачем %5. Поверніть файл користувачу, від імені якого працює програма (або запустіть програму від імені власника), і запустіть її знову.",
+            "Файл %1 не вдалося прочитати: %2. Власник файлу: %3, права %4; програму запущено користувачем %5.",
+            "Поверніть файли користувачу %1 командою в терміналі:\n\n%2\n\nі запустіть програму знову.",
             "немає прав на читання",
             "помилка читання диска",
             "Програма закривається; її файли не змінено.",
@@ -375,7 +378,8 @@ const Language kLanguages[] = {
             // The program folder and its files at start.
             "Файл %1 у тэчцы праграмы — сімвальная спасылка (на %2). Праграма не піша свае файлы праз спасылкі. Пастаўце на месца спасылкі сам файл і запусціце праграму зноў.",
             "%1 у тэчцы праграмы — не звычайны файл. Прыбярыце яго і запусціце праграму зноў.",
-            "Файл %1 не ўдалося прачытаць: %2. Уладальнік файла: %3, правы %4; праграма запушчана карыстальнікам %5. Вярніце файл карыстальніку, ад імя якога працуе праграма (або запусціце праграму ад імя ўладальніка), і запусціце яе зноў.",
+            "Файл %1 не ўдалося прачытаць: %2. Уладальнік файла: %3, правы %4; праграма запушчана карыстальнікам %5.",
+            "Вярніце файлы карыстальніку %1 камандай у тэрмінале:\n\n%2\n\nі запусціце праграму зноў.",
             "няма правоў на чытанне",
             "памылка чытання дыска",
             "Праграма закрываецца; яе файлы не зменены.",
@@ -473,7 +477,8 @@ const Language kLanguages[] = {
             // The program folder and its files at start.
             "Plik %1 w folderze programu jest dowiązaniem symbolicznym (do %2). Program nie zapisuje swoich plików przez dowiązania. Umieść w miejscu dowiązania sam plik i uruchom program ponownie.",
             "%1 w folderze programu nie jest zwykłym plikiem. Usuń go i uruchom program ponownie.",
-            "Nie udało się odczytać pliku %1: %2. Właściciel pliku: %3, uprawnienia %4; program uruchomił użytkownik %5. Oddaj plik użytkownikowi, jako który działa program (lub uruchom program jako właściciel), i uruchom go ponownie.",
+            "Nie udało się odczytać pliku %1: %2. Właściciel pliku: %3, uprawnienia %4; program uruchomił użytkownik %5.",
+            "Oddaj pliki użytkownikowi %1 tym poleceniem w terminalu:\n\n%2\n\ni uruchom program ponownie.",
             "brak uprawnień do odczytu",
             "błąd odczytu dysku",
             "Program kończy pracę; jego pliki nie zostały zmienione.",
@@ -571,7 +576,8 @@ const Language kLanguages[] = {
             // The program folder and its files at start.
             "Файлът %1 в папката на програмата е символна връзка (към %2). Програмата не записва файловете си през връзки. Поставете на мястото на връзката самия файл и стартирайте програмата отново.",
             "%1 в папката на програмата не е обикновен файл. Премахнете го и стартирайте програмата отново.",
-            "Файлът %1 не можа да бъде прочетен: %2. Собственик на файла: %3, права %4; програмата е стартирана от потребителя %5. Върнете файла на потребителя, от чието име работи програмата (или стартирайте програмата от името на собственика), и я стартирайте отново.",
+            "Файлът %1 не можа да бъде прочетен: %2. Собственик на файла: %3, права %4; програмата е стартирана от потребителя %5.",
+            "Върнете файловете на потребителя %1 с тази команда в терминала:\n\n%2\n\nи стартирайте програмата отново.",
             "няма права за четене",
             "грешка при четене от диска",
             "Програмата се затваря; файловете ѝ не са променени.",

@@ -73,6 +73,7 @@ enum class ProgramTextId {
     FileIsLink,           // %1 the file, %2 where the link points: refused
     FileNotRegular,       // %1 the name that is not a regular file: refused
     FileUnreadable,       // %1 the file, %2 why, %3 its owner, %4 its rights, %5 the user the program runs as
+    GiveFilesBack,        // %1 the user the program runs as, %2 the command that gives the files back
     ReasonNoPermission,   // why a file cannot be read: no permission
     ReasonIoError,        // why a file cannot be read: the disk's read error
     ProgramEndsFilesKept, // the program ends; none of its files was changed

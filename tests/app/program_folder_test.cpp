@@ -181,6 +181,90 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile,
                              return (n + (info.param.english ? QStringLiteral("_English") : QString())).toStdString();
                          });
 
+// A start as root left the program's files root's own: the box names each
+// file, then once the one command that gives them back (the real user, the
+// files' paths as shell words), and never says to start as their owner. The
+// command, typed as it stands, lets the next start through.
+TEST_F(ProgramFolder, FilesARootStartLeftAreGivenBackByTheOneCommandTheBoxGives) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a start as root needs root";
+    const QString odd = QDir(program.path()).filePath(QStringLiteral("Касса \"100%\" 'Бар' $HOME"));
+    ASSERT_TRUE(QDir().mkdir(odd));
+    const QString folder = odd;
+    // The program folder is the user's.
+    ASSERT_EQ(::chown(QFile::encodeName(program.path()).constData(), kOtherUid, kOtherUid), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOtherUid, kOtherUid), 0);
+    auto startIn = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KAVIO_EXEDIR"), folder);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder);
+        const QString id = QString::number(kOtherUid);
+        p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                                            QStringLiteral("--clear-groups"), QStringLiteral("--"), programCopy()});
+        Run r;
+        if (!p.waitForStarted(10000))
+            return r;
+        for (int i = 0; i < 200 && p.state() == QProcess::Running &&
+                        !r.err.contains(QStringLiteral("Для нормальной работы программы"));
+             ++i) {
+            p.waitForReadyRead(100);
+            r.err += QString::fromUtf8(p.readAllStandardError());
+        }
+        r.ended = p.state() != QProcess::Running;
+        if (!r.ended)
+            p.terminate();
+        p.waitForFinished(20000);
+        r.err += QString::fromUtf8(p.readAllStandardError());
+        r.code = p.exitCode();
+        return r;
+    };
+
+    // The user's start writes the files; a start as root then left them
+    // root's, 0600.
+    const Run first = startIn();
+    ASSERT_FALSE(first.ended) << first.err.toStdString();
+    const char* files[] = {"Posl.kv9", "Stol.kv9", "log.kv9"};
+    for (const char* f : files) {
+        const QString p = QDir(folder).filePath(QString::fromLatin1(f));
+        if (!StatOf(p).exists) {
+            ASSERT_NO_FATAL_FAILURE(Write(p, QByteArray()));
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0600), 0);
+    }
+
+    const Run refused = startIn();
+    EXPECT_TRUE(refused.ended) << refused.err.toStdString();
+    EXPECT_EQ(refused.err.count(QStringLiteral("Верните файлы пользователю nobody командой")), 1)
+        << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains(QStringLiteral("от имени владельца"))) << refused.err.toStdString();
+    QString command;
+    for (const QString& line : refused.err.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QStringLiteral("sudo chown")))
+            command = line.trimmed();
+    ASSERT_FALSE(command.isEmpty()) << refused.err.toStdString();
+    EXPECT_TRUE(command.startsWith(QStringLiteral("sudo chown 'nobody:' "))) << command.toStdString();
+    for (const char* f : files) {
+        const QString quoted =
+            QStringLiteral("'") + QDir(folder).filePath(QString::fromLatin1(f)).replace("'", "'\\''") + "'";
+        EXPECT_TRUE(command.contains(quoted)) << command.toStdString() << "\n" << quoted.toStdString();
+    }
+
+    // The command as the box gives it (root types it without sudo here).
+    QProcess shell;
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command.mid(QStringLiteral("sudo ").size())});
+    ASSERT_TRUE(shell.waitForFinished(20000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    for (const char* f : files)
+        EXPECT_EQ(StatOf(QDir(folder).filePath(QString::fromLatin1(f))).owner, kOtherUid) << f;
+    const Run next = startIn();
+    EXPECT_FALSE(next.err.contains(QStringLiteral("не удалось прочитать"))) << next.err.toStdString();
+    EXPECT_TRUE(next.err.contains(QStringLiteral("Для нормальной работы программы"))) << next.err.toStdString();
+}
+
 class LinkAtAFileName : public ProgramFolder, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LinkAtAFileName, StartIsRefusedAndTheTargetStaysAsItWas) {
