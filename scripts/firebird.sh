@@ -6,7 +6,9 @@
 #
 #   kavio_firebird_start   installs what is missing, starts the server and
 #                          exports KAVIO_FB_HOST, KAVIO_FB_PORT, KAVIO_FB_DB,
-#                          KAVIO_FB_USER, KAVIO_FB_PASSWORD, and for tests that
+#                          KAVIO_FB_USER, KAVIO_FB_PASSWORD,
+#                          KAVIO_FB_SYSDBA_FILE (SYSDBA's password, in the
+#                          form of Debian's SYSDBA.password), and for tests that
 #                          want a database of their own KAVIO_FB_TEMPLATE (a
 #                          closed copy of the fresh database, never opened by
 #                          the server: copy it into KAVIO_FB_DIR and connect to
@@ -78,6 +80,10 @@ EOF
   KAVIO_FB_USER="KAVIO_TEST_$(kavio_fb_random_secret 6)"
   KAVIO_FB_USER="${KAVIO_FB_USER^^}"
   KAVIO_FB_PASSWORD="$(kavio_fb_random_secret)"
+  KAVIO_FB_SYSDBA_FILE="$KAVIO_FB_DIR/SYSDBA.password"
+  local sysdba_password
+  sysdba_password="$(kavio_fb_random_secret)"
+  (umask 077 && printf 'ISC_USER=sysdba\nISC_PASSWORD="%s"\n' "$sysdba_password" >"$KAVIO_FB_SYSDBA_FILE")
   KAVIO_FB_HOST=127.0.0.1
   KAVIO_FB_TEMPLATE="$KAVIO_FB_DIR/template.fdb"
   KAVIO_FB_DB="$KAVIO_FB_DIR/db/kavio_test.fdb"
@@ -88,8 +94,9 @@ EOF
   if ! {
     echo "create database '$KAVIO_FB_DIR/security3.fdb' user 'SYSDBA';" |
       kavio_fb_env "$KAVIO_FB_ISQL" -q -bail &&
-    printf "create user %s password '%s' using plugin Srp;\ngrant create database to user %s;\ncommit;\n" \
-        "$KAVIO_FB_USER" "$KAVIO_FB_PASSWORD" "$KAVIO_FB_USER" |
+    printf "create user %s password '%s' using plugin Srp;\ngrant create database to user %s;\n%s\ncommit;\n" \
+        "$KAVIO_FB_USER" "$KAVIO_FB_PASSWORD" "$KAVIO_FB_USER" \
+        "create or alter user SYSDBA password '$sysdba_password' using plugin Srp;" |
       kavio_fb_env "$KAVIO_FB_ISQL" -q -bail -user SYSDBA "$KAVIO_FB_DIR/security3.fdb" &&
     echo "create database '$KAVIO_FB_TEMPLATE' user '$KAVIO_FB_USER' page_size 8192 default character set UTF8;" |
       kavio_fb_env "$KAVIO_FB_ISQL" -q -bail &&
@@ -110,7 +117,7 @@ EOF
   fi
 
   export KAVIO_FB_HOST KAVIO_FB_PORT KAVIO_FB_DB KAVIO_FB_USER KAVIO_FB_PASSWORD
-  export KAVIO_FB_TEMPLATE KAVIO_FB_DIR KAVIO_FB_PID
+  export KAVIO_FB_TEMPLATE KAVIO_FB_DIR KAVIO_FB_PID KAVIO_FB_SYSDBA_FILE
   echo "Firebird test server on $KAVIO_FB_HOST:$KAVIO_FB_PORT (pid $KAVIO_FB_PID), ready in $((SECONDS - start)) s"
 }
 
@@ -165,5 +172,5 @@ kavio_firebird_stop() {
     rm -rf "$KAVIO_FB_DIR"
   fi
   unset KAVIO_FB_PID KAVIO_FB_DIR KAVIO_FB_HOST KAVIO_FB_PORT KAVIO_FB_DB
-  unset KAVIO_FB_USER KAVIO_FB_PASSWORD KAVIO_FB_TEMPLATE
+  unset KAVIO_FB_USER KAVIO_FB_PASSWORD KAVIO_FB_TEMPLATE KAVIO_FB_SYSDBA_FILE
 }
