@@ -14,6 +14,7 @@
 #include "hall/hall_layout.h"
 #include "hall/hall_widgets.h"
 #include "hall/menu/menu_browse.h"
+#include "platform/desktop/program_icon.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/kiosk.h"
 #include "hall/hall_sizes.h"
@@ -106,6 +107,16 @@ TEST_F(MainWindow, SharedComponentsCarryTheirNames) {
     EXPECT_EQ(w.x(), 50);
     EXPECT_EQ(w.y(), 50);
     EXPECT_EQ(w.size(), QSize(800, 670));
+}
+
+// The window and the welcome page show the icon the menus show (the
+// installed Kavio209.svg, drawn the same: see tests/platform/desktop).
+TEST_F(MainWindow, TheWindowAndTheWelcomePageShowTheMenusIcon) {
+    TAForm1& w = make();
+    auto* welcome = w.findChild<QPushButton*>(QStringLiteral("WelcomePicture"));
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->icon().pixmap(200, 200).toImage(), ProgramIconPixmap(200).toImage());
+    EXPECT_EQ(w.windowIcon().pixmap(64, 64).toImage(), ProgramIconPixmap(64).toImage());
 }
 
 TEST_F(MainWindow, TimersAreCreatedStoppedWithTheirIntervals) {
