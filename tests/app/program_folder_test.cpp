@@ -76,15 +76,17 @@ protected:
         int code = -1;
         QString err;
     };
-    // Starts the program on the folder (as `uid` when given); a start that
-    // goes through to its administrator notice is stopped the normal way.
-    Run start(std::optional<uid_t> uid = std::nullopt) {
+    // Starts the program on the folder (as `uid` when given; on `folder`
+    // rather than the program's own when given); a start that goes through
+    // to its administrator notice is stopped the normal way.
+    Run start(std::optional<uid_t> uid = std::nullopt, const QString& folder = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KAVIO_EXEDIR"), program.path());
+        const QString exeDir = folder.isEmpty() ? program.path() : folder;
+        env.insert(QStringLiteral("KAVIO_EXEDIR"), exeDir);
         p.setProcessEnvironment(env);
-        p.setWorkingDirectory(program.path());
+        p.setWorkingDirectory(exeDir);
         const QString exe = programCopy();
         if (uid) {
             const QString id = QString::number(*uid);
@@ -194,33 +196,7 @@ TEST_F(ProgramFolder, FilesARootStartLeftAreGivenBackByTheOneCommandTheBoxGives)
     // The program folder is the user's.
     ASSERT_EQ(::chown(QFile::encodeName(program.path()).constData(), kOtherUid, kOtherUid), 0);
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOtherUid, kOtherUid), 0);
-    auto startIn = [&] {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KAVIO_EXEDIR"), folder);
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(folder);
-        const QString id = QString::number(kOtherUid);
-        p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
-                                            QStringLiteral("--clear-groups"), QStringLiteral("--"), programCopy()});
-        Run r;
-        if (!p.waitForStarted(10000))
-            return r;
-        for (int i = 0; i < 200 && p.state() == QProcess::Running &&
-                        !r.err.contains(QStringLiteral("Для нормальной работы программы"));
-             ++i) {
-            p.waitForReadyRead(100);
-            r.err += QString::fromUtf8(p.readAllStandardError());
-        }
-        r.ended = p.state() != QProcess::Running;
-        if (!r.ended)
-            p.terminate();
-        p.waitForFinished(20000);
-        r.err += QString::fromUtf8(p.readAllStandardError());
-        r.code = p.exitCode();
-        return r;
-    };
+    auto startIn = [&] { return start(kOtherUid, folder); };
 
     // The user's start writes the files; a start as root then left them
     // root's, 0600.

@@ -129,6 +129,19 @@ protected:
         return {menu + QStringLiteral("Uninstall Kavio 2.09.desktop"), menu + QStringLiteral("Kavio 2.09.desktop"),
                 menu + QStringLiteral("Help Kavio 2.09.desktop"), desktop() + QStringLiteral("/Kavio 2.09.desktop")};
     }
+    // Starts the installed program in its folder, offscreen or on `display`.
+    void startInstalled(QProcess& program, const QString& cache, const QString& display = {}) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KAVIO_EXEDIR"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(installFolder());
+        program.start(installFolder() + QStringLiteral("/Kavio209"), {});
+    }
     // The two files that make a start-menu folder a submenu.
     QStringList menuFiles(const QString& folder = QStringLiteral("Kavio 2.09")) const {
         return {home + QStringLiteral("/.local/share/desktop-directories/kavio-") + folder +
@@ -926,14 +939,7 @@ TEST_F(Installed, TheProgramsWindowHasTheLaunchersClassAndTheIcon) {
     ASSERT_FALSE(wmClass.isEmpty());
     QTemporaryDir cache;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("KAVIO_EXEDIR"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), screen.display());
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(installFolder());
-    program.start(installFolder() + QStringLiteral("/Kavio209"), {});
+    startInstalled(program, cache.path(), screen.display());
     ASSERT_TRUE(program.waitForStarted(10000));
     // A window of the program (its first is the box it shows at start), by
     // its title and class.
@@ -969,13 +975,7 @@ TEST_F(Installed, AReinstallWhileTheProgramRunsWaitsUntilItIsClosed) {
     const QString folder = installFolder();
     QTemporaryDir cache;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("KAVIO_EXEDIR"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(folder);
-    program.start(folder + QStringLiteral("/Kavio209"), {});
+    startInstalled(program, cache.path());
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(folder + QStringLiteral("/foto")).isDir(); }));
     // The installed files (the program writes its own data beside them).
