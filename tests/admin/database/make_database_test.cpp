@@ -206,9 +206,9 @@ TEST_F(MakeDatabase, TheReadmeStepMakesADatabaseThatAWorkstationOpensWithWhatItP
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/second.fdb")));
     // ... until it is given on the standard input.
     const CommandRun given = run(commands.first(),
-                          {QStringLiteral("--file"), QStringLiteral("second.fdb"), QStringLiteral("--password-file"),
-                           QStringLiteral("-")},
-                          password.toUtf8() + "\n");
+                                 {QStringLiteral("--file"), QStringLiteral("second.fdb"),
+                                  QStringLiteral("--password-file"), QStringLiteral("-")},
+                                 password.toUtf8() + "\n");
     ASSERT_EQ(given.code, 0) << given.out.toStdString() << given.err.toStdString();
     EXPECT_EQ(Typed(given.out, QStringLiteral("Пароль")), password);
     TheSettings().DbFile = folder + QStringLiteral("/second.fdb");
