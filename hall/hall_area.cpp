@@ -125,6 +125,8 @@ void HallArea::afterStateLoad() {
     // The list widths the data file holds.
     ApplyMenuPanelWidths(AForm1());
     SelectStartTable();
+    // What the kitchen printers still owe of the lines just read.
+    LoadOwedTickets();
     // The menu language kept with the data file is applied once at start.
     ApplyMenuLanguageToDishes();
     ApplyMenuLanguageToOrders();

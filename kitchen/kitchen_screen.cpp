@@ -19,6 +19,7 @@
 #include "kitchen/kitchen_panel.h"
 #include "platform/desktop/colors.h"
 #include "shell/access.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/services.h"
 
@@ -458,6 +459,31 @@ void BuildKitchenOrders() {
     }
 }
 
+namespace {
+// The word of the local kitchen screen that more orders wait than it has
+// room for: how many, at the bottom right of the page over the panels.
+void ShowOrdersNotShown(QWidget& page, int waiting) {
+    auto* label = page.findChild<QLabel*>(QStringLiteral("LabelKuhnNotShown"), Qt::FindDirectChildrenOnly);
+    if (waiting <= 0) {
+        if (label)
+            label->hide();
+        return;
+    }
+    if (!label) {
+        label = new QLabel(&page);
+        label->setObjectName(QStringLiteral("LabelKuhnNotShown"));
+        label->setAutoFillBackground(true);
+        label->setMargin(4);
+        label->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #202020; font-weight: bold; }"));
+    }
+    label->setText(ProgramText(ProgramTextId::KitchenOrdersNotShown).arg(waiting));
+    label->adjustSize();
+    label->move(std::max(0, page.width() - label->width() - 4), std::max(0, page.height() - label->height() - 4));
+    label->show();
+    label->raise();
+}
+} // namespace
+
 void LayoutKitchenPanels(bool newOrder) {
     QWidget* page = KitchenPage();
     if (!page)
@@ -467,6 +493,7 @@ void LayoutKitchenPanels(bool newOrder) {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->DAT_SOZD < b->DAT_SOZD; });
     const int width = std::max<int>(1, s.ShirPanK);
     int r = 0, c = 0;
+    int waiting = 0; // orders with dishes to show that found no place
     for (auto& o : list) {
         const bool any = std::any_of(o->PLBlud.begin(), o->PLBlud.end(), [](const auto& l) { return LineShown(*l); });
         bool place = any;
@@ -489,13 +516,16 @@ void LayoutKitchenPanels(bool newOrder) {
             ++c;
             continue;
         }
-        if (any)
+        if (any) {
             ++c;
+            ++waiting;
+        }
         if (KitchenPanel* p = PanelOfOrder(*o))
             FreeKitchenPanel(p);
         if (IsNetworkMode())
             o->NPanel = -1;
     }
+    ShowOrdersNotShown(*page, IsNetworkMode() ? 0 : waiting);
     SS().laidOutUnshown = !page->isVisible();
     SS().laidOutNewOrder = newOrder;
     SS().laidOutSize = page->size();

@@ -4,6 +4,9 @@
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
+#include "shell/lang/lang.h"
+
+#include <QStringList>
 
 QString KitchenStateText(quint8 prim) {
     QString text;
@@ -50,4 +53,36 @@ QString CheckRowValue(const AListZakPr& r, const QString& field) {
         return value;
     }
     return QString();
+}
+
+namespace {
+// Line `line` of the UI language, or `russian` while it reads as the
+// Russian table's line (or is empty).
+QString LayoutCaption(int line, const char* russian) {
+    static const QStringList ru = BuiltInLangTable(0);
+    const QString own = UiLine(line).trimmed();
+    if (own.isEmpty() || (line < ru.size() && own == ru[line].trimmed()))
+        return QString::fromUtf8(russian);
+    return own;
+}
+} // namespace
+
+std::vector<std::pair<const char*, QString>> LayoutCaptions() {
+    return {
+        {"Txt_Stol", LayoutCaption(59, "Столик №")},
+        {"Txt_Klient", LayoutCaption(154, "Посетителей")},
+        {"Txt_Chet", LayoutCaption(60, "Счёт №")},
+        {"Txt_Naim", LayoutCaption(44, "Наименование")},
+        {"Txt_Kol", LayoutCaption(45, "Кол")},
+        {"Txt_Cena", LayoutCaption(46, "Цена")},
+        {"Txt_Summa", LayoutCaption(47, "Сумма")},
+        {"Txt_DK", LayoutCaption(476, "Дисконтная карта") + QLatin1Char(':')},
+        {"Txt_Skidka", LayoutCaption(61, "Скидка")},
+        {"Txt_Obsl", LayoutCaption(413, "Обслуживание")},
+        {"Txt_Avans", LayoutCaption(1083, "Аванс / Бонус")},
+        {"Txt_KOplate", LayoutCaption(1201, "К оплате")},
+        {"Txt_Nal", LayoutCaption(855, "Наличные")},
+        {"Txt_Sdacha", LayoutCaption(976, "Сдача")},
+        {"Txt_Sozd", LayoutCaption(917, "Заказ создан") + QLatin1Char(':')},
+    };
 }

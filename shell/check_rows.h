@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 struct AListZakPr;
 
 // "Подано" and two blanks when the dish was served (bit 2), then "Попозже"
@@ -22,3 +25,9 @@ QString CheckRowValue(const AListZakPr& row, const QString& field);
 // The same of row `recNo` of ListZakPr; a row past the list gives an empty
 // text.
 QString CheckRowValue(int recNo, const QString& field);
+
+// The captions of the built-in client check and kitchen ticket, as report
+// variables (name, text): each the UI language's line, or the layout's own
+// Russian wording while that line reads as in Russian. A user's template
+// that does not name them keeps its own texts.
+std::vector<std::pair<const char*, QString>> LayoutCaptions();

@@ -61,22 +61,42 @@ NoticeLabel* Notice(const char* name) {
     return n;
 }
 
+// The panel's word that the link is back goes after this long, or with the
+// next text of the status bar, as the bar's other notices go.
+constexpr int kLinkBackShownMs = 10000;
+
 QLabel* StatusPanelDb() {
     TAForm1* form = AForm1();
     if (!form || !form->statusBar())
         return nullptr;
-    if (auto* l = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanelDb")))
+    QStatusBar* bar = form->statusBar();
+    if (auto* l = bar->findChild<QLabel*>(QStringLiteral("StatusPanelDb")))
         return l;
-    auto* l = new QLabel(form->statusBar());
+    auto* l = new QLabel(bar);
     l->setObjectName(QStringLiteral("StatusPanelDb"));
-    form->statusBar()->addPermanentWidget(l);
+    bar->addPermanentWidget(l);
+    auto* clear = new QTimer(l);
+    clear->setObjectName(QStringLiteral("StatusPanelDbClear"));
+    clear->setSingleShot(true);
+    QObject::connect(clear, &QTimer::timeout, l, [l] { l->hide(); });
+    QObject::connect(bar, &QStatusBar::messageChanged, l, [l, clear](const QString& text) {
+        if (!text.isEmpty() && clear->isActive()) {
+            clear->stop();
+            l->hide();
+        }
+    });
     return l;
 }
+
+QTimer* LinkBackTimer(QLabel* panel) { return panel->findChild<QTimer*>(QStringLiteral("StatusPanelDbClear")); }
 
 } // namespace
 
 void ShowConnectionLost(const QString& text) {
     if (QLabel* panel = StatusPanelDb()) {
+        if (QTimer* t = LinkBackTimer(panel))
+            t->stop();
+        panel->show();
         panel->setText(text);
         panel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     }
@@ -88,6 +108,9 @@ void ShowConnectionBack() {
     if (QLabel* panel = StatusPanelDb()) {
         panel->setText(ProgramText(ProgramTextId::DbLinkBack));
         panel->setStyleSheet(QString());
+        panel->show();
+        if (QTimer* t = LinkBackTimer(panel))
+            t->start(kLinkBackShownMs);
     }
     if (NoticeLabel* n = Notice("ConnectionNotice"))
         n->hide();

@@ -8,7 +8,8 @@
 
 // The link to the server is lost: `text` in the status panel and the notice.
 void ShowConnectionLost(const QString& text);
-// The link is back: the notice closes, the status panel says so.
+// The link is back: the notice closes, the status panel says so for a
+// while (until the status bar shows its next text).
 void ShowConnectionBack();
 // A notice that closes itself after `ms`, or when clicked.
 void ShowPassingNotice(const QString& text, int ms = 15000);

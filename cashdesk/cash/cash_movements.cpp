@@ -1,4 +1,5 @@
 #include "cashdesk/cash/cash_movements.h"
+#include "shell/check_rows.h"
 
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/devices/fiscal_register.h"
@@ -131,6 +132,8 @@ void PrintCashSlip(const AListKas& record) {
         "rabotnik", "shtrih_kod",   "summa1",      "summa2",           "summaA",          "times"};
     for (const char* name : kCheckVariables)
         SetReportVariable(QString::fromLatin1(name), QString(), report);
+    for (const auto& [name, text] : LayoutCaptions())
+        SetReportVariable(QString::fromLatin1(name), text, report);
     auto set = [&](const char* name, const QString& value) {
         SetReportVariable(QString::fromLatin1(name), value, report);
     };

@@ -30,18 +30,39 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle) {
     CreateMissingDeviceDrivers(windowHandle);
 }
 
+namespace {
+// The register's driver of VibFisReg made when it has none; false when it
+// cannot be made.
+bool MakeFiscalDriver(qint64 windowHandle) {
+    DeviceDrivers& dv = TheDeviceDrivers();
+    try {
+        if (TheSettings().VibFisReg == 1) {
+            GetShtrihDriver();
+        } else if (!dv.AtolDriver) {
+            dv.AtolDriver = CreateAutomationObject(QStringLiteral("AddIn.FprnM45"));
+            dv.AtolDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
+        }
+        return true;
+    } catch (const AutomationError&) {
+        if (TheSettings().VibFisReg == 1)
+            dv.FDriver.reset();
+        else
+            dv.AtolDriver.reset();
+        return false;
+    }
+}
+} // namespace
+
+bool FiscalDriverAvailable(qint64 windowHandle) { return MakeFiscalDriver(windowHandle); }
+
 void CreateMissingDeviceDrivers(qint64 windowHandle) {
     Settings& s = TheSettings();
     DeviceDrivers& dv = TheDeviceDrivers();
-    if (s.IspFisReg && s.VibFisReg == 0 && !dv.AtolDriver) {
-        try {
-            dv.AtolDriver = CreateAutomationObject(QStringLiteral("AddIn.FprnM45"));
-            dv.AtolDriver->put(QStringLiteral("ApplicationHandle"), windowHandle);
-        } catch (const AutomationError&) {
-            dv.AtolDriver.reset();
-            s.IspFisReg = false;
-            ShowInfo(UiLine(1060)); // "Не удалось создать объект…"
-        }
+    // Either register: without its driver the option goes, so that no
+    // payment takes money the register never hears of.
+    if (s.IspFisReg && !MakeFiscalDriver(windowHandle)) {
+        s.IspFisReg = false;
+        ShowInfo(UiLine(1060)); // "Не удалось создать объект…"
     }
     if (s.IspSposOpl && s.IspPayCARD && !dv.PayCardDriver) {
         try {

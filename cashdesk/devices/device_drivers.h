@@ -28,7 +28,7 @@ void ShowDeviceUnreachable(bool made, int optionLine);
 
 // The first show of the main window: registers the emulators the workstation
 // configuration names, then creates the drivers of the options in force
-// (IspFisReg with VibFisReg 0, IspSposOpl with IspPayCARD, IspDispPok) and
+// (IspFisReg with either register, IspSposOpl with IspPayCARD, IspDispPok) and
 // hands them the window handle. A driver that cannot be created switches its
 // option off and says so.
 void CreateDeviceDriversAtFirstShow(qint64 windowHandle);
@@ -38,6 +38,10 @@ void CreateDeviceDriversAtFirstShow(qint64 windowHandle);
 // created is switched off). The settings call it when they are taken over,
 // so a device switched on there works in the same run.
 void CreateMissingDeviceDrivers(qint64 windowHandle);
+
+// The chosen register's driver object (VibFisReg), made now when it has
+// none yet; false when it cannot be made. A payment asks before money moves.
+bool FiscalDriverAvailable(qint64 windowHandle);
 
 // The close of the main window: releases every driver object (the display's
 // window with it).

@@ -254,14 +254,16 @@ FiscalOutcome FiscalZReport() {
     return Guarded([&] { return Shtrih() ? ShtrihReport(GetShtrihDriver(), true) : AtolReport(Atol(), true); });
 }
 
-void PrintFiscalCheck(double serviceCharge) {
+FiscalOutcome PrintFiscalCheck(double serviceCharge) {
     AListStolK* stolK = nullptr;
     StolBList* lines = nullptr;
     AListStol* order = nullptr;
     StolList* orders = nullptr;
+    FiscalOutcome outcome = FiscalOutcome::Skipped;
     if (LocateOrder(TheModel().CurStol, TheModel().CurZak, stolK, lines, order, orders) && order)
-        FiscalSale(FiscalSaleFromOrder(*order, TheModel().CurStol, serviceCharge));
+        outcome = FiscalSale(FiscalSaleFromOrder(*order, TheModel().CurStol, serviceCharge));
     ClickBeep();
+    return outcome;
 }
 
 void PrintFiscalReturn(double serviceCharge, const AListKas& check) {

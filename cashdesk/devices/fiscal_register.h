@@ -85,7 +85,7 @@ FiscalOutcome FiscalZReport();
 
 // The sale receipt of the current order (CurStol, CurZak) and the exchange
 // values, then a click beep. The change handed back stays in OplSdacha.
-void PrintFiscalCheck(double serviceCharge);
+FiscalOutcome PrintFiscalCheck(double serviceCharge);
 // The return receipt of ListVozvrChek against its paid check, then a click beep.
 void PrintFiscalReturn(double serviceCharge, const AListKas& check);
 

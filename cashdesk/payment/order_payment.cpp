@@ -3,6 +3,7 @@
 // taken back in one place (undo), and the order of the steps reads in run().
 #include "core/base/program_state.h"
 #include "cashdesk/devices/customer_display.h"
+#include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/devices/fiscal_register.h"
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/payment/check_helpers.h"
@@ -35,6 +36,7 @@
 #include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
 #include "shell/status_bar.h"
+#include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/order_panel_events.h"
 #include "shell/order_save_wait.h"
@@ -157,7 +159,7 @@ public:
             Step(PaymentStep::SumsComputed);
             applyCard();
             Step(PaymentStep::CardApplied);
-            if (!askAmounts())
+            if (!registerReady() || !askAmounts())
                 return;
             moneyTaken([] { Step(PaymentStep::DialogDone); });
             takeAmounts();
@@ -451,6 +453,19 @@ private:
         remainingAdvance_ = h.Avans;
     }
 
+    // With the fiscal register on, its driver must be there before any money
+    // moves: a payment the register never hears of is no payment.
+    bool registerReady() {
+        if (!TheSettings().IspFisReg)
+            return true;
+        TAForm1* form = AForm1();
+        if (FiscalDriverAvailable(form ? qint64(form->winId()) : 0))
+            return true;
+        qCWarning(lcPayment) << "The fiscal register's driver cannot be made; the payment stops";
+        ShowInfo(UiLine(UiLineId::DriverNotInstalled));
+        return false;
+    }
+
     // The amount due on the display, then the payment dialog. False when the
     // cashier closed it.
     bool askAmounts() {
@@ -604,8 +619,16 @@ private:
         const bool printCheck = answer_ == Yes || s.ChekOplatZal;
         if (s.IspFisReg) {
             if (d.PechFiskal) {
+                const bool charged = paidOut_;
                 paidOut_ = true;
-                moneyTaken([&] { PrintFiscalCheck(sums_.service); });
+                FiscalOutcome outcome = FiscalOutcome::Done;
+                moneyTaken([&] { outcome = PrintFiscalCheck(sums_.service); });
+                // The register could not be reached: nothing was registered,
+                // and unless the card was charged the payment stops here.
+                if (outcome == FiscalOutcome::Unreachable && !charged) {
+                    paidOut_ = false;
+                    return false;
+                }
             }
             d.PechFiskal = true;
             moneyTaken([] { Step(PaymentStep::FiscalPrinted); });

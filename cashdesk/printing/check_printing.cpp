@@ -127,6 +127,9 @@ void SetCheckHeader(Report& report, const AListStol& order, const AListStolK* st
     SetReportText(report, "times", FormatTimeHM(order.DAT_IZM));
     SetReportText(report, "datas", FormatDateLong(order.DAT_IZM));
     SetReportText(report, "NumKlient", QString::number(order.Klient));
+    // The captions of the built-in layout in the UI language.
+    for (const auto& [name, text] : LayoutCaptions())
+        SetReportText(report, name, text);
 }
 
 // The order's worker with the post; true when the check shows one.

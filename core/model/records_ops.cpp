@@ -92,21 +92,23 @@ double CheckLinesTotal(const StolBList& lines, qint32 orderDiscount) {
 }
 
 std::vector<double> ReturnLineSums(const AListKas& check, const StolBList& returned) {
-    std::vector<double> sums = CheckLineSums(returned, check.Skidka);
+    std::vector<double> sums;
+    sums.reserve(returned.size());
+    for (const auto& line : returned)
+        sums.push_back(RoundMoney(LineSumWithDiscount(*line, check.Skidka)));
     if (check.PLStol.size() != returned.size())
         return sums;
-    StolBList kept;
-    for (size_t i = 0; i < returned.size(); ++i) {
-        auto line = std::make_unique<AListStolB>(*check.PLStol[i]);
-        line->Kol = RoundQty(line->Kol - returned[i]->Kol);
-        kept.push_back(std::move(line));
-    }
-    const double drop = RoundMoney(CheckLinesTotal(check.PLStol, check.Skidka) - CheckLinesTotal(kept, check.Skidka));
+    // A part returned is refunded at its lines' own amounts; only the return
+    // that leaves nothing on the check takes what the check still holds.
+    for (size_t i = 0; i < returned.size(); ++i)
+        if (RoundQty(check.PLStol[i]->Kol - returned[i]->Kol) >= 0.001)
+            return sums;
+    const double drop = CheckLinesTotal(check.PLStol, check.Skidka);
     double sum = 0;
     for (double x : sums)
         sum = RoundMoney(sum + x);
-    // The kopeck the rounding of the whole check differs by goes to the
-    // largest line returned that can take it (never below 0 nor above its
+    // The kopecks the rounding of the whole check differs by go to the
+    // largest line returned that can take them (never below 0 nor above its
     // own amount before the discount).
     const double rest = RoundMoney(drop - sum);
     if (rest == 0)

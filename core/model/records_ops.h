@@ -32,11 +32,11 @@ std::vector<double> CheckLineSums(const StolBList& lines, qint32 orderDiscount);
 // Their total: the check's sum of the lines after the discount.
 double CheckLinesTotal(const StolBList& lines, qint32 orderDiscount);
 // The refund of each line of `returned` (copies of the check's lines in its
-// order, Kol the quantity returned, 0 for a line kept): together exactly what
-// the check's sum of the lines drops by, so the check, its cash and the
-// register keep agreeing after a return; each line about its own amount
-// after the discount. Without the check's lines alongside, the lines' own
-// amounts.
+// order, Kol the quantity returned, 0 for a line kept): each line its own
+// amount after the discount, rounded; the return that leaves nothing on the
+// check refunds together exactly what the check still holds for its lines,
+// so that a check returned whole adds up to the kopeck. Without the check's
+// lines alongside, the lines' own amounts.
 std::vector<double> ReturnLineSums(const AListKas& check, const StolBList& returned);
 
 // The service charge of an order before rounding: `own` (the order's own

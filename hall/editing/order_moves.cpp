@@ -117,9 +117,15 @@ void FollowTarget(const MoveTarget& target, bool selectByIndex) {
         ShowTableOrder(true, true);
 }
 
+// A delivery order takes nothing moved onto it; the waiter is told why.
 bool TargetIsDelivery(const MoveTarget& target) {
     const AListStol* order = OrderAt(target.table, target.order);
-    return !order || order->ID_Dost > 0;
+    if (!order)
+        return true;
+    if (order->ID_Dost <= 0)
+        return false;
+    ShowInfo(ProgramText(ProgramTextId::MoveOntoDelivery));
+    return true;
 }
 
 // Network mode: the stored row of an order whose lines went elsewhere is

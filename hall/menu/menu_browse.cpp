@@ -27,6 +27,7 @@
 #include "core/settings/money.h"
 
 #include <QAbstractButton>
+#include <QMimeData>
 #include <QAction>
 #include <QEvent>
 #include <QFileInfo>
@@ -389,7 +390,22 @@ void MenuListBox::setVisible(bool visible) {
 
 int MenuListBox::captionHeight() const { return caption_ ? caption_->height() : 0; }
 
+namespace {
+// The mark a drag of the dish list carries when its press added the dish.
+const QString kPressAddedFormat = QStringLiteral("application/x-kavio-dish-added-on-press");
+} // namespace
+
+QMimeData* MenuListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+    QMimeData* data = QListWidget::mimeData(items);
+    if (data && pressAdded_)
+        data->setData(kPressAddedFormat, QByteArrayLiteral("1"));
+    return data;
+}
+
+bool DishDragAddedOnPress(const QMimeData* data) { return data && data->hasFormat(kPressAddedFormat); }
+
 void MenuListBox::mousePressEvent(QMouseEvent* event) {
+    pressAdded_ = false;
     QListWidget::mousePressEvent(event);
     // Only the primary button picks: the right one opens the pop-up menu.
     if (event->button() != Qt::LeftButton)
@@ -611,8 +627,12 @@ void ButtonBlDownClick() { PageDishes(false); }
 void ListBox1ListBoxMouseDown() { SelectDishType(); }
 
 void ListBox2ListBoxMouseDown(bool onItem) {
-    if (TheSettings().KolKlik && onItem)
-        AddSelectedDishPaused(false);
+    if (!TheSettings().KolKlik || !onItem)
+        return;
+    AddSelectedDishPaused(false);
+    // One gesture adds one portion: a drag this press starts adds no more.
+    if (MenuWidgets* w = TheMenuWidgets())
+        w->ListBox2->setPressAdded(true);
 }
 
 void ListBox2ListBoxDblClick() {

@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QAction;
 class QPushButton;
@@ -34,12 +35,16 @@ public:
     int itemHeight() const;
     // Height of the caption above the list.
     int captionHeight() const;
+    // The press that may start a drag added its dish already (a single
+    // click adds): the drag carries that, so its drop adds nothing more.
+    void setPressAdded(bool added) { pressAdded_ = added; }
 
 signals:
     void pressed(QPoint pos, bool onItem);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
 
 public:
     // The caption row belongs to the list: it shows and hides with it.
@@ -48,7 +53,12 @@ public:
 private:
     QLabel* caption_ = nullptr;
     QString title_;
+    bool pressAdded_ = false;
 };
+
+// Whether a drag of a dish from the dish list is one whose press added the
+// dish already; false for any other drag.
+bool DishDragAddedOnPress(const QMimeData* data);
 
 struct MenuWidgets {
     // The hall (inside HallWidgets::MenuArea).

@@ -12,6 +12,7 @@
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/check_tabs.h"
+#include "hall/tables/table_buttons.h"
 #include "hall/hall_sizes.h"
 #include "shell/main_window.h"
 #include "shell/order_panel_events.h"
@@ -82,7 +83,9 @@ void OrderPaid() {
     if (TheSettings().Klient && w && w->OfficeComboBox_Klient)
         w->OfficeComboBox_Klient->setCurrentIndex(0);
     m.ListStolK[size_t(m.CurStol)]->PozZak = quint8(FirstOrderWithLines(m.CurStol));
-    if (w && w->PageControlKZ && CheckTabCount() == 1)
+    // One tab left, or every check of the table paid (the halves of a split
+    // check): no tabs over an empty order.
+    if (w && w->PageControlKZ && (CheckTabCount() == 1 || TableLineCount(*m.ListStolK[size_t(m.CurStol)]) == 0))
         w->PageControlKZ->hide();
     const int active = ActiveCheckTabOrder();
     m.CurZak = quint8(active >= 0 ? active : 0);

@@ -13,6 +13,7 @@
 #include "hall/adding/add_dish.h"
 #include "hall/hall_state.h"
 #include "hall/hall_widgets.h"
+#include "hall/menu/menu_browse.h"
 #include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_totals.h"
 #include "hall/tables/table_buttons.h"
@@ -491,6 +492,9 @@ bool OrderViewModel::canDropMimeData(const QMimeData*, Qt::DropAction, int, int,
 bool OrderViewModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                   const QModelIndex& parent) {
     if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    // The press of this drag added the dish already: one gesture, one portion.
+    if (DishDragAddedOnPress(data))
         return false;
     if (HallSeamsForTest().AddSelectedDishPaused)
         HallSeamsForTest().AddSelectedDishPaused();

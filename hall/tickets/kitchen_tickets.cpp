@@ -24,11 +24,17 @@
 #include "hall/tickets/ticket_report.h"
 #include "platform/report/report.h"
 #include "platform/report/report_expression.h"
+#include "shell/check_rows.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/services.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -211,6 +217,13 @@ void ForgetOwedOfGoneLines(qint32 table, quint8 zak, const AListStol& order) {
     });
 }
 
+bool SameOwed(const std::vector<OwedTicketLine>& a, const std::vector<OwedTicketLine>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const OwedTicketLine& x, const OwedTicketLine& y) {
+        return x.table == y.table && x.order == y.order && x.line == y.line && x.first == y.first &&
+               x.second == y.second;
+    });
+}
+
 void SetOwed(qint32 table, quint8 order, const AListStolB& line, double first, double second) {
     TicketState& st = TheTicketState();
     if (OwedTicketLine* e = OwedEntry(table, order, line)) {
@@ -220,6 +233,49 @@ void SetOwed(qint32 table, quint8 order, const AListStolB& line, double first, d
         st.owed.push_back({table, order, &line, line.ID, line.Naim_nBl, first, second});
     }
     std::erase_if(st.owed, [](const OwedTicketLine& e) { return e.first < 0.001 && e.second < 0.001; });
+}
+
+// The file that keeps what the printers owe across a restart: the lines
+// are named by their place in the order, their dish and their name.
+QString OwedTicketsPath() { return ThePaths().ExeDirBS + QStringLiteral("tickets_owed.json"); }
+
+qsizetype LineIndexInOrder(const OwedTicketLine& e) {
+    const OrderPlace place = LocateTicketOrder(e.table, quint8(e.order));
+    if (!place.order)
+        return -1;
+    const auto& lines = place.order->PLStol;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i)
+        if (lines[size_t(i)].get() == e.line)
+            return i;
+    return -1;
+}
+
+// Writes the file (none when nothing is owed); a failure is logged, what is
+// owed stays in memory.
+void SaveOwedTickets() {
+    QJsonArray rows;
+    for (const OwedTicketLine& e : TheTicketState().owed) {
+        const qsizetype index = LineIndexInOrder(e);
+        if (index < 0)
+            continue;
+        rows.append(QJsonObject{{QStringLiteral("table"), e.table},
+                                {QStringLiteral("order"), e.order},
+                                {QStringLiteral("line"), qint64(index)},
+                                {QStringLiteral("dish"), e.dish},
+                                {QStringLiteral("name"), e.name},
+                                {QStringLiteral("first"), e.first},
+                                {QStringLiteral("second"), e.second}});
+    }
+    const QString path = OwedTicketsPath();
+    if (rows.isEmpty()) {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            qCWarning(lcHall, "The file of owed ticket lines could not be removed: %s", qPrintable(path));
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact)) < 0 ||
+        !file.commit())
+        qCWarning(lcHall, "What the printers owe was not saved: %s", qPrintable(file.errorString()));
 }
 
 // Runs one ticket; a printer failure is kept for the report at the end.
@@ -332,6 +388,43 @@ KAVIO_PROGRAM_STATE_BY(state, ResetTicketState);
 void ResetTicketState() {
     TheTicketState() = TicketState{};
     g_addresses = {};
+}
+
+void LoadOwedTickets() {
+    TicketState& st = TheTicketState();
+    st.owed.clear();
+    QFile file(OwedTicketsPath());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcHall, "The file of owed ticket lines could not be read: %s", qPrintable(file.errorString()));
+        return;
+    }
+    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue& v : rows) {
+        const QJsonObject o = v.toObject();
+        OwedTicketLine e;
+        e.table = o.value(QStringLiteral("table")).toInt(-1);
+        e.order = o.value(QStringLiteral("order")).toInt(-1);
+        e.dish = o.value(QStringLiteral("dish")).toInt();
+        e.name = o.value(QStringLiteral("name")).toString();
+        e.first = std::max(0.0, o.value(QStringLiteral("first")).toDouble());
+        e.second = std::max(0.0, o.value(QStringLiteral("second")).toDouble());
+        const qint64 index = o.value(QStringLiteral("line")).toInteger(-1);
+        if (e.order < 0 || e.order > 9 || index < 0)
+            continue;
+        const OrderPlace place = LocateTicketOrder(e.table, quint8(e.order));
+        if (!place.order || index >= qint64(place.order->PLStol.size()))
+            continue;
+        const AListStolB& line = *place.order->PLStol[size_t(index)];
+        // Only the line it was: a file of another state owes nothing.
+        if (line.ID != e.dish || line.Naim_nBl != e.name || (e.first < 0.001 && e.second < 0.001))
+            continue;
+        e.first = std::min(e.first, RoundQty(line.Kol));
+        e.second = std::min(e.second, RoundQty(line.Kol));
+        e.line = &line;
+        st.owed.push_back(std::move(e));
+    }
 }
 
 QStringList OwnAddresses() {
@@ -457,6 +550,8 @@ bool PrintTicketJob(const TicketJob& job) {
         table = place.table->NameStol;
     const bool showWorker = s.IspDanBO && !check.Naim_OB.trimmed().isEmpty();
     const bool created = KnownTime(check.DAT_SOZD);
+    for (const auto& [name, text] : LayoutCaptions())
+        SetVariable(*report, name, text);
     SetVariable(*report, "Name_Zavd", s.Name_Zavd);
     SetVariable(*report, "Naznach", job.title);
     SetVariable(*report, "Vrem_sozd_zakaz",
@@ -466,7 +561,9 @@ bool PrintTicketJob(const TicketJob& job) {
     SetVariable(*report, "Nchet", QString::number(check.NChek));
     SetVariable(*report, "times", FormatTimeHM(now));
     SetVariable(*report, "datas", FormatDateLong(now));
-    SetVariable(*report, "NumKlient", QString::number(check.Klient));
+    // The guests as the bill of the order counts them: one while guests are
+    // not counted (the order may hold more, from the box or a move).
+    SetVariable(*report, "NumKlient", QString::number(s.Klient ? std::max<int>(1, check.Klient) : 1));
     SetVariable(*report, "dolznost", showWorker && check.Otvets < 4 ? m.RoleNames[check.Otvets] : QString());
     SetVariable(*report, "rabotnik", showWorker ? check.Naim_OB : QString());
 
@@ -598,6 +695,7 @@ void PrintOrderTickets() {
         if (const int r = int(role); second[r])
             secondFailed[r] =
                 roleTicket(role, true, first[r] ? TicketPrinterOfPair::Second : TicketPrinterOfPair::None);
+    const std::vector<OwedTicketLine> owedBefore = TheTicketState().owed;
     for (int role = 0; role < 4; ++role) {
         if (!first[role] || !second[role] || (firstFailed[role] && secondFailed[role]) || s.KolCopChek < 1)
             continue;
@@ -617,6 +715,12 @@ void PrintOrderTickets() {
                     secondFailed[role] ? std::min(kol, RoundQty(owedSecond + fresh)) : 0.0);
             line.BilPet = line.Kol;
         }
+    }
+    // What a printer owes is kept with the lines it marks printed, so that
+    // neither is lost when the program ends before the next service check.
+    if (!SameOwed(owedBefore, TheTicketState().owed)) {
+        SaveOwedTickets();
+        SaveStateFileNow();
     }
 
     WriteLog(LogEvent::ServiceCheckPrinted, LogTable::STOL, order.IDZAK,

@@ -71,6 +71,10 @@ struct TicketState {
 };
 TicketState& TheTicketState();
 void ResetTicketState();
+// What the printers owe, kept in the program folder ("tickets_owed.json")
+// whenever a service check changes it, read again once the state file is
+// read at start: entries whose line is no longer there are dropped.
+void LoadOwedTickets();
 
 // The service check of CurStol / CurZak (see above). Printer failures are
 // shown at the end; the run goes on with the other tickets.

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::MessageNotSentYet) + 1;
+constexpr int kTextCount = int(ProgramTextId::MoveOntoDelivery) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -115,7 +115,10 @@ const Language kLanguages[] = {
             "Прослушать",
             "Ожидание ответа сервера базы данных…",
             // Messages on their way to the server
-            "Сообщение ещё не отправлено: сервер базы данных не отвечает. Оно уйдёт, как только сервер ответит."}},
+            "Сообщение ещё не отправлено: сервер базы данных не отвечает. Оно уйдёт, как только сервер ответит.",
+            // The hall and the kitchen
+            "Не показано заказов: %1",
+            "Не перенесено: на выбранном месте заказ доставки, на него ничего не переносится."}},
     {"en", {"Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
             "There are no dish types yet. Add the first type with the Ins key or the right-click menu.",
@@ -214,7 +217,10 @@ const Language kLanguages[] = {
             "Play",
             "Waiting for the database server to answer…",
             // Messages on their way to the server
-            "The message is not sent yet: the database server does not answer. It goes out as soon as the server answers."}},
+            "The message is not sent yet: the database server does not answer. It goes out as soon as the server answers.",
+            // The hall and the kitchen
+            "Orders not shown: %1",
+            "Not moved: the chosen place holds a delivery order, and nothing is moved onto a delivery."}},
     {"uk", {"Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
             "Типів страв ще немає. Додайте перший тип клавішею Ins або через меню правої кнопки миші.",
@@ -313,7 +319,10 @@ const Language kLanguages[] = {
             "Прослухати",
             "Очікування відповіді сервера бази даних…",
             // Messages on their way to the server
-            "Повідомлення ще не надіслано: сервер бази даних не відповідає. Його буде надіслано, щойно сервер відповість."}},
+            "Повідомлення ще не надіслано: сервер бази даних не відповідає. Його буде надіслано, щойно сервер відповість.",
+            // The hall and the kitchen
+            "Не показано замовлень: %1",
+            "Не перенесено: на вибраному місці замовлення доставки, на нього нічого не переноситься."}},
     {"be", {"Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
             "Тыпаў страў яшчэ няма. Дадайце першы тып клавішай Ins або праз меню правай кнопкі мышы.",
@@ -412,7 +421,10 @@ const Language kLanguages[] = {
             "Праслухаць",
             "Чаканне адказу сервера базы даных…",
             // Messages on their way to the server
-            "Паведамленне яшчэ не адпраўлена: сервер базы даных не адказвае. Яно будзе адпраўлена, як толькі сервер адкажа."}},
+            "Паведамленне яшчэ не адпраўлена: сервер базы даных не адказвае. Яно будзе адпраўлена, як толькі сервер адкажа.",
+            // The hall and the kitchen
+            "Не паказана заказаў: %1",
+            "Не перанесена: на выбраным месцы заказ дастаўкі, на яго нічога не пераносіцца."}},
     {"pl", {"Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
             "Nie ma jeszcze typów dań. Dodaj pierwszy typ klawiszem Ins lub z menu prawego przycisku myszy.",
@@ -511,7 +523,10 @@ const Language kLanguages[] = {
             "Odtwórz",
             "Oczekiwanie na odpowiedź serwera bazy danych…",
             // Messages on their way to the server
-            "Wiadomość nie została jeszcze wysłana: serwer bazy danych nie odpowiada. Zostanie wysłana, gdy tylko serwer odpowie."}},
+            "Wiadomość nie została jeszcze wysłana: serwer bazy danych nie odpowiada. Zostanie wysłana, gdy tylko serwer odpowie.",
+            // The hall and the kitchen
+            "Nie pokazano zamówień: %1",
+            "Nie przeniesiono: w wybranym miejscu jest zamówienie z dostawą, na nie nic się nie przenosi."}},
     {"bg", {"Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
             "Все още няма видове ястия. Добавете първия вид с клавиша Ins или от менюто на десния бутон на мишката.",
@@ -610,7 +625,10 @@ const Language kLanguages[] = {
             "Изслушай",
             "Изчакване на отговор от сървъра на базата данни…",
             // Messages on their way to the server
-            "Съобщението още не е изпратено: сървърът на базата данни не отговаря. То ще бъде изпратено, щом сървърът отговори."}},
+            "Съобщението още не е изпратено: сървърът на базата данни не отговаря. То ще бъде изпратено, щом сървърът отговори.",
+            // The hall and the kitchen
+            "Непоказани поръчки: %1",
+            "Не е преместено: на избраното място има поръчка за доставка, върху нея нищо не се премества."}},
 };
 // clang-format on
 

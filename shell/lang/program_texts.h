@@ -109,6 +109,9 @@ enum class ProgramTextId {
     DbAnswerAwaited, // the wait for the server's answer that the user may cancel
     // Messages on their way to the server
     MessageNotSentYet, // a message the server did not take yet; it is sent again
+    // The hall and the kitchen
+    KitchenOrdersNotShown, // %1 the kitchen orders that wait for a place on the screen
+    MoveOntoDelivery,      // a move onto a delivery order is not made
 };
 
 // The text in the language of LangIndex (TheSettings()).

@@ -3,6 +3,7 @@
 #include "kitchen_fixture.h"
 
 #include "platform/desktop/colors.h"
+#include "shell/lang/program_texts.h"
 #include "shell/services.h"
 
 #include <QLabel>
@@ -30,8 +31,16 @@ TEST_F(KitchenTest, PanelsFollowTheCreationTimeRowByRow) {
     EXPECT_EQ(panelOf(0, 0)->image(), KitchenImageNew);
 }
 
+// The word of the screen that orders wait for a place: how many; nothing
+// when none waits.
+QString NotShownText(const QWidget& page) {
+    const auto* label = page.findChild<QLabel*>(QStringLiteral("LabelKuhnNotShown"));
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
 // Room for four panels a row and two rows: the ninth order and those after it
-// wait while the queue is on; with it off they are laid over the first row.
+// wait while the queue is on, and the screen says how many; with it off they
+// are laid over the first row.
 TEST_F(KitchenTest, OrdersThatDoNotFitWaitOrGoOverTheFirstRow) {
     for (int t = 0; t < 10; ++t)
         order(t, 0, {RoleKitchen}, 46000.0 + t / 1440.0);
@@ -39,11 +48,14 @@ TEST_F(KitchenTest, OrdersThatDoNotFitWaitOrGoOverTheFirstRow) {
         bool queue;
         int shownCount;
         QPoint ninth;
+        QString notShown;
     };
-    for (const Case c : {Case{true, 8, QPoint()}, Case{false, 10, QPoint(0, 0)}}) {
+    for (const Case& c : {Case{true, 8, QPoint(), ProgramText(ProgramTextId::KitchenOrdersNotShown).arg(2)},
+                          Case{false, 10, QPoint(0, 0), QString()}}) {
         TheSettings().OcheredKuh = c.queue;
         enter();
         EXPECT_EQ(shownPanels(), c.shownCount) << c.queue;
+        EXPECT_EQ(NotShownText(*page), c.notShown) << c.queue;
         EXPECT_EQ(panelOf(7, 0)->pos(), QPoint(906, 350));
         EXPECT_EQ(shown(8, 0), !c.queue);
         EXPECT_EQ(shown(9, 0), !c.queue);
@@ -62,6 +74,7 @@ TEST_F(KitchenTest, MoreOrdersThanPanelSlotsWait) {
     enter();
     EXPECT_EQ(TheModel().ListKuhn.size(), 105u);
     EXPECT_EQ(shownPanels(), KitchenPanelCount);
+    EXPECT_EQ(NotShownText(*page), QStringLiteral("Не показано заказов: 4"));
     for (int t = 101; t < 105; ++t) {
         EXPECT_EQ(kitchenOrder(t, 0)->NPanel, -1);
         EXPECT_FALSE(shown(t, 0));

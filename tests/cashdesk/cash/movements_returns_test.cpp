@@ -8,6 +8,8 @@
 #include "cashdesk/cash/goods_return.h"
 #include "cashdesk/cash/returns_dialog.h"
 #include "cashdesk/cash/cash_page.h"
+#include "cashdesk/devices/device_drivers.h"
+#include "platform/devices/recording_device.h"
 #include "cashdesk/reports/report_links.h"
 #include "core/text/numbers.h"
 #include "core/settings/money.h"
@@ -206,17 +208,18 @@ TEST_F(ReturnsTest, ThePaymentDialogSplitsTheRefund) {
     SetRefundPaymentDialog({});
 }
 
-TEST_F(ReturnsTest, APartReturnedRefundsWhatTheCheckDropsBy) {
-    // Pieces at 125.05 less 10 %: one 112.55, two 225.09, three 337.63.
+TEST_F(ReturnsTest, APartReturnedRefundsItsOwnSumAndTheLastLinesWhatTheCheckHolds) {
+    // Pieces at 125.05 less 10 %: each 112.545 before rounding; the check of
+    // two holds 225.09, of three 337.63.
+    const double piece = RoundMoney(125.05 - 12.505);
     struct Case {
         double pieces, back;
         double refund, left;
-    } const cases[] = {{2, 1, 112.54, 112.55}, {2, 2, 225.09, 0}, {3, 1, 112.54, 225.09}};
+    } const cases[] = {{2, 1, piece, piece}, {2, 2, 225.09, 0}, {3, 1, piece, 225.09}, {3, 3, 337.63, 0}};
     for (const Case& c : cases) {
         ResetModel();
         auto k = Check(6, now - 0.1, {{c.pieces, 125.05, 0, false, 0, 11, "Суп"}}, 10);
         k->Nalich = k->Sum_Itg = RoundMoney(k->Sum_Itg);
-        const double paid = k->Sum_Itg;
         TheModel().ListKas.push_back(std::move(k));
         CopyChecksForPeriod(TheModel().ListKas, now - 1, now, true, QString());
         ASSERT_TRUE(FindReturnCheck(6, 0, true));
@@ -226,10 +229,53 @@ TEST_F(ReturnsTest, APartReturnedRefundsWhatTheCheckDropsBy) {
         ASSERT_TRUE(RegisterReturn(true));
         const AListKas& after = *TheModel().ListKas[0];
         EXPECT_DOUBLE_EQ(after.Sum_Itg, c.left) << c.pieces << " " << c.back;
-        EXPECT_DOUBLE_EQ(after.Nalich, c.left) << "the cash left is the check's total";
-        EXPECT_DOUBLE_EQ(RoundMoney(c.refund + c.left), paid);
         EXPECT_DOUBLE_EQ(TheModel().ListVozvBl.back()->CENA, c.refund);
     }
+}
+
+// Three ducks at 150 less 10 % beside a line with half a kopeck: one duck
+// returned refunds 135.00, and the register gets 15.00 off it; the return of
+// the rest refunds what the check still holds, and leaves it at 0. Both
+// register families.
+TEST_F(ReturnsTest, OneDishRefundIsItsOwnSumOnBothRegisters) {
+    for (const quint8 family : {quint8(0), quint8(1)}) {
+        SCOPED_TRACE(family == 0 ? "ATOL" : "Shtrih-M");
+        ResetModel();
+        ReleaseDeviceDriversAtClose();
+        TheSettings().IspFisReg = true;
+        TheSettings().VibFisReg = family;
+        auto device = std::make_unique<RecordingDevice>(family == 0 ? "AddIn.FprnM45" : "Addin.DrvFR");
+        RecordingDevice* reg = device.get();
+        (family == 0 ? TheDeviceDrivers().AtolDriver : TheDeviceDrivers().FDriver) = std::move(device);
+        auto k = Check(7, now - 0.1, {{3, 150, 0, false, 0, 11, "Утка"}, {1, 10.05, 0, false, 0, 12, "Хлеб"}}, 10);
+        k->Nalich = k->Sum_Itg = RoundMoney(k->Sum_Itg);
+        TheModel().ListKas.push_back(std::move(k));
+        CopyChecksForPeriod(TheModel().ListKas, now - 1, now, true, QString());
+        ASSERT_TRUE(FindReturnCheck(7, 0, true));
+        LowerReturnQuantity(0, 1);
+        LowerReturnQuantity(1, 0);
+        EXPECT_DOUBLE_EQ(PerechSumVozv(), 135);
+        dialogs.answers = {MsgAnswer::Yes};
+        ASSERT_TRUE(RegisterReturn(true));
+        EXPECT_DOUBLE_EQ(TheModel().ListVozvBl.back()->CENA, 135);
+        if (family == 0)
+            EXPECT_TRUE(reg->log.contains("DiscountValue=15")) << reg->log.join(u' ').toStdString();
+        else
+            EXPECT_TRUE(reg->log.contains("Summ1=15")) << reg->log.join(u' ').toStdString();
+
+        // The rest: what the check holds, to the kopeck.
+        const double holds = TheModel().ListKas[0]->Sum_Itg;
+        TheModel().ListKasPeriod.clear();
+        CopyChecksForPeriod(TheModel().ListKas, now - 1, now, true, QString());
+        ASSERT_TRUE(FindReturnCheck(7, 0, true));
+        EXPECT_DOUBLE_EQ(PerechSumVozv(), holds);
+        dialogs.answers = {MsgAnswer::Yes};
+        ASSERT_TRUE(RegisterReturn(true));
+        EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Sum_Itg, 0);
+        EXPECT_DOUBLE_EQ(TheModel().ListKas[0]->Nalich, 0);
+        TheModel().ListKasPeriod.clear();
+    }
+    ReleaseDeviceDriversAtClose();
 }
 
 TEST_F(ReturnsTest, CashDeskFindsOnlyEarlierShiftsByNumberAndDate) {

@@ -219,8 +219,9 @@ TEST_P(EmulatorDayTest, RandomDiscountedChecksAndReturnsRegisterToTheKopeck) {
         if (n % 3 != 1)
             continue;
         // A return of one piece of the first line (or all of it): the refund
-        // is what the check drops by; its cash part at most what the check
-        // took in cash.
+        // is that piece's own amount after the discount, or, when nothing is
+        // left on the check, what the check holds; its cash part at most what
+        // the check took in cash.
         AListKas paid;
         paid.NChek = checkNumber;
         paid.Skidka = discount;
@@ -233,7 +234,9 @@ TEST_P(EmulatorDayTest, RandomDiscountedChecksAndReturnsRegisterToTheKopeck) {
             TheModel().ListVozvrChek.push_back(OrderLine("Блюдо", l.Cena, qty, 2, l.NotSkid, l.PostSkid));
             kept.push_back(OrderLine("Блюдо", l.Cena, RoundQty(l.Kol - qty), 2, l.NotSkid, l.PostSkid));
         }
-        const double refund = RoundMoney(CheckLinesTotal(paid.PLStol, discount) - CheckLinesTotal(kept, discount));
+        const bool left = std::any_of(kept.begin(), kept.end(), [](const auto& l) { return l->Kol >= 0.001; });
+        const double refund = left ? RoundMoney(LineSumWithDiscount(*TheModel().ListVozvrChek[0], discount))
+                                   : CheckLinesTotal(paid.PLStol, discount);
         TheDialogExchange().OplSumma = refund;
         TheDialogExchange().OplNalich = std::min(refund, t.cash);
         PrintFiscalReturn(0, paid);

@@ -198,15 +198,24 @@ TEST_F(FirstShowTest, CreatesTheDriversOfTheOptionsOrSwitchesThemOff) {
          {"addin.fprnm45", "AddIn.PayCARD"},
          {},
          [] { return TheSettings().IspFisReg && TheSettings().IspPayCARD; }},
-        {"Shtrih-M register waits for its first use",
+        {"Shtrih-M register made at the first show",
          [] {
              TheSettings().IspFisReg = true;
              TheSettings().VibFisReg = 1;
          },
          {"Addin.DrvFR"},
-         {},
+         {"Addin.DrvFR"},
          {},
          [] { return TheSettings().IspFisReg; }},
+        {"Shtrih-M register without its driver: off with its message",
+         [] {
+             TheSettings().IspFisReg = true;
+             TheSettings().VibFisReg = 1;
+         },
+         {"AddIn.FprnM45"},
+         {},
+         {"Не удалось создать объект общего драйвера ККМ"},
+         [] { return !TheSettings().IspFisReg; }},
         {"no drivers at all: every option off with its message",
          [] {
              TheSettings().IspFisReg = true;
@@ -251,8 +260,11 @@ TEST_F(FirstShowTest, CreatesTheDriversOfTheOptionsOrSwitchesThemOff) {
         EXPECT_EQ(created, c.created) << c.name;
         EXPECT_EQ(Messages(), c.messages) << c.name;
         EXPECT_TRUE(c.optionsAfter()) << c.name;
+        // The Shtrih-M driver takes no window.
         for (RecordingDevice* d : devices)
-            EXPECT_EQ(d->log.value(0), "ApplicationHandle=4242") << c.name;
+            EXPECT_EQ(d->log.value(0),
+                      d->progId() == QLatin1String("Addin.DrvFR") ? QString() : "ApplicationHandle=4242")
+                << c.name;
         TearDown();
     }
 }

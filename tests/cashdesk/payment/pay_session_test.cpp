@@ -1,6 +1,7 @@
 // The hall's "Печать Чека" and "Оплачено" in the running program: a table's
 // order billed and paid with the buttons and the keys, and after a restart
 // the check is in the shift and the table is free.
+#include "cashdesk/devices/device_drivers.h"
 #include "core/base/paths.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -9,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/text/ui_text.h"
+#include "core/text/ui_line_ids.h"
 #include "hall/hall_widgets.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/table_buttons.h"
@@ -26,6 +28,7 @@
 #include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 namespace {
@@ -60,6 +63,32 @@ TEST_F(PaySession, AnOrderPaidWithTheHallButtonIsInTheShiftAfterARestart) {
     EXPECT_EQ(TheModel().ListKas.size(), 2u);
     for (const auto& order : TheModel().ListStolK[4]->PLStol)
         EXPECT_TRUE(order->PLStol.empty());
+    Close();
+}
+
+// A table's order split into two checks, each paid with the hall's button:
+// once both are paid no check tab stands over the empty order.
+TEST_F(PaySession, TheCheckTabsGoOnceBothChecksOfATableArePaid) {
+    WriteRestaurant();
+    TAForm1& w = Start();
+    SelectTableByIndex(3);
+    ASSERT_TRUE(Order(0));
+    auto* addCheck = w.findChild<QAction*>(QStringLiteral("Dobav_Chek"));
+    ASSERT_NE(addCheck, nullptr);
+    addCheck->trigger();
+    ASSERT_TRUE(Order(0));
+    QTabBar* tabs = TheHallWidgets()->PageControlKZ;
+    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_FALSE(tabs->isHidden());
+    auto* pay = w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"));
+    pay->click();
+    ASSERT_EQ(TheModel().ListKas.size(), 1u);
+    // The other check, picked by its tab, then paid.
+    const int other = tabs->currentIndex() == 0 ? 1 : 0;
+    tabs->setCurrentIndex(other);
+    pay->click();
+    ASSERT_EQ(TheModel().ListKas.size(), 2u);
+    EXPECT_TRUE(tabs->isHidden());
     Close();
 }
 
@@ -339,6 +368,92 @@ TEST_F(PaySession, AFiscalRegisterSwitchedOnInTheSettingsPrintsTheNextPaymentsRe
         }
         Close();
         ClearAutomationClasses();
+    }
+}
+
+// Either register family without its driver: the option goes with its
+// message when the settings are saved and when the program starts, and a
+// payment with the register on that cannot reach it records no check and
+// keeps the order (nothing was taken without a receipt).
+TEST_F(PaySession, ARegisterWithoutItsDriverTakesNoMoney) {
+    enum class When { Save, Start, PayNoDriver, PayDriverFails };
+    struct Case {
+        const char* what;
+        When when;
+    } const cases[] = {{"the save", When::Save},
+                       {"the start", When::Start},
+                       {"a payment, the driver gone", When::PayNoDriver},
+                       {"a payment, the driver failing", When::PayDriverFails}};
+    for (const quint8 family : {quint8(0), quint8(1)}) {
+        const QString progId = family == 0 ? QStringLiteral("AddIn.FprnM45") : QStringLiteral("Addin.DrvFR");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(family == 0 ? "ATOL, " : "Shtrih-M, ") + c.what);
+            for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+                QFile::remove(f.filePath());
+            const bool atStart = c.when != When::Save;
+            if (c.when == When::PayNoDriver || c.when == When::PayDriverFails)
+                RegisterAutomationClass(progId, [progId, &c] {
+                    auto device = std::make_unique<RecordingDevice>(progId);
+                    if (c.when == When::PayDriverFails)
+                        device->failOn(progId == QLatin1String("Addin.DrvFR") ? QStringLiteral("Password")
+                                                                              : QStringLiteral("DeviceEnabled"));
+                    return device;
+                });
+            WriteRestaurant([&](Settings& s) {
+                s.Name_Zavd = QStringLiteral("Кафе Ромашка");
+                s.Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+                s.IspFisReg = atStart;
+                s.VibFisReg = family;
+            });
+            TAForm1& w = Start();
+            const QString noObject = UiLine(1060).trimmed(); // "Не удалось создать объект…"
+            auto said = [&](const QString& text) {
+                for (const MessageRequest& m : dialogs->messages)
+                    if (m.text.trimmed() == text)
+                        return true;
+                return false;
+            };
+            if (c.when == When::Save) {
+                w.ToolBarEx1Items[4]->trigger();
+                auto* use = w.TabSheet_Nastr->findChild<QAbstractButton*>(QStringLiteral("Check_IspFisReg"));
+                ASSERT_NE(use, nullptr);
+                use->click();
+                auto* kind =
+                    w.TabSheet_Nastr->findChild<QAbstractButton*>(QStringLiteral("Radio_VibFisReg%1").arg(family));
+                ASSERT_NE(kind, nullptr);
+                EXPECT_TRUE(kind->isChecked()); // the family of the data file
+                dialogs->messages.clear();
+                w.ToolBarEx2Items[0]->trigger();
+                EXPECT_FALSE(TheSettings().IspFisReg);
+                EXPECT_FALSE(use->isChecked());
+                EXPECT_TRUE(said(noObject)) << dialogs->messages.value(0).text.toStdString();
+                w.ToolBarEx1Items[1]->trigger(); // the hall
+            } else if (c.when == When::Start) {
+                EXPECT_FALSE(TheSettings().IspFisReg);
+                EXPECT_TRUE(said(noObject));
+            } else {
+                ASSERT_TRUE(TheSettings().IspFisReg);
+                EXPECT_FALSE(said(noObject));
+                if (c.when == When::PayNoDriver) {
+                    ReleaseDeviceDriversAtClose();
+                    ClearAutomationClasses();
+                }
+            }
+            SelectTableByIndex(4);
+            ASSERT_TRUE(Order(0));
+            dialogs->messages.clear();
+            w.findChild<QPushButton*>(QStringLiteral("ButtonLabel_Oplat"))->click();
+            if (TheSettings().IspFisReg) {
+                EXPECT_TRUE(TheModel().ListKas.empty());
+                EXPECT_EQ(TheModel().ListStolK[4]->PLStol[0]->PLStol.size(), 1u);
+                EXPECT_TRUE(said(UiLine(UiLineId::DriverNotInstalled).trimmed()));
+            } else {
+                // The option went: the payment is recorded without a register.
+                EXPECT_EQ(TheModel().ListKas.size(), 1u);
+            }
+            Close();
+            ClearAutomationClasses();
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 #include "printing_fixture.h"
 
 #include "cashdesk/cash/cash_movements.h"
+#include "shell/lang/lang.h"
+
+#include <QFile>
 
 TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
     AListStol& order = FullOrder();
@@ -81,6 +84,40 @@ TEST_F(PrintingTest, ClientCheckFromAFullOrder) {
     EXPECT_EQ(page.width, 80); // an 80 mm roll
     EXPECT_GT(page.height, 80);
     EXPECT_LT(page.height, 140);
+}
+
+// In an English interface the built-in client check speaks English all
+// through: its captions are the UI language's lines, as its date and worker
+// already are. A user's own template keeps its texts.
+TEST_F(PrintingTest, TheBuiltInCheckTakesItsCaptionsFromTheUiLanguage) {
+    TheSettings().LangIndex = 1;
+    ApplyLanguage();
+    const QStringList en = BuiltInLangTable(1);
+    AListStol& order = FullOrder();
+    Report& r = TheReportComponents().frxReport_ChekZal;
+    FillCheckReport(order, r, true, false, QString());
+    ASSERT_FALSE(sink.jobs.empty());
+    const QStringList texts = sink.jobs[0].textList();
+    const QString joined = texts.join(u'|');
+    for (const QString& t : {en[59] + " 5 - " + en[154] + " 3", en[60] + " 17", en[44], en[45], en[46],
+                             en[47] + "  751.00 руб.", en[1201] + "  646.00 руб.", en[855] + "  1000.00 руб.",
+                             en[976] + "  50.00 руб.", en[61] + " (10%)  35.10 руб."})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " in " << joined.toStdString();
+    for (const char* russian : {"Столик", "Посетител", "Счёт", "Наименование", "Кол", "Цена", "Сумма", "Скидка",
+                                "Обслуживание", "Аванс", "К оплате", "Наличные", "Сдача", "Дисконтная"})
+        EXPECT_FALSE(joined.contains(QString::fromUtf8(russian))) << russian;
+
+    // A template of the user's own is printed as it stands.
+    QFile f(dir.filePath(QStringLiteral("own.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<kavio-report version=\"1\"><page height=\"0\"><band kind=\"header\" name=\"H\" height=\"5\">"
+            "<memo name=\"X\" width=\"50\">Столик № [Nstol]</memo></band></page></kavio-report>");
+    f.close();
+    r.loadFromFile(f.fileName());
+    sink.jobs.clear();
+    FillCheckReport(order, r, true, false, QString());
+    ASSERT_FALSE(sink.jobs.empty());
+    EXPECT_EQ(sink.jobs[0].textList(), QStringList{QStringLiteral("Столик № 5")});
 }
 
 TEST_F(PrintingTest, HiddenFooterLinesCloseUpAndLongChecksStayOnOnePage) {

@@ -3,6 +3,10 @@
 
 #include "hall/editing/order_moves.h"
 #include "hall/menu/menu_browse.h"
+#include "hall/editing/order_popup_menu.h"
+#include "shell/lang/program_texts.h"
+
+#include <QMenu>
 
 #include <QAction>
 #include <QLineEdit>
@@ -194,12 +198,26 @@ TEST_F(Moves, AnsweringNoToABusyTargetChangesNothing) {
     EXPECT_EQ(orderAt(3, 0).PLStol.size(), 1u);
 }
 
-TEST_F(Moves, ADeliveryTargetIsRefused) {
+// A delivery order takes nothing moved onto it, the order or its lines,
+// through the order pop-up's items; the waiter is told why.
+TEST_F(Moves, AMoveOntoADeliveryIsRefusedAndSaysWhy) {
     addLine(*borsch, 2);
     orderAt(3, 0).ID_Dost = 5;
-    dialogs->inputs = {QString("4")};
-    PerenesZakazClick();
-    EXPECT_EQ(orderAt(0, 0).PLStol.size(), 1u);
+    QMenu* menu = PopupMenu3();
+    ASSERT_NE(menu, nullptr);
+    for (const char* name : {"PerenesZakaz", "PerenesBl"}) {
+        SCOPED_TRACE(name);
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr);
+        select({0});
+        dialogs->messages.clear();
+        dialogs->inputs = {QString("4")};
+        action->trigger();
+        EXPECT_EQ(orderAt(0, 0).PLStol.size(), 1u);
+        EXPECT_TRUE(orderAt(3, 0).PLStol.empty());
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].text.trimmed(), ProgramText(ProgramTextId::MoveOntoDelivery));
+    }
 }
 
 TEST_F(Moves, PrintedLinesAskTheMovePassword) {

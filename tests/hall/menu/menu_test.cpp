@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTest>
 #include <memory>
 
 class Menu : public MenuFixture {
@@ -180,34 +181,43 @@ TEST_F(Menu, ClicksAddByTheClickSetting) {
     EXPECT_EQ(lines()[0]->Kol, 2);
 }
 
-// A dish dragged from the dish list onto the order view is added. The list
-// starts the drag with its own data; the view's viewport gets the drag's
-// enter, move and drop as Qt delivers them.
-TEST_F(Menu, ADishDraggedFromTheDishListOntoTheOrderIsAdded) {
-    showMenu();
-    form->show();
-    QListWidget* list = mw().ListBox2;
-    EXPECT_TRUE(list->dragEnabled());
-    EXPECT_TRUE(list->dragDropMode() == QAbstractItemView::DragOnly ||
-                list->dragDropMode() == QAbstractItemView::DragDrop);
-    list->setCurrentRow(1); // Солянка
-    ASSERT_TRUE(list->currentItem()->flags().testFlag(Qt::ItemIsDragEnabled));
-    std::unique_ptr<QMimeData> data(list->model()->mimeData({list->currentIndex()}));
-    ASSERT_TRUE(data);
-    // The list starts a drag only with the actions it supports.
-    ASSERT_TRUE(list->model()->supportedDragActions() & Qt::CopyAction);
-    QWidget* target = TheHallWidgets()->ListView3->viewport();
-    const QPoint at(target->width() / 2, target->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    ASSERT_TRUE(move.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(lines()[0]->ID, solyanka->ID);
+// One drag of a dish from the dish list onto the order view adds one
+// portion: a press on the dish (which adds it when a single click adds), a
+// move that starts the drag with the list's own data, and the drop on the
+// view's viewport as Qt delivers them.
+TEST_F(Menu, OneDragOfADishOntoTheOrderAddsOnePortion) {
+    for (const bool singleClick : {true, false}) {
+        SCOPED_TRACE(singleClick ? "a single click adds" : "a double click adds");
+        SetUp();
+        TheSettings().KolKlik = singleClick;
+        showMenu();
+        form->show();
+        QListWidget* list = mw().ListBox2;
+        ASSERT_TRUE(list->dragEnabled());
+        ASSERT_TRUE(list->model()->supportedDragActions() & Qt::CopyAction);
+        const QPoint press = list->visualItemRect(list->item(1)).center(); // Солянка
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, press);
+        ASSERT_EQ(list->currentRow(), 1);
+        ASSERT_TRUE(list->currentItem()->flags().testFlag(Qt::ItemIsDragEnabled));
+        std::unique_ptr<QMimeData> data(list->model()->mimeData({list->currentIndex()}));
+        ASSERT_TRUE(data);
+        QWidget* target = TheHallWidgets()->ListView3->viewport();
+        const QPoint at(target->width() / 2, target->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        ASSERT_TRUE(move.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, press);
+        ASSERT_EQ(lines().size(), 1u);
+        EXPECT_EQ(lines()[0]->ID, solyanka->ID);
+        EXPECT_DOUBLE_EQ(lines()[0]->Kol, 1);
+
+        TearDown();
+    }
 }
 
 // The picture cache and resizing.

@@ -11,6 +11,7 @@
 #include "core/db/db_connection.h"
 #include "shell/main_window.h"
 
+#include "support/wait_until.h"
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabBar>
@@ -112,6 +113,7 @@ TEST_F(HallView, ALostLinkIsShownWithoutABoxAndGoesOnceItIsBack) {
     view.connectionRestored();
     EXPECT_TRUE(notice->isHidden());
     EXPECT_NE(panel->text(), lost);
+    EXPECT_FALSE(panel->isHidden());
 
     // Other failures keep their box.
     view.reportError(DbErrorStaffText(DbErrorKind::Other));
@@ -125,6 +127,30 @@ TEST_F(HallView, ALostLinkIsShownWithoutABoxAndGoesOnceItIsBack) {
     QTest::mouseClick(passing, Qt::LeftButton);
     EXPECT_TRUE(passing->isHidden());
     EXPECT_EQ(dialogs->messages.size(), 1u);
+}
+
+// The word that the link is back does not stay: it goes after a while on
+// its own, and at once with the status bar's next text. The panel takes no
+// room once gone, so the clock beside it is whole again.
+TEST_F(HallView, TheWordThatTheLinkIsBackGoesAfterAWhileOrWithTheNextStatusText) {
+    view.reportError(DbErrorStaffText(DbErrorKind::Connection));
+    QLabel* panel = AForm1()->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanelDb"));
+    ASSERT_NE(panel, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        view.reportError(DbErrorStaffText(DbErrorKind::Connection));
+        view.connectionRestored();
+        EXPECT_FALSE(panel->isHidden()) << round;
+        KAVIO_ASSERT_SOON(panel->isHidden(), 20000);
+    }
+    view.reportError(DbErrorStaffText(DbErrorKind::Connection));
+    view.connectionRestored();
+    AForm1()->statusBar()->showMessage(QStringLiteral("Фото-логирование возобновлено"), 30000);
+    EXPECT_TRUE(panel->isHidden());
+    // A link lost again shows at once and stays.
+    view.reportError(DbErrorStaffText(DbErrorKind::Connection));
+    EXPECT_FALSE(panel->isHidden());
+    AForm1()->statusBar()->showMessage(QStringLiteral("Другой текст"), 30000);
+    EXPECT_FALSE(panel->isHidden());
 }
 
 } // namespace

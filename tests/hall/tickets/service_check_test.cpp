@@ -3,6 +3,7 @@
 // PecPSZ, the first and second printers of a role, a failing printer, the
 // worker and guest checks, the ticket variables and row fields.
 #include "tickets_fixture.h"
+#include "shell/lang/lang.h"
 
 #include "core/storage/eventlog.h"
 #include "hall/editing/removed_dishes.h"
@@ -448,6 +449,55 @@ TEST_F(ServiceCheck, RefusalTicketsOfOrderEditingPrint) {
     TheSettings().PrinterB = "Nowhere";
     EXPECT_FALSE(PrintOrderRefusal({MakeRefusalJob(tea, 1)}, from));
     EXPECT_TRUE(tickets().empty());
+}
+
+// A refusal ticket counts the guests as the bill of the same order does:
+// one while guests are not counted, whatever the order holds.
+TEST_F(ServiceCheck, ARefusalTicketCountsTheGuestsAsTheBillDoes) {
+    TheSettings().ChekUdlBl = true;
+    TheSettings().CK = true;
+    AListStolB soup;
+    soup.Naim_nBl = "Суп";
+    struct Case {
+        bool counted;
+        quint8 klient;
+        const char* shown;
+    } const cases[] = {{false, 2, "1"}, {true, 3, "3"}, {true, 0, "1"}};
+    for (const Case& c : cases) {
+        TheSettings().Klient = c.counted;
+        order(2, 0).Klient = c.klient;
+        ASSERT_TRUE(PrintOrderRefusal({MakeRefusalJob(soup, 1)}, RefusalOriginOf(2, 0, order(2, 0))));
+        ASSERT_FALSE(sink.jobs.empty());
+        const RecordingPrintSink::TextItem* line = sink.jobs.back().item(QStringLiteral("Memo3"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->text.endsWith(QStringLiteral(" ") + c.shown)) << line->text.toStdString();
+    }
+}
+
+// In an English interface the built-in ticket's captions are the UI
+// language's lines.
+TEST_F(ServiceCheck, TheBuiltInTicketTakesItsCaptionsFromTheUiLanguage) {
+    const QStringList en = BuiltInLangTable(1);
+    SetUiLineProvider([en](int n) { return n >= 0 && n < en.size() ? en[n] : QString(); });
+    TheSettings().CK = true;
+    order(2, 0).DAT_SOZD = NowDateTime() - 0.01;
+    dish("Суп", 2);
+    PrintOrderTickets();
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const RecordingPrintSink::Job& job = sink.jobs[0];
+    const struct {
+        const char* memo;
+        QString text;
+    } expected[] = {
+        {"Memo3", en[59] + " 3 - " + en[154] + " 1"}, {"Memo4", en[60] + " 17"}, {"Memo8", en[44]}, {"Memo9", en[45]}};
+    for (const auto& e : expected) {
+        const RecordingPrintSink::TextItem* item = job.item(QString::fromLatin1(e.memo));
+        ASSERT_NE(item, nullptr) << e.memo;
+        EXPECT_EQ(item->text, e.text) << e.memo;
+    }
+    const RecordingPrintSink::TextItem* created = job.item(QStringLiteral("Memo12"));
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->text.startsWith(en[917] + ":")) << created->text.toStdString();
 }
 
 TEST_F(ServiceCheck, SendOrderToDbInLocalModeWritesTheStateFile) {

@@ -5,6 +5,7 @@
 
 #include "platform/report/report.h"
 #include "platform/report/report_expression.h"
+#include "shell/check_rows.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ TEST_F(TicketsFixture, TicketLayoutShowsItsVariablesAndRows) {
     // line data set as the ticket printing fills them.
     TicketReportComponents& parts = TheTicketReport();
     Report& r = parts.frxReport_ChekKuh;
+    for (const auto& [name, text] : LayoutCaptions())
+        r.setVariable(QString::fromLatin1(name), QuoteExprString(text));
     for (const auto& [name, value] :
          std::initializer_list<std::pair<const char*, const char*>>{{"Naznach", "Чек для кухни"},
                                                                     {"Nstol", "5"},
