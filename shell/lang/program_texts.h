@@ -93,7 +93,7 @@ enum class ProgramTextId {
     EstablishmentsNeedServer, // establishments are changed only while the program works with the server
     EstablishmentDeleting,    // the title of the window that deletes an establishment's orders
     EstablishmentOrdersLeft,  // %1 the number of the establishment's orders to delete
-    EstablishmentCurrent,     // the current establishment cannot be deleted; %1 the caption of the button that makes another current
+    EstablishmentCurrent,     // the current establishment cannot be deleted; %1 the switch button as it reads
     EstablishmentLast,        // the last establishment cannot be deleted
     ReportNoPrinter,          // no report printer and no system printer; %1 the settings page, %2 its printer button
     ImportFileUnreadable,     // the import's file cannot be opened

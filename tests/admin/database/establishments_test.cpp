@@ -442,6 +442,7 @@ TEST_F(Establishments, ItsMessagesAreInTheUiLanguage) {
 TEST_F(Establishments, TheCurrentOneRefusedNamesTheChangeButtonAsItReads) {
     TheSettings().LangIndex = 1;
     const QStringList english = BuiltInLangTable(1);
+    TheLangState().Memo1 = english;
     SetUiLineProvider([english](int n) { return n >= 0 && n < english.size() ? english[n] : QString(); });
     ApplyCaptionPass(form.get());
     ASSERT_EQ(w<QAbstractButton>("Button_DB_Smen")->text().trimmed(), "Change");

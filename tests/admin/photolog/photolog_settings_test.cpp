@@ -154,7 +154,9 @@ TEST_F(PhotoLogPage, TickingPhotoLoggingWithoutACameraSaysSo) {
         QStringList attached;
         QString said;
     } cases[] = {{"none chosen and none attached", "", {}, ProgramText(ProgramTextId::PhotoLogNoCamera)},
-                 {"the chosen one is not attached", "USB Camera", {"Integrated"},
+                 {"the chosen one is not attached",
+                  "USB Camera",
+                  {"Integrated"},
                   ProgramText(ProgramTextId::CameraOff).arg("USB Camera")},
                  {"the chosen one is there", "USB Camera", {"Integrated", "USB Camera"}, {}}};
     QStringList said;
