@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -186,26 +187,43 @@ void EnableControl(QWidget* root, const char* name, bool on) {
         w->setEnabled(on);
 }
 
-// The empty birthday box shows a blank for "no date", and a date box cannot
-// take digits typed after that blank. The first digit typed into it puts a
-// date there with the day selected, so that the typed date overwrites it
-// section by section.
-class EmptyBirthdayTyping : public QObject {
+// The birthday is typed as on a form with the dots in place: "15.06.1990".
+// The empty box shows a blank for "no date", and a date box cannot take
+// digits typed after that blank: the first digit typed into it puts a date
+// there with the day selected, so that the typed date overwrites it section
+// by section. A date box moves to the next section by itself once a section
+// is full; the dot typed after it would skip one more, so that dot is taken
+// as the one the box has already passed.
+class BirthdayTyping : public QObject {
 public:
-    explicit EmptyBirthdayTyping(QDateEdit* box) : QObject(box), box_(box) {}
+    explicit BirthdayTyping(QDateEdit* box) : QObject(box), box_(box) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || box_->date() != box_->minimumDate())
+        if (event->type() != QEvent::KeyPress)
             return false;
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (typed.size() == 1 && typed[0].isDigit()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool digit = typed.size() == 1 && typed[0].isDigit();
+        const bool separator = typed.size() == 1 && (typed[0] == u'.' || typed[0] == u',' || typed[0] == u'/');
+        // The box passed to the next section on its own after the last digit.
+        const bool moved = afterDigit_ && box_->currentSection() != sectionOfDigit_;
+        afterDigit_ = false;
+        if (separator && moved)
+            return true;
+        if (digit && box_->date() == box_->minimumDate()) {
             box_->setDate(QDate(2000, 1, 1));
             box_->setSelectedSection(QDateTimeEdit::DaySection);
+        }
+        if (digit) {
+            afterDigit_ = true;
+            sectionOfDigit_ = box_->currentSection();
         }
         return false;
     }
 
 private:
     QDateEdit* box_;
+    bool afterDigit_ = false;
+    QDateTimeEdit::Section sectionOfDigit_ = QDateTimeEdit::NoSection;
 };
 
 // Double clicks on the photo (the viewer) and on the mark of a missing one
@@ -230,6 +248,26 @@ public:
 private:
     QWidget* root_;
 };
+
+// The mail settings' boxes of the Main page hold what is not saved yet.
+bool MailSettingsTypedNotSaved(QWidget* root) {
+    const Settings& s = TheSettings();
+    const std::pair<const char*, const QString*> boxes[] = {{"Edit_PNLogin", &s.PNLogin},
+                                                            {"PasswordEdit_PNParol", &s.PNParol},
+                                                            {"Edit_PNEmail", &s.PNEmail},
+                                                            {"Edit_PNHost", &s.PNHost}};
+    for (const auto& [name, stored] : boxes) {
+        const auto* box = ChildIn<QLineEdit>(root, name);
+        if (!box)
+            continue;
+        // The page takes the boxes back trimmed, the password as it is.
+        const QString typed = qstrcmp(name, "PasswordEdit_PNParol") == 0 ? box->text() : box->text().trimmed();
+        if (typed != *stored)
+            return true;
+    }
+    const auto* port = ChildIn<QSpinBox>(root, "SpinEdit_PNPort");
+    return port && port->value() != s.PNPort;
+}
 
 } // namespace
 
@@ -337,7 +375,7 @@ void ConnectCardPage(QWidget* root) {
         birthday->setSpecialValueText(QStringLiteral(" "));
         birthday->setDate(kNoBirthday);
         // Keys reach the box or, while it has the focus, its line edit.
-        auto* typing = new EmptyBirthdayTyping(birthday);
+        auto* typing = new BirthdayTyping(birthday);
         birthday->installEventFilter(typing);
         if (auto* line = birthday->findChild<QLineEdit*>())
             line->installEventFilter(typing);
@@ -489,7 +527,14 @@ void ListView_DKColumnClick(QWidget* root, int column) {
     for (int i = 0; i < int(TheModel().ListKlSkid.size()); ++i)
         if (!code.isEmpty() && TheModel().ListKlSkid[size_t(i)]->Kod == code)
             again = i;
+    // The list stays on the columns the user was looking at (the column
+    // just sorted by, often far to the right).
+    const int across = list ? list->horizontalScrollBar()->value() : 0;
     FillCardHolderList(root, again);
+    if (list) {
+        list->doItemsLayout();
+        list->horizontalScrollBar()->setValue(across);
+    }
 }
 
 namespace {
@@ -618,15 +663,19 @@ void Button_OtchetDKClick(QWidget* root) {
 void Button_TestEmailDKClick(QWidget* root) {
     const Settings& s = TheSettings();
     const QString address = TextIn(root, "Edit_EmailKientDK").trimmed();
-    // The first mail setting left empty, by its caption on the main page.
+    // Every mail setting left empty, by its caption on the main page.
     const std::pair<const QString*, int> needed[] = {
         {&s.PNLogin, 1196}, {&s.PNParol, 208}, {&s.PNEmail, 1197}, {&s.PNHost, 1198}};
+    QStringList empty;
     for (const auto& [value, caption] : needed)
-        if (value->isEmpty()) {
-            ShowInfo(ProgramText(ProgramTextId::MailSettingMissing).arg(UiLine(caption), UiLine(UiLineId::MainTab)),
-                     true);
-            return;
-        }
+        if (value->isEmpty())
+            empty << UiLine(caption).trimmed();
+    if (!empty.isEmpty()) {
+        ShowInfo(ProgramText(ProgramTextId::MailSettingMissing)
+                     .arg(empty.join(QStringLiteral(", ")), UiLine(UiLineId::MainTab).trimmed()),
+                 true);
+        return;
+    }
     if (address.size() <= 5) {
         const auto* label = ChildIn<QLabel>(root, "Label_EmailKientDK");
         ShowInfo(ProgramText(ProgramTextId::MailAddressMissing).arg(label ? label->text() : QStringLiteral("E-mail")),
@@ -647,6 +696,12 @@ void Button_PozdrDKClick(QWidget* root) {
 }
 
 void Button_NovostDKClick(QWidget* root) {
+    // The news goes out with the saved mail settings: typed ones not yet
+    // saved would not be used.
+    if (MailSettingsTypedNotSaved(root)) {
+        ShowInfo(ProgramText(ProgramTextId::MailSettingsNotSaved).arg(UiLine(UiLineId::MainTab).trimmed()), true);
+        return;
+    }
     TheDialogExchange().DialogMode = 5;
     ShowMailingDialog(root);
 }

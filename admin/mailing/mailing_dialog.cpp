@@ -182,7 +182,8 @@ void TAForm17::startNews() {
     Label1->setEnabled(false);
     Memo1->setEnabled(false);
     Button_OK->setEnabled(false);
-    Button_Cansel->setEnabled(false);
+    // "Отмена" stays: the mailing can be stopped at any moment, also in the
+    // minute before each mail.
     Gauge1->setValue(0);
     Gauge1->show();
     AnimateGauge1->show();

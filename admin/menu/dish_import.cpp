@@ -87,7 +87,9 @@ std::vector<std::unique_ptr<AListBl>> DishesFromSheet(const SheetData& sheet) {
         dish->Naim_Bl = name;
         dish->Naim_nBl = name;
         dish->Cena = CellNumber(sheet.cell(row, kPrice)).value_or(1);
-        dish->Porciy = Round3(CellNumber(sheet.cell(row, kPortion)).value_or(100));
+        // A portion the dish dialog would refuse is read as an unreadable one.
+        const std::optional<double> portion = CellNumber(sheet.cell(row, kPortion));
+        dish->Porciy = Round3(portion && PortionAllowed(*portion) ? *portion : 100);
         dish->Naim_ED = CellText(sheet.cell(row, kUnit)).left(kUnitNameLength).trimmed();
         dish->ID_ED = FindOrAddUnit(dish->Naim_ED);
         dish->Otvets = RoleOf(sheet.cell(row, kRole));

@@ -126,10 +126,8 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
     } else if (orig) {
         r.barcode = orig->Strih; // the box is off: the dish keeps its code
     }
-    // A portion below zero would print as a negative weight on the checks
-    // and tickets: it is written wrongly.
     const auto portion = ParseDecimalText(in.portion);
-    if (!portion || *portion < 0)
+    if (!portion || !PortionAllowed(*portion))
         return refuse(271, DishField::Portion);
     r.portion = Round3(*portion);
     if (!in.price.trimmed().isEmpty()) {
@@ -140,6 +138,8 @@ DishCheck CheckDishForm(const DishFormInput& in, const AListBl* orig) {
     }
     return r;
 }
+
+bool PortionAllowed(double portion) { return std::isfinite(portion) && portion >= 0; }
 
 int DishCompare(const AListBl& a, const AListBl& b, int column, bool descending) {
     int c = 0;

@@ -65,6 +65,11 @@ struct DishCheck {
     double portion = 0;
     double price = 0;
 };
+// A portion a dish may have: a number of 0 or more. A portion below zero
+// would print as a negative weight on the checks and tickets. The dish
+// dialog refuses any other; the import takes its default for it.
+bool PortionAllowed(double portion);
+
 // Checks 1 to 5 of the dish dialog, in their order. `orig` is the dish being
 // changed (nullptr for a new dish): it alone is skipped by the uniqueness
 // checks, which compare records, so two new dishes with ID 0 are two dishes.

@@ -6,6 +6,9 @@
 // is configured and runs until the program closes; a camera that is missing
 // or fails switches the photo log off for the run with a message in the
 // status bar (it comes back at the next start once the camera is there).
+// Photo logging switched on without a camera is said as well, and so are
+// the pictures that stop while their folder's disk has no more than 100 MB
+// free, and go on again once it has.
 #include "core/base/types.h"
 
 #include <QImage>
@@ -35,6 +38,7 @@ struct PhotoLogState {
     QImage ImageFL2;                // the previous frame: the motion reference and the picture saved
     QString lastName;               // the last picture asked for (one per second)
     QString pendingMessage;         // said in the status bar once the window is shown
+    bool lowSpace = false;          // the last picture found no room on its disk
 };
 PhotoLogState& ThePhotoLogState();
 // Back to the start values (the camera is stopped).
@@ -76,6 +80,9 @@ void StartCamera(QWidget* root = nullptr);
 // The camera is missing or failed: off for the run, said in the status bar
 // while photo logging is on.
 void CameraOff(const QString& name);
+// Says in the status bar that photo logging has no camera: the camera
+// `name` is not there, or (empty) none is chosen.
+void SayNoCamera(const QString& name);
 // The motion check of Timer_FotoLog. True when it asked for a picture.
 bool Timer_FotoLogTimer();
 // A picture of ImageFL2 stamped with `t`, saved in the background; true

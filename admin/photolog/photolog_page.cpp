@@ -44,6 +44,19 @@ void CheckBox_VestiLogClick(QWidget* root) {
              motion);
 }
 
+namespace {
+// Photo logging ticked on by the user: without a camera it takes no
+// pictures, and the status bar says so.
+void PhotoLogTickedClick(QWidget* root) {
+    if (!T(root, "CheckBox_VestiLog") || !T(root, "CheckBox_VestiFotoLog"))
+        return;
+    auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera"));
+    const QString name = list && list->currentIndex() >= 0 ? list->currentText() : QString();
+    if (name.isEmpty() || !Camera().cameras().contains(name))
+        SayNoCamera(name);
+}
+} // namespace
+
 void ComboBox_FotoLogKameraChange(QWidget* root) {
     auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera"));
     if (!list || !T(root, "CheckBox_VestiLog") || !T(root, "CheckBox_VestiFotoLog") || list->currentIndex() < 0)
@@ -80,6 +93,9 @@ void ConnectPhotoLogHandlers(QWidget* root) {
     for (const char* name : {"CheckBox_VestiLog", "CheckBox_VestiFotoLog", "RadioBox_FotoLog0", "RadioBox_FotoLog1"})
         if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
             QObject::connect(b, &QAbstractButton::toggled, root, [root] { CheckBox_VestiLogClick(root); });
+    for (const char* name : {"CheckBox_VestiLog", "CheckBox_VestiFotoLog"})
+        if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
+            QObject::connect(b, &QAbstractButton::clicked, root, [root] { PhotoLogTickedClick(root); });
     if (auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera")))
         QObject::connect(list, &QComboBox::activated, root, [root] { ComboBox_FotoLogKameraChange(root); });
     ConnectButton(root, "Button_FotoLogMesto", [root] { Button_FotoLogMestoClick(root); });

@@ -25,6 +25,7 @@
 #include "shell/messages.h"
 #include "shell/touch_input.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QTimer>
@@ -354,7 +355,10 @@ void DeleteEstablishmentClick(QWidget* root) {
         return;
     const qint32 id = TheModel().ListZav[size_t(row)]->ID;
     if (id == TheSettings().CurZavedId) {
-        ShowInfo(ProgramText(ProgramTextId::EstablishmentCurrent), true);
+        // The button that makes another one current, named as it reads.
+        const auto* change = qobject_cast<const QAbstractButton*>(FindIn(root, "Button_DB_Smen"));
+        const QString caption = (change ? change->text() : UiLine(350)).trimmed(); // "Сменить"
+        ShowInfo(ProgramText(ProgramTextId::EstablishmentCurrent).arg(caption), true);
         return;
     }
     if (TheModel().ListZav.size() < 2) {

@@ -337,7 +337,8 @@ void ClearOrdersClick(QWidget* root) {
         }
         ShowInfo(ProgramText(ProgramTextId::DbArchived).arg(moved));
     } catch (const DbError& e) {
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        // The staff's text in the UI language; the server's own goes to the log.
+        ShowDbError("Moving the old orders into the archive", e);
     }
 }
 
@@ -356,6 +357,6 @@ void RestoreOrdersClick(QWidget* root) {
         }
         ShowInfo(ProgramText(ProgramTextId::DbRestored).arg(moved));
     } catch (const DbError& e) {
-        ShowInfo(QString::fromUtf8(e.what()), true);
+        ShowDbError("Bringing the archived orders back", e);
     }
 }

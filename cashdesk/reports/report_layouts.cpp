@@ -21,6 +21,7 @@ struct Column {
     const char* field;   // the data field
     double width;        // share of the page width
     Qt::Alignment align = Qt::AlignLeft;
+    bool oneLine = false; // kept on one line, in a smaller font when it is wider (a phone number)
 };
 
 struct Chart {
@@ -120,8 +121,9 @@ ReportLayout MakeTable(const char* title, const Table& t) {
             // Only texts (names, notes) grow in height; a word or number
             // wider than its column (an e-mail, a card code, a large sum)
             // takes a smaller font rather than being cut.
-            memo->stretch = c.align == Qt::AlignLeft;
+            memo->stretch = c.align == Qt::AlignLeft && !c.oneLine;
             memo->fitWords = true;
+            memo->wordWrap = !c.oneLine;
             data->objects.push_back(std::move(memo));
         }
         x += w;
@@ -267,10 +269,10 @@ void InstallOrderLayouts(ReportComponents& rc) {
 void InstallCardListLayout(ReportComponents& rc) {
     Install(rc.frxReport_SpisDK, "Список Дисконтных Карт",
             {"frxUserDataSet_SpisDK",
-             {{"'ФИО'", "FIO", 28},
-              {"'Адрес'", "Adres", 24},
-              {"'Телефон'", "Tel", 16},
-              {"'E-mail'", "Email", 28},
+             {{"'ФИО'", "FIO", 26},
+              {"'Адрес'", "Adres", 22},
+              {"'Телефон'", "Tel", 22, Qt::AlignLeft, true},
+              {"'E-mail'", "Email", 26},
               {"'Код Карты'", "Kod", 16},
               {"'День Рождения'", "DR", 14, C},
               {"'Скидка'", "Skidka", 9, R},

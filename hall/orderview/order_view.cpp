@@ -26,11 +26,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeView>
@@ -362,7 +364,33 @@ void OrderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         }
         o.state |= QStyle::State_Active;
     }
-    QStyledItemDelegate::paint(painter, o, index);
+    // The caption of a discount, service or total row stands in the price
+    // column; where it is wider than that column, it reaches to the left
+    // over the row's empty cells, whole, rather than being cut.
+    const auto* tree = qobject_cast<const QTreeView*>(option.widget);
+    const int row = index.row();
+    bool drawn = false;
+    if (tree && index.column() == 4 && row >= 0 && size_t(row) < g_kinds.size() &&
+        g_kinds[size_t(row)] != OrderRowKind::Line && g_kinds[size_t(row)] != OrderRowKind::Blank) {
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : o.font);
+        const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+        const int need = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * margin + 1;
+        int left = o.rect.left();
+        for (int c = 3; c >= 1 && o.rect.right() + 1 - left < need; --c)
+            if (!tree->header()->isSectionHidden(c) && index.siblingAtColumn(c).data().toString().isEmpty())
+                left -= tree->header()->sectionSize(c);
+        if (left < o.rect.left()) {
+            QStyleOptionViewItem wide(o);
+            initStyleOption(&wide, index);
+            wide.rect.setLeft(left);
+            wide.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+            tree->style()->drawControl(QStyle::CE_ItemViewItem, &wide, painter, tree);
+            drawn = true;
+        }
+    }
+    if (!drawn)
+        QStyledItemDelegate::paint(painter, o, index);
     const QWidget* view = option.widget;
     const QVariant grid = view ? view->property("gridLines") : QVariant();
     if (grid.isValid() ? !grid.toBool() : !TheSettings().IspGridLine)

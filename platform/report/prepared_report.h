@@ -33,6 +33,9 @@ struct PreparedItem {
     double lineWidth = 0.3;
     std::vector<std::pair<QString, double>> bars;
     QColor barColor;
+    // A page header printed again on a following page: the exports that
+    // join the pages into one table leave it out.
+    bool repeatedHeader = false;
 };
 
 struct PreparedPage {

@@ -231,6 +231,15 @@ private:
     double limit_ = 0;
     bool pageEmpty_ = true;
     ReportBand* pageHeader_ = nullptr;
+    bool repeatingHeader_ = false; // the page header of a following page is being produced
+    // The row of a band of several columns being filled.
+    struct Across {
+        const ReportBand* band = nullptr;
+        size_t page = 0;   // the page the row is on (its count of pages)
+        int column = 0;    // the column of its last instance
+        double top = 0;    // the row's top
+        double bottom = 0; // below its tallest instance
+    } across_;
     ReportBand* pageFooter_ = nullptr;
     std::unordered_map<const ReportObject*, MemoTemplate> memos_;
     std::unordered_map<const ReportObject*, MemoMeasure> measures_;
@@ -269,8 +278,11 @@ private:
         if (pageFooter_ && pageFooter_->visible && !page_->endless())
             limit_ -= pageFooter_->height;
         pageEmpty_ = true;
-        if (pageHeader_)
+        if (pageHeader_) {
+            repeatingHeader_ = true;
             produce(*pageHeader_, false);
+            repeatingHeader_ = false;
+        }
         pageEmpty_ = true;
     }
 
@@ -528,8 +540,9 @@ private:
         return it->second.height(text);
     }
 
-    // The size at which the longest word of the text fits the memo's width,
-    // never above the memo's own size nor below 5 points.
+    // The size at which the longest word of the text (the whole text in a
+    // memo that does not wrap) fits the memo's width, never above the memo's
+    // own size nor below 5 points.
     double wordFitSize(const ReportObject& o, const QString& text) {
         QFont f(fontFamily(o));
         f.setBold(o.bold);
@@ -537,7 +550,8 @@ private:
         const double room = o.rect.width() * MemoMeasure::kPxPerMm - 2;
         double size = o.fontSize;
         static const QRegularExpression kSpaces(QStringLiteral("\\s+"));
-        const QStringList words = text.split(kSpaces, Qt::SkipEmptyParts);
+        // A memo that does not wrap keeps its whole text on one line.
+        const QStringList words = o.wordWrap ? text.split(kSpaces, Qt::SkipEmptyParts) : QStringList{text};
         for (; size > 5; size -= 0.5) {
             f.setPointSizeF(size);
             const QFontMetricsF fm(f, &MemoMeasure::Device());
@@ -545,6 +559,18 @@ private:
             for (const QString& word : words)
                 widest = std::max(widest, fm.horizontalAdvance(word));
             if (widest <= room)
+                break;
+        }
+        return size;
+    }
+
+    // The size at which the whole text, wrapped, fits the memo's box, from
+    // `size` down to 5 points.
+    double boxFitSize(const ReportObject& o, const QString& text, double size) {
+        ReportObject smaller = o;
+        for (; size > 5; size -= 0.5) {
+            smaller.fontSize = size;
+            if (MemoMeasure(smaller, fontFamily(o)).height(text) <= o.rect.height() + 1e-6)
                 break;
         }
         return size;
@@ -618,10 +644,23 @@ private:
         }
         const double height = std::max(0.0, band.height + shift);
 
-        if (mayBreak && !pageEmpty_ && y_ + height > limit_ + 1e-6)
+        // A band of several columns puts its instances side by side: the
+        // next one goes beside the last while the row has room, and what
+        // follows goes below the row's tallest.
+        const bool beside = band.columns > 1 && across_.band == &band && across_.page == out_.pages.size() &&
+                            across_.column + 1 < band.columns && std::abs(y_ - across_.bottom) < 1e-9;
+        if (!beside && mayBreak && !pageEmpty_ && y_ + height > limit_ + 1e-6)
             newPage();
         pageEmpty_ = false;
-        const double left = page_->marginLeft;
+        double left = page_->marginLeft;
+        if (beside) {
+            ++across_.column;
+            y_ = across_.top;
+        } else {
+            across_ = {&band, out_.pages.size(), 0, y_, y_};
+        }
+        if (band.columns > 1)
+            left += across_.column * (page_->width - page_->marginLeft - page_->marginRight) / band.columns;
         const QString pageNo = QString::number(out_.pages.size());
         auto& items = page().items;
         for (Inst& i : inst) {
@@ -630,6 +669,7 @@ private:
                 continue;
             PreparedItem it;
             it.objectName = o.name;
+            it.repeatedHeader = repeatingHeader_;
             it.rect = QRectF(left + o.rect.left(), y_ + i.top, o.rect.width(), i.height);
             switch (o.kind) {
             case ObjectKind::Memo:
@@ -639,6 +679,8 @@ private:
                     it.text.replace(QChar(kPageMarker), pageNo);
                 it.fontFamily = fontFamily(o);
                 it.fontSize = o.fitWords ? wordFitSize(o, it.text) : o.fontSize;
+                if (o.shrink)
+                    it.fontSize = boxFitSize(o, it.text, it.fontSize);
                 it.bold = o.bold;
                 it.italic = o.italic;
                 it.underline = o.underline;
@@ -669,6 +711,10 @@ private:
             items.push_back(std::move(it));
         }
         y_ += height;
+        if (band.columns > 1) {
+            across_.bottom = std::max(across_.bottom, y_);
+            y_ = across_.bottom;
+        }
     }
 };
 

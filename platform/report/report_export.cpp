@@ -50,6 +50,15 @@ bool NumberCell(const QString& text, double& value) {
     return ok;
 }
 
+// The number format that shows a number cell as the report showed it: as
+// many decimals as its text has ("850.00" stays "850.00"); general without.
+QString DecimalsFormat(const QString& text) {
+    const qsizetype dot = text.lastIndexOf(u'.');
+    if (dot < 0)
+        return {};
+    return QStringLiteral("0.") + QString(text.size() - dot - 1, u'0');
+}
+
 QString HtmlEscape(const QString& s) { return s.toHtmlEscaped().replace(QLatin1String("\n"), QLatin1String("<br>")); }
 
 } // namespace
@@ -152,8 +161,9 @@ std::vector<std::vector<ExportCell>> ExportLines(const PreparedReport& report, i
     std::vector<std::vector<ExportCell>> lines;
     for (const auto& page : report.pages) {
         std::vector<const PreparedItem*> items;
+        // One table: the column heads a following page repeats are there once.
         for (const auto& item : page.items)
-            if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty())
+            if (item.kind == ItemKind::Text && !item.repeatedHeader && !item.text.trimmed().isEmpty())
                 items.push_back(&item);
         std::stable_sort(items.begin(), items.end(),
                          [](const PreparedItem* a, const PreparedItem* b) { return a->rect.top() < b->rect.top(); });
@@ -337,13 +347,26 @@ void ExportXlsx(const PreparedReport& report, const QString& path) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.isEmpty() ? nullptr : sheetName.constData());
     if (!ws)
         ws = workbook_add_worksheet(wb, nullptr);
+    // One format per count of decimals; the workbook owns them.
+    std::map<QString, lxw_format*> formats;
+    auto formatOf = [&](const QString& text) -> lxw_format* {
+        const QString f = DecimalsFormat(text.trimmed().remove(u' '));
+        if (f.isEmpty())
+            return nullptr;
+        lxw_format*& made = formats[f];
+        if (!made) {
+            made = workbook_add_format(wb);
+            format_set_num_format(made, f.toUtf8().constData());
+        }
+        return made;
+    };
     for (size_t r = 0; r < lines.size() && r < 1048576; ++r) {
         for (const auto& c : lines[r]) {
             if (c.column >= 16384)
                 continue;
             double v = 0;
             if (NumberCell(c.text, v))
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c.column), v, nullptr);
+                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c.column), v, formatOf(c.text));
             else
                 worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c.column), c.text.toUtf8().constData(), nullptr);
         }

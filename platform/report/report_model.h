@@ -48,7 +48,8 @@ struct ReportObject {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = true;
     bool stretch = false;  // grows to fit its text
-    bool fitWords = false; // the font shrinks until its longest word fits the width (column heads)
+    bool fitWords = false; // the font shrinks until its longest word (without wrap: its text) fits the width
+    bool shrink = false;   // the font shrinks until the whole text fits the box (a name in two lines)
     QColor color = Qt::black;
     int frame = 0;           // FrameSide bits
     double frameWidth = 0.2; // mm
@@ -74,6 +75,7 @@ struct ReportBand {
     double height = 5; // mm
     QString dataSet;   // data bands: the data set's name
     QString condition; // group header: the expression whose change starts a group
+    int columns = 1;   // data bands: instances side by side across the page, left to right (labels, tags)
     bool visible = true;
     std::vector<std::unique_ptr<ReportObject>> objects;
 };

@@ -149,8 +149,11 @@ private:
             band->name = attr("name");
             band->dataSet = attr("dataset");
             band->condition = attr("condition");
-            if (!number("height", band->height, 0, kMaxMm) || !flag("visible", band->visible))
+            double columns = 1;
+            if (!number("height", band->height, 0, kMaxMm) || !flag("visible", band->visible) ||
+                !number("columns", columns, 1, 20))
                 return false;
+            band->columns = int(columns);
             if (!readObjects(*band))
                 return false;
             page.bands.push_back(std::move(band));
@@ -207,7 +210,8 @@ private:
             o.fontFamily = attr("font");
         if (!number("size", o.fontSize, 1, 400) || !flag("bold", o.bold) || !flag("italic", o.italic) ||
             !flag("underline", o.underline) || !flag("report-font", o.useReportFont) || !flag("wrap", o.wordWrap) ||
-            !flag("stretch", o.stretch) || !colour("color", o.color) || !number("frame-width", o.frameWidth, 0, 100))
+            !flag("stretch", o.stretch) || !flag("shrink", o.shrink) || !colour("color", o.color) ||
+            !number("frame-width", o.frameWidth, 0, 100))
             return false;
         Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignTop;
         const QString align = attr("align"), valign = attr("valign");
@@ -337,6 +341,8 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
                 w.writeAttribute(QStringLiteral("dataset"), b->dataSet);
             if (!b->condition.isEmpty())
                 w.writeAttribute(QStringLiteral("condition"), b->condition);
+            if (b->columns > 1)
+                w.writeAttribute(QStringLiteral("columns"), QString::number(b->columns));
             if (!b->visible)
                 boolAttr("visible", false);
             for (const auto& o : b->objects) {
@@ -377,6 +383,8 @@ QByteArray WriteReportTemplate(const ReportLayout& layout) {
                         boolAttr("wrap", false);
                     if (o->stretch)
                         boolAttr("stretch", true);
+                    if (o->shrink)
+                        boolAttr("shrink", true);
                     if (o->color != Qt::black)
                         w.writeAttribute(QStringLiteral("color"), o->color.name());
                     if (o->frame) {

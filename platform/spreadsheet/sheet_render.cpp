@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -227,13 +228,30 @@ void ShowSheetView(const Spreadsheet& sheet, const QString& title, const QString
     table->setShowGrid(false);
     for (int c = 1; c <= table->columnCount(); ++c)
         table->setColumnWidth(c - 1, int(ColumnPoints(sheet.columnWidth(c)) / 0.75));
+    const std::vector<Spreadsheet::MergedRange> merges = sheet.mergedRanges();
+    auto merged = [&merges](int row, int col) {
+        return std::any_of(merges.begin(), merges.end(), [row, col](const Spreadsheet::MergedRange& m) {
+            return row >= m.r1 && row <= m.r2 && col >= m.c1 && col <= m.c2;
+        });
+    };
+    // The margin the view keeps on each side of a cell's text.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     for (const auto& c : sheet.cellEntries()) {
-        auto* item = new QTableWidgetItem(SheetCellText(c.isNumber, c.text, c.number, c.style.numberFormat));
-        item->setFont(CellFont(sheet, c.style));
+        const QString text = SheetCellText(c.isNumber, c.text, c.number, c.style.numberFormat);
+        auto* item = new QTableWidgetItem(text);
+        const QFont font = CellFont(sheet, c.style);
+        item->setFont(font);
         item->setTextAlignment(Qt::Alignment(Alignment(c)));
         table->setItem(c.row - 1, c.col - 1, item);
+        // A number is shown whole: its column widens for it (a bold total
+        // is wider than the column's other figures).
+        if (c.isNumber && !merged(c.row, c.col)) {
+            const int needed = QFontMetrics(font).horizontalAdvance(text) + 2 * margin + 2;
+            if (table->columnWidth(c.col - 1) < needed)
+                table->setColumnWidth(c.col - 1, needed);
+        }
     }
-    for (const auto& m : sheet.mergedRanges())
+    for (const auto& m : merges)
         table->setSpan(m.r1 - 1, m.c1 - 1, m.r2 - m.r1 + 1, m.c2 - m.c1 + 1);
     table->resizeRowsToContents();
     column->addWidget(table, 1);

@@ -94,14 +94,14 @@ enum class ProgramTextId {
     EstablishmentsNeedServer, // establishments are changed only while the program works with the server
     EstablishmentDeleting,    // the title of the window that deletes an establishment's orders
     EstablishmentOrdersLeft,  // %1 the number of the establishment's orders to delete
-    EstablishmentCurrent,     // the current establishment cannot be deleted
+    EstablishmentCurrent,     // the current establishment cannot be deleted; %1 the switch button as it reads
     EstablishmentLast,        // the last establishment cannot be deleted
     ReportNoPrinter,          // no report printer and no system printer; %1 the settings page, %2 its printer button
     ImportFileUnreadable,     // the import's file cannot be opened
     ImportNotWorkbook,        // the import's file is no workbook the program reads
     ImportDamaged,            // the import's workbook is damaged
     ImportNoSheet,            // the import's workbook has no sheet
-    MailSettingMissing,       // a test mail lacks a mail setting: %1 its caption, %2 the settings page
+    MailSettingMissing,       // a test mail lacks mail settings: %1 their captions, %2 the settings page
     MailAddressMissing,       // a test mail lacks the address: %1 the caption of its box
     ShiftLabel,               // the label of the shift box beside a day close's date
     SoundPlay,                // the sound file chooser's button that plays the chosen file
@@ -112,6 +112,11 @@ enum class ProgramTextId {
     // The hall and the kitchen
     KitchenOrdersNotShown, // %1 the kitchen orders that wait for a place on the screen
     MoveOntoDelivery,      // a move onto a delivery order is not made
+    // The mailing, the photo log
+    MailSettingsNotSaved, // %1 the settings page whose mail settings were typed but not saved
+    PhotoLogNoCamera,     // photo logging is on without a camera
+    PhotoLogLowSpace,     // %1 the photo-log folder: its disk has 100 MB or less free, no pictures are saved
+    PhotoLogResumed,      // %1 the photo-log folder: pictures are saved there again
 };
 
 // The text in the language of LangIndex (TheSettings()).

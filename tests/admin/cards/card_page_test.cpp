@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QImage>
 #include <QTest>
 
@@ -67,13 +68,19 @@ TEST_F(CardPageTest, AddingChecksTheNameAndTheCode) {
     EXPECT_TRUE(TheModel().PoslChanged);
 }
 
-// A birthday typed on the keyboard into the empty date box is taken, as the
-// typed digits or with the dots; the box empty again for the next holder.
+// A birthday typed key by key into the empty date box is taken as typed:
+// the digits alone, or with the dots as a person writes a date (after a
+// full day or month as after a short one); the box empty again for the next
+// holder.
 TEST_F(CardPageTest, ABirthdayTypedIntoTheEmptyBoxIsTaken) {
     struct Case {
         const char* keys;
         QDate date;
-    } cases[] = {{"17051990", QDate(1990, 5, 17)}, {"3.2.1985", QDate(1985, 2, 3)}};
+    } cases[] = {{"17051990", QDate(1990, 5, 17)},
+                 {"3.2.1985", QDate(1985, 2, 3)},
+                 {"15.06.1990", QDate(1990, 6, 15)},
+                 {"24.03.1985", QDate(1985, 3, 24)},
+                 {"7.11.2001", QDate(2001, 11, 7)}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -90,8 +97,9 @@ TEST_F(CardPageTest, ABirthdayTypedIntoTheEmptyBoxIsTaken) {
     }
 }
 
-// "Тест E-mail" without the mail settings says which one is missing, in the
-// UI language; with all of them and no address, that the address is missing.
+// "Тест E-mail" without the mail settings names every one that is missing,
+// in the UI language; with all of them and no address, that the address is
+// missing.
 TEST_F(CardPageTest, ATestMailSaysWhichSettingIsMissing) {
     type("Edit_EmailKientDK", QStringLiteral("anna@example.com"));
     struct Setting {
@@ -99,21 +107,24 @@ TEST_F(CardPageTest, ATestMailSaysWhichSettingIsMissing) {
         int caption;
     } settings[] = {
         {&Settings::PNLogin, 1196}, {&Settings::PNParol, 208}, {&Settings::PNEmail, 1197}, {&Settings::PNHost, 1198}};
+    const std::vector<std::vector<int>> missingSets = {{0}, {1}, {2}, {3}, {1, 3}, {0, 1, 2, 3}};
     const std::pair<int, const char*> languages[] = {{0, "ru"}, {1, "en"}, {4, "uk"}, {3, "be"}, {6, "pl"}, {8, "bg"}};
     for (const auto& [index, code] : languages) {
         TheSettings().LangIndex = quint8(index);
         const QString lang = QLatin1String(code);
-        for (const Setting& missing : settings) {
-            SCOPED_TRACE(std::to_string(missing.caption) + " " + code);
+        for (const std::vector<int>& missing : missingSets) {
+            SCOPED_TRACE(std::to_string(missing.size()) + " missing, from " + std::to_string(missing[0]) + " " + code);
             for (const Setting& s : settings)
                 TheSettings().*(s.field) = QStringLiteral("x");
-            TheSettings().*(missing.field) = QString();
+            QStringList captions;
+            for (int m : missing) {
+                TheSettings().*(settings[m].field) = QString();
+                captions << UiLine(settings[m].caption);
+            }
             dialogs->messages.clear();
             press("Button_TestEmailDK");
-            EXPECT_EQ(
-                messageTexts(),
-                QStringList{
-                    ProgramTextIn(lang, ProgramTextId::MailSettingMissing).arg(UiLine(missing.caption), UiLine(146))});
+            EXPECT_EQ(messageTexts(), QStringList{ProgramTextIn(lang, ProgramTextId::MailSettingMissing)
+                                                      .arg(captions.join(QStringLiteral(", ")), UiLine(146))});
         }
     }
     for (const Setting& s : settings)
@@ -358,6 +369,34 @@ TEST_F(CardPageTest, ColumnsOfDatesDiscountsAndMoneySortAsValues) {
     }
 }
 
+// A click on a head far to the right sorts and leaves the list on the
+// columns in sight, with the holder selected before still selected.
+TEST_F(CardPageTest, SortingKeepsTheListOnTheColumnsInSight) {
+    for (int i = 0; i < 30; ++i)
+        holder(QStringLiteral("Гость %1").arg(i), QString::number(50000 + i)).Summa = (i * 37) % 100;
+    FillCardHolderList(root, 0);
+    pick(holders, 3);
+    holders->setFixedWidth(300); // narrower than the columns: the list scrolls across
+    QApplication::processEvents();
+    QScrollBar* across = holders->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    QHeaderView* header = holders->header();
+    for (int column : {11, 11, 7}) {
+        SCOPED_TRACE(column);
+        holders->scrollToItem(holders->currentItem());
+        across->setValue(header->sectionPosition(column));
+        QApplication::processEvents();
+        const int before = across->value();
+        ASSERT_GT(before, 0);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_EQ(across->value(), before);
+        EXPECT_EQ(holders->currentItem()->text(2), "Гость 3");
+    }
+}
+
 TEST_F(CardPageTest, DeletingRemovesOnlyAPhotoNobodyElseShows) {
     QDir().mkpath(ThePaths().FotoDir);
     auto photo = [](const QString& name) {
@@ -481,6 +520,26 @@ TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
     EXPECT_TRUE(enabled("SpinEdit_ZakrDanSekDK"));
     click("CheckBox_ZakrDanDK");
     EXPECT_FALSE(enabled("SpinEdit_ZakrDanSekDK"));
+}
+
+// Mail settings typed on the Main page but not saved: "Новости" says so at
+// once, and opens the mailing once they are saved.
+TEST_F(CardPageTest, TheNewsWithMailSettingsTypedButNotSavedSaysSo) {
+    type("Edit_PNHost", QStringLiteral("smtp.example.org"));
+    type("Edit_PNLogin", QStringLiteral("cafe@example.org"));
+    press("Button_NovostDK");
+    EXPECT_EQ(messageTexts(), QStringList{ProgramText(ProgramTextId::MailSettingsNotSaved).arg(UiLine(146))});
+    EXPECT_TRUE(dialogs->dialogs.isEmpty());
+    SaveSettingsFromPage();
+    EXPECT_EQ(TheSettings().PNHost, "smtp.example.org");
+    dialogs->messages.clear();
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        d.reject();
+        return d.result();
+    });
+    press("Button_NovostDK");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_EQ(dialogs->dialogs, QStringList{"TAForm17"});
 }
 
 TEST_F(CardPageTest, TheTestMailRefusesAnAddressListBeforeSending) {

@@ -143,6 +143,33 @@ TEST_F(CardReports, TheHolderListKeepsLongValuesWhole) {
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
+// A phone number with blanks is one line of its column, whole, in a smaller
+// font where it is wider than the column.
+TEST_F(CardReports, TheHolderListShowsPhoneNumbersOnOneLine) {
+    const char* phones[] = {"+7 (912) 345-67-89", "8 800 555 35 35", "+375 29 123 45 67", "123"};
+    for (const char* phone : phones)
+        holder(QStringLiteral("Гость"), QStringLiteral("46%1").arg(qstrlen(phone) * 1000 + 17)).Tel =
+            QString::fromUtf8(phone);
+    press("Button_SpisDK");
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const PreparedReport& report = TheReportComponents().frxReport_SpisDK.prepared();
+    ASSERT_FALSE(report.pages.empty());
+    QStringList shown;
+    for (const PreparedItem& item : report.pages[0].items) {
+        if (item.objectName != QStringLiteral("MemoF3"))
+            continue;
+        shown << item.text;
+        SCOPED_TRACE(item.text.toStdString());
+        EXPECT_FALSE(item.wordWrap) << item.fontSize << " " << item.fontFamily.toStdString();
+        QFont f(item.fontFamily);
+        f.setPointSizeF(item.fontSize);
+        const QFontMetricsF fm(f);
+        EXPECT_LE(fm.horizontalAdvance(item.text), item.rect.width() * fm.fontDpi() / 25.4 * 1.03);
+        EXPECT_LE(item.rect.height(), 5.01); // the row keeps its one line
+    }
+    EXPECT_EQ(shown.size(), 4);
+}
+
 TEST_F(CardReports, AHoldersPurchasesComeFromItsChecksOfThePeriod) {
     holder(QStringLiteral("Анна"), QStringLiteral("77777"));
     holder(QStringLiteral("Борис"), QStringLiteral("88888"));

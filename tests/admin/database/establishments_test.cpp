@@ -7,6 +7,8 @@
 #include "core/model/records_ops.h"
 #include "core/storage/datafile.h"
 #include "core/sync/sync_tick.h"
+#include "shell/lang/caption_pass.h"
+#include "shell/lang/lang.h"
 #include "shell/lang/program_texts.h"
 
 #include <QDateEdit>
@@ -402,7 +404,10 @@ TEST_F(Establishments, ItsMessagesAreInTheUiLanguage) {
              pick(0);
              click("Button_DB_Udal");
          },
-         [](const QString& code) { return ProgramTextIn(code, ProgramTextId::EstablishmentCurrent); }},
+         [this](const QString& code) {
+             return ProgramTextIn(code, ProgramTextId::EstablishmentCurrent)
+                 .arg(w<QAbstractButton>("Button_DB_Smen")->text().trimmed());
+         }},
         {"an old-orders clearing is asked",
          [this, day] {
              w<QDateEdit>("DateEdit_ClearBD")->setDate(QDate(1899, 12, 30).addDays(day));
@@ -429,6 +434,23 @@ TEST_F(Establishments, ItsMessagesAreInTheUiLanguage) {
             EXPECT_EQ(dialogs->messages[0].text.trimmed(), m.text(QLatin1String(l.code)));
         }
     }
+    EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
+}
+
+// In an English interface the refusal to delete the current establishment
+// names the button that makes another one current as it reads.
+TEST_F(Establishments, TheCurrentOneRefusedNamesTheChangeButtonAsItReads) {
+    TheSettings().LangIndex = 1;
+    const QStringList english = BuiltInLangTable(1);
+    TheLangState().Memo1 = english;
+    SetUiLineProvider([english](int n) { return n >= 0 && n < english.size() ? english[n] : QString(); });
+    ApplyCaptionPass(form.get());
+    ASSERT_EQ(w<QAbstractButton>("Button_DB_Smen")->text().trimmed(), "Change");
+    pick(0);
+    click("Button_DB_Udal");
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text.trimmed(), "The current establishment cannot be deleted. Make another "
+                                                   "establishment the current one first (the Change button).");
     EXPECT_EQ(Count("select count(*) from ZAVED"), 2);
 }
 

@@ -5,6 +5,7 @@
 
 #include "cashdesk/cash/closed_checks.h"
 #include "core/db/order_archive.h"
+#include "shell/lang/program_texts.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -157,6 +158,49 @@ TEST_F(OrderArchive, RestoringFromADateLeavesOlderOrdersArchived) {
     dialogs->answers.push_back(MsgAnswer::No);
     click("Button_Vostanov");
     EXPECT_EQ(Count("select count(*) from ARH_STOL"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A clearing or a restoring that the server refuses says the program's own
+// message in the UI language, never the server's raw text; nothing moves.
+TEST_F(OrderArchive, ARefusedClearingOrRestoringSaysSoInTheUiLanguage) {
+    TheSettings().LangIndex = 1; // English
+    QStringList staffTexts;
+    for (ProgramTextId id :
+         {ProgramTextId::DbNoLink, ProgramTextId::DbConflict, ProgramTextId::DbRefused, ProgramTextId::DbFailed})
+        staffTexts << ProgramTextIn(QStringLiteral("en"), id);
+    // The question, then the outcome.
+    auto expectStaffText = [&] {
+        ASSERT_EQ(messageTexts().size(), 2);
+        EXPECT_TRUE(staffTexts.contains(messageTexts()[1])) << messageTexts()[1].toStdString();
+        EXPECT_FALSE(messageTexts()[1].contains(QStringLiteral("PRIMARY")));
+    };
+    const qint32 today = qint32(ServerNow());
+    const qint32 key = order("paid", today - 200, 2);
+    // The archive holds an order of that key already: the clearing is refused.
+    Sql("insert into ARH_STOL (ID, ID_ZAV, NOM) values (" + SqlInt(key) + ", 1, 9)");
+    const QStringList before = rows();
+    setClearingDate(today - 100);
+    dialogs->answers.push_back(MsgAnswer::Yes);
+    click("Button_ClearBD");
+    expectStaffText();
+    EXPECT_EQ(rows(), before);
+    // The order is archived; another order takes its key meanwhile: the restoring is refused.
+    Sql("delete from ARH_STOL where ID=" + SqlInt(key));
+    dialogs->messages.clear();
+    dialogs->answers.push_back(MsgAnswer::Yes);
+    click("Button_ClearBD");
+    ASSERT_EQ(Count("select count(*) from ARH_STOL where ID=" + SqlInt(key)), 1);
+    Sql("insert into STOL (ID, ID_ZAV, NOM, ZAK) values (" + SqlInt(key) + ", 1, 5, 0)");
+    dialogs->messages.clear();
+    setClearingDate(today - 1000);
+    dialogs->answers.push_back(MsgAnswer::Yes);
+    click("Button_Vostanov");
+    expectStaffText();
+    EXPECT_EQ(Count("select count(*) from ARH_STOL where ID=" + SqlInt(key)), 1);
 }
 
 } // namespace

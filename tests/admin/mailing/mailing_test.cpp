@@ -160,6 +160,42 @@ TEST_F(Mailing, ClosingMidwayStopsAndTheNextMailingSkipsWhoWasMailed) {
     EXPECT_EQ(recipients(), (QStringList{"one@example.org", "two@example.org", "three@example.org"}));
 }
 
+// "Отмена" stops the mailing in the minute before a mail, the first or a
+// later one: no more mail leaves and the dialog closes.
+TEST_F(Mailing, CancelStopsTheMailingDuringTheWaitBeforeEachMail) {
+    ASSERT_TRUE(startServer());
+    for (const char* mail : {"one@example.org", "two@example.org", "three@example.org"})
+        holder(QString::fromLatin1(mail), QString::fromLatin1(mail));
+    for (int before : {0, 1}) {
+        SCOPED_TRACE(before);
+        const int already = server->count();
+        bool closed = false;
+        run(5, [&](TAForm17& f) {
+            typeAndApply(f, kNews);
+            EXPECT_TRUE(f.Timer1->isActive());
+            QObject::connect(&f, &QDialog::finished, &f, [&closed] { closed = true; });
+            auto cancelInTheWait = [&f] {
+                // The minute's timer runs at its own pace again: Cancel in the wait.
+                f.Timer1->setInterval(60000);
+                f.Timer1->start();
+                EXPECT_TRUE(f.Button_Cansel->isEnabled());
+                f.Button_Cansel->click();
+            };
+            if (before == 0) {
+                cancelInTheWait();
+                return;
+            }
+            QObject::connect(f.Gauge1, &QProgressBar::valueChanged, &f, [cancelInTheWait](int v) {
+                if (v > 0)
+                    cancelInTheWait();
+            });
+            sendAll(f);
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(server->count() - already, before);
+    }
+}
+
 TEST_F(Mailing, AFailedSendMarksNobodyAndIsShownOnce) {
     ASSERT_TRUE(startServer());
     TheSettings().PNParol = QStringLiteral("wrong");

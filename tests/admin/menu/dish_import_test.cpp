@@ -5,6 +5,7 @@
 #include "menu_editor_fixture.h"
 
 #include "admin/menu/dish_import.h"
+#include "admin/menu/menu_rules.h"
 #include "platform/spreadsheet/sheet_reader.h"
 #include "shell/lang/program_texts.h"
 
@@ -102,6 +103,45 @@ TEST_F(DishImport, TheRowsOfAnXlsxReplaceTheTypesDishes) {
     ASSERT_EQ(dialogs->prompts.size(), 0);
     expectExampleDishes();
     EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+// A portion the dish dialog refuses is not imported either: the row takes
+// the default portion, as an unreadable one does.
+TEST_F(DishImport, APortionTheDishDialogRefusesTakesTheDefault) {
+    struct Case {
+        const char* text; // written as a text cell, and as a number
+        bool refused;     // by the dish dialog
+        double imported;
+    } cases[] = {{"-5", true, 100}, {"-0,5", true, 100}, {"0", false, 0}, {"0.25", false, 0.25}};
+    const QString file = dir.filePath("portions.xlsx");
+    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* s = workbook_add_worksheet(book, nullptr);
+    int row = 0;
+    for (const Case& c : cases) {
+        for (bool asNumber : {false, true}) {
+            worksheet_write_string(s, lxw_row_t(row), 0, QStringLiteral("Блюдо %1").arg(row).toUtf8().constData(),
+                                   nullptr);
+            if (asNumber)
+                worksheet_write_number(s, lxw_row_t(row), 2, QString::fromLatin1(c.text).replace(',', '.').toDouble(),
+                                       nullptr);
+            else
+                worksheet_write_string(s, lxw_row_t(row), 2, c.text, nullptr);
+            ++row;
+        }
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    import(file);
+    ASSERT_EQ(soups->Bludi.size(), size_t(row));
+    for (size_t i = 0; i < soups->Bludi.size(); ++i) {
+        const Case& c = cases[i / 2];
+        SCOPED_TRACE(std::string(c.text) + (i % 2 ? " as a number" : " as a text"));
+        EXPECT_DOUBLE_EQ(soups->Bludi[i]->Porciy, c.imported);
+        // The dish dialog's rule on the same portion.
+        DishFormInput typed;
+        typed.name = QStringLiteral("Проверка");
+        typed.portion = QString::fromLatin1(c.text);
+        EXPECT_EQ(CheckDishForm(typed, nullptr).uiLine == 271, c.refused);
+    }
 }
 
 TEST_F(DishImport, TheXlsFixtureImportsTheSameRows) {

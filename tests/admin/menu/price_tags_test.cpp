@@ -10,6 +10,7 @@
 #include "core/db/db_common.h"
 #include "core/text/dates.h"
 #include "core/text/numbers.h"
+#include "platform/report/memo_measure.h"
 #include "platform/report/report_print.h"
 
 #include <QAction>
@@ -126,6 +127,47 @@ TEST_F(PriceTags, TheTagsVariablesComeFromTheDish) {
     EXPECT_EQ(PriceTagValue(1, QStringLiteral("NotSkid")), "Да");
     EXPECT_FALSE(PriceTagValue(0, QStringLiteral("Other")).isValid());
     EXPECT_FALSE(PriceTagValue(2, QStringLiteral("ID")).isValid());
+}
+
+// The tags fill the sheet's columns, left to right and then down; a long
+// dish name (65 to 91 characters) keeps to the two lines of its box, whole.
+TEST_F(PriceTags, TagsFillTheSheetsColumnsAndLongNamesFitTheirBox) {
+    const QString names[] = {
+        QStringLiteral("Суп-пюре из лесных грибов со сливками и гренками из бородинского хлеба"),
+        QStringLiteral("Стейк из мраморной говядины с соусом из зелёного перца, печёным картофелем и овощами гриль")};
+    for (const QString& n : names)
+        ASSERT_TRUE(n.size() >= 65 && n.size() <= 91) << n.size();
+    borsch->Naim_Bl = names[0];
+    solyanka->Naim_Bl = names[1];
+    tags(QStringLiteral("2"));
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const PreparedReport& report = sink.jobs[0].report;
+    ASSERT_FALSE(report.pages.empty());
+    std::vector<QRectF> frames;
+    for (const PreparedItem& it : report.pages[0].items) {
+        if (it.objectName == "MemoFrame")
+            frames.push_back(it.rect);
+        if (it.objectName != "MemoNaim")
+            continue;
+        SCOPED_TRACE(it.text.toStdString());
+        EXPECT_GE(it.text.size(), 65);
+        // Measured as the page draws it: the wrapped name within its box.
+        ReportObject drawn;
+        drawn.rect = it.rect;
+        drawn.fontFamily = it.fontFamily;
+        drawn.fontSize = it.fontSize;
+        drawn.bold = it.bold;
+        drawn.align = Qt::Alignment(it.align);
+        EXPECT_LE(MemoMeasure(drawn, it.fontFamily).laidOutHeight(it.text), it.rect.height() + 0.01);
+        EXPECT_GE(it.fontSize, 8);
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    // Two across, then the next row.
+    EXPECT_DOUBLE_EQ(frames[0].top(), frames[1].top());
+    EXPECT_LT(frames[0].right(), frames[1].left() + 0.01);
+    EXPECT_GT(frames[2].top(), frames[0].bottom() - 0.01);
+    EXPECT_DOUBLE_EQ(frames[2].left(), frames[0].left());
+    EXPECT_DOUBLE_EQ(frames[3].left(), frames[1].left());
 }
 
 } // namespace

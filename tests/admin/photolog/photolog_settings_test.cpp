@@ -145,6 +145,39 @@ TEST_F(PhotoLogPage, EnteringTheSettingsShowsTheCameraInItsPreview) {
     EXPECT_EQ(preview->shownFrame(), camera->frame);
 }
 
+// Photo logging ticked with no camera chosen or attached: the status bar
+// says that it takes no pictures.
+TEST_F(PhotoLogPage, TickingPhotoLoggingWithoutACameraSaysSo) {
+    struct Case {
+        const char* what;
+        const char* chosen;
+        QStringList attached;
+        QString said;
+    } cases[] = {{"none chosen and none attached", "", {}, ProgramText(ProgramTextId::PhotoLogNoCamera)},
+                 {"the chosen one is not attached",
+                  "USB Camera",
+                  {"Integrated"},
+                  ProgramText(ProgramTextId::CameraOff).arg("USB Camera")},
+                 {"the chosen one is there", "USB Camera", {"Integrated", "USB Camera"}, {}}};
+    QStringList said;
+    PhotoLogSeamsForTest().statusMessage = [&said](const QString& text) { said << text; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->names = c.attached;
+        TheSettings().FotoLogKamera = QString::fromUtf8(c.chosen);
+        setLogging(true, false, 1);
+        show();
+        said.clear();
+        click("CheckBox_VestiFotoLog");
+        ASSERT_TRUE(ticked("CheckBox_VestiFotoLog"));
+        EXPECT_EQ(said, c.said.isEmpty() ? QStringList{} : QStringList{c.said});
+        // Unticking says nothing.
+        said.clear();
+        click("CheckBox_VestiFotoLog");
+        EXPECT_TRUE(said.isEmpty());
+    }
+}
+
 namespace {
 class PhotoLogStart : public PhotoLogPage {};
 } // namespace
@@ -176,6 +209,18 @@ TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
     form->show();
     EXPECT_EQ(form->StatusBar->currentMessage(), ProgramText(ProgramTextId::CameraOff).arg("USB Camera"));
     EXPECT_TRUE(TheSettings().VestiFotoLog);
+
+    // A start with photo logging on and no camera chosen says it too.
+    form->FormClose();
+    TheSettings().FotoLogKamera.clear();
+    SaveDataFile(false);
+    form.reset();
+    ResetSettings();
+    ResetPhotoLogTestSeams();
+    form = std::make_unique<TAForm1>();
+    ASSERT_TRUE(form->FormCreate());
+    form->show();
+    EXPECT_EQ(form->StatusBar->currentMessage(), ProgramText(ProgramTextId::PhotoLogNoCamera));
 }
 
 TEST_F(PhotoLogStart, MotionPicturesComeOnTheWindowsTimer) {

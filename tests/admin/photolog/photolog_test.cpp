@@ -139,6 +139,37 @@ TEST_F(PhotoLogTest, PictureOnlyWithMoreThan100MbFreeOnTheFolderWritten) {
     EXPECT_TRUE(dialogs->messages.isEmpty()); // no error is shown
 }
 
+// The pictures of the events stop while the folder's disk has no room: the
+// status bar says so once, and once again when they go on; the pictures keep
+// coming while there is room.
+TEST_F(PhotoLogTest, PicturesStoppedByALowDiskAreSaidOnceAndSoIsTheirReturn) {
+    const QString folder = dir.path() + "/photos";
+    TheSettings().FotoLogMesto = folder;
+    TheSettings().FotoLogRejim = 0;
+    startCamera();
+    const QString low = ProgramText(ProgramTextId::PhotoLogLowSpace).arg(QDir::toNativeSeparators(folder));
+    const QString back = ProgramText(ProgramTextId::PhotoLogResumed).arg(QDir::toNativeSeparators(folder));
+    const struct {
+        int freeMb;
+        QStringList said;
+    } events[] = {{500, {}}, {50, {low}}, {50, {}}, {100, {}}, {500, {back}}, {500, {}}, {500, {}}, {20, {low}}};
+    int second = 0;
+    int written = 0;
+    for (const auto& e : events) {
+        SCOPED_TRACE(second);
+        said.clear();
+        freeBytes = qint64(e.freeMb) * 1048576;
+        clock.set(At(12, 0, second++));
+        WriteLog(LogEvent::SettingsSaved);
+        WaitForPhotoLogWrites();
+        if (e.freeMb > 100)
+            ++written;
+        EXPECT_EQ(said, e.said);
+        EXPECT_EQ(Files(folder).filter(".jpg").size(), written);
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
 TEST_F(PhotoLogTest, TwoPicturesInOneSecondKeepTheFirst) {
     startCamera();
     TheSettings().FotoLogRejim = 0;
@@ -219,11 +250,13 @@ TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {
     EXPECT_TRUE(pictures().isEmpty());
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
-    // No camera configured: the inputs are not even listed, nothing is said.
+    // No camera configured: the inputs are not even listed; the start says
+    // that photo logging has no camera.
     said.clear();
     TheSettings().FotoLogKamera.clear();
     StartCameraAtLaunch();
-    EXPECT_TRUE(said.isEmpty());
+    EXPECT_EQ(said, QStringList{ProgramText(ProgramTextId::PhotoLogNoCamera)});
+    said.clear();
     // With the photo log off a missing camera is not worth a message.
     TheSettings().FotoLogKamera = "USB Camera";
     TheSettings().VestiFotoLog = false;

@@ -217,8 +217,23 @@ TEST_F(CashDeskSession, PageButtonsSpeakTheLanguageChosenInTheSettings) {
     s.WorkMode = 3;
     s.Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     s.Adr_Zavd = QStringLiteral("ул. Садовая, 12");
+    s.IspSposOpl = true; // the cash count names the cash part too
     SaveRestaurant();
     TAForm1& w = Start();
+    // The cash count's box names the total and the cash part with words of
+    // their own, as the Russian does ("Касса составляет", "Наличные").
+    auto expectCashCountWords = [&](const char* language) {
+        dialogs->messages.clear();
+        w.findChild<QAbstractButton*>(QStringLiteral("Podsc_Kass"))->click();
+        ASSERT_EQ(dialogs->messages.size(), 1) << language;
+        QStringList lines = dialogs->messages[0].text.split(u'\r', Qt::SkipEmptyParts);
+        for (QString& l : lines)
+            l = l.trimmed();
+        ASSERT_GE(lines.size(), 2) << language;
+        EXPECT_TRUE(lines[0].startsWith(UiLine(UiLineId::CashDeskHolds) + "  ")) << language;
+        EXPECT_TRUE(lines[1].startsWith(UiLine(UiLineId::Cash) + "  ")) << language;
+        EXPECT_FALSE(lines[0].contains(UiLine(UiLineId::Cash))) << language << ": " << lines[0].toStdString();
+    };
     struct Button {
         const char* name;
         int line; // its caption, the line of its hint
@@ -233,6 +248,7 @@ TEST_F(CashDeskSession, PageButtonsSpeakTheLanguageChosenInTheSettings) {
         }
     };
     expectLanguage("Russian");
+    expectCashCountWords("Russian");
     EXPECT_EQ(w.findChild<QAbstractButton*>(QStringLiteral("Izyat_DenegSredstv"))->text(),
               QStringLiteral("Изъятие денежных средств из кассы"));
 
@@ -242,6 +258,7 @@ TEST_F(CashDeskSession, PageButtonsSpeakTheLanguageChosenInTheSettings) {
     expectLanguage("English");
     EXPECT_EQ(w.findChild<QAbstractButton*>(QStringLiteral("Izyat_DenegSredstv"))->text(),
               QStringLiteral("Taking money out of the cash"));
+    expectCashCountWords("English");
     Close();
 }
 

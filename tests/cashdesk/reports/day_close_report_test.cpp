@@ -16,6 +16,11 @@
 #include "support/workbook_reader.h"
 
 #include <QDir>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTableWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -363,6 +368,44 @@ TEST_F(DayCloseTest, EarlierCloseShownAgainOrNotFound) {
     TheSettings().ZK2 = false;
     ShowEarlierDayClose(QDate(2026, 3, 5), 1);
     EXPECT_TRUE(TheDialogExchange().DialogText2.endsWith("_copy.xlsx"));
+}
+
+// The day-close workbook in the program's own sheet window shows every
+// amount whole: the bold total with its currency unit widens its column.
+TEST_F(DayCloseTest, TheWorkbookOnScreenShowsEveryAmountWhole) {
+    Settings& s = TheSettings();
+    s.Dob_DE = true;
+    s.Dob_DE_Text = QStringLiteral("руб.");
+    s.IspSposOpl = true;
+    s.ZK2 = false;           // the workbook, not the report
+    SetSheetViewer(nullptr); // in the program's own sheet window
+    auto z = std::make_unique<AListZDen>(Close());
+    z->SummaZkr = 5271.5;
+    z->Nalich = 4271.5;
+    TheModel().ListZDen.push_back(std::move(z));
+    int amounts = 0;
+    dialogs.dialogHandlers.push_back([&amounts](QDialog& d) {
+        auto* table = d.findChild<QTableWidget*>(QStringLiteral("SheetTable"));
+        EXPECT_NE(table, nullptr);
+        if (!table)
+            return int(QDialog::Rejected);
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        static const QRegularExpression amount(QStringLiteral("^-?[0-9 ]+\\.[0-9]{2}( |$)"));
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem* item = table->item(r, c);
+                if (!item || !amount.match(item->text()).hasMatch() || table->columnSpan(r, c) > 1)
+                    continue;
+                ++amounts;
+                EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()) + 2 * margin,
+                          table->columnWidth(c))
+                    << item->text().toStdString() << (item->font().bold() ? " bold" : "");
+            }
+        return int(QDialog::Rejected);
+    });
+    ShowEarlierDayClose(QDate(2026, 3, 5), 1);
+    EXPECT_EQ(dialogs.dialogs, QStringList{"SheetView"});
+    EXPECT_GE(amounts, 7);
 }
 
 TEST_F(DayCloseTest, MenuSheetReadsBack) {

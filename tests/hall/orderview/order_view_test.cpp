@@ -11,12 +11,14 @@
 
 #include <QMimeData>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
@@ -356,4 +358,42 @@ TEST_F(OrderView, RowsArePaintedInTheirColoursAndTheSelectedRowIsReadable) {
         for (int y = name.top() + 1; y < name.bottom(); ++y)
             contrast = std::max(contrast, std::abs(Lightness(image.pixel(x, y)) - background));
     EXPECT_GT(contrast, 100) << "the selected row's text must stand out from its background";
+}
+
+// The discount row's caption is wider than the price column it stands in:
+// it is drawn whole, reaching to the left over the row's empty cells.
+TEST_F(OrderView, TheDiscountCaptionIsShownWhole) {
+    form->resize(1000, 700);
+    form->show();
+    addLine(1, 0, "Суп", 1, 100);
+    order(1, 0).Skidka = 10;
+    ShowTableOrder(true, true);
+    QTreeView* view = w().ListView3;
+    int row = 0;
+    while (row < rows() && TheModel().ListZakazView[size_t(row)]->Naim != DiscountRowMarker)
+        ++row;
+    const QModelIndex caption = w().ListView3Model->index(row, 4);
+    ASSERT_EQ(caption.data().toString(), "Скидка  10%");
+    const int textWidth = view->fontMetrics().horizontalAdvance(caption.data().toString());
+    ASSERT_GT(textWidth, view->columnWidth(4)); // the price column alone is too narrow for it
+    // The price and the sum in sight.
+    view->horizontalScrollBar()->setValue(view->header()->sectionPosition(5) + view->columnWidth(5) -
+                                          view->viewport()->width());
+    QApplication::processEvents();
+    const QRect cell = view->visualRect(caption);
+    ASSERT_GE(cell.right() - textWidth - 12, 0);
+    ASSERT_LT(cell.right(), view->viewport()->width());
+    const QImage image = view->viewport()->grab().toImage();
+    // The row's background just left of where the whole caption would begin.
+    const int from = cell.right() - textWidth - 12;
+    const int background = Lightness(image.pixel(from, cell.center().y()));
+    int leftmost = cell.right();
+    for (int x = from; x < cell.right(); ++x)
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            if (std::abs(Lightness(image.pixel(x, y)) - background) > 100)
+                leftmost = std::min(leftmost, x);
+    // The text begins left of the price column, as far left as the whole
+    // caption needs.
+    EXPECT_LT(leftmost, cell.left());
+    EXPECT_LE(leftmost, cell.right() - textWidth + 2);
 }

@@ -5,9 +5,11 @@
 
 #include "platform/report/report_export.h"
 #include "platform/report/report_expression.h"
+#include "support/workbook_reader.h"
 
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -240,4 +242,53 @@ TEST(ReportExport, ALongPdfIsOneDocumentWithEveryPageInOrder) {
         EXPECT_EQ(told.back(), std::make_pair(pages, pages));
         EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     }
+}
+
+// A workbook of a report of several pages: the column heads its page header
+// repeats on every page are there once, at the top; money keeps its two
+// decimals as a number format, as the report shows it; whole numbers and
+// texts stay as they are.
+TEST(ReportExport, TheWorkbookHasItsHeadsOnceAndMoneyWithTwoDecimals) {
+    Report r(QStringLiteral("frxReport_Journal"));
+    r.ReportName = QStringLiteral("Журнал");
+    Rows data;
+    for (int i = 0; i < 30; ++i)
+        data.push_back({{"a", QStringLiteral("Строка %1").arg(i)},
+                        {"n", QString::number(i)},
+                        {"m", QString::number(i * 10 + 0.5, 'f', 2)}});
+    RowsDataSet ds(QStringLiteral("D"), data);
+    r.addDataSet(&ds.ds);
+    LoadXml(r,
+            Wrap(QStringLiteral("height=\"60\""),
+                 QStringLiteral("<band kind=\"page-header\" name=\"PH\" height=\"6\">"
+                                "<memo name=\"h1\" x=\"0\" y=\"0\" width=\"60\" height=\"6\">Действие</memo>"
+                                "<memo name=\"h2\" x=\"60\" y=\"0\" width=\"20\" height=\"6\">№</memo>"
+                                "<memo name=\"h3\" x=\"80\" y=\"0\" width=\"30\" height=\"6\">Сумма</memo></band>"
+                                "<band kind=\"master-data\" name=\"MD\" height=\"6\" dataset=\"D\">"
+                                "<memo name=\"a\" x=\"0\" y=\"0\" width=\"60\" height=\"6\">[D.&quot;a&quot;]</memo>"
+                                "<memo name=\"n\" x=\"60\" y=\"0\" width=\"20\" height=\"6\">[D.&quot;n&quot;]</memo>"
+                                "<memo name=\"m\" x=\"80\" y=\"0\" width=\"30\" height=\"6\">[D.&quot;m&quot;]</memo>"
+                                "</band>")));
+    const PreparedReport report = r.Prepare();
+    ASSERT_GT(report.pages.size(), 2u);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.xlsx"));
+    ExportXlsx(report, path);
+    QString error;
+    const QJsonObject cells = ReadWorkbook(path, &error)[QStringLiteral("cells")].toObject();
+    ASSERT_FALSE(cells.isEmpty()) << error.toStdString();
+    int heads = 0;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.value().toObject()[QStringLiteral("value")].toString() == QStringLiteral("Действие"))
+            ++heads;
+    EXPECT_EQ(heads, 1);
+    EXPECT_EQ(cells[QStringLiteral("A1")].toObject()[QStringLiteral("value")].toString(), QStringLiteral("Действие"));
+    // Row 2 is the first line: 0, 0.50; the last line is row 31.
+    const QJsonObject money = cells[QStringLiteral("C31")].toObject();
+    EXPECT_DOUBLE_EQ(money[QStringLiteral("value")].toDouble(), 290.5);
+    EXPECT_EQ(money[QStringLiteral("numfmt")].toString(), QStringLiteral("0.00"));
+    const QJsonObject whole = cells[QStringLiteral("B31")].toObject();
+    EXPECT_DOUBLE_EQ(whole[QStringLiteral("value")].toDouble(), 29);
+    EXPECT_EQ(whole[QStringLiteral("numfmt")].toString(), QStringLiteral("General"));
+    EXPECT_EQ(cells[QStringLiteral("A31")].toObject()[QStringLiteral("value")].toString(), QStringLiteral("Строка 29"));
 }
