@@ -15,6 +15,7 @@
 #include "core/db/hall_reads.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
 #include "core/sync/sync_pass.h"
@@ -125,6 +126,8 @@ void ResetSyncState() {
     RT().probing = false;
     RT().applySliceMs = kDefaultApplySliceMs;
     ++RT().generation;
+    // The answers still on their way are forgotten: so is the pass's pause.
+    EndRefreshPass();
 }
 KAVIO_PROGRAM_RESET(ResetSyncState, kResetRankCore + 91);
 
@@ -147,6 +150,7 @@ void EndPass(std::exception_ptr error) {
     }
     RT().running = false;
     RT().inFlight = false;
+    EndRefreshPass();
 }
 
 // A pass in flight is let go (what it applied stays; the next pass reads it
@@ -158,6 +162,7 @@ void DropPassInFlight() {
     ++rt.generation;
     rt.running = false;
     rt.inFlight = false;
+    EndRefreshPass();
 }
 
 bool PassCurrent(const HallFlight& f) { return f->generation == RT().generation && IsNetworkMode(); }
@@ -348,6 +353,8 @@ void StartHallPass() {
 void RunPass(bool async = false) {
     SyncRuntime& rt = RT();
     rt.running = true;
+    // The timer waits for the pass's end (EndPass).
+    BeginRefreshPass();
     // The refresh reads and writes on a connection of its own, off the UI
     // thread.
     const DbChannelScope channel(DbChannel::Refresh);
@@ -386,11 +393,19 @@ void RunPass(bool async = false) {
 // dialog is on, a little later (a refresh never runs inside a user action).
 void PassAfterProbe(int generation, int tries) {
     SyncRuntime& rt = RT();
-    if (generation != rt.generation || !IsNetworkMode())
+    // A pass given up since (a reset, the close) let its pause go then.
+    if (generation != rt.generation)
         return;
+    if (!IsNetworkMode()) {
+        EndRefreshPass();
+        return;
+    }
     if ((rt.busy && rt.busy()) || DbCallWaiting() || rt.running) {
-        if (tries <= 0)
-            return; // the next refresh comes with the timer or the next action
+        // The next refresh comes with the timer or the next action.
+        if (tries <= 0) {
+            EndRefreshPass();
+            return;
+        }
         QTimer::singleShot(100, QCoreApplication::instance(),
                            [generation, tries] { PassAfterProbe(generation, tries - 1); });
         return;
@@ -418,7 +433,11 @@ void SyncTick() {
     }
     // First a statement the server must answer, not waited for: a server that
     // gives no answer holds up no tap; the pass itself runs once it answered.
+    // The pass holds the refresh's pause from here to its last slice, so that
+    // the timer runs again, by its rule, once the pass has ended, however it
+    // ended.
     rt.probing = true;
+    BeginRefreshPass();
     const int generation = rt.generation;
     const DbChannelScope channel(DbChannel::Refresh);
     ProbeServerAsync([generation](std::exception_ptr error) {
@@ -432,13 +451,15 @@ void SyncTick() {
         }
         ++TheSyncGlobals().Passes;
         ReportFailureOf(error);
+        EndRefreshPass();
     });
 }
 
 void SetSyncProbeFirst(bool on) { RT().probeFirst = on; }
 void SetSyncApplySliceMs(int ms) { RT().applySliceMs = std::max(ms, 1); }
 bool SyncProbeFirst() { return RT().probeFirst; }
-bool SyncPassPending() { return RT().probing || RT().running; }
+// Also while the pass waits for the window to be free after its probe.
+bool SyncPassPending() { return RT().probing || RT().running || RefreshPassOn(); }
 void SetSyncBusyHook(std::function<bool()> busy) { RT().busy = std::move(busy); }
 
 void SyncAtClose() {
@@ -447,14 +468,18 @@ void SyncAtClose() {
     TheSettings().WorkMode = quint8(WorkMode::Hall);
     SyncRuntime& rt = RT();
     rt.quiet = true;
+    // The timers have stopped for the close; the last pass leaves them so.
+    RefreshPause closing;
     // The last pass runs now, also while a probe's answer or the reads of a
     // pass are on their way.
     DropPassInFlight();
     ++rt.generation;
     rt.probing = false;
+    EndRefreshPass();
     if (!rt.running && !DbCallWaiting())
         RunPass();
     rt.quiet = false;
+    closing.endStopped();
 }
 
 void InstallSyncTick(SyncView* view) {
