@@ -28,6 +28,8 @@ struct State {
     QTimerPort real;
     RefreshTimerPort* standIn = nullptr;
     int pauses = 0;
+    // A refresh pass holds one of the pauses.
+    bool passOn = false;
 };
 
 State& S() {
@@ -54,6 +56,7 @@ void ResetRefreshTimer() {
     s.real.timer = nullptr;
     s.standIn = nullptr;
     s.pauses = 0;
+    s.passOn = false;
 }
 KAVIO_PROGRAM_RESET(ResetRefreshTimer, kResetRankCore + 61);
 
@@ -86,21 +89,16 @@ void StopRefreshTimer() {
 
 bool RefreshPaused() { return S().pauses > 0; }
 
-void SwitchRefreshTimerOn() {
+bool RefreshTimerShouldRun() { return IsNetworkSync() && RefreshInterval() > 0 && !RefreshPaused(); }
+
+void RestartRefreshTimer() {
     RefreshTimerPort* t = Port();
     if (!t)
         return;
-    if (t->interval() > 0 && !RefreshPaused())
+    if (RefreshTimerShouldRun())
         t->start();
     else
         t->stop();
-}
-
-void RestartRefreshTimer() {
-    if (IsNetworkSync())
-        SwitchRefreshTimerOn();
-    else
-        StopRefreshTimer();
 }
 
 RefreshPause::RefreshPause() {
@@ -118,6 +116,26 @@ void RefreshPause::resume() {
     if (s.pauses > 0 && --s.pauses == 0)
         RestartRefreshTimer();
 }
+
+void BeginRefreshPass() {
+    State& s = S();
+    if (s.passOn)
+        return;
+    s.passOn = true;
+    ++s.pauses;
+    StopRefreshTimer();
+}
+
+void EndRefreshPass() {
+    State& s = S();
+    if (!s.passOn)
+        return;
+    s.passOn = false;
+    if (s.pauses > 0 && --s.pauses == 0)
+        RestartRefreshTimer();
+}
+
+bool RefreshPassOn() { return S().passOn; }
 
 void RefreshPause::endStopped() {
     if (!holding_)

@@ -9,6 +9,11 @@
 // Work that must not meet a refresh holds a RefreshPause for its length.
 // Pauses nest: only the outermost one restarts the timer by the rule when it
 // ends, so an inner step never lets a refresh in under the outer one.
+//
+// A refresh pass holds a pause of its own from its first statement to its
+// last slice, however many turns of the event loop it takes: the timer waits
+// for the pass's end and then runs by the rule again. Nothing else (showing
+// a table, a screen's repaint) decides whether the refresh runs.
 
 class QTimer;
 
@@ -39,21 +44,27 @@ void ResetRefreshTimer();
 bool IsNetworkSync();
 
 bool RefreshTimerRunning();
+// The rule above, as it stands now: whether the timer should be running.
+bool RefreshTimerShouldRun();
 // The period in milliseconds (0 without a timer).
 int RefreshInterval();
 // A negative period counts as 0. A running timer keeps running.
 void SetRefreshInterval(int ms);
 void StopRefreshTimer();
-// Starts the timer when its interval is above 0, whatever the screen (the
-// order view after a change); stops it otherwise. Inside a pause it stays
-// stopped.
-void SwitchRefreshTimerOn();
 // The rule above: starts the timer when it should run, stops it otherwise.
 // Inside a pause it stays stopped; the outermost pause applies the rule as it
 // ends.
 void RestartRefreshTimer();
 // Whether a RefreshPause holds now.
 bool RefreshPaused();
+
+// The pause of a refresh pass: taken as the pass starts (once, however often
+// asked) and let go as it ends, when the timer runs by the rule again.
+void BeginRefreshPass();
+void EndRefreshPass();
+// A refresh pass is on: started and not ended yet (the state file's timed
+// save waits for its end).
+bool RefreshPassOn();
 
 // Stops the refresh for the life of the object; the outermost pause restarts
 // it by the rule when it ends (also when it ends by an exception).

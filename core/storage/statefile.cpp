@@ -467,8 +467,13 @@ FileLoadResult LoadStateFileAtStart() {
 }
 
 void SaveStateFileOnTimer() {
+    // Its own guard, not the refresh timer's state: that timer is off for
+    // every order action and every pass, and a save that waited for it would
+    // stop with it.
+    if (!LocalMode() && RefreshPassOn())
+        return;
     // A failure keeps StolChanged set: the next tick tries again.
-    const SaveResult r = SaveStateFile();
+    const SaveResult r = WriteStateFile();
     if (r.status == SaveStatus::Failed)
         qCWarning(lcStorage).noquote() << "state file not saved:" << r.reason;
 }

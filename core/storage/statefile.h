@@ -43,8 +43,10 @@ QByteArray BuildStateImage();
 // The steps of start and shut-down that touch the state file.
 // Start: LoadStateFile with every error swallowed (the hall stays empty).
 FileLoadResult LoadStateFileAtStart();
-// The 30-second hall timer: SaveStateFile, an error is dropped (the state
-// stays marked changed and the next tick tries again).
+// The 30-second hall timer: the file written when the state changed, except
+// while a network refresh pass is on (the tick after its end saves what it
+// brought); an error is dropped (the state stays marked changed and the next
+// tick tries again).
 void SaveStateFileOnTimer();
 // Close: StolChanged set, then the file written in either storage mode (in
 // network mode the refresh timer has stopped by then, which would stop

@@ -76,7 +76,9 @@ void SyncTick();
 // then hands its reads over likewise and applies what they bring in short
 // slices from the event loop, each order whole; a new pass waits until it
 // ended. While `busy` answers true (an order action or a dialog is on) the
-// pass, and each of its slices, waits a little.
+// pass, and each of its slices, waits a little. From the probe to its last
+// slice the pass holds the refresh's pause (BeginRefreshPass, core/refresh):
+// the timer runs again by its rule once the pass ended, however it ended.
 void SetSyncProbeFirst(bool on);
 bool SyncProbeFirst();
 // How long one slice of applying what a hall pass read may take, in

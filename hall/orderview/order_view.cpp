@@ -4,7 +4,6 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
-#include "core/refresh/refresh_timer.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
 #include "core/text/numbers.h"
@@ -81,17 +80,6 @@ void ClearView() {
     if (HallWidgets* w = TheHallWidgets())
         if (w->ListView3Model)
             w->ListView3Model->clear();
-}
-
-// Inside an order handler the timer stays paused: the handler's guard
-// restarts it by the sync rule when the handler ends, so no network refresh
-// can run while the handler still works (a message box of the handler would
-// otherwise let the timer fire in its event loop).
-void SwitchRefreshTimer(bool on) {
-    if (on)
-        SwitchRefreshTimerOn();
-    else
-        StopRefreshTimer();
 }
 
 int FindComboItem(QComboBox* box, const QString& text) {
@@ -179,9 +167,12 @@ double ShowTableOrder(bool changed, bool show) {
     // A change marks the hall for the state file's next save, also one that
     // emptied the order; showing another table leaves a change not yet saved
     // marked.
+    // The refresh timer is not this view's: an order handler pauses it for
+    // its length and a refresh pass for its own, and the rule restarts it
+    // (core/refresh). Showing a table, also from a refresh, never decides
+    // whether the refresh runs.
     if (changed)
         m.StolChanged = true;
-    SwitchRefreshTimer(false);
     if (form && form->Timer_AutVihStolsI)
         form->Timer_AutVihStolsI->stop();
     const bool located = LocateCurrentOrder();
@@ -194,7 +185,6 @@ double ShowTableOrder(bool changed, bool show) {
     ClearRows();
     if (!located || !m.CurPLZak) {
         m.ListZakazViewSrc = nullptr;
-        SwitchRefreshTimer(changed);
         ClearView();
         return 0;
     }
@@ -209,7 +199,6 @@ double ShowTableOrder(bool changed, bool show) {
         w->Label_Stol->setText(caption);
     }
     if (order.PLStol.empty()) {
-        SwitchRefreshTimer(changed);
         ClearView();
         return 0;
     }
@@ -251,7 +240,6 @@ double ShowTableOrder(bool changed, bool show) {
         form->Timer_AutVihStolsI && form->Timer_AutVihStolsI->interval() > 0)
         form->Timer_AutVihStolsI->start();
 
-    SwitchRefreshTimer(changed);
     FocusInputField();
     return t.total;
 }

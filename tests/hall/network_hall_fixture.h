@@ -8,6 +8,7 @@
 #include "core/db/network_start.h"
 #include "core/model/exchange.h"
 #include "core/model/records_ops.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/storage/storage_hooks.h"
 #include "core/sync/sync_tick.h"
 #include "core/text/ui_text.h"
@@ -19,6 +20,8 @@
 #include "hall/waiter_login.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/main_window.h"
+#include "support/refresh_pass.h"
+#include "support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -74,16 +77,38 @@ protected:
         CreateTableButtons();
         FillTypeList(0);
         SelectDishType();
+        // The refresh timer as entering the hall leaves it: the hall's
+        // period, running by its rule. (The entry's own pass is left to the
+        // tests that enter through the mode button.)
+        SetRefreshInterval(HallSyncPeriodMs());
+        RestartRefreshTimer();
     }
     // Settings of a fixture before the hall is built.
     virtual void ConfigureHall() {}
 
     void TearDown() override {
+        // Whatever the test did, once the refresh's last pass has ended no
+        // pause holds and the timer runs when its rule says so.
+        if (form) {
+            testsupport::WaitForRefreshPass();
+            EXPECT_FALSE(RefreshPaused())
+                << "a pause outlived the test" << (RefreshPassOn() ? " (the refresh pass's)" : "");
+            EXPECT_EQ(RefreshTimerRunning(), IsNetworkSync() && RefreshInterval() > 0)
+                << "the refresh timer does not run by its rule";
+        }
         form.reset();
         dialogs.reset();
         SetSyncView(nullptr);
         DbTest::TearDown(); // the one program reset
     }
+
+    // The hall's timer with a short period for a while; it stays the
+    // program's timer, run by its rule. hallPeriod() puts the hall's back.
+    static void shortPeriod(int ms) {
+        SetRefreshInterval(ms);
+        RestartRefreshTimer();
+    }
+    static void hallPeriod() { SetRefreshInterval(HallSyncPeriodMs()); }
 
     template <typename T = QWidget>
     T* w(const QString& name) {

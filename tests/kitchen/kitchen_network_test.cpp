@@ -2,6 +2,7 @@
 // the panels, the cook ticks dishes ready (with the station password), the
 // hall's changes show with their sounds through the sound sink.
 #include "kitchen_fixture.h"
+#include "support/refresh_pass.h"
 
 #include "core/db/db_fixture.h"
 #include "core/db/kitchen_db.h"
@@ -109,7 +110,7 @@ protected:
 
 TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
     const qint32 key = storeOrder(2);
-    SyncTick();
+    testsupport::RunRefreshPass();
     QTableWidget* list = listOf(2);
     ASSERT_TRUE(list);
     EXPECT_EQ(soundsPlayed(), QStringList{QStringLiteral("sound1.wav")});
@@ -141,7 +142,7 @@ TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
     EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and DAT_OTM>9999").arg(key)), 2);
 
     // The next refresh keeps both marks.
-    SyncTick();
+    testsupport::RunRefreshPass();
     list = listOf(2);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->item(0, 0)->checkState(), Qt::Checked);
@@ -152,7 +153,7 @@ TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
 TEST_F(KitchenNetwork, ATickedDishLeavesThePanelWhenAskedTo) {
     TheSettings().IschZakBl = true;
     storeOrder(4);
-    SyncTick();
+    testsupport::RunRefreshPass();
     QTableWidget* list = listOf(4);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->rowCount(), 2);
@@ -160,13 +161,13 @@ TEST_F(KitchenNetwork, ATickedDishLeavesThePanelWhenAskedTo) {
     QCoreApplication::processEvents();
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("Борщ"));
-    SyncTick();
+    testsupport::RunRefreshPass();
     EXPECT_EQ(listOf(4)->rowCount(), 1);
 }
 
 TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
     const qint32 key = storeOrder(3);
-    SyncTick();
+    testsupport::RunRefreshPass();
     ASSERT_TRUE(listOf(3));
     soundsPlayed();
     sink.finish();
@@ -177,7 +178,7 @@ TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
     Sql(QStringLiteral("update STOLB set KOLR=1, DAT_IZM=%2 where ID_STOL=%1").arg(key).arg(SqlReal(now)));
     Sql(QStringLiteral("update STOL set DAT_IZM=%2 where ID=%1").arg(key).arg(SqlReal(now)));
     const int before = int(sink.events().size());
-    SyncTick();
+    testsupport::RunRefreshPass();
     QTableWidget* list = listOf(3);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->rowCount(), 2);
@@ -192,7 +193,7 @@ TEST_F(KitchenNetwork, HallChangesShowOnThePanelWithTheirSounds) {
 
     // Paid: the panel goes and sound 4 plays.
     Sql(QStringLiteral("update STOL set DAT_OPL=%2 where ID=%1").arg(key).arg(SqlReal(ServerNow())));
-    SyncTick();
+    testsupport::RunRefreshPass();
     EXPECT_EQ(FindKitchenOrder(3, 0, 1), nullptr);
     EXPECT_EQ(shownPanelsOn(), 0);
     EXPECT_EQ(soundsPlayed().last(), QStringLiteral("sound4.wav"));
@@ -209,7 +210,7 @@ TEST_F(KitchenNetwork, AWaitingOrderTakesAFreedPlaceOnAQuietPass) {
     s.ZakrZakSoob = false;
     for (qint32 nom = 1; nom <= 5; ++nom)
         storeOrder(nom);
-    SyncTick();
+    testsupport::RunRefreshPass();
     ASSERT_EQ(shownPanelsOn(), 4); // two columns of two rows
     AListKuhn* waiting = FindKitchenOrder(5, 0, 1);
     ASSERT_TRUE(waiting);
@@ -219,7 +220,7 @@ TEST_F(KitchenNetwork, AWaitingOrderTakesAFreedPlaceOnAQuietPass) {
     ASSERT_TRUE(done && done->CloseButton);
     done->CloseButton->click();
     ASSERT_EQ(shownPanelsOn(), 3);
-    SyncTick();
+    testsupport::RunRefreshPass();
     EXPECT_EQ(shownPanelsOn(), 4);
     waiting = FindKitchenOrder(5, 0, 1);
     ASSERT_TRUE(waiting);
@@ -241,7 +242,7 @@ TEST_F(KitchenNetwork, APassRebuildsOnlyThePanelsOfChangedOrders) {
                 .arg(untouched)
                 .arg(poz)
                 .arg(SqlReal(ServerNow())));
-    SyncTick();
+    testsupport::RunRefreshPass();
     QTableWidget* first = listOf(2);
     QTableWidget* second = listOf(3);
     ASSERT_TRUE(first && second);
@@ -254,7 +255,7 @@ TEST_F(KitchenNetwork, APassRebuildsOnlyThePanelsOfChangedOrders) {
                 .arg(quantity)
                 .arg(SqlReal(now)));
         Sql(QStringLiteral("update STOL set DAT_IZM=%2 where ID=%1").arg(changed).arg(SqlReal(now)));
-        SyncTick();
+        testsupport::RunRefreshPass();
     };
     more(3); // every panel after it takes the refresh's form of its rows
     const QTableWidgetItem* kept = second->item(5, 1);

@@ -2,6 +2,7 @@
 // server: add, edit, switch and the step-wise delete, each through its button
 // (or the list's double click) and the real dialogs.
 #include "database_page_fixture.h"
+#include "support/refresh_pass.h"
 
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
@@ -267,7 +268,7 @@ TEST_F(HallSwitch, TheHallShowsOnlyTheChosenEstablishmentsOrdersAndNoneMovesOver
     hold(3, theirs, 100);
     order(3).ZapBD = false;
     TheSettings().WorkMode = 1;
-    SyncTick();
+    testsupport::RunRefreshPass();
     EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=2"), 1);
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(theirs)), 2);
     EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=1"), 2);

@@ -3,6 +3,7 @@
 // two): the return is kept, not lost, its dishes are not offered for a
 // second refund, and the next refresh stores it exactly once.
 #include "support/wait_until.h"
+#include "support/refresh_pass.h"
 #include "../../core/db/db_fixture.h"
 
 #include "cashdesk/cash/returns_dialog.h"
@@ -209,7 +210,7 @@ TEST_F(NetworkReturn, AReturnPaidBackJustBeforeTheServerGoesIsStoredOnce) {
     kept.time = One("select DAT from VOZVTOV where NDOC='7'", "DAT").toDouble();
     kept.lines = {{0, 100, 2, 250}};
     ASSERT_TRUE(SavePendingReturns({kept}));
-    SyncTick();
+    testsupport::RunRefreshPass();
     EXPECT_EQ(Count("select count(*) from VOZVTOV where NDOC='7'"), 1);
     EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "0");
     EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
@@ -417,7 +418,7 @@ TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
         if (linkGone) {
             proxy->hang(false);
             Idle(300);
-            SyncTick();
+            testsupport::RunRefreshPass();
             EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
         }
         PrepareServerAccess();

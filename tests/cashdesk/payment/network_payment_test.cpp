@@ -2,6 +2,7 @@
 // workstation is paying is refused before any device is used; a payment
 // writes the paid row, the closed lines and the card holder.
 #include "../../core/db/db_fixture.h"
+#include "support/refresh_pass.h"
 
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/payment/bill_payment.h"
@@ -223,8 +224,8 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
         ResetSyncState();
         s.WorkMode = 1;
         s.ObnovDanBO = true;
-        SyncTick();
-        SyncTick();
+        testsupport::RunRefreshPass();
+        testsupport::RunRefreshPass();
         EXPECT_TRUE(TheModel().ListStolK[size_t(table)]->PLStol[0]->PLStol.empty());
         EXPECT_TRUE(HasPendingPaidWrite(key));
         EXPECT_EQ(ClaimOrderPayment(key, 2, now, other), PaymentClaim::BeingPaid);
@@ -237,8 +238,8 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
             s.ServerPort = realPort;
             ASSERT_TRUE(ReconnectDatabaseFromSettings());
         }
-        SyncTick();
-        SyncTick();
+        testsupport::RunRefreshPass();
+        testsupport::RunRefreshPass();
         EXPECT_FALSE(HasPendingPaidWrite(key));
         EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and COMP=1 and ID=" + SqlInt(key)), 1);
         EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
@@ -295,7 +296,7 @@ TEST_F(NetworkPayment, PayingWhileTheServerIsDownLeavesTheOrderOpenAndUnclaimed)
         // The server is back: the next refresh gives back a claim still owed.
         s.ServerPort = realPort;
         ASSERT_TRUE(ReconnectDatabaseFromSettings());
-        SyncTick();
+        testsupport::RunRefreshPass();
         EXPECT_FALSE(HasUnreleasedClaim(key, 1));
         EXPECT_EQ(One("select OPL_COMP from STOL where ID=" + SqlInt(key), "OPL_COMP"), "");
         EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is null and ID=" + SqlInt(key)), 1);

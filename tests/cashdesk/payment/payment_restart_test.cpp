@@ -2,6 +2,7 @@
 // own: the payment opens its link again and the order is paid, without a
 // restart of the program.
 #include "../../core/db/db_fixture.h"
+#include "support/refresh_pass.h"
 
 #include "cashdesk/payment/bill_payment.h"
 #include "core/db/network_start.h"
@@ -76,7 +77,7 @@ protected:
         o.DAT_SOZD = o.DAT_IZM = ServerNow();
         EXPECT_EQ(SaveOrderToDb(table, 0, false).status, SaveStatus::Saved);
         // The hall's refresh has its own link to the server as well.
-        SyncTick();
+        testsupport::RunRefreshPass();
         return o.IDZAK;
     }
 
@@ -101,8 +102,8 @@ TEST_F(PaymentAfterRestart, APaymentAfterTheServerCameBackIsPaid) {
         {"the refresh found the server back first",
          [&] {
              restart();
-             SyncTick(); // the link is gone
-             SyncTick(); // and back
+             testsupport::RunRefreshPass(); // the link is gone
+             testsupport::RunRefreshPass(); // and back
              auto* panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanelDb"));
              ASSERT_NE(panel, nullptr);
              EXPECT_EQ(panel->text(), ProgramTextIn(QStringLiteral("ru"), ProgramTextId::DbLinkBack));

@@ -91,7 +91,6 @@ TEST_F(RefreshTimerTest, NestedPausesRestartOnlyAtTheOutermostEnd) {
         }
         EXPECT_FALSE(timer->active); // the inner end left it to the outer pause
         RestartRefreshTimer();
-        SwitchRefreshTimerOn();
         EXPECT_FALSE(timer->active); // nothing starts it while a pause holds
         {
             RefreshPause inner;
@@ -136,14 +135,42 @@ TEST_F(RefreshTimerTest, AnExceptionLeavingThePauseRestartsTheTimer) {
     EXPECT_FALSE(RefreshPaused());
 }
 
-TEST_F(RefreshTimerTest, TheOrderViewStartsTheTimerOnItsIntervalAloneOutsideAPause) {
-    // Local mode: the sync rule says no, the order view's switch only asks
-    // for an interval above 0.
-    timer->ms = 10000;
-    SwitchRefreshTimerOn();
+// A pass holds its pause from its start to its end, across the turns of the
+// event loop in which order actions come and go.
+TEST_F(RefreshTimerTest, ARefreshPassHoldsThePauseFromItsStartToItsEnd) {
+    NetworkHall();
+    timer->active = true;
+    BeginRefreshPass();
+    BeginRefreshPass(); // asked again by a later step of the same pass
+    EXPECT_FALSE(timer->active);
+    EXPECT_TRUE(RefreshPassOn());
+    EXPECT_FALSE(RefreshTimerShouldRun());
+    {
+        RefreshPause action; // an order action while the pass is on
+    }
+    EXPECT_FALSE(timer->active) << "the action's end leaves the timer to the pass";
+    RestartRefreshTimer();
+    EXPECT_FALSE(timer->active);
+    EndRefreshPass();
     EXPECT_TRUE(timer->active);
-    timer->ms = 0;
-    SwitchRefreshTimerOn();
+    EXPECT_FALSE(RefreshPassOn());
+    EXPECT_FALSE(RefreshPaused());
+    EndRefreshPass(); // ended once
+    EXPECT_FALSE(RefreshPaused());
+
+    // A pass that ends inside an order action: the action's end restarts.
+    {
+        RefreshPause action;
+        BeginRefreshPass();
+        EndRefreshPass();
+        EXPECT_FALSE(timer->active);
+    }
+    EXPECT_TRUE(timer->active);
+
+    // Outside the timer's screens the pass's end leaves it stopped.
+    TheSettings().WorkMode = 3;
+    BeginRefreshPass();
+    EndRefreshPass();
     EXPECT_FALSE(timer->active);
 }
 

@@ -1,6 +1,7 @@
 // Two hall workstations change one stored order between two refreshes: each
 // keeps its own changes and takes the other's, whichever writes first.
 #include "workstations.h"
+#include "support/refresh_pass.h"
 
 #include <QThread>
 
@@ -44,7 +45,7 @@ protected:
     qint32 shared(Workstation& a, Workstation& b) {
         const qint32 key = on(a, [] {
             take(4, 0, {{100, 1}});
-            SyncTick();
+            testsupport::RunRefreshPass();
             return at(4, 0).IDZAK;
         });
         tick(b);
@@ -174,7 +175,7 @@ TEST_F(ConcurrentEdits, AChangeOfTheOrderAloneIsWrittenAfterTheStoredOrderMovedO
              on(b, [] {
                  addLine(at(4, 0), 101, 1);
                  touch(at(4, 0));
-                 SyncTick();
+                 testsupport::RunRefreshPass();
              });
          },
          {"100:1:0", "101:1:0"},
@@ -191,7 +192,7 @@ TEST_F(ConcurrentEdits, AChangeOfTheOrderAloneIsWrittenAfterTheStoredOrderMovedO
             at(4, 0).Klient = 5;
             at(4, 0).Skidka = 10;
             touch(at(4, 0));
-            SyncTick();
+            testsupport::RunRefreshPass();
         });
         EXPECT_EQ(Count("select count(*) from STOL where KLIENT=5 and SKIDKA=10 and ID=" + SqlInt(key)), 1);
         EXPECT_EQ(StoredLines(key), c.stored);
@@ -239,15 +240,15 @@ TEST_F(ConcurrentEdits, ARewriteWhoseCommitAnswerIsLostIsAppliedOnce) {
             on(b, [] {
                 addLine(at(4, 0), 101, 1);
                 touch(at(4, 0));
-                SyncTick();
+                testsupport::RunRefreshPass();
             });
         Later();
         on(a, [&] {
             c.onA(at(4, 0));
             touch(at(4, 0));
             LoseNextCommitAnswer();
-            SyncTick();
-            SyncTick();
+            testsupport::RunRefreshPass();
+            testsupport::RunRefreshPass();
         });
         tick(a);
         EXPECT_EQ(StoredLines(key), c.stored);
@@ -265,7 +266,7 @@ TEST_F(ConcurrentEdits, AWorkstationThatDoesNotWriteYetShowsTheOtherSidesLinesWi
     on(a, [] {
         addLine(at(4, 0), 102, 1);
         touch(at(4, 0));
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     tick(b);
     on(b, [] {

@@ -1,6 +1,7 @@
 // The hall's network refresh between workstations, on the test server: two
 // or three workstations of one restaurant share their orders through it.
 #include "workstations.h"
+#include "support/refresh_pass.h"
 
 #include "core/db/line_clash.h"
 
@@ -24,7 +25,7 @@ TEST_F(HallSync, AnOrderTakenOnOneWorkstationAppearsOnTheOther) {
     Workstation& b = station(2);
     const qint32 key = on(a, [] {
         AListStol& o = take(3, 1, {{100, 2}, {101, 1}}, "Анна", 3);
-        SyncTick();
+        testsupport::RunRefreshPass();
         EXPECT_TRUE(o.ZapBD);
         return o.IDZAK;
     });
@@ -59,7 +60,7 @@ TEST_F(HallSync, EachChangeMadeOnOneWorkstationReachesTheOthers) {
     Workstation& c = station(3);
     on(a, [] {
         take(2, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     tick(b);
     tick(c);
@@ -97,7 +98,7 @@ TEST_F(HallSync, EachChangeMadeOnOneWorkstationReachesTheOthers) {
             AListStol& o = at(2, 0);
             changes[i].change(o);
             touch(o);
-            SyncTick();
+            testsupport::RunRefreshPass();
             EXPECT_TRUE(o.ZapBD);
         });
         for (Workstation* other : {&a, &b, &c}) {
@@ -122,7 +123,7 @@ TEST_F(HallSync, AnOrderPaidOrDeletedElsewhereLeavesTheHall) {
         Workstation& b = station(2);
         const qint32 key = on(a, [] {
             take(4, 2, {{100, 1}});
-            SyncTick();
+            testsupport::RunRefreshPass();
             return at(4, 2).IDZAK;
         });
         tick(b);
@@ -151,7 +152,7 @@ TEST_F(HallSync, ANewLocalOrderInTheSamePlaceIsNeverOverwrittenNorReset) {
     on(a, [] { take(5, 0, {{101, 7}}, "Борис", 4); });
     const qint32 key = on(b, [] {
         take(5, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(5, 0).IDZAK;
     });
     auto aKeepsItsOrder = [&] {
@@ -180,7 +181,7 @@ TEST_F(HallSync, AnOrderReadBackFromTheStateFileIsLinkedToItsRow) {
     Workstation& b = station(2);
     const qint32 key = on(a, [] {
         take(5, 1, {{100, 3}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(5, 1).IDZAK;
     });
     // B restarted: its state file gave it the order without its key.
@@ -203,7 +204,7 @@ TEST_F(HallSync, APlaceFreedAndTakenAgainElsewhereShowsTheNewOrder) {
     Workstation& b = station(2);
     const qint32 first = on(a, [] {
         take(6, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(6, 0).IDZAK;
     });
     tick(b);
@@ -216,7 +217,7 @@ TEST_F(HallSync, APlaceFreedAndTakenAgainElsewhereShowsTheNewOrder) {
         FreeRecordList(o.PLStol);
         InitOrder(o, true, false);
         take(6, 0, {{101, 2}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(6, 0).IDZAK;
     });
     ASSERT_GT(second, first);
@@ -234,7 +235,7 @@ TEST_F(HallSync, LocalEditsAreNeverReplacedByAnOlderCopy) {
     Workstation& b = station(2);
     on(a, [] {
         take(7, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     tick(b);
     Later();
@@ -243,7 +244,7 @@ TEST_F(HallSync, LocalEditsAreNeverReplacedByAnOlderCopy) {
     on(b, [] {
         at(7, 0).PLStol[0]->Kol = 2;
         touch(at(7, 0));
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     Later();
     a.settings.AvtoDobav = false;
@@ -271,7 +272,7 @@ TEST_F(HallSync, OrdersWrittenInAPassAreNotCopiedBackInIt) {
         take(8, 1, {{101, 1}});
         const AListStolB* first = at(8, 0).PLStol[0].get();
         const AListStolB* second = at(8, 1).PLStol[0].get();
-        SyncTick();
+        testsupport::RunRefreshPass();
         // The same line records: nothing was reloaded over them.
         EXPECT_EQ(at(8, 0).PLStol[0].get(), first);
         EXPECT_EQ(at(8, 1).PLStol[0].get(), second);
@@ -283,7 +284,7 @@ TEST_F(HallSync, TheKitchensReadyMarksComeIntoTheHall) {
     Workstation& a = station(1);
     const qint32 key = on(a, [] {
         take(3, 0, {{100, 2}, {101, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(3, 0).IDZAK;
     });
     Later();
@@ -332,7 +333,7 @@ TEST_F(HallSync, TheCashDeskExchangesNothingAndTheKitchenRunsItsPass) {
     Workstation& b = station(2);
     on(a, [] {
         take(1, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     b.settings.WorkMode = 3;
     on(b, [] { take(9, 0, {{101, 1}}); });
@@ -362,11 +363,14 @@ TEST_F(HallSync, AFailedPassIsReportedOnceAndTheRefreshGoesOn) {
     on(a, [] { EXPECT_FALSE(at(2, 0).ZapBD); });
     EXPECT_DOUBLE_EQ(a.sync.LastPollTime, 0);
 
-    // The timer of the refresh keeps running after a failed pass.
+    // The timer of the refresh runs again once the failed pass ended.
     QTimer timer;
     timer.setInterval(60000);
     SetRefreshTimer(&timer);
-    on(a, [] { RefreshTimerTick(); });
+    on(a, [] {
+        RefreshTimerTick();
+        EXPECT_TRUE(testsupport::WaitUntil([] { return !SyncPassPending(); }, testsupport::kRefreshPassMs));
+    });
     EXPECT_TRUE(timer.isActive());
     SetRefreshTimer(nullptr);
 
@@ -409,7 +413,7 @@ TEST(SyncOutsideNetworkMode, DoesNothing) {
     TheSettings().DbMode = 0;
     RecordingView view;
     SetSyncView(&view);
-    SyncTick();
+    testsupport::RunRefreshPass();
     SetSyncView(nullptr);
     EXPECT_EQ(TheSyncGlobals().Passes, 0);
     EXPECT_TRUE(view.errors.isEmpty());
@@ -428,8 +432,8 @@ TEST_F(HallSync, ANewOrderWhoseCommitAnswerIsLostIsStoredOnce) {
     on(a, [] {
         take(5, 0, {{100, 1}, {101, 2}});
         LoseNextCommitAnswer();
-        SyncTick();
-        SyncTick();
+        testsupport::RunRefreshPass();
+        testsupport::RunRefreshPass();
     });
     EXPECT_EQ(Count("select count(*) from STOL where NOM=5"), 1);
     EXPECT_EQ(Count("select count(*) from STOLB"), 2);
@@ -440,7 +444,7 @@ TEST_F(HallSync, ANewOrderWhoseCommitAnswerIsLostIsStoredOnce) {
         // A change made afterwards reaches the same row.
         addLine(at(5, 0), 100, 1);
         touch(at(5, 0));
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     EXPECT_EQ(Count("select count(*) from STOL where NOM=5"), 1);
     EXPECT_EQ(Count("select count(*) from STOLB"), 3);

@@ -5,6 +5,7 @@
 #include "workstations.h"
 
 #include "core/db/db_thread.h"
+#include "support/refresh_pass.h"
 #include "../../support/tcp_proxy.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ TEST_F(HungServer, TheWindowAnswersThroughoutAndTheChangeIsStoredOnceTheServerAn
     Workstation& a = station(1);
     const qint32 key = on(a, [] {
         take(5, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(5, 0).IDZAK;
     });
     ASSERT_GT(key, 0);
@@ -97,6 +98,9 @@ TEST_F(HungServer, TheWindowAnswersThroughoutAndTheChangeIsStoredOnceTheServerAn
             SyncTick();
             Idle(100);
         }
+        // Its failure is this workstation's: the pass ends before another
+        // state comes in.
+        EXPECT_TRUE(testsupport::WaitUntil([] { return !SyncPassPending(); }, testsupport::kRefreshPassMs));
     });
     EXPECT_LT(pulse.longestGapMs(), 200);
     std::cout << "[ figure ] longest UI-thread stall while the server hangs: " << pulse.longestGapMs()
@@ -106,7 +110,7 @@ TEST_F(HungServer, TheWindowAnswersThroughoutAndTheChangeIsStoredOnceTheServerAn
     proxy->hang(false);
     Idle(700);
     on(a, [] {
-        SyncTick();
+        testsupport::RunRefreshPass();
         EXPECT_TRUE(at(5, 0).ZapBD);
     });
     PrepareServerAccess();

@@ -1,6 +1,7 @@
 // The kitchen pass against the test server: a hall workstation changes its
 // orders, a kitchen workstation follows them on its panels.
 #include "workstations.h"
+#include "support/refresh_pass.h"
 
 #include "core/db/kitchen_db.h"
 #include "core/sync/kitchen_sync.h"
@@ -104,7 +105,7 @@ protected:
             AListStol& o = at(table, 0);
             change(o);
             touch(o);
-            SyncTick();
+            testsupport::RunRefreshPass();
         });
     }
     static AListStolB kitchenLine(Workstation& k, qint32 table, size_t i) {
@@ -119,7 +120,7 @@ TEST_F(KitchenSync, HallChangesReachThePanelWithNotesImagesAndSounds) {
     Workstation& k = kitchenStation();
     on(hall, [] {
         take(3, 0, {{100, 3}, {101, 1}}, "Анна", 2);
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     on(k, [] {
         TheModel().CurStol = 7;
@@ -228,7 +229,7 @@ TEST_F(KitchenSync, OrdersLeaveByTheRuleOfTheSetting) {
         on(k, [&] { TheSettings().ZakRZakK = c.rule; });
         const qint32 key = on(hall, [&] {
             take(table, 0, {{100, 1}});
-            SyncTick();
+            testsupport::RunRefreshPass();
             return at(table, 0).IDZAK;
         });
         kitchenTick(k);
@@ -250,7 +251,7 @@ TEST_F(KitchenSync, ReadyMarksReachTheHallAndStayThroughItsNextWrite) {
     Workstation& k = kitchenStation();
     const qint32 key = on(hall, [] {
         take(2, 0, {{100, 2}, {101, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(2, 0).IDZAK;
     });
     kitchenTick(k);
@@ -289,7 +290,7 @@ TEST_F(KitchenSync, AClosedPanelComesBackOnlyWhenItsOrderChanges) {
     Workstation& k = kitchenStation();
     on(hall, [] {
         take(4, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     kitchenTick(k);
     const Place p{1, 4, 0};
@@ -318,7 +319,7 @@ TEST_F(KitchenSync, AFullScreenQueuesNewOrders) {
     for (qint32 t = 1; t <= 5; ++t)
         keys.push_back(on(hall, [t] {
             take(t, 0, {{100, 1}});
-            SyncTick();
+            testsupport::RunRefreshPass();
             return at(t, 0).IDZAK;
         }));
     kitchenTick(k);
@@ -346,7 +347,7 @@ TEST_F(KitchenSync, ADatabaseErrorLeavesTheScreenAsItWas) {
     Workstation& k = kitchenStation();
     on(hall, [] {
         take(6, 0, {{100, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
     });
     kitchenTick(k);
     ASSERT_EQ(view.placed.size(), 1u);

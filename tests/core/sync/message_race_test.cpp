@@ -3,6 +3,7 @@
 // shown by exactly one of them. The workstations are this test binary run
 // again in its worker mode (the disabled test below), driven over stdin.
 #include "workstations.h"
+#include "support/refresh_pass.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ TEST(SyncWorkerProcess, DISABLED_Serve) {
     while (std::getline(std::cin, line) && line != "quit") {
         if (line != "tick")
             continue;
-        SyncTick();
+        testsupport::RunRefreshPass();
         std::cout << "WORKER shown " << view.messagesShown() << " lost " << TheSyncGlobals().MessagesLost << " errors "
                   << view.errors.size() << std::endl;
         view.alerts.clear();

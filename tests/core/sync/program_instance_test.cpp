@@ -3,6 +3,7 @@
 // here reach the program's hall through its timed refresh (every box it shows
 // goes to stderr).
 #include "workstations.h"
+#include "support/refresh_pass.h"
 
 #include "core/storage/datafile.h"
 
@@ -103,7 +104,7 @@ TEST_F(ProgramInstance, TheProgramShowsAnOrderTakenHereAndAMessageForTheHall) {
     Workstation& here = station(50);
     const qint32 key = on(here, [] {
         take(2, 0, {{100, 2}, {101, 1}});
-        SyncTick();
+        testsupport::RunRefreshPass();
         return at(2, 0).IDZAK;
     });
     ASSERT_GT(key, 0);

@@ -6,6 +6,7 @@
 // and swaps it out again. They share the connection to the test database,
 // as separate programs share the server.
 #include "../db/db_fixture.h"
+#include "support/refresh_pass.h"
 
 #include "core/db/network_start.h"
 #include "core/db/order_db.h"
@@ -152,7 +153,7 @@ protected:
     }
 
     static void tick(Workstation& ws) {
-        on(ws, [] { SyncTick(); });
+        on(ws, [] { testsupport::RunRefreshPass(); });
     }
 
     // An order as a waiter takes it: lines, worker, guests, changed now.

@@ -96,8 +96,7 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
     ASSERT_GT(key, 0);
 
     stopServer();
-    QTimer* refresh = form->TimerAnalizDB;
-    refresh->start(700);
+    shortPeriod(700);
     UiWaitWatch watch;
     qint64 add = 0, send = 0, other = 0;
     for (int round = 0; round < 3; ++round) {
@@ -110,7 +109,7 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
         Idle(2500);
     }
     Idle(4000);
-    refresh->stop();
+    hallPeriod();
     std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": adding a dish "
               << add << " ms, sending " << send << " ms, another table and back " << other
               << " ms, longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
@@ -125,9 +124,9 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
 
     // The server answers again: the next refresh stores the dishes.
     answer();
-    refresh->start(300);
+    shortPeriod(300);
     KAVIO_ASSERT_SOON(order(2, 0).ZapBD && !SyncPassPending(), 30000);
-    refresh->stop();
+    hallPeriod();
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
     EXPECT_EQ(One("select KOLR from STOLB where ID_STOL=" + SqlInt(key) + " and POZ=1", "KOLR").toDouble(), 3);
 }
@@ -168,10 +167,9 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
     // The server answers again: the next passes store the dishes and bring
     // the other workstation's order.
     answer();
-    QTimer* refresh = form->TimerAnalizDB;
-    refresh->start(300);
+    shortPeriod(300);
     KAVIO_ASSERT_SOON(order(2, 0).ZapBD && !order(4, 0).PLStol.empty() && !SyncPassPending(), 30000);
-    refresh->stop();
+    hallPeriod();
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 2);
     EXPECT_EQ(order(4, 0).PLStol.size(), 2u);
 }
@@ -371,10 +369,9 @@ TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerA
 
     // The server answers again: the refresh writes the paid state, once.
     answer();
-    QTimer* refresh = form->TimerAnalizDB;
-    refresh->start(300);
+    shortPeriod(300);
     KAVIO_ASSERT_SOON(!QFile::exists(PendingPaidWritesPath()) && !SyncPassPending(), 30000);
-    refresh->stop();
+    hallPeriod();
     EXPECT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and ID=" + SqlInt(key)), 1);
     EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(key)), 0);
@@ -566,10 +563,9 @@ TEST_F(HungRemoteServerTaps, TapsStampTheServersTimeWithoutAskingTheServer) {
 
     // The server answers again: the refresh stores the line with its stamp.
     answer();
-    QTimer* refresh = form->TimerAnalizDB;
-    refresh->start(300);
+    shortPeriod(300);
     KAVIO_ASSERT_SOON(order(2, 0).ZapBD && !SyncPassPending(), 30000);
-    refresh->stop();
+    hallPeriod();
     EXPECT_NEAR(One("select DAT_IZM from STOLB where POZ=1 and ID_STOL=" + SqlInt(key), "DAT_IZM").toDouble(),
                 local - 3 * kHour, kHour / 60);
     KAVIO_ASSERT_SOON(!One("select DAT_CHEK from STOL where ID=" + SqlInt(key), "DAT_CHEK").isEmpty(), 10000);

@@ -39,13 +39,10 @@ protected:
         TheSettings().IPrim = true;
         TheSettings().IPrimGotov = kReady;
     }
-    // One pass of the hall's refresh timer.
+    // One pass driven by hand: the test looks at what that very pass
+    // painted.
     void refresh() {
-        QTimer* timer = form->TimerAnalizDB;
-        const qint64 before = TheSyncGlobals().Passes;
-        timer->start(1);
-        KAVIO_ASSERT_SOON(TheSyncGlobals().Passes > before, 10000);
-        timer->stop();
+        testsupport::RunRefreshPass();
         QTest::qWait(30);
     }
     static bool paintedReady(int row) { return OrderRowBackground(row) == ToQColor(kReady); }

@@ -2,6 +2,7 @@
 // come-to-the-kitchen rows, the texts to the kitchen and to the accountant
 // with their journal link, and a message on its way back into a hall window.
 #include "core/db/db_fixture.h"
+#include "support/refresh_pass.h"
 
 #include "core/db/network_start.h"
 #include "core/model/exchange.h"
@@ -204,7 +205,7 @@ TEST_F(Sending, AComeToTheKitchenMessageReachesAHallWindowEscaped) {
     InstallNetworkRefresh();
     TheSettings().WorkMode = 1;
     TheSettings().PoluSoob = 2;
-    SyncTick();
+    testsupport::RunRefreshPass();
     AlertWindow* alert = TheHallWidgets()->AdvAlertWindow1;
     ASSERT_EQ(alert->messageCount(), 1);
     EXPECT_TRUE(alert->messageHtml(0).endsWith(

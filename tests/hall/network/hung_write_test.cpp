@@ -101,10 +101,9 @@ TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsSt
         // The server answers: the write ends, and the next refresh stores
         // the dish added meanwhile.
         answer();
-        QTimer* refresh = form->TimerAnalizDB;
-        refresh->start(300);
+        shortPeriod(300);
         KAVIO_ASSERT_SOON(order(c.table, 0).ZapBD && !SyncPassPending(), 30000);
-        refresh->stop();
+        hallPeriod();
         const QString open = " from STOL where NOM=" + SqlInt(c.table) + " and DAT_OPL is null and UDAL_DT is null";
         ASSERT_EQ(Count("select count(*)" + open), 1) << "stored once";
         const qint32 key = One("select ID" + open, "ID").toInt();
@@ -182,10 +181,9 @@ TEST_F(HungServerWrite, APendingPaidStateWrittenAtAHungServerHoldsNoTapAndIsWrit
     EXPECT_EQ(Count(paid), 0) << "the write given up committed nothing";
     EXPECT_EQ(filed(), 1);
     // ... and the next refresh writes it.
-    QTimer* refresh = form->TimerAnalizDB;
-    refresh->start(300);
+    shortPeriod(300);
     KAVIO_ASSERT_SOON(filed() == 0 && !SyncPassPending(), 30000);
-    refresh->stop();
+    hallPeriod();
     EXPECT_EQ(Count(paid), 1);
     EXPECT_EQ(One("select NCHET from STOL where ID=" + SqlInt(key), "NCHET").toInt(), 12);
     EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 2) << "its lines moved once";
@@ -247,10 +245,9 @@ TEST_F(HungServerWrite, AMenuChangedElsewhereIsReadWithoutHoldingATapAndShownOnc
 
     // The server answers: the next refresh shows the new price.
     answer();
-    QTimer* refresh = form->TimerAnalizDB;
-    refresh->start(300);
+    shortPeriod(300);
     KAVIO_ASSERT_SOON(TheModel().ListTip[0]->Bludi[0]->Cena == 175 && !SyncPassPending(), 30000);
-    refresh->stop();
+    hallPeriod();
     ASSERT_GT(dishes->count(), 0);
     EXPECT_TRUE(dishes->item(0)->text().contains(RoundMoneyDotText(175))) << dishes->item(0)->text().toStdString();
     EXPECT_GE(TheDbGlobals().MenuStamp, loaded + 1.0 / 86400);

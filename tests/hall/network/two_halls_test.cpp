@@ -16,6 +16,7 @@
 #include "shell/lang/program_texts.h"
 #include "shell/modes.h"
 #include "support/program_session.h"
+#include "support/refresh_pass.h"
 #include "support/second_workstation.h"
 #include "support/tcp_proxy.h"
 
@@ -71,6 +72,7 @@ protected:
 
     // Table 3 in the hall, its dishes shown.
     void atTable() {
+        testsupport::WaitForRefreshPass(); // the hall entry's
         ASSERT_EQ(TheSettings().WorkMode, ModeHall);
         SelectTableByIndex(2);
         TheMenuWidgets()->ListBox1->setCurrentRow(0);
@@ -83,14 +85,9 @@ protected:
         ASSERT_TRUE(Order(row));
         refresh();
     }
-    void refresh() {
-        QTimer* timer = form->TimerAnalizDB;
-        const int interval = timer->interval();
-        timer->start(1);
-        QTest::qWait(150);
-        timer->stop();
-        timer->setInterval(interval);
-    }
+    // One pass driven by hand and waited for: the test looks at what that
+    // very pass wrote and read.
+    void refresh() { testsupport::RunRefreshPass(); }
     // The stored lines of the order of table 3 as "dish:quantity", read by
     // the second workstation.
     QStringList stored() {
@@ -142,6 +139,7 @@ protected:
         ASSERT_NE(correct, nullptr);
         dialogs->inputs = {QString::fromUtf8(typed)};
         correct->trigger();
+        testsupport::WaitForRefreshPass(); // the one the correction ran
     }
     static QString notice() {
         auto* label = AForm1() ? AForm1()->findChild<QLabel*>(QStringLiteral("PassingNotice")) : nullptr;
@@ -268,6 +266,7 @@ TEST_F(TwoHalls, ADishEnteredWhileTheServerWasDownReachesTheStoredOrderAtTheNext
                               "update STOL set DAT_IZM=" + SqlReal(t) + " where ID=" + SqlInt(key)}));
     proxy->drop(false);
     Start();
+    testsupport::WaitForRefreshPass(); // the hall entry's
     const QStringList all{"100:1", "102:1", "101:1"};
     EXPECT_EQ(stored(), all);
     EXPECT_EQ(here(), all);

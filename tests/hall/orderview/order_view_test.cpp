@@ -124,21 +124,27 @@ TEST_F(OrderView, EmptyOrderClearsTheViewButRefreshesButtonAndCaption) {
     EXPECT_TRUE(w().TableButtonsN[1]->skinFontColor());
 }
 
-TEST_F(OrderView, ChangedFlagDrivesTheRefreshTimerAndStolChanged) {
+// The changed flag marks the hall for the state file; whether the refresh
+// runs is left to its rule, never to a showing of the table (a refresh that
+// shows the table again would otherwise stop itself).
+TEST_F(OrderView, ChangedFlagMarksStolChangedAndLeavesTheRefreshTimerToItsRule) {
     addLine(1, 0, "Суп", 1, 100);
     TheModel().StolChanged = false; // the state file was just written
     ShowTableOrder(false, true);
-    EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(TheModel().StolChanged) << "showing a table changes nothing";
     ShowTableOrder(true, false);
-    EXPECT_TRUE(timer->isActive());
     EXPECT_TRUE(TheModel().StolChanged);
     ShowTableOrder(false, true);
     EXPECT_TRUE(TheModel().StolChanged) << "a change not yet saved stays marked";
-    ShowTableOrder(true, false);
-    timer->setInterval(0); // an interval of 0 never runs
-    ShowTableOrder(true, true);
-    EXPECT_FALSE(timer->isActive());
+    for (const bool running : {true, false})
+        for (const bool changed : {false, true}) {
+            if (running)
+                timer->start();
+            else
+                timer->stop();
+            ShowTableOrder(changed, true);
+            EXPECT_EQ(timer->isActive(), running) << "running " << running << ", changed " << changed;
+        }
 }
 
 TEST_F(OrderView, InsideAnOrderHandlerTheTimerWaitsForTheHandlersEnd) {
