@@ -4,6 +4,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/safe_file.h"
 #include "shell/lang/program_texts.h"
+#include "shell/single_instance.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,8 @@ QString Refusal(const QString& path, const FileProbe& probe) {
 QStringList CheckedProgramFiles() {
     QStringList names = ProgramFileNames();
     names << QFileInfo(LocalConfigPath().isEmpty() ? QStringLiteral("kavio.conf") : LocalConfigPath()).fileName()
-          << QStringLiteral("yazik.txt");
+          << QFileInfo(SingleInstance::LockPathIn(QStringLiteral("."))).fileName();
+    names.removeDuplicates();
     return names;
 }
 
