@@ -12,6 +12,7 @@
 #include "core/db/order_merge.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
+#include "core/db/unsent_orders.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -653,8 +654,10 @@ void ReloadHallCatalogues(const CatalogueStamps& st) {
         CataloguesReloaded();
 }
 
-// A clean pass moves the poll time on.
+// A clean pass moves the poll time on; the orders kept for a restart go
+// once the server has them all.
 void MovePollTime(const HallPass& pass) {
+    ForgetStoredUnsentOrders();
     if (pass.clean)
         TheSyncGlobals().LastPollTime =
             std::max(TheSyncGlobals().LastPollTime, pass.P - TheSettings().MVremZaderzh / kSecondsPerDay);
