@@ -80,17 +80,47 @@ std::optional<UnsentOrder> FromJson(const QJsonObject& o, int format) {
     return u;
 }
 
-// The orders of an image; `damaged` when it, or an order of it, was refused.
-std::vector<UnsentOrder> ParseImage(const std::optional<QByteArray>& image, bool& damaged) {
-    const jsonlist::Entries read = image ? jsonlist::ReadEntries(*image, kListKey) : jsonlist::Entries{0, {}, true};
-    damaged = read.damaged;
+bool RemoveFileAt(const QString& path) {
+    if (!NameTaken(path))
+        return true;
+    // What stands there in place of the file is not ours to remove.
+    return !IsKeptUntouched(path) && QFile::remove(path);
+}
+
+// The orders the file holds whole; a damaged file is set aside, written
+// again with them and told once. With `quiet` a damaged file is left as it
+// is, unsaid (`damaged` says so).
+std::vector<UnsentOrder> ReadOrders(bool quiet, bool* damaged = nullptr) {
     std::vector<UnsentOrder> out;
-    for (const QJsonObject& o : read.entries) {
-        if (std::optional<UnsentOrder> u = FromJson(o, read.format))
-            out.push_back(std::move(*u));
-        else
-            damaged = true;
+    const QString path = UnsentOrdersPath();
+    if (quiet) {
+        const jsonlist::Entries read = jsonlist::ReadEntries(ReadWholeFile(path, kMaxFileSize).value_or(""), kListKey);
+        bool bad = read.damaged;
+        for (const QJsonObject& o : read.entries)
+            if (std::optional<UnsentOrder> u = FromJson(o, read.format))
+                out.push_back(std::move(*u));
+            else
+                bad = true;
+        if (damaged)
+            *damaged = bad;
+        return out;
     }
+    jsonlist::ListFile file;
+    file.path = path;
+    file.maxSize = kMaxFileSize;
+    file.key = kListKey;
+    file.what = "Orders waiting for the server";
+    file.take = [&](const QJsonObject& o, int format) {
+        std::optional<UnsentOrder> u = FromJson(o, format);
+        if (u)
+            out.push_back(std::move(*u));
+        return u.has_value();
+    };
+    file.rewrite = [&](QString* error) {
+        return out.empty() ? RemoveFileAt(path) : TryWriteFileAtomic(path, BuildImage(out), kOwnerOnly, error);
+    };
+    file.tell = [&](const QString& copy) { ReportUnreadableFile(path, copy); };
+    jsonlist::ReadListFile(file);
     return out;
 }
 
@@ -105,13 +135,6 @@ AListStol* WaitingOrderOf(const UnsentOrder& u) {
     if (o.PLStol.empty() || o.DAT_SOZD != u.created)
         return nullptr;
     return &o;
-}
-
-bool RemoveFileAt(const QString& path) {
-    if (!NameTaken(path))
-        return true;
-    // What stands there in place of the file is not ours to remove.
-    return !IsKeptUntouched(path) && QFile::remove(path);
 }
 
 } // namespace
@@ -145,28 +168,10 @@ bool SaveUnsentOrders() {
 }
 
 int RestoreUnsentOrders() {
-    const QString path = UnsentOrdersPath();
-    if (!IsNetworkMode() || ThePaths().ExeDir.isEmpty() || !NameTaken(path))
+    if (!IsNetworkMode() || ThePaths().ExeDir.isEmpty())
         return 0;
-    // A link, a FIFO or a file that cannot be read at the name: kept as it
-    // is and told once.
-    if (KeepIfUnreadable(path))
-        return 0;
-    const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize);
-    bool damaged = false;
-    std::vector<UnsentOrder> orders = ParseImage(image, damaged);
-    if (damaged) {
-        // Nothing changed is taken: the orders that could be read are, the
-        // copy of the file is kept for the staff and the staff is told once.
-        bool firstTime = true;
-        const QString aside = jsonlist::SetAsideDamaged(path, image.value_or(QByteArray()), firstTime);
-        qCCritical(lcStorage).noquote() << "Orders waiting for the server damaged in" << path << "- kept as" << aside
-                                        << "-" << orders.size() << "read";
-        if (firstTime)
-            ReportUnreadableFile(path, aside);
-    }
     int restored = 0;
-    for (UnsentOrder& u : orders) {
+    for (UnsentOrder& u : ReadOrders(false)) {
         AListStol* o = WaitingOrderOf(u);
         if (!o)
             continue;
@@ -177,10 +182,6 @@ int RestoreUnsentOrders() {
             TheDbGlobals().StoredCopies[u.key] = std::move(*u.copy);
         ++restored;
     }
-    // What was read stands in the hall now; the file keeps it, in the
-    // current form, until the server has it.
-    if (damaged && !SaveUnsentOrders())
-        qCCritical(lcStorage).noquote() << "Orders waiting for the server not rewritten after damage";
     return restored;
 }
 
@@ -189,7 +190,7 @@ void ForgetStoredUnsentOrders() {
     if (!IsNetworkMode() || ThePaths().ExeDir.isEmpty() || !NameTaken(path) || IsKeptUntouched(path))
         return;
     bool damaged = false;
-    const std::vector<UnsentOrder> orders = ParseImage(ReadWholeFile(path, kMaxFileSize), damaged);
+    const std::vector<UnsentOrder> orders = ReadOrders(true, &damaged);
     // A damaged file is the start's to tell; it is never removed unread.
     if (damaged)
         return;

@@ -2,7 +2,10 @@
 
 #include "core/base/program_state.h"
 #include "core/model/records.h"
+#include "core/base/file_probe.h"
+#include "core/log/logging.h"
 #include "core/storage/safe_file.h"
+#include "core/storage/storage_hooks.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -55,6 +58,33 @@ QString SetAsideDamaged(const QString& path, const QByteArray& bytes, bool& firs
         DamagedMet().insert(h.result());
     }
     return SetAsideUnreadable(path);
+}
+
+void ReadListFile(const ListFile& file) {
+    if (!NameTaken(file.path) || KeepIfUnreadable(file.path))
+        return;
+    const std::optional<QByteArray> image = ReadWholeFile(file.path, file.maxSize);
+    const Entries read = image ? ReadEntries(*image, file.key) : Entries{0, {}, true};
+    bool damaged = read.damaged;
+    int taken = 0;
+    for (const QJsonObject& o : read.entries) {
+        if (file.take(o, read.format))
+            ++taken;
+        else
+            damaged = true;
+    }
+    if (!damaged)
+        return;
+    bool firstTime = true;
+    const QString aside = SetAsideDamaged(file.path, image.value_or(QByteArray()), firstTime);
+    QString error;
+    if (!file.rewrite(&error))
+        qCCritical(lcStorage).noquote() << file.what << "not written again after damage:" << error;
+    if (!firstTime)
+        return;
+    qCCritical(lcStorage).noquote() << file.what << "damaged in" << file.path << "- kept as" << aside << "-" << taken
+                                    << "read whole";
+    file.tell(aside);
 }
 
 Entries ReadEntries(const QByteArray& image, QLatin1StringView key) {

@@ -14,6 +14,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,25 @@ private:
 QString SetAsideDamaged(const QString& path, const QByteArray& bytes, bool& firstTime);
 // Forgets the damaged files met (a new run, tests).
 void ForgetDamagedFiles();
+
+// How one kind of list file is read.
+struct ListFile {
+    QString path;
+    qint64 maxSize = 0;
+    QLatin1StringView key;
+    const char* what = ""; // for the log: "Pending paid states"
+    // Given each entry whole and the file's format: whether it took it.
+    std::function<bool(const QJsonObject& entry, int format)> take;
+    // Writes again what was taken (removing the file when nothing was).
+    std::function<bool(QString* error)> rewrite;
+    // Tells the staff, once, where the damaged file's copy went.
+    std::function<void(const QString& copy)> tell;
+};
+// Reads the file: nothing when nothing stands at its name; a link, a FIFO or
+// a file that cannot be read there is kept as it is and told once (the
+// storage's KeepIfUnreadable). A damaged file is set aside once, written
+// again with the entries that were taken, and told once.
+void ReadListFile(const ListFile& file);
 
 } // namespace jsonlist
 

@@ -77,51 +77,33 @@ std::optional<PendingPaidWrite> FromJson(const QJsonObject& o, int format) {
     return w;
 }
 
-// What the file holds that could be read; a damaged file is set aside once,
-// rewritten with what could be read and told once.
-std::vector<PendingPaidWrite> ReadFile(const QString& path) {
-    // A link, a FIFO or a file that cannot be read at the name: kept as it
-    // is and told once.
-    if (KeepIfUnreadable(path))
-        return {};
-    const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize);
-    const jsonlist::Entries read = image ? jsonlist::ReadEntries(*image, kListKey) : jsonlist::Entries{0, {}, true};
-    std::vector<PendingPaidWrite> writes;
-    bool damaged = read.damaged;
-    for (const QJsonObject& o : read.entries) {
-        if (std::optional<PendingPaidWrite> w = FromJson(o, read.format))
-            writes.push_back(std::move(*w));
-        else
-            damaged = true;
-    }
-    if (!damaged)
-        return writes;
-    bool firstTime = true;
-    const QString aside = jsonlist::SetAsideDamaged(path, image.value_or(QByteArray()), firstTime);
-    QString error;
-    if (!SavePendingPaidWrites(writes, &error))
-        qCCritical(lcStorage).noquote() << "Pending paid states not rewritten after damage:" << error;
-    if (firstTime) {
-        qCCritical(lcStorage).noquote() << "Pending paid states damaged in" << path << "- kept as" << aside << "-"
-                                        << writes.size() << "read";
-        PaymentNoticeInfo notice;
-        notice.what = PaymentNotice::PaidPendingUnreadable;
-        notice.path = path;
-        notice.copy = aside;
-        ReportPaymentNotice(notice);
-    }
-    return writes;
-}
-
 } // namespace
 
 QString PendingPaidWritesPath() { return ThePaths().ExeDirBS + QStringLiteral("paid_pending.json"); }
 
 std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
-    const QString path = PendingPaidWritesPath();
-    if (!NameTaken(path))
-        return {};
-    return ReadFile(path);
+    std::vector<PendingPaidWrite> writes;
+    jsonlist::ListFile file;
+    file.path = PendingPaidWritesPath();
+    file.maxSize = kMaxFileSize;
+    file.key = kListKey;
+    file.what = "Pending paid states";
+    file.take = [&](const QJsonObject& o, int format) {
+        std::optional<PendingPaidWrite> w = FromJson(o, format);
+        if (w)
+            writes.push_back(std::move(*w));
+        return w.has_value();
+    };
+    file.rewrite = [&](QString* error) { return SavePendingPaidWrites(writes, error); };
+    file.tell = [&](const QString& copy) {
+        PaymentNoticeInfo notice;
+        notice.what = PaymentNotice::PaidPendingUnreadable;
+        notice.path = file.path;
+        notice.copy = copy;
+        ReportPaymentNotice(notice);
+    };
+    jsonlist::ReadListFile(file);
+    return writes;
 }
 
 bool SavePendingPaidWrites(const std::vector<PendingPaidWrite>& writes, QString* error) {

@@ -102,40 +102,27 @@ QByteArray BuildImage(const std::vector<PendingReturn>& returns) {
 QString PendingReturnsPath() { return ThePaths().ExeDirBS + QStringLiteral("returns_pending.json"); }
 
 std::vector<PendingReturn> LoadPendingReturns() {
-    const QString path = PendingReturnsPath();
-    if (!NameTaken(path))
-        return {};
-    // A link, a FIFO or a file that cannot be read at the name: kept as it
-    // is and told once.
-    if (KeepIfUnreadable(path))
-        return {};
-    const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize);
-    const jsonlist::Entries read = image ? jsonlist::ReadEntries(*image, kListKey) : jsonlist::Entries{0, {}, true};
     std::vector<PendingReturn> out;
-    bool damaged = read.damaged;
-    for (const QJsonObject& o : read.entries) {
-        if (const std::optional<PendingReturn> r = FromJson(o, read.format))
+    jsonlist::ListFile file;
+    file.path = PendingReturnsPath();
+    file.maxSize = kMaxFileSize;
+    file.key = kListKey;
+    file.what = "Pending returns";
+    file.take = [&](const QJsonObject& o, int format) {
+        const std::optional<PendingReturn> r = FromJson(o, format);
+        if (r)
             out.push_back(*r);
-        else
-            damaged = true;
-    }
-    if (!damaged)
-        return out;
-    // Set aside once, rewritten with what could be read, told once.
-    bool firstTime = true;
-    const QString aside = jsonlist::SetAsideDamaged(path, image.value_or(QByteArray()), firstTime);
-    QString error;
-    if (!SavePendingReturns(out, &error))
-        qCCritical(lcStorage).noquote() << "Pending returns not rewritten after damage:" << error;
-    if (firstTime) {
-        qCCritical(lcStorage).noquote() << "Pending returns damaged in" << path << "- kept as" << aside << "-"
-                                        << out.size() << "read";
+        return r.has_value();
+    };
+    file.rewrite = [&](QString* error) { return SavePendingReturns(out, error); };
+    file.tell = [&](const QString& copy) {
         PaymentNoticeInfo notice;
         notice.what = PaymentNotice::ReturnsPendingUnreadable;
-        notice.path = path;
-        notice.copy = aside;
+        notice.path = file.path;
+        notice.copy = copy;
         ReportPaymentNotice(notice);
-    }
+    };
+    jsonlist::ReadListFile(file);
     return out;
 }
 
