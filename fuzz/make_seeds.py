@@ -2,7 +2,7 @@
 """Writes the seed corpus of the fuzz targets (corpus/<target>/): small
 valid inputs of each reader, made from the file layouts and from files of
 the tree. Run from anywhere; the corpus is kept in the tree."""
-import os, struct
+import hashlib, json, os, struct
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
@@ -141,6 +141,49 @@ put('unsent_orders', 'one_order.json', '{"format":1,"orders":[{"table":2,"order"
     '"changed":46369.5,"copy":{"version":46369.25,"lines":[{"id":100,"name":"Борщ","kol":1,"cena":250,'
     '"bilPet":1,"gotBl":0}]}},{"table":5,"order":1,"key":0,"created":46369.1,"changed":46369.2}]}\n')
 put('unsent_orders', 'empty.json', '{"format":1,"orders":[]}')
+
+# The current format of these files: every entry with the SHA-256 digest of
+# its fields, as the program writes them (keys sorted, compact, numbers in
+# their shortest form).
+def num(v):
+    return int(v) if isinstance(v, float) and v.is_integer() else v
+
+def compact(o):
+    if isinstance(o, dict):
+        return {k: compact(v) for k, v in o.items()}
+    if isinstance(o, list):
+        return [compact(v) for v in o]
+    return num(o) if isinstance(o, float) else o
+
+def digested(key, entries):
+    out = []
+    for e in entries:
+        e = compact(e)
+        text = json.dumps(e, ensure_ascii=False, sort_keys=True, separators=(',', ':'))
+        e['digest'] = hashlib.sha256(text.encode('utf-8')).hexdigest()
+        out.append(e)
+    return json.dumps({'format': 2, key: out}, ensure_ascii=False, indent=4) + '\n'
+
+def order_line(name=None):
+    l = {'id': 7, 'izm': 46369.4, 'otm': 0, 'kol': 2, 'porc': 1, 'cena': 150.25, 'prim': 0, 'otv': 0, 'otvKuh': 0,
+         'notSkid': False, 'postSkid': 0, 'idMod': 0, 'cenaKalk': 40, 'bilPet': 0, 'gotBl': 0}
+    if name:
+        l['name'] = name
+    return l
+
+put('paid_pending', 'digested.json', digested('writes', [{
+    'key': 5, 'comp': 2, 'paidAt': 46369.75, 'nchek': 41, 'klient': 2, 'idOb': 3, 'skidka': 10, 'summa': 300.5,
+    'sumSkid': 30.05, 'obsluz': 0, 'sumItogo': 270.45, 'avans': 0, 'nal': 500, 'sdacha': 229.55, 'idkl': 0,
+    'lines': [order_line()]}]))
+put('returns_pending', 'digested.json', digested('returns', [{
+    'checkKey': 12, 'nstol': 2, 'nchek': 7, 'comp': 1, 'time': 46369.5, 'restoreDishes': True, 'gross': 125,
+    'discount': 0, 'net': 125, 'total': 125, 'cash': 125, 'cashRefund': 125, 'takeBack': False,
+    'lines': [{'index': 0, 'dish': 100, 'quantity': 1, 'amount': 125}],
+    'restored': [{'type': False, 'id': 100, 'deleted': 45000.5}]}]))
+put('unsent_orders', 'digested.json', digested('orders', [
+    {'table': 2, 'order': 0, 'key': 7, 'created': 0, 'changed': 46369.5,
+     'copy': {'version': 46369.25, 'lines': [order_line('Борщ')]}},
+    {'table': 5, 'order': 1, 'key': 0, 'created': 46369.1, 'changed': 46369.2, 'copy': None}]))
 
 with open(os.path.join(root, 'shell/lang/tables/en.txt'), encoding='utf-8') as f:
     head = f.read().split('\n')[:60]

@@ -4,6 +4,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/safe_file.h"
 #include "shell/lang/program_texts.h"
+#include "shell/single_instance.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,8 @@ QString GiveBackCommand(const QStringList& foreign, const QStringList& own) {
 QStringList CheckedProgramFiles() {
     QStringList names = ProgramFileNames();
     names << QFileInfo(LocalConfigPath().isEmpty() ? QStringLiteral("kavio.conf") : LocalConfigPath()).fileName()
-          << QStringLiteral("yazik.txt");
+          << QFileInfo(SingleInstance::LockPathIn(QStringLiteral("."))).fileName();
+    names.removeDuplicates();
     return names;
 }
 

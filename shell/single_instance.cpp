@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QLockFile>
 
-SingleInstance::SingleInstance(const QString& folder)
-    : path_(QDir(folder).filePath(QString::fromLatin1(InstanceKey) + QStringLiteral(".lock"))) {
+QString SingleInstance::LockPathIn(const QString& folder) {
+    return QDir(folder).filePath(QString::fromLatin1(InstanceKey) + QStringLiteral(".lock"));
+}
+
+SingleInstance::SingleInstance(const QString& folder) : path_(LockPathIn(folder)) {
     lock_ = std::make_unique<QLockFile>(path_);
     // A living holder keeps its lock however long it runs; only a lock of a
     // dead process counts as stale.

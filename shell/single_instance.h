@@ -20,6 +20,8 @@ public:
     // took it (it keeps it until it is destroyed).
     bool anotherRuns();
     QString lockPath() const;
+    // The lock file's path in `folder`.
+    static QString LockPathIn(const QString& folder);
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -14,6 +14,9 @@
 #include "core/text/ui_line_ids.h"
 #include "platform/desktop/notices.h"
 #include "platform/mail/mail_sender.h"
+#include "shell/main_window.h"
+
+#include <QLabel>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -163,6 +166,16 @@ void OnUiThread(int number, std::function<void()> step) {
         Qt::QueuedConnection);
 }
 
+// The greetings of the start could not go (no answer to the internet check,
+// or a mail refused): said in the status bar and the log, and in the notice.
+void TellGreetingsNotSent(const QString& why) {
+    qWarning("The birthday greetings were not sent: %s", qUtf8Printable(why));
+    const QString text = UiLine(UiLineId::NoInternetOrMail);
+    if (TAForm1* w = AForm1(); w && w->StatusPanel1)
+        w->StatusPanel1->setText(text);
+    ShowPlatformNotice(text, true);
+}
+
 } // namespace
 
 int SendBirthdayGreetings(TDateTime now) {
@@ -209,8 +222,12 @@ void StartBirthdayGreetings(TDateTime now) {
                     SaveDataFile(false);
             });
         };
-        if (!checkAddress.isEmpty() && !InternetCheckHere(checkAddress, 20, &run->cancel))
+        if (!checkAddress.isEmpty() && !InternetCheckHere(checkAddress, 20, &run->cancel)) {
+            if (!run->cancel)
+                OnUiThread(number,
+                           [checkAddress] { TellGreetingsNotSent(QStringLiteral("no answer from ") + checkAddress); });
             return finish();
+        }
         for (size_t i = 0; i < due.size() && !run->cancel; ++i) {
             MailResult r;
             if (mails[i])
@@ -220,8 +237,7 @@ void StartBirthdayGreetings(TDateTime now) {
             if (r.cancelled || run->cancel)
                 break;
             if (!r.ok) {
-                qWarning("A birthday greeting was not sent: %s", qUtf8Printable(r.error));
-                OnUiThread(number, [] { ShowPlatformNotice(UiLine(UiLineId::NoInternetOrMail), true); });
+                OnUiThread(number, [error = r.error] { TellGreetingsNotSent(error); });
                 break;
             }
             anySent = true;

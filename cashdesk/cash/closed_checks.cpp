@@ -11,12 +11,16 @@
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_day.h"
+#include "core/storage/pending_paid_writes.h"
+#include "core/text/numbers.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -26,13 +30,89 @@ void SortByPaymentTime(OwnedList<AListKas>& list) {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Dat < b->Dat; });
 }
 
-bool MatchesCondition(const AListKas& k, const QString& condition) {
+// Whether the check meets the condition; `unknown` for a condition that is
+// none of the program's own.
+bool MatchesCondition(const AListKas& k, const QString& condition, bool unknown = true) {
     const QString c = condition.simplified().remove(QLatin1Char(' ')).toUpper();
+    if (c.isEmpty())
+        return true;
     if (c == QLatin1String("STOL.ID_DOST>0"))
         return k.ID_Dost > 0;
     if (c == QLatin1String("STOL.IDKL>0"))
         return !k.Kod.isEmpty();
-    return true;
+    return unknown;
+}
+
+// Which paid times a load takes.
+struct PaidTimes {
+    TDateTime start = 0;
+    bool startExclusive = false;
+    TDateTime end = 0; // 0: no end
+    bool contains(TDateTime t) const { return (startExclusive ? t > start : t >= start) && (end <= 0 || t <= end); }
+};
+
+// The checks this workstation took whose paid state still waits for the
+// server (the cashier was told the payment is kept here): they are this
+// drawer's money, so they count as its checks, paid when they were paid.
+// Once the server holds the paid state its row counts instead, and being
+// paid at that same time, it falls into the shift that counted it already.
+// Those paid within `times` are appended to `list`, unless `list` holds the
+// key already.
+void AppendOwedChecks(OwnedList<AListKas>& list, const PaidTimes& times, bool withLines,
+                      const QString& condition = QString()) {
+    std::vector<PendingPaidWrite> writes = LoadPendingPaidWrites();
+    std::set<qint32> keys;
+    for (const auto& k : list)
+        if (k)
+            keys.insert(k->ID);
+    std::erase_if(writes,
+                  [&](const PendingPaidWrite& w) { return !times.contains(w.row.paidAt) || keys.count(w.row.key); });
+    if (writes.empty())
+        return;
+    std::set<qint32> owed;
+    for (const PendingPaidWrite& w : writes)
+        owed.insert(w.row.key);
+    const std::map<qint32, OwedCheckRow> rows = ReadOwedCheckRows(owed);
+    const Model& m = TheModel();
+    for (const PendingPaidWrite& w : writes) {
+        const PaidOrderRow& r = w.row;
+        const auto row = rows.find(r.key);
+        if (row != rows.end() && row->second.paid)
+            continue;
+        auto k = std::make_unique<AListKas>();
+        k->ID = r.key;
+        k->ID_OB = r.idOb;
+        for (const auto& worker : m.ListOB)
+            if (worker && worker->ID == r.idOb) {
+                k->Naim_OB = worker->Naim_OB;
+                k->Otvets = worker->Otvets;
+                break;
+            }
+        k->Dat = r.paidAt;
+        k->NChek = r.nchek;
+        k->Klient = r.klient;
+        k->Skidka = r.skidka;
+        k->Obsluz = RoundMoney(r.obsluz);
+        k->Avans = RoundMoney(r.avans);
+        k->Nalich = RoundMoney(r.nal);
+        k->Sdacha = RoundMoney(r.sdacha);
+        k->Summa = RoundMoney(r.summa);
+        k->SumSkid = RoundMoney(r.sumSkid);
+        k->Sum_Itg = RoundMoney(r.sumItogo);
+        if (row != rows.end()) {
+            k->NStol = row->second.nom;
+            k->Kod = row->second.kod;
+            k->ID_Dost = row->second.dost;
+        }
+        if (!MatchesCondition(*k, condition, false))
+            continue;
+        for (const auto& line : w.lines) {
+            k->KolBl = RoundQty(k->KolBl + line->Kol);
+            if (withLines)
+                k->PLStol.push_back(std::make_unique<AListStolB>(*line));
+        }
+        list.push_back(std::move(k));
+    }
 }
 
 } // namespace
@@ -59,6 +139,7 @@ void LoadClosedChecks() {
     q.comp = comp;
     q.withLines = true;
     LoadPaidChecksFromDb(loaded, q);
+    AppendOwedChecks(loaded, PaidTimes{start, true, 0}, true);
     LoadCashMovements(loaded, comp, start, 0);
     // Cash movements that did not reach the database stay with the shift.
     for (auto& k : m.ListKas)
@@ -106,6 +187,13 @@ CashTotalsResult CashTotals() {
         r.total = t.total;
         r.cash = t.cash;
         r.advance = t.advance;
+        OwnedList<AListKas> owed;
+        AppendOwedChecks(owed, PaidTimes{from, false, now}, false);
+        for (const auto& k : owed) {
+            r.total = RoundMoney(r.total + k->Sum_Itg);
+            r.cash = RoundMoney(r.cash + RoundMoney(k->Nalich - k->Sdacha));
+            r.advance = RoundMoney(r.advance + k->Avans);
+        }
         return r;
     }
     for (const auto& k : TheModel().ListKas) {
@@ -203,6 +291,8 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         q.condition = condition;
         q.comp = flagD || flagE ? TheDbGlobals().CompId : 0;
         LoadPaidChecksFromDb(loaded, q);
+        AppendOwedChecks(loaded, PaidTimes{start, false, end}, q.withLines, condition);
+        SortByPaymentTime(loaded);
         if (flagE && condition.trimmed().isEmpty()) {
             // The reader takes the movements after its start: the start
             // itself belongs to the period, so it is moved back a millisecond.

@@ -28,50 +28,135 @@ QString KeptKey(const QString& path) { return QFileInfo(path).absoluteFilePath()
 
 } // namespace
 
-FileProbe ProbeFile(const QString& path) {
-    FileProbe probe;
+namespace {
+
+// Opens `path` for reading without following a link at its name and without
+// blocking, and answers what it is; -1 unless it is a regular file.
+int OpenRegular(const QString& path, FileProbe& probe, qint64* size = nullptr) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0) {
         probe.state = errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
         probe.error = errno;
-        return probe;
+        return -1;
     }
     probe.owner = st.st_uid;
     probe.mode = st.st_mode & 07777;
     if (S_ISLNK(st.st_mode)) {
         probe.state = FileState::Link;
         probe.linkTarget = QFileInfo(path).symLinkTarget();
-        return probe;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         probe.state = FileState::NotRegular;
-        return probe;
+        return -1;
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        probe.state = FileState::Unreadable;
+        probe.state = errno == ELOOP ? FileState::Link : FileState::Unreadable;
         probe.error = errno;
-        return probe;
+        return -1;
     }
-    // Read to the end: a bad sector shows only there.
+    // What was opened is what was looked at: a name swapped in between for
+    // a FIFO or a device is refused as well.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
+        opened.st_ino != st.st_ino) {
+        ::close(fd);
+        probe.state = FileState::NotRegular;
+        return -1;
+    }
+    if (size)
+        *size = qint64(opened.st_size);
+    probe.state = FileState::Readable;
+    return fd;
+}
+
+// Reads `fd` to its end (into `out` when given, at most `maxSize` bytes);
+// false with errno in `probe` when a read failed or the file is larger.
+bool ReadAll(int fd, FileProbe& probe, QByteArray* out, qint64 maxSize) {
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
+        if (n > 0) {
+            if (out) {
+                if (out->size() + n > maxSize) {
+                    probe.state = FileState::Unreadable;
+                    probe.error = EFBIG;
+                    return false;
+                }
+                out->append(buffer, qsizetype(n));
+            }
             continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             probe.state = FileState::Unreadable;
             probe.error = errno;
-        } else {
-            probe.state = FileState::Readable;
+            return false;
         }
-        break;
+        return true;
     }
+}
+
+} // namespace
+
+FileProbe ProbeFile(const QString& path) {
+    FileProbe probe;
+    const int fd = OpenRegular(path, probe);
+    if (fd < 0)
+        return probe;
+    // Read to the end: a bad sector shows only there.
+    ReadAll(fd, probe, nullptr, 0);
     ::close(fd);
     return probe;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxSize, FileProbe* probe) {
+    FileProbe local;
+    FileProbe& p = probe ? *probe : local;
+    p = FileProbe{};
+    qint64 size = 0;
+    const int fd = OpenRegular(path, p, &size);
+    if (fd < 0)
+        return std::nullopt;
+    if (size > maxSize) {
+        ::close(fd);
+        p.state = FileState::Unreadable;
+        p.error = EFBIG;
+        return std::nullopt;
+    }
+    QByteArray data;
+    data.reserve(qsizetype(size));
+    const bool ok = ReadAll(fd, p, &data, maxSize);
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return data;
+}
+
+int OpenRegularForWriting(const QString& path, int flags, unsigned mode) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags, mode_t(mode));
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Written as an ordinary file from here on.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0)
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+bool NameTaken(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 QString UserName(unsigned uid) {

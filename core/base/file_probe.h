@@ -1,6 +1,10 @@
 #pragma once
-// A look at one of the program's files before it is read or written.
+// A look at one of the program's files before it is read or written, and
+// the one way every program file is opened for reading.
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // What a program file in its folder is, as the start finds it. Only a
 // regular file the program can read whole is of use; a name that is a link,
@@ -16,6 +20,21 @@ struct FileProbe {
     QString linkTarget; // where a link points (Link)
 };
 FileProbe ProbeFile(const QString& path);
+
+// Reads the whole file at `path` the only safe way: never through a link at
+// its name, only a regular file, opened without blocking (a FIFO or a device
+// planted at the name can neither hang the program nor feed it), at most
+// `maxSize` bytes. Nothing when the file is missing, is anything else, is
+// larger, or cannot be read; `probe` (when given) then says why.
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxSize, FileProbe* probe = nullptr);
+// Opens `path` for writing the same safe way (`flags` adds O_APPEND,
+// O_TRUNC, ...): never through a link at its name, never anything but a
+// regular file, without blocking on a FIFO; a new file gets `mode`. The
+// descriptor, or -1 (errno set).
+int OpenRegularForWriting(const QString& path, int flags, unsigned mode);
+
+// Whether anything stands at `path` (a link too, even one that points nowhere).
+bool NameTaken(const QString& path);
 // The user name of a uid ("uid 1234" when it has none).
 QString UserName(unsigned uid);
 

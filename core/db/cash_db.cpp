@@ -389,6 +389,29 @@ void LoadCashMovements(OwnedList<AListKas>& list, qint32 comp, TDateTime start, 
     q.finish();
 }
 
+std::map<qint32, OwedCheckRow> ReadOwedCheckRows(const std::set<qint32>& keys) {
+    std::map<qint32, OwedCheckRow> rows;
+    constexpr size_t kPerRead = 500; // well inside the server's limit of a list
+    for (auto it = keys.begin(); it != keys.end();) {
+        QStringList list;
+        for (; it != keys.end() && size_t(list.size()) < kPerRead; ++it)
+            list << SqlInt(*it);
+        DbQuery q(QStringLiteral("select STOL.ID, STOL.NOM, STOL.DAT_OPL, KLSKID.KOD, STOL.ID_DOST from STOL "
+                                 "left join KLSKID on STOL.IDKL=KLSKID.ID where STOL.ID in (") +
+                  list.join(QLatin1Char(',')) + QLatin1Char(')'));
+        q.exec();
+        while (q.next()) {
+            OwedCheckRow& r = rows[q.intField(QStringLiteral("ID"))];
+            r.nom = q.intField(QStringLiteral("NOM"));
+            r.paid = !q.isNull(QStringLiteral("DAT_OPL"));
+            r.kod = q.textField(QStringLiteral("KOD"));
+            r.dost = q.intField(QStringLiteral("ID_DOST"));
+        }
+        q.finish();
+    }
+    return rows;
+}
+
 DbCashTotals LoadCashTotalsFromDb(qint32 comp, TDateTime start, TDateTime end) {
     DbCashTotals t;
     {

@@ -10,7 +10,9 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 // Which paid orders a period load takes.
@@ -31,6 +33,19 @@ struct PaidChecksQuery {
 // Summa, SumSkid, Sum_Itg, Kod, ID_Dost and, with the lines, KolBl. The
 // lines of all the orders come in one read.
 void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query);
+
+// What the server holds of orders whose paid state this workstation still
+// owes it (core/storage/pending_paid_writes.h), for counting them as its
+// checks: the table (NOM), whether the row is paid already (by this
+// workstation's earlier write, or elsewhere), the card code and the delivery.
+// A key the server has no row of is left out.
+struct OwedCheckRow {
+    qint32 nom = 0;
+    bool paid = false;
+    QString kod;
+    qint32 dost = 0;
+};
+std::map<qint32, OwedCheckRow> ReadOwedCheckRows(const std::set<qint32>& keys);
 
 // The start of this workstation's shift: the close time of its latest day
 // close, or the establishment's latest close when that is later and was

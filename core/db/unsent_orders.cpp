@@ -1,5 +1,6 @@
 #include "core/db/unsent_orders.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/db/order_merge.h"
@@ -8,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/storage/json_lists.h"
 #include "core/storage/safe_file.h"
+#include "core/storage/storage_hooks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,13 +17,14 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace {
 
-constexpr int kFormat = 1;
 constexpr qint64 kMaxFileSize = qint64(16) << 20;
+constexpr QLatin1StringView kListKey("orders");
 
 struct UnsentOrder {
     qint32 table = 0, order = 0, key = 0;
@@ -39,43 +42,99 @@ QByteArray BuildImage(const std::vector<UnsentOrder>& orders) {
             for (const AListStolB& l : u.copy->lines)
                 lines.append(OrderLineToJson(l, true));
             o.insert("copy", QJsonObject{{"version", u.copy->version}, {"lines", lines}});
+        } else {
+            o.insert("copy", QJsonValue::Null);
         }
         list.append(o);
     }
-    return QJsonDocument(QJsonObject{{"format", kFormat}, {"orders", list}}).toJson(QJsonDocument::Indented);
+    return jsonlist::BuildImage(kListKey, list);
 }
 
-std::optional<std::vector<UnsentOrder>> ParseImage(const QByteArray& image) {
-    const std::optional<QJsonArray> list = JsonListOf(image, kFormat, QLatin1StringView("orders"));
-    if (!list)
-        return std::nullopt;
-    std::vector<UnsentOrder> out;
-    for (const QJsonValue& v : *list) {
-        if (!v.isObject())
-            return std::nullopt;
-        const QJsonObject o = v.toObject();
-        UnsentOrder u;
-        u.table = o.value("table").toInt(-1);
-        u.order = o.value("order").toInt(-1);
-        u.key = o.value("key").toInt();
-        u.created = o.value("created").toDouble();
-        u.changed = o.value("changed").toDouble();
-        if (u.table < 0 || u.table > TableCount || u.order < 0 || u.order >= OrdersPerTable || u.key < 0)
-            return std::nullopt;
-        if (o.value("copy").isObject()) {
-            const QJsonObject c = o.value("copy").toObject();
+// One order of the file; nothing when a field is missing or out of range.
+std::optional<UnsentOrder> FromJson(const QJsonObject& o, int format) {
+    jsonlist::Fields f(o);
+    UnsentOrder u;
+    u.table = f.integer("table", 0, TableCount);
+    u.order = f.integer("order", 0, OrdersPerTable - 1);
+    u.key = f.integer("key", 0, std::numeric_limits<qint32>::max());
+    u.created = f.real("created");
+    u.changed = f.real("changed");
+    // Written as null without a copy; a file of the first format leaves it out.
+    const bool copyWritten = format == jsonlist::kFormat || f.has("copy");
+    if (copyWritten) {
+        if (const std::optional<QJsonObject> c = f.objectOrNull("copy")) {
+            jsonlist::Fields cf(*c);
             StoredOrderCopy copy;
-            copy.version = c.value("version").toDouble();
-            for (const QJsonValue& l : c.value("lines").toArray()) {
-                if (!l.isObject())
+            copy.version = cf.real("version");
+            for (const QJsonValue& l : cf.list("lines"))
+                if (!l.isObject() || !OrderLineFromJson(l.toObject(), copy.lines.emplace_back(), true))
                     return std::nullopt;
-                OrderLineFromJson(l.toObject(), copy.lines.emplace_back());
-            }
+            if (!cf.ok() || c->size() != 2)
+                return std::nullopt;
             u.copy = std::move(copy);
         }
-        out.push_back(std::move(u));
     }
+    const qsizetype fields = 5 + (copyWritten ? 1 : 0) + (format == jsonlist::kFormat ? 1 : 0);
+    if (!f.ok() || o.size() != fields)
+        return std::nullopt;
+    return u;
+}
+
+bool RemoveFileAt(const QString& path) {
+    if (!NameTaken(path))
+        return true;
+    // What stands there in place of the file is not ours to remove.
+    return !IsKeptUntouched(path) && QFile::remove(path);
+}
+
+// The orders the file holds whole; a damaged file is set aside, written
+// again with them and told once. With `quiet` a damaged file is left as it
+// is, unsaid (`damaged` says so).
+std::vector<UnsentOrder> ReadOrders(bool quiet, bool* damaged = nullptr) {
+    std::vector<UnsentOrder> out;
+    const QString path = UnsentOrdersPath();
+    if (quiet) {
+        const jsonlist::Entries read = jsonlist::ReadEntries(ReadWholeFile(path, kMaxFileSize).value_or(""), kListKey);
+        bool bad = read.damaged;
+        for (const QJsonObject& o : read.entries)
+            if (std::optional<UnsentOrder> u = FromJson(o, read.format))
+                out.push_back(std::move(*u));
+            else
+                bad = true;
+        if (damaged)
+            *damaged = bad;
+        return out;
+    }
+    jsonlist::ListFile file;
+    file.path = path;
+    file.maxSize = kMaxFileSize;
+    file.key = kListKey;
+    file.what = "Orders waiting for the server";
+    file.take = [&](const QJsonObject& o, int format) {
+        std::optional<UnsentOrder> u = FromJson(o, format);
+        if (u)
+            out.push_back(std::move(*u));
+        return u.has_value();
+    };
+    file.rewrite = [&](QString* error) {
+        return out.empty() ? RemoveFileAt(path) : TryWriteFileAtomic(path, BuildImage(out), kOwnerOnly, error);
+    };
+    file.tell = [&](const QString& copy) { ReportUnreadableFile(path, copy); };
+    jsonlist::ReadListFile(file);
     return out;
+}
+
+// The order of the hall the file's entry was kept for, while it still waits
+// to be written; else nullptr.
+AListStol* WaitingOrderOf(const UnsentOrder& u) {
+    Model& m = TheModel();
+    if (size_t(u.table) >= m.ListStolK.size() || size_t(u.order) >= m.ListStolK[size_t(u.table)]->PLStol.size())
+        return nullptr;
+    AListStol& o = *m.ListStolK[size_t(u.table)]->PLStol[size_t(u.order)];
+    // Only the very order the state file holds there.
+    if (o.PLStol.empty() || o.DAT_SOZD != u.created)
+        return nullptr;
+    return &o;
 }
 
 } // namespace
@@ -101,42 +160,43 @@ bool SaveUnsentOrders() {
     }
     const QString path = UnsentOrdersPath();
     QString error;
-    const bool ok = orders.empty() ? (!QFile::exists(path) || QFile::remove(path))
-                                   : TryWriteFileAtomic(path, BuildImage(orders), kOwnerOnly, &error);
+    const bool ok =
+        orders.empty() ? RemoveFileAt(path) : TryWriteFileAtomic(path, BuildImage(orders), kOwnerOnly, &error);
     if (!ok)
         qCWarning(lcStorage).noquote() << "Orders waiting for the server not kept in" << path << error;
     return ok;
 }
 
 int RestoreUnsentOrders() {
-    const QString path = UnsentOrdersPath();
-    if (!IsNetworkMode() || ThePaths().ExeDir.isEmpty() || !QFile::exists(path))
+    if (!IsNetworkMode() || ThePaths().ExeDir.isEmpty())
         return 0;
-    const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize);
-    std::optional<std::vector<UnsentOrder>> orders;
-    if (image)
-        orders = ParseImage(*image);
-    if (!orders) {
-        const QString aside = SetAsideUnreadable(path);
-        qCCritical(lcStorage).noquote() << "Orders waiting for the server unreadable in" << path << "- kept as"
-                                        << aside;
-        return 0;
-    }
-    Model& m = TheModel();
     int restored = 0;
-    for (UnsentOrder& u : *orders) {
-        if (size_t(u.table) >= m.ListStolK.size() || size_t(u.order) >= m.ListStolK[size_t(u.table)]->PLStol.size())
+    for (UnsentOrder& u : ReadOrders(false)) {
+        AListStol* o = WaitingOrderOf(u);
+        if (!o)
             continue;
-        AListStol& o = *m.ListStolK[size_t(u.table)]->PLStol[size_t(u.order)];
-        // Only the very order the state file holds there.
-        if (o.PLStol.empty() || o.DAT_SOZD != u.created)
-            continue;
-        o.IDZAK = u.key;
-        o.DAT_IZM = u.changed;
-        o.ZapBD = false;
+        o->IDZAK = u.key;
+        o->DAT_IZM = u.changed;
+        o->ZapBD = false;
         if (u.key > 0 && u.copy)
             TheDbGlobals().StoredCopies[u.key] = std::move(*u.copy);
         ++restored;
     }
     return restored;
+}
+
+void ForgetStoredUnsentOrders() {
+    const QString path = UnsentOrdersPath();
+    if (!IsNetworkMode() || ThePaths().ExeDir.isEmpty() || !NameTaken(path) || IsKeptUntouched(path))
+        return;
+    bool damaged = false;
+    const std::vector<UnsentOrder> orders = ReadOrders(true, &damaged);
+    // A damaged file is the start's to tell; it is never removed unread.
+    if (damaged)
+        return;
+    for (const UnsentOrder& u : orders)
+        if (const AListStol* o = WaitingOrderOf(u); o && !o->ZapBD)
+            return;
+    if (!RemoveFileAt(path))
+        qCWarning(lcStorage).noquote() << "Orders stored, but" << path << "not removed";
 }

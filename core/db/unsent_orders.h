@@ -21,5 +21,11 @@ bool SaveUnsentOrders();
 // At start, after the state file was read: each order of the file found at
 // its place with the same creation time waits to be written again, with its
 // key, change time and copy of the stored order. A file that cannot be read
-// is set aside and changes nothing. Answers how many orders were restored.
+// is set aside and told once; the orders of it that could be read whole are
+// restored, and the file is written again with them. Answers how many orders
+// were restored.
 int RestoreUnsentOrders();
+
+// After a refresh wrote the changed orders: the file goes once no order it
+// keeps waits any longer (every one stored, or gone from its place).
+void ForgetStoredUnsentOrders();

@@ -147,12 +147,10 @@ bool Write(const State& st, const QString& path) {
 
 bool Read(State& st, const QString& path) {
     // A link at the name is taken as a file that cannot be read.
-    if (ProbeFile(path).state != FileState::Readable)
+    const std::optional<QByteArray> read = ReadRegularFile(path, 1 << 20);
+    if (!read)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(1 << 20);
+    const QByteArray& bytes = *read;
     const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (QString line : lines) {
         if (line.endsWith(u'\r'))

@@ -59,8 +59,17 @@ KAVIO_PROGRAM_RESET(ResetDataFileHooks, kResetRankCore + 92);
 QString DataFilePath() { return ThePaths().ExeDirBS + QLatin1String(kDataFileName); }
 
 QStringList ProgramFileNames() {
-    return {QLatin1String(kDataFileName), QStringLiteral("Stol.kv9"),          QStringLiteral("Istr.kv9"),
-            QStringLiteral("log.kv9"),    QStringLiteral("paid_pending.json"), QStringLiteral("pay_journal.kv9")};
+    // The language index first: the start reads it before any other.
+    return {QStringLiteral("yazik.txt"),
+            QLatin1String(kDataFileName),
+            QStringLiteral("Stol.kv9"),
+            QStringLiteral("Istr.kv9"),
+            QStringLiteral("log.kv9"),
+            QStringLiteral("log.tmp"),
+            QStringLiteral("paid_pending.json"),
+            QStringLiteral("returns_pending.json"),
+            QStringLiteral("unsent_orders.json"),
+            QStringLiteral("pay_journal.kv9")};
 }
 
 void DataFileNotSaved(const SaveResult& r) {

@@ -74,8 +74,8 @@ SaveResult SaveDataFile(bool logEvent);
 // UI line 66 and the log line of a data file that was not written.
 void DataFileNotSaved(const SaveResult& r);
 
-// The program's own files in its folder, whose save temporaries are removed
-// at start.
+// The program's own files in its folder, the language index first: the start
+// checks each of them before reading any, and removes their save temporaries.
 QStringList ProgramFileNames();
 
 enum class DataFileLoad {

@@ -1,5 +1,7 @@
 #include "core/storage/eventlog.h"
 
+#include "core/base/file_probe.h"
+
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
@@ -99,8 +101,8 @@ namespace {
 bool OpenForWriting(QFile& file, const QString& path, int flags) {
     if (IsKeptUntouched(path))
         return false;
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
+    // A FIFO or a device at the name neither holds the program nor gets the records.
+    const int fd = OpenRegularForWriting(path, flags, 0600);
     if (fd < 0)
         return false;
     const QIODevice::OpenMode mode =

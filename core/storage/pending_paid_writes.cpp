@@ -1,5 +1,6 @@
 #include "core/storage/pending_paid_writes.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/log/logging.h"
 #include "core/storage/json_lists.h"
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -19,33 +21,15 @@ namespace {
 
 // A larger file is not one of ours.
 constexpr qint64 kMaxFileSize = qint64(16) << 20;
-constexpr int kFormat = 1;
+constexpr qint64 kIntMin = std::numeric_limits<qint32>::min();
+constexpr qint64 kIntMax = std::numeric_limits<qint32>::max();
+constexpr QLatin1StringView kListKey("writes");
 
 QJsonObject RowToJson(const PaidOrderRow& r) {
     return QJsonObject{{"key", r.key},         {"comp", r.comp},     {"paidAt", r.paidAt},     {"nchek", r.nchek},
                        {"klient", r.klient},   {"idOb", r.idOb},     {"skidka", r.skidka},     {"summa", r.summa},
                        {"sumSkid", r.sumSkid}, {"obsluz", r.obsluz}, {"sumItogo", r.sumItogo}, {"avans", r.avans},
                        {"nal", r.nal},         {"sdacha", r.sdacha}, {"idkl", r.idkl}};
-}
-
-PaidOrderRow RowFromJson(const QJsonObject& o) {
-    PaidOrderRow r;
-    r.key = o.value("key").toInt();
-    r.comp = o.value("comp").toInt();
-    r.paidAt = o.value("paidAt").toDouble();
-    r.nchek = o.value("nchek").toInt();
-    r.klient = quint8(std::clamp(o.value("klient").toInt(), 0, 255));
-    r.idOb = o.value("idOb").toInt();
-    r.skidka = quint8(std::clamp(o.value("skidka").toInt(), 0, 255));
-    r.summa = o.value("summa").toDouble();
-    r.sumSkid = o.value("sumSkid").toDouble();
-    r.obsluz = o.value("obsluz").toDouble();
-    r.sumItogo = o.value("sumItogo").toDouble();
-    r.avans = o.value("avans").toDouble();
-    r.nal = o.value("nal").toDouble();
-    r.sdacha = o.value("sdacha").toDouble();
-    r.idkl = o.value("idkl").toInt();
-    return r;
 }
 
 QByteArray BuildImage(const std::vector<PendingPaidWrite>& writes) {
@@ -58,33 +42,39 @@ QByteArray BuildImage(const std::vector<PendingPaidWrite>& writes) {
         o.insert("lines", lines);
         list.append(o);
     }
-    return QJsonDocument(QJsonObject{{"format", kFormat}, {"writes", list}}).toJson(QJsonDocument::Indented);
+    return jsonlist::BuildImage(kListKey, list);
 }
 
-// Nothing when the image is not a list of pending writes.
-std::optional<std::vector<PendingPaidWrite>> ParseImage(const QByteArray& image) {
-    const std::optional<QJsonArray> list = JsonListOf(image, kFormat, QLatin1StringView("writes"));
-    if (!list)
-        return std::nullopt;
-    std::vector<PendingPaidWrite> out;
-    for (const QJsonValue& v : *list) {
-        if (!v.isObject())
+// One paid state of the file; nothing when a field is missing or out of range.
+std::optional<PendingPaidWrite> FromJson(const QJsonObject& o, int format) {
+    jsonlist::Fields f(o);
+    PendingPaidWrite w;
+    PaidOrderRow& r = w.row;
+    r.key = f.integer("key", 1, kIntMax);
+    r.comp = f.integer("comp", 0, kIntMax);
+    r.paidAt = f.real("paidAt");
+    r.nchek = f.integer("nchek", kIntMin, kIntMax);
+    r.klient = f.byte("klient");
+    r.idOb = f.integer("idOb", kIntMin, kIntMax);
+    r.skidka = f.byte("skidka");
+    r.summa = f.real("summa");
+    r.sumSkid = f.real("sumSkid");
+    r.obsluz = f.real("obsluz");
+    r.sumItogo = f.real("sumItogo");
+    r.avans = f.real("avans");
+    r.nal = f.real("nal");
+    r.sdacha = f.real("sdacha");
+    r.idkl = f.integer("idkl", kIntMin, kIntMax);
+    for (const QJsonValue& l : f.list("lines")) {
+        auto line = std::make_unique<AListStolB>();
+        if (!l.isObject() || !OrderLineFromJson(l.toObject(), *line, false))
             return std::nullopt;
-        const QJsonObject o = v.toObject();
-        PendingPaidWrite w;
-        w.row = RowFromJson(o);
-        if (w.row.key <= 0)
-            return std::nullopt;
-        for (const QJsonValue& l : o.value("lines").toArray()) {
-            if (!l.isObject())
-                return std::nullopt;
-            auto line = std::make_unique<AListStolB>();
-            OrderLineFromJson(l.toObject(), *line);
-            w.lines.push_back(std::move(line));
-        }
-        out.push_back(std::move(w));
+        w.lines.push_back(std::move(line));
     }
-    return out;
+    // Every field and no other (the digest besides, in the current format).
+    if (!f.ok() || o.size() != (format == jsonlist::kFormat ? 17 : 16))
+        return std::nullopt;
+    return w;
 }
 
 } // namespace
@@ -92,30 +82,37 @@ std::optional<std::vector<PendingPaidWrite>> ParseImage(const QByteArray& image)
 QString PendingPaidWritesPath() { return ThePaths().ExeDirBS + QStringLiteral("paid_pending.json"); }
 
 std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
-    const QString path = PendingPaidWritesPath();
-    if (!QFile::exists(path))
-        return {};
-    const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize);
-    std::optional<std::vector<PendingPaidWrite>> writes;
-    if (image)
-        writes = ParseImage(*image);
-    if (!writes) {
-        const QString aside = SetAsideUnreadable(path);
-        qCCritical(lcStorage).noquote() << "Pending paid states unreadable in" << path << "- kept as" << aside;
+    std::vector<PendingPaidWrite> writes;
+    jsonlist::ListFile file;
+    file.path = PendingPaidWritesPath();
+    file.maxSize = kMaxFileSize;
+    file.key = kListKey;
+    file.what = "Pending paid states";
+    file.take = [&](const QJsonObject& o, int format) {
+        std::optional<PendingPaidWrite> w = FromJson(o, format);
+        if (w)
+            writes.push_back(std::move(*w));
+        return w.has_value();
+    };
+    file.rewrite = [&](QString* error) { return SavePendingPaidWrites(writes, error); };
+    file.tell = [&](const QString& copy) {
         PaymentNoticeInfo notice;
         notice.what = PaymentNotice::PaidPendingUnreadable;
-        notice.path = path;
-        notice.copy = aside;
+        notice.path = file.path;
+        notice.copy = copy;
         ReportPaymentNotice(notice);
-        return {};
-    }
-    return std::move(*writes);
+    };
+    jsonlist::ReadListFile(file);
+    return writes;
 }
 
 bool SavePendingPaidWrites(const std::vector<PendingPaidWrite>& writes, QString* error) {
     const QString path = PendingPaidWritesPath();
     if (writes.empty()) {
-        if (!QFile::exists(path) || QFile::remove(path))
+        if (!NameTaken(path))
+            return true;
+        // What stands there in place of the file is not ours to remove.
+        if (!IsKeptUntouched(path) && QFile::remove(path))
             return true;
         if (error)
             *error = QStringLiteral("cannot remove ") + path;
@@ -133,8 +130,6 @@ bool AddPendingPaidWrite(PendingPaidWrite write, QString* error) {
 
 std::set<qint32> PendingPaidKeys() {
     std::set<qint32> keys;
-    if (!QFile::exists(PendingPaidWritesPath()))
-        return keys;
     for (const PendingPaidWrite& w : LoadPendingPaidWrites())
         keys.insert(w.row.key);
     return keys;

@@ -1,5 +1,6 @@
 #include "core/storage/pending_returns.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/log/logging.h"
 #include "core/storage/json_lists.h"
@@ -11,65 +12,89 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
 #include <optional>
 
 namespace {
 
 constexpr qint64 kMaxFileSize = qint64(4) << 20;
-constexpr int kFormat = 1;
+constexpr qint64 kIntMin = std::numeric_limits<qint32>::min();
+constexpr qint64 kIntMax = std::numeric_limits<qint32>::max();
+constexpr QLatin1StringView kListKey("returns");
 
 QJsonObject ToJson(const PendingReturn& r) {
     QJsonArray lines;
     for (const PendingReturnLine& l : r.lines)
         lines.append(QJsonObject{{"index", l.index}, {"dish", l.dish}, {"quantity", l.quantity}, {"amount", l.amount}});
-    QJsonObject o{{"checkKey", r.checkKey}, {"nstol", r.nstol},       {"nchek", r.nchek},
-                  {"comp", r.comp},         {"time", r.time},         {"restoreDishes", r.restoreDishes},
-                  {"gross", r.gross},       {"discount", r.discount}, {"net", r.net},
-                  {"total", r.total},       {"cash", r.cash},         {"cashRefund", r.cashRefund},
-                  {"takeBack", r.takeBack}, {"lines", lines}};
-    if (!r.restored.empty()) {
-        QJsonArray restored;
-        for (const RestoredMenuRow& m : r.restored)
-            restored.append(QJsonObject{{"type", m.type}, {"id", m.id}, {"deleted", m.deleted}});
-        o.insert(QStringLiteral("restored"), restored);
-    }
-    return o;
+    QJsonArray restored;
+    for (const RestoredMenuRow& m : r.restored)
+        restored.append(QJsonObject{{"type", m.type}, {"id", m.id}, {"deleted", m.deleted}});
+    return QJsonObject{{"checkKey", r.checkKey}, {"nstol", r.nstol},       {"nchek", r.nchek},
+                       {"comp", r.comp},         {"time", r.time},         {"restoreDishes", r.restoreDishes},
+                       {"gross", r.gross},       {"discount", r.discount}, {"net", r.net},
+                       {"total", r.total},       {"cash", r.cash},         {"cashRefund", r.cashRefund},
+                       {"takeBack", r.takeBack}, {"lines", lines},         {"restored", restored}};
 }
 
-std::optional<PendingReturn> FromJson(const QJsonObject& o) {
+// One return of the file; nothing when a field is missing or out of range.
+std::optional<PendingReturn> FromJson(const QJsonObject& o, int format) {
+    jsonlist::Fields f(o);
     PendingReturn r;
-    r.checkKey = o.value("checkKey").toInt();
-    r.nstol = o.value("nstol").toInt();
-    r.nchek = o.value("nchek").toInt();
-    r.comp = o.value("comp").toInt();
-    r.time = o.value("time").toDouble();
-    r.restoreDishes = o.value("restoreDishes").toBool();
-    r.gross = o.value("gross").toDouble();
-    r.discount = o.value("discount").toDouble();
-    r.net = o.value("net").toDouble();
-    r.total = o.value("total").toDouble();
-    r.cash = o.value("cash").toDouble();
-    r.cashRefund = o.value("cashRefund").toDouble();
-    r.takeBack = o.value("takeBack").toBool();
-    if (r.checkKey <= 0 || !o.value("lines").isArray())
-        return std::nullopt;
-    // Kept since returns are taken back with what they brought back; absent
-    // in the files of earlier versions.
-    for (const QJsonValue& v : o.value("restored").toArray()) {
-        const QJsonObject m = v.toObject();
-        const qint32 id = m.value("id").toInt();
-        const TDateTime deleted = m.value("deleted").toDouble();
-        if (id > 0 && deleted > 9999) // a deletion time, as the rows keep it
-            r.restored.push_back({m.value("type").toBool(), id, deleted});
-    }
-    for (const QJsonValue& v : o.value("lines").toArray()) {
-        if (!v.isObject())
-            return std::nullopt;
+    r.checkKey = f.integer("checkKey", 1, kIntMax);
+    r.nstol = f.integer("nstol", kIntMin, kIntMax);
+    r.nchek = f.integer("nchek", kIntMin, kIntMax);
+    r.comp = f.integer("comp", 0, kIntMax);
+    r.time = f.real("time");
+    r.restoreDishes = f.flag("restoreDishes");
+    r.gross = f.real("gross");
+    r.discount = f.real("discount");
+    r.net = f.real("net");
+    r.total = f.real("total");
+    r.cash = f.real("cash");
+    r.cashRefund = f.real("cashRefund");
+    r.takeBack = f.flag("takeBack");
+    for (const QJsonValue& v : f.list("lines")) {
         const QJsonObject l = v.toObject();
-        r.lines.push_back({l.value("index").toInt(), l.value("dish").toInt(), l.value("quantity").toDouble(),
-                           l.value("amount").toDouble()});
+        jsonlist::Fields lf(l);
+        PendingReturnLine line;
+        line.index = lf.integer("index", 0, kIntMax);
+        line.dish = lf.integer("dish", kIntMin, kIntMax);
+        line.quantity = lf.real("quantity");
+        line.amount = lf.real("amount");
+        if (!v.isObject() || !lf.ok() || l.size() != 4)
+            return std::nullopt;
+        r.lines.push_back(line);
     }
+    // What the return brought back from the deleted; written since returns
+    // are taken back with it, so a file of the first format may lack it.
+    const bool restoredWritten = format == jsonlist::kFormat || f.has("restored");
+    if (restoredWritten) {
+        for (const QJsonValue& v : f.list("restored")) {
+            const QJsonObject m = v.toObject();
+            jsonlist::Fields mf(m);
+            RestoredMenuRow row;
+            row.type = mf.flag("type");
+            row.id = mf.integer("id", 1, kIntMax);
+            row.deleted = mf.real("deleted");
+            const bool deletedAt = mf.ok() && row.deleted > 9999; // a deletion time, as the rows keep it
+            if (format == jsonlist::kFormat && (!v.isObject() || !deletedAt || m.size() != 3))
+                return std::nullopt;
+            // The first format kept rows without one; they delete nothing.
+            if (deletedAt)
+                r.restored.push_back(row);
+        }
+    }
+    const qsizetype fields = 14 + (restoredWritten ? 1 : 0) + (format == jsonlist::kFormat ? 1 : 0);
+    if (!f.ok() || o.size() != fields)
+        return std::nullopt;
     return r;
+}
+
+QByteArray BuildImage(const std::vector<PendingReturn>& returns) {
+    QJsonArray list;
+    for (const PendingReturn& r : returns)
+        list.append(ToJson(r));
+    return jsonlist::BuildImage(kListKey, list);
 }
 
 } // namespace
@@ -77,51 +102,43 @@ std::optional<PendingReturn> FromJson(const QJsonObject& o) {
 QString PendingReturnsPath() { return ThePaths().ExeDirBS + QStringLiteral("returns_pending.json"); }
 
 std::vector<PendingReturn> LoadPendingReturns() {
-    const QString path = PendingReturnsPath();
-    if (!QFile::exists(path))
-        return {};
     std::vector<PendingReturn> out;
-    bool ok = false;
-    if (const std::optional<QByteArray> image = ReadWholeFile(path, kMaxFileSize)) {
-        const std::optional<QJsonArray> list = JsonListOf(*image, kFormat, QLatin1StringView("returns"));
-        ok = list.has_value();
-        for (const QJsonValue& v : list.value_or(QJsonArray())) {
-            const std::optional<PendingReturn> r = v.isObject() ? FromJson(v.toObject()) : std::nullopt;
-            if (!r) {
-                ok = false;
-                break;
-            }
+    jsonlist::ListFile file;
+    file.path = PendingReturnsPath();
+    file.maxSize = kMaxFileSize;
+    file.key = kListKey;
+    file.what = "Pending returns";
+    file.take = [&](const QJsonObject& o, int format) {
+        const std::optional<PendingReturn> r = FromJson(o, format);
+        if (r)
             out.push_back(*r);
-        }
-    }
-    if (!ok) {
-        const QString aside = SetAsideUnreadable(path);
-        qCCritical(lcStorage).noquote() << "Pending returns unreadable in" << path << "- kept as" << aside;
+        return r.has_value();
+    };
+    file.rewrite = [&](QString* error) { return SavePendingReturns(out, error); };
+    file.tell = [&](const QString& copy) {
         PaymentNoticeInfo notice;
         notice.what = PaymentNotice::ReturnsPendingUnreadable;
-        notice.path = path;
-        notice.copy = aside;
+        notice.path = file.path;
+        notice.copy = copy;
         ReportPaymentNotice(notice);
-        return {};
-    }
+    };
+    jsonlist::ReadListFile(file);
     return out;
 }
 
 bool SavePendingReturns(const std::vector<PendingReturn>& returns, QString* error) {
     const QString path = PendingReturnsPath();
     if (returns.empty()) {
-        if (!QFile::exists(path) || QFile::remove(path))
+        if (!NameTaken(path))
+            return true;
+        // What stands there in place of the file is not ours to remove.
+        if (!IsKeptUntouched(path) && QFile::remove(path))
             return true;
         if (error)
             *error = QStringLiteral("cannot remove ") + path;
         return false;
     }
-    QJsonArray list;
-    for (const PendingReturn& r : returns)
-        list.append(ToJson(r));
-    const QByteArray image =
-        QJsonDocument(QJsonObject{{"format", kFormat}, {"returns", list}}).toJson(QJsonDocument::Indented);
-    return TryWriteFileAtomic(path, image, kOwnerOnly, error);
+    return TryWriteFileAtomic(path, BuildImage(returns), kOwnerOnly, error);
 }
 
 bool AddPendingReturn(const PendingReturn& r, QString* error) {

@@ -1,5 +1,6 @@
 #include "core/storage/safe_file.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/program_state.h"
 
 #include <QDateTime>
@@ -191,17 +192,7 @@ int RemoveStaleTemporaries(const QString& folder, const QStringList& fileNames) 
     return removed;
 }
 
-std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize) {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (file.size() > maxSize)
-        return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
-}
+std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize) { return ReadRegularFile(path, maxSize); }
 
 QString SetAsideUnreadable(const QString& path) { return SetAsideUnreadable(path, QDateTime::currentDateTime()); }
 

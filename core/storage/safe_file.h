@@ -52,7 +52,8 @@ QString TemporaryNamePattern(const QString& fileName);
 int RemoveStaleTemporaries(const QString& folder, const QStringList& fileNames);
 
 // The whole file, or nothing when it does not exist or cannot be read. A file
-// larger than maxSize is not read (nothing).
+// larger than maxSize is not read (nothing). Read as ReadRegularFile reads
+// (core/base/file_probe.h): never through a link, never a FIFO or a device.
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize = qint64(1) << 30);
 
 // Copies an unreadable file aside as "<name>.corrupt-yyyyMMdd-HHmmss" in the

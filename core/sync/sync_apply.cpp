@@ -14,6 +14,7 @@
 #include "core/db/order_db.h"
 #include "core/db/order_merge.h"
 #include "core/db/reference_db.h"
+#include "core/db/unsent_orders.h"
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
@@ -377,6 +378,7 @@ void ReloadHallCatalogues(const CatalogueStamps& st) {
 } // namespace
 
 void MovePollTime(const HallPass& pass) {
+    ForgetStoredUnsentOrders();
     if (pass.clean)
         TheSyncGlobals().LastPollTime =
             std::max(TheSyncGlobals().LastPollTime, pass.P - TheSettings().MVremZaderzh / kSecondsPerDay);

@@ -426,15 +426,57 @@ MemoTemplate::MemoTemplate(const QString& text) {
         pieces_.push_back({literal, nullptr});
 }
 
+namespace {
+
+// Whether a text can change the direction of what stands around it: a
+// right-to-left letter or a direction control.
+bool TurnsDirection(const QString& text) {
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirPDF:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDI: return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString IsolateDirection(const QString& text) {
+    if (!TurnsDirection(text))
+        return text;
+    // An isolate of its own, which also ends every override the text opens;
+    // a closing mark inside it could end the isolate early, so it goes.
+    QString inner = text;
+    inner.remove(QChar(0x2069));
+    return QChar(0x2068) + inner + QChar(0x2069);
+}
+
 QString MemoTemplate::evaluate(const ExprContext& context) const {
     if (pieces_.size() == 1 && !pieces_[0].expression)
         return pieces_[0].literal;
     QString out;
     for (const Piece& p : pieces_) {
-        if (p.expression)
-            out += ExprValueText(p.expression->evaluate(context));
-        else
+        if (p.expression) {
+            // A name from the data (a dish, a worker, the establishment) is
+            // shown with its direction isolated: a right-to-left override in
+            // it cannot move the figures next to it.
+            const QVariant value = p.expression->evaluate(context);
+            const QString text = ExprValueText(value);
+            out += value.typeId() == QMetaType::QString ? IsolateDirection(text) : text;
+        } else {
             out += p.literal;
+        }
     }
     return out;
 }

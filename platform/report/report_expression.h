@@ -62,6 +62,12 @@ private:
 // A value as a memo shows it: numbers in their shortest form with a dot.
 QString ExprValueText(const QVariant& value);
 
+// A text from the data as a printed document shows it: when it holds a
+// right-to-left letter or a direction control, within a first-strong
+// isolate (U+2068 ... U+2069), so that it cannot reorder what stands beside
+// it; otherwise as it is.
+QString IsolateDirection(const QString& text);
+
 // Quotes a text as a string literal of the expressions: single quotes, inner
 // quotes doubled.
 QString QuoteExprString(const QString& text);

@@ -1,5 +1,7 @@
 #include "shell/lang/lang.h"
 
+#include "core/base/file_probe.h"
+
 #include "core/base/program_state.h"
 #include "core/base/file_rights.h"
 
@@ -280,12 +282,10 @@ KAVIO_PROGRAM_STATE_KEPT(cache, "a cache of the built-in language tables");
 
 std::optional<QStringList> ReadLanguageFile(const QString& path, int* badLine) {
     *badLine = -1;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kLangFileMaxSize)
+    std::optional<QByteArray> read = ReadRegularFile(path, kLangFileMaxSize);
+    if (!read)
         return std::nullopt;
-    QByteArray bytes = f.read(kLangFileMaxSize + 1);
-    if (bytes.size() > kLangFileMaxSize)
-        return std::nullopt;
+    QByteArray bytes = std::move(*read);
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
         bytes.remove(0, 2);
     const qsizetype units = bytes.size() / 2;
@@ -392,10 +392,11 @@ void ApplyLanguage(QWidget* root) {
 }
 
 std::optional<qint32> ReadYazikIndex(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // The installer writes four bytes; anything much larger is not the index.
+    const std::optional<QByteArray> read = ReadRegularFile(path, 4096);
+    if (!read)
         return std::nullopt;
-    const QByteArray bytes = f.read(4);
+    const QByteArray& bytes = *read;
     if (bytes.size() < 4)
         return std::nullopt;
     return qFromLittleEndian<qint32>(bytes.constData());

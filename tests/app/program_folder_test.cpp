@@ -262,8 +262,72 @@ TEST_P(LinkAtAFileName, StartIsRefusedAndTheTargetStaysAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LinkAtAFileName, ::testing::Values("kavio.conf", "log.kv9", "Posl.kv9", "Stol.kv9"), [](const auto& info) {
+    Files, LinkAtAFileName,
+    ::testing::Values("kavio.conf", "log.kv9", "Posl.kv9", "Stol.kv9", "returns_pending.json", "log.tmp",
+                      "unsent_orders.json", "95607lyyx395xv658ty99y7.lock"),
+    [](const auto& info) {
         return QString::fromUtf8(info.param).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+    });
+
+// A FIFO, or a link to one, at a name the program reads: the start neither
+// hangs on it nor reads through it, but ends within seconds naming it, and
+// a polite stop ends a start whose box waits.
+struct PlantedCase {
+    const char* file;
+    bool link; // a link to a FIFO elsewhere, else the FIFO itself
+};
+
+class FifoAtAFileName : public ProgramFolder, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(FifoAtAFileName, StartIsRefusedWithinSecondsAndAStopEndsIt) {
+    const PlantedCase c = GetParam();
+    const QString fifo = c.link ? QDir(elsewhere.path()).filePath(QStringLiteral("fifo")) : path(c.file);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (c.link) {
+        ASSERT_TRUE(QFile::link(fifo, path(c.file)));
+    }
+    const QString name = QString::fromUtf8(c.file);
+
+    const Run r = start();
+    EXPECT_TRUE(r.ended) << r.err.toStdString();
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("KAVIO-MESSAGE")) && r.err.contains(name)) << r.err.toStdString();
+    EXPECT_EQ(StatOf(path(c.file)).link, c.link);
+
+    // The same start with its box waiting for a click: SIGTERM ends it.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KAVIO_EXEDIR"), program.path());
+    env.insert(QStringLiteral("KAVIO_TEST_MODAL_BOXES"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(program.path());
+    p.start(programCopy(), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QString err;
+    for (int i = 0; i < 200 && p.state() == QProcess::Running && !err.contains(QStringLiteral("KAVIO-MESSAGE")); ++i) {
+        p.waitForReadyRead(100);
+        err += QString::fromUtf8(p.readAllStandardError());
+    }
+    ASSERT_TRUE(err.contains(QStringLiteral("KAVIO-MESSAGE"))) << err.toStdString();
+    p.terminate();
+    EXPECT_TRUE(p.waitForFinished(10000)) << "a polite stop ends the start";
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FifoAtAFileName,
+    ::testing::Values(PlantedCase{"yazik.txt", false}, PlantedCase{"yazik.txt", true},
+                      PlantedCase{"returns_pending.json", false}, PlantedCase{"returns_pending.json", true},
+                      PlantedCase{"log.tmp", false}, PlantedCase{"log.tmp", true},
+                      PlantedCase{"95607lyyx395xv658ty99y7.lock", false},
+                      PlantedCase{"95607lyyx395xv658ty99y7.lock", true}),
+    [](const auto& info) {
+        QString n = QString::fromUtf8(info.param.file).replace(QLatin1Char('.'), QLatin1Char('_'));
+        return (n + (info.param.link ? QStringLiteral("_Link") : QStringLiteral("_Fifo"))).toStdString();
     });
 
 TEST_F(ProgramFolder, RightsOthersHaveAreSaidAndTheFilesBecomeTheOwnersAlone) {

@@ -14,6 +14,7 @@
 #include "support/silent_server.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDateTime>
 #include <QElapsedTimer>
 
@@ -186,6 +187,27 @@ TEST_F(StartUpGreetings, TheGreetingGoesAfterTheWindowIsShown) {
     EXPECT_EQ(recipients(), QStringList{QStringLiteral("anna@example.org")});
     EXPECT_EQ(TheModel().ListKlSkid[0]->DatRas, today);
     EXPECT_TRUE(dialogs->messages.isEmpty());
+    form->close();
+}
+
+TEST_F(StartUpGreetings, AnInternetCheckWithNoAnswerIsSaidInTheStatusBar) {
+    // The check's own bound is 20 s; the greeting then goes no further and
+    // the staff read why, as after a mail the server refused.
+    ASSERT_TRUE(startServer());
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    ASSERT_TRUE(SetInternetCheckAddress(QStringLiteral("http://127.0.0.1:%1/check.txt").arg(silent.port())));
+    StartOnTheBirthday(server->port());
+    QElapsedTimer wait;
+    wait.start();
+    while (BirthdayGreetingsRunning() && wait.elapsed() < 40000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(BirthdayGreetingsRunning());
+    EXPECT_EQ(form->StatusPanel1->text(), UiLine(UiLineId::NoInternetOrMail));
+    EXPECT_EQ(messageTexts(), QStringList{UiLine(UiLineId::NoInternetOrMail)});
+    EXPECT_EQ(server->count(), 0);
+    EXPECT_EQ(TheModel().ListKlSkid[0]->DatRas, 0);
+    ASSERT_TRUE(SetInternetCheckAddress(QString()));
     form->close();
 }
 

@@ -2,6 +2,7 @@
 // workstation is paying is refused before any device is used; a payment
 // writes the paid row, the closed lines and the card holder.
 #include "../../core/db/db_fixture.h"
+#include "../../core/db/paid_checks_fixture.h"
 #include "support/refresh_pass.h"
 
 #include "cashdesk/devices/device_drivers.h"
@@ -22,7 +23,17 @@
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
+#include "support/db_outage.h"
 #include "support/second_workstation.h"
+#include "cashdesk/cash/cash_page.h"
+#include "cashdesk/cash/day_close_dialog.h"
+#include "cashdesk/cash/day_close_seams.h"
+#include "core/settings/money.h"
+#include "core/text/dates.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <cmath>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -250,6 +261,109 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
         QSqlDatabase::removeDatabase(other);
         ReleaseDeviceDriversAtClose();
     }
+}
+
+// A check paid while the server went away: the cashier is told the payment
+// is kept on this workstation, and until the server takes its paid state
+// the cash count and the day close count it as this workstation's; once the
+// server has it, no count and no close counts it again.
+TEST_F(NetworkPayment, APaidStateWaitingForTheServerIsCountedAndClosedOnce) {
+    Settings& s = TheSettings();
+    // The fiscal receipt takes the money: from then on the payment is this
+    // workstation's whatever the server says.
+    s.IspFisReg = true;
+    s.VibFisReg = 0;
+    TheDeviceDrivers().AtolDriver = std::make_unique<RecordingDevice>("AddIn.FprnM45");
+    s.NapomPerdZD = false;
+    s.ZaprZakPustKas = true;
+    s.IspSposOpl = false;
+    s.Pok_Predupr = false;
+    TheModel().CurZakaz->Kod.clear();
+    ResetDayCloseTestSeams();
+    DayCloseSeamsForTest().exportWorkbook = [](const AListZDen&, bool) { return QString(); };
+    DayCloseSeamsForTest().printReport = [](const AListZDen&) {};
+    // Another check of the shift that the server holds paid.
+    PaidCheck other;
+    other.nchet = 5;
+    other.nom = 2;
+    other.datOpl = ServerNow() - 0.05;
+    other.nal = 10;
+    other.lines = {{100, 1, 10, 0}};
+    InsertPaidCheck(other);
+
+    // The server goes away once the money is taken: nothing answers at its
+    // port any more.
+    const int realPort = s.ServerPort;
+    SetPaymentStepHook([](PaymentStep step) {
+        if (step != PaymentStep::TicketsPrinted)
+            return;
+        testsupport::SetOutageDbBounds();
+        CloseDatabase();
+        TheSettings().ServerPort = 1;
+    });
+    PayOrder(4, 0, {});
+    SetPaymentStepHook({});
+    ASSERT_TRUE(HasPendingPaidWrite(key));
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("повторяться")));
+    // The server is back; the refresh has not written the paid state yet.
+    testsupport::SetProgramDbBounds();
+    s.ServerPort = realPort;
+    ASSERT_TRUE(ReconnectDatabaseFromSettings());
+    dialogs->messages.clear();
+    s.WorkMode = 3;
+
+    TAForm1 form;
+    BuildCashClosePage(form);
+    auto click = [&](const char* name) {
+        auto* b = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    };
+    // "Подсчитать кассу": its box says the shift's total.
+    auto counts = [&](double total) {
+        dialogs->messages.clear();
+        click("Podsc_Kass");
+        const QString text = dialogs->messages.isEmpty() ? QString() : dialogs->messages.last().text;
+        return text.contains(QStringLiteral("  ") + RoundMoneyDotText(total) + QLatin1Char(' '));
+    };
+    // "Закрыть кассу": whether its dialog came.
+    auto closeDay = [&](int shift) {
+        bool shown = false;
+        dialogs->messages.clear();
+        dialogs->answers = {MsgAnswer::Yes};
+        dialogs->dialogHandlers = {[shift, &shown](QDialog& dlg) {
+            shown = true;
+            auto& f = static_cast<TAForm13&>(dlg);
+            f.Edit1->setText(QStringLiteral("Ольга"));
+            f.DateEditZD->setText(FormatDateDMY(std::floor(ServerNow())));
+            f.Combo_Smena->setCurrentIndex(shift - 1);
+            f.Button_OKClick();
+            return f.result();
+        }};
+        click("Zakrit_Kassa");
+        return shown;
+    };
+    EXPECT_TRUE(counts(310)) << "the check waiting for the server is in the count";
+    EXPECT_TRUE(closeDay(1));
+    ASSERT_EQ(Count("select count(*) from ZAKDEN where COMP=1"), 1);
+    EXPECT_EQ(One("select SUMMA from ZAKDEN where COMP=1", "SUMMA"), QStringLiteral("310"));
+    EXPECT_EQ(One("select CHEKOV from ZAKDEN where COMP=1", "CHEKOV"), QStringLiteral("2"));
+    EXPECT_TRUE(counts(0)) << "counted once";
+
+    // The refresh writes the paid state; it is then paid at its own time,
+    // inside the shift that is closed already.
+    s.WorkMode = 1;
+    SyncTick();
+    SyncTick();
+    ASSERT_FALSE(HasPendingPaidWrite(key));
+    ASSERT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and COMP=1 and ID=" + SqlInt(key)), 1);
+    s.WorkMode = 3;
+    EXPECT_TRUE(counts(0)) << "never again once the server has it";
+    EXPECT_FALSE(closeDay(2)) << "the shift is empty";
+    EXPECT_EQ(Count("select count(*) from ZAKDEN where COMP=1"), 1);
+    ResetDayCloseTestSeams();
+    ReleaseDeviceDriversAtClose();
 }
 
 // "Оплачено" while the server is gone, from the start or from just after the

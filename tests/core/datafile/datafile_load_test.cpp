@@ -584,9 +584,11 @@ TEST_F(DataFile, FreshFileStartsFromCheckNumberOne) {
 TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries) {
     const QStringList stale = {u"Posl.kv9.kvsave-4242-17-99"_s,     u"Stol.kv9.kvsave-1-2-3"_s,
                                u"Istr.kv9.kvsave-9-9-9"_s,          u"log.kv9.kvsave-5-5-5"_s,
-                               u"paid_pending.json.kvsave-7-7-7"_s, u"pay_journal.kv9.kvsave-3-1-4"_s};
-    const QStringList others = {u"Posl.kv9.backup"_s, u"menu.kvsave-1"_s, u"Stol.kv9.corrupt-20261215-081500"_s,
-                                u"paid_pending.json"_s, u"pay_journal.kv9"_s};
+                               u"paid_pending.json.kvsave-7-7-7"_s, u"pay_journal.kv9.kvsave-3-1-4"_s,
+                               u"yazik.txt.kvsave-12-4-1"_s,        u"returns_pending.json.kvsave-2-2-2"_s,
+                               u"unsent_orders.json.kvsave-8-1-1"_s};
+    const QStringList others = {u"Posl.kv9.backup"_s,   u"menu.kvsave-1"_s,   u"Stol.kv9.corrupt-20261215-081500"_s,
+                                u"paid_pending.json"_s, u"pay_journal.kv9"_s, u"yazik.txt"_s};
     for (const QString& name : stale + others) {
         QFile f(ThePaths().ExeDirBS + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -76,7 +76,7 @@ TEST_F(PendingPaidWritesTest, OneWritePerOrderAndNoFileWhenNothingWaits) {
 TEST_F(PendingPaidWritesTest, ADamagedFileIsSetAsideAndNotOverwritten) {
     const QByteArray cases[] = {
         "not json at all",
-        R"({"format": 2, "writes": []})",
+        R"({"format": 3, "writes": []})",
         R"({"format": 1, "writes": [{"key": 0}]})",
         R"({"format": 1, "writes": [{"key": 5, "lines": [7]}]})",
     };

@@ -33,10 +33,15 @@ TEST_F(PendingReturnsTest, ATakeBackReadsBackWhatTheReturnBroughtBack) {
 }
 
 TEST_F(PendingReturnsTest, RowsWithoutADeletionTimeAndEarlierFilesDeleteNothing) {
+    // As the version before the digests wrote them: every field, and the
+    // rows brought back only where there were any.
     const QByteArray file = R"({"format":1,"returns":[
-        {"checkKey":12,"nchek":7,"comp":1,"time":46369.5,"takeBack":true,"lines":[]},
-        {"checkKey":13,"nchek":8,"comp":1,"time":46369.6,"takeBack":true,"lines":[],
-         "restored":[{"id":100,"deleted":0},{"id":0,"deleted":45000.5},{"id":101},{"id":102,"deleted":45000.5}]}]})";
+        {"checkKey":12,"nstol":2,"nchek":7,"comp":1,"time":46369.5,"restoreDishes":false,"gross":0,"discount":0,
+         "net":0,"total":0,"cash":0,"cashRefund":0,"takeBack":true,"lines":[]},
+        {"checkKey":13,"nstol":2,"nchek":8,"comp":1,"time":46369.6,"restoreDishes":true,"gross":0,"discount":0,
+         "net":0,"total":0,"cash":0,"cashRefund":0,"takeBack":true,"lines":[],
+         "restored":[{"type":false,"id":100,"deleted":0},{"type":false,"id":0,"deleted":45000.5},
+                     {"type":false,"id":101},{"type":false,"id":102,"deleted":45000.5}]}]})";
     ASSERT_TRUE(TryWriteFileAtomic(PendingReturnsPath(), file, kOwnerOnly));
     const std::vector<PendingReturn> back = LoadPendingReturns();
     ASSERT_EQ(back.size(), 2u);

@@ -48,6 +48,35 @@ TEST_F(TicketsFixture, TicketLayoutShowsItsVariablesAndRows) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
 }
 
+TEST_F(TicketsFixture, ALongEstablishmentNameIsNotDrawnOverByTheTableLine) {
+    // The name takes two lines on an 80 mm ticket: the table line moves
+    // down below them, whatever the length.
+    Report& r = TheTicketReport().frxReport_ChekKuh;
+    const QString names[] = {QStringLiteral("Кафе"),
+                             QStringLiteral("Ресторан восточной и европейской кухни «Старый город» на набережной"),
+                             QStringLiteral("Бар и гриль «У причала» ").repeated(3).trimmed()};
+    for (const QString& name : names) {
+        r.setVariable(QStringLiteral("Naznach"), QuoteExprString(QStringLiteral("Чек для бара")));
+        r.setVariable(QStringLiteral("Name_Zavd"), QuoteExprString(name));
+        r.setVariable(QStringLiteral("Nstol"), QuoteExprString(QStringLiteral("1")));
+        r.setVariable(QStringLiteral("NumKlient"), QuoteExprString(QStringLiteral("1")));
+        const auto& items = r.Prepare().pages[0].items;
+        QRectF zav, table;
+        for (const auto& i : items) {
+            if (i.objectName == QLatin1String("Memo2"))
+                zav = i.rect;
+            if (i.objectName == QLatin1String("Memo3"))
+                table = i.rect;
+        }
+        ASSERT_FALSE(zav.isNull()) << name.toStdString();
+        ASSERT_FALSE(table.isNull()) << name.toStdString();
+        EXPECT_LE(zav.bottom(), table.top() + 1e-6) << name.toStdString();
+        if (name.size() > 60) {
+            EXPECT_GT(zav.height(), 4.5) << "two lines: " << name.toStdString();
+        }
+    }
+}
+
 TEST_F(TicketsFixture, AJobPrintsExactlyItsRowsOnItsPrinterForEveryRole) {
     // The order's own lines, the current table and the client check's rows
     // all differ from the job: none of them may reach the ticket.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QTextLayout>
 
 namespace {
 
@@ -64,6 +65,40 @@ TEST(ReportExpression, MemoTexts) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(e.memo(QString::fromUtf8(text)).toStdString(), expected) << text;
+}
+
+// A name from the data that holds a right-to-left override (or letters of a
+// right-to-left script) cannot reorder the figures printed beside it: on
+// the line as it is laid out, the sum reads left to right after the name.
+TEST(ReportExpression, ANameCannotReorderTheFiguresBesideIt) {
+    const QString names[] = {QStringLiteral("xyz, \u202Eабвг"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
+                             QStringLiteral("a\u2067b\u2069\u202Ec"), QStringLiteral("Борщ")};
+    for (const QString& name : names) {
+        Env e;
+        e.fields.insert(QStringLiteral("ds.nam_bludo"), name);
+        const QString line = e.memo(QStringLiteral("[ds.\"nam_bludo\"] 250 x 2"));
+        QTextLayout layout(line);
+        layout.setTextOption(QTextOption(Qt::AlignLeft));
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        layout.endLayout();
+        const qsizetype at = line.lastIndexOf(QStringLiteral("250"));
+        ASSERT_GE(at, 0);
+        const qreal x2 = l.cursorToX(int(at)), x5 = l.cursorToX(int(at + 1)), x0 = l.cursorToX(int(at + 2));
+        EXPECT_LT(x2, x5) << line.toStdString();
+        EXPECT_LT(x5, x0) << line.toStdString();
+        // And it stands to the right of all of the name.
+        for (int i = 0; i < int(at); ++i)
+            EXPECT_LE(l.cursorToX(i), x2 + 0.01) << line.toStdString() << " at " << i;
+        // The name's own text is all there; a plain name is left as it is.
+        QString shown = line;
+        shown.remove(QChar(0x2068)).remove(QChar(0x2069));
+        QString bare = name;
+        EXPECT_TRUE(shown.startsWith(bare.remove(QChar(0x2069)))) << line.toStdString();
+        if (name == QStringLiteral("Борщ")) {
+            EXPECT_EQ(line, QStringLiteral("Борщ 250 x 2"));
+        }
+    }
 }
 
 TEST(ReportExpression, QuotingAndDepthLimits) {
