@@ -60,13 +60,19 @@ add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/Uninstall_Kavio209
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}
   COMMAND ${CMAKE_STRIP} --strip-all -o ${KAVIO_PAYLOAD_DIR}/Uninstall_Kavio209 $<TARGET_FILE:Uninstall_Kavio209>
   DEPENDS Uninstall_Kavio209 VERBATIM)
-# The help pages and the icon go in as they are in the tree.
-set(help_pages Kavio_help9_ru.html Kavio_help9_en.html)
+# The help (docs/help: its style sheet, and a folder of pages and pictures
+# per language) goes into the folder help/ of the installation, and the
+# icon, as they are in the tree.
+file(GLOB_RECURSE help_sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/docs
+  ${PROJECT_SOURCE_DIR}/docs/help/*.html ${PROJECT_SOURCE_DIR}/docs/help/*.css ${PROJECT_SOURCE_DIR}/docs/help/*.png)
+list(SORT help_sources)
+set(help_pages ${help_sources})
 foreach(page IN LISTS help_pages)
+  get_filename_component(page_dir ${KAVIO_PAYLOAD_DIR}/${page} DIRECTORY)
   add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/${page}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/setup/help/${page} ${KAVIO_PAYLOAD_DIR}/${page}
-    DEPENDS ${PROJECT_SOURCE_DIR}/setup/help/${page} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/${page} ${KAVIO_PAYLOAD_DIR}/${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page} VERBATIM)
 endforeach()
 add_custom_command(OUTPUT ${KAVIO_PAYLOAD_DIR}/Kavio209.svg
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KAVIO_PAYLOAD_DIR}

@@ -182,7 +182,8 @@ void KitchenPanel::setCaption(const QString& text) {
 }
 
 // The caption stays whole in a narrow panel: its font shrinks (to 6 points
-// at the least) until the line fits; a caption still too long wraps.
+// at the least) until the line fits; a caption still too long wraps. The line
+// is measured in the font it is drawn in, the caption bar's (bold).
 void KitchenPanel::fitCaption() {
     const QString text = CaptionText->text();
     int room = Caption->width() - 6;
@@ -190,7 +191,7 @@ void KitchenPanel::fitCaption() {
         room -= CaptionImage->width() + 4;
     if (!CloseButton->isHidden())
         room -= CloseButton->sizeHint().width() + 4;
-    QFont f = font();
+    QFont f = Caption->font();
     double size = f.pointSizeF() > 0 ? f.pointSizeF() : 9;
     f.setPointSizeF(size);
     while (size > 6 && QFontMetrics(f).horizontalAdvance(text) > room) {

@@ -143,12 +143,15 @@ void TAForm1::buildPages() {
 }
 
 namespace {
-// "Помощь": the help page of the UI language in the desktop's browser; says
-// so when the page is missing or nothing on this desktop opened it.
+// "Помощь": the help page of the screen shown, in the UI language, in the
+// desktop's browser; says so when the page is missing or nothing on this
+// desktop opened it.
 void OpenHelp() {
     const QUrl url = HelpFileUrl();
     if (!QFileInfo::exists(url.toLocalFile()))
-        ShowInfo(ProgramText(ProgramTextId::HelpMissing).arg(QFileInfo(url.toLocalFile()).fileName()), true);
+        ShowInfo(
+            ProgramText(ProgramTextId::HelpMissing).arg(QDir(ThePaths().ExeDir).relativeFilePath(url.toLocalFile())),
+            true);
     else if (!QDesktopServices::openUrl(url))
         ShowInfo(ProgramText(ProgramTextId::HelpNotOpened).arg(url.toLocalFile()), true);
 }
@@ -422,8 +425,22 @@ void TAForm1::FormResize() {
         FitStatusPanels();
 }
 
+QString HelpPageOfScreen() {
+    const TAForm1* w = AForm1();
+    switch (w && w->PageControl1 ? w->PageControl1->currentIndex() : -1) {
+    case TAForm1::PageHall:
+    case TAForm1::PageScheme: return QStringLiteral("hall");
+    case TAForm1::PageSettings: return QStringLiteral("settings");
+    case TAForm1::PageCashDesk: return QStringLiteral("cashdesk");
+    case TAForm1::PageBackOffice: return QStringLiteral("back_office");
+    case TAForm1::PageKitchen: return QStringLiteral("kitchen");
+    default: return QStringLiteral("index");
+    }
+}
+
 QUrl HelpFileUrl() {
-    return QUrl::fromLocalFile(QDir(ThePaths().ExeDir).filePath(HelpFileName(TheSettings().LangIndex)));
+    return QUrl::fromLocalFile(
+        QDir(ThePaths().ExeDir).filePath(HelpPagePath(TheSettings().LangIndex, HelpPageOfScreen())));
 }
 QUrl SupportMailUrl() { return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress)); }
 QUrl WebSiteUrl() { return QUrl(QStringLiteral("https://") + QString::fromLatin1(WebSiteAddress)); }

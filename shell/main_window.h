@@ -164,6 +164,9 @@ void ExPanel_NKResize(QWidget* panel);
 // mail to our support, our web site.
 inline constexpr const char* SupportMailAddress = "support@kavio.example";
 inline constexpr const char* WebSiteAddress = "www.kavio.example";
+// The help page of the screen the window shows (the contents on the welcome
+// page), in the help language of the UI language.
+QString HelpPageOfScreen();
 QUrl HelpFileUrl();
 QUrl SupportMailUrl();
 QUrl WebSiteUrl();

@@ -197,6 +197,29 @@ QByteArray MenuDirectoryFile(const QString& menuFolder, const QString& icon, con
 bool Rename(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
+
+// The folders of a payload file below the installation folder ("help" and
+// "help/ru" for "help/ru/index.html"), made when missing and given to the
+// user; a link or a file where a folder belongs is refused, so that nothing
+// is written outside the installation folder. The folders made are added to
+// `made`.
+bool MakeEntryFolders(const SetupIdentity& id, const QString& folder, const QString& name, QStringList& made) {
+    const QStringList parts = name.split(QLatin1Char('/'));
+    QString path = folder;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        path += QLatin1Char('/') + parts[i];
+        const QFileInfo info(path);
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            return false;
+        if (info.exists())
+            continue;
+        if (!QDir().mkdir(path))
+            return false;
+        made << path;
+        OwnToUser(id, path);
+    }
+    return true;
+}
 } // namespace
 
 qint64 FreeBytesFor(const QString& path) {
@@ -246,9 +269,12 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
 
     // Every file under its temporary name first.
     QStringList written;
+    QStringList entryFolders; // folders of the payload made in the installation folder
     auto undoNew = [&] {
         for (const QString& p : written)
             QFile::remove(p);
+        for (auto f = entryFolders.crbegin(); f != entryFolders.crend(); ++f)
+            QDir().rmdir(*f);
         for (const QString& f : createdFolders)
             QDir().rmdir(f);
     };
@@ -270,7 +296,8 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
         // (a link planted there is removed, not followed), and the mode and
         // the owner are set on the open file.
         QFile out(temp);
-        if (QFileInfo(temp).isSymLink() || QFileInfo(temp).isFile())
+        ok = ok && MakeEntryFolders(id, folder, e.name, entryFolders);
+        if (ok && (QFileInfo(temp).isSymLink() || QFileInfo(temp).isFile()))
             QFile::remove(temp);
         if (ok && out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             written << temp;

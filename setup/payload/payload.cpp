@@ -56,6 +56,13 @@ bool IsPlainFileName(const QString& name) {
     return true;
 }
 
+bool IsPayloadName(const QString& name) {
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.size() > kMaxPayloadDepth)
+        return false;
+    return std::all_of(parts.begin(), parts.end(), IsPlainFileName);
+}
+
 bool ReadPayload(const QString& setupFile, Payload& payload, PayloadCheck& check) {
     payload = Payload{};
     check = PayloadCheck{};
@@ -99,7 +106,7 @@ bool ReadPayload(const QString& setupFile, Payload& payload, PayloadCheck& check
         e.size = qint64(o.value(QStringLiteral("size")).toDouble(-1));
         e.mode = o.value(QStringLiteral("mode")).toInt(-1);
         e.sha256 = QByteArray::fromHex(o.value(QStringLiteral("sha256")).toString().toLatin1());
-        if (!IsPlainFileName(e.name) || names.contains(e.name) || e.size < 0 || e.mode < 0 || e.mode > 0777 ||
+        if (!IsPayloadName(e.name) || names.contains(e.name) || e.size < 0 || e.mode < 0 || e.mode > 0777 ||
             e.sha256.size() != 32)
             return Fail(check, PayloadError::BadTrailer);
         names << e.name;
@@ -195,7 +202,7 @@ QString WriteSetupFile(const QString& program, const QList<PackInput>& inputs, c
     root.insert(QStringLiteral("programSha256"), QString::fromLatin1(sha.toHex()));
     QJsonArray files;
     for (const PackInput& input : inputs) {
-        if (!IsPlainFileName(input.name))
+        if (!IsPayloadName(input.name))
             return QStringLiteral("not a file name: %1").arg(input.name);
         if (!copy(input.path, &sha, &size))
             return QStringLiteral("cannot copy %1").arg(input.path);

@@ -42,6 +42,12 @@ struct PayloadCheck {
 // A name fit for one file of the installation folder: not empty, not "." or
 // "..", no separator and no control character.
 bool IsPlainFileName(const QString& name);
+// A name fit for one file of the payload: a plain file name, or a path of at
+// most kMaxPayloadDepth plain names joined by "/" (a file in a folder of the
+// installation folder, such as "help/ru/index.html"): never absolute, never
+// "." or "..", no empty part.
+inline constexpr int kMaxPayloadDepth = 3;
+bool IsPayloadName(const QString& name);
 
 // Reads the trailer of a setup file and checks that the sizes add up to the
 // file (no SHA-256 yet). On failure `check` says why.

@@ -199,21 +199,25 @@ TEST_F(KitchenPanelTest, TheRefreshScrollsToTheNewestLinesWhenAsked) {
 
 namespace {
 
-// A panel's caption stays whole at the panel width of the settings: the
-// table, the order, the guests, the waiter and the time of the change.
+// A panel's caption stays whole at the panel width of the settings, drawn in
+// its bold font: the table, the order, the guests, the waiter and the time of
+// the change.
 TEST_F(KitchenPanelTest, TheCaptionIsWholeInThePanel) {
     struct Case {
         const char* what;
         bool stolHV, pokZaved, closable;
-    } cases[] = {{"in the caption", false, false, false},
-                 {"the time in the caption, the rest in the header", true, false, false},
-                 {"the establishment in the caption", true, true, true}};
+        quint16 width;
+    } cases[] = {{"in the caption", false, false, false, 300},
+                 {"the time in the caption, the rest in the header", true, false, false, 300},
+                 {"the establishment in the caption", true, true, true, 300},
+                 {"the establishment in a narrow panel, six a row", true, true, false, 212}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Settings& s = TheSettings();
         s.StolHV = c.stolHV;
         s.PokZaved = c.pokZaved;
         s.ZakrZak = c.closable;
+        s.ShirPanK = c.width;
         s.Klient = true;
         s.IspDanBO = true;
         s.PokTimSozd = true;

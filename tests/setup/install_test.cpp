@@ -13,6 +13,7 @@
 #include "uninstall/uninstaller.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,16 +30,32 @@
 
 namespace {
 
-const QStringList kPayloadNames = {QStringLiteral("Kavio209"),
-                                   QStringLiteral("Uninstall_Kavio209"),
-                                   QStringLiteral("Kavio_help9_ru.html"),
-                                   QStringLiteral("Kavio_help9_en.html"),
-                                   QStringLiteral("Kavio209.svg"),
-                                   QStringLiteral("Kavio2_rus.lng"),
-                                   QStringLiteral("sound1.wav"),
-                                   QStringLiteral("sound2.wav"),
-                                   QStringLiteral("sound3.wav"),
-                                   QStringLiteral("sound4.wav")};
+// The help's files, as the tree has them below docs/: "help/help.css",
+// "help/ru/index.html", ...
+QStringList HelpPayloadNames() {
+    const QDir docs(QStringLiteral(KAVIO_SOURCE_DIR "/docs"));
+    QStringList names;
+    QDirIterator it(docs.filePath(QStringLiteral("help")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << docs.relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+const QStringList kPayloadNames =
+    QStringList{QStringLiteral("Kavio209"), QStringLiteral("Uninstall_Kavio209")} + HelpPayloadNames() +
+    QStringList{QStringLiteral("Kavio209.svg"), QStringLiteral("Kavio2_rus.lng"), QStringLiteral("sound1.wav"),
+                QStringLiteral("sound2.wav"),   QStringLiteral("sound3.wav"),     QStringLiteral("sound4.wav")};
+
+// Every file below `folder`, by its path from there, sorted.
+QStringList FilesBelow(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
 
 // The keys of a desktop entry, their values unescaped.
 QMap<QString, QString> ReadDesktopEntry(const QString& path) {
@@ -165,7 +182,7 @@ TEST_F(Installed, FilesRecordLinksLanguageProgramAndUninstall) {
         const bool program = name == QLatin1String("Kavio209") || name == QLatin1String("Uninstall_Kavio209");
         EXPECT_EQ(ModeOf(path), program ? 0755 : 0644);
     }
-    QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList present = FilesBelow(folder);
     QStringList want = kPayloadNames + QStringList{QStringLiteral("yazik.txt")};
     want.sort();
     EXPECT_EQ(present, want);
@@ -195,7 +212,7 @@ TEST_F(Installed, FilesRecordLinksLanguageProgramAndUninstall) {
     const auto help = ReadDesktopEntry(expectedLinks()[2]);
     EXPECT_EQ(help.value(QStringLiteral("Type")), QStringLiteral("Application"));
     EXPECT_EQ(ExecArguments(help.value(QStringLiteral("Exec"))),
-              (QStringList{QStringLiteral("xdg-open"), folder + QStringLiteral("/Kavio_help9_en.html")}));
+              (QStringList{QStringLiteral("xdg-open"), folder + QStringLiteral("/help/en/index.html")}));
     const auto uninstallLink = ReadDesktopEntry(expectedLinks()[0]);
     EXPECT_EQ(ExecArguments(uninstallLink.value(QStringLiteral("Exec"))),
               QStringList{folder + QStringLiteral("/Uninstall_Kavio209")});
@@ -299,11 +316,13 @@ TEST(PayloadFiles, LanguageFileIsTheRussianTableAndTheSoundsAreWaves) {
         EXPECT_TRUE(wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE") << i;
         EXPECT_GT(wav.size(), 1000);
     }
-    // The help pages and the icon are the tree's own files.
-    for (const char* name : {"help/Kavio_help9_ru.html", "help/Kavio_help9_en.html", "icons/Kavio209.svg"}) {
-        const QString source = QStringLiteral(KAVIO_SOURCE_DIR "/setup/") + QString::fromLatin1(name);
-        EXPECT_EQ(ReadAll(PayloadFile(QFileInfo(source).fileName())), ReadAll(source)) << name;
-    }
+    // The help's files and the icon are the tree's own.
+    ASSERT_TRUE(HelpPayloadNames().contains(QStringLiteral("help/ru/index.html")));
+    for (const QString& name : HelpPayloadNames())
+        EXPECT_EQ(ReadAll(PayloadFile(name)), ReadAll(QStringLiteral(KAVIO_SOURCE_DIR "/docs/") + name))
+            << name.toStdString();
+    EXPECT_EQ(ReadAll(PayloadFile(QStringLiteral("Kavio209.svg"))),
+              ReadAll(QStringLiteral(KAVIO_SOURCE_DIR "/setup/icons/Kavio209.svg")));
 }
 
 TEST_F(Installed, UninstallKeepsAStartMenuFolderWithOtherFilesAndTouchesOnlyItsLinks) {
@@ -464,12 +483,12 @@ TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) 
         const char* what;
         qint64 cutTo;
         qint64 flipAt;
-        const char* says;
+        QString says;
     } cases[] = {
-        {"cut at the end", bytes.size() - 100, -1, "неполный или повреждён"},
-        {"cut in the main program", payload.entries[0].offset + 1000, -1, "неполный или повреждён"},
-        {"flipped in the help file", -1, help + 17, "файл \"Kavio_help9_ru.html\" изменён"},
-        {"flipped in the setup program", -1, payload.programSize / 2, "программа установки изменена"},
+        {"cut at the end", bytes.size() - 100, -1, QStringLiteral("неполный или повреждён")},
+        {"cut in the main program", payload.entries[0].offset + 1000, -1, QStringLiteral("неполный или повреждён")},
+        {"flipped in the help file", -1, help + 17, QStringLiteral("файл \"%1\" изменён").arg(payload.entries[2].name)},
+        {"flipped in the setup program", -1, payload.programSize / 2, QStringLiteral("программа установки изменена")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -482,14 +501,13 @@ TEST_F(Installed, CutOrChangedSetupWritesNothingAndKeepsTheEarlierInstallation) 
         f.write(data);
         f.close();
         // What the setup program says at its start, before its wizard.
-        EXPECT_TRUE(SetupFileProblem(damaged).contains(QString::fromUtf8(c.says)))
-            << SetupFileProblem(damaged).toStdString();
+        EXPECT_TRUE(SetupFileProblem(damaged).contains(c.says)) << SetupFileProblem(damaged).toStdString();
         // The wizard's installation, had it been reached, refuses as well.
         dialogs.messages.clear();
         auto form = install(damaged);
         EXPECT_FALSE(form->finished());
         ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(c.says)));
+        EXPECT_TRUE(dialogs.messages[0].text.contains(c.says));
         EXPECT_EQ(form->PageControl1->currentIndex(), 4);
         EXPECT_EQ(form->Button_Next->text(), QStringLiteral("Установить"));
         dialogs.answers = {MsgAnswer::Yes};
@@ -555,7 +573,7 @@ TEST_F(Installed, TheNextRunMendsARunCutOffWhileItReplacedTheFiles) {
     ASSERT_TRUE(again->finished());
     QStringList want = kPayloadNames + QStringList{QStringLiteral("yazik.txt")};
     want.sort();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), want);
+    EXPECT_EQ(FilesBelow(folder), want);
     for (const QString& name : kPayloadNames)
         EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + name), ReadAll(PayloadFile(name))) << name.toStdString();
 }
@@ -572,6 +590,17 @@ TEST_F(Installed, ALinkPlantedAtATemporaryNameIsNotFollowed) {
     ASSERT_TRUE(form->finished());
     EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
     EXPECT_EQ(ReadAll(installFolder() + QStringLiteral("/Kavio209")), ReadAll(PayloadFile(QStringLiteral("Kavio209"))));
+}
+
+TEST_F(Installed, ALinkPlantedInPlaceOfTheHelpFolderIsNotFollowed) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(QDir().mkpath(installFolder()));
+    ASSERT_TRUE(QFile::link(outside.path(), installFolder() + QStringLiteral("/help")));
+    auto form = install(BuiltSetup());
+    EXPECT_FALSE(form->finished());
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(installFolder() + QStringLiteral("/Kavio209")));
 }
 
 TEST_F(Installed, AsRootForAUserTheFilesAndLinksAreTheUsersAndNothingStarts) {
@@ -754,7 +783,7 @@ TEST_F(Installed, EveryLauncherStartsThroughGLibWhateverTheFolderIsCalled) {
         EXPECT_EQ(gio.exitCode(), 0) << ReadAll(gioErrors).toStdString();
         if (l.runs.isEmpty()) {
             EXPECT_TRUE(WaitFor([&] { return !ReadAll(opened).isEmpty(); }));
-            EXPECT_EQ(QString::fromUtf8(ReadAll(opened)), folder + QStringLiteral("/Kavio_help9_ru.html\n"));
+            EXPECT_EQ(QString::fromUtf8(ReadAll(opened)), folder + QStringLiteral("/help/ru/index.html\n"));
             continue;
         }
         EXPECT_TRUE(WaitFor([&] { return !ProcessesOf(l.runs).isEmpty(); }));

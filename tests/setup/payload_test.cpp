@@ -118,6 +118,20 @@ TEST(PayloadNames, OnlyPlainFileNamesArePacked) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsPlainFileName(QString::fromUtf8(c.name)), c.ok);
     }
+    // A file of the payload may lie in folders of the installation folder,
+    // never outside it.
+    const struct {
+        const char* name;
+        bool ok;
+    } paths[] = {{"Kavio209", true},      {"help/ru/index.html", true},
+                 {"help/help.css", true}, {"a/b/c/d", false},
+                 {"help/../x", false},    {"help//x", false},
+                 {"help/", false},        {"/etc/x", false},
+                 {"./x", false},          {"help\\x", false}};
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPayloadName(QString::fromUtf8(c.name)), c.ok);
+    }
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("p")));
     f.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 // remainders and a type off sale, the dish dialog with a picture and a
 // barcode, and the staff list on the settings' waiter page.
 #include "tools/kavio_demo/demo.h"
+#include "tools/kavio_demo/demo_setup.h"
 
 #include "admin/menu/dish_dialog.h"
 #include "admin/staff/staff_list.h"
@@ -75,8 +76,7 @@ bool SaveBackOfficePictures(const QString& folder) {
     {
         TAForm1 form;
         form.resize(1100, 600);
-        TheSettings().LangIndex = 0; // the program's own Russian lines
-        ApplyLanguage(&form);
+        UseUiLanguage(&form, 0); // the program's own Russian lines
         AListTip& soups = AddType("Супы");
         AListBl& borsch = AddDish(soups, 11, "Борщ", 150, RoleKitchen);
         borsch.KolSL = 12;

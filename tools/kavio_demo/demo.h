@@ -38,3 +38,8 @@ bool SaveBackOfficePictures(const QString& folder);
 // The first pages of the reports orders by days, by dishes and by workers
 // and of the day-close report (<report>_page<n>.png); true when all were saved.
 bool SaveReportPictures(const QString& folder);
+// The pictures of the help into `folder`/help/ru/ and `folder`/help/en/
+// (welcome, hall, scheme, kitchen, cashdesk, back_office, dish_dialog,
+// settings, staff, cards, database and payment .png), each screen in the
+// program's own lines of its language; true when all were saved.
+bool SaveHelpPictures(const QString& folder);

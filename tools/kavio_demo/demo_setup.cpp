@@ -2,7 +2,9 @@
 
 #include "core/model/records.h"
 #include "core/model/records_ops.h"
+#include "core/settings/settings.h"
 #include "core/text/ui_text.h"
+#include "shell/lang/lang.h"
 
 #include <memory>
 #include <utility>
@@ -25,4 +27,11 @@ AListStolB& AddDemoLine(AListStol& order, const QString& name, double kol, doubl
     line->Cena = cena;
     order.PLStol.push_back(std::move(line));
     return *order.PLStol.back();
+}
+
+void UseUiLanguage(QWidget* window, int langIndex) {
+    SetUiLineProvider({});
+    SetLanguageRoot(window);
+    TheSettings().LangIndex = quint8(langIndex);
+    ApplyLanguage(window);
 }

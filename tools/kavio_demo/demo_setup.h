@@ -5,6 +5,7 @@
 
 #include <map>
 
+class QWidget;
 struct AListStol;
 struct AListStolB;
 
@@ -15,3 +16,8 @@ void UseDemoUiLines(std::map<int, QString> lines, QString (*otherwise)(int) = nu
 // A line of `kol` portions at `cena` at the end of `order`, with the program's
 // start values for the rest; the line itself, for more.
 AListStolB& AddDemoLine(AListStol& order, const QString& name, double kol, double cena);
+
+// The program's own lines of the UI language `langIndex` on `window`, as the
+// program gives them at its start: the window is the language's root, so the
+// work areas take the language too.
+void UseUiLanguage(QWidget* window, int langIndex);

@@ -25,11 +25,6 @@
 bool SaveKitchenPictures(const QString& folder) {
     ResetProgramState();
     TheSettings().IspolZvuk = false;
-    const std::map<int, QString> lines = {
-        {41, "Кухня"},       {44, "Наименование"}, {45, "Кол."},         {141, "Порция"},      {142, "Ответственный"},
-        {297, "Примечание"}, {298, "Попозже"},     {299, "На вынос"},    {306, "Режим Кухня"}, {340, "Добавлено"},
-        {341, "Уменьшено"},  {342, "Отменён"},     {840, "Модификатор"}, {1082, "Подано"}};
-    UseDemoUiLines(lines);
     QTemporaryDir exe;
     if (!exe.isValid())
         return false;
@@ -100,6 +95,7 @@ bool SaveKitchenPictures(const QString& folder) {
     bool ok = true;
     {
         TAForm1 form;
+        UseUiLanguage(&form, 0); // the program's own Russian lines
         form.show();
         form.resize(1300, 820);
         QApplication::processEvents();

@@ -1,6 +1,7 @@
 // kavio_demo: the developers' demo program.
 //   kavio_demo restaurant FOLDER [--pictures]   a demo restaurant to start Kavio209 on
-//   kavio_demo pictures FOLDER                  pictures of the screens, dialogs and reports
+//   kavio_demo pictures FOLDER                  pictures of the screens, dialogs and reports,
+//                                               and those of the help in FOLDER/help/
 #include "app/work_areas.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "tools/kavio_demo/demo.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         ok = SaveSettingsPictures(folder) && ok;
         ok = SaveBackOfficePictures(folder) && ok;
         ok = SaveReportPictures(folder) && ok;
+        ok = SaveHelpPictures(folder) && ok;
         if (ok)
             std::printf("Pictures in %s\n", qPrintable(folder));
     } else {

@@ -3,6 +3,7 @@
 // modes, and the discount-card page with holders and steps beside the
 // mailing dialog in both of its modes.
 #include "tools/kavio_demo/demo.h"
+#include "tools/kavio_demo/demo_setup.h"
 
 #include "admin/cards/card_page.h"
 #include "admin/cards/card_rules.h"
@@ -84,11 +85,7 @@ public:
     // Enters the settings mode without a password.
     bool show() const { return ShowSettingsPage(false); }
     // The program's own lines of the language `index` on the window.
-    void useLanguage(int index) const {
-        SetUiLineProvider({});
-        TheSettings().LangIndex = quint8(index);
-        ApplyLanguage(form.get());
-    }
+    void useLanguage(int index) const { UseUiLanguage(form.get(), index); }
     void openPage(const char* name) const {
         if (QWidget* page = w(name))
             pages()->setCurrentWidget(page);

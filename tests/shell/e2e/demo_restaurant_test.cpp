@@ -1,7 +1,8 @@
 // The developers' demo restaurant is a folder the program starts on: its
 // data file and state file load back with the menu, the staff and the busy
 // orders, and every dish has its picture in the picture folder. The demo
-// program's "pictures" command writes every picture it promises.
+// program's "pictures" command writes every picture it promises, the help's
+// among them, and shows a screen in the program's own lines of its language.
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
@@ -10,8 +11,15 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "support/reset_state.h"
 #include "tools/kavio_demo/demo.h"
+#include "tools/kavio_demo/demo_setup.h"
+#include "admin/staff/staff_list.h"
+#include "shell/lang/lang.h"
+#include "shell/main_window.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -102,7 +110,45 @@ TEST(DemoPictures, ThePicturesCommandWritesEveryPicture) {
     }
     for (const char* name : {"payment_check.pdf", "delivery_check.pdf"})
         EXPECT_GT(QFileInfo(QDir(folder).filePath(name)).size(), 1000) << name;
+    // Every picture of the help is made by the command, in its language, at
+    // the size the tree's copy has.
+    int help = 0;
+    for (const char* lang : {"ru", "en"}) {
+        const QDir tree(QStringLiteral(KAVIO_SOURCE_DIR "/docs/help/") + QLatin1String(lang));
+        for (const QString& name : tree.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+            SCOPED_TRACE((QLatin1String(lang) + QLatin1Char('/') + name).toStdString());
+            ++help;
+            const QImage made(QDir(folder).filePath(QStringLiteral("help/%1/%2").arg(QLatin1String(lang), name)));
+            EXPECT_FALSE(made.isNull());
+            EXPECT_EQ(made.size(), QImage(tree.filePath(name)).size());
+        }
+    }
+    EXPECT_GE(help, 20);
 }
 #endif
+
+// A screen of the demo in English is the program's English screen: the staff
+// editor of the settings' waiter page, whose labels the settings area gives
+// when the language reaches the window, reads English.
+TEST(DemoPictures, AScreenInEnglishHasTheProgramsEnglishLabels) {
+    ResetProgramState();
+    QTemporaryDir exe;
+    ASSERT_TRUE(exe.isValid());
+    SetExeDir(exe.path());
+    ScriptedDialogService dialogs;
+    {
+        TAForm1 form;
+        UseUiLanguage(&form, 1);
+        form.show();
+        form.ToolBarEx1Items[4]->trigger(); // the settings
+        StaffWidgets* staff = TheStaffWidgets();
+        ASSERT_NE(staff, nullptr);
+        EXPECT_EQ(staff->CheckBox_IspCvOf->text(), QStringLiteral("Use"));
+        EXPECT_EQ(staff->Label_FIO->text(), QStringLiteral("Name"));
+        EXPECT_EQ(staff->Label_Dolz->text(), QStringLiteral("Post"));
+    }
+    ResetLangState();
+    ResetProgramState();
+}
 
 } // namespace

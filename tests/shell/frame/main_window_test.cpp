@@ -291,7 +291,7 @@ TEST_F(MainWindow, KioskModeFillsTheScreenAndComesBack) {
 }
 
 TEST_F(MainWindow, ThirdToolBarAddressesAreOurOwn) {
-    EXPECT_EQ(HelpFileUrl(), QUrl::fromLocalFile(QDir(dir.path()).filePath("Kavio_help9_ru.html")));
+    EXPECT_EQ(HelpFileUrl(), QUrl::fromLocalFile(QDir(dir.path()).filePath("help/ru/index.html")));
     EXPECT_EQ(SupportMailUrl().scheme(), QStringLiteral("mailto"));
     EXPECT_TRUE(SupportMailUrl().toString().endsWith(QStringLiteral("kavio.example")));
     EXPECT_EQ(WebSiteUrl().host(), QStringLiteral("www.kavio.example"));
