@@ -28,8 +28,12 @@ struct AListStol;
 // The settings page's own entry, with its access check; the page of the
 // settings shown (PageControl_Nastr; -1 without the pages) and showing one;
 // the card holder's code box of the discount-card page (Edit_KodKientDK;
-// nullptr without it); a list of the pages drawn again after the refresh
-// changed what it shows (by its name; nothing when its page is not built).
+// nullptr without it); the lists of the page shown drawn again after the
+// refresh changed what they show (nothing when the pages are not built).
+enum class ReloadedLists {
+    CardHolders, // the card holders were read again
+    Reference,   // the reference data was read again
+};
 class SettingsPage {
 public:
     virtual ~SettingsPage() = default;
@@ -37,7 +41,7 @@ public:
     virtual int shownPage() const { return -1; }
     virtual void showPage(int) {}
     virtual QLineEdit* cardHolderCode() { return nullptr; }
-    virtual void repaintList(const char* name) { (void)name; }
+    virtual void repaintReloadedLists(ReloadedLists which) { (void)which; }
 };
 
 // The card dialog in its staff-card mode: leaves the card code in PinCode.

@@ -755,9 +755,31 @@ public:
             pages->setCurrentIndex(index);
     }
     QLineEdit* cardHolderCode() override { return TheSettingsPageState().Edit_KodKientDK; }
-    void repaintList(const char* name) override {
-        if (auto* view = ChildIn<QAbstractItemView>(TheSettingsPageState().root, name))
-            view->viewport()->update();
+    void repaintReloadedLists(ReloadedLists which) override {
+        const SettingsPageState& state = TheSettingsPageState();
+        // The pages in the order BuildSettingsPages adds them.
+        enum ShownPage { Hall = 2, Kitchen = 3, Cards = 4, Admin = 5, Database = 6 };
+        auto repaint = [&state](const char* name) {
+            if (auto* view = ChildIn<QAbstractItemView>(state.root, name))
+                view->viewport()->update();
+        };
+        const int shown = shownPage();
+        if (which == ReloadedLists::CardHolders) {
+            if (shown == Cards && state.ListView_DK)
+                state.ListView_DK->viewport()->update();
+            return;
+        }
+        switch (shown) {
+        case Hall:
+            repaint("ListViewOB");
+            repaint("ListView_NStol");
+            break;
+        case Kitchen: repaint("ListViewKuh"); break;
+        case Cards: repaint("ListView_DKS"); break;
+        case Admin: repaint("ListView_MY"); break;
+        case Database: repaint("ListView_BD"); break;
+        default: break;
+        }
     }
 };
 } // namespace

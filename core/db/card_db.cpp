@@ -1,6 +1,10 @@
+// The card holders in the database: read at the full load, in the
+// incremental refresh and one by card code, with their discount steps and
+// mailing texts; and what the card page changes written.
 #include "core/db/card_db.h"
 
 #include "core/base/paths.h"
+#include "core/db/catalogue_read.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -225,4 +229,175 @@ CardHolderFound LookUpCardNetwork(const QString& code, const QString& establishm
     }
     q.finish();
     return r;
+}
+
+// ---- the reads ----
+
+using namespace catalogue;
+
+namespace {
+
+const QString kCardColumns =
+    QStringLiteral("ID, DATS, DAT_IZM, FIO, ADRES, EMAIL, FOTO, TEL, KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS");
+
+void FillCard(AListKlSkid& h, const DbQuery& q, const ReadContext& c) {
+    h.ID = q.intField(QStringLiteral("ID"));
+    h.DatS = q.realField(QStringLiteral("DATS"));
+    h.DAT_IZM = q.realField(QStringLiteral("DAT_IZM"));
+    h.FIO = q.textField(QStringLiteral("FIO"));
+    h.Adres = q.textField(QStringLiteral("ADRES"));
+    h.Foto = q.textField(QStringLiteral("FOTO"));
+    h.Tel = q.textField(QStringLiteral("TEL"));
+    h.Email = q.textField(QStringLiteral("EMAIL"));
+    h.Kod = q.textField(QStringLiteral("KOD"));
+    h.Skidka = ToByte(q.intField(QStringLiteral("SKIDKA")), 100);
+    h.DR = q.intField(QStringLiteral("DR"));
+    h.Avans = q.realField(QStringLiteral("AVANS"));
+    h.Summa = q.realField(QStringLiteral("SUMMA"));
+    h.UtogSm = q.realField(QStringLiteral("UTOGSM"));
+    h.DatRas = q.intField(QStringLiteral("RAS"));
+    h.Izm = false;
+    if (!c.fotoBD)
+        FetchPicture(h.Foto, QStringLiteral("KLSKID"), QStringLiteral("FOTOB"), h.ID, false);
+}
+
+} // namespace
+
+namespace catalogue {
+
+void ReadWholeCards(const ReadContext& c, TDateTime t, WholeCards& w) {
+    w.t = t;
+    w.exists = EstablishmentExists(c.establishment);
+    if (!w.exists)
+        return;
+    w.list = ReadRows<AListKlSkid>(
+        QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where") + c.establishmentIdFilter +
+            QStringLiteral("(UDAL_DT is null)"),
+        [&](AListKlSkid& h, const DbQuery& q) { FillCard(h, q, c); }, "card holders");
+}
+
+void PutWholeCards(WholeCards& w) {
+    if (!w.exists)
+        return;
+    TheModel().ListKlSkid.swap(w.list);
+    TheDbGlobals().CardStamp = w.t;
+}
+
+void ReadCardChanges(const ReadContext& c, TDateTime since, CardChanges& m) {
+    const QString s = SqlReal(since);
+    {
+        DbQuery q(QStringLiteral("select ID from KLSKID where") + c.establishmentIdFilter +
+                  QStringLiteral("UDAL_DT>=") + s);
+        q.exec();
+        while (q.next())
+            m.gone.push_back(q.intField(QStringLiteral("ID")));
+        q.finish();
+    }
+    DbQuery q(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where DAT_IZM>=") + s +
+              QStringLiteral(" and") + c.establishmentIdFilter + QStringLiteral("(UDAL_DT is null)"));
+    q.exec();
+    while (q.next()) {
+        Row("card holders", [&] {
+            auto h = std::make_unique<AListKlSkid>();
+            FillCard(*h, q, c);
+            m.changed.push_back(std::move(h));
+        });
+    }
+    q.finish();
+    m.complete = true;
+}
+
+void PutCardChanges(CardChanges& m) {
+    auto& list = TheModel().ListKlSkid;
+    for (qint32 id : m.gone)
+        TakeById(list, id);
+    for (auto& fresh : m.changed) {
+        AListKlSkid* existing = nullptr;
+        for (auto& h : list)
+            if (h && h->ID == fresh->ID)
+                existing = h.get();
+        if (existing)
+            *existing = std::move(*fresh);
+        else
+            list.push_back(std::move(fresh));
+    }
+}
+
+OwnedList<NarSkidStep> ReadDiscountSteps(const ReadContext& c) {
+    auto list = ReadRows<NarSkidStep>(QStringLiteral("select ID, SUMMA, SKIDKA from NARSKID where ID_ZAVED=") +
+                                          SqlInt(c.establishment) + QStringLiteral(" and (UDAL_DT is null)"),
+                                      [](NarSkidStep& st, const DbQuery& q) {
+                                          st.ID = q.intField(QStringLiteral("ID"));
+                                          st.SUMMA = q.realField(QStringLiteral("SUMMA"));
+                                          st.SKIDKA = ToByte(q.intField(QStringLiteral("SKIDKA")), 100);
+                                          st.Izm = false;
+                                      });
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->SUMMA < b->SUMMA; });
+    return list;
+}
+
+QString MailingText(const QString& sql) {
+    DbQuery q(sql);
+    q.execFirst();
+    const QString text = q.textField(QStringLiteral("RAST"));
+    q.finish();
+    return text;
+}
+
+// The news, the birthday text and the text a week ahead.
+std::array<QString, 3> ReadMailingTexts() {
+    return {MailingText(QStringLiteral("select RAST from RASSIL where ID=(select MAX(ID) from RASSIL)")),
+            MailingText(QStringLiteral("select RAST from RASSIL where ID=1")),
+            MailingText(QStringLiteral("select RAST from RASSIL where ID=2"))};
+}
+
+} // namespace catalogue
+
+CardReadParams CardReadParamsNow() { return {EstablishmentIdFilter(), TheSettings().FotoBD}; }
+
+void LoadCardClients() {
+    EnsurePictureFolder();
+    PrepareServerAccess();
+    const TDateTime t = ServerNow();
+    WholeCards w;
+    ReadWholeCards(ContextNow(), t, w);
+    PutWholeCards(w);
+}
+
+std::optional<AListKlSkid> ReadCardClientByCode(const QString& code, const CardReadParams& p) {
+    if (code.isEmpty())
+        return std::nullopt;
+    DbQuery q(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where KOD=:f0 and") +
+              p.establishmentIdFilter + QStringLiteral("(UDAL_DT is null)"));
+    q.setText(0, code);
+    if (!q.execFirst())
+        return std::nullopt;
+    ReadContext c;
+    c.establishmentIdFilter = p.establishmentIdFilter;
+    c.fotoBD = p.picturesInDb;
+    AListKlSkid holder;
+    FillCard(holder, q, c);
+    q.finish();
+    return holder;
+}
+
+void PutCardClient(AListKlSkid holder) {
+    auto& list = TheModel().ListKlSkid;
+    AListKlSkid* found = nullptr;
+    for (auto& h : list)
+        if (h->ID == holder.ID || (h->ID <= 0 && h->Kod == holder.Kod))
+            found = h.get();
+    if (!found) {
+        list.push_back(std::make_unique<AListKlSkid>());
+        found = list.back().get();
+    }
+    *found = std::move(holder);
+}
+
+bool ReloadCardClientByCode(const QString& code) {
+    std::optional<AListKlSkid> holder = ReadCardClientByCode(code, CardReadParamsNow());
+    if (!holder)
+        return false;
+    PutCardClient(std::move(*holder));
+    return true;
 }

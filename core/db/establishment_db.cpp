@@ -1,7 +1,12 @@
+// The establishments in the database: the list and the current one's texts
+// read at the full load, the rows the Database page changes, and the
+// step-wise removal of an establishment's orders.
 #include "core/db/establishment_db.h"
 
+#include "core/db/catalogue_read.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/settings/settings.h"
 
 #include <QStringList>
 
@@ -77,4 +82,55 @@ void DeleteEstablishmentRow(qint32 id, TDateTime now) {
     DbExec(QStringLiteral("update TIP set UDAL_DT=") + SqlReal(now) + QStringLiteral(" where ID_ZAV=") + SqlInt(id) +
            QStringLiteral(" and (UDAL_DT is null)"));
     DbExec(QStringLiteral("delete from ZAVED where ID=") + SqlInt(id));
+}
+
+// ---- the reads ----
+
+namespace catalogue {
+
+OwnedList<AListZav> ReadEstablishments() {
+    return ReadRows<AListZav>(QStringLiteral("select ID, ZAVED, PREDPR, INN, ADR from ZAVED order by ID"),
+                              [](AListZav& z, const DbQuery& q) {
+                                  z.ID = q.intField(QStringLiteral("ID"));
+                                  z.ZAVED = q.textField(QStringLiteral("ZAVED"));
+                                  z.PREDPR = q.textField(QStringLiteral("PREDPR"));
+                                  z.INN = q.textField(QStringLiteral("INN"));
+                                  z.ADR = q.textField(QStringLiteral("ADR"));
+                              });
+}
+
+std::optional<EstablishmentRow> ReadCurrentEstablishment(const ReadContext& c) {
+    DbQuery q(QStringLiteral("select * from ZAVED where ID=") + SqlInt(c.establishment));
+    if (!q.execFirst())
+        return std::nullopt;
+    EstablishmentRow r{q.textField(QStringLiteral("ZAVED")), q.textField(QStringLiteral("PREDPR")),
+                       q.textField(QStringLiteral("INN")),   q.textField(QStringLiteral("ADR")),
+                       q.textField(QStringLiteral("DOLZ1")), q.textField(QStringLiteral("FIO1")),
+                       q.textField(QStringLiteral("DOLZ2")), q.textField(QStringLiteral("FIO2")),
+                       q.textField(QStringLiteral("DOLZ3")), q.textField(QStringLiteral("FIO3"))};
+    q.finish();
+    return r;
+}
+
+void PutCurrentEstablishment(const EstablishmentRow& r) {
+    Settings& s = TheSettings();
+    s.Name_Zavd = r.name;
+    s.Name_Firm = r.firm;
+    s.INN_Zavd = r.inn;
+    s.Adr_Zavd = r.address;
+    s.Dolz1 = r.dolz1;
+    s.FIO1 = r.fio1;
+    s.Dolz2 = r.dolz2;
+    s.FIO2 = r.fio2;
+    s.Dolz3 = r.dolz3;
+    s.FIO3 = r.fio3;
+}
+
+} // namespace catalogue
+
+bool EstablishmentExists(qint32 id) {
+    DbQuery q(QStringLiteral("select ID from ZAVED where ID=") + SqlInt(id));
+    const bool found = q.execFirst();
+    q.finish();
+    return found;
 }

@@ -1,243 +1,38 @@
+// The full load of the catalogues of the current establishment from the
+// database and the reloads of changed catalogues in their three steps; the
+// reads of the other reference tables (cook stations, units, modifiers,
+// removal reasons, reservations, open deliveries, hall layout, menu languages
+// and dish-name translations). The menu, the card holders, the staff, the
+// establishments and the pictures are read in their own families' files.
 #include "core/db/reference_db.h"
 
 #include "core/base/program_state.h"
+#include "core/db/catalogue_read.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_thread.h"
 #include "core/model/model.h"
-#include "core/base/paths.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
-#include "core/storage/safe_file.h"
-#include "core/text/numbers.h"
-#include "core/settings/money.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QSize>
 
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-namespace {
-
-struct RefState {
-    ReferenceHooks hooks;
-    std::unordered_map<qint32, qint32> typePoz; // POZ of each loaded dish type
-    std::unordered_map<qint32, qint32> dishPoz; // POZ of each loaded dish
-};
+namespace catalogue {
 
 RefState& RS() {
     static RefState state;
     return state;
 }
 KAVIO_PROGRAM_STATE_BY(state, ResetReferenceState);
-
-const QString kCardColumns =
-    QStringLiteral("ID, DATS, DAT_IZM, FIO, ADRES, EMAIL, FOTO, TEL, KOD, SKIDKA, DR, AVANS, SUMMA, UTOGSM, RAS");
-
-quint8 ToByte(qint32 v, qint32 max = 255) { return quint8(std::clamp(v, 0, max)); }
-
-void EnsurePictureFolder() { QDir().mkpath(ThePaths().FotoDir); }
-
-QString PicturePath(const QString& bareName) { return ThePaths().FotoDirBS + bareName; }
-
-// Where a row's picture or template name goes in the picture folder; a name
-// that is not a bare file name is cleared and the path is empty.
-QString PicturePathOrClear(QString& name) {
-    const QString bare = PictureFileName(name);
-    if (bare.isEmpty()) {
-        name.clear();
-        return {};
-    }
-    return PicturePath(bare);
-}
-
-// The blob `column` of the row `id` of `table` (empty when there is none).
-QByteArray ReadBlob(const QString& table, const QString& column, qint32 id) {
-    DbQuery q(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ID=") +
-              SqlInt(id));
-    q.execFirst();
-    const QByteArray blob = q.blobField(column);
-    q.finish();
-    return blob;
-}
-
-bool LooksLikeJpeg(const QByteArray& b) {
-    return b.size() > 3 && uchar(b[0]) == 0xFF && uchar(b[1]) == 0xD8 && uchar(b[2]) == 0xFF;
-}
-bool LooksLikePng(const QByteArray& b) { return b.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)); }
-
-// The picture rule of staff, card holders and flags: only when the name is
-// longer than 4 characters and no such file is in the picture folder, the
-// blob is read; 100 bytes or less clears the name, a larger picture of the
-// expected kind is saved under it. An unusable name or picture clears it.
-void FetchPicture(QString& name, const QString& table, const QString& column, qint32 id, bool png) {
-    if (name.size() <= 4)
-        return;
-    const QString path = PicturePathOrClear(name);
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return;
-    const QByteArray blob = ReadBlob(table, column, id);
-    if (blob.size() <= 100 || !(png ? LooksLikePng(blob) : LooksLikeJpeg(blob))) {
-        name.clear();
-        return;
-    }
-    if (!TryWriteFileAtomic(path, blob, kOwnerOnly))
-        name.clear();
-}
-
-void SetFileTime(const QString& path, TDateTime t) {
-    if (t <= 9999)
-        return;
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(FromDateTime(t), QFileDevice::FileModificationTime);
-}
-
-// A ticket or receipt template from a row into the picture folder, with the
-// row's template time as the file's time. An unusable name is cleared.
-void FetchTemplate(QString& name, const QString& table, qint32 id, TDateTime time, bool onlyWhenOlder) {
-    if (name.isEmpty())
-        return;
-    const QString path = PicturePathOrClear(name);
-    if (path.isEmpty())
-        return;
-    if (onlyWhenOlder) {
-        const QFileInfo info(path);
-        if (info.exists() && (time <= 9999 || ToDateTime(info.lastModified()) >= time))
-            return;
-    }
-    const QByteArray blob = ReadBlob(table, QStringLiteral("FCHEK"), id);
-    if (blob.isEmpty())
-        return; // nothing stored: an existing file is better than an empty one
-    if (TryWriteFileAtomic(path, blob, kOwnerOnly))
-        SetFileTime(path, time);
-}
-
-// Runs one step of the load; a failure is reported and the step's old list
-// stays (the step replaces its list only at its end). The kind of the first
-// database failure goes to `failure`.
-template <class F>
-bool Step(const char* what, F&& f, std::optional<DbErrorKind>& failure) {
-    try {
-        f();
-        return true;
-    } catch (const DbError& e) {
-        qWarning("Loading %s from the database failed: %s", what, qPrintable(e.detail()));
-        if (!failure)
-            failure = e.kind();
-    } catch (const std::exception& e) {
-        qWarning("Loading %s from the database failed: %s", what, e.what());
-    } catch (...) {
-        qWarning("Loading %s from the database failed", what);
-    }
-    return false;
-}
-
-// One row of a catalogue; a row that cannot be used is skipped.
-template <class F>
-void Row(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        qWarning("A row of %s was skipped: %s", what, qPrintable(e.detail()));
-    } catch (const std::exception& e) {
-        qWarning("A row of %s was skipped: %s", what, e.what());
-    }
-}
-
-// Every row of `sql` into a new list, `fill` setting a record from the current
-// row. With `skipWhat`, a row that cannot be used is skipped (Row); without
-// it, a failed row ends the step and the old list stays.
-template <class T, class F>
-OwnedList<T> ReadRows(const QString& sql, F&& fill, const char* skipWhat = nullptr) {
-    OwnedList<T> list;
-    DbQuery q(sql);
-    q.exec();
-    while (q.next()) {
-        auto read = [&] {
-            auto rec = std::make_unique<T>();
-            fill(*rec, q);
-            list.push_back(std::move(rec));
-        };
-        if (skipWhat)
-            Row(skipWhat, read);
-        else
-            read();
-    }
-    q.finish();
-    return list;
-}
-
-// The place a record of position `poz` takes in a list kept in POZ order.
-template <class T>
-qsizetype PlaceByPoz(const OwnedList<T>& list, const std::unordered_map<qint32, qint32>& poz, qint32 p) {
-    for (qsizetype i = 0; i < qsizetype(list.size()); ++i) {
-        const auto it = poz.find(list[i]->ID);
-        if (it != poz.end() && it->second > p)
-            return i;
-    }
-    return qsizetype(list.size());
-}
-
-template <class T>
-std::unique_ptr<T> TakeById(OwnedList<T>& list, qint32 id) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (*it && (*it)->ID == id) {
-            std::unique_ptr<T> r = std::move(*it);
-            list.erase(it);
-            return r;
-        }
-    }
-    return nullptr;
-}
-
-// The dish columns a load reads: everything but the picture blobs, which are
-// read one by one and only for a picture whose cache file is missing.
-const QString kDishColumns = QStringLiteral(
-    "BLUDO.ID, BLUDO.ID_TIP, BLUDO.POZ, BLUDO.NAZVA, BLUDO.SHTRIH, BLUDO.PORC, BLUDO.EDIZM, BLUDO.CENA, "
-    "BLUDO.CENAZAKUP, BLUDO.KOLSLR, BLUDO.OTV, BLUDO.OTVKUH, BLUDO.NOTSKID, BLUDO.POSTSKID, BLUDO.OBZMODIF, "
-    "BLUDO.BESKON, BLUDO.VKL, BLUDO.SIZEB, BLUDO.SIZES, BLUDO.SIZEM, BLUDO.RASSH, BLUDO.DAT_IZM, BLUDO.UDAL_DT, "
-    "EDIZM.NAME, EDIZM.IDED");
-
-QString DishSelect() {
-    return QStringLiteral("select ") + kDishColumns +
-           QStringLiteral(" from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED");
-}
-
-// The menu replaced: the shown-dish aliases would point at freed dishes.
-void ForgetShownDishes() { TheModel().ListBlVid.clear(); }
-
-// What the reads of the catalogues need of this workstation's state, taken
-// on the UI thread: the reads themselves may then run on a database thread,
-// touching neither the model nor the settings.
-struct ReadContext {
-    qint32 establishment = 0;      // CurZavedId
-    QString zavedFilter;           // ZavedFilterSql
-    QString establishmentFilter;   // EstablishmentFilter()
-    QString establishmentIdFilter; // EstablishmentIdFilter()
-    bool fotoBD = false;
-    // A dish with nothing left on the stop list goes off sale.
-    bool stopListOff = false;
-    bool reservations = false;
-    bool deliveries = false;
-    bool askClock = false; // the stamps' time from the server
-    std::function<QString(const AListBl&, qint64, const QString&)> dishPhoto;
-    std::set<qint32> menuTypes; // the dish types loaded
-    std::set<qint32> keyDishes; // the dishes the function keys hold
-};
 
 ReadContext ContextNow() {
     const Settings& s = TheSettings();
@@ -261,328 +56,11 @@ ReadContext ContextNow() {
     return c;
 }
 
-// A dish from the current row, as a record of its own.
-void FillDish(AListBl& dish, const DbQuery& q, const ReadContext& c) {
-    dish = AListBl{};
-    dish.ID = q.intField(QStringLiteral("ID"));
-    dish.DAT_IZM = q.realField(QStringLiteral("DAT_IZM"));
-    dish.Blud_Isp = q.intField(QStringLiteral("VKL")) != 0;
-    dish.Naim_Bl = q.textField(QStringLiteral("NAZVA"));
-    dish.Naim_nBl = dish.Naim_Bl;
-    dish.Strih = q.textField(QStringLiteral("SHTRIH"));
-    dish.Porciy = Round3(q.realField(QStringLiteral("PORC")));
-    dish.Naim_ED = q.textField(QStringLiteral("NAME"));
-    dish.ID_ED = q.intField(QStringLiteral("IDED"));
-    dish.Cena = RoundMoney(q.realField(QStringLiteral("CENA")));
-    dish.CenaKalk = Round2(q.realField(QStringLiteral("CENAZAKUP")));
-    dish.KolSL = q.realField(QStringLiteral("KOLSLR"));
-    dish.Otvets = ToByte(q.intField(QStringLiteral("OTV")), 3);
-    dish.OtvKuh = q.intField(QStringLiteral("OTVKUH"));
-    dish.NotSkid = q.intField(QStringLiteral("NOTSKID")) != 0;
-    dish.PostSkid = ToByte(q.intField(QStringLiteral("POSTSKID")), 100);
-    dish.ObzModif = q.intField(QStringLiteral("OBZMODIF")) != 0;
-    dish.Beskon = q.intField(QStringLiteral("BESKON")) != 0;
-    if (!c.fotoBD && c.dishPhoto) {
-        const qint64 size = q.hasField(QStringLiteral("SIZES")) ? q.int64Field(QStringLiteral("SIZES")) : -1;
-        dish.Foto = c.dishPhoto(dish, size, q.textField(QStringLiteral("RASSH")));
-    }
-    if (c.stopListOff && dish.Blud_Isp && dish.KolSL <= 0 && !dish.Beskon) {
-        dish.Blud_Isp = false;
-        dish.Blud_Izm = true;
-    }
-}
+} // namespace catalogue
 
-void FillCard(AListKlSkid& h, const DbQuery& q, const ReadContext& c) {
-    h.ID = q.intField(QStringLiteral("ID"));
-    h.DatS = q.realField(QStringLiteral("DATS"));
-    h.DAT_IZM = q.realField(QStringLiteral("DAT_IZM"));
-    h.FIO = q.textField(QStringLiteral("FIO"));
-    h.Adres = q.textField(QStringLiteral("ADRES"));
-    h.Foto = q.textField(QStringLiteral("FOTO"));
-    h.Tel = q.textField(QStringLiteral("TEL"));
-    h.Email = q.textField(QStringLiteral("EMAIL"));
-    h.Kod = q.textField(QStringLiteral("KOD"));
-    h.Skidka = ToByte(q.intField(QStringLiteral("SKIDKA")), 100);
-    h.DR = q.intField(QStringLiteral("DR"));
-    h.Avans = q.realField(QStringLiteral("AVANS"));
-    h.Summa = q.realField(QStringLiteral("SUMMA"));
-    h.UtogSm = q.realField(QStringLiteral("UTOGSM"));
-    h.DatRas = q.intField(QStringLiteral("RAS"));
-    h.Izm = false;
-    if (!c.fotoBD)
-        FetchPicture(h.Foto, QStringLiteral("KLSKID"), QStringLiteral("FOTOB"), h.ID, false);
-}
+using namespace catalogue;
 
-// The fields of a dish type that its row gives (its dishes stay).
-void TakeTypeFields(AListTip& to, const AListTip& from) {
-    to.ID = from.ID;
-    to.DAT_IZM = from.DAT_IZM;
-    to.Tip_Isp = from.Tip_Isp;
-    to.Naim_Tip = from.Naim_Tip;
-    to.N_Yarl = from.N_Yarl;
-    to.Tip_Izm = from.Tip_Izm;
-    to.IzmPozBl = from.IzmPozBl;
-}
-
-// ---- the whole menu and the whole card list ----
-
-struct WholeMenu {
-    bool exists = false; // the establishment has its row
-    TDateTime t = 0;
-    OwnedList<AListTip> types;
-    std::unordered_map<qint32, qint32> typePoz;
-    std::unordered_map<qint32, qint32> dishPoz;
-};
-
-void ReadWholeMenu(const ReadContext& c, TDateTime t, WholeMenu& m) {
-    m.t = t;
-    m.exists = EstablishmentExists(c.establishment);
-    if (!m.exists)
-        return; // nothing to load for an unknown establishment: the menu stays
-    m.types = ReadRows<AListTip>(QStringLiteral("select ID, DAT_IZM, VKL, NAZVA, YARL, POZ from TIP where") +
-                                     c.establishmentFilter + QStringLiteral("(UDAL_DT is null) and POZ>0 order by POZ"),
-                                 [&](AListTip& type, const DbQuery& q) {
-                                     ReadDishTypeRow(type, q);
-                                     m.typePoz[type.ID] = q.intField(QStringLiteral("POZ"));
-                                 });
-    for (auto& type : m.types) {
-        type->Bludi = ReadRows<AListBl>(
-            DishSelect() + QStringLiteral(" where ID_TIP=") + SqlInt(type->ID) +
-                QStringLiteral(" and (BLUDO.UDAL_DT is null) order by BLUDO.POZ"),
-            [&](AListBl& dish, const DbQuery& q) {
-                FillDish(dish, q, c);
-                m.dishPoz[dish.ID] = q.intField(QStringLiteral("POZ"));
-            },
-            "dishes");
-    }
-}
-
-void PutWholeMenu(WholeMenu& m) {
-    if (!m.exists)
-        return;
-    ForgetShownDishes();
-    TheModel().ListTip.swap(m.types);
-    RS().typePoz.swap(m.typePoz);
-    RS().dishPoz.swap(m.dishPoz);
-    TheDbGlobals().MenuStamp = m.t;
-}
-
-struct WholeCards {
-    bool exists = false;
-    TDateTime t = 0;
-    OwnedList<AListKlSkid> list;
-};
-
-void ReadWholeCards(const ReadContext& c, TDateTime t, WholeCards& w) {
-    w.t = t;
-    w.exists = EstablishmentExists(c.establishment);
-    if (!w.exists)
-        return;
-    w.list = ReadRows<AListKlSkid>(
-        QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where") + c.establishmentIdFilter +
-            QStringLiteral("(UDAL_DT is null)"),
-        [&](AListKlSkid& h, const DbQuery& q) { FillCard(h, q, c); }, "card holders");
-}
-
-void PutWholeCards(WholeCards& w) {
-    if (!w.exists)
-        return;
-    TheModel().ListKlSkid.swap(w.list);
-    TheDbGlobals().CardStamp = w.t;
-}
-
-// ---- the changes since a time ----
-
-// The menu changes since a time, as read. Applied in place in their list
-// order; a refresh cut short applies what it read before (each change is
-// applied in place, so reading one twice does no harm).
-struct MenuChanges {
-    bool complete = false; // every read ended
-    std::vector<qint32> typesGone;
-    std::vector<std::pair<qint32, std::unique_ptr<AListTip>>> types; // POZ and the fields
-    std::vector<std::pair<qint32, qint32>> dishesGone;               // type and dish
-    struct Dish {
-        qint32 type = 0;
-        qint32 poz = 0;
-        std::unique_ptr<AListBl> dish;
-    };
-    std::vector<Dish> dishes;
-};
-
-void ReadMenuChanges(const ReadContext& c, TDateTime since, MenuChanges& m) {
-    const QString s = SqlReal(since);
-    // The types loaded once the type changes are in: dishes of others are
-    // ignored.
-    std::set<qint32> types = c.menuTypes;
-    {
-        DbQuery q(QStringLiteral("select ID from TIP where") + c.establishmentFilter +
-                  QStringLiteral("POZ>0 and UDAL_DT>=") + s);
-        q.exec();
-        while (q.next()) {
-            const qint32 id = q.intField(QStringLiteral("ID"));
-            m.typesGone.push_back(id);
-            types.erase(id);
-        }
-        q.finish();
-    }
-    {
-        DbQuery q(QStringLiteral("select * from TIP where") + c.establishmentFilter +
-                  QStringLiteral("(UDAL_DT is null) and POZ>0 and DAT_IZM>=") + s + QStringLiteral(" order by POZ"));
-        q.exec();
-        while (q.next()) {
-            auto type = std::make_unique<AListTip>();
-            ReadDishTypeRow(*type, q);
-            types.insert(type->ID);
-            m.types.emplace_back(q.intField(QStringLiteral("POZ")), std::move(type));
-        }
-        q.finish();
-    }
-    {
-        DbQuery q(
-            QStringLiteral("select TIP.ID as IDT, BLUDO.ID from BLUDO left join TIP on BLUDO.ID_TIP=TIP.ID where") +
-            c.establishmentFilter + QStringLiteral("BLUDO.UDAL_DT>=") + s);
-        q.exec();
-        while (q.next())
-            m.dishesGone.emplace_back(q.intField(QStringLiteral("IDT")), q.intField(QStringLiteral("ID")));
-        q.finish();
-    }
-    {
-        DbQuery q(
-            QStringLiteral("select TIP.ID as IDT, ") + kDishColumns +
-            QStringLiteral(
-                " from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED left join TIP on BLUDO.ID_TIP=TIP.ID where") +
-            c.establishmentFilter + QStringLiteral("(BLUDO.UDAL_DT is null) and BLUDO.DAT_IZM>=") + s +
-            QStringLiteral(" order by BLUDO.POZ"));
-        q.exec();
-        while (q.next()) {
-            Row("dishes", [&] {
-                MenuChanges::Dish d;
-                d.type = q.intField(QStringLiteral("IDT"));
-                if (!types.count(d.type))
-                    return; // dishes of types that are not loaded are ignored
-                d.poz = q.intField(QStringLiteral("POZ"));
-                d.dish = std::make_unique<AListBl>();
-                FillDish(*d.dish, q, c);
-                m.dishes.push_back(std::move(d));
-            });
-        }
-        q.finish();
-    }
-    m.complete = true;
-}
-
-void PutMenuChanges(MenuChanges& m) {
-    auto& tips = TheModel().ListTip;
-    auto& typePoz = RS().typePoz;
-    auto& dishPoz = RS().dishPoz;
-    // Once a type or dish was taken out, put in or moved, the shown-dish
-    // aliases may point at freed dishes: they are dropped on every way out.
-    struct Structural {
-        bool changed = false;
-        ~Structural() {
-            if (changed)
-                ForgetShownDishes();
-        }
-    } shape;
-    bool& structural = shape.changed;
-    for (qint32 id : m.typesGone)
-        if (TakeById(tips, id)) {
-            typePoz.erase(id);
-            structural = true;
-        }
-    for (auto& [poz, read] : m.types) {
-        const qint32 id = read->ID;
-        std::unique_ptr<AListTip> type = TakeById(tips, id);
-        if (type)
-            TakeTypeFields(*type, *read);
-        else
-            type = std::move(read);
-        typePoz.erase(id);
-        const qsizetype at = PlaceByPoz(tips, typePoz, poz);
-        typePoz[id] = poz;
-        tips.insert(tips.begin() + at, std::move(type));
-        structural = true;
-    }
-    auto findType = [&](qint32 id) -> AListTip* {
-        for (auto& t : tips)
-            if (t && t->ID == id)
-                return t.get();
-        return nullptr;
-    };
-    for (const auto& [typeId, id] : m.dishesGone) {
-        AListTip* type = findType(typeId);
-        if (type && TakeById(type->Bludi, id)) {
-            dishPoz.erase(id);
-            structural = true;
-        }
-    }
-    for (MenuChanges::Dish& d : m.dishes) {
-        AListTip* type = findType(d.type);
-        if (!type)
-            continue;
-        const qint32 id = d.dish->ID;
-        // A dish moved to another type leaves its old one.
-        std::unique_ptr<AListBl> dish;
-        for (auto& t : tips)
-            if (!dish)
-                dish = TakeById(t->Bludi, id);
-        if (dish)
-            *dish = std::move(*d.dish);
-        else
-            dish = std::move(d.dish);
-        dishPoz.erase(id);
-        const qsizetype at = PlaceByPoz(type->Bludi, dishPoz, d.poz);
-        dishPoz[id] = d.poz;
-        type->Bludi.insert(type->Bludi.begin() + at, std::move(dish));
-        structural = true;
-    }
-}
-
-struct CardChanges {
-    bool complete = false;
-    std::vector<qint32> gone;
-    OwnedList<AListKlSkid> changed;
-};
-
-void ReadCardChanges(const ReadContext& c, TDateTime since, CardChanges& m) {
-    const QString s = SqlReal(since);
-    {
-        DbQuery q(QStringLiteral("select ID from KLSKID where") + c.establishmentIdFilter +
-                  QStringLiteral("UDAL_DT>=") + s);
-        q.exec();
-        while (q.next())
-            m.gone.push_back(q.intField(QStringLiteral("ID")));
-        q.finish();
-    }
-    DbQuery q(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where DAT_IZM>=") + s +
-              QStringLiteral(" and") + c.establishmentIdFilter + QStringLiteral("(UDAL_DT is null)"));
-    q.exec();
-    while (q.next()) {
-        Row("card holders", [&] {
-            auto h = std::make_unique<AListKlSkid>();
-            FillCard(*h, q, c);
-            m.changed.push_back(std::move(h));
-        });
-    }
-    q.finish();
-    m.complete = true;
-}
-
-void PutCardChanges(CardChanges& m) {
-    auto& list = TheModel().ListKlSkid;
-    for (qint32 id : m.gone)
-        TakeById(list, id);
-    for (auto& fresh : m.changed) {
-        AListKlSkid* existing = nullptr;
-        for (auto& h : list)
-            if (h && h->ID == fresh->ID)
-                existing = h.get();
-        if (existing)
-            *existing = std::move(*fresh);
-        else
-            list.push_back(std::move(fresh));
-    }
-}
+namespace {
 
 // ---- the reference data ----
 
@@ -621,24 +99,6 @@ OwnedList<AListModif> ReadModifiers() {
                                 });
 }
 
-OwnedList<AListOB> ReadStaff(const ReadContext& c) {
-    return ReadRows<AListOB>(
-        QStringLiteral("select ID, NAME, OTV, COL, PASW, FOTO, POZ from OB where ") + c.zavedFilter +
-            QStringLiteral(" and (UDAL_DT is null) and ((OTV<4) or (OTV is null)) order by POZ"),
-        [&c](AListOB& ob, const DbQuery& q) {
-            ob.ID = q.intField(QStringLiteral("ID"));
-            ob.Naim_OB = q.textField(QStringLiteral("NAME"));
-            ob.Otvets = ToByte(q.intField(QStringLiteral("OTV")), 3);
-            ob.Color = TColor(q.int64Field(QStringLiteral("COL")));
-            ob.Parol = q.textField(QStringLiteral("PASW"));
-            ob.Foto = q.textField(QStringLiteral("FOTO"));
-            ob.Izm = false;
-            if (!c.fotoBD)
-                FetchPicture(ob.Foto, QStringLiteral("OB"), QStringLiteral("FOTOB"), ob.ID, false);
-        },
-        "staff");
-}
-
 OwnedList<AListPrimUdalBl> ReadRemovalReasons() {
     return ReadRows<AListPrimUdalBl>(
         QStringLiteral("select PRIM, min(ID) as MID FROM UDALBL where (PRIM is not null) group by PRIM order by PRIM"),
@@ -646,73 +106,6 @@ OwnedList<AListPrimUdalBl> ReadRemovalReasons() {
             r.ID = q.intField(QStringLiteral("MID"));
             r.Prim = q.textField(QStringLiteral("PRIM"));
         });
-}
-
-OwnedList<NarSkidStep> ReadDiscountSteps(const ReadContext& c) {
-    auto list = ReadRows<NarSkidStep>(QStringLiteral("select ID, SUMMA, SKIDKA from NARSKID where ID_ZAVED=") +
-                                          SqlInt(c.establishment) + QStringLiteral(" and (UDAL_DT is null)"),
-                                      [](NarSkidStep& st, const DbQuery& q) {
-                                          st.ID = q.intField(QStringLiteral("ID"));
-                                          st.SUMMA = q.realField(QStringLiteral("SUMMA"));
-                                          st.SKIDKA = ToByte(q.intField(QStringLiteral("SKIDKA")), 100);
-                                          st.Izm = false;
-                                      });
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->SUMMA < b->SUMMA; });
-    return list;
-}
-
-// The dishes of the function keys as their rows stand now; a dish deleted
-// since the key was bound has none.
-using KeyDishes = std::map<qint32, std::optional<AListStolB>>;
-
-KeyDishes ReadKeyDishes(const ReadContext& c) {
-    KeyDishes out;
-    for (qint32 id : c.keyDishes) {
-        DbQuery q(QStringLiteral("select ID, NAZVA, PORC, EDIZM.NAME, CENA, CENAZAKUP, OTV, OTVKUH, NOTSKID, POSTSKID "
-                                 "from BLUDO left join EDIZM on bludo.edizm=EDIZM.IDED where BLUDO.ID=") +
-                  SqlInt(id) + QStringLiteral(" and (BLUDO.UDAL_DT is null)"));
-        std::optional<AListStolB>& dish = out[id];
-        if (q.execFirst()) {
-            AListStolB& line = dish.emplace();
-            line.Naim = q.textField(QStringLiteral("NAZVA"));
-            line.EdIzm = q.textField(QStringLiteral("NAME"));
-            line.Porc = q.realField(QStringLiteral("PORC"));
-            line.Cena = RoundMoney(q.realField(QStringLiteral("CENA")));
-            line.CenaKalk = Round2(q.realField(QStringLiteral("CENAZAKUP")));
-            line.Otvets = ToByte(q.intField(QStringLiteral("OTV")), 3);
-            line.OtvKuh = q.intField(QStringLiteral("OTVKUH"));
-            line.NotSkid = q.intField(QStringLiteral("NOTSKID")) != 0;
-            line.PostSkid = ToByte(q.intField(QStringLiteral("POSTSKID")), 100);
-        }
-        q.finish();
-    }
-    return out;
-}
-
-void PutKeyDishes(const KeyDishes& dishes) {
-    for (auto& line : TheModel().ListBlF) {
-        if (!line || line->ID <= 0)
-            continue;
-        const auto it = dishes.find(line->ID);
-        if (it == dishes.end())
-            continue; // bound while the rows were read
-        if (!it->second) {
-            // A dish deleted since the key was bound leaves the key.
-            InitOrderLine(*line);
-            continue;
-        }
-        const AListStolB& d = *it->second;
-        line->Naim = d.Naim;
-        line->Naim_nBl = d.Naim;
-        line->EdIzm = d.EdIzm;
-        line->Porc = d.Porc;
-        line->Cena = d.Cena;
-        line->CenaKalk = d.CenaKalk;
-        line->Otvets = d.Otvets;
-        line->OtvKuh = d.OtvKuh;
-        line->NotSkid = d.NotSkid;
-        line->PostSkid = d.PostSkid;
-    }
 }
 
 OwnedList<AListBron> ReadReservations(const ReadContext& c) {
@@ -783,21 +176,6 @@ void PutHallLayout(const std::vector<LayoutRow>& rows) {
     }
 }
 
-QString MailingText(const QString& sql) {
-    DbQuery q(sql);
-    q.execFirst();
-    const QString text = q.textField(QStringLiteral("RAST"));
-    q.finish();
-    return text;
-}
-
-// The news, the birthday text and the text a week ahead.
-std::array<QString, 3> ReadMailingTexts() {
-    return {MailingText(QStringLiteral("select RAST from RASSIL where ID=(select MAX(ID) from RASSIL)")),
-            MailingText(QStringLiteral("select RAST from RASSIL where ID=1")),
-            MailingText(QStringLiteral("select RAST from RASSIL where ID=2"))};
-}
-
 OwnedList<AListMYzik> ReadMenuLanguages(const ReadContext& c) {
     return ReadRows<AListMYzik>(
         QStringLiteral("select ID, NAME, NFLAG, NCHEK, DCHEK from MYZIK where ") + c.zavedFilter +
@@ -825,49 +203,6 @@ OwnedList<AListMYBl> ReadTranslations(const ReadContext& c) {
             t.Name_Bl = q.textField(QStringLiteral("BL"));
             t.Name_MY = q.textField(QStringLiteral("MYBL"));
         });
-}
-
-OwnedList<AListZav> ReadEstablishments() {
-    return ReadRows<AListZav>(QStringLiteral("select ID, ZAVED, PREDPR, INN, ADR from ZAVED order by ID"),
-                              [](AListZav& z, const DbQuery& q) {
-                                  z.ID = q.intField(QStringLiteral("ID"));
-                                  z.ZAVED = q.textField(QStringLiteral("ZAVED"));
-                                  z.PREDPR = q.textField(QStringLiteral("PREDPR"));
-                                  z.INN = q.textField(QStringLiteral("INN"));
-                                  z.ADR = q.textField(QStringLiteral("ADR"));
-                              });
-}
-
-// The texts of the current establishment's row.
-struct EstablishmentRow {
-    QString name, firm, inn, address, dolz1, fio1, dolz2, fio2, dolz3, fio3;
-};
-
-std::optional<EstablishmentRow> ReadCurrentEstablishment(const ReadContext& c) {
-    DbQuery q(QStringLiteral("select * from ZAVED where ID=") + SqlInt(c.establishment));
-    if (!q.execFirst())
-        return std::nullopt;
-    EstablishmentRow r{q.textField(QStringLiteral("ZAVED")), q.textField(QStringLiteral("PREDPR")),
-                       q.textField(QStringLiteral("INN")),   q.textField(QStringLiteral("ADR")),
-                       q.textField(QStringLiteral("DOLZ1")), q.textField(QStringLiteral("FIO1")),
-                       q.textField(QStringLiteral("DOLZ2")), q.textField(QStringLiteral("FIO2")),
-                       q.textField(QStringLiteral("DOLZ3")), q.textField(QStringLiteral("FIO3"))};
-    q.finish();
-    return r;
-}
-
-void PutCurrentEstablishment(const EstablishmentRow& r) {
-    Settings& s = TheSettings();
-    s.Name_Zavd = r.name;
-    s.Name_Firm = r.firm;
-    s.INN_Zavd = r.inn;
-    s.Adr_Zavd = r.address;
-    s.Dolz1 = r.dolz1;
-    s.FIO1 = r.fio1;
-    s.Dolz2 = r.dolz2;
-    s.FIO2 = r.fio2;
-    s.Dolz3 = r.dolz3;
-    s.FIO3 = r.fio3;
 }
 
 // The full load, as read: each catalogue read to its end, or left out.
@@ -1021,80 +356,6 @@ ReferenceHooks& RefHooks() { return RS().hooks; }
 void ResetReferenceState() { RS() = RefState{}; }
 KAVIO_PROGRAM_RESET(ResetReferenceState, kResetRankCore + 90);
 
-QString PictureFileName(const QString& storedName) {
-    if (storedName.isEmpty() || storedName.contains(u'/') || storedName.contains(u'\\') || storedName.contains(u':'))
-        return {};
-    const QString bare = BareFileName(storedName);
-    return bare == storedName ? bare : QString();
-}
-
-QByteArray ReadDishPicture(qint32 dishId, QChar sizeClass) {
-    const QChar c = sizeClass.toUpper();
-    if (c != u'B' && c != u'S' && c != u'M')
-        return {};
-    // On a database thread the work running there reached the server first.
-    if (!OnDbThread())
-        PrepareServerAccess();
-    return ReadBlob(QStringLiteral("BLUDO"), QStringLiteral("FOTO") + c, dishId);
-}
-
-DishPictureInfo ReadDishPictureInfo(qint32 dishId, QChar sizeClass) {
-    const QChar c = sizeClass.toUpper();
-    if (c != u'B' && c != u'S' && c != u'M')
-        return {};
-    if (!OnDbThread())
-        PrepareServerAccess();
-    DbQuery q(QStringLiteral("select SIZE") + c + QStringLiteral(", RASSH from BLUDO where ID=") + SqlInt(dishId));
-    DishPictureInfo info;
-    if (q.execFirst()) {
-        info.size = q.int64Field(QStringLiteral("SIZE") + c);
-        info.extension = q.textField(QStringLiteral("RASSH"));
-    }
-    q.finish();
-    return info;
-}
-
-void TakeDishOffSaleInDb(qint32 dishId, TDateTime time) {
-    // The change time goes with the switch, so the incremental menu refresh
-    // of the other workstations sees it.
-    DbQuery q(QStringLiteral("update BLUDO set VKL=null, DAT_IZM=:f0 where ID=") + SqlInt(dishId));
-    q.setReal(0, time);
-    q.exec();
-    q.finish();
-}
-
-void TakeDishOffSaleInDb(qint32 dishId) {
-    PrepareServerAccess();
-    TakeDishOffSaleInDb(dishId, ServerNow());
-}
-
-bool EstablishmentExists(qint32 id) {
-    DbQuery q(QStringLiteral("select ID from ZAVED where ID=") + SqlInt(id));
-    const bool found = q.execFirst();
-    q.finish();
-    return found;
-}
-
-void ReadDishTypeRow(AListTip& type, const DbQuery& q) {
-    type.ID = q.intField(QStringLiteral("ID"));
-    type.DAT_IZM = q.realField(QStringLiteral("DAT_IZM"));
-    type.Tip_Isp = q.intField(QStringLiteral("VKL")) != 0;
-    type.Naim_Tip = q.textField(QStringLiteral("NAZVA"));
-    type.N_Yarl = ToByte(q.intField(QStringLiteral("YARL")));
-    type.Tip_Izm = false;
-    type.IzmPozBl = false;
-}
-
-void ReadDishRow(AListBl& dish, const DbQuery& q) { FillDish(dish, q, ContextNow()); }
-
-void LoadMenu() {
-    PrepareServerAccess();
-    const TDateTime t = ServerNow();
-    WholeMenu m;
-    ReadWholeMenu(ContextNow(), t, m);
-    PutWholeMenu(m);
-}
-
 struct CatalogueReload {
     CatalogueReloadRequest what;
     ReadContext c;
@@ -1190,55 +451,6 @@ void RefreshMenuSince(TDateTime since) {
     w->time = ServerNow();
     RunCatalogueReload(*w);
     ApplyCatalogueReload(*w);
-}
-
-CardReadParams CardReadParamsNow() { return {EstablishmentIdFilter(), TheSettings().FotoBD}; }
-
-void LoadCardClients() {
-    EnsurePictureFolder();
-    PrepareServerAccess();
-    const TDateTime t = ServerNow();
-    WholeCards w;
-    ReadWholeCards(ContextNow(), t, w);
-    PutWholeCards(w);
-}
-
-std::optional<AListKlSkid> ReadCardClientByCode(const QString& code, const CardReadParams& p) {
-    if (code.isEmpty())
-        return std::nullopt;
-    DbQuery q(QStringLiteral("select ") + kCardColumns + QStringLiteral(" from KLSKID where KOD=:f0 and") +
-              p.establishmentIdFilter + QStringLiteral("(UDAL_DT is null)"));
-    q.setText(0, code);
-    if (!q.execFirst())
-        return std::nullopt;
-    ReadContext c;
-    c.establishmentIdFilter = p.establishmentIdFilter;
-    c.fotoBD = p.picturesInDb;
-    AListKlSkid holder;
-    FillCard(holder, q, c);
-    q.finish();
-    return holder;
-}
-
-void PutCardClient(AListKlSkid holder) {
-    auto& list = TheModel().ListKlSkid;
-    AListKlSkid* found = nullptr;
-    for (auto& h : list)
-        if (h->ID == holder.ID || (h->ID <= 0 && h->Kod == holder.Kod))
-            found = h.get();
-    if (!found) {
-        list.push_back(std::make_unique<AListKlSkid>());
-        found = list.back().get();
-    }
-    *found = std::move(holder);
-}
-
-bool ReloadCardClientByCode(const QString& code) {
-    std::optional<AListKlSkid> holder = ReadCardClientByCode(code, CardReadParamsNow());
-    if (!holder)
-        return false;
-    PutCardClient(std::move(*holder));
-    return true;
 }
 
 void RefreshCardClientsSince(TDateTime since) {

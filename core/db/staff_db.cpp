@@ -1,10 +1,13 @@
+// The staff in the database: the list of the current establishment read at
+// the full load, and the staff list's changes written.
 #include "core/db/staff_db.h"
 
+#include "core/base/paths.h"
+#include "core/db/catalogue_read.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/model/model.h"
-#include "core/base/paths.h"
 #include "core/settings/settings.h"
 
 #include <QFile>
@@ -84,3 +87,27 @@ void StoreStaffPositions() {
     }
     Announce();
 }
+
+// ---- the read ----
+
+namespace catalogue {
+
+OwnedList<AListOB> ReadStaff(const ReadContext& c) {
+    return ReadRows<AListOB>(
+        QStringLiteral("select ID, NAME, OTV, COL, PASW, FOTO, POZ from OB where ") + c.zavedFilter +
+            QStringLiteral(" and (UDAL_DT is null) and ((OTV<4) or (OTV is null)) order by POZ"),
+        [&c](AListOB& ob, const DbQuery& q) {
+            ob.ID = q.intField(QStringLiteral("ID"));
+            ob.Naim_OB = q.textField(QStringLiteral("NAME"));
+            ob.Otvets = ToByte(q.intField(QStringLiteral("OTV")), 3);
+            ob.Color = TColor(q.int64Field(QStringLiteral("COL")));
+            ob.Parol = q.textField(QStringLiteral("PASW"));
+            ob.Foto = q.textField(QStringLiteral("FOTO"));
+            ob.Izm = false;
+            if (!c.fotoBD)
+                FetchPicture(ob.Foto, QStringLiteral("OB"), QStringLiteral("FOTOB"), ob.ID, false);
+        },
+        "staff");
+}
+
+} // namespace catalogue

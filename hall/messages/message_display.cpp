@@ -38,17 +38,10 @@ AlertWindow* Alert() {
     return w ? w->AdvAlertWindow1 : nullptr;
 }
 
-// Repaints a list of the settings pages by its name; a list that does not
-// exist (its page is not built) is left alone.
-void RepaintList(const char* name) {
+// The lists of the settings page shown drawn again.
+void RepaintSettingsLists(ReloadedLists which) {
     if (SettingsPage* pages = SettingsPageService())
-        pages->repaintList(name);
-}
-
-// The page of the settings shown (PageControl_Nastr), -1 when none.
-int ShownSettingsPage() {
-    const SettingsPage* pages = SettingsPageService();
-    return pages ? pages->shownPage() : -1;
+        pages->repaintReloadedLists(which);
 }
 
 void RefreshButton(int table, int order) {
@@ -166,24 +159,9 @@ void HallSyncView::hallCatalogsReloaded() {
     SelectDishType();
 }
 
-void HallSyncView::settingsCardHoldersReloaded() {
-    if (ShownSettingsPage() == 4)
-        RepaintList("ListView_DK");
-}
+void HallSyncView::settingsCardHoldersReloaded() { RepaintSettingsLists(ReloadedLists::CardHolders); }
 
-void HallSyncView::settingsReferenceReloaded() {
-    switch (ShownSettingsPage()) {
-    case 2:
-        RepaintList("ListViewOB");
-        RepaintList("ListView_NStol");
-        break;
-    case 3: RepaintList("ListViewKuh"); break;
-    case 4: RepaintList("ListView_DKS"); break;
-    case 5: RepaintList("ListView_MY"); break;
-    case 6: RepaintList("ListView_BD"); break;
-    default: break;
-    }
-}
+void HallSyncView::settingsReferenceReloaded() { RepaintSettingsLists(ReloadedLists::Reference); }
 
 void HallSyncView::backOfficeMenuReloaded() {
     FillTypeCheckList(0);
