@@ -12,7 +12,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KAVIO_ROOT}"
 export CCACHE_NOHASHDIR=1
 
 kavio_packages_build=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase firebird-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libfreexl-dev libqpdf-dev libfreetype-dev

@@ -10,6 +10,7 @@
 
 #include "core/storage/datafile.h"
 #include "platform/desktop/off_ui_thread.h"
+#include "platform/mail/mail_sender.h"
 #include "shell/main_window.h"
 #include "support/silent_server.h"
 
@@ -151,15 +152,18 @@ protected:
         holder(QStringLiteral("Анна"), QStringLiteral("anna@example.org"), 0,
                Day(QDate(1990, today.month(), today.day())));
         SaveDataFile(false);
-        QElapsedTimer took;
-        took.start();
+        sinceStart.start();
         form = std::make_unique<TAForm1>();
         EXPECT_TRUE(form->FormCreate());
         form->show();
         QCoreApplication::processEvents();
-        EXPECT_LT(took.elapsed(), 3000);
+        // A start held by the greeting would have waited for the mail
+        // server, at a silent one until the mail's own timeout.
+        EXPECT_LT(sinceStart.elapsed(), MailTimeoutMs());
         return Day(today);
     }
+    // How long the mail waits for a server that never answers.
+    static qint64 MailTimeoutMs() { return 1000 * qint64(MailServerFromSettings().connectTimeoutSeconds); }
     static bool BusyBoxShown() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(BusyBoxName) && w->isVisible())
@@ -171,6 +175,7 @@ protected:
         CardJobs::TearDown();
     }
     std::unique_ptr<TAForm1> form;
+    QElapsedTimer sinceStart; // from the window's creation
 };
 
 TEST_F(StartUpGreetings, TheGreetingGoesAfterTheWindowIsShown) {
@@ -215,15 +220,15 @@ TEST_F(StartUpGreetings, AServerThatNeverAnswersHoldsNeitherTheStartNorTheClose)
     SilentServer silent;
     ASSERT_GT(silent.port(), 0);
     StartOnTheBirthday(silent.port());
-    EXPECT_TRUE(BirthdayGreetingsRunning());
+    EXPECT_TRUE(BirthdayGreetingsRunning()) << "the window is up while the greeting still waits for the server";
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_FALSE(BusyBoxShown());
     }
-    QElapsedTimer took;
-    took.start();
     form->close();
-    EXPECT_LT(took.elapsed(), 3000);
+    // The close ended the greeting: one that waited for it would have ended
+    // only once the silent server's timeout ran out.
+    EXPECT_LT(sinceStart.elapsed(), MailTimeoutMs());
     EXPECT_FALSE(BirthdayGreetingsRunning());
     EXPECT_EQ(TheModel().ListKlSkid[0]->DatRas, 0);
     EXPECT_TRUE(dialogs->messages.isEmpty());

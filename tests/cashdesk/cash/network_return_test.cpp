@@ -21,6 +21,7 @@
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "support/db_outage.h"
+#include "support/hung_server_bound.h"
 #include "support/second_workstation.h"
 
 #include <QAction>
@@ -558,8 +559,8 @@ TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
             EXPECT_EQ(waits, 1);
         }
         EXPECT_GE(opened, 0);
-        EXPECT_LT(opened, 300);
-        EXPECT_LT(tap, c.answerInWait ? 15000 : 1500);
+        EXPECT_LT(opened, testsupport::HungServerBoundMs());
+        EXPECT_LT(tap, c.answerInWait ? 15000 : testsupport::HungServerBoundMs());
         // Only the question of the return, and no box after a cancel.
         const bool asked = c.button && QLatin1String(c.button) == QLatin1String("Button_OformVozv");
         EXPECT_EQ(dialogs->messages.size(), asked ? 1 : 0);

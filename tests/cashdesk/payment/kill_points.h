@@ -1,17 +1,14 @@
 #pragma once
 // Where a child program that pays an order kills itself, as its test asks
-// with "time:N" (N microseconds from now), "step:N" (at payment step N) or
-// "file:N" (at the N-th change of a file: a temporary written, a file
-// replaced or removed).
+// with "step:N" (at payment step N) or "file:N" (at the N-th change of a
+// file: a temporary written, a file replaced or removed).
 #include "cashdesk/payment/bill_payment.h"
 #include "core/storage/safe_file.h"
 
 #include <QString>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 namespace killpoints {
 
@@ -26,12 +23,7 @@ inline void CountFileEvent(FileEvent, const QString&) {
 // Arms the kill `at` names; file changes are counted from here on.
 inline void ArmKill(const QString& at) {
     const int n = at.mid(5).toInt();
-    if (at.startsWith(QLatin1String("time:")))
-        std::thread([n] {
-            std::this_thread::sleep_for(std::chrono::microseconds(n));
-            std::raise(SIGKILL);
-        }).detach();
-    else if (at.startsWith(QLatin1String("step:")))
+    if (at.startsWith(QLatin1String("step:")))
         SetPaymentStepHook([n](PaymentStep step) {
             if (int(step) == n)
                 std::raise(SIGKILL);

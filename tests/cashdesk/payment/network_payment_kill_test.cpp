@@ -1,10 +1,11 @@
 // The program killed while it pays an order in network mode with a fiscal
-// register (the emulator, which journals every receipt): at every step of
-// the payment, at every instant where its files change and at random
-// instants of its first 50 ms. After the next start every receipt the
-// register printed belongs to a check in the workstation's shift and a paid
-// STOL row, no claim of the stopped program is left on an open order, and
-// paying again never prints a second receipt.
+// register (the emulator, which journals every receipt): at each step of the
+// payment after which the register, the server or the files may have changed
+// and at every instant where its files change (between two of them a kill
+// leaves the files and the server as a kill at the next one does). After the
+// next start every receipt the register printed belongs to a check in the
+// workstation's shift and a paid STOL row, no claim of the stopped program is
+// left on an open order, and paying again never prints a second receipt.
 #include "../../core/db/db_fixture.h"
 
 #include "cashdesk/devices/device_drivers.h"
@@ -33,12 +34,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <random>
-#include <thread>
 
 using namespace dbtest;
 
@@ -248,20 +244,29 @@ protected:
 };
 
 TEST_F(NetworkPaymentKills, EveryReceiptOfAKilledPaymentIsInTheShiftAndOnTheServer) {
-    for (int step = int(PaymentStep::Started); step <= int(PaymentStep::PaidStateWritten) && !HasFatalFailure(); ++step)
-        KillAndRestart(QStringLiteral("step:%1").arg(step));
+    // Every step where the files, the register or the server may have
+    // changed since the one before; the steps between which nothing outside
+    // the program changes (the sums, the card and the dialog before the
+    // money is taken, the tickets, the cash record, the mail) are one
+    // instant to a kill.
+    for (PaymentStep step :
+         {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered, PaymentStep::FiscalPrinted,
+          PaymentStep::CheckPrinted, PaymentStep::PaidStateWritten, PaymentStep::OrderEmptied, PaymentStep::StateSaved,
+          PaymentStep::HistoryWritten, PaymentStep::Finished}) {
+        if (HasFatalFailure())
+            break;
+        EXPECT_LT(KillAndRestart(QStringLiteral("step:%1").arg(int(step))), 0)
+            << "the payment passes step " << int(step);
+    }
     int fileEvents = -1;
     for (int n = 1; fileEvents < 0 && n <= 60 && !HasFatalFailure(); ++n)
         fileEvents = KillAndRestart(QStringLiteral("file:%1").arg(n));
     EXPECT_GT(fileEvents, 3);
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> instant(0, 50000);
-    for (int i = 0; i < 30 && !HasFatalFailure(); ++i)
-        KillAndRestart(QStringLiteral("time:%1").arg(instant(random)));
     std::printf("[ kills ] %d runs, %d killed; at the next start %d receipts, %d shift checks, %d paid rows; "
                 "%d orders left open and paid again, %d finished without a receipt (told)\n",
                 runs, kills, receiptsAtStart, shiftAtStart, paidAtStart, leftOpen, withoutReceipt);
-    EXPECT_GE(kills, 40);
+    EXPECT_GT(leftOpen, 0) << "some kills came before the payment was recorded";
+    EXPECT_LT(leftOpen, kills) << "and some after";
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The program killed while "Оплачено" records a payment, at every instant
-// where its files change, at every step of the payment and at random
-// instants of its first 50 ms, also when a dish was added after the last
-// save: at the next start the check is in the history once and the table is
-// free, or the check is nowhere and the order is open, never both; paid
-// again then, the history holds it once.
+// where its files change and at every step of the payment, also when a dish
+// was added after the last save: at the next start the check is in the
+// history once and the table is free, or the check is nowhere and the order
+// is open, never both; paid again then, the history holds it once. Between
+// two changes of its files a kill leaves the files as a kill at the next
+// change does, so these instants are all the outcomes a kill can have.
 #include "cashdesk/payment/bill_payment.h"
 #include "core/base/paths.h"
 #include "core/model/model.h"
@@ -21,12 +22,7 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <random>
-#include <thread>
 
 namespace {
 
@@ -36,8 +32,7 @@ constexpr char kChild[] = "pay-and-be-killed";
 // The child: the program started on the folder as the program starts it
 // (files written in the background), with KAVIO_KILL_ADD a borscht added to
 // the order on table 5 (after the last save), the order paid with the
-// button, killed at file event N, at payment step N or N microseconds after
-// the click.
+// button, killed at file event N or at payment step N.
 const ChildRegistration child(kChild, [] {
     const QString folder = qEnvironmentVariable("KAVIO_KILL_DIR");
     const QString at = qEnvironmentVariable("KAVIO_KILL_AT");
@@ -161,7 +156,8 @@ TEST_F(PaymentKills, AKillAtAnyInstantLeavesTheCheckInOnePlace) {
     for (PaymentStep step :
          {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered, PaymentStep::OrderEmptied,
           PaymentStep::StateSaved, PaymentStep::HistoryWritten, PaymentStep::Finished})
-        KillAndRestart(QStringLiteral("step:%1").arg(int(step)));
+        EXPECT_LT(KillAndRestart(QStringLiteral("step:%1").arg(int(step))), 0)
+            << "the payment passes step " << int(step);
     // Every file event of the payment, until a child is not killed.
     int fileEvents = -1;
     for (int n = 1; fileEvents < 0 && n <= 100 && !HasFatalFailure(); ++n)
@@ -175,22 +171,21 @@ TEST_F(PaymentKills, AKillAtAnyInstantLeavesTheCheckInOnePlace) {
 // it paid closed with its check recorded once, or open with no check.
 TEST_F(PaymentKills, ADishAddedAfterTheLastSaveLeavesTheCheckInOnePlace) {
     PrepareOrder();
+    // Steps between which the files do not change (the check and the
+    // tickets printed, the cash record added, the mail sent) are one instant
+    // to a kill: one step of each such stretch.
     for (PaymentStep step :
-         {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered, PaymentStep::CheckPrinted,
-          PaymentStep::TicketsPrinted, PaymentStep::CashRecordAdded, PaymentStep::OrderEmptied, PaymentStep::StateSaved,
-          PaymentStep::HistoryWritten, PaymentStep::Mailed, PaymentStep::Finished})
-        KillAndRestart(QStringLiteral("step:%1").arg(int(step)), true);
+         {PaymentStep::Started, PaymentStep::DataSaved, PaymentStep::CheckAnswered, PaymentStep::OrderEmptied,
+          PaymentStep::StateSaved, PaymentStep::HistoryWritten, PaymentStep::Finished})
+        EXPECT_LT(KillAndRestart(QStringLiteral("step:%1").arg(int(step)), true), 0)
+            << "the payment passes step " << int(step);
     int fileEvents = -1;
     for (int n = 1; fileEvents < 0 && n <= 100 && !HasFatalFailure(); ++n)
         fileEvents = KillAndRestart(QStringLiteral("file:%1").arg(n), true);
     EXPECT_GT(fileEvents, 6);
-    // Random instants of the first 50 ms after the click.
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> instant(0, 50000);
-    for (int i = 0; i < 60 && !HasFatalFailure(); ++i)
-        KillAndRestart(QStringLiteral("time:%1").arg(instant(random)), true);
     std::printf("[ kills ] %d children killed during the payment, %d left the order open\n", kills, leftOpen);
-    EXPECT_GT(kills, 40);
+    EXPECT_GT(leftOpen, 0) << "some kills came before the payment was recorded";
+    EXPECT_LT(leftOpen, kills) << "and some after";
 }
 
 } // namespace

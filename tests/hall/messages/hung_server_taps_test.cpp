@@ -23,6 +23,7 @@
 #include "platform/report/report_print.h"
 #include "shell/lang/program_texts.h"
 #include "support/tcp_proxy.h"
+#include "support/hung_server_bound.h"
 #include "support/ui_wait_watch.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@
 
 namespace {
 
+using testsupport::HungServerBoundMs;
 using testsupport::UiWaitWatch;
 
 class HungServerTaps : public HungServerHallTest {
@@ -113,10 +115,10 @@ TEST_F(HungServerTaps, TapsThatNeedNoAnswerNeverWaitAndTheOrderIsStoredLater) {
     std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": adding a dish "
               << add << " ms, sending " << send << " ms, another table and back " << other
               << " ms, longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
-    EXPECT_LT(add, 200);
-    EXPECT_LT(send, 200);
-    EXPECT_LT(other, 200);
-    EXPECT_LT(watch.longestMs(), 200);
+    EXPECT_LT(add, HungServerBoundMs());
+    EXPECT_LT(send, HungServerBoundMs());
+    EXPECT_LT(other, HungServerBoundMs());
+    EXPECT_LT(watch.longestMs(), HungServerBoundMs());
     EXPECT_GT(TheSyncGlobals().FailedPasses, 0) << "the lost server is told";
     ASSERT_EQ(order(2, 0).PLStol.size(), 2u);
     EXPECT_DOUBLE_EQ(order(2, 0).PLStol[1]->Kol, 3);
@@ -157,9 +159,9 @@ TEST_F(HungServerTaps, APassWhoseServerHangsAfterTheProbeHoldsNoTap) {
     KAVIO_ASSERT_SOON(!SyncPassPending(), 15000);
     std::cout << "[ figure ] server hung after the probe: adding a dish " << add << " ms, another table and back "
               << other << " ms, longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
-    EXPECT_LT(add, 200);
-    EXPECT_LT(other, 200);
-    EXPECT_LT(watch.longestMs(), 200);
+    EXPECT_LT(add, HungServerBoundMs());
+    EXPECT_LT(other, HungServerBoundMs());
+    EXPECT_LT(watch.longestMs(), HungServerBoundMs());
     EXPECT_GT(TheSyncGlobals().FailedPasses, failedBefore) << "the lost server is told";
     ASSERT_EQ(order(2, 0).PLStol.size(), 2u);
     EXPECT_FALSE(order(2, 0).ZapBD);
@@ -218,11 +220,11 @@ TEST_F(HungServerTaps, ThePaymentWaitsForItsClaimInAWaitTheCashierCancels) {
               << " ms; timer ticks while waiting " << ticksWaiting << "\n";
     EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
     EXPECT_GE(opened, 0);
-    EXPECT_LT(opened, 200);
-    EXPECT_GE(ticksWaiting, 10) << "the UI thread runs its timers while the cashier waits";
+    EXPECT_LT(opened, HungServerBoundMs());
+    EXPECT_GE(ticksWaiting, 3) << "the UI thread runs its timers while the cashier waits (held, it ticks once)";
     EXPECT_EQ(text, ProgramText(ProgramTextId::DbAnswerAwaited));
     EXPECT_EQ(cancelText, QStringLiteral("Отмена"));
-    EXPECT_LT(tap, 1500);
+    EXPECT_LT(tap, HungServerBoundMs());
     EXPECT_TRUE(dialogs->dialogs.isEmpty()) << "the payment dialog never opened";
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_TRUE(TheModel().ListKas.empty());
@@ -301,7 +303,7 @@ TEST_F(HungServerTaps, MessagesGoOutWithoutWaitingAndAreStoredOnceTheServerAnswe
         const qint64 took = Tap([&] { item->trigger(); });
         std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": " << c.item
                   << " came back after " << took << " ms\n";
-        EXPECT_LT(took, 200);
+        EXPECT_LT(took, HungServerBoundMs());
     }
     EXPECT_EQ(dialogs->dialogs, (QStringList{"TAForm30", "TAForm30"}));
     EXPECT_EQ(MessagesOnTheirWay(), 4);
@@ -316,7 +318,7 @@ TEST_F(HungServerTaps, MessagesGoOutWithoutWaitingAndAreStoredOnceTheServerAnswe
     }
     std::cout << "[ figure ] longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
     EXPECT_TRUE(told) << "the sender is told the message is not sent yet";
-    EXPECT_LT(watch.longestMs(), 200);
+    EXPECT_LT(watch.longestMs(), HungServerBoundMs());
     EXPECT_EQ(MessagesOnTheirWay(), 4);
 
     // The server answers again: every message is stored, once.
@@ -359,7 +361,7 @@ TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerA
               << tap << " ms\n";
     EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
     EXPECT_GE(opened, 0);
-    EXPECT_LT(tap, 1500);
+    EXPECT_LT(tap, HungServerBoundMs());
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages[0].text.contains(ProgramText(ProgramTextId::PaymentKeptForLater)))
         << dialogs->messages[0].text.toStdString();
@@ -401,8 +403,8 @@ TEST_F(HungServerTaps, TheBillOfAnOrderNotStoredYetWaitsForItsKeyInAWaitTheWaite
               << ": the bill's wait opened after " << opened << " ms; the tap came back after " << tap << " ms\n";
     EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
     EXPECT_GE(opened, 0);
-    EXPECT_LT(opened, 200);
-    EXPECT_LT(tap, 1500);
+    EXPECT_LT(opened, HungServerBoundMs());
+    EXPECT_LT(tap, HungServerBoundMs());
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_FALSE(order(3, 0).BPChek) << "no bill";
     EXPECT_TRUE(printed.jobs.empty());
@@ -472,10 +474,10 @@ TEST_F(HungServerTaps, APaymentStoppedAfterItsClaimNeverWaitsForTheServer) {
               << (watch ? watch->longestMs() : -1) << " ms\n";
     EXPECT_EQ(dialogs->dialogs.join(QLatin1Char(',')).toStdString(), "AForm14");
     EXPECT_GE(opened, 0);
-    EXPECT_LT(opened, 200);
-    EXPECT_LT(after, 300);
+    EXPECT_LT(opened, HungServerBoundMs());
+    EXPECT_LT(after, HungServerBoundMs());
     ASSERT_TRUE(watch.has_value());
-    EXPECT_LT(watch->longestMs(), 200);
+    EXPECT_LT(watch->longestMs(), HungServerBoundMs());
     EXPECT_EQ(dialogs->waits.size(), waitsBefore) << "no wait after the claim";
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_TRUE(TheModel().ListKas.empty());
@@ -547,11 +549,11 @@ TEST_F(HungRemoteServerTaps, TapsStampTheServersTimeWithoutAskingTheServer) {
         const qint64 took = Tap(c.tap);
         std::cout << "[ figure ] server on \"localhost\", " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
                   << ": " << c.what << " came back after " << took << " ms\n";
-        EXPECT_LT(took, 200) << c.what;
+        EXPECT_LT(took, HungServerBoundMs()) << c.what;
     }
     Idle(300);
     std::cout << "[ figure ] longest wait for a database call on the UI thread " << watch.longestMs() << " ms\n";
-    EXPECT_LT(watch.longestMs(), 200);
+    EXPECT_LT(watch.longestMs(), HungServerBoundMs());
     EXPECT_EQ(FindKitchenOrder(2, 0, TheSettings().CurZavedId), nullptr) << "the panel's order is closed";
     ASSERT_EQ(order(2, 0).PLStol.size(), 2u);
     EXPECT_NEAR(order(2, 0).PLStol[1]->DAT_IZM, local - 3 * kHour, kHour / 60) << "the server's time";

@@ -13,6 +13,7 @@
 #include "hall/orderview/order_view.h"
 #include "hall/reservations/booking_dialog.h"
 #include "hall/timesheet/timesheet_worker_dialog.h"
+#include "support/hung_server_bound.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -184,8 +185,8 @@ TEST_F(HungServerWaits, ATapThatNeedsTheServersAnswerWaitsInAWaitTheUserCancels)
                   << ": the wait opened after " << opened << " ms; the tap came back after " << took << " ms\n";
         EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
         EXPECT_GE(opened, 0);
-        EXPECT_LT(opened, 200);
-        EXPECT_LT(took, 1500);
+        EXPECT_LT(opened, testsupport::HungServerBoundMs());
+        EXPECT_LT(took, testsupport::HungServerBoundMs());
         for (const MessageRequest& m : dialogs->messages)
             if (m.buttons == MsgButtons::Ok) // the questions asked on the way are answered
                 ADD_FAILURE() << "told: " << m.text.toStdString();

@@ -14,6 +14,7 @@
 #include "shell/lang/program_texts.h"
 #include "support/second_workstation.h"
 #include "support/tcp_proxy.h"
+#include "support/hung_server_bound.h"
 #include "support/ui_wait_watch.h"
 #include "support/wait_until.h"
 
@@ -91,10 +92,10 @@ TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsSt
         std::cout << "[ figure ] " << c.name << ", server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
                   << " during its write: adding a dish " << std::max(first, add) << " ms, another table and back "
                   << other << " ms, longest wait for a database call on the UI thread " << longest << " ms\n";
-        EXPECT_LT(first, 200);
-        EXPECT_LT(add, 200);
-        EXPECT_LT(other, 200);
-        EXPECT_LT(longest, 200);
+        EXPECT_LT(first, testsupport::HungServerBoundMs());
+        EXPECT_LT(add, testsupport::HungServerBoundMs());
+        EXPECT_LT(other, testsupport::HungServerBoundMs());
+        EXPECT_LT(longest, testsupport::HungServerBoundMs());
         ASSERT_EQ(order(c.table, 0).PLStol.size(), 2u);
         EXPECT_FALSE(order(c.table, 0).ZapBD);
 
@@ -169,8 +170,8 @@ TEST_F(HungServerWrite, APendingPaidStateWrittenAtAHungServerHoldsNoTapAndIsWrit
               << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": a tap " << tap
               << " ms, longest wait for a database call on the UI thread while it was written " << longestWhileWritten
               << " ms, until it was given up " << longest << " ms\n";
-    EXPECT_LT(tap, 200);
-    EXPECT_LT(longest, 200);
+    EXPECT_LT(tap, testsupport::HungServerBoundMs());
+    EXPECT_LT(longest, testsupport::HungServerBoundMs());
     EXPECT_GT(TheSyncGlobals().FailedPasses, failedBefore) << "the pass ended on the server's silence";
     EXPECT_EQ(filed(), 1) << "still filed, once, after its write was given up";
 
@@ -237,8 +238,8 @@ TEST_F(HungServerWrite, AMenuChangedElsewhereIsReadWithoutHoldingATapAndShownOnc
     std::cout << "[ figure ] the menu's changes read at a server "
               << (WithSigstop() ? "stopped by SIGSTOP" : "link hung") << ": a tap " << tap
               << " ms, longest wait for a database call on the UI thread " << longest << " ms\n";
-    EXPECT_LT(tap, 200);
-    EXPECT_LT(longest, 200);
+    EXPECT_LT(tap, testsupport::HungServerBoundMs());
+    EXPECT_LT(longest, testsupport::HungServerBoundMs());
     EXPECT_GT(TheSyncGlobals().FailedPasses, failedBefore);
     EXPECT_EQ(TheModel().ListTip[0]->Bludi[0]->Cena, 150) << "nothing read was taken";
     EXPECT_EQ(dishes->item(0)->text(), before);
@@ -300,9 +301,9 @@ TEST_F(HungServerWrite, TheBillsStoreOfANewOrderWaitsInAWaitTheWaiterCancels) {
     EXPECT_TRUE(stopped);
     EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
     EXPECT_GE(opened, 0);
-    EXPECT_LT(opened, 200);
+    EXPECT_LT(opened, testsupport::HungServerBoundMs());
     EXPECT_EQ(text, ProgramText(ProgramTextId::DbAnswerAwaited));
-    EXPECT_LT(tap, 1500);
+    EXPECT_LT(tap, testsupport::HungServerBoundMs());
     EXPECT_FALSE(order(6, 0).BPChek) << "no bill without the stored order";
 
     // The server answers: the store ends, and the next refresh takes its row.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <QTreeView>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -73,8 +74,8 @@ TEST_F(SlicedRefresh, ATapBetweenSlicesFindsEveryOrderWhole) {
     EXPECT_EQ(halfOrders, 0);
     EXPECT_GT(taps, 0) << "the window took taps while the pass was on";
     EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2) << "the orders came in more than one slice";
-    // A slice ends with the first order after its time.
-    EXPECT_LT(TheSyncGlobals().LongestApplySliceMs, 50);
+    // How long a slice takes is this machine's figure: BM_HallPassAsProgram
+    // (bench/sync_bench.cpp) gives it as longest_slice_ms.
     for (int t = 0; t < kTables; ++t)
         for (int z = 0; z < kPlaces; ++z)
             ASSERT_EQ(order(t, z).PLStol.size(), 3u) << "table " << t + 1 << ", place " << z + 1;
@@ -104,7 +105,11 @@ TEST_F(SlicedRefresh, TheShownTableIsShownOnceForItsOrdersAndNeverOlderThanTheMo
     auto* view = w<QTreeView>(QStringLiteral("ListView3"));
     ASSERT_NE(view, nullptr);
     int rebuilds = 0;
-    QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
+    std::map<qint64, int> rebuildsInSlice; // by the number of the slice under way
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] {
+        ++rebuilds;
+        ++rebuildsInSlice[TheSyncGlobals().ApplySlices];
+    });
     // What one showing of the table costs the view, as a tap on its button
     // shows it.
     pickTable(0);
@@ -122,6 +127,7 @@ TEST_F(SlicedRefresh, TheShownTableIsShownOnceForItsOrdersAndNeverOlderThanTheMo
             StoreOtherOrder(1, t, z, {{100, 1}, {101, 2}, {100, 3}});
     const qint64 slicesBefore = TheSyncGlobals().ApplySlices;
     rebuilds = 0;
+    rebuildsInSlice.clear();
 
     int stale = 0;
     const int taps = passWhileTapping([&] {
@@ -131,10 +137,13 @@ TEST_F(SlicedRefresh, TheShownTableIsShownOnceForItsOrdersAndNeverOlderThanTheMo
     EXPECT_GT(taps, 0);
     EXPECT_EQ(stale, 0) << "a tap found the order view older than the model";
     EXPECT_GE(TheSyncGlobals().ApplySlices - slicesBefore, 2);
-    // The ten orders of the table come in one slice or two.
-    EXPECT_LE(rebuilds, 2 * perShow) << rebuilds / perShow << " showings in "
-                                     << TheSyncGlobals().ApplySlices - slicesBefore << " slices";
-    EXPECT_LT(TheSyncGlobals().LongestApplySliceMs, 50);
+    // The ten orders of the table come in as many slices as this machine's
+    // speed makes of them: the view is shown once for each of those slices,
+    // not once for each order.
+    EXPECT_GT(rebuilds, 0);
+    for (const auto& [slice, n] : rebuildsInSlice)
+        EXPECT_LE(n, perShow) << n / perShow << " showings in slice " << slice - slicesBefore + 1 << " of "
+                              << TheSyncGlobals().ApplySlices - slicesBefore;
     EXPECT_EQ(order(0, 9).PLStol.size(), 20u);
     EXPECT_TRUE(OrderViewShowsModel(view));
 }

@@ -7,6 +7,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/model/model.h"
+#include "core/sync/sync_tick.h"
 #include "core/settings/local_config.h"
 #include "hall/editing/order_popup_menu.h"
 #include "hall/hall_widgets.h"
@@ -19,6 +20,7 @@
 #include "support/refresh_pass.h"
 #include "support/second_workstation.h"
 #include "support/tcp_proxy.h"
+#include "support/wait_until.h"
 
 #include <QAction>
 #include <QLabel>
@@ -80,14 +82,24 @@ protected:
     }
     static AListStol& order() { return *TheModel().ListStolK[2]->PLStol[0]; }
     // The waiter adds the dish of `row` and the hall's refresh timer fires,
-    // which writes the changed order.
-    void add(int row) {
+    // which writes the changed order (with `serverUp`; else the pass fails).
+    void add(int row, bool serverUp = true) {
         ASSERT_TRUE(Order(row));
-        refresh();
+        refresh(serverUp);
     }
-    // One pass driven by hand and waited for: the test looks at what that
-    // very pass wrote and read.
-    void refresh() { testsupport::RunRefreshPass(); }
+    void refresh(bool serverUp = true) {
+        QTimer* timer = form->TimerAnalizDB;
+        const int interval = timer->interval();
+        const qint64 before = TheSyncGlobals().Passes;
+        timer->start(1);
+        // A pass started after the change and ended, with the change written
+        // when the server is up: however long this machine takes for it,
+        // within the refresh's own bounds.
+        KAVIO_ASSERT_SOON(TheSyncGlobals().Passes > before && !SyncPassPending() && (order().ZapBD || !serverUp),
+                          15000);
+        timer->stop();
+        timer->setInterval(interval);
+    }
     // The stored lines of the order of table 3 as "dish:quantity", read by
     // the second workstation.
     QStringList stored() {
@@ -256,7 +268,7 @@ TEST_F(TwoHalls, ADishEnteredWhileTheServerWasDownReachesTheStoredOrderAtTheNext
     const qint32 key = order().IDZAK;
     ASSERT_GT(key, 0);
     proxy->drop(true);
-    add(1);
+    add(1, false);
     EXPECT_FALSE(order().ZapBD);
     Close();
 
