@@ -108,6 +108,12 @@ enum class ProgramTextId {
     DbAnswerAwaited, // the wait for the server's answer that the user may cancel
     // Messages on their way to the server
     MessageNotSentYet, // a message the server did not take yet; it is sent again
+    // One order on two workstations at once
+    OrderMovedElsewhere, // the order was moved, paid or deleted elsewhere first; not moved here
+    KitchenOrderGone,    // %1 the table: its order left the open ones; the ready mark was not stored
+    // A correction typed here, stored, then met by a change stored elsewhere
+    LineCorrectionAddedElsewhere,    // %1 order, %2 table, %3 dish, %4 corrected here, %5 added elsewhere, %6 now
+    LineCorrectionReplacedElsewhere, // %1 order, %2 table, %3 dish, %4 corrected here, %5 corrected elsewhere
 };
 
 // The text in the language of LangIndex (TheSettings()).
