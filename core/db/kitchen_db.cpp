@@ -148,11 +148,7 @@ bool StoreDishReady(qint32 key, const AListStolB& line, qint32 position, TDateTi
             // The order's row is locked while its line is marked: a move
             // of the order waits for the mark and takes it along, or went
             // first, and then the order is not open any more.
-            DbQuery open(QStringLiteral("select ID from STOL where ID=") + SqlInt(key) +
-                         QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) with lock"));
-            const bool isOpen = open.execFirst();
-            open.finish();
-            if (!isOpen) {
+            if (!LockOpenOrderRow(key)) {
                 if (orderGone)
                     *orderGone = true;
                 return false;

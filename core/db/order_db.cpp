@@ -1234,6 +1234,14 @@ void MarkOrderDeletedInDb(qint32 orderKey, TDateTime time) {
     transaction.commit();
 }
 
+bool LockOpenOrderRow(qint32 orderKey) {
+    DbQuery q(QStringLiteral("select ID from STOL where ID=") + SqlInt(orderKey) +
+              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) with lock"));
+    const bool open = q.execFirst();
+    q.finish();
+    return open;
+}
+
 bool TakeOrderForMove(qint32 orderKey, TDateTime time, StolBList& stored) {
     FreeRecordList(stored);
     if (orderKey <= 0)
@@ -1241,14 +1249,8 @@ bool TakeOrderForMove(qint32 orderKey, TDateTime time, StolBList& stored) {
     for (int attempt = 0;; ++attempt) {
         try {
             DbTransaction transaction;
-            {
-                DbQuery q(QStringLiteral("select ID from STOL where ID=") + SqlInt(orderKey) +
-                          QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) with lock"));
-                const bool open = q.execFirst();
-                q.finish();
-                if (!open)
-                    return false;
-            }
+            if (!LockOpenOrderRow(orderKey))
+                return false;
             LoadOrderLines(QStringLiteral("STOLB"), stored, orderKey);
             DbExec(QStringLiteral("delete from STOLB where ID_STOL=") + SqlInt(orderKey));
             DbExec(QStringLiteral("update STOL set UDAL_DT=") + SqlReal(time) + QStringLiteral(", DAT_IZM=") +

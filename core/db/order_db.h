@@ -150,6 +150,11 @@ void MarkOrderDeletedInDb(qint32 orderKey, TDateTime time);
 // False when it was no longer open (paid, deleted, or moved by another
 // workstation first): nothing is written then. Errors reach the caller.
 bool TakeOrderForMove(qint32 orderKey, TDateTime time, StolBList& stored);
+// Inside the running transaction: the row of stored order `orderKey` is
+// locked while it is open (not paid, not deleted), so that another
+// workstation's change of it waits for this transaction or comes first.
+// False when it is not open.
+bool LockOpenOrderRow(qint32 orderKey);
 // The kitchen's marks of the stored lines (as RewriteOrder takes them: the
 // line at the same position with the same dish, modifier and note bits)
 // onto the lines here.
