@@ -4,73 +4,38 @@
 // kitchen ticks a dish while this hall moves it. The other workstations
 // write what their programs write, on a connection of their own to the same
 // server; at the same instant means inside their open transaction.
-#include "core/db/db_fixture.h"
+#include "two_halls_fixture.h"
 
-#include "core/db/db_connection.h"
-#include "core/model/model.h"
-#include "core/settings/local_config.h"
-#include "hall/editing/order_popup_menu.h"
-#include "hall/hall_widgets.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/tables/table_buttons.h"
 #include "shell/connection_notice.h"
 #include "shell/lang/program_texts.h"
 #include "shell/modes.h"
-#include "support/program_session.h"
-#include "support/second_workstation.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 #include <functional>
 
 namespace {
 
-class OneOrderOnTwoHalls : public ProgramSession {
+class OneOrderOnTwoHalls : public TwoHallsSession {
 protected:
     void SetUp() override {
-        KAVIO_REQUIRE_DB_SERVER();
-        ProgramSession::SetUp();
-        dbFile = dbtest::FreshDatabaseFile();
-        ASSERT_FALSE(dbFile.isEmpty());
-        other = std::make_unique<testsupport::SecondWorkstation>(dbFile);
-        ASSERT_TRUE(other->write({"insert into ZAVED (ID, ZAVED) values (1, 'Кафе')",
-                                  "insert into TIP (ID, ID_ZAV, POZ, NAZVA, VKL) values (1, 1, 1, 'Меню', 1)",
-                                  "insert into BLUDO (ID, ID_TIP, POZ, NAZVA, PORC, CENA, VKL, BESKON) values "
-                                  "(100, 1, 0, 'Борщ', 300, 250, 1, 1)",
-                                  "insert into BLUDO (ID, ID_TIP, POZ, NAZVA, PORC, CENA, VKL, BESKON) values "
-                                  "(101, 1, 1, 'Чай', 200, 40, 1, 1)"}));
+        TwoHallsSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The moment the other workstation commits what it began.
         ASSERT_TRUE(testsupport::OpenWorkstationConnection(QStringLiteral("at_once"), dbFile));
-        ASSERT_TRUE(SetDbCredentials(dbtest::Env("KAVIO_FB_USER"), dbtest::Env("KAVIO_FB_PASSWORD")));
-        Settings& s = StartsInTheHall();
-        s.DbMode = 2;
-        s.ServerHost = dbtest::Env("KAVIO_FB_HOST");
-        s.ServerPort = dbtest::Env("KAVIO_FB_PORT").toInt();
-        s.DbFile = dbFile;
-        s.IspolZvuk = false;
-        s.IspCvOfPar = false;
-        s.ObnovDanBO = true;
-        s.AvtoDobav = true;
-        s.OtmKuh = true;
-        s.Pok_Predupr = false;
-        SaveRestaurant();
     }
+    void ConfigureRestaurant(Settings& s) override { s.OtmKuh = true; }
     void TearDown() override {
-        ProgramSession::TearDown();
-        other.reset();
         QSqlDatabase::database(QStringLiteral("at_once"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("at_once"));
-        if (!dbFile.isEmpty())
-            QFile::remove(dbFile);
+        TwoHallsSession::TearDown();
     }
 
     // Table 3 in the hall with two soups on its order, stored.
@@ -123,10 +88,6 @@ protected:
             out << QStringLiteral("%1:%2").arg(l->ID).arg(l->Kol);
         return out;
     }
-    static QString notice() {
-        auto* label = AForm1() ? AForm1()->findChild<QLabel*>(QStringLiteral("PassingNotice")) : nullptr;
-        return label && !label->isHidden() ? label->text() : QString();
-    }
     // The other workstation begins `statements` in a transaction of its own
     // and commits them with `then` half a second later, while this hall
     // waits for the rows they hold.
@@ -172,20 +133,6 @@ protected:
         const QString t = SqlReal(NowDateTime());
         return "update STOL set UDAL_DT=" + t + ", DAT_IZM=" + t + " where ID=" + SqlInt(key);
     }
-    // The quantity of the order view's first line typed in through the order
-    // menu's "Коррекция количества".
-    void typeQuantity(const char* typed) {
-        QTreeView* view = TheHallWidgets()->ListView3;
-        view->setCurrentIndex(view->model()->index(0, 0));
-        emit view->customContextMenuRequested(QPoint(1, 1));
-        QAction* correct = nullptr;
-        for (QAction* a : PopupMenu3()->actions())
-            if (a->objectName() == QLatin1String("Vvod_Kol"))
-                correct = a;
-        ASSERT_NE(correct, nullptr);
-        dialogs->inputs = {QString::fromUtf8(typed)};
-        correct->trigger();
-    }
     // The next round starts on an empty hall and server.
     void clearAll() {
         ASSERT_TRUE(other->write({"delete from STOLB", "update STOL set UDAL_DT=1 where UDAL_DT is null"}));
@@ -196,9 +143,6 @@ protected:
         }
         ASSERT_TRUE(refreshUntil([] { return true; }));
     }
-
-    QString dbFile;
-    std::unique_ptr<testsupport::SecondWorkstation> other;
 };
 
 // The other hall pays (or deletes) the order of table 3 while this waiter
