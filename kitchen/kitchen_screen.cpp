@@ -761,13 +761,34 @@ void MarkDishReady(int panelIndex, int row, bool ticked) {
     // The mark goes to the database first, so the hall learns of it and the
     // next pass keeps it; a failed write leaves the dish not ready.
     const TDateTime now = ServerNow();
+    bool gone = false;
     try {
         const qint32 key = GetKitchenOrderDbId(order->Stol, order->Zakaz, order->ID_ZAV);
         if (key > 0)
-            StoreDishReady(key, line, qint32(index), now);
+            StoreDishReady(key, line, qint32(index), now, &gone);
+        else
+            gone = true;
     } catch (const std::exception& e) {
         setBox(false);
         ShowActionError("A ready mark", e);
+        return;
+    }
+    if (gone) {
+        // The hall moved, paid or deleted the order meanwhile: the mark
+        // belongs to no open order, and the panel goes as the next pass
+        // would take it away.
+        setBox(false);
+        const qint32 table = order->Stol;
+        if (s.ZakRZakK != 2) {
+            FreeKitchenPanel(p);
+            auto& orders = TheModel().ListKuhn;
+            orders.erase(
+                std::remove_if(orders.begin(), orders.end(), [order](const auto& k) { return k.get() == order; }),
+                orders.end());
+            if (s.SdvZak)
+                LayoutKitchenPanels(false);
+        }
+        ShowInfo(ProgramText(ProgramTextId::KitchenOrderGone).arg(table + 1), true);
         return;
     }
     line.DAT_OTM = now;

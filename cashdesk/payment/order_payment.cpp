@@ -270,7 +270,6 @@ private:
     bool claim() {
         if (!network_)
             return true;
-        PrepareServerAccess();
         QElapsedTimer took;
         took.start();
         try {
@@ -286,11 +285,9 @@ private:
     // After a connection-class failure that came at once (a link the server
     // dropped; a server that gives no answer is not waited for twice):
     // whether the link is open again, so that the step may be tried once more.
+    // The link is opened again inside the claim's own wait.
     static bool FreshLinkAfter(const DbError& e, const QElapsedTimer& took) {
-        if (e.kind() != DbErrorKind::Connection || took.elapsed() > kQuickFailureMs)
-            return false;
-        PrepareServerAccess();
-        return IsDatabaseOpen() && !ConnectionLost();
+        return e.kind() == DbErrorKind::Connection && took.elapsed() <= kQuickFailureMs;
     }
 
     // The order's key and the claim, as one piece of work on the database
@@ -318,12 +315,20 @@ private:
         const CardReadParams holderParams = CardReadParamsNow();
         std::exception_ptr error;
         const qint32 comp = request.comp;
+        // The link the server dropped (or one a silent server left) is
+        // opened again inside this wait, where the cashier may give up.
+        const ServerAccessStep access = PlanServerAccessStep();
+        // What became of an order that is not open any more.
+        auto closedAs = std::make_shared<std::atomic<StoredOrderState>>(StoredOrderState::Missing);
         const DbWaitOutcome outcome = RunDbWorkWithWait(
-            [request, step, holder, code, holderParams] {
+            [request, step, holder, code, holderParams, access, closedAs] {
+                RunServerAccessStep(access);
                 RunPaymentClaim(request, *step);
                 if (!code.isEmpty() && step->outcome == PaymentClaimStep::Outcome::Claimed &&
                     step->claim == PaymentClaim::Ours)
                     holder->Read(code, holderParams);
+                if (step->outcome == PaymentClaimStep::Outcome::Claimed && step->claim == PaymentClaim::AlreadyPaid)
+                    *closedAs = ReadStoredOrderState(step->key);
             },
             ProgramText(ProgramTextId::DbAnswerAwaited), error,
             [step, comp](std::exception_ptr failed) { GiveBackLateClaim(*step, comp, failed); }, DbOpenBoundMs());
@@ -331,6 +336,7 @@ private:
             qCInfo(lcPayment) << "The cashier stopped waiting for the claim of the order";
             return false;
         }
+        NoteServerAccessStep(access);
         key_ = step->key;
         if (error) {
             // A claim whose answer was lost may have been taken: it is given
@@ -366,7 +372,9 @@ private:
         case PaymentClaim::AlreadyPaid:
         case PaymentClaim::Missing:
             claimKey_ = 0;
-            ShowInfo(ProgramText(ProgramTextId::PaidOrDeletedElsewhere), true);
+            ShowInfo(ProgramText(closedAs->load() == StoredOrderState::Paid ? ProgramTextId::PaidElsewhere
+                                                                            : ProgramTextId::PaidOrDeletedElsewhere),
+                     true);
             RunSyncTick();
             return false;
         }

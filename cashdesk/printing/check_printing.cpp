@@ -16,6 +16,7 @@
 #include "core/text/ui_line_ids.h"
 #include "platform/report/report.h"
 #include "shell/check_rows.h"
+#include "shell/lang/program_texts.h"
 #include "core/settings/money.h"
 
 #include <cmath>
@@ -40,6 +41,13 @@ bool Show(Report& report, const char* name, bool visible) {
 void PrintOnCheckPrinters(Report& report, const std::function<void(const ReportError*)>& after) {
     const Settings& s = TheSettings();
     const auto printOn = [&](const QString& printer) {
+        if (printer.trimmed().isEmpty()) {
+            // The program's own words, not the print layer's.
+            const ReportError none(ProgramText(ProgramTextId::TicketNoPrinter)
+                                       .arg(report.ReportName.isEmpty() ? UiLine(165) : report.ReportName));
+            after(&none);
+            return;
+        }
         report.PrinterName = printer;
         report.Copies = s.KolCopChek;
         try {

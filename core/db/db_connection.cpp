@@ -36,6 +36,9 @@ struct Shared {
     std::mutex mu;
     Target target;
     QString lastError;
+    // The password of the last opening, for a database thread that opens its
+    // link again before a statement (it may not read the configuration).
+    QString password;
     // Moves each time a channel finds its link to the server gone and opens
     // it again: the server went away (a restart drops every link), so the
     // other channels open theirs again too before their next statement.
@@ -48,6 +51,8 @@ struct RetryPause {
     QElapsedTimer since;
     quint64 generation = 0;
 };
+// Read and written under Shared::mu: a database thread that opens its link
+// again before a statement keeps it too.
 RetryPause& PauseOf(DbChannel ch) {
     static RetryPause pauses[2];
     return pauses[ch == DbChannel::Main ? 0 : 1];
@@ -283,6 +288,7 @@ bool ReconnectDatabase(const QString& path, const QString& host) {
         shared.closed = false;
         ++shared.generation;
         t = shared;
+        Sh().password = DbPassword();
     }
     const QString password = DbPassword();
     auto ok = std::make_shared<bool>(false);
@@ -388,7 +394,9 @@ AccessPlan PlanServerAccess() {
         t = shared;
     }
     plan.target = t;
-    RetryPause& pause = PauseOf(CurrentDbChannel());
+    std::lock_guard lock(Sh().mu);
+    Sh().password = DbPassword();
+    const RetryPause& pause = PauseOf(CurrentDbChannel());
     plan.paused = pause.since.isValid() && pause.generation == t.generation && pause.since.elapsed() < gRetryPauseMs;
     return plan;
 }
@@ -424,6 +432,7 @@ void ReopenOnThread(const Target& t, const QString& password, AccessOutcome& o) 
 
 // The pause after the attempt, on the calling thread.
 void NoteAccessOutcome(DbChannel ch, const Target& t, bool slow, bool reopened) {
+    std::lock_guard lock(Sh().mu);
     RetryPause& pause = PauseOf(ch);
     if (slow) {
         pause.since.start();
@@ -434,6 +443,40 @@ void NoteAccessOutcome(DbChannel ch, const Target& t, bool slow, bool reopened) 
 }
 
 } // namespace
+
+// Before every statement of a database thread's own connection. The
+// target and the password are those of the last opening (the configuration
+// is read on the calling threads only). While one thread's attempt runs, the
+// others of its channel do not start one: it counts as slow until it ended.
+void RestoreLinkBeforeStatement() {
+    if (!OnDbThread() || tlState.inTransaction)
+        return;
+    Target t;
+    QString password;
+    const DbChannel ch = DbThreadChannel();
+    bool sound = false;
+    {
+        std::lock_guard lock(Sh().mu);
+        t = Sh().target;
+        if (t.closed || t.path.isEmpty())
+            return;
+        sound = tlState.generation == t.generation && !tlState.lost && tlState.lostEpoch == Sh().lostEpoch;
+    }
+    if (sound && OpenOnThreadNow())
+        return;
+    {
+        std::lock_guard lock(Sh().mu);
+        RetryPause& pause = PauseOf(ch);
+        if (pause.since.isValid() && pause.generation == t.generation && pause.since.elapsed() < gRetryPauseMs)
+            return;
+        pause.since.start();
+        pause.generation = t.generation;
+        password = Sh().password;
+    }
+    AccessOutcome o;
+    ReopenOnThread(t, password, o);
+    NoteAccessOutcome(ch, t, o.slow, o.reopened || !o.slow);
+}
 
 // Besides what the header says, a link opened before another channel found
 // its own link gone and opened it again is opened again too: the server went
@@ -557,12 +600,24 @@ DbTransaction::DbTransaction() {
     RunOnDbThread([] {
         if (tlState.inTransaction)
             throw DbError(QStringLiteral("A transaction is already open"));
+        RestoreLinkBeforeStatement();
         QSqlDatabase db = ThreadDb();
         if (!db.isOpen()) {
             NoteConnectionLost();
             throw DbError(QStringLiteral("The database connection is not open"), DbErrorKind::Connection);
         }
-        if (!db.transaction()) {
+        QElapsedTimer since;
+        since.start();
+        bool begun = db.transaction();
+        if (!begun && since.elapsed() < kSlowAttemptMs) {
+            // A link the server dropped fails at once: it is opened again
+            // and the transaction begun on the new one.
+            tlState.lost = true;
+            RestoreLinkBeforeStatement();
+            db = ThreadDb();
+            begun = db.isOpen() && db.transaction();
+        }
+        if (!begun) {
             // Starting a transaction fails only when the link is bad.
             const QSqlError e = db.lastError();
             NoteConnectionLost();

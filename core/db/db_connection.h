@@ -111,6 +111,13 @@ struct ServerAccessStep {
 ServerAccessStep PlanServerAccessStep();
 void RunServerAccessStep(const ServerAccessStep& step);
 void NoteServerAccessStep(const ServerAccessStep& step);
+// On a database thread, before each statement of its connection outside the
+// explicit transaction (DbQuery and DbTransaction call it, so that no path
+// of the program can forget it): what PrepareServerAccess does, on the
+// target and with the password of the last opening, when the link is not
+// open, is on an older target, has failed with a connection-class error, or
+// was opened before another channel found the server gone. Never throws.
+void RestoreLinkBeforeStatement();
 // The pause after a reopening that failed slowly (tests).
 void SetDbReconnectPauseMs(int ms);
 // A statement failed with a connection-class error: the next

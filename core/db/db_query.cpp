@@ -102,7 +102,45 @@ struct DbQuery::Impl {
     void fetch();
     // On the connection's thread: rows to reader_ for about kReadSliceMs.
     void readSlice();
+    // On the connection's thread: the statement prepared (or its read-only
+    // read made ready).
+    void open();
 };
+
+void DbQuery::Impl::open() {
+    Impl& d = *this;
+    const QString name = d.program_ ? DbThreadConnectionName() : d.connection_;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isOpen()) {
+        NoteConnectionLost();
+        throw DbError(QStringLiteral("The database connection is not open [") + d.sql_.left(300) + u']',
+                      DbErrorKind::Connection);
+    }
+    if (d.program_ && !InExplicitTransaction() && IsSelect(d.sql_) && d.paramCount_ == 0 && NativeReadsAvailable(db)) {
+        d.ro_ = std::make_unique<FbReadOnlyQuery>(db, d.sql_);
+        return;
+    }
+    // The driver commits a statement that returns a row only when its
+    // cursor goes away; a RETURNING write outside the order transaction
+    // gets a transaction of its own, committed by finish(), so its row
+    // and its key are committed together and at once.
+    if (HasReturning(d.sql_) && d.program_ && !InExplicitTransaction()) {
+        if (!db.transaction())
+            throw DbError(db.lastError(), d.sql_);
+        d.ownTransaction_ = true;
+    }
+    d.q_ = std::make_unique<QSqlQuery>(db);
+    d.q_->setForwardOnly(true);
+    if (!d.q_->prepare(d.sql_)) {
+        const DbError error(d.q_->lastError(), d.sql_);
+        d.q_.reset();
+        if (d.ownTransaction_) {
+            d.ownTransaction_ = false;
+            db.rollback();
+        }
+        throw error;
+    }
+}
 
 void DbQuery::run(std::function<void(Impl&)> f, bool longCall) {
     if (d_->program_) {
@@ -122,37 +160,25 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName) : d_(std::ma
     if (d.program_)
         d.threadSerial_ = CurrentDbThreadSerial();
     run([](Impl& d) {
-        const QString name = d.program_ ? DbThreadConnectionName() : d.connection_;
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!db.isOpen()) {
-            NoteConnectionLost();
-            throw DbError(QStringLiteral("The database connection is not open [") + d.sql_.left(300) + u']',
-                          DbErrorKind::Connection);
-        }
-        if (d.program_ && !InExplicitTransaction() && IsSelect(d.sql_) && d.paramCount_ == 0 &&
-            NativeReadsAvailable(db)) {
-            d.ro_ = std::make_unique<FbReadOnlyQuery>(db, d.sql_);
+        if (!d.program_) {
+            d.open();
             return;
         }
-        // The driver commits a statement that returns a row only when its
-        // cursor goes away; a RETURNING write outside the order transaction
-        // gets a transaction of its own, committed by finish(), so its row
-        // and its key are committed together and at once.
-        if (HasReturning(d.sql_) && d.program_ && !InExplicitTransaction()) {
-            if (!db.transaction())
-                throw DbError(db.lastError(), d.sql_);
-            d.ownTransaction_ = true;
-        }
-        d.q_ = std::make_unique<QSqlQuery>(db);
-        d.q_->setForwardOnly(true);
-        if (!d.q_->prepare(d.sql_)) {
-            const DbError error(d.q_->lastError(), d.sql_);
+        RestoreLinkBeforeStatement();
+        QElapsedTimer since;
+        since.start();
+        try {
+            d.open();
+        } catch (const DbError& e) {
+            // A link the server dropped (it restarted) fails at once on its
+            // next statement: it is opened again and the statement prepared
+            // once more on the new one. Nothing was run yet.
+            if (e.kind() != DbErrorKind::Connection || since.elapsed() >= 1000 || InExplicitTransaction())
+                throw;
+            d.ro_.reset();
             d.q_.reset();
-            if (d.ownTransaction_) {
-                d.ownTransaction_ = false;
-                db.rollback();
-            }
-            throw error;
+            RestoreLinkBeforeStatement();
+            d.open();
         }
     });
     d.prepared_ = true;

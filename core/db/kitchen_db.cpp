@@ -139,23 +139,44 @@ QString ReadEstablishmentName(qint32 id) {
     return name;
 }
 
-bool StoreDishReady(qint32 key, const AListStolB& line, qint32 position, TDateTime time) {
-    DbTransaction tr;
-    const QString set = QStringLiteral("update STOLB set DAT_OTM=") + SqlReal(time) + QStringLiteral(", GOTBL=KOLR");
-    int changed = DbExecCount(set + OrderLineWhere(line, key, true, position));
-    if (changed == 0) {
-        // The line moved: the first of its kind not yet ready.
-        DbQuery q(QStringLiteral("select POZ from STOLB") + OrderLineWhere(line, key, false, 0) +
-                  QStringLiteral(" and ((DAT_OTM is null) or DAT_OTM<=9999) order by POZ"));
-        const bool found = q.execFirst();
-        const qint32 poz = q.intField(QStringLiteral("POZ"));
-        q.finish();
-        if (found)
-            changed = DbExecCount(set + OrderLineWhere(line, key, true, poz));
+bool StoreDishReady(qint32 key, const AListStolB& line, qint32 position, TDateTime time, bool* orderGone) {
+    if (orderGone)
+        *orderGone = false;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            DbTransaction tr;
+            // The order's row is locked while its line is marked: a move
+            // of the order waits for the mark and takes it along, or went
+            // first, and then the order is not open any more.
+            if (!LockOpenOrderRow(key)) {
+                if (orderGone)
+                    *orderGone = true;
+                return false;
+            }
+            const QString set =
+                QStringLiteral("update STOLB set DAT_OTM=") + SqlReal(time) + QStringLiteral(", GOTBL=KOLR");
+            int changed = DbExecCount(set + OrderLineWhere(line, key, true, position));
+            if (changed == 0) {
+                // The line moved: the first of its kind not yet ready.
+                DbQuery q(QStringLiteral("select POZ from STOLB") + OrderLineWhere(line, key, false, 0) +
+                          QStringLiteral(" and ((DAT_OTM is null) or DAT_OTM<=9999) order by POZ"));
+                const bool found = q.execFirst();
+                const qint32 poz = q.intField(QStringLiteral("POZ"));
+                q.finish();
+                if (found)
+                    changed = DbExecCount(set + OrderLineWhere(line, key, true, poz));
+            }
+            if (changed == 0)
+                return false;
+            DbExec(QStringLiteral("update STOL set DAT_IZM=") + SqlReal(time) + QStringLiteral(" where ID=") +
+                   SqlInt(key));
+            tr.commit();
+            return true;
+        } catch (const DbError& e) {
+            // The order was changed by another workstation at this moment:
+            // once more, on what it wrote.
+            if (e.kind() != DbErrorKind::Conflict || attempt > 0)
+                throw;
+        }
     }
-    if (changed == 0)
-        return false;
-    DbExec(QStringLiteral("update STOL set DAT_IZM=") + SqlReal(time) + QStringLiteral(" where ID=") + SqlInt(key));
-    tr.commit();
-    return true;
 }

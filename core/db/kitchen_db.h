@@ -62,5 +62,7 @@ QString ReadEstablishmentName(qint32 id);
 // the hall's next refresh takes the mark and the kitchen's next pass keeps
 // it. A line that moved is found by dish, modifier and note bits among the
 // lines not yet ready. One transaction; false when no stored line matched
-// (nothing written).
-bool StoreDishReady(qint32 key, const AListStolB& line, qint32 position, TDateTime time);
+// (nothing written). The order is taken first: one paid, deleted or moved
+// meanwhile (a move marks the old order deleted and takes its lines with
+// their marks) takes no mark; false then, with `orderGone` set.
+bool StoreDishReady(qint32 key, const AListStolB& line, qint32 position, TDateTime time, bool* orderGone = nullptr);

@@ -24,6 +24,11 @@ struct LineClash {
     double here = 0;        // typed in here, or (addedHere) added here
     double result = 0;      // the quantity the line keeps
     bool addedHere = false; // false: the quantity typed in here stands
+    // Read back after it was stored: the quantity typed in here (`here`)
+    // met a change stored elsewhere later, which was added to it
+    // (`addedHere` then says it was added elsewhere) or replaced it with
+    // another correction; `result` is the quantity stored now.
+    bool readBack = false;
 };
 
 // MergeOrderLines (order_merge.h), with the clashes into `clashes` when given.
@@ -39,6 +44,14 @@ bool QuantityTypedHere(const AListStolB& line);
 // The order's lines are stored: what is typed from now on meets the stored
 // quantities.
 void ForgetTypedQuantities(const StolBList& lines);
+
+// The quantities typed in here that the save of order `key` stored, by
+// their correction time (DAT_ISPR).
+void NoteCorrectionsStored(qint32 key, const std::vector<TDateTime>& times);
+// The stored lines of order `key` read back take the place of `here`: the
+// corrections stored from here whose quantity a later change elsewhere
+// added to or replaced (each told once).
+std::vector<LineClash> CorrectionsMetElsewhere(qint32 key, const StolBList& here, const StolBList& stored);
 
 // The clashes of the last SaveOrderToDb that merged (taken once).
 void KeepSaveClashes(std::vector<LineClash> clashes);

@@ -6,6 +6,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/payment_db.h"
 #include "core/db/stored_line_columns.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -480,6 +481,19 @@ OrderSaveResult Result(SaveStatus status, const QString& reason = {}) {
     return r;
 }
 
+// What the waiter is told of an order paid or deleted elsewhere.
+QString GoneText(qint32 table, qint32 firstPlace, bool paid, qint32 newPlace, const QStringList& entries) {
+    QString text = QStringLiteral("Заказ ") + QString::number(firstPlace + 1) + QStringLiteral(" стола ") +
+                   QString::number(table + 1) +
+                   (paid ? QStringLiteral(" оплачен на другом рабочем месте.")
+                         : QStringLiteral(" удалён или перенесён на другом рабочем месте."));
+    if (!entries.isEmpty())
+        text += (paid ? QStringLiteral(" Добавленное после оплаты записано новым заказом ")
+                      : QStringLiteral(" Добавленное после этого записано новым заказом ")) +
+                QString::number(newPlace + 1) + QStringLiteral(": ") + entries.join(QStringLiteral(", ")) + u'.';
+    return text;
+}
+
 // A place already taken in the database by an order this workstation never
 // stored.
 struct PlaceTaken {};
@@ -525,6 +539,14 @@ struct OrderWrite {
     bool merged = false;
     StolBList mergedLines;
     std::vector<LineClash> clashes;
+    // The stored order of the copy was paid or deleted elsewhere meanwhile:
+    // its key, and whether it was paid. Only what was entered here since
+    // was written, as a new order (none when nothing was).
+    qint32 goneKey = 0;
+    bool gonePaid = false;
+    QStringList goneEntries;
+    // The correction times of the quantities typed in here that it writes.
+    std::vector<TDateTime> typedTimes;
 
     // Between the database thread and the UI thread.
     std::mutex mu;
@@ -654,6 +676,7 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
             NoteQuantityTyped(copy);
             // The correction's own time, not the time the copy was noted.
             copy.DAT_ISPR = zakaz->PLStol[i]->DAT_ISPR;
+            w->typedTimes.push_back(copy.DAT_ISPR);
         }
     }
     w->changedTaken = zakaz->DAT_IZM;
@@ -691,12 +714,12 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
         const AListStol* other = places[size_t(j)].get();
         c.freeHere[j] = other && other->PLStol.empty() && other->IDZAK <= 0;
     }
-    if (zakaz->NChek <= 0) {
-        qint32 n = TheModel().NomCheta;
-        if (n < 0 || n > 999999)
-            n = 0;
-        c.checkCandidate = n + 1;
-    }
+    // Also for an order that has a number: a stored order paid elsewhere
+    // meanwhile leaves what was added here to a new check.
+    qint32 n = TheModel().NomCheta;
+    if (n < 0 || n > 999999)
+        n = 0;
+    c.checkCandidate = n + 1;
     return w;
 }
 
@@ -738,6 +761,42 @@ void RunOrderWrite(OrderWrite& w) {
         try {
             RunServerAccessStep(c.access);
             const qint32 key = OpenOrderKey(c.zavedFilter, table, order, zakaz->IDZAK);
+            // The stored order of this copy was paid or deleted elsewhere
+            // since: it is never written again as an open order. What was
+            // entered here since the copy becomes a new order of its own.
+            if (zakaz->IDZAK > 0 && key != zakaz->IDZAK && w.goneKey == 0) {
+                const StoredOrderState gone = ReadStoredOrderState(zakaz->IDZAK);
+                if (gone == StoredOrderState::Paid || gone == StoredOrderState::Deleted) {
+                    const qint32 goneKey = zakaz->IDZAK;
+                    std::vector<AListStolB> base;
+                    if (const StoredOrderCopy* copy = c.copyOf(goneKey)) {
+                        base = copy->lines;
+                    } else {
+                        StolBList stored;
+                        LoadOrderLines(QStringLiteral("STOLB"), stored, goneKey);
+                        for (const auto& line : stored)
+                            base.push_back(*line);
+                    }
+                    StolBList added = LinesAddedSince(base, zakaz->PLStol);
+                    w.goneKey = goneKey;
+                    w.gonePaid = gone == StoredOrderState::Paid;
+                    w.goneEntries = UnsentEntries(nullptr, added);
+                    FreeRecordList(zakaz->PLStol);
+                    zakaz->PLStol = std::move(added);
+                    zakaz->IDZAK = 0;
+                    zakaz->NChek = 0;
+                    zakaz->BPChek = zakaz->BPChekR = false;
+                    zakaz->Avans = 0;
+                    zakaz->DAT_SOZD = 0;
+                    if (zakaz->PLStol.empty()) {
+                        result = Result(SaveStatus::Saved);
+                        ended = true;
+                        break;
+                    }
+                    w.totals = ComputeOrderTotalsWith(*zakaz, c.settings);
+                    continue;
+                }
+            }
             if (key > 0 && zakaz->IDZAK <= 0) {
                 // This workstation's own insert, whose commit answer was
                 // lost, is this order; anything else is another's.
@@ -880,6 +939,12 @@ void RunOrderWrite(OrderWrite& w) {
     if (!ended)
         result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
                                                 QStringLiteral(": другое рабочее место всё время меняет этот заказ."));
+    if (w.goneKey > 0 && result.status == SaveStatus::Saved) {
+        // Told where what was added went (its own place when it stayed).
+        result.movedTo = order;
+        result.reason = GoneText(table, firstPlace, w.gonePaid, order, w.goneEntries);
+        result.merged = true; // the order here is shown anew
+    }
     const std::lock_guard lock(w.mu);
     if (w.abandoned)
         return;
@@ -903,6 +968,42 @@ void MovePlaces(qint32 table, const AListStol* live, const std::vector<std::pair
             m.CurZak = to;
             LocateCurrentOrder();
         }
+    }
+}
+
+// The stored order was paid or deleted elsewhere: the order here keeps only
+// what was written as a new order, and what the waiter changed meanwhile.
+void ApplyGoneOrder(OrderWrite& w, AListStol& live, bool changed) {
+    ForgetStoredCopy(w.goneKey);
+    StolBList lines = MergeOrderLines(w.linesTaken, live.PLStol, w.order.PLStol);
+    ForgetTypedQuantities(live.PLStol);
+    FreeRecordList(live.PLStol);
+    live.PLStol = std::move(lines);
+    live.IDZAK = w.order.IDZAK;
+    live.BPChek = live.BPChekR = false;
+    live.Avans = 0;
+    live.DAT_SOZD = w.order.DAT_SOZD;
+    live.DAT_IZM = std::max(live.DAT_IZM, w.order.DAT_IZM);
+    if (live.PLStol.empty()) {
+        const qint32 idOb = live.ID_OB;
+        const QString naimOb = live.Naim_OB;
+        const quint8 otvets = live.Otvets;
+        InitOrder(live, false, false);
+        live.ID_OB = idOb;
+        live.Naim_OB = naimOb;
+        live.Otvets = otvets;
+        return;
+    }
+    live.NChek = w.order.NChek;
+    Model& m = TheModel();
+    if (m.NomCheta < 0 || m.NomCheta > 999999)
+        m.NomCheta = 0;
+    m.NomCheta = std::max(m.NomCheta, live.NChek);
+    if (live.IDZAK > 0)
+        RememberStoredCopy(live.IDZAK, w.order.DAT_IZM, w.order.PLStol);
+    if (changed) {
+        live.ZapBD = false;
+        w.result.keptNewerChange = true;
     }
 }
 
@@ -978,8 +1079,14 @@ OrderSaveResult ApplyOrderWrite(OrderWrite& w) {
     }
     if (w.result.status != SaveStatus::Saved)
         return w.result;
+    if (w.goneKey > 0) {
+        ApplyGoneOrder(w, *live, changed);
+        return w.result;
+    }
 
     live->IDZAK = w.order.IDZAK;
+    // A later change elsewhere that meets these corrections is told here.
+    NoteCorrectionsStored(live->IDZAK, w.typedTimes);
     if (!changed) {
         live->DAT_SOZD = w.order.DAT_SOZD;
         live->DAT_IZM = w.order.DAT_IZM;
@@ -1125,4 +1232,50 @@ void MarkOrderDeletedInDb(qint32 orderKey, TDateTime time) {
         order.finish();
     }
     transaction.commit();
+}
+
+bool LockOpenOrderRow(qint32 orderKey) {
+    DbQuery q(QStringLiteral("select ID from STOL where ID=") + SqlInt(orderKey) +
+              QStringLiteral(" and (UDAL_DT is null) and (DAT_OPL is null) with lock"));
+    const bool open = q.execFirst();
+    q.finish();
+    return open;
+}
+
+bool TakeOrderForMove(qint32 orderKey, TDateTime time, StolBList& stored) {
+    FreeRecordList(stored);
+    if (orderKey <= 0)
+        return false;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            DbTransaction transaction;
+            if (!LockOpenOrderRow(orderKey))
+                return false;
+            LoadOrderLines(QStringLiteral("STOLB"), stored, orderKey);
+            DbExec(QStringLiteral("delete from STOLB where ID_STOL=") + SqlInt(orderKey));
+            DbExec(QStringLiteral("update STOL set UDAL_DT=") + SqlReal(time) + QStringLiteral(", DAT_IZM=") +
+                   SqlReal(time) + QStringLiteral(" where ID=") + SqlInt(orderKey));
+            transaction.commit();
+            return true;
+        } catch (const DbError& e) {
+            // Another workstation changed the order at this moment: once
+            // more, on what it wrote.
+            FreeRecordList(stored);
+            if (e.kind() != DbErrorKind::Conflict || attempt > 0)
+                throw;
+        }
+    }
+}
+
+void TakeKitchenMarks(StolBList& lines, const StolBList& stored) {
+    for (qsizetype i = 0; i < qsizetype(lines.size()) && i < qsizetype(stored.size()); ++i) {
+        AListStolB& line = *lines[i];
+        const AListStolB& row = *stored[i];
+        if (row.ID != line.ID || std::max(row.IDModif, 0) != std::max(line.IDModif, 0) || row.Prim != line.Prim)
+            continue;
+        if (row.GotBl > line.GotBl)
+            line.GotBl = row.GotBl;
+        if (line.DAT_OTM != kLineChangedMark && row.DAT_OTM > line.DAT_OTM && LineFullyReady(line))
+            line.DAT_OTM = row.DAT_OTM;
+    }
 }

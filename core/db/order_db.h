@@ -35,7 +35,11 @@ OrderTotals ComputeOrderTotals(const AListStol& order);
 
 // What SaveOrderToDb came to. `movedTo` is the order index the lines were
 // stored under when another workstation had opened an order at the same place
-// of the table first (else -1); `reason` then tells the waiter.
+// of the table first (else -1); `reason` then tells the waiter. It is also
+// set (to the place the order is at now, its own one when it stayed) when
+// the stored order of this copy had been paid or deleted elsewhere: only
+// what was entered here since was stored, as a new order (nothing when
+// nothing was; the order here is then empty), and `reason` says so.
 // `merged`: the stored order had changed since this workstation's copy; the
 // order now holds the stored lines with its own changes, as written.
 // `keptNewerChange`: the order was changed here while it was being written;
@@ -138,3 +142,20 @@ inline constexpr TDateTime kLineChangedMark = 1.0;
 // it at their next refresh. One transaction; errors reach the caller and
 // leave the row as it was.
 void MarkOrderDeletedInDb(qint32 orderKey, TDateTime time);
+
+// A stored open order leaves its place for a move to another table: in one
+// transaction its row is locked (a ready mark the kitchen is writing goes in
+// first), its lines are read with the kitchen's marks into `stored` and
+// removed, and the row is marked deleted as MarkOrderDeletedInDb marks it.
+// False when it was no longer open (paid, deleted, or moved by another
+// workstation first): nothing is written then. Errors reach the caller.
+bool TakeOrderForMove(qint32 orderKey, TDateTime time, StolBList& stored);
+// Inside the running transaction: the row of stored order `orderKey` is
+// locked while it is open (not paid, not deleted), so that another
+// workstation's change of it waits for this transaction or comes first.
+// False when it is not open.
+bool LockOpenOrderRow(qint32 orderKey);
+// The kitchen's marks of the stored lines (as RewriteOrder takes them: the
+// line at the same position with the same dish, modifier and note bits)
+// onto the lines here.
+void TakeKitchenMarks(StolBList& lines, const StolBList& stored);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <mutex>
 #include <tuple>
 #include <utility>
@@ -104,6 +105,13 @@ std::mutex& TypedLock() {
     return lock;
 }
 KAVIO_PROGRAM_STATE_KEPT(lock, "guards the typed quantities; holds nothing");
+
+// The corrections typed in here and stored, by order key: their times.
+std::map<qint32, std::set<TDateTime>>& CorrectionsStored() {
+    static std::map<qint32, std::set<TDateTime>> stored;
+    return stored;
+}
+KAVIO_PROGRAM_STATE(stored, CorrectionsStored().clear());
 
 std::vector<LineClash>& SaveClashes() {
     static std::vector<LineClash> clashes;
@@ -293,5 +301,71 @@ QStringList UnsentEntries(const StoredOrderCopy* copy, const StolBList& local) {
         if (added >= kQtyEps)
             out << EntryText(line, added);
     }
+    return out;
+}
+
+StolBList LinesAddedSince(const std::vector<AListStolB>& copy, const StolBList& local) {
+    StolBList out;
+    const auto copyIndex = IndexByOccurrence(copy.size(), [&](size_t i) -> const AListStolB& { return copy[i]; });
+    const std::vector<int> occ = Occurrences(local.size(), [&](size_t i) -> const AListStolB& { return *local[i]; });
+    for (size_t i = 0; i < local.size(); ++i) {
+        const AListStolB& line = *local[i];
+        const int c = Find(copyIndex, KeyOf(line), occ[i]);
+        if (c < 0) {
+            out.push_back(std::make_unique<AListStolB>(line));
+            continue;
+        }
+        const AListStolB& was = copy[size_t(c)];
+        const double added = RoundQty(line.Kol - was.Kol);
+        if (added < kQtyEps)
+            continue;
+        auto part = std::make_unique<AListStolB>(line);
+        part->Kol = added;
+        part->BilPet = std::max(0.0, RoundQty(line.BilPet - was.BilPet));
+        part->GotBl = 0;
+        part->DAT_OTM = 0;
+        part->DAT_ISPR = 0;
+        out.push_back(std::move(part));
+    }
+    return out;
+}
+
+void NoteCorrectionsStored(qint32 key, const std::vector<TDateTime>& times) {
+    if (key <= 0)
+        return;
+    for (TDateTime t : times)
+        if (t > 0)
+            CorrectionsStored()[key].insert(t);
+}
+
+std::vector<LineClash> CorrectionsMetElsewhere(qint32 key, const StolBList& here, const StolBList& stored) {
+    std::vector<LineClash> out;
+    const auto it = CorrectionsStored().find(key);
+    if (it == CorrectionsStored().end())
+        return out;
+    std::set<TDateTime>& times = it->second;
+    const auto storedIndex =
+        IndexByOccurrence(stored.size(), [&](size_t i) -> const AListStolB& { return *stored[i]; });
+    const std::vector<int> occ = Occurrences(here.size(), [&](size_t i) -> const AListStolB& { return *here[i]; });
+    for (size_t i = 0; i < here.size(); ++i) {
+        const AListStolB& mine = *here[i];
+        if (mine.DAT_ISPR <= 0 || times.count(mine.DAT_ISPR) == 0)
+            continue;
+        const int s = Find(storedIndex, KeyOf(mine), occ[i]);
+        if (s < 0)
+            continue;
+        const AListStolB& now = *stored[size_t(s)];
+        if (Near(now.Kol, mine.Kol) && now.DAT_ISPR == mine.DAT_ISPR)
+            continue;
+        times.erase(mine.DAT_ISPR);
+        if (Near(now.Kol, mine.Kol))
+            continue; // corrected elsewhere to the same quantity
+        const QString name = mine.Naim.isEmpty() ? mine.Naim_nBl : mine.Naim;
+        LineClash c{name, now.Kol, mine.Kol, now.Kol, now.DAT_ISPR == mine.DAT_ISPR};
+        c.readBack = true;
+        out.push_back(std::move(c));
+    }
+    if (times.empty())
+        CorrectionsStored().erase(it);
     return out;
 }

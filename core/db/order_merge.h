@@ -39,3 +39,7 @@ StolBList MergeOrderLines(const std::vector<AListStolB>& copy, const StolBList& 
 // texts (new lines, and raised quantities by what they were raised); with no
 // copy, every line.
 QStringList UnsentEntries(const StoredOrderCopy* copy, const StolBList& local);
+// What was entered here since `copy` as lines of their own: the new lines,
+// and each raised line with the quantity it was raised by (nothing of it
+// printed or ready). Lines lowered or removed here give nothing.
+StolBList LinesAddedSince(const std::vector<AListStolB>& copy, const StolBList& local);

@@ -175,7 +175,7 @@ RowFate TakeOrderRow(HallPass& pass, HallReads& reads, const HallOrderRow& r) {
         if (copy ? copy->version == r.izm : o.DAT_IZM >= r.izm)
             return RowFate::Skipped;
         StolBList stored = TakeLines(reads.lines, r.id);
-        std::vector<LineClash> clashes;
+        std::vector<LineClash> clashes = CorrectionsMetElsewhere(r.id, o.PLStol, stored);
         StolBList merged = MergeOrderLinesTellingClashes(copy ? copy->lines : CommonLines(o.PLStol, stored), o.PLStol,
                                                          stored, &clashes);
         const bool watch = r.nom == TheModel().CurStol && SyncViewInUse().orderViewEnabled();
@@ -228,8 +228,12 @@ RowFate TakeOrderRow(HallPass& pass, HallReads& reads, const HallOrderRow& r) {
     o.ID_Dost = r.idDost;
     o.IDKL = r.idkl;
     o.Kod = r.kod;
+    const std::vector<LineClash> corrections =
+        sameOrder ? CorrectionsMetElsewhere(r.id, o.PLStol, lines) : std::vector<LineClash>{};
     o.PLStol.swap(lines);
     RememberStoredCopy(r.id, r.izm, o.PLStol);
+    if (!corrections.empty())
+        SyncViewInUse().showLineClashes(r.nom, r.zak, corrections);
     if (o.ID_Dost > 0)
         SyncViewInUse().applyDeliveryText(r.nom, o);
     o.ZapBD = true;

@@ -2,6 +2,8 @@
 
 #include "core/db/db_common.h"
 #include "core/db/order_db.h"
+#include "core/db/db_connection.h"
+#include "shell/db_wait.h"
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -32,7 +34,9 @@
 #include <QTabBar>
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <exception>
+#include <memory>
 
 std::optional<MoveTarget> DecodeMoveTarget(double product) {
     product = RoundQty(product);
@@ -132,6 +136,52 @@ bool TargetIsDelivery(const MoveTarget& target) {
 // marked deleted, so no workstation shows them twice.
 void DropStoredOrder(qint32 key, TDateTime time) {
     MarkStoredOrderDeleted(key, time, ProgramTextId::OrderMoveNotStored, "marking the moved order in the database");
+}
+
+// What became of the stored row of an order about to move.
+enum class StoredTake {
+    Taken,    // it left the open ones; its lines carry the kitchen's marks
+    Gone,     // another workstation paid, deleted or moved it first
+    NotTaken, // none, not network mode, or the server did not answer: marked deleted after the move as before
+};
+
+StoredTake TakeStoredOrder(qint32 key, TDateTime time, AListStol& order) {
+    if (!IsNetworkMode() || key <= 0)
+        return StoredTake::NotTaken;
+    struct Outcome {
+        std::atomic<bool> taken{false};
+        StolBList stored;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    try {
+        const bool ended =
+            WaitForServerWork([outcome, key, time] { outcome->taken = TakeOrderForMove(key, time, outcome->stored); },
+                              [](std::exception_ptr error) {
+                                  // Given up waiting, the order has moved here meanwhile; a
+                                  // failure is told when it comes.
+                                  try {
+                                      if (error)
+                                          std::rethrow_exception(error);
+                                  } catch (const std::exception& e) {
+                                      ShowInfo(ProgramText(ProgramTextId::OrderMoveNotStored)
+                                                   .arg(ActionErrorText("marking the moved order in the database", e)),
+                                               true);
+                                  }
+                              });
+        if (!ended)
+            return StoredTake::Taken;
+    } catch (const std::exception& e) {
+        ShowInfo(ProgramText(ProgramTextId::OrderMoveNotStored)
+                     .arg(ActionErrorText("marking the moved order in the database", e)),
+                 true);
+        return StoredTake::Taken; // told; not tried again after the move
+    }
+    if (!outcome->taken)
+        return StoredTake::Gone;
+    // The marks the kitchen made up to the move go with the lines.
+    TakeKitchenMarks(order.PLStol, outcome->stored);
+    FreeRecordList(outcome->stored);
+    return StoredTake::Taken;
 }
 
 } // namespace
@@ -236,6 +286,20 @@ bool MoveOrderToTable() {
         source.IzmObsl = false;
 
     const bool emptyTarget = dest.PLStol.empty();
+    if (!emptyTarget) {
+        if (!ConfirmYesNo(UiLine(523))) // "Выбранный вами столик для…"
+            return false;
+        t = ServerNow();
+    }
+    // The stored order leaves the open ones before its lines move: of two
+    // workstations moving it at once, one wins.
+    const qint32 sourceKey = source.IDZAK;
+    const StoredTake take = TakeStoredOrder(sourceKey, t, source);
+    if (take == StoredTake::Gone) {
+        ShowInfo(ProgramText(ProgramTextId::OrderMovedElsewhere), true);
+        SyncIfNetworked();
+        return false;
+    }
     if (emptyTarget) {
         HandOverWorker(dest, source);
         dest.NChek = source.NChek;
@@ -245,9 +309,6 @@ bool MoveOrderToTable() {
         // The same check: its bill stays printed.
         dest.BPChek = source.BPChek;
     } else {
-        if (!ConfirmYesNo(UiLine(523))) // "Выбранный вами столик для…"
-            return false;
-        t = ServerNow();
         for (auto& line : source.PLStol) {
             AListStolB* same = nullptr;
             if (!s.NeSumBlDoZk)
@@ -289,9 +350,9 @@ bool MoveOrderToTable() {
     // A bill the guest has seen keeps guarding the lines it listed.
     dest.BPChekR = dest.BPChekR || source.BPChekR;
 
-    const qint32 sourceKey = source.IDZAK;
     InitOrder(source, false, false);
-    DropStoredOrder(sourceKey, t);
+    if (take == StoredTake::NotTaken)
+        DropStoredOrder(sourceKey, t);
     WriteLog(LogEvent::OrderMoved, LogTable::STOL, sourceKey, QString(), MoveText(fromTable, fromOrder, *target));
     m.ListStolK[size_t(target->table)]->PozZak = quint8(target->order);
     m.ListStolK[size_t(fromTable)]->PozZak = quint8(FirstOrderWithLines(fromTable));

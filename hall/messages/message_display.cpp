@@ -205,7 +205,14 @@ void HallSyncView::showLineClashes(int table, int order, const std::vector<LineC
     for (const LineClash& c : clashes) {
         const QString place = QString::number(order + 1);
         const QString stol = QString::number(table + 1);
-        if (c.addedHere)
+        if (c.readBack && c.addedHere)
+            texts << ProgramText(ProgramTextId::LineCorrectionAddedElsewhere)
+                         .arg(place, stol, c.name, QtyTextOf(c.here), QtyTextOf(RoundQty(c.stored - c.here)),
+                              QtyTextOf(c.result));
+        else if (c.readBack)
+            texts << ProgramText(ProgramTextId::LineCorrectionReplacedElsewhere)
+                         .arg(place, stol, c.name, QtyTextOf(c.here), QtyTextOf(c.result));
+        else if (c.addedHere)
             texts << ProgramText(ProgramTextId::LineAddedToCorrection)
                          .arg(place, stol, c.name, QtyTextOf(c.stored), QtyTextOf(c.here), QtyTextOf(c.result));
         else

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::PhotoLogResumed) + 1;
+constexpr int kTextCount = int(ProgramTextId::LineCorrectionReplacedElsewhere) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -123,7 +123,13 @@ const Language kLanguages[] = {
             "Почтовые настройки на странице «%1» изменены, но не сохранены. Сохраните настройки и начните рассылку снова.",
             "Фото-логирование включено, но камера не выбрана или не подключена: снимки не делаются.",
             "Снимки фото-логирования не сохраняются: на диске папки «%1» свободно не больше 100 МБ.",
-            "Снимки фото-логирования снова сохраняются в папку «%1»."}},
+            "Снимки фото-логирования снова сохраняются в папку «%1».",
+            // One order on two workstations at once
+            "Этот заказ уже перенесён, оплачен или удалён на другом рабочем месте: он не перенесён. Зал покажет его там, где он теперь.",
+            "Заказ стола %1 перенесён, оплачен или удалён в зале: отметка «Готово» не записана. Если заказ перенесён, отметьте блюдо на его новой панели.",
+            // A correction typed here met by a change stored elsewhere
+            "Заказ %1 стола %2: к количеству «%3», исправленному здесь на %4, на другом рабочем месте добавлено %5: теперь %6.",
+            "Заказ %1 стола %2: количество «%3», исправленное здесь на %4, исправлено на другом рабочем месте на %5."}},
     {"en", {"Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
             "There are no dish types yet. Add the first type with the Ins key or the right-click menu.",
@@ -230,7 +236,13 @@ const Language kLanguages[] = {
             "The mail settings on the \"%1\" page are changed but not saved. Save the settings and start the mailing again.",
             "Photo logging is on, but no camera is chosen or attached: no pictures are taken.",
             "The photo log's pictures are not saved: the disk of the folder \"%1\" has no more than 100 MB free.",
-            "The photo log's pictures are saved again in the folder \"%1\"."}},
+            "The photo log's pictures are saved again in the folder \"%1\".",
+            // One order on two workstations at once
+            "This order has already been moved, paid or deleted at another workstation, so it was not moved. The hall will show it where it is now.",
+            "The order of table %1 was moved, paid or deleted in the hall, so the ready mark was not stored. If the order was moved, tick the dish on its new panel.",
+            // A correction typed here met by a change stored elsewhere
+            "Order %1 of table %2: %5 was added at another workstation to the quantity of \"%3\" corrected here to %4; it is now %6.",
+            "Order %1 of table %2: the quantity of \"%3\" corrected here to %4 was corrected at another workstation to %5."}},
     {"uk", {"Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
             "Типів страв ще немає. Додайте перший тип клавішею Ins або через меню правої кнопки миші.",
@@ -337,7 +349,13 @@ const Language kLanguages[] = {
             "Поштові налаштування на сторінці «%1» змінено, але не збережено. Збережіть налаштування і почніть розсилку знову.",
             "Фото-логування увімкнено, але камеру не вибрано або не підключено: знімки не робляться.",
             "Знімки фото-логування не зберігаються: на диску теки «%1» вільно не більше 100 МБ.",
-            "Знімки фото-логування знову зберігаються в теку «%1»."}},
+            "Знімки фото-логування знову зберігаються в теку «%1».",
+            // One order on two workstations at once
+            "Це замовлення вже перенесено, оплачено або видалено на іншому робочому місці: його не перенесено. Зал покаже його там, де воно тепер.",
+            "Замовлення столу %1 перенесено, оплачено або видалено в залі: позначку «Готово» не записано. Якщо замовлення перенесено, позначте страву на його новій панелі.",
+            // A correction typed here met by a change stored elsewhere
+            "Замовлення %1 столу %2: до кількості «%3», виправленої тут на %4, на іншому робочому місці додано %5: тепер %6.",
+            "Замовлення %1 столу %2: кількість «%3», виправлену тут на %4, виправлено на іншому робочому місці на %5."}},
     {"be", {"Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
             "Тыпаў страў яшчэ няма. Дадайце першы тып клавішай Ins або праз меню правай кнопкі мышы.",
@@ -444,7 +462,13 @@ const Language kLanguages[] = {
             "Паштовыя налады на старонцы «%1» зменены, але не захаваны. Захавайце налады і пачніце рассылку зноў.",
             "Фота-лагаванне ўключана, але камера не выбрана або не падключана: здымкі не робяцца.",
             "Здымкі фота-лагавання не захоўваюцца: на дыску папкі «%1» вольна не больш за 100 МБ.",
-            "Здымкі фота-лагавання зноў захоўваюцца ў папку «%1»."}},
+            "Здымкі фота-лагавання зноў захоўваюцца ў папку «%1».",
+            // One order on two workstations at once
+            "Гэты заказ ужо перанесены, аплачаны або выдалены на іншым працоўным месцы: ён не перанесены. Зала пакажа яго там, дзе ён цяпер.",
+            "Заказ стала %1 перанесены, аплачаны або выдалены ў зале: адзнака «Гатова» не запісана. Калі заказ перанесены, адзначце страву на яго новай панэлі.",
+            // A correction typed here met by a change stored elsewhere
+            "Заказ %1 стала %2: да колькасці «%3», выпраўленай тут на %4, на іншым працоўным месцы дададзена %5: цяпер %6.",
+            "Заказ %1 стала %2: колькасць «%3», выпраўленую тут на %4, выпраўлена на іншым працоўным месцы на %5."}},
     {"pl", {"Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
             "Nie ma jeszcze typów dań. Dodaj pierwszy typ klawiszem Ins lub z menu prawego przycisku myszy.",
@@ -551,7 +575,13 @@ const Language kLanguages[] = {
             "Ustawienia poczty na stronie „%1” zostały zmienione, ale nie zapisane. Zapisz ustawienia i rozpocznij wysyłkę ponownie.",
             "Fotorejestracja jest włączona, ale kamera nie jest wybrana ani podłączona: zdjęcia nie są robione.",
             "Zdjęcia fotorejestracji nie są zapisywane: na dysku folderu „%1” jest wolne nie więcej niż 100 MB.",
-            "Zdjęcia fotorejestracji znów są zapisywane w folderze „%1”."}},
+            "Zdjęcia fotorejestracji znów są zapisywane w folderze „%1”.",
+            // One order on two workstations at once
+            "To zamówienie zostało już przeniesione, opłacone lub usunięte na innym stanowisku, więc nie zostało przeniesione. Sala pokaże je tam, gdzie jest teraz.",
+            "Zamówienie stolika %1 zostało przeniesione, opłacone lub usunięte na sali, więc znacznik „Gotowe” nie został zapisany. Jeśli zamówienie przeniesiono, zaznacz danie na jego nowym panelu.",
+            // A correction typed here met by a change stored elsewhere
+            "Zamówienie %1 stolika %2: do ilości „%3” poprawionej tutaj na %4 na innym stanowisku dodano %5: teraz %6.",
+            "Zamówienie %1 stolika %2: ilość „%3” poprawioną tutaj na %4 poprawiono na innym stanowisku na %5."}},
     {"bg", {"Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
             "Все още няма видове ястия. Добавете първия вид с клавиша Ins или от менюто на десния бутон на мишката.",
@@ -658,7 +688,13 @@ const Language kLanguages[] = {
             "Пощенските настройки на страница „%1“ са променени, но не са запазени. Запазете настройките и започнете разпращането отново.",
             "Фото-регистрирането е включено, но камерата не е избрана или не е свързана: не се правят снимки.",
             "Снимките на фото-регистрирането не се запазват: на диска на папката „%1“ свободното място е не повече от 100 MB.",
-            "Снимките на фото-регистрирането отново се запазват в папката „%1“."}},
+            "Снимките на фото-регистрирането отново се запазват в папката „%1“.",
+            // One order on two workstations at once
+            "Тази поръчка вече е преместена, платена или изтрита на друго работно място, затова не е преместена. Залата ще я покаже там, където е сега.",
+            "Поръчката на маса %1 е преместена, платена или изтрита в залата: отметката „Готово“ не е записана. Ако поръчката е преместена, отметнете ястието в новия ѝ панел.",
+            // A correction typed here met by a change stored elsewhere
+            "Поръчка %1 на маса %2: към количеството „%3“, поправено тук на %4, на друго работно място е добавено %5: сега %6.",
+            "Поръчка %1 на маса %2: количеството „%3“, поправено тук на %4, е поправено на друго работно място на %5."}},
 };
 // clang-format on
 

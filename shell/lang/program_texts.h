@@ -117,6 +117,12 @@ enum class ProgramTextId {
     PhotoLogNoCamera,     // photo logging is on without a camera
     PhotoLogLowSpace,     // %1 the photo-log folder: its disk has 100 MB or less free, no pictures are saved
     PhotoLogResumed,      // %1 the photo-log folder: pictures are saved there again
+    // One order on two workstations at once
+    OrderMovedElsewhere, // the order was moved, paid or deleted elsewhere first; not moved here
+    KitchenOrderGone,    // %1 the table: its order left the open ones; the ready mark was not stored
+    // A correction typed here, stored, then met by a change stored elsewhere
+    LineCorrectionAddedElsewhere,    // %1 order, %2 table, %3 dish, %4 corrected here, %5 added elsewhere, %6 now
+    LineCorrectionReplacedElsewhere, // %1 order, %2 table, %3 dish, %4 corrected here, %5 corrected elsewhere
 };
 
 // The text in the language of LangIndex (TheSettings()).

@@ -9,6 +9,7 @@
 #include "core/db/network_start.h"
 #include "core/sync/sync_tick.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "shell/lang/program_texts.h"
 #include "support/recording_sound_sink.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,37 @@ TEST_F(KitchenNetwork, TickedDishesAreStoredAndStayTicked) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->item(0, 0)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(1, 0)->checkState(), Qt::Checked);
+}
+
+// The hall moved (or paid) the order before the kitchen's next pass, and the
+// cook ticks a dish on its panel: no mark lands on an order that left the
+// open ones, the cook is told, and the old table's panel goes at once.
+TEST_F(KitchenNetwork, ATickOnAnOrderThatLeftMeanwhileIsToldAndItsPanelGoes) {
+    struct Case {
+        const char* what;
+        const char* left; // what the hall wrote, for the order's key and the time
+    };
+    qint32 nom = 1;
+    for (const Case& c : {Case{"moved to another table", "update STOL set UDAL_DT=%2, DAT_IZM=%2 where ID=%1"},
+                          Case{"paid", "update STOL set DAT_OPL=%2, DAT_IZM=%2 where ID=%1"}}) {
+        SCOPED_TRACE(c.what);
+        const qint32 key = storeOrder(++nom);
+        SyncTick();
+        QTableWidget* list = listOf(nom);
+        ASSERT_TRUE(list);
+        if (QString::fromLatin1(c.what).startsWith("moved"))
+            Sql(QStringLiteral("delete from STOLB where ID_STOL=%1").arg(key));
+        Sql(QString::fromLatin1(c.left).arg(key).arg(SqlReal(ServerNow())));
+        dialogs.messages.clear();
+        list->item(1, 0)->setCheckState(Qt::Checked);
+        QStringList told;
+        for (const MessageRequest& m : dialogs.messages)
+            told << m.text.trimmed(); // the kitchen's boxes set their text off
+        EXPECT_EQ(told, QStringList{ProgramText(ProgramTextId::KitchenOrderGone).arg(nom + 1)});
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from STOLB where ID_STOL=%1 and DAT_OTM>9999").arg(key)), 0);
+        EXPECT_EQ(FindKitchenOrder(nom, 0, 1), nullptr);
+        EXPECT_EQ(shownPanelsOn(), 0);
+    }
 }
 
 // With IschZakBl a ticked dish leaves the panel, and stays away.

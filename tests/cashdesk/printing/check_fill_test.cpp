@@ -7,6 +7,7 @@
 
 #include "cashdesk/cash/cash_movements.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 
 #include <QFile>
 
@@ -237,6 +238,21 @@ TEST_F(PrintingTest, AMissingPrinterRaisesAfterTheOtherPrinted) {
     EXPECT_EQ(sink.jobs[0].job.printerName, QStringLiteral("Check-2"));
     EXPECT_EQ(clock.sleeps(), std::vector<int>{200});
     EXPECT_TRUE(o.BPChek);
+}
+
+// No first check printer set: the other printer still prints, then the
+// staff are told in the program's own words which printer is missing.
+TEST_F(PrintingTest, ACheckPrinterNotSetIsToldInTheProgramsWords) {
+    AListStol& o = FullOrder();
+    TheSettings().PrinterOb.clear();
+    try {
+        FillCheckReport(o, TheReportComponents().frxReport_ChekZal, true, false);
+        ADD_FAILURE() << "no error for a printer not set";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), ProgramText(ProgramTextId::TicketNoPrinter).arg(UiLine(165)));
+    }
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].job.printerName, QStringLiteral("Check-2"));
 }
 
 TEST_F(PrintingTest, TemplateWithoutTheNamedObjectsStillFills) {
