@@ -141,7 +141,9 @@ QString ActionErrorText(const char* what, const std::exception& e) {
 void ShowActionError(const char* what, const std::exception& e) { ShowInfo(ActionErrorText(what, e), true); }
 
 bool WriteReferenceChange(const char* what, const std::function<void()>& write) {
-    if (!IsNetworkMode() || !IsDatabaseOpen())
+    // A link that is down at this moment is no reason to skip the write: the
+    // statement opens it again, or fails and the change is told as not made.
+    if (!IsNetworkMode() || !(IsDatabaseOpen() || DatabaseTargetSet()))
         return true;
     try {
         write();

@@ -4,7 +4,7 @@
 #include "core/db/db_connection.h"
 #include "shell/messages.h"
 
-bool MenuWritesEnabled() { return IsNetworkMode() && IsDatabaseOpen(); }
+bool MenuWritesEnabled() { return IsNetworkMode() && (IsDatabaseOpen() || DatabaseTargetSet()); }
 
 void ReportMenuWriteError(const char* what) {
     qWarning("Writing the menu to the database failed: %s", what);

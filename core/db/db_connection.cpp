@@ -357,6 +357,11 @@ bool IsDatabaseOpen() {
     return AskDbThread(false, [] { return OpenOnThreadNow(); });
 }
 
+bool DatabaseTargetSet() {
+    std::lock_guard lock(Sh().mu);
+    return !Sh().target.closed && !Sh().target.path.isEmpty();
+}
+
 QString LastDatabaseError() {
     std::lock_guard lock(Sh().mu);
     return Sh().lastError;

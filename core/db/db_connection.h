@@ -84,6 +84,10 @@ bool TestDatabaseConnection(const DbConnectionParams& params, QString* error = n
 bool ReconnectDatabaseFromSettings();
 void CloseDatabase();
 bool IsDatabaseOpen();
+// The program works on a server: a link was opened and not closed since,
+// whether or not it is up at this moment. A statement on it opens it again
+// first, and fails with a connection error when the server is still away.
+bool DatabaseTargetSet();
 QString LastDatabaseError();
 
 // Called first by every network-mode operation that sends SQL: when the
