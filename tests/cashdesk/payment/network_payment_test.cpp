@@ -338,7 +338,7 @@ TEST_F(NetworkPayment, APaidStateWaitingForTheServerIsCountedAndClosedOnce) {
             f.Edit1->setText(QStringLiteral("Ольга"));
             f.DateEditZD->setText(FormatDateDMY(std::floor(ServerNow())));
             f.Combo_Smena->setCurrentIndex(shift - 1);
-            f.Button_OKClick();
+            f.findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
             return f.result();
         }};
         click("Zakrit_Kassa");
