@@ -69,6 +69,7 @@ QStringList ProgramFileNames() {
             QStringLiteral("paid_pending.json"),
             QStringLiteral("returns_pending.json"),
             QStringLiteral("unsent_orders.json"),
+            QStringLiteral("tickets_owed.json"),
             QStringLiteral("pay_journal.kv9")};
 }
 

@@ -11,6 +11,7 @@
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/storage/eventlog.h"
+#include "core/storage/safe_file.h"
 #include "core/storage/statefile.h"
 #include "core/sync/sync_tick.h"
 #include "core/text/dates.h"
@@ -30,11 +31,9 @@
 #include "shell/services.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -268,14 +267,13 @@ void SaveOwedTickets() {
     }
     const QString path = OwedTicketsPath();
     if (rows.isEmpty()) {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
+        if (QFileInfo::exists(path) && !RemoveFile(path))
             qCWarning(lcHall, "The file of owed ticket lines could not be removed: %s", qPrintable(path));
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact)) < 0 ||
-        !file.commit())
-        qCWarning(lcHall, "What the printers owe was not saved: %s", qPrintable(file.errorString()));
+    QString error;
+    if (!TryWriteFileAtomic(path, QJsonDocument(rows).toJson(QJsonDocument::Compact), kOwnerOnly, &error))
+        qCWarning(lcHall, "What the printers owe was not saved: %s", qPrintable(error));
 }
 
 // Runs one ticket; a printer failure is kept for the report at the end.
@@ -393,14 +391,15 @@ void ResetTicketState() {
 void LoadOwedTickets() {
     TicketState& st = TheTicketState();
     st.owed.clear();
-    QFile file(OwedTicketsPath());
-    if (!file.exists())
+    const QString path = OwedTicketsPath();
+    if (!QFileInfo::exists(path))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcHall, "The file of owed ticket lines could not be read: %s", qPrintable(file.errorString()));
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, qint64(16) << 20);
+    if (!bytes) {
+        qCWarning(lcHall, "The file of owed ticket lines could not be read: %s", qPrintable(path));
         return;
     }
-    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    const QJsonArray rows = QJsonDocument::fromJson(*bytes).array();
     for (const QJsonValue& v : rows) {
         const QJsonObject o = v.toObject();
         OwedTicketLine e;
