@@ -138,6 +138,8 @@ void ConfigureConnection(QSqlDatabase& db, const DbConnectionParams& p) {
 }
 
 bool OpenOnThread(const Target& t, const QString& password) {
+    if (DbProgramEnding())
+        return false;
     tlState.inTransaction = false;
     tlState.generation = t.generation;
     tlState.lost = false;
@@ -157,7 +159,7 @@ bool OpenOnThread(const Target& t, const QString& password) {
     }
     const bool ok = db.open();
     SetLastError(ok ? QString() : db.lastError().text());
-    if (!ok)
+    if (!ok && !DbProgramEnding())
         qWarning("The database connection did not open: %s", qPrintable(db.lastError().text()));
     // The password is needed again only for the next reconnection.
     db.setPassword(QString());
@@ -454,7 +456,7 @@ void NoteAccessOutcome(DbChannel ch, const Target& t, bool slow, bool reopened) 
 // is read on the calling threads only). While one thread's attempt runs, the
 // others of its channel do not start one: it counts as slow until it ended.
 void RestoreLinkBeforeStatement() {
-    if (!OnDbThread() || tlState.inTransaction)
+    if (!OnDbThread() || tlState.inTransaction || DbProgramEnding())
         return;
     Target t;
     QString password;

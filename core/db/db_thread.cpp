@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,15 @@ struct Worker {
     std::atomic<isc_db_handle> handle{0};
 };
 
+constexpr int kEndWaitMs = 3000;
+
+// Set once the application object is being destroyed: from then on the
+// statics of Qt and of this program may be gone at any moment, so a database
+// thread that comes back from a long call (one given up when its server
+// hung) opens nothing again, logs nothing and leaves its connection as it is.
+std::atomic<bool> gEnding{false};
+KAVIO_PROGRAM_STATE_KEPT(gEnding, "set once, at the program's end");
+
 thread_local Worker* tlWorker = nullptr;
 thread_local DbChannel tlChannel = DbChannel::Main;
 thread_local int tlWaiting = 0;
@@ -65,6 +75,8 @@ struct Channels {
     std::atomic<double> longestBlocked{0};
     std::atomic<double> freeWait{0};
     std::atomic<qint64> handedOver{0};
+    std::vector<Worker*> all; // every thread of the run, given up or not
+    std::atomic<int> busy{0}; // threads in a call now
 };
 
 Channels& C() {
@@ -90,6 +102,7 @@ void Run(Worker* w) {
         {
             std::unique_lock lock(w->mu);
             w->cv.wait(lock, [&] { return !w->queue.empty() || w->givenUp; });
+            ++C().busy; // from here until the next wait, or the end
             if (w->queue.empty())
                 break;
             task = w->queue.front();
@@ -103,12 +116,16 @@ void Run(Worker* w) {
         Finish(*task);
         if (task->onFinish)
             task->onFinish();
-        std::lock_guard lock(w->mu);
-        if (w->givenUp && w->queue.empty())
-            break;
+        {
+            std::lock_guard lock(w->mu);
+            if (w->givenUp && w->queue.empty())
+                break; // still counted busy until its connection is gone
+        }
+        --C().busy;
     }
-    // A thread given up: its connection goes with it.
-    if (QSqlDatabase::contains(w->connectionName)) {
+    // A thread given up: its connection goes with it, unless the program is
+    // ending and Qt SQL's own registry may be gone already.
+    if (!gEnding.load() && QSqlDatabase::contains(w->connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(w->connectionName, false);
             if (db.isOpen())
@@ -117,17 +134,29 @@ void Run(Worker* w) {
         QSqlDatabase::removeDatabase(w->connectionName);
     }
     tlWorker = nullptr;
+    --C().busy;
 }
+
+void NoteProgramEnding();
 
 Worker* WorkerOf(DbChannel ch) {
     Channels& c = C();
     std::lock_guard lock(c.mu);
     Worker*& w = c.workers[Index(ch)];
     if (!w) {
+        // The first thread of the run ties the end of the program to the
+        // application object's, which goes before the statics do.
+        static const bool hooked = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine(NoteProgramEnding);
+            return true;
+        }();
+        (void)hooked;
         w = new Worker;
         w->channel = ch;
         const int n = c.serial++;
         w->serial = n;
+        c.all.push_back(w);
         w->connectionName = ch == DbChannel::Main && n == 0
                                 ? QString::fromLatin1(kKavioConnection)
                                 : QString::fromLatin1(kKavioConnection) +
@@ -149,6 +178,27 @@ void CutConnection(Worker* w) {
         ISC_STATUS_ARRAY status{};
         fb_cancel_operation(status, &h, fb_cancel_abort);
     }).detach();
+}
+
+// The program ends (its application object goes, before the statics): no
+// thread opens a link again, a call still running has its connection cut,
+// and the end waits a little for those calls to come back, so that none of
+// them returns into statics already destroyed. A thread that stays in the
+// client library longer (a server that hangs) is left to the process's end.
+void NoteProgramEnding() {
+    gEnding.store(true);
+    Channels& c = C();
+    if (c.busy.load() == 0)
+        return;
+    {
+        std::lock_guard lock(c.mu);
+        for (Worker* w : c.all)
+            CutConnection(w);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (c.busy.load() > 0 && waited.elapsed() < kEndWaitMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // Waits for `task` with the event loop running, until `deadline` ms of
@@ -355,6 +405,7 @@ bool DbCallWaiting() { return tlWaiting > 0; }
 DbWaitScope::DbWaitScope() { ++tlWaiting; }
 DbWaitScope::~DbWaitScope() { --tlWaiting; }
 bool OnDbThread() { return tlWorker != nullptr; }
+bool DbProgramEnding() { return gEnding.load(); }
 QString DbThreadConnectionName() { return tlWorker ? tlWorker->connectionName : QString(); }
 DbChannel DbThreadChannel() { return tlWorker ? tlWorker->channel : DbChannel::Main; }
 

@@ -74,6 +74,9 @@ public:
 };
 // Whether the calling thread is a database thread.
 bool OnDbThread();
+// Whether the program is ending (its application object is being
+// destroyed): a database thread then opens no link again.
+bool DbProgramEnding();
 // The name under which the calling database thread registered its
 // connection with Qt SQL (empty on other threads).
 QString DbThreadConnectionName();
