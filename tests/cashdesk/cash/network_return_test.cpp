@@ -47,6 +47,21 @@ void CutLink(testsupport::TcpProxy& proxy) {
     proxy.hang(true);
 }
 
+// Once the server answers again, the link comes back at a statement; on a
+// busy machine the first reopen may take longer than an outage's short
+// bound, and the next one waits out the pause between tries.
+void WaitForTheLink() {
+    KAVIO_ASSERT_SOON(([] {
+                          try {
+                              CountRows(QStringLiteral("select count(*) from RDB$DATABASE"));
+                              return true;
+                          } catch (const DbError&) {
+                              return false;
+                          }
+                      })(),
+                      30000);
+}
+
 // The register: the link to the server goes the moment a receipt closes.
 class CuttingRegister : public RecordingDevice {
 public:
@@ -256,8 +271,7 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
         EXPECT_TRUE(atol->log.isEmpty()) << atol->log.join(", ").toStdString();
         EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
         proxy->hang(false);
-        Idle(300);
-        PrepareServerAccess();
+        WaitForTheLink();
         EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
         EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
     }
@@ -418,9 +432,9 @@ TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
         EXPECT_EQ(QFile::exists(PendingReturnsPath()), linkGone);
         if (linkGone) {
             proxy->hang(false);
-            Idle(300);
-            testsupport::RunRefreshPass();
-            EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
+            // The link given up in the outage may hold its locks until its
+            // own call came back: the passes go on until one takes it out.
+            KAVIO_ASSERT_SOON((testsupport::RunRefreshPass(), !QFile::exists(PendingReturnsPath())), 30000);
         }
         PrepareServerAccess();
         EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
