@@ -2,6 +2,7 @@
 // codec on a busy hall's state image and on a 1 MB data image, and the whole
 // state-file save and load.
 #include "bench/bench_clock.h"
+#include "bench/large_restaurant.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
 #include "core/model/records_ops.h"
@@ -11,6 +12,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
+#include "core/storage/storage_hooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,58 +24,28 @@
 #include <zlib.h>
 
 #include <ctime>
+#include <malloc.h>
 
 namespace {
 
-const char* const kDishes[] = {"Борщ украинский", "Пельмени домашние", "Салат Цезарь",  "Чай чёрный",
-                               "Кофе американо",  "Шашлык из свинины", "Картофель фри", "Сок апельсиновый",
-                               "Блины с икрой",   "Пиво светлое 0,5"};
+using bench::kDishes;
 
-// 300 tables; every table has three orders of ten lines, as at the height of
-// an evening, and the shift holds 200 checks.
 void FillBusyHall() {
     ResetModel();
     ResetSettings();
-    QRandomGenerator g(42);
-    Model& m = TheModel();
-    for (auto& table : m.ListStolK) {
-        table->Prim = g.bounded(4) == 0 ? QStringLiteral("у окна") : QString();
-        for (int o = 0; o < 3; ++o) {
-            AListStol& order = *table->PLStol[size_t(o)];
-            order.Naim_OB = QStringLiteral("Официант %1").arg(g.bounded(12));
-            order.NChek = int(g.bounded(100000));
-            order.Klient = quint8(1 + g.bounded(6));
-            for (int i = 0; i < 10; ++i) {
-                auto line = std::make_unique<AListStolB>();
-                InitOrderLine(*line);
-                const int d = int(g.bounded(10));
-                line->ID = 3 * (d + 1);
-                line->Naim_nBl = QString::fromUtf8(kDishes[d]);
-                line->Kol = 1 + g.bounded(3);
-                line->Cena = 50 + 10 * d;
-                line->EdIzm = QStringLiteral("шт");
-                line->Otvets = quint8(d % 2);
-                line->BilPet = line->Kol;
-                if (g.bounded(5) == 0)
-                    line->Modif = QStringLiteral("без лука");
-                order.PLStol.push_back(std::move(line));
-            }
-        }
-    }
-    for (int k = 0; k < 200; ++k) {
-        auto check = std::make_unique<AListKas>();
-        check->Naim_OB = QStringLiteral("Официант %1").arg(k % 12);
-        check->Dat = 46371 + k / 1000.0;
-        check->NChek = k + 1;
-        check->Summa = 1000 + k;
-        for (int i = 0; i < 5; ++i) {
-            auto line = std::make_unique<AListStolB>();
-            line->Naim_nBl = QString::fromUtf8(kDishes[(k + i) % 10]);
-            line->Cena = 100;
-            check->PLStol.push_back(std::move(line));
-        }
-        m.ListKas.push_back(std::move(check));
-    }
+    bench::AddBusyHall();
+}
+
+void FillLargeMenu(int types, int holders = 3000) {
+    ResetModel();
+    ResetSettings();
+    bench::AddLargeMenu(types, holders);
+}
+
+void FillHistory(int checks = 1500) {
+    ResetModel();
+    ResetSettings();
+    bench::AddHistory(checks);
 }
 
 const QByteArray& StateImage() {
@@ -270,48 +242,6 @@ void BM_SaveStateFileUiShare(benchmark::State& state) {
     SetBackgroundSaving(false);
 }
 
-// A large menu: `types` dish types of 100 dishes, 3000 card holders, 40
-// staff. 250 types make the 25,000 dishes of a real data file of 1 MB.
-void FillLargeMenu(int types) {
-    ResetModel();
-    ResetSettings();
-    QRandomGenerator g(11);
-    Model& m = TheModel();
-    for (int t = 0; t < types; ++t) {
-        auto type = std::make_unique<AListTip>();
-        type->ID = t + 1;
-        type->Naim_Tip = QStringLiteral("Раздел %1").arg(t);
-        for (int d = 0; d < 100; ++d) {
-            auto dish = std::make_unique<AListBl>();
-            dish->ID = 3 * (t * 100 + d + 1);
-            dish->Naim_Bl = QString::fromUtf8(kDishes[g.bounded(10)]) + QStringLiteral(" №%1").arg(d);
-            dish->Naim_nBl = dish->Naim_Bl;
-            dish->Naim_ED = QStringLiteral("порц");
-            dish->Cena = 100 + g.bounded(900);
-            dish->Porciy = 250;
-            dish->Strih = QString::number(4600000000000ull + g.bounded(1000000));
-            type->Bludi.push_back(std::move(dish));
-        }
-        m.ListTip.push_back(std::move(type));
-    }
-    for (int k = 0; k < 3000; ++k) {
-        auto holder = std::make_unique<AListKlSkid>();
-        holder->ID = k + 1;
-        holder->FIO = QStringLiteral("Гость %1 Иванович").arg(k);
-        holder->Tel = QStringLiteral("+7 900 %1").arg(1000000 + k);
-        holder->Kod = QString::number(100000 + k);
-        holder->Skidka = quint8(k % 15);
-        m.ListKlSkid.push_back(std::move(holder));
-    }
-    for (int k = 0; k < 40; ++k) {
-        auto ob = std::make_unique<AListOB>();
-        ob->ID = k + 1;
-        ob->Naim_OB = QStringLiteral("Официант %1").arg(k);
-        ob->Parol = QString::number(1000 + k);
-        m.ListOB.push_back(std::move(ob));
-    }
-}
-
 // The argument: dish types of 100 dishes (250: the 25,000 dishes of a real
 // data file of 1 MB, whose size is a counter).
 void BM_SaveDataFileLargeMenu(benchmark::State& state) {
@@ -324,10 +254,11 @@ void BM_SaveDataFileLargeMenu(benchmark::State& state) {
 }
 
 // The UI thread's share of the same save: the image built and handed over.
+// The second argument: card holders (3000 when it is not given).
 void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
-    FillLargeMenu(int(state.range(0)));
+    FillLargeMenu(int(state.range(0)), state.range(1) > 0 ? int(state.range(1)) : 3000);
     SetBackgroundSaving(true);
     for (auto _ : state) {
         SaveDataFile(false);
@@ -348,28 +279,41 @@ void BM_LoadStateFile(benchmark::State& state) {
         LoadStateFile();
 }
 
-// Ten days of a busy local workstation: 1500 closed checks of five lines.
-void FillHistory() {
-    ResetModel();
-    ResetSettings();
-    for (int k = 0; k < 1500; ++k) {
-        auto check = std::make_unique<AListKas>();
-        check->Naim_OB = QStringLiteral("Официант %1").arg(k % 12);
-        check->Dat = 46361 + k / 150.0;
-        check->NChek = k + 1;
-        check->NStol = k % 300;
-        check->Summa = 1000 + k;
-        check->Sum_Itg = 1000 + k;
-        for (int i = 0; i < 5; ++i) {
-            auto line = std::make_unique<AListStolB>();
-            line->ID = 3 * ((k + i) % 10 + 1);
-            line->Naim_nBl = QString::fromUtf8(kDishes[(k + i) % 10]);
-            line->EdIzm = QStringLiteral("шт");
-            line->Cena = 100 + i;
-            check->PLStol.push_back(std::move(line));
-        }
-        TheModel().ListKasIstr.push_back(std::move(check));
+// The bytes the allocator holds for the program, in MB.
+double HeapMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// A large history read as the start reads it; the argument is the number of
+// closed checks of five lines (30,000: a month of a large restaurant). The
+// memory the read history keeps is a counter (history_MB, and per check).
+void BM_LoadLargeHistory(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    const int checks = int(state.range(0));
+    FillHistory(checks);
+    // Every check paid within the days the history keeps.
+    for (size_t k = 0; k < TheModel().ListKasIstr.size(); ++k)
+        TheModel().ListKasIstr[k]->Dat = StorageServerNow() - double(k) / checks;
+    SaveHistoryFile();
+    double heldMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TheModel().ListKasIstr.clear();
+        TheSettings().IstorZakzD = 10;
+        const double before = HeapMb();
+        state.ResumeTiming();
+        LoadHistoryFile();
+        state.PauseTiming();
+        heldMb = HeapMb() - before;
+        state.ResumeTiming();
     }
+    if (int(TheModel().ListKasIstr.size()) != checks)
+        state.SkipWithError("the history lost checks");
+    state.counters["history_MB"] = heldMb;
+    state.counters["KB_per_check"] = heldMb * 1024 / checks;
+    state.counters["file_KB"] = double(QFileInfo(HistoryFilePath()).size()) / 1024;
 }
 
 void BM_SaveHistoryFile(benchmark::State& state) {
@@ -410,6 +354,14 @@ BENCHMARK(BM_SaveStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStateFileUiShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataFileLargeMenu)->Arg(60)->Arg(250)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDataFileLargeMenuUiShare)->Arg(60)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDataFileLargeMenuUiShare)
+    ->Args({60, 0})
+    ->Args({250, 0})
+    ->Args({10, 1000})
+    ->Args({50, 1000})
+    ->Args({250, 1000})
+    ->Args({250, 10000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveHistoryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeHistory)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);

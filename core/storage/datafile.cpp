@@ -861,7 +861,9 @@ DataFileLoad LoadDataFile() {
     RefreshPause pause;
     DataFileLoad result = DataFileLoad::Loaded;
     QByteArray image;
-    if (imagefile::Unpack(*bytes, image) != imagefile::Unpacked::Ok) {
+    const imagefile::Unpacked unpacked = imagefile::Unpack(*bytes, image);
+    bytes.reset(); // the packed bytes go before the records are made
+    if (unpacked != imagefile::Unpacked::Ok) {
         result = DataFileLoad::Unreadable;
     } else {
         FieldReader r(image);

@@ -105,6 +105,7 @@ struct StoredHistory {
 
 StoredHistory ReadHistory(FieldReader& r) {
     StoredHistory h;
+    r.ShareRepeatedTexts();
     h.Checks = recordfields::ReadCashList(r, LineForm::History, recordlimits::kHistoryRecords);
     r.GetInteger(); // reserved
     h.Removed = ReadList<AListUdalBl>(r);

@@ -15,11 +15,13 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     const QFileInfo info(path);
     if (!info.exists() || info.size() <= missingSize)
         return FileLoadResult::Missing;
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes)
         return FileLoadResult::Missing;
     QByteArray image;
-    switch (imagefile::Unpack(*bytes, image)) {
+    const imagefile::Unpacked unpacked = imagefile::Unpack(*bytes, image);
+    bytes.reset(); // the packed bytes go before the records are made
+    switch (unpacked) {
     case imagefile::Unpacked::Corrupt:
         ReportUnreadableFile(path, SetAsideUnreadable(path));
         return FileLoadResult::Corrupt;

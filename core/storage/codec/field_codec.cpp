@@ -109,7 +109,9 @@ const char* FieldReader::Take(qsizetype n) {
 }
 
 bool FieldReader::CheckVersionTag() {
-    const bool ok = m_image.size() >= fieldcodec::kVersionTagSize && quint8(m_image[1]) == 6 &&
+    // Read through the constant data: the image is shared with the caller,
+    // and a write access would copy the whole of it.
+    const bool ok = m_image.size() >= fieldcodec::kVersionTagSize && quint8(m_image.constData()[1]) == 6 &&
                     std::memcmp(m_image.constData() + 2, fieldcodec::kVersionString, 6) == 0;
     m_pos = qMin<qsizetype>(fieldcodec::kVersionTagSize, m_image.size());
     return ok;
@@ -169,6 +171,20 @@ QString FieldReader::GetText() { return ReadText(nullptr); }
 
 QString FieldReader::GetText(QByteArray& extra) { return ReadText(&extra); }
 
+namespace {
+
+// The bytes a text field of `n` bytes at `p` holds after the text `s`, its
+// NUL and filler.
+void TakeExtra(const QString& s, const char* p, quint16 n, QByteArray* extra) {
+    if (!extra)
+        return;
+    const qsizetype body = s.isEmpty() ? 2 : 4 * s.size();
+    if (n > body)
+        *extra = QByteArray(p + body, n - body);
+}
+
+} // namespace
+
 QString FieldReader::ReadText(QByteArray* extra) {
     if (extra)
         extra->clear();
@@ -177,20 +193,36 @@ QString FieldReader::ReadText(QByteArray* extra) {
         return {};
     const char* p = Take(n);
     const qsizetype units = n / 2;
-    QString s;
-    s.reserve(units);
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t u = char16_t(qFromLittleEndian<quint16>(p + 2 * i));
-        if (u == 0)
-            break;
-        s.append(QChar(u));
+    // The text ends at its first NUL; it is made at its own length, since the
+    // field holds twice the room the text needs.
+    qsizetype len = 0;
+    while (len < units && qFromLittleEndian<quint16>(p + 2 * len) != 0)
+        ++len;
+    const bool share = Q_BYTE_ORDER == Q_LITTLE_ENDIAN && m_texts && len > 0;
+    if (share) {
+        const auto seen = m_texts->find(std::string_view(p, size_t(2 * len)));
+        if (seen != m_texts->end()) {
+            QString s = seen->second;
+            TakeExtra(s, p, n, extra);
+            return s;
+        }
     }
-    if (extra) {
-        const qsizetype body = s.isEmpty() ? 2 : 4 * s.size();
-        if (n > body)
-            *extra = QByteArray(p + body, n - body);
+    QString s(len, Qt::Uninitialized);
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        std::memcpy(s.data(), p, size_t(2 * len));
+    } else {
+        for (qsizetype i = 0; i < len; ++i)
+            s[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
     }
+    if (share)
+        m_texts->emplace(std::string_view(reinterpret_cast<const char*>(s.constData()), size_t(2 * len)), s);
+    TakeExtra(s, p, n, extra);
     return s;
+}
+
+void FieldReader::ShareRepeatedTexts() {
+    if (!m_texts)
+        m_texts = std::make_shared<std::unordered_map<std::string_view, QString>>();
 }
 
 qint32 FieldReader::CheckCount(qint64 count, qsizetype minRecordSize, qint32 maxCount) {

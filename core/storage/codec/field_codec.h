@@ -6,7 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 namespace fieldcodec {
 
@@ -144,6 +147,11 @@ public:
     // Skips the closing byte when present; it is never tested.
     void SkipClose();
 
+    // From here on a text read again is the same shared string as the first
+    // time it was read: a history holds the same dish, unit and waiter names
+    // tens of thousands of times, and keeps one copy of each.
+    void ShareRepeatedTexts();
+
     qsizetype Pos() const { return m_pos; }
     qsizetype Remaining() const { return m_image.size() - m_pos; }
     bool AtEnd() const { return m_pos >= m_image.size(); }
@@ -155,4 +163,7 @@ private:
 
     QByteArray m_image; // shared copy: the reader may outlive its argument
     qsizetype m_pos = 0;
+    // The texts read so far by their stored bytes (each key points into its
+    // own string); none while texts are not shared.
+    std::shared_ptr<std::unordered_map<std::string_view, QString>> m_texts;
 };

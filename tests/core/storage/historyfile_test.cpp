@@ -216,6 +216,43 @@ TEST_F(HistoryFileTest, RoundTripOfEveryList) {
               5u);
 }
 
+// The same dish, unit and waiter names in many checks are read as one copy
+// each: what is read gives the same bytes again, and a text changed in one
+// check stays in that check.
+TEST_F(HistoryFileTest, RepeatedNamesReadBackWholeAndApart) {
+    Model& m = TheModel();
+    for (int k = 0; k < 40; ++k) {
+        auto check = std::make_unique<AListKas>();
+        check->Dat = now - 1;
+        check->NChek = k + 1;
+        check->Naim_OB = k % 2 ? QString::fromUtf8("Вера") : QString::fromUtf8("Иван");
+        for (int i = 0; i < 3; ++i) {
+            auto line = std::make_unique<AListStolB>();
+            InitOrderLine(*line);
+            line->Naim_nBl = QString::fromUtf8(i ? "Чай" : "Пельмени") + (k % 3 ? QString() : QStringLiteral("ы"));
+            line->EdIzm = QStringLiteral("g");
+            line->Modif = i == 2 ? QStringLiteral("Чай") : QString(); // a modifier spelt as a dish
+            check->PLStol.push_back(std::move(line));
+        }
+        m.ListKasIstr.push_back(std::move(check));
+    }
+    ASSERT_TRUE(SaveHistoryFile().ok());
+    const QByteArray saved = BuildHistoryImage();
+    m.ListKasIstr.clear();
+    ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
+    ASSERT_EQ(m.ListKasIstr.size(), 40u);
+    EXPECT_EQ(BuildHistoryImage(), saved);
+
+    AListStolB& first = *m.ListKasIstr[1]->PLStol[1];
+    first.Naim_nBl.append(QStringLiteral(" с лимоном"));
+    m.ListKasIstr[1]->Naim_OB[0] = u'Б';
+    EXPECT_EQ(first.Naim_nBl, QString::fromUtf8("Чай с лимоном"));
+    EXPECT_EQ(m.ListKasIstr[2]->PLStol[1]->Naim_nBl, QString::fromUtf8("Чай"));
+    EXPECT_EQ(m.ListKasIstr[1]->PLStol[2]->Modif, QString::fromUtf8("Чай"));
+    EXPECT_EQ(m.ListKasIstr[1]->Naim_OB, QString::fromUtf8("Бера"));
+    EXPECT_EQ(m.ListKasIstr[3]->Naim_OB, QString::fromUtf8("Вера"));
+}
+
 TEST_F(HistoryFileTest, TheReturnOfACouponLineLoadsBack) {
     // A dish may have a negative price (taken as typed in the menu editor);
     // the refund of its line is negative too.
