@@ -28,6 +28,12 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <ibase.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 constexpr int kChecks = 30000;
@@ -175,6 +181,167 @@ void BM_PeriodFromDatabase(benchmark::State& state) {
 }
 // Arg: 1 with the lines, 0 the checks alone.
 BENCHMARK(BM_PeriodFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(0);
+
+// The floor of that read: the same statements on the same server through the
+// client library alone, every column of every row fetched and nothing made of
+// it. The two reads run by turns in this one process, so that a busy moment
+// weighs on both; the benchmark's time is the program's read, `bare_ms` the
+// median of the bare fetches and `ratio` the median of the pairs' ratios.
+// Arg: the checks of the period (out of the 30,000 spread over 30 days).
+class BareFetch {
+public:
+    explicit BareFetch(const DbFixture& f) {
+        const QByteArray path =
+            (TheSettings().ServerHost + u'/' + QString::number(TheSettings().ServerPort) + u':' + f.dbFile).toUtf8();
+        const QByteArray user = qEnvironmentVariable("KAVIO_FB_USER").toUtf8();
+        const QByteArray password = qEnvironmentVariable("KAVIO_FB_PASSWORD").toUtf8();
+        std::vector<char> dpb{isc_dpb_version1};
+        auto add = [&dpb](char tag, const QByteArray& v) {
+            dpb.push_back(tag);
+            dpb.push_back(char(v.size()));
+            dpb.insert(dpb.end(), v.begin(), v.end());
+        };
+        add(isc_dpb_user_name, user);
+        add(isc_dpb_password, password);
+        add(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+        isc_attach_database(status_, 0, path.constData(), &db_, short(dpb.size()), dpb.data());
+        ok_ = status_[0] != 1 || status_[1] == 0;
+    }
+    ~BareFetch() {
+        if (db_)
+            isc_detach_database(status_, &db_);
+    }
+    bool ok() const { return ok_; }
+
+    // Runs each statement in one read-only transaction and fetches every row;
+    // false on any error.
+    bool run(const std::vector<QByteArray>& statements) {
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait};
+        bool good = true;
+        for (const QByteArray& sql : statements) {
+            isc_tr_handle tr = 0;
+            isc_stmt_handle st = 0;
+            if (isc_start_transaction(status_, &tr, 1, &db_, short(sizeof tpb), tpb) ||
+                isc_dsql_allocate_statement(status_, &db_, &st))
+                return false;
+            XSQLDA* out = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(40)));
+            out->version = SQLDA_VERSION1;
+            out->sqln = 40;
+            std::vector<std::vector<char>> buffers;
+            std::vector<short> nulls(40);
+            good = !isc_dsql_prepare(status_, &tr, &st, 0, sql.constData(), SQL_DIALECT_V6, out);
+            for (int i = 0; good && i < out->sqld; ++i) {
+                XSQLVAR& v = out->sqlvar[i];
+                buffers.emplace_back(size_t(v.sqllen) + sizeof(short));
+                v.sqldata = buffers.back().data();
+                v.sqlind = &nulls[size_t(i)];
+            }
+            good = good && !isc_dsql_execute(status_, &tr, &st, SQLDA_VERSION1, nullptr);
+            while (good) {
+                const ISC_STATUS rc = isc_dsql_fetch(status_, &st, SQLDA_VERSION1, out);
+                if (rc == 100)
+                    break;
+                good = rc == 0;
+                for (int i = 0; good && i < out->sqld; ++i)
+                    benchmark::DoNotOptimize(out->sqlvar[i].sqldata[0]);
+            }
+            std::free(out);
+            ISC_STATUS_ARRAY s{};
+            isc_dsql_free_statement(s, &st, DSQL_drop);
+            isc_commit_transaction(s, &tr);
+            if (!good)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    ISC_STATUS_ARRAY status_{};
+    isc_db_handle db_ = 0;
+    bool ok_ = false;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_PeriodAgainstBareFetch(benchmark::State& state) {
+    static DbFixture f;
+    if (!f.problem.isEmpty()) {
+        state.SkipWithError(f.problem.toStdString().c_str());
+        return;
+    }
+    static BareFetch bare(f);
+    if (!bare.ok()) {
+        state.SkipWithError("the client library did not attach");
+        return;
+    }
+    PaidChecksQuery q;
+    q.start = f.now - 30;
+    q.end = q.start + 29.9 * double(state.range(0)) / kChecks;
+    // What the program's read sends, by the same words.
+    const QString where = QStringLiteral("(STOL.UDAL_DT is null) and (STOL.DAT_OPL is not null) and STOL.ID_ZAV=") +
+                          SqlInt(TheSettings().CurZavedId) + QStringLiteral(" and STOL.DAT_OPL>=") + SqlReal(q.start) +
+                          QStringLiteral(" and STOL.DAT_OPL<=") + SqlReal(q.end);
+    const std::vector<QByteArray> statements{
+        QByteArrayLiteral("select ID, NAME, OTV from OB"),
+        (QStringLiteral("select STOL.ID, STOL.ID_OB, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
+                        "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
+                        "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
+                        "from STOL left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
+         where)
+            .toUtf8(),
+        QByteArrayLiteral(
+            "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"),
+        QByteArrayLiteral("select ID, MODIF from MODIFT"),
+        (QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
+                        "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
+                        "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
+                        "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
+         where)
+            .toUtf8(),
+    };
+    std::vector<double> program, floor, ratios;
+    size_t n = 0;
+    for (auto _ : state) {
+        // By turns which goes first.
+        const bool bareFirst = program.size() % 2 == 1;
+        double bareMs = 0;
+        auto fetch = [&] {
+            state.PauseTiming();
+            const double t0 = bench::ClockMs(CLOCK_MONOTONIC);
+            if (!bare.run(statements))
+                state.SkipWithError("the bare fetch failed");
+            bareMs = bench::ClockMs(CLOCK_MONOTONIC) - t0;
+            state.ResumeTiming();
+        };
+        if (bareFirst)
+            fetch();
+        const double t0 = bench::ClockMs(CLOCK_MONOTONIC);
+        OwnedList<AListKas> list;
+        LoadPaidChecksFromDb(list, q);
+        const double programMs = bench::ClockMs(CLOCK_MONOTONIC) - t0;
+        n = list.size();
+        if (!bareFirst)
+            fetch();
+        program.push_back(programMs);
+        floor.push_back(bareMs);
+        ratios.push_back(programMs / std::max(bareMs, 1e-3));
+    }
+    state.counters["checks"] = double(n);
+    state.counters["bare_ms"] = Median(floor);
+    state.counters["program_ms"] = Median(program);
+    state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_PeriodAgainstBareFetch)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->UseRealTime()
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000);
 
 // A busy shift: 30,000 checks and cash movements in ListKas.
 void BM_DayCloseTotals(benchmark::State& state) {

@@ -31,15 +31,16 @@ void FillLines(AListStol& order, int count) {
     order.NChek = 1;
 }
 
-// 300 tables with three orders of ten lines each, 200 checks in the shift
-// and 2000 in the history.
-void BusyHall() {
+// `tables` busy tables with three orders of ten lines each, 200 checks in
+// the shift and 2000 in the history.
+void BusyHall(int tables) {
     ResetModel();
     ResetSettings();
     Model& m = TheModel();
     for (auto& table : m.ListStolK)
-        for (int o = 0; o < 3; ++o)
-            FillLines(*table->PLStol[size_t(o)], 10);
+        if (tables-- > 0)
+            for (int o = 0; o < 3; ++o)
+                FillLines(*table->PLStol[size_t(o)], 10);
     for (int k = 0; k < 2200; ++k) {
         auto check = std::make_unique<AListKas>();
         check->NChek = k;
@@ -56,7 +57,7 @@ void BM_PayOrderLocal(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
     ScriptedDialogService dialogs;
-    BusyHall();
+    BusyHall(int(state.range(1)));
     Settings& s = TheSettings();
     s.WorkMode = 1;
     s.DbMode = 0;
@@ -70,7 +71,7 @@ void BM_PayOrderLocal(benchmark::State& state) {
     LocateCurrentOrder();
     for (auto _ : state) {
         state.PauseTiming();
-        FillLines(*TheModel().CurZakaz, 10);
+        FillLines(*TheModel().CurZakaz, int(state.range(0)));
         // The history and the shift do not grow from run to run.
         if (TheModel().ListKas.size() > 200)
             TheModel().ListKas.pop_back();
@@ -83,6 +84,13 @@ void BM_PayOrderLocal(benchmark::State& state) {
     ResetModel();
     ResetSettings();
 }
-BENCHMARK(BM_PayOrderLocal)->Unit(benchmark::kMillisecond);
+// Args: the lines of the paid order, the busy tables.
+BENCHMARK(BM_PayOrderLocal)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Args({5, 300})
+    ->Args({50, 300})
+    ->Args({200, 300})
+    ->Args({10, 25});
 
 } // namespace

@@ -98,168 +98,192 @@ struct PositionOrder {
 
 } // namespace
 
-void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
-    const QString where = PaidWhere(query);
-    // What the reads fill lives in shared state: they run on the database
-    // thread (DbQuery::readAll).
+namespace {
+
+// The workers by key: name and role, read once, so that each check shares its
+// worker's name.
+using WorkerNames = std::unordered_map<qint32, std::pair<QString, quint8>>;
+
+std::shared_ptr<const WorkerNames> ReadWorkerNames() {
+    // What a read fills lives in shared state: it runs on the database thread
+    // (DbQuery::readAll).
+    const auto workers = std::make_shared<WorkerNames>();
+    DbQuery q(QStringLiteral("select ID, NAME, OTV from OB"));
+    q.readAll([workers](const DbRow& q) { (*workers)[q.intAt(0)] = {q.textAt(1), Byte(q.intAt(2))}; });
+    return workers;
+}
+
+// The paid orders the condition selects, as the server sends them.
+std::vector<std::unique_ptr<AListKas>> ReadPaidChecks(const QString& where,
+                                                      const std::shared_ptr<const WorkerNames>& workers) {
     struct Checks {
         std::vector<std::unique_ptr<AListKas>> read;
-        // The workers by key: name and role, read once, so that each check
-        // shares its worker's name.
-        std::unordered_map<qint32, std::pair<QString, quint8>> workers;
         std::optional<CheckColumns> c;
     };
     const auto checks = std::make_shared<Checks>();
-    {
-        DbQuery q(QStringLiteral("select ID, NAME, OTV from OB"));
-        q.readAll([checks](const DbRow& q) { checks->workers[q.intAt(0)] = {q.textAt(1), Byte(q.intAt(2))}; });
-    }
-    {
-        DbQuery q(
-            QStringLiteral("select STOL.ID, STOL.ID_OB, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
-                           "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
-                           "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
-                           "from STOL left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
-            where);
-        q.readAll([checks](const DbRow& q) {
-            if (!checks->c)
-                checks->c.emplace(q);
-            const CheckColumns& c = *checks->c;
-            auto k = std::make_unique<AListKas>();
-            k->ID = q.intAt(c.id);
-            k->ID_OB = q.intAt(c.ob);
-            if (const auto w = checks->workers.find(k->ID_OB); w != checks->workers.end()) {
-                k->Naim_OB = w->second.first;
-                k->Otvets = w->second.second;
-            }
-            k->Dat = q.realAt(c.dat);
-            k->NStol = q.intAt(c.nom);
-            k->NChek = q.intAt(c.nchet);
-            k->Klient = Byte(q.intAt(c.klient));
-            k->Skidka = Byte(q.intAt(c.skidka));
-            k->Obsluz = RoundMoney(q.realAt(c.obsluz));
-            k->Avans = RoundMoney(q.realAt(c.avans));
-            k->Nalich = RoundMoney(q.realAt(c.nal));
-            k->Sdacha = RoundMoney(q.realAt(c.sdacha));
-            k->Summa = RoundMoney(q.realAt(c.summa));
-            k->SumSkid = RoundMoney(q.realAt(c.sumSkid));
-            k->Sum_Itg = RoundMoney(q.realAt(c.sumItogo));
-            k->Kod = q.textAt(c.kod);
-            k->ID_Dost = q.intAt(c.dost);
-            checks->read.push_back(std::move(k));
-        });
-    }
-    // In payment time, then key, sorted here: the server would sort the
-    // whole read before it sends its first row.
-    std::vector<std::unique_ptr<AListKas>>& read = checks->read;
+    DbQuery q(QStringLiteral("select STOL.ID, STOL.ID_OB, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
+                             "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
+                             "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
+                             "from STOL left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
+              where);
+    q.readAll([checks, workers](const DbRow& q) {
+        if (!checks->c)
+            checks->c.emplace(q);
+        const CheckColumns& c = *checks->c;
+        auto k = std::make_unique<AListKas>();
+        k->ID = q.intAt(c.id);
+        k->ID_OB = q.intAt(c.ob);
+        if (const auto w = workers->find(k->ID_OB); w != workers->end()) {
+            k->Naim_OB = w->second.first;
+            k->Otvets = w->second.second;
+        }
+        k->Dat = q.realAt(c.dat);
+        k->NStol = q.intAt(c.nom);
+        k->NChek = q.intAt(c.nchet);
+        k->Klient = Byte(q.intAt(c.klient));
+        k->Skidka = Byte(q.intAt(c.skidka));
+        k->Obsluz = RoundMoney(q.realAt(c.obsluz));
+        k->Avans = RoundMoney(q.realAt(c.avans));
+        k->Nalich = RoundMoney(q.realAt(c.nal));
+        k->Sdacha = RoundMoney(q.realAt(c.sdacha));
+        k->Summa = RoundMoney(q.realAt(c.summa));
+        k->SumSkid = RoundMoney(q.realAt(c.sumSkid));
+        k->Sum_Itg = RoundMoney(q.realAt(c.sumItogo));
+        k->Kod = q.textAt(c.kod);
+        k->ID_Dost = q.intAt(c.dost);
+        checks->read.push_back(std::move(k));
+    });
+    return std::move(checks->read);
+}
+
+// The checks of a load in payment time, then key, and each check's place in
+// that order by its key.
+struct CheckIndex {
+    std::vector<AListKas*> at;
+    // The last of a key twice, as a map filled in read order would keep.
+    std::shared_ptr<std::unordered_map<qint32, qint32>> of = std::make_shared<std::unordered_map<qint32, qint32>>();
+};
+
+// Sorted here: the server would sort the whole read before it sends its first
+// row.
+CheckIndex SortAndIndexChecks(std::vector<std::unique_ptr<AListKas>>& read) {
     std::stable_sort(read.begin(), read.end(),
                      [](const std::unique_ptr<AListKas>& a, const std::unique_ptr<AListKas>& b) {
                          return a->Dat < b->Dat || (a->Dat == b->Dat && a->ID < b->ID);
                      });
-    if (read.empty())
-        return;
-    // The checks by key, for the lines: their index in checkAt (the last of
-    // a key twice, as a map filled in read order would keep).
-    std::vector<AListKas*> checkAt;
-    checkAt.reserve(read.size());
-    const auto indexOf = std::make_shared<std::unordered_map<qint32, qint32>>();
-    indexOf->reserve(read.size());
+    CheckIndex index;
+    index.at.reserve(read.size());
+    index.of->reserve(read.size());
     for (const auto& k : read) {
-        (*indexOf)[k->ID] = qint32(checkAt.size());
-        checkAt.push_back(k.get());
+        (*index.of)[k->ID] = qint32(index.at.size());
+        index.at.push_back(k.get());
     }
-    for (auto& k : read)
-        list.push_back(std::move(k));
-    if (!query.withLines) {
-        // The quantity of every check all the same: the grouped reports count
-        // it without the lines themselves.
-        struct Quantities {
-            struct Line {
-                qint32 check, poz;
-                double kol;
-            };
-            std::vector<Line> came;
-            PositionOrder order;
+    return index;
+}
+
+// The quantity of every check without its lines: the grouped reports count it
+// without the lines themselves.
+void AddUpQuantities(const QString& where, const CheckIndex& checks) {
+    struct Quantities {
+        struct Line {
+            qint32 check, poz;
+            double kol;
         };
-        const auto quantities = std::make_shared<Quantities>();
-        quantities->came.reserve(checkAt.size() * 5);
-        quantities->order.reset(checkAt.size());
-        DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.KOLR from STOL join STOLBARH on "
-                                 "STOLBARH.ID_STOL=STOL.ID where ") +
-                  where);
-        q.readAll([quantities, indexOf](const DbRow& q) {
-            // Columns as selected.
-            if (auto it = indexOf->find(q.intAt(0)); it != indexOf->end()) {
-                const qint32 poz = q.intAt(1);
-                quantities->order.note(it->second, poz);
-                quantities->came.push_back({it->second, poz, q.realAt(2)});
-            }
-        });
-        // Added up in position order, as the lines would be.
-        std::vector<Quantities::Line>& came = quantities->came;
-        if (quantities->order.anyOutOfOrder)
-            std::stable_sort(came.begin(), came.end(), [](const Quantities::Line& a, const Quantities::Line& b) {
-                return a.check < b.check || (a.check == b.check && a.poz < b.poz);
-            });
-        for (const Quantities::Line& x : came)
-            checkAt[size_t(x.check)]->KolBl = RoundQty(checkAt[size_t(x.check)]->KolBl + x.kol);
-        return;
-    }
-    // The names of the dishes, their units and the modifiers, read once: the
-    // lines themselves then travel without them.
-    struct Lines {
-        std::unordered_map<qint32, std::pair<QString, QString>> dishes;
-        std::unordered_map<qint32, QString> modifiers;
-        // Each check's lines as they came.
-        std::vector<StolBList> of;
+        std::vector<Line> came;
         PositionOrder order;
-        // Each line as it came: its check and position.
-        std::vector<std::pair<qint32, qint32>> came;
+    };
+    const auto quantities = std::make_shared<Quantities>();
+    quantities->came.reserve(checks.at.size() * 5);
+    quantities->order.reset(checks.at.size());
+    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.KOLR from STOL join STOLBARH on "
+                             "STOLBARH.ID_STOL=STOL.ID where ") +
+              where);
+    q.readAll([quantities, indexOf = checks.of](const DbRow& q) {
+        // Columns as selected.
+        if (auto it = indexOf->find(q.intAt(0)); it != indexOf->end()) {
+            const qint32 poz = q.intAt(1);
+            quantities->order.note(it->second, poz);
+            quantities->came.push_back({it->second, poz, q.realAt(2)});
+        }
+    });
+    // Added up in position order, as the lines would be.
+    std::vector<Quantities::Line>& came = quantities->came;
+    if (quantities->order.anyOutOfOrder)
+        std::stable_sort(came.begin(), came.end(), [](const Quantities::Line& a, const Quantities::Line& b) {
+            return a.check < b.check || (a.check == b.check && a.poz < b.poz);
+        });
+    for (const Quantities::Line& x : came)
+        checks.at[size_t(x.check)]->KolBl = RoundQty(checks.at[size_t(x.check)]->KolBl + x.kol);
+}
+
+// The names of the dishes, their units and the modifiers, read once: the
+// lines themselves then travel without them.
+struct LineNames {
+    std::unordered_map<qint32, std::pair<QString, QString>> dishes;
+    std::unordered_map<qint32, QString> modifiers;
+};
+
+std::shared_ptr<const LineNames> ReadLineNames() {
+    const auto names = std::make_shared<LineNames>();
+    {
+        DbQuery q(QStringLiteral(
+            "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
+        q.readAll([names](const DbRow& q) { names->dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)}; });
+    }
+    DbQuery q(QStringLiteral("select ID, MODIF from MODIFT"));
+    q.readAll([names](const DbRow& q) { names->modifiers[q.intAt(0)] = q.textAt(1); });
+    return names;
+}
+
+// The lines of the checks of a load as they came.
+struct PaidLines {
+    // Each check's lines as they came.
+    std::vector<StolBList> of;
+    PositionOrder order;
+    // Each line as it came: its check and position.
+    std::vector<std::pair<qint32, qint32>> came;
+};
+
+// The lines of every order of the load in one read, through the orders' own
+// condition; what a paid line no longer needs (the kitchen's printed and ready
+// marks) stays on the server. The lines come as the server finds them (a sort
+// on its side would hold back the first row until all are read): through the
+// index of the lines, each order's in position order, so that only an order
+// whose positions came out of order is sorted afterwards.
+std::shared_ptr<PaidLines> ReadPaidLines(const QString& where, const CheckIndex& checks,
+                                         const std::shared_ptr<const LineNames>& names) {
+    struct Read {
+        PaidLines lines;
         std::optional<LineColumns> c;
         int poz = -1;
         qint32 lastOrder = 0;
         qint32 check = -1;
     };
-    const auto lines = std::make_shared<Lines>();
-    lines->of.resize(checkAt.size());
-    lines->order.reset(checkAt.size());
-    {
-        DbQuery q(QStringLiteral(
-            "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
-        q.readAll([lines](const DbRow& q) { lines->dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)}; });
-    }
-    {
-        DbQuery q(QStringLiteral("select ID, MODIF from MODIFT"));
-        q.readAll([lines](const DbRow& q) { lines->modifiers[q.intAt(0)] = q.textAt(1); });
-    }
-    // The lines of every order of the load in one read, through the orders'
-    // own condition; what a paid line no longer needs (the kitchen's printed
-    // and ready marks) stays on the server. The lines come as the server
-    // finds them (a sort on its side would hold back the first row until all
-    // are read): through the index of the lines, each order's in position
-    // order, so that only an order whose positions came out of order is
-    // sorted here.
-    lines->came.reserve(checkAt.size() * 5);
+    const auto read = std::make_shared<Read>();
+    read->lines.of.resize(checks.at.size());
+    read->lines.order.reset(checks.at.size());
+    read->lines.came.reserve(checks.at.size() * 5);
     DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
                              "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
                              "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
                              "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
               where);
-    q.readAll([lines, indexOf](const DbRow& q) {
-        Lines& l = *lines;
-        if (!l.c) {
-            l.c.emplace(q);
-            l.poz = q.columnIndex(QStringLiteral("POZ"));
+    q.readAll([read, names, indexOf = checks.of](const DbRow& q) {
+        Read& r = *read;
+        PaidLines& l = r.lines;
+        if (!r.c) {
+            r.c.emplace(q);
+            r.poz = q.columnIndex(QStringLiteral("POZ"));
         }
-        const LineColumns& c = *l.c;
+        const LineColumns& c = *r.c;
         // The lines come order by order: the map is asked once per order.
         const qint32 order = q.intAt(c.order);
-        if (order != l.lastOrder || l.check < 0) {
+        if (order != r.lastOrder || r.check < 0) {
             const auto it = indexOf->find(order);
-            l.check = it == indexOf->end() ? -1 : it->second;
-            l.lastOrder = order;
+            r.check = it == indexOf->end() ? -1 : it->second;
+            r.lastOrder = order;
         }
-        if (l.check < 0)
+        if (r.check < 0)
             return;
         // As a stored order's line is read, less what a paid line lacks: it
         // was given out whole, so nothing of it waits in the kitchen.
@@ -276,48 +300,74 @@ void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& quer
         line->IDModif = q.intAt(c.mod);
         line->NotSkid = q.intAt(c.notSkid) == 1;
         line->PostSkid = quint8(std::clamp(q.intAt(c.postSkid), 0, 100));
-        if (auto d = l.dishes.find(line->ID); d != l.dishes.end()) {
+        if (auto d = names->dishes.find(line->ID); d != names->dishes.end()) {
             line->Naim = line->Naim_nBl = d->second.first;
             line->EdIzm = d->second.second;
         }
         if (line->IDModif)
-            if (auto m = l.modifiers.find(line->IDModif); m != l.modifiers.end())
+            if (auto m = names->modifiers.find(line->IDModif); m != names->modifiers.end())
                 line->Modif = m->second;
-        const qint32 poz = q.intAt(l.poz);
-        l.order.note(l.check, poz);
-        l.came.emplace_back(l.check, poz);
-        l.of[size_t(l.check)].push_back(std::move(line));
+        const qint32 poz = q.intAt(r.poz);
+        l.order.note(r.check, poz);
+        l.came.emplace_back(r.check, poz);
+        l.of[size_t(r.check)].push_back(std::move(line));
     });
-    Lines& l = *lines;
-    if (l.order.anyOutOfOrder) {
-        // The positions of each such order as its lines came; the lines put
-        // in position order, those of one position as they came.
-        std::unordered_map<qint32, std::vector<qint32>> positions;
-        for (const auto& [check, poz] : l.came)
-            if (l.order.outOfOrder[size_t(check)])
-                positions[check].push_back(poz);
-        for (const auto& entry : positions) {
-            const std::vector<qint32>& poz = entry.second;
-            StolBList& of = l.of[size_t(entry.first)];
-            std::vector<size_t> order(of.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::stable_sort(order.begin(), order.end(), [&poz](size_t a, size_t b) { return poz[a] < poz[b]; });
-            StolBList sorted;
-            sorted.reserve(of.size());
-            for (size_t i : order)
-                sorted.push_back(std::move(of[i]));
-            of = std::move(sorted);
-        }
+    return std::shared_ptr<PaidLines>(read, &read->lines);
+}
+
+// The lines of each check whose positions came out of order put in position
+// order, those of one position as they came.
+void PutLinesInPositionOrder(PaidLines& l) {
+    if (!l.order.anyOutOfOrder)
+        return;
+    std::unordered_map<qint32, std::vector<qint32>> positions;
+    for (const auto& [check, poz] : l.came)
+        if (l.order.outOfOrder[size_t(check)])
+            positions[check].push_back(poz);
+    for (const auto& entry : positions) {
+        const std::vector<qint32>& poz = entry.second;
+        StolBList& of = l.of[size_t(entry.first)];
+        std::vector<size_t> order(of.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&poz](size_t a, size_t b) { return poz[a] < poz[b]; });
+        StolBList sorted;
+        sorted.reserve(of.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(of[i]));
+        of = std::move(sorted);
     }
-    for (size_t i = 0; i < checkAt.size(); ++i) {
+}
+
+// Each check takes its lines and their quantity.
+void GiveChecksTheirLines(PaidLines& l, const CheckIndex& checks) {
+    for (size_t i = 0; i < checks.at.size(); ++i) {
         if (l.of[i].empty())
             continue;
-        AListKas& check = *checkAt[i];
+        AListKas& check = *checks.at[i];
         for (const auto& line : l.of[i])
             check.KolBl = RoundQty(check.KolBl + line->Kol);
         check.PLStol = std::move(l.of[i]);
     }
+}
+
+} // namespace
+
+void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
+    const QString where = PaidWhere(query);
+    std::vector<std::unique_ptr<AListKas>> read = ReadPaidChecks(where, ReadWorkerNames());
+    if (read.empty())
+        return;
+    const CheckIndex checks = SortAndIndexChecks(read);
+    for (auto& k : read)
+        list.push_back(std::move(k));
+    if (!query.withLines) {
+        AddUpQuantities(where, checks);
+        return;
+    }
+    const std::shared_ptr<PaidLines> lines = ReadPaidLines(where, checks, ReadLineNames());
+    PutLinesInPositionOrder(*lines);
+    GiveChecksTheirLines(*lines, checks);
 }
 
 TDateTime DbShiftStart(qint32 comp) {

@@ -27,7 +27,10 @@ enum class Negative { Mirror, Cut };
 bool DecimalUnits(double x, int n, qint64& r, Negative negative = Negative::Mirror) {
     if (!std::isfinite(x))
         return false;
-    const long double t = std::trunc(static_cast<long double>(x) * kPow10[n + 1]);
+    // The conversion cuts toward zero as trunc would (the bound is a whole
+    // number, so the same values pass it), without saving and restoring the
+    // floating-point environment on every call.
+    const long double t = static_cast<long double>(x) * kPow10[n + 1];
     if (std::fabs(t) >= kMaxWhole)
         return false;
     const qint64 cut = static_cast<qint64>(t);
