@@ -42,8 +42,7 @@ int EndWithAThreadGivenUp() {
     try {
         dbtest::CountRows(QStringLiteral("select count(*) from BLUDO"));
         return 4; // the hung server answered
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     gEndProxy = proxy;
     qAddPostRoutine(ReleaseTheHungServer);
     return 0;
