@@ -271,10 +271,10 @@ void TakeBackReportFont(QWidget* root) {
 // attached now). A failure leaves the list as it was.
 void FillCameraList(QWidget* root) {
     auto* list = root->findChild<QComboBox*>(QStringLiteral("ComboBox_FotoLogKamera"));
-    if (!list || !SettingsPageSeamsForTest().cameraNames)
+    if (!list)
         return;
     Ignoring([list] {
-        const QStringList names = SettingsPageSeamsForTest().cameraNames();
+        const QStringList names = Camera().cameras();
         list->clear();
         list->addItems(names);
     });
@@ -319,7 +319,6 @@ SettingsPageTestSeams& SettingsPageSeamsForTest() { return g_seams; }
 
 void ResetSettingsPageTestSeams() {
     SettingsPageTestSeams& h = g_seams;
-    h.syncTick = [] { RunSyncTick(); };
     h.applyLanguage = [] { ApplyLanguage(); };
     h.applyToolPanelMode = [] { ApplyToolPanelMode(); };
     h.refreshTableButtons = [] {
@@ -337,24 +336,12 @@ void ResetSettingsPageTestSeams() {
         if (KitchenPreview* preview = KitchenPreviewService())
             preview->showPreview();
     };
-    h.writeLog = [](qint32 code) { WriteLog(LogEvent(code)); };
     h.applyInterfaceSettings = ApplyInterfaceSettings;
     h.layoutOrderPanel = [] {
         if (HallLink* hall = HallLinkService(); hall && AForm1())
             hall->layoutOrderPanel();
     };
     h.takeBackDatabasePage = [] { TakeBackDatabasePage(TheSettingsPageState().root); };
-    h.enterKioskMode = [] {
-        if (AForm1())
-            EnterKioskMode();
-    };
-    h.leaveKioskMode = [] {
-        if (AForm1())
-            LeaveKioskMode();
-    };
-    h.saveStateFile = [] { SaveStateFile(); };
-    h.saveDataFile = [] { SaveDataFile(true); };
-    h.cameraNames = [] { return Camera().cameras(); };
     h.createSwitchedOnDevices = [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->createSwitchedOnDevices();
@@ -492,7 +479,7 @@ bool ShowSettingsPage(bool checkAccess) {
     Settings& s = TheSettings();
     RefreshPause pause;
     SetAppTitle();
-    Call(SettingsPageSeamsForTest().syncTick);
+    RunSyncTick();
     SetWorkMode(ModeSettings);
     TAForm1* w = AForm1();
     if (w && w->StatusPanel1 && w->StatusPanel2) {
@@ -668,15 +655,16 @@ void TakeBackOtherPages(QWidget* root, Settings& s) {
     ApplyMailReportRule();
     TakeBackReportFont(root);
     if (s.VestiLog != TheSettingsPageState().vestiLogShown) {
-        if (SettingsPageSeamsForTest().writeLog)
-            SettingsPageSeamsForTest().writeLog(
-                qint32(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff));
+        WriteLog(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff);
         TheSettingsPageState().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
     const bool kiosk = TickedIn(root, "CheckBox_BorderIcon");
     if (kiosk != s.BorderIcon) {
-        Call(kiosk ? SettingsPageSeamsForTest().enterKioskMode : SettingsPageSeamsForTest().leaveKioskMode);
+        if (AForm1() && kiosk)
+            EnterKioskMode();
+        else if (AForm1())
+            LeaveKioskMode();
         s.BorderIcon = kiosk;
     }
 
@@ -694,8 +682,7 @@ void ApplyTakenBack(QWidget* root, Settings& s) {
     // server stays as its box shows it, for the day the server is used again.
     if (StoredConnection().DbMode != StorageMode::Network)
         s.OtmKuh = false;
-    if (SettingsPageSeamsForTest().writeLog)
-        SettingsPageSeamsForTest().writeLog(qint32(LogEvent::SettingsSaved));
+    WriteLog(LogEvent::SettingsSaved);
     Call(SettingsPageSeamsForTest().applyInterfaceSettings);
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);
@@ -737,9 +724,9 @@ void SaveButtonClick() {
     TAForm1* w = AForm1();
     if (w && w->PageControl1->currentIndex() == TAForm1::PageSettings)
         SaveSettingsFromPage();
-    Call(SettingsPageSeamsForTest().syncTick);
-    Call(SettingsPageSeamsForTest().saveStateFile);
-    Call(SettingsPageSeamsForTest().saveDataFile);
+    RunSyncTick();
+    SaveStateFile();
+    SaveDataFile(true);
     ClickBeep();
 }
 
@@ -761,7 +748,7 @@ void ApplySettingsAtStart() {
 void RegisterSettingsMode(TAForm1* form) {
     if (!form)
         return;
-    if (!g_seams.syncTick)
+    if (!g_seams.applyLanguage)
         ResetSettingsPageTestSeams();
     BuildSettingsPages(form->TabSheet_Nastr);
     if (!form->ToolBarEx2Items.isEmpty())
