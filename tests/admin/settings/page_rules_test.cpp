@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include "shell/kiosk.h"
 #include "shell/keypad_dialog.h"
 #include "shell/lang/program_texts.h"
 #include <cmath>

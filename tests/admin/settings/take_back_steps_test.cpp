@@ -6,6 +6,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/statefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <QListWidget>
@@ -67,6 +68,7 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         TheSettings().Dolz1 = QStringLiteral("Директор");
         show();
         dialogs->messages.clear();
+        QFile::remove(EventLogPath()); // what the case before logged
         w<QComboBox>("OfficeComboBox_lang")->setCurrentIndex(2);
         edit("Edit_Name_Zavd")->setText(QString::fromUtf8(c.name));
         edit("Edit_Adr_Zavd")->setText(QString::fromUtf8(c.address));
